@@ -1,0 +1,31 @@
+// File primitives under the stream classes: wide paths in, POSIX calls out.
+// Every failure sets the thread's last error (Win32 numbering) from errno.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// Wide path -> the operating system's narrow path: UTF-8, with '\\' turned
+// into '/', so that paths built with either separator reach the same file.
+std::string native_path(std::wstring_view path);
+// Narrow OS path -> wide path (UTF-8 decoded; separators kept as '/').
+std::wstring wide_path(std::string_view native);
+
+// Low-level open; `posix_flags` are O_* flags, files are created 0666 & ~umask.
+// Returns the descriptor, or -1.
+int open_file(const wchar_t* path, int posix_flags);
+// Buffered open with an fopen mode ("rb", "r+b", "ab", "wb", "r", "w", "a").
+std::FILE* open_stream(const wchar_t* path, const char* mode);
+
+// Write the file's buffers to the disk: 0 on success, else -1.
+int commit_file(int fd);
+// Set the file's length: 0 on success, else -1.
+int change_size(int fd, std::int64_t size);
+// The file's length, or -1.
+std::int64_t file_length(int fd);
+
+}  // namespace host
