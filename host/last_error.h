@@ -17,6 +17,7 @@ constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_WRITE_PROTECT = 19;
 constexpr DWORD ERROR_NOT_READY = 21;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_LOCK_VIOLATION = 33;
 constexpr DWORD ERROR_HANDLE_EOF = 38;
@@ -45,8 +46,11 @@ void SetLastError(DWORD code);
 namespace host {
 
 // Win32 error number for a POSIX errno value (ENOENT -> 2, EEXIST -> 183, ...).
-// `path_context` selects ERROR_PATH_NOT_FOUND for ENOENT/ENOTDIR when the
-// missing piece is a folder of the path rather than the file itself.
+// `path_context` selects ERROR_PATH_NOT_FOUND for ENOENT when the missing
+// piece is a folder of the path rather than the file itself (ENOTDIR is always
+// ERROR_PATH_NOT_FOUND). EEXIST gives ERROR_ALREADY_EXISTS, the folder
+// answer; code that creates files (open_file, open_stream) reports
+// ERROR_FILE_EXISTS itself. Unknown values give ERROR_GEN_FAILURE.
 DWORD win32_error_from_errno(int err, bool path_context = false);
 
 // Sets the thread's last error from errno (or from `err`) and returns it.
