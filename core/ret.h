@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "core/text/text_section.h"
+#include "host/cstring.h"
+
 namespace k2210 {
 
 enum Ret : std::int32_t {
@@ -43,5 +46,30 @@ enum Ret : std::int32_t {
 };
 
 constexpr int kRetCount = 34;
+
+// Section "InterfaceError": texts[n] is the live text of code n, registered
+// under the code's name in code order, so entry n belongs to code n.
+struct InterfaceErrorTexts : TextSection {
+    InterfaceErrorTexts();
+    CString texts[kRetCount];
+};
+
+// Built on first use, so other sections and start-up code may reach it from
+// any translation unit regardless of static initialisation order.
+InterfaceErrorTexts& interface_error_texts();
+
+// The current (possibly translated) text of `code`; any code outside 0..33,
+// negative ones included, gives the text of `Unknown`.
+CString ret_text(int code);
+void ret_text_into(CString& target, int code);
+
+// The English default registered for `code`, whatever language is loaded;
+// "Unknown error" beyond the registered entries.
+CString ret_detail_text(int code);
+
+// The calling thread's last error as a more precise code where one applies
+// (path not found, exists, disk full, invalid name), else `fallback`. Call it
+// right after the failed operation, on the same thread.
+Ret ret_from_last_error(Ret fallback);
 
 }  // namespace k2210
