@@ -183,6 +183,7 @@ public:
     CStringT& TrimLeft(const Ch* set) { if (set) s_.erase(0, pos_or_len(s_.find_first_not_of(set))); return *this; }
     CStringT& Trim(const Ch* set) { return TrimRight(set).TrimLeft(set); }
     int Replace(Ch from, Ch to) {
+        if (from == to) return 0;
         int n = 0;
         for (auto& c : s_) if (c == from) { c = to; ++n; }
         return n;
