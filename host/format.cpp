@@ -5,6 +5,7 @@
 // text must be converted between widths and is not plain ASCII.
 #include "host/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -348,6 +349,7 @@ private:
     void text_of(const FmtArg& a, const Spec& s) {
         const std::size_t max = s.prec >= 0 ? static_cast<std::size_t>(s.prec) : std::wstring_view::npos;
         std::basic_string<Ch> tmp;
+        Ch digits[40];
         const Ch* body = nullptr;
         std::size_t len = 0;
         if (a.kind == FmtArg::Kind::WideText || a.kind == FmtArg::Kind::NarrowText) {
@@ -379,11 +381,9 @@ private:
                     else n = std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(int_bits(a)));
                     break;
             }
-            n = std::max(n, 0);
-            tmp.resize(std::min(static_cast<std::size_t>(n), max));
-            for (std::size_t k = 0; k < tmp.size(); ++k) tmp[k] = static_cast<Ch>(buf[k]);
-            body = tmp.data();
-            len = tmp.size();
+            len = std::min(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)), max);
+            for (std::size_t k = 0; k < len; ++k) digits[k] = static_cast<Ch>(buf[k]);
+            body = digits;
         }
         padded("", 0, 0, body, len, s, s.zero);
     }
