@@ -15,10 +15,16 @@ std::string native_path(std::wstring_view path);
 // Narrow OS path -> wide path (UTF-8 decoded; separators kept as '/').
 std::wstring wide_path(std::string_view native);
 
-// Low-level open; `posix_flags` are O_* flags, files are created 0666 & ~umask.
-// Returns the descriptor, or -1.
+// Low-level open; `posix_flags` are O_* flags (O_CLOEXEC is always added),
+// files are created 0666 & ~umask. Returns the descriptor, or -1 with the last
+// error set: ERROR_FILE_NOT_FOUND for a missing file, ERROR_PATH_NOT_FOUND
+// when its folder is missing, ERROR_FILE_EXISTS for O_CREAT|O_EXCL on an
+// existing file, ERROR_ACCESS_DENIED for a folder (unless O_DIRECTORY is
+// asked).
 int open_file(const wchar_t* path, int posix_flags);
-// Buffered open with an fopen mode ("rb", "r+b", "ab", "wb", "r", "w", "a").
+// Buffered open with an fopen mode ("rb", "r+b", "ab", "wb", "r", "w", "a";
+// 'b' and 't' change nothing here, 'x' creates only a new file). Another mode
+// fails with ERROR_INVALID_PARAMETER; failures set the last error as above.
 std::FILE* open_stream(const wchar_t* path, const char* mode);
 
 // Write the file's buffers to the disk: 0 on success, else -1.
