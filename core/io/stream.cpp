@@ -18,7 +18,7 @@ StreamFile::~StreamFile() { Close(); }
 
 bool StreamFile::OpenWith(const wchar_t* path, int flags) {
     Close();
-    if (path != nullptr) fd_ = host::open_file(path, flags | O_CLOEXEC);
+    if (path != nullptr) fd_ = host::open_file(path, flags);
     if (fd_ < 0) {
         fd_ = -1;
         error = FileDescriptor;
