@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/last_error.h"
@@ -376,6 +377,33 @@ TEST_F(LoggerTest, LogLevelSetting) {
     EXPECT_EQ(main_log().GetLevel(), 2);
     apply_log_level_setting(5);
     EXPECT_EQ(main_log().GetLevel(), 5);
+}
+
+TEST_F(LoggerTest, LinesFromSeveralThreadsNeverMix) {
+    Logger log;
+    log.Open(wide(dir_ / "mt.log"), 150, 2, 0, CStringA());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&log, t] {
+            for (int i = 0; i < 100; ++i) log.Log(0, L"thread %d line %03d %s", t, i, std::wstring(40, L'a' + t));
+        });
+    }
+    for (auto& th : threads) th.join();
+    log.CloseFile();
+    const std::regex whole(R"(^2024/05/01 08:00:00\.123;thread (\d) line \d{3} ([a-d]){40}$)");
+    std::size_t total = 0;
+    for (int i = 1; i <= 2; ++i) {
+        const auto lines = read_lines(dir_ / ("mt_(" + std::to_string(i) + ").log"));
+        EXPECT_LE(lines.size(), 150u);
+        for (const auto& line : lines) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, whole)) << line;
+            EXPECT_EQ(m[1].str()[0] - '0', m[2].str()[0] - 'a') << line;
+        }
+        total += lines.size();
+    }
+    // 400 lines in 2 files of 150: the first file was emptied and holds the last 100.
+    EXPECT_EQ(total, 250u);
 }
 
 TEST(LoggerFormatFiletime, BothFormsUseTheCalendarFieldsAsGiven) {
