@@ -1,0 +1,257 @@
+#include "platform/config/config.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cwctype>
+#include <fcntl.h>
+#include <filesystem>
+#include <locale>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/cstring.h"
+#include "host/file_io.h"
+#include "host/last_error.h"
+#include "platform/log/logger.h"
+#include "platform/paths/app_paths.h"
+#include "platform/services/error_texts.h"
+#include "platform/services/stream_file_text.h"
+#include "platform/services/text_tools.h"
+
+namespace Tools {
+
+namespace {
+
+template <class T>
+bool extract(const std::wstring& text, T& out) {
+    std::wistringstream in(text);
+    in.imbue(std::locale::classic());
+    in.exceptions(std::ios::failbit | std::ios::badbit);
+    try {
+        T v{};
+        in >> v;
+        out = v;
+        return true;
+    } catch (const std::ios::failure&) {
+        return false;
+    }
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return s;
+}
+
+std::wstring number_text(double v) {
+    CString s;
+    s.Format(L"%f", v);
+    return s.str();
+}
+
+// Makes the directory entry of a renamed file durable too.
+void sync_folder_of(const std::string& native) {
+    const auto slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// "<file>.bck" as the previous content: a hard link where the file system
+// has them, else a copy. Best effort: the rename that follows is atomic anyway.
+void keep_backup(const std::string& file, const std::string& backup) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    ::unlink(backup.c_str());
+    if (::link(file.c_str(), backup.c_str()) == 0) return;
+    std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+}  // namespace
+
+Config::Config(std::wstring path) : path_(std::move(path)) { Load(); }
+
+Config::~Config() {
+    try {
+        Save();
+    } catch (...) {
+        // A destructor must not throw; Save already logged what it could.
+    }
+}
+
+void Config::Load() {
+    if (!file_changed_since(path_, file_time_)) return;
+    std::vector<std::wstring> lines;
+    {
+        StreamFileText f;
+        if (f.OpenRead(path_.c_str(), 0)) f.ReadLines(lines);
+    }
+    static const std::wregex kSection(L"^\\[(.*?)\\]$");
+    static const std::wregex kEntry(L"^(.*?)=(.*?)$");
+    std::wstring section;
+    std::wsmatch m;
+    for (auto& raw : lines) {
+        const std::wstring line = trimmed_copy(raw);
+        if (std::regex_match(line, m, kSection)) {
+            section = trimmed_copy(m[1].str());
+            // Created at its header, so that a saved empty section reloads too.
+            if (!section.empty()) Section(section);
+            continue;
+        }
+        if (section.empty() || !std::regex_match(line, m, kEntry)) continue;
+        const std::wstring key = trimmed_copy(m[1].str());
+        if (key.empty()) continue;
+        Value(section, key) = trimmed_copy(m[2].str());
+    }
+    dirty_ = false;
+}
+
+std::wstring Config::BuildText() const {
+    std::wstring text;
+    for (const auto& [name, sec] : sections_) {
+        text += L"[" + name + L"]\r\n";
+        for (const auto& [key, value] : sec.entries) text += key + L"=" + value + L"\r\n";
+    }
+    return text;
+}
+
+bool Config::Save() {
+    if (!dirty_) return true;
+    const std::wstring tmp = path_ + L".tmp";
+    const std::string native = host::native_path(path_);
+    const std::string native_tmp = host::native_path(tmp);
+    auto fail = [&](const wchar_t* step, int code) {
+        main_log().Log(0, L"Error while saving settings file %s (%s): %d, %s", path_, step, code,
+                       win32_error_text(GetLastError()));
+        ::unlink(native_tmp.c_str());
+        return false;
+    };
+    {
+        StreamFileText f;
+        if (!f.Create(tmp.c_str(), 0)) return fail(L"create", f.LastError());
+        if (!f.WriteAll(BuildText())) return fail(L"write", f.LastError());
+        if (!f.Commit()) return fail(L"flush", k2210::Write);
+        f.Close();
+    }
+    keep_backup(native, host::native_path(path_ + L".bck"));
+    if (std::rename(native_tmp.c_str(), native.c_str()) != 0) {
+        host::set_last_error_from_errno();
+        return fail(L"rename", k2210::Write);
+    }
+    sync_folder_of(native);
+    dirty_ = false;
+    return true;
+}
+
+const Config::SectionData* Config::FindSection(const std::wstring& name) const {
+    const auto it = section_index_.find(name);
+    return it == section_index_.end() ? nullptr : &sections_[it->second].second;
+}
+
+Config::SectionData& Config::Section(const std::wstring& name) {
+    const auto it = section_index_.find(name);
+    if (it != section_index_.end()) return sections_[it->second].second;
+    section_index_.emplace(name, sections_.size());
+    sections_.emplace_back(name, SectionData{});
+    return sections_.back().second;
+}
+
+std::wstring& Config::Value(const std::wstring& section, const std::wstring& key) {
+    SectionData& s = Section(section);
+    const auto it = s.index.find(key);
+    if (it != s.index.end()) return s.entries[it->second].second;
+    s.index.emplace(key, s.entries.size());
+    s.entries.emplace_back(key, std::wstring());
+    return s.entries.back().second;
+}
+
+std::wstring Config::Find(const std::wstring& section, const std::wstring& key, const std::wstring& def) const {
+    const SectionData* s = FindSection(section);
+    if (!s) return def;
+    const auto it = s->index.find(key);
+    return it == s->index.end() ? def : s->entries[it->second].second;
+}
+
+void Config::SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& text) {
+    std::wstring& v = Value(section, key);
+    if (v == text) return;
+    v = text;
+    dirty_ = true;
+}
+
+BYTE Config::GetByte(const std::wstring& section, const std::wstring& key, BYTE def) const {
+    std::int32_t v = 0;
+    return extract(Find(section, key, L""), v) ? static_cast<BYTE>(v & 0xFF) : def;
+}
+
+WORD Config::GetUShort(const std::wstring& section, const std::wstring& key, WORD def) const {
+    unsigned short v = 0;
+    return extract(Find(section, key, L""), v) ? v : def;
+}
+
+int Config::GetInt(const std::wstring& section, const std::wstring& key, int def) const {
+    int v = 0;
+    return extract(Find(section, key, L""), v) ? v : def;
+}
+
+UINT Config::GetUInt(const std::wstring& section, const std::wstring& key, UINT def) const {
+    unsigned int v = 0;
+    return extract(Find(section, key, L""), v) ? v : def;
+}
+
+UINT Config::GetUIntMax31(const std::wstring& section, const std::wstring& key, UINT def) const {
+    unsigned int v = 0;
+    return extract(Find(section, key, L""), v) ? std::min(v, 31u) : def;
+}
+
+float Config::GetFloat(const std::wstring& section, const std::wstring& key, float def) const {
+    float v = 0;
+    return extract(Find(section, key, L""), v) ? v : def;
+}
+
+double Config::GetDouble(const std::wstring& section, const std::wstring& key, double def) const {
+    double v = 0;
+    return extract(Find(section, key, L""), v) ? v : def;
+}
+
+bool Config::GetBool(const std::wstring& section, const std::wstring& key, bool def) const {
+    const std::wstring t = lower(Find(section, key, L""));
+    if (t == L"1" || t == L"on" || t == L"true") return true;
+    if (t == L"0" || t == L"off" || t == L"false") return false;
+    return def;
+}
+
+void Config::SetInt(const std::wstring& section, const std::wstring& key, int value) {
+    SetValue(section, key, std::to_wstring(value));
+}
+void Config::SetUInt(const std::wstring& section, const std::wstring& key, UINT value) {
+    SetValue(section, key, std::to_wstring(value));
+}
+void Config::SetFloat(const std::wstring& section, const std::wstring& key, float value) {
+    SetValue(section, key, number_text(static_cast<double>(value)));
+}
+void Config::SetDouble(const std::wstring& section, const std::wstring& key, double value) {
+    SetValue(section, key, number_text(value));
+}
+
+void Config::Read(const std::wstring& key, BYTE& value) const { value = GetByte(current_, key, value); }
+void Config::Read(const std::wstring& key, WORD& value) const { value = GetUShort(current_, key, value); }
+void Config::Read(const std::wstring& key, int& value) const { value = GetInt(current_, key, value); }
+void Config::Read(const std::wstring& key, UINT& value) const { value = GetUInt(current_, key, value); }
+void Config::Read(const std::wstring& key, float& value) const { value = GetFloat(current_, key, value); }
+void Config::Read(const std::wstring& key, double& value) const { value = GetDouble(current_, key, value); }
+void Config::Read(const std::wstring& key, bool& value) const { value = GetBool(current_, key, value); }
+void Config::GetString(const std::wstring& key, std::wstring& value) const { value = Find(current_, key, value); }
+
+void Config::Write(const std::wstring& key, BYTE value) { SetValue(current_, key, std::to_wstring(value)); }
+void Config::Write(const std::wstring& key, WORD value) { SetValue(current_, key, std::to_wstring(value)); }
+void Config::Write(const std::wstring& key, int value) { SetInt(current_, key, value); }
+void Config::Write(const std::wstring& key, float value) { SetFloat(current_, key, value); }
+void Config::Write(const std::wstring& key, double value) { SetDouble(current_, key, value); }
+void Config::SetString(const std::wstring& key, const std::wstring& value) { SetValue(current_, key, value); }
+
+}  // namespace Tools

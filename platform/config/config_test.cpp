@@ -1,0 +1,243 @@
+#include "platform/config/config.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "host/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = ::testing::TempDir() + "cfgXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ / "QM7.cfg";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::wstring wpath() const { return host::from_utf8(path_.string()); }
+    std::string bytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write_bytes(const std::string& b) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << b;
+        touch_later();
+    }
+    // File times count whole seconds: move the time on so a change is seen.
+    void touch_later() {
+        static int bump = 0;
+        fs::last_write_time(path_, fs::file_time_type::clock::now() + std::chrono::seconds(10 + ++bump));
+    }
+    static std::string le(const std::wstring& text) { return "\xFF\xFE" + host::to_utf16le_bytes(text); }
+
+    fs::path dir_, path_;
+};
+
+TEST_F(ConfigTest, SavedFileIsMarkedUtf16LeWithCrLfLinesInSectionAndKeyOrder) {
+    {
+        Tools::Config c(wpath());
+        c.SetValue(L"globals", L"language", L"English");
+        c.SetInt(L"LOG", L"loglevel", -3);
+        c.SetValue(L"globals", L"zeta", L"\u017elut\u00fd \U0001F600");  // non-BMP needs a surrogate pair
+        c.SetDouble(L"globals", L"gain", 1.5);
+        c.Section(L"Empty");
+        EXPECT_TRUE(c.Save());
+    }
+    const std::wstring text = L"[globals]\r\nlanguage=English\r\nzeta=\u017elut\u00fd \U0001F600\r\ngain=1.500000\r\n"
+                              L"[LOG]\r\nloglevel=-3\r\n[Empty]\r\n";
+    EXPECT_EQ(bytes(), le(text));
+    EXPECT_FALSE(fs::exists(fs::path(path_.string() + ".tmp")));
+
+    Tools::Config again(wpath());
+    EXPECT_EQ(again.BuildText(), text);
+    EXPECT_EQ(again.GetInt(L"LOG", L"loglevel", 0), -3);
+}
+
+TEST_F(ConfigTest, RewritesOnlyWhenAValueChangedAndKeepsThePreviousFileAsBck) {
+    Tools::Config c(wpath());
+    c.SetValue(L"s", L"k", L"1");
+    ASSERT_TRUE(c.Save());
+    const auto first = bytes();
+    fs::remove(path_);
+    c.SetValue(L"s", L"k", L"1");  // same text: not dirty
+    c.Value(L"s", L"new");          // created empty, not dirty
+    EXPECT_FALSE(c.IsDirty());
+    EXPECT_TRUE(c.Save());
+    EXPECT_FALSE(fs::exists(path_)) << "an unchanged image must not be written";
+
+    write_bytes(first);
+    c.SetValue(L"s", L"k", L"2");
+    ASSERT_TRUE(c.Save());
+    std::ifstream bck(path_.string() + ".bck", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bck), {}), first);
+}
+
+TEST_F(ConfigTest, ReloadsOnlyWhenTheFileChangedOnDisk) {
+    write_bytes(le(L"[a]\r\nk=1\r\n"));
+    Tools::Config c(wpath());
+    EXPECT_EQ(c.Find(L"a", L"k", L""), L"1");
+    // Same time stamp: the content is not read again.
+    const auto t = fs::last_write_time(path_);
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << le(L"[a]\r\nk=2\r\n");
+    fs::last_write_time(path_, t);
+    c.Load();
+    EXPECT_EQ(c.Find(L"a", L"k", L""), L"1");
+    touch_later();
+    c.Load();
+    EXPECT_EQ(c.Find(L"a", L"k", L""), L"2");
+}
+
+TEST_F(ConfigTest, ParsesLinesAsTheFormatSays) {
+    write_bytes(le(L"orphan=1\r\n"
+                   L"[ A ]\r\n  key = some value  \r\n=x\r\nnovalue\r\nk=\r\na=b=c\r\n;x=1\r\n"
+                   L"k2=1\r\nk2=2\r\n"
+                   L"[]\r\nignored=1\r\n"
+                   L"[Log]\r\nv=1\r\n[LOG]\r\nv=2\r\n[A]\r\nlast=1\r\n"));
+    Tools::Config c(wpath());
+    EXPECT_EQ(c.BuildText(),
+              L"[A]\r\nkey=some value\r\nk=\r\na=b=c\r\n;x=1\r\nk2=2\r\nlast=1\r\n[Log]\r\nv=1\r\n[LOG]\r\nv=2\r\n");
+}
+
+TEST_F(ConfigTest, ReadsUtf16BeAndUnmarkedUtf8Alike) {
+    const std::wstring text = L"[S]\nname=\u00e9t\u00e9\n";
+    std::string be = "\xFE\xFF";
+    for (char16_t u : host::to_utf16(text)) be += static_cast<char>(u >> 8), be += static_cast<char>(u & 0xFF);
+    for (const std::string& content : {be, host::to_utf8(text)}) {
+        write_bytes(content);
+        Tools::Config c(wpath());
+        EXPECT_EQ(c.Find(L"S", L"name", L"?"), L"\u00e9t\u00e9");
+    }
+}
+
+TEST_F(ConfigTest, TypedGettersFallBackToTheirDefaults) {
+    Tools::Config c(wpath());
+    struct Case {
+        const wchar_t* text;
+        int as_int;
+        UINT max31;
+        bool as_bool;
+    } cases[] = {
+        {L"12abc", 12, 12, true},    {L"abc", -7, 9, true},   {L"", -7, 9, true},      {L"40", 40, 31, true},
+        {L"ON", -7, 9, true},        {L"off", -7, 9, false},  {L"yes", -7, 9, true},   {L"0", 0, 0, false},
+        {L"99999999999", -7, 9, true}, {L"  5", 5, 5, true},
+    };
+    for (const auto& k : cases) {
+        c.SetValue(L"s", L"k", k.text);
+        EXPECT_EQ(c.GetInt(L"s", L"k", -7), k.as_int) << k.text;
+        EXPECT_EQ(c.GetUIntMax31(L"s", L"k", 9), k.max31) << k.text;
+        EXPECT_EQ(c.GetBool(L"s", L"k", true), k.as_bool) << k.text;
+    }
+    c.SetValue(L"s", L"b", L"258");
+    EXPECT_EQ(c.GetByte(L"s", L"b", 0), 2);
+    EXPECT_EQ(c.GetUShort(L"s", L"missing", 17), 17);
+    EXPECT_EQ(c.Find(L"nosection", L"k", L"d"), L"d");
+    c.SetFloat(L"s", L"f", 0.25f);
+    EXPECT_EQ(c.Find(L"s", L"f", L""), L"0.250000");
+
+    c.SetSection(L"s");
+    double d = 3.0;
+    c.Read(L"f", d);
+    EXPECT_DOUBLE_EQ(d, 0.25);
+    int i = 4;
+    c.Read(L"absent", i);
+    EXPECT_EQ(i, 4);
+    c.Write(L"w", static_cast<BYTE>(1));
+    EXPECT_TRUE(c.GetBool(L"s", L"w", false));
+    c.Save();
+}
+
+struct FakeParam {
+    std::wstring key, value, def;
+    bool reject = false;
+    std::wstring GetKey() const { return key; }
+    std::wstring GetStoredText() const { return value; }
+    void SetStoredText(const std::wstring& t) {
+        if (reject) throw std::runtime_error("bad value");
+        value = t;
+    }
+    void SetDefault() { value = def; }
+};
+
+TEST_F(ConfigTest, ParameterListsLoadAndSaveThroughTheCurrentSection) {
+    Tools::Config c(wpath());
+    c.SetSection(L"SPEC SETTINGS");
+    auto good = std::make_shared<FakeParam>(FakeParam{L"lines", L"800", L"400"});
+    auto bad = std::make_shared<FakeParam>(FakeParam{L"window", L"hann", L"flat", true});
+    auto missing = std::make_shared<FakeParam>(FakeParam{L"avg", L"4", L"1"});
+    c.SaveParams(std::vector{good, bad});
+    EXPECT_EQ(c.Find(L"SPEC SETTINGS", L"lines", L""), L"800");
+    good->value = L"x";
+    c.LoadParams(std::vector{good, bad, missing}, false);
+    EXPECT_EQ(good->value, L"800");
+    EXPECT_EQ(bad->value, L"hann");
+    EXPECT_EQ(missing->value, L"4");
+    c.LoadParams(std::vector{bad, missing}, true);
+    EXPECT_EQ(bad->value, L"flat");
+    EXPECT_EQ(missing->value, L"1");
+}
+
+TEST_F(ConfigTest, FailedSaveStaysDirtyAndLeavesTheOldFile) {
+    write_bytes(le(L"[a]\r\nk=1\r\n"));
+    Tools::Config c(wpath());
+    c.SetValue(L"a", L"k", L"2");
+    fs::create_directory(path_.string() + ".tmp");  // the temporary file cannot be made
+    EXPECT_FALSE(c.Save());
+    EXPECT_TRUE(c.IsDirty());
+    EXPECT_EQ(bytes(), le(L"[a]\r\nk=1\r\n"));
+    fs::remove(path_.string() + ".tmp");
+    EXPECT_TRUE(c.Save());
+    EXPECT_EQ(bytes(), le(L"[a]\r\nk=2\r\n"));
+}
+
+// A process killed at any moment of a save leaves the old or the new file,
+// whole: every key present with one value of one save.
+TEST_F(ConfigTest, KillDuringSaveNeverLeavesATruncatedFile) {
+    constexpr int kKeys = 200;
+    std::mt19937 rng(12345);
+    {
+        Tools::Config first(wpath());
+        for (int k = 0; k < kKeys; ++k) first.SetInt(L"data", L"key" + std::to_wstring(k), 0);
+    }
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Tools::Config c(wpath());
+            for (int gen = 1;; ++gen) {
+                for (int k = 0; k < kKeys; ++k) c.SetInt(L"data", L"key" + std::to_wstring(k), gen * 1000 + round);
+                c.Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        const std::string b = bytes();
+        ASSERT_GE(b.size(), 2u) << "round " << round;
+        ASSERT_EQ(b.substr(0, 2), "\xFF\xFE");
+        const std::wstring text = host::from_utf16le_bytes(b.substr(2));
+        ASSERT_EQ(text.substr(text.size() - 2), L"\r\n");
+        touch_later();
+        Tools::Config check(wpath());
+        const std::wstring v0 = check.Find(L"data", L"key0", L"");
+        ASSERT_FALSE(v0.empty());
+        for (int k = 0; k < kKeys; ++k) ASSERT_EQ(check.Find(L"data", L"key" + std::to_wstring(k), L""), v0);
+    }
+}
+
+}  // namespace
