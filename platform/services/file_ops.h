@@ -1,0 +1,31 @@
+// File-system operations of the user-interface layers that throw
+// utils::UtilsError: a localised first line naming the operation and the
+// path, a fixed English detail for the log, and the system's message for
+// failures of system calls.
+#pragma once
+
+#include <string>
+
+#include "host/cstring.h"
+
+namespace utils {
+
+// The file's content as 8-bit text, CR LF read as LF, up to the first zero byte.
+void read_file(const CString& path, std::string& out);
+bool path_exists(const CString& path);
+void create_directory_single(const CString& path, bool accept_existing);
+void create_dir_tree(const CString& path, bool accept_existing);
+// Folder and parents; an existing folder is fine.
+void create_directory(const CString& path);
+// A file, or a folder with everything in it; nothing there is fine.
+void delete_path(const CString& path);
+// Renames, replacing an existing target (no copy to another volume).
+void move_file(const CString& source, const CString& target);
+// Changes `base_name` only as far as needed (name_(01), name_(02), ...) for
+// folder\name+extension not to exist.
+void unique_path(const CString& folder, CString& base_name, const CString& extension);
+// Removes the direct subfolders whose whole tree holds no file bytes, when
+// they are empty themselves; failures are ignored.
+void remove_empty_subfolders(const CString& folder);
+
+}  // namespace utils
