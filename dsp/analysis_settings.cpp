@@ -1,0 +1,31 @@
+#include "dsp/analysis_settings.h"
+
+#include <atomic>
+
+namespace SignalAnalysis {
+namespace {
+std::atomic<bool> g_angles{false};
+std::atomic<int> g_peak_schema{3};
+std::atomic<double> g_tolerance{2.0};
+std::atomic<int> g_module{0};
+}  // namespace
+
+AnalysisSettings analysis_settings() {
+    AnalysisSettings s;
+    s.anglesCounting = g_angles.load();
+    s.peakSchema = g_peak_schema.load();
+    s.speedDetectionToleranceHz = g_tolerance.load();
+    return s;
+}
+
+void set_analysis_settings(const AnalysisSettings& settings) {
+    g_angles = settings.anglesCounting;
+    g_peak_schema = settings.peakSchema;
+    g_tolerance = settings.speedDetectionToleranceHz;
+}
+
+void set_current_module_id(int id) { g_module = id; }
+
+bool angles_counting() { return g_angles.load() && g_module.load() != kShapeAnimationModuleId; }
+
+}  // namespace SignalAnalysis

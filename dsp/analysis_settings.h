@@ -1,0 +1,30 @@
+// The instrument settings that the signal-analysis code reads. The settings
+// store feeds them through the setters (at start-up and whenever the user
+// changes them); the analysis code reads them on the measuring threads, so
+// every value is an atomic.
+#pragma once
+
+namespace SignalAnalysis {
+
+// Module id of the shape-animation module, under which "angles counting"
+// always counts as off.
+constexpr int kShapeAnimationModuleId = 12;
+
+struct AnalysisSettings {
+    bool anglesCounting = false;                 // [globals] "angles counting"
+    int peakSchema = 3;                          // "SPEC EVALUATION" "peak schema"
+    double speedDetectionToleranceHz = 2.0;      // "SPEC EVALUATION" "speed detection tolerance [Hz]"
+};
+
+// A copy of the current values.
+AnalysisSettings analysis_settings();
+void set_analysis_settings(const AnalysisSettings& settings);
+
+// The module the user works in (0 = none); "angles counting" is ignored while
+// it is the shape-animation module.
+void set_current_module_id(int id);
+
+// "angles counting" as the transforms apply it: conjugate every spectrum.
+bool angles_counting();
+
+}  // namespace SignalAnalysis
