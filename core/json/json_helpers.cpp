@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/text/text_helpers.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 
@@ -312,21 +313,9 @@ void JsonTextBinding::Write(Json::Value& v) const {
         v = Json::Value(text);
         return;
     }
-    // From the record's code page (0: the thread's ANSI page), falling back to the process's.
-    auto decode = [&](UINT cp, std::wstring& wide) {
-        if (text.empty()) return true;
-        const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        if (n <= 0) return false;
-        wide.resize(static_cast<std::size_t>(n));
-        return MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), n) == n;
-    };
-    const UINT cp = *code_page_ == 0 ? CP_THREAD_ACP : static_cast<UINT>(*code_page_);
-    std::wstring wide;
-    if (!decode(cp, wide) && !decode(CP_ACP, wide)) {
-        v = Json::Value("");
-        return;
-    }
-    v = Json::Value(host::to_utf8(wide));
+    std::string utf8;
+    if (!convert_code_page(text.c_str(), *code_page_, utf8, static_cast<int>(CP_UTF8))) utf8.clear();
+    v = Json::Value(utf8);
 }
 
 }  // namespace k2210

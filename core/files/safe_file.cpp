@@ -1,0 +1,244 @@
+#include "core/files/safe_file.h"
+
+#include <mutex>
+
+#include "core/files/paths.h"
+#include "core/io/stream.h"
+
+namespace k2210 {
+
+const wchar_t* const kFolderMarker = L"error.qm7";
+const wchar_t* const kDeleteSuffix = L".err";
+const wchar_t* const kTempSuffix = L".tmp";
+const wchar_t* const kBackupSuffix = L".bck";
+
+namespace {
+
+std::mutex g_query_mutex;
+FreeSpaceQuery g_query;
+
+bool query_free_space(const std::wstring& folder, std::uint64_t& free_bytes) {
+    FreeSpaceQuery q;
+    {
+        std::lock_guard<std::mutex> lock(g_query_mutex);
+        q = g_query;
+    }
+    if (q) return q(folder, free_bytes);
+    return space(nullptr, folder, free_bytes);
+}
+
+void count_copied(ILongProcessListener* listener, const std::wstring& source) {
+    if (!listener) return;
+    listener->current = 0;
+    listener->AddDone(file_size(source));
+}
+
+// The folder whose volume a copy to `target` lands on.
+std::wstring volume_folder_of(const std::wstring& target) {
+    std::wstring folder = is_file(target) ? parent_path(target) : target;
+    return folder.empty() ? std::wstring(L".") : folder;
+}
+
+Ret delete_named(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring path = join_path(folder, name);
+    if (file_exists(path) && !delete_file(nullptr, path)) return Write;
+    if (!is_directory(folder)) return ValidityError;
+    return NoError;
+}
+
+bool ends_with_err(const std::wstring& name) { return path_ends_with(name, kDeleteSuffix); }
+
+}  // namespace
+
+Ret probe_dir_writable(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring path = join_path(folder, name);
+    if (file_exists(path)) return NoError;
+    StreamFile f;
+    if (!f.Create(path.c_str())) return f.error != NoError ? f.error : FileDescriptor;
+    f.Close();
+    return NoError;
+}
+
+Ret prepare_dir(const std::wstring& folder, FilesystemError* rec) {
+    if (!file_exists(folder)) {
+        if (const Ret r = create_dir_tree(folder)) return r;
+        return probe_dir_writable(folder, kFolderMarker);
+    }
+    if (const Ret r = probe_dir_writable(folder, kFolderMarker)) return r;
+    return clear_dir_except_ret(folder, kFolderMarker, rec, nullptr);
+}
+
+Ret validate_dir(const std::wstring& folder) { return delete_named(folder, kFolderMarker); }
+
+Ret delete_file_in_dir(const std::wstring& folder, const std::wstring& name) { return delete_named(folder, name); }
+
+Ret delete_dir_safe(const std::wstring& folder, ILongProcessListener* listener) {
+    if (!file_exists(folder)) return NoError;
+    if (const Ret r = probe_dir_writable(folder, kFolderMarker)) return r;
+    if (const Ret r = clear_dir_except_ret(folder, kFolderMarker, nullptr, listener)) return r;
+    // Cancelled: the folder keeps its marker, and the next cleaning listing removes it.
+    if (listener && listener->cancel) return NoError;
+    return delete_dir(nullptr, folder, nullptr) ? NoError : ret_from_last_error(Write);
+}
+
+Ret delete_file_safe(const std::wstring& path, ILongProcessListener* listener) {
+    if (!file_exists(path)) return NoError;
+    std::wstring doomed = path;
+    if (!ends_with_err(path)) {
+        doomed = path + kDeleteSuffix;
+        if (file_exists(doomed) && !delete_file(nullptr, doomed)) return Write;
+        if (!move_file(nullptr, path, doomed)) return Write;
+    }
+    const std::uint64_t size = listener ? file_size(doomed) : 0;
+    if (!delete_file(nullptr, doomed)) return Write;
+    if (listener) listener->AddDone(size);
+    return NoError;
+}
+
+Ret delete_path_safe(const std::wstring& path, ILongProcessListener* listener) {
+    if (!file_exists(path)) return NoError;
+    if (is_directory(path)) return delete_dir_safe(path, listener);
+    return delete_file_safe(path, listener);
+}
+
+Ret validate_file(const std::wstring& path) {
+    const std::wstring doomed = path + kDeleteSuffix;
+    if (!file_exists(doomed)) return NoError;
+    // A file that is in place (the copy just made) is never replaced by the
+    // stale one that was on its way to deletion: that one goes instead.
+    if (file_exists(path)) return delete_file(nullptr, doomed) ? NoError : Write;
+    return move_file(nullptr, doomed, path) ? NoError : Write;
+}
+
+Ret copy_file_checked(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener,
+                      FilesystemError* rec) {
+    if (!copy_file(rec, source, target, true, listener)) return ret_from_last_error(Write);
+    count_copied(listener, source);
+    return NoError;
+}
+
+Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener) {
+    if (!file_exists(target)) {
+        if (!copy_file(nullptr, source, target, true, listener)) return ret_from_last_error(Write);
+        count_copied(listener, source);
+        return NoError;
+    }
+    const std::wstring tmp = target + kTempSuffix;
+    const std::wstring bck = target + kBackupSuffix;
+    Ret result = Write;
+    recover_safe_replace(target);
+    if (!copy_file(nullptr, source, tmp, true, listener)) {
+        recover_safe_replace(target);
+        return Write;
+    }
+    count_copied(listener, source);
+    // From here on the target is at every moment under its own name, ".bck" or ".tmp".
+    if (move_file(nullptr, target, bck) && move_file(nullptr, tmp, target)) {
+        result = NoError;
+        delete_file(nullptr, bck);
+    }
+    recover_safe_replace(target);
+    return result;
+}
+
+void recover_safe_replace(const std::wstring& target) {
+    const std::wstring tmp = target + kTempSuffix;
+    const std::wstring bck = target + kBackupSuffix;
+    if (file_exists(target)) {
+        if (file_exists(tmp)) delete_file(nullptr, tmp);
+        if (file_exists(bck)) delete_file(nullptr, bck);
+    } else if (file_exists(bck)) {
+        if (file_exists(tmp)) delete_file(nullptr, tmp);
+        move_file(nullptr, bck, target);
+    } else if (file_exists(tmp)) {
+        move_file(nullptr, tmp, target);
+    }
+}
+
+bool has_space_for_copy(const std::wstring& source, const std::wstring& target) {
+    std::uint64_t bytes = 0;
+    add_path_size(source, bytes);
+    if (bytes == 0) return true;
+    std::uint64_t free_bytes = 0;
+    if (!query_free_space(volume_folder_of(target), free_bytes)) return true;
+    return free_bytes > bytes + kSpaceMargin;
+}
+
+bool has_free_space(std::uint64_t bytes, const std::wstring& path) {
+    std::uint64_t free_bytes = 0;
+    if (!query_free_space(volume_folder_of(path), free_bytes)) return true;
+    return free_bytes > bytes + kSpaceMargin;
+}
+
+bool fits_fat32(const std::wstring& path) {
+    if (!file_exists(path)) return true;
+    if (!is_directory(path)) return file_size(path) <= kFat32Limit;
+    DirectoryEnumerator en(path);
+    while (en.Next()) {
+        if (en.IsDirectory() ? !fits_fat32(en.Path()) : file_size(en.Path()) > kFat32Limit) return false;
+    }
+    return true;
+}
+
+void set_free_space_query(FreeSpaceQuery query) {
+    std::lock_guard<std::mutex> lock(g_query_mutex);
+    g_query = std::move(query);
+}
+
+Ret list_valid_subdirs(std::vector<FindData>& out, const std::wstring& folder, const wchar_t* required_file,
+                       const std::wstring& pattern) {
+    out.clear();
+    if (list_dir(out, folder, pattern) != NoError) {
+        out.clear();
+        return DirNotCreated;
+    }
+    for (std::size_t i = out.size(); i-- > 0;) {
+        const std::wstring path = join_path(folder, out[i].cFileName);
+        bool keep = false;
+        if (find_data_is_dir(out[i])) {
+            if (file_exists_in(path, kFolderMarker)) delete_dir_safe(path, nullptr);
+            else keep = !required_file || file_exists_in(path, required_file);
+        }
+        if (!keep) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return NoError;
+}
+
+namespace {
+Ret cleanup_listing(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern,
+                    bool keep_valid_folders) {
+    out.clear();
+    if (list_dir(out, folder, pattern) != NoError) {
+        out.clear();
+        return DirNotCreated;
+    }
+    for (std::size_t i = out.size(); i-- > 0;) {
+        const std::wstring path = join_path(folder, out[i].cFileName);
+        bool drop = false;
+        if (find_data_is_dir(out[i])) {
+            if (!keep_valid_folders) {
+                delete_dir(nullptr, path, nullptr);
+                drop = true;
+            } else if (file_exists_in(path, kFolderMarker)) {
+                delete_dir_safe(path, nullptr);
+                drop = true;
+            }
+        } else if (ends_with_err(out[i].cFileName)) {
+            delete_file(nullptr, path);
+            drop = true;
+        }
+        if (drop) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return NoError;
+}
+}  // namespace
+
+Ret list_files_cleanup(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern) {
+    return cleanup_listing(out, folder, pattern, false);
+}
+
+Ret list_dir_cleanup(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern) {
+    return cleanup_listing(out, folder, pattern, true);
+}
+
+}  // namespace k2210

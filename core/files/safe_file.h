@@ -1,0 +1,60 @@
+// The safe file protocol: remains of an interrupted copy, import, deletion or
+// replace are recognisable and repaired, and a replaced file is never lost.
+//  - folder marker "error.qm7": the folder's content is incomplete;
+//  - ".err" appended: the file is on its way to deletion;
+//  - ".tmp" / ".bck" appended: the new and the old content of a file being replaced.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files/filesystem.h"
+#include "core/ret.h"
+
+namespace k2210 {
+
+extern const wchar_t* const kFolderMarker;   // "error.qm7"
+extern const wchar_t* const kDeleteSuffix;   // ".err"
+extern const wchar_t* const kTempSuffix;     // ".tmp"
+extern const wchar_t* const kBackupSuffix;   // ".bck"
+constexpr std::uint64_t kSpaceMargin = 100000000ull;
+constexpr std::uint64_t kFat32Limit = 3999999999ull;
+
+// Folder marker.
+Ret probe_dir_writable(const std::wstring& folder, const std::wstring& name);
+Ret prepare_dir(const std::wstring& folder, FilesystemError* rec = nullptr);
+Ret validate_dir(const std::wstring& folder);
+Ret delete_file_in_dir(const std::wstring& folder, const std::wstring& name);
+Ret delete_dir_safe(const std::wstring& folder, ILongProcessListener* listener);
+
+// Deletion suffix.
+Ret delete_file_safe(const std::wstring& path, ILongProcessListener* listener);
+Ret delete_path_safe(const std::wstring& path, ILongProcessListener* listener);
+// A leftover path + ".err" comes back under the path when the path is missing,
+// and is deleted when a file is in place.
+Ret validate_file(const std::wstring& path);
+
+// Copy and replace.
+Ret copy_file_checked(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener,
+                      FilesystemError* rec);
+Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener);
+void recover_safe_replace(const std::wstring& target);
+
+// Checks before a copy.
+bool has_space_for_copy(const std::wstring& source, const std::wstring& target);
+bool has_free_space(std::uint64_t bytes, const std::wstring& path);
+bool fits_fat32(const std::wstring& path);
+// The free-space query the checks use (the volume's bytes available to the
+// caller). Tests set their own; an empty function restores the system's.
+using FreeSpaceQuery = std::function<bool(const std::wstring& folder, std::uint64_t& free_bytes)>;
+void set_free_space_query(FreeSpaceQuery query);
+
+// Listings that clean up. Each returns 0, or 14 with an empty list for a missing folder.
+Ret list_valid_subdirs(std::vector<FindData>& out, const std::wstring& folder, const wchar_t* required_file,
+                       const std::wstring& pattern);
+Ret list_files_cleanup(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern);
+Ret list_dir_cleanup(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern);
+
+}  // namespace k2210

@@ -1,0 +1,238 @@
+#include "core/files/safe_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+
+#include "core/files/paths.h"
+#include "core/files/test_dir.h"
+
+namespace k2210 {
+namespace {
+
+class SafeFileTest : public testing_files::TempDirTest {
+protected:
+    void TearDown() override {
+        set_free_space_query(nullptr);
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(SafeFileTest, RecoverAfterInterruptedReplace) {
+    struct Case {
+        bool target, bck, tmp;
+        const char* expected;  // content of "t" afterwards
+    } const cases[] = {
+        {false, true, true, "old"},   // between the two renames: the old content comes back
+        {true, true, true, "cur"},    // target in place: remains go
+        {false, false, true, "new"},  // only the complete new content
+        {false, true, false, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(N("t"));
+        if (c.target) Put("t", "cur");
+        if (c.bck) Put("t.bck", "old");
+        if (c.tmp) Put("t.tmp", "new");
+        recover_safe_replace(P(L"t"));
+        EXPECT_EQ(Read("t"), c.expected);
+        EXPECT_FALSE(Exists("t.bck"));
+        EXPECT_FALSE(Exists("t.tmp"));
+    }
+}
+
+TEST_F(SafeFileTest, ReplaceKeepsOldOrNew) {
+    Put("new", "NEW CONTENT");
+    Put("t", "old content");
+    Put("t.tmp", "stale");
+    ASSERT_EQ(copy_file_replace_safe(P(L"new"), P(L"t"), nullptr), NoError);
+    EXPECT_EQ(Read("t"), "NEW CONTENT");
+    EXPECT_FALSE(Exists("t.tmp"));
+    EXPECT_FALSE(Exists("t.bck"));
+
+    // An unreadable source: 24, the target untouched, nothing left behind.
+    EXPECT_EQ(copy_file_replace_safe(P(L"missing"), P(L"t"), nullptr), Write);
+    EXPECT_EQ(Read("t"), "NEW CONTENT");
+    EXPECT_FALSE(Exists("t.tmp"));
+    MakeDir("adir");
+    EXPECT_EQ(copy_file_replace_safe(P(L"adir"), P(L"t"), nullptr), Write);
+    EXPECT_EQ(Read("t"), "NEW CONTENT");
+    EXPECT_FALSE(Exists("t.tmp"));
+
+    // A missing target is copied directly; its failure is the last-error code.
+    EXPECT_EQ(copy_file_replace_safe(P(L"new"), P(L"fresh"), nullptr), NoError);
+    EXPECT_EQ(Read("fresh"), "NEW CONTENT");
+    EXPECT_EQ(copy_file_replace_safe(P(L"new"), P(L"nodir\\x"), nullptr), InvalidPath);
+}
+
+// A process killed at random moments while it replaces a file: after each kill
+// the repair finds the old or the new content whole.
+TEST_F(SafeFileTest, KilledReplaceNeverLosesTheFile) {
+    const std::string a(50000, 'a'), b(70000, 'b');
+    Put("a", a);
+    Put("b", b);
+    Put("t", a);
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) copy_file_replace_safe(P(n % 2 ? L"a" : L"b"), P(L"t"), nullptr);
+        }
+        ::usleep(static_cast<useconds_t>(delay_us(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        recover_safe_replace(P(L"t"));
+        const std::string now = Read("t");
+        ASSERT_TRUE(now == a || now == b) << "kill " << i << ": " << now.size() << " bytes";
+        EXPECT_FALSE(Exists("t.tmp"));
+        EXPECT_FALSE(Exists("t.bck"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(SafeFileTest, DeletionSuffix) {
+    Put("f", "12345");
+    Put("f.err", "older");
+    struct L : ILongProcessListener {
+        void OnProgress() override {}
+    } l;
+    EXPECT_EQ(delete_file_safe(P(L"f"), &l), NoError);
+    EXPECT_FALSE(Exists("f"));
+    EXPECT_FALSE(Exists("f.err"));
+    EXPECT_EQ(l.done, 5u);
+    Put("g.err", "x");
+    EXPECT_EQ(delete_file_safe(P(L"g.err"), nullptr), NoError);
+    EXPECT_FALSE(Exists("g.err"));
+    EXPECT_EQ(delete_file_safe(P(L"none"), nullptr), NoError);
+    // The older deletion name cannot be removed.
+    Put("h", "h");
+    Put("h.err/inside", "x");
+    EXPECT_EQ(delete_file_safe(P(L"h"), nullptr), Write);
+    EXPECT_EQ(Read("h"), "h");
+
+    Put("v.err", "back");
+    EXPECT_EQ(validate_file(P(L"v")), NoError);
+    EXPECT_EQ(Read("v"), "back");
+    EXPECT_EQ(validate_file(P(L"none")), NoError);
+    // A fresh copy in place is kept; the stale deletion name goes.
+    Put("w", "fresh");
+    Put("w.err", "stale");
+    EXPECT_EQ(validate_file(P(L"w")), NoError);
+    EXPECT_EQ(Read("w"), "fresh");
+    EXPECT_FALSE(Exists("w.err"));
+}
+
+TEST_F(SafeFileTest, FolderMarkerSteps) {
+    EXPECT_EQ(prepare_dir(P(L"new\\deep")), NoError);
+    EXPECT_TRUE(Exists("new/deep/error.qm7"));
+    Put("old/x", "x");
+    Put("old/s/y", "y");
+    EXPECT_EQ(prepare_dir(P(L"old")), NoError);
+    EXPECT_TRUE(Exists("old/error.qm7"));
+    EXPECT_FALSE(Exists("old/x"));
+    EXPECT_FALSE(Exists("old/s"));
+    EXPECT_EQ(validate_dir(P(L"old")), NoError);
+    EXPECT_FALSE(Exists("old/error.qm7"));
+    EXPECT_EQ(validate_dir(P(L"gone")), ValidityError);
+    EXPECT_EQ(prepare_dir(P(L"bad.")), InvalidName);
+    EXPECT_EQ(probe_dir_writable(P(L"nodir"), L"m"), FileDescriptor);
+
+    Put("d/a", "1");
+    EXPECT_EQ(delete_dir_safe(P(L"d"), nullptr), NoError);
+    EXPECT_FALSE(Exists("d"));
+    EXPECT_EQ(delete_path_safe(P(L"d"), nullptr), NoError);
+    Put("q/n.txt", "n");
+    EXPECT_EQ(delete_file_in_dir(P(L"q"), L"n.txt"), NoError);
+    EXPECT_FALSE(Exists("q/n.txt"));
+}
+
+TEST_F(SafeFileTest, CancelledFolderDeletionKeepsItsMarker) {
+    for (int i = 0; i < 5; ++i) Put("d/f" + std::to_string(i), "x");
+    struct Cancel : ILongProcessListener {
+        void OnProgress() override { cancel = true; }
+    } l;
+    EXPECT_EQ(delete_path_safe(P(L"d"), &l), NoError);
+    EXPECT_TRUE(Exists("d/error.qm7"));
+    std::vector<FindData> list;
+    EXPECT_EQ(list_dir_cleanup(list, P(), L"*"), NoError);
+    EXPECT_FALSE(Exists("d"));
+}
+
+TEST_F(SafeFileTest, CleaningListings) {
+    Put("p/broken/error.qm7", "");
+    Put("p/broken/proj.dat", "x");
+    Put("p/good/proj.dat", "x");
+    Put("p/other/readme", "x");
+    Put("p/file.bin", "x");
+    std::vector<FindData> list;
+    ASSERT_EQ(list_valid_subdirs(list, P(L"p"), L"proj.dat", L"*"), NoError);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].cFileName, L"good");
+    EXPECT_FALSE(Exists("p/broken"));
+    EXPECT_TRUE(Exists("p/other"));  // dropped, not deleted
+    ASSERT_EQ(list_valid_subdirs(list, P(L"p"), nullptr, L"*"), NoError);
+    EXPECT_EQ(list.size(), 2u);
+
+    Put("f/a.bin", "a");
+    Put("f/a.bin.err", "e");
+    Put("f/sub/x", "x");
+    ASSERT_EQ(list_files_cleanup(list, P(L"f"), L"*"), NoError);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].cFileName, L"a.bin");
+    EXPECT_FALSE(Exists("f/a.bin.err"));
+    EXPECT_FALSE(Exists("f/sub"));
+
+    Put("g/keep/x", "x");
+    Put("g/part/error.qm7", "");
+    Put("g/z.err", "");
+    Put("g/y", "");
+    ASSERT_EQ(list_dir_cleanup(list, P(L"g"), L"*"), NoError);
+    sort_dir_list(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].cFileName, L"keep");
+    EXPECT_EQ(list[1].cFileName, L"y");
+
+    list.resize(3);
+    EXPECT_EQ(list_dir_cleanup(list, P(L"missing"), L"*"), DirNotCreated);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(SafeFileTest, SpaceAndSizeChecks) {
+    Put("k", std::string(1000, 'k'));
+    std::uint64_t volume_free = 1000 + kSpaceMargin;
+    set_free_space_query([&](const std::wstring&, std::uint64_t& free_bytes) {
+        free_bytes = volume_free;
+        return true;
+    });
+    EXPECT_FALSE(has_space_for_copy(P(L"k"), P()));
+    volume_free += 1;
+    EXPECT_TRUE(has_space_for_copy(P(L"k"), P()));
+    EXPECT_TRUE(has_space_for_copy(P(L"missing"), P()));
+    EXPECT_FALSE(has_free_space(volume_free, P()));
+    EXPECT_TRUE(has_free_space(0, P()));
+    set_free_space_query([](const std::wstring&, std::uint64_t&) { return false; });
+    EXPECT_TRUE(has_space_for_copy(P(L"k"), P()));
+
+    auto sparse = [&](const std::string& rel, std::uint64_t size) {
+        Put(rel, "");
+        std::filesystem::resize_file(N(rel), size);
+    };
+    sparse("big/fits", kFat32Limit);
+    EXPECT_TRUE(fits_fat32(P(L"big\\fits")));
+    EXPECT_TRUE(fits_fat32(P(L"big")));
+    sparse("big/sub/huge", kFat32Limit + 1);
+    EXPECT_FALSE(fits_fat32(P(L"big\\sub\\huge")));
+    EXPECT_FALSE(fits_fat32(P(L"big")));
+    EXPECT_TRUE(fits_fat32(P(L"missing")));
+}
+
+}  // namespace
+}  // namespace k2210
