@@ -1,0 +1,42 @@
+#include "core/params/exceptions.h"
+
+#include "core/params/param.h"
+
+namespace k2210 {
+
+ParamMessageTexts::ParamMessageTexts() : TextSection(L"Messages") {
+    Add(incompatibleValue, L"IncompatibleValue", L"incompatible value");
+    Add(invalidText, L"InvalidText", L"invalid text");
+    Add(invalidValue, L"InvalidValue", L"invalid value");
+    Add(unknownConstrain, L"UnknownConstrain", L"unknown constrain");
+    Add(mustBeGreater, L"MustBeGreater", L"must be greater than");
+    Add(mustBeGreaterOrEq, L"MustBeGreaterOrEq", L"must be greater or equal to");
+    Add(mustBeLess, L"MustBeLess", L"must be less than");
+    Add(mustBeLessOrEq, L"MustBeLessOrEq", L"must be less or equal to");
+    Add(mustBeNotEq, L"MustBeNotEq", L"must not be equal to");
+}
+
+ParamMessageTexts& param_message_texts() {
+    static ParamMessageTexts texts;
+    return texts;
+}
+
+namespace Exceptions {
+
+CString ParamException::Compose(const CString& text) const {
+    if (param == nullptr) return text;
+    return param->GetName() + L": " + text;
+}
+
+CString IncompatibleValue::GetMessage() const { return Compose(param_message_texts().incompatibleValue); }
+CString InvalidText::GetMessage() const { return Compose(param_message_texts().invalidText); }
+CString InvalidValue::GetMessage() const { return Compose(param_message_texts().invalidValue); }
+CString UnknownConstrain::GetMessage() const { return Compose(param_message_texts().unknownConstrain); }
+CString MustBeGreater::GetMessage() const { return ComposeLimit(param_message_texts().mustBeGreater); }
+CString MustBeGreaterOrEq::GetMessage() const { return ComposeLimit(param_message_texts().mustBeGreaterOrEq); }
+CString MustBeLess::GetMessage() const { return ComposeLimit(param_message_texts().mustBeLess); }
+CString MustBeLessOrEq::GetMessage() const { return ComposeLimit(param_message_texts().mustBeLessOrEq); }
+CString MustBeNotEq::GetMessage() const { return ComposeLimit(param_message_texts().mustBeNotEq); }
+
+}  // namespace Exceptions
+}  // namespace k2210
