@@ -34,27 +34,31 @@ class LineSource {
 public:
     explicit LineSource(std::wstring text) : text_(std::move(text)) {}
 
-    // False at the end of the text. `cut` tells that the piece stopped at the
-    // length limit rather than at a line feed.
+    // False at the end of the text. `cut` is set on the first piece of a
+    // line that stops at the length limit rather than at a line feed.
     bool Next(CString& line, bool& cut) {
         if (pos_ >= text_.size()) return false;
+        if (!continuing_) ++number_;
         std::size_t end = pos_;
         const std::size_t limit = pos_ + static_cast<std::size_t>(TextCatalogue::kMaxLineChars);
         while (end < text_.size() && end < limit) {
             if (text_[end++] == L'\n') break;
         }
-        cut = end == limit && text_[end - 1] != L'\n' && end < text_.size();
+        const bool stoppedAtLimit = end == limit && text_[end - 1] != L'\n' && end < text_.size();
+        cut = stoppedAtLimit && !continuing_;
+        continuing_ = stoppedAtLimit;
         line = CString(std::wstring_view(text_).substr(pos_, end - pos_));
         pos_ = end;
-        ++number_;
         return true;
     }
+    // The number of the line (not piece) last read, from 1.
     int Number() const { return number_; }
 
 private:
     std::wstring text_;
     std::size_t pos_ = 0;
     int number_ = 0;
+    bool continuing_ = false;
 };
 
 bool read_trimmed(LineSource& src, CString& line, const std::function<void(const CString&)>& report) {

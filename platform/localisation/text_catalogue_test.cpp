@@ -496,6 +496,9 @@ TEST_F(LocalisationTest, DamagedFilesLoadWhatTheyCanAndReportTheRest) {
             // "=" and ends the section; the following section still loads.
             EXPECT_EQ(profiles_texts().SelectProfile.GetLength(), TextCatalogue::kMaxLineChars - 14);
             EXPECT_EQ(launcher_texts().SelectMode, L"Rezim");
+            int pieces = 0;  // one report for the line, not one per piece
+            for (const CString& p : c.Problems()) pieces += p.Find(L"read in pieces") >= 0;
+            EXPECT_EQ(pieces, 1);
         } else {
             EXPECT_EQ(profiles_texts().Factory, L"Tovarni") << tc.name;
         }
