@@ -21,7 +21,7 @@ LocalizationTexts& localization_texts();
 
 struct AlphabetTexts : TextSection {
     AlphabetTexts();
-    CString keys[10];
+    CString keys[10];  // element n: the key table of digit key n
 };
 AlphabetTexts& alphabet_texts();
 
@@ -36,7 +36,7 @@ struct KeyboardTexts : TextSection {
     CString Left;
     CString Right;
     CString Delete;
-    CString layout[9];
+    CString layout[9];  // row R (from the top) of layer L (lower, upper, symbols) at 3 * L + R
 };
 KeyboardTexts& keyboard_texts();
 
@@ -98,8 +98,8 @@ struct CommonTexts : TextSection {
     CString Voltage;
     CString Volume;
     CString VolumetricFlow;
-    CString unitNames[118];
-    CString prefixNames[13];
+    CString unitNames[118];  // by unit index; 0, 1, 16 and 17 have no entry and stay empty
+    CString prefixNames[13];  // by prefix index; 4 (no prefix) has no entry and stays empty
 };
 CommonTexts& common_texts();
 
@@ -1216,7 +1216,7 @@ struct GraphPropertiesDlgTexts : TextSection {
     CString GraphUnit;
     CString sameAsMeas;
     CString FrfFormat;
-    CString frfFormats[7];
+    CString frfFormats[7];  // name of frequency-response format n
     CString TimeAxisUnit;
     CString timeunit;
     CString degrees;
@@ -1410,7 +1410,7 @@ CalibTexts& calib_texts();
 struct SubtypesTexts : TextSection {
     SubtypesTexts();
     CString SelectRequiredMeasurement;
-    CString subtypes[16];
+    CString subtypes[16];  // name of measurement subtype code n
 };
 SubtypesTexts& subtypes_texts();
 
@@ -1457,7 +1457,7 @@ AboutDlgTexts& about_dlg_texts();
 
 struct BufferErrorTexts : TextSection {
     BufferErrorTexts();
-    CString texts[13];
+    CString texts[13];  // text of settings-check result code n
 };
 BufferErrorTexts& buffer_error_texts();
 
@@ -1471,7 +1471,7 @@ struct IsoSettingsDlgTexts : TextSection {
     CString Foundation;
     CString FoundationRigid;
     CString FoundationFlexible;
-    CString groups[4];
+    CString groups[4];  // description of machine group n + 1
 };
 IsoSettingsDlgTexts& iso_settings_dlg_texts();
 
@@ -1493,7 +1493,7 @@ NotesDlgTexts& notes_dlg_texts();
 
 struct PredefNotesTexts : TextSection {
     PredefNotesTexts();
-    CString notes[26];
+    CString notes[26];  // note n in list order
 };
 PredefNotesTexts& predef_notes_texts();
 
@@ -1543,7 +1543,7 @@ BearingSettingsDlgTexts& bearing_settings_dlg_texts();
 
 struct BearingDatabaseErrorTexts : TextSection {
     BearingDatabaseErrorTexts();
-    CString texts[9];
+    CString texts[9];  // text of bearing-database result code n
 };
 BearingDatabaseErrorTexts& bearing_database_error_texts();
 
