@@ -48,8 +48,9 @@ TEST(UnitTable, RowsMatchTheirIdsAndLinksEndAtReferenceUnits) {
                 EXPECT_EQ(get_unit_info(link).factor, 1.0) << id;
                 EXPECT_EQ(get_unit_info(link).offset, 0.0) << id;
             }
-        if (row.prefixes)
+        if (row.prefixes) {
             for (const char* p = row.prefixes; *p; ++p) EXPECT_NO_THROW(prefix_index_of(*p)) << id;
+        }
     }
     EXPECT_EQ(&get_unit_info(118), &get_unit_info(0));
     EXPECT_EQ(&get_unit_info(-1), &get_unit_info(0));
