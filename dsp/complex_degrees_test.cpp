@@ -1,0 +1,24 @@
+#include "dsp/complex_degrees.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(ComplexDegrees, PhaseIn0To360) {
+    struct Case { double re, im, deg; } cases[] = {
+        {1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {0, -1, 270}, {0, 0, 0}, {-1, -0.0, 180},
+    };
+    for (auto c : cases) EXPECT_DOUBLE_EQ(phase_degrees_360({c.re, c.im}), c.deg) << c.re << "," << c.im;
+}
+
+TEST(ComplexDegrees, PolarAndRoundTrip) {
+    auto z = polar_degrees(2, 90);
+    EXPECT_NEAR(z.real(), 1.2246e-16, 1e-19);
+    EXPECT_EQ(z.imag(), 2.0);
+    auto a = polar_degrees(1, 450), b = polar_degrees(1, 90);
+    EXPECT_NEAR(a.real(), b.real(), 1e-15);
+    EXPECT_NEAR(a.imag(), b.imag(), 1e-15);
+    EXPECT_EQ(polar_degrees(-1, 0), std::complex<double>(-1, 0));
+    for (double t : {-725.0, -90.0, 0.5, 359.0, 721.0})
+        EXPECT_NEAR(phase_degrees_360(polar_degrees(3, t)), std::fmod(std::fmod(t, 360) + 360, 360), 1e-9) << t;
+}
