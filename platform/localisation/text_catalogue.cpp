@@ -114,6 +114,9 @@ std::wstring format_conversion_token(const wchar_t*& p) {
         while (*q && std::wcschr(L"hlLqjzt", *q)) length += *q++;
         if (length == L"L" || length == L"q") length = L"ll";
         if (length == L"j" || length == L"t") length = L"z";
+        // Short ones are promoted to int, and long is 32 bits under the
+        // Windows rules: all three take the same argument as none.
+        if (length == L"h" || length == L"hh" || length == L"l") length.clear();
     }
     if (!*q || !std::wcschr(L"diouxXcCsSfFeEgGaApnZ", *q)) return {};
     wchar_t conv = *q;

@@ -546,8 +546,8 @@ TEST(LocalisationHelpers, CountOccurrencesCountsOverlaps) {
 
 TEST(LocalisationHelpers, FormatConversionsInOrder) {
     EXPECT_EQ(format_conversions(L"%s in %s (%s-ch%d)"), (std::vector<std::wstring>{L"s", L"s", L"s", L"d"}));
-    EXPECT_EQ(format_conversions(L"%d%% %I64d %ld %*d %.2f %S"),
-              (std::vector<std::wstring>{L"d", L"lld", L"ld", L"*d", L"f", L"s"}));
+    EXPECT_EQ(format_conversions(L"%d%% %I64d %lld %ld %hd %i %*d %.2f %e %S %ls %x %X"),
+              (std::vector<std::wstring>{L"d", L"lld", L"lld", L"d", L"d", L"d", L"*d", L"f", L"f", L"s", L"s", L"x", L"x"}));
     EXPECT_TRUE(format_conversions(L"100% [%] %").empty());
 }
 
