@@ -8,6 +8,10 @@
 
 namespace k2210 {
 
+// The codes live in their own namespace so that library classes may share a
+// code's name (the long file operation `k2210::Conversion` and the code
+// `Ret::Conversion`); the using-directive keeps the bare names for callers.
+namespace ret_codes {
 enum Ret : std::int32_t {
     NoError = 0,
     SystError = 1,
@@ -44,6 +48,9 @@ enum Ret : std::int32_t {
     ItemBadLevel = 32,
     ProjectLocked = 33,
 };
+}  // namespace ret_codes
+using ret_codes::Ret;
+using namespace ret_codes;
 
 constexpr int kRetCount = 34;
 

@@ -97,9 +97,9 @@ TEST_F(LongProcessTest, CopierExNamesTheFailingStep) {
 
     struct Refusing : CopierEx {
         using CopierEx::CopierEx;
-        Ret OnCopyEnd(const std::wstring&, const std::wstring&) override { return Conversion; }
+        Ret OnCopyEnd(const std::wstring&, const std::wstring&) override { return Ret::Conversion; }
     } refusing({{P(L"src\\f"), P(L"dst2")}}, false, nullptr);
-    EXPECT_EQ(refusing.Run(), Conversion);
+    EXPECT_EQ(refusing.Run(), Ret::Conversion);
     EXPECT_EQ(refusing.failure_text.substr(refusing.failure_text.rfind(L'\n') + 1), L"OnCopyEnd");
     EXPECT_EQ(Read("dst2"), "new");
 
@@ -174,7 +174,7 @@ struct FakeConverter : Converter {
 
 struct FakeCreator : ConverterCreator {
     std::shared_ptr<Converter> Create(const std::wstring& s, const std::wstring& t, ILongProcessListener* l) override {
-        return std::make_shared<FakeConverter>(s, t, l, file_name_of(s) == L"bad" ? Conversion : NoError, &ran);
+        return std::make_shared<FakeConverter>(s, t, l, file_name_of(s) == L"bad" ? Ret::Conversion : NoError, &ran);
     }
     std::vector<std::wstring> ran;
 };
@@ -183,8 +183,8 @@ TEST_F(LongProcessTest, ConversionStopsAtTheFirstFailure) {
     auto creator = std::make_shared<FakeCreator>();
     Listener l;
     l.total = 5;
-    class Conversion job(P(L"a"), P(L"b"), {L"one", L"bad", L"three"}, creator, &l);
-    EXPECT_EQ(job.Run(), Conversion);
+    k2210::Conversion job(P(L"a"), P(L"b"), {L"one", L"bad", L"three"}, creator, &l);
+    EXPECT_EQ(job.Run(), Ret::Conversion);
     EXPECT_EQ(creator->ran, (std::vector<std::wstring>{L"one", L"bad"}));
     EXPECT_EQ(l.total, 35u);  // added to, not reset
     EXPECT_EQ(l.done, 13u);   // the first converter's share, then 3 of the second
