@@ -29,12 +29,12 @@ CString fmt(const wchar_t* format, const A&... args) {
 
 
 // Lines of a decoded file, as a C library line reader hands them out: up to
-// and including the line feed, at most kMaxLineChars characters per piece.
+// and including the line feed, at most kMaxLineChars characters per chunk.
 class LineSource {
 public:
     explicit LineSource(std::wstring text) : text_(std::move(text)) {}
 
-    // False at the end of the text. `cut` is set on the first piece of a
+    // False at the end of the text. `cut` is set on the first chunk of a
     // line that stops at the length limit rather than at a line feed.
     bool Next(CString& line, bool& cut) {
         if (pos_ >= text_.size()) return false;
@@ -51,7 +51,7 @@ public:
         pos_ = end;
         return true;
     }
-    // The number of the line (not piece) last read, from 1.
+    // The number of the line (not chunk) last read, from 1.
     int Number() const { return number_; }
 
 private:
@@ -64,7 +64,7 @@ private:
 bool read_trimmed(LineSource& src, CString& line, const std::function<void(const CString&)>& report) {
     bool cut = false;
     if (!src.Next(line, cut)) return false;
-    if (cut) report(fmt(L"line %d is longer than %d characters and is read in pieces", src.Number(), TextCatalogue::kMaxLineChars));
+    if (cut) report(fmt(L"line %d is longer than %d characters and is read in chunks", src.Number(), TextCatalogue::kMaxLineChars));
     line.Trim();
     return true;
 }

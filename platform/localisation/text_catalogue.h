@@ -15,8 +15,8 @@ namespace k2210 {
 
 class TextCatalogue {
 public:
-    // Longest piece of a line taken in one read; a longer line arrives in
-    // pieces of this length, each counting as a line.
+    // Longest chunk of a line taken in one read; a longer line arrives in
+    // chunks of this length, each counting as a line.
     static constexpr int kMaxLineChars = 1023;
 
     // Appends `section` unless its name is null, empty or already registered.

@@ -484,7 +484,7 @@ TEST_F(LocalisationTest, DamagedFilesLoadWhatTheyCanAndReportTheRest) {
         {"unknown", "\xFF\xFE" + host::to_utf16le_bytes(L"[Nonsense]\r\nA=B\r\n\r\n" + good), L"unknown section \"Nonsense\""},
         {"badkey", "\xFF\xFE" + host::to_utf16le_bytes(L"[Profiles]\r\nNoSuchKey=1\r\nFactory=Tovarni\r\n\r\n"), L"unknown key \"NoSuchKey\""},
         {"nul", "\xFF\xFE" + host::to_utf16le_bytes(L"[Profiles]\r\nFac") + std::string(2, '\0') + host::to_utf16le_bytes(L"tory=Tovarni\r\n\r\n"), L"NUL"},
-        {"long", "\xFF\xFE" + host::to_utf16le_bytes(longLine), L"read in pieces"},
+        {"long", "\xFF\xFE" + host::to_utf16le_bytes(longLine), L"read in chunks"},
     };
     for (const auto& tc : cases) {
         c.ResetDefaults();
@@ -492,13 +492,13 @@ TEST_F(LocalisationTest, DamagedFilesLoadWhatTheyCanAndReportTheRest) {
         EXPECT_TRUE(c.LoadFile(path.c_str())) << tc.name;
         EXPECT_TRUE(HasProblemWith(tc.problem)) << tc.name;
         if (std::string(tc.name) == "long") {
-            // The first 1023 characters become the text; the next piece has no
+            // The first 1023 characters become the text; the next chunk has no
             // "=" and ends the section; the following section still loads.
             EXPECT_EQ(profiles_texts().SelectProfile.GetLength(), TextCatalogue::kMaxLineChars - 14);
             EXPECT_EQ(launcher_texts().SelectMode, L"Rezim");
-            int pieces = 0;  // one report for the line, not one per piece
-            for (const CString& p : c.Problems()) pieces += p.Find(L"read in pieces") >= 0;
-            EXPECT_EQ(pieces, 1);
+            int chunks = 0;  // one report for the line, not one per chunk
+            for (const CString& p : c.Problems()) chunks += p.Find(L"read in chunks") >= 0;
+            EXPECT_EQ(chunks, 1);
         } else {
             EXPECT_EQ(profiles_texts().Factory, L"Tovarni") << tc.name;
         }
