@@ -1,0 +1,66 @@
+// Display backends: where the desktop picture goes and where input comes from.
+// "offscreen": the desktop is an image only (tests, screenshots, headless runs).
+// "sdl": a real window (windowed or full screen) with keyboard, mouse and touch.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/ui/messages.h"
+#include "host/ui/surface.h"
+
+namespace host::ui {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual SIZE screen_size() const = 0;
+    // Collects pending input and posts it with post_input(); true when something came.
+    virtual bool poll_input() { return false; }
+    // True when input arrives only by polling (the queue then waits in short slices).
+    virtual bool needs_polling() const { return false; }
+    // Shows the desktop picture.
+    virtual void present(const Surface&) {}
+};
+
+struct Options {
+    std::string backend = "offscreen";  // "offscreen" or "sdl"
+    int width = 1125;
+    int height = 800;
+    bool fullscreen = false;
+    std::string key_map_file;  // SDL backend: optional "key name = virtual key" lines
+};
+
+// Parses "--backend=sdl", "--fullscreen", "--screen=WxH", "--keymap=FILE" out of a command line;
+// unknown arguments are left alone. Throws std::invalid_argument on a bad value.
+Options parse_options(int argc, const char* const* argv, Options base = {});
+
+// Starts the user-interface layer on the calling thread (which becomes the UI thread) with the
+// chosen backend. Windows that exist are kept; the desktop takes the backend's screen size.
+// Throws std::runtime_error when the backend cannot start.
+void init(const Options& opt);
+// Destroys every remaining window and the backend; the next use starts offscreen again.
+void shutdown();
+Backend& backend();
+
+// Input from a backend or a test: keys go to the focus window, mouse messages (lParam in
+// screen coordinates, msg.pt too) to the capture window or the window under the point.
+void post_input(UINT msg, WPARAM wp, LPARAM lp);
+
+// The desktop picture.
+const Surface& desktop_surface();
+
+// Factories of the built-in backends.
+std::unique_ptr<Backend> make_offscreen_backend(int w, int h);
+std::unique_ptr<Backend> make_sdl_backend(const Options& opt);
+
+// Key map of the SDL backend: SDL key names ("F1", "Return", "Keypad 5"...) to virtual keys.
+using KeyMap = std::map<std::string, UINT>;
+KeyMap default_key_map();
+// Reads "name = vk" lines ('#' starts a comment; vk decimal or 0x hex). Throws std::invalid_argument
+// naming the line on a bad one.
+KeyMap parse_key_map(const std::string& text, KeyMap base = default_key_map());
+
+}  // namespace host::ui

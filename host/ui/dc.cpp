@@ -1,0 +1,1687 @@
+#include "host/ui/dc.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "host/ui/detail.h"
+#include "host/ui/image.h"
+
+using host::ui::BitmapData;
+using host::ui::BrushData;
+using host::ui::DrawRecord;
+using host::ui::FontData;
+using host::ui::GdiData;
+using host::ui::PenData;
+using host::ui::Region;
+using host::ui::RgnData;
+using host::ui::Surface;
+using host::ui::SurfacePtr;
+
+namespace host::ui {
+
+FontData::~FontData() {
+    if (desc) pango_font_description_free(static_cast<PangoFontDescription*>(desc));
+}
+
+std::wstring map_font_face(const std::wstring& face) {
+    static const struct { const wchar_t* from; const wchar_t* to; } kMap[] = {
+        {L"Arial", L"Liberation Sans"},        {L"Calibri", L"Carlito"},
+        {L"Times New Roman", L"Liberation Serif"}, {L"Courier New", L"Liberation Mono"},
+        {L"MS Shell Dlg", L"Liberation Sans"}, {L"MS Shell Dlg 2", L"Liberation Sans"},
+        {L"MS Sans Serif", L"Liberation Sans"}, {L"Microsoft Sans Serif", L"Liberation Sans"},
+        {L"Tahoma", L"DejaVu Sans"},           {L"Segoe UI", L"Carlito"},
+        {L"", L"Liberation Sans"},
+    };
+    for (const auto& m : kMap) {
+        std::wstring a = face, b = m.from;
+        std::transform(a.begin(), a.end(), a.begin(), ::towlower);
+        std::transform(b.begin(), b.end(), b.begin(), ::towlower);
+        if (a == b) return m.to;
+    }
+    return face;
+}
+
+}  // namespace host::ui
+
+namespace {
+
+std::string utf8(const wchar_t* s, int n) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(s[i]);
+        if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void set_color(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+std::mutex& font_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Builds the Pango description and the metrics of a font. The height follows the
+// platform's rule: negative = character (em) height, positive = cell height.
+void realize_font(FontData& f) {
+    std::lock_guard<std::mutex> lk(font_mutex());
+    const std::wstring asked(f.lf.lfFaceName, wcsnlen(f.lf.lfFaceName, LF_FACESIZE));
+    f.face_used = host::ui::map_font_face(asked);
+    PangoFontDescription* d = pango_font_description_new();
+    const std::string family = utf8(f.face_used.c_str(), static_cast<int>(f.face_used.size()));
+    pango_font_description_set_family(d, family.c_str());
+    int w = f.lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(f.lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(w));
+    pango_font_description_set_style(d, f.lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    auto metrics_at = [&](double em, int& asc, int& desc, int& ave, int& maxw) {
+        pango_font_description_set_absolute_size(d, em * PANGO_SCALE);
+        PangoFontMetrics* m = pango_context_get_metrics(ctx, d, nullptr);
+        asc = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+        desc = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+        ave = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+        maxw = PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(m)) * 2;
+        pango_font_metrics_unref(m);
+    };
+    long h = f.lf.lfHeight;
+    if (h == 0) h = -12;
+    h = std::clamp<long>(h, -2000, 2000);
+    double em = h < 0 ? static_cast<double>(-h) : static_cast<double>(h);
+    int asc = 0, desc = 0, ave = 0, maxw = 0;
+    if (h > 0) {
+        metrics_at(100.0, asc, desc, ave, maxw);
+        if (asc + desc > 0) em = static_cast<double>(h) * 100.0 / (asc + desc);
+    }
+    metrics_at(em, asc, desc, ave, maxw);
+    f.ascent = asc;
+    f.descent = desc;
+    f.ave_width = ave;
+    f.max_width = maxw;
+    f.internal_leading = std::max(0, asc + desc - static_cast<int>(std::lround(em)));
+    g_object_unref(ctx);
+    f.desc = d;
+}
+
+std::shared_ptr<GdiData> make_stock(int which) {
+    switch (which) {
+        case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH: case NULL_BRUSH: {
+            auto b = std::make_shared<BrushData>();
+            static const COLORREF c[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                         RGB(64, 64, 64), RGB(0, 0, 0), 0};
+            b->color = c[which];
+            b->style = which == NULL_BRUSH ? BS_NULL : BS_SOLID;
+            return b;
+        }
+        case WHITE_PEN: case BLACK_PEN: case NULL_PEN: {
+            auto p = std::make_shared<PenData>();
+            p->color = which == WHITE_PEN ? RGB(255, 255, 255) : 0;
+            p->style = which == NULL_PEN ? PS_NULL : PS_SOLID;
+            return p;
+        }
+        case SYSTEM_FONT: case DEFAULT_GUI_FONT: {
+            auto f = std::make_shared<FontData>();
+            f->lf.lfHeight = which == SYSTEM_FONT ? -16 : -11;
+            wcscpy(f->lf.lfFaceName, L"Arial");
+            realize_font(*f);
+            return f;
+        }
+        default: return nullptr;
+    }
+}
+
+std::shared_ptr<GdiData> stock(int which) {
+    static std::mutex m;
+    static std::shared_ptr<GdiData> table[32];
+    if (which < 0 || which >= 32) return nullptr;
+    std::lock_guard<std::mutex> lk(m);
+    if (!table[which]) table[which] = make_stock(which);
+    return table[which];
+}
+
+template <class T>
+std::shared_ptr<T> as(const std::shared_ptr<GdiData>& d) {
+    return std::dynamic_pointer_cast<T>(d);
+}
+
+std::shared_ptr<GdiData> from_handle(HGDIOBJ h) {
+    if (!h) return nullptr;
+    try {
+        return h->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return nullptr;
+    }
+}
+
+cairo_surface_t* key_out(const Surface& src, int sx, int sy, int w, int h, COLORREF key) {
+    cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(t) != CAIRO_STATUS_SUCCESS) return t;
+    src.flush();
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    const int stride = cairo_image_surface_get_stride(t);
+    const std::uint32_t k = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const int yy = sy + y;
+        for (int x = 0; x < w; ++x) {
+            const int xx = sx + x;
+            std::uint32_t p = 0;
+            if (yy >= 0 && yy < src.height() && xx >= 0 && xx < src.width()) {
+                p = src.row(yy)[xx];
+                if (!src.has_alpha()) p |= 0xFF000000u;
+                if ((p & 0xFFFFFFu) == k && (p >> 24) == 0xFF) p = 0;
+            }
+            out[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(t);
+    return t;
+}
+
+// A copy of a source area (for copies within one surface and alpha handling).
+cairo_surface_t* copy_area(const Surface& src, int sx, int sy, int w, int h, bool keep_alpha) {
+    cairo_surface_t* t = cairo_image_surface_create(keep_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(t) != CAIRO_STATUS_SUCCESS) return t;
+    cairo_t* cr = cairo_create(t);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, src.cairo(), -sx, -sy);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return t;
+}
+
+}  // namespace
+
+HGDIOBJ GetStockObject(int which) { return stock(which).get(); }
+
+// ---------------------------------------------------------------------------
+// Objects
+
+BOOL CGdiObject::DeleteObject() {
+    if (!data_) return FALSE;
+    data_.reset();
+    m_hObject = nullptr;
+    return TRUE;
+}
+BOOL CGdiObject::Attach(HGDIOBJ h) {
+    auto d = from_handle(h);
+    if (!d) return FALSE;
+    set_data(d);
+    return TRUE;
+}
+void CGdiObject::set_data(std::shared_ptr<GdiData> d) {
+    data_ = std::move(d);
+    m_hObject = data_.get();
+}
+
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    if (data_) return FALSE;
+    auto p = std::make_shared<PenData>();
+    p->style = style & PS_STYLE_MASK;
+    p->width = std::clamp(width, 0, 1000);
+    p->color = color & 0xFFFFFF;
+    set_data(p);
+    return TRUE;
+}
+BOOL CPen::CreatePenIndirect(const LOGPEN* lp) {
+    return lp ? CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor) : FALSE;
+}
+int CPen::GetLogPen(LOGPEN* lp) const {
+    auto p = as<PenData>(data_);
+    if (!p || !lp) return 0;
+    lp->lopnStyle = static_cast<UINT>(p->style);
+    lp->lopnWidth = POINT{p->width, 0};
+    lp->lopnColor = p->color;
+    return sizeof(LOGPEN);
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    if (data_) return FALSE;
+    auto b = std::make_shared<BrushData>();
+    b->color = color & 0xFFFFFF;
+    set_data(b);
+    return TRUE;
+}
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) {
+    if (!lb || data_) return FALSE;
+    auto b = std::make_shared<BrushData>();
+    b->style = lb->lbStyle == BS_NULL ? BS_NULL : BS_SOLID;
+    b->color = lb->lbColor & 0xFFFFFF;
+    set_data(b);
+    return TRUE;
+}
+BOOL CBrush::CreateStockObject(int which) {
+    auto d = as<BrushData>(stock(which));
+    if (!d) return FALSE;
+    set_data(d);
+    return TRUE;
+}
+int CBrush::GetLogBrush(LOGBRUSH* lb) const {
+    auto b = as<BrushData>(data_);
+    if (!b || !lb) return 0;
+    lb->lbStyle = static_cast<UINT>(b->style);
+    lb->lbColor = b->color;
+    return sizeof(LOGBRUSH);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTW* lf) {
+    if (!lf || data_) return FALSE;
+    auto f = std::make_shared<FontData>();
+    f->lf = *lf;
+    f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    realize_font(*f);
+    set_data(f);
+    return TRUE;
+}
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strike, BYTE charset, BYTE out_precision, BYTE clip_precision,
+                       BYTE quality, BYTE pitch, LPCTSTR face) {
+    LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    lf.lfStrikeOut = strike;
+    lf.lfCharSet = charset;
+    lf.lfOutPrecision = out_precision;
+    lf.lfClipPrecision = clip_precision;
+    lf.lfQuality = quality;
+    lf.lfPitchAndFamily = pitch;
+    if (face) wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+}
+BOOL CFont::CreatePointFont(int tenths, LPCTSTR face, CDC*) {
+    LOGFONTW lf;
+    lf.lfHeight = -static_cast<LONG>(std::lround(tenths / 10.0 * 96.0 / 72.0));
+    if (face) wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+}
+int CFont::GetLogFont(LOGFONTW* lf) const {
+    auto f = as<FontData>(data_);
+    if (!f || !lf) return 0;
+    *lf = f->lf;
+    return sizeof(LOGFONTW);
+}
+BOOL CFont::CreateStockObject(int which) {
+    auto d = as<FontData>(stock(which));
+    if (!d) return FALSE;
+    set_data(d);
+    return TRUE;
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int cx, int cy) {
+    if (data_) return FALSE;
+    auto b = std::make_shared<BitmapData>();
+    if (cx > 0 && cy > 0) {
+        if (cx > Surface::kMaxSide || cy > Surface::kMaxSide) return FALSE;
+        try {
+            b->surface = std::make_shared<Surface>(cx, cy, false);
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
+    }
+    set_data(b);
+    return TRUE;
+}
+BOOL CBitmap::CreateBitmap(int cx, int cy, UINT, UINT bpp, const void* bits) {
+    if (data_ || cx <= 0 || cy <= 0 || cx > Surface::kMaxSide || cy > Surface::kMaxSide) return FALSE;
+    auto b = std::make_shared<BitmapData>();
+    try {
+        b->surface = std::make_shared<Surface>(cx, cy, bpp == 32);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    if (bits) {
+        const auto* src = static_cast<const std::uint32_t*>(bits);
+        for (int y = 0; y < cy; ++y) {
+            std::uint32_t* r = b->surface->row(y);
+            for (int x = 0; x < cx; ++x) {
+                std::uint32_t p = src[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x)];
+                if (bpp != 32) p |= 0xFF000000u;
+                const std::uint32_t a = p >> 24;
+                auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                r[x] = (a << 24) | (pm((p >> 16) & 0xFF) << 16) | (pm((p >> 8) & 0xFF) << 8) | pm(p & 0xFF);
+            }
+        }
+        b->surface->mark_dirty();
+    }
+    set_data(b);
+    return TRUE;
+}
+BOOL CBitmap::CreateFromImage(const host::ui::Image& img) {
+    if (img.empty()) return FALSE;
+    return CreateBitmap(img.width(), img.height(), 1, img.has_alpha ? 32 : 24, img.pixels().data());
+}
+BOOL CBitmap::ToImage(host::ui::Image& out) const {
+    auto s = surface();
+    if (!s) return FALSE;
+    out = host::ui::Image(s->width(), s->height());
+    out.has_alpha = s->has_alpha();
+    s->flush();
+    for (int y = 0; y < s->height(); ++y) {
+        const std::uint32_t* r = s->row(y);
+        for (int x = 0; x < s->width(); ++x) {
+            std::uint32_t p = r[x];
+            std::uint32_t a = s->has_alpha() ? (p >> 24) : 255;
+            if (a == 0) { out.at(x, y) = 0; continue; }
+            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            out.at(x, y) = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+        }
+    }
+    return TRUE;
+}
+int CBitmap::GetBitmap(BITMAP* bm) const {
+    auto s = surface();
+    if (!bm || !as<BitmapData>(data_)) return 0;
+    *bm = BITMAP{};
+    if (s) {
+        bm->bmWidth = s->width();
+        bm->bmHeight = s->height();
+        bm->bmWidthBytes = s->width() * 4;
+    }
+    return sizeof(BITMAP);
+}
+CSize CBitmap::GetBitmapDimension() const {
+    auto s = surface();
+    return s ? CSize(s->width(), s->height()) : CSize(0, 0);
+}
+SurfacePtr CBitmap::surface() const {
+    auto b = as<BitmapData>(data_);
+    return b ? b->surface : nullptr;
+}
+
+BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
+    if (data_) return FALSE;
+    auto d = std::make_shared<RgnData>();
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    d->region.set(rc);
+    set_data(d);
+    return TRUE;
+}
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
+BOOL CRgn::SetRectRgn(int l, int t, int r, int b) {
+    auto d = as<RgnData>(data_);
+    if (!d) return FALSE;
+    d->region.set(CRect(l, t, r, b));
+    return TRUE;
+}
+namespace {
+int region_kind(const Region& r) {
+    if (r.empty()) return NULLREGION;
+    return r.rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+}  // namespace
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
+    if (!data_) CreateRectRgn(0, 0, 0, 0);
+    auto d = as<RgnData>(data_);
+    const Region* ra = a ? a->region() : nullptr;
+    const Region* rb = b ? b->region() : nullptr;
+    if (!d || !ra || (mode != RGN_COPY && !rb)) return ERROR;
+    Region out = *ra;
+    switch (mode) {
+        case RGN_AND: out.intersect(*rb); break;
+        case RGN_OR: out.unite(*rb); break;
+        case RGN_XOR: out.exclusive_or(*rb); break;
+        case RGN_DIFF: out.subtract(*rb); break;
+        case RGN_COPY: break;
+        default: return ERROR;
+    }
+    d->region = out;
+    return region_kind(out);
+}
+int CRgn::OffsetRgn(int dx, int dy) {
+    auto d = as<RgnData>(data_);
+    if (!d) return ERROR;
+    d->region.offset(dx, dy);
+    return region_kind(d->region);
+}
+BOOL CRgn::PtInRegion(int x, int y) const {
+    const Region* r = region();
+    return r && r->contains(POINT{x, y});
+}
+int CRgn::GetRgnBox(LPRECT r) const {
+    const Region* g = region();
+    if (!g || !r) return ERROR;
+    *r = g->extents();
+    return region_kind(*g);
+}
+const Region* CRgn::region() const {
+    auto d = as<RgnData>(data_);
+    return d ? &d->region : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// CDC
+
+struct DcImpl {
+    // A Cairo context on the DC's surface, clipped and translated to logical coordinates;
+    // null when nothing can be drawn.
+    static cairo_t* begin(const CDC& dc, bool smooth = false) {
+        if (!dc.surface_) return nullptr;
+        Region clip = dc.effective_clip();
+        if (clip.empty()) return nullptr;
+        cairo_t* cr = cairo_create(dc.surface_->cairo());
+        for (const CRect& r : clip.rects()) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_clip(cr);
+        cairo_translate(cr, dc.origin_.x + dc.st_.org.x, dc.origin_.y + dc.st_.org.y);
+        cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        if (dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        return cr;
+    }
+    static POINT to_surface(const CDC& dc) {
+        return POINT{dc.origin_.x + dc.st_.org.x, dc.origin_.y + dc.st_.org.y};
+    }
+    static CRect surface_rect(const CDC& dc, CRect r) {
+        POINT o = to_surface(dc);
+        r.NormalizeRect();
+        r.OffsetRect(o.x, o.y);
+        return r;
+    }
+    static bool set_pen(cairo_t* cr, const CDC& dc, double* offset) {
+        const auto& p = dc.st_.pen;
+        if (!p || p->style == PS_NULL) return false;
+        const int w = std::max(1, p->width);
+        cairo_set_line_width(cr, w);
+        if (dc.st_.rop2 == R2_NOT)
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        else
+            set_color(cr, p->color);
+        if (w <= 1) {
+            static const double dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6},
+                                dashdotdot[] = {9, 3, 3, 3, 3, 3};
+            switch (p->style) {
+                case PS_DASH: cairo_set_dash(cr, dash, 2, 0); break;
+                case PS_DOT: cairo_set_dash(cr, dot, 2, 0); break;
+                case PS_DASHDOT: cairo_set_dash(cr, dashdot, 4, 0); break;
+                case PS_DASHDOTDOT: cairo_set_dash(cr, dashdotdot, 6, 0); break;
+                default: break;
+            }
+        }
+        cairo_set_line_cap(cr, w <= 1 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, w <= 1 ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
+        if (offset) *offset = (w % 2) ? 0.5 : 0.0;
+        return true;
+    }
+    static bool brush_fills(const CDC& dc) { return dc.st_.brush && dc.st_.brush->style != BS_NULL; }
+    static void set_brush(cairo_t* cr, const CDC& dc) { set_color(cr, dc.st_.brush->color); }
+    static void mark(const CDC& dc) {
+        auto& s = host::ui::detail::sys();
+        if (s.surface && dc.surface_ == s.surface) s.dirty = true;
+    }
+    static void record(const CDC& dc, DrawRecord r) {
+        if (!dc.surface_ || !host::ui::draw_recording()) return;
+        CRect clip = dc.effective_clip().extents();
+        CRect i;
+        if (!r.rect.IsRectEmpty() && !i.IntersectRect(&r.rect, &clip)) return;
+        if (r.rect.IsRectEmpty() && !clip.PtInRect(r.rect.TopLeft())) return;
+        dc.surface_->record(std::move(r));
+    }
+    static void cover(const CDC& dc, CRect surface_area) {
+        if (!dc.surface_) return;
+        surface_area &= dc.effective_clip().extents();
+        dc.surface_->cover(surface_area);
+    }
+    static DrawRecord shape(const CDC& dc, DrawRecord::Kind k, CRect logical) {
+        DrawRecord r;
+        r.kind = k;
+        r.rect = surface_rect(dc, logical);
+        r.color = dc.st_.pen && dc.st_.pen->style != PS_NULL ? dc.st_.pen->color : CLR_INVALID;
+        r.filled = brush_fills(dc);
+        r.fill = r.filled ? dc.st_.brush->color : 0;
+        return r;
+    }
+    static const FontData& font(const CDC& dc) {
+        if (dc.st_.font) return *dc.st_.font;
+        static auto f = as<FontData>(stock(SYSTEM_FONT));
+        return *f;
+    }
+    static PangoLayout* layout(cairo_t* cr, const FontData& f, const std::string& text) {
+        PangoLayout* l = pango_cairo_create_layout(cr);
+        PangoContext* ctx = pango_layout_get_context(l);
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(ctx, o);
+        cairo_font_options_destroy(o);
+        pango_layout_context_changed(l);
+        pango_layout_set_font_description(l, static_cast<PangoFontDescription*>(f.desc));
+        if (f.lf.lfUnderline || f.lf.lfStrikeOut) {
+            PangoAttrList* attrs = pango_attr_list_new();
+            if (f.lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            if (f.lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+            pango_layout_set_attributes(l, attrs);
+            pango_attr_list_unref(attrs);
+        }
+        pango_layout_set_text(l, text.c_str(), static_cast<int>(text.size()));
+        return l;
+    }
+    // A scratch context for measuring.
+    static cairo_t* measure_context() {
+        static thread_local cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        return cairo_create(s);
+    }
+    static int line_height(const FontData& f) { return std::max(1, f.ascent + f.descent); }
+};
+
+CDC::CDC() { m_hDC = reinterpret_cast<HDC>(this); }
+
+CDC::~CDC() = default;
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+    memory_ = true;
+    bitmap_ = std::make_shared<BitmapData>();
+    bitmap_->surface = std::make_shared<Surface>(1, 1, false);
+    surface_ = bitmap_->surface;
+    origin_ = POINT{};
+    base_clip_.set(CRect(0, 0, 1, 1));
+    st_ = State{};
+    st_.pen = as<PenData>(stock(BLACK_PEN));
+    st_.brush = as<BrushData>(stock(WHITE_BRUSH));
+    st_.font = as<FontData>(stock(SYSTEM_FONT));
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+    surface_.reset();
+    bitmap_.reset();
+    base_clip_.clear();
+    saved_.clear();
+    return TRUE;
+}
+
+void CDC::attach_surface(SurfacePtr surface, POINT origin, const Region& clip) {
+    surface_ = std::move(surface);
+    origin_ = origin;
+    base_clip_ = clip;
+    if (surface_) base_clip_.intersect(CRect(0, 0, surface_->width(), surface_->height()));
+    st_ = State{};
+    st_.pen = as<PenData>(stock(BLACK_PEN));
+    st_.brush = as<BrushData>(stock(WHITE_BRUSH));
+    st_.font = as<FontData>(stock(SYSTEM_FONT));
+}
+
+Surface* CDC::target() const { return surface_.get(); }
+
+Region CDC::effective_clip() const {
+    Region r = base_clip_;
+    if (st_.has_user_clip) {
+        Region u = st_.user_clip;
+        u.offset(origin_.x, origin_.y);
+        r.intersect(u);
+    }
+    return r;
+}
+
+template <class T>
+T* CDC::wrapper_for(const std::shared_ptr<GdiData>& d) const {
+    if (!d) return nullptr;
+    for (auto& w : wrappers_)
+        if (w->data() == d) return static_cast<T*>(w.get());
+    if (wrappers_.size() > 64) {
+        // Forget wrappers of objects nobody else holds any more, except the latest ones.
+        for (std::size_t i = 0; i + 16 < wrappers_.size();) {
+            if (wrappers_[i]->data().use_count() <= 2) wrappers_.erase(wrappers_.begin() + static_cast<std::ptrdiff_t>(i));
+            else ++i;
+        }
+    }
+    auto w = std::make_unique<T>();
+    w->set_data(d);
+    T* raw = w.get();
+    wrappers_.push_back(std::move(w));
+    return raw;
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+    auto d = pen ? as<PenData>(pen->data()) : nullptr;
+    if (!d) return nullptr;
+    CPen* old = wrapper_for<CPen>(st_.pen);
+    st_.pen = d;
+    return old;
+}
+CBrush* CDC::SelectObject(CBrush* brush) {
+    auto d = brush ? as<BrushData>(brush->data()) : nullptr;
+    if (!d) return nullptr;
+    CBrush* old = wrapper_for<CBrush>(st_.brush);
+    st_.brush = d;
+    return old;
+}
+CFont* CDC::SelectObject(CFont* font) {
+    auto d = font ? as<FontData>(font->data()) : nullptr;
+    if (!d) return nullptr;
+    CFont* old = wrapper_for<CFont>(st_.font);
+    st_.font = d;
+    return old;
+}
+CBitmap* CDC::SelectObject(CBitmap* bmp) {
+    auto d = bmp ? as<BitmapData>(bmp->data()) : nullptr;
+    if (!d || !memory_) return nullptr;
+    CBitmap* old = wrapper_for<CBitmap>(bitmap_);
+    bitmap_ = d;
+    surface_ = d->surface;
+    base_clip_ = surface_ ? Region(CRect(0, 0, surface_->width(), surface_->height())) : Region();
+    return old;
+}
+int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
+HGDIOBJ CDC::SelectObject(HGDIOBJ h) {
+    auto d = from_handle(h);
+    if (!d) return nullptr;
+    HGDIOBJ old = nullptr;
+    switch (d->type) {
+        case GdiData::Pen: old = st_.pen.get(); st_.pen = as<PenData>(d); break;
+        case GdiData::Brush: old = st_.brush.get(); st_.brush = as<BrushData>(d); break;
+        case GdiData::Font: old = st_.font.get(); st_.font = as<FontData>(d); break;
+        case GdiData::Bitmap: {
+            if (!memory_) return nullptr;
+            CBitmap* prev = wrapper_for<CBitmap>(bitmap_);
+            old = prev ? prev->m_hObject : nullptr;
+            bitmap_ = as<BitmapData>(d);
+            surface_ = bitmap_->surface;
+            base_clip_ = surface_ ? Region(CRect(0, 0, surface_->width(), surface_->height())) : Region();
+            break;
+        }
+        case GdiData::Rgn: {
+            CRgn tmp;
+            tmp.set_data(d);
+            SelectClipRgn(&tmp);
+            return nullptr;
+        }
+    }
+    // Keep the previous object alive for the caller who selects it back.
+    if (old) wrapper_for<CGdiObject>(from_handle(old));
+    return old;
+}
+CGdiObject* CDC::SelectStockObject(int which) {
+    auto d = stock(which);
+    if (!d) return nullptr;
+    switch (d->type) {
+        case GdiData::Pen: { CPen p; p.set_data(d); return SelectObject(&p); }
+        case GdiData::Brush: { CBrush b; b.set_data(d); return SelectObject(&b); }
+        case GdiData::Font: { CFont f; f.set_data(d); return SelectObject(&f); }
+        default: return nullptr;
+    }
+}
+CPen* CDC::GetCurrentPen() const { return wrapper_for<CPen>(st_.pen); }
+CBrush* CDC::GetCurrentBrush() const { return wrapper_for<CBrush>(st_.brush); }
+CFont* CDC::GetCurrentFont() const { return wrapper_for<CFont>(st_.font); }
+CBitmap* CDC::GetCurrentBitmap() const { return wrapper_for<CBitmap>(bitmap_); }
+
+COLORREF CDC::SetTextColor(COLORREF c) { std::swap(c, st_.text_color); return c; }
+COLORREF CDC::SetBkColor(COLORREF c) { std::swap(c, st_.bk_color); return c; }
+int CDC::SetBkMode(int mode) {
+    if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+    std::swap(mode, st_.bk_mode);
+    return mode;
+}
+UINT CDC::SetTextAlign(UINT a) { std::swap(a, st_.text_align); return a; }
+int CDC::SetROP2(int m) { std::swap(m, st_.rop2); return m; }
+int CDC::SetStretchBltMode(int m) { std::swap(m, st_.stretch_mode); return m; }
+int CDC::SetArcDirection(int d) {
+    if (d != AD_CLOCKWISE && d != AD_COUNTERCLOCKWISE) return 0;
+    std::swap(d, st_.arc_dir);
+    return d;
+}
+int CDC::SetPolyFillMode(int m) { std::swap(m, st_.fill_mode); return m; }
+CPoint CDC::SetViewportOrg(int x, int y) {
+    CPoint old(st_.org);
+    st_.org = POINT{x, y};
+    return old;
+}
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
+    CPoint old(st_.org);
+    st_.org.x += dx;
+    st_.org.y += dy;
+    return old;
+}
+int CDC::SaveDC() {
+    saved_.push_back(st_);
+    return static_cast<int>(saved_.size());
+}
+BOOL CDC::RestoreDC(int level) {
+    const int n = static_cast<int>(saved_.size());
+    if (level < 0) level = n + 1 + level;
+    if (level < 1 || level > n) return FALSE;
+    st_ = saved_[static_cast<std::size_t>(level - 1)];
+    saved_.resize(static_cast<std::size_t>(level - 1));
+    return TRUE;
+}
+int CDC::GetDeviceCaps(int index) const {
+    switch (index) {
+        case LOGPIXELSX: case LOGPIXELSY: return 96;
+        case HORZRES: return surface_ ? surface_->width() : 0;
+        case VERTRES: return surface_ ? surface_->height() : 0;
+        case BITSPIXEL: return 32;
+        default: return 0;
+    }
+}
+
+int CDC::SelectClipRgn(CRgn* rgn) {
+    if (!rgn || !rgn->region()) {
+        st_.has_user_clip = false;
+        st_.user_clip.clear();
+    } else {
+        st_.has_user_clip = true;
+        st_.user_clip = *rgn->region();
+    }
+    return region_kind(effective_clip());
+}
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
+    CRect rc(l + st_.org.x, t + st_.org.y, r + st_.org.x, b + st_.org.y);
+    if (!st_.has_user_clip) {
+        st_.user_clip = base_clip_;
+        st_.user_clip.offset(-origin_.x, -origin_.y);
+        st_.has_user_clip = true;
+    }
+    st_.user_clip.intersect(rc);
+    return region_kind(effective_clip());
+}
+int CDC::ExcludeClipRect(int l, int t, int r, int b) {
+    CRect rc(l + st_.org.x, t + st_.org.y, r + st_.org.x, b + st_.org.y);
+    if (!st_.has_user_clip) {
+        st_.user_clip = base_clip_;
+        st_.user_clip.offset(-origin_.x, -origin_.y);
+        st_.has_user_clip = true;
+    }
+    st_.user_clip.subtract(rc);
+    return region_kind(effective_clip());
+}
+int CDC::GetClipBox(LPRECT r) const {
+    if (!r) return ERROR;
+    Region c = effective_clip();
+    CRect e = c.extents();
+    POINT o = DcImpl::to_surface(*this);
+    e.OffsetRect(-o.x, -o.y);
+    *r = e;
+    return region_kind(c);
+}
+BOOL CDC::PtVisible(int x, int y) const {
+    POINT o = DcImpl::to_surface(*this);
+    return effective_clip().contains(POINT{x + o.x, y + o.y});
+}
+
+CPoint CDC::MoveTo(int x, int y) {
+    CPoint old(st_.pos);
+    st_.pos = POINT{x, y};
+    return old;
+}
+
+namespace {
+// The platform's line covers the pixels from the start up to, not including, the end.
+void line_path(cairo_t* cr, int x1, int y1, int x2, int y2, double o) {
+    if (o == 0.5 && y1 == y2 && x1 != x2) {
+        const double a = x2 > x1 ? x1 : x1 + 1, b = x2 > x1 ? x2 : x2 + 1;
+        cairo_move_to(cr, a, y1 + 0.5);
+        cairo_line_to(cr, b, y1 + 0.5);
+    } else if (o == 0.5 && x1 == x2 && y1 != y2) {
+        const double a = y2 > y1 ? y1 : y1 + 1, b = y2 > y1 ? y2 : y2 + 1;
+        cairo_move_to(cr, x1 + 0.5, a);
+        cairo_line_to(cr, x1 + 0.5, b);
+    } else {
+        cairo_move_to(cr, x1 + o, y1 + o);
+        cairo_line_to(cr, x2 + o, y2 + o);
+    }
+}
+CRect bounds_of(const POINT* pts, int n) {
+    CRect r(pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1);
+    for (int i = 1; i < n; ++i) {
+        r.left = std::min<LONG>(r.left, pts[i].x);
+        r.top = std::min<LONG>(r.top, pts[i].y);
+        r.right = std::max<LONG>(r.right, pts[i].x + 1);
+        r.bottom = std::max<LONG>(r.bottom, pts[i].y + 1);
+    }
+    return r;
+}
+}  // namespace
+
+BOOL CDC::LineTo(int x, int y) {
+    const POINT from = st_.pos;
+    st_.pos = POINT{x, y};
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        line_path(cr, from.x, from.y, x, y, o);
+        cairo_stroke(cr);
+        const POINT pts[2] = {from, POINT{x, y}};
+        DrawRecord r = DcImpl::shape(*this, DrawRecord::Line, bounds_of(pts, 2));
+        r.filled = false;
+        POINT so = DcImpl::to_surface(*this);
+        r.points = {POINT{from.x + so.x, from.y + so.y}, POINT{x + so.x, y + so.y}};
+        DcImpl::record(*this, std::move(r));
+        DcImpl::mark(*this);
+    }
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* pts, int n) {
+    if (!pts || n < 2) return FALSE;
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        if (n == 2) {
+            line_path(cr, pts[0].x, pts[0].y, pts[1].x, pts[1].y, o);
+        } else {
+            cairo_move_to(cr, pts[0].x + o, pts[0].y + o);
+            for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[i].x + o, pts[i].y + o);
+        }
+        cairo_stroke(cr);
+        DrawRecord r = DcImpl::shape(*this, DrawRecord::Polyline, bounds_of(pts, n));
+        r.filled = false;
+        POINT so = DcImpl::to_surface(*this);
+        for (int i = 0; i < n; ++i) r.points.push_back(POINT{pts[i].x + so.x, pts[i].y + so.y});
+        DcImpl::record(*this, std::move(r));
+        DcImpl::mark(*this);
+    }
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int lines) {
+    if (!pts || !counts || lines < 0) return FALSE;
+    std::size_t at = 0;
+    for (int i = 0; i < lines; ++i) {
+        Polyline(pts + at, static_cast<int>(counts[i]));
+        at += counts[i];
+    }
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* pts, int n) {
+    if (!pts || n < 2) return FALSE;
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    cairo_set_fill_rule(cr, st_.fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    auto path = [&](double o) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, pts[0].x + o, pts[0].y + o);
+        for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[i].x + o, pts[i].y + o);
+        cairo_close_path(cr);
+    };
+    if (DcImpl::brush_fills(*this)) {
+        path(0.0);
+        DcImpl::set_brush(cr, *this);
+        cairo_fill(cr);
+    }
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        path(o);
+        cairo_stroke(cr);
+    }
+    DrawRecord r = DcImpl::shape(*this, DrawRecord::Polygon, bounds_of(pts, n));
+    POINT so = DcImpl::to_surface(*this);
+    for (int i = 0; i < n; ++i) r.points.push_back(POINT{pts[i].x + so.x, pts[i].y + so.y});
+    DcImpl::record(*this, std::move(r));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    const bool pen = st_.pen && st_.pen->style != PS_NULL;
+    if (DcImpl::brush_fills(*this)) {
+        // Without a pen the platform fills one pixel less on the right and bottom.
+        const int shrink = pen ? 0 : 1;
+        cairo_rectangle(cr, rc.left, rc.top, rc.Width() - shrink, rc.Height() - shrink);
+        DcImpl::set_brush(cr, *this);
+        cairo_fill(cr);
+        if (pen || rc.Width() > 1) DcImpl::cover(*this, DcImpl::surface_rect(*this, rc));
+    }
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        const int w = std::max(1, st_.pen->width);
+        if (st_.pen->style == PS_INSIDEFRAME && w > 1)
+            cairo_rectangle(cr, rc.left + w / 2.0, rc.top + w / 2.0, rc.Width() - w, rc.Height() - w);
+        else
+            cairo_rectangle(cr, rc.left + 0.5, rc.top + 0.5, rc.Width() - 1, rc.Height() - 1);
+        cairo_stroke(cr);
+    }
+    DcImpl::record(*this, DcImpl::shape(*this, DrawRecord::Rectangle, rc));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int ew, int eh) {
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    auto path = [&](double x, double y, double w, double h) {
+        const double rx = std::min(ew / 2.0, w / 2.0), ry = std::min(eh / 2.0, h / 2.0);
+        cairo_new_path(cr);
+        if (rx <= 0 || ry <= 0) { cairo_rectangle(cr, x, y, w, h); return; }
+        auto corner = [&](double cx, double cy, double a1, double a2) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, rx, ry);
+            cairo_arc(cr, 0, 0, 1, a1, a2);
+            cairo_restore(cr);
+        };
+        corner(x + w - rx, y + ry, -M_PI / 2, 0);
+        corner(x + w - rx, y + h - ry, 0, M_PI / 2);
+        corner(x + rx, y + h - ry, M_PI / 2, M_PI);
+        corner(x + rx, y + ry, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
+    if (DcImpl::brush_fills(*this)) {
+        path(rc.left, rc.top, rc.Width(), rc.Height());
+        DcImpl::set_brush(cr, *this);
+        cairo_fill(cr);
+    }
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        path(rc.left + 0.5, rc.top + 0.5, rc.Width() - 1, rc.Height() - 1);
+        cairo_stroke(cr);
+    }
+    DcImpl::record(*this, DcImpl::shape(*this, DrawRecord::RoundRect, rc));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+namespace {
+void ellipse_path(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_new_path(cr);
+    if (w <= 0 || h <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+}
+}  // namespace
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    if (DcImpl::brush_fills(*this)) {
+        ellipse_path(cr, rc.left, rc.top, rc.Width(), rc.Height());
+        DcImpl::set_brush(cr, *this);
+        cairo_fill(cr);
+    }
+    double o = 0.5;
+    if (DcImpl::set_pen(cr, *this, &o)) {
+        ellipse_path(cr, rc.left + 0.5, rc.top + 0.5, rc.Width() - 1, rc.Height() - 1);
+        cairo_stroke(cr);
+    }
+    DcImpl::record(*this, DcImpl::shape(*this, DrawRecord::Ellipse, rc));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+namespace {
+// kind 0 arc, 1 pie, 2 chord
+BOOL arc_like(CDC& dc, int kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4, int dir,
+              cairo_t* cr, bool fill, bool pen, COLORREF brush) {
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    const double cx = (rc.left + rc.right) / 2.0, cy = (rc.top + rc.bottom) / 2.0;
+    const double rx = std::max(0.5, (rc.Width() - 1) / 2.0), ry = std::max(0.5, (rc.Height() - 1) / 2.0);
+    const double a1 = std::atan2((y3 - cy) / ry, (x3 - cx) / rx);
+    double a2 = std::atan2((y4 - cy) / ry, (x4 - cx) / rx);
+    auto path = [&]() {
+        cairo_new_path(cr);
+        if (kind == 1) cairo_move_to(cr, cx, cy);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        double e = a2;
+        // Counter-clockwise on the screen (y down) is decreasing angle in Cairo.
+        if (dir == AD_COUNTERCLOCKWISE) {
+            if (e >= a1) e -= 2 * M_PI;
+            cairo_arc_negative(cr, 0, 0, 1, a1, e);
+        } else {
+            if (e <= a1) e += 2 * M_PI;
+            cairo_arc(cr, 0, 0, 1, a1, e);
+        }
+        cairo_restore(cr);
+        if (kind != 0) cairo_close_path(cr);
+    };
+    (void)dc;
+    if (kind != 0 && fill) {
+        path();
+        set_color(cr, brush);
+        cairo_fill(cr);
+    }
+    if (pen) {
+        path();
+        cairo_stroke(cr);
+    }
+    return TRUE;
+}
+}  // namespace
+
+BOOL CDC::Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    double o;
+    const bool pen = DcImpl::set_pen(cr, *this, &o);
+    if (pen) arc_like(*this, 0, l, t, r, b, x3, y3, x4, y4, st_.arc_dir, cr, false, true, 0);
+    DrawRecord rec = DcImpl::shape(*this, DrawRecord::Arc, CRect(l, t, r, b));
+    rec.filled = false;
+    DcImpl::record(*this, std::move(rec));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    const bool fill = DcImpl::brush_fills(*this);
+    const COLORREF bc = fill ? st_.brush->color : 0;
+    if (fill) arc_like(*this, 1, l, t, r, b, x3, y3, x4, y4, st_.arc_dir, cr, true, false, bc);
+    double o;
+    if (DcImpl::set_pen(cr, *this, &o)) arc_like(*this, 1, l, t, r, b, x3, y3, x4, y4, st_.arc_dir, cr, false, true, 0);
+    DcImpl::record(*this, DcImpl::shape(*this, DrawRecord::Pie, CRect(l, t, r, b)));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL CDC::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    const bool fill = DcImpl::brush_fills(*this);
+    const COLORREF bc = fill ? st_.brush->color : 0;
+    if (fill) arc_like(*this, 2, l, t, r, b, x3, y3, x4, y4, st_.arc_dir, cr, true, false, bc);
+    double o;
+    if (DcImpl::set_pen(cr, *this, &o)) arc_like(*this, 2, l, t, r, b, x3, y3, x4, y4, st_.arc_dir, cr, false, true, 0);
+    DcImpl::record(*this, DcImpl::shape(*this, DrawRecord::Pie, CRect(l, t, r, b)));
+    DcImpl::mark(*this);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
+    if (!r) return;
+    CRect rc(*r);
+    rc.NormalizeRect();
+    if (rc.IsRectEmpty()) return;
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+    set_color(cr, c);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const CRect sr = DcImpl::surface_rect(*this, rc);
+    DcImpl::cover(*this, sr);
+    DrawRecord rec;
+    rec.kind = DrawRecord::Fill;
+    rec.rect = sr;
+    rec.fill = c & 0xFFFFFF;
+    rec.filled = true;
+    rec.color = CLR_INVALID;
+    DcImpl::record(*this, std::move(rec));
+    DcImpl::mark(*this);
+}
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
+    CRect r(x, y, x + cx, y + cy);
+    FillSolidRect(&r, c);
+}
+void CDC::FillRect(LPCRECT r, CBrush* brush) {
+    auto b = brush ? as<BrushData>(brush->data()) : nullptr;
+    if (!b || b->style == BS_NULL) return;
+    FillSolidRect(r, b->color);
+}
+void CDC::FrameRect(LPCRECT r, CBrush* brush) {
+    auto b = brush ? as<BrushData>(brush->data()) : nullptr;
+    if (!r || !b || b->style == BS_NULL) return;
+    CRect rc(*r);
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return;
+    set_color(cr, b->color);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, rc.left + 0.5, rc.top + 0.5, rc.Width() - 1, rc.Height() - 1);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    DrawRecord rec;
+    rec.kind = DrawRecord::Rectangle;
+    rec.rect = DcImpl::surface_rect(*this, rc);
+    rec.color = b->color;
+    DcImpl::record(*this, std::move(rec));
+    DcImpl::mark(*this);
+}
+void CDC::Draw3dRect(LPCRECT r, COLORREF tl, COLORREF br) {
+    if (!r) return;
+    Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, tl, br);
+}
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
+    FillSolidRect(x, y, cx - 1, 1, tl);
+    FillSolidRect(x, y, 1, cy - 1, tl);
+    FillSolidRect(x + cx, y, -1, cy, br);
+    FillSolidRect(x, y + cy, cx, -1, br);
+}
+void CDC::InvertRect(LPCRECT r) {
+    if (!r) return;
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return;
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, r->left, r->top, r->right - r->left, r->bottom - r->top);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    DcImpl::mark(*this);
+}
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
+    auto b = brush ? as<BrushData>(brush->data()) : nullptr;
+    if (!rgn || !rgn->region() || !b) return FALSE;
+    for (const CRect& r : rgn->region()->rects()) FillRect(&r, brush);
+    return TRUE;
+}
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    CRect r(x, y, x + w, y + h);
+    r.NormalizeRect();
+    switch (rop) {
+        case PATCOPY:
+            if (DcImpl::brush_fills(*this)) FillSolidRect(&r, st_.brush->color);
+            return TRUE;
+        case BLACKNESS: FillSolidRect(&r, RGB(0, 0, 0)); return TRUE;
+        case WHITENESS: FillSolidRect(&r, RGB(255, 255, 255)); return TRUE;
+        case DSTINVERT: InvertRect(&r); return TRUE;
+        default: return FALSE;
+    }
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+    if (!surface_) return CLR_INVALID;
+    POINT o = DcImpl::to_surface(*this);
+    const POINT p{x + o.x, y + o.y};
+    if (!effective_clip().contains(p)) return CLR_INVALID;
+    surface_->flush();
+    surface_->row(p.y)[p.x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    surface_->mark_dirty();
+    DrawRecord rec;
+    rec.kind = DrawRecord::Pixel;
+    rec.rect = CRect(p.x, p.y, p.x + 1, p.y + 1);
+    rec.color = c & 0xFFFFFF;
+    DcImpl::record(*this, std::move(rec));
+    DcImpl::mark(*this);
+    return c & 0xFFFFFF;
+}
+COLORREF CDC::GetPixel(int x, int y) const {
+    if (!surface_) return CLR_INVALID;
+    POINT o = DcImpl::to_surface(*this);
+    const POINT p{x + o.x, y + o.y};
+    if (p.x < 0 || p.y < 0 || p.x >= surface_->width() || p.y >= surface_->height()) return CLR_INVALID;
+    if (!base_clip_.contains(p)) return CLR_INVALID;
+    surface_->flush();
+    std::uint32_t v = surface_->row(p.y)[p.x];
+    const std::uint32_t a = surface_->has_alpha() ? (v >> 24) : 255;
+    auto un = [a](std::uint32_t c) { return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+    return RGB(un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF));
+}
+
+// --- text
+
+namespace {
+std::wstring strip_prefix(const std::wstring& s) {
+    std::wstring out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == L'&' && i + 1 < s.size()) {
+            out += s[++i];
+        } else if (s[i] != L'&') {
+            out += s[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
+    if (!text) return FALSE;
+    if (count < 0) count = static_cast<int>(wcslen(text));
+    const FontData& f = DcImpl::font(*this);
+    const std::string u = utf8(text, count);
+    cairo_t* mc = DcImpl::measure_context();
+    PangoLayout* ml = DcImpl::layout(mc, f, u);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(ml, nullptr, &logical);
+    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(ml));
+    g_object_unref(ml);
+    cairo_destroy(mc);
+    const int w = logical.width, h = DcImpl::line_height(f);
+    if (st_.text_align & TA_UPDATECP) {
+        x = st_.pos.x;
+        y = st_.pos.y;
+    }
+    int left = x;
+    const UINT halign = st_.text_align & TA_CENTER;
+    if (halign == TA_CENTER) left = x - w / 2;
+    else if (halign == TA_RIGHT) left = x - w;
+    int top = y;
+    const UINT valign = st_.text_align & TA_BASELINE;
+    if (valign == TA_BASELINE) top = y - f.ascent;
+    else if (valign == TA_BOTTOM) top = y - h;
+    if (st_.text_align & TA_UPDATECP) st_.pos.x = halign == TA_RIGHT ? x - w : x + w;
+
+    cairo_t* cr = DcImpl::begin(*this);
+    if (cr) {
+        if (st_.bk_mode == OPAQUE) {
+            cairo_rectangle(cr, left, top, w, h);
+            set_color(cr, st_.bk_color);
+            cairo_fill(cr);
+        }
+        PangoLayout* l = DcImpl::layout(cr, f, u);
+        set_color(cr, st_.text_color);
+        cairo_move_to(cr, left, top + f.ascent - baseline);
+        pango_cairo_show_layout(cr, l);
+        g_object_unref(l);
+        cairo_destroy(cr);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Text;
+        rec.rect = DcImpl::surface_rect(*this, CRect(left, top, left + w, top + h));
+        rec.text.assign(text, static_cast<std::size_t>(count));
+        rec.font_face.assign(f.lf.lfFaceName, wcsnlen(f.lf.lfFaceName, LF_FACESIZE));
+        rec.font_height = h;
+        rec.font_weight = f.lf.lfWeight;
+        rec.color = st_.text_color & 0xFFFFFF;
+        rec.filled = st_.bk_mode == OPAQUE;
+        rec.fill = st_.bk_color & 0xFFFFFF;
+        DcImpl::record(*this, std::move(rec));
+        DcImpl::mark(*this);
+    }
+    return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, const CString& text, const int*) {
+    constexpr UINT ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+    if (r && (options & ETO_OPAQUE)) FillSolidRect(r, st_.bk_color);
+    int saved = 0;
+    if (r && (options & ETO_CLIPPED)) {
+        saved = SaveDC();
+        IntersectClipRect(r);
+    }
+    TextOut(x, y, text);
+    if (saved) RestoreDC(saved);
+    return TRUE;
+}
+
+int CDC::DrawText(LPCTSTR text, int count, LPRECT r, UINT fmt) {
+    if (!text || !r) return 0;
+    if (count < 0) count = static_cast<int>(wcslen(text));
+    std::wstring s(text, static_cast<std::size_t>(count));
+    if (!(fmt & DT_NOPREFIX)) s = strip_prefix(s);
+    std::erase(s, L'\r');
+    if (fmt & DT_SINGLELINE) std::replace(s.begin(), s.end(), L'\n', L' ');
+    if (fmt & DT_EXPANDTABS) {
+        std::wstring t;
+        for (wchar_t c : s) t += c == L'\t' ? std::wstring(8, L' ') : std::wstring(1, c);
+        s = t;
+    }
+    const FontData& f = DcImpl::font(*this);
+    const std::string u = utf8(s.c_str(), static_cast<int>(s.size()));
+    CRect rc(*r);
+    const int lh = DcImpl::line_height(f);
+
+    auto configure = [&](PangoLayout* l) {
+        if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && rc.Width() > 0) {
+            pango_layout_set_width(l, rc.Width() * PANGO_SCALE);
+            pango_layout_set_wrap(l, PANGO_WRAP_WORD);
+        }
+        if ((fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && rc.Width() > 0) {
+            pango_layout_set_width(l, rc.Width() * PANGO_SCALE);
+            pango_layout_set_ellipsize(l, (fmt & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+        }
+        if (pango_layout_get_width(l) > 0) {
+            pango_layout_set_alignment(l, (fmt & DT_CENTER) ? PANGO_ALIGN_CENTER
+                                          : (fmt & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_LEFT);
+        }
+    };
+    cairo_t* mc = DcImpl::measure_context();
+    PangoLayout* ml = DcImpl::layout(mc, f, u);
+    configure(ml);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(ml, nullptr, &logical);
+    const int lines = std::max(1, pango_layout_get_line_count(ml));
+    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(ml));
+    const bool boxed = pango_layout_get_width(ml) > 0;
+    g_object_unref(ml);
+    cairo_destroy(mc);
+    const int w = s.empty() ? 0 : logical.width;
+    const int h = lines * lh;
+
+    if (fmt & DT_CALCRECT) {
+        if (!(fmt & DT_WORDBREAK) || (fmt & DT_SINGLELINE)) r->right = r->left + w;
+        else r->right = r->left + std::min(std::max(w, 0), std::max<int>(rc.Width(), w));
+        r->bottom = r->top + h;
+        return h;
+    }
+
+    int x = rc.left;
+    if (!boxed) {
+        if (fmt & DT_CENTER) x = rc.left + (rc.Width() - w) / 2;
+        else if (fmt & DT_RIGHT) x = rc.right - w;
+    }
+    int y = rc.top;
+    if (fmt & DT_SINGLELINE) {
+        if (fmt & DT_VCENTER) y = rc.top + (rc.Height() - h) / 2;
+        else if (fmt & DT_BOTTOM) y = rc.bottom - h;
+    }
+    int saved = 0;
+    if (!(fmt & DT_NOCLIP)) {
+        saved = SaveDC();
+        IntersectClipRect(&rc);
+    }
+    cairo_t* cr = DcImpl::begin(*this);
+    if (cr) {
+        PangoLayout* l = DcImpl::layout(cr, f, u);
+        configure(l);
+        const int draw_x = boxed ? rc.left : x;
+        int ink_left = x;
+        if (boxed) {
+            PangoRectangle lr;
+            pango_layout_get_pixel_extents(l, nullptr, &lr);
+            ink_left = rc.left + lr.x;
+        }
+        if (st_.bk_mode == OPAQUE && w > 0) {
+            cairo_rectangle(cr, ink_left, y, w, h);
+            set_color(cr, st_.bk_color);
+            cairo_fill(cr);
+        }
+        set_color(cr, st_.text_color);
+        cairo_move_to(cr, draw_x, y + f.ascent - baseline);
+        pango_cairo_show_layout(cr, l);
+        g_object_unref(l);
+        cairo_destroy(cr);
+        if (!s.empty()) {
+            DrawRecord rec;
+            rec.kind = DrawRecord::Text;
+            rec.rect = DcImpl::surface_rect(*this, CRect(ink_left, y, ink_left + w, y + h));
+            rec.text = s;
+            rec.font_face.assign(f.lf.lfFaceName, wcsnlen(f.lf.lfFaceName, LF_FACESIZE));
+            rec.font_height = lh;
+            rec.font_weight = f.lf.lfWeight;
+            rec.color = st_.text_color & 0xFFFFFF;
+            rec.filled = st_.bk_mode == OPAQUE;
+            rec.fill = st_.bk_color & 0xFFFFFF;
+            DcImpl::record(*this, std::move(rec));
+        }
+        DcImpl::mark(*this);
+    }
+    if (saved) RestoreDC(saved);
+    return (fmt & DT_SINGLELINE) && (fmt & (DT_VCENTER | DT_BOTTOM)) ? y - rc.top + h : h;
+}
+
+CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
+    const FontData& f = DcImpl::font(*this);
+    if (!text || count <= 0) return CSize(0, DcImpl::line_height(f));
+    const std::string u = utf8(text, count);
+    cairo_t* mc = DcImpl::measure_context();
+    PangoLayout* l = DcImpl::layout(mc, f, u);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(l, nullptr, &logical);
+    const int lines = std::max(1, pango_layout_get_line_count(l));
+    g_object_unref(l);
+    cairo_destroy(mc);
+    return CSize(logical.width, lines * DcImpl::line_height(f));
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {
+    if (!tm) return FALSE;
+    const FontData& f = DcImpl::font(*this);
+    tm->tmAscent = f.ascent;
+    tm->tmDescent = f.descent;
+    tm->tmHeight = f.ascent + f.descent;
+    tm->tmInternalLeading = f.internal_leading;
+    tm->tmExternalLeading = 0;
+    tm->tmAveCharWidth = f.ave_width;
+    tm->tmMaxCharWidth = f.max_width;
+    tm->tmWeight = f.lf.lfWeight;
+    return TRUE;
+}
+
+// --- bitmaps
+
+namespace {
+struct BlitSetup {
+    SurfacePtr src;
+    int sx, sy;  // source origin in source surface coordinates
+};
+
+void transfer_records(const CDC& dst, const CDC& src, const CRect& src_area, int dx, int dy, const CRect& dst_area) {
+    if (!host::ui::draw_recording() || !dst.target() || !src.target()) return;
+    auto recs = src.target()->records_in(src_area);
+    dst.target()->cover(dst_area);
+    for (auto& r : recs) {
+        r.rect.OffsetRect(dx, dy);
+        for (auto& p : r.points) { p.x += dx; p.y += dy; }
+        CRect i;
+        if (!i.IntersectRect(&r.rect, &dst_area) && !(r.rect.IsRectEmpty() && dst_area.PtInRect(r.rect.TopLeft())))
+            continue;
+        dst.target()->record(std::move(r));
+    }
+}
+}  // namespace
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
+    if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT) return PatBlt(x, y, w, h, rop);
+    if (rop != SRCCOPY) return FALSE;
+    if (!src || !src->surface_ || !surface_) return FALSE;
+    if (w <= 0 || h <= 0) return TRUE;
+    return StretchBlt(x, y, w, h, src, xs, ys, w, h, SRCCOPY);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop) {
+    if (rop != SRCCOPY) return FALSE;
+    if (!src || !src->surface_ || !surface_) return FALSE;
+    if (w == 0 || h == 0 || ws <= 0 || hs <= 0) return TRUE;
+    const POINT so = DcImpl::to_surface(*src);
+    const int sxs = xs + so.x, sys = ys + so.y;
+    cairo_t* cr = DcImpl::begin(*this);
+    if (!cr) return TRUE;
+    // A copy within one surface reads from a snapshot of the source area.
+    cairo_surface_t* tmp = nullptr;
+    cairo_surface_t* source = src->surface_->cairo();
+    int ox = sxs, oy = sys;
+    if (src->surface_ == surface_) {
+        tmp = copy_area(*src->surface_, sxs, sys, ws, hs, src->surface_->has_alpha());
+        source = tmp;
+        ox = oy = 0;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, static_cast<double>(w) / ws, static_cast<double>(h) / hs);
+    cairo_set_source_surface(cr, source, -ox, -oy);
+    cairo_pattern_set_filter(cairo_get_source(cr), (w == ws && h == hs) || st_.stretch_mode != HALFTONE
+                                                       ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, ws, hs);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    if (tmp) cairo_surface_destroy(tmp);
+    CRect dst_area = DcImpl::surface_rect(*this, CRect(x, y, x + w, y + h));
+    dst_area &= effective_clip().extents();
+    if (w == ws && h == hs) {
+        const POINT d = DcImpl::to_surface(*this);
+        transfer_records(*this, *src, CRect(sxs, sys, sxs + ws, sys + hs), x + d.x - sxs, y + d.y - sys, dst_area);
+    } else {
+        DcImpl::cover(*this, dst_area);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Blit;
+        rec.rect = dst_area;
+        DcImpl::record(*this, std::move(rec));
+    }
+    DcImpl::mark(*this);
+    return TRUE;
+}
+
+BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, UINT key) {
+    if (!src || !src->surface_ || !surface_) return FALSE;
+    if (w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
+    const POINT so = DcImpl::to_surface(*src);
+    cairo_surface_t* keyed = key_out(*src->surface_, xs + so.x, ys + so.y, ws, hs, key);
+    if (cairo_surface_status(keyed) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(keyed);
+        return FALSE;
+    }
+    cairo_t* cr = DcImpl::begin(*this);
+    if (cr) {
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, static_cast<double>(w) / ws, static_cast<double>(h) / hs);
+        cairo_set_source_surface(cr, keyed, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0, ws, hs);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Blit;
+        rec.rect = DcImpl::surface_rect(*this, CRect(x, y, x + w, y + h));
+        DcImpl::record(*this, std::move(rec));
+        DcImpl::mark(*this);
+    }
+    cairo_surface_destroy(keyed);
+    return TRUE;
+}
+
+BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf) {
+    if (!src || !src->surface_ || !surface_) return FALSE;
+    if (w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
+    const POINT so = DcImpl::to_surface(*src);
+    const bool use_alpha = (bf.AlphaFormat & AC_SRC_ALPHA) && src->surface_->has_alpha();
+    cairo_surface_t* part = copy_area(*src->surface_, xs + so.x, ys + so.y, ws, hs, use_alpha);
+    cairo_t* cr = DcImpl::begin(*this);
+    if (cr) {
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, static_cast<double>(w) / ws, static_cast<double>(h) / hs);
+        cairo_set_source_surface(cr, part, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), (w == ws && h == hs) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, ws, hs);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, bf.SourceConstantAlpha / 255.0);
+        cairo_destroy(cr);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Blit;
+        rec.rect = DcImpl::surface_rect(*this, CRect(x, y, x + w, y + h));
+        DcImpl::record(*this, std::move(rec));
+        DcImpl::mark(*this);
+    }
+    cairo_surface_destroy(part);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Window DCs
+
+namespace host::ui::detail {
+std::unique_ptr<CDC> make_window_dc(CWnd* w, const Region* clip_screen) {
+    auto dc = std::make_unique<CDC>();
+    auto& s = sys();
+    ensure_started();
+    Region clip = visible_region(w);
+    if (clip_screen) clip.intersect(*clip_screen);
+    CRect sr = screen_client_rect(w);
+    dc->attach_surface(s.surface, sr.TopLeft(), clip);
+    dc->set_window(w);
+    if (w->GetFont()) dc->SelectObject(w->GetFont());
+    return dc;
+}
+}  // namespace host::ui::detail
+
+CPaintDC::CPaintDC(CWnd* w) : w_(w) {
+    if (!w) return;
+    w->BeginPaint(&m_ps);
+    if (m_ps.dc) {
+        attach_surface(m_ps.dc->surface_ptr(), m_ps.dc->surface_origin(), m_ps.dc->base_clip());
+        set_window(w);
+        if (w->GetFont()) SelectObject(w->GetFont());
+    }
+}
+CPaintDC::~CPaintDC() {
+    if (w_) w_->EndPaint(&m_ps);
+}
+
+CClientDC::CClientDC(CWnd* w) {
+    if (!w || !w->m_hWnd) return;
+    auto dc = host::ui::detail::make_window_dc(w, nullptr);
+    attach_surface(dc->surface_ptr(), dc->surface_origin(), dc->base_clip());
+    set_window(w);
+    if (w->GetFont()) SelectObject(w->GetFont());
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    if (!dc || !size) return FALSE;
+    *size = CDC::FromHandle(dc)->GetTextExtent(text, count);
+    return TRUE;
+}
+
+int GetObject(HGDIOBJ h, int size, void* out) {
+    auto d = from_handle(h);
+    if (!d || !out) return 0;
+    switch (d->type) {
+        case GdiData::Font: {
+            if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
+            *static_cast<LOGFONTW*>(out) = as<FontData>(d)->lf;
+            return sizeof(LOGFONTW);
+        }
+        case GdiData::Pen: {
+            if (size < static_cast<int>(sizeof(LOGPEN))) return 0;
+            auto p = as<PenData>(d);
+            *static_cast<LOGPEN*>(out) = LOGPEN{static_cast<UINT>(p->style), POINT{p->width, 0}, p->color};
+            return sizeof(LOGPEN);
+        }
+        case GdiData::Brush: {
+            if (size < static_cast<int>(sizeof(LOGBRUSH))) return 0;
+            auto b = as<BrushData>(d);
+            *static_cast<LOGBRUSH*>(out) = LOGBRUSH{static_cast<UINT>(b->style), b->color, 0};
+            return sizeof(LOGBRUSH);
+        }
+        case GdiData::Bitmap: {
+            if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+            CBitmap b;
+            b.set_data(d);
+            return b.GetBitmap(static_cast<BITMAP*>(out));
+        }
+        default: return 0;
+    }
+}
+
+BOOL DeleteObject(HGDIOBJ) { return TRUE; }  // objects free themselves with their last owner
+
+// Fontconfig and Pango keep their font caches for the life of the process; the leak checker
+// of sanitizer builds is told so. Weak, so that a program may give its own list.
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+           "leak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libSDL2\n";
+}

@@ -1,0 +1,84 @@
+// Internal state of the window layer, shared by its own .cpp files only.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "host/ui/backend.h"
+#include "host/ui/wnd.h"
+
+namespace host::ui::detail {
+
+struct QItem {
+    MSG msg;
+    bool input = false;  // target chosen when taken (focus, capture or point)
+};
+
+struct SentItem {
+    MSG msg;
+    std::promise<LRESULT> result;
+};
+
+struct TimerEntry {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapse;
+    std::uint64_t due;
+    TIMERPROC proc;
+};
+
+struct System {
+    // --- shared with other threads (under mu)
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<QItem> queue;
+    std::deque<std::shared_ptr<SentItem>> sent;
+    bool quit = false;
+    int quit_code = 0;
+    std::mutex win_mu;  // guards windows and next_handle; taken after mu, never before it
+    std::unordered_map<HWND, CWnd*> windows;
+    std::uintptr_t next_handle = 0x100;
+    std::thread::id ui_thread;
+    bool virtual_clock = false;
+    std::uint64_t virtual_now = 0;
+
+    // --- user-interface thread only
+    std::vector<TimerEntry> timers;
+    CWnd* focus = nullptr;
+    CWnd* capture = nullptr;
+    CWnd* main = nullptr;
+    CWnd* desktop = nullptr;
+    std::unique_ptr<Backend> backend;
+    SurfacePtr surface;
+    bool dirty = false;
+    unsigned char keys[256] = {};
+    POINT cursor{};
+    DWORD msg_time = 0;
+    std::uint64_t stall_ms = 30000;
+};
+
+System& sys();
+// Makes the desktop and the offscreen backend when nothing has started yet.
+void ensure_started();
+bool on_ui_thread();
+
+// Windows in painting order (parents before children, lower siblings before upper ones).
+void paint_order(CWnd* root, std::vector<CWnd*>& out);
+// The part of a window's client area that is visible on the screen (screen coordinates).
+Region visible_region(const CWnd* w);
+CRect screen_client_rect(const CWnd* w);
+// Invalidates whatever is visible of every window inside a screen area.
+void expose(const Region& screen_area, bool erase);
+
+// Drawing contexts on the desktop for a window's client area (paint: clipped to the update).
+std::unique_ptr<CDC> make_window_dc(CWnd* w, const Region* clip_screen);
+
+}  // namespace host::ui::detail

@@ -1,0 +1,47 @@
+// A set of pixels made of rectangles (the clip and update regions), over cairo's region type.
+#pragma once
+
+#include <vector>
+
+#include "host/ui/types.h"
+
+typedef struct _cairo_region cairo_region_t;
+
+namespace host::ui {
+
+class Region {
+public:
+    Region();
+    explicit Region(const RECT& r);
+    Region(const Region& o);
+    Region& operator=(const Region& o);
+    Region(Region&& o) noexcept;
+    Region& operator=(Region&& o) noexcept;
+    ~Region();
+
+    bool empty() const;
+    CRect extents() const;
+    std::vector<CRect> rects() const;
+    bool contains(POINT p) const;
+    bool overlaps(const RECT& r) const;
+    bool contains_rect(const RECT& r) const;
+
+    void set(const RECT& r);
+    void clear();
+    void unite(const RECT& r);
+    void unite(const Region& o);
+    void intersect(const RECT& r);
+    void intersect(const Region& o);
+    void subtract(const RECT& r);
+    void subtract(const Region& o);
+    void exclusive_or(const Region& o);
+    void offset(int dx, int dy);
+    bool operator==(const Region& o) const;
+
+    cairo_region_t* raw() const { return r_; }
+
+private:
+    cairo_region_t* r_;
+};
+
+}  // namespace host::ui

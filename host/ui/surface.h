@@ -1,0 +1,72 @@
+// A pixel surface that windows and memory bitmaps draw on, with the drawing
+// record that tests read ("which texts and shapes landed where").
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/ui/types.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace host::ui {
+
+struct DrawRecord {
+    enum Kind { Text, Line, Polyline, Rectangle, RoundRect, Ellipse, Polygon, Arc, Pie, Fill, Pixel, Blit };
+    Kind kind = Text;
+    CRect rect;                // bounds in the coordinates of the surface (or of the window, when read through a window)
+    std::wstring text;         // Text
+    std::wstring font_face;    // Text: the face asked for
+    int font_height = 0;       // Text: the font's height in pixels (cell height)
+    int font_weight = 0;       // Text
+    COLORREF color = 0;        // Text: text colour; shapes: pen colour
+    COLORREF fill = 0;         // shapes and fills: brush colour
+    bool filled = false;       // a brush or fill colour applies
+    std::vector<POINT> points; // Line, Polyline, Polygon: in the same coordinates as rect
+};
+
+// Drawing records are kept only while this is on (tests turn it on).
+void set_draw_recording(bool on);
+bool draw_recording();
+
+class Surface {
+public:
+    // An opaque (RGB) or alpha (ARGB) surface of w x h pixels; a size beyond the limit throws std::bad_alloc.
+    Surface(int w, int h, bool alpha);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    static constexpr int kMaxSide = 16384;
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool has_alpha() const { return alpha_; }
+    cairo_surface_t* cairo() const { return s_; }
+    // Direct pixel access (cairo's premultiplied ARGB32 / xRGB32, native-endian words).
+    std::uint32_t* row(int y);
+    const std::uint32_t* row(int y) const;
+    void flush() const;
+    void mark_dirty() const;
+
+    // --- drawing records
+    void record(DrawRecord r);
+    // An opaque paint over `area` hides the records that lie wholly inside it.
+    void cover(const RECT& area);
+    std::vector<DrawRecord> records_in(const RECT& area) const;
+    void clear_records();
+
+private:
+    int w_, h_;
+    bool alpha_;
+    cairo_surface_t* s_;
+    mutable std::mutex rec_mu_;
+    std::vector<DrawRecord> records_;
+};
+
+using SurfacePtr = std::shared_ptr<Surface>;
+
+}  // namespace host::ui

@@ -1,0 +1,267 @@
+// Windows: a tree of CWnd objects driven by messages on one user-interface
+// thread. Each window has a rectangle in its parent's client coordinates
+// (top-level windows: in screen coordinates on the desktop), a z-order among
+// its siblings (first child = top), styles, text, focus and capture, timers
+// and an update region that becomes WM_PAINT when the queue is idle.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "host/cstring.h"
+#include "host/ui/messages.h"
+#include "host/ui/region.h"
+#include "host/ui/types.h"
+
+class CDC;
+class CFont;
+class CWnd;
+
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct CREATESTRUCT {
+    void* lpCreateParams = nullptr;
+    HWND hwndParent = nullptr;
+    UINT id = 0;
+    int cy = 0, cx = 0, y = 0, x = 0;
+    DWORD style = 0;
+    const wchar_t* lpszName = nullptr;
+    const wchar_t* lpszClass = nullptr;
+    DWORD dwExStyle = 0;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+struct PAINTSTRUCT {
+    CDC* dc = nullptr;
+    BOOL fErase = FALSE;
+    RECT rcPaint{};
+};
+
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = SW_SHOWNORMAL;
+    POINT ptMinPosition{};
+    POINT ptMaxPosition{};
+    RECT rcNormalPosition{};
+};
+
+class CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+    // The window object of a handle; null for a handle that is no window (any more).
+    static CWnd* FromHandle(HWND h);
+    static CWnd* FromHandlePermanent(HWND h) { return FromHandle(h); }
+
+    // Insert-after markers of SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
+    // --- life
+    // A null class name gives the layer's default class. A child needs a parent.
+    virtual BOOL Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, void* context = nullptr);
+    virtual BOOL CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect,
+                          CWnd* parent, UINT id, void* params = nullptr);
+    BOOL CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, int x, int y, int cx, int cy,
+                  HWND parent, UINT id, void* params = nullptr);
+    virtual BOOL DestroyWindow();
+
+    // --- tree
+    CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* parent);
+    CWnd* GetWindow(UINT cmd) const;
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetDlgItem(int id) const;
+    int GetDlgCtrlID() const { return static_cast<int>(id_); }
+    int SetDlgCtrlID(int id);
+    BOOL IsChild(const CWnd* w) const;
+    // The next (or previous) visible, enabled tab-stop child after `ctl`, wrapping around; `ctl` itself
+    // when no other qualifies; null when this window has none.
+    CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
+    const std::vector<CWnd*>& children() const { return children_; }  // first = top of the z-order
+
+    // --- styles and state
+    DWORD GetStyle() const { return style_; }
+    DWORD GetExStyle() const { return ex_style_; }
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ShowWindow(int cmd);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsIconic() const { return FALSE; }
+    BOOL IsZoomed() const { return FALSE; }
+
+    // --- geometry
+    void GetWindowRect(LPRECT r) const;  // screen coordinates
+    void GetClientRect(LPRECT r) const;  // (0, 0, width, height)
+    void ClientToScreen(LPPOINT p) const;
+    void ClientToScreen(LPRECT r) const;
+    void ScreenToClient(LPPOINT p) const;
+    void ScreenToClient(LPRECT r) const;
+    void MapWindowPoints(CWnd* to, LPRECT r) const;
+    void MapWindowPoints(CWnd* to, LPPOINT p, UINT count) const;
+    BOOL SetWindowPos(const CWnd* insert_after, int x, int y, int cx, int cy, UINT flags);
+    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT r, BOOL repaint = TRUE);
+    BOOL BringWindowToTop();
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* wp) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* wp);
+    CWnd* ChildWindowFromPoint(POINT client_point) const;
+
+    // --- focus and capture
+    CWnd* SetFocus();  // the window that had the focus; null when the focus could not be given
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    CWnd* SetActiveWindow() { return SetFocus(); }
+    BOOL SetForegroundWindow() { return TRUE; }
+
+    // --- text and font
+    void SetWindowText(LPCTSTR text);
+    int GetWindowText(CString& out) const;
+    int GetWindowText(LPTSTR buf, int max_count) const;
+    int GetWindowTextLength() const;
+    const CString& window_text() const { return text_; }
+    const CString& class_name() const { return class_name_; }
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const { return font_; }
+
+    // --- messages
+    LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    BOOL PostMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+    virtual LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Default();  // default processing of the message being handled
+    const MSG* GetCurrentMessage() const { return &current_; }
+
+    // --- timers
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    // --- painting
+    void Invalidate(BOOL erase = TRUE);
+    BOOL InvalidateRect(LPCRECT r, BOOL erase = TRUE);
+    void ValidateRect(LPCRECT r);
+    void UpdateWindow();
+    BOOL RedrawWindow(LPCRECT r = nullptr, void* rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE) const;
+    CDC* BeginPaint(PAINTSTRUCT* ps);
+    void EndPaint(PAINTSTRUCT* ps);
+    CDC* GetDC();
+    CDC* GetWindowDC() { return GetDC(); }
+    int ReleaseDC(CDC* dc);
+
+    // --- modal loops
+    int RunModalLoop(DWORD flags = 0);
+    virtual BOOL ContinueModal();
+    virtual void EndModalLoop(int result);
+    bool in_modal_loop() const { return continue_modal_; }
+
+    // --- handlers of the default dispatch (override to handle)
+    virtual int OnCreate(LPCREATESTRUCT cs);
+    virtual void OnDestroy();
+    virtual void OnNcDestroy();
+    virtual void PostNcDestroy() {}
+    virtual void OnSize(UINT type, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* dc);
+    virtual void OnTimer(UINT_PTR id);
+    virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags);
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    virtual void OnSetFocus(CWnd* old);
+    virtual void OnKillFocus(CWnd* next);
+    virtual void OnLButtonDown(UINT flags, CPoint p);
+    virtual void OnLButtonUp(UINT flags, CPoint p);
+    virtual void OnLButtonDblClk(UINT flags, CPoint p);
+    virtual void OnRButtonDown(UINT flags, CPoint p);
+    virtual void OnRButtonUp(UINT flags, CPoint p);
+    virtual void OnMouseMove(UINT flags, CPoint p);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint screen_point);
+    virtual void OnShowWindow(BOOL show, UINT status);
+    virtual void OnEnable(BOOL enable);
+    virtual void OnClose();
+    virtual void OnCaptureChanged(CWnd* w);
+    virtual BOOL OnCommand(WPARAM wp, LPARAM lp);
+
+private:
+    friend struct WndAccess;
+    BOOL create_impl(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect,
+                     CWnd* parent, UINT id, void* params, bool top_level_ok);
+    LRESULT dispatch_default(UINT msg, WPARAM wp, LPARAM lp);
+
+    CWnd* parent_ = nullptr;  // the desktop for top-level windows
+    std::vector<CWnd*> children_;
+    DWORD style_ = 0;
+    DWORD ex_style_ = 0;
+    UINT id_ = 0;
+    CRect rect_;  // in the parent's client coordinates
+    CString text_;
+    CString class_name_;
+    CFont* font_ = nullptr;
+    host::ui::Region update_;  // client coordinates
+    bool erase_pending_ = false;
+    bool in_paint_ = false;
+    bool destroying_ = false;
+    bool continue_modal_ = false;
+    int modal_result_ = -1;
+    MSG current_{};
+};
+
+// --- the Win32 functions on handles
+BOOL PostMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+BOOL PostThreadMessage(DWORD thread, UINT msg, WPARAM wp, LPARAM lp);  // to the UI thread's queue (null target)
+void PostQuitMessage(int code);
+BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max);
+BOOL PeekMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT remove);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL IsWindow(HWND h);
+BOOL IsWindowVisible(HWND h);
+BOOL IsWindowEnabled(HWND h);
+BOOL EnableWindow(HWND h, BOOL enable);
+HWND GetFocus();
+HWND SetFocus(HWND h);
+HWND GetCapture();
+BOOL ReleaseCapture();
+HWND GetParent(HWND h);
+HWND GetDesktopWindow();
+int GetClassName(HWND h, LPWSTR buf, int max_count);
+int GetWindowText(HWND h, LPWSTR buf, int max_count);
+BOOL GetCursorPos(LPPOINT p);
+short GetKeyState(int vk);
+short GetAsyncKeyState(int vk);
+DWORD GetMessageTime();
+CWnd* AfxGetMainWnd();
+// One message through PreTranslateMessage (target, then its ancestors), then dispatch.
+// False when WM_QUIT was taken.
+BOOL AfxPumpMessage();
+
+namespace host::ui {
+
+// The main window of the user-interface thread (AfxGetMainWnd).
+void set_main_window(CWnd* w);
+// The class name of a window ("Edit", "Static", ...).
+CString class_name(const CWnd* w);
+
+// Millisecond clock of the message queue (timers, message times).
+std::uint64_t now_ms();
+
+}  // namespace host::ui

@@ -1,0 +1,393 @@
+#include "host/ui/wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "host/ui/controls.h"
+#include "host/ui/testing.h"
+
+namespace ht = host::ui::testing;
+
+namespace {
+
+// A window that logs what reaches it and can run a modal loop.
+class Probe : public CWnd {
+public:
+    std::vector<UINT> log;
+    std::vector<UINT> keys;
+    std::vector<CPoint> clicks;
+    std::vector<UINT_PTR> ticks;
+    int paints = 0;
+    bool eat_keys = false;  // PreTranslateMessage swallows WM_KEYDOWN
+    std::function<void(Probe&)> on_app;
+    std::function<void(Probe&, UINT_PTR)> on_timer;
+
+    BOOL make(CWnd* parent, CRect r, DWORD extra = 0, UINT id = 1) {
+        const DWORD style = (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE | extra;
+        return Create(nullptr, L"probe", style, r, parent, id);
+    }
+    BOOL PreTranslateMessage(MSG* m) override {
+        if (m->message == WM_KEYDOWN && in_modal_loop()) {
+            if (m->wParam == VK_ESCAPE) { EndModalLoop(2); return TRUE; }
+            if (m->wParam == VK_RETURN) { EndModalLoop(1); return TRUE; }
+        }
+        if (eat_keys && m->message == WM_KEYDOWN) {
+            keys.push_back(static_cast<UINT>(1000 + m->wParam));
+            return TRUE;
+        }
+        return FALSE;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        log.push_back(msg);
+        if (msg == WM_APP && on_app) { on_app(*this); return 0; }
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+    void OnPaint() override { ++paints; CWnd::OnPaint(); }
+    void OnKeyDown(UINT vk, UINT, UINT) override { keys.push_back(vk); }
+    void OnLButtonDown(UINT, CPoint p) override { clicks.push_back(p); }
+    void OnTimer(UINT_PTR id) override {
+        ticks.push_back(id);
+        if (on_timer) on_timer(*this, id);
+    }
+};
+
+class WindowLayer : public ::testing::Test {
+protected:
+    ht::UiTestScope ui{400, 300};
+    Probe main;
+    void SetUp() override {
+        ASSERT_TRUE(main.make(nullptr, CRect(0, 0, 400, 300)));
+        host::ui::set_main_window(&main);
+        ht::run_until_idle();
+    }
+};
+
+TEST_F(WindowLayer, NestedModalLoopsEndInnerFirstAndTimersFireInside) {
+    Probe outer, inner;
+    int inner_result = -100, outer_result = -100;
+    bool outer_modal_after_inner = false;
+    std::uint64_t tick_time = 0;
+    outer.on_app = [&](Probe&) {
+        ASSERT_TRUE(inner.make(&main, CRect(50, 50, 150, 150), WS_TABSTOP, 2));
+        inner.SetFocus();
+        inner.SetTimer(7, 250);
+        inner.on_timer = [&](Probe& p, UINT_PTR) {
+            tick_time = ht::now();
+            p.KillTimer(7);
+            ht::key(VK_ESCAPE);
+        };
+        inner_result = inner.RunModalLoop();
+        inner.DestroyWindow();
+        outer_modal_after_inner = outer.in_modal_loop();
+        outer.SetFocus();
+        ht::key(VK_ESCAPE);
+    };
+    ASSERT_TRUE(outer.make(&main, CRect(10, 10, 200, 200), WS_TABSTOP, 1));
+    outer.SetFocus();
+    outer.PostMessage(WM_APP);
+    outer_result = outer.RunModalLoop();
+
+    EXPECT_EQ(inner_result, 2);
+    EXPECT_TRUE(outer_modal_after_inner);
+    EXPECT_EQ(outer_result, 2);
+    EXPECT_EQ(inner.ticks, std::vector<UINT_PTR>{7});
+    EXPECT_EQ(tick_time, 250u);
+    EXPECT_FALSE(outer.in_modal_loop());
+}
+
+TEST_F(WindowLayer, EndModalLoopOutsideALoopIsIgnored) {
+    Probe d;
+    ASSERT_TRUE(d.make(&main, CRect(0, 0, 50, 50)));
+    d.EndModalLoop(3);  // not running: forgotten
+    d.SetFocus();
+    ht::key(VK_RETURN);
+    EXPECT_EQ(d.RunModalLoop(), 1);
+    d.EndModalLoop(4);  // after the loop: ignored as well
+    d.SetFocus();
+    ht::key(VK_ESCAPE);
+    EXPECT_EQ(d.RunModalLoop(), 2);
+}
+
+TEST_F(WindowLayer, QuitEndsEveryLoopAndStaysForTheOuterOne) {
+    Probe outer, inner;
+    int inner_result = 0;
+    outer.on_app = [&](Probe&) {
+        inner.make(&main, CRect(0, 0, 10, 10));
+        PostQuitMessage(5);
+        inner_result = inner.RunModalLoop();
+    };
+    outer.make(&main, CRect(0, 0, 10, 10));
+    outer.PostMessage(WM_APP);
+    EXPECT_EQ(outer.RunModalLoop(), -1);
+    EXPECT_EQ(inner_result, -1);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 5u);
+}
+
+TEST_F(WindowLayer, PostMessageFromEightThreadsKeepsOrderAndLosesNothing) {
+    constexpr int kThreads = 8, kEach = 10000;
+    std::vector<int> next(kThreads, 0);
+    std::atomic<int> bad{0};
+    int received = 0;
+    class Sink : public CWnd {
+    public:
+        std::function<void(WPARAM, LPARAM)> f;
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg == WM_APP + 1) { f(wp, lp); return 0; }
+            return CWnd::WindowProc(msg, wp, lp);
+        }
+    } sink;
+    sink.f = [&](WPARAM t, LPARAM seq) {
+        if (t >= kThreads || seq != next[t]) ++bad;
+        else ++next[t];
+        ++received;
+    };
+    ASSERT_TRUE(sink.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 1, 1), &main, 9));
+    const HWND h = sink.m_hWnd;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([h, t] {
+            for (int i = 0; i < kEach; ++i) ASSERT_TRUE(PostMessage(h, WM_APP + 1, static_cast<WPARAM>(t), i));
+        });
+    MSG m;
+    while (received < kThreads * kEach && GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(received, kThreads * kEach);
+    EXPECT_EQ(bad.load(), 0);
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kEach);
+}
+
+TEST_F(WindowLayer, SendMessageFromAWorkerRunsOnTheUiThread) {
+    std::thread::id ran_on;
+    class Answer : public CWnd {
+    public:
+        std::thread::id* where = nullptr;
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg == WM_APP) { *where = std::this_thread::get_id(); return 42; }
+            return CWnd::WindowProc(msg, wp, lp);
+        }
+    } a;
+    a.where = &ran_on;
+    a.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 1, 1), &main, 3);
+    LRESULT got = 0;
+    std::atomic<bool> done{false};
+    std::thread w([&] { got = SendMessage(a.m_hWnd, WM_APP, 0, 0); done = true; });
+    MSG m;
+    while (!done) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    w.join();
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {
+    auto p = std::make_unique<Probe>();
+    p->make(&main, CRect(0, 0, 10, 10));
+    const HWND h = p->m_hWnd;
+    EXPECT_TRUE(PostMessage(h, WM_APP + 5, 0, 0));
+    p.reset();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessage(h, WM_APP + 5, 0, 0));
+    EXPECT_EQ(SendMessage(h, WM_APP + 5, 0, 0), 0);
+    ht::run_until_idle();  // the queued one goes nowhere
+}
+
+TEST_F(WindowLayer, PreTranslateMessageAsksTheTargetThenItsAncestors) {
+    Probe parent, child;
+    parent.make(&main, CRect(0, 0, 100, 100));
+    child.make(&parent, CRect(0, 0, 50, 50));
+    child.SetFocus();
+    parent.eat_keys = true;
+    ht::key_down('A');
+    ht::run_until_idle();
+    EXPECT_EQ(parent.keys, std::vector<UINT>{1000 + 'A'});
+    EXPECT_TRUE(child.keys.empty());
+    parent.eat_keys = false;
+    child.eat_keys = true;
+    ht::key_down('B');
+    ht::run_until_idle();
+    EXPECT_EQ(child.keys, std::vector<UINT>{1000 + 'B'});
+    child.eat_keys = false;
+    ht::key_down('C');
+    ht::run_until_idle();
+    EXPECT_EQ(child.keys.back(), static_cast<UINT>('C'));
+    EXPECT_EQ(GetKeyState('C') & 0x8000, 0x8000);
+}
+
+TEST_F(WindowLayer, TreeZOrderTabOrderAndStyles) {
+    Probe a, b, c;
+    a.make(&main, CRect(0, 0, 10, 10), WS_TABSTOP, 1);
+    b.make(&main, CRect(0, 0, 10, 10), WS_TABSTOP, 2);
+    c.make(&main, CRect(0, 0, 10, 10), WS_TABSTOP, 3);
+    // New children go below their elder siblings: creation order is tab order.
+    EXPECT_EQ(main.GetWindow(GW_CHILD), &a);
+    EXPECT_EQ(a.GetWindow(GW_HWNDNEXT), &b);
+    EXPECT_EQ(main.GetDlgItem(3), &c);
+    EXPECT_EQ(main.GetNextDlgTabItem(&a), &b);
+    EXPECT_EQ(main.GetNextDlgTabItem(&c), &a);
+    EXPECT_EQ(main.GetNextDlgTabItem(&a, TRUE), &c);
+    b.EnableWindow(FALSE);
+    EXPECT_EQ(main.GetNextDlgTabItem(&a), &c);  // disabled windows are skipped
+    c.ShowWindow(SW_HIDE);
+    EXPECT_EQ(main.GetNextDlgTabItem(&a), &a);  // nothing else: the start itself
+    c.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(main.GetWindow(GW_CHILD), &c);
+    EXPECT_EQ(b.EnableWindow(TRUE), TRUE);  // reports that it was disabled
+    EXPECT_TRUE(b.IsWindowEnabled());
+    EXPECT_FALSE(c.IsWindowVisible());
+    EXPECT_TRUE(main.IsChild(&a));
+    EXPECT_EQ(a.GetParent(), &main);
+    EXPECT_EQ(main.GetParent(), nullptr);
+    wchar_t cls[16];
+    CEdit edit;
+    edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &main, 7);
+    GetClassName(edit.m_hWnd, cls, 16);
+    EXPECT_STREQ(cls, L"Edit");
+    EXPECT_FALSE(Probe().Create(nullptr, L"", WS_CHILD, CRect(), nullptr, 0));  // a child needs a parent
+}
+
+TEST_F(WindowLayer, GeometryAndCoordinateConversion) {
+    Probe p, c;
+    p.make(&main, CRect(20, 30, 220, 130));
+    c.make(&p, CRect(5, 6, 25, 36));
+    CRect r;
+    c.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(25, 36, 45, 66));
+    c.GetClientRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, 20, 30));
+    CPoint pt(1, 2);
+    c.ClientToScreen(&pt);
+    EXPECT_EQ(pt, CPoint(26, 38));
+    p.ScreenToClient(&pt);
+    EXPECT_EQ(pt, CPoint(6, 8));
+    p.log.clear();
+    p.MoveWindow(0, 0, 100, 50);
+    EXPECT_NE(std::find(p.log.begin(), p.log.end(), WM_SIZE), p.log.end());
+    p.log.clear();
+    p.MoveWindow(0, 0, 100, 50);  // unchanged: no WM_SIZE
+    EXPECT_EQ(std::find(p.log.begin(), p.log.end(), WM_SIZE), p.log.end());
+}
+
+TEST_F(WindowLayer, FocusIsRefusedInsideADisabledWindowAndLeavesWithDestruction) {
+    Probe dlg, ctl;
+    dlg.make(&main, CRect(0, 0, 100, 100));
+    ctl.make(&dlg, CRect(0, 0, 10, 10));
+    dlg.EnableWindow(FALSE);
+    EXPECT_EQ(ctl.SetFocus(), nullptr);
+    EXPECT_NE(CWnd::GetFocus(), &ctl);
+    dlg.EnableWindow(TRUE);
+    ctl.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &ctl);
+    ctl.DestroyWindow();
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
+TEST_F(WindowLayer, MouseGoesToTheTopmostChildUnderThePointOrTheCapture) {
+    Probe lower, upper;
+    lower.make(&main, CRect(0, 0, 100, 100));
+    upper.make(&main, CRect(50, 50, 150, 150));
+    upper.BringWindowToTop();
+    ht::click(&main, CPoint(60, 70));
+    ht::click(&main, CPoint(10, 10));
+    ht::run_until_idle();
+    EXPECT_EQ(upper.clicks, std::vector<CPoint>{CPoint(10, 20)});
+    EXPECT_EQ(lower.clicks, std::vector<CPoint>{CPoint(10, 10)});
+    lower.SetCapture();
+    ht::click(&main, CPoint(120, 120));
+    ht::run_until_idle();
+    EXPECT_EQ(lower.clicks.back(), CPoint(120, 120));
+    ReleaseCapture();
+    lower.EnableWindow(FALSE);
+    ht::click(&main, CPoint(10, 10));
+    ht::run_until_idle();
+    EXPECT_EQ(lower.clicks.size(), 2u);  // disabled: no mouse input
+}
+
+TEST_F(WindowLayer, MouseMovesCoalesceToTheLatest) {
+    Probe p;
+    p.make(&main, CRect(0, 0, 100, 100));
+    p.log.clear();
+    for (int i = 0; i < 10; ++i) ht::mouse_move(&p, CPoint(i, i));
+    ht::run_until_idle();
+    EXPECT_EQ(std::count(p.log.begin(), p.log.end(), WM_MOUSEMOVE), 1);
+}
+
+TEST_F(WindowLayer, PaintsOnlyOnInvalidationAndOncePerBatch) {
+    Probe p;
+    p.make(&main, CRect(0, 0, 100, 100));
+    ht::run_until_idle();
+    EXPECT_EQ(p.paints, 1);
+    ht::run_until_idle();
+    EXPECT_EQ(p.paints, 1);
+    p.Invalidate();
+    p.InvalidateRect(CRect(0, 0, 5, 5));
+    ht::run_until_idle();
+    EXPECT_EQ(p.paints, 2);
+    p.Invalidate();
+    p.UpdateWindow();
+    EXPECT_EQ(p.paints, 3);
+    p.ShowWindow(SW_HIDE);
+    p.Invalidate();
+    ht::run_until_idle();
+    EXPECT_EQ(p.paints, 3);  // hidden windows do not paint
+    p.ShowWindow(SW_SHOW);
+    ht::run_until_idle();
+    EXPECT_EQ(p.paints, 4);
+}
+
+TEST_F(WindowLayer, TimersRepeatReplaceAndStop) {
+    Probe p;
+    p.make(&main, CRect(0, 0, 10, 10));
+    p.SetTimer(1, 100);
+    p.SetTimer(2, 250);
+    ht::advance(99);
+    EXPECT_TRUE(p.ticks.empty());
+    ht::advance(1);
+    EXPECT_EQ(p.ticks, (std::vector<UINT_PTR>{1}));
+    ht::advance(200);
+    EXPECT_EQ(p.ticks, (std::vector<UINT_PTR>{1, 1, 2, 1}));
+    p.SetTimer(1, 1000);  // the same id replaces the timer
+    p.KillTimer(2);
+    p.ticks.clear();
+    ht::advance(999);
+    EXPECT_TRUE(p.ticks.empty());
+    ht::advance(1);
+    EXPECT_EQ(p.ticks, (std::vector<UINT_PTR>{1}));
+    EXPECT_TRUE(p.KillTimer(1));
+    EXPECT_FALSE(p.KillTimer(1));
+    p.SetTimer(3, 10);
+    p.DestroyWindow();
+    ht::advance(100);  // a destroyed window's timers die with it
+    EXPECT_EQ(p.ticks, (std::vector<UINT_PTR>{1}));
+}
+
+TEST_F(WindowLayer, EditControlTakesCharactersAndKeys) {
+    CEdit e;
+    ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &main, 5));
+    e.SetFocus();
+    e.SetLimitText(5);
+    ht::chars(L"abc");
+    ht::key(VK_LEFT);
+    ht::chars(L"X");
+    ht::run_until_idle();
+    CString t;
+    e.GetWindowText(t);
+    EXPECT_EQ(t, CString(L"abXc"));
+    ht::chars(L"123");  // the limit keeps one more
+    ht::chars(L"\b");
+    ht::run_until_idle();
+    e.GetWindowText(t);
+    EXPECT_EQ(t, CString(L"abXc"));
+    e.SetSel(0, -1);
+    e.ReplaceSel(L"z");
+    e.GetWindowText(t);
+    EXPECT_EQ(t, CString(L"z"));
+    auto recs = ht::texts(&e);
+    ASSERT_NE(ht::find_text(recs, L"z"), nullptr);
+}
+
+}  // namespace
