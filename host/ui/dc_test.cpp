@@ -1,0 +1,292 @@
+#include "host/ui/dc.h"
+
+#include <gtest/gtest.h>
+
+#include "host/ui/testing.h"
+
+namespace ht = host::ui::testing;
+using host::ui::DrawRecord;
+
+namespace {
+
+// A memory DC with a 100 x 60 white bitmap.
+struct Canvas {
+    CDC dc;
+    CBitmap bmp;
+    Canvas(int w = 100, int h = 60) {
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateCompatibleBitmap(&dc, w, h);
+        dc.SelectObject(&bmp);
+        CRect all(0, 0, w, h);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+    }
+};
+
+class Drawing : public ::testing::Test {
+protected:
+    ht::UiTestScope ui{200, 200};
+};
+
+TEST_F(Drawing, FillsRectanglesAndLinesCoverTheirPixelsOnly) {
+    Canvas c;
+    CRect r(10, 10, 20, 15);
+    c.dc.FillSolidRect(&r, RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(19, 14), RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(20, 14), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetPixel(19, 15), RGB(255, 255, 255));
+
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    CPen* old = c.dc.SelectObject(&pen);
+    c.dc.MoveTo(30, 5);
+    c.dc.LineTo(40, 5);  // the end point is left out
+    EXPECT_EQ(c.dc.GetPixel(30, 5), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(39, 5), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(40, 5), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetPixel(35, 4), RGB(255, 255, 255));
+    c.dc.MoveTo(50, 20);
+    c.dc.LineTo(50, 10);  // upwards: 20 down to 11
+    EXPECT_EQ(c.dc.GetPixel(50, 20), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(50, 11), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(50, 10), RGB(255, 255, 255));
+    c.dc.SelectStockObject(NULL_BRUSH);
+    c.dc.Rectangle(60, 30, 70, 40);  // frame only
+    EXPECT_EQ(c.dc.GetPixel(60, 30), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(69, 39), RGB(0, 0, 255));
+    EXPECT_EQ(c.dc.GetPixel(70, 39), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetPixel(65, 35), RGB(255, 255, 255));
+    LOGPEN back;
+    c.dc.SelectObject(old)->GetLogPen(&back);
+    EXPECT_EQ(back.lopnColor, RGB(0, 0, 255));
+}
+
+TEST_F(Drawing, PreviousObjectsComeBackAndOutliveTheirOwners) {
+    Canvas c;
+    CPen* stock_pen = c.dc.GetCurrentPen();
+    LOGPEN lp;
+    stock_pen->GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 0));
+    CPen* before;
+    {
+        CPen red(PS_SOLID, 3, RGB(255, 0, 0));
+        before = c.dc.SelectObject(&red);
+        CPen green(PS_SOLID, 1, RGB(0, 255, 0));
+        CPen* was_red = c.dc.SelectObject(&green);
+        was_red->GetLogPen(&lp);
+        EXPECT_EQ(lp.lopnColor, RGB(255, 0, 0));
+        EXPECT_EQ(lp.lopnWidth.x, 3);
+    }
+    // The selected pen's object died with its CPen; the DC still draws with it safely.
+    c.dc.MoveTo(0, 50);
+    c.dc.LineTo(10, 50);
+    EXPECT_EQ(c.dc.GetPixel(5, 50), RGB(0, 255, 0));
+    c.dc.SelectObject(before);
+    before->GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 0));
+}
+
+TEST_F(Drawing, ClipSaveAndRestore) {
+    Canvas c;
+    const int saved = c.dc.SaveDC();
+    c.dc.IntersectClipRect(10, 10, 20, 20);
+    c.dc.SetViewportOrg(5, 0);
+    CRect big(0, 0, 100, 60);
+    c.dc.FillSolidRect(&big, RGB(0, 0, 0));
+    c.dc.RestoreDC(saved);
+    EXPECT_EQ(c.dc.GetPixel(10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(9, 10), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetPixel(20, 19), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetViewportOrg(), CPoint(0, 0));
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 5, 5);
+    c.dc.SelectClipRgn(&rgn);
+    CRect box;
+    EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 5, 5));
+    c.dc.SelectClipRgn(nullptr);
+    c.dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 100, 60));
+}
+
+TEST_F(Drawing, FontsMapFacesAndScaleWithHeight) {
+    EXPECT_EQ(host::ui::map_font_face(L"Arial"), L"Liberation Sans");
+    EXPECT_EQ(host::ui::map_font_face(L"calibri"), L"Carlito");
+    Canvas c;
+    CFont small, big, cell;
+    small.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    big.CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"Calibri");
+    cell.CreateFont(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    c.dc.SelectObject(&small);
+    const CSize s = c.dc.GetTextExtent(CString(L"100.0 Hz"));
+    TEXTMETRIC tm;
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_GE(tm.tmHeight, 12);
+    EXPECT_LE(tm.tmHeight, 16);
+    EXPECT_EQ(s.cy, tm.tmHeight);
+    c.dc.SelectObject(&big);
+    const CSize b = c.dc.GetTextExtent(CString(L"100.0 Hz"));
+    EXPECT_GT(b.cx, s.cx * 3 / 2);
+    c.dc.SelectObject(&cell);
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_NEAR(tm.tmHeight, 30, 1);  // positive heights are cell heights
+    EXPECT_EQ(c.dc.GetTextExtent(CString()).cx, 0);
+}
+
+TEST_F(Drawing, TextIsRecordedWhereItLands) {
+    Canvas c(200, 100);
+    CFont f;
+    f.CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    c.dc.SelectObject(&f);
+    c.dc.SetTextColor(RGB(255, 255, 0));
+    c.dc.SetBkMode(TRANSPARENT);
+    const CSize ext = c.dc.GetTextExtent(CString(L"100.0 Hz"));
+    struct Case {
+        UINT fmt;
+        int left, top;
+    } cases[] = {
+        {DT_SINGLELINE | DT_LEFT | DT_TOP, 10, 20},
+        {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, 110 - ext.cx, 60 - ext.cy},
+        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, 10 + (100 - ext.cx) / 2, 20 + (40 - ext.cy) / 2},
+    };
+    for (const auto& k : cases) {
+        c.bmp.surface()->clear_records();
+        CRect r(10, 20, 110, 60);
+        c.dc.DrawText(CString(L"100.0 Hz"), &r, k.fmt);
+        auto recs = c.bmp.surface()->records_in(CRect(0, 0, 200, 100));
+        ASSERT_EQ(recs.size(), 1u) << k.fmt;
+        EXPECT_EQ(recs[0].text, L"100.0 Hz");
+        EXPECT_EQ(recs[0].rect.TopLeft(), CPoint(k.left, k.top)) << k.fmt;
+        EXPECT_EQ(recs[0].color, RGB(255, 255, 0));
+        EXPECT_EQ(recs[0].font_face, L"Arial");
+        EXPECT_EQ(recs[0].font_weight, FW_BOLD);
+    }
+    // Something was drawn in the text colour inside the box.
+    bool yellow = false;
+    for (int y = 20; y < 60 && !yellow; ++y)
+        for (int x = 10; x < 110 && !yellow; ++x) yellow = c.dc.GetPixel(x, y) == RGB(255, 255, 0);
+    EXPECT_TRUE(yellow);
+    // A fill over the text hides its record; prefixes are processed unless told not to.
+    CRect all(0, 0, 200, 100);
+    c.dc.FillSolidRect(&all, RGB(0, 0, 0));
+    c.dc.TextOut(0, 0, CString(L"&File"));
+    CRect calc(0, 0, 0, 0);
+    const int h = c.dc.DrawText(CString(L"a&&b"), &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(h, ext.cy);
+    EXPECT_GT(calc.Width(), 0);
+    CRect r2(0, 30, 200, 60);
+    c.dc.DrawText(CString(L"&Save"), &r2, DT_SINGLELINE);
+    auto recs = c.bmp.surface()->records_in(all);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(recs[0].kind, DrawRecord::Fill);
+    EXPECT_EQ(recs[1].text, L"&File");  // TextOut draws the text as it is
+    EXPECT_EQ(recs[2].text, L"Save");
+}
+
+TEST_F(Drawing, MultiLineAndWordBreak) {
+    Canvas c(200, 200);
+    CRect r(0, 0, 60, 200);
+    const int one = c.dc.DrawText(CString(L"x"), &r, DT_CALCRECT);
+    CRect r2(0, 0, 60, 200);
+    EXPECT_EQ(c.dc.DrawText(CString(L"a\r\nb\nc"), &r2, DT_CALCRECT), 3 * one);
+    CRect r3(0, 0, 60, 200);
+    const int wrapped = c.dc.DrawText(CString(L"one two three four five six"), &r3, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(wrapped, 2 * one);
+    EXPECT_LE(r3.Width(), 60);
+}
+
+TEST_F(Drawing, BlitsCopyPixelsAndRecords) {
+    Canvas src(40, 40), dst(100, 100);
+    CRect all(0, 0, 40, 40);
+    src.dc.FillSolidRect(&all, RGB(10, 20, 30));
+    CRect key(0, 0, 20, 40);
+    src.dc.FillSolidRect(&key, RGB(150, 123, 21));
+    src.dc.SetBkMode(TRANSPARENT);
+    src.dc.TextOut(22, 5, CString(L"Z"));
+    dst.bmp.surface()->clear_records();
+    EXPECT_TRUE(dst.dc.BitBlt(50, 50, 40, 40, &src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.dc.GetPixel(50, 50), RGB(150, 123, 21));
+    EXPECT_EQ(dst.dc.GetPixel(89, 89), RGB(10, 20, 30));
+    EXPECT_EQ(dst.dc.GetPixel(90, 90), RGB(255, 255, 255));
+    auto recs = dst.bmp.surface()->records_in(CRect(0, 0, 100, 100));
+    auto z = std::find_if(recs.begin(), recs.end(), [](const DrawRecord& r) { return r.text == L"Z"; });
+    ASSERT_NE(z, recs.end());
+    EXPECT_EQ(z->rect.TopLeft(), CPoint(72, 55));
+
+    EXPECT_TRUE(dst.dc.TransparentBlt(0, 0, 40, 40, &src.dc, 0, 0, 40, 40, RGB(150, 123, 21)));
+    EXPECT_EQ(dst.dc.GetPixel(5, 5), RGB(255, 255, 255));  // key colour left out
+    EXPECT_EQ(dst.dc.GetPixel(35, 35), RGB(10, 20, 30));
+    EXPECT_TRUE(dst.dc.StretchBlt(0, 0, 80, 10, &src.dc, 20, 20, 20, 20, SRCCOPY));
+    EXPECT_EQ(dst.dc.GetPixel(79, 9), RGB(10, 20, 30));
+    BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+    CRect white(0, 0, 40, 40);
+    dst.dc.FillSolidRect(&white, RGB(255, 255, 255));
+    EXPECT_TRUE(dst.dc.AlphaBlend(0, 0, 40, 40, &src.dc, 0, 0, 40, 40, half));
+    const COLORREF mixed = dst.dc.GetPixel(30, 30);
+    EXPECT_NEAR(GetRValue(mixed), (10 + 255) / 2, 2);
+    EXPECT_NEAR(GetBValue(mixed), (30 + 255) / 2, 2);
+    EXPECT_FALSE(dst.dc.BitBlt(0, 0, 10, 10, nullptr, 0, 0, SRCCOPY));
+}
+
+TEST_F(Drawing, CopyWithinOneBitmapReadsTheOldPixels) {
+    Canvas c(50, 10);
+    for (int x = 0; x < 50; ++x) c.dc.SetPixel(x, 0, RGB(x, 0, 0));
+    c.dc.BitBlt(1, 0, 49, 1, &c.dc, 0, 0, SRCCOPY);  // scroll right by one
+    for (int x = 1; x < 50; ++x) ASSERT_EQ(c.dc.GetPixel(x, 0), RGB(x - 1, 0, 0)) << x;
+}
+
+TEST_F(Drawing, EmptyAndHugeBitmapsAreHandled) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap empty, huge;
+    EXPECT_TRUE(empty.CreateCompatibleBitmap(&dc, 0, 0));
+    EXPECT_FALSE(huge.CreateCompatibleBitmap(&dc, 100000, 100000));
+    dc.SelectObject(&empty);
+    CRect r(0, 0, 10, 10);
+    dc.FillSolidRect(&r, RGB(1, 2, 3));  // nothing to draw on: no effect, no crash
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+    dc.TextOut(0, 0, CString(L"x"));
+}
+
+TEST_F(Drawing, ShapesDrawInsideTheirBoxes) {
+    Canvas c(100, 100);
+    CBrush red(RGB(255, 0, 0));
+    c.dc.SelectObject(&red);
+    c.dc.SelectStockObject(NULL_PEN);
+    c.dc.Ellipse(10, 10, 50, 50);
+    EXPECT_EQ(c.dc.GetPixel(30, 30), RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(11, 11), RGB(255, 255, 255));
+    // A pie of the right half (from 12 o'clock counter-clockwise to 6 o'clock is the left half).
+    c.dc.Pie(50, 50, 90, 90, 70, 50, 70, 90);
+    EXPECT_EQ(c.dc.GetPixel(60, 70), RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(80, 70), RGB(255, 255, 255));
+    POINT tri[3] = {{0, 99}, {20, 99}, {0, 79}};
+    c.dc.Polygon(tri, 3);
+    EXPECT_EQ(c.dc.GetPixel(3, 96), RGB(255, 0, 0));
+    EXPECT_EQ(c.dc.GetPixel(18, 81), RGB(255, 255, 255));
+}
+
+TEST_F(Drawing, WindowDcsAreClippedToTheVisiblePart) {
+    class Plain : public CWnd {};
+    Plain top, a, b;
+    top.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0);
+    a.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1);
+    b.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(50, 50, 150, 150), &top, 2);
+    b.BringWindowToTop();
+    ht::run_until_idle();
+    {
+        CClientDC dc(&b);
+        CRect r(0, 0, 100, 100);
+        dc.FillSolidRect(&r, RGB(0, 255, 0));
+    }
+    {
+        CClientDC dc(&a);
+        CRect r(0, 0, 100, 100);
+        dc.FillSolidRect(&r, RGB(255, 0, 0));  // must not paint over b
+    }
+    auto shot = ht::screenshot_desktop();
+    EXPECT_EQ(shot.pixel(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(shot.pixel(60, 60), RGB(0, 255, 0));
+    EXPECT_EQ(shot.pixel(160, 160), RGB(0, 0, 0));
+}
+
+}  // namespace

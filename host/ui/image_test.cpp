@@ -1,0 +1,175 @@
+#include "host/ui/image.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace hu = host::ui;
+
+namespace {
+
+std::string temp_path(const std::string& name) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "k2_image_test";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+hu::Image sample(int w = 7, int h = 5) {
+    hu::Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.set_pixel(x, y, RGB(x * 30, y * 40, 200 - x * 10));
+    return img;
+}
+
+void put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(x >> (8 * i));
+}
+
+TEST(Pictures, RoundTripsThroughEachFormat) {
+    const hu::Image img = sample();
+    for (const char* ext : {".png", ".bmp"}) {
+        const std::string p = temp_path(std::string("rt") + ext);
+        std::string err;
+        ASSERT_TRUE(hu::save_image(img, p, &err)) << err;
+        hu::Image back;
+        ASSERT_TRUE(hu::load_image(p, back, &err)) << err;
+        EXPECT_EQ(hu::max_channel_difference(img, back, 0), 0) << ext;
+    }
+    const std::string j = temp_path("rt.jpg");
+    hu::Image flat(32, 32, 0xFF336699u);
+    ASSERT_TRUE(hu::save_image(flat, j));
+    hu::Image back;
+    ASSERT_TRUE(hu::load_image(j, back));
+    EXPECT_LE(hu::max_channel_difference(flat, back, 0), 4);
+    EXPECT_FALSE(hu::save_image(flat, temp_path("x.tiff")));
+}
+
+TEST(Pictures, BmpWritesTheClassicLayout) {
+    const auto v = hu::encode_bmp(sample(3, 2));
+    ASSERT_EQ(v.size(), 54u + 2 * 12);  // rows padded to 4 bytes
+    EXPECT_EQ(v[0], 'B');
+    EXPECT_EQ(v[10], 54);
+    EXPECT_EQ(v[28], 24);
+}
+
+TEST(Pictures, BmpTopDownPalettedAndBitfieldFiles) {
+    auto v = hu::encode_bmp(sample(4, 3));
+    hu::Image bottom_up, top_down;
+    ASSERT_TRUE(hu::decode_bmp(v.data(), v.size(), bottom_up));
+    // The same rows in the opposite order with a negative height.
+    std::vector<std::uint8_t> t = v;
+    const std::size_t stride = 12;
+    for (int r = 0; r < 3; ++r) std::memcpy(&t[54 + r * stride], &v[54 + (2 - r) * stride], stride);
+    put32(t, 22, static_cast<std::uint32_t>(-3));
+    ASSERT_TRUE(hu::decode_bmp(t.data(), t.size(), top_down));
+    EXPECT_EQ(hu::max_channel_difference(bottom_up, top_down, 0), 0);
+
+    // 1 bit per pixel, two palette colours, one row "10" in a 2 x 1 picture.
+    std::vector<std::uint8_t> mono(54 + 8 + 4, 0);
+    mono[0] = 'B'; mono[1] = 'M';
+    put32(mono, 2, static_cast<std::uint32_t>(mono.size()));
+    put32(mono, 10, 62);
+    put32(mono, 14, 40);
+    put32(mono, 18, 2);
+    put32(mono, 22, 1);
+    mono[26] = 1; mono[28] = 1;
+    mono[54 + 4] = 0xFF; mono[54 + 5] = 0xFF; mono[54 + 6] = 0xFF;  // colour 1 white
+    mono[62] = 0x80;
+    hu::Image m;
+    std::string err;
+    ASSERT_TRUE(hu::decode_bmp(mono.data(), mono.size(), m, &err)) << err;
+    EXPECT_EQ(m.pixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(m.pixel(1, 0), RGB(0, 0, 0));
+}
+
+TEST(Pictures, BrokenBmpHeadersAreErrors) {
+    const auto good = hu::encode_bmp(sample(4, 4));
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    } cases[] = {
+        {"truncated file header", [](auto& v) { v.resize(10); }},
+        {"truncated information header", [](auto& v) { v.resize(40); }},
+        {"no signature", [](auto& v) { v[0] = 'X'; }},
+        {"pixel data cut short", [](auto& v) { v.resize(v.size() - 1); }},
+        {"width beyond the data", [](auto& v) { put32(v, 18, 5000); }},
+        {"huge width", [](auto& v) { put32(v, 18, 0x7FFFFFFF); }},
+        {"zero height", [](auto& v) { put32(v, 22, 0); }},
+        {"most negative height", [](auto& v) { put32(v, 22, 0x80000000u); }},
+        {"negative width", [](auto& v) { put32(v, 18, static_cast<std::uint32_t>(-4)); }},
+        {"pixel offset past the end", [](auto& v) { put32(v, 10, 0xFFFFFFF0u); }},
+        {"pixel offset inside the headers", [](auto& v) { put32(v, 10, 20); }},
+        {"odd header size", [](auto& v) { put32(v, 14, 0xFFFFFFFFu); }},
+        {"unknown bit count", [](auto& v) { v[28] = 7; }},
+        {"two planes", [](auto& v) { v[26] = 2; }},
+        {"RLE compression", [](auto& v) { put32(v, 30, 1); }},
+        {"palette larger than allowed", [](auto& v) { v[28] = 8; put32(v, 46, 100000); }},
+    };
+    for (const auto& c : cases) {
+        auto v = good;
+        c.damage(v);
+        hu::Image img(2, 2);
+        std::string err;
+        EXPECT_FALSE(hu::decode_bmp(v.data(), v.size(), img, &err)) << c.what;
+        EXPECT_TRUE(img.empty()) << c.what;
+        EXPECT_FALSE(err.empty()) << c.what;
+    }
+}
+
+TEST(Pictures, FuzzedBmpsNeverCrash) {
+    // Random damage to valid files of each kind, for a couple of seconds at most; the sanitizers
+    // catch any read past the data.
+    std::vector<std::vector<std::uint8_t>> seeds = {hu::encode_bmp(sample(5, 3)), hu::encode_bmp(sample(1, 1))};
+    std::mt19937 rng(12345);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int runs = 0;
+    for (; runs < 200000 && std::chrono::steady_clock::now() < stop; ++runs) {
+        auto v = seeds[static_cast<std::size_t>(runs) % seeds.size()];
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % std::min<std::size_t>(v.size(), 70);
+            switch (rng() % 4) {
+                case 0: v[at] = static_cast<std::uint8_t>(rng()); break;
+                case 1: v[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
+                case 2: v.resize(rng() % (v.size() + 1)); break;
+                default: if (at + 4 <= v.size()) put32(v, at, static_cast<std::uint32_t>(rng())); break;
+            }
+            if (v.empty()) break;
+        }
+        hu::Image img;
+        if (hu::decode_bmp(v.data(), v.size(), img)) {
+            ASSERT_FALSE(img.empty());
+            ASSERT_LE(static_cast<std::int64_t>(img.width()) * img.height(), hu::Image::kMaxPixels);
+        }
+    }
+    EXPECT_GT(runs, 100);
+}
+
+TEST(Pictures, OtherBrokenFilesAreErrors) {
+    const std::string p = temp_path("bad.png");
+    {
+        std::ofstream f(p, std::ios::binary);
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 0, 0, 4, 0, 0, 0, 4, 8, 2, 0, 0, 0};
+        f.write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    hu::Image img;
+    std::string err;
+    EXPECT_FALSE(hu::load_image(p, img, &err));
+    EXPECT_FALSE(err.empty());
+    const std::string j = temp_path("bad.jpg");
+    {
+        std::ofstream f(j, std::ios::binary);
+        const unsigned char head[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
+        f.write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    EXPECT_FALSE(hu::load_image(j, img, &err));
+    EXPECT_FALSE(hu::load_image(temp_path("missing.bmp"), img, &err));
+    EXPECT_TRUE(img.empty());
+}
+
+}  // namespace
