@@ -1,0 +1,194 @@
+// Where a measurement's speed comes from: no speed, a DC input, a fixed
+// value, an AC signal, a spectrum peak (also with the line frequency), a
+// board's tacho input or a served value. A small polymorphic value made from
+// its kind number, stored as a nested block and in JSON with a "type" name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <json/json.h>
+
+namespace k2210 {
+
+class BlockReader;
+class BlockWriter;
+
+class SpeedSourceParam {
+public:
+    virtual ~SpeedSourceParam() = default;
+    // A deep copy (a nested source is cloned too).
+    virtual std::unique_ptr<SpeedSourceParam> Clone() const = 0;
+    virtual std::int32_t GetKind() const = 0;
+    virtual std::int32_t GetStoredSize() const = 0;
+    // The fields, into / from the open block of a writer or reader.
+    virtual bool Write(BlockWriter& writer) const = 0;
+    virtual bool Read(BlockReader& reader) = 0;
+    // Reads the members present; others keep their values.
+    virtual void FromJson(const Json::Value& object) = 0;
+    virtual void ToJson(Json::Value& object) const = 0;
+    virtual bool IsSame(const SpeedSourceParam& other) const = 0;
+};
+
+using SpeedSourcePtr = std::unique_ptr<SpeedSourceParam>;
+
+enum SpeedSourceKind : std::int32_t {
+    SpeedSourceCommon = 0,
+    SpeedSourceNoSpeed = 1,
+    SpeedSourceDc = 2,
+    SpeedSourceValue = 3,
+    SpeedSourceAcSignal = 4,
+    SpeedSourceSpectrum = 5,
+    SpeedSourceSpectrumWithLineFreq = 6,
+    SpeedSourceTacho = 7,
+    SpeedSourceServer = 8,
+};
+
+class SpeedSourceCommonParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceCommon; }
+    std::int32_t GetStoredSize() const override { return 0; }
+    bool Write(BlockWriter&) const override { return true; }
+    bool Read(BlockReader&) override { return true; }
+    void FromJson(const Json::Value&) override {}
+    void ToJson(Json::Value&) const override {}
+    bool IsSame(const SpeedSourceParam& other) const override;
+};
+
+class SpeedSourceNoSpeedParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceNoSpeed; }
+    std::int32_t GetStoredSize() const override { return 0; }
+    bool Write(BlockWriter&) const override { return true; }
+    bool Read(BlockReader&) override { return true; }
+    void FromJson(const Json::Value&) override {}
+    void ToJson(Json::Value&) const override {}
+    bool IsSame(const SpeedSourceParam& other) const override;
+};
+
+class SpeedSourceDcParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceDc; }
+    std::int32_t GetStoredSize() const override { return 4; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t channel = 0;  // DC input channel
+};
+
+class SpeedSourceValueParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceValue; }
+    std::int32_t GetStoredSize() const override { return 8; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    double value = 0.0;  // the fixed speed
+};
+
+class SpeedSourceAcSignalParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceAcSignal; }
+    std::int32_t GetStoredSize() const override { return 4; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t channel = 0;  // AC input channel
+};
+
+class SpeedSourceSpectrumParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceSpectrum; }
+    std::int32_t GetStoredSize() const override { return 28; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t channel = 0;
+    double minimumSpeed = 0.0;
+    double maximumSpeed = 1.7976931348623157e308;
+    double minimumPeakRms = 0.0;
+};
+
+class SpeedSourceSpectrumWithLineFreqParam : public SpeedSourceParam {
+public:
+    SpeedSourceSpectrumWithLineFreqParam() = default;
+    SpeedSourceSpectrumWithLineFreqParam(const SpeedSourceSpectrumWithLineFreqParam& other);
+    SpeedSourceSpectrumWithLineFreqParam& operator=(const SpeedSourceSpectrumWithLineFreqParam& other);
+    SpeedSourceSpectrumWithLineFreqParam(SpeedSourceSpectrumWithLineFreqParam&&) = default;
+    SpeedSourceSpectrumWithLineFreqParam& operator=(SpeedSourceSpectrumWithLineFreqParam&&) = default;
+
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceSpectrumWithLineFreq; }
+    std::int32_t GetStoredSize() const override;
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t channel = 0;
+    double minimumPeakRms = 0.0;
+    SpeedSourcePtr lineFreqSource;  // owned; may be none
+    double lineFreqCoef = 0.0;
+};
+
+class SpeedSourceTachoParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceTacho; }
+    std::int32_t GetStoredSize() const override { return 4; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t board = 0;  // whose tacho input gives the speed
+};
+
+class SpeedSourceServerParam : public SpeedSourceParam {
+public:
+    std::unique_ptr<SpeedSourceParam> Clone() const override;
+    std::int32_t GetKind() const override { return SpeedSourceServer; }
+    std::int32_t GetStoredSize() const override { return 4; }
+    bool Write(BlockWriter& writer) const override;
+    bool Read(BlockReader& reader) override;
+    void FromJson(const Json::Value& object) override;
+    void ToJson(Json::Value& object) const override;
+    bool IsSame(const SpeedSourceParam& other) const override;
+    std::int32_t id = 0;  // the served value
+};
+
+// Kinds 1 to 8 give their class with its defaults; any other number a common parameter.
+SpeedSourcePtr create_speed_source_param(std::int32_t kind);
+// The JSON "type" name of a kind; null outside 0..8.
+const char* speed_source_kind_name(std::int32_t kind);
+
+// Replaces the slot from an object with a known "type"; false (slot empty)
+// otherwise; false with the slot unchanged when the value is no object.
+bool read_speed_source_json(const Json::Value& value, SpeedSourcePtr& slot);
+// JSON null for none.
+void write_speed_source_json(Json::Value& value, const SpeedSourceParam* param);
+
+// A speed-source field inside a record's block: the empty nested block (4)
+// for none, else {length, kind, fields}. Reading replaces the slot; a field
+// at or beyond the record's end leaves it empty. Sources nested more than
+// kMaxSpeedSourceDepth deep are refused as corrupt data.
+constexpr int kMaxSpeedSourceDepth = 8;
+bool read_speed_source_field(BlockReader& owner, SpeedSourcePtr& slot);
+bool write_speed_source_field(BlockWriter& owner, const SpeedSourceParam* param);
+std::uint32_t speed_source_field_size(const SpeedSourceParam* param);
+
+}  // namespace k2210
