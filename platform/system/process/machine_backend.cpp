@@ -1,0 +1,125 @@
+#include "platform/system/process/machine_backend.h"
+
+#include <atomic>
+#include <fstream>
+
+#include "host/last_error.h"
+#include "host/process.h"
+
+namespace {
+
+std::atomic<bool> g_allowed{false};
+std::mutex g_backend_mutex;
+std::shared_ptr<MachineBackend> g_backend;
+
+bool run_tool(const std::vector<std::string>& argv, DWORD timeout_ms) {
+    auto child = host::ChildProcess::Spawn(argv);
+    if (!child) return false;
+    if (!child->WaitExit(timeout_ms)) {
+        child->Kill(1);
+        SetLastError(ERROR_TIMEOUT);
+        return false;
+    }
+    if (child->ExitCode() != 0) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return false;
+    }
+    return true;
+}
+
+bool write_sysfs(const std::string& path, const std::string& value) {
+    std::ofstream out(path);
+    out << value;
+    out.flush();
+    if (!out) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SystemMachineBackend::Shutdown(bool reboot) {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return run_tool({"systemctl", reboot ? "reboot" : "poweroff"}, 30000);
+}
+
+DeviceRestartResult SystemMachineBackend::RestartDevice(const std::string& device) {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return DeviceRestartResult::kFailed;
+    }
+    // Unbind and bind the device from its driver: the property-change restart
+    // of this host. `device` is the sysfs folder of the device.
+    const std::string name = device.substr(device.find_last_of('/') + 1);
+    const std::string driver = device + "/driver";
+    if (!write_sysfs(driver + "/unbind", name)) return DeviceRestartResult::kFailed;
+    if (!write_sysfs(driver + "/bind", name)) return DeviceRestartResult::kNeedsReboot;
+    return DeviceRestartResult::kDone;
+}
+
+EjectResult SystemMachineBackend::EjectVolume(const std::string& block_device, const std::string& mount_point) {
+    EjectResult r;
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        r.result = ERROR_ACCESS_DENIED;
+        return r;
+    }
+    if (!run_tool({"udisksctl", "unmount", "--no-user-interaction", "-b", block_device}, 30000)) {
+        r.result = GetLastError();
+        r.veto_type = 6;  // the volume is in use (an open file, a working folder)
+        r.veto_name = CString(mount_point.c_str());
+        return r;
+    }
+    if (!run_tool({"udisksctl", "power-off", "--no-user-interaction", "-b", block_device}, 30000)) {
+        r.result = GetLastError();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+bool RecordingMachineBackend::Shutdown(bool reboot) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({reboot ? "reboot" : "shutdown", ""});
+    if (!shutdown_result) SetLastError(ERROR_ACCESS_DENIED);
+    return shutdown_result;
+}
+
+DeviceRestartResult RecordingMachineBackend::RestartDevice(const std::string& device) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({"restart-device", device});
+    if (restart_result == DeviceRestartResult::kFailed) SetLastError(ERROR_GEN_FAILURE);
+    return restart_result;
+}
+
+EjectResult RecordingMachineBackend::EjectVolume(const std::string& block_device, const std::string& mount_point) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({"eject", block_device + " " + mount_point});
+    return eject_result;
+}
+
+std::vector<RecordingMachineBackend::Request> RecordingMachineBackend::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::shared_ptr<MachineBackend> set_machine_backend(std::shared_ptr<MachineBackend> backend) {
+    std::lock_guard lock(g_backend_mutex);
+    auto old = g_backend ? g_backend : std::make_shared<SystemMachineBackend>();
+    g_backend = std::move(backend);
+    return old;
+}
+
+std::shared_ptr<MachineBackend> machine_backend() {
+    std::lock_guard lock(g_backend_mutex);
+    if (!g_backend) g_backend = std::make_shared<SystemMachineBackend>();
+    return g_backend;
+}
+
+void set_machine_actions_allowed(bool allowed) { g_allowed = allowed; }
+bool machine_actions_allowed() { return g_allowed; }

@@ -1,0 +1,76 @@
+// The one place where the program acts on the machine it runs on: shutting
+// down or restarting the host, restarting a device, ejecting a volume.
+//
+// Every such request goes through the installed back end. The default asks
+// the system (systemd) only while machine actions are allowed by a setting
+// and refuses otherwise; tests and headless runs install a recording back end.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/cstring.h"
+#include "host/win_types.h"
+
+enum class DeviceRestartResult { kDone, kFailed, kNeedsReboot };
+
+struct EjectResult {
+    bool ok = false;
+    DWORD result = 0;     // the system's result code when not ok
+    int veto_type = 0;    // why the system refused (0: no veto)
+    CString veto_name;    // what held the volume
+};
+
+class MachineBackend {
+public:
+    virtual ~MachineBackend() = default;
+    // False with the last error set when the request was not made.
+    virtual bool Shutdown(bool reboot) = 0;
+    // `device` is the device's sysfs path.
+    virtual DeviceRestartResult RestartDevice(const std::string& device) = 0;
+    // `block_device` is the volume's device node, `mount_point` its mount.
+    virtual EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) = 0;
+};
+
+// Asks systemd and the kernel; each request is refused (ERROR_ACCESS_DENIED)
+// unless machine actions are allowed.
+class SystemMachineBackend : public MachineBackend {
+public:
+    bool Shutdown(bool reboot) override;
+    DeviceRestartResult RestartDevice(const std::string& device) override;
+    EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
+};
+
+// Records every request and answers with the configured results.
+class RecordingMachineBackend : public MachineBackend {
+public:
+    struct Request {
+        std::string kind;  // "shutdown", "reboot", "restart-device", "eject"
+        std::string target;
+    };
+
+    bool Shutdown(bool reboot) override;
+    DeviceRestartResult RestartDevice(const std::string& device) override;
+    EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
+
+    std::vector<Request> Requests() const;
+
+    bool shutdown_result = true;
+    DeviceRestartResult restart_result = DeviceRestartResult::kDone;
+    EjectResult eject_result{true, 0, 0, CString()};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+// Installs a back end (null restores the system one); returns the previous.
+std::shared_ptr<MachineBackend> set_machine_backend(std::shared_ptr<MachineBackend> backend);
+std::shared_ptr<MachineBackend> machine_backend();
+
+// The setting that lets the system back end act; off until the program
+// turns it on from its settings.
+void set_machine_actions_allowed(bool allowed);
+bool machine_actions_allowed();
