@@ -222,9 +222,9 @@ void Unit::SetUser(const char* text, std::int32_t page) {
     set_user_bytes(user, std::string(text, strnlen(text, kUserTextSize - 1)));
 }
 
-void Unit::SetUser(const std::string* text, std::int32_t page) {
+void Unit::SetUser(const CodePageString* text) {
     if (text == nullptr) return;
-    SetUser(text->c_str(), page);
+    SetUser(text->text.c_str(), text->codePage);
 }
 
 bool Unit::operator==(const Unit& other) const {

@@ -9,6 +9,7 @@
 
 #include <json/json.h>
 
+#include "core/text/text_helpers.h"
 #include "host/cstring.h"
 
 namespace k2210 {
@@ -95,7 +96,8 @@ struct Unit {
     void SetUser(const wchar_t* text);
     // User unit from bytes in `codePage`, cut to 19 bytes; null leaves the unit.
     void SetUser(const char* text, std::int32_t codePage);
-    void SetUser(const std::string* text, std::int32_t codePage);
+    // Bytes paired with their code page; null leaves the unit.
+    void SetUser(const CodePageString* text);
 
     bool operator==(const Unit& other) const;
     bool operator!=(const Unit& other) const { return !(*this == other); }

@@ -128,7 +128,13 @@ TEST(Unit, UserUnitsCompareTextAndCodePage) {
 
     Unit unchanged = units::Hz;
     unchanged.SetUser(static_cast<const char*>(nullptr), 0);
+    unchanged.SetUser(static_cast<const CodePageString*>(nullptr));
     EXPECT_EQ(unchanged, units::Hz);
+    const CodePageString paired("rpm/s", 1252);
+    Unit fromPair;
+    fromPair.SetUser(&paired);
+    EXPECT_EQ(fromPair.codePage, 1252);
+    EXPECT_EQ(fromPair.ToKey(), "rpm/s");
 }
 
 TEST(Unit, StoredFormIsThe36ByteBlock) {
