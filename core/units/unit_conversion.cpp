@@ -242,7 +242,13 @@ bool convert_ampl_phase(double amplitude, double phase, double frequency, double
         return false;
     const bool sameAmplitude = *amplitudeSource == *amplitudeTarget;
     const bool sameFrequency = *frequencySource == *frequencyTarget;
-    if (sameAmplitude && sameFrequency && *sourceDetection == *targetDetection) return true;
+    if (sameAmplitude && sameFrequency && *sourceDetection == *targetDetection) {
+        // Nothing to convert, but a no-value input still leaves as DBL_MAX.
+        outAmplitude = no_value_to_max(amplitude);
+        outPhase = no_value_to_max(phase);
+        outFrequency = no_value_to_max(frequency);
+        return true;
+    }
 
     double factor = 1.0, offset = 0.0;
     std::int32_t order = 0;
@@ -259,7 +265,7 @@ bool convert_ampl_phase(double amplitude, double phase, double frequency, double
     const double detection = detection_factor(*sourceDetection, *targetDetection);
     if (sameAmplitude) {
         outAmplitude = is_no_value(amplitude) ? DBL_MAX : amplitude * detection;
-        outPhase = phase;
+        outPhase = no_value_to_max(phase);
         return true;
     }
     if (!unit_conversion_ex(amplitudeSource, amplitudeTarget, factor, offset, order)) {
@@ -268,7 +274,7 @@ bool convert_ampl_phase(double amplitude, double phase, double frequency, double
     }
     outAmplitude = is_no_value(amplitude) ? DBL_MAX : amplitude * factor;
     outAmplitude = is_no_value(outAmplitude) ? DBL_MAX : outAmplitude * detection;
-    outPhase = phase;
+    outPhase = no_value_to_max(phase);
     if (order == 0) return true;
 
     if (is_no_value(frequency) || !(frequency > 0.0)) {

@@ -150,6 +150,11 @@ TEST(UnitConversion, NoValuePassesThroughEveryForm) {
                                        &units::RPM, rms, rms, false));
         EXPECT_EQ(f, DBL_MAX);
         EXPECT_EQ(a, 1000.0);
+        EXPECT_TRUE(convert_ampl_phase(nv, nv, nv, a, p, f, &units::MPerS, &units::MPerS, &units::Hz, &units::Hz,
+                                       rms, rms, false));
+        EXPECT_EQ(a, DBL_MAX);
+        EXPECT_EQ(p, DBL_MAX);
+        EXPECT_EQ(f, DBL_MAX);
     }
 }
 
