@@ -245,6 +245,16 @@ bool list_processes(std::vector<ProcessEntry>& out, const std::string& proc_root
         ProcessEntry entry;
         entry.pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
         const std::string base = proc_root + "/" + name;
+        {
+            // Ended processes not yet reaped by their parent are not running.
+            std::ifstream stat(base + "/stat");
+            std::string text;
+            std::getline(stat, text);
+            const auto paren = text.rfind(')');
+            if (paren == std::string::npos || paren + 2 >= text.size()) continue;
+            const char state = text[paren + 2];
+            if (state == 'Z' || state == 'X' || state == 'x') continue;
+        }
         char target[4096];
         const ssize_t n = ::readlink((base + "/exe").c_str(), target, sizeof target - 1);
         if (n > 0) {

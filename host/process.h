@@ -70,7 +70,8 @@ struct ProcessEntry {
     pid_t pid = 0;
     std::string exe_name;  // file name of the executable, without folder
 };
-// Every process this user may see, in ascending id order. False when /proc
+// Every running process (ended ones awaiting their parent left out), in
+// ascending id order. False when /proc
 // cannot be read (the last error is set).
 bool list_processes(std::vector<ProcessEntry>& out, const std::string& proc_root = "/proc");
 

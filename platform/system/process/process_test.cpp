@@ -1,0 +1,172 @@
+#include "platform/system/process/process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "host/last_error.h"
+#include "platform/log/testing/main_log_capture.h"
+#include "platform/services/utils_error.h"
+#include "platform/system/process/machine_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SystemProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("k2_proc_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // A private copy of sleep with a name no other process has.
+        sleeper_name_ = "k2Sleeper" + std::to_string(::getpid());
+        fs::copy_file("/bin/sleep", dir_ / sleeper_name_, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        while (is_process_running(Name())) TerminateProcess(Name());
+        fs::remove_all(dir_);
+    }
+    CString Name() const { return CString(sleeper_name_.c_str()); }
+    CString Sleeper(int seconds) const {
+        return CString((dir_ / sleeper_name_).wstring().c_str()) + L" " + CString(std::to_wstring(seconds).c_str());
+    }
+    fs::path Script(const std::string& name, const std::string& body) const {
+        const auto p = dir_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p;
+    }
+    static bool Has(const std::vector<std::string>& texts, const std::string& prefix) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+    }
+
+    MainLogCapture log_;
+    fs::path dir_;
+    std::string sleeper_name_;
+};
+
+TEST_F(SystemProcess, RunProcessResults) {
+    main_log().SetLevel(1);
+    EXPECT_TRUE(RunProcess(L"/bin/true", 5000));
+    EXPECT_FALSE(RunProcess(L"sh -c \"exit 3\"", 5000));
+    EXPECT_FALSE(RunProcess(L"/no/such/program --x", 5000));
+    const auto texts = log_.Texts();
+    EXPECT_TRUE(Has(texts, "RunProcess /bin/true ok"));
+    EXPECT_TRUE(Has(texts, "RunProcess sh -c \"exit 3\" error exit code 3"));
+    EXPECT_TRUE(Has(texts, "RunProcess /no/such/program --x CreateProcess error 2. "));
+}
+
+TEST_F(SystemProcess, TimeOutEndsTheProgramAndWhatItStarted) {
+    // The shell stays as parent of the sleeper, so the whole group must go.
+    const CString line = L"sh -c \"" + Sleeper(30) + L"; true\"";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunProcess(line, 300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(Has(log_.Texts(), "RunProcess sh -c"));
+    EXPECT_TRUE(Has(log_.Texts(), std::string(CStringA(L"RunProcess " + line + L" timeout error").GetString())));
+    // Give the kernel a moment to clear the killed grandchild.
+    for (int i = 0; i < 50 && is_process_running(Name()); ++i) ::usleep(20000);
+    EXPECT_FALSE(is_process_running(Name()));
+}
+
+TEST_F(SystemProcess, ArgumentsPassWithoutAShell) {
+    const auto marker = dir_ / "touched";
+    const auto script = Script("with space/check.sh", "[ \"$1\" = 'a b' ] && [ \"$2\" = 'c\"d' ] && [ \"$3\" = '; touch " +
+                                                          marker.string() + "' ] && exit 0\nexit 5");
+    const CString line = L"\"" + CString(script.wstring().c_str()) + L"\" \"a b\" c\\\"d \"; touch " +
+                         CString(marker.wstring().c_str()) + L"\"";
+    EXPECT_TRUE(RunProcess(line, 5000));
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(SystemProcess, StartProcessGivesWaitableHandlesAndExitCode) {
+    PROCESS_INFORMATION info;
+    info.dwProcessId = 99;
+    ASSERT_TRUE(StartProcess(L"sh -c \"exit 7\"", info));
+    EXPECT_NE(info.dwProcessId, 0u);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 7u);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
+
+    PROCESS_INFORMATION bad;
+    EXPECT_FALSE(StartProcess(L"/no/such/program", bad));
+    EXPECT_EQ(bad.hProcess, nullptr);
+    EXPECT_TRUE(Has(log_.Texts(), "StartProcess /no/such/program CreateProcess error 2. "));
+}
+
+TEST_F(SystemProcess, TerminateByNameIgnoresCaseAndEndsOnlyTheFirst) {
+    PROCESS_INFORMATION a, b;
+    ASSERT_TRUE(StartProcess(Sleeper(30), a));
+    ASSERT_TRUE(StartProcess(Sleeper(30), b));
+    for (int i = 0; i < 100 && !is_process_running(Name()); ++i) ::usleep(10000);
+    CString upper = Name();
+    upper.MakeUpper();
+    EXPECT_TRUE(is_process_running(upper));
+    EXPECT_TRUE(TerminateProcess(upper));
+    const HANDLE both[] = {a.hProcess, b.hProcess};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 5000), WAIT_OBJECT_0);  // the first one (lower id)
+    EXPECT_EQ(WaitForSingleObject(b.hProcess, 100), WAIT_TIMEOUT);
+    EXPECT_TRUE(TerminateProcess(Name()));
+    EXPECT_EQ(WaitForSingleObject(b.hProcess, 5000), WAIT_OBJECT_0);
+    EXPECT_FALSE(TerminateProcess(Name()));
+    EXPECT_FALSE(is_process_running(L""));
+    const auto texts = log_.Texts();
+    EXPECT_TRUE(Has(texts, "TerminateProcess: ok"));
+    EXPECT_TRUE(Has(texts, "TerminateProcess: process not found"));
+    for (HANDLE h : {a.hProcess, a.hThread, b.hProcess, b.hThread}) CloseHandle(h);
+}
+
+TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
+    auto recorder = std::make_shared<RecordingMachineBackend>();
+    auto old = set_machine_backend(recorder);
+    EXPECT_TRUE(system_shutdown(true));
+    recorder->shutdown_result = false;
+    EXPECT_FALSE(system_shutdown(false));
+    ASSERT_EQ(recorder->Requests().size(), 2u);
+    EXPECT_EQ(recorder->Requests()[0].kind, "reboot");
+    EXPECT_EQ(recorder->Requests()[1].kind, "shutdown");
+    set_machine_backend(old);
+    const auto texts = log_.Texts();
+    EXPECT_TRUE(Has(texts, "System Shutdown: reboot = 1"));
+    EXPECT_TRUE(Has(texts, "Error while InitiateSystemShutdown: 5 ("));
+    // The system back end refuses while machine actions are not allowed.
+    ASSERT_FALSE(machine_actions_allowed());
+    SystemMachineBackend system;
+    EXPECT_FALSE(system.Shutdown(true));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(SystemProcess, HostQueries) {
+    const auto dmi = dir_ / "dmi";
+    fs::create_directories(dmi);
+    std::ofstream(dmi / "sys_vendor") << "Maker Inc.\n";
+    EXPECT_EQ(CStringA(wmi_query_computer_from(dmi.string())), CStringA("Maker Inc."));
+    std::ofstream(dmi / "product_name") << "Model 7 \n";
+    EXPECT_EQ(CStringA(wmi_query_computer_from(dmi.string())), CStringA("Maker Inc.Model 7"));
+
+    const auto cpu = dir_ / "cpuinfo";
+    std::ofstream(cpu) << "processor\t: 0\nmodel name\t: First CPU\n\nprocessor\t: 1\nmodel name\t: Second CPU\n";
+    EXPECT_EQ(CStringA(wmi_query_processor_from(cpu.string())), CStringA("Second CPU"));
+
+    try {
+        wmi_query_processor_from((dir_ / "missing").string());
+        ADD_FAILURE();
+    } catch (const utils::UtilsError& e) {
+        EXPECT_EQ(CStringA(e.Front()), CStringA("Failed getting CPU"));
+        EXPECT_EQ(CStringA(e.Lines().at(1)), CStringA("Query for Win32_Processor class failed"));
+    }
+    EXPECT_THROW(wmi_query_computer_from((dir_ / "missing").string()), utils::UtilsError);
+}
+
+}  // namespace
