@@ -210,7 +210,7 @@ bool convert_value_in_place(double& value, const Unit* source, const Unit* targe
 void convert_value_unchecked(double value, double& out, const Unit* target, const Unit* source) {
     double factor = 1.0, offset = 0.0;
     unit_conversion(source, target, factor, offset);
-    out = factor * value + offset;
+    out = is_no_value(value) ? DBL_MAX : no_value_to_max(factor * value + offset);
 }
 
 bool apply_detection(double value, double& out, const std::int32_t* sourceDetection,
@@ -381,7 +381,7 @@ bool apply_ampl_phase_factors(double amplitude, double phase, double frequency, 
     }
     outAmplitude = is_no_value(amplitude) ? DBL_MAX : amplitude * amplitudeFactor;
     outFrequency = is_no_value(frequency) ? DBL_MAX : frequency * frequencyFactor;
-    outPhase = phase;
+    outPhase = no_value_to_max(phase);
     if (order == 0) return true;
     if (is_no_value(factorToHz) || is_no_value(frequency) ||
         !convert_ampl_phase_integration(outAmplitude, outPhase, kTwoPi * frequency * factorToHz, order,

@@ -141,6 +141,8 @@ TEST(UnitConversion, NoValuePassesThroughEveryForm) {
         std::int32_t rms = 3, peak = 1;
         EXPECT_TRUE(apply_detection(nv, out, &rms, &peak));
         EXPECT_EQ(out, DBL_MAX);
+        convert_value_unchecked(nv, out, &units::MmPerS, &units::MPerS);
+        EXPECT_EQ(out, DBL_MAX);
         double a = 0, p = 0, f = 0;
         EXPECT_TRUE(convert_ampl_phase(nv, 10.0, 50.0, a, p, f, &units::MPerS, &units::MmPerS, &units::Hz,
                                        &units::RPM, rms, peak, false));
