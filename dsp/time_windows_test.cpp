@@ -1,0 +1,158 @@
+#include "dsp/time_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+k2210::SpecWindowParam window(int type, float shift_ms = 0, float length_ms = 0) {
+    k2210::SpecWindowParam p;
+    p.type = type;
+    p.shift_ms = shift_ms;
+    p.length_ms = length_ms;
+    return p;
+}
+
+// Equivalent noise bandwidth in lines: N sum(w^2) / (sum w)^2.
+double noise_bandwidth(const std::vector<double>& w) {
+    double s = 0, s2 = 0;
+    for (double x : w) {
+        s += x;
+        s2 += x * x;
+    }
+    return w.size() * s2 / (s * s);
+}
+
+void expect_values(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+}
+
+}  // namespace
+
+TEST(TimeWindows, ShapesOfSmallWindows) {
+    std::vector<double> w(5);
+    fill_window(window(k2210::WindowHanning), w.data(), 5, 0.001, 0);
+    expect_values(w, {0, 1, 2, 1, 0});  // the Hanning peak is 2
+    fill_window(window(k2210::WindowRectangular), w.data(), 5, 0.001, 0);
+    expect_values(w, {1, 1, 1, 1, 1});
+    fill_window(window(99), w.data(), 5, 0.001, 0);  // unknown kinds are Hanning
+    EXPECT_NEAR(w[2], 2.0, 1e-12);
+
+    // dt = 1 ms: a start of 2 ms and a length of 3 ms are 2 and 3 samples.
+    std::vector<double> t(8);
+    fill_window(window(k2210::WindowTransient, 2, 3), t.data(), 8, 0.001, 0);
+    expect_values(t, {0, 0, 1, 1, 1, 1, 0, 0});  // both ends included
+    fill_window(window(k2210::WindowTransient, 1, 3), t.data(), 8, 0.001, 1);  // trigger offset 1
+    expect_values(t, {0, 0, 1, 1, 1, 1, 0, 0});
+}
+
+TEST(TimeWindows, ExponentialFallsToFivePercentAfterItsLength) {
+    std::vector<double> w(64);
+    fill_window(window(k2210::WindowExponential, 3, 20), w.data(), 64, 0.001, 0);
+    EXPECT_EQ(w[2], 0.0);
+    EXPECT_EQ(w[3], 1.0);
+    EXPECT_NEAR(w[23], 0.05, 1e-12);
+    // A start before the block: the first value is already decayed.
+    fill_window(window(k2210::WindowExponential, -10, 20), w.data(), 64, 0.001, 0);
+    EXPECT_NEAR(w[0], std::pow(0.05, 0.5), 1e-12);
+    EXPECT_NEAR(w[10], 0.05, 1e-12);
+}
+
+TEST(TimeWindows, NoiseBandwidthsOfHanningAndFlatTop) {
+    const int n = 8192;
+    std::vector<double> w(n);
+    fill_window(window(k2210::WindowHanning), w.data(), n, 1e-4, 0);
+    EXPECT_NEAR(noise_bandwidth(w), k2210::window_noise_bandwidth(k2210::WindowHanning), 1e-3);
+    fill_window(window(k2210::WindowFlatTop), w.data(), n, 1e-4, 0);
+    EXPECT_NEAR(noise_bandwidth(w), k2210::window_noise_bandwidth(k2210::WindowFlatTop), 2e-3);
+    // A sine of amplitude A windowed by the flat top and transformed reads A/2 at its line,
+    // whichever way it falls between lines (the window's purpose). Hanning's peak of 2
+    // likewise restores the amplitude lost to the window's mean of 1.
+    RealTransform tr;
+    std::vector<double> x(n), y(n + 2);
+    for (double cycles : {100.0, 100.5}) {
+        for (int i = 0; i < n; ++i) x[i] = std::cos(2 * M_PI * cycles * i / n) * w[i];
+        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n));
+        double peak = 0;
+        for (int k = 95; k < 106; ++k) peak = std::max(peak, std::hypot(y[2 * k], y[2 * k + 1]));
+        EXPECT_NEAR(peak, 0.5, 0.5 * 0.01) << cycles;
+    }
+}
+
+TEST(WindowTable, ApplyOnlyToItsOwnLength) {
+    WindowTable t;
+    double src[] = {1, 2, 3, 4, 5}, dst[5] = {9, 9, 9, 9, 9};
+    t.Apply(src, dst, 5);  // no window: copied
+    EXPECT_EQ(dst[4], 5);
+    t.SetHanning(5);
+    t.Apply(src, dst, 5);
+    expect_values(std::vector<double>(dst, dst + 5), {0, 2, 6, 4, 0});
+    double untouched[4] = {7, 7, 7, 7};
+    t.Apply(src, untouched, 4);
+    EXPECT_EQ(untouched[0], 7);
+    t.ApplyInPlace(untouched, 4);
+    EXPECT_EQ(untouched[0], 7);
+    t.SetTransient(8, 2, 3);
+    EXPECT_EQ(t.Capacity(), 8);
+    t.SetHanning(3);
+    EXPECT_EQ(t.Capacity(), 8);  // never shrinks
+    EXPECT_EQ(t.Count(), 3);
+    t.SetExponential(4, 1, 0.5);
+    expect_values(std::vector<double>(t.Data(), t.Data() + 4), {0, 1, 0.5, 0.25});
+    t.SetRectangular();
+    EXPECT_EQ(t.Count(), 0);
+}
+
+TEST(CepstrumEngine, ZeroBlockGivesZeroCepstrumAndUnsetEngineDoesNothing) {
+    CepstrumEngine e;
+    const int lines = 25;  // 64 samples
+    CepstrumParams p;
+    p.lines = &lines;
+    p.dt = 1e-3;
+    p.averages = 2;
+    e.Init(p);
+    ASSERT_EQ(e.Length(), 64);
+    std::vector<double> block(64, 0.0), out(64, 5.0);
+    ASSERT_TRUE(e.Compute(block.data()));
+    e.Output(out.data(), 64);
+    for (double v : out) EXPECT_NEAR(v, 0.0, 1e-9);
+
+    const int too_many = 4000000;
+    p.lines = &too_many;
+    e.Init(p);
+    EXPECT_EQ(e.Length(), 0);
+    EXPECT_FALSE(e.Compute(block.data()));
+    p.lines = nullptr;
+    e.Init(p);
+    EXPECT_EQ(e.Length(), 0);
+}
+
+TEST(CepstrumEngine, EchoShowsAtItsDelay) {
+    // A signal plus its echo 16 samples later has a cepstral peak at quefrency 16.
+    CepstrumEngine e;
+    const int lines = 400;  // 1024 samples
+    k2210::SpecWindowParam rect = window(k2210::WindowRectangular);
+    CepstrumParams p;
+    p.lines = &lines;
+    p.window = &rect;
+    p.dt = 1e-4;
+    e.Init(p);
+    ASSERT_EQ(e.Length(), 1024);
+    std::vector<double> x(1024, 0.0), out(1024);
+    unsigned s = 7;
+    std::vector<double> noise(1024);
+    for (double& v : noise) {
+        s = s * 1103515245u + 12345u;
+        v = static_cast<double>((s >> 8) & 0xffff) / 65536.0 - 0.5;
+    }
+    for (int i = 0; i < 1024; ++i) x[i] = noise[i] + (i >= 16 ? 0.8 * noise[i - 16] : 0.0);
+    ASSERT_TRUE(e.Compute(x.data()));
+    e.Output(out.data(), 1024);
+    int best = 1;
+    for (int i = 2; i < 100; ++i)
+        if (out[i] > out[best]) best = i;
+    EXPECT_EQ(best, 16);
+}
