@@ -174,6 +174,8 @@ public:
     std::map<std::string, SensorView> views;
 };
 
+using SensorViewList = SensorList;
+
 // Serial numbers of the networked units ("sns").
 class SerialList {
 public:

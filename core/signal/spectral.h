@@ -42,6 +42,7 @@ struct SpecWindowParam {
 
     // Starts from the defaults; fields beyond a short block keep them.
     bool Read(Stream& stream);
+    bool Load(Stream& stream) { return Read(stream); }
     bool Write(Stream& stream) const;
     static constexpr std::uint32_t GetStoredSize() { return 20; }
     // True only when "length_ms" was read.
@@ -55,6 +56,8 @@ struct SpecWindowParam {
     float* GetLength();
     double GetNoiseBandwidth() const;
 };
+
+using WindowParam = SpecWindowParam;
 
 double window_noise_bandwidth(std::int32_t type);
 // The user-interface name of a window type; "" outside the table.

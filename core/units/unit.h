@@ -124,6 +124,10 @@ struct Unit {
     // dB reference in this unit, prefix included; overrides first.
     double GetDbReference() const;
     double GetTableDbReference() const;
+    // The name some callers use for the dB reference (the 0 dB level of level axes).
+    double GetScale() const { return GetDbReference(); }
+    // User unit from wide text, as SetUser.
+    void SetUserText(const wchar_t* text) { SetUser(text); }
 
     static constexpr std::uint32_t GetStoredSize() { return 36; }
     bool Write(Stream& stream) const;

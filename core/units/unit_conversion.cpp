@@ -392,6 +392,23 @@ bool apply_ampl_phase_factors(double amplitude, double phase, double frequency, 
     return true;
 }
 
+bool try_convert_value(double& value, const Unit& from, const Unit& to) {
+    if (is_no_value(value)) {
+        value = DBL_MAX;
+        return true;
+    }
+    if (from == to) return true;
+    double factor = 1.0, offset = 0.0;
+    std::int32_t order = 0;
+    if (!unit_conversion_ex(from, to, factor, offset, order) || order != 0) return false;
+    value = no_value_to_max(factor * value + offset);
+    return true;
+}
+
+double convert_amplitude_detection(double amplitude, std::int32_t from, std::int32_t to) {
+    return is_no_value(amplitude) ? DBL_MAX : amplitude * detection_factor(from, to);
+}
+
 bool raw_scale_to_unit(const Unit& sensorUnit, const Unit& target, double sensitivity, double& scale,
                        std::int32_t& order) {
     double factor = 1.0, offset = 0.0;

@@ -72,6 +72,12 @@ bool raw_scale_to_unit(const Unit& sensorUnit, const Unit& target, double sensit
 bool raw_scale_offset_to_unit(const Unit& sensorUnit, const Unit& target, double sensitivity, double sensorOffset,
                               double& scale, double& offset);
 
+// In place; false with the value unchanged when the units do not convert
+// without integration. A no-value input stays no value. Never throws.
+bool try_convert_value(double& value, const Unit& from, const Unit& to);
+// Amplitude times detection_factor(from, to); the no-value marker stays.
+double convert_amplitude_detection(double amplitude, std::int32_t from, std::int32_t to);
+
 struct PrefixedValue {
     double value = 0.0;
     std::int32_t prefix = kPrefixNone;
@@ -80,6 +86,9 @@ struct PrefixedValue {
 // Rounds to `digits` significant digits, then picks the largest prefix of
 // `prefixes` (ascending factors) not above the value.
 PrefixedValue choose_prefix(double x, int digits, const std::vector<std::int32_t>& prefixes);
+inline PrefixedValue best_prefix(double x, int digits, const std::vector<std::int32_t>& prefixes) {
+    return choose_prefix(x, digits, prefixes);
+}
 
 class UnitConversionInfo {
 public:

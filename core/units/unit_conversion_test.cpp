@@ -360,3 +360,16 @@ TEST(UnitConversion, ConversionInfo) {
     EXPECT_EQ(quiet.offset, 0.0);
     expect_runtime_error([] { UnitConversionInfo(units::Hz, units::MPerS, true); }, "unit conversion error");
 }
+
+TEST(UnitConversion, TryConvertAndDetectionHelpers) {
+    double v = 2.0;
+    EXPECT_TRUE(try_convert_value(v, units::MPerS, units::MmPerS));
+    EXPECT_EQ(v, 2000.0);
+    EXPECT_FALSE(try_convert_value(v, units::MPerS2, units::MmPerS));  // needs integration
+    EXPECT_EQ(v, 2000.0);
+    v = FLT_MAX;
+    EXPECT_TRUE(try_convert_value(v, units::Hz, units::MPerS));
+    EXPECT_EQ(v, DBL_MAX);
+    EXPECT_DOUBLE_EQ(convert_amplitude_detection(1.0, DetectRms, DetectPeakToPeak), 2.0 * std::sqrt(2.0));
+    EXPECT_EQ(convert_amplitude_detection(FLT_MAX, DetectRms, DetectPeak), DBL_MAX);
+}
