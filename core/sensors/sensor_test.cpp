@@ -372,6 +372,21 @@ TEST(SensorList, JsonKeepsTheLaterViewAndDropsNameless) {
     EXPECT_EQ(out["sensors"][0]["name"].asString(), "A");
     EXPECT_EQ(out["sensors"][2]["name"].asString(), "old");
 
+    SensorView v;
+    v.SetName("Accel 1");
+    v.icp = 1;
+    v.offset = -1.5f;
+    v.unit = units::G;
+    v.sourceType = SourceWireless;
+    v.sourceSn = 12;
+    v.sourceChannel = 2;
+    Json::Value vj;
+    v.ToJson(vj);
+    SensorView vb;
+    vb.FromJson(vj);
+    EXPECT_EQ(vb, v);
+    EXPECT_FALSE(vb.IsDifferent(v));
+
     SerialList sns;
     sns.serials = {9};
     Json::Value sj;

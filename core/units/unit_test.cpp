@@ -122,6 +122,9 @@ TEST(Unit, UserUnitsCompareTextAndCodePage) {
     longText.SetUser("abcdefghijklmnopqrstuvwxy", 0);  // 25 characters
     EXPECT_EQ(longText.ToKey(), "abcdefghijklmnopqrs");
     EXPECT_EQ(longText.user[19], 0);
+    Unit unreadable;
+    unreadable.SetUser("abc", 9999);  // no such code page
+    EXPECT_EQ(unreadable.ToText(), L"");
     Unit wide;
     wide.SetUser(L"\u00B0Brix");
     EXPECT_EQ(wide.ToText(), L"\u00B0Brix");
