@@ -18,4 +18,21 @@ inline bool read_filetime(BlockReader& r, FILETIME& t) {
     return true;
 }
 
+// Runs `read()` only while the position lies inside the owner's block
+// (BlockReader::ReadRecord for records that are no BlockRecord).
+template <class Fn>
+bool read_if_inside(BlockReader& owner, Fn&& read) {
+    const int inside = owner.Inside();
+    if (inside <= 0) return inside == 0;
+    return read();
+}
+
+// Begins a block nested inside an owner's block: data that end before its
+// length word are a cut field (StructSizeError), not the end of a list.
+inline bool begin_nested(BlockReader& nested, Stream& stream) {
+    if (nested.Begin(stream)) return true;
+    if (stream.error == Eof) stream.error = StructSizeError;
+    return false;
+}
+
 }  // namespace k2210::record_io
