@@ -1,0 +1,44 @@
+#include "core/defs/severity_params.h"
+
+#include "core/io/block.h"
+#include "core/json/json_helpers.h"
+#include "core/units/no_value.h"
+
+namespace k2210 {
+
+bool SeverityParams::operator==(const SeverityParams& o) const {
+    return type == o.type && compare_doubles(warning, o.warning) && compare_doubles(danger, o.danger) &&
+           compare_doubles(ref100, o.ref100) && compare_doubles(multiplier, o.multiplier);
+}
+
+bool SeverityParams::Write(Stream& stream) const {
+    BlockWriter w;
+    return w.Begin(stream, GetStoredSize()) && w.Write4(type) && w.Write8(warning) && w.Write8(danger) &&
+           w.Write8(ref100) && w.Write8(multiplier) && w.End();
+}
+
+bool SeverityParams::Read(Stream& stream) {
+    BlockReader r;
+    return r.Begin(stream) && r.Read4(type) && r.Read8(warning) && r.Read8(danger) && r.Read8(ref100) &&
+           r.Read8(multiplier) && r.End();
+}
+
+bool SeverityParams::FromJson(const Json::Value& object) {
+    bool any = false;
+    if (const Json::Value* v = json_find_cstr(object, "type")) any |= json_to_int(*v, type);
+    if (const Json::Value* v = json_find_cstr(object, "warning")) any |= json_to_double(*v, warning);
+    if (const Json::Value* v = json_find_cstr(object, "danger")) any |= json_to_double(*v, danger);
+    if (const Json::Value* v = json_find_cstr(object, "ref100")) any |= json_to_double(*v, ref100);
+    if (const Json::Value* v = json_find_cstr(object, "multiplier")) any |= json_to_double(*v, multiplier);
+    return any;
+}
+
+void SeverityParams::ToJson(Json::Value& object) const {
+    json_assign_int(object["type"], type);
+    json_assign_double(object["warning"], warning);
+    json_assign_double(object["danger"], danger);
+    json_assign_double(object["ref100"], ref100);
+    json_assign_double(object["multiplier"], multiplier);
+}
+
+}  // namespace k2210

@@ -1,0 +1,36 @@
+// Severity settings of a Talon monitoring point: the kind of limits and the
+// warning, danger, 100 % reference and multiplier values.
+#pragma once
+
+#include <cstdint>
+
+#include <json/json.h>
+
+namespace k2210 {
+
+class Stream;
+
+struct SeverityParams {
+    std::uint32_t size = 40;
+    std::int32_t type = 0;  // k2210::SeverityType
+    double warning = 1.0;
+    double danger = 2.0;
+    double ref100 = 3.0;
+    double multiplier = 1.0;
+
+    // Field by field; two NaNs count as equal.
+    bool operator==(const SeverityParams& o) const;
+    bool operator!=(const SeverityParams& o) const { return !(*this == o); }
+
+    static constexpr std::uint32_t GetStoredSize() { return 40; }
+    bool Write(Stream& stream) const;
+    // Reads into the current values (the caller resets); fields beyond a short block keep theirs.
+    bool Read(Stream& stream);
+
+    // Members "type", "warning", "danger", "ref100", "multiplier", each only
+    // when present and readable; true when at least one was read.
+    bool FromJson(const Json::Value& object);
+    void ToJson(Json::Value& object) const;
+};
+
+}  // namespace k2210
