@@ -1,0 +1,333 @@
+#include "core/defs/definition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/io/stream.h"
+
+namespace k2210 {
+namespace {
+
+DataCellTypeParam of_type(int type, int base = 1) {
+    DataCellTypeParam d;
+    d.type = type;
+    d.base_type = base;
+    d.ResetParamBlock(d.EffectiveType());
+    return d;
+}
+
+DataCellTypeParam spectrum(std::uint32_t lines, float fmax) {
+    DataCellTypeParam d = of_type(4);
+    d.params.spec.lines = lines;
+    d.params.spec.fmax = fmax;
+    return d;
+}
+
+TEST(DefinitionDerived, TableOfValuesPerType) {
+    struct Row {
+        const char* what;
+        DataCellTypeParam d;
+        std::int32_t fs;
+        double step;
+        std::int32_t count;
+        double time;
+        std::int32_t channels;
+    };
+    DataCellTypeParam overall;
+    DataCellTypeParam fast = overall;
+    fast.params.stat.fs = 8192;
+    DataCellTypeParam slow = overall;
+    slow.params.stat.fs = 2048;
+    DataCellTypeParam zoom = spectrum(1600, 1600);
+    zoom.params.spec.truezoom = true;
+    zoom.params.spec.fcenter = 5000;
+    DataCellTypeParam full = spectrum(1600, 1600);
+    full.params.spec.full = true;
+    DataCellTypeParam ordspec = of_type(29);
+    DataCellTypeParam octave = of_type(19);
+    octave.params.octave.octrange = 5;
+    octave.params.octave.octresolution = 1;
+    DataCellTypeParam manual;
+    manual.subtype = kSubtypeManualEntry;
+    DataCellTypeParam timeSpeed = of_type(2);
+    timeSpeed.params.time.trigger = true;
+    timeSpeed.params.time.samples = 1000;
+    const Row rows[] = {
+        {"overall", overall, 4096, 1.0, 1, 1.0, 1},
+        {"overall fs up", fast, 8192, 1.0, 1, 0.5, 1},
+        {"overall fs below", slow, 4096, 1.0, 1, 1.0, 1},
+        {"spectrum", spectrum(1600, 1600), 4096, 1.0, 1601, 1.0, 1},
+        {"zoom", zoom, 16384, 1.0, 1601, 1.0, 1},
+        {"full", full, 4096, 1.0, 3201, 1.0, 2},
+        {"order spectrum", ordspec, 0, 1.0 / 16, 401, 0.0, 1},
+        {"octave", octave, 2048, 1.0, 30, 2.0, 1},
+        {"manual", manual, 4096, 1.0, 1, 0.0, 0},
+        {"time by speed", timeSpeed, 4096, 1.0 / 4096, 819200, 0.0, 1},
+        {"orbit", of_type(3), 4096, 1.0 / 4096, 4096, 1.0, 2},
+        {"mcsa", of_type(32), 65536, 1.0, 1, 0.0, 3},
+        {"talon", of_type(52), 65536, 1.0, 1, 0.0, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.d.GetFs(), r.fs) << r.what;
+        EXPECT_DOUBLE_EQ(r.d.GetAbscissaStep(), r.step) << r.what;
+        EXPECT_EQ(r.d.GetValueCount(), r.count) << r.what;
+        EXPECT_DOUBLE_EQ(r.d.GetMeasurementTime(), r.time) << r.what;
+        EXPECT_EQ(r.d.GetChannelCount(), r.channels) << r.what;
+    }
+}
+
+TEST(DefinitionDerived, ZoomEdges) {
+    DataCellTypeParam d = spectrum(1600, 1600);
+    d.params.spec.truezoom = true;
+    d.params.spec.fcenter = 5000;
+    EXPECT_DOUBLE_EQ(d.GetZoomCenter(), 5000.0);
+    EXPECT_DOUBLE_EQ(d.GetZoomStart(), 4200.0);
+    EXPECT_DOUBLE_EQ(d.GetUpperEdge(), 5800.0);
+    EXPECT_DOUBLE_EQ(d.GetAbscissaOffset(), 4200.0);
+    EXPECT_DOUBLE_EQ(d.GetRangeStart(), 0.0);
+    EXPECT_DOUBLE_EQ(zoom_center(true, 1000, 10, 400), 500.0);
+    EXPECT_DOUBLE_EQ(zoom_center(true, 1000, 89900, 400), 89500.0);
+    EXPECT_DOUBLE_EQ(zoom_center(true, 1000, 10, 0), 0.0);  // no lines: no division by zero
+    d.params.spec.full = true;  // full and zoom: not zoomed
+    EXPECT_FALSE(d.IsZoom());
+    EXPECT_EQ(d.GetTrueZoom(), nullptr);
+    EXPECT_DOUBLE_EQ(d.GetZoomCenter(), 0.0);
+    EXPECT_NE(d.GetSecondTrigger(), nullptr);
+    EXPECT_DOUBLE_EQ(d.GetAbscissaOffset(), -1600.0);
+}
+
+TEST(DefinitionAccessors, WrappersAnswerForTheirBase) {
+    DataCellTypeParam density = of_type(34, 1);
+    EXPECT_NE(density.GetUnit(), nullptr);
+    EXPECT_NE(density.GetStatAvg(), nullptr);
+    EXPECT_FALSE(density.IsScalarType());
+    EXPECT_FALSE(density.IsValueType());
+    EXPECT_EQ(density.GetScalarKindCode(), 0);
+    EXPECT_NE(density.GetDensityInterval(), nullptr);
+    DataCellTypeParam minmax = of_type(35, 4);
+    EXPECT_EQ(minmax.GetDensityInterval(), nullptr);
+    EXPECT_EQ(minmax.GetValueCount(), 1601);
+    EXPECT_EQ(*minmax.GetLines(), 1600u);
+    EXPECT_TRUE(minmax.IsAveraged());
+    DataCellTypeParam broken = of_type(35, 35);  // a wrapper over a wrapper answers "none"
+    EXPECT_EQ(broken.GetUnit(), nullptr);
+    EXPECT_EQ(broken.GetValueCount(), 1);
+    EXPECT_EQ(broken.GetChannelCount(), 0);
+}
+
+TEST(DefinitionAccessors, CopyFormsAndAbsentFields) {
+    DataCellTypeParam d;
+    float f = -1;
+    EXPECT_TRUE(d.GetFmax(f));
+    EXPECT_EQ(f, 1000.0f);
+    std::uint32_t lines = 7;
+    EXPECT_FALSE(d.GetLines(lines));
+    EXPECT_EQ(lines, 7u);
+    EXPECT_EQ(of_type(52).GetUnit()->id, units::MmPerS.id);
+    EXPECT_FALSE(of_type(54).IsFullSpectrum());
+    DataCellTypeParam manual;
+    manual.subtype = kSubtypeManualEntry;
+    EXPECT_EQ(manual.GetChannel1(), nullptr);
+    EXPECT_EQ(manual.GetDetect(), nullptr);
+    manual.params.stat.avgnum = 5;
+    manual.params.stat.fmax = 30000;
+    EXPECT_FALSE(manual.IsAveraged());
+    EXPECT_FALSE(manual.HasAveraging());
+    EXPECT_FALSE(manual.NeedsHighSampleRate());
+    DataCellTypeParam spec4 = of_type(4);
+    spec4.subtype = kSubtypeManualEntry;  // not a value type: no manual entry
+    EXPECT_FALSE(spec4.IsManualEntry());
+}
+
+TEST(DefinitionDerived, ChannelsAndBoards) {
+    DataCellTypeParam rec = of_type(25);
+    rec.params.record.format.board = 2;
+    rec.params.record.format.ac_flags[2] = 1;
+    rec.params.record.tacho.kind = 2;
+    rec.params.record.tacho.input = 3;
+    EXPECT_EQ(rec.GetAcChannels(), (std::vector<std::uint8_t>{8, 10, 11}));
+    EXPECT_EQ(rec.GetChannelIndexes(), (std::vector<std::uint8_t>{0, 2, 3}));
+    EXPECT_EQ(rec.GetBoardIndex(), 2);
+    DataCellTypeParam orbit = of_type(3);
+    orbit.params.orbit.channel = 5;
+    orbit.params.orbit.channel2 = 6;
+    EXPECT_EQ(orbit.GetAcChannels(), (std::vector<std::uint8_t>{5, 6}));
+    EXPECT_EQ(orbit.GetBoardIndex(), 1);
+    DataCellTypeParam dc = of_type(15);
+    dc.params.speed_dc.channel = 9;
+    EXPECT_TRUE(dc.GetAcChannels().empty());
+    EXPECT_EQ(dc.GetDcChannels(), (std::vector<std::uint8_t>{9}));
+    DataCellTypeParam speed = of_type(6);
+    speed.params.speed_dc.channel = 3;
+    EXPECT_EQ(speed.GetBoardIndex(), 3);
+    EXPECT_EQ(speed.GetSpeedChannels(), (std::vector<std::uint8_t>{3}));
+}
+
+TEST(DefinitionDerived, TimesOverlapAndSmallRules) {
+    DataCellTypeParam s = spectrum(1600, 1600);
+    s.params.spec.overlap = 50;
+    s.params.spec.avgnum = 3;
+    EXPECT_DOUBLE_EQ(s.GetStepTime(0), 0.5);
+    EXPECT_DOUBLE_EQ(s.GetTotalMeasurementTime(0), 2.0);
+    EXPECT_EQ(s.GetEffectiveOverlap(3), 0);
+    s.params.spec.avgtype = 3;  // time synchro: never overlaps
+    EXPECT_EQ(s.GetEffectiveOverlap(0), 0);
+    s.params.spec.truezoom = true;
+    EXPECT_EQ(s.GetEffectiveOverlap(1), 50);
+    DataCellTypeParam o;
+    o.params.stat.fmax = 1600;
+    o.params.stat.fs = 1000;
+    o.FitFsToBand(0);
+    EXPECT_EQ(o.params.stat.fs, 0.0f);  // an overall value keeps no explicit rate beside a band
+    o.params.stat.fs = 8000;
+    o.params.stat.fmax = 25600;
+    o.ClampBandToFs();
+    EXPECT_EQ(o.params.stat.fmax, 3200.0f);
+    DataCellTypeParam sm = of_type(2);
+    sm.params.time.trigger = true;
+    sm.params.time.samples = 100000;
+    EXPECT_EQ(sm.GetSpeedControlledSampleCount(), 819200);
+    DataCellTypeParam aps = of_type(10);
+    aps.params.aps.order = 1.3f;
+    aps.params.aps.resolution = 4;
+    EXPECT_FLOAT_EQ(aps.GetOrderRounded(), 1.25f);
+    EXPECT_EQ(of_type(34, 1).GetWrapperDurationFt(), 36000000000ULL);
+    DataCellTypeParam leq = of_type(21);
+    leq.params.octave.time = 70000;  // beyond 16 bits: exact, no wrap
+    EXPECT_DOUBLE_EQ(leq.GetMeasurementTime(), 70000.0);
+    int n = 0;
+    EXPECT_EQ(DataCellTypeParam{}.GetUpperEdgeChoices(n)[1], 90000.0f);
+    EXPECT_EQ(n, 14);
+    EXPECT_EQ(of_type(12).GetLowerEdgeChoices(0, n)[1], 5000.0f);
+    EXPECT_EQ(n, 2);
+}
+
+TEST(DefinitionCompare, SettingsBufferAndNarrowEquality) {
+    DataCellTypeParam a, b;
+    b.params.stat.fs = 4096;
+    EXPECT_TRUE(a.IsSameSettings(b));
+    b.params.stat.fs = 8192;
+    EXPECT_FALSE(a.IsSameSettings(b));
+
+    DataCellTypeParam s1 = spectrum(1600, 1600), s2 = spectrum(1600, 1600);
+    s2.params.spec.fcenter = 1234;
+    EXPECT_TRUE(s1.IsSameSettings(s2));
+    EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(s1, s2));
+
+    DataCellTypeParam v1 = of_type(6), v2 = of_type(6);
+    v2.params.speed_dc.channel = 4;
+    EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(v1, v2));
+    EXPECT_FALSE(v1.IsSameSettings(v2));
+
+    // The reader folds the legacy count only below 2 averages; with 0 the
+    // written copy (legacy 0) and the reloaded one (legacy back to 1) differ.
+    DataCellTypeParam w1;
+    w1.params.stat.avgnum = 0;
+    std::vector<std::uint8_t> out;
+    StreamMem m;
+    m.AttachVector(&out);
+    ASSERT_TRUE(w1.Write(m));
+    m.Rewind();
+    DataCellTypeParam reloaded;
+    ASSERT_TRUE(reloaded.Load(m));
+    EXPECT_FALSE(w1.IsSameSettings(reloaded));
+
+    EXPECT_FALSE(DataCellTypeParam{}.Equals(DataCellTypeParam{}));
+    EXPECT_TRUE(of_type(11).Equals(of_type(11)));
+    DataCellTypeParam f1 = of_type(28), f2 = of_type(28);
+    f2.params.forbit.channel = 3;
+    EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(f1, f2));
+    f2.params.forbit.orders.highestOrder = 5;
+    EXPECT_FALSE(DataCellTypeParam::IsSameForBuffer(f1, f2));
+    EXPECT_FALSE(DataCellTypeParam::IsSameForBuffer(of_type(26), [] {
+        DataCellTypeParam d = of_type(26);
+        d.subtype = 1;
+        return d;
+    }()));
+}
+
+TEST(DefinitionChangeType, CarriesWhatBothTypesSay) {
+    DataCellTypeParam s = spectrum(1600, 1600);
+    s.ChangeType(2, 0, true);
+    EXPECT_EQ(s.params.time.samples, 4096u);
+    DataCellTypeParam s500 = spectrum(500, 1600);
+    s500.ChangeType(2, 0, true);
+    EXPECT_EQ(s500.params.time.samples, 2048u);
+    DataCellTypeParam t = of_type(2);
+    t.params.time.samples = 1000;
+    t.ChangeType(4, 0, true);
+    EXPECT_EQ(t.params.spec.lines, 400u);
+
+    for (auto [from, to] : {std::pair{1000.0f, 1600.0f}, std::pair{30000.0f, 90000.0f}, std::pair{0.0f, 0.0f}}) {
+        DataCellTypeParam o;
+        o.params.stat.fmax = from;
+        o.ChangeType(4, 0, true);
+        EXPECT_EQ(o.params.spec.fmax, to) << from;
+    }
+
+    DataCellTypeParam o;
+    o.params.stat.unit = units::G;
+    o.ChangeType(3, 0, true);
+    EXPECT_EQ(o.params.orbit.unit, units::Um);
+
+    DataCellTypeParam toDensity = spectrum(1600, 800);
+    toDensity.params.spec.channel = 6;
+    toDensity.params.spec.unit = units::G;
+    toDensity.params.spec.avgnum = 4;
+    toDensity.ChangeType(34, 0, true);
+    EXPECT_EQ(toDensity.type, 34);
+    EXPECT_EQ(toDensity.base_type, 1);
+    EXPECT_EQ(toDensity.params.stat.channel, 6);
+    EXPECT_EQ(toDensity.params.stat.unit, units::G);
+    EXPECT_EQ(toDensity.params.stat.fmax, 800.0f);
+    EXPECT_EQ(toDensity.params.stat.avgnum, 4u);
+
+    DataCellTypeParam same = spectrum(1600, 1600);
+    same.params.spec.lines = 3;  // an odd value: nothing may reset it
+    same.ChangeType(4, 0, true);
+    EXPECT_EQ(same.params.spec.lines, 3u);
+
+    DataCellTypeParam talon = of_type(52);
+    talon.params.talon.channel = 7;
+    talon.params.talon.vel_spec.unit = units::Ips;
+    talon.params.talon.vel_spec.lines = 100;
+    talon.ChangeType(4, 0, true);
+    EXPECT_EQ(talon.params.spec.channel, 7);
+    EXPECT_EQ(talon.params.spec.unit, units::Ips);
+    EXPECT_EQ(talon.params.spec.lines, 1600u);
+
+    DataCellTypeParam avg = of_type(4);
+    avg.params.spec.avgtype = 4;
+    avg.ChangeType(9, 0, true);
+    EXPECT_EQ(avg.params.orda.avgtype, 3);
+    avg.ChangeType(4, 0, true);
+    EXPECT_EQ(avg.params.spec.avgtype, 4);
+    DataCellTypeParam aps = of_type(4);
+    aps.params.spec.avgtype = 2;
+    aps.ChangeType(10, 0, true);
+    EXPECT_EQ(aps.params.aps.avgtype, 0);
+
+    DataCellTypeParam base = of_type(35, 4);
+    base.ChangeType(35, 0, false);  // a base may not become a wrapper
+    EXPECT_EQ(base.base_type, 4);
+}
+
+TEST(DefinitionChangeType, UnitRuleHookRecomputesTheUnit) {
+    set_default_unit_rule([](const DataCellTypeParam&, int newType, int option, Unit& u) {
+        if (newType != 16 || option != 1) return false;
+        u = units::Mil;
+        return true;
+    });
+    DataCellTypeParam d;
+    d.ChangeType(16, 1, true);
+    EXPECT_EQ(d.params.centerline.unit, units::Mil);
+    set_default_unit_rule(nullptr);
+    DataCellTypeParam e;
+    e.ChangeType(16, 1, true);
+    EXPECT_EQ(e.params.centerline.unit, units::Um);
+}
+
+}  // namespace
+}  // namespace k2210
