@@ -1,0 +1,250 @@
+#include "dsp/chains/filter_stages.h"
+
+#include <stdexcept>
+
+#include "core/num/freq_range.h"
+#include "dsp/chains/coef_file.h"
+#include "dsp/coef/decimation_taps.h"
+#include "platform/log/logger.h"
+#include "platform/paths/app_paths.h"
+
+namespace chains {
+
+std::wstring coef_file_path(const ModuleContext& context, const wchar_t* name) {
+    const std::wstring folder = context.coefFolder.empty() ? app_paths().filter_coef_dir : context.coefFolder;
+    return join_path(folder, name);
+}
+
+bool split_rate_ratio(int a, int b, std::vector<int>& factors) {
+    std::vector<int> f;
+    if (a <= 0 || b <= 0 || !k2210::factor_2_3(a, b, f)) return false;
+    factors = std::move(f);
+    return true;
+}
+
+// ---- FIR -----------------------------------------------------------------
+
+bool FirStage::Init(Stage* in, int k) {
+    if (!in || k < 2) return false;
+    input = in;
+    CopyWindowFrom(*in);
+    Allocate(in->capacity);
+    length = in->length;
+    const int r = PathRate() / k;
+    const float limit = r == k2210::kTopFs ? k2210::kTopFmax : static_cast<float>(r) / 2.56f;
+    float& edge = window.demodulation ? window.vornF2 : window.f2;
+    if (limit < edge) edge = limit;
+    const int taps = k == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+    fir_.Init(k == 2 ? coef::decimate2_taps() : coef::decimate3_taps(), taps);
+    delay += (taps / 2) * ratioNum / ratioDen;
+    ready = fir_.IsValid();
+    return ready;
+}
+
+void FirStage::Step() {
+    length = input->length;
+    if (length > 0) fir_.Filter(input->buffer, buffer, length);
+}
+
+// ---- down and up sampling -----------------------------------------------
+
+bool DownSampleStage::Init(Stage* in, int k) {
+    if (!in || k < 1) return false;
+    input = in;
+    CopyWindowFrom(*in);
+    factor_ = k;
+    phase_ = 0;
+    Allocate((in->capacity + k - 1) / k);
+    length = in->length / k;
+    if (window.demodulation)
+        window.vornFs /= k;
+    else
+        window.fsc /= k;
+    apply_rate_change(*this, k, true);
+    ready = true;
+    return true;
+}
+
+void DownSampleStage::Step() {
+    int n = 0;
+    if (input->length > 0)
+        ippsSampleDown_64f(input->buffer, input->length, buffer, &n, factor_, &phase_);
+    length = n;
+}
+
+bool UpSampleStage::Init(Stage* in, int k) {
+    if (!in || k < 1) return false;
+    input = in;
+    CopyWindowFrom(*in);
+    factor_ = k;
+    phase_ = 0;
+    Allocate(in->capacity * k);
+    length = in->length * k;
+    if (window.demodulation)
+        window.vornFs *= k;
+    else
+        window.fsc *= k;
+    apply_rate_change(*this, k, false);
+    ready = true;
+    return true;
+}
+
+void UpSampleStage::Step() {
+    int n = 0;
+    if (input->length > 0) {
+        ippsSampleUp_64f(input->buffer, input->length, buffer, &n, factor_, &phase_);
+        ippsMulC_64f_I(static_cast<double>(factor_), buffer, n);
+    }
+    length = n;
+}
+
+// ---- converters ---------------------------------------------------------
+
+bool FilterDecimator::Init(Stage* in, int k) {
+    factor_ = k;
+    ready = fir_.Init(in, k) && down_.Init(&fir_, k);
+    return ready;
+}
+
+void FilterDecimator::Step() {
+    fir_.Step();
+    down_.Step();
+}
+
+bool FilterInterpolator::Init(Stage* in, int k) {
+    factor_ = k;
+    ready = up_.Init(in, k) && fir_.Init(&up_, k);
+    return ready;
+}
+
+void FilterInterpolator::Step() {
+    up_.Step();
+    fir_.Step();
+}
+
+Stage* DecimatorCache::GetOrCreate(Stage* in, int factor) {
+    for (const auto& d : list_)
+        if (d->Input() == in && d->Factor() == factor) return d->Output();
+    auto d = std::make_shared<FilterDecimator>();
+    if (!d->Init(in, factor)) return nullptr;
+    list_.push_back(d);
+    return d->Output();
+}
+
+Stage* DecimatorCache::Build(const ChannelRequest& request) {
+    if (!root_) return nullptr;
+    int a;
+    if (root_->window.demodulation) {
+        a = root_->window.vornFs;
+    } else {
+        a = root_->window.fsc;
+        if (root_->window.divider > 1) a /= root_->window.divider;
+    }
+    const int b = root_->window.demodulation ? request.vornFs : request.fsc;
+    std::vector<int> factors;
+    if (!split_rate_ratio(a, b, factors)) return nullptr;
+    Stage* s = root_;
+    for (int k : factors) {
+        s = GetOrCreate(s, k);
+        if (!s) return nullptr;
+    }
+    return s;
+}
+
+void DecimatorCache::Step() {
+    for (const auto& d : list_) d->Step();
+}
+
+Stage* InterpolatorCache::GetOrCreate(Stage* in, int factor) {
+    for (const auto& d : list_)
+        if (d->Input() == in && d->Factor() == factor) return d->Output();
+    auto d = std::make_shared<FilterInterpolator>();
+    if (!d->Init(in, factor)) return nullptr;
+    list_.push_back(d);
+    return d->Output();
+}
+
+Stage* InterpolatorCache::Build(const ChannelRequest& request) {
+    if (!root_) return nullptr;
+    const bool demod = root_->window.demodulation;
+    const int a = demod ? root_->window.vornFs : root_->window.fsc;
+    const int b = demod ? request.vornFs : request.fsc;
+    std::vector<int> factors;
+    if (!split_rate_ratio(b, a, factors)) return nullptr;
+    Stage* s = root_;
+    for (auto it = factors.rbegin(); it != factors.rend(); ++it) {
+        s = GetOrCreate(s, *it);
+        if (!s) return nullptr;
+    }
+    return s;
+}
+
+void InterpolatorCache::Step() {
+    for (const auto& d : list_) d->Step();
+}
+
+// ---- IIR stages ---------------------------------------------------------
+
+bool IirStage::Load(Stage* in, const std::wstring& path, float key) {
+    const CoefBlock block = read_coef_block(path, key);
+    for (int i = 0; i < 30; ++i) sections_[i] = block.sections[i];
+    inputGain_ = block.inputGain;
+    outputGain_ = block.outputGain;
+    Allocate(in->capacity);
+    length = in->length;
+    iir_.InitBiquad(sections_, 5);
+    ready = iir_.IsValid();
+    return ready;
+}
+
+bool IirStage::InitLowpass(Stage* in, float f2, const ModuleContext& context) {
+    if (!in || f2 == 0.0f) return false;
+    const int rate = in->PathRate();
+    if (rate <= 0 || static_cast<float>(rate) / f2 < 2.5f) return false;
+    input = in;
+    CopyWindowFrom(*in);
+    (window.demodulation ? window.vornF2 : window.f2) = f2;
+    const float key = 65536.0f * f2 / static_cast<float>(rate);
+    return Load(in, coef_file_path(context, kLowpassFile), key);
+}
+
+bool IirStage::InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context) {
+    if (!in || (f1 == 0.0f && kind == 0)) return false;
+    const int rate = in->PathRate();
+    if (rate <= 0) return false;
+    input = in;
+    CopyWindowFrom(*in);
+    if (window.demodulation) {
+        window.vornF1 = f1;
+        window.vornHpKind = kind;
+    } else {
+        window.f1 = f1;
+        window.hpKind = kind;
+    }
+    const wchar_t* file = nullptr;
+    switch (kind) {
+    case 0: file = kHighpassFile; break;
+    case 1: file = kIntegratingHighpassFile; break;
+    case 2: file = kDoubleIntegratingHighpassFile; break;
+    default:
+        main_log().Log(0, L"HP I ERR");
+        throw std::runtime_error("");
+    }
+    const float key = 65536.0f * f1 / static_cast<float>(rate);
+    if (!Load(in, coef_file_path(context, file), key)) return false;
+    const double scale = 65536.0 / rate;
+    if (kind == 1) outputGain_ *= context.singleIntegration * scale;
+    if (kind == 2) outputGain_ *= scale * scale * context.doubleIntegration;
+    return true;
+}
+
+void IirStage::Apply() {
+    const int n = input->length;
+    length = n;
+    if (n <= 0) return;
+    ippsMulC_64f(input->buffer, inputGain_, buffer, n);
+    iir_.FilterInPlace(buffer, n);
+    ippsMulC_64f_I(outputGain_, buffer, n);
+}
+
+}  // namespace chains
