@@ -1601,6 +1601,21 @@ BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     return TRUE;
 }
 
+cairo_t* CDC::BeginSmooth() { return DcImpl::begin(*this, true); }
+
+void CDC::EndSmooth(cairo_t* cr, const RECT& bounds, COLORREF colour, bool filled) {
+    if (!cr) return;
+    cairo_destroy(cr);
+    DrawRecord rec;
+    rec.kind = DrawRecord::Polyline;
+    rec.rect = DcImpl::surface_rect(*this, CRect(bounds));
+    rec.color = colour & 0xFFFFFF;
+    rec.filled = filled;
+    rec.fill = filled ? colour & 0xFFFFFF : 0;
+    DcImpl::record(*this, std::move(rec));
+    DcImpl::mark(*this);
+}
+
 // ---------------------------------------------------------------------------
 // Window DCs
 

@@ -430,6 +430,12 @@ public:
     BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, UINT key);
     BOOL AlphaBlend(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, BLENDFUNCTION blend);
 
+    // --- anti-aliased drawing (the smooth drawing helpers): a Cairo context clipped to the DC and
+    // in its logical coordinates, or null when nothing can be drawn; EndSmooth frees it and records
+    // a shape of the given kind over `bounds` (logical coordinates).
+    struct _cairo* BeginSmooth();
+    void EndSmooth(struct _cairo* cr, const RECT& bounds, COLORREF colour, bool filled);
+
     // --- for the layer and tests
     host::ui::Surface* target() const;
     // Window DC: drawing on `surface` at `origin` (device (0, 0)), limited to `clip` (surface coordinates).
