@@ -131,9 +131,10 @@ TEST(ShippedCoefFiles, HighpassBlocksWithAndWithoutIntegration) {
         const coef::SosBlock i2 =
             as_design(chains::read_coef_block(source_coef_file(chains::kDoubleIntegratingHighpassFile), key));
         const double w = 2 * M_PI * pass;
-        // The trapezoid integrator reads low by (wT/2) / tan(wT/2) at most 1 % here.
-        EXPECT_NEAR(coef::magnitude(i1, pass) * w, 1.0, 0.01) << key;
-        EXPECT_NEAR(coef::magnitude(i2, pass) * w * w, 1.0, 0.02) << key;
+        // The trapezoid integrator: 1 / (j w) times (wT/2) / tan(wT/2).
+        const double x = M_PI * pass / coef::kDesignRate, trap = x / std::tan(x);
+        EXPECT_NEAR(coef::magnitude(i1, pass) * w / trap, 1.0, 1e-4) << key;
+        EXPECT_NEAR(coef::magnitude(i2, pass) * w * w / (trap * trap), 1.0, 1e-4) << key;
         EXPECT_NEAR(db(coef::magnitude(i1, key) * 2 * M_PI * key), -3.0103, 0.05) << key;
     }
 }
