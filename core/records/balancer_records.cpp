@@ -82,12 +82,12 @@ bool BalancerSettings::Read(Stream& stream) {
     if (!r.Read4(look)) return false;
     if (look > 1) look = 0;
     const bool ok = r.Read4(measMode) && r.Read4(detection) && r.Read1(resolution) && r.Read8(valueA) &&
-                    r.Read1(flagA) && r.Read1(averagesByte) && r.ReadRecord(amplitudeUnit) &&
-                    r.ReadRecord(speedUnit) && r.ReadRecord(weightUnit) && r.Read8(valueB) && r.Read8(valueC) &&
+                    r.Read1(flagA) && r.Read1(averagesByte) && record_io::read_nested(r, amplitudeUnit) &&
+                    record_io::read_nested(r, speedUnit) && record_io::read_nested(r, weightUnit) && r.Read8(valueB) && r.Read8(valueC) &&
                     r.Read1(flagB) && r.Read8(valueD) && r.Read1(correctionWeights) &&
                     record_io::read_filetime(r, time) && r.Read1(flagC) && r.Read8(valueE) &&
-                    r.ReadRecord(massUnit) && r.ReadRecord(lengthUnit) && r.Read1(flagD) && r.Read8(valueF) &&
-                    r.ReadRecord(unitF) && r.Read1(flagE) && r.Read4(averages);
+                    record_io::read_nested(r, massUnit) && record_io::read_nested(r, lengthUnit) && r.Read1(flagD) && r.Read8(valueF) &&
+                    record_io::read_nested(r, unitF) && r.Read1(flagE) && r.Read4(averages);
     if (!ok) return false;
     UpgradeCount(averages, averagesByte);
     return r.Read4(sampling) && r.Read4(slidingBlocksNumber) && r.End();
@@ -139,7 +139,7 @@ bool BalancerReading::Write(Stream& stream) const {
 bool BalancerReading::Read(Stream& stream) {
     *this = Default();
     BlockReader r;
-    return r.Begin(stream) && r.Read8(first) && r.Read8(second) && r.ReadRecord(unit) && r.Read4(detection) &&
+    return r.Begin(stream) && r.Read8(first) && r.Read8(second) && record_io::read_nested(r, unit) && r.Read4(detection) &&
            r.End();
 }
 
@@ -222,11 +222,11 @@ bool BalancerRunRecord::Read(Stream& stream) {
     BlockReader r;
     bool ok = r.Begin(stream) && r.Read1(flags) && r.Read1(pendingFlags) && r.Read1(flagC) &&
               record_io::read_filetime(r, time) && r.Read4(valueA) && r.Read4(valueB) && r.Read4(detection) &&
-              r.Read1(byteA) && r.Read1(byteB) && r.ReadRecord(amplitudeUnit) && r.ReadRecord(speedUnit) &&
-              r.ReadRecord(weightUnit);
+              r.Read1(byteA) && r.Read1(byteB) && record_io::read_nested(r, amplitudeUnit) && record_io::read_nested(r, speedUnit) &&
+              record_io::read_nested(r, weightUnit);
     for (double& x : results) ok = ok && r.Read8(x);
     // A damaged angle count reads the angles inside the block and fails.
-    return ok && r.ReadRecord(reading) && r.Read8(valueD) && r.Read8(valueE) && r.Read1(byteC) &&
+    return ok && record_io::read_nested(r, reading) && r.Read8(valueD) && r.Read8(valueE) && r.Read1(byteC) &&
            r.Read1(byteD) && r.ReadVector(blockAngles) && r.End();
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/io/block.h"
+#include "core/records/record_io.h"
 #include "core/units/no_value.h"
 
 namespace k2210 {
@@ -128,7 +129,7 @@ bool BearingGeometry::Write(Stream& stream) const {
 bool BearingGeometry::Read(Stream& stream) {
     *this = Default();
     BlockReader r;
-    return r.Begin(stream) && r.Read1(source) && r.Read1(rotOut) && r.ReadRecord(data) && r.End();
+    return r.Begin(stream) && r.Read1(source) && r.Read1(rotOut) && record_io::read_nested(r, data) && r.End();
 }
 
 bool BearingGeometry::operator==(const BearingGeometry& o) const {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/io/block.h"
+#include "core/records/record_io.h"
 #include "core/units/no_value.h"
 
 namespace k2210 {
@@ -65,7 +66,7 @@ bool GraphProperties::Read(Stream& stream) {
          r.Read4(phaseShiftView) && r.Read4(timeView) && r.Read4(orderView) && r.Read4(fftOutput);
     for (std::uint8_t& b : orderVisible) ok = ok && r.Read1(b);
     // A damaged count reads the positions that lie inside the block and fails.
-    ok = ok && r.ReadRecord(graphUnit) && r.Read4(xMinMode) && r.Read4(xMaxMode) && r.Read8(xMinValue) &&
+    ok = ok && record_io::read_nested(r, graphUnit) && r.Read4(xMinMode) && r.Read4(xMaxMode) && r.Read8(xMinValue) &&
          r.Read8(xMaxValue) && r.Read4(frfFormat) && r.Read4(lineStyle) && r.Read4(timeAxisUnit) &&
          r.ReadVector(tablePositions);
     return ok && r.End();

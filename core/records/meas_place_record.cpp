@@ -169,18 +169,18 @@ bool MeasPlaceRecord::ReadAt(Stream& stream, int depth) {
     BlockReader r;
     if (!r.Begin(stream) || !r.Read4(sensorCount)) return false;
     for (Sensor& s : sensors)
-        if (!r.ReadRecord(s)) return false;
+        if (!record_io::read_nested(r, s)) return false;
     if (!r.Read4(dcSensorCount)) return false;
     for (DcSensor& s : dcSensors)
-        if (!r.ReadRecord(s)) return false;
-    if (!r.Read4(tachoCount) || !record_io::read_if_inside(r, [&] { return tacho.Load(stream); }) || !r.ReadRecord(trigger)) return false;
+        if (!record_io::read_nested(r, s)) return false;
+    if (!r.Read4(tachoCount) || !record_io::read_if_inside(r, [&] { return tacho.Load(stream); }) || !record_io::read_nested(r, trigger)) return false;
     for (ChannelFlags& f : channelFlags)
-        if (!r.ReadRecord(f)) return false;
+        if (!record_io::read_nested(r, f)) return false;
     for (BearingGeometry& b : bearings)
-        if (!r.ReadRecord(b)) return false;
+        if (!record_io::read_nested(r, b)) return false;
     if (!(r.Read8(placeValue) && r.Read4(settlingProlongation) && read_speed_source_field(r, speedSource) &&
           r.Read1(saveStreamSpeed) && r.Read1(routeTrigMode) && r.Read4(mpxInterval) &&
-          r.Read4(mpxWaitTrigTimeout) && r.ReadRecord(diameter) && r.Read4(waitTrigTimeout)))
+          r.Read4(mpxWaitTrigTimeout) && record_io::read_nested(r, diameter) && r.Read4(waitTrigTimeout)))
         return false;
 
     next.reset();

@@ -20,11 +20,21 @@ inline bool read_filetime(BlockReader& r, FILETIME& t) {
 
 // Runs `read()` only while the position lies inside the owner's block
 // (BlockReader::ReadRecord for records that are no BlockRecord).
+// Data that end inside the owner's block are a cut field there, whatever the
+// nested reader reported: Eof becomes StructSizeError.
 template <class Fn>
 bool read_if_inside(BlockReader& owner, Fn&& read) {
     const int inside = owner.Inside();
     if (inside <= 0) return inside == 0;
-    return read();
+    if (read()) return true;
+    if (owner.GetStream()->error == Eof) owner.GetStream()->error = StructSizeError;
+    return false;
+}
+
+// A nested record, read only while inside the owner's block.
+template <class R>
+bool read_nested(BlockReader& owner, R& record) {
+    return read_if_inside(owner, [&] { return record.Read(*owner.GetStream()); });
 }
 
 // Begins a block nested inside an owner's block: data that end before its
