@@ -539,6 +539,8 @@ struct DataCellTypeParam {
     const TalonPointParams* GetTalonPointParams() const;
     TalonPointParams* GetTalonPointParams();
     void WriteTalonJson(Json::Value& object) const;
+    // Fixes the by-speed limits of both severity blocks of a Talon point.
+    void ApplySpeedRangeToSeverities(double minimum, double maximum);
 
     // --- field accessors: a pointer (null when the effective type has no such
     // field), its second name, and a copy form (false, output untouched).

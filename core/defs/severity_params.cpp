@@ -11,6 +11,25 @@ bool SeverityParams::operator==(const SeverityParams& o) const {
            compare_doubles(ref100, o.ref100) && compare_doubles(multiplier, o.multiplier);
 }
 
+namespace {
+void apply_speed(SeverityParams& s, double m) {
+    const double base = m < 10.0 ? 0.22 : (m < 50.0 ? 0.022 * m : 1.1);
+    s.warning = base * s.multiplier;
+    s.danger = s.ref100 = 2.0 * s.warning;
+}
+}  // namespace
+
+void SeverityParams::ApplySpeedRange(double minimum, double maximum) {
+    if (type != 1) return;
+    apply_speed(*this, (minimum + maximum) * 0.5);
+    type = 0;
+}
+
+void SeverityParams::ApplySpeed(double speed) {
+    if (type != 1) return;
+    apply_speed(*this, speed);
+}
+
 bool SeverityParams::Write(Stream& stream) const {
     BlockWriter w;
     return w.Begin(stream, GetStoredSize()) && w.Write4(type) && w.Write8(warning) && w.Write8(danger) &&

@@ -22,6 +22,13 @@ struct SeverityParams {
     bool operator==(const SeverityParams& o) const;
     bool operator!=(const SeverityParams& o) const { return !(*this == o); }
 
+    // Limits of type 1 ("by speed") from a speed m: warning = base x
+    // multiplier (base 0.22 below 10, 0.022 m below 50, else 1.1), danger and
+    // ref100 twice that. The range form uses the middle of the range and
+    // fixes the limits (type 0); other types are left alone.
+    void ApplySpeedRange(double minimum, double maximum);
+    void ApplySpeed(double speed);
+
     static constexpr std::uint32_t GetStoredSize() { return 40; }
     bool Write(Stream& stream) const;
     // Reads into the current values (the caller resets); fields beyond a short block keep theirs.
@@ -32,5 +39,8 @@ struct SeverityParams {
     bool FromJson(const Json::Value& object);
     void ToJson(Json::Value& object) const;
 };
+
+// The name the monitoring values use for the same block.
+using SeverityLimits = SeverityParams;
 
 }  // namespace k2210

@@ -68,6 +68,24 @@ TEST(SeverityParams, RoundTripAndJson) {
     EXPECT_EQ(a, c);
 }
 
+TEST(SeverityParams, LimitsBySpeed) {
+    SeverityParams s;
+    s.type = 1;
+    s.ApplySpeedRange(20, 40);
+    EXPECT_DOUBLE_EQ(s.warning, 0.66);
+    EXPECT_DOUBLE_EQ(s.danger, 1.32);
+    EXPECT_DOUBLE_EQ(s.ref100, 1.32);
+    EXPECT_EQ(s.type, 0);
+    s.ApplySpeed(100);  // fixed now: unchanged
+    EXPECT_DOUBLE_EQ(s.warning, 0.66);
+    SeverityParams t;
+    t.type = 1;
+    t.multiplier = 2;
+    t.ApplySpeed(5);
+    EXPECT_DOUBLE_EQ(t.warning, 0.44);
+    EXPECT_EQ(t.type, 1);
+}
+
 TEST(ValueHistory, CapacityKeepAndDrop) {
     ValueHistory h;
     h.Init(10, 5, 1, at_seconds(0));

@@ -171,6 +171,13 @@ void TalonPointParams::ToJson(Json::Value& object) const {
     json_assign_float(object["acc_th"], acc_th);
 }
 
+void DataCellTypeParam::ApplySpeedRangeToSeverities(double minimum, double maximum) {
+    if (TalonPointParams* t = GetTalonPointParams()) {
+        t->machine_severity.ApplySpeedRange(minimum, maximum);
+        t->bearing_severity.ApplySpeedRange(minimum, maximum);
+    }
+}
+
 void DataCellTypeParam::WriteTalonJson(Json::Value& object) const {
     if (const TalonPointParams* t = GetTalonPointParams()) t->ToJson(object);
 }
