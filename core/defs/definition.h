@@ -712,6 +712,11 @@ struct DataCellTypeParam {
     void GetDcChannels(std::vector<std::uint8_t>& out) const;
     std::vector<std::uint8_t> GetSpeedChannels() const;
     std::vector<std::uint8_t> GetChannelIndexes() const;
+    // Units of the inputs used: the sensor unit of each AC input, then of each
+    // DC input (looked up by the caller, who holds the sensor lists), then
+    // Hz for each speed channel.
+    std::vector<Unit> GetInputUnits(const std::function<Unit(std::uint8_t channel)>& acSensorUnit,
+                                    const std::function<Unit(std::uint8_t channel)>& dcSensorUnit) const;
     std::int32_t GetBoardIndex() const;
     std::uint32_t GetWrapperDuration() const;
     std::uint64_t GetWrapperDurationFt() const;

@@ -588,6 +588,17 @@ std::vector<std::uint8_t> DataCellTypeParam::GetChannelIndexes() const {
     return out;
 }
 
+std::vector<Unit> DataCellTypeParam::GetInputUnits(const std::function<Unit(std::uint8_t)>& acSensorUnit,
+                                                   const std::function<Unit(std::uint8_t)>& dcSensorUnit) const {
+    std::vector<Unit> out;
+    if (acSensorUnit)
+        for (std::uint8_t c : GetAcChannels()) out.push_back(acSensorUnit(c));
+    if (dcSensorUnit)
+        for (std::uint8_t c : GetDcChannels()) out.push_back(dcSensorUnit(c));
+    for (std::size_t i = 0, n = GetSpeedChannels().size(); i < n; ++i) out.push_back(units::Hz);
+    return out;
+}
+
 std::int32_t DataCellTypeParam::GetBoardIndex() const {
     if (EffectiveType() == 25) return params.record.format.board;
     const auto ac = GetAcChannels();

@@ -163,6 +163,9 @@ TEST(DefinitionDerived, ChannelsAndBoards) {
     speed.params.speed_dc.channel = 3;
     EXPECT_EQ(speed.GetBoardIndex(), 3);
     EXPECT_EQ(speed.GetSpeedChannels(), (std::vector<std::uint8_t>{3}));
+    auto ac = [](std::uint8_t c) { return c == 5 ? units::G : units::MmPerS; };
+    EXPECT_EQ(orbit.GetInputUnits(ac, nullptr), (std::vector<Unit>{units::G, units::MmPerS}));
+    EXPECT_EQ(speed.GetInputUnits(ac, ac), (std::vector<Unit>{units::Hz}));
 }
 
 TEST(DefinitionDerived, TimesOverlapAndSmallRules) {
