@@ -138,7 +138,7 @@ public:
     }
     bool IsCurrent(const Variable& item) const override { return Equals(item); }
     CString ToText(const Variable& item) const override {
-        if (item.IsUser() && dynamic_cast<const VariableUser*>(&item) != nullptr) return item.ToText();
+        if (item.IsUser()) return item.ToText();
         return ValueToText(HeldOrThrow(item));
     }
     void SetFromText(const CString& text) override { Set(TextToValue(text)); }

@@ -305,6 +305,46 @@ TEST(ParamFrequency, FactorAndUnitName) {
     EXPECT_EQ(hz, 20);
 }
 
+TEST(ParamNumbers, FormatsAndIntegerTexts) {
+    float value = 0.0123f;
+    TestFloat p(&value);
+    p.numberFormat = NumberFormat{3, false, false, true};
+    EXPECT_EQ(p.GetValueText(), CString(L"0.0123"));
+    p.numberFormat.keepDigitsBelowTenth = false;
+    EXPECT_EQ(p.GetValueText(), CString(L"0.012"));
+    EXPECT_EQ(p.ValueToText(12345.0f), CString(L"12345"));
+
+    class Shown : public ParamDstValueWithUnitTempl<float> {
+    public:
+        using ParamDstValueWithUnitTempl<float>::ParamDstValueWithUnitTempl;
+        CString GetName() const override { return L"T"; }
+        float GetDefault() const override { return 0; }
+        void Check(const float&) const override {}
+        VariableList GetAllowedValues() const override { return {}; }
+    };
+    float celsius = 100.0f;
+    Shown f(&celsius, NumberFormat{}, 1.8f, 32.0f, L"F");
+    EXPECT_EQ(f.GetValueText(), CString(L"212"));
+    EXPECT_EQ(f.GetUnitText(), CString(L"F"));
+    f.SetFromText(L"50");
+    EXPECT_FLOAT_EQ(celsius, 10.0f);
+
+    class Count : public ParamDstUInt32Common {
+    public:
+        using ParamDstUInt32Common::ParamDstUInt32Common;
+        CString GetName() const override { return L"N"; }
+        unsigned GetDefault() const override { return 1; }
+        void Check(const unsigned&) const override {}
+        VariableList GetAllowedValues() const override { return {}; }
+    };
+    unsigned n = 5;
+    Count c(&n);
+    EXPECT_EQ(c.GetInputKind(), 4);
+    c.SetFromText(L"4294967295");
+    EXPECT_EQ(n, 4294967295u);
+    for (const wchar_t* bad : {L"-1", L"4294967296", L"n"}) EXPECT_THROW(c.SetFromText(bad), Exceptions::InvalidText);
+}
+
 TEST(ParamChoices, ListsAndUnions) {
     std::vector<int> none;
     auto only = MakeChoiceList(none.begin(), none.end(), true);
