@@ -277,6 +277,10 @@ struct OctaveParams {  // 19, 20, 21
 
     // 3, 12 or 24 for octresolution 1, 2, 3, else 1.
     int BandsPerOctave() const;
+    // Sampling rate: by octrange for the octave spectrum (19), 65536 for the levels.
+    std::int32_t GetFs(std::int32_t type) const;
+    // Blocks of the equivalent level (21): time x 64.
+    std::uint64_t GetLeqBlockCount() const { return static_cast<std::uint64_t>(time) * 64; }
 };
 
 struct CepsParams {  // 22

@@ -67,6 +67,10 @@ std::int32_t avg_type_to_ex(std::int32_t code) {
 
 }  // namespace definition_detail
 
+std::int32_t OctaveParams::GetFs(std::int32_t type) const {
+    return type == DataTypeOctave ? octave_rate(octrange) : 65536;
+}
+
 double zoom_center(bool zoom, float fmax, float fcenter, std::uint32_t lines) {
     if (!zoom || lines == 0) return 0.0;
     const double df = static_cast<double>(fmax) / lines;

@@ -44,6 +44,11 @@ public:
     void Init(std::uint32_t keep, std::uint32_t capacity, std::uint32_t rows, const FILETIME& start);
     // One sample: the reading's time and speed (the record header's fields).
     void Add(const FILETIME& time, double speed);
+    // From a record header (its time stamp and speed).
+    template <class Header>
+    void Add(const Header& header) {
+        Add(header.GetTimeFt(), header.GetSpeed());
+    }
     // row data[row][last]; ignored for a row or sample that does not exist.
     void SetRow(std::uint32_t row, double x);
     void Drop(std::uint32_t n);
