@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -741,6 +742,9 @@ struct DataCellTypeParam {
     const float* GetUpperEdgeChoices(int& count) const;
     const float* GetLowerEdgeChoices(int selector, int& count) const;
 };
+
+// Copied by value wherever a measurement travels.
+static_assert(std::is_trivially_copyable_v<DataCellTypeParam>);
 
 // The default unit of a new type whose unit is recomputed on a type change
 // (3, 16, 17, 33), from the old definition (its inputs' sensors belong to the
