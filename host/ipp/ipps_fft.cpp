@@ -37,18 +37,21 @@ std::mutex& plan_mutex() {
 
 // Plans live until the process ends: a handful of lengths is used per run.
 struct PlanCache {
-    std::map<std::pair<int, int>, fftw_plan> plans;
+    std::map<std::tuple<int, int, int, int>, fftw_plan> plans;
     ~PlanCache() {
         for (auto& p : plans) fftw_destroy_plan(p.second);
         fftw_cleanup();
     }
 };
 
-fftw_plan get_plan(PlanKind kind, int n) {
+// ain and aout: the SIMD alignment offsets (fftw_alignment_of) of the arrays
+// the plan will run on; a plan only runs on arrays with the offsets it was
+// made for.
+fftw_plan get_plan(PlanKind kind, int n, int ain = 0, int aout = 0) {
     std::lock_guard<std::mutex> lock(plan_mutex());
     static PlanCache plan_cache;
     auto& cache = plan_cache.plans;
-    auto key = std::make_pair(static_cast<int>(kind), n);
+    auto key = std::make_tuple(static_cast<int>(kind), n, ain, aout);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     fftw_plan plan = nullptr;
@@ -56,9 +59,11 @@ fftw_plan get_plan(PlanKind kind, int n) {
     const std::size_t nh = static_cast<std::size_t>(n) / 2 + 1;
     switch (kind) {
     case kR2C: {
-        double* in = fftw_alloc_real(n);
-        fftw_complex* out = fftw_alloc_complex(nh);
-        if (in && out) plan = fftw_plan_dft_r2c_1d(n, in, out, flags);
+        char* in = static_cast<char*>(fftw_malloc(sizeof(double) * n + 64));
+        char* out = static_cast<char*>(fftw_malloc(sizeof(fftw_complex) * nh + 64));
+        if (in && out)
+            plan = fftw_plan_dft_r2c_1d(n, reinterpret_cast<double*>(in + ain),
+                                        reinterpret_cast<fftw_complex*>(out + aout), flags);
         fftw_free(in);
         fftw_free(out);
         break;
@@ -83,9 +88,9 @@ fftw_plan get_plan(PlanKind kind, int n) {
     return plan;
 }
 
-bool aligned(const void* p) {
-    return fftw_alignment_of(const_cast<double*>(static_cast<const double*>(p))) == 0;
-}
+int alignment_of(const void* p) { return fftw_alignment_of(const_cast<double*>(static_cast<const double*>(p))); }
+
+bool aligned(const void* p) { return alignment_of(p) == 0; }
 
 // Scale factors of the forward and inverse transforms for a flag; false for
 // an unknown flag.
@@ -172,7 +177,12 @@ IppStatus real_forward(const RealSpecCore* core, std::uint32_t magic, const Ipp6
     double* d = dst;
     // The caller's arrays may overlap (in place) or be misaligned for the plan.
     const bool overlap = (dst < src + n) && (src < dst + out_count);
-    if (overlap || !aligned(src) || !aligned(dst)) {
+    fftw_plan direct = nullptr;
+    if (!overlap) {
+        const int ain = alignment_of(src), aout = alignment_of(dst);
+        direct = (ain == 0 && aout == 0) ? core->r2c : get_plan(kR2C, n, ain, aout);
+    }
+    if (!direct) {
         Scratch scratch(buffer, real_scratch_doubles(n));
         if (!scratch.get()) return ippStsMemAllocErr;
         double* in = scratch.get();
@@ -183,7 +193,7 @@ IppStatus real_forward(const RealSpecCore* core, std::uint32_t magic, const Ipp6
         scale(dst, out_count, core->fwdScale);
         return ippStsNoErr;
     }
-    fftw_execute_dft_r2c(core->r2c, const_cast<double*>(s), reinterpret_cast<fftw_complex*>(d));
+    fftw_execute_dft_r2c(direct, const_cast<double*>(s), reinterpret_cast<fftw_complex*>(d));
     scale(dst, out_count, core->fwdScale);
     return ippStsNoErr;
 }

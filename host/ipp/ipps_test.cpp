@@ -82,6 +82,16 @@ TEST(Ipps, RealInverseIsUnscaledAndMisalignedInPlaceArraysWork) {
     ASSERT_EQ(ippsFFTFwd_RToCCS_64f(v, v, spec, nullptr), ippStsNoErr);  // in place
     std::vector<double> ref = direct_ccs(x);
     for (int i = 0; i < n + 2; ++i) EXPECT_NEAR(v[i], ref[i], 1e-12);
+    // Out of place with every mix of alignments (a plan per alignment pair).
+    std::vector<double> in_store(n + 4), out_store(n + 6);
+    for (int ai = 0; ai < 4; ++ai) {
+        for (int ao = 0; ao < 4; ++ao) {
+            std::copy(x.begin(), x.end(), in_store.begin() + ai);
+            std::fill(out_store.begin(), out_store.end(), 0.0);
+            ASSERT_EQ(ippsFFTFwd_RToCCS_64f(in_store.data() + ai, out_store.data() + ao, spec, nullptr), ippStsNoErr);
+            for (int i = 0; i < n + 2; ++i) ASSERT_NEAR(out_store[ao + i], ref[i], 1e-12) << ai << " " << ao;
+        }
+    }
     std::vector<double> back(n);
     ASSERT_EQ(ippsFFTInv_CCSToR_64f(v, back.data(), spec, nullptr), ippStsNoErr);
     for (int i = 0; i < n; ++i) EXPECT_NEAR(back[i], x[i], 1e-12);  // forward /N, inverse unscaled
