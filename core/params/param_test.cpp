@@ -345,6 +345,24 @@ TEST(ParamNumbers, FormatsAndIntegerTexts) {
     for (const wchar_t* bad : {L"-1", L"4294967296", L"n"}) EXPECT_THROW(c.SetFromText(bad), Exceptions::InvalidText);
 }
 
+TEST(ParamNumbers, BoundChecksRefuseNaN) {
+    float value = 1.0f;
+    TestFloat p(&value);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(check_greater(p, nan, 0.0f), Exceptions::MustBeGreater);
+    EXPECT_THROW(check_greater_or_eq(p, nan, 0.0f), Exceptions::MustBeGreaterOrEq);
+    EXPECT_THROW(check_less(p, nan, 0.0f), Exceptions::MustBeLess);
+    EXPECT_THROW(check_less_or_eq(p, nan, 0.0f), Exceptions::MustBeLessOrEq);
+    EXPECT_THROW(check_not_eq(p, nan, 0.0f), Exceptions::MustBeNotEq);
+    EXPECT_NO_THROW(check_less(p, 1.0f, 2.0f));
+    try {
+        check_greater(p, 0.0f, 0.0f);
+        ADD_FAILURE();
+    } catch (const Exceptions::MustBeGreater& e) {
+        EXPECT_EQ(e.GetMessage(), CString(L"Lines: must be greater than 0"));
+    }
+}
+
 TEST(ParamChoices, ListsAndUnions) {
     std::vector<int> none;
     auto only = MakeChoiceList(none.begin(), none.end(), true);

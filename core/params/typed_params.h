@@ -227,4 +227,28 @@ public:
     }
 };
 
+// Bound checks for the Check of numeric parameters. Each is written as "the
+// value passes only when the comparison holds", so a NaN never passes; the
+// refusal names the parameter and writes the bound with its ValueToText.
+template <class T>
+void check_greater(const ParamDstTemplate<T>& p, const T& value, const T& bound) {
+    if (!(value > bound)) throw Exceptions::MustBeGreater(&p, p.ValueToText(bound));
+}
+template <class T>
+void check_greater_or_eq(const ParamDstTemplate<T>& p, const T& value, const T& bound) {
+    if (!(value >= bound)) throw Exceptions::MustBeGreaterOrEq(&p, p.ValueToText(bound));
+}
+template <class T>
+void check_less(const ParamDstTemplate<T>& p, const T& value, const T& bound) {
+    if (!(value < bound)) throw Exceptions::MustBeLess(&p, p.ValueToText(bound));
+}
+template <class T>
+void check_less_or_eq(const ParamDstTemplate<T>& p, const T& value, const T& bound) {
+    if (!(value <= bound)) throw Exceptions::MustBeLessOrEq(&p, p.ValueToText(bound));
+}
+template <class T>
+void check_not_eq(const ParamDstTemplate<T>& p, const T& value, const T& bound) {
+    if (!(value != bound) || value != value) throw Exceptions::MustBeNotEq(&p, p.ValueToText(bound));
+}
+
 }  // namespace k2210
