@@ -150,7 +150,7 @@ struct Vorn2Params {  // 8
     Unit unit = units::G;
 };
 
-struct EtimeParams {  // 14 (env edges 500 / 25600), 47 (fmin / fs 500 / 1024)
+struct EtimeParams {  // 14 (env edges 500 / 25600), 47 (fmin / fs 500 / 1024; size 60)
     std::uint32_t size = 56;
     float env_fmin = 500.0f;  // 47: the Vorn lower edge
     float env_fmax = 25600.0f;  // 47: the Vorn rate

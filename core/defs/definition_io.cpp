@@ -223,6 +223,7 @@ void DataCellTypeParam::ResetParamBlock(std::int32_t t) {
     with_block(params, t, [](auto& b) { b = std::remove_reference_t<decltype(b)>{}; });
     if (t == DataTypeDc) params.speed_dc.unit = units::MV;
     if (t == DataTypeVornEtime) {
+        params.etime.size = 60;
         params.etime.env_fmin = 500.0f;
         params.etime.env_fmax = 1024.0f;
     }
