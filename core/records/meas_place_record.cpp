@@ -122,10 +122,16 @@ void MeasPlaceRecord::CopyChainFrom(const MeasPlaceRecord* first) {
     next = std::move(head);
 }
 
-const MeasPlaceRecord& MeasPlaceRecord::Default() {
-    static const MeasPlaceRecord d;
+namespace {
+MeasPlaceRecord& process_default() {
+    static MeasPlaceRecord d;
     return d;
 }
+}  // namespace
+
+const MeasPlaceRecord& MeasPlaceRecord::Default() { return process_default(); }
+
+void MeasPlaceRecord::SetDefaultWaitTrigTimeout(std::uint32_t seconds) { process_default().waitTrigTimeout = seconds; }
 
 std::uint32_t MeasPlaceRecord::GetStoredSize() const {
     std::uint32_t total = 0;

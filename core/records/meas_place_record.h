@@ -96,6 +96,9 @@ public:
     void swap(MeasPlaceRecord& other) noexcept;
 
     static const MeasPlaceRecord& Default();
+    // The engine build waits 10 s for a trigger by default: it sets the
+    // process-wide default once at start-up, before any place is read or made.
+    static void SetDefaultWaitTrigTimeout(std::uint32_t seconds);
 
     // Writes the counts as 4, 4 and 1 whatever the record holds.
     bool Write(Stream& stream) const;

@@ -88,6 +88,17 @@ TEST(MeasPlaceRecord, ChainOfThreeRoundTrips) {
     EXPECT_EQ(alone.GetSensor(5), nullptr);
 }
 
+TEST(MeasPlaceRecord, EngineDefaultTimeoutReachesReaders) {
+    MeasPlaceRecord::SetDefaultWaitTrigTimeout(10);
+    MeasPlaceRecord p;
+    Bytes b = cut_block(to_bytes(p), 8);  // only the sensor count
+    MeasPlaceRecord back;
+    const bool ok = from_bytes(b, back);
+    MeasPlaceRecord::SetDefaultWaitTrigTimeout(0);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back.waitTrigTimeout, 10u);
+}
+
 TEST(MeasPlaceRecord, EqualityIgnoresExtrasAndCounts) {
     MeasPlaceRecord a, b;
     b.trigger.extraFloat = 9.0f;

@@ -2,6 +2,7 @@
 
 #include "core/files/file_time.h"
 #include "core/io/block.h"
+#include "core/records/cell_record.h"
 #include "core/records/record_io.h"
 
 namespace k2210 {
@@ -26,6 +27,23 @@ bool ProjectSummary::Read(Stream& stream) {
 
 bool ProjectSummary::operator==(const ProjectSummary& other) const {
     return flags == other.flags && kind == other.kind && time == other.time;
+}
+
+void ProjectSummaryFlags::Add(const CellRecord& cell) {
+    if (cell.payload.kind != Measurement) return;
+    const std::uint8_t f = cell.payload.measurement.flags;
+    any_ = true;
+    allBit0_ = allBit0_ && (f & 1) != 0;
+    anyBit0_ = anyBit0_ || (f & 1) != 0;
+    anyBit1_ = anyBit1_ || (f & 2) != 0;
+}
+
+std::uint8_t ProjectSummaryFlags::Get() const {
+    std::uint8_t flags = 0;
+    if (any_ && anyBit0_ && allBit0_) flags |= 1;
+    if (anyBit0_ && !allBit0_) flags |= 4;
+    if (anyBit1_) flags |= 2;
+    return flags;
 }
 
 void UpgradeCount(std::uint32_t& count, std::uint8_t& oldByte) {

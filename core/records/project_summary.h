@@ -30,6 +30,22 @@ struct ProjectSummary {
     static const ProjectSummary& Default();
 };
 
+struct CellRecord;
+
+// Collects the summary's measurement flags over the cells of a cell file.
+class ProjectSummaryFlags {
+public:
+    // Only measurement cells count.
+    void Add(const CellRecord& cell);
+    std::uint8_t Get() const;
+
+private:
+    bool any_ = false;     // a measurement cell seen
+    bool allBit0_ = true;  // every one so far has flag bit 0
+    bool anyBit0_ = false;
+    bool anyBit1_ = false;
+};
+
 // The reader's half: an older block (no 32-bit field, so `count` is still
 // below 2) takes the old byte, which then becomes 1.
 void UpgradeCount(std::uint32_t& count, std::uint8_t& oldByte);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files/file_time.h"
+#include "core/records/cell_record.h"
 #include "core/records/record_test_util.h"
 
 namespace k2210 {
@@ -49,6 +50,31 @@ TEST_F(ProjectSummaryTest, ShortBlockKeepsDefaults) {
     EXPECT_EQ(back.flags, 2);
     EXPECT_EQ(back.kind, 0u);
     EXPECT_TRUE(host::filetime_to_u64(back.time) == 0);
+}
+
+TEST(ProjectSummaryFlags, MeasurementStatusBits) {
+    auto meas = [](std::uint8_t flags) {
+        CellRecord c;
+        MakeDefaultMeasCell(c);
+        c.payload.measurement.flags = flags;
+        return c;
+    };
+    CellRecord machine;
+    machine.payload.kind = Machine;
+    machine.payload.measurement.flags = 3;  // not a measurement: ignored
+    struct Case {
+        std::vector<std::uint8_t> measurements;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {{}, 0}, {{1, 1}, 1}, {{1, 0}, 4}, {{0, 0}, 0}, {{2}, 2}, {{3, 1}, 3}, {{0, 3}, 6},
+    };
+    for (const Case& c : cases) {
+        ProjectSummaryFlags f;
+        f.Add(machine);
+        for (std::uint8_t m : c.measurements) f.Add(meas(m));
+        EXPECT_EQ(f.Get(), c.expected) << c.measurements.size();
+    }
 }
 
 TEST(RecordHelpers, UpgradeCountAndClampToByte) {
