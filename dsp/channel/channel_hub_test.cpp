@@ -1,0 +1,174 @@
+#include "dsp/channel/channel_hub.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using hub::ChannelHub;
+using hub::ChannelWindow;
+
+struct HubFixture {
+    explicit HubFixture(int step = 16, int rate = 65536, int triggerSource = 0) : flags1(step), flags2(step) {
+        for (auto& c : channels) c.assign(step, 0.0);
+        hub::ModuleStepData d;
+        d.stepLength = step;
+        d.rate = rate;
+        for (int c = 0; c < 4; ++c) d.samples[c] = channels[c].data();
+        d.triggerFlags[0] = flags1.data();
+        d.triggerFlags[1] = flags2.data();
+        d.dcValues = dc;
+        d.speeds = speeds;
+        d.context.coefFolder =
+            (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
+        h.Setup(d, triggerSource, 10);
+    }
+    std::vector<double> channels[4];
+    std::vector<std::uint8_t> flags1, flags2;
+    double dc[4] = {1, 2, 3, 4};
+    double speeds[1] = {25.0};
+    ChannelHub h;
+};
+
+ChannelRequest req(int channel, int rate, float f1 = 0, int kind = 0) {
+    ChannelRequest r;
+    r.channel = static_cast<std::uint8_t>(channel);
+    r.fsc = rate;
+    r.f1 = f1;
+    r.hpKind = kind;
+    return r;
+}
+
+TEST(ChannelHub, EqualRequestsShareAWindowAndBadOnesFail) {
+    HubFixture fx(4096);
+    ChannelWindow* a = nullptr;
+    ChannelWindow* b = nullptr;
+    const ChannelRequest r = req(1, 8192, 10);
+    ASSERT_TRUE(fx.h.GetWindow(&r, nullptr, &a));
+    ASSERT_TRUE(fx.h.GetWindow(&r, nullptr, &b));
+    EXPECT_EQ(a, b);
+    ChannelWindow* w = nullptr;
+    EXPECT_FALSE(fx.h.GetWindow(nullptr, nullptr, &w));
+    const ChannelRequest four = req(4, 8192);
+    EXPECT_FALSE(fx.h.GetWindow(&four, nullptr, &w));
+    const ChannelRequest odd = req(0, 10000);
+    EXPECT_FALSE(fx.h.GetWindow(&odd, nullptr, &w));
+    EXPECT_FALSE(fx.h.GetWindow(&r, &four, &w));
+    EXPECT_EQ(fx.h.ModuleRate(), 65536);
+}
+
+TEST(ChannelHub, IntegrationEdgesAreClamped) {
+    HubFixture fx(4096);
+    struct Case {
+        float f1;
+        int kind;
+        float want;
+    } cases[] = {{0.5f, 1, 1.0f}, {0.5f, 2, 1.0f}, {0.5f, 0, 0.5f}, {20000.0f, 1, 12800.0f}};
+    for (const Case& c : cases) {
+        ChannelWindow* w = nullptr;
+        const ChannelRequest r = req(0, 65536, c.f1, c.kind);
+        ASSERT_TRUE(fx.h.GetWindow(&r, nullptr, &w));
+        EXPECT_EQ(w->stage->window.f1, c.want) << c.f1 << " " << c.kind;
+    }
+    // 3 / 0.5 Hz of the plain high-pass.
+    EXPECT_FLOAT_EQ(fx.h.SettlingTime(), 6.0f);
+}
+
+TEST(ChannelHub, DecimatedCursorAndTriggerViews) {
+    HubFixture fx(16, 65536, 1);
+    ChannelWindow* w = nullptr;
+    const ChannelRequest r = req(0, 16384);
+    ASSERT_TRUE(fx.h.GetWindow(&r, nullptr, &w));
+    EXPECT_EQ(w->cursor->ticksPerOutput, 4);
+    EXPECT_EQ(w->connector->count, 4);
+    EXPECT_EQ(w->triggers, w->flags1);  // triggered: the first source
+    EXPECT_EQ(fx.h.HistoryLength(), 4 * (43 + 86));
+    fx.h.BeginStep();
+    EXPECT_FALSE(fx.h.AnyTrigger());
+    std::vector<int> readyAt;
+    if (w->HasSample()) readyAt.push_back(0);
+    int passes = 1;
+    for (int i = 1; fx.h.NextBlock(); ++i, ++passes)
+        if (w->HasSample()) readyAt.push_back(i);
+    EXPECT_EQ(passes, 16);
+    EXPECT_EQ(readyAt, (std::vector<int>{0, 4, 8, 12}));
+
+    fx.flags1[3] = 1;
+    fx.h.BeginStep();
+    EXPECT_TRUE(fx.h.AnyTrigger());
+}
+
+TEST(ChannelHub, ZeroLengthStepGivesOnePass) {
+    HubFixture fx(0);
+    fx.h.BeginStep();
+    EXPECT_FALSE(fx.h.NextBlock());
+}
+
+TEST(TriggerViews, DelayLineShiftsAcrossSteps) {
+    std::vector<std::uint8_t> src(16, 0);
+    hub::TriggerDelayLine line(2, src.data(), 16);
+    src[15] = 1;
+    line.Step();
+    EXPECT_EQ(line.View()[15], 0);
+    src[15] = 0;
+    line.Step();
+    EXPECT_EQ(line.View()[1], 1);
+    EXPECT_EQ(line.View()[0], 0);
+    // A delay longer than a step still delays by exactly that much.
+    // Flag at absolute 3, delayed by 20: absolute 23 = index 7 of the second step.
+    hub::TriggerDelayLine check(20, src.data(), 16);
+    src[3] = 1;
+    check.Step();
+    src[3] = 0;
+    check.Step();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(check.View()[i], i == 7 ? 1 : 0) << i;
+}
+
+TEST(TriggerViews, ReducerKeepsFirstFlagAndMarksDoubles) {
+    std::vector<std::uint8_t> src(16, 0);
+    hub::TriggerReducer r(src.data(), 16, 4);
+    src[5] = 2;
+    r.Step();
+    EXPECT_EQ(std::vector<std::uint8_t>(r.Output(), r.Output() + 4), (std::vector<std::uint8_t>{0, 2, 0, 0}));
+    EXPECT_FALSE(r.DoubleTrigger());
+    src[6] = 1;
+    r.Step();
+    EXPECT_TRUE(r.DoubleTrigger());
+    EXPECT_TRUE(r.DoubleTriggerThisStep());
+    src[6] = 0;
+    r.Step();
+    EXPECT_TRUE(r.DoubleTrigger());  // stays set
+    EXPECT_FALSE(r.DoubleTriggerThisStep());
+}
+
+TEST(ChannelHub, OctaveBanksDcValuesAndRateConverters) {
+    HubFixture fx(1024);
+    hub::OctaveRequest o;
+    o.settings = {10, 3, 65536};
+    OctaveFilterBank* a = nullptr;
+    OctaveFilterBank* b = nullptr;
+    ASSERT_TRUE(fx.h.GetOctaveWindow(o, &a));
+    ASSERT_TRUE(fx.h.GetOctaveWindow(o, &b));
+    EXPECT_EQ(a, b);
+    o.settings.bandsPerOctave = 5;
+    EXPECT_FALSE(fx.h.GetOctaveWindow(o, &b));
+    fx.h.BeginStep();
+    EXPECT_EQ(a->FillPosition(), 0);  // 1024 samples make one update
+
+    const double* v = nullptr;
+    hub::DcSource* flag = nullptr;
+    ASSERT_TRUE(fx.h.GetDcValue(2, &v, &flag));
+    EXPECT_EQ(*v, 3.0);
+    EXPECT_EQ(flag->trigger, 1);  // free run
+    EXPECT_FALSE(fx.h.GetDcValue(4, &v, &flag));
+
+    chains::Stage* s = nullptr;
+    ASSERT_TRUE(fx.h.GetRateConverter(2048, &s));
+    EXPECT_EQ(s->window.fsc, 2048);
+    EXPECT_EQ(fx.h.ScaleCount(2048, 65536), 2048);
+    EXPECT_EQ(fx.h.StepSpeed(), 25.0);
+}
+
+}  // namespace
