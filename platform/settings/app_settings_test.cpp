@@ -267,3 +267,16 @@ TEST_F(AppSettingsTest, GroupAccessors) {
     store().SetColor(L"s", L"c", 0x123456);
     EXPECT_EQ(store().GetString(L"s", L"c"), L"86;52;18");
 }
+
+TEST_F(AppSettingsTest, BrandChangeSavesAnglesCounting) {
+    Start();
+    store().LoadAll(true);
+    EXPECT_FALSE(instrument_globals().anglesCounting);
+    EXPECT_TRUE(instrument().SetBrand(2));
+    EXPECT_TRUE(instrument_globals().anglesCounting);
+    EXPECT_EQ(ReadCfg("QM7.cfg").at(L"globals").at(L"angles counting"), L"on");
+    EXPECT_FALSE(instrument().SetBrand(2));
+    EXPECT_FALSE(instrument().SetBrand(7));
+    // The factory default follows the brand.
+    EXPECT_TRUE(InstrumentGlobals().anglesCounting);
+}
