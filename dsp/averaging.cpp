@@ -216,7 +216,7 @@ void PhaseAverager::Add(const double* re, const double* im, double* outDeg, int 
     ++count_;
 }
 
-void PhaseAverager::AddComplex(const Complex* z, double* outDeg, int len) {
+void PhaseAverager::AddComplex(const Ipp64fc* z, double* outDeg, int len) {
     if (!z || !outDeg) return;
     RestartIfDue();
     const int m = std::min(length_, len);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/ipp/ipps.h"
+
 namespace SignalAnalysis {
 
 class AvgSpec {
@@ -93,11 +95,8 @@ public:
     void Reset();
     // Phase in degrees of the vector average over min(length, len) lines.
     void Add(const double* re, const double* im, double* outDeg, int len);
-    struct Complex {
-        double re;
-        double im;
-    };
-    void AddComplex(const Complex* z, double* outDeg, int len);
+    // Interleaved complex values.
+    void AddComplex(const Ipp64fc* z, double* outDeg, int len);
     // Two-sided (zoom) spectrum around index `centre`: the first block goes
     // to centre + 1 .., the second to centre - m ..; outDeg holds `length`
     // lines. Lines that would fall outside the spectrum are skipped.

@@ -133,6 +133,21 @@ TEST(PhaseAverager, VectorAverageAndRestart) {
     EXPECT_DOUBLE_EQ(one[0], 45.0);
 }
 
+TEST(PhaseAverager, InterleavedEqualsSplit) {
+    PhaseAverager a, b;
+    a.Init(3, 2);
+    b.Init(3, 2);
+    const double re[] = {1, -2}, im[] = {2, 0.5};
+    const Ipp64fc z[] = {{1, 2}, {-2, 0.5}};
+    double oa[2], ob[2];
+    for (int i = 0; i < 2; ++i) {
+        a.Add(re, im, oa, 2);
+        b.AddComplex(z, ob, 2);
+    }
+    EXPECT_EQ(oa[0], ob[0]);
+    EXPECT_EQ(oa[1], ob[1]);
+}
+
 TEST(PhaseAverager, TwoSidedPlacesBothBlocksAroundTheCentre) {
     PhaseAverager p;
     p.Init(1, 5);  // no accumulation: the blocks' own phases

@@ -90,7 +90,6 @@ fftw_plan get_plan(PlanKind kind, int n, int ain = 0, int aout = 0) {
 
 int alignment_of(const void* p) { return fftw_alignment_of(const_cast<double*>(static_cast<const double*>(p))); }
 
-bool aligned(const void* p) { return alignment_of(p) == 0; }
 
 // Scale factors of the forward and inverse transforms for a flag; false for
 // an unknown flag.
@@ -175,8 +174,10 @@ IppStatus real_forward(const RealSpecCore* core, std::uint32_t magic, const Ipp6
     const std::size_t out_count = 2 * nh;
     const double* s = src;
     double* d = dst;
-    // The caller's arrays may overlap (in place) or be misaligned for the plan.
-    const bool overlap = (dst < src + n) && (src < dst + out_count);
+    // Arrays that overlap (in place) go through scratch space; others run on
+    // the plan made for their alignment.
+    const auto s0 = reinterpret_cast<std::uintptr_t>(src), d0 = reinterpret_cast<std::uintptr_t>(dst);
+    const bool overlap = d0 < s0 + sizeof(double) * n && s0 < d0 + sizeof(double) * out_count;
     fftw_plan direct = nullptr;
     if (!overlap) {
         const int ain = alignment_of(src), aout = alignment_of(dst);
