@@ -9,6 +9,12 @@
 
 namespace host {
 
+// The separator our path helpers put between folders. Helpers that split
+// paths accept both '/' and '\\', so paths typed the platform's old way still work.
+inline constexpr wchar_t kPathSep = L'/';
+inline constexpr const wchar_t* kPathSepText = L"/";
+inline constexpr bool is_path_sep(wchar_t c) { return c == L'/' || c == L'\\'; }
+
 // Wide path -> the operating system's narrow path: UTF-8, with '\\' turned
 // into '/', so that paths built with either separator reach the same file.
 std::string native_path(std::wstring_view path);

@@ -274,7 +274,7 @@ bool DirectoryEnumerator::Next() {
         const std::string n = e->d_name;
         if (n == "." || n == "..") continue;
         name_ = host::wide_path(n);
-        path_ = folder_ + L"\\" + name_;
+        path_ = folder_ + host::kPathSepText + name_;
         struct stat st {};
         if (stat_path(native(path_), st)) fill_find_data(st, name_, data_);
         else data_ = FindData{};
@@ -315,7 +315,7 @@ bool copy_dir(FilesystemError* rec, const std::wstring& source, const std::wstri
     DirectoryEnumerator en(source);
     while (en.Next()) {
         if (listener && listener->cancel) return true;
-        const std::wstring to = target + L"\\" + en.Name();
+        const std::wstring to = target + host::kPathSepText + en.Name();
         if (en.IsDirectory()) {
             if (!copy_dir(rec, en.Path(), to, true, listener)) return false;
         } else {
@@ -512,7 +512,7 @@ Ret list_dir(std::vector<FindData>& out, const std::wstring& folder, const std::
         const std::wstring name = host::wide_path(n);
         if (!pattern_matches(pattern, name)) continue;
         struct stat st {};
-        if (!stat_path(native(folder + L"\\" + name), st)) continue;  // gone meanwhile
+        if (!stat_path(native(folder + host::kPathSepText + name), st)) continue;  // gone meanwhile
         FindData fd;
         fill_find_data(st, name, fd);
         found.push_back(std::move(fd));

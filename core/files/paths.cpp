@@ -84,21 +84,21 @@ std::vector<VolumeInfo> current_volumes() {
 
 std::wstring join_path(const std::wstring& a, const std::wstring& b) {
     if (a.empty()) return b;
-    return a + L"\\" + b;
+    return a + host::kPathSepText + b;
 }
 
 std::wstring join_path3(const std::wstring& a, const std::wstring& b, const std::wstring& c) {
     std::wstring out;
-    if (!a.empty()) out = a + L"\\";
-    if (!b.empty()) out += b + L"\\";
+    if (!a.empty()) out = a + host::kPathSepText;
+    if (!b.empty()) out += b + host::kPathSepText;
     return out + c;
 }
 
 std::wstring join_path4(const std::wstring& a, const std::wstring& b, const std::wstring& c, const std::wstring& d) {
     std::wstring out;
-    if (!a.empty()) out = a + L"\\";
-    if (!b.empty()) out += b + L"\\";
-    if (!c.empty()) out += c + L"\\";
+    if (!a.empty()) out = a + host::kPathSepText;
+    if (!b.empty()) out += b + host::kPathSepText;
+    if (!c.empty()) out += c + host::kPathSepText;
     return out + d;
 }
 

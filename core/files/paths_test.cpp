@@ -9,14 +9,14 @@ namespace {
 
 TEST(Paths, JoinAndSplit) {
     EXPECT_EQ(join_path(L"", L"x"), L"x");
-    EXPECT_EQ(join_path(L"a", L""), L"a\\");
-    EXPECT_EQ(join_path(L"a\\", L"b"), L"a\\\\b");
+    EXPECT_EQ(join_path(L"a", L""), L"a/");
+    EXPECT_EQ(join_path(L"a\\", L"b"), L"a\\/b");
     EXPECT_EQ(join_path3(L"", L"", L"name"), L"name");
-    EXPECT_EQ(join_path3(L"C:", L"", L"name"), L"C:\\name");
-    EXPECT_EQ(join_path4(L"a", L"b", L"", L"d"), L"a\\b\\d");
+    EXPECT_EQ(join_path3(L"/mnt", L"", L"name"), L"/mnt/name");
+    EXPECT_EQ(join_path4(L"a", L"b", L"", L"d"), L"a/b/d");
     std::wstring out;
     append_path(L"dir", L"n", out);
-    EXPECT_EQ(out, L"dir\\n");
+    EXPECT_EQ(out, L"dir/n");
     append_path(nullptr, L"n", out);
     EXPECT_EQ(out, L"n");
 
@@ -38,11 +38,11 @@ TEST(Paths, DerivedNamesAndChecks) {
     EXPECT_EQ(make_copy_name(L"proj_copy3"), L"proj_copy");
     EXPECT_EQ(make_copy_name(L"proj_copy_copy"), L"proj_copy");
     EXPECT_EQ(insert_suffix(L"rotor", L"_tmp"), L"rotor_tmp");
-    EXPECT_EQ(analyser_dir(L"D"), L"D\\QM7analyser");
+    EXPECT_EQ(analyser_dir(L"D"), L"D/QM7analyser");
     EXPECT_EQ(runup_dir(L""), L"QM7runup");
-    EXPECT_EQ(balancer_dir(L"D"), L"D\\QM7balancer");
-    EXPECT_EQ(recorder_dir(L"D"), L"D\\QM7recorder");
-    EXPECT_EQ(route_dir(L"D"), L"D\\QM7route");
+    EXPECT_EQ(balancer_dir(L"D"), L"D/QM7balancer");
+    EXPECT_EQ(recorder_dir(L"D"), L"D/QM7recorder");
+    EXPECT_EQ(route_dir(L"D"), L"D/QM7route");
 
     for (const wchar_t* bad : {L"my.project", L"   ", L"", L"a:b", L"a/b", L"a\\b", L"a\"b", L"a*"})
         EXPECT_FALSE(is_valid_path_name(bad)) << bad;

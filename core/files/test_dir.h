@@ -24,7 +24,7 @@ protected:
 
     // Paths are built with the system's own "\" separator, as callers do.
     std::wstring P(const std::wstring& rel = L"") const {
-        return rel.empty() ? root_.wstring() : root_.wstring() + L"\\" + rel;
+        return rel.empty() ? root_.wstring() : root_.wstring() + L"/" + rel;
     }
     std::filesystem::path N(const std::string& rel) const { return root_ / rel; }
     void Put(const std::string& rel, const std::string& bytes) const {

@@ -54,9 +54,9 @@ protected:
 };
 
 TEST_F(LanguageLoaderTest, PathsFollowTheNamingRules) {
-    EXPECT_EQ(language_file_path(L"/x/QM7lang", CString(L"Czech")), L"/x/QM7lang\\Czech.txt");
+    EXPECT_EQ(language_file_path(L"/x/QM7lang", CString(L"Czech")), L"/x/QM7lang/Czech.txt");
     EXPECT_EQ(brand_language_file_path(L"/x/QM7langbrand", CString(L"Acme"), CString(L"Czech")),
-              L"/x/QM7langbrand\\Acme\\Czech_Acme.txt");
+              L"/x/QM7langbrand/Acme/Czech_Acme.txt");
 }
 
 TEST_F(LanguageLoaderTest, LoadsTheConfiguredLanguageAndItsBrandFile) {

@@ -82,11 +82,6 @@ const AppPaths& app_paths() { return g_paths; }
 
 void set_program_path_for_tests(const std::wstring& path) { g_program_override = path; }
 
-std::wstring join_path(const std::wstring& first, const std::wstring& second) {
-    if (first.empty()) return second;
-    return first + L"\\" + second;
-}
-
 void init_paths(const std::wstring& workdir_switch) {
     AppPaths p;
     p.program_path = running_program();
@@ -103,7 +98,7 @@ void init_paths(const std::wstring& workdir_switch) {
     p.data_dir = join_path(work, L"data");
     p.data_disk_fallback_dir = join_path(work, L"QM8_DISC");
     if (!exists(p.data_dir)) make_dirs(p.data_dir);
-    p.work_root = work + L"\\";
+    p.work_root = work + host::kPathSepText;
 
     p.analyser_projects_dir = join_path(p.data_dir, L"QM7analyser");
     p.octave_projects_dir = join_path(p.data_dir, L"QM7octave");

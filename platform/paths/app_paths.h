@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/paths.h"
 #include "host/cstring.h"
 #include "host/time.h"
 
@@ -39,9 +40,8 @@ void init_paths(const std::wstring& workdir_switch);
 // restores the real one.
 void set_program_path_for_tests(const std::wstring& path);
 
-// "first\second"; the second alone when the first is empty; "first\" when the
-// second is empty.
-std::wstring join_path(const std::wstring& first, const std::wstring& second);
+// One joining rule for every path (core/files/paths.h).
+using k2210::join_path;
 
 std::wstring models_dir();
 std::wstring averaging_dir();

@@ -59,16 +59,16 @@ TEST_F(AppPathsTest, WorkFolderSwitchCreatesTheFoldersAndVersionFileAndEveryData
           sensors_json_path(), wav_dir(), sensor_file_path("acc 100")})
         EXPECT_EQ(path.rfind(under, 0), 0u) << host::to_utf8(path);
 
-    EXPECT_EQ(p.settings_file_path, under + L"\\data\\QM7.cfg");
-    EXPECT_EQ(regulators_cfg_path(L"A1"), under + L"\\data\\regulators_A1.cfg");
-    EXPECT_EQ(sensor_file_path("acc 100"), under + L"\\data\\Sensors\\acc 100.lin");
+    EXPECT_EQ(p.settings_file_path, under + L"/data/QM7.cfg");
+    EXPECT_EQ(regulators_cfg_path(L"A1"), under + L"/data/regulators_A1.cfg");
+    EXPECT_EQ(sensor_file_path("acc 100"), under + L"/data/Sensors/acc 100.lin");
     EXPECT_EQ(sensor_file_path(nullptr), L"");
-    EXPECT_EQ(p.language_dir, w(root_ / "App" / "bin") + L"\\QM7lang");
-    EXPECT_EQ(help_dir(1), w(root_ / "App" / "bin") + L"\\help");
-    EXPECT_EQ(help_dir(5), w(root_ / "App" / "bin") + L"\\help2");
+    EXPECT_EQ(p.language_dir, w(root_ / "App" / "bin") + L"/QM7lang");
+    EXPECT_EQ(help_dir(1), w(root_ / "App" / "bin") + L"/help");
+    EXPECT_EQ(help_dir(5), w(root_ / "App" / "bin") + L"/help2");
     EXPECT_EQ(p.pelto_fault_pictures.size(), 7u);
     EXPECT_EQ(p.mavel_oiler_pictures.size(), 11u);
-    EXPECT_EQ(p.mavel_oiler_pictures.back(), p.program_bitmaps_dir + L"\\mavel\\oiler_red5.emf");
+    EXPECT_EQ(p.mavel_oiler_pictures.back(), p.program_bitmaps_dir + L"/mavel/oiler_red5.emf");
     EXPECT_EQ(p.start_time_text.size(), 19u);
 }
 
@@ -76,14 +76,14 @@ TEST_F(AppPathsTest, PathFileSelectsTheWorkFolderAndAnEmptyKeyMeansTheProgramsPa
     const fs::path ini = root_ / "App" / "QM7.ini";
     std::ofstream(ini) << "; comment\n[Paths]\n WorkDir = " << (root_ / "w1").string() << " \n";
     init_paths(L"");
-    EXPECT_EQ(app_paths().data_dir, w(root_ / "w1") + L"\\data");
+    EXPECT_EQ(app_paths().data_dir, w(root_ / "w1") + L"/data");
 
     std::ofstream(ini, std::ios::trunc) << "[PATHS]\nworkdir=\n";
     init_paths(L"");
-    EXPECT_EQ(app_paths().data_dir, w(root_ / "App") + L"\\data");
+    EXPECT_EQ(app_paths().data_dir, w(root_ / "App") + L"/data");
     fs::remove(ini);
     init_paths(L"");
-    EXPECT_EQ(app_paths().data_dir, w(root_ / "App") + L"\\data");
+    EXPECT_EQ(app_paths().data_dir, w(root_ / "App") + L"/data");
 }
 
 TEST_F(AppPathsTest, ListsFileTitlesAndHandlesFileTimes) {

@@ -132,7 +132,7 @@ void move_file(const CString& source, const CString& target) {
 void unique_path(const CString& folder, CString& base_name, const CString& extension) {
     auto candidate = [&](const CString& name) {
         CString p = folder;
-        if (!p.IsEmpty()) p += L"\\";
+        if (!p.IsEmpty()) p += host::kPathSep;
         return p + name + extension;
     };
     if (!path_exists(candidate(base_name))) return;

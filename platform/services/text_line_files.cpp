@@ -144,7 +144,7 @@ void clear_tmp_dirs(const CString& folder) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(host::native_path(folder.str()), ec), end; !ec && it != end;
          it.increment(ec)) {
-        const CString tmp = folder + L"\\" + CString(host::wide_path(it->path().filename().string())) + L"\\tmp";
+        const CString tmp = folder + host::kPathSepText + CString(host::wide_path(it->path().filename().string())) + host::kPathSepText + L"tmp";
         if (!utils::path_exists(tmp)) continue;
         main_log().Log(0, L"Deleting tmp directory %s...", tmp);
         if (k2210::delete_dir_ret(tmp.str(), nullptr) == k2210::NoError)

@@ -1,4 +1,5 @@
 #include "platform/services/text_tools.h"
+#include "host/file_io.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -251,7 +252,7 @@ CString file_name_part(const CString& path) {
 CString join_cpath(const CString& folder, const CString& name) {
     if (folder.IsEmpty()) return name;
     if (is_sep(folder.str().back())) return folder + name;
-    return folder + L"\\" + name;
+    return folder + host::kPathSepText + name;
 }
 
 CString join_cpath3(const CString& a, const CString& b, const CString& c) { return join_cpath(join_cpath(a, b), c); }

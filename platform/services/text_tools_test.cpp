@@ -66,7 +66,7 @@ TEST(TextTools, PathPieces) {
     EXPECT_EQ(file_name_part(L"C:\\a\\b.cfg"), CString(L"b.cfg"));
     EXPECT_EQ(join_cpath(L"", L"n"), CString(L"n"));
     EXPECT_EQ(join_cpath(L"d\\", L"n"), CString(L"d\\n"));
-    EXPECT_EQ(join_cpath3(L"a", L"b", L"c"), CString(L"a\\b\\c"));
+    EXPECT_EQ(join_cpath3(L"a", L"b", L"c"), CString(L"a/b/c"));
     EXPECT_EQ(split_folder(L"a\\b").second, CString(L"\\b"));
     EXPECT_EQ(split_folder(L"b").second, CString(L"b"));
     EXPECT_EQ(replace_extension(L"x\\a.b.txt", L".cfg"), CString(L"x\\a.b.cfg"));
