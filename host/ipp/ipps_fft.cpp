@@ -6,8 +6,9 @@
 //
 // The real forward transform writes FFTW's r2c output straight into the
 // caller's array: FFTW's half-complex array of N/2 + 1 complex values has
-// exactly the packed CCS layout. Arrays that do not have the alignment the
-// plan was made for go through aligned scratch space instead.
+// exactly the packed CCS layout. A plan runs only on arrays with the SIMD
+// alignment it was made for, so plans are kept per alignment of the caller's
+// arrays; arrays that overlap go through aligned scratch space.
 #include <fftw3.h>
 
 #include <cmath>
