@@ -234,6 +234,12 @@ TEST_F(AppSettingsTest, ImportChangesOnlyTheKeysItHolds) {
     EXPECT_EQ(store().CurrentPath(), MainFile());
     EXPECT_EQ(Read("QM7.cfg"), before);
 
+    // An import file in another encoding is rewritten as UTF-16LE when opened.
+    Put("scriptEx.cfg", "[LOG]\r\nlog alive=off\r\n");
+    store().ImportFile(P(L"scriptEx.cfg"), false);
+    EXPECT_FALSE(settings_records().log.logAlive);
+    EXPECT_EQ(Read("scriptEx.cfg").substr(0, 2), "\xFF\xFE");
+
     store().ImportFile(P(L"missing.cfg"), false);
     EXPECT_EQ(store().CurrentPath(), MainFile());
     store().SaveAll();
