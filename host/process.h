@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/event.h"
+#include "host/thread.h"  // STILL_ACTIVE
 #include "host/win_types.h"
 
 struct PROCESS_INFORMATION {
