@@ -32,6 +32,7 @@ void ChannelChain::Init(const ModuleContext* context, int moduleRate, int channe
 }
 
 void ChannelChain::Clear() {
+    zooms_.clear();
     branches_.clear();
     minmax_.clear();
     lowpasses_.clear();
@@ -139,6 +140,26 @@ void ChannelChain::Step() {
     for (const auto& l : lowpasses_) l->Apply();
     for (const auto& v : minmax_) v->Step();
     for (const auto& b : branches_) b->Step();
+    for (const auto& z : zooms_) z->Process();
+}
+
+bool ChannelChain::GetZoom(const ChannelRequest& request, Stage** outI, Stage** outQ) {
+    if (request.channel != root_.window.channel || !request.zoom || !root_.ready) return false;
+    Stage* current = &root_;
+    if (root_.window.fsc != request.fsc) {
+        current = decimators_.Build(request);
+        if (!current) return false;
+    }
+    ZoomMixer* mixer = nullptr;
+    for (const auto& z : zooms_)
+        if (z->Input() == current && z->Centre() == request.zoomCentre) mixer = z.get();
+    if (!mixer) {
+        auto z = std::make_shared<ZoomMixer>();
+        z->Init(current, request.zoomCentre);
+        zooms_.push_back(z);
+        mixer = z.get();
+    }
+    return mixer->ConfigureOutputs(request, outI, outQ);
 }
 
 double ChannelChain::SettlingTime() const {

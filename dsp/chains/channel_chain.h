@@ -7,6 +7,7 @@
 
 #include "dsp/chains/filter_stages.h"
 #include "dsp/chains/vorn.h"
+#include "dsp/zoom_mixer.h"
 
 namespace chains {
 
@@ -24,6 +25,11 @@ public:
     // rate cannot be reached by factors of 2 and 3. Coefficient-file failures
     // throw std::runtime_error.
     Stage* GetSignal(const ChannelRequest& request);
+    // The in-phase and quadrature outputs of the zoom band: the root decimated
+    // to the request's rate, mixed at the zoom centre (one mixer per stage and
+    // centre), each part decimated to the zoom length. False when the channel
+    // differs, the request has no zoom or a rate cannot be reached.
+    bool GetZoom(const ChannelRequest& request, Stage** outI, Stage** outQ);
     void Step();
     double SettlingTime() const;
     void Clear();
@@ -37,6 +43,7 @@ public:
     const std::vector<std::shared_ptr<IirStage>>& Lowpasses() const { return lowpasses_; }
     const std::vector<std::shared_ptr<VornProcessor>>& MinMax() const { return minmax_; }
     const std::vector<std::shared_ptr<VornBranch>>& Branches() const { return branches_; }
+    const std::vector<std::shared_ptr<ZoomMixer>>& Zooms() const { return zooms_; }
 
     // Input-side stage (null before Init); a plain Stage over a caller's array.
     class RootStage : public Stage {
@@ -60,6 +67,7 @@ private:
     std::vector<std::shared_ptr<IirStage>> lowpasses_;
     std::vector<std::shared_ptr<VornProcessor>> minmax_;
     std::vector<std::shared_ptr<VornBranch>> branches_;
+    std::vector<std::shared_ptr<ZoomMixer>> zooms_;
 };
 
 }  // namespace chains

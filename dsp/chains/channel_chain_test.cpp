@@ -211,3 +211,57 @@ TEST(ChannelChain, LowpassStageToneSweep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChannelChain, ZoomBandIsMixedToBasebandAndShared) {
+    ChainFixture fx(65536, 8192);
+    ChannelRequest r = request(65536);
+    r.zoom = 1;
+    r.zoomCentre = 6400.0;
+    r.zoomLength = 2048;
+    Stage* i = nullptr;
+    Stage* q = nullptr;
+    ASSERT_TRUE(fx.chain.GetZoom(r, &i, &q));
+    EXPECT_EQ(i->window.fsc, 2048);
+    Stage* i2 = nullptr;
+    Stage* q2 = nullptr;
+    ASSERT_TRUE(fx.chain.GetZoom(r, &i2, &q2));
+    EXPECT_EQ(i, i2);
+    EXPECT_EQ(fx.chain.Zooms().size(), 1u);
+    ChannelRequest plain = r;
+    plain.zoom = 0;
+    EXPECT_FALSE(fx.chain.GetZoom(plain, &i2, &q2));
+    // 6500 Hz lands at +100 Hz with half its amplitude in I + jQ.
+    long long n = 0;
+    double lo = 1e9, hi = 0;
+    for (int b = 0; b < 12; ++b) {
+        for (int k = 0; k < 8192; ++k, ++n) fx.block[k] = std::cos(2 * M_PI * 6500.0 * n / 65536);
+        fx.chain.Step();
+        if (b < 6) continue;
+        for (int k = 0; k < i->Length(); ++k) {
+            const double m = std::hypot(i->Output()[k], q->Output()[k]);
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+    }
+    EXPECT_NEAR(lo, 0.5, 0.005);
+    EXPECT_NEAR(hi, 0.5, 0.005);
+}
+
+TEST(ChannelChain, ThirdsOfPowerOfTwoBlocksNeverOverrun) {
+    // 4096-sample blocks at 196608 Hz give 1365 or 1366 samples at 65536 Hz.
+    ChainFixture fx(196608, 4096);
+    Stage* s = fx.chain.GetSignal(request(65536));
+    ASSERT_NE(s, nullptr);
+    long long total = 0;
+    for (int b = 0; b < 9; ++b) {
+        fx.chain.Step();
+        ASSERT_LE(s->Length(), s->capacity);
+        EXPECT_TRUE(s->Length() == 1365 || s->Length() == 1366) << s->Length();
+        total += s->Length();
+    }
+    EXPECT_EQ(total, 9 * 4096 / 3);
+}
+
+}  // namespace

@@ -197,7 +197,18 @@ bool ChannelHub::GetWindow(const ChannelRequest* request, const ChannelRequest* 
     return true;
 }
 
-bool ChannelHub::GetZoomWindow(const ChannelRequest*, ChannelWindow**) { return false; }
+bool ChannelHub::GetZoomWindow(const ChannelRequest* request, ChannelWindow** out) {
+    if (!request || !out) return false;
+    ChannelRequest r = *request;
+    ClampEdges(r);
+    chains::ChannelChain* chain = Chain(r.channel);
+    if (!chain) return false;
+    chains::Stage* i = nullptr;
+    chains::Stage* q = nullptr;
+    if (!chain->GetZoom(r, &i, &q)) return false;
+    *out = MakeWindow(i, q, router_.Connect(*i));
+    return true;
+}
 
 bool ChannelHub::GetOctaveWindow(const OctaveRequest& octave, OctaveFilterBank** out) {
     if (!out) return false;

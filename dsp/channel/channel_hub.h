@@ -152,7 +152,7 @@ public:
     // False for a null request, a channel beyond the four chains or a signal
     // the chain cannot build (coefficient-file failures throw std::runtime_error).
     bool GetWindow(const ChannelRequest* request, const ChannelRequest* reference, ChannelWindow** out);
-    // Zoom windows need the zoom mixer stage; not served here (false).
+    // The zoom band: the stage is the in-phase part, the reference the quadrature part.
     bool GetZoomWindow(const ChannelRequest* request, ChannelWindow** out);
     bool GetOctaveWindow(const OctaveRequest& octave, OctaveFilterBank** out);
     bool GetDcValue(int channel, const double** value, DcSource** flag);

@@ -172,3 +172,21 @@ TEST(ChannelHub, OctaveBanksDcValuesAndRateConverters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChannelHub, ZoomWindowPairsInPhaseAndQuadrature) {
+    HubFixture fx(8192);
+    ChannelRequest r = req(0, 65536);
+    r.zoom = 1;
+    r.zoomLength = 2048;
+    ChannelWindow* w = nullptr;
+    ASSERT_TRUE(fx.h.GetZoomWindow(&r, &w));
+    ASSERT_NE(w->reference, nullptr);
+    EXPECT_EQ(w->stage->window.fsc, 2048);
+    EXPECT_EQ(w->cursor->ticksPerOutput, 32);
+    r.zoom = 0;
+    EXPECT_FALSE(fx.h.GetZoomWindow(&r, &w));
+}
+
+}  // namespace
