@@ -107,9 +107,11 @@ void TriggerRouter::Step() {
 
 // ---- hub -----------------------------------------------------------------
 
-void ChannelHub::Setup(const ModuleStepData& data, int triggerSource, int preTriggerPercent) {
+void ChannelHub::Setup(const ModuleStepData& data, const ModuleSetup& setup, int triggerSource,
+                       int preTriggerPercent) {
     Clear();
     data_ = data;
+    setup_ = setup;
     triggerSource_ = triggerSource;
     freeRun_ = triggerSource == 0;
     preTrigger_ = freeRun_ ? 0 : preTriggerPercent;

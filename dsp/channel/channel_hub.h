@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/bands/octave_filter_bank.h"
+#include "core/sensors/sensor.h"
 #include "dsp/chains/channel_chain.h"
 #include "dsp/channel/channel_request.h"
 #include "dsp/peak_search.h"
@@ -24,7 +25,14 @@ struct ModuleStepData {
     const std::uint8_t* triggerFlags[2] = {};  // one byte per sample, per trigger source
     const double* dcValues = nullptr;          // one per channel
     const double* speeds = nullptr;            // per sample
+    const k2210::Sensor* sensors = nullptr;     // the four AC sensors of the channels
+    const k2210::DcSensor* dcSensors = nullptr; // the four DC sensors
     chains::ModuleContext context;
+};
+
+// What the processors read of the board's settings through the hub.
+struct ModuleSetup {
+    double minTachoSpeedHz = 0.0;
 };
 
 // The lower-edge limits of integrating requests (settings; built-in defaults).
@@ -146,7 +154,7 @@ public:
     ChannelHub(const ChannelHub&) = delete;
     ChannelHub& operator=(const ChannelHub&) = delete;
 
-    void Setup(const ModuleStepData& data, int triggerSource, int preTriggerPercent);
+    void Setup(const ModuleStepData& data, const ModuleSetup& setup, int triggerSource, int preTriggerPercent);
     void SetIntegrationLimits(const IntegrationLimits& limits) { limits_ = limits; }
 
     // False for a null request, a channel beyond the four chains or a signal
@@ -173,6 +181,8 @@ public:
     double StepSpeed() const { return stepSpeed_; }
     int BlockIndex() const { return blockIndex_; }
     const ModuleStepData& Data() const { return data_; }
+    const ModuleSetup& Setup() const { return setup_; }
+    int PreTriggerPercent() const { return preTrigger_; }
     chains::ChannelChain* Chain(int channel);
     const TriggerRouter& Router() const { return router_; }
 
@@ -182,6 +192,7 @@ private:
                               const std::shared_ptr<TriggerConnector>& connector);
 
     ModuleStepData data_;
+    ModuleSetup setup_;
     IntegrationLimits limits_;
     int triggerSource_ = 0;
     int preTrigger_ = 0;

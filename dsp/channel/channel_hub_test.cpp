@@ -23,7 +23,7 @@ struct HubFixture {
         d.speeds = speeds;
         d.context.coefFolder =
             (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
-        h.Setup(d, triggerSource, 10);
+        h.Setup(d, hub::ModuleSetup{}, triggerSource, 10);
     }
     std::vector<double> channels[4];
     std::vector<std::uint8_t> flags1, flags2;
