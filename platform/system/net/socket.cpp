@@ -95,10 +95,14 @@ SOCKET Socket::Create(int family, int type, int protocol) {
 void Socket::Connect(const sockaddr* address, int length) {
     LogDetail(L"connecting");
     if (length < 0) Fail(L"Error while calling connect", WSAEFAULT);
-    int rc;
-    do {
+    int rc = ::connect(handle_, address, static_cast<socklen_t>(length));
+    // An interrupted connect goes on in the background: wait for its outcome.
+    bool interrupted = false;
+    while (rc < 0 && (errno == EINTR || (interrupted && errno == EALREADY))) {
+        interrupted = true;
         rc = ::connect(handle_, address, static_cast<socklen_t>(length));
-    } while (rc < 0 && errno == EINTR);
+    }
+    if (rc < 0 && interrupted && errno == EISCONN) rc = 0;
     if (rc < 0) Fail(L"Error while calling connect", wsa_error_from_errno(errno));
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/last_error.h"
 #include "host/process.h"
+#include "platform/config/config.h"
 
 namespace {
 
@@ -123,3 +124,7 @@ std::shared_ptr<MachineBackend> machine_backend() {
 
 void set_machine_actions_allowed(bool allowed) { g_allowed = allowed; }
 bool machine_actions_allowed() { return g_allowed; }
+
+void load_machine_actions_setting(const Tools::Config& config) {
+    set_machine_actions_allowed(config.GetBool(kMachineActionsSection, kMachineActionsKey, false));
+}

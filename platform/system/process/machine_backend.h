@@ -14,6 +14,10 @@
 #include "host/cstring.h"
 #include "host/win_types.h"
 
+namespace Tools {
+class Config;
+}
+
 enum class DeviceRestartResult { kDone, kFailed, kNeedsReboot };
 
 struct EjectResult {
@@ -74,3 +78,8 @@ std::shared_ptr<MachineBackend> machine_backend();
 // turns it on from its settings.
 void set_machine_actions_allowed(bool allowed);
 bool machine_actions_allowed();
+
+// The setting: [SYSTEM] "allow machine actions" (off when missing).
+inline constexpr const wchar_t* kMachineActionsSection = L"SYSTEM";
+inline constexpr const wchar_t* kMachineActionsKey = L"allow machine actions";
+void load_machine_actions_setting(const Tools::Config& config);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "host/last_error.h"
+#include "platform/config/config.h"
 #include "platform/log/testing/main_log_capture.h"
 #include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
@@ -145,6 +146,14 @@ TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     SystemMachineBackend system;
     EXPECT_FALSE(system.Shutdown(true));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    // The setting switches the system back end on; only read here, never acted on.
+    Tools::Config config((dir_ / "QM7.cfg").wstring());
+    config.SetValue(kMachineActionsSection, kMachineActionsKey, L"on");
+    load_machine_actions_setting(config);
+    EXPECT_TRUE(machine_actions_allowed());
+    config.SetValue(kMachineActionsSection, kMachineActionsKey, L"0");
+    load_machine_actions_setting(config);
+    EXPECT_FALSE(machine_actions_allowed());
 }
 
 TEST_F(SystemProcess, HostQueries) {
