@@ -63,7 +63,9 @@ void fuzz(const Bytes& seed, std::function<void(const R&, std::size_t)> check = 
             R record;
             Ret err = NoError;
             const bool ok = from_bytes(input, record, &err);
-            if (!ok) ASSERT_NE(err, NoError) << "a failed read must leave a code";
+            if (!ok) {
+                ASSERT_NE(err, NoError) << "a failed read must leave a code";
+            }
             if (check) check(record, input.size());
         }
     }
