@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -208,6 +209,33 @@ TEST(HitHistory, SkipFillArmAndOldestFirst) {
     iq.CopyOldest(r2);
     EXPECT_EQ(r2.re, (std::vector<double>{1, 2}));
     EXPECT_EQ(r2.im, (std::vector<double>{-1, -2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The design procedure of the generated sets gives the whole-octave filter's
+// stated poles and gain.
+TEST(OctaveBandFilters, DesignReproducesTheWholeOctaveSections) {
+    const coef::SosBlock d = coef::design_bandpass(11327.1, 22600.6);
+    std::vector<std::pair<double, double>> designed, stated;
+    double gainDesigned = d.inputGain, gainStated = 1.0;
+    for (const coef::Biquad& q : d.sections) {
+        designed.push_back({q.a1, q.a2});
+        gainDesigned *= q.b0;
+    }
+    for (const coef::OctaveSection& q : coef::kOctave1Sections[0].s) {
+        stated.push_back({q.a1, q.a2});
+        gainStated *= q.b0;
+    }
+    std::sort(designed.begin(), designed.end());
+    std::sort(stated.begin(), stated.end());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(designed[i].first, stated[i].first, 1e-5);
+        EXPECT_NEAR(designed[i].second, stated[i].second, 1e-5);
+    }
+    EXPECT_NEAR(gainDesigned / gainStated, 1.0, 1e-4);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(ShippedCoefFiles, HighpassBlocksWithAndWithoutIntegration) {
         const coef::SosBlock hp = as_design(chains::read_coef_block(source_coef_file(chains::kHighpassFile), key));
         EXPECT_NEAR(db(coef::magnitude(hp, key)), -3.0103, 0.01) << key;
         EXPECT_NEAR(coef::magnitude(hp, pass), 1.0, 1e-4) << key;
-        EXPECT_LT(db(coef::magnitude(hp, key / 2)), -47.0) << key;
+        EXPECT_LT(db(coef::magnitude(hp, key / 2)), -23.0) << key;  // order 4
 
         const coef::SosBlock i1 =
             as_design(chains::read_coef_block(source_coef_file(chains::kIntegratingHighpassFile), key));

@@ -183,3 +183,31 @@ TEST(FilterInterpolator, ResampledRequestGoesDownToTheBandRateThenUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edges far below the rate put the poles close to z = 1: the stored sections
+// still pass the band and block DC in plain double arithmetic.
+TEST(IirStage, LowEdgeAtTheTopRateStaysAccurate) {
+    const chains::ModuleContext ctx = source_context();
+    const int rate = 196608, n = 16384;
+    Source src(rate, n);
+    chains::IirStage st;
+    ASSERT_TRUE(st.InitHighpass(&src, 0.5f, 0, ctx));
+    long long t = 0;
+    double peak = 0, dcTail = 0;
+    for (int b = 0; b < 96; ++b) {  // 8 s; the chain counts 3 / 0.5 Hz = 6 s to settle
+        for (int i = 0; i < n; ++i, ++t) src.data[i] = 3.0 + std::sin(2 * M_PI * 10.0 * t / rate);
+        st.Apply();
+        if (b >= 72) {
+            for (int i = 0; i < n; ++i) {
+                peak = std::max(peak, std::fabs(st.Output()[i]));
+                dcTail += st.Output()[i];
+            }
+        }
+    }
+    EXPECT_NEAR(peak, 1.0, 5e-3);
+    EXPECT_NEAR(dcTail / (24.0 * n), 0.0, 2e-3);
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ struct SosBlock {
 
 // Orders of the designs (the section count of a block is five).
 constexpr int kLowpassOrder = 10;
-constexpr int kHighpassOrder = 8;
+constexpr int kHighpassOrder = 4;  // settles within 3 / edge seconds
 constexpr int kBandPrototypeOrder = 5;
 
 // Butterworth low-pass, -3 dB at `edge` Hz, gain 1 at DC. 0 < edge < rate / 2.

@@ -105,12 +105,12 @@ bool write_octave_sections(const std::string& path) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
     bool ok = write_file(dir + "/QM7coef/LP.txt", "Low-pass: Butterworth, order 10, -3 dB at the key (rate 65536 Hz).", -1);
-    ok = write_file(dir + "/QM7coef/HP.txt", "High-pass: Butterworth, order 8, -3 dB at the key (rate 65536 Hz).", 0) && ok;
+    ok = write_file(dir + "/QM7coef/HP.txt", "High-pass: Butterworth, order 4, -3 dB at the key (rate 65536 Hz).", 0) && ok;
     ok = write_file(dir + "/QM7coef/IHP.txt",
-                    "High-pass (Butterworth, order 8, -3 dB at the key) with one integration 1/(j 2 pi f) at 65536 Hz.",
+                    "High-pass (Butterworth, order 4, -3 dB at the key) with one integration 1/(j 2 pi f) at 65536 Hz.",
                     1) && ok;
     ok = write_file(dir + "/QM7coef/IIHP.txt",
-                    "High-pass (Butterworth, order 8, -3 dB at the key) with two integrations 1/(j 2 pi f)^2 at 65536 Hz.",
+                    "High-pass (Butterworth, order 4, -3 dB at the key) with two integrations 1/(j 2 pi f)^2 at 65536 Hz.",
                     2) && ok;
     ok = write_octave_sections(dir + "/octave_sections.cpp") && ok;
     return ok ? 0 : 1;
