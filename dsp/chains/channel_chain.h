@@ -45,7 +45,7 @@ public:
     const std::vector<std::shared_ptr<VornBranch>>& Branches() const { return branches_; }
     const std::vector<std::shared_ptr<ZoomMixer>>& Zooms() const { return zooms_; }
 
-    // Input-side stage (null before Init); a plain Stage over a caller's array.
+    // The chain's input: a stage over the module's array of the channel.
     class RootStage : public Stage {
     public:
         void Bind(double* data, int n) {

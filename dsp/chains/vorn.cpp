@@ -105,11 +105,10 @@ bool VornProcessor::Init(Stage* in, int k) {
     minPos_ = maxPos_ = 0;
     window.divider = k;
     apply_rate_change(*this, k, true);
-    // Two values per complete window of 2k samples; a partial window at the
-    // end of a block is finished in the next one, so a block may carry one
-    // pair more than capacity / k only if the capacity allowed it: size for it.
+    // Two values per complete window of 2k samples. A window left open at the
+    // end of one block completes in the next, so a block whose length is not
+    // a multiple of 2k can give one pair more than length / k values.
     Allocate(in->capacity / k + 2);
-    capacity = in->capacity / k + 2;
     length = in->length / k;
     ready = true;
     return true;
