@@ -1,5 +1,7 @@
 #include "platform/system/devices/devcon.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +27,7 @@ std::vector<std::string> lines_of(const utils::UtilsError& e) {
 class SystemDevcon : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("k2_sys_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = fs::path(::testing::TempDir()) / ("k2_sys_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         sys_ = (root_ / "sys").string();
         Port("ttyS0", "devices/platform/serial8250", {});

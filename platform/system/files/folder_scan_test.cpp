@@ -1,5 +1,7 @@
 #include "platform/system/files/folder_scan.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,7 @@ namespace {
 
 fs::path fresh_dir(const std::string& tag) {
     const fs::path p = fs::path(::testing::TempDir()) /
-                       ("k2_" + tag + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                       ("k2_" + tag + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
     return p;

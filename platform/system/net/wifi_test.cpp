@@ -17,7 +17,7 @@ namespace {
 
 fs::path fresh_dir(const std::string& tag) {
     const fs::path p = fs::path(::testing::TempDir()) /
-                       ("k2_" + tag + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                       ("k2_" + tag + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
