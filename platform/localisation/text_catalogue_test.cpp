@@ -9,7 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/params/exceptions.h"
+#include "core/params/typed_params.h"
 #include "core/ret.h"
+#include "core/sensors/sensor.h"
 #include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
@@ -281,6 +284,62 @@ TEST_F(LocalisationTest, TranslatableTextsFollowTheirEntries) {
     EXPECT_EQ(t.hits.Current(), L"Hits");
     EXPECT_EQ(t.integrator.Current(), L"integrator");
     EXPECT_EQ(t.octave1_3.Current(), L"1/3");
+}
+
+// A parameter that accepts only positive values, as the limit checks of
+// the measurement parameters do.
+class PositiveParam : public ParamDstUFloatTempl<float> {
+public:
+    explicit PositiveParam(float* d) : ParamDstUFloatTempl<float>(d, NumberFormat{}) {}
+    CString GetName() const override { return L"Danger"; }
+    float GetDefault() const override { return 1.0f; }
+    void Check(const float& v) const override { check_greater(*this, v, 0.0f); }
+    VariableList GetAllowedValues() const override { return {}; }
+};
+
+CString refusal(const PositiveParam& p, float value) {
+    try {
+        p.Check(value);
+    } catch (const Exceptions::Exception& e) {
+        return e.GetMessage();
+    }
+    return L"accepted";
+}
+
+TEST_F(LocalisationTest, LanguageFileReachesTheTextsCoreShows) {
+    float field = 1.0f;
+    PositiveParam p(&field);
+    EXPECT_EQ(refusal(p, -1.0f), L"Danger: must be greater than 0");
+    EXPECT_EQ(messages_texts().Find(L"MustBeGreater")->target, &param_message_texts().mustBeGreater);
+
+    const std::wstring path = WriteLanguageFile("cs.txt",
+        L"[Common]\r\non=zap\r\nyes=ano\r\n\r\n"
+        L"[RunupGlobalsTimeUnits]\r\nminutes=minuty\r\n\r\n"
+        L"[Messages]\r\nInvalidText=neplatn\u00FD text\r\nMustBeGreater=mus\u00ED b\u00FDt v\u011Bt\u0161\u00ED ne\u017E\r\n\r\n"
+        L"[SensorDlg]\r\nType=Typ\r\nwired=kabelov\u00FD\r\n\r\n"
+        L"[MeasDlg]\r\nuser=u\u017Eivatel\r\n\r\n");
+    text_catalogue().Load(path.c_str(), nullptr);
+    EXPECT_EQ(refusal(p, -1.0f), L"Danger: mus\u00ED b\u00FDt v\u011Bt\u0161\u00ED ne\u017E 0");
+    EXPECT_EQ(Exceptions::InvalidText(&p).GetMessage(), L"Danger: neplatn\u00FD text");
+    EXPECT_EQ(Exceptions::InvalidValue(&p).GetMessage(), L"Danger: invalid value");
+
+    // The words core code shows itself, each with its one binding.
+    const struct {
+        const TranslatableText& text;
+        const wchar_t* shown;
+    } words[] = {
+        {param_texts::On(), L"zap"},         {param_texts::Yes(), L"ano"},
+        {param_texts::Off(), L"off"},        {param_texts::Minutes(), L"minuty"},
+        {param_texts::User(), L"u\u017Eivatel"}, {sensor_type_wired_text(), L"kabelov\u00FD"},
+        {sensor_type_wireless_text(), L"wireless"},
+    };
+    for (const auto& w : words) EXPECT_EQ(w.text.Current(), w.shown) << CStringA(w.text.Default()).GetString();
+    EXPECT_EQ(&translatable_texts().minutes, &param_texts::Minutes());
+    EXPECT_TRUE(param_texts::On().Equals(CString(L"on")));  // the English word is still read
+
+    text_catalogue().ResetDefaults();
+    EXPECT_EQ(refusal(p, -1.0f), L"Danger: must be greater than 0");
+    EXPECT_EQ(sensor_type_wired_text().Current(), L"wired");
 }
 
 TEST_F(LocalisationTest, LanguageFileChangesTextsWithoutRestartAndBackAgain) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/params/exceptions.h"
 #include "core/ret.h"
 #include "core/text/text_section.h"
 #include "host/cstring.h"
@@ -540,15 +541,17 @@ struct MessagesTexts : TextSection {
     CString BadParam;
     CString Error;
     CString Warning;
-    CString UnknownConstrain;
-    CString IncompatibleValue;
-    CString InvalidValue;
-    CString InvalidText;
-    CString MustBeGreater;
-    CString MustBeLess;
-    CString MustBeGreaterOrEq;
-    CString MustBeLessOrEq;
-    CString MustBeNotEq;
+    // The validation phrases live in core, where the parameter exceptions
+    // read them; the entries here are those very texts.
+    CString& UnknownConstrain = param_message_texts().unknownConstrain;
+    CString& IncompatibleValue = param_message_texts().incompatibleValue;
+    CString& InvalidValue = param_message_texts().invalidValue;
+    CString& InvalidText = param_message_texts().invalidText;
+    CString& MustBeGreater = param_message_texts().mustBeGreater;
+    CString& MustBeLess = param_message_texts().mustBeLess;
+    CString& MustBeGreaterOrEq = param_message_texts().mustBeGreaterOrEq;
+    CString& MustBeLessOrEq = param_message_texts().mustBeLessOrEq;
+    CString& MustBeNotEq = param_message_texts().mustBeNotEq;
     CString IncorrectChannels;
     CString UnknownDataType;
     CString UnrelatedUnits;

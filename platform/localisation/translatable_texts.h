@@ -1,23 +1,27 @@
 // The words that program code (not a dialog) shows: parameter names, value
 // names, data-type names, validation fragments. Most are bound to an entry of
 // a text section and then show that entry's current text; the rest always
-// show their English default.
+// show their English default. The words that core code shows itself (the
+// parameter words, the sensor kinds) are core's own constants, referred to
+// here so that each word has one constant and one binding.
 #pragma once
 
+#include "core/params/param_texts.h"
+#include "core/sensors/sensor.h"
 #include "core/text/translatable_text.h"
 
 namespace k2210 {
 
 struct TranslatableTexts {
-    TranslatableText user{L"user"};  // MeasDlg "user"
-    TranslatableText undef{L"undef"};  // MeasDlg "undef"
-    TranslatableText on{L"on"};  // Common "on"
-    TranslatableText off{L"off"};  // Common "off"
-    TranslatableText yes{L"yes"};  // Common "yes"
-    TranslatableText no{L"no"};  // Common "no"
+    TranslatableText& user = param_texts::User();  // MeasDlg "user"
+    TranslatableText& undef = param_texts::Undef();  // MeasDlg "undef"
+    TranslatableText& on = param_texts::On();  // Common "on"
+    TranslatableText& off = param_texts::Off();  // Common "off"
+    TranslatableText& yes = param_texts::Yes();  // Common "yes"
+    TranslatableText& no = param_texts::No();  // Common "no"
     TranslatableText revs{L"revs", L"shortcut for revolutions"};  // Common "revs"
-    TranslatableText minutes{L"minutes"};  // RunupGlobalsTimeUnits "minutes"
-    TranslatableText seconds{L"seconds"};  // RunupGlobalsTimeUnits "seconds"
+    TranslatableText& minutes = param_texts::Minutes();  // RunupGlobalsTimeUnits "minutes"
+    TranslatableText& seconds = param_texts::Seconds();  // RunupGlobalsTimeUnits "seconds"
     TranslatableText hourShortcut{L"h", L"shortcut for hour (one letter)"};  // Common "hourShortcut"
     TranslatableText minuteShortcut{L"m", L"shortcut for minute (one letter)"};  // Common "minuteShortcut"
     TranslatableText secondShortcut{L"s", L"shortcut for second(one letter)"};  // Common "secondShortcut"
@@ -268,8 +272,8 @@ struct TranslatableTexts {
     TranslatableText sidebandLines{L"Sideband Lines"};  // GraphPropertiesDlg "SidebandLines"
     TranslatableText periodicLines{L"Periodic Lines"};  // GraphPropertiesDlg "PeriodicLines"
     TranslatableText hits{L"Hits"};
-    TranslatableText wired{L"wired"};  // SensorDlg "wired"
-    TranslatableText wireless{L"wireless"};  // SensorDlg "wireless"
+    TranslatableText& wired = sensor_type_wired_text();  // SensorDlg "wired"
+    TranslatableText& wireless = sensor_type_wireless_text();  // SensorDlg "wireless"
 };
 
 // The constants, bound to their sections: the binding sections are built on
