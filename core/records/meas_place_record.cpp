@@ -146,6 +146,11 @@ std::uint32_t MeasPlaceRecord::GetStoredSize() const {
 }
 
 bool MeasPlaceRecord::Write(Stream& stream) const {
+    // What no reader would take back is not written.
+    if (GetGroupCount() > kMaxPlaceGroups) {
+        stream.error = BadArg;
+        return false;
+    }
     BlockWriter w;
     if (!w.Begin(stream, GetStoredSize()) || !w.Write4(std::uint32_t{kPlaceChannels})) return false;
     for (const Sensor& s : sensors)

@@ -170,15 +170,34 @@ TEST(MeasPlaceRecord, DamagedChainsFail) {
 
 TEST(MeasPlaceRecord, TooDeepChainIsRefused) {
     MeasPlaceRecord deep;
-    deep.SetGroupCount(kMaxPlaceGroups + 1);
-    Bytes b = to_bytes(deep);
-    MeasPlaceRecord back;
-    Ret err = NoError;
-    EXPECT_FALSE(from_bytes(b, back, &err));
-    EXPECT_EQ(err, CorruptedData);
     deep.SetGroupCount(kMaxPlaceGroups);
-    EXPECT_TRUE(from_bytes(to_bytes(deep), back));
+    bool ok = false;
+    Bytes b = to_bytes(deep, &ok);
+    ASSERT_TRUE(ok);
+    MeasPlaceRecord back;
+    ASSERT_TRUE(from_bytes(b, back));
     EXPECT_EQ(back.GetGroupCount(), kMaxPlaceGroups);
+
+    // One record more is neither written nor read.
+    deep.SetGroupCount(kMaxPlaceGroups + 1);
+    Ret err = NoError;
+    Bytes out;
+    {
+        StreamMem s;
+        s.AttachVector(&out);
+        EXPECT_FALSE(deep.Write(s));
+        err = s.error;
+    }
+    EXPECT_EQ(err, BadArg);
+    const std::uint32_t one = MeasPlaceRecord::Default().GetStoredSize();
+    Bytes longer = b;
+    put_u32(longer, longer.size() - 4, 1);  // the innermost record gets a next one
+    Bytes extra = to_bytes(MeasPlaceRecord{});
+    longer.insert(longer.end(), extra.begin(), extra.end());
+    for (int i = 0; i < kMaxPlaceGroups; ++i) put_u32(longer, i * one, get_u32(longer, i * one) + one);
+    err = NoError;
+    EXPECT_FALSE(from_bytes(longer, back, &err));
+    EXPECT_EQ(err, CorruptedData);
 }
 
 TEST(ReferenceList, RoundTripAndSize) {
