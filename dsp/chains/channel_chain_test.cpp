@@ -139,23 +139,30 @@ std::vector<long double> reference_decimate(const std::vector<long double>& x, i
 }
 
 TEST(ChannelChain, DecimationTo2048MatchesDirectReference) {
-    const int block = 4096, blocks = 6;
-    ChainFixture fx(65536, block);
-    Stage* out = fx.chain.GetSignal(request(2048));
-    ASSERT_NE(out, nullptr);
-    std::vector<long double> x(block * blocks);
-    for (std::size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.013 * i) + 0.5 * std::cos(0.9 * i + 0.3) + ((i * 7919) % 101) / 101.0 - 0.5;
-    std::vector<double> got;
-    for (int b = 0; b < blocks; ++b) {
-        for (int i = 0; i < block; ++i) fx.block[i] = static_cast<double>(x[b * block + i]);
-        fx.chain.Step();
-        got.insert(got.end(), out->Output(), out->Output() + out->Length());
+    struct Case {
+        int rate, block;
+        std::vector<int> factors;
+    } cases[] = {{65536, 4096, {2, 2, 2, 2, 2}}, {196608, 6144, {3, 2, 2, 2, 2, 2}}};
+    for (const Case& c : cases) {
+        const int block = c.block, blocks = 6;
+        ChainFixture fx(c.rate, block);
+        Stage* out = fx.chain.GetSignal(request(2048));
+        ASSERT_NE(out, nullptr);
+        std::vector<long double> x(block * blocks);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = std::sin(0.013 * i) + 0.5 * std::cos(0.9 * i + 0.3) + ((i * 7919) % 101) / 101.0 - 0.5;
+        std::vector<double> got;
+        for (int b = 0; b < blocks; ++b) {
+            for (int i = 0; i < block; ++i) fx.block[i] = static_cast<double>(x[b * block + i]);
+            fx.chain.Step();
+            got.insert(got.end(), out->Output(), out->Output() + out->Length());
+        }
+        std::vector<long double> ref = x;
+        for (int k : c.factors) ref = reference_decimate(ref, k);
+        ASSERT_EQ(got.size(), ref.size());
+        for (std::size_t i = 0; i < ref.size(); ++i)
+            ASSERT_NEAR(got[i], static_cast<double>(ref[i]), 1e-9) << c.rate << " " << i;
     }
-    std::vector<long double> ref = x;
-    for (int s = 0; s < 5; ++s) ref = reference_decimate(ref, 2);
-    ASSERT_EQ(got.size(), ref.size());
-    for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_NEAR(got[i], static_cast<double>(ref[i]), 1e-9) << i;
 }
 
 // Amplitude of a tone after a stage, measured on the settled tail by
