@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/cstring.h"
+#include "host/ui/types.h"
 #include "host/win_types.h"
 
 // The [RUNUP GLOBALS] settings of the run-up module.
@@ -91,3 +92,17 @@ private:
     int start_ = 0;
     int end_ = 0;
 };
+
+class CDC;
+class CFont;
+
+// The theme values BusyDots paints with (the caller's theme supplies them).
+struct BusyDotsStyle {
+    COLORREF background = 0;
+    COLORREF text = 0;
+    CFont* font = nullptr;  // none: the DC's font
+};
+
+// Fills the rectangle and draws the "Loading" text centred in one line, with
+// the running dots left-aligned one pixel right of it.
+void paint_busy_dots(CDC& dc, const RECT& rect, const BusyDotsStyle& style, const CString& dots);
