@@ -12,6 +12,8 @@
 
 namespace host::ui {
 
+class Image;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -23,6 +25,8 @@ public:
     virtual bool needs_polling() const { return false; }
     // Shows the desktop picture.
     virtual void present(const Surface&) {}
+    // What the display shows now, read back from it (false when the backend cannot).
+    virtual bool read_back(const Surface&, Image&) { return false; }
 };
 
 struct Options {

@@ -79,6 +79,22 @@ public:
         SDL_RenderPresent(ren_);
     }
 
+    bool read_back(const Surface& s, Image& out) override {
+        s.flush();
+        SDL_UpdateTexture(tex_, nullptr, s.row(0), s.width() * 4);
+        SDL_RenderClear(ren_);
+        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(ren_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        Image img(w, h);
+        const bool ok = SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, img.pixels().data(), w * 4) == 0;
+        SDL_RenderPresent(ren_);
+        if (!ok) return false;
+        for (auto& p : img.pixels()) p |= 0xFF000000u;
+        out = std::move(img);
+        return true;
+    }
+
 private:
     void cleanup() {
         if (tex_) SDL_DestroyTexture(tex_);

@@ -1025,6 +1025,7 @@ bool get_one(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
         // Idle: wait for a post, the next timer, or input.
         std::uint64_t next_due = UINT64_MAX;
         for (const auto& t : s.timers) next_due = std::min(next_due, t.due);
+        const std::uint64_t idle_now = host::ui::now_ms();  // before taking the lock: the clock takes it too
         std::unique_lock<std::mutex> lk(s.mu);
         if (!s.queue.empty() || !s.sent.empty() || s.quit) continue;
         if (s.virtual_clock) {
@@ -1042,10 +1043,8 @@ bool get_one(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
             continue;
         }
         auto deadline = clock::now() + std::chrono::hours(24);
-        if (next_due != UINT64_MAX) {
-            const std::uint64_t n2 = host::ui::now_ms();
-            deadline = clock::now() + std::chrono::milliseconds(next_due > n2 ? next_due - n2 : 0);
-        }
+        if (next_due != UINT64_MAX)
+            deadline = clock::now() + std::chrono::milliseconds(next_due > idle_now ? next_due - idle_now : 0);
         if (s.backend && s.backend->needs_polling())
             deadline = std::min(deadline, clock::now() + std::chrono::milliseconds(5));
         s.cv.wait_until(lk, deadline);
