@@ -7,11 +7,11 @@ namespace host::ui::testing {
 
 using detail::sys;
 
-UiTestScope::UiTestScope(int w, int h) {
+UiTestScope::UiTestScope(int w, int h, bool virtual_clock) {
     shutdown();
     {
         std::lock_guard<std::mutex> lk(sys().mu);
-        sys().virtual_clock = true;
+        sys().virtual_clock = virtual_clock;
         sys().virtual_now = 0;
     }
     Options o;

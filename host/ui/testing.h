@@ -17,7 +17,7 @@ namespace host::ui::testing {
 // at the end are destroyed; the queue is emptied.
 class UiTestScope {
 public:
-    explicit UiTestScope(int w = 800, int h = 600);
+    explicit UiTestScope(int w = 800, int h = 600, bool virtual_clock = true);
     ~UiTestScope();
     UiTestScope(const UiTestScope&) = delete;
     UiTestScope& operator=(const UiTestScope&) = delete;

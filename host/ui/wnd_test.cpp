@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -388,6 +389,25 @@ TEST_F(WindowLayer, EditControlTakesCharactersAndKeys) {
     EXPECT_EQ(t, CString(L"z"));
     auto recs = ht::texts(&e);
     ASSERT_NE(ht::find_text(recs, L"z"), nullptr);
+}
+
+TEST(WindowLayerRealClock, TimersAndWorkersWakeABlockedLoop) {
+    ht::UiTestScope ui(100, 100, false);
+    Probe d;
+    ASSERT_TRUE(d.make(nullptr, CRect(0, 0, 10, 10)));
+    d.SetTimer(4, 20);
+    d.on_timer = [](Probe& p, UINT_PTR) { p.EndModalLoop(7); };
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(d.RunModalLoop(), 7);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(15));
+    d.KillTimer(4);
+    d.on_app = [](Probe& p) { p.EndModalLoop(8); };
+    std::thread w([h = d.m_hWnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostMessage(h, WM_APP, 0, 0);
+    });
+    EXPECT_EQ(d.RunModalLoop(), 8);
+    w.join();
 }
 
 }  // namespace
