@@ -1,0 +1,606 @@
+#include "core/buffers/data_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "core/buffers/interval_timer.h"
+#include "core/files/filesystem.h"
+#include "core/io/block.h"
+#include "core/records/cell_names.h"
+#include "core/units/unit_conversion.h"
+
+namespace k2210 {
+
+namespace {
+constexpr std::size_t kChunkValues = 4096;  // doubles per transfer
+}  // namespace
+
+bool ValueLimits::Check(double value) const {
+    const bool valid = markers::is_valid_value(value);
+    switch (kind) {
+        case 0: return true;
+        case 1: return valid && value <= first;
+        case 2: return valid && value >= first;
+        case 4: return valid && value >= first && value <= second;
+        default: return false;
+    }
+}
+
+// --- construction
+
+DataBuffer::DataBuffer() {
+    records_.Clear();
+    header_.Reset();
+    MakeDefaultMeasCell(node_);
+    PointAtOwn();
+    view_ = ViewBuffer{};
+    header_.SetValueCount(GetOwnDefinition().GetValueCount());
+    InitSensors();
+}
+
+DataBuffer::~DataBuffer() {
+    // The concrete class has run CloseOnDestroy; here only the file closes.
+    stream_ = nullptr;
+    file_.Close();
+}
+
+void DataBuffer::CloseOnDestroy() {
+    if (streamBorrowed_) stream_ = nullptr;  // the other buffer's file stays open
+    // A pending write is carried out and an open write sequence closed.
+    if (stream_ != nullptr) {
+        if (writePending_) SaveRecord(true);
+        if (writeSequenceOpen_) {
+            UpdateNodeSummary();
+            ReportNode(0);
+            writeSequenceOpen_ = 0;
+        }
+    }
+    stream_ = nullptr;
+    streamBorrowed_ = false;
+}
+
+void DataBuffer::PointAtOwn() {
+    curHeader_ = &header_;
+    curDefinition_ = &node_.payload.measurement.definition;
+    curSensors_ = &sensors_;
+    curDcSensors_ = &dcSensors_;
+}
+
+void DataBuffer::AttachNode(const CellRecord& node, BufferProject* project) {
+    node_ = node;
+    project_ = project;
+    PointAtOwn();
+    header_.SetValueCount(GetOwnDefinition().GetValueCount());
+    Clear();
+    InitSensors();
+}
+
+// --- base virtual behaviour
+
+const Unit* DataBuffer::GetUnit(int) const { return GetDefinition().GetUnit(); }
+
+std::vector<double> DataBuffer::FitToLines(const std::vector<double>& v) const {
+    std::vector<double> out = v;
+    if (!out.empty())
+        while (out.size() < lines_.size()) out.push_back(out.back());
+    return out;
+}
+
+void DataBuffer::CopyViewFrom(const DataBuffer* other) {
+    if (other != nullptr && other->GetDefinition().type == GetDefinition().type) view_ = other->view_;
+}
+
+bool DataBuffer::CheckAlarms(bool, bool, std::uint32_t*) { return true; }
+
+void DataBuffer::InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const {
+    entry.Set(record.header.GetTime(), record.header.GetSpeed(), DBL_MAX, DBL_MAX, DBL_MAX, record.header.GetStatus());
+}
+
+void DataBuffer::InitSummary(RecordSummary& entry) const {
+    entry.Set(curHeader_->GetTime(), curHeader_->GetSpeed(), DBL_MAX, DBL_MAX, DBL_MAX, curHeader_->GetStatus());
+}
+
+double DataBuffer::GetAbscissaStep() const { return GetDefinition().GetAbscissaStep(); }
+double DataBuffer::GetMeasurementTime() const { return GetDefinition().GetMeasurementTime(); }
+double DataBuffer::GetTotalTime(int mode) const { return GetDefinition().GetTotalTime(mode); }
+double DataBuffer::GetAverageStep(int mode) const { return GetDefinition().GetAverageStep(mode); }
+
+// --- live state
+
+void DataBuffer::Clear() {
+    hasValue_ = exportPending_ = writePending_ = saveRequested_ = 0;
+    changed_ = 1;
+    curHeader_->SetAverages(0);
+    curHeader_->SetStatus(0);
+    curHeader_->Set<std::int32_t>(RecordHeader::kElapsed, 0);
+    if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
+    Reset();
+}
+
+std::int32_t DataBuffer::GetSpeedCorrectedCount() const {
+    if (!hasValue_) return 0;
+    const double speed = curHeader_->GetSpeed();
+    const std::int32_t fallback = (view_.maximum - view_.minimum) / 20;
+    if (!(speed > 0.0) || !(view_.step > 0.0)) return fallback;
+    double steps;
+    if (kind_ == AxisFrequency || kind_ == AxisOrder || kind_ == AxisOctave) steps = speed / view_.step;
+    else if (kind_ == AxisTime || kind_ == AxisQuefrency) steps = (1.0 / speed) / view_.step;
+    else return fallback;
+    if (!std::isfinite(steps) || std::fabs(steps) > 2e9) return fallback;
+    return static_cast<std::int32_t>(std::lround(steps));
+}
+
+// --- sensors
+
+void DataBuffer::InitSensors() {
+    sensors_.resize(GetOwnDefinition().GetAcChannels().size());
+    dcSensors_.resize(GetOwnDefinition().GetDcChannels().size());
+}
+
+const Sensor& DataBuffer::GetSensor(std::size_t i) const {
+    static const Sensor fallback;
+    return i < curSensors_->size() ? (*curSensors_)[i] : fallback;
+}
+
+const DcSensor& DataBuffer::GetAuxSensor(std::size_t i) const {
+    static const DcSensor fallback;
+    return i < curDcSensors_->size() ? (*curDcSensors_)[i] : fallback;
+}
+
+const Unit& DataBuffer::GetSensorUnit(std::size_t i) const {
+    static const Unit empty;
+    return i < curSensors_->size() ? (*curSensors_)[i].GetUnit() : empty;
+}
+
+void DataBuffer::SetSensor(std::size_t i, const Sensor& sensor) {
+    if (i < sensors_.size()) sensors_[i] = sensor;
+}
+
+void DataBuffer::SetAuxSensor(std::size_t i, const DcSensor& sensor) {
+    if (i < dcSensors_.size()) dcSensors_[i] = sensor;
+}
+
+bool is_force_sensor_pair(const Sensor& a, const Sensor& b) {
+    static const Unit g{8, 4};
+    auto acceleration = [](const Sensor& s) { return units_compatible(&s.GetUnit(), &g, true, true); };
+    auto force = [](const Sensor& s) { return s.GetUnit().GetQuantity() == QuantityForce; };
+    return (acceleration(a) && force(b)) || (force(a) && acceleration(b));
+}
+
+bool DataBuffer::HasForceSensorPair() const {
+    return curSensors_->size() >= 2 && is_force_sensor_pair((*curSensors_)[0], (*curSensors_)[1]);
+}
+
+// --- arrays
+
+std::size_t DataBuffer::GetArrayCount(bool arraysOnly) const {
+    if (arraysOnly) return arrays_.size() + secondArrays_.size();
+    if (!summary_) return 0;
+    return CountScalars() + (IsApsLike() ? 1 : 0);
+}
+
+double* DataBuffer::GetArray(std::size_t i) const {
+    double* p = nullptr;
+    if (i < arrays_.size()) p = arrays_[i];
+    else if (i - arrays_.size() < secondArrays_.size()) p = secondArrays_[i - arrays_.size()];
+    return p == nullptr ? nullptr : p + arrayOffset_;
+}
+
+std::vector<double> DataBuffer::GetSummaryColumn(std::size_t i) const {
+    if (!summary_) return {};
+    if (IsApsLike()) {
+        const std::size_t speedColumn = arrays_.size();
+        if (i == speedColumn) {
+            std::vector<double> speeds;
+            for (std::uint32_t r = 0; r < summary_->GetCount(); ++r) speeds.push_back(summary_->GetRow(r)->speed);
+            return speeds;
+        }
+        if (i > speedColumn) --i;
+    }
+    return summary_->GetColumn(static_cast<std::uint32_t>(i));
+}
+
+// --- statistics, summary, alarms
+
+void DataBuffer::ResetStatistics(std::uint32_t first, std::uint32_t second, std::uint8_t mode) {
+    statistics_.reset();
+    statisticsMode_ = mode;
+    if (GetScalarCount() != 0) {
+        statistics_ = std::make_unique<StatAccumulator>();
+        statistics_->Size(first, second, GetScalarCount());
+    }
+}
+
+void DataBuffer::ResetSummary(std::uint32_t) {
+    summary_.reset();
+    if (CountScalars() == 0) return;
+    summary_ = std::make_unique<StatAccumulator>();
+    const std::uint64_t start = records_.Empty() ? 0 : records_.records.front().GetTime();
+    summary_->Size(1, static_cast<std::uint32_t>(records_.Count()), CountScalars(), start);
+    UpdateSummary();
+}
+
+bool DataBuffer::LinkSource(DataBuffer* other) {
+    linked_ = (other != nullptr && other->alarmLimits_ != nullptr) ? other : nullptr;
+    return linked_ != nullptr;
+}
+
+bool DataBuffer::CheckLinkedAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
+    if (linked_ == nullptr) return false;
+    return !linked_->CheckAlarms(ignoreIcp, ignoreOverload, status);
+}
+
+namespace {
+bool check_status(const RecordHeader& h, bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
+    const std::uint32_t s = h.GetStatus();
+    std::uint32_t dummy = 0;
+    std::uint32_t& out = status != nullptr ? *status : dummy;
+    if (status_has_alarm(ignoreIcp, ignoreOverload, true, s)) {
+        out |= status_bits::kHoldsErrors;
+        return false;
+    }
+    out |= s & status_bits::kStateBits;
+    return (s & status_bits::kStateBits) != 0;
+}
+}  // namespace
+
+bool DataBuffer::CheckAlarmSetLimits(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
+    if (alarmSet_ == nullptr) return false;
+    std::lock_guard g(alarmSet_->lock_);
+    return check_status(alarmSet_->GetHeader(), ignoreIcp, ignoreOverload, status);
+}
+
+bool DataBuffer::CheckStatusAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
+    std::lock_guard g(lock_);
+    return check_status(GetHeader(), ignoreIcp, ignoreOverload, status);
+}
+
+// --- value streams
+
+bool DataBuffer::WriteDoubles(Stream& stream, const double* values, std::size_t n) {
+    std::uint8_t chunk[kChunkValues * 8];
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t k = std::min(kChunkValues, n - done);
+        for (std::size_t i = 0; i < k; ++i) block_detail::Encode(values[done + i], chunk + 8 * i);
+        if (!stream.Write(chunk, static_cast<std::uint32_t>(8 * k))) return false;
+        done += k;
+    }
+    return true;
+}
+
+bool DataBuffer::ReadDoubles(Stream& stream, double* values, std::size_t n) {
+    std::uint8_t chunk[kChunkValues * 8];
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t k = std::min(kChunkValues, n - done);
+        if (!stream.Read(chunk, static_cast<std::uint32_t>(8 * k))) return false;
+        for (std::size_t i = 0; i < k; ++i) values[done + i] = block_detail::Decode<double>(chunk + 8 * i);
+        done += k;
+    }
+    return true;
+}
+
+const RecordInfo* DataBuffer::SeekRecord(int index, std::int64_t need) {
+    const RecordInfo* r = records_.At(index);
+    if (r == nullptr || stream_ == nullptr) return nullptr;
+    if (need < 0 || need > r->header.GetDataSize()) {
+        stream_->error = CorruptedData;
+        return nullptr;
+    }
+    return stream_->Seek(r->dataPos) ? r : nullptr;
+}
+
+// --- record file and record list
+
+bool DataBuffer::OpenDataFile(const std::wstring& dataFolder, const std::wstring& projectFolder) {
+    CloseDataFile();
+    fileError_ = NoError;
+    folder_ = projectFolder;
+    const std::wstring path = DataFileIn(dataFolder, GetCellNumber());
+    if (!file_exists(path)) return true;  // no records yet
+    if (!file_.OpenReadWrite(path.c_str())) {
+        fileError_ = file_.error != NoError ? file_.error : Read;
+        return false;
+    }
+    stream_ = &file_;
+    streamBorrowed_ = false;
+    if (!records_.Load(file_, GetOwnDefinition(), sensors_, dcSensors_, static_cast<std::int32_t>(GetCellNumber()))) {
+        fileError_ = file_.error != NoError ? file_.error : CorruptedData;
+        return false;
+    }
+    return true;
+}
+
+bool DataBuffer::OpenDataFileForAppend(const std::wstring& dataFolder) {
+    writePending_ = 0;
+    writeSequenceOpen_ = 0;
+    const std::wstring path = DataFileIn(dataFolder, GetCellNumber());
+    if (!file_.OpenAppend(path.c_str())) {
+        fileError_ = file_.error;
+        stream_ = nullptr;
+        return false;
+    }
+    stream_ = &file_;
+    streamBorrowed_ = false;
+    return true;
+}
+
+void DataBuffer::AttachStream(Stream* stream) {
+    stream_ = stream;
+    streamBorrowed_ = stream != nullptr && stream != &file_;
+    writeSequenceOpen_ = 0;
+}
+
+void DataBuffer::CloseDataFile() {
+    records_.Clear();
+    FlushPending();
+    PointAtOwn();
+    header_.SetValueCount(GetOwnDefinition().GetValueCount());
+}
+
+void DataBuffer::FlushPending() {
+    if (writePending_ && stream_ != nullptr) SaveRecord(true);
+    if (writeSequenceOpen_) {
+        UpdateNodeSummary();
+        ReportNode(0);
+        writeSequenceOpen_ = 0;
+    }
+    if (!streamBorrowed_) file_.Close();
+    stream_ = nullptr;
+    streamBorrowed_ = false;
+}
+
+bool DataBuffer::SelectRecord(int index) {
+    RecordInfo* r = records_.At(index);
+    if (r == nullptr) {
+        hasValue_ = 0;
+        return false;
+    }
+    curHeader_ = &r->header;
+    curDefinition_ = &r->definition;
+    curSensors_ = &r->sensors;
+    curDcSensors_ = &r->dcSensors;
+    const std::int32_t n = r->header.GetValueCount();
+    // The count comes from the file: it must fit the record's stored bytes
+    // before anything is sized by it.
+    if (n < 0 || GetMinStoredSize(n) > r->header.GetDataSize()) {
+        if (stream_ != nullptr) stream_->error = CorruptedData;
+        fileError_ = CorruptedData;
+        Reset();
+        hasValue_ = 0;
+        return false;
+    }
+    Resize(static_cast<std::uint32_t>(n));
+    const bool ok = ReadRecord(index);
+    Refresh();
+    hasValue_ = ok ? 1 : 0;
+    return ok;
+}
+
+bool DataBuffer::SelectRecordAt(std::uint64_t time) {
+    records_.Find(time);
+    if (records_.found) {
+        if (records_.At(records_.index) == nullptr) {
+            hasValue_ = 0;
+            return false;
+        }
+        return SelectRecord(records_.index);
+    }
+    hasValue_ = 0;
+    PointAtOwn();
+    header_.SetValueCount(GetOwnDefinition().GetValueCount());
+    Clear();
+    return false;
+}
+
+bool DataBuffer::ReadRawRecord(int index, RecordDataReader& reader) {
+    const RecordInfo* r = records_.At(index);
+    if (r == nullptr || stream_ == nullptr) return false;
+    return reader.Read(r, *stream_);
+}
+
+bool DataBuffer::GetCurrentRecord(int& index, int& before, int& after) const {
+    if (records_.found) {
+        index = records_.index;
+        return true;
+    }
+    index = -1;
+    before = records_.before;
+    after = records_.after;
+    return false;
+}
+
+bool DataBuffer::IsNewerThan(std::uint64_t& time) {
+    std::lock_guard g(lock_);
+    if (!hasValue_) return false;
+    const std::uint64_t t = curHeader_->GetSecondTime();
+    if (t == time) return false;
+    time = t;
+    return true;
+}
+
+// --- records of a running measurement
+
+bool DataBuffer::BeginRecord(const RecordHeader& source, bool save, bool countAverage) {
+    header_ = source;
+    if (countAverage && header_.GetAverages() == 0) header_.SetAverages(1);
+    const std::int32_t averages = header_.GetAverages();
+    header_.bytes[RecordHeader::kAveragesByte] = static_cast<std::uint8_t>(averages >= 0 && averages < 256 ? averages : 255);
+    ++recordCounter_;
+    hasValue_ = 1;
+    changed_ = 1;
+    saveRequested_ = save ? 1 : 0;
+    if (statistics_ && save) {
+        if (statisticsMode_ != 0 && header_.GetStatus() != 0) statistics_->Clear();
+        else UpdateStatistics();
+    }
+    if (stream_ == nullptr) {
+        exportPending_ = 1;
+        return true;
+    }
+    return SaveRecord(save);
+}
+
+void DataBuffer::MarkNewRecord() {
+    ++recordCounter_;
+    hasValue_ = 1;
+    changed_ = 1;
+    saveRequested_ = 1;
+}
+
+bool DataBuffer::FinishFailedWrite(std::int64_t position) {
+    // Leave the file as it was before the record and raise the global flag.
+    if (position >= 0 && stream_ != nullptr) {
+        stream_->Truncate(position);
+        stream_->Seek(position);
+    }
+    save_trigger().SetWriteError(true);
+    return false;
+}
+
+bool DataBuffer::SaveRecord(bool now) {
+    if (!now) {
+        writePending_ = 1;
+        return true;
+    }
+    if (stream_ == nullptr) return false;
+    const std::int64_t start = stream_->GetPosition();
+    const std::int64_t size = GetByteSize(header_.GetValueCount());
+    if (size < 0 || size > INT32_MAX) return FinishFailedWrite(start);
+    header_.SetDataSize(static_cast<std::int32_t>(size));
+    std::int64_t bytes = 0;
+    if (writeSequenceOpen_) {
+        if (!header_.Write(*stream_)) return FinishFailedWrite(start);
+        bytes = RecordHeader::kSize;
+    } else {
+        bytes = write_record_head(*stream_, header_, GetOwnDefinition(), sensors_, dcSensors_, nullptr);
+        if (bytes == 0) return FinishFailedWrite(start);
+    }
+    const std::int64_t values = WriteValues(*stream_);
+    if (values != size) return FinishFailedWrite(start);
+    writeSequenceOpen_ = 1;
+    save_trigger().AddBytes(static_cast<std::uint64_t>(bytes + values));
+    writePending_ = 0;
+    return true;
+}
+
+bool DataBuffer::ExportToFile(const std::wstring& dataFolder, std::uint64_t recordTime,
+                              const std::wstring& projectFolder) {
+    folder_ = projectFolder;
+    if (!(node_.payload.measurement.valid && exportPending_ && hasValue_)) return true;
+    // Unbuffered, so that cutting a failed record off really restores the file.
+    StreamFile file;
+    const std::wstring path = DataFileIn(dataFolder, GetCellNumber());
+    if (!file.OpenAppend(path.c_str())) {
+        fileError_ = file.error;
+        return false;  // the export stays pending
+    }
+    const std::int64_t size = GetByteSize(header_.GetValueCount());
+    const std::int64_t length = file.GetSize();
+    bool ok = size >= 0 && size <= INT32_MAX && length >= 0;
+    if (ok) {
+        header_.SetDataSize(static_cast<std::int32_t>(size));
+        header_.SetTime(recordTime);
+        if (header_.GetSecondTime() == 0) header_.SetSecondTime(recordTime);
+        ok = write_record_head(file, header_, GetOwnDefinition(), sensors_, dcSensors_, nullptr) != 0 &&
+             WriteValues(file) == size;
+    }
+    if (ok) {
+        UpdateNodeSummary();
+        exportPending_ = 0;
+    } else {
+        fileError_ = file.error != NoError ? file.error : Write;
+        if (length >= 0) file.Truncate(length);
+        save_trigger().SetWriteError(true);
+    }
+    ReportNode(0);
+    file.Close();
+    return ok;
+}
+
+bool DataBuffer::DeleteLastRecord(std::uint64_t recordTime, const std::wstring& projectFolder) {
+    if (records_.Empty() || records_.records.back().GetTime() != recordTime) return true;
+    const RecordInfo& last = records_.records.back();
+    if (stream_ == nullptr || !stream_->Truncate(last.headerPos)) return false;
+    const FILETIME ft = host::u64_to_filetime(last.GetTime());
+    delete_dir_ret(ImagePath(projectFolder, GetCellNumber(), ft), nullptr);
+    delete_dir_ret(RecordPath(projectFolder, GetCellNumber(), ft), nullptr);
+    nodeState_ = 0;
+    lastReading_ = RecordSummary{};
+    lastReading_.complete = 1;
+    records_.records.pop_back();
+    records_.ResetSearch();
+    PointAtOwn();
+    const int n = records_.Count();
+    if (n >= 2) {
+        InitSummaryFromRecord(previousReading_, records_.records[static_cast<std::size_t>(n - 2)]);
+        hasPreviousReading_ = true;
+    }
+    if (n >= 1) InitSummaryFromRecord(lastReading_, records_.records.back());
+    ReportNode(0);
+    return true;
+}
+
+// --- node and definition
+
+void DataBuffer::ReportNode(int flag) {
+    if (project_ != nullptr) project_->UpdateNode(node_, flag);
+}
+
+void DataBuffer::SetDefinition(const DataCellTypeParam& definition, bool force) {
+    const DataCellTypeParam current = GetOwnDefinition();
+    if (!DataCellTypeParam::IsSameForBuffer(definition, current)) return;
+    const bool mustClear = !force && !current.IsSameMeasurement(definition);
+    node_.payload.measurement.definition = definition;
+    const std::int32_t n = definition.GetValueCount();
+    if (mustClear || n != header_.GetValueCount()) {
+        header_.SetValueCount(n);
+        Clear();
+    }
+    ReportNode(1);
+}
+
+void DataBuffer::SetNode(const char* name, std::uint32_t codePage) {
+    node_.SetName(name, codePage);
+    ReportNode(1);
+}
+
+void DataBuffer::MarkNodeMeasured() {
+    nodeState_ = 1;
+    ReportNode(0);
+}
+
+void DataBuffer::RefreshNodeFromProject() {
+    if (project_ == nullptr) return;
+    const CellRecord* other = project_->FindNode(GetCellNumber());
+    if (other != nullptr && other->GetKind() == Measurement &&
+        other->payload.measurement.definition.type == GetOwnDefinition().type)
+        node_ = *other;
+}
+
+void DataBuffer::UpdateNodeSummary() {
+    if (!hasValue_) return;
+    nodeState_ = curHeader_->GetStatus() != 0 ? 3 : 1;
+    hasPreviousReading_ = lastReading_.IsComplete() && markers::is_valid_value(lastReading_.values[0]);
+    if (hasPreviousReading_) previousReading_ = lastReading_;
+    InitSummary(lastReading_);
+}
+
+bool DataBuffer::NeedsLiveSummary() const {
+    if (!lastReading_.IsComplete()) return true;
+    return hasValue_ && curHeader_->GetTime() == lastReading_.time;
+}
+
+bool DataBuffer::StoreNode() {
+    if (project_ == nullptr) return false;
+    return project_->SaveNode(node_, !NeedsLiveSummary());
+}
+
+bool DataBuffer::HasSameAverageCount() const {
+    if (!hasValue_) return true;
+    const std::uint32_t* numAvg = GetOwnDefinition().NumAvgField();
+    if (numAvg != nullptr && static_cast<std::int64_t>(*numAvg) == curHeader_->GetAverages()) return true;
+    return saveRequested_ != 0;
+}
+
+}  // namespace k2210

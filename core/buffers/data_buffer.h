@@ -1,0 +1,317 @@
+// The result container of one measurement. The processor writes the newest
+// result into it under its lock; graphs, exports and online cells read it
+// under the same lock; it stores its results as records in the cell's data
+// file and reads them back. Each data type has its own subclass, which owns
+// the typed value storage; the base owns the node copy, the current record
+// header, the lock, the data file with its record index, the statistics and
+// summary accumulators, the alarm links and the view window.
+//
+// Lock order: a buffer's lock before the save trigger's lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/buffers/compact_buffer.h"
+#include "core/buffers/record_header.h"
+#include "core/buffers/stat_accumulator.h"
+#include "core/buffers/view_buffer.h"
+#include "core/datafile/record_info.h"
+#include "core/io/stream.h"
+#include "core/records/cell_record.h"
+#include "host/sync.h"
+
+namespace k2210 {
+
+// Abscissa kinds.
+enum BufferAxis : std::int32_t { AxisNone = 0, AxisTime = 1, AxisFrequency = 2, AxisOrder = 3, AxisOctave = 4,
+                                 AxisQuefrency = 5 };
+
+// The alarm setting of one value: kind 0 none, 1 upper, 2 lower, 4 window.
+struct ValueLimits {
+    std::int32_t kind = 0;
+    double first = 0.0;
+    double second = 0.0;
+    bool Check(double value) const;
+};
+
+// The summary of one reading kept with the node: time, speed, three values
+// and the status; `complete` holds the completeness flags 1 and 2.
+struct RecordSummary {
+    std::uint64_t time = 0;
+    double speed = 0.0;
+    double values[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    std::uint32_t status = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t complete = 0;
+    void Set(std::uint64_t t, double s, double v0, double v1, double v2, std::uint32_t st) {
+        time = t;
+        speed = s;
+        values[0] = v0;
+        values[1] = v1;
+        values[2] = v2;
+        status = st;
+        kind = 3;
+        complete = 3;
+    }
+    bool IsComplete() const { return (complete & 3) == 3; }
+};
+
+// What a buffer reports to the project it belongs to; set from the project
+// layer, absent for free buffers.
+class BufferProject {
+public:
+    virtual ~BufferProject() = default;
+    virtual void UpdateNode(const CellRecord& node, int flag) = 0;
+    virtual bool SaveNode(const CellRecord& node, bool complete) = 0;
+    // The project's copy of a cell, or null.
+    virtual const CellRecord* FindNode(std::uint32_t cellNumber) = 0;
+};
+
+class DataBuffer {
+public:
+    DataBuffer(const DataBuffer&) = delete;
+    DataBuffer& operator=(const DataBuffer&) = delete;
+
+    // --- virtual operations, in their fixed order
+    virtual bool IsFresp() const { return false; }
+    virtual ~DataBuffer();
+    virtual bool IsBinary() const { return false; }
+    virtual std::vector<double*> GetArrays() const { return arrays_; }
+    virtual std::int32_t GetExtraSize() const { return 0; }
+    virtual bool WriteExtra(Stream&) { return true; }
+    virtual const Unit* GetUnit(int channel) const;
+    virtual std::vector<double> FitToLines(const std::vector<double>& v) const;
+    virtual void Resize(std::uint32_t n) = 0;
+    // Bytes `n` values take in the data file (64-bit, so no count wraps).
+    virtual std::int64_t GetByteSize(std::int64_t n) const = 0;
+    virtual void ExportValues(DataBufferOld& compact) = 0;
+    virtual void ImportValues(DataBufferOld& compact) = 0;
+    virtual std::uint32_t GetExportSize(const DataBufferOld& compact) const { return compact.GetByteSize(); }
+    virtual double* GetData() { return nullptr; }
+    virtual void Refresh() {}
+    virtual void Reset() {}
+    // Bytes written, 0 on failure.
+    virtual std::int64_t WriteValues(Stream& stream) = 0;
+    // False when the record cannot be read; the values then hold no value.
+    virtual bool ReadRecord(int index) = 0;
+    virtual void CopyViewFrom(const DataBuffer* other);
+    virtual bool IsStorable() const { return true; }
+    virtual std::uint32_t GetScalarCount() const { return 0; }
+    virtual void UpdateStatistics() {}
+    std::uint32_t CountScalars() const { return GetScalarCount(); }
+    virtual void UpdateSummary() {}
+    virtual bool SetAlarmLimits(const ValueLimits*) { return false; }
+    virtual bool CheckAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
+    virtual void InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const;
+    virtual void InitSummary(RecordSummary& entry) const;
+    virtual const double* GetDisplayData() const { return nullptr; }
+    virtual std::int32_t GetDisplayCount() const { return 0; }
+    virtual bool HasAxis() const { return false; }
+    virtual std::int32_t GetAxisLength() const { return 0; }
+    virtual double GetAbscissaStep() const;
+    virtual double GetAbscissaStart() const { return 0.0; }
+    virtual bool IsDensity() const { return false; }
+    virtual bool HasSingleValue() const { return false; }
+    virtual std::uint32_t GetSummaryCount() const { return summary_ ? summary_->GetCount() : 0; }
+    virtual const StatAccumulator::Row* GetSummary() const { return summary_ ? summary_->GetRow(0) : nullptr; }
+    virtual bool HasMinMax() const { return false; }
+    virtual double GetMin() const { return 0.0; }
+    virtual double GetMax() const { return 0.0; }
+    virtual double GetMeasurementTime() const;
+    virtual double GetTotalTime(int averagingMode) const;
+    virtual double GetAverageStep(int averagingMode) const;
+    virtual bool IsApsLike() const { return false; }
+
+    // --- lock
+    void Lock() { lock_.Lock(); }
+    void Unlock() { lock_.Unlock(); }
+    CCriticalSection& GetLock() { return lock_; }
+
+    // --- live state
+    void Clear();
+    bool HasValue() const { return hasValue_ != 0; }
+    bool IsChanged() const { return changed_ != 0; }
+    void ClearChanged() { changed_ = 0; }
+    bool IsExportPending() const { return exportPending_ != 0; }
+    bool IsWritePending() const { return writePending_ != 0; }
+    bool IsSaveRequested() const { return saveRequested_ != 0; }
+    std::int32_t GetRecordCounter() const { return recordCounter_; }
+    std::int32_t GetKind() const { return kind_; }
+    std::uint32_t GetComponentId(std::size_t i) const { return i < componentIds_.size() ? componentIds_[i] : 0; }
+    const std::vector<std::uint32_t>& GetComponentIds() const { return componentIds_; }
+    std::int32_t GetSpeedCorrectedCount() const;
+
+    // --- header, definition, node
+    RecordHeader& GetHeader() { return *curHeader_; }
+    const RecordHeader& GetHeader() const { return *curHeader_; }
+    RecordHeader& GetOwnHeader() { return header_; }
+    const DataCellTypeParam& GetDefinition() const { return *curDefinition_; }
+    const DataCellTypeParam& GetOwnDefinition() const { return node_.payload.measurement.definition; }
+    CellRecord& GetNode() { return node_; }
+    const CellRecord& GetNode() const { return node_; }
+    MeasRecord& GetMeasRecord() { return node_.payload.measurement; }
+    std::uint32_t GetCellNumber() const { return node_.id; }
+    std::int32_t GetValueCount() const { return curHeader_->GetValueCount(); }
+    void SetProject(BufferProject* project) { project_ = project; }
+    BufferProject* GetProject() const { return project_; }
+    const std::wstring& GetFolderName() const { return folder_; }
+    ViewBuffer& GetView() { return view_; }
+    std::uint8_t GetNodeState() const { return nodeState_; }
+    RecordSummary& GetLastReading() { return lastReading_; }
+    RecordSummary& GetPreviousReading() { return previousReading_; }
+    bool HasPreviousReading() const { return hasPreviousReading_; }
+
+    // --- sensors
+    void InitSensors();
+    const Sensor& GetSensor(std::size_t i) const;
+    const DcSensor& GetAuxSensor(std::size_t i) const;
+    const Unit& GetSensorUnit(std::size_t i) const;
+    void SetSensor(std::size_t i, const Sensor& sensor);
+    void SetAuxSensor(std::size_t i, const DcSensor& sensor);
+    bool HasForceSensorPair() const;
+
+    // --- arrays
+    std::size_t GetArrayCount(bool arraysOnly) const;
+    double* GetArray(std::size_t i) const;
+    std::uint8_t* GetFirstArray() const { return flagArrays_.empty() ? nullptr : flagArrays_[0]; }
+    std::vector<double> GetSummaryColumn(std::size_t i) const;
+    std::vector<std::pair<double, double>>& GetLines() { return lines_; }
+    std::pair<double*, std::int32_t> GetAuxPair(int i) const { return auxPairs_[i & 1]; }
+
+    // --- statistics, summary, alarms
+    void ResetStatistics(std::uint32_t first, std::uint32_t second, std::uint8_t mode);
+    void ResetSummary(std::uint32_t parameter);
+    const StatAccumulator* GetStatistics() const { return statistics_.get(); }
+    bool LinkSource(DataBuffer* other);
+    void SetAlarmSet(DataBuffer* buffer) { alarmSet_ = buffer; }
+    bool CheckLinkedAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
+    bool CheckAlarmSetLimits(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
+    bool CheckStatusAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
+    bool HasAlarmLimits() const { return alarmLimits_ != nullptr && alarmLimits_->kind != 0; }
+    void SetFixedSpeed(bool on, double speed) {
+        fixedSpeedFlag_ = on ? 1 : 0;
+        fixedSpeed_ = speed;
+    }
+    double GetSpeed() const { return fixedSpeedFlag_ ? fixedSpeed_ : curHeader_->GetSpeed(); }
+
+    // --- record file and record list
+    // Opens the cell's data file and indexes it. A missing file means no
+    // records yet (true); a file that exists but cannot be opened or read is
+    // reported (false, the reason in GetFileError).
+    bool OpenDataFile(const std::wstring& dataFolder, const std::wstring& projectFolder);
+    bool OpenDataFileForAppend(const std::wstring& dataFolder);
+    // Writes records to a stream the caller keeps open (not owned).
+    void AttachStream(Stream* stream);
+    void CloseDataFile();
+    void FlushPending();
+    bool IsFileOpen() const { return stream_ != nullptr; }
+    Ret GetFileError() const { return fileError_; }
+    const RecordInfoList& GetRecords() const { return records_; }
+    int GetRecordCount() const { return records_.Count(); }
+    bool SelectRecord(int index);
+    bool SelectRecordAt(std::uint64_t time);
+    bool ReadRawRecord(int index, RecordDataReader& reader);
+    void GetRecordTimes(std::uint64_t& first, std::uint64_t& last) const { records_.GetTimeRange(first, last); }
+    void FindRecordByTime(std::uint64_t time) { records_.Find(time); }
+    bool GetCurrentRecord(int& index, int& before, int& after) const;
+    bool IsNewerThan(std::uint64_t& time);
+
+    // --- records of a running measurement
+    bool BeginRecord(const RecordHeader& source, bool save, bool countAverage);
+    void MarkNewRecord();
+    bool SaveRecord(bool now);
+    bool ExportToFile(const std::wstring& dataFolder, std::uint64_t recordTime, const std::wstring& projectFolder);
+    bool DeleteLastRecord(std::uint64_t recordTime, const std::wstring& projectFolder);
+    std::unique_ptr<DataBuffer> CopyWithRecords() const;
+
+    // --- node and definition
+    void SetDefinition(const DataCellTypeParam& definition, bool force);
+    void SetNode(const char* name, std::uint32_t codePage);
+    void MarkNodeMeasured();
+    void RefreshNodeFromProject();
+    void UpdateNodeSummary();
+    bool NeedsLiveSummary() const;
+    bool StoreNode();
+    bool HasSameAverageCount() const;
+
+    // Fills the node, header and sensors of a buffer built for a node.
+    void AttachNode(const CellRecord& node, BufferProject* project);
+
+protected:
+    DataBuffer();
+    // Carries out a pending write and closes an open write sequence; every
+    // concrete class calls it first in its destructor, while its values and
+    // overrides still exist.
+    void CloseOnDestroy();
+
+    // Little-endian double arrays on the data stream, in bounded chunks.
+    static bool WriteDoubles(Stream& stream, const double* values, std::size_t n);
+    static bool ReadDoubles(Stream& stream, double* values, std::size_t n);
+    // The record `index` with its data position checked: the stream placed
+    // at its data and `need` bytes inside its stored size; null otherwise.
+    const RecordInfo* SeekRecord(int index, std::int64_t need);
+    Stream* GetStream() { return stream_; }
+    // Bytes a stored record of `n` values holds at least; checked against
+    // its stored size before `n` sizes anything.
+    virtual std::int64_t GetMinStoredSize(std::int64_t n) const { return GetByteSize(n); }
+    void ReportNode(int flag);
+
+    std::int32_t kind_ = AxisNone;
+    std::vector<std::uint32_t> componentIds_;
+    std::vector<double*> arrays_;
+    std::vector<double*> secondArrays_;
+    std::vector<std::uint8_t*> flagArrays_;
+    std::int32_t arrayOffset_ = 0;
+    std::pair<double*, std::int32_t> auxPairs_[2] = {{nullptr, 0}, {nullptr, 0}};
+    const ValueLimits* alarmLimits_ = nullptr;
+    std::unique_ptr<StatAccumulator> statistics_;
+    std::unique_ptr<StatAccumulator> summary_;
+    std::vector<Sensor> sensors_;
+    std::vector<DcSensor> dcSensors_;
+    const std::vector<Sensor>* curSensors_ = &sensors_;
+    const std::vector<DcSensor>* curDcSensors_ = &dcSensors_;
+    RecordInfoList records_;
+
+private:
+    void PointAtOwn();
+    bool FinishFailedWrite(std::int64_t position);
+
+    std::uint8_t hasValue_ = 0;
+    std::uint8_t exportPending_ = 0;
+    std::uint8_t writePending_ = 0;
+    std::uint8_t changed_ = 1;
+    std::uint8_t saveRequested_ = 0;
+    std::int32_t recordCounter_ = 0;
+    std::vector<std::pair<double, double>> lines_;
+    std::uint8_t fixedSpeedFlag_ = 0;
+    double fixedSpeed_ = 0.0;
+    CCriticalSection lock_;
+    DataBuffer* linked_ = nullptr;
+    DataBuffer* alarmSet_ = nullptr;
+    std::uint8_t writeSequenceOpen_ = 0;
+    StreamFile file_;
+    Stream* stream_ = nullptr;
+    bool streamBorrowed_ = false;
+    Ret fileError_ = NoError;
+    std::uint8_t statisticsMode_ = 0;
+    BufferProject* project_ = nullptr;
+    RecordHeader header_;
+    CellRecord node_;
+    RecordHeader* curHeader_ = &header_;
+    const DataCellTypeParam* curDefinition_ = nullptr;
+    std::wstring folder_;
+    ViewBuffer view_;
+    std::uint8_t nodeState_ = 0;
+    RecordSummary lastReading_;
+    RecordSummary previousReading_;
+    bool hasPreviousReading_ = false;
+};
+
+// Whether two sensors are an acceleration sensor and a force sensor.
+bool is_force_sensor_pair(const Sensor& a, const Sensor& b);
+
+}  // namespace k2210

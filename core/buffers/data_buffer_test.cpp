@@ -1,0 +1,492 @@
+#include "core/buffers/data_buffer.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/interval_timer.h"
+#include "core/buffers/single_buffers.h"
+#include "core/buffers/spectrum_buffers.h"
+#include "core/buffers/time_buffers.h"
+#include "core/files/test_dir.h"
+#include "core/io/block.h"
+#include "core/records/cell_names.h"
+
+using namespace k2210;
+
+namespace {
+
+DataCellTypeParam of_type(std::int32_t type, std::int32_t base = 0) {
+    DataCellTypeParam d;
+    d.type = type;
+    d.ResetParamBlock(is_wrapper_type(type) ? base : type);
+    if (is_wrapper_type(type)) d.base_type = base;
+    return d;
+}
+
+CellRecord cell(std::uint32_t id, const DataCellTypeParam& d) {
+    CellRecord node;
+    MakeDefaultMeasCell(node);
+    node.id = id;
+    node.payload.measurement.definition = d;
+    return node;
+}
+
+RecordHeader reading(std::uint32_t id, std::uint64_t time, std::int32_t count) {
+    RecordHeader h;
+    h.SetCellId(static_cast<std::int32_t>(id));
+    h.SetTime(time);
+    h.SetValueCount(count);
+    return h;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A memory stream whose write number `failAt` (1-based) after Arm fails.
+class FailingStream final : public Stream {
+public:
+    FailingStream() { mem_.AttachVector(&bytes); }
+    void Arm(int failAt) {
+        failAt_ = failAt;
+        writes_ = 0;
+    }
+    bool Write(const void* src, std::uint32_t count) override {
+        if (++writes_ == failAt_) {
+            error = Ret::Write;
+            return false;
+        }
+        return mem_.Write(src, count);
+    }
+    bool Read(void* dst, std::uint32_t count) override { return mem_.Read(dst, count); }
+    std::int64_t GetSize() override { return mem_.GetSize(); }
+    bool Seek(std::int64_t p) override { return mem_.Seek(p); }
+    bool Skip(std::int64_t d) override { return mem_.Skip(d); }
+    bool SeekFromEnd(std::int64_t d) override { return mem_.SeekFromEnd(d); }
+    bool Rewind() override { return mem_.Rewind(); }
+    std::int64_t GetPosition() override { return mem_.GetPosition(); }
+    bool Truncate(std::int64_t length) override {
+        if (length < 0 || static_cast<std::size_t>(length) > bytes.size()) return false;
+        bytes.resize(static_cast<std::size_t>(length));
+        return mem_.Truncate(length);
+    }
+    std::vector<std::uint8_t> bytes;
+
+private:
+    StreamMem mem_;
+    int failAt_ = -1;
+    int writes_ = 0;
+};
+
+class BuffersDataFile : public k2210::testing_files::TempDirTest {
+protected:
+    std::wstring Data() {
+        std::filesystem::create_directories(N("data"));
+        return P(L"data");
+    }
+};
+
+}  // namespace
+
+TEST(BuffersFactory, CellBuffersAndBaseRules) {
+    CellRecord place = cell(1, of_type(1));
+    place.payload.kind = MeasPlace;
+    EXPECT_EQ(create_cell_buffer(&place, nullptr), nullptr);
+    EXPECT_EQ(create_cell_buffer(nullptr, nullptr), nullptr);
+    const DataCellTypeParam minmax = of_type(35, 13);
+    CellRecord node = cell(2, minmax);
+    auto spec = create_cell_buffer(&node, nullptr);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_NE(dynamic_cast<DataBufferSpec*>(spec.get()), nullptr);
+    EXPECT_EQ(spec->GetValueCount(), minmax.GetValueCount());
+    EXPECT_EQ(create_data_buffer(35, 35, minmax), nullptr);
+    EXPECT_EQ(create_data_buffer(5, 0, of_type(1)), nullptr);
+
+    spec->GetLines().resize(4);
+    EXPECT_EQ(spec->FitToLines({}), std::vector<double>{});
+    EXPECT_EQ(spec->FitToLines({1, 2}), (std::vector<double>{1, 2, 2, 2}));
+
+    // One revolution in abscissa steps.
+    RecordHeader h = reading(2, 1, spec->GetValueCount());
+    h.SetSpeed(25.0);
+    spec->BeginRecord(h, false, false);
+    spec->GetView().Reset(400, 0.5, 0);
+    EXPECT_EQ(spec->GetSpeedCorrectedCount(), 50);
+    CellRecord tnode = cell(3, of_type(2));
+    auto time = create_cell_buffer(&tnode, nullptr);
+    time->BeginRecord(h, false, false);
+    time->GetView().Reset(1000, 0.001, 0);
+    EXPECT_EQ(time->GetSpeedCorrectedCount(), 40);
+    EXPECT_TRUE(time->IsExportPending());  // no file open
+
+    DataBufferHolder holder(of_type(27));
+    auto* ultrasound = dynamic_cast<DataBufferUltrasound*>(holder.Get());
+    ASSERT_NE(ultrasound, nullptr);
+    ASSERT_NE(ultrasound->GetInternal(1), nullptr);
+    EXPECT_EQ(ultrasound->GetInternal(1)->GetOwnDefinition().params.stat.detect, 3);
+    holder.Release();
+    EXPECT_EQ(holder.Get(), nullptr);
+}
+
+TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
+    CellRecord node = cell(1, of_type(1));
+    auto buffer = create_cell_buffer(&node, nullptr);
+    auto* s = dynamic_cast<DataBufferStatic*>(buffer.get());
+    ASSERT_NE(s, nullptr);
+    ValueLimits limits{1, 10.0, 0.0};
+    EXPECT_TRUE(s->SetAlarmLimits(&limits));
+    std::uint32_t status = 0;
+    EXPECT_FALSE(s->CheckAlarms(false, false, &status));
+    EXPECT_EQ(status, 0x2000u);
+    RecordHeader h = reading(1, 1, 1);
+    h.SetStatus(0x1);  // overload
+    s->SetValue(0, 5.0);
+    s->BeginRecord(h, false, false);
+    status = 0;
+    EXPECT_FALSE(s->CheckAlarms(false, false, &status));
+    EXPECT_EQ(status, 0x400000u);
+    h.SetStatus(0);
+    s->BeginRecord(h, false, false);
+    status = 0;
+    EXPECT_TRUE(s->CheckAlarms(false, false, &status));
+    s->SetValue(0, 11.0);
+    EXPECT_FALSE(s->CheckAlarms(false, false, &status));
+    EXPECT_EQ(status, 0x40000u);
+    // Averages done 1 resets the range even when the old one was wider.
+    s->UpdateRange(-100);
+    s->UpdateRange(100);
+    EXPECT_EQ(s->GetMinimum(), 100.0);
+
+    double x, y;
+    EXPECT_TRUE(centre_from_gaps(45, -45, 1, 1, x, y));
+    EXPECT_NEAR(x, 0.0, 1e-12);
+    EXPECT_NEAR(y, -1.414, 1e-3);
+    EXPECT_FALSE(centre_from_gaps(0, 10, 1, 1, x, y));
+    EXPECT_EQ(x, DBL_MAX);
+    EXPECT_FALSE(centre_from_gaps(400, 10, 1, 1, x, y));
+
+    CellRecord pnode = cell(2, of_type(24));
+    auto phase = create_cell_buffer(&pnode, nullptr);
+    auto* p = dynamic_cast<DataBufferPhaseShift*>(phase.get());
+    p->ResetStatistics(1, 10, 0);
+    p->SetValue(0, 2.0);
+    p->SetValue(1, 90.0);
+    p->SetValue(2, 7.0);
+    p->BeginRecord(reading(2, 1, 1), true, false);
+    const auto* row = p->GetStatistics()->GetRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->values[3], 0.0, 1e-12);
+    EXPECT_NEAR(row->values[4], 2.0, 1e-12);
+}
+
+TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
+    CellRecord node = cell(1, of_type(2));
+    auto buffer = create_cell_buffer(&node, nullptr);
+    auto* t = dynamic_cast<DataBufferTime*>(buffer.get());
+    t->Resize(100);
+    double* first = t->GetData();
+    t->Resize(50);
+    EXPECT_EQ(t->GetData(), first);
+    EXPECT_EQ(t->GetCapacity(), 100u);
+    t->Resize(200);
+    EXPECT_EQ(t->GetCapacity(), 200u);
+    EXPECT_EQ(t->GetByteSize(1024), 9216);
+    t->GetHeader().SetValueCount(3);
+    t->GetData()[0] = 3;
+    t->GetData()[1] = -1;
+    t->GetData()[2] = 7;
+    t->Refresh();
+    EXPECT_EQ(t->GetMin(), -1);
+    EXPECT_EQ(t->GetMax(), 7);
+    DataBufferVorn vorn;
+    DataBufferVorn2 vorn2;
+    EXPECT_EQ(vorn.GetByteSize(1024), 17408);
+    EXPECT_EQ(vorn2.GetByteSize(1024), 34816);
+
+    CellRecord onode = cell(2, of_type(29));
+    auto ord = create_cell_buffer(&onode, nullptr);
+    ord->Resize(400);
+    EXPECT_EQ(ord->GetAuxPair(0).first, nullptr);
+    CellRecord snode = cell(3, of_type(4));
+    auto sb = create_cell_buffer(&snode, nullptr);
+    auto* spec = dynamic_cast<DataBufferSpec*>(sb.get());
+    spec->Resize(400);
+    EXPECT_EQ(spec->GetAuxPair(0).first, spec->GetData());
+    EXPECT_EQ(spec->GetAuxPair(0).second, 400);
+    spec->GetMinArray().assign(100, 0.0);
+    EXPECT_EQ(spec->GetByteSize(100), 2400);
+
+    DataBufferOrda orda;
+    orda.Reset();
+    orda.Refresh();
+    EXPECT_EQ(orda.GetScaleMaximum(), 1.0);
+    orda.GetMaxArray().assign(11, 1.0);
+    orda.CollectArrays();
+    EXPECT_EQ(orda.GetArrayCount(true), 2u);
+    orda.ResetStatistics(1, 4, 0);
+    orda.UpdateStatistics();
+    for (double v : orda.GetStatistics()->GetRow(0)->values) EXPECT_EQ(v, DBL_MAX);
+}
+
+TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
+    const std::wstring data = Data();
+    // Two single values.
+    CellRecord snode = cell(5, of_type(1));
+    const double values[2] = {1.25, std::numeric_limits<double>::denorm_min()};
+    {
+        auto b = create_cell_buffer(&snode, nullptr);
+        auto* s = dynamic_cast<DataBufferStatic*>(b.get());
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int i = 0; i < 2; ++i) {
+            s->SetValue(0, values[i]);
+            ASSERT_TRUE(b->BeginRecord(reading(5, 1000 + i, 1), true, true));
+        }
+    }
+    // Two spectra, the first with a minimum array.
+    const DataCellTypeParam specDef = of_type(4);
+    const std::int32_t n = specDef.GetValueCount();
+    ASSERT_GT(n, 0);
+    CellRecord pnode = cell(6, specDef);
+    std::vector<std::vector<double>> mains(2, std::vector<double>(static_cast<std::size_t>(n)));
+    {
+        auto b = create_cell_buffer(&pnode, nullptr);
+        auto* spec = dynamic_cast<DataBufferSpec*>(b.get());
+        spec->Resize(static_cast<std::uint32_t>(n));
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 2; ++r) {
+            for (std::int32_t i = 0; i < n; ++i) {
+                mains[r][i] = std::ldexp(1.0 + i, -r) + 1e-17 * i;
+                spec->GetData()[i] = mains[r][i];
+                spec->GetPhase()[i] = -i;
+            }
+            if (r == 0) spec->GetMinArray().assign(static_cast<std::size_t>(n), -1.0);
+            else spec->GetMinArray().clear();
+            spec->CollectArrays();
+            ASSERT_TRUE(b->BeginRecord(reading(6, 2000 + r, n), true, true));
+        }
+    }
+    // One full descriptor, then the header alone before the values.
+    RecordHeader head = reading(6, 0, n);
+    std::vector<std::uint8_t> mem;
+    StreamMem ms;
+    ms.AttachVector(&mem);
+    const std::int32_t full = write_record_head(ms, head, specDef, std::vector<Sensor>(1), {}, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00006.bin")),
+              static_cast<std::uintmax_t>(full + 24 * n + 131 + 16 * n));
+
+    auto s = create_cell_buffer(&snode, nullptr);
+    ASSERT_TRUE(s->OpenDataFile(data, P()));
+    ASSERT_EQ(s->GetRecordCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s->SelectRecord(i));
+        EXPECT_TRUE(same_bits(dynamic_cast<DataBufferStatic*>(s.get())->GetValue(0), values[i]));
+    }
+    EXPECT_FALSE(s->SelectRecord(2));
+    EXPECT_FALSE(s->HasValue());
+
+    auto p = create_cell_buffer(&pnode, nullptr);
+    ASSERT_TRUE(p->OpenDataFile(data, P()));
+    ASSERT_EQ(p->GetRecordCount(), 2);
+    auto* spec = dynamic_cast<DataBufferSpec*>(p.get());
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_TRUE(p->SelectRecord(r));
+        for (std::int32_t i = 0; i < n; ++i) ASSERT_TRUE(same_bits(spec->GetData()[i], mains[r][i])) << r << " " << i;
+        EXPECT_EQ(spec->GetMinArray().size(), r == 0 ? static_cast<std::size_t>(n) : 0u);
+        EXPECT_TRUE(spec->GetMaxArray().empty());
+    }
+    EXPECT_FALSE(p->SelectRecord(2));
+    // A copy shares the file; destroying it leaves the file usable.
+    {
+        auto copy = p->CopyWithRecords();
+        ASSERT_TRUE(copy->SelectRecord(1));
+    }
+    EXPECT_TRUE(p->SelectRecord(0));
+    // The newest record goes only when its time is given.
+    EXPECT_TRUE(p->DeleteLastRecord(1, P()));
+    EXPECT_EQ(p->GetRecordCount(), 2);
+    EXPECT_TRUE(p->DeleteLastRecord(2001, P()));
+    EXPECT_EQ(p->GetRecordCount(), 1);
+    p->CloseDataFile();
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00006.bin")), static_cast<std::uintmax_t>(full + 24 * n));
+}
+
+TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
+    const std::wstring data = Data();
+    CellRecord node = cell(7, of_type(1));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        dynamic_cast<DataBufferStatic*>(b.get())->SetValue(0, 3.0);
+        ASSERT_TRUE(b->BeginRecord(reading(7, 1, 1), false, false));
+        EXPECT_TRUE(b->IsWritePending());
+        EXPECT_EQ(std::filesystem::file_size(N("data/Data_00007.bin")), 0u);
+    }  // the destructor writes it
+    auto r = create_cell_buffer(&node, nullptr);
+    ASSERT_TRUE(r->OpenDataFile(data, P()));
+    EXPECT_EQ(r->GetRecordCount(), 1);
+
+    // A missing file is no error; a folder in its place is.
+    CellRecord other = cell(8, of_type(1));
+    auto m = create_cell_buffer(&other, nullptr);
+    EXPECT_TRUE(m->OpenDataFile(data, P()));
+    EXPECT_EQ(m->GetRecordCount(), 0);
+    std::filesystem::create_directories(N("data/Data_00008.bin"));
+    EXPECT_FALSE(m->OpenDataFile(data, P()));
+    dynamic_cast<DataBufferStatic*>(m.get())->SetValue(0, 1.0);
+    ASSERT_TRUE(m->BeginRecord(reading(8, 5, 1), true, false));
+    EXPECT_TRUE(m->IsExportPending());
+    EXPECT_FALSE(m->ExportToFile(data, 5, P()));
+    EXPECT_TRUE(m->IsExportPending());  // still waiting for a file
+    // Exported into a fresh folder it is written and no longer pending.
+    std::filesystem::create_directories(N("other"));
+    EXPECT_TRUE(m->ExportToFile(P(L"other"), 5, P()));
+    EXPECT_FALSE(m->IsExportPending());
+    EXPECT_EQ(m->GetOwnHeader().GetSecondTime(), 5u);
+}
+
+TEST(BuffersRecordWrite, FailedSecondWriteLeavesTheFileUnchanged) {
+    for (int failAt : {1, 2, 3}) {
+        CellRecord node = cell(9, of_type(2));
+        auto b = create_cell_buffer(&node, nullptr);
+        auto* t = dynamic_cast<DataBufferTime*>(b.get());
+        t->Resize(4);
+        FailingStream stream;
+        b->AttachStream(&stream);
+        ASSERT_TRUE(b->BeginRecord(reading(9, 1, 4), true, false));
+        const std::size_t length = stream.bytes.size();
+        stream.Arm(failAt);  // header, samples, flags of the next record
+        save_trigger().SetWriteError(false);
+        EXPECT_FALSE(b->BeginRecord(reading(9, 2, 4), true, false)) << failAt;
+        EXPECT_EQ(stream.bytes.size(), length) << failAt;
+        EXPECT_TRUE(save_trigger().HasWriteError()) << failAt;
+        EXPECT_TRUE(b->HasValue());
+        b->AttachStream(nullptr);
+        save_trigger().SetWriteError(false);
+    }
+}
+
+TEST(BuffersCompactRoundTrip, ExportWriteReadImportGivesEqualBytes) {
+    struct Case {
+        int type;
+        std::int32_t count;
+    } cases[] = {{1, 1}, {2, 5}, {7, 4}, {4, 6}, {13, 3}, {22, 3}, {19, 4}, {9, 11}, {16, 1}, {24, 1}, {27, 1}};
+    std::mt19937 rng(7);
+    for (const auto& c : cases) {
+        CellRecord node = cell(1, of_type(c.type));
+        auto full = create_cell_buffer(&node, nullptr);
+        ASSERT_NE(full, nullptr) << c.type;
+        full->GetHeader().SetValueCount(c.count);
+        full->Resize(static_cast<std::uint32_t>(c.count));
+        auto compact = create_old_data_buffer(c.type, 0);
+        ASSERT_NE(compact, nullptr) << c.type;
+        compact->Resize(static_cast<std::uint32_t>(c.count));
+        // Random bytes in the block, imported, exported, written and read back.
+        std::uint8_t* bytes = compact->GetData();
+        for (std::uint32_t i = 0; i < compact->GetByteSize(); ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+        if (c.type == 4) {  // the spectrum fills only the doubles of a 9-byte block
+            for (std::uint32_t i = 8u * c.count; i < compact->GetByteSize(); ++i) bytes[i] = 0;
+        }
+        full->ImportValues(*compact);
+        auto exported = create_old_data_buffer(c.type, 0);
+        exported->Resize(static_cast<std::uint32_t>(c.count));
+        std::memset(exported->GetData(), 0, exported->GetByteSize());
+        full->ExportValues(*exported);
+        std::vector<std::uint8_t> mem;
+        StreamMem s;
+        s.AttachVector(&mem);
+        ASSERT_TRUE(exported->WriteTo(s)) << c.type;
+        auto back = create_old_data_buffer(c.type, 0);
+        back->Resize(static_cast<std::uint32_t>(c.count));
+        s.Rewind();
+        ASSERT_TRUE(back->ReadFrom(s)) << c.type;
+        auto again = create_cell_buffer(&node, nullptr);
+        again->GetHeader().SetValueCount(c.count);
+        again->Resize(static_cast<std::uint32_t>(c.count));
+        again->ImportValues(*back);
+        auto last = create_old_data_buffer(c.type, 0);
+        last->Resize(static_cast<std::uint32_t>(c.count));
+        std::memset(last->GetData(), 0, last->GetByteSize());
+        again->ExportValues(*last);
+        ASSERT_EQ(last->GetByteSize(), compact->GetByteSize()) << c.type;
+        EXPECT_EQ(std::memcmp(last->GetData(), compact->GetData(), compact->GetByteSize()), 0) << c.type;
+    }
+}
+
+TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
+    struct Case {
+        double a[4], b[4], expected[4];
+    } cases[] = {
+        {{5, 1, 5, 1}, {2, 9, 2, 9}, {5, 9, 5, 9}},
+        {{1, 4, 1, 4}, {-3, 6, -3, 6}, {-3, 4, -3, 4}},
+    };
+    for (const auto& c : cases) {
+        CellRecord node = cell(1, of_type(7));
+        auto b = create_cell_buffer(&node, nullptr);
+        std::vector<std::uint8_t> mem;
+        StreamMem s;
+        s.AttachVector(&mem);
+        RecordHeader h = reading(1, 10, 4);
+        h.SetDataSize(68);
+        write_record_head(s, h, node.payload.measurement.definition, {Sensor{}}, {}, nullptr);
+        for (const double* arr : {c.a, c.b})
+            for (int i = 0; i < 4; ++i) {
+                std::uint8_t x[8];
+                block_detail::Encode(arr[i], x);
+                s.Write(x, 8);
+            }
+        const std::uint8_t flags[4] = {1, 2, 3, 4};
+        s.Write(flags, 4);
+        s.Rewind();
+        b->AttachStream(&s);
+        RecordInfoList list;
+        ASSERT_TRUE(list.Load(s, node.payload.measurement.definition, {}, {}, 1));
+        ASSERT_EQ(list.Count(), 1);
+        // Index the stream through the buffer's own list.
+        const_cast<RecordInfoList&>(b->GetRecords()) = list;
+        ASSERT_TRUE(b->SelectRecord(0));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(b->GetData()[i], c.expected[i]);
+        b->AttachStream(nullptr);
+    }
+}
+
+// Random damage to a valid data file: every load and selection either works
+// or fails cleanly, never reading or allocating beyond what the file holds.
+TEST_F(BuffersDataFile, FuzzedDataFilesFailCleanly) {
+    const std::wstring data = Data();
+    CellRecord node = cell(11, of_type(4));
+    const std::int32_t n = node.payload.measurement.definition.GetValueCount();
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(static_cast<std::uint32_t>(n));
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) {
+            for (std::int32_t i = 0; i < n; ++i) b->GetData()[i] = r + i;
+            ASSERT_TRUE(b->BeginRecord(reading(11, 100 + r, n), true, false));
+        }
+    }
+    const std::string original = Read("data/Data_00011.bin");
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = original;
+        const int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+                case 0: bytes[at] = static_cast<char>(rng()); break;
+                case 1: bytes[at] = static_cast<char>(0xff); break;
+                case 2: bytes.resize(at); break;
+                default: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8))); break;
+            }
+            if (bytes.empty()) break;
+        }
+        Put("data/Data_00011.bin", bytes);
+        auto b = create_cell_buffer(&node, nullptr);
+        (void)b->OpenDataFile(data, P());
+        for (int i = 0; i <= b->GetRecordCount(); ++i) (void)b->SelectRecord(i);
+        b->CloseDataFile();
+    }
+}
