@@ -1700,3 +1700,9 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
            "leak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libSDL2\n";
 }
+
+// Fontconfig loads its caches on Pango's helper threads with its own synchronisation, which the
+// thread checker cannot see into.
+extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\ncalled_from_lib:libfontconfig.so\n";
+}
