@@ -116,7 +116,10 @@ bool TerminateProcess(const CString& name) {
     // reused before the signal goes out.
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     bool ended = false;
-    if (fd < 0 && errno != ENOSYS) {
+    // ENOSYS and EPERM mean the call itself is unavailable (old kernel, a
+    // sandbox filter): fall back to signalling the id.
+    const bool no_pidfd = fd < 0 && (errno == ENOSYS || errno == EPERM);
+    if (fd < 0 && !no_pidfd) {
         host::set_last_error_from_errno();
         main_log().LogLastError(L"TerminateProcess: error while opening process");
         return false;
