@@ -399,6 +399,12 @@ bool DataBuffer::ReadRawRecord(int index, RecordDataReader& reader) {
     return reader.Read(r, *stream_);
 }
 
+bool DataBuffer::FindRecordRange(std::uint64_t from, std::uint64_t to, int& first, int& last) const {
+    first = records_.IndexAfter(from);
+    last = records_.IndexBefore(to);
+    return first >= 0 && last >= first;
+}
+
 bool DataBuffer::GetCurrentRecord(int& index, int& before, int& after) const {
     if (records_.found) {
         index = records_.index;
@@ -470,6 +476,10 @@ bool DataBuffer::SaveRecord(bool now) {
     header_.SetDataSize(static_cast<std::int32_t>(size));
     std::int64_t bytes = 0;
     if (writeSequenceOpen_) {
+        // A header alone announces no blocks, whatever its source held there.
+        header_.bytes[RecordHeader::kDefinitionFollows] = 0;
+        header_.bytes[RecordHeader::kSensorFollows1] = 0;
+        header_.bytes[RecordHeader::kSensorFollows2] = 0;
         if (!header_.Write(*stream_)) return FinishFailedWrite(start);
         bytes = RecordHeader::kSize;
     } else {

@@ -217,6 +217,8 @@ public:
     bool ReadRawRecord(int index, RecordDataReader& reader);
     void GetRecordTimes(std::uint64_t& first, std::uint64_t& last) const { records_.GetTimeRange(first, last); }
     void FindRecordByTime(std::uint64_t time) { records_.Find(time); }
+    // The records strictly between two times: first and last index, false when none.
+    bool FindRecordRange(std::uint64_t from, std::uint64_t to, int& first, int& last) const;
     bool GetCurrentRecord(int& index, int& before, int& after) const;
     bool IsNewerThan(std::uint64_t& time);
 

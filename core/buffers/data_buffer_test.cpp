@@ -490,3 +490,83 @@ TEST_F(BuffersDataFile, FuzzedDataFilesFailCleanly) {
         b->CloseDataFile();
     }
 }
+
+namespace {
+struct FakeProject final : BufferProject {
+    int updates = 0;
+    int lastFlag = -1;
+    bool lastComplete = false;
+    CellRecord stored;
+    void UpdateNode(const CellRecord&, int flag) override {
+        ++updates;
+        lastFlag = flag;
+    }
+    bool SaveNode(const CellRecord&, bool complete) override {
+        lastComplete = complete;
+        return true;
+    }
+    const CellRecord* FindNode(std::uint32_t) override { return &stored; }
+};
+}  // namespace
+
+TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
+    FakeProject project;
+    CellRecord node = cell(4, of_type(1));
+    auto b = create_cell_buffer(&node, &project);
+    auto* s = dynamic_cast<DataBufferStatic*>(b.get());
+    s->SetValue(0, 2.0);
+    RecordHeader h = reading(4, 50, 1);
+    h.SetSecondTime(77);
+    h.SetAverages(3);
+    ASSERT_TRUE(b->BeginRecord(h, true, true));
+    EXPECT_EQ(b->GetOwnHeader().GetAveragesByte(), 3);
+
+    std::uint64_t seen = 0;
+    EXPECT_TRUE(b->IsNewerThan(seen));
+    EXPECT_EQ(seen, 77u);
+    EXPECT_FALSE(b->IsNewerThan(seen));
+
+    // The last reading moves to the previous one only when it was complete.
+    EXPECT_TRUE(b->NeedsLiveSummary());
+    b->UpdateNodeSummary();
+    EXPECT_FALSE(b->HasPreviousReading());
+    EXPECT_EQ(b->GetLastReading().values[0], 2.0);
+    EXPECT_EQ(b->GetNodeState(), 1);
+    EXPECT_TRUE(b->NeedsLiveSummary());  // same time as the live value
+    b->UpdateNodeSummary();
+    EXPECT_TRUE(b->HasPreviousReading());
+    EXPECT_TRUE(b->StoreNode());
+    EXPECT_FALSE(project.lastComplete);
+
+    // Another measurement clears the buffer even with the same value count.
+    DataCellTypeParam other = of_type(1);
+    other.params.stat.fmin = 2.0f;
+    b->SetDefinition(other, false);
+    EXPECT_FALSE(b->HasValue());
+    EXPECT_EQ(project.lastFlag, 1);
+    EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
+    DataCellTypeParam foreign = of_type(1);
+    foreign.params.stat.fmax = 2000.0f;  // not for this buffer: nothing changes
+    b->SetDefinition(foreign, true);
+    EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
+    EXPECT_TRUE(b->HasSameAverageCount());
+
+    // Status alarms of an alarm-set buffer.
+    CellRecord snode = cell(5, of_type(1));
+    auto set = create_cell_buffer(&snode, nullptr);
+    RecordHeader sh = reading(5, 1, 1);
+    sh.SetStatus(0x200000);
+    set->BeginRecord(sh, false, false);
+    b->SetAlarmSet(set.get());
+    std::uint32_t status = 0;
+    EXPECT_TRUE(b->CheckAlarmSetLimits(false, false, &status));
+    EXPECT_EQ(status, 0x200000u);
+    sh.SetStatus(0x4);
+    set->BeginRecord(sh, false, false);
+    status = 0;
+    EXPECT_FALSE(b->CheckAlarmSetLimits(false, false, &status));
+    EXPECT_EQ(status, 0x400000u);
+    status = 0;
+    EXPECT_FALSE(b->CheckAlarmSetLimits(true, false, &status));
+    EXPECT_EQ(status, 0u);
+}
