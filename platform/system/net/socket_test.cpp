@@ -203,6 +203,20 @@ TEST(SystemSocket, ErrorsNameTheSocketAndConnectRefusal) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Socket dead: creating socket"), texts.end());
 }
 
+TEST(SystemSocket, FailingCloseInTheDestructorIsLoggedNotThrown) {
+    MainLogCapture log;
+    main_log().SetLevel(1);
+    {
+        Socket s(L"gone");
+        s.Create(AF_INET, SOCK_STREAM, 0);
+        ::close(s.Handle());  // closed behind its back: its own close fails
+    }
+    const auto texts = log.Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Socket gone: closing socket");
+    EXPECT_EQ(texts.back().rfind("Socket gone: Error while calling closesocket. Error code = 10009.", 0), 0u);
+}
+
 TEST(SystemSocket, DestroyingAnUnusedSocketLogsNothing) {
     MainLogCapture log;
     main_log().SetLevel(1);

@@ -69,7 +69,13 @@ bool HotspotJob::StartProgram(const CString& program) {
     // A job already held is replaced: its program ends first.
     Close();
     main_log().Log(0, L"Creating hotspot: CreateProcess");
-    child_ = host::ChildProcess::Spawn({host::native_path(std::wstring(program.GetString()))});
+    const std::string path = host::native_path(std::wstring(program.GetString()));
+    // Only a program named by its folder: a bare name would be looked up on
+    // the search path and could start any program of that name.
+    if (path.find('/') == std::string::npos)
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    else
+        child_ = host::ChildProcess::Spawn({path});
     if (!child_) {
         const DWORD err = GetLastError();
         main_log().Log(0, L"Creating hotspot: CreateProcess error %d. %s", err, win32_error_text(err));

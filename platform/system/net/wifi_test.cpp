@@ -66,6 +66,8 @@ TEST(SystemHotspotJob, ClosingTheJobEndsTheProgramAndItsChildren) {
     EXPECT_FALSE(job.IsStarted());
 
     EXPECT_FALSE(job.StartProgram(CString((root / "none.exe").wstring().c_str())));
+    EXPECT_FALSE(job.StartProgram(L"sleep"));  // never from the search path
+    EXPECT_FALSE(job.IsStarted());
     const auto texts = log.Texts();
     EXPECT_TRUE(has(texts, "Creating hotspot..."));
     EXPECT_TRUE(has(texts, "Creating hotspot: ok"));
