@@ -325,10 +325,14 @@ bool DataBuffer::OpenDataFileForAppend(const std::wstring& dataFolder) {
     return true;
 }
 
-void DataBuffer::AttachStream(Stream* stream) {
+bool DataBuffer::AttachStream(Stream* stream, bool index) {
     stream_ = stream;
     streamBorrowed_ = stream != nullptr && stream != &file_;
     writeSequenceOpen_ = 0;
+    records_.Clear();
+    if (!index || stream == nullptr) return true;
+    if (!stream->Seek(0)) return false;
+    return records_.Load(*stream, GetOwnDefinition(), sensors_, dcSensors_, static_cast<std::int32_t>(GetCellNumber()));
 }
 
 void DataBuffer::CloseDataFile() {

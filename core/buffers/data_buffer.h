@@ -204,8 +204,9 @@ public:
     // reported (false, the reason in GetFileError).
     bool OpenDataFile(const std::wstring& dataFolder, const std::wstring& projectFolder);
     bool OpenDataFileForAppend(const std::wstring& dataFolder);
-    // Writes records to a stream the caller keeps open (not owned).
-    void AttachStream(Stream* stream);
+    // Works on a stream the caller keeps open (not owned); with `index` the
+    // record list is rebuilt from the stream's start (false when it fails).
+    bool AttachStream(Stream* stream, bool index = false);
     void CloseDataFile();
     void FlushPending();
     bool IsFileOpen() const { return stream_ != nullptr; }

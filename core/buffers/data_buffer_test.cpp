@@ -440,13 +440,8 @@ TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
             }
         const std::uint8_t flags[4] = {1, 2, 3, 4};
         s.Write(flags, 4);
-        s.Rewind();
-        b->AttachStream(&s);
-        RecordInfoList list;
-        ASSERT_TRUE(list.Load(s, node.payload.measurement.definition, {}, {}, 1));
-        ASSERT_EQ(list.Count(), 1);
-        // Index the stream through the buffer's own list.
-        const_cast<RecordInfoList&>(b->GetRecords()) = list;
+        ASSERT_TRUE(b->AttachStream(&s, true));
+        ASSERT_EQ(b->GetRecordCount(), 1);
         ASSERT_TRUE(b->SelectRecord(0));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(b->GetData()[i], c.expected[i]);
         b->AttachStream(nullptr);
@@ -569,4 +564,105 @@ TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
     status = 0;
     EXPECT_FALSE(b->CheckAlarmSetLimits(true, false, &status));
     EXPECT_EQ(status, 0u);
+}
+
+namespace {
+// Hand-made records of one cell on a memory stream.
+struct Crafted {
+    std::vector<std::uint8_t> mem;
+    StreamMem s;
+    Crafted() { s.AttachVector(&mem); }
+    void Add(const DataCellTypeParam& d, RecordHeader h, std::vector<double> values, std::int32_t dataSize = -1) {
+        h.SetDataSize(dataSize >= 0 ? dataSize : static_cast<std::int32_t>(8 * values.size()));
+        write_record_head(s, h, d, {}, {}, nullptr);
+        for (double v : values) {
+            std::uint8_t x[8];
+            block_detail::Encode(v, x);
+            s.Write(x, 8);
+        }
+    }
+};
+}  // namespace
+
+TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
+    // Sound level stored in dB by an older record: 0 dB reads as the reference.
+    for (std::int32_t format : {0, 1}) {
+        DataCellTypeParam d = of_type(20);
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        Crafted c;
+        RecordHeader h = reading(1, 1, 1);
+        h.SetValueFormat(format);
+        c.Add(d, h, {0.0});
+        ASSERT_TRUE(b->AttachStream(&c.s, true));
+        ASSERT_TRUE(b->SelectRecord(0));
+        const double expected = format == 0 ? d.GetUnitOrDefault().GetDbReference() : 0.0;
+        EXPECT_DOUBLE_EQ(dynamic_cast<DataBufferStatic*>(b.get())->GetValue(0), expected) << format;
+        b->AttachStream(nullptr);
+    }
+    // An ultrasound record holding one value reads the second as 0.
+    {
+        DataCellTypeParam d = of_type(27);
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        Crafted c;
+        c.Add(d, reading(1, 1, 1), {4.0});
+        ASSERT_TRUE(b->AttachStream(&c.s, true));
+        ASSERT_TRUE(b->SelectRecord(0));
+        EXPECT_EQ(dynamic_cast<DataBufferScalars*>(b.get())->GetValue(0), 4.0);
+        EXPECT_EQ(dynamic_cast<DataBufferScalars*>(b.get())->GetValue(1), 0.0);
+        b->AttachStream(nullptr);
+    }
+    // Octave levels of an older record: 20 dB at a reference of 1e-6 is 1e-5.
+    {
+        DataCellTypeParam d = of_type(19);
+        ASSERT_NE(d.UnitField(), nullptr);
+        *d.UnitField() = units::MPerS2;
+        ASSERT_DOUBLE_EQ(units::MPerS2.GetDbReference(), 1e-6);
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        Crafted c;
+        RecordHeader h = reading(1, 1, 2);
+        h.SetValueFormat(0);
+        c.Add(d, h, {0, 0, 0, 20.0, 40.0});
+        ASSERT_TRUE(b->AttachStream(&c.s, true));
+        ASSERT_TRUE(b->SelectRecord(0));
+        EXPECT_NEAR(b->GetData()[0], 1e-5, 1e-18);
+        EXPECT_NEAR(b->GetArray(0)[1], 1e-4, 1e-17);
+        b->AttachStream(nullptr);
+    }
+    // Spectra of 3 values stored with fewer, 2, 3 and 4 arrays.
+    struct SpecCase {
+        std::size_t stored;
+        bool phase;
+        std::size_t minimum, maximum;
+    } cases[] = {{2, false, 0, 0}, {5, false, 0, 0}, {6, true, 0, 0}, {9, true, 3, 0}, {12, true, 3, 3}};
+    for (const auto& sc : cases) {
+        DataCellTypeParam d = of_type(4);
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        auto* spec = dynamic_cast<DataBufferSpec*>(b.get());
+        Crafted c;
+        std::vector<double> v;
+        for (std::size_t i = 0; i < sc.stored; ++i) v.push_back(1.0 + i);
+        c.Add(d, reading(1, 1, sc.stored < 3 ? 2 : 3), v);
+        ASSERT_TRUE(b->AttachStream(&c.s, true));
+        ASSERT_TRUE(b->SelectRecord(0)) << sc.stored;
+        EXPECT_EQ(spec->GetPhase()[0], sc.phase ? 4.0 : 0.0) << sc.stored;
+        EXPECT_EQ(spec->GetMinArray().size(), sc.minimum) << sc.stored;
+        EXPECT_EQ(spec->GetMaxArray().size(), sc.maximum) << sc.stored;
+        b->AttachStream(nullptr);
+    }
+    // A value count that the stored bytes cannot hold is refused before sizing anything.
+    {
+        DataCellTypeParam d = of_type(2);
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        Crafted c;
+        c.Add(d, reading(1, 1, 0x7fffffff), {1.0, 2.0});
+        ASSERT_TRUE(b->AttachStream(&c.s, true));
+        EXPECT_FALSE(b->SelectRecord(0));
+        EXPECT_FALSE(b->HasValue());
+        b->AttachStream(nullptr);
+    }
 }
