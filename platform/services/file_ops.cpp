@@ -6,11 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/paths.h"
+#include "core/json/json_helpers.h"
+#include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
+#include "platform/services/data_disk.h"
 #include "platform/services/folders.h"
 #include "platform/services/path_text.h"
+#include "platform/services/small_helpers.h"
 #include "platform/services/utils_error.h"
 
 namespace utils {
@@ -45,6 +51,49 @@ std::uintmax_t tree_bytes(const fs::path& folder) {
         if (it->is_regular_file(ec2)) total += it->file_size(ec2);
     }
     return total;
+}
+
+// Reads a JSON file that need not exist: a missing file leaves `value` null.
+// A file that does not parse throws the parser's messages.
+void read_optional_json(const std::wstring& path, Json::Value& value) {
+    std::string messages;
+    const k2210::Ret r = k2210::read_json_file(messages, path, value, false);
+    if (r == k2210::CompatibilityError) {
+        const CString text(host::from_utf8(messages));
+        throw UtilsError(text, text);
+    }
+    check_ret(r);
+}
+
+// Writes "<path>.tmp" and renames it over `path`: the previous file stays
+// whole until the new one is complete.
+void write_json_replacing(const std::wstring& path, const Json::Value& value) {
+    const std::wstring temp = path + L".tmp";
+    const k2210::Ret r = k2210::write_json_file(temp, value);
+    if (r != k2210::NoError) {
+        ::unlink(host::native_path(temp).c_str());
+        check_ret(r);
+    }
+    if (std::rename(host::native_path(temp).c_str(), host::native_path(path).c_str()) != 0) {
+        host::set_last_error_from_errno();
+        const CString target(path);
+        ::unlink(host::native_path(temp).c_str());
+        throw UtilsErrorWinError(fmt1(L"%s (%s)", msg().ErrMoveFile, target),
+                                 fmt1(L"Error while moving file (%s)", target));
+    }
+}
+
+// Runs `step`; its UtilsError becomes the inner error of (text, detail).
+// A user abort passes unchanged.
+template <class Step>
+void wrapped(const CString& text, const CString& detail, Step step) {
+    try {
+        step();
+    } catch (const UtilsErrorUserAbort&) {
+        throw;
+    } catch (const UtilsError& e) {
+        throw UtilsError(text, detail, e);
+    }
 }
 
 }  // namespace
@@ -158,6 +207,52 @@ void remove_empty_subfolders(const CString& folder) {
         if (!it->is_directory(ec2) || it->is_symlink(ec2)) continue;
         if (tree_bytes(it->path()) == 0) ::rmdir(it->path().c_str());
     }
+}
+
+void find_data_disk(CString& path) {
+    const std::wstring root = k2210::wait_for_data_disk();
+    if (root.empty()) {
+        path.Empty();
+        throw UtilsError(replace_product_word(msg().QM7DiscNotFound), L"QM7_DISC not found");
+    }
+    path = CString(k2210::join_path(root, path.str()));
+}
+
+void read_nodra_common_params(k2210::SerialList& list) {
+    const CString text(L"Error while reading nodra common params");
+    wrapped(text, text, [&] {
+        Json::Value value;
+        read_optional_json(nodra_json_path(), value);
+        list.FromJson(value);
+    });
+}
+
+void write_nodra_common_params(const k2210::SerialList& list) {
+    const CString text(L"Error while writing nodra common param");
+    wrapped(text, text, [&] {
+        create_directory(CString(sensors_dir()));
+        Json::Value value(Json::objectValue);
+        list.ToJson(value);
+        write_json_replacing(nodra_json_path(), value);
+    });
+}
+
+void read_sensors_list(k2210::SensorViewList& list) {
+    wrapped(k2210::sensor_dlg_texts().ErrReadingSensorsList, L"Error while reading sensors list", [&] {
+        list.views.clear();
+        Json::Value value;
+        read_optional_json(sensors_json_path(), value);
+        list.FromJson(value);
+    });
+}
+
+void write_sensors_list(const k2210::SensorViewList& list) {
+    wrapped(k2210::sensor_dlg_texts().ErrWritingSensorsList, L"Error while writing sensors list", [&] {
+        create_directory(CString(sensors_dir()));
+        Json::Value value(Json::objectValue);
+        list.ToJson(value);
+        write_json_replacing(sensors_json_path(), value);
+    });
 }
 
 }  // namespace utils

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/sensors/sensor.h"
 #include "host/cstring.h"
 
 namespace utils {
@@ -27,5 +28,22 @@ void unique_path(const CString& folder, CString& base_name, const CString& exten
 // Removes the direct subfolders whose whole tree holds no file bytes, when
 // they are empty themselves; failures are ignored.
 void remove_empty_subfolders(const CString& folder);
+
+// `path` (relative) becomes the data disk's root joined with it, after
+// waiting for the disk. Without a disk the path is cleared and UtilsError
+// ("QM7_DISC not found", with the product word) is thrown.
+void find_data_disk(CString& path);
+
+// The networked units' common parameters ("sns" of "nodra.json" in the
+// sensors folder). A missing file leaves the list as it was.
+void read_nodra_common_params(k2210::SerialList& list);
+// The sensor views ("sensors" of "sensors.json"); cleared first, so a
+// missing file leaves it empty.
+void read_sensors_list(k2210::SensorViewList& list);
+// Both writers create the sensors folder, write the file next to the old one
+// and put it in place only when it was written whole, so a failed write
+// leaves the previous file intact.
+void write_nodra_common_params(const k2210::SerialList& list);
+void write_sensors_list(const k2210::SensorViewList& list);
 
 }  // namespace utils

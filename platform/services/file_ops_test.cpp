@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/codepage.h"
+#include "platform/paths/app_paths.h"
 #include "platform/services/utils_error.h"
 
 namespace {
@@ -82,6 +83,114 @@ TEST_F(FileOpsTest, RemoveEmptySubfoldersKeepsFoldersHoldingBytes) {
     EXPECT_FALSE(fs::exists(dir_ / "empty"));
     EXPECT_TRUE(fs::exists(dir_ / "nested"));  // only empty subfolders: not itself empty
     EXPECT_TRUE(fs::exists(dir_ / "zero"));    // a zero-byte file: the folder is not empty
+}
+
+}  // namespace
+
+namespace {
+
+// The two JSON files of the sensors folder, in a work folder of their own.
+class SensorFilesTest : public FileOpsTest {
+protected:
+    void SetUp() override {
+        FileOpsTest::SetUp();
+        fs::create_directories(dir_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((dir_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((dir_ / "work").string()));
+        sensors_ = dir_ / "work" / "data" / "Sensors";
+    }
+    void TearDown() override {
+        set_program_path_for_tests(L"");
+        FileOpsTest::TearDown();
+    }
+    static k2210::SensorView View(const char* name, float sensitivity) {
+        k2210::SensorView v;
+        v.SetName(name);
+        v.sensitivity = sensitivity;
+        return v;
+    }
+    fs::path sensors_;
+};
+
+TEST_F(SensorFilesTest, NodraListRoundTripsAndAMissingFileKeepsTheList) {
+    k2210::SerialList list;
+    list.serials = {7, 8};
+    utils::read_nodra_common_params(list);
+    EXPECT_EQ(list.serials, (std::vector<std::uint32_t>{7, 8}));
+
+    list.serials = {1, 4294967295u, 3};
+    utils::write_nodra_common_params(list);
+    EXPECT_TRUE(fs::is_regular_file(sensors_ / "nodra.json"));
+    EXPECT_FALSE(fs::exists(sensors_ / "nodra.json.tmp"));
+    k2210::SerialList back;
+    utils::read_nodra_common_params(back);
+    EXPECT_EQ(back.serials, list.serials);
+}
+
+TEST_F(SensorFilesTest, SensorListRoundTripsAndAMissingFileEmptiesIt) {
+    k2210::SensorViewList list;
+    list.views["old"] = View("old", 1.0f);
+    utils::read_sensors_list(list);
+    EXPECT_TRUE(list.views.empty());
+
+    list.views["acc 100"] = View("acc 100", 100.0f);
+    list.views["vel"] = View("vel", 20.0f);
+    utils::write_sensors_list(list);
+    k2210::SensorViewList back;
+    utils::read_sensors_list(back);
+    ASSERT_EQ(back.views.size(), 2u);
+    EXPECT_EQ(back.views.at("acc 100"), list.views.at("acc 100"));
+    EXPECT_EQ(back.views.at("vel").sensitivity, 20.0f);
+}
+
+TEST_F(SensorFilesTest, DamagedFilesThrowTheParsersWordsUnderTheReadersLine) {
+    fs::create_directories(sensors_);
+    std::ofstream(sensors_ / "nodra.json") << "{\"sns\": [1, 2";
+    std::ofstream(sensors_ / "sensors.json") << "\xFF\xFE{";
+    k2210::SerialList nodra;
+    nodra.serials = {5};
+    try {
+        utils::read_nodra_common_params(nodra);
+        ADD_FAILURE() << "a damaged file was read";
+    } catch (const utils::UtilsError& e) {
+        EXPECT_EQ(e.Front(), CString(L"Error while reading nodra common params"));
+        EXPECT_GE(e.Lines().size(), 2u);
+    }
+    EXPECT_EQ(nodra.serials, std::vector<std::uint32_t>{5});
+
+    k2210::SensorViewList sensors;
+    sensors.views["x"] = View("x", 1.0f);
+    try {
+        utils::read_sensors_list(sensors);
+        ADD_FAILURE() << "a damaged file was read";
+    } catch (const utils::UtilsError& e) {
+        EXPECT_EQ(e.Front(), CString(L"Error while reading sensors list."));
+    }
+    EXPECT_TRUE(sensors.views.empty());
+}
+
+TEST_F(SensorFilesTest, AFailedWriteLeavesThePreviousFileWhole) {
+    k2210::SensorViewList list;
+    list.views["keep"] = View("keep", 1.0f);
+    utils::write_sensors_list(list);
+    // The new content cannot be written: a folder stands where it would go.
+    fs::create_directories(sensors_ / "sensors.json.tmp");
+    list.views["new"] = View("new", 2.0f);
+    try {
+        utils::write_sensors_list(list);
+        ADD_FAILURE() << "the write reported success";
+    } catch (const utils::UtilsError& e) {
+        EXPECT_EQ(e.Front(), CString(L"Error while writing sensors list."));
+    }
+    k2210::SensorViewList back;
+    utils::read_sensors_list(back);
+    ASSERT_EQ(back.views.size(), 1u);
+    EXPECT_EQ(back.views.count("keep"), 1u);
+
+    // A sensors folder that cannot be made is reported by the writer too.
+    fs::remove_all(sensors_);
+    std::ofstream(sensors_) << "x";
+    EXPECT_THROW(utils::write_nodra_common_params(k2210::SerialList{}), utils::UtilsError);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "platform/services/data_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/files/paths.h"
+#include "host/codepage.h"
+#include "platform/paths/app_paths.h"
+#include "platform/services/file_ops.h"
+#include "platform/services/utils_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A work folder of its own, no labelled volume unless a test mounts one, and
+// no waiting window.
+class DataDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = ::testing::TempDir() + "diskXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(w(root_ / "App" / "bin" / "lumendeck"));
+        init_paths(w(root_ / "work"));
+        k2210::set_mount_table_source([this] { return table_; });
+        k2210::set_data_disk_wait_window(nullptr);
+    }
+    void TearDown() override {
+        k2210::set_data_disk_wait_window(nullptr);
+        k2210::set_mount_table_source(nullptr);
+        set_program_path_for_tests(L"");
+        fs::remove_all(root_);
+    }
+    static std::wstring w(const fs::path& p) { return host::from_utf8(p.string()); }
+    // A volume labelled `label` mounted at root_/mnt.
+    void Mount(const std::string& label) {
+        fs::create_directories(root_ / "mnt");
+        table_.mountinfo = "36 35 8:17 / " + (root_ / "mnt").string() + " rw,relatime - vfat /dev/sdb1 rw\n";
+        table_.labels = {{label, "/dev/sdb1"}};
+    }
+    // A file where the fallback folder would go: it can be neither used nor made.
+    void BlockFallback() { std::ofstream(root_ / "work" / "QM8_DISC") << "x"; }
+
+    fs::path root_;
+    k2210::MountTable table_;
+};
+
+TEST_F(DataDiskTest, LabelledVolumeFirstThenTheFallbackFolderElseNone) {
+    Mount("QM7_DISC");
+    EXPECT_EQ(k2210::data_disk_path(), w(root_ / "mnt"));
+    EXPECT_FALSE(fs::exists(root_ / "work" / "QM8_DISC"));
+
+    Mount("OTHER");
+    EXPECT_EQ(k2210::data_disk_path(), w(root_ / "work" / "QM8_DISC"));
+    EXPECT_TRUE(fs::is_directory(root_ / "work" / "QM8_DISC"));
+
+    fs::remove(root_ / "work" / "QM8_DISC");
+    BlockFallback();
+    EXPECT_EQ(k2210::data_disk_path(), L"");
+}
+
+TEST_F(DataDiskTest, WaitingEndsWhenTheDiskAppearsOrTheUserGivesUp) {
+    BlockFallback();
+    std::vector<bool> showings;
+    k2210::set_data_disk_wait_window([&](bool offer_give_up) {
+        showings.push_back(offer_give_up);
+        Mount("QM8_DISC");  // the user plugs the disk in
+        return false;
+    });
+    EXPECT_EQ(k2210::wait_for_data_disk(), w(root_ / "mnt"));
+    EXPECT_EQ(showings, std::vector<bool>{false});
+
+    table_ = {};
+    k2210::set_data_disk_wait_window([](bool) { return true; });
+    EXPECT_EQ(k2210::wait_for_data_disk(), L"");
+    k2210::set_data_disk_wait_window(nullptr);  // no window: nobody to wait for
+    EXPECT_EQ(k2210::wait_for_data_disk(), L"");
+}
+
+TEST_F(DataDiskTest, FindDataDiskJoinsTheRootOrClearsThePathAndThrows) {
+    Mount("QM7_DISC");
+    CString path(L"QM7analyser\\p1");
+    utils::find_data_disk(path);
+    EXPECT_EQ(path, CString(k2210::join_path(w(root_ / "mnt"), L"QM7analyser\\p1")));
+
+    table_ = {};
+    BlockFallback();
+    path = L"QM7route";
+    try {
+        utils::find_data_disk(path);
+        ADD_FAILURE() << "no disk, no error";
+    } catch (const utils::UtilsError& e) {
+        EXPECT_EQ(e.Front(), CString(L"QM8_DISC not found"));
+    }
+    EXPECT_TRUE(path.IsEmpty());
+}
+
+}  // namespace
