@@ -186,7 +186,11 @@ std::wstring wav_dir() { return join_path(g_paths.data_dir, L"wav"); }
 
 std::wstring sensor_file_path(const char* utf8_name) {
     if (utf8_name == nullptr) return std::wstring();
-    return join_path(sensors_dir(), host::from_utf8(utf8_name) + L".lin");
+    const std::wstring name = host::from_utf8(utf8_name);
+    // Names come from the keyboard and from files a PC wrote: a separator
+    // would lead out of the sensors folder.
+    if (name.find_first_of(L"\\/") != std::wstring::npos) return std::wstring();
+    return join_path(sensors_dir(), name + L".lin");
 }
 
 std::vector<std::wstring> sensor_names() { return file_titles_in(sensors_dir(), L".lin"); }

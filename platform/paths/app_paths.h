@@ -65,7 +65,8 @@ std::wstring sensors_dir();
 std::wstring nodra_json_path();
 std::wstring sensors_json_path();
 std::wstring wav_dir();
-// A UTF-8 sensor name + ".lin" in the sensors folder; empty for null.
+// A UTF-8 sensor name + ".lin" in the sensors folder; empty for null and
+// for a name holding a path separator (it would name a file elsewhere).
 std::wstring sensor_file_path(const char* utf8_name);
 std::vector<std::wstring> sensor_names();
 void settings_file_in(const std::wstring& folder, std::wstring& out);

@@ -63,6 +63,8 @@ TEST_F(AppPathsTest, WorkFolderSwitchCreatesTheFoldersAndVersionFileAndEveryData
     EXPECT_EQ(regulators_cfg_path(L"A1"), under + L"/data/regulators_A1.cfg");
     EXPECT_EQ(sensor_file_path("acc 100"), under + L"/data/Sensors/acc 100.lin");
     EXPECT_EQ(sensor_file_path(nullptr), L"");
+    EXPECT_EQ(sensor_file_path("../../etc/passwd"), L"");
+    EXPECT_EQ(sensor_file_path("a\\b"), L"");
     EXPECT_EQ(p.language_dir, w(root_ / "App" / "bin") + L"/QM7lang");
     EXPECT_EQ(help_dir(1), w(root_ / "App" / "bin") + L"/help");
     EXPECT_EQ(help_dir(5), w(root_ / "App" / "bin") + L"/help2");

@@ -13,6 +13,9 @@
 #include "host/time.h"
 #include "host/win_types.h"
 
+struct GUID;
+struct sockaddr_in;
+
 // --- formatting and joining
 
 // printf-style with the platform's wide rules. A null format throws
@@ -134,3 +137,15 @@ void swap_bytes32_all(std::vector<std::uint32_t>& values);
 
 // The peer's IPv4 address in dotted form; "???" when anything fails.
 CString socket_peer_address(int socket);
+// Fills `out` with the peer's IPv4 address. Throws utils::UtilsErrorWinError
+// "Error while getting socket ip address" with the socket error number when
+// the socket has no peer, or one that is not IPv4 (WSAEAFNOSUPPORT).
+void socket_peer(int socket, sockaddr_in& out);
+
+// --- identifiers
+
+// Registry form with braces and upper-case digits:
+// {4D36E978-E325-11CE-BFC1-08002BE10318}.
+CString guid_text(const GUID& guid);
+// A random (version 4) GUID from the system's entropy source.
+GUID new_guid();

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/services/utils_error.h"
+#include "platform/system/devices/devcon.h"
+#include "platform/system/net/socket.h"
 
 namespace {
 
@@ -110,6 +117,50 @@ TEST(TextTools, PeerAddressOfAnUnconnectedSocketIsUnknown) {
     EXPECT_EQ(socket_peer_address(s), CString(L"???"));
     close(s);
     EXPECT_EQ(socket_peer_address(-1), CString(L"???"));
+}
+
+TEST(TextTools, SocketPeerFillsTheAddressOrThrowsTheSocketError) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof bound;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &len), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+
+    sockaddr_in peer{};
+    socket_peer(client, peer);
+    EXPECT_EQ(peer.sin_family, AF_INET);
+    EXPECT_EQ(peer.sin_port, bound.sin_port);
+    EXPECT_EQ(ntohl(peer.sin_addr.s_addr), INADDR_LOOPBACK);
+    EXPECT_EQ(socket_peer_address(client), CString(L"127.0.0.1"));
+
+    try {
+        socket_peer(listener, peer);
+        ADD_FAILURE() << "a listening socket has no peer";
+    } catch (const utils::UtilsErrorWinError& e) {
+        EXPECT_EQ(e.Front(), CString(L"Error while getting socket ip address"));
+        EXPECT_EQ(e.Code(), static_cast<DWORD>(WSAENOTCONN));
+    }
+    close(client);
+    close(listener);
+}
+
+TEST(TextTools, GuidTextsInRegistryFormAndRandomGuidsOfVersionFour) {
+    EXPECT_EQ(guid_text(GUID_DEVCLASS_PORTS), CString(L"{4D36E978-E325-11CE-BFC1-08002BE10318}"));
+    std::set<std::wstring> seen;
+    for (int i = 0; i < 16; ++i) {
+        const GUID g = new_guid();
+        EXPECT_EQ(g.Data3 >> 12, 4);
+        EXPECT_EQ(g.Data4[0] & 0xC0, 0x80);
+        const CString text = guid_text(g);
+        EXPECT_EQ(text.GetLength(), 38);
+        seen.insert(text.str());
+    }
+    EXPECT_EQ(seen.size(), 16u);
 }
 
 }  // namespace
