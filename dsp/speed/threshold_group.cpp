@@ -1,0 +1,67 @@
+#include "dsp/speed/threshold_group.h"
+
+#include <mutex>
+
+#include "core/buffers/data_buffer.h"
+#include "platform/settings/instrument_stub.h"
+
+namespace SignalAnalysis {
+
+namespace {
+constexpr std::uint32_t kBlockedByThreshold = 0x20000;
+constexpr std::uint32_t kNoData = 0x2000;
+constexpr std::uint32_t kFault = 0x400000;
+constexpr std::uint32_t kConsidered = 0xff81ffff;
+}  // namespace
+
+TresholdGroup::TresholdGroup(int machineId, bool ownGroup) : machineId_(machineId), caching_(!ownGroup) {}
+
+void TresholdGroup::Add(k2210::DataBuffer* buffer) {
+    if (disabled_ || buffer == nullptr) return;
+    if (buffer->GetMeasRecord().threshold == 0.0) {
+        disabled_ = true;
+        members_.clear();
+        computed_ = true;
+        status_ = 0;
+        return;
+    }
+    computed_ = false;
+    members_.insert(buffer);
+}
+
+void TresholdGroup::BeginStep() {
+    if (!disabled_) computed_ = false;
+}
+
+std::uint32_t TresholdGroup::Status() {
+    if (computed_) return status_;
+    computed_ = caching_;
+    status_ = kBlockedByThreshold;
+    const bool ignoreIcp = instrument_globals().saveIcpValues;
+    for (k2210::DataBuffer* b : members_) {
+        std::lock_guard g(b->GetLock());
+        if (k2210::markers::is_no_value(b->GetMeasRecord().threshold)) continue;
+        if (!b->HasValue()) {
+            status_ = kNoData;
+            break;
+        }
+        const k2210::RecordHeader& h = b->GetHeader();
+        if (h.GetAverages() == 0) {
+            status_ = kFault;
+            break;
+        }
+        std::uint32_t s = h.GetStatus();
+        if (ignoreIcp) s &= ~k2210::status_bits::kIcpBits;
+        if ((s & kConsidered) != 0) {
+            status_ = kFault;
+            break;
+        }
+        if ((h.GetStatus() & kBlockedByThreshold) == 0) {
+            status_ = 0;
+            break;
+        }
+    }
+    return status_;
+}
+
+}  // namespace SignalAnalysis

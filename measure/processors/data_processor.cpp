@@ -1,0 +1,969 @@
+#include "measure/processors/data_processor.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "core/defs/data_type.h"
+#include "core/units/unit_conversion.h"
+#include "dsp/speed/speed_source.h"
+#include "dsp/speed/threshold_group.h"
+#include "host/file_io.h"
+#include "host/time.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/log/logger.h"
+#include "platform/settings/instrument_stub.h"
+
+namespace {
+
+constexpr std::uint32_t kBit18 = 0x40000;
+constexpr std::uint32_t kBit21 = 0x200000;
+constexpr std::int64_t kTicksPerSecond = 10000000;
+
+const wchar_t* const kErrorNames[] = {
+    L"BUFFER_ERROR_OK",
+    L"BUFFER_ERROR_UNKNOWN_DATA_TYPE",
+    L"BUFFER_ERROR_MEAS_SETTINGS",
+    L"BUFFER_ERROR_CHANNELS_SETTINGS",
+    L"BUFFER_ERROR_SENSOR_SETTINGS",
+    L"BUFFER_ERROR_SENSOR_ANGLES",
+    L"BUFFER_ERROR_TRIGGER_SETTINGS",
+    L"BUFFER_ERROR_IMPROPER_FREQ_RANGES",
+    L"BUFFER_ERROR_MORE_CHANNELS_OR_IMPROPER_FREQ_RANGES",
+    L"BUFFER_ERROR_SIGNAL_SOURCE",
+    L"BUFFER_ERROR_SENSOR_SN",
+    L"BUFFER_ERROR_SENSOR_TYPE",
+    L"BUFFER_ERROR_UNKNOWN",
+};
+
+// The measurement type's text (the wrappers by their base type).
+CString type_text(const k2210::DataCellTypeParam& d) {
+    const char* word = k2210::data_type_keyword(d.EffectiveType());
+    CString text;
+    if (word != nullptr) {
+        for (const char* p = word; *p; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    } else {
+        text.Format(L"%d", d.EffectiveType());
+    }
+    return text;
+}
+
+CString unit_text(const k2210::Unit& u) {
+    CString text;
+    text.Format(L"%d/%d", u.id, u.prefix);
+    return text;
+}
+
+std::uint64_t local_now() {
+    FILETIME utc{}, local{};
+    GetSystemTimeAsFileTime(&utc);
+    FileTimeToLocalFileTime(&utc, &local);
+    return host::filetime_to_u64(local);
+}
+
+CString time_text(std::uint64_t t) {
+    SYSTEMTIME st{};
+    const FILETIME ft = host::u64_to_filetime(t);
+    FileTimeToSystemTime(&ft, &st);
+    CString text;
+    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    return text;
+}
+
+// Into (-180, 180]; an undefined angle is kept.
+double normalise_angle(double a) {
+    if (a >= FLT_MAX || !std::isfinite(a)) return a;
+    while (a > 180.0) a -= 360.0;
+    while (a <= -180.0) a += 360.0;
+    return a;
+}
+
+}  // namespace
+
+const wchar_t* buffer_error_name(std::int32_t code) {
+    if (code < 0 || code > BUFFER_ERROR_UNKNOWN) return kErrorNames[BUFFER_ERROR_UNKNOWN];
+    return kErrorNames[code];
+}
+
+CString RunContext::NameOf(std::uint32_t id) const {
+    const auto it = names.find(id);
+    return it != names.end() ? it->second : defaultName;
+}
+
+ProcessorOptions& processor_options() {
+    static ProcessorOptions options;
+    return options;
+}
+
+bool scale_by_integration_order(double& value, double frequency, int order) {
+    if (order == 0) return true;
+    if (frequency <= DBL_MIN || k2210::markers::is_no_value(frequency)) {
+        k2210::markers::set_no_value(value);
+        return false;
+    }
+    if (k2210::markers::is_no_value(value)) return order >= -2 && order <= 2;
+    switch (order) {
+        case 1: value /= frequency; return true;
+        case 2: value /= frequency * frequency; return true;
+        case -1: value *= frequency; return true;
+        case -2: value *= frequency * frequency; return true;
+        default: return false;
+    }
+}
+
+// --- construction
+
+DataProcessor::DataProcessor() : settings(&instrument_globals()), instrumentTable(&instrument()) {
+    trigState.Init(0, 0, 0);
+}
+
+DataProcessor::~DataProcessor() {
+    if (resultFile) std::fclose(resultFile);
+}
+
+void DataProcessor::SetInstrument(Instrument* table, InstrumentGlobals* globals) {
+    if (table) instrumentTable = table;
+    if (globals) settings = globals;
+}
+
+std::uint32_t DataProcessor::GetCellId() const { return buffer ? buffer->GetCellNumber() : 0; }
+
+bool DataProcessor::SaveIcpValues() const { return settings && settings->saveIcpValues; }
+
+int DataProcessor::BoardTriggerMode() const { return board ? board->measPlace.trigMode : 0; }
+
+double DataProcessor::MinTachoSpeed() const { return hub ? hub->Setup().minTachoSpeedHz : 0.0; }
+
+// --- online buttons
+
+void DataProcessor::OnOneReadingButton() {
+    LogLine(L"one reading button");
+    oneReadingRequested = 1;
+}
+
+void DataProcessor::OnAllReadingsButton(std::uint32_t button, std::uint64_t until) {
+    if (controlledByButtons == 0) return;
+    allReadingsUntil = until;
+    allReadingsButton = button;
+    if (button == 0) {
+        LogLine(L"all readings button %u", button);
+    } else if (log) {
+        LogLine(L"all readings button %u (until %s)", button, time_text(until));
+    }
+}
+
+std::uint32_t DataProcessor::IsAllReadingsActive() {
+    const std::uint32_t button = allReadingsButton;
+    if (button != 0 && local_now() >= allReadingsUntil) {
+        allReadingsButton = 0;
+        LogLine(L"all readings button timeout");
+        return 0;
+    }
+    return button;
+}
+
+// --- groups
+
+void DataProcessor::SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>, bool) {}
+void DataProcessor::SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>, bool) {}
+void DataProcessor::AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
+void DataProcessor::AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+
+bool DataProcessor::IsDependentOn(DataProcessor* other) {
+    if (other == nullptr || other == this || other->buffer == nullptr) return false;
+    const std::uint32_t otherId = other->GetCellId();
+    if (other->IsConditionMeasurement()) {
+        if (otherId != cell_.conditionId) return false;
+        LogLine(L"Is dependent on %d (condition)", static_cast<int>(otherId));
+        return true;
+    }
+    if (cell_.thresholdId != 0 && cell_.thresholdId == otherId) {
+        LogLine(L"Is dependent on %d (treshold)", static_cast<int>(otherId));
+        return true;
+    }
+    if (speedSource && speedSource->SourceProcessor() == other) {
+        LogLine(L"Is dependent on %d (speed source)", static_cast<int>(otherId));
+        return true;
+    }
+    return false;
+}
+
+bool DataProcessor::UsesAcChannel(int channel) {
+    for (std::uint8_t c : acChannels)
+        if (c == channel) return true;
+    return false;
+}
+
+bool DataProcessor::UsesDcChannel(int channel) {
+    for (std::uint8_t c : dcChannels)
+        if (c == channel) return true;
+    return false;
+}
+
+// --- Init and the checks
+
+bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProcessor*>& processors,
+                         std::int32_t& status, Texts& errors, Texts& warnings, std::shared_ptr<RunContext> ctx) {
+    status = BUFFER_ERROR_UNKNOWN;
+    context = std::move(ctx);
+    FreeBuffers();
+    buffer = nullptr;
+    if (target == nullptr) {
+        errors.push_back(CString(L"null buffer"));
+        return false;
+    }
+    target->Clear();
+    const k2210::DataCellTypeParam& def = target->GetDefinition();
+
+    board = nullptr;
+    const int index = def.GetBoardIndex();
+    if (instrumentTable && index >= 0 && index < static_cast<int>(instrumentTable->boards.size()))
+        board = &instrumentTable->boards[static_cast<std::size_t>(index)];
+    threshold = target->GetMeasRecord().threshold;
+    if (!std::isfinite(threshold) || threshold < 0.0) threshold = 0.0;
+    buffer = target;  // the checks read the definition through it
+    OnAttachBuffer(target);
+    if (board == nullptr) {
+        errors.push_back(CString(L"incorrect channels"));
+        status = BUFFER_ERROR_CHANNELS_SETTINGS;
+        buffer = nullptr;
+        OnAttachFailed();
+        return false;
+    }
+
+    useSpeed = board->measPlace.saveStreamSpeed ? 1 : 0;
+    boardValue = 0;
+    boardSpeed = 0.0;
+    bool paramsOk = true;
+    if (processor_options().checkParams) paramsOk = processor_options().checkParams(def, errors);
+    const bool channelsOk = CheckChannels(errors);
+    bool sensorsOk = true, anglesOk = true, triggerOk = true;
+    if (channelsOk) {
+        sensorsOk = CheckSensors(errors);
+        anglesOk = CheckSensorAngles(errors);
+        triggerOk = CheckTrigger(errors);
+    }
+    controlledByButtons = 0;
+    blocked = false;
+    std::int32_t failed = BUFFER_ERROR_OK;
+    if (!paramsOk) failed = BUFFER_ERROR_MEAS_SETTINGS;
+    else if (!channelsOk) failed = BUFFER_ERROR_CHANNELS_SETTINGS;
+    else if (!sensorsOk) failed = BUFFER_ERROR_SENSOR_SETTINGS;
+    else if (!anglesOk) failed = BUFFER_ERROR_SENSOR_ANGLES;
+    else if (!triggerOk) failed = BUFFER_ERROR_TRIGGER_SETTINGS;
+    if (failed != BUFFER_ERROR_OK) {
+        status = failed;
+        buffer = nullptr;
+        OnAttachFailed();
+        return false;
+    }
+
+    header.Reset();
+    header.SetCellId(static_cast<std::int32_t>(target->GetCellNumber()));
+    header.Set<std::int32_t>(k2210::RecordHeader::kTriggerMode, BoardTriggerMode());
+    header.Set<std::int32_t>(49, 13);
+    header.SetStatus(k2210::status_bits::kInitial);
+    valueCount = def.GetValueCount();
+    header.SetValueCount(valueCount);
+    header.SetBit0(settings && settings->anglesCounting);
+    header.Set<float>(k2210::RecordHeader::kUnitFactor, 0.0f);
+    progressStarted = 0;
+    showProgress = 0;
+    progressValue = 0;
+
+    progressRate = def.GetFsRange().first;
+    gaps[0] = gaps[1] = GapPair{};
+    const int own = def.type;
+    if ((own == 2 || own == 3 || own == 28) && def.GetUnit() != nullptr && def.GetUnit()->IsGapUnit() &&
+        !acChannels.empty()) {
+        bool ok = SetupGapChannel(0, 0);
+        if (ok && acChannels.size() == 2) ok = SetupGapChannel(1, 1);
+        if (!ok) {
+            gaps[0].index = gaps[1].index = -1;
+            warnings.push_back(
+                CString(L"DC gap channel not set correctly.\nDifferent units, sensitivities or positions defined."));
+        }
+    }
+    if (progressRate > 0.0) {
+        measurementTime = target->GetMeasurementTime();
+        if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
+    }
+
+    if (!SetDataBuffer(target, status, errors, warnings)) {
+        buffer = nullptr;
+        if (status == BUFFER_ERROR_UNKNOWN || status == BUFFER_ERROR_OK) status = BUFFER_ERROR_MEAS_SETTINGS;
+        OnAttachFailed();
+        return false;
+    }
+    buffer = target;
+    readingsWanted = cell_.readingCount == 1 ? 0 : cell_.readingCount;
+    status = BUFFER_ERROR_OK;
+    target->GetOwnHeader().SetValueCount(valueCount);
+    target->Resize(static_cast<std::uint32_t>(valueCount > 0 ? valueCount : 0));
+    target->Clear();
+    if (!CheckDependencies(processors)) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        CString text;
+        text.Format(L"%s, file: %s, line: %d", L"invalid dependencies", L"DataProcessor", 133);
+        errors.push_back(text);
+        buffer = nullptr;
+        OnAttachFailed();
+        return false;
+    }
+    if (threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
+    if (processor_options().stationcore) controlledByButtons = cell_.controlButtons;
+    return true;
+}
+
+void DataProcessor::NotifyInvalidMeas(k2210::DataBuffer* target, std::shared_ptr<RunContext> ctx) {
+    context = std::move(ctx);
+    OnInvalidMeas(target);
+}
+
+bool DataProcessor::CheckChannels(Texts& errors) {
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    if (board == nullptr || instrumentTable == nullptr) {
+        CString text;
+        text.Format(L"%s, file: %s, line: %d", L"null params", L"DataProcessor", 735);
+        errors.push_back(text);
+        return false;
+    }
+    bool ok = true;
+    const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
+    const int perDc = std::max(1, instrumentTable->dcChannelsPerBoard);
+    const int ownIndex = board->index;
+    const std::vector<std::uint8_t> ac = def.GetAcChannels();
+    const std::vector<std::uint8_t> dc = def.GetDcChannels();
+    const std::vector<std::uint8_t> tacho = def.GetSpeedChannels();
+    acChannels.clear();
+    dcChannels.clear();
+    tachoChannels.clear();
+    bool incorrect = false;
+    for (std::uint8_t ch : ac) {
+        const int local = ch % perAc;
+        if (ch / perAc != ownIndex || local >= std::min(perAc, board->acUsed)) incorrect = true;
+        acChannels.push_back(static_cast<std::uint8_t>(local));
+    }
+    for (std::uint8_t ch : dc) {
+        const int local = ch % perDc;
+        if (ch / perDc != ownIndex || local >= std::min(perDc, board->dcUsed)) incorrect = true;
+        dcChannels.push_back(static_cast<std::uint8_t>(local));
+    }
+    for (std::uint8_t ch : tacho) {
+        if (ch != ownIndex) incorrect = true;
+        tachoChannels.push_back(0);
+    }
+    if (incorrect) {
+        errors.push_back(CString(L"incorrect channels"));
+        ok = false;
+    }
+    acRelation.assign(acChannels.size(), 0);
+    acScale.assign(acChannels.size(), 1.0);
+    acOffset.assign(acChannels.size(), 0.0);
+    acIcp.assign(acChannels.size(), false);
+    acOverload.assign(acChannels.size(), false);
+    acSpare.assign(acChannels.size(), false);
+    dcScale.assign(dcChannels.size(), 1.0);
+    dcOffset.assign(dcChannels.size(), 0.0);
+    dcOverload.assign(dcChannels.size(), false);
+    tachoScale.assign(tachoChannels.size(), 1.0);
+    tachoOffset.assign(tachoChannels.size(), 0.0);
+    return ok;
+}
+
+bool DataProcessor::CheckSensors(Texts& errors) {
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    bool ok = true;
+    const double ppr = board->tacho.pulsesPerRotation;
+    if (!(std::isfinite(ppr) && ppr == std::floor(ppr))) {
+        CString text;
+        text.Format(L"measurement (%s) is not allowed with pulses per rotation invalid value", type_text(def));
+        errors.push_back(text);
+        return false;
+    }
+    const k2210::Unit* target = def.GetUnit();
+    const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
+    for (std::size_t i = 0; i < acChannels.size(); ++i) {
+        if (target == nullptr) continue;
+        const int local = acChannels[i];
+        if (local >= BoardEntry::kInputs) {
+            errors.push_back(CString(L"Missing sensor"));
+            ok = false;
+            continue;
+        }
+        const k2210::Sensor& sensor = board->sensors[local];
+        double factor = 1.0, offset = 0.0;
+        std::int32_t order = 0;
+        bool conv = k2210::unit_conversion_ex(sensor.GetUnit(), *target, factor, offset, order);
+        const bool refused = !conv || (order > 0 && !def.HasSelectableUnit()) || (order < 0 && !def.HasSelectableUnit());
+        if (refused) {
+            CString text;
+            text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
+                        unit_text(sensor.GetUnit()), board->index * perAc + local + 1);
+            errors.push_back(text);
+            ok = false;
+            continue;
+        }
+        if (order > 0 && !def.IsFminValid()) {
+            CString text;
+            text.Format(L"integration is not valid for Fmin %g", def.GetRangeStart());
+            errors.push_back(text);
+            ok = false;
+            continue;
+        }
+        acScale[i] = factor;
+        acOffset[i] = offset;
+        acRelation[i] = order;
+    }
+    for (std::size_t i = 0; i < dcChannels.size(); ++i) {
+        const int local = dcChannels[i];
+        if (local >= BoardEntry::kInputs) {
+            errors.push_back(CString(L"Missing sensor"));
+            ok = false;
+            continue;
+        }
+        const k2210::DcSensor& input = board->dcSensors[local];
+        double scale = 1.0, offset = 0.0;
+        if (target != nullptr && !DcCalibration(*target, input, scale, offset)) {
+            CString text;
+            text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
+                        unit_text(input.unit), board->index * std::max(1, instrumentTable->dcChannelsPerBoard) + local + 1);
+            errors.push_back(text);
+            ok = false;
+            continue;
+        }
+        dcScale[i] = scale;
+        dcOffset[i] = offset;
+    }
+    for (std::size_t i = 0; i < tachoChannels.size(); ++i) {
+        if (target == nullptr) continue;
+        double factor = 1.0, offset = 0.0;
+        if (!k2210::unit_conversion(k2210::units::Hz, *target, factor, offset)) {
+            CString text;
+            text.Format(k2210::messages_texts().InAdmissibleUnit.GetString(), type_text(def), unit_text(*target));
+            errors.push_back(text);
+            ok = false;
+            continue;
+        }
+        tachoScale[i] = factor;
+        tachoOffset[i] = offset;
+    }
+    return ok;
+}
+
+bool DataProcessor::DcCalibration(const k2210::Unit& unit, const k2210::DcSensor& input, double& scale,
+                                  double& offset) const {
+    double factor = 1.0, off = 0.0;
+    if (!k2210::unit_conversion(input.unit, unit, factor, off)) return false;
+    const double s = input.sensitivity != 0.0f ? input.sensitivity : 1.0;
+    scale = factor / s;
+    offset = off - input.offset * scale;
+    return true;
+}
+
+bool DataProcessor::CheckSensorAngles(Texts& errors) {
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    const int t = def.EffectiveType();
+    if (t != 3 && t != 16 && t != 28) return true;
+    double a = 0.0, b = 0.0;
+    if (acChannels.size() == 2) {
+        if (acChannels[0] >= 4 || acChannels[1] >= 4) {
+            errors.push_back(CString(L"Missing sensors"));
+            return false;
+        }
+        a = board->sensors[acChannels[0]].GetAngle();
+        b = board->sensors[acChannels[1]].GetAngle();
+    } else if (dcChannels.size() == 2) {
+        if (dcChannels[0] >= 4 || dcChannels[1] >= 4) {
+            errors.push_back(CString(L"Missing sensors"));
+            return false;
+        }
+        a = board->dcSensors[dcChannels[0]].angle;
+        b = board->dcSensors[dcChannels[1]].angle;
+    } else {
+        return true;
+    }
+    if (a >= FLT_MAX || b >= FLT_MAX) {
+        errors.push_back(CString(L"Positions of sensors are not defined."));
+        return false;
+    }
+    const double limit = settings ? settings->minimalSensorAnglesDifference : 0.0;
+    if (std::fabs(std::sin((a - b) * M_PI / 180.0)) < limit) {
+        CString text;
+        text.Format(L"Positions of sensors A = %d\u00b0 and B = %d\u00b0 do not enable orbit graph.",
+                    static_cast<int>(a), static_cast<int>(b));
+        errors.push_back(text);
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessor::CheckTrigger(Texts& errors) {
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    const int mode = BoardTriggerMode();
+    const int t = def.EffectiveType();
+    CString text;
+    if (mode == 0 && (t == 2 || t == 3 || def.IsTimeSynchro()) && def.IsAveraged()) {
+        text.Format(L"measurement (%s) can be averaged only with trigger", type_text(def));
+        errors.push_back(text);
+        return false;
+    }
+    if (mode == 1 && (t == 6 || t == 9 || t == 28 || t == 29)) {
+        text.Format(L"measurement (%s) is not allowed with external trigger", type_text(def));
+        errors.push_back(text);
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessor::SetupGapChannel(int index, int pair) {
+    if (index >= static_cast<int>(acChannels.size()) || acChannels[index] >= 4) return false;
+    const k2210::Sensor& sensor = board->sensors[acChannels[index]];
+    if (!sensor.GetUnit().IsGapUnit()) return true;
+    const int dc = sensor.GetGapChannel();
+    if (dc >= 4) return true;
+    const k2210::DcSensor& input = board->dcSensors[dc];
+    if (!(input.unit == sensor.GetUnit()) || input.sensitivity != sensor.sensitivity || input.angle != sensor.angle)
+        return false;
+    double scale = 1.0, offset = 0.0;
+    const k2210::Unit* unit = buffer->GetDefinition().GetUnit();
+    if (unit == nullptr || !DcCalibration(*unit, input, scale, offset)) return false;
+    gaps[pair].index = dc;
+    gaps[pair].scale = scale;
+    gaps[pair].offset = offset;
+    return true;
+}
+
+bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) {
+    modul = m;
+    if (!ValidateAttach(m, status, errors, warnings)) {
+        OnAttachFailed();
+        return false;
+    }
+    return true;
+}
+
+void DataProcessor::BindOnlineCell(OnlineInterfaceLink* online) {
+    onlineCell = nullptr;
+    log = nullptr;
+    if (buffer == nullptr) return;
+    if (online != nullptr || threshold > 0.0) {
+        detectPeak = cell_.detectionFlag && cell_.detectionMode == 1 ? 1 : 0;
+        results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
+    }
+    if (online != nullptr && !cell_.isCondition) {
+        const CString name = context ? context->NameOf(GetCellId()) : CString();
+        onlineCell = online->CreateCell(buffer, this, name);
+        log = onlineCell ? onlineCell->GetLogger() : nullptr;
+    }
+}
+
+bool DataProcessor::Setup(hub::ChannelHub* h, Texts* errors) {
+    hub = h;
+    lastRecordComplete = false;
+    if (buffer && h) {
+        std::lock_guard g(buffer->GetLock());
+        const hub::ModuleStepData& data = h->Data();
+        if (data.sensors)
+            for (std::size_t i = 0; i < acChannels.size(); ++i)
+                if (acChannels[i] < 4) buffer->SetSensor(i, data.sensors[acChannels[i]]);
+        if (data.dcSensors)
+            for (std::size_t i = 0; i < dcChannels.size(); ++i)
+                if (dcChannels[i] < 4) buffer->SetAuxSensor(i, data.dcSensors[dcChannels[i]]);
+        sensorDirection = 0;
+        if (data.sensors && acChannels.size() == 2 && acChannels[0] < 4 && acChannels[1] < 4) {
+            const double a = normalise_angle(data.sensors[acChannels[0]].GetAngle());
+            const double b = normalise_angle(data.sensors[acChannels[1]].GetAngle());
+            sensorDirection = normalise_angle(b - a) > 0.0 ? 1 : 0;
+        }
+    }
+    stored = false;
+    bool ok = true;
+    for (DataProcessor* d : dependents) ok = d->Setup(h, nullptr) && ok;
+    if (!ok) return false;
+    return Prepare(errors);
+}
+
+// --- result file
+
+bool DataProcessor::OpenResultFile(const std::wstring& folder) {
+    if (resultFile) {
+        std::fclose(resultFile);
+        resultFile = nullptr;
+    }
+    CString name;
+    if (cell_.sequenceNumber < 0) name.Format(L"%05d.txt", static_cast<int>(GetCellId()));
+    else name.Format(L"%03d_%05d.txt", cell_.sequenceNumber + 1, static_cast<int>(GetCellId()));
+    std::wstring path = folder;
+    if (!path.empty() && path.back() != L'/' && path.back() != L'\\') path += L'/';
+    path += name.GetString();
+    resultFile = std::fopen(host::native_path(path).c_str(), "wb");
+    return resultFile != nullptr;
+}
+
+void DataProcessor::WriteResultText() {
+    if (!resultFile || !buffer) return;
+    const double* values = buffer->GetData();
+    const int n = header.GetValueCount();
+    if (!values) return;
+    std::fseek(resultFile, 0, SEEK_SET);
+    for (int i = 0; i < n && i < std::max(1, valueCount); ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%-32.6g\n", values[i]);
+        std::fwrite(line, 1, 33, resultFile);
+    }
+    std::fflush(resultFile);
+}
+
+void DataProcessor::AddStoredListener(std::function<void()> callback, const void* tag) {
+    storedListeners.push_back({std::move(callback), tag});
+}
+
+void DataProcessor::RemoveStoredListeners(const void* tag) {
+    std::erase_if(storedListeners, [tag](const StoredListener& l) { return l.tag == tag && tag != nullptr; });
+}
+
+// --- helpers
+
+std::pair<double, double> DataProcessor::LevelOfValues(const double* values, int n, double preset) const {
+    if (detectPeak == 1) {
+        double m = -DBL_MAX;
+        for (int i = 0; i < n; ++i) m = std::max(m, values[i]);
+        return {n > 0 ? m : 0.0, 0.0};
+    }
+    if (preset > 0.0) return {preset, 0.0};
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += values[i] * values[i];
+    const double b = buffer ? buffer->GetDefinition().GetWindowNoiseBandwidth() : 1.0;
+    const double q = sum / (b > 0.0 ? b : 1.0);
+    return {q < 0.0 ? std::nan("") : std::sqrt(q), 0.0};
+}
+
+void DataProcessor::UpdateHeaderSpeed() {
+    double speed = 0.0;
+    if (useSpeed) {
+        const int index = modul ? modul->CurrentSampleIndex() : 0;
+        if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
+        else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
+        const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
+        speed *= ratio;
+    }
+    header.SetSpeed(speed);
+}
+
+void DataProcessor::AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t bits) {
+    header.SetStatus(header.GetStatus() | bits);
+    UpdateHeaderSpeed();
+    StoreStatusOnly(target, header.GetStatus());
+}
+
+void DataProcessor::ApplyChannelStatusBits() {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool icp = i < acIcp.size() && acIcp[i];
+        const bool level = (i < acOverload.size() && acOverload[i]) || (i < dcOverload.size() && dcOverload[i]);
+        header.SetIcpBit(static_cast<std::uint32_t>(i), icp);
+        header.SetLevelBit(static_cast<std::uint32_t>(i), level);
+    }
+}
+
+void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
+    if (!buffer || buffer->GetDefinition().type == k2210::DataTypeRecord) return;
+    const bool ignoreIcp = SaveIcpValues();
+    bool any = false;
+    for (std::size_t i = 0; i < acChannels.size(); ++i) {
+        const int local = acChannels[i];
+        if (local >= 4) continue;
+        if (ctx.icpError[local]) {
+            acIcp[i] = true;
+            if (!ignoreIcp) any = true;
+        }
+        if (ctx.acOverload[local]) {
+            acOverload[i] = true;
+            any = true;
+        }
+    }
+    for (std::size_t i = 0; i < dcChannels.size(); ++i) {
+        const int local = dcChannels[i];
+        if (local < 4 && ctx.dcOverload[local]) {
+            dcOverload[i] = true;
+            any = true;
+        }
+    }
+    fault = any;
+    if (any && !finished) {
+        UpdateHeaderSpeed();
+        StoreStatusOnly(buffer, header.GetStatus());
+    }
+}
+
+void DataProcessor::SetModulContext(const ModulContext& ctx) {
+    MarkChannelFaults(ctx);
+    for (DataProcessor* d : dependents) d->SetModulContext(ctx);
+}
+
+int DataProcessor::GetEffectiveOverlap() const {
+    return buffer ? buffer->GetDefinition().GetEffectiveOverlap(BoardTriggerMode()) : 0;
+}
+
+CString DataProcessor::HeaderTimeText() const { return time_text(header.GetSecondTime()); }
+
+void DataProcessor::WriteLog(const CString& text) {
+    if (log) log->Log(0, text);
+}
+
+void DataProcessor::OnlineSavingCheck() {
+    if (onlineCell) onlineCell->CheckSaving();
+}
+
+// --- reading control
+
+void DataProcessor::BeginReading(ProcessorModul* m) {
+    modul = m;
+    if (!finished) return;
+    for (DataProcessor* d : dependents)
+        if (!d->IsFinished()) return;
+    if (retrigGroup && retrigGroup->free == 0) {
+        if (log) {
+            if (modul) {
+                header.SetSecondTime(modul->CurrentTime());
+                header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+            }
+            LogLine(L"%s; Blocked by retrig group %d meas %d", HeaderTimeText(), retrigGroup->groupId,
+                    retrigGroup->measId);
+        }
+        return;
+    }
+    if (modul) {
+        header.SetSecondTime(modul->CurrentTime());
+        header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+        header.SetTime(header.GetSecondTime());
+        const double* dc = modul->DcValues();
+        for (int p = 0; p < 2; ++p)
+            if (gaps[p].index >= 0 && dc)
+                header.Set<float>(p == 0 ? k2210::RecordHeader::kGap0 : k2210::RecordHeader::kGap1,
+                                  static_cast<float>(dc[gaps[p].index] * gaps[p].scale + gaps[p].offset));
+    }
+    const std::uint32_t previous = header.GetStatus();
+    header.bytes[81] = (previous & (kBit18 | kBit21)) != 0 ? 1 : 0;
+    header.SetStatus(0);
+    header.bytes[k2210::RecordHeader::kAveragesByte] = 0;
+    header.SetAverages(0);
+    averagesWanted = 1;
+    header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, 0);
+    UpdateHeaderSpeed();
+    if (header.GetSpeed() == 0.0) header.SetSpeed(boardSpeed);
+
+    if (buffer) {
+        std::uint32_t st = header.GetStatus();
+        if (buffer->CheckLinkedAlarms(SaveIcpValues(), false, &st)) {
+            header.SetStatus(st);
+            blocked = true;
+            StoreStatusOnly(buffer, st);
+            LogLine(L"%s; blocked by condition on reading's begin", HeaderTimeText());
+            return;
+        }
+        header.SetStatus(st);
+    }
+    const bool allowed = controlledByButtons == 0 || oneReadingRequested != 0 ||
+                         (IsAllReadingsActive() & controlledByButtons) != 0;
+    if (!allowed) {
+        blocked = true;
+        StoreStatusOnly(buffer, header.GetStatus() | 0x100000);
+        LogLine(L"%s; blocked by control button", HeaderTimeText());
+        return;
+    }
+    oneReadingRequested = 0;
+    blocked = false;
+    LogLine(L"%s; started", HeaderTimeText());
+    std::fill(acIcp.begin(), acIcp.end(), false);
+    std::fill(acOverload.begin(), acOverload.end(), false);
+    std::fill(dcOverload.begin(), dcOverload.end(), false);
+    finished = false;
+    readingsDone = 0;
+    for (DataProcessor* d : dependents) d->BeginReading(m);
+    if (modul) {
+        MarkChannelFaults(modul->Context());
+        if (finished) LogLine(L"%s; immediately stopped", HeaderTimeText());
+    }
+}
+
+void DataProcessor::AfterBlocks() {
+    for (DataProcessor* d : dependents) d->AfterBlocks();
+    // A refused begin stored a status record; it must not open a series.
+    if (finished && !blocked && buffer && buffer->HasValue() && readingsDone < readingsWanted) finished = false;
+    stored = false;
+    if (showProgress && buffer) {
+        DataProcessor* source = GetProgressSource();
+        const double seconds = progressRate > 0.0 ? source->ProgressCount() / progressRate : 0.0;
+        secondsDone = seconds;
+        std::lock_guard g(buffer->GetLock());
+        if (seconds >= 1.0) {
+            progressValue = static_cast<std::int32_t>(std::lround(seconds));
+            progressStarted = 1;
+        } else if (progressStarted && buffer->HasValue()) {
+            progressValue = static_cast<std::int32_t>(std::lround(measurementTime));
+        } else {
+            progressValue = 0;
+        }
+    }
+    if (finished) return;
+    if (readingDuration > 0 && IsDone()) {
+        if (modul) {
+            std::int64_t elapsed = static_cast<std::int64_t>(modul->CurrentTime() - header.GetSecondTime());
+            if (elapsed > readingDuration) elapsed = readingDuration;
+            header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, static_cast<std::int32_t>(elapsed / kTicksPerSecond));
+            finished = elapsed >= readingDuration;
+        } else {
+            finished = true;
+        }
+    }
+    if (!finished) return;
+    trigState.Reset();
+    ApplyChannelStatusBits();
+    stored = finished = true;
+    if (buffer) {
+        std::lock_guard g(buffer->GetLock());
+        CheckReadingEnd(true, true);
+    }
+    OnlineSavingCheck();
+    Reset();
+}
+
+void DataProcessor::UpdateReadingTime() {
+    if (readingDuration <= 0 || !IsDone()) return;
+    if (modul) {
+        const std::int64_t elapsed = static_cast<std::int64_t>(modul->CurrentTime() - header.GetSecondTime());
+        if (elapsed < readingDuration) {
+            header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, static_cast<std::int32_t>(elapsed / kTicksPerSecond));
+            finished = false;
+        } else {
+            header.Set<std::int32_t>(k2210::RecordHeader::kElapsed,
+                                     static_cast<std::int32_t>(readingDuration / kTicksPerSecond));
+            finished = true;
+        }
+    } else {
+        finished = true;
+    }
+}
+
+bool DataProcessor::IsFinishedWithData() { return finished && buffer && buffer->HasValue() && lastRecordComplete; }
+
+bool DataProcessor::IsDone() {
+    if (IsFinishedWithData()) return true;
+    if (readingDuration <= 0) return false;
+    return header.GetAverages() >= static_cast<std::int32_t>(averagesWanted);
+}
+
+bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
+    if (!buffer) return false;
+    if (finishedReading) {
+        ++readingsDone;
+        std::uint32_t st = header.GetStatus();
+        if (!results.empty() && (header.GetAverages() != 0 || force) && (onlineCell || threshold > 0.0)) {
+            StoreResult();
+            if (threshold > 0.0) {
+                bool reached = false;
+                for (const ResultValue& r : results)
+                    if (std::hypot(r.re, r.im) >= threshold) reached = true;
+                if (!reached) {
+                    st |= 0x20000;
+                    LogLine(L"%s; blocked by treshold on reading's end", HeaderTimeText());
+                }
+            }
+        }
+        const bool ignoreIcp = SaveIcpValues();
+        if (buffer->CheckLinkedAlarms(ignoreIcp, false, &st))
+            LogLine(L"%s; blocked by conditionon on reading's end", HeaderTimeText());
+        if (buffer->GetMeasRecord().IsSpeedOutOfRange(header.GetSpeed())) {
+            st |= 0x200000;
+            LogLine(L"%s; blocked by speed conditionon on reading's end", HeaderTimeText());
+        }
+        if (buffer->CheckAlarmSetLimits(ignoreIcp, false, &st))
+            LogLine(L"%s; blocked by treshold id on reading's end", HeaderTimeText());
+        header.SetStatus(st);
+    }
+    if ((header.GetStatus() & (kBit18 | kBit21)) != 0) header.bytes[81] = 0;
+    const bool result = buffer->BeginRecord(header, finishedReading, force);
+    lastRecordComplete = finishedReading;
+    // A listener may remove listeners: run over a copy.
+    const std::vector<StoredListener> listeners = storedListeners;
+    for (const StoredListener& l : listeners)
+        if (l.callback) l.callback();
+    return result;
+}
+
+void DataProcessor::StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t status) {
+    trigState.Reset();
+    header.SetStatus(status);
+    ApplyChannelStatusBits();
+    stored = finished = true;
+    if (target) {
+        std::lock_guard g(target->GetLock());
+        const k2210::RecordHeader& current = target->GetHeader();
+        bool same = header.GetAverages() == 0 && target->HasValue() && header.GetStatus() == current.GetStatus() &&
+                    header.GetSpeed() == current.GetSpeed();
+        if (same && processor_options().stationcore)
+            same = static_cast<std::int64_t>(header.GetSecondTime() - current.GetSecondTime()) < kTicksPerSecond;
+        if (same) {
+            target->MarkNewRecord();
+        } else {
+            if (header.GetAverages() == 0 && header.Get<std::int32_t>(k2210::RecordHeader::kElapsed) == 0)
+                target->Clear();
+            CheckReadingEnd(finished, false);
+        }
+    }
+    OnlineSavingCheck();
+    Reset();
+}
+
+void DataProcessor::Restart(std::uint32_t flags) {
+    std::uint32_t status = 0;
+    if (!finished) {
+        status = header.GetStatus();
+    } else {
+        if (modul) {
+            header.SetSecondTime(modul->CurrentTime());
+            header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+            header.SetTime(header.GetSecondTime());
+        }
+        header.Set<float>(k2210::RecordHeader::kGap0, 0.0f);
+        header.Set<float>(k2210::RecordHeader::kGap1, 0.0f);
+        header.SetSpeed(0.0);
+        header.bytes[81] = 0;
+        header.bytes[k2210::RecordHeader::kAveragesByte] = 0;
+        header.SetAverages(0);
+        header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, 0);
+    }
+    header.SetStatus(status | flags);
+    StoreStatusOnly(buffer, header.GetStatus());
+}
+
+void DataProcessor::RestartIfTriggerIdle() {
+    if (!trigState.Value()) Restart(0x80000);
+}
+
+void DataProcessor::RestartFromRetrigger(bool withData) {
+    if (!withData) {
+        Restart(0x8000);
+        return;
+    }
+    if (finished) return;
+    if (header.GetAverages() == 0 && header.Get<std::int32_t>(k2210::RecordHeader::kElapsed) == 0) return;
+    Restart(0x10000);
+}
+
+void DataProcessor::Finish() {
+    finished = true;
+    Reset();
+}
+
+bool DataProcessor::CheckRunComplete(bool) {
+    if (buffer && buffer->HasSameAverageCount() && readingsDone >= readingsWanted) Finish();
+    return finished;
+}
+
+void DataProcessor::ReserveRetrigGroup() {
+    if (!retrigGroup) return;
+    retrigGroup->free = 0;
+    retrigGroup->measId = static_cast<std::int32_t>(GetCellId());
+}

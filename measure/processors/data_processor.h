@@ -1,0 +1,335 @@
+// The base of every measurement processor. One processor exists per
+// measurement of a run: Init binds it to the measurement's buffer and board,
+// the module drives it block by block (BeginReading, SetModulContext,
+// ProcessBlock per sample tick, AfterBlocks), and each finished reading is
+// stored as one record in the buffer under the buffer's lock. The kinds
+// override the computational slots (Prepare, ProcessBlock, Reset,
+// StoreResult, SetDataBuffer, FreeBuffers).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/buffers/data_buffer.h"
+#include "dsp/channel/channel_hub.h"
+#include "host/cstring.h"
+#include "platform/system/numeric/value_helpers.h"
+
+class Logger;
+class Instrument;
+struct InstrumentGlobals;
+struct BoardEntry;
+
+namespace SignalAnalysis {
+class SpeedSource;
+class TresholdGroup;
+class SpeedDetectionGroup;
+}  // namespace SignalAnalysis
+
+// Initialisation status codes.
+enum BufferError : std::int32_t {
+    BUFFER_ERROR_OK = 0,
+    BUFFER_ERROR_UNKNOWN_DATA_TYPE = 1,
+    BUFFER_ERROR_MEAS_SETTINGS = 2,
+    BUFFER_ERROR_CHANNELS_SETTINGS = 3,
+    BUFFER_ERROR_SENSOR_SETTINGS = 4,
+    BUFFER_ERROR_SENSOR_ANGLES = 5,
+    BUFFER_ERROR_TRIGGER_SETTINGS = 6,
+    BUFFER_ERROR_IMPROPER_FREQ_RANGES = 7,
+    BUFFER_ERROR_MORE_CHANNELS_OR_IMPROPER_FREQ_RANGES = 8,
+    BUFFER_ERROR_SIGNAL_SOURCE = 9,
+    BUFFER_ERROR_SENSOR_SN = 10,
+    BUFFER_ERROR_SENSOR_TYPE = 11,
+    BUFFER_ERROR_UNKNOWN = 12,
+};
+// The name of a status code ("BUFFER_ERROR_OK" ...); "BUFFER_ERROR_UNKNOWN" beyond the table.
+const wchar_t* buffer_error_name(std::int32_t code);
+
+// Channel faults of the module's current step, by local channel.
+struct ModulContext {
+    std::uint8_t icpError[4] = {};
+    std::uint8_t acOverload[4] = {};
+    std::uint8_t dcOverload[4] = {};
+};
+
+// What a processor reads of the hardware module that drives it.
+class ProcessorModul {
+public:
+    virtual ~ProcessorModul() = default;
+    // Local FILETIME of the current sample position.
+    virtual std::uint64_t CurrentTime() const = 0;
+    virtual std::int32_t TimeStatus() const = 0;
+    // One DC value per local channel; null when none.
+    virtual const double* DcValues() const = 0;
+    // The module's per-sample speed table of the step; null when none.
+    virtual const double* Speeds() const = 0;
+    virtual int CurrentSampleIndex() const = 0;
+    virtual const ModulContext& Context() const = 0;
+};
+
+// The online cell of a measurement (online operation only).
+class OnlineCellLink {
+public:
+    virtual ~OnlineCellLink() = default;
+    virtual Logger* GetLogger() = 0;
+    // Decides and performs the cell's saving after a finished reading.
+    virtual void CheckSaving() = 0;
+};
+
+class DataProcessor;
+class OnlineInterfaceLink {
+public:
+    virtual ~OnlineInterfaceLink() = default;
+    // The cell stays owned by the interface.
+    virtual OnlineCellLink* CreateCell(k2210::DataBuffer* buffer, DataProcessor* processor, const CString& name) = 0;
+};
+
+// The run's shared context: display names of the cells by id.
+struct RunContext {
+    std::map<std::uint32_t, CString> names;
+    CString defaultName;
+    CString NameOf(std::uint32_t id) const;
+};
+
+// Settings of the measurement's cell that the reading control uses; the
+// engine fills them from the cell before Init.
+struct CellReadingSettings {
+    std::uint32_t conditionId = 0;   // cell id of the condition measurement; 0 none
+    std::uint32_t thresholdId = 0;   // cell id of the threshold measurement; 0 none
+    std::uint32_t readingCount = 1;  // readings of one run
+    bool detectionFlag = false;
+    std::int32_t detectionMode = 0;  // 1 = peak
+    std::uint32_t controlButtons = 0;
+    bool isCondition = false;        // this measurement gates others
+    std::int32_t sequenceNumber = -1;
+};
+
+// Options of the program variant and the hooks the engine installs.
+struct ProcessorOptions {
+    // The headless engine honours the cells' control buttons.
+    bool stationcore = false;
+    // The definition's parameter check; none passes every definition.
+    std::function<bool(const k2210::DataCellTypeParam&, std::vector<CString>& errors)> checkParams;
+};
+ProcessorOptions& processor_options();
+
+// A retrigger group shared by the processors of one module.
+struct RetrigGroup {
+    std::uint8_t free = 1;
+    std::int32_t groupId = 0;
+    std::int32_t measId = 0;
+};
+
+// One 16-byte result value.
+struct ResultValue {
+    double re = 0.0;
+    double im = 0.0;
+};
+
+// Converts a value by an integration order at a frequency (orders -2..2).
+bool scale_by_integration_order(double& value, double frequency, int order);
+
+class DataProcessor {
+public:
+    using Texts = std::vector<CString>;
+
+    DataProcessor();
+    DataProcessor(const DataProcessor&) = delete;
+    DataProcessor& operator=(const DataProcessor&) = delete;
+
+    // --- slots, in their fixed order
+    virtual void OnOneReadingButton();
+    virtual void OnAllReadingsButton(std::uint32_t button, std::uint64_t until);
+    virtual std::uint32_t IsAllReadingsActive();
+    virtual ~DataProcessor();
+    virtual void SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group, bool owner);
+    virtual void SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group, bool owner);
+    virtual void AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
+    virtual void AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
+    virtual bool IsDependentOn(DataProcessor* other);
+    virtual bool ConsumesBlocks() { return true; }
+    virtual bool UsesAcChannel(int channel);
+    virtual bool UsesDcChannel(int channel);
+    virtual void BeginReading(ProcessorModul* modul);
+    virtual void ProcessBlock() {}
+    virtual void SetModulContext(const ModulContext& context);
+    virtual void Restart(std::uint32_t flags);
+    virtual void RestartIfTriggerIdle();
+    virtual void RestartFromRetrigger(bool withData);
+    virtual void AfterBlocks();
+    virtual void Finish();
+    virtual void FreeBuffers() = 0;
+    virtual bool IsFinished() { return finished; }
+    virtual bool IsFinishedWithData();
+    virtual bool IsDone();
+    virtual bool IsBlocked() { return blocked; }
+    virtual bool IsIdle() { return finished || !trigState.Value(); }
+    virtual bool IsExcludedFromCompletion() { return false; }
+    virtual bool IsWaiting() { return false; }
+    virtual double ProgressCount() { return 0.0; }
+    virtual DataProcessor* GetProgressSource() { return this; }
+    virtual bool WritesResultFile() { return false; }
+    virtual double GetThreshold() { return threshold; }
+    virtual void OnAttachBuffer(k2210::DataBuffer*) {}
+    virtual void OnAttachFailed() {}
+    virtual void OnInvalidMeas(k2210::DataBuffer*) {}
+    virtual bool SetDataBuffer(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors, Texts& warnings) = 0;
+    virtual bool CheckDependencies(const std::vector<DataProcessor*>&) { return true; }
+    virtual bool ValidateAttach(ProcessorModul*, std::int32_t&, Texts&, Texts&) { return true; }
+    virtual void ResolveDependencies() {}
+    virtual bool Prepare(Texts* errors) = 0;
+    virtual void Reset() = 0;
+    virtual int ResultCount() { return 0; }
+    virtual void StoreResult() {}
+
+    // --- binding
+    // Before Init: where the board table and the instrument settings are read.
+    void SetInstrument(Instrument* instrument, InstrumentGlobals* globals);
+    void SetCellSettings(const CellReadingSettings& cell) { cell_ = cell; }
+    const CellReadingSettings& GetCellSettings() const { return cell_; }
+    bool Init(k2210::DataBuffer* buffer, const std::vector<DataProcessor*>& processors, std::int32_t& status,
+              Texts& errors, Texts& warnings, std::shared_ptr<RunContext> context);
+    void NotifyInvalidMeas(k2210::DataBuffer* buffer, std::shared_ptr<RunContext> context);
+    bool AttachToModul(ProcessorModul* modul, std::int32_t& status, Texts& errors, Texts& warnings);
+    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { speedSource = std::move(source); }
+    void SetRetrigGroup(RetrigGroup* group) { retrigGroup = group; }
+    void BindOnlineCell(OnlineInterfaceLink* online);
+    // Binds the module's hub and prepares the kind (before every run of steps).
+    bool Setup(hub::ChannelHub* hub, Texts* errors);
+    bool OpenResultFile(const std::wstring& folder);
+    void WriteResultText();
+    void AddStoredListener(std::function<void()> callback, const void* tag = nullptr);
+    void RemoveStoredListeners(const void* tag);
+    void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
+
+    // --- reading control
+    bool CheckReadingEnd(bool finishedReading, bool force);
+    void UpdateReadingTime();
+    bool CheckRunComplete(bool flag);
+    void ReserveRetrigGroup();
+
+    // --- state read by the module and the displays
+    k2210::DataBuffer* GetBuffer() const { return buffer; }
+    const BoardEntry* GetBoard() const { return board; }
+    std::uint32_t GetCellId() const;
+    bool IsConditionMeasurement() const { return cell_.isCondition; }
+    std::int32_t AveragesDone() const { return header.GetAverages(); }
+    double SecondsDone() const { return secondsDone; }
+    std::uint32_t ReadingsDone() const { return readingsDone; }
+    std::uint32_t ReadingsWanted() const { return readingsWanted; }
+    bool IsStored() const { return stored; }
+    bool HasFault() const { return fault; }
+    const k2210::RecordHeader& Header() const { return header; }
+    // The buffer's result values (sized by BindOnlineCell and Init).
+    std::vector<ResultValue>& Results() { return results; }
+    // The progress the display shows (whole seconds) and whether it is shown.
+    std::int32_t ProgressValue() const { return progressValue; }
+    bool ShowsProgress() const { return showProgress != 0; }
+    bool LastRecordComplete() const { return lastRecordComplete; }
+    const std::vector<std::uint8_t>& AcChannels() const { return acChannels; }
+    const std::vector<double>& AcScales() const { return acScale; }
+    const std::vector<std::int32_t>& AcRelations() const { return acRelation; }
+    bool SensorDirection() const { return sensorDirection != 0; }
+    void SetReadingDuration(std::int64_t duration) { readingDuration = duration; }
+
+    // --- helpers the kinds use
+    std::pair<double, double> LevelOfValues(const double* values, int n, double preset) const;
+    void UpdateHeaderSpeed();
+    void AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t bits);
+    void StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t status);
+    void ApplyChannelStatusBits();
+    void MarkChannelFaults(const ModulContext& context);
+    // Effective overlap in percent for the board's trigger mode.
+    int GetEffectiveOverlap() const;
+    bool DcCalibration(const k2210::Unit& unit, const k2210::DcSensor& input, double& scale, double& offset) const;
+    // Writes a log line on the online cell's log (nothing outside online operation).
+    template <class... A>
+    void LogLine(const wchar_t* format, const A&... a) {
+        if (!log) return;
+        CString text;
+        text.Format(format, a...);
+        WriteLog(text);
+    }
+    CString HeaderTimeText() const;
+    int BoardTriggerMode() const;
+    bool SaveIcpValues() const;
+
+protected:
+    // The trigger and the readings' begin/end as the module drives them.
+    bool CheckChannels(Texts& errors);
+    bool CheckSensors(Texts& errors);
+    bool CheckSensorAngles(Texts& errors);
+    bool CheckTrigger(Texts& errors);
+    bool SetupGapChannel(int index, int pair);
+    void OnlineSavingCheck();
+    void WriteLog(const CString& text);
+    double MinTachoSpeed() const;
+
+    k2210::DataBuffer* buffer = nullptr;
+    std::shared_ptr<RunContext> context;
+    InstrumentGlobals* settings = nullptr;
+    Instrument* instrumentTable = nullptr;
+    ProcessorModul* modul = nullptr;
+    const BoardEntry* board = nullptr;
+    hub::ChannelHub* hub = nullptr;
+    std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
+    RetrigGroup* retrigGroup = nullptr;
+    double threshold = 0.0;
+    std::int32_t spare = 0;
+    std::uint32_t readingsWanted = 1;
+    double boardSpeed = 0.0;
+    std::int64_t boardValue = 0;
+    std::uint8_t useSpeed = 0;
+    OnlineCellLink* onlineCell = nullptr;
+    Logger* log = nullptr;
+    std::int32_t detectPeak = 0;
+    std::atomic<std::uint8_t> oneReadingRequested{0};
+    std::atomic<std::uint32_t> allReadingsButton{0};
+    std::atomic<std::uint64_t> allReadingsUntil{0};
+    bool stored = false;
+    bool finished = true;
+    bool fault = false;
+    bool blocked = false;
+    std::uint32_t readingsDone = 0;
+    TriggerDelayState trigState;
+    std::int32_t valueCount = 0;
+    std::uint8_t sensorDirection = 0;
+    std::vector<std::uint8_t> acChannels, dcChannels, tachoChannels;
+    std::vector<std::int32_t> acRelation;
+    std::vector<double> acScale, dcScale, tachoScale;
+    std::vector<double> acOffset, dcOffset, tachoOffset;
+    std::vector<bool> acIcp, acOverload, acSpare, dcOverload;
+    k2210::RecordHeader header;
+    std::uint32_t controlledByButtons = 0;
+    std::uint8_t showProgress = 0;
+    double progressRate = 0.0;
+    double measurementTime = 0.0;
+    double secondsDone = 0.0;
+    std::uint8_t progressStarted = 0;
+    struct GapPair {
+        std::int32_t index = -1;
+        double scale = 1.0;
+        double offset = 0.0;
+    } gaps[2];
+    std::int64_t readingDuration = 0;
+    std::uint32_t averagesWanted = 1;
+    std::FILE* resultFile = nullptr;
+    std::vector<DataProcessor*> dependents;
+    struct StoredListener {
+        std::function<void()> callback;
+        const void* tag;
+    };
+    std::vector<StoredListener> storedListeners;
+
+    // Kept beside the buffer: the result values, the progress shown, and
+    // whether the last stored reading was complete.
+    std::vector<ResultValue> results;
+    std::int32_t progressValue = 0;
+    bool lastRecordComplete = false;
+    CellReadingSettings cell_;
+};
