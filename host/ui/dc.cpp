@@ -1132,6 +1132,8 @@ BOOL CDC::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
 }
 
 void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
+    // As in the framework this stands in for, the fill leaves its colour as the background colour.
+    st_.bk_color = c;
     if (!r) return;
     CRect rc(*r);
     rc.NormalizeRect();
@@ -1161,7 +1163,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
 void CDC::FillRect(LPCRECT r, CBrush* brush) {
     auto b = brush ? as<BrushData>(brush->data()) : nullptr;
     if (!b || b->style == BS_NULL) return;
+    const COLORREF bk = st_.bk_color;  // a brush fill leaves the background colour alone
     FillSolidRect(r, b->color);
+    st_.bk_color = bk;
 }
 void CDC::FrameRect(LPCRECT r, CBrush* brush) {
     auto b = brush ? as<BrushData>(brush->data()) : nullptr;
@@ -1211,6 +1215,11 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     CRect r(x, y, x + w, y + h);
     r.NormalizeRect();
+    struct KeepBk {
+        COLORREF& c;
+        COLORREF saved;
+        ~KeepBk() { c = saved; }
+    } keep{st_.bk_color, st_.bk_color};
     switch (rop) {
         case PATCOPY:
             if (DcImpl::brush_fills(*this)) FillSolidRect(&r, st_.brush->color);

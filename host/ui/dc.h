@@ -397,6 +397,7 @@ public:
     BOOL Pie(LPCRECT r, POINT s, POINT e) { return Pie(r->left, r->top, r->right, r->bottom, s.x, s.y, e.x, e.y); }
     BOOL Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4);
     void FillRect(LPCRECT r, CBrush* brush);
+    // Also sets the background colour to c, as callers of the framework expect.
     void FillSolidRect(LPCRECT r, COLORREF c);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF c);
     void FrameRect(LPCRECT r, CBrush* brush);

@@ -35,6 +35,10 @@ TEST_F(Drawing, FillsRectanglesAndLinesCoverTheirPixelsOnly) {
     EXPECT_EQ(c.dc.GetPixel(19, 14), RGB(255, 0, 0));
     EXPECT_EQ(c.dc.GetPixel(20, 14), RGB(255, 255, 255));
     EXPECT_EQ(c.dc.GetPixel(19, 15), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetBkColor(), RGB(255, 0, 0));  // FillSolidRect leaves its colour as background
+    CBrush gray(RGB(9, 9, 9));
+    c.dc.FillRect(&r, &gray);
+    EXPECT_EQ(c.dc.GetBkColor(), RGB(255, 0, 0));  // a brush fill does not
 
     CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
     CPen* old = c.dc.SelectObject(&pen);
