@@ -22,6 +22,7 @@
 #include "core/datafile/record_info.h"
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"
+#include "core/signal/signal.h"
 #include "host/sync.h"
 
 namespace k2210 {
@@ -78,6 +79,8 @@ public:
 
     // --- virtual operations, in their fixed order
     virtual bool IsFresp() const { return false; }
+    virtual std::vector<std::shared_ptr<SignalPacket>> GetSignals() { return {}; }
+    virtual std::vector<std::shared_ptr<SignalPacket>> GetViewSignals() { return {}; }
     virtual ~DataBuffer();
     virtual bool IsBinary() const { return false; }
     virtual std::vector<double*> GetArrays() const { return arrays_; }
@@ -181,6 +184,9 @@ public:
     std::vector<double> GetSummaryColumn(std::size_t i) const;
     std::vector<std::pair<double, double>>& GetLines() { return lines_; }
     std::pair<double*, std::int32_t> GetAuxPair(int i) const { return auxPairs_[i & 1]; }
+    // Result blocks of 79 and 56 bytes that some classes publish (not owned).
+    const std::vector<const std::uint8_t*>& GetResultBlocks() const { return resultBlocks_; }
+    const std::vector<const std::uint8_t*>& GetSmallResultBlocks() const { return smallResultBlocks_; }
 
     // --- statistics, summary, alarms
     void ResetStatistics(std::uint32_t first, std::uint32_t second, std::uint8_t mode);
@@ -268,6 +274,8 @@ protected:
     std::vector<double*> arrays_;
     std::vector<double*> secondArrays_;
     std::vector<std::uint8_t*> flagArrays_;
+    std::vector<const std::uint8_t*> resultBlocks_;
+    std::vector<const std::uint8_t*> smallResultBlocks_;
     std::int32_t arrayOffset_ = 0;
     std::pair<double*, std::int32_t> auxPairs_[2] = {{nullptr, 0}, {nullptr, 0}};
     const ValueLimits* alarmLimits_ = nullptr;

@@ -464,19 +464,37 @@ TEST_F(BuffersDataFile, FuzzedDataFilesFailCleanly) {
         }
     }
     const std::string original = Read("data/Data_00011.bin");
+    // Where the headers lie, to aim at their counts and sizes too.
+    std::vector<std::int64_t> heads;
+    {
+        StreamFile f;
+        ASSERT_TRUE(f.OpenRead(P(L"data/Data_00011.bin").c_str()));
+        RecordInfoList list;
+        ASSERT_TRUE(list.Load(f, node.payload.measurement.definition, {}, {}, 11));
+        for (const RecordInfo& r : list.records) heads.push_back(r.headerPos);
+    }
+    ASSERT_EQ(heads.size(), 3u);
+    const std::int32_t specials[] = {0, -1, 1, 0x7fffffff, INT32_MIN, 8, 9, 131};
     std::mt19937 rng(12345);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
         std::string bytes = original;
         const int edits = 1 + static_cast<int>(rng() % 8);
-        for (int e = 0; e < edits; ++e) {
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
             const std::size_t at = rng() % bytes.size();
-            switch (rng() % 4) {
+            switch (rng() % 5) {
                 case 0: bytes[at] = static_cast<char>(rng()); break;
                 case 1: bytes[at] = static_cast<char>(0xff); break;
                 case 2: bytes.resize(at); break;
+                case 3: {
+                    const std::size_t field = static_cast<std::size_t>(heads[rng() % heads.size()]) +
+                                              (rng() % 2 ? RecordHeader::kValueCount : RecordHeader::kDataSize);
+                    const std::int32_t v = specials[rng() % std::size(specials)];
+                    for (int k = 0; k < 4; ++k)
+                        if (field + k < bytes.size()) bytes[field + k] = static_cast<char>((v >> (8 * k)) & 0xff);
+                    break;
+                }
                 default: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8))); break;
             }
-            if (bytes.empty()) break;
         }
         Put("data/Data_00011.bin", bytes);
         auto b = create_cell_buffer(&node, nullptr);
