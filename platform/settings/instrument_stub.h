@@ -166,7 +166,14 @@ struct MeasPlaceRecord {
 
 struct BoardEntry {
     static constexpr int kInputs = 4;
-    std::int32_t type = 0;  // 1: plays back a record
+    std::int32_t type = 0;  // 0 hardware/networked, 1 record, 2 demo, 3 generator, 4 WAV, 5 sound card, 6 math
+    std::int32_t acUsed = 4;
+    std::int32_t dcUsed = 4;
+    std::int32_t id = 0;        // index modulo the group count
+    std::int32_t position = 0;  // index divided by the group count (multiplexer position)
+    std::int32_t index = 0;
+    std::int32_t deviceId = -1;
+    std::wstring name;  // demo or generator name
     std::wstring recordName;
     k2210::Sensor sensors[kInputs];
     k2210::DcSensor dcSensors[kInputs];
@@ -175,6 +182,11 @@ struct BoardEntry {
     k2210::BearingGeometry bearings[kInputs];
     MachineSettings machine[kInputs];
 };
+
+namespace k2210 {
+// One board's entry in the board table.
+using SignalSourceSettings = ::BoardEntry;
+}  // namespace k2210
 
 // The board table.
 class Instrument {
@@ -196,6 +208,9 @@ public:
     std::vector<double> phaseShiftFrequencies;       // most recent last
     k2210::Sensor mcaSensors[4];
     std::uint8_t brand = 1;
+    // Odd frames carry the unit's supply voltage and temperatures instead of
+    // DC values while this is on (unit statistics screens).
+    std::uint8_t unitDiagnostics = 0;
 
     // Entry 0 for an index beyond the table.
     BoardEntry& GetBoardEntry(int board);

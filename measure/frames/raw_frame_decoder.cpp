@@ -1,0 +1,274 @@
+#include "measure/frames/raw_frame_decoder.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "measure/frames/frame_format.h"
+#include "platform/settings/instrument_stub.h"
+
+void UnitTemperature::Set(std::uint16_t value) {
+    raw = value;
+    celsius = value * 0.02 - 273.15;
+    error = value >= 0x8000;
+    i2cError = value == 0xE12C;
+    otherError = error && !i2cError;
+}
+
+void UnitSupplyVoltage::Set(std::uint16_t value) {
+    raw = value;
+    volts = value * 8.55 / 65536.0;
+}
+
+CString format_supply_voltage(const UnitSupplyVoltage& v) {
+    CString s;
+    s.Format(L"%.2f V", v.volts);
+    return s;
+}
+
+CString format_unit_temperature(const UnitTemperature& t) {
+    CString s;
+    if (t.i2cError) s.Format(L"error I2C (0x%x)", static_cast<unsigned>(t.raw));
+    else if (t.otherError) s.Format(L"error (0x%x)", static_cast<unsigned>(t.raw));
+    else s.Format(L"%.1f \u00B0C", t.celsius);
+    return s;
+}
+
+void BitDelayLine::SetLength(std::uint32_t length) {
+    line_.assign(length, 0);
+    at_ = 0;
+}
+
+void BitDelayLine::Clear() {
+    std::fill(line_.begin(), line_.end(), 0);
+    at_ = 0;
+}
+
+std::uint8_t BitDelayLine::Push(std::uint8_t bit) {
+    if (line_.empty()) return bit;
+    const std::uint8_t out = line_[at_];
+    line_[at_] = bit;
+    at_ = (at_ + 1) % line_.size();
+    return out;
+}
+
+void hold_flag(bool raw, std::int32_t hold, std::int32_t& counter, bool& held) {
+    if (raw) {
+        counter = hold;
+        held = true;
+    } else if (counter > 0) {
+        --counter;
+        held = counter > 0;
+    } else {
+        held = false;
+    }
+}
+
+RawFrameDecoder::RawFrameDecoder() = default;
+
+bool RawFrameDecoder::Setup(const k2210::raw::RecordingSetup& setup, bool headerFirst, bool processPulses,
+                            bool allowTripleBlock) {
+    binary_.clear();
+    pulses_.clear();
+    speed_.clear();
+    for (auto& c : channels_) c.clear();
+    setup_ = setup;
+    blockLength_ = 0;
+    position_ = 0;
+    frameSize_ = 0;
+
+    // Refuse what cannot be decoded without reading outside the frame.
+    const std::uint32_t g = setup.blockLength;
+    if (g == 0 || g > (1u << 20) || setup.blockHeaderBytes < frames::kHeaderSize ||
+        setup.blockHeaderBytes > (1u << 16) || setup.format.rate == 0)
+        return false;
+    bool seen[4] = {};
+    for (int p = 0; p < 4; ++p) {
+        const std::int32_t c = setup.channelOrder[p];
+        if (c < 0 || c > 3 || seen[c]) return false;
+        seen[c] = true;
+        order_[p] = c;
+    }
+
+    processPulses_ = processPulses && !speedSource_;
+    const std::uint32_t samplesPerFrame = 8 * g;
+    multiplier_ = (allowTripleBlock && setup.format.rate == 196608 && samplesPerFrame % 3 != 0) ? 3 : 1;
+    blockLength_ = samplesPerFrame * multiplier_;
+    position_ = blockLength_;
+
+    for (FrameListener* l : allListeners_) l->Configure(setup_);
+
+    binary_.assign(blockLength_, 0);
+    pulses_.assign(blockLength_, 0);
+    speed_.assign(blockLength_, 0.0);
+    int n = 0;
+    for (int c = 0; c < 4; ++c) {
+        icpCounter_[c] = acCounter_[c] = 0;
+        heldIcp_[c] = heldAc_[c] = false;
+        rawAc_[c] = rawIcp_[c] = 0;
+        enabled_[c] = setup.format.acChannels[c] != 0;
+        if (enabled_[c]) ++n;
+        icpOn_[c] = setup.sensors[c].GetIcpFlag() != 0;
+        double sens = setup.sensors[c].GetSensitivityMv();
+        // A sensor without a usable sensitivity reads in millivolts rather
+        // than turning every sample into infinity.
+        if (!(sens > 0.0) || !std::isfinite(sens)) sens = 1.0;
+        scale_[c] = static_cast<double>(setup.channelFactors[c]) * frames::kAcMvPerCount / sens;
+        channels_[c].assign(blockLength_, 0.0);
+        dc_[c] = 0.0;
+        rawDcOverload_[c] = 0;
+        dcCounter_[c] = 0;
+        heldDc_[c] = false;
+    }
+    groups_ = g;
+    groupSize_ = 24u * static_cast<std::uint32_t>(n) + 1u;
+    dataSize_ = g * groupSize_;
+    headerOffset_ = headerFirst ? 0 : dataSize_;
+    dataOffset_ = headerFirst ? setup.blockHeaderBytes : 0;
+    frameSize_ = dataSize_ + setup.blockHeaderBytes;
+
+    delay_.SetLength(setup.rateCode <= 4096 ? setup.rateCode : 0);
+    minSpeed_ = setup.tachoSensor.minSpeedHz;
+    tacho_.Configure(static_cast<float>(setup.format.rate), setup.tachoSensor.pulsesPerRotation, minSpeed_, 8, 10);
+    runningTime_ = 0.0;
+    frameDuration_ = static_cast<double>(samplesPerFrame) / setup.format.rate;
+    return true;
+}
+
+int RawFrameDecoder::CheckHeader(const std::uint8_t* frame) const {
+    return frames::check_frame_header(frame + headerOffset_);
+}
+
+void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
+    if (blockLength_ == 0) return;
+    const std::uint8_t* h = frame + headerOffset_;
+    runningTime_ += frameDuration_;
+
+    if (position_ < blockLength_) {
+        for (int c = 0; c < 4; ++c) rawIcp_[c] |= (icpOn_[c] && (h[6] & (0x80 >> c))) ? 1 : 0;
+    } else {
+        position_ = 0;
+        for (int c = 0; c < 4; ++c) {
+            rawIcp_[c] = (icpOn_[c] && (h[6] & (0x80 >> c))) ? 1 : 0;
+            rawAc_[c] = 0;
+        }
+    }
+
+    std::uint16_t w[4];
+    for (int i = 0; i < 4; ++i) w[i] = static_cast<std::uint16_t>((h[7 + 2 * i] << 8) | h[8 + 2 * i]);
+    if (instrument().unitDiagnostics && (h[3] & 1)) {
+        std::copy(w, w + 4, statusWords_);
+        supply_.Set(w[0]);
+        temperatures_[0].Set(w[1]);
+        temperatures_[1].Set(w[2]);
+    } else {
+        std::copy(w, w + 4, dcWords_);
+        for (int c = 0; c < 4; ++c) {
+            if (temperatureSources_[c]) {
+                const float v = temperatureSources_[c]->Read();
+                dc_[c] = v;
+                rawDcOverload_[c] = v >= FLT_MAX ? 1 : 0;
+            } else {
+                bool over = false;
+                dc_[c] = frames::decode_dc_word(w[c], &over);
+                rawDcOverload_[c] = over ? 1 : 0;
+            }
+        }
+        for (auto& l : dcListeners_)
+            if (l->channel >= 0 && l->channel < 4) l->OnDcValue(dc_[l->channel]);
+    }
+
+    const std::uint8_t* p = frame + dataOffset_;
+    for (std::uint32_t g = 0; g < groups_; ++g) {
+        const std::uint8_t bits = p[groupSize_ - 1];
+        for (int k = 0; k < 8; ++k) {
+            for (int pos = 0; pos < 4; ++pos) {
+                const int c = order_[pos];
+                if (!enabled_[c]) continue;
+                channels_[c][position_] = frames::get_sample24(p) * scale_[c];
+                if (frames::is_overload_top_byte(p[2])) rawAc_[c] = 1;
+                p += 3;
+            }
+            std::uint8_t bit = (bits >> k) & 1;
+            bit = delay_.Push(bit);
+            binary_[position_] = bit;
+            if (processPulses_) {
+                bool pulse = false;
+                tacho_.Step(bit != 0, &pulse);
+                pulses_[position_] = pulse ? 1 : 0;
+                speed_[position_] = tacho_.Rate();
+            } else {
+                pulses_[position_] = bit;
+            }
+            ++position_;
+        }
+        ++p;  // the binary byte
+    }
+
+    if (position_ < blockLength_) return;
+    const int len = static_cast<int>(blockLength_);
+    for (auto& l : channelListeners_)
+        if (l->channel >= 0 && l->channel < 4) l->OnBlock(channels_[l->channel].data(), len);
+    for (auto& l : pulseListeners_) l->OnPulseBlock(speed_.data(), pulses_.data(), len);
+    if (speedSource_) {
+        bool updated = speedUpdated_;
+        speedSource_->OnDecodedBlock(1, speed_.data(), pulses_.data(), len, updated);
+        speedUpdated_ = updated;
+    } else {
+        speedUpdated_ = tacho_.Changed();
+        tacho_.ClearChanged();
+    }
+    for (int c = 0; c < 4; ++c) {
+        hold_flag(rawIcp_[c] != 0, icpHold_, icpCounter_[c], heldIcp_[c]);
+        hold_flag(rawAc_[c] != 0, overloadHold_, acCounter_[c], heldAc_[c]);
+        hold_flag(rawDcOverload_[c] != 0, overloadHold_, dcCounter_[c], heldDc_[c]);
+    }
+}
+
+void RawFrameDecoder::AddChannelListener(std::shared_ptr<FrameListener> l) {
+    if (!l) return;
+    allListeners_.push_back(l.get());
+    channelListeners_.push_back(std::move(l));
+}
+
+void RawFrameDecoder::AddDcListener(std::shared_ptr<FrameListener> l) {
+    if (!l) return;
+    allListeners_.push_back(l.get());
+    dcListeners_.push_back(std::move(l));
+}
+
+void RawFrameDecoder::AddPulseListener(std::shared_ptr<FrameListener> l) {
+    if (!l) return;
+    allListeners_.push_back(l.get());
+    pulseListeners_.push_back(std::move(l));
+}
+
+bool RawFrameDecoder::HasChannelListener(int channel) const {
+    return std::any_of(channelListeners_.begin(), channelListeners_.end(),
+                       [channel](const auto& l) { return l->channel == channel; });
+}
+
+void RawFrameDecoder::StopListeners() {
+    for (FrameListener* l : allListeners_) l->Stop();
+}
+
+void RawFrameDecoder::Reset() {
+    runningTime_ = 0.0;
+    delay_.Clear();
+    tacho_.Reset();
+}
+
+void RawFrameDecoder::SetHoldBlocks(std::int32_t n) {
+    icpHold_ = instrument_globals().saveIcpValues ? 0 : n;
+    overloadHold_ = n;
+}
+
+void RawFrameDecoder::SetTemperatureSource(int channel, TemperatureSource* source) {
+    if (channel >= 0 && channel < 4) temperatureSources_[channel] = source;
+}
+
+void RawFrameDecoder::SetSpeedSource(std::shared_ptr<ModuleSpeedSource> source) { speedSource_ = std::move(source); }
+
+void RawFrameDecoder::EncodeSample(int channel, double value, std::uint8_t* out) const {
+    frames::encode_sample24(value, scale_[channel & 3], out);
+}

@@ -1,0 +1,279 @@
+#include "measure/sources/signal_source.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include "core/files/file_time.h"
+#include "core/files/paths.h"
+#include "host/file_io.h"
+#include "measure/instrument/instrument_status.h"
+#include "platform/log/logger.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/module_settings.h"
+
+SignalSource::SignalSource() {
+    setup_.SetDefaults();
+    givenTiming_ = setup_.format;
+    dataReady_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    spaceFree_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+}
+
+SignalSource::~SignalSource() {
+    StopReading();
+    FreeRing();
+    CloseHandle(dataReady_);
+    CloseHandle(spaceFree_);
+    CloseDump();
+}
+
+void SignalSource::StartTimes(FILETIME& dataTime, int& dataBias, FILETIME& clockTime, int& clockBias) {
+    int bias = 0;
+    const FILETIME now = k2210::local_filetime_now_tz(bias);
+    dataTime = clockTime = now;
+    dataBias = clockBias = bias;
+}
+
+bool SignalSource::SetSettings(k2210::SignalSourceSettings* entry) {
+    settle = false;
+    if (!entry) return false;
+    entry_ = entry;
+    return true;
+}
+
+bool SignalSource::CheckTiming(const TimingRecord& t) const {
+    if (!CanDeriveRate(t.rate)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (t.acChannels[i] && !AcChannelUsable(i)) return false;
+    for (int j = 0; j < 4; ++j)
+        if (t.dcChannels[j] && !DcChannelUsable(j)) return false;
+    if (t.extraChannel && !MarkerChannelUsable(0)) return false;
+    return true;
+}
+
+void SignalSource::FreeRing() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    blockCount_ = 0;
+    blockLength_ = 0;
+}
+
+void SignalSource::Alloc(std::uint32_t L, std::uint32_t total, std::uint32_t rtmin, std::uint32_t rtmax) {
+    const std::uint32_t n = (L ? total / L : 0) + 3;
+    rtmin_ = rtmin;
+    rtmax_ = rtmax ? rtmax : static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) + 1) * L);
+    if (L != blockLength_ || n != blockCount_) {
+        FreeRing();
+        blockLength_ = L;
+        blockCount_ = n;
+        blocks_.assign(n, std::vector<std::uint8_t>(L, 0));
+    }
+    {
+        CSingleLock guard(&ringLock_, true);
+        filled_ = 0;
+    }
+    notRealTime_ = false;
+    backlog_ = 0;
+    fullMark_ = n - 1;
+    writeIndex_ = readIndex_ = 0;
+    main_log().Log(-1, L"%s: alloc (blocklen = %d, blockcnt = %d, rtmin = %d, rtmax = %d)", name_,
+                   static_cast<int>(L), static_cast<int>(n), static_cast<int>(rtmin_), static_cast<int>(rtmax_));
+}
+
+std::uint32_t SignalSource::Filled() {
+    CSingleLock guard(&ringLock_, true);
+    return filled_;
+}
+
+bool SignalSource::StartReading() {
+    StopReading();
+    main_log().Log(-1, L"%s: start reading...", name_);
+    stopRequest_ = false;
+    readingActive_ = true;
+    run_ = true;
+    endOfData_ = false;
+    error_ = false;
+    CWinThread* t = blocks_.empty() ? nullptr
+                                    : AfxBeginThread(&SignalSource::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0,
+                                                     CREATE_SUSPENDED);
+    if (t) {
+        t->m_bAutoDelete = FALSE;
+        thread_ = t;
+        t->ResumeThread();
+        return true;
+    }
+    main_log().Log(0, L"%s: start reading ERROR (begin thread", name_);
+    readingActive_ = false;
+    run_ = false;
+    if (status_) status_->ReportError(12, false, CString());
+    return false;
+}
+
+UINT SignalSource::ThreadEntry(void* self) {
+    static_cast<SignalSource*>(self)->ThreadBody();
+    return 0;
+}
+
+void SignalSource::ThreadBody() {
+    CloseDump();
+    if (settings_records().log.logData) OpenDump();
+    if (OnReadingStart()) {
+        ReadingThread();
+        OnReadingStop();
+    }
+    CloseDump();
+    readingActive_ = false;
+    run_ = false;
+}
+
+void SignalSource::ReadingThread() {
+    while (run_) {
+        std::uint8_t* block = blocks_[writeIndex_].data();
+        if (!FillBlock(block, blockLength_)) {
+            run_ = false;
+            break;
+        }
+        if (dumpOpen_ && dump_) std::fwrite(block, 1, blockLength_, dump_);
+        {
+            CSingleLock guard(&ringLock_, true);
+            ++filled_;
+        }
+        SetEvent(dataReady_);
+        if (++writeIndex_ >= blockCount_) writeIndex_ = 0;
+        bool full;
+        {
+            CSingleLock guard(&ringLock_, true);
+            full = filled_ >= fullMark_;
+        }
+        while (full) {
+            if (!run_) return;
+            if (OnBufferFull()) {
+                WaitForSingleObject(spaceFree_, 5000);
+                CSingleLock guard(&ringLock_, true);
+                full = filled_ >= fullMark_;
+            } else {
+                run_ = false;
+                break;
+            }
+        }
+    }
+}
+
+void SignalSource::UpdateRealTime(std::uint32_t backlog) {
+    backlog_ = backlog;
+    if (notRealTime_ && backlog_ < rtmin_) {
+        notRealTime_ = false;
+        if (status_) status_->ReportRealTime(false);
+    } else if (!notRealTime_ && backlog_ > rtmax_) {
+        notRealTime_ = true;
+        if (status_) status_->ReportRealTime(true);
+    }
+}
+
+bool SignalSource::ReadRingBlock(const std::uint8_t*& data, std::uint32_t& length) {
+    if (stopRequest_ || blocks_.empty()) return false;
+    std::uint32_t filled;
+    {
+        CSingleLock guard(&ringLock_, true);
+        filled = filled_;
+    }
+    if (filled == 0) {
+        notRealTime_ = false;
+        if (status_) status_->ReportRealTime(false);
+        while (filled == 0) {
+            if (!readingActive_ || stopRequest_) {
+                if (!readingActive_ && !error_ && endOfData_ && status_) status_->SetEndOfData(true);
+                // A last block may have landed while the thread ended.
+                CSingleLock guard(&ringLock_, true);
+                if (filled_ == 0 || stopRequest_) return false;
+                filled = filled_;
+                break;
+            }
+            WaitForSingleObject(dataReady_, 1000);
+            CSingleLock guard(&ringLock_, true);
+            filled = filled_;
+        }
+    }
+    std::uint32_t m;
+    {
+        CSingleLock guard(&ringLock_, true);
+        m = --filled_;
+    }
+    SetEvent(spaceFree_);
+    UpdateRealTime(m * blockLength_);
+    data = blocks_[readIndex_].data();
+    length = blockLength_;
+    if (++readIndex_ >= blockCount_) readIndex_ = 0;
+    return true;
+}
+
+void SignalSource::JoinThread() {
+    if (!thread_) return;
+    // Each wait is bounded; the producer's own waits are bounded too.
+    while (WaitForSingleObject(thread_->m_hThread, 100) != WAIT_OBJECT_0) {
+        run_ = false;
+        SetEvent(spaceFree_);
+    }
+    delete thread_;
+    thread_ = nullptr;
+}
+
+void SignalSource::StopReading() {
+    if (readingActive_) {
+        main_log().Log(-1, L"%s: stop reading...", name_);
+        stopRequest_ = true;
+        run_ = false;
+        SetEvent(spaceFree_);
+        JoinThread();
+        SetEvent(dataReady_);
+        main_log().Log(-1, L"%s: stop reading OK", name_);
+    }
+    JoinThread();
+    stopRequest_ = true;
+    run_ = false;
+    SetEvent(dataReady_);
+    SetEvent(spaceFree_);
+}
+
+void SignalSource::OpenDump() {
+    dumpOpen_ = false;
+    const std::wstring folder = app_paths().log_dir;
+    if (folder.empty()) return;
+    char stamp[64] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    if (!localtime_r(&now, &tm) || std::strftime(stamp, sizeof stamp, "%Y_%m_%d_%H_%M_%S", &tm) == 0) stamp[0] = 0;
+    // Several boards start their threads within the same second: the board's
+    // name and, when still taken, a counter keep their dumps apart.
+    CString base;
+    base.Format(L"Data_%S", stamp);
+    if (!name_.IsEmpty()) {
+        base += L"_";
+        base += name_;
+    }
+    for (int attempt = 1; attempt < 1000 && !dump_; ++attempt) {
+        CString file = base;
+        if (attempt > 1) {
+            CString n;
+            n.Format(L"_%d", attempt);
+            file += n;
+        }
+        file += L".bin";
+        const std::wstring path = join_path(folder, std::wstring(file.GetString()));
+        dump_ = std::fopen(host::native_path(path).c_str(), "wbx");
+        if (dump_) dumpPath_ = path.c_str();
+        else if (errno != EEXIST) break;
+    }
+    dumpOpen_ = dump_ != nullptr;
+}
+
+void SignalSource::CloseDump() {
+    if (dump_) std::fclose(dump_);
+    dump_ = nullptr;
+    dumpOpen_ = false;
+}
+
+std::int32_t computed_sample_code(double v) {
+    if (v > 12000.0) return 0x7FFFFF;
+    if (v < -12000.0) return -7294441;
+    return static_cast<std::int32_t>(v * 4194304.0 / 6900.0);
+}
