@@ -649,7 +649,7 @@ T* CDC::wrapper_for(const std::shared_ptr<GdiData>& d) const {
     if (wrappers_.size() > 64) {
         // Forget wrappers of objects nobody else holds any more, except the latest ones.
         for (std::size_t i = 0; i + 16 < wrappers_.size();) {
-            if (wrappers_[i]->data().use_count() <= 2) wrappers_.erase(wrappers_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (wrappers_[i]->data().use_count() == 1) wrappers_.erase(wrappers_.begin() + static_cast<std::ptrdiff_t>(i));
             else ++i;
         }
     }
