@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +177,51 @@ void move_file(const CString& source, const CString& target) {
     first.Format(L"%s (%s, %s)", msg().ErrMoveFile, source, target);
     detail.Format(L"Error while moving file (%s, %s)", source, target);
     throw UtilsErrorWinError(first, detail);
+}
+
+void set_creation_time_now(const CString& path) {
+    auto fail = [&](const wchar_t* what) {
+        CString text;
+        text.Format(L"SetFileCreationToCurrentTime %s: %s", path, what);
+        throw UtilsErrorWinError(text, text);
+    };
+    const std::string original = native(path);
+    struct stat link {};
+    if (::lstat(original.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // Replacing the link by a copy of its target would cut the link.
+        SetLastError(ERROR_ACCESS_DENIED);
+        fail(L"Error while setting creation time");
+    }
+    const int fd = ::open(original.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        host::set_last_error_from_errno();
+        fail(L"Error while opening file");
+    }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted) host::set_last_error_from_errno();
+    if (::close(fd) != 0) {
+        host::set_last_error_from_errno();
+        fail(L"Error while closing file");
+    }
+    if (!statted) fail(L"Error while converintg time");
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        fail(L"Error while setting creation time");
+    }
+    // The copy keeps content and permissions; the old access and write
+    // times are put back before it replaces the original.
+    const std::string fresh = original + ".tmp";
+    std::error_code ec;
+    fs::copy_file(original, fresh, fs::copy_options::overwrite_existing, ec);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!ec && ::utimensat(AT_FDCWD, fresh.c_str(), times, 0) != 0) ec.assign(errno, std::generic_category());
+    if (!ec && std::rename(fresh.c_str(), original.c_str()) != 0) ec.assign(errno, std::generic_category());
+    if (ec) {
+        host::set_last_error_from_errno(ec.value());
+        ::unlink(fresh.c_str());
+        fail(L"Error while setting creation time");
+    }
 }
 
 void unique_path(const CString& folder, CString& base_name, const CString& extension) {

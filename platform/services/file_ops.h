@@ -22,6 +22,10 @@ void create_directory(const CString& path);
 void delete_path(const CString& path);
 // Renames, replacing an existing target (no copy to another volume).
 void move_file(const CString& source, const CString& target);
+// Makes the file's creation time the current time, its other times and its
+// content untouched. This host cannot set a creation time, so the file is
+// born again: copied beside itself and put in place of the original.
+void set_creation_time_now(const CString& path);
 // Changes `base_name` only as far as needed (name_(01), name_(02), ...) for
 // folder\name+extension not to exist.
 void unique_path(const CString& folder, CString& base_name, const CString& extension);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
 
 #include "host/codepage.h"
 #include "platform/paths/app_paths.h"
@@ -191,6 +196,48 @@ TEST_F(SensorFilesTest, AFailedWriteLeavesThePreviousFileWhole) {
     fs::remove_all(sensors_);
     std::ofstream(sensors_) << "x";
     EXPECT_THROW(utils::write_nodra_common_params(k2210::SerialList{}), utils::UtilsError);
+}
+
+}  // namespace
+
+namespace {
+
+// Birth time where the file system keeps one, else the change time; both
+// are "now" for a file that was just made.
+std::int64_t born_ns(const fs::path& p) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME | STATX_CTIME, &sx) != 0) return -1;
+    const statx_timestamp t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+TEST_F(FileOpsTest, CreationTimeNowKeepsContentWriteTimeAndMode) {
+    put("f.wav", std::string("RIFF\0data", 9));
+    const fs::path f = dir_ / "f.wav";
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto old_write = fs::last_write_time(f) - std::chrono::hours(48);
+    fs::last_write_time(f, old_write);
+    const std::int64_t born_before = born_ns(f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    utils::set_creation_time_now(at("f.wav"));
+
+    EXPECT_GT(born_ns(f), born_before);
+    EXPECT_EQ(fs::last_write_time(f), old_write);
+    EXPECT_EQ(fs::status(f).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ifstream in(f, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("RIFF\0data", 9));
+    EXPECT_FALSE(fs::exists(dir_ / "f.wav.tmp"));
+
+    try {
+        utils::set_creation_time_now(at("none.wav"));
+        ADD_FAILURE() << "a missing file was stamped";
+    } catch (const utils::UtilsErrorWinError& e) {
+        EXPECT_EQ(e.Front(), CString(L"SetFileCreationToCurrentTime " + at("none.wav").str() + L": Error while opening file"));
+    }
+    fs::create_symlink(f, dir_ / "link.wav");
+    EXPECT_THROW(utils::set_creation_time_now(at("link.wav")), utils::UtilsErrorWinError);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
 }
 
 }  // namespace
