@@ -598,6 +598,21 @@ CWnd* CWnd::SetFocus() {
 
 CWnd* CWnd::GetFocus() { return sys().focus; }
 
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    if (id != SC_CLOSE) return static_cast<UINT>(-1);
+    const UINT old = close_state_;
+    close_state_ = enable & (MF_GRAYED | MF_DISABLED);
+    return old;
+}
+
+UINT CMenu::GetMenuState(UINT id, UINT) const { return id == SC_CLOSE ? close_state_ : static_cast<UINT>(-1); }
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) {
+    if (!m_hWnd || (style_ & WS_CHILD) || !(style_ & WS_SYSMENU)) return nullptr;
+    if (revert || !system_menu_) system_menu_ = std::make_unique<CMenu>();
+    return system_menu_.get();
+}
+
 CWnd* CWnd::SetCapture() {
     auto& s = sys();
     CWnd* old = s.capture;
@@ -1182,6 +1197,7 @@ short GetKeyState(int vk) { return (vk >= 0 && vk < 256 && sys().keys[vk]) ? sta
 short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 DWORD GetMessageTime() { return sys().msg_time; }
 CWnd* AfxGetMainWnd() { return sys().main; }
+BOOL RegisterTouchWindow(HWND h, ULONG) { return IsWindow(h); }
 
 BOOL AfxPumpMessage() {
     MSG m;

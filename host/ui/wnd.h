@@ -19,6 +19,17 @@ class CDC;
 class CFont;
 class CWnd;
 
+// A window's system menu: only the item states the dialogs change (SC_CLOSE greyed while modal).
+class CMenu {
+public:
+    // The previous state of the item (MF_ENABLED or MF_GRAYED), or -1 for an unknown item.
+    UINT EnableMenuItem(UINT id, UINT enable);
+    UINT GetMenuState(UINT id, UINT flags) const;
+
+private:
+    UINT close_state_ = MF_ENABLED;
+};
+
 using UINT_PTR = std::uintptr_t;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
@@ -129,6 +140,8 @@ public:
     static CWnd* GetCapture();
     CWnd* SetActiveWindow() { return SetFocus(); }
     BOOL SetForegroundWindow() { return TRUE; }
+    // Top-level windows with WS_SYSMENU have one; others none (null). Revert restores it.
+    CMenu* GetSystemMenu(BOOL revert);
 
     // --- text and font
     void SetWindowText(LPCTSTR text);
@@ -222,6 +235,7 @@ private:
     bool continue_modal_ = false;
     int modal_result_ = -1;
     MSG current_{};
+    std::unique_ptr<CMenu> system_menu_;
 };
 
 // --- the Win32 functions on handles
@@ -250,6 +264,8 @@ short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 DWORD GetMessageTime();
 CWnd* AfxGetMainWnd();
+// Touch contacts come as mouse messages on every window; registering changes nothing.
+BOOL RegisterTouchWindow(HWND h, ULONG flags);
 // One message through PreTranslateMessage (target, then its ancestors), then dispatch.
 // False when WM_QUIT was taken.
 BOOL AfxPumpMessage();

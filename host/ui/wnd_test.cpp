@@ -249,6 +249,13 @@ TEST_F(WindowLayer, TreeZOrderTabOrderAndStyles) {
     GetClassName(edit.m_hWnd, cls, 16);
     EXPECT_STREQ(cls, L"Edit");
     EXPECT_FALSE(Probe().Create(nullptr, L"", WS_CHILD, CRect(), nullptr, 0));  // a child needs a parent
+    EXPECT_EQ(a.GetSystemMenu(FALSE), nullptr);  // children have no system menu
+    Probe framed;
+    framed.Create(nullptr, L"", WS_POPUP | WS_SYSMENU, CRect(0, 0, 10, 10), nullptr, 0);
+    CMenu* menu = framed.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
 }
 
 TEST_F(WindowLayer, GeometryAndCoordinateConversion) {
