@@ -331,7 +331,7 @@ bool DataProcessor::CheckChannels(Texts& errors) {
     bool ok = true;
     const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
     const int perDc = std::max(1, instrumentTable->dcChannelsPerBoard);
-    const int ownIndex = board->index;
+    const int ownIndex = def.GetBoardIndex();
     const std::vector<std::uint8_t> ac = def.GetAcChannels();
     const std::vector<std::uint8_t> dc = def.GetDcChannels();
     const std::vector<std::uint8_t> tacho = def.GetSpeedChannels();
@@ -399,7 +399,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
         if (refused) {
             CString text;
             text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
-                        unit_text(sensor.GetUnit()), board->index * perAc + local + 1);
+                        unit_text(sensor.GetUnit()), def.GetBoardIndex() * perAc + local + 1);
             errors.push_back(text);
             ok = false;
             continue;
@@ -427,7 +427,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
         if (target != nullptr && !DcCalibration(*target, input, scale, offset)) {
             CString text;
             text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
-                        unit_text(input.unit), board->index * std::max(1, instrumentTable->dcChannelsPerBoard) + local + 1);
+                        unit_text(input.unit), def.GetBoardIndex() * std::max(1, instrumentTable->dcChannelsPerBoard) + local + 1);
             errors.push_back(text);
             ok = false;
             continue;

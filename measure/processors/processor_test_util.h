@@ -1,0 +1,128 @@
+// A small module for processor tests: one board of the instrument table, a
+// channel hub fed with computed samples step by step, and the module state a
+// processor reads. It drives processors in the module's calling order.
+#pragma once
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/buffers/buffer_factory.h"
+#include "measure/processors/data_processor.h"
+#include "platform/settings/instrument_stub.h"
+
+namespace processors_test {
+
+class TestModul : public ProcessorModul {
+public:
+    std::uint64_t CurrentTime() const override { return time; }
+    std::int32_t TimeStatus() const override { return 0; }
+    const double* DcValues() const override { return dc; }
+    const double* Speeds() const override { return speeds.empty() ? nullptr : speeds.data(); }
+    int CurrentSampleIndex() const override { return index; }
+    const ModulContext& Context() const override { return context; }
+
+    std::uint64_t time = 133000000000000000ULL;
+    double dc[4] = {};
+    std::vector<double> speeds;
+    int index = 0;
+    ModulContext context;
+};
+
+struct Rig {
+    static constexpr int kRate = 65536;
+
+    explicit Rig(int step = 4096, int triggerSource = 0, int preTrigger = 0) : stepLength(step) {
+        table.InitCnt(1, 1, 4, 4);
+        if (table.boards.empty()) table.boards.resize(1);
+        for (auto& s : table.boards[0].sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+        }
+        for (auto& c : channels) c.assign(static_cast<std::size_t>(step), 0.0);
+        flags1.assign(static_cast<std::size_t>(step), 0);
+        flags2.assign(static_cast<std::size_t>(step), 0);
+        hub::ModuleStepData d;
+        d.stepLength = step;
+        d.rate = kRate;
+        for (int c = 0; c < 4; ++c) d.samples[c] = channels[c].data();
+        d.triggerFlags[0] = flags1.data();
+        d.triggerFlags[1] = flags2.data();
+        d.dcValues = modul.dc;
+        d.sensors = table.boards[0].sensors;
+        d.dcSensors = table.boards[0].dcSensors;
+        d.context.coefFolder =
+            (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+                .wstring();
+        hub::ModuleSetup setup;
+        setup.minTachoSpeedHz = 1.0;
+        h.Setup(d, setup, triggerSource, preTrigger);
+    }
+
+    // A buffer for the definition; the rig keeps it.
+    k2210::DataBuffer* MakeBuffer(const k2210::DataCellTypeParam& def, std::uint32_t cellId) {
+        holders.push_back(std::make_unique<k2210::DataBufferHolder>());
+        holders.back()->Create(def, cellId);
+        return holders.back()->Get();
+    }
+
+    // Init and Setup of a processor over a new buffer; false on a refusal.
+    bool Bind(DataProcessor& p, const k2210::DataCellTypeParam& def, std::uint32_t cellId = 1) {
+        k2210::DataBuffer* b = MakeBuffer(def, cellId);
+        p.SetInstrument(&table, &globals);
+        std::int32_t status = 0;
+        if (!p.Init(b, {}, status, errors, warnings, std::make_shared<RunContext>())) return false;
+        lastStatus = status;
+        if (!p.AttachToModul(&modul, status, errors, warnings)) return false;
+        p.BindOnlineCell(nullptr);
+        return p.Setup(&h, &errors);
+    }
+
+    // One module step: fills the channels from the generator, then the
+    // processors' slots in the module's order.
+    void Step(const std::vector<DataProcessor*>& ps) {
+        for (int i = 0; i < stepLength; ++i) {
+            const double t = static_cast<double>(sample + i) / kRate;
+            for (int c = 0; c < 4; ++c) channels[c][static_cast<std::size_t>(i)] = signal ? signal(c, t) : 0.0;
+            flags1[static_cast<std::size_t>(i)] = trigger ? trigger(sample + i) : 0;
+            flags2[static_cast<std::size_t>(i)] = flags1[static_cast<std::size_t>(i)];
+        }
+        h.BeginStep();
+        for (DataProcessor* p : ps) p->SetModulContext(modul.context);
+        do {
+            modul.index = h.BlockIndex();
+            for (DataProcessor* p : ps) p->ProcessBlock();
+        } while (h.NextBlock());
+        for (DataProcessor* p : ps) p->AfterBlocks();
+        sample += stepLength;
+        modul.time += static_cast<std::uint64_t>(stepLength) * 10000000ULL / kRate;
+    }
+
+    void Run(const std::vector<DataProcessor*>& ps, double seconds) {
+        const long long steps = static_cast<long long>(std::ceil(seconds * kRate / stepLength));
+        for (long long i = 0; i < steps; ++i) Step(ps);
+    }
+
+    // A sine of `rms` at `f` Hz on every channel.
+    void Sine(double f, double rms) {
+        signal = [f, rms](int, double t) { return rms * std::sqrt(2.0) * std::sin(2.0 * M_PI * f * t); };
+    }
+
+    int stepLength;
+    long long sample = 0;
+    Instrument table;
+    InstrumentGlobals globals;
+    TestModul modul;
+    std::vector<double> channels[4];
+    std::vector<std::uint8_t> flags1, flags2;
+    std::function<double(int channel, double t)> signal;
+    std::function<std::uint8_t(long long sample)> trigger;
+    hub::ChannelHub h;
+    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
+    std::vector<CString> errors, warnings;
+    std::int32_t lastStatus = -1;
+};
+
+}  // namespace processors_test

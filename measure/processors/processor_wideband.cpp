@@ -1,0 +1,309 @@
+#include "measure/processors/processor_wideband.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/settings/instrument_stub.h"
+
+namespace {
+
+constexpr double kSqrt2 = 1.4142135623730951;
+
+int clamp_revolutions(int r) { return std::clamp(r, 1, 16); }
+
+int capped_sample_count(double rate, int revolutions) {
+    const long long n = static_cast<long long>(revolutions) * static_cast<long long>(rate * 2.0);
+    return static_cast<int>(std::clamp<long long>(n, 1, 819200));
+}
+
+}  // namespace
+
+double window_value(const BlockStats& stats, int valueKind, double s) {
+    switch (valueKind) {
+        case 0: return stats.Rms() * s;
+        case 1: return stats.Peak() * s;
+        case 2: return stats.PeakToPeak() * s;
+        case 3: return stats.Crest();
+        case 4: return stats.Kurtosis();
+        case 5: return stats.MeanAbs() * s;
+        case 6: return stats.Rms() * kSqrt2 * s;
+        case 7: return stats.Rms() * 2.0 * kSqrt2 * s;
+        default: return 0.0;
+    }
+}
+
+// --- Wideband
+
+bool DataProcessorWideband::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
+    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
+    if (!staticBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessorWideband::Prepare(Texts*) {
+    FreeBuffers();
+    window = nullptr;
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    bool vorn = false;
+    ChannelRequest r = ac_request(def, *hub, acChannels[0], acRelation[0], &vorn);
+    if (vorn) header.bytes[k2210::RecordHeader::kSingleChannel] = 1;
+    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    valueKind = def.GetDetect() ? *def.GetDetect() : 0;
+    const std::uint32_t* samples = def.GetSamples();
+    const int units = samples ? static_cast<int>(*samples) : 0;
+    stats.Init(r.fsc, def.GetFs(), units > 0 ? &units : nullptr);
+    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), def.GetDetect(),
+                                             settings && settings->floatingAvg);
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, hub->PreTriggerPercent(), stats.Capacity());
+    history.Init(percent_of_length(hub->PreTriggerPercent(), stats.Capacity()));
+    coupling = 0;
+    finished = true;
+    return true;
+}
+
+void DataProcessorWideband::Reset() {
+    trigState.Reset();
+    history.Restart();
+    stats.Reset();
+    if (averager && averager->wanted > 1) {
+        averager->count = 0;
+        averager->Reset();
+    }
+}
+
+void DataProcessorWideband::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample()) return;
+    const double x = window->Sample();
+    if (finished) {
+        if (history.Enabled()) history.Push(x, 0);
+        return;
+    }
+    if (trigState.Value()) {
+        stats.Add(x);
+    } else {
+        const TickFlags f = tick_flags(*window);
+        const bool ready = !history.Enabled() || history.Full();
+        if (ready && trigState.Update(&f.t)) {
+            if (history.Enabled()) {
+                stats.Reset();
+                history.ForEach([this](double v, std::uint8_t) { stats.Add(v); });
+                history.Restart();
+            }
+            stats.Add(x);
+        } else if (history.Enabled()) {
+            history.Push(x, 0);
+        }
+    }
+    if (stats.Count() >= stats.Capacity()) Evaluate();
+}
+
+void DataProcessorWideband::Evaluate() {
+    ApplyChannelStatusBits();
+    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    double v = window_value(stats, valueKind, std::fabs(scale));
+    if (coupling == 2) {
+        v = stats.Mean() * scale;
+    } else if (coupling == 1) {
+        const double m = stats.Mean() * scale;
+        const double d = v * v - m * m;
+        v = d < 0.0 ? std::nan("") : std::sqrt(d);
+    }
+    const double raw = v;
+    const bool done = SignalAnalysis::avg_stat_step(*averager, v);
+    header.SetAverages(averager->count);
+    finished = done;
+    {
+        std::lock_guard g(buffer->GetLock());
+        staticBuffer->SetValue(0, v);
+        CheckReadingEnd(finished, true);
+        staticBuffer->UpdateRange(raw);
+        if (finished) WriteResultText();
+    }
+    if (finished) {
+        OnlineSavingCheck();
+        Reset();
+        return;
+    }
+    if (hub && hub->LevelTrigger()) trigState.Reset();
+    stats.Reset();
+}
+
+void DataProcessorWideband::StoreResult() {
+    if (!results.empty() && staticBuffer) results[0] = {staticBuffer->GetValue(0), 0.0};
+}
+
+// --- Wideband, speed controlled
+
+bool DataProcessorWidebandSpeedControled::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
+                                                        Texts&) {
+    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
+    if (!staticBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessorWidebandSpeedControled::Prepare(Texts*) {
+    window = nullptr;
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    ChannelRequest r;
+    r.channel = acChannels[0];
+    r.fsc = def.GetFs();
+    r.f1 = static_cast<float>(def.GetRangeStart());
+    r.f2 = def.GetRangeEnd();
+    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
+    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    const std::uint32_t* revs = def.GetSamples();
+    revolutionsWanted = clamp_revolutions(revs ? static_cast<int>(*revs) : 1);
+    const int units = capped_sample_count(def.GetFs(), revolutionsWanted);
+    stats.Init(r.fsc, def.GetFs(), &units);
+    valueKind = def.GetDetect() ? *def.GetDetect() : 0;
+    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), def.GetDetect(),
+                                             settings && settings->floatingAvg);
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    const double minSpeed = MinTachoSpeed();
+    maxWait = minSpeed > 0.0 ? static_cast<int>(r.fsc / minSpeed) : r.fsc;
+    revolutionsCounted = 0;
+    waitCount = 0;
+    finished = true;
+    return true;
+}
+
+void DataProcessorWidebandSpeedControled::Reset() {
+    stored = true;
+    trigState.Reset();
+    stats.Reset();
+    revolutionsCounted = 0;
+    if (averager && averager->wanted > 1) {
+        averager->count = 0;
+        averager->Reset();
+    }
+}
+
+void DataProcessorWidebandSpeedControled::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample() || finished) return;
+    const double x = window->Sample();
+    const TickFlags f = tick_flags(*window);
+    if (trigState.Value()) {
+        if (stats.Count() > 0) {
+            stats.Add(x);
+            if (f.c == 1 && ++revolutionsCounted == revolutionsWanted) {
+                Evaluate();
+                return;
+            }
+        } else if (f.c == 1) {
+            revolutionsCounted = 0;
+            waitCount = 0;
+            stats.Add(x);
+        } else if (++waitCount > maxWait) {
+            waitCount = 0;
+            AddStatusAndStore(buffer, 0x80);
+            return;
+        }
+    } else if (trigState.Update(&f.t)) {
+        revolutionsCounted = 0;
+        waitCount = 0;
+        if (f.c == 1) stats.Add(x);
+    }
+    if (stats.Count() >= stats.Capacity()) {
+        stats.Reset();
+        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+    }
+}
+
+void DataProcessorWidebandSpeedControled::Evaluate() {
+    ApplyChannelStatusBits();
+    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    double v = window_value(stats, valueKind, std::fabs(scale));
+    std::lock_guard g(buffer->GetLock());
+    staticBuffer->SetValue(0, v);
+    const double raw = v;
+    const bool done = SignalAnalysis::avg_stat_step(*averager, v);
+    staticBuffer->SetValue(0, v);
+    header.SetAverages(averager->count);
+    finished = done;
+    CheckReadingEnd(done, true);
+    staticBuffer->UpdateRange(raw);
+    if (finished) {
+        WriteResultText();
+        OnlineSavingCheck();
+        Reset();
+        return;
+    }
+    if (hub && hub->LevelTrigger()) trigState.Reset();
+    stats.Reset();
+    revolutionsCounted = 0;
+}
+
+void DataProcessorWidebandSpeedControled::StoreResult() {
+    if (!results.empty() && staticBuffer) results[0] = {staticBuffer->GetValue(0), 0.0};
+}
+
+// --- DC
+
+bool DataProcessorDc::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
+    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
+    if (!staticBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessorDc::Prepare(Texts*) {
+    stored = false;
+    finished = true;
+    if (!buffer || !hub || dcChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    const std::int32_t kind = 1;
+    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), &kind, settings && settings->floatingAvg);
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    return hub->GetDcValue(dcChannels[0], &dcValue, &dcSource);
+}
+
+void DataProcessorDc::Reset() {
+    trigState.Reset();
+    if (averager && averager->wanted > 1) {
+        averager->count = 0;
+        averager->Reset();
+    }
+}
+
+void DataProcessorDc::ProcessBlock() {
+    if (fault || finished || stored || !dcValue || !dcSource) return;
+    if (dcSource->trigger) trigState.value = 1;
+    if (!trigState.Value()) return;
+    stored = true;
+    ApplyChannelStatusBits();
+    const double x = *dcValue * dcScale[0] + dcOffset[0];
+    double v = x;
+    finished = SignalAnalysis::avg_stat_step(*averager, v);
+    header.SetAverages(averager->count);
+    {
+        std::lock_guard g(buffer->GetLock());
+        staticBuffer->SetValue(0, v);
+        CheckReadingEnd(finished, true);
+        staticBuffer->UpdateRange(x);
+        if (finished) WriteResultText();
+    }
+    if (finished) {
+        OnlineSavingCheck();
+        Reset();
+    } else if (hub->LevelTrigger()) {
+        trigState.Reset();
+    }
+}
+
+void DataProcessorDc::StoreResult() {
+    if (!results.empty() && staticBuffer) results[0] = {staticBuffer->GetValue(0), 0.0};
+}

@@ -1,0 +1,87 @@
+// Overall-value processors: one scalar per reading into a static buffer.
+// The wideband kind evaluates a sample window (RMS, peak, peak to peak,
+// crest factor, kurtosis, mean absolute value, RMS-derived peaks) with AC or
+// DC coupling; the speed-controlled kind evaluates whole revolutions; the DC
+// kind takes a DC input's value once per step.
+#pragma once
+
+#include <memory>
+
+#include "core/buffers/single_buffers.h"
+#include "dsp/block_stats.h"
+#include "measure/processors/avg_stat.h"
+#include "measure/processors/data_processor.h"
+#include "measure/processors/processor_kinds.h"
+
+// The value of a window by value kind (s: |scale| of the channel).
+double window_value(const BlockStats& stats, int valueKind, double s);
+
+class DataProcessorWideband : public DataProcessor {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override { history.Free(); }
+    bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
+    double ProgressCount() override {
+        return stats.SamplesPerUnit() > 0 ? static_cast<double>(stats.Count()) / stats.SamplesPerUnit() : 0.0;
+    }
+    bool WritesResultFile() override { return true; }
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    int ResultCount() override { return 1; }
+    void StoreResult() override;
+
+protected:
+    void Evaluate();
+
+    k2210::DataBufferStatic* staticBuffer = nullptr;
+    hub::ChannelWindow* window = nullptr;
+    std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
+    BlockStats stats;
+    SampleRing history;
+    int valueKind = 0;
+    int coupling = 0;
+};
+
+class DataProcessorWidebandSpeedControled : public DataProcessor {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override {}
+    bool WritesResultFile() override { return true; }
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    int ResultCount() override { return valueKind == 3 || valueKind == 4 ? 0 : 1; }
+    void StoreResult() override;
+
+protected:
+    void Evaluate();
+
+    k2210::DataBufferStatic* staticBuffer = nullptr;
+    hub::ChannelWindow* window = nullptr;
+    int revolutionsWanted = 1;
+    int revolutionsCounted = 0;
+    int waitCount = 0;
+    int maxWait = 0;
+    std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
+    BlockStats stats;
+    int valueKind = 0;
+};
+
+class DataProcessorDc : public DataProcessor {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override {}
+    bool WritesResultFile() override { return true; }
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    int ResultCount() override { return 1; }
+    void StoreResult() override;
+
+protected:
+    k2210::DataBufferStatic* staticBuffer = nullptr;
+    const double* dcValue = nullptr;
+    hub::DcSource* dcSource = nullptr;
+    std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
+};
