@@ -111,9 +111,9 @@ double DataBuffer::GetAverageStep(int mode) const { return GetDefinition().GetAv
 void DataBuffer::Clear() {
     hasValue_ = exportPending_ = writePending_ = saveRequested_ = 0;
     changed_ = 1;
-    curHeader_->SetAverages(0);
-    curHeader_->SetStatus(0);
-    curHeader_->Set<std::int32_t>(RecordHeader::kElapsed, 0);
+    header_.SetAverages(0);
+    header_.SetStatus(0);
+    header_.Set<std::int32_t>(RecordHeader::kElapsed, 0);
     if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
     Reset();
 }
@@ -329,6 +329,7 @@ bool DataBuffer::AttachStream(Stream* stream, bool index) {
     stream_ = stream;
     streamBorrowed_ = stream != nullptr && stream != &file_;
     writeSequenceOpen_ = 0;
+    PointAtOwn();
     records_.Clear();
     if (!index || stream == nullptr) return true;
     if (!stream->Seek(0)) return false;
@@ -336,6 +337,7 @@ bool DataBuffer::AttachStream(Stream* stream, bool index) {
 }
 
 void DataBuffer::CloseDataFile() {
+    PointAtOwn();  // nothing may point into the entries about to go
     records_.Clear();
     FlushPending();
     PointAtOwn();

@@ -328,6 +328,15 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     auto r = create_cell_buffer(&node, nullptr);
     ASSERT_TRUE(r->OpenDataFile(data, P()));
     EXPECT_EQ(r->GetRecordCount(), 1);
+    // Showing a stored record, then closing with a pending write: the write
+    // and the node summary use the buffer's own header, not the dropped index.
+    ASSERT_TRUE(r->SelectRecord(0));
+    dynamic_cast<DataBufferStatic*>(r.get())->SetValue(0, 4.0);
+    ASSERT_TRUE(r->BeginRecord(reading(7, 2, 1), false, false));
+    r->CloseDataFile();
+    EXPECT_EQ(r->GetLastReading().time, 2u);
+    ASSERT_TRUE(r->OpenDataFile(data, P()));
+    EXPECT_EQ(r->GetRecordCount(), 2);
 
     // A missing file is no error; a folder in its place is.
     CellRecord other = cell(8, of_type(1));
