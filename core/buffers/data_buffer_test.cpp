@@ -277,6 +277,10 @@ TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
     const std::int32_t full = write_record_head(ms, head, specDef, std::vector<Sensor>(1), {}, nullptr);
     EXPECT_EQ(std::filesystem::file_size(N("data/Data_00006.bin")),
               static_cast<std::uintmax_t>(full + 24 * n + 131 + 16 * n));
+    RecordHeader shead = reading(5, 0, 1);
+    const std::int32_t sfull =
+        write_record_head(ms, shead, snode.payload.measurement.definition, std::vector<Sensor>(1), {}, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00005.bin")), static_cast<std::uintmax_t>(sfull + 8 + 131 + 8));
 
     auto s = create_cell_buffer(&snode, nullptr);
     ASSERT_TRUE(s->OpenDataFile(data, P()));
