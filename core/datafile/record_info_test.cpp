@@ -189,3 +189,41 @@ TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
     r.header.SetDataSize(-1);
     EXPECT_FALSE(reader.Read(&r, f.s));
 }
+
+// Random damage to an index of scalar records with DC sensor blocks: the load
+// stops cleanly and every entry it keeps can be read within the stream.
+TEST(DatafileRecordInfo, FuzzedIndexLoadsCleanly) {
+    const DataCellTypeParam def = of_type(16);
+    MemFile f;
+    RecordInfo prev;
+    for (int r = 0; r < 3; ++r) {
+        std::vector<DcSensor> dcs(2);
+        dcs[1].angle = 10.0f * r;
+        RecordHeader h = header_at(3, 100 + r, 16);
+        write_record_head(f.s, h, def, {}, dcs, r == 0 ? nullptr : &prev);
+        f.Doubles({1.0 * r, 2.0 * r});
+        prev.definition = def;
+        prev.dcSensors = dcs;
+    }
+    const std::vector<std::uint8_t> original = f.bytes;
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::uint8_t> bytes = original;
+        for (int e = 0, edits = 1 + static_cast<int>(next() % 6); e < edits && !bytes.empty(); ++e) {
+            const std::size_t at = next() % bytes.size();
+            if (next() % 5 == 0) bytes.resize(at);
+            else bytes[at] = static_cast<std::uint8_t>(next() >> 24);
+        }
+        StreamMem s;
+        if (bytes.empty()) continue;
+        s.Attach(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        RecordInfoList list;
+        (void)list.Load(s, def, {}, {}, 3);
+        RecordDataReader reader;
+        for (const RecordInfo& r : list.records) {
+            EXPECT_EQ(r.values.size(), 2u);
+            (void)reader.Read(&r, s);
+        }
+    }
+}
