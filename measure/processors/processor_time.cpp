@@ -1,0 +1,268 @@
+#include "measure/processors/processor_time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/settings/instrument_stub.h"
+
+double time_buffer_rms(k2210::DataBufferTime& b, int n) {
+    const double* v = b.GetData();
+    if (!v || n <= 0 || static_cast<std::uint32_t>(n) > b.GetCapacity()) return 0.0;
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += v[i] * v[i];
+    return std::sqrt(s / n);
+}
+
+// --- Time
+
+bool DataProcessorTime::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
+    timeBuffer = dynamic_cast<k2210::DataBufferTime*>(b);
+    if (!timeBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+void DataProcessorTime::FreeBuffers() {
+    recordSamples.clear();
+    recordFlags.clear();
+    averager.Free();
+    history.Free();
+}
+
+bool DataProcessorTime::Prepare(Texts*) {
+    FreeBuffers();
+    window = nullptr;
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    bool vorn = false;
+    ChannelRequest r = ac_request(def, *hub, acChannels[0], acRelation[0], &vorn);
+    if (vorn) header.bytes[k2210::RecordHeader::kSingleChannel] = 1;
+    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    const double minSpeed = MinTachoSpeed();
+    maxWait = minSpeed > 0.0 ? static_cast<int>(r.PathRate() / minSpeed) : r.PathRate();
+    recordLength = std::max(0, valueCount);
+    recordSamples.assign(static_cast<std::size_t>(recordLength), 0.0);
+    recordFlags.assign(static_cast<std::size_t>(recordLength), 0);
+    const std::uint32_t* n = def.GetNumAvg();
+    averagesWanted_ = n && *n > 0 ? *n : 1;
+    averager.Init(recordLength, averagesWanted_, 0, true);
+    const int percent = hub->PreTriggerPercent();
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, recordLength);
+    history.Init(percent_of_length(percent, recordLength));
+    header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, signed_percent_of_length(percent, recordLength));
+    finished = true;
+    Reset();
+    return true;
+}
+
+void DataProcessorTime::Reset() {
+    trigState.Reset();
+    history.Restart();
+    historyFull = !history.Enabled();
+    recordFill = 0;
+    recordComplete = recordLength == 0;
+    averager.Reset();
+}
+
+void DataProcessorTime::Append(double s, std::uint8_t m) {
+    if (recordFill < recordLength) {
+        recordSamples[static_cast<std::size_t>(recordFill)] = s;
+        recordFlags[static_cast<std::size_t>(recordFill)] = m;
+        ++recordFill;
+    }
+    recordComplete = recordFill >= recordLength;
+}
+
+void DataProcessorTime::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample()) return;
+    const double s = window->Sample();
+    const TickFlags f = tick_flags(*window);
+    if (finished) {
+        if (history.Enabled()) {
+            history.Push(s, f.m);
+            historyFull = history.Full();
+        }
+        return;
+    }
+    if (trigState.Value()) {
+        if (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0) {
+            Append(s, f.m);
+        } else if (f.c != 1) {
+            if (++waitCount > maxWait) {
+                waitCount = 0;
+                AddStatusAndStore(buffer, 0x80);
+            }
+            return;
+        } else {
+            waitCount = 0;
+            Append(s, f.m);
+        }
+    } else if (historyFull && trigState.Update(&f.t)) {
+        recordFill = 0;
+        history.ForEach([this](double v, std::uint8_t flag) {
+            if (recordFill < recordLength) {
+                recordSamples[static_cast<std::size_t>(recordFill)] = v;
+                recordFlags[static_cast<std::size_t>(recordFill)] = flag;
+                ++recordFill;
+            }
+        });
+        recordComplete = recordFill >= recordLength;
+        history.Restart();
+        historyFull = !history.Enabled();
+        Append(s, f.m);
+    } else if (history.Enabled()) {
+        history.Push(s, f.m);
+        historyFull = history.Full();
+    }
+    if (recordComplete && recordLength > 0) CompleteRecord();
+}
+
+void DataProcessorTime::CompleteRecord() {
+    ApplyChannelStatusBits();
+    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    for (double& v : recordSamples) v *= scale;
+    averager.AddLinear(recordSamples.data());
+    header.SetAverages(static_cast<std::int32_t>(averager.Count()));
+    finished = averager.GetMode() != VectorAverager::kExponential && averager.Count() >= averagesWanted_;
+    {
+        std::lock_guard g(buffer->GetLock());
+        const std::size_t n = std::min<std::size_t>(recordSamples.size(), timeBuffer->GetCapacity());
+        std::copy_n(recordSamples.begin(), n, timeBuffer->GetData());
+        std::copy_n(recordFlags.begin(), n, timeBuffer->GetFlags());
+        CheckReadingEnd(finished, true);
+        timeBuffer->Refresh();
+    }
+    OnlineSavingCheck();
+    if (finished) {
+        Reset();
+        return;
+    }
+    if (hub && hub->LevelTrigger()) trigState.Reset();
+    recordFill = 0;
+    recordComplete = recordLength == 0;
+}
+
+void DataProcessorTime::StoreResult() {
+    if (!results.empty() && timeBuffer) results[0] = {time_buffer_rms(*timeBuffer, timeBuffer->GetValueCount()), 0.0};
+}
+
+// --- Time, speed controlled
+
+bool DataProcessorTimeSpeedControled::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
+                                                    Texts&) {
+    timeBuffer = dynamic_cast<k2210::DataBufferTime*>(b);
+    if (!timeBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+void DataProcessorTimeSpeedControled::FreeBuffers() {
+    ringSamples.clear();
+    ringFlags.clear();
+}
+
+bool DataProcessorTimeSpeedControled::Prepare(Texts*) {
+    FreeBuffers();
+    window = nullptr;
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    ChannelRequest r;
+    r.channel = acChannels[0];
+    r.fsc = def.GetFs();
+    r.f1 = static_cast<float>(def.GetRangeStart());
+    r.f2 = def.GetRangeEnd();
+    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
+    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    const int n = std::max(0, valueCount);
+    ringSamples.assign(static_cast<std::size_t>(n), 0.0);
+    ringFlags.assign(static_cast<std::size_t>(n), 0);
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    const std::uint32_t* revs = def.GetSamples();  // revolutions of a speed-controlled record
+    revolutionsWanted = std::clamp(revs ? static_cast<int>(*revs) : 1, 1, 16);
+    revolutionsCounted = 0;
+    waitCount = 0;
+    const double minSpeed = MinTachoSpeed();
+    maxWait = minSpeed > 0.0 ? static_cast<int>(r.fsc / minSpeed) : r.fsc;
+    finished = true;
+    Reset();
+    return true;
+}
+
+void DataProcessorTimeSpeedControled::Reset() {
+    trigState.Reset();
+    ringFill = 0;
+}
+
+void DataProcessorTimeSpeedControled::Start(double s, std::uint8_t m) {
+    revolutionsCounted = 0;
+    waitCount = 0;
+    ringFill = 0;
+    if (!ringSamples.empty()) {
+        ringSamples[0] = s;
+        ringFlags[0] = m;
+        ringFill = 1;
+    }
+}
+
+void DataProcessorTimeSpeedControled::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample() || finished) return;
+    const double s = window->Sample();
+    const TickFlags f = tick_flags(*window);
+    const int capacity = static_cast<int>(ringSamples.size());
+    if (trigState.Value()) {
+        if (ringFill > 0) {
+            if (ringFill < capacity) {
+                ringSamples[static_cast<std::size_t>(ringFill)] = s;
+                ringFlags[static_cast<std::size_t>(ringFill)] = f.m;
+                ++ringFill;
+                if (f.c == 1 && ++revolutionsCounted >= revolutionsWanted) {
+                    revolutionsCounted = 0;
+                    ApplyChannelStatusBits();
+                    header.SetValueCount(ringFill);
+                    const double scale = acScale.empty() ? 1.0 : acScale[0];
+                    header.SetAverages(1);
+                    stored = finished = true;
+                    {
+                        std::lock_guard g(buffer->GetLock());
+                        double* out = timeBuffer->GetData();
+                        std::uint8_t* flags = timeBuffer->GetFlags();
+                        const int n = std::min<int>(ringFill, static_cast<int>(timeBuffer->GetCapacity()));
+                        for (int i = 0; i < n; ++i) {
+                            out[i] = ringSamples[static_cast<std::size_t>(i)] * scale;
+                            flags[i] = ringFlags[static_cast<std::size_t>(i)];
+                        }
+                        CheckReadingEnd(true, true);
+                        timeBuffer->Refresh();
+                    }
+                    OnlineSavingCheck();
+                    Reset();
+                    return;
+                }
+            }
+        } else if (f.c == 1) {
+            Start(s, f.m);
+        } else if (++waitCount > maxWait) {
+            waitCount = 0;
+            AddStatusAndStore(buffer, 0x80);
+            return;
+        }
+    } else if (trigState.Update(&f.t) && f.c == 1) {
+        Start(s, f.m);
+    }
+    if (capacity > 0 && ringFill >= capacity) {
+        ringFill = 0;
+        header.SetValueCount(0);
+        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+    }
+}
+
+void DataProcessorTimeSpeedControled::StoreResult() {
+    if (!results.empty() && timeBuffer) results[0] = {time_buffer_rms(*timeBuffer, timeBuffer->GetValueCount()), 0.0};
+}
