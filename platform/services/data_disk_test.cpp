@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/files/paths.h"
 #include "host/codepage.h"
-#include "platform/paths/app_paths.h"
+#include "platform/paths/paths_test_util.h"
 #include "platform/services/file_ops.h"
-#include "platform/services/utils_error.h"
+#include "platform/services/utils_error_testing.h"
 
 namespace {
 
@@ -17,25 +18,19 @@ namespace fs = std::filesystem;
 
 // A work folder of its own, no labelled volume unless a test mounts one, and
 // no waiting window.
-class DataDiskTest : public ::testing::Test {
+class DataDiskTest : public paths_testing::InstallTest {
 protected:
     void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "diskXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "App" / "bin");
-        set_program_path_for_tests(w(root_ / "App" / "bin" / "lumendeck"));
-        init_paths(w(root_ / "work"));
+        InstallTest::SetUp();
+        init_paths(W(root_ / "work"));
         k2210::set_mount_table_source([this] { return table_; });
         k2210::set_data_disk_wait_window(nullptr);
     }
     void TearDown() override {
         k2210::set_data_disk_wait_window(nullptr);
         k2210::set_mount_table_source(nullptr);
-        set_program_path_for_tests(L"");
-        fs::remove_all(root_);
+        InstallTest::TearDown();
     }
-    static std::wstring w(const fs::path& p) { return host::from_utf8(p.string()); }
     // A volume labelled `label` mounted at root_/mnt.
     void Mount(const std::string& label) {
         fs::create_directories(root_ / "mnt");
@@ -45,17 +40,16 @@ protected:
     // A file where the fallback folder would go: it can be neither used nor made.
     void BlockFallback() { std::ofstream(root_ / "work" / "QM8_DISC") << "x"; }
 
-    fs::path root_;
     k2210::MountTable table_;
 };
 
 TEST_F(DataDiskTest, LabelledVolumeFirstThenTheFallbackFolderElseNone) {
     Mount("QM7_DISC");
-    EXPECT_EQ(k2210::data_disk_path(), w(root_ / "mnt"));
+    EXPECT_EQ(k2210::data_disk_path(), W(root_ / "mnt"));
     EXPECT_FALSE(fs::exists(root_ / "work" / "QM8_DISC"));
 
     Mount("OTHER");
-    EXPECT_EQ(k2210::data_disk_path(), w(root_ / "work" / "QM8_DISC"));
+    EXPECT_EQ(k2210::data_disk_path(), W(root_ / "work" / "QM8_DISC"));
     EXPECT_TRUE(fs::is_directory(root_ / "work" / "QM8_DISC"));
 
     fs::remove(root_ / "work" / "QM8_DISC");
@@ -71,7 +65,7 @@ TEST_F(DataDiskTest, WaitingEndsWhenTheDiskAppearsOrTheUserGivesUp) {
         Mount("QM8_DISC");  // the user plugs the disk in
         return false;
     });
-    EXPECT_EQ(k2210::wait_for_data_disk(), w(root_ / "mnt"));
+    EXPECT_EQ(k2210::wait_for_data_disk(), W(root_ / "mnt"));
     EXPECT_EQ(showings, std::vector<bool>{false});
 
     table_ = {};
@@ -85,17 +79,12 @@ TEST_F(DataDiskTest, FindDataDiskJoinsTheRootOrClearsThePathAndThrows) {
     Mount("QM7_DISC");
     CString path(L"QM7analyser\\p1");
     utils::find_data_disk(path);
-    EXPECT_EQ(path, CString(k2210::join_path(w(root_ / "mnt"), L"QM7analyser\\p1")));
+    EXPECT_EQ(path, CString(k2210::join_path(W(root_ / "mnt"), L"QM7analyser\\p1")));
 
     table_ = {};
     BlockFallback();
     path = L"QM7route";
-    try {
-        utils::find_data_disk(path);
-        ADD_FAILURE() << "no disk, no error";
-    } catch (const utils::UtilsError& e) {
-        EXPECT_EQ(e.Front(), CString(L"QM8_DISC not found"));
-    }
+    EXPECT_EQ(utils_testing::thrown_front([&] { utils::find_data_disk(path); }), CString(L"QM8_DISC not found"));
     EXPECT_TRUE(path.IsEmpty());
 }
 

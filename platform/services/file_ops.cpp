@@ -75,6 +75,13 @@ void write_json_replacing(const std::wstring& path, const Json::Value& value) {
         ::unlink(host::native_path(temp).c_str());
         check_ret(r);
     }
+    // On the disk before it replaces the old file, or a power loss could
+    // leave an empty file in its place.
+    const int fd = ::open(host::native_path(temp).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     if (std::rename(host::native_path(temp).c_str(), host::native_path(path).c_str()) != 0) {
         host::set_last_error_from_errno();
         const CString target(path);

@@ -11,12 +11,13 @@
 #include <thread>
 
 #include "host/codepage.h"
-#include "platform/paths/app_paths.h"
-#include "platform/services/utils_error.h"
+#include "platform/paths/paths_test_util.h"
+#include "platform/services/utils_error_testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using utils_testing::thrown_front;
 
 class FileOpsTest : public ::testing::Test {
 protected:
@@ -95,18 +96,12 @@ TEST_F(FileOpsTest, RemoveEmptySubfoldersKeepsFoldersHoldingBytes) {
 namespace {
 
 // The two JSON files of the sensors folder, in a work folder of their own.
-class SensorFilesTest : public FileOpsTest {
+class SensorFilesTest : public paths_testing::InstallTest {
 protected:
     void SetUp() override {
-        FileOpsTest::SetUp();
-        fs::create_directories(dir_ / "App" / "bin");
-        set_program_path_for_tests(host::from_utf8((dir_ / "App" / "bin" / "lumendeck").string()));
-        init_paths(host::from_utf8((dir_ / "work").string()));
-        sensors_ = dir_ / "work" / "data" / "Sensors";
-    }
-    void TearDown() override {
-        set_program_path_for_tests(L"");
-        FileOpsTest::TearDown();
+        InstallTest::SetUp();
+        init_paths(W(root_ / "work"));
+        sensors_ = root_ / "work" / "data" / "Sensors";
     }
     static k2210::SensorView View(const char* name, float sensitivity) {
         k2210::SensorView v;
@@ -165,12 +160,7 @@ TEST_F(SensorFilesTest, DamagedFilesThrowTheParsersWordsUnderTheReadersLine) {
 
     k2210::SensorViewList sensors;
     sensors.views["x"] = View("x", 1.0f);
-    try {
-        utils::read_sensors_list(sensors);
-        ADD_FAILURE() << "a damaged file was read";
-    } catch (const utils::UtilsError& e) {
-        EXPECT_EQ(e.Front(), CString(L"Error while reading sensors list."));
-    }
+    EXPECT_EQ(thrown_front([&] { utils::read_sensors_list(sensors); }), CString(L"Error while reading sensors list."));
     EXPECT_TRUE(sensors.views.empty());
 }
 
@@ -181,12 +171,7 @@ TEST_F(SensorFilesTest, AFailedWriteLeavesThePreviousFileWhole) {
     // The new content cannot be written: a folder stands where it would go.
     fs::create_directories(sensors_ / "sensors.json.tmp");
     list.views["new"] = View("new", 2.0f);
-    try {
-        utils::write_sensors_list(list);
-        ADD_FAILURE() << "the write reported success";
-    } catch (const utils::UtilsError& e) {
-        EXPECT_EQ(e.Front(), CString(L"Error while writing sensors list."));
-    }
+    EXPECT_EQ(thrown_front([&] { utils::write_sensors_list(list); }), CString(L"Error while writing sensors list."));
     k2210::SensorViewList back;
     utils::read_sensors_list(back);
     ASSERT_EQ(back.views.size(), 1u);
@@ -229,12 +214,8 @@ TEST_F(FileOpsTest, CreationTimeNowKeepsContentWriteTimeAndMode) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("RIFF\0data", 9));
     EXPECT_FALSE(fs::exists(dir_ / "f.wav.tmp"));
 
-    try {
-        utils::set_creation_time_now(at("none.wav"));
-        ADD_FAILURE() << "a missing file was stamped";
-    } catch (const utils::UtilsErrorWinError& e) {
-        EXPECT_EQ(e.Front(), CString(L"SetFileCreationToCurrentTime " + at("none.wav").str() + L": Error while opening file"));
-    }
+    EXPECT_EQ(thrown_front([&] { utils::set_creation_time_now(at("none.wav")); }),
+              CString(L"SetFileCreationToCurrentTime " + at("none.wav").str() + L": Error while opening file"));
     fs::create_symlink(f, dir_ / "link.wav");
     EXPECT_THROW(utils::set_creation_time_now(at("link.wav")), utils::UtilsErrorWinError);
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
