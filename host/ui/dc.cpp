@@ -1416,6 +1416,11 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT r, UINT fmt) {
     if (cr) {
         PangoLayout* l = DcImpl::layout(cr, f, u);
         configure(l);
+        if (!boxed && lines > 1 && (fmt & (DT_CENTER | DT_RIGHT))) {
+            // Each line is aligned on its own within the block as wide as the widest line.
+            pango_layout_set_width(l, (w + 1) * PANGO_SCALE);
+            pango_layout_set_alignment(l, (fmt & DT_CENTER) ? PANGO_ALIGN_CENTER : PANGO_ALIGN_RIGHT);
+        }
         const int draw_x = boxed ? rc.left : x;
         int ink_left = x;
         if (boxed) {

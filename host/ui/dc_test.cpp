@@ -196,6 +196,19 @@ TEST_F(Drawing, MultiLineAndWordBreak) {
     const int wrapped = c.dc.DrawText(CString(L"one two three four five six"), &r3, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_GE(wrapped, 2 * one);
     EXPECT_LE(r3.Width(), 60);
+
+    // Centred lines are centred one by one.
+    CRect all(0, 0, 200, 200);
+    c.dc.FillSolidRect(&all, RGB(255, 255, 255));
+    c.dc.SetTextColor(RGB(0, 0, 0));
+    CRect box(0, 0, 200, 200);
+    c.dc.DrawText(CString(L"i\nWWWWWWWW"), &box, DT_CENTER);
+    int min_x = 200, max_x = -1;
+    for (int y = 0; y < one; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (GetRValue(c.dc.GetPixel(x, y)) < 128) min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+    ASSERT_GE(max_x, 0);
+    EXPECT_NEAR((min_x + max_x) / 2, 100, 3);
 }
 
 TEST_F(Drawing, BlitsCopyPixelsAndRecords) {
