@@ -103,7 +103,8 @@ SpectrumSpeedSource::SpectrumSpeedSource(std::shared_ptr<SpeedInterval> interval
     : interval_(std::move(interval)), processor_(processor), minimumPeakPower_(minimumPeakRms * minimumPeakRms) {
     if (processor_) {
         processor_->AddListener(this);
-        processor_->AddStoredListener([this] { OnReadingEnd(); }, this);
+        // Tagged with the listener's own address, which RemoveListener receives.
+        processor_->AddStoredListener([this] { OnReadingEnd(); }, static_cast<DataProcessorSpecListener*>(this));
     }
 }
 

@@ -1,0 +1,345 @@
+#include "measure/processors/processor_spec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+#include "core/num/freq_range.h"
+#include "core/num/number_helpers.h"
+#include "core/signal/spectral.h"
+#include "platform/settings/instrument_stub.h"
+
+namespace {
+
+bool same_window(const k2210::SpecWindowParam& a, const k2210::SpecWindowParam& b) {
+    return a.type == b.type && a.shift_ms == b.shift_ms && a.length_ms == b.length_ms;
+}
+
+}  // namespace
+
+bool DataProcessorSpec::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
+    specBuffer = dynamic_cast<k2210::DataBufferSpec*>(b);
+    if (!specBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+void DataProcessorSpec::FreeBuffers() {
+    pretrigger.Free();
+    block.clear();
+    windowed.clear();
+    spectrum.clear();
+    power.clear();
+    amplitude.clear();
+    phase.clear();
+    blockFill = 0;
+}
+
+void DataProcessorSpec::AddListener(SignalAnalysis::DataProcessorSpecListener* listener) {
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void DataProcessorSpec::RemoveListener(SignalAnalysis::DataProcessorSpecListener* listener) {
+    std::erase(listeners, listener);
+    RemoveStoredListeners(listener);
+}
+
+const SpectrumView& DataProcessorSpec::GetSpectrumView() const {
+    if (!view) throw std::runtime_error("");
+    return *view;
+}
+
+void DataProcessorSpec::BuildWindow() {
+    switch (windowRecord.type) {
+        case 1: windowTable.SetRectangular(); break;
+        case 2: {
+            const int start = k2210::index_offset_by_time(windowRecord.shift_ms, dt, triggerPosition);
+            const int length = k2210::index_offset_by_time(windowRecord.length_ms, dt, 0);
+            windowTable.SetTransient(n, start, length);
+            break;
+        }
+        case 3: {
+            const int start = k2210::index_offset_by_time(windowRecord.shift_ms, dt, triggerPosition);
+            const int length = k2210::index_offset_by_time(windowRecord.length_ms, dt, 0);
+            windowTable.SetExponential(n, start, k2210::exp_avg_coefficient(length));
+            break;
+        }
+        case 4: windowTable.SetFlatTop(n); break;
+        default: windowTable.SetHanning(n); break;
+    }
+}
+
+bool DataProcessorSpec::Prepare(Texts*) {
+    FreeBuffers();
+    window = nullptr;
+    view.reset();
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    const int type = def.EffectiveType();
+    const bool demod = type == 13 || type == 49;
+    const bool vorn = type == 48 || type == 49;
+
+    const std::uint32_t* lineField = def.GetLines();
+    n = k2210::lines_to_samples(lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0);
+    lines = std::min(n / 2 - 1, lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0) + 1;
+    lines = std::min(lines, std::max(0, valueCount));
+    if (n <= 0 || lines <= 0) return false;
+
+    const int p = hub->PreTriggerPercent();
+    if (p > 0) triggerPosition = std::min(p * n / 100, n - 1);
+    else if (p < 0) triggerPosition = -std::min(-p * n / 100, n - 1);
+    else triggerPosition = 0;
+
+    df = def.GetAbscissaStep();
+    f0 = def.GetAbscissaOffset();
+    const double s = acScale.empty() ? 1.0 : acScale[0];
+    scale = std::fabs(s);
+    lineScale = scale * 1.414213562373095;
+    duration = def.GetWrapperDurationFt();
+    readingDuration = static_cast<std::int64_t>(duration);
+    const std::uint32_t* avg = def.GetNumAvg();
+    averages = (duration > 0 || !avg || *avg == 0) ? 1 : static_cast<int>(*avg);
+
+    ChannelRequest r;
+    r.channel = acChannels[0];
+    r.fsc = def.GetFs();
+    r.f1 = static_cast<float>(def.GetRangeStart());
+    r.f2 = def.GetRangeEnd();
+    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
+    int demodRate = r.fsc;
+    if (vorn) {
+        const float* vfs = def.GetVornFs();
+        r.fsc = hub->ModuleRate();
+        r.f2 = static_cast<float>(hub->ModuleRate());
+        if (vfs && *vfs > 0.0f) {
+            r.divider = static_cast<std::int32_t>(hub->ModuleRate() / *vfs);
+            demodRate = static_cast<int>(*vfs);
+        }
+    }
+    if (demod) {
+        if (type == 13) {
+            const float* env = def.GetDemodSpecFloat();
+            const float range = env ? *env : 0.0f;
+            demodRate = k2210::fmax_to_fs(range);
+            r.vornF2 = static_cast<float>(demodRate);
+            if (range != 0.0f && range != static_cast<float>(k2210::fmax_for_fs(demodRate))) r.vornF2 = range;
+        } else {
+            r.vornF2 = static_cast<float>(demodRate);
+        }
+        r.demodulation = 1;
+        r.vornFs = demodRate;
+    }
+    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+
+    dt = demod && demodRate > 0 ? 1.0 / demodRate : (def.GetFs() > 0 ? 1.0 / def.GetFs() : 1.0);
+    int kind = 0;
+    if (demod) {
+        timeSynchro = false;
+        const std::int32_t* a = def.GetAveraging();
+        kind = a ? *a : 0;
+    } else {
+        const std::int32_t* ex = def.GetAvgTypeEx();
+        const int avgKind = (type == 4 || type == 54) && ex ? *ex : 0;
+        timeSynchro = avgKind == 3 && duration == 0;
+        kind = avgKind == 0 || avgKind == 3 ? 0 : avgKind == 1 ? 1 : avgKind == 2 ? 2 : 3;
+    }
+
+    block.assign(static_cast<std::size_t>(n) + 2, 0.0);
+    windowed.assign(static_cast<std::size_t>(n) + 2, 0.0);
+    spectrum.assign(static_cast<std::size_t>(n) + 2, 0.0);
+    power.assign(static_cast<std::size_t>(lines), 0.0);
+    amplitude.assign(static_cast<std::size_t>(lines), 0.0);
+    phase.assign(static_cast<std::size_t>(lines), 0.0);
+    const double minSpeed = MinTachoSpeed();
+    waitLimit = minSpeed > 0.0 ? static_cast<int>(def.GetFs() / minSpeed) : def.GetFs();
+    overlapCount = timeSynchro ? 0 : n * GetEffectiveOverlap() / 100;
+    if (overlapCount >= n) overlapCount = n - 1;
+    blockFill = 0;
+
+    const k2210::SpecWindowParam* record = def.GetTrigger();
+    windowRecord = record ? *record : k2210::SpecWindowParam{};
+    BuildWindow();
+    transform.Resize(n);
+
+    const bool timeBound = duration > 0;
+    if (timeSynchro) {
+        if (!timeAverager) timeAverager = std::make_unique<SignalAnalysis::AvgSpecLinear>();
+        timeAverager->alwaysAccumulate = timeBound;
+        timeAverager->Init(static_cast<unsigned>(averages), n);
+        specAverager.reset();
+    } else {
+        const int wantKind = timeBound ? 4 : kind;
+        if (!specAverager || specAveragerKind != wantKind) {
+            specAverager = timeBound ? std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>()
+                                     : SignalAnalysis::MakeAvgSpec(kind);
+            specAveragerKind = wantKind;
+        }
+        specAverager->alwaysAccumulate = timeBound;
+        specAverager->Init(static_cast<unsigned>(averages), lines);
+        timeAverager.reset();
+    }
+    phaseAverager.restartAfterN = true;
+    phaseAverager.alwaysAccumulate = timeBound;
+    phaseAverager.Init(static_cast<unsigned>(averages), lines);
+
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    pretrigger.Init(p > 0 ? std::min(p * n / 100, n - 1) : 0);
+    pretriggerReady = !pretrigger.Enabled();
+    background.clear();
+
+    {
+        std::lock_guard g(buffer->GetLock());
+        buffer->GetView().Setup(lines, df, f0);
+    }
+    axis = SpectrumAxis{df, f0, 0, lines - 1, lines};
+    view = std::make_unique<SpectrumView>(amplitude.data(), &axis, def.GetWindowNoiseBandwidth());
+    for (auto* l : listeners) l->OnSpectrumLayout(amplitude.data(), lines);
+    if (threshold > 0.0) evaluation = true;
+    finished = true;
+    return true;
+}
+
+void DataProcessorSpec::Reset() {
+    blockFill = 0;
+    trigState.Reset();
+    pretrigger.Restart();
+    pretriggerReady = !pretrigger.Enabled();
+    if (timeAverager) timeAverager->Reset();
+    if (specAverager) specAverager->Reset();
+    phaseAverager.Reset();
+}
+
+void DataProcessorSpec::PushBlock(double x) {
+    if (blockFill < n) block[static_cast<std::size_t>(blockFill++)] = x;
+}
+
+void DataProcessorSpec::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample() || n <= 0) return;
+    const double x = window->Sample();
+    const TickFlags f = tick_flags(*window);
+    if (finished) {
+        if (pretrigger.Enabled()) {
+            pretrigger.Push(x, 0);
+            pretriggerReady = pretrigger.Full();
+        }
+        return;
+    }
+    if (trigState.Value()) {
+        if (timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0) {
+            if (f.c == 1) {
+                waitCount = 0;
+                PushBlock(x);
+            } else if (++waitCount > waitLimit) {
+                waitCount = 0;
+                AddStatusAndStore(buffer, 0x80);
+                return;
+            }
+        } else {
+            PushBlock(x);
+        }
+    } else if (pretriggerReady && trigState.Update(&f.t)) {
+        waitCount = 0;
+        blockFill = 0;
+        pretrigger.ForEach([this](double v, std::uint8_t) { PushBlock(v); });
+        pretrigger.Restart();
+        pretriggerReady = false;
+        PushBlock(x);
+    } else if (pretrigger.Enabled()) {
+        pretrigger.Push(x, 0);
+        pretriggerReady = pretriggerReady || pretrigger.Full();
+    }
+    if (blockFill >= n) ComputeSpectrum();
+}
+
+void DataProcessorSpec::ComputeSpectrum() {
+    bool rebuild = false;
+    {
+        std::lock_guard g(buffer->GetLock());
+        const k2210::SpecWindowParam* record = buffer->GetDefinition().GetTrigger();
+        if (record && !same_window(*record, windowRecord)) {
+            windowRecord = *record;
+            rebuild = true;
+        }
+    }
+    if (rebuild) BuildWindow();
+    ApplyChannelStatusBits();
+    windowTable.Apply(block.data(), windowed.data(), n);
+
+    bool done = false;
+    if (timeSynchro) {
+        timeAverager->Add(windowed.data(), n);
+        header.SetAverages(static_cast<std::int32_t>(timeAverager->count));
+        done = duration == 0 && static_cast<int>(timeAverager->count) >= averages;
+    }
+    transform.Forward(windowed.data(), spectrum.data(), n);
+    for (int k = 0; k < lines; ++k) {
+        const double re = spectrum[static_cast<std::size_t>(2 * k)];
+        const double im = spectrum[static_cast<std::size_t>(2 * k + 1)];
+        power[static_cast<std::size_t>(k)] = re * re + im * im;
+    }
+    if (!timeSynchro) {
+        specAverager->Add(power.data(), lines);  // the running result replaces the spectrum
+        header.SetAverages(static_cast<std::int32_t>(specAverager->count));
+        done = duration == 0 && static_cast<int>(specAverager->count) >= averages;
+    }
+    finished = done;
+    UpdateReadingTime();
+
+    auto toAmplitude = [this](std::vector<double>& v) {
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::sqrt(std::max(0.0, v[k])) * (k == 0 ? scale : lineScale);
+        if (background.size() == v.size())
+            for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::max(0.0, v[k] - background[k]);
+    };
+    amplitude = power;
+    toAmplitude(amplitude);
+    phaseAverager.AddComplex(reinterpret_cast<const Ipp64fc*>(spectrum.data()), phase.data(), lines);
+
+    for (auto* l : listeners) l->OnSpectrumUpdated();
+    if (speedSource && speedSource->IsProcessorBased()) UpdateHeaderSpeed();
+
+    double* results7 = specBuffer->GetResults();
+    {
+        std::lock_guard g(buffer->GetLock());
+        std::fill(results7, results7 + 7, 0.0);
+        if (evaluation && view) results7[0] = std::sqrt(view->TotalPower());
+        std::copy(amplitude.begin(), amplitude.end(), specBuffer->GetData());
+        std::copy(phase.begin(), phase.end(), specBuffer->GetPhase());
+        if (double* t = specBuffer->GetSampleBlock()) {
+            const int m = std::min(n, specBuffer->GetSampleBlockLength());
+            for (int i = 0; i < m; ++i) t[i] = block[static_cast<std::size_t>(i)] * scale;
+        }
+        if (specAverager && !specAverager->minimum.empty()) {
+            specBuffer->GetMinArray() = specAverager->minimum;
+            toAmplitude(specBuffer->GetMinArray());
+        }
+        if (specAverager && !specAverager->maximum.empty()) {
+            specBuffer->GetMaxArray() = specAverager->maximum;
+            toAmplitude(specBuffer->GetMaxArray());
+        }
+        specBuffer->CollectArrays();
+        CheckReadingEnd(finished, true);
+    }
+    if (finished) OnlineSavingCheck();
+    if (finished) {
+        Reset();
+        return;
+    }
+    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (overlapCount > 0) {
+        std::copy(block.begin() + (n - overlapCount), block.begin() + n, block.begin());
+        blockFill = overlapCount;
+    } else {
+        blockFill = 0;
+    }
+}
+
+void DataProcessorSpec::StoreResult() {
+    if (results.empty() || !specBuffer) return;
+    const double preset = evaluation ? specBuffer->GetResults()[0] : 0.0;
+    results[0] = {LevelOfValues(specBuffer->GetData(), lines, preset).first, 0.0};
+}

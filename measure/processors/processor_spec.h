@@ -1,0 +1,85 @@
+// The spectrum processor: one channel's samples into an averaged amplitude
+// spectrum of RMS line values, a phase spectrum (degrees), the last time
+// block and, where the averager keeps them, minimum and maximum spectra.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/buffers/spectrum_buffers.h"
+#include "dsp/averaging.h"
+#include "dsp/channel/spectrum_view.h"
+#include "dsp/ipp_wrappers.h"
+#include "dsp/speed/speed_source.h"
+#include "dsp/time_windows.h"
+#include "measure/processors/data_processor.h"
+#include "measure/processors/processor_kinds.h"
+
+class DataProcessorSpec : public DataProcessor, public SignalAnalysis::SpectrumProcessorLink {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override;
+    bool IsFinished() override { return finished && pretriggerReady; }
+    double ProgressCount() override { return blockFill; }
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    int ResultCount() override { return 1; }
+    void StoreResult() override;
+
+    // The spectrum speed source's side.
+    void AddListener(SignalAnalysis::DataProcessorSpecListener* listener) override;
+    void RemoveListener(SignalAnalysis::DataProcessorSpecListener* listener) override;
+    void AddStoredListener(std::function<void()> callback, const void* tag) override {
+        DataProcessor::AddStoredListener(std::move(callback), tag);
+    }
+    k2210::DataBuffer* SpectrumBuffer() override { return buffer; }
+    std::uint64_t ReadingTime() const override { return header.GetTime(); }
+    DataProcessor* Processor() override { return this; }
+
+    void EnableEvaluation() { evaluation = true; }
+    // Throws std::runtime_error when Prepare has not run.
+    const SpectrumView& GetSpectrumView() const;
+
+    int BlockLength() const { return n; }
+    int LineCount() const { return lines; }
+    const std::vector<double>& Amplitudes() const { return amplitude; }
+
+protected:
+    void ComputeSpectrum();
+    void BuildWindow();
+    void PushBlock(double x);
+
+    k2210::DataBufferSpec* specBuffer = nullptr;
+    hub::ChannelWindow* window = nullptr;
+    int n = 0;      // block length
+    int lines = 0;  // result values
+    double df = 1.0, f0 = 0.0, dt = 1.0;
+    double scale = 1.0, lineScale = 1.4142135623730951;
+    int triggerPosition = 0;
+    bool timeSynchro = false;
+    int averages = 1;
+    std::uint64_t duration = 0;
+
+    SampleRing pretrigger;
+    bool pretriggerReady = true;
+    std::vector<double> block;
+    int blockFill = 0;
+    int overlapCount = 0;
+    k2210::SpecWindowParam windowRecord;
+    WindowTable windowTable;
+    RealTransform transform;
+    std::unique_ptr<SignalAnalysis::AvgSpec> timeAverager;
+    std::unique_ptr<SignalAnalysis::AvgSpec> specAverager;
+    int specAveragerKind = -1;
+    PhaseAverager phaseAverager;
+    bool phaseAveragerMade = false;
+    std::vector<double> windowed, spectrum, power, amplitude, phase;
+    std::vector<double> background;
+    int waitCount = 0;
+    int waitLimit = 0;
+    SpectrumAxis axis;
+    std::unique_ptr<SpectrumView> view;
+    bool evaluation = false;
+    std::vector<SignalAnalysis::DataProcessorSpecListener*> listeners;
+};

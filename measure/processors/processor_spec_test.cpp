@@ -1,0 +1,105 @@
+#include "measure/processors/processor_spec.h"
+
+#include <gtest/gtest.h>
+
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+using processors_test::Rig;
+
+k2210::DataCellTypeParam spectrum(std::uint32_t lines, float fmax) {
+    k2210::DataCellTypeParam d;
+    d.type = k2210::DataTypeSpec;
+    d.ResetParamBlock(k2210::DataTypeSpec);
+    d.params.spec.lines = lines;
+    d.params.spec.fmax = fmax;
+    return d;
+}
+
+TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    EXPECT_EQ(p.BlockLength(), 1024);
+    EXPECT_EQ(p.LineCount(), 401);
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.5);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    const double* a = b->GetData();
+    EXPECT_NEAR(a[25], 1.0, 0.01);  // 4 Hz lines
+    EXPECT_LT(a[40], 0.01);
+    EXPECT_EQ(b->GetHeader().GetAverages(), 1);
+    EXPECT_TRUE(p.IsFinished());
+    // The overall from the lines divides by the Hanning noise bandwidth.
+    EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
+}
+
+TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
+    Rig rig(1024);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(401, 1600.0f)));
+    EXPECT_EQ(p.BlockLength(), 2048);
+}
+
+TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {
+    struct Case {
+        int overlap;
+        double seconds;  // of signal at 4096 Hz for 4 spectra of 1024 samples
+        bool finished;
+    } cases[] = {{0, 4 * 1024 / 4096.0 + 0.02, true}, {50, (1024 + 3 * 512) / 4096.0 + 0.02, true},
+                 {0, 3 * 1024 / 4096.0, false}};
+    for (const Case& c : cases) {
+        Rig rig(256);
+        rig.Sine(100.0, 1.0);
+        k2210::DataCellTypeParam d = spectrum(400, 1600.0f);
+        d.params.spec.avgnum = 4;
+        d.params.spec.overlap = static_cast<std::uint8_t>(c.overlap);
+        DataProcessorSpec p;
+        ASSERT_TRUE(rig.Bind(p, d));
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, c.seconds);
+        EXPECT_EQ(p.IsFinished(), c.finished) << c.overlap << " " << c.seconds;
+        if (c.finished) EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), 4);
+    }
+}
+
+TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    auto source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+    EXPECT_EQ(source->SourceProcessor(), &p);
+    EXPECT_TRUE(source->IsProcessorBased());
+    std::vector<CString> errors;
+    ASSERT_TRUE(p.Setup(&rig.h, &errors));  // a new layout reaches the listener
+    EXPECT_FALSE(source->HasValues());
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_TRUE(source->HasValues());
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+
+    // Nothing above the minimum peak power in another interval: the fixed
+    // interval's fallback, 0, but valid.
+    auto quiet = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1);
+    ASSERT_TRUE(p.Setup(&rig.h, &errors));
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_TRUE(quiet->HasValues());
+    EXPECT_EQ(quiet->SpeedAt(0), 0.0);
+
+    // A source dropped before the processor leaves no listener behind.
+    quiet.reset();
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+}
+
+}  // namespace
