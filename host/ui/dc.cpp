@@ -1634,10 +1634,54 @@ void CDC::EndSmooth(cairo_t* cr, const RECT& bounds, COLORREF colour, bool fille
 // Window DCs
 
 namespace host::ui::detail {
+namespace {
+// While a window is rendered on its own, the DCs of it and its descendants draw on its picture.
+struct RenderTarget {
+    SurfacePtr surface;
+    CWnd* root;
+    POINT origin;  // the root's client origin on the screen
+};
+thread_local RenderTarget* g_render = nullptr;
+
+bool in_render(const CWnd* w) { return g_render && (w == g_render->root || g_render->root->IsChild(w)); }
+
+// What of w shows inside the rendered window (its ancestors and siblings outside it do not count).
+Region render_region(const CWnd* w) {
+    for (const CWnd* n = w; n && n != g_render->root; n = n->GetParent())
+        if (!(n->GetStyle() & WS_VISIBLE)) return Region();
+    Region r(screen_client_rect(w));
+    for (const CWnd* node = w; node != g_render->root;) {
+        const CWnd* parent = node->GetParent();
+        if (!parent) break;
+        r.intersect(screen_client_rect(parent));
+        for (const CWnd* sib : parent->children()) {
+            if (sib == node) break;
+            if (sib->GetStyle() & WS_VISIBLE) r.subtract(screen_client_rect(sib));
+        }
+        node = parent;
+    }
+    if (w->GetStyle() & WS_CLIPCHILDREN)
+        for (const CWnd* c : w->children())
+            if (c->GetStyle() & WS_VISIBLE) r.subtract(screen_client_rect(c));
+    return r;
+}
+}  // namespace
+
 std::unique_ptr<CDC> make_window_dc(CWnd* w, const Region* clip_screen) {
     auto dc = std::make_unique<CDC>();
     auto& s = sys();
     ensure_started();
+    if (in_render(w)) {
+        Region clip = render_region(w);
+        if (clip_screen) clip.intersect(*clip_screen);
+        clip.offset(-g_render->origin.x, -g_render->origin.y);
+        CRect sr = screen_client_rect(w);
+        sr.OffsetRect(-g_render->origin.x, -g_render->origin.y);
+        dc->attach_surface(g_render->surface, sr.TopLeft(), clip);
+        dc->set_window(w);
+        if (w->GetFont()) dc->SelectObject(w->GetFont());
+        return dc;
+    }
     Region clip = visible_region(w);
     if (clip_screen) clip.intersect(*clip_screen);
     CRect sr = screen_client_rect(w);
@@ -1647,6 +1691,44 @@ std::unique_ptr<CDC> make_window_dc(CWnd* w, const Region* clip_screen) {
     return dc;
 }
 }  // namespace host::ui::detail
+
+namespace host::ui {
+
+Image render_window(CWnd* w, std::vector<DrawRecord>* records) {
+    using namespace detail;
+    if (!w || !w->m_hWnd || g_render) return Image();
+    CRect client;
+    w->GetClientRect(&client);
+    if (client.IsRectEmpty()) return Image();
+    RenderTarget target{std::make_shared<Surface>(client.Width(), client.Height(), false), w,
+                        screen_client_rect(w).TopLeft()};
+    g_render = &target;
+    std::vector<CWnd*> order;
+    paint_order(w, order);
+    std::vector<HWND> handles;
+    for (CWnd* c : order) handles.push_back(c->m_hWnd);
+    for (HWND h : handles) {
+        CWnd* c = CWnd::FromHandle(h);
+        if (!c || render_region(c).empty()) continue;
+        // Paint the whole window now; what was waiting to be painted on the screen stays waiting.
+        CRect all;
+        c->GetClientRect(&all);
+        const auto pending = take_update(c);
+        put_update(c, Region(all), true);
+        c->SendMessage(WM_PAINT);
+        if ((c = CWnd::FromHandle(h))) put_update(c, pending.first, pending.second);
+    }
+    g_render = nullptr;
+    if (records) *records = target.surface->records_in(CRect(0, 0, client.Width(), client.Height()));
+    Image img(client.Width(), client.Height());
+    const Surface& sf = *target.surface;
+    sf.flush();
+    for (int y = 0; y < sf.height(); ++y)
+        for (int x = 0; x < sf.width(); ++x) img.at(x, y) = 0xFF000000u | (sf.row(y)[x] & 0xFFFFFFu);
+    return img;
+}
+
+}  // namespace host::ui
 
 CPaintDC::CPaintDC(CWnd* w) : w_(w) {
     if (!w) return;

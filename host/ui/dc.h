@@ -498,6 +498,13 @@ public:
 using CWindowDC = CClientDC;
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
+
+namespace host::ui {
+// A picture of the window's client area and its children rendered on their own: windows that
+// cover it on the screen do not show, and a hidden window renders too. The records of what was
+// drawn (window coordinates) come along when asked.
+Image render_window(CWnd* w, std::vector<DrawRecord>* records = nullptr);
+}  // namespace host::ui
 inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, SIZE* size) { return GetTextExtentPoint32W(dc, text, count, size); }
 int GetObject(HGDIOBJ h, int size, void* out);
 BOOL DeleteObject(HGDIOBJ h);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/ui/image.h"
 #include "host/ui/testing.h"
+
+#include <algorithm>
 
 namespace ht = host::ui::testing;
 using host::ui::DrawRecord;
@@ -304,6 +307,44 @@ TEST_F(Drawing, WindowDcsAreClippedToTheVisiblePart) {
     EXPECT_EQ(shot.pixel(10, 10), RGB(255, 0, 0));
     EXPECT_EQ(shot.pixel(60, 60), RGB(0, 255, 0));
     EXPECT_EQ(shot.pixel(160, 160), RGB(0, 0, 0));
+}
+
+TEST_F(Drawing, WindowsRenderOnTheirOwnEvenWhenCoveredOrHidden) {
+    class Solid : public CWnd {
+    public:
+        COLORREF c = 0;
+        int paints = 0;
+        void OnPaint() override {
+            ++paints;
+            CPaintDC dc(this);
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, c);
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(2, 2, CString(L"label"));
+        }
+    };
+    Solid top, child, cover;
+    top.c = RGB(10, 10, 10);
+    child.c = RGB(0, 200, 0);
+    cover.c = RGB(200, 0, 0);
+    top.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0);
+    child.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(50, 50, 100, 100), &top, 1);
+    cover.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0);  // on top of all
+    ht::run_until_idle();
+    EXPECT_EQ(ht::screenshot(&top).pixel(10, 10), RGB(200, 0, 0));  // the screen shows the cover
+    std::vector<DrawRecord> recs;
+    auto img = host::ui::render_window(&top, &recs);
+    ASSERT_EQ(img.width(), 100);
+    EXPECT_EQ(img.pixel(70, 70), RGB(0, 200, 0));
+    EXPECT_EQ(img.pixel(90, 10), RGB(10, 10, 10));
+    EXPECT_EQ(std::count_if(recs.begin(), recs.end(), [](const DrawRecord& r) { return r.text == L"label"; }), 2);
+    ht::run_until_idle();  // nothing left waiting on the screen because of the render
+    const int paints = top.paints;
+    ht::run_until_idle();
+    EXPECT_EQ(top.paints, paints);
+    top.ShowWindow(SW_HIDE);
+    EXPECT_EQ(host::ui::render_window(&top).pixel(70, 70), RGB(0, 200, 0));
 }
 
 }  // namespace

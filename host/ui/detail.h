@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/ui/backend.h"
@@ -77,6 +78,10 @@ Region visible_region(const CWnd* w);
 CRect screen_client_rect(const CWnd* w);
 // Invalidates whatever is visible of every window inside a screen area.
 void expose(const Region& screen_area, bool erase);
+
+// A window's waiting update (client coordinates) and erase flag, read and replaced as they are.
+std::pair<Region, bool> take_update(CWnd* w);
+void put_update(CWnd* w, const Region& update, bool erase);
 
 // Drawing contexts on the desktop for a window's client area (paint: clipped to the update).
 std::unique_ptr<CDC> make_window_dc(CWnd* w, const Region* clip_screen);

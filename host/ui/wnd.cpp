@@ -18,6 +18,7 @@ struct WndAccess {
         if (erase) w->erase_pending_ = true;
     }
     static const Region& update(const CWnd* w) { return w->update_; }
+    static bool erase(const CWnd* w) { return w->erase_pending_; }
     static void clear_update(CWnd* w) { w->update_.clear(); w->erase_pending_ = false; }
     static void end_modal_on_destroy(CWnd* w) { w->continue_modal_ = false; }
 };
@@ -147,6 +148,17 @@ void expose(const Region& area, bool erase) {
         v.offset(-sr.left, -sr.top);
         WndAccess::add_update(w, v, erase);
     }
+}
+
+std::pair<Region, bool> take_update(CWnd* w) {
+    std::pair<Region, bool> out{WndAccess::update(w), WndAccess::erase(w)};
+    WndAccess::clear_update(w);
+    return out;
+}
+
+void put_update(CWnd* w, const Region& update, bool erase) {
+    WndAccess::clear_update(w);
+    WndAccess::add_update(w, update, erase);
 }
 
 }  // namespace host::ui::detail
