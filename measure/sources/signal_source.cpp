@@ -123,6 +123,8 @@ void SignalSource::ThreadBody() {
     CloseDump();
     readingActive_ = false;
     run_ = false;
+    // The consumer learns of the end at once instead of after its wait.
+    SetEvent(dataReady_);
 }
 
 void SignalSource::ReadingThread() {

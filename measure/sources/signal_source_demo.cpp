@@ -172,7 +172,7 @@ bool ComputedSignalSource::FinishFrame(std::uint8_t* block, std::uint32_t w, std
 SignalSourceDemo::~SignalSourceDemo() { StopReading(); }
 
 bool SignalSourceDemo::LoadProfiles() {
-    SignalSource::Disconnect();
+    Disconnect();
     if (!entry_ || entry_->name.empty()) {
         main_log().Log(0, L"demo file not entered");
         return false;
@@ -306,8 +306,9 @@ bool SignalSourceMath::StartTransfer(std::uint32_t) {
 double SignalSourceMath::Value(int channel) {
     double v = 0.0;
     for (Component& c : components_[channel]) {
-        v += c.envelope * c.amplitude * std::cos(c.phaseOffset * M_PI / 180.0 + c.phase) +
-             NextRandom() * static_cast<double>(c.noise) / 32767.0;
+        // Unused components add exactly 0: their cosine is not worth computing.
+        if (c.amplitude != 0.0) v += c.envelope * c.amplitude * std::cos(c.phaseOffset * M_PI / 180.0 + c.phase);
+        v += NextRandom() * static_cast<double>(c.noise) / 32767.0;
         c.envelope *= c.envelopeFactor;
         const double oldFrequency = c.frequency;
         c.frequency += c.frequencyStep;
