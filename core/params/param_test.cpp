@@ -209,7 +209,9 @@ TEST(ParamBool, OnOffAndYesNoTexts) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_TRUE(p.IsCurrent(*list[1]));
     EXPECT_EQ(p.ToText(*list[0]), CString(L"on"));
-    CString translatedOn(L"zap");
+    // Bound texts must outlive the test: the binding is process-wide.
+    static CString translatedOn;
+    translatedOn = L"zap";
     param_texts::On().Bind(translatedOn);
     EXPECT_EQ(p.ToText(*list[0]), CString(L"zap"));
     p.SetValue(*list[0]);
@@ -221,7 +223,8 @@ TEST(ParamBool, OnOffAndYesNoTexts) {
     p.SetFromText(L"no");
     EXPECT_FALSE(flag);
     EXPECT_THROW(p.SetFromText(L"maybe"), Exceptions::InvalidText);
-    CString en(L"on");
+    static CString en;
+    en = L"on";
     param_texts::On().Bind(en);
 
     class YesNo : public ParamDstBoolYesNo {
