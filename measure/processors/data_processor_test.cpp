@@ -1,0 +1,350 @@
+#include "measure/processors/data_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+using processors_test::Rig;
+
+// A kind whose readings complete when the test says so.
+class StubProcessor : public DataProcessor {
+public:
+    void FreeBuffers() override {}
+    bool SetDataBuffer(k2210::DataBuffer*, std::int32_t&, Texts&, Texts&) override { return true; }
+    bool Prepare(Texts*) override {
+        finished = true;
+        return true;
+    }
+    void Reset() override { ++resets; }
+    int ResultCount() override { return 1; }
+    void StoreResult() override {
+        if (!results.empty()) results[0] = result;
+    }
+    // One average of a reading; the reading ends when `last`.
+    void Complete(bool last = true) {
+        header.SetAverages(header.GetAverages() + 1);
+        finished = last;
+        ApplyChannelStatusBits();
+        std::lock_guard g(buffer->GetLock());
+        CheckReadingEnd(finished, true);
+    }
+    bool Finished() const { return finished; }
+    void SetDuration(std::int64_t d) { readingDuration = d; }
+    k2210::RecordHeader& MutableHeader() { return header; }
+    int resets = 0;
+    ResultValue result;
+};
+
+struct Fixture {
+    Fixture() { processor_options() = ProcessorOptions{}; }
+    ~Fixture() { processor_options() = ProcessorOptions{}; }
+    bool Bind(StubProcessor& p, CellReadingSettings cell = {}, double thresholdValue = 0.0) {
+        p.SetCellSettings(cell);
+        k2210::DataCellTypeParam d;
+        k2210::DataBuffer* b = rig.MakeBuffer(d, 7);
+        b->GetMeasRecord().threshold = thresholdValue;
+        p.SetInstrument(&rig.table, &rig.globals);
+        std::int32_t status = -1;
+        if (!p.Init(b, {}, status, rig.errors, rig.warnings, std::make_shared<RunContext>())) return false;
+        p.BindOnlineCell(nullptr);
+        return p.Setup(&rig.h, nullptr);
+    }
+    Rig rig{256};
+};
+
+TEST(ReadingControl, ReadingCountOfThreeStoresThreeRecords) {
+    Fixture fx;
+    StubProcessor p;
+    CellReadingSettings cell;
+    cell.readingCount = 3;
+    ASSERT_TRUE(fx.Bind(p, cell));
+    k2210::DataBuffer* b = p.GetBuffer();
+    p.BeginReading(&fx.rig.modul);
+    int stored = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!p.Finished()) {
+            p.Complete();
+            ++stored;
+        }
+        p.AfterBlocks();
+    }
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(b->GetRecordCounter(), 3);
+    EXPECT_TRUE(p.IsFinished());
+    // A count of 1 and of 0 both give a single reading.
+    for (std::uint32_t count : {1u, 0u}) {
+        StubProcessor q;
+        cell.readingCount = count;
+        ASSERT_TRUE(fx.Bind(q, cell));
+        q.BeginReading(&fx.rig.modul);
+        q.Complete();
+        q.AfterBlocks();
+        q.AfterBlocks();
+        EXPECT_TRUE(q.IsFinished()) << count;
+        EXPECT_EQ(q.GetBuffer()->GetRecordCounter(), 1) << count;
+    }
+}
+
+TEST(ReadingControl, ControlButtonsBlockAndOneReadingButtonStartsOneSeries) {
+    Fixture fx;
+    processor_options().stationcore = true;
+    StubProcessor p;
+    CellReadingSettings cell;
+    cell.controlButtons = 1;
+    cell.readingCount = 2;
+    ASSERT_TRUE(fx.Bind(p, cell));
+    k2210::DataBuffer* b = p.GetBuffer();
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_TRUE(p.IsBlocked());
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(b->GetHeader().GetStatus() & 0x100000u, 0x100000u);
+    // A blocked begin stored a status record but opens no series.
+    p.AfterBlocks();
+    EXPECT_TRUE(p.IsFinished());
+
+    p.OnOneReadingButton();
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_FALSE(p.IsBlocked());
+    EXPECT_FALSE(p.IsFinished());
+    p.Complete();
+    p.AfterBlocks();  // the second reading of the series opens without a begin
+    EXPECT_FALSE(p.IsFinished());
+    p.Complete();
+    p.AfterBlocks();
+    EXPECT_TRUE(p.IsFinished());
+    // The button was consumed.
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_TRUE(p.IsBlocked());
+}
+
+TEST(ReadingControl, ThresholdMarksReadingsBelowIt) {
+    struct Case {
+        ResultValue value;
+        bool marked;
+    } cases[] = {{{0.3, 0.4}, true}, {{0.6, 0.8}, false}};
+    for (const Case& c : cases) {
+        Fixture fx;
+        StubProcessor p;
+        ASSERT_TRUE(fx.Bind(p, {}, 1.0));
+        p.result = c.value;
+        p.BeginReading(&fx.rig.modul);
+        p.Complete();
+        EXPECT_TRUE(p.GetBuffer()->HasValue());
+        EXPECT_EQ((p.GetBuffer()->GetHeader().GetStatus() & 0x20000u) != 0, c.marked) << c.value.re;
+    }
+}
+
+TEST(ReadingControl, RestartWhileIdleStoresAnEmptyRecordAtTheCurrentTime) {
+    Fixture fx;
+    StubProcessor p;
+    ASSERT_TRUE(fx.Bind(p));
+    p.AttachToModul(&fx.rig.modul, fx.rig.lastStatus, fx.rig.errors, fx.rig.warnings);
+    fx.rig.modul.time += 12345;
+    p.Restart(0x80000);
+    const k2210::RecordHeader& h = p.GetBuffer()->GetHeader();
+    EXPECT_EQ(h.GetStatus(), 0x80000u);
+    EXPECT_EQ(h.GetTime(), fx.rig.modul.time);
+    EXPECT_EQ(h.GetAverages(), 0);
+    // A retrigger without data ends the reading with 0x8000.
+    p.BeginReading(&fx.rig.modul);
+    p.RestartFromRetrigger(false);
+    EXPECT_EQ(p.GetBuffer()->GetHeader().GetStatus() & 0x8000u, 0x8000u);
+    EXPECT_TRUE(p.IsFinished());
+}
+
+TEST(ReadingControl, DependentStillReadingHoldsTheBegin) {
+    Fixture fx;
+    StubProcessor p, dependent;
+    ASSERT_TRUE(fx.Bind(p));
+    ASSERT_TRUE(fx.Bind(dependent));
+    dependent.BeginReading(&fx.rig.modul);
+    p.AddDependent(&dependent);
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_TRUE(p.IsFinished());
+    dependent.Complete();
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_FALSE(p.IsFinished());
+    EXPECT_FALSE(dependent.IsFinished());  // the begin is forwarded
+}
+
+TEST(ReadingControl, ChannelFaultsEndTheReadingUnlessIcpIsKept) {
+    struct Case {
+        bool saveIcp;
+        bool icp;
+        bool overload;
+        bool ends;
+        std::uint32_t bit;
+    } cases[] = {{true, true, false, false, 0x4}, {false, true, false, true, 0x4}, {true, false, true, true, 0x1}};
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.rig.globals.saveIcpValues = c.saveIcp;
+        StubProcessor p;
+        ASSERT_TRUE(fx.Bind(p));
+        p.BeginReading(&fx.rig.modul);
+        ModulContext ctx;
+        ctx.icpError[0] = c.icp;
+        ctx.acOverload[0] = c.overload;
+        p.SetModulContext(ctx);
+        EXPECT_EQ(p.IsFinished(), c.ends);
+        EXPECT_TRUE(p.HasFault() == c.ends);
+        if (!c.ends) p.Complete();
+        EXPECT_EQ(p.GetBuffer()->GetHeader().GetStatus() & c.bit, c.bit) << c.saveIcp << c.icp << c.overload;
+    }
+}
+
+TEST(ReadingControl, DurationEndsTheReadingAtTheFirstCheckAfterIt) {
+    Fixture fx;
+    StubProcessor p;
+    ASSERT_TRUE(fx.Bind(p));
+    p.AttachToModul(&fx.rig.modul, fx.rig.lastStatus, fx.rig.errors, fx.rig.warnings);
+    p.SetDuration(2 * 10000000LL);
+    p.BeginReading(&fx.rig.modul);
+    const std::uint64_t start = fx.rig.modul.time;
+    for (int tenth = 1; tenth <= 30 && !p.IsFinished(); ++tenth) {
+        fx.rig.modul.time = start + static_cast<std::uint64_t>(tenth) * 1000000;
+        if (tenth == 5) p.MutableHeader().SetAverages(1);  // first average after 0.5 s
+        p.AfterBlocks();
+        if (p.IsFinished()) {
+            EXPECT_EQ(tenth, 20);
+        }
+    }
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(p.GetBuffer()->GetHeader().Get<std::int32_t>(k2210::RecordHeader::kElapsed), 2);
+}
+
+TEST(ProcessorBase, InitStatusTable) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&, k2210::DataCellTypeParam&)> change;
+        std::int32_t status;
+        const wchar_t* text;
+    } cases[] = {
+        {"no board entry", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards.clear(); },
+         BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
+        {"channel of another board", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.channel = 2; },
+         BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
+        {"pulses per rotation", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].tacho.pulsesPerRotation = 1.5; },
+         BUFFER_ERROR_SENSOR_SETTINGS, L"is not allowed with pulses per rotation invalid value"},
+        {"parameters", [](Rig&, k2210::DataCellTypeParam&) {
+             processor_options().checkParams = [](const k2210::DataCellTypeParam&, std::vector<CString>& e) {
+                 e.push_back(CString(L"bad parameter"));
+                 return false;
+             };
+         },
+         BUFFER_ERROR_MEAS_SETTINGS, L"bad parameter"},
+        {"fine", [](Rig&, k2210::DataCellTypeParam&) {}, BUFFER_ERROR_OK, nullptr},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.rig.table.InitCnt(1, 1, 2, 2);  // two channels a board
+        fx.rig.table.boards[0].acUsed = 2;
+        k2210::DataCellTypeParam d;
+        c.change(fx.rig, d);
+        StubProcessor p;
+        p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+        std::int32_t status = -1;
+        std::vector<CString> errors, warnings;
+        const bool ok = p.Init(fx.rig.MakeBuffer(d, 3), {}, status, errors, warnings, nullptr);
+        EXPECT_EQ(ok, c.status == BUFFER_ERROR_OK) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+        if (c.text) {
+            ASSERT_FALSE(errors.empty()) << c.what;
+            EXPECT_NE(std::wstring(errors[0].GetString()).find(c.text), std::wstring::npos) << c.what;
+        }
+    }
+    EXPECT_STREQ(buffer_error_name(1), L"BUFFER_ERROR_UNKNOWN_DATA_TYPE");
+    EXPECT_STREQ(buffer_error_name(99), L"BUFFER_ERROR_UNKNOWN");
+}
+
+TEST(ProcessorBase, LevelOfValuesAndIntegrationOrders) {
+    Fixture fx;
+    StubProcessor p;
+    CellReadingSettings cell;
+    ASSERT_TRUE(fx.Bind(p, cell, 0.5));
+    const double v[] = {1, -3, 2};
+    // Type 1 has no window: a noise bandwidth of 1.
+    EXPECT_DOUBLE_EQ(p.LevelOfValues(v, 3, 0.0).first, std::sqrt(14.0));
+    EXPECT_DOUBLE_EQ(p.LevelOfValues(v, 3, 4.0).first, 4.0);
+    cell.detectionFlag = true;
+    cell.detectionMode = 1;
+    StubProcessor q;
+    ASSERT_TRUE(fx.Bind(q, cell, 0.5));
+    EXPECT_DOUBLE_EQ(q.LevelOfValues(v, 3, 0.0).first, 2.0);
+
+    struct Case {
+        double value, f;
+        int order;
+        bool ok;
+        double want;
+    } cases[] = {{6, 2, 0, true, 6}, {6, 2, 1, true, 3}, {8, 2, 2, true, 2}, {3, 2, -1, true, 6},
+                 {3, 2, -2, true, 12}, {3, 0, 1, false, DBL_MAX}, {3, 2, 3, false, 3}};
+    for (const Case& c : cases) {
+        double x = c.value;
+        EXPECT_EQ(scale_by_integration_order(x, c.f, c.order), c.ok) << c.order;
+        EXPECT_EQ(x, c.want) << c.order;
+    }
+}
+
+TEST(ProcessorBase, SensorDirectionAndResultFileName) {
+    struct Case {
+        float a, b;
+        bool flag;
+    } cases[] = {{350.0f, 10.0f, true}, {10.0f, 350.0f, false}};
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.rig.table.boards[0].sensors[0].angle = c.a;
+        fx.rig.table.boards[0].sensors[1].angle = c.b;
+        StubProcessor p;
+        k2210::DataCellTypeParam d;  // two AC channels
+        d.type = k2210::DataTypePhaseShift;
+        d.ResetParamBlock(k2210::DataTypePhaseShift);
+        k2210::DataBuffer* b = fx.rig.MakeBuffer(d, 7);
+        p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+        std::int32_t status = -1;
+        ASSERT_TRUE(p.Init(b, {}, status, fx.rig.errors, fx.rig.warnings, nullptr)) << status;
+        ASSERT_TRUE(p.Setup(&fx.rig.h, nullptr));
+        EXPECT_EQ(p.SensorDirection(), c.flag) << c.a;
+    }
+    // Sensors 10 degrees apart are refused with the limit 0.2.
+    {
+        Fixture fx;
+        fx.rig.globals.minimalSensorAnglesDifference = 0.2;
+        for (auto& dc : fx.rig.table.boards[0].dcSensors) dc.unit = k2210::units::Um;
+        fx.rig.table.boards[0].dcSensors[0].angle = 0.0f;
+        fx.rig.table.boards[0].dcSensors[1].angle = 10.0f;
+        StubProcessor p;
+        k2210::DataCellTypeParam d;  // two DC inputs with positions
+        d.type = k2210::DataTypeCenterline;
+        d.ResetParamBlock(k2210::DataTypeCenterline);
+        p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+        std::int32_t status = -1;
+        std::vector<CString> errors, warnings;
+        EXPECT_FALSE(p.Init(fx.rig.MakeBuffer(d, 7), {}, status, errors, warnings, nullptr));
+        EXPECT_EQ(status, BUFFER_ERROR_SENSOR_ANGLES);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(std::wstring(errors[0].GetString()), L"Positions of sensors A = 0\u00b0 and B = 10\u00b0 do not enable orbit graph.");
+    }
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("k2_result_files_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct FileCase {
+        std::int32_t sequence;
+        const char* name;
+    } files[] = {{2, "003_00007.txt"}, {-1, "00007.txt"}};
+    for (const FileCase& f : files) {
+        Fixture fx;
+        StubProcessor p;
+        CellReadingSettings cell;
+        cell.sequenceNumber = f.sequence;
+        ASSERT_TRUE(fx.Bind(p, cell));
+        ASSERT_TRUE(p.OpenResultFile(dir.wstring()));
+        EXPECT_TRUE(std::filesystem::exists(dir / f.name)) << f.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
