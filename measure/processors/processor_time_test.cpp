@@ -73,4 +73,25 @@ TEST(TimeProcessor, FreeRunAveragingWaitsForFlagsAndGivesUp) {
     EXPECT_TRUE(p.IsFinished());
 }
 
+TEST(TimeProcessor, SpeedControlledRecordRunsFromPulseToThirdPulse) {
+    Rig rig(4096);
+    rig.Sine(100.0, 1.0);
+    rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 1000 == 0 ? 1 : 0); };
+    k2210::DataCellTypeParam d = waveform(3, 25600.0f);  // 3 revolutions
+    d.params.time.trigger = true;
+    ASSERT_TRUE(d.IsSpeedControlled());
+    DataProcessorTimeSpeedControled p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    rig.Run({&p}, 0.1);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.2);
+    auto* b = dynamic_cast<k2210::DataBufferTime*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_EQ(b->GetValueCount(), 3001);
+    EXPECT_EQ(b->GetFlags()[0], 1);
+    EXPECT_EQ(b->GetFlags()[1000], 1);
+    EXPECT_EQ(b->GetFlags()[3000], 1);
+    EXPECT_TRUE(p.IsFinished());
+}
+
 }  // namespace

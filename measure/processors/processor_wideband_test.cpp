@@ -89,4 +89,41 @@ TEST(AvgStat, BlockAndFloatingAverages) {
     EXPECT_EQ(y, 7.0);
 }
 
+TEST(OverallProcessor, SpeedControlledEvaluatesWholeRevolutions) {
+    Rig rig;
+    rig.Sine(64.0, 1.0);
+    rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 1024 == 0 ? 1 : 0); };
+    k2210::DataCellTypeParam d = overall(0);
+    d.params.stat.trigger = true;
+    d.params.stat.samples = 2;  // revolutions
+    DataProcessorWidebandSpeedControled p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.2);
+    auto* b = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_NEAR(b->GetValue(0), 1.0, 0.02);
+    EXPECT_EQ(b->GetHeader().GetStatus() & 0x80u, 0u);
+}
+
+TEST(OverallProcessor, DcTakesOneValuePerStep) {
+    Rig rig(512);
+    rig.modul.dc[0] = 3.5;
+    k2210::DataCellTypeParam d;
+    d.type = k2210::DataTypeDc;
+    d.ResetParamBlock(k2210::DataTypeDc);
+    d.params.speed_dc.avgnum = 3;
+    DataProcessorDc p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    p.BeginReading(&rig.modul);
+    for (int step = 1; step <= 3; ++step) {
+        rig.Step({&p});
+        EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), step);
+        EXPECT_EQ(p.IsFinished(), step == 3);
+    }
+    auto* b = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
+    EXPECT_DOUBLE_EQ(b->GetValue(0), 3.5);
+}
+
 }  // namespace
