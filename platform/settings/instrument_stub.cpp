@@ -1,8 +1,14 @@
 #include "platform/settings/instrument_stub.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <unistd.h>
+
+#include "host/codepage.h"
+#include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/module_settings.h"
 
 InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) {
     const std::uint8_t brand = instrument().brand;
@@ -58,11 +64,50 @@ MeasPlaceRecord& MeasPlaceRecord::operator=(const MeasPlaceRecord& other) {
 }
 
 void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard) {
-    boardCount = std::max(0, boards_);
-    groupCount = std::max(1, groups);
-    acChannelsPerBoard = std::clamp(acPerBoard, 1, BoardEntry::kInputs);
-    dcChannelsPerBoard = std::clamp(dcPerBoard, 1, BoardEntry::kInputs);
-    boards.assign(static_cast<std::size_t>(boardCount), BoardEntry{});
+    const int a = std::max(1, groups);
+    const int b = std::max(0, boards_);
+    main_log().Log(-1, L"Instrument::InitCnt %d %d", a, b);
+    if (a == groupCount && b == boardCount && boards.size() == static_cast<std::size_t>(b)) {
+        main_log().Log(-1, L"Instrument::InitCnt same as before");
+        return;
+    }
+    groupCount = a;
+    boardCount = b;
+    acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
+    boards.assign(static_cast<std::size_t>(b), BoardEntry{});
+    for (int j = 0; j < b; ++j) {
+        BoardEntry& e = boards[static_cast<std::size_t>(j)];
+        e.index = j;
+        e.id = j % a;
+        e.position = j / a;
+    }
+    InitChannelsCnt(acPerBoard, dcPerBoard);
+    const MeasSettingsBlock defaults = MeasSettingsBlock::From(MeasPlaceRecord());
+    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
+}
+
+void Instrument::InitChannelsCnt(int ac, int dc) {
+    main_log().Log(-1, L"InitChannelsCnt::InitCnt %d %d", ac, dc);
+    acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
+    int d = BoardEntry::kInputs;
+    if (boardCount == 1) {
+        if (ac >= 1 && ac <= 3) acChannelsPerBoard = d = ac;
+        if (dc >= 1 && dc <= 3) dcChannelsPerBoard = dc;
+    }
+    const bool muxed = settings_records().multiplexer.dcAndTachoMultiplexed;
+    const int inputs = muxed ? boardCount : groupCount;
+    limitAcInputs = static_cast<std::uint8_t>(boardCount * d);
+    limitDcInputs = static_cast<std::uint8_t>(inputs * dcChannelsPerBoard);
+    limitSpeedInputs = static_cast<std::uint8_t>(inputs);
+    for (BoardEntry& e : boards) e.InitChannels(ac, dc);
+}
+
+int Instrument::DcInputCount() const {
+    return dcChannelsPerBoard * (settings_records().multiplexer.dcAndTachoMultiplexed ? boardCount : groupCount);
+}
+
+int Instrument::TachoInputCount() const {
+    return settings_records().multiplexer.dcAndTachoMultiplexed ? boardCount : groupCount;
 }
 
 BoardEntry& Instrument::GetBoardEntry(int board) {
@@ -153,4 +198,455 @@ bool Instrument::SetBrand(std::uint8_t value) {
 Instrument& instrument() {
     static Instrument table;
     return table;
+}
+
+// ------------------------------------------------------------ globals answers
+
+std::int32_t InstrumentGlobals::DetectType() const { return settings_records().spectrumGraph.detect; }
+
+k2210::Unit InstrumentGlobals::VelocityUnit() const {
+    return unitsType == 1 ? k2210::Unit(6, k2210::kPrefixNone) : k2210::Unit(5, 5);  // ips or mm/s
+}
+
+k2210::Unit InstrumentGlobals::DisplacementUnit() const {
+    return unitsType == 1 ? k2210::Unit(4, k2210::kPrefixNone) : k2210::Unit(2, 6);  // mil or µm
+}
+
+k2210::Unit InstrumentGlobals::LinearSpeedUnit() const {
+    return k2210::Unit(unitsType == 1 ? 114 : 113, k2210::kPrefixNone);  // fpm or m/min
+}
+
+bool InstrumentGlobals::AnglesCounting() const { return instrument().currentModuleId == 12 ? false : anglesCounting; }
+
+double InstrumentGlobals::WrapPhase(double degrees) const {
+    if (phaseRange == 1) return degrees < 0 ? degrees + 360.0 : degrees;
+    return degrees > 180.0 ? degrees - 360.0 : degrees;
+}
+
+bool InstrumentGlobals::ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const {
+    if (scheme != colorScheme) return true;
+    if (scheme == 2) return name != colorSchemeName;
+    return false;
+}
+
+void InstrumentGlobals::PrepareHeadless() {
+    recPlaySpeed = 0;
+    alwaysAllChannels = false;
+    fastMultipleChannels = true;
+}
+
+k2210::Unit displacement_unit() { return instrument_globals().DisplacementUnit(); }
+k2210::Unit velocity_unit() { return instrument_globals().VelocityUnit(); }
+k2210::Unit acceleration_unit() { return InstrumentGlobals::AccelerationUnit(); }
+
+// ------------------------------------------------------------- board entries
+
+MeasSettingsBlock MeasSettingsBlock::From(const MeasPlaceRecord& r) {
+    MeasSettingsBlock b;
+    b.trigMode = r.trigMode;
+    b.trig = r.trigSource;
+    b.pretrig = r.pretrig;
+    b.thresholdLevel = r.thresholdLevel;
+    b.thresholdChannel = r.thresholdChannel;
+    b.runupMode = r.runupMode;
+    b.runupSpeed = r.runupSpeed;
+    b.runupTime = r.runupTime;
+    b.amplTacho = r.amplTacho;
+    b.amplTachoHysteresis = r.amplTachoHysteresis;
+    b.runupMinSpeedHz = r.runupMinSpeedHz;
+    b.runupMaxSpeedHz = r.runupMaxSpeedHz;
+    b.negAveraging = r.negAveraging;
+    return b;
+}
+
+void MeasSettingsBlock::StoreInto(MeasPlaceRecord& r) const {
+    r.trigMode = trigMode;
+    r.trigSource = trig;
+    r.pretrig = pretrig;
+    r.thresholdLevel = thresholdLevel;
+    r.thresholdChannel = thresholdChannel;
+    r.runupMode = runupMode;
+    r.runupSpeed = runupSpeed;
+    r.runupTime = runupTime;
+    r.amplTacho = amplTacho;
+    r.amplTachoHysteresis = amplTachoHysteresis;
+    r.runupMinSpeedHz = runupMinSpeedHz;
+    r.runupMaxSpeedHz = runupMaxSpeedHz;
+    r.negAveraging = negAveraging;
+}
+
+void BoardEntry::InitChannels(int ac, int dc) {
+    acUsed = ac;
+    dcUsed = dc;
+    for (int c = std::max(0, ac); c < kInputs; ++c) sensors[c].icp = 0;
+}
+
+void BoardEntry::ReleaseSource() { recordName.clear(); }
+
+void BoardEntry::SetHardware() {
+    ReleaseSource();
+    type = kHardware;
+}
+void BoardEntry::SetRecord(const std::wstring& record) {
+    ReleaseSource();
+    type = kRecord;
+    recordName = record;
+}
+void BoardEntry::SetDemo(const std::wstring& demoName) {
+    ReleaseSource();
+    type = kDemo;
+    name = demoName;
+}
+void BoardEntry::SetGenerator(const std::wstring& generatorName) {
+    ReleaseSource();
+    type = kGenerator;
+    name = generatorName;
+}
+void BoardEntry::SetWav() {
+    ReleaseSource();
+    type = kWav;
+}
+void BoardEntry::SetSoundCard() {
+    ReleaseSource();
+    type = kSoundCard;
+}
+void BoardEntry::SetMath() {
+    ReleaseSource();
+    type = kMath;
+}
+
+bool BoardEntry::HasInternalSensor() const {
+    return std::any_of(std::begin(sensors), std::end(sensors), [](const k2210::Sensor& s) { return s.IsWireless(); });
+}
+
+bool BoardEntry::EffectiveIcp(int ch) const {
+    const k2210::Sensor& s = sensors[ch >= 0 && ch < kInputs ? ch : 0];
+    return !s.IsWireless() && s.icp != 0;
+}
+
+void BoardEntry::TakeIcpSnapshot() {
+    std::array<std::uint8_t, 4> snap{};
+    for (int c = 0; c < kInputs; ++c) snap[c] = EffectiveIcp(c) ? 1 : 0;
+    icpSnapshot = snap;
+}
+
+bool BoardEntry::ChannelsChanged() const {
+    if (!icpSnapshot) return true;
+    for (int c = 0; c < kInputs; ++c)
+        if ((*icpSnapshot)[c] != (EffectiveIcp(c) ? 1 : 0)) return true;
+    return false;
+}
+
+static int own_index(int ch) { return ch >= 0 && ch < BoardEntry::kInputs ? ch : 0; }
+static bool from_file(std::int32_t type) { return type == BoardEntry::kRecord || type == BoardEntry::kWav; }
+
+k2210::Sensor* BoardEntry::Channel(int ch) { return from_file(type) ? nullptr : &sensors[own_index(ch)]; }
+k2210::DcSensor* BoardEntry::ChannelCalib(int ch) { return from_file(type) ? nullptr : &dcSensors[own_index(ch)]; }
+k2210::TachoSensor* BoardEntry::Tacho(int) { return from_file(type) ? nullptr : &tacho; }
+
+void BoardEntry::SetChannel(int ch, const k2210::Sensor* s) {
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) sensors[ch] = *s;
+}
+void BoardEntry::SetChannelCalib(int ch, const k2210::DcSensor* s) {
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) dcSensors[ch] = *s;
+}
+void BoardEntry::SetTacho(int i, const k2210::TachoSensor* t) {
+    if (t && !from_file(type) && i == 0) tacho = *t;
+}
+
+bool BoardEntry::ChannelPresent(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
+
+void BoardEntry::IcpFlags(std::uint8_t out[4]) const {
+    for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : sensors[c].icp;
+}
+
+std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const std::vector<int>& channels) const {
+    if (type != kHardware) return {false, 0};
+    for (int ch : channels) {
+        if (ch < 0 || ch >= kInputs) continue;
+        if (sensors[ch].IsWireless()) return {true, static_cast<std::uint32_t>(sensors[ch].sourceSn)};
+    }
+    return {false, 0};
+}
+
+bool BoardEntry::TachoPprInvalid() const {
+    if (from_file(type)) return false;
+    const double p = tacho.pulsesPerRotation;
+    return !(p >= 0.0) || p != std::floor(p);
+}
+
+// ------------------------------------------------------------- board access
+
+BoardEntry* Instrument::BoardAt(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < boards.size() ? &boards[static_cast<std::size_t>(i)] : nullptr;
+}
+
+MeasPlaceRecord& Instrument::MeasPlaceOf(int i) { return GetBoardEntry(i).measPlace; }
+MeasSettingsBlock Instrument::MeasSettingsBlockOf(int i) { return MeasSettingsBlock::From(MeasPlaceOf(i)); }
+
+std::int32_t* Instrument::RunModeOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->runMode : nullptr;
+}
+MeasSettingsBlock* Instrument::WorkingSettingsOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->working : nullptr;
+}
+std::int32_t* Instrument::WorkingTriggerOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->working.trig : nullptr;
+}
+void Instrument::SetBoardEntry(int i, const MeasPlaceRecord& record) {
+    if (BoardEntry* e = BoardAt(i)) e->measPlace = record;
+}
+void Instrument::SetDeviceId(int i, std::int32_t value) {
+    if (BoardEntry* e = BoardAt(i)) e->deviceId = value;
+}
+
+// Clamped: a board beyond the table is board 0, the channel the remainder.
+static BoardEntry& clamped(Instrument& t, int g, int perBoard, int& ch) {
+    const int per = std::max(1, perBoard);
+    const int b = g >= 0 ? g / per : 0;
+    ch = g >= 0 ? g % per : 0;
+    return t.GetBoardEntry(b);
+}
+
+k2210::Sensor* Instrument::ChannelSettings(int g) {
+    int ch = 0;
+    return clamped(*this, g, acChannelsPerBoard, ch).Channel(ch);
+}
+k2210::DcSensor* Instrument::DcChannelSettings(int g) {
+    int ch = 0;
+    return clamped(*this, g, dcChannelsPerBoard, ch).ChannelCalib(ch);
+}
+k2210::TachoSensor* Instrument::TachoFor(int board) { return GetBoardEntry(board).Tacho(0); }
+
+k2210::BearingGeometry* Instrument::ChannelItem(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].bearings[i] : nullptr;
+}
+MachineSettings* Instrument::MachineSettingsFor(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].machine[i] : nullptr;
+}
+k2210::Sensor& Instrument::OwnSensorFor(int g) {
+    int ch = 0;
+    return clamped(*this, g, acChannelsPerBoard, ch).OwnSensor(ch);
+}
+k2210::DcSensor& Instrument::OwnDcSensorFor(int g) {
+    int ch = 0;
+    return clamped(*this, g, dcChannelsPerBoard, ch).OwnDcSensor(ch);
+}
+void Instrument::SetChannelSettings(int g, const k2210::Sensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetChannel(i, s);
+}
+void Instrument::SetDcChannelSettings(int g, const k2210::DcSensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, dcChannelsPerBoard, b, i)) boards[b].SetChannelCalib(i, s);
+}
+void Instrument::SetTachoFor(int board, const k2210::TachoSensor* t) {
+    if (BoardEntry* e = BoardAt(board)) e->SetTacho(0, t);
+}
+void Instrument::SetSensorForAll(const k2210::Sensor* s) {
+    if (!s) return;
+    for (BoardEntry& e : boards)
+        for (int c = 0; c < acChannelsPerBoard; ++c) e.SetChannel(c, s);
+}
+bool Instrument::ChannelAvailable(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) && boards[b].ChannelPresent(i);
+}
+
+std::vector<int> Instrument::ChannelsOfBoard(int board) const {
+    std::vector<int> list;
+    for (int c = 0; c < acChannelsPerBoard; ++c) list.push_back(board * acChannelsPerBoard + c);
+    return list;
+}
+std::vector<int> Instrument::ChannelsOfBoardOf(int g) const {
+    return ChannelsOfBoard(g >= 0 ? g / std::max(1, acChannelsPerBoard) : 0);
+}
+
+std::vector<k2210::Sensor*> Instrument::AllSensors() {
+    std::vector<k2210::Sensor*> list;
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(ChannelSettings(g));
+    return list;
+}
+std::vector<k2210::DcSensor*> Instrument::AllDcSensors() {
+    std::vector<k2210::DcSensor*> list;
+    for (int g = 0; g < DcInputCount(); ++g) list.push_back(DcChannelSettings(g));
+    return list;
+}
+std::vector<k2210::TachoSensor*> Instrument::AllTachos() {
+    std::vector<k2210::TachoSensor*> list;
+    for (int b = 0; b < TachoInputCount(); ++b) list.push_back(TachoFor(b));
+    return list;
+}
+template <class T>
+static T* first_of(const std::vector<T*>& list) {
+    for (T* p : list)
+        if (p) return p;
+    return nullptr;
+}
+k2210::Sensor* Instrument::FirstSensor() { return first_of(AllSensors()); }
+k2210::DcSensor* Instrument::FirstDcSensor() { return first_of(AllDcSensors()); }
+k2210::TachoSensor* Instrument::FirstTacho() { return first_of(AllTachos()); }
+
+// ------------------------------------------------------------ kinds of boards
+
+void Instrument::SetAllHardware() {
+    for (BoardEntry& e : boards) e.SetHardware();
+}
+void Instrument::SetAllDemo(const std::wstring& name) {
+    for (BoardEntry& e : boards) e.SetDemo(name);
+}
+void Instrument::SetAllGenerator(const std::wstring& name) {
+    for (BoardEntry& e : boards) e.SetGenerator(name);
+}
+void Instrument::SetAllMath() {
+    for (BoardEntry& e : boards) e.SetMath();
+}
+void Instrument::SetAllSoundCard() {
+    for (BoardEntry& e : boards) e.SetSoundCard();
+}
+
+std::pair<bool, int> Instrument::HasHardwareBoard() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == BoardEntry::kHardware) return {true, e.index};
+    return {false, boardCount};
+}
+bool Instrument::HasNetworkedBoard() const {
+    return std::any_of(boards.begin(), boards.end(),
+                       [](const BoardEntry& e) { return e.type == BoardEntry::kHardware && e.HasInternalSensor(); });
+}
+bool Instrument::HasPlainHardwareBoard() const {
+    return std::any_of(boards.begin(), boards.end(),
+                       [](const BoardEntry& e) { return e.type == BoardEntry::kHardware && !e.HasInternalSensor(); });
+}
+bool Instrument::AnyIcpOn() {
+    for (k2210::Sensor* s : AllSensors())
+        if (s && s->icp) return true;
+    return false;
+}
+bool Instrument::AnyTachoPprInvalid() const {
+    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.TachoPprInvalid(); });
+}
+
+CString Instrument::SourceName() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == BoardEntry::kRecord && !e.recordName.empty()) return e.recordName.c_str();
+    if (boards.empty()) return L"???";
+    const BoardEntry& e = boards[0];
+    switch (e.type) {
+        case BoardEntry::kHardware: return L"Measuring unit";
+        case BoardEntry::kDemo:
+        case BoardEntry::kGenerator: return e.name.c_str();
+        case BoardEntry::kSoundCard: return L"Sound Card";
+        case BoardEntry::kMath: return L"Math";
+        default: return L"???";
+    }
+}
+
+std::vector<int> Instrument::GetOfferedModules() const {
+    std::vector<int> list = {1, 3, 5, 4};
+    if (unitGeneration > 1) list.push_back(19);
+    for (int m : {8, 7, 9, 11, 12}) list.push_back(m);
+    return list;
+}
+
+// ------------------------------------------------------------ run preparation
+
+int Instrument::UpdateBoards() {
+    for (BoardEntry& e : boards) {
+        e.working = MeasSettingsBlock::From(e.measPlace);
+        e.runMode = 0;
+    }
+    ClearLevelTriggers();
+    return boardCount;
+}
+
+void Instrument::SetRunMode(std::int32_t mode) {
+    for (BoardEntry& e : boards) e.runMode = mode;
+}
+void Instrument::RunModeFromTrigMode() {
+    for (BoardEntry& e : boards) e.runMode = e.measPlace.trigMode != 0 ? 1 : 0;
+}
+void Instrument::RunModeFromRunup() {
+    for (BoardEntry& e : boards) {
+        switch (e.measPlace.runupMode) {
+            case 1: e.runMode = 5; break;
+            case 2: e.runMode = 4; break;
+            case 3: e.runMode = 3; break;
+            case 4: e.runMode = 7; break;
+            case 5: e.runMode = 1; break;
+            default: e.runMode = 2; break;
+        }
+    }
+}
+void Instrument::SetPretrigger(std::int32_t value) {
+    for (BoardEntry& e : boards) e.working.pretrig = value;
+}
+void Instrument::SetTriggerKind(std::int32_t kind) {
+    for (BoardEntry& e : boards) e.working.trig = kind;
+}
+void Instrument::SetNegAveraging(bool on) {
+    for (BoardEntry& e : boards) e.working.negAveraging = on;
+}
+void Instrument::SetLevelTrigger(double level, std::uint8_t channel) {
+    BoardEntry* e = BoardAt(channel / std::max(1, acChannelsPerBoard));
+    if (!e) return;
+    e->working.trig = 3;
+    e->working.thresholdLevel = static_cast<float>(level);
+    e->working.thresholdChannel = channel & 3;
+}
+void Instrument::ClearLevelTriggers() {
+    if (boardCount < 2) return;
+    for (BoardEntry& e : boards) {
+        if (e.working.trig == 3) e.working.trig = 0;
+        if (e.measPlace.trigSource == 3) e.measPlace.trigSource = 0;
+    }
+}
+void Instrument::SetNominalSpeed(double hz) {
+    for (BoardEntry& e : boards) e.nominalSpeed = hz;
+}
+void Instrument::SetPlaceReference(const std::uint32_t words[4]) {
+    for (BoardEntry& e : boards) std::copy(words, words + 4, e.placeReference);
+}
+void Instrument::SetDiameter(const k2210::UnitValue& diameter) {
+    for (BoardEntry& e : boards) e.measPlace.diameter = diameter;
+}
+void Instrument::SetSettlingProlongation(std::int32_t seconds) {
+    for (BoardEntry& e : boards) e.measPlace.settlingProlongation = seconds;
+}
+void Instrument::ResetMeasSettings() {
+    const MeasSettingsBlock defaults = MeasSettingsBlock::From(MeasPlaceRecord());
+    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
+}
+void Instrument::ClearSourceLinks() {
+    for (BoardEntry& e : boards) {
+        // The sensors' link to a part of a multi-channel sensor.
+        for (auto& s : e.sensors) s.part = k2210::PartNone;
+        for (auto& s : e.dcSensors) s.part = k2210::PartNone;
+        e.linkValue = 0;
+    }
+}
+void Instrument::TakeIcpSnapshots() {
+    for (BoardEntry& e : boards) e.TakeIcpSnapshot();
+}
+void Instrument::DropIcpSnapshots() {
+    for (BoardEntry& e : boards) e.DropIcpSnapshot();
+}
+
+CString Instrument::ComputerName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return CString();
+    std::wstring wide = host::from_utf8(name);
+    if (wide.size() > 15) wide.resize(15);
+    return wide.c_str();
+}
+
+bool Instrument::DcInputInMa() const { return settings_records().instrumentIo.dcInputInMa; }
+
+k2210::Unit Instrument::DcInputUnit() const {
+    return DcInputInMa() ? k2210::Unit(23, 5) : k2210::Unit(12, 5);  // mA or mV
 }

@@ -8,7 +8,10 @@
 // globals record), and the settings store keeps using the members below.
 #pragma once
 
+#include <array>
 #include <cfloat>
+#include <optional>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "core/sensors/sensor.h"
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
+#include "host/cstring.h"
 
 // The instrument-wide display, unit and option settings. The default
 // constructor gives the factory defaults.
@@ -118,8 +122,39 @@ struct InstrumentGlobals {
     // [SHORTCUTS]
     std::vector<std::int32_t> shortcuts;
 
+    // Runtime values, not stored.
+    std::uint8_t analyserFlags[2] = {};
+    std::wstring commandLineRecord;
+    bool furtherFlag = true;
+    std::int32_t runtimeInt = 0;
+    std::int32_t runtimeInts[4] = {-1, -1, -1, -1};
+    std::uint8_t runtimeBytes[2] = {};
+    // "num hw boards": start-up builds the table with this many boards, at least 1.
+    std::int32_t numHwBoards = -1;
+
     static const std::vector<std::int32_t>& FactoryShortcuts();
+
+    // Graph-facing answers.
+    bool IsPhase0To360() const { return phaseRange == 1; }
+    std::int32_t DetectType() const;
+    static k2210::Unit ForceUnit() { return k2210::Unit(21, k2210::kPrefixNone); }
+    static k2210::Unit AccelerationUnit() { return k2210::Unit(8, k2210::kPrefixNone); }
+    k2210::Unit VelocityUnit() const;
+    k2210::Unit DisplacementUnit() const;
+    k2210::Unit LinearSpeedUnit() const;
+    // False while the shape-animation module (12) is open.
+    bool AnglesCounting() const;
+    void SetAnglesCounting(bool on) { anglesCounting = on; }
+    double WrapPhase(double degrees) const;
+    bool ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const;
+    bool RunsAsInstrument() const { return !virtualUseWindow; }
+    bool SaveIcpValues() const { return saveIcpValues; }
+    void PrepareHeadless();
 };
+
+k2210::Unit displacement_unit();
+k2210::Unit velocity_unit();
+k2210::Unit acceleration_unit();
 
 InstrumentGlobals& instrument_globals();
 // "0.0.0.0" until start-up sets it from the program version.
@@ -164,23 +199,94 @@ struct MeasPlaceRecord {
     MeasPlaceRecord& operator=(MeasPlaceRecord&&) = default;
 };
 
+// The 64-byte measurement-settings block of section "meas settings": kept
+// inside the measuring-place record and copied per run as a working copy.
+struct MeasSettingsBlock {
+    std::int32_t trigMode = 1;
+    std::int32_t trig = 0;  // trigger kind; 3 = level trigger on a channel
+    std::int32_t pretrig = 0;
+    float thresholdLevel = 1.0f;
+    std::uint8_t thresholdChannel = 0;
+    std::int32_t runupMode = 3;
+    float runupSpeed = 1.0f;
+    float runupTime = 1.0f;
+    bool amplTacho = false;
+    float amplTachoHysteresis = 1.0f;
+    float runupMinSpeedHz = 0.0f;
+    float runupMaxSpeedHz = FLT_MAX;
+    bool negAveraging = false;
+
+    static MeasSettingsBlock From(const MeasPlaceRecord& r);
+    void StoreInto(MeasPlaceRecord& r) const;
+    bool operator==(const MeasSettingsBlock&) const = default;
+};
+
 struct BoardEntry {
     static constexpr int kInputs = 4;
-    std::int32_t type = 0;  // 0 hardware/networked, 1 record, 2 demo, 3 generator, 4 WAV, 5 sound card, 6 math
+    enum Type : std::int32_t { kHardware = 0, kRecord = 1, kDemo = 2, kGenerator = 3, kWav = 4, kSoundCard = 5, kMath = 6 };
+
+    std::int32_t type = kHardware;
     std::int32_t acUsed = 4;
     std::int32_t dcUsed = 4;
     std::int32_t id = 0;        // index modulo the group count
     std::int32_t position = 0;  // index divided by the group count (multiplexer position)
     std::int32_t index = 0;
-    std::int32_t deviceId = -1;
-    std::wstring name;  // demo or generator name
-    std::wstring recordName;
+    std::int32_t deviceId = -1;  // sound-card device
+    std::wstring name;           // demo or generator name
+    std::wstring recordName;     // the record played by a type-1 board
     k2210::Sensor sensors[kInputs];
     k2210::DcSensor dcSensors[kInputs];
     k2210::TachoSensor tacho;
     MeasPlaceRecord measPlace;
     k2210::BearingGeometry bearings[kInputs];
     MachineSettings machine[kInputs];
+    std::uint64_t linkValue = 0;
+    std::uint32_t placeReference[4] = {};
+    double nominalSpeed = 0.0;
+    std::int32_t runMode = 0;
+    MeasSettingsBlock working;
+    std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
+
+    // Counts of the board's channels in use; the ICP flag of the sensors from
+    // the AC count up to channel 3 is cleared.
+    void InitChannels(int ac, int dc);
+
+    // Kind setters: release the previous source data, then store the kind.
+    void ReleaseSource();
+    void SetHardware();
+    void SetRecord(const std::wstring& record);
+    void SetDemo(const std::wstring& demoName);
+    void SetGenerator(const std::wstring& generatorName);
+    void SetWav();
+    void SetSoundCard();
+    void SetMath();
+
+    // An internal sensor (a networked unit's channel) on any of the four channels.
+    bool HasInternalSensor() const;
+    // The sensor's ICP flag; false for an internal sensor.
+    bool EffectiveIcp(int ch) const;
+    void TakeIcpSnapshot();
+    bool ChannelsChanged() const;
+    void DropIcpSnapshot() { icpSnapshot.reset(); }
+
+    // Kind-dispatched channel objects. Record and WAV boards read theirs from
+    // the file, which this table does not hold: null there. A channel above 3
+    // means channel 0.
+    k2210::Sensor* Channel(int ch);
+    k2210::DcSensor* ChannelCalib(int ch);
+    k2210::TachoSensor* Tacho(int i);
+    void SetChannel(int ch, const k2210::Sensor* s);
+    void SetChannelCalib(int ch, const k2210::DcSensor* s);
+    void SetTacho(int i, const k2210::TachoSensor* t);
+    bool ChannelPresent(int ch) const;
+    void IcpFlags(std::uint8_t out[4]) const;
+    k2210::Sensor& OwnSensor(int ch) { return sensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::DcSensor& OwnDcSensor(int ch) { return dcSensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    MachineSettings& MachineSettingsOf(int ch) { return machine[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::BearingGeometry& ChannelBearing(int ch) { return bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
+    // (true, source id) of the first listed channel whose own sensor is internal.
+    std::pair<bool, std::uint32_t> SourceIdentity(const std::vector<int>& channels) const;
+    bool TachoPprInvalid() const;
 };
 
 namespace k2210 {
@@ -196,8 +302,16 @@ public:
 
     Instrument() { InitCnt(1, 1, 4, 4); }
 
-    // Board and unit-group counts; channels per board 1..4.
+    // Rebuilds the board table for `boards` boards measured in groups of
+    // `groups` (id = index mod groups, position = index / groups), with 4 AC
+    // and 4 DC channels per board unless other counts are given. The same
+    // counts as before keep the table. (The board count comes first here.)
     void InitCnt(int boards, int groups, int acPerBoard = 4, int dcPerBoard = 4);
+    // Channels per board: with one board 1..3 AC and 1..3 DC channels are
+    // kept, otherwise 4; the entries get the counts as given.
+    void InitChannelsCnt(int ac, int dc);
+    int DcInputCount() const;
+    int TachoInputCount() const;
 
     int boardCount = 0;
     int groupCount = 1;
@@ -211,6 +325,18 @@ public:
     // Odd frames carry the unit's supply voltage and temperatures instead of
     // DC values while this is on (unit statistics screens).
     std::uint8_t unitDiagnostics = 0;
+    bool multiplexerFailure = false;
+    bool multiplexedRun = false;
+    bool remoteSupport = false;
+    bool virtualUnit = false;
+    std::uint8_t unitIdentity[59] = {};
+    std::uint8_t unitGeneration = 1;  // the module list offers module 19 above 1
+    CString processorText, computerModelText, hardwareRevisionText, chargerText;
+    CString serialNumberText = L"-";
+    std::string serialNumber;
+    std::int32_t currentModuleId = 0;  // module screen open (0 = launcher)
+    // Numbers of AC, DC and speed inputs of the measurement parameter limits.
+    std::uint8_t limitAcInputs = 4, limitDcInputs = 4, limitSpeedInputs = 1;
 
     // Entry 0 for an index beyond the table.
     BoardEntry& GetBoardEntry(int board);
@@ -225,6 +351,77 @@ public:
     void SetTachoSensor(int index, const k2210::TachoSensor* record);
     void SetBearing(int index, const k2210::BearingGeometry* record);
     void SetMachineSettings(unsigned index, const MachineSettings* record);
+
+    // --- board access: guarded (null beyond the table) or clamped (board 0)
+    BoardEntry* BoardAt(int i);
+    MeasPlaceRecord& MeasPlaceOf(int i);
+    MeasSettingsBlock MeasSettingsBlockOf(int i);
+    std::int32_t* RunModeOf(int i);
+    MeasSettingsBlock* WorkingSettingsOf(int i);
+    std::int32_t* WorkingTriggerOf(int i);
+    void SetBoardEntry(int i, const MeasPlaceRecord& record);
+    void SetDeviceId(int i, std::int32_t value);
+
+    // --- channels by global index (AC numbering; DC numbering for DC sensors)
+    k2210::Sensor* ChannelSettings(int g);
+    k2210::DcSensor* DcChannelSettings(int g);
+    k2210::TachoSensor* TachoFor(int board);
+    k2210::BearingGeometry* ChannelItem(int g);
+    MachineSettings* MachineSettingsFor(int g);
+    k2210::Sensor& OwnSensorFor(int g);
+    k2210::DcSensor& OwnDcSensorFor(int g);
+    void SetChannelSettings(int g, const k2210::Sensor* s);
+    void SetDcChannelSettings(int g, const k2210::DcSensor* s);
+    void SetTachoFor(int board, const k2210::TachoSensor* t);
+    void SetSensorForAll(const k2210::Sensor* s);
+    bool ChannelAvailable(int g);
+    std::vector<int> ChannelsOfBoard(int board) const;
+    std::vector<int> ChannelsOfBoardOf(int g) const;
+    std::vector<k2210::Sensor*> AllSensors();
+    std::vector<k2210::DcSensor*> AllDcSensors();
+    std::vector<k2210::TachoSensor*> AllTachos();
+    k2210::Sensor* FirstSensor();
+    k2210::DcSensor* FirstDcSensor();
+    k2210::TachoSensor* FirstTacho();
+
+    // --- kinds of all boards
+    void SetAllHardware();
+    void SetAllDemo(const std::wstring& name);
+    void SetAllGenerator(const std::wstring& name);
+    void SetAllMath();
+    void SetAllSoundCard();
+    std::pair<bool, int> HasHardwareBoard() const;
+    bool HasNetworkedBoard() const;
+    bool HasPlainHardwareBoard() const;
+    bool AnyIcpOn();
+    bool AnyTachoPprInvalid() const;
+    int FirstBoardType() const { return boards.empty() ? 0 : boards[0].type; }
+    CString SourceName() const;
+    std::vector<int> GetOfferedModules() const;
+
+    // --- run preparation (every entry)
+    int UpdateBoards();
+    void SetRunMode(std::int32_t mode);
+    void RunModeFromTrigMode();
+    void RunModeFromRunup();
+    void SetPretrigger(std::int32_t value);
+    void SetTriggerKind(std::int32_t kind);
+    void SetNegAveraging(bool on);
+    void SetLevelTrigger(double level, std::uint8_t channel);
+    void ClearLevelTriggers();
+    void SetNominalSpeed(double hz);
+    void SetPlaceReference(const std::uint32_t words[4]);
+    void SetDiameter(const k2210::UnitValue& diameter);
+    void SetSettlingProlongation(std::int32_t seconds);
+    void ResetMeasSettings();
+    void ClearSourceLinks();
+    void TakeIcpSnapshots();
+    void DropIcpSnapshots();
+
+    // --- instrument-wide values
+    static CString ComputerName();
+    bool DcInputInMa() const;
+    k2210::Unit DcInputUnit() const;
 
     bool HasRecordBoard() const;
     std::wstring FirstRecordBoardName() const;

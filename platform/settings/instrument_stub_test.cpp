@@ -1,0 +1,160 @@
+#include "platform/settings/instrument_stub.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/log/testing/main_log_capture.h"
+#include "platform/settings/module_settings.h"
+
+namespace {
+class BoardTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_settings_records();
+        table_ = Instrument();
+    }
+    void TearDown() override { reset_settings_records(); }
+    Instrument table_;
+};
+}  // namespace
+
+TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
+    MainLogCapture log;
+    table_.InitCnt(4, 2);  // four boards in groups of two
+    ASSERT_EQ(table_.boards.size(), 4u);
+    const int ids[] = {0, 1, 0, 1}, positions[] = {0, 0, 1, 1};
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(table_.boards[j].index, j);
+        EXPECT_EQ(table_.boards[j].id, ids[j]);
+        EXPECT_EQ(table_.boards[j].position, positions[j]);
+    }
+    table_.boards[3].name = L"kept";
+    table_.InitCnt(4, 2);
+    EXPECT_EQ(log.Texts().back(), "Instrument::InitCnt same as before");
+    EXPECT_EQ(table_.boards[3].name, L"kept");
+    // Global AC channel 6 is channel 2 of board 1.
+    EXPECT_EQ(table_.ChannelSettings(6), &table_.boards[1].sensors[2]);
+    EXPECT_EQ(table_.ChannelsOfBoardOf(6), (std::vector<int>{4, 5, 6, 7}));
+    // Beyond the table: clamped getters use board 0, guarded ones give null.
+    EXPECT_EQ(table_.ChannelSettings(17), &table_.boards[0].sensors[1]);
+    EXPECT_EQ(table_.ChannelItem(17), nullptr);
+    EXPECT_EQ(table_.BoardAt(4), nullptr);
+    // DC and tacho inputs follow the multiplexer's "dc and tacho multiplexed".
+    settings_records().multiplexer.dcAndTachoMultiplexed = true;
+    EXPECT_EQ(table_.TachoInputCount(), 4);
+    EXPECT_EQ(table_.DcInputCount(), 16);
+    settings_records().multiplexer.dcAndTachoMultiplexed = false;
+    EXPECT_EQ(table_.TachoInputCount(), 2);
+    EXPECT_EQ(table_.DcInputCount(), 8);
+}
+
+TEST_F(BoardTable, ChannelCounts) {
+    table_.InitCnt(1, 1);
+    for (auto& s : table_.boards[0].sensors) s.icp = 1;
+    table_.InitChannelsCnt(2, 5);
+    EXPECT_EQ(table_.acChannelsPerBoard, 2);
+    EXPECT_EQ(table_.dcChannelsPerBoard, 4);
+    EXPECT_EQ(table_.limitAcInputs, 2);
+    EXPECT_EQ(table_.boards[0].sensors[1].icp, 1);
+    EXPECT_EQ(table_.boards[0].sensors[2].icp, 0);
+    EXPECT_EQ(table_.boards[0].sensors[3].icp, 0);
+    table_.InitCnt(2, 2);
+    table_.InitChannelsCnt(2, 2);
+    EXPECT_EQ(table_.acChannelsPerBoard, 4);
+    EXPECT_EQ(table_.dcChannelsPerBoard, 4);
+}
+
+TEST_F(BoardTable, SourceKindsAndTheirChannels) {
+    table_.InitCnt(2, 2);
+    table_.SetAllDemo(L"demo.txt");
+    EXPECT_EQ(table_.FirstBoardType(), BoardEntry::kDemo);
+    EXPECT_EQ(table_.SourceName(), CString(L"demo.txt"));
+    table_.SetAllMath();
+    EXPECT_EQ(table_.SourceName(), CString(L"Math"));
+    table_.boards[1].SetWav();
+    EXPECT_EQ(table_.boards[1].Channel(2), nullptr);  // the WAV file's sensors are not in the table
+    table_.SetAllHardware();
+    EXPECT_EQ(table_.boards[1].Channel(2), &table_.boards[1].sensors[2]);
+    EXPECT_EQ(table_.HasHardwareBoard(), std::make_pair(true, 0));
+    EXPECT_FALSE(table_.HasNetworkedBoard());
+    table_.boards[1].sensors[3].sourceType = k2210::SourceWireless;
+    table_.boards[1].sensors[3].sourceSn = 4711;
+    EXPECT_TRUE(table_.HasNetworkedBoard());
+    EXPECT_TRUE(table_.HasPlainHardwareBoard());
+    EXPECT_EQ(table_.boards[1].SourceIdentity({0, 3}), std::make_pair(true, 4711u));
+    EXPECT_EQ(table_.boards[1].SourceIdentity({0, 9}), std::make_pair(false, 0u));
+    EXPECT_FALSE(table_.boards[1].EffectiveIcp(3));  // internal sensors have no ICP supply
+}
+
+TEST_F(BoardTable, RunPreparation) {
+    table_.InitCnt(2, 1);
+    table_.boards[1].measPlace.trigSource = 3;
+    table_.UpdateBoards();
+    EXPECT_EQ(table_.boards[1].working.trig, 0);  // no level trigger with two boards
+    EXPECT_EQ(table_.boards[1].measPlace.trigSource, 0);
+    table_.SetLevelTrigger(0.5, 6);
+    EXPECT_EQ(table_.boards[1].working.trig, 3);
+    EXPECT_EQ(table_.boards[1].working.thresholdChannel, 2);
+    EXPECT_EQ(table_.boards[0].working.trig, 0);
+    Instrument one;
+    one.boards[0].measPlace.trigSource = 3;
+    one.UpdateBoards();
+    EXPECT_EQ(one.boards[0].working.trig, 3);  // kept with one board
+    const struct {
+        int runup, mode;
+    } runups[] = {{0, 2}, {1, 5}, {2, 4}, {3, 3}, {4, 7}, {5, 1}, {6, 2}};
+    for (const auto& r : runups) {
+        one.boards[0].measPlace.runupMode = r.runup;
+        one.RunModeFromRunup();
+        EXPECT_EQ(one.boards[0].runMode, r.mode) << r.runup;
+    }
+}
+
+TEST_F(BoardTable, IcpSnapshots) {
+    BoardEntry& e = table_.boards[0];
+    EXPECT_TRUE(e.ChannelsChanged());
+    e.TakeIcpSnapshot();
+    EXPECT_FALSE(e.ChannelsChanged());
+    e.sensors[2].icp = e.sensors[2].icp ? 0 : 1;
+    EXPECT_TRUE(e.ChannelsChanged());
+    e.DropIcpSnapshot();
+    EXPECT_TRUE(e.ChannelsChanged());
+    e.tacho.pulsesPerRotation = 1.5;
+    EXPECT_TRUE(table_.AnyTachoPprInvalid());
+}
+
+TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
+    InstrumentGlobals g;
+    EXPECT_EQ(g.language, L"ENG");
+    EXPECT_EQ(g.csvExtension, L"csv");
+    EXPECT_EQ(g.speedUnit, 13);
+    EXPECT_TRUE(g.virtualUseWindow);
+    EXPECT_FALSE(g.RunsAsInstrument());
+    EXPECT_EQ(g.numHwBoards, -1);
+    g.phaseRange = 1;
+    EXPECT_EQ(g.WrapPhase(-30), 330);
+    g.phaseRange = 0;
+    EXPECT_EQ(g.WrapPhase(200), -160);
+    EXPECT_EQ(g.WrapPhase(-200), -200);
+    EXPECT_EQ(g.VelocityUnit().id, 5);
+    EXPECT_EQ(g.VelocityUnit().prefix, 5);
+    g.unitsType = 1;
+    EXPECT_EQ(g.VelocityUnit().id, 6);
+    EXPECT_EQ(g.DisplacementUnit().id, 4);
+    EXPECT_EQ(g.LinearSpeedUnit().id, 114);
+    g.anglesCounting = true;
+    const auto module = instrument().currentModuleId;
+    instrument().currentModuleId = 12;
+    EXPECT_FALSE(g.AnglesCounting());
+    instrument().currentModuleId = module;
+    EXPECT_TRUE(g.AnglesCounting());
+    g.colorScheme = 2;
+    g.colorSchemeName = L"a";
+    EXPECT_TRUE(g.ColorSchemeDiffers(2, L"b"));
+    EXPECT_FALSE(g.ColorSchemeDiffers(2, L"a"));
+    EXPECT_TRUE(g.ColorSchemeDiffers(1, L"a"));
+    g.PrepareHeadless();
+    EXPECT_EQ(g.recPlaySpeed, 0);
+    EXPECT_TRUE(g.fastMultipleChannels);
+}
