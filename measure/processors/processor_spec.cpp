@@ -343,3 +343,225 @@ void DataProcessorSpec::StoreResult() {
     const double preset = evaluation ? specBuffer->GetResults()[0] : 0.0;
     results[0] = {LevelOfValues(specBuffer->GetData(), lines, preset).first, 0.0};
 }
+
+// --- zoom
+
+bool DataProcessorSpecZoom::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
+    specBuffer = dynamic_cast<k2210::DataBufferSpec*>(b);
+    if (!specBuffer) {
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+    return true;
+}
+
+void DataProcessorSpecZoom::FreeBuffers() {
+    pretriggerI.Free();
+    pretriggerQ.Free();
+    blockI.clear();
+    blockQ.clear();
+    blockFill = 0;
+}
+
+bool DataProcessorSpecZoom::Prepare(Texts*) {
+    FreeBuffers();
+    window = nullptr;
+    if (!hub || !buffer || acChannels.empty()) return false;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    lines = std::max(0, valueCount);
+    if (lines < 2) return false;
+    n = k2210::lines_to_samples(lines - 1) / 2;
+    if (n < 2 || n < lines / 2 + 1) return false;
+    df = def.GetAbscissaStep();
+    f0 = def.GetAbscissaOffset();
+    const double s = acScale.empty() ? 1.0 : acScale[0];
+    lineScale = std::fabs(s) * 1.414213562373095;
+    duration = def.GetWrapperDurationFt();
+    readingDuration = static_cast<std::int64_t>(duration);
+    const std::uint32_t* avg = def.GetNumAvg();
+    averages = (duration > 0 || !avg || *avg == 0) ? 1 : static_cast<int>(*avg);
+
+    const float* fmax = def.GetFmax();
+    float half = fmax ? *fmax / 2.0f : 0.0f;
+    std::int32_t rate = 0;
+    k2210::round_fmax(&half, nullptr, &rate);
+    zoomRate = rate;
+    ChannelRequest r;
+    r.channel = acChannels[0];
+    r.fsc = def.GetFs();
+    r.f1 = 0.0f;
+    r.f2 = def.GetRangeEnd();
+    r.zoom = 1;
+    r.zoomCentre = def.GetZoomCenter();
+    r.zoomLength = zoomRate;
+    if (zoomRate <= 0 || !hub->GetZoomWindow(&r, &window) || !window) return false;
+    dt = def.GetFs() > 0 ? 1.0 / def.GetFs() : 1.0;
+
+    const std::int32_t* ex = def.GetAvgTypeEx();
+    const int avgKind = ex ? *ex : 0;
+    const int kind = avgKind == 3 ? 0 : avgKind;
+    specAverager = duration > 0 ? std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>() : SignalAnalysis::MakeAvgSpec(kind);
+    specAverager->alwaysAccumulate = duration > 0;
+    specAverager->Init(static_cast<unsigned>(averages), n);
+    phaseAverager.alwaysAccumulate = duration > 0;
+    phaseAverager.Init(static_cast<unsigned>(averages), n);
+
+    blockI.assign(static_cast<std::size_t>(n), 0.0);
+    blockQ.assign(static_cast<std::size_t>(n), 0.0);
+    for (auto* v : {&wI, &wQ, &outRe, &outIm, &power, &phaseN}) v->assign(static_cast<std::size_t>(n), 0.0);
+    amplitude.assign(static_cast<std::size_t>(lines), 0.0);
+    phase.assign(static_cast<std::size_t>(lines), 0.0);
+    overlapCount = n * GetEffectiveOverlap() / 100;
+    if (overlapCount >= n) overlapCount = n - 1;
+
+    const k2210::SpecWindowParam* record = def.GetTrigger();
+    windowRecord = record ? *record : k2210::SpecWindowParam{};
+    switch (windowRecord.type) {
+        case 1: windowTable.SetRectangular(); break;
+        case 4: windowTable.SetFlatTop(n); break;
+        default: windowTable.SetHanning(n); break;
+    }
+    transform.Resize(n);
+
+    const int p = hub->PreTriggerPercent();
+    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    const int pre = p > 0 ? std::min(p * n / 100, n - 1) : 0;
+    pretriggerI.Init(pre);
+    pretriggerQ.Init(pre);
+    pretriggerReady = !pretriggerI.Enabled();
+    {
+        std::lock_guard g(buffer->GetLock());
+        buffer->GetView().Setup(lines, df, f0);
+    }
+    finished = true;
+    return true;
+}
+
+void DataProcessorSpecZoom::Reset() {
+    blockFill = 0;
+    trigState.Reset();
+    pretriggerI.Restart();
+    pretriggerQ.Restart();
+    pretriggerReady = !pretriggerI.Enabled();
+    if (specAverager) specAverager->Reset();
+    phaseAverager.Reset();
+}
+
+void DataProcessorSpecZoom::Push(double re, double im) {
+    if (blockFill < n) {
+        blockI[static_cast<std::size_t>(blockFill)] = re;
+        blockQ[static_cast<std::size_t>(blockFill)] = im;
+        ++blockFill;
+    }
+}
+
+void DataProcessorSpecZoom::ProcessBlock() {
+    if (fault || stored || !window || !window->HasSample() || n <= 0) return;
+    const double* q = window->ReferenceOutput();
+    if (!q) return;
+    const double re = window->Sample();
+    const double im = q[window->cursor->offset];
+    const TickFlags f = tick_flags(*window);
+    if (finished) {
+        if (pretriggerI.Enabled()) {
+            pretriggerI.Push(re, 0);
+            pretriggerQ.Push(im, 0);
+            pretriggerReady = pretriggerI.Full();
+        }
+        return;
+    }
+    if (trigState.Value()) {
+        Push(re, im);
+    } else if (pretriggerReady && trigState.Update(&f.t)) {
+        blockFill = 0;
+        std::vector<double> is, qs;
+        pretriggerI.ForEach([&is](double v, std::uint8_t) { is.push_back(v); });
+        pretriggerQ.ForEach([&qs](double v, std::uint8_t) { qs.push_back(v); });
+        for (std::size_t i = 0; i < is.size() && i < qs.size(); ++i) Push(is[i], qs[i]);
+        pretriggerI.Restart();
+        pretriggerQ.Restart();
+        pretriggerReady = false;
+        Push(re, im);
+    } else if (pretriggerI.Enabled()) {
+        pretriggerI.Push(re, 0);
+        pretriggerQ.Push(im, 0);
+        pretriggerReady = pretriggerReady || pretriggerI.Full();
+    }
+    if (blockFill >= n) ComputeSpectrum();
+}
+
+void DataProcessorSpecZoom::Reorder(const std::vector<double>& in, double* out) const {
+    const int h = lines / 2;
+    for (int k = 0; k < lines; ++k) out[k] = k >= h ? in[static_cast<std::size_t>(k - h)] : in[static_cast<std::size_t>(n - h + k)];
+}
+
+void DataProcessorSpecZoom::ComputeSpectrum() {
+    ApplyChannelStatusBits();
+    windowTable.Apply(blockI.data(), wI.data(), n);
+    windowTable.Apply(blockQ.data(), wQ.data(), n);
+    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n);
+    for (int k = 0; k < n; ++k) power[static_cast<std::size_t>(k)] = outRe[k] * outRe[k] + outIm[k] * outIm[k];
+    specAverager->Add(power.data(), n);
+    header.SetAverages(static_cast<std::int32_t>(specAverager->count));
+    finished = duration == 0 && static_cast<int>(specAverager->count) >= averages;
+    UpdateReadingTime();
+    for (double& v : power) v = std::sqrt(std::max(0.0, v));
+    phaseAverager.Add(outRe.data(), outIm.data(), phaseN.data(), n);
+
+    const int order = acRelation.empty() ? 0 : acRelation[0];
+    auto finish = [this, order](const std::vector<double>& in, double* out) {
+        Reorder(in, out);
+        k2210::integrate_spectrum(out, lines, df, order, f0);
+        for (int k = 0; k < lines; ++k) out[k] *= lineScale;
+    };
+    finish(power, amplitude.data());
+    Reorder(phaseN, phase.data());
+    if (order >= -2 && order <= 2 && order != 0) {
+        static const double kOn[] = {-180, -90, 0, 90, 180};
+        static const double kOff[] = {180, 90, 0, -90, -180};
+        const double shift = (header.IsBit0() ? kOn : kOff)[order + 2];
+        for (double& ph : phase) {
+            if (k2210::markers::is_no_value(ph)) continue;
+            ph += shift;
+            while (ph > 180.0) ph -= 360.0;
+            while (ph <= -180.0) ph += 360.0;
+        }
+    }
+    {
+        std::lock_guard g(buffer->GetLock());
+        std::fill(specBuffer->GetResults(), specBuffer->GetResults() + 7, 0.0);
+        std::copy(amplitude.begin(), amplitude.end(), specBuffer->GetData());
+        std::copy(phase.begin(), phase.end(), specBuffer->GetPhase());
+        if (double* t = specBuffer->GetSampleBlock()) std::fill(t, t + specBuffer->GetSampleBlockLength(), 0.0);
+        for (auto [src, dst] : {std::pair{&specAverager->minimum, &specBuffer->GetMinArray()},
+                                std::pair{&specAverager->maximum, &specBuffer->GetMaxArray()}}) {
+            if (src->size() != static_cast<std::size_t>(n)) continue;
+            std::vector<double> v(*src);
+            for (double& x : v) x = std::sqrt(std::max(0.0, x));
+            dst->assign(static_cast<std::size_t>(lines), 0.0);
+            finish(v, dst->data());
+        }
+        specBuffer->CollectArrays();
+        CheckReadingEnd(finished, true);
+    }
+    if (finished) {
+        OnlineSavingCheck();
+        Reset();
+        return;
+    }
+    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (overlapCount > 0) {
+        std::copy(blockI.begin() + (n - overlapCount), blockI.end(), blockI.begin());
+        std::copy(blockQ.begin() + (n - overlapCount), blockQ.end(), blockQ.begin());
+        blockFill = overlapCount;
+    } else {
+        blockFill = 0;
+    }
+}
+
+void DataProcessorSpecZoom::StoreResult() {
+    if (results.empty() || !specBuffer) return;
+    results[0] = {LevelOfValues(specBuffer->GetData(), lines, 0.0).first, 0.0};
+}
+

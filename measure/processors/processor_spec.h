@@ -83,3 +83,50 @@ protected:
     bool evaluation = false;
     std::vector<SignalAnalysis::DataProcessorSpecListener*> listeners;
 };
+
+// The zoom spectrum: a narrow band around a centre frequency from the
+// channel's in-phase and quadrature zoom output, negative frequencies first.
+class DataProcessorSpecZoom : public DataProcessor {
+public:
+    void ProcessBlock() override;
+    void FreeBuffers() override;
+    bool IsFinished() override { return finished && pretriggerReady; }
+    double ProgressCount() override { return blockFill; }
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    int ResultCount() override { return 1; }
+    void StoreResult() override;
+
+    int PairCount() const { return n; }
+    int LineCount() const { return lines; }
+    int ZoomRate() const { return zoomRate; }
+
+protected:
+    void ComputeSpectrum();
+    void Push(double re, double im);
+    // Buffer order: negative frequencies first, the centre at line lines / 2.
+    void Reorder(const std::vector<double>& in, double* out) const;
+
+    k2210::DataBufferSpec* specBuffer = nullptr;
+    hub::ChannelWindow* window = nullptr;
+    int n = 0;
+    int lines = 0;
+    int zoomRate = 0;
+    double df = 1.0, f0 = 0.0, dt = 1.0;
+    double lineScale = 1.4142135623730951;
+    int averages = 1;
+    std::uint64_t duration = 0;
+    SampleRing pretriggerI, pretriggerQ;
+    bool pretriggerReady = true;
+    std::vector<double> blockI, blockQ;
+    int blockFill = 0;
+    int overlapCount = 0;
+    k2210::SpecWindowParam windowRecord;
+    WindowTable windowTable;
+    ComplexTransform transform;
+    std::unique_ptr<SignalAnalysis::AvgSpec> specAverager;
+    PhaseAverager phaseAverager;
+    std::vector<double> wI, wQ, outRe, outIm, power, phaseN, amplitude, phase;
+};
+

@@ -102,4 +102,33 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
 }
 
+TEST(SpectrumProcessor, ZoomBandAroundItsCentre) {
+    Rig rig;
+    rig.Sine(6410.0, 1.0);
+    k2210::DataCellTypeParam d = spectrum(400, 800.0f);
+    d.params.spec.truezoom = true;
+    d.params.spec.fcenter = 6400.0f;
+    ASSERT_TRUE(d.IsZoom());
+    DataProcessorSpecZoom p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    EXPECT_EQ(p.LineCount(), 401);
+    EXPECT_EQ(p.PairCount(), 512);
+    EXPECT_EQ(p.ZoomRate(), 1024);
+    EXPECT_DOUBLE_EQ(d.GetAbscissaStep(), 2.0);
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.7);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    const double* a = b->GetData();
+    // Line 200 is the centre; 6410 Hz lies 5 lines above it.
+    int peak = 0;
+    for (int k = 1; k < 401; ++k)
+        if (a[k] > a[peak]) peak = k;
+    EXPECT_EQ(peak, 205);
+    EXPECT_NEAR(a[205], 1.0, 0.01);
+    EXPECT_LT(a[150], 0.01);
+}
+
 }  // namespace
+
