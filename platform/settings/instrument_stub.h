@@ -418,6 +418,22 @@ public:
     void TakeIcpSnapshots();
     void DropIcpSnapshots();
 
+    // --- comparison and bulk editing for the channel settings dialogs. The
+    // key-state list holds one state per dialog key: 0 unknown, 1 equal on
+    // all channels, 2 different, 3 selected for applying. Keys 65 and 66
+    // stand for an internal sensor's source id and source channel in both
+    // the comparison and the apply operation.
+    void CompareSensors(std::vector<int>& keys);
+    void CompareDcSensors(std::vector<int>& keys);
+    void CompareMachineSettings(std::vector<int>& keys);
+    void CompareBearings(std::vector<int>& keys);
+    void CompareTachos(std::vector<int>& keys);
+    void ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>& keys);
+    void ApplyDcSensorToAll(const k2210::DcSensor& t, const std::vector<int>& keys);
+    void ApplyMachineSettingsToAll(const MachineSettings& t, std::vector<int>& keys);
+    void ApplyBearingToAll(const k2210::BearingGeometry& t, std::vector<int>& keys);
+    void ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<int>& keys);
+
     // --- instrument-wide values
     static CString ComputerName();
     bool DcInputInMa() const;
@@ -435,3 +451,6 @@ private:
 };
 
 Instrument& instrument();
+
+// A bearing chosen by type that carries geometry or factors.
+bool bearing_has_values(const k2210::BearingGeometry& b);
