@@ -760,10 +760,4 @@ extern const DataCellTypeParam default_definition;
 // Zoom centre of a spectrum band (see DataCellTypeParam::GetZoomCenter);
 // 0 without the zoom flag or with no lines.
 double zoom_center(bool zoom, float fmax, float fcenter, std::uint32_t lines);
-namespace definition_detail {
-// Spectral averaging kinds between the spectrum types (4, 54) and the others.
-std::int32_t avg_type_to_ex(std::int32_t avgtype);
-std::int32_t avg_type_from_ex(std::int32_t avgtypeEx);
-}  // namespace definition_detail
-
 }  // namespace k2210

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/buffers/record_header.h"
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
@@ -93,7 +94,7 @@ public:
         if (listed(old_, types)) {
             if (const std::int32_t* src = from_.AveragingField()) *dst = *src;
         } else if (convertFromSpectrum && (old_ == 4 || old_ == 54)) {
-            *dst = definition_detail::avg_type_from_ex(*from_.AvgTypeExField());
+            *dst = avg_type_from_ex(*from_.AvgTypeExField());
         }
     }
 
@@ -103,7 +104,7 @@ public:
         if (dst == nullptr) return;
         if (old_ == sameKind) *dst = *from_.AvgTypeExField();
         else if (listed(old_, convertFrom))
-            if (const std::int32_t* src = from_.AveragingField()) *dst = definition_detail::avg_type_to_ex(*src);
+            if (const std::int32_t* src = from_.AveragingField()) *dst = avg_type_to_ex(*src);
     }
 
     void RecomputeUnit(int newType, int unitOption) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/buffers/record_header.h"
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
@@ -44,28 +45,6 @@ std::int32_t rate_at_least(double rate) {
 }
 
 }  // namespace
-
-namespace definition_detail {
-
-std::int32_t avg_type_from_ex(std::int32_t code) {
-    switch (code) {
-        case 0: case 3: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        default: return 3;
-    }
-}
-
-std::int32_t avg_type_to_ex(std::int32_t code) {
-    switch (code) {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        default: return 4;
-    }
-}
-
-}  // namespace definition_detail
 
 std::int32_t OctaveParams::GetFs(std::int32_t type) const {
     return type == DataTypeOctave ? octave_rate(octrange) : 65536;
@@ -647,7 +626,7 @@ double DataCellTypeParam::GetTotalMeasurementTime(int mode) const {
 
 int DataCellTypeParam::GetSpecAveragingType() const {
     if (const std::int32_t* a = AveragingField()) return *a;
-    if (const std::int32_t* a = AvgTypeExField()) return definition_detail::avg_type_from_ex(*a);
+    if (const std::int32_t* a = AvgTypeExField()) return avg_type_from_ex(*a);
     return 3;
 }
 
