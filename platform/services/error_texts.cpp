@@ -43,6 +43,8 @@ constexpr ErrorText kErrorTexts[] = {
     {112, L"There is not enough space on the disk."},
     {122, L"The data area passed to a system call is too small."},
     {123, L"The filename, directory name, or volume label syntax is incorrect."},
+    {126, L"The requested module could not be found."},
+    {127, L"The requested procedure could not be found in the module."},
     {145, L"The directory is not empty."},
     {170, L"The requested resource is in use."},
     {183, L"Cannot create a file when that file already exists."},
@@ -74,6 +76,7 @@ constexpr ErrorText kErrorTexts[] = {
             L"time, or established connection failed because connected host has failed to respond."},
     {10061, L"No connection could be made because the target machine actively refused it."},
     {10065, L"A socket operation was attempted to an unreachable host."},
+    {10101, L"The remote side is closing the connection in an orderly way."},
 };
 
 std::mutex g_backend_mutex;

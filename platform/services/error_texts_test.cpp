@@ -13,7 +13,7 @@ TEST(ErrorTexts, Win32MessagesHaveNoTrailingBreak) {
     EXPECT_TRUE(win32_error_text(4242).IsEmpty());
     EXPECT_TRUE(win32_error_text(0xFFFFFFFFu).IsEmpty());
     // Every known text ends in its last visible character.
-    for (DWORD code : {0u, 2u, 3u, 5u, 32u, 112u, 183u, 1460u, 10054u, 10061u}) {
+    for (DWORD code : {0u, 2u, 3u, 5u, 32u, 112u, 126u, 127u, 183u, 1460u, 10054u, 10061u, 10101u}) {
         const CString text = win32_error_text(code);
         ASSERT_FALSE(text.IsEmpty()) << code;
         EXPECT_FALSE(std::iswspace(static_cast<wint_t>(text[text.GetLength() - 1]))) << code;
