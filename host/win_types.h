@@ -34,6 +34,20 @@ using LRESULT = std::intptr_t;
 #define FALSE 0
 #endif
 
+// A 128-bit class or interface identifier, fields as the platform lays them out.
+struct GUID {
+    std::uint32_t Data1;
+    std::uint16_t Data2;
+    std::uint16_t Data3;
+    std::uint8_t Data4[8];
+    bool operator==(const GUID& o) const {
+        if (Data1 != o.Data1 || Data2 != o.Data2 || Data3 != o.Data3) return false;
+        for (int i = 0; i < 8; ++i)
+            if (Data4[i] != o.Data4[i]) return false;
+        return true;
+    }
+};
+
 constexpr int MAX_PATH = 260;
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 

@@ -19,7 +19,6 @@
 #include "host/codepage.h"
 #include "platform/services/path_text.h"
 #include "platform/services/utils_error.h"
-#include "platform/system/devices/devcon.h"
 #include "platform/system/net/socket.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "host/time.h"
 #include "host/win_types.h"
 
-struct GUID;
 struct sockaddr_in;
 
 // --- formatting and joining

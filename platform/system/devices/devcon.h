@@ -13,19 +13,11 @@
 #include <vector>
 
 #include "host/cstring.h"
-#include "host/win_types.h"
+#include "host/win_types.h"  // GUID
 
 namespace Tools {
 class Config;
 }
-
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-    bool operator==(const GUID& o) const;
-};
 
 // The setup class of serial ports and the device interfaces of volumes.
 extern const GUID GUID_DEVCLASS_PORTS;
