@@ -183,6 +183,27 @@ void Config::SetValue(const std::wstring& section, const std::wstring& key, cons
     dirty_ = true;
 }
 
+void Config::RemoveKey(const std::wstring& section, const std::wstring& key) {
+    const auto sit = section_index_.find(section);
+    if (sit == section_index_.end()) return;
+    SectionData& data = sections_[sit->second].second;
+    const auto it = data.index.find(key);
+    if (it == data.index.end()) return;
+    data.entries.erase(data.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+    data.index.clear();
+    for (std::size_t i = 0; i < data.entries.size(); ++i) data.index.emplace(data.entries[i].first, i);
+    dirty_ = true;
+}
+
+void Config::RemoveSection(const std::wstring& section) {
+    const auto sit = section_index_.find(section);
+    if (sit == section_index_.end()) return;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(sit->second));
+    section_index_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i) section_index_.emplace(sections_[i].first, i);
+    dirty_ = true;
+}
+
 BYTE Config::GetByte(const std::wstring& section, const std::wstring& key, BYTE def) const {
     std::int32_t v = 0;
     return extract(Find(section, key, L""), v) ? static_cast<BYTE>(v & 0xFF) : def;
@@ -203,7 +224,7 @@ UINT Config::GetUInt(const std::wstring& section, const std::wstring& key, UINT 
     return extract(Find(section, key, L""), v) ? v : def;
 }
 
-UINT Config::GetUIntMax31(const std::wstring& section, const std::wstring& key, UINT def) const {
+UINT Config::GetClampedUInt(const std::wstring& section, const std::wstring& key, UINT def) const {
     unsigned int v = 0;
     return extract(Find(section, key, L""), v) ? std::min(v, 31u) : def;
 }
@@ -253,5 +274,6 @@ void Config::Write(const std::wstring& key, int value) { SetInt(current_, key, v
 void Config::Write(const std::wstring& key, float value) { SetFloat(current_, key, value); }
 void Config::Write(const std::wstring& key, double value) { SetDouble(current_, key, value); }
 void Config::SetString(const std::wstring& key, const std::wstring& value) { SetValue(current_, key, value); }
+void Config::SetBool(const std::wstring& key, bool value) { SetValue(current_, key, value ? L"1" : L"0"); }
 
 }  // namespace Tools

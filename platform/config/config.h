@@ -47,13 +47,20 @@ public:
     std::wstring Find(const std::wstring& section, const std::wstring& key, const std::wstring& def) const;
     // Stores the text (creating section and key); dirty only when it changed.
     void SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& text);
+    // Drop a key or a whole section (header included), so that the next save
+    // writes the file without them; dirty only when something was there.
+    void RemoveKey(const std::wstring& section, const std::wstring& key);
+    void RemoveSection(const std::wstring& section);
 
     BYTE GetByte(const std::wstring& section, const std::wstring& key, BYTE def) const;
     WORD GetUShort(const std::wstring& section, const std::wstring& key, WORD def) const;
     int GetInt(const std::wstring& section, const std::wstring& key, int def) const;
     UINT GetUInt(const std::wstring& section, const std::wstring& key, UINT def) const;
     // At most 31; the default is returned unchanged.
-    UINT GetUIntMax31(const std::wstring& section, const std::wstring& key, UINT def) const;
+    UINT GetClampedUInt(const std::wstring& section, const std::wstring& key, UINT def) const;
+    UINT GetUIntMax31(const std::wstring& section, const std::wstring& key, UINT def) const {
+        return GetClampedUInt(section, key, def);
+    }
     float GetFloat(const std::wstring& section, const std::wstring& key, float def) const;
     double GetDouble(const std::wstring& section, const std::wstring& key, double def) const;
     // "1", "on", "true" / "0", "off", "false" in any case; else the default.
@@ -79,6 +86,8 @@ public:
     void Write(const std::wstring& key, float value);
     void Write(const std::wstring& key, double value);
     void SetString(const std::wstring& key, const std::wstring& value);
+    // Written "1" / "0".
+    void SetBool(const std::wstring& key, bool value);
 
     // Parameter lists: any parameter type with GetKey, GetStoredText,
     // SetStoredText (throws on a bad text) and SetDefault.

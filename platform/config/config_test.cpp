@@ -138,7 +138,7 @@ TEST_F(ConfigTest, TypedGettersFallBackToTheirDefaults) {
     for (const auto& k : cases) {
         c.SetValue(L"s", L"k", k.text);
         EXPECT_EQ(c.GetInt(L"s", L"k", -7), k.as_int) << k.text;
-        EXPECT_EQ(c.GetUIntMax31(L"s", L"k", 9), k.max31) << k.text;
+        EXPECT_EQ(c.GetClampedUInt(L"s", L"k", 9), k.max31) << k.text;
         EXPECT_EQ(c.GetBool(L"s", L"k", true), k.as_bool) << k.text;
     }
     c.SetValue(L"s", L"b", L"258");
@@ -157,7 +157,41 @@ TEST_F(ConfigTest, TypedGettersFallBackToTheirDefaults) {
     EXPECT_EQ(i, 4);
     c.Write(L"w", static_cast<BYTE>(1));
     EXPECT_TRUE(c.GetBool(L"s", L"w", false));
+    c.SetBool(L"flag", true);
+    EXPECT_EQ(c.Find(L"s", L"flag", L""), L"1");
+    c.SetBool(L"flag", false);
+    EXPECT_EQ(c.Find(L"s", L"flag", L""), L"0");
+    EXPECT_EQ(c.GetClampedUInt(L"s", L"missing", 40), 40u);  // the default is not clamped
     c.Save();
+}
+
+TEST_F(ConfigTest, RemovedKeysAndSectionsLeaveTheSavedFileWithoutATrace) {
+    {
+        Tools::Config c(wpath());
+        c.SetValue(L"A", L"k1", L"1");
+        c.SetValue(L"A", L"k2", L"2");
+        c.SetValue(L"A", L"k3", L"3");
+        c.SetValue(L"B", L"x", L"9");
+        c.SetValue(L"C", L"y", L"8");
+        ASSERT_TRUE(c.Save());
+
+        // Removing what is not there changes nothing.
+        c.RemoveKey(L"A", L"none");
+        c.RemoveKey(L"none", L"k1");
+        c.RemoveSection(L"none");
+        EXPECT_FALSE(c.IsDirty());
+
+        c.RemoveKey(L"A", L"k2");
+        c.RemoveSection(L"B");
+        EXPECT_TRUE(c.IsDirty());
+        // The indexes still find what follows the removed entries.
+        EXPECT_EQ(c.Find(L"A", L"k3", L""), L"3");
+        EXPECT_EQ(c.Find(L"C", L"y", L""), L"8");
+        c.SetValue(L"A", L"k3", L"33");
+        EXPECT_EQ(c.Find(L"A", L"k3", L""), L"33");
+        ASSERT_TRUE(c.Save());
+    }
+    EXPECT_EQ(bytes(), le(L"[A]\r\nk1=1\r\nk3=33\r\n[C]\r\ny=8\r\n"));
 }
 
 struct FakeParam {

@@ -172,12 +172,6 @@ void json_text_to_unit_value(const std::string& text, k2210::UnitValue& value) {
     if (object.isObject()) value.FromJson(object);
 }
 
-void config_set_flag(Tools::Config& config, const std::wstring& key, bool value) {
-    config.SetString(key, value ? L"1" : L"0");
-}
-
-void config_get_flag(const Tools::Config& config, const std::wstring& key, bool& value) { config.Read(key, value); }
-
 // --- legacy INI readers and writers
 
 bool read_profile_bool(const wchar_t* section, const wchar_t* key, bool def, const wchar_t* file) {

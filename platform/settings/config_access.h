@@ -2,8 +2,8 @@
 // lists of named numbers, JSON texts of a speed source and of a unit value,
 // and the legacy INI helpers that go straight to a file on disk.
 //
-// Text forms: booleans "on"/"off" (the legacy writer) or "1"/"0" (the
-// current-section flag), integers in decimal, reals "%f", colours
+// Text forms: booleans "on"/"off" (the legacy writer) or "1"/"0"
+// (Tools::Config::SetBool), integers in decimal, reals "%f", colours
 // "%d;%d;%d" red;green;blue. Numbers always use "." as the decimal point.
 #pragma once
 
@@ -40,10 +40,6 @@ void speed_source_from_json_text(const std::string& utf8, k2210::SpeedSourcePtr&
 // replace the value's; a text that does not parse changes nothing).
 void json_text_of_unit_value(const k2210::UnitValue& value, std::string& text);
 void json_text_to_unit_value(const std::string& text, k2210::UnitValue& value);
-
-// Current-section flag of a configuration, written "1"/"0".
-void config_set_flag(Tools::Config& config, const std::wstring& key, bool value);
-void config_get_flag(const Tools::Config& config, const std::wstring& key, bool& value);
 
 // Legacy INI readers: the file on disk (absolute path). A missing file,
 // section or key, an empty value and a value that does not convert give the

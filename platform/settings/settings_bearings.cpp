@@ -129,9 +129,9 @@ void AppSettings::SaveRecentBearings() {
         SetDouble(s, L"BPFO", d.BPFO);
         SetDouble(s, L"BPFI", d.BPFI);
     }
-    // The unused entries go from the configuration itself, so that the next
-    // whole-file save cannot bring them back.
+    // The unused entries go from the configuration itself (not only from the
+    // file on disk), so that the next whole-file save cannot bring them back.
     for (std::size_t k = count + 1; k <= Instrument::kRecentBearingsCapacity; ++k)
-        remove_config_section(Cfg(), list_section(kRecent, static_cast<int>(k)));
+        Cfg().RemoveSection(list_section(kRecent, static_cast<int>(k)));
     SaveIfWriteThrough();
 }

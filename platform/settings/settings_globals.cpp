@@ -301,7 +301,7 @@ void AppSettings::SaveLayoutStyle(std::int32_t style, bool rightButtons) {
     Tools::Config& c = Cfg();
     c.SetSection(kGlobals);
     c.Write(L"facelift", static_cast<int>(style));
-    config_set_flag(c, L"use right buttons", rightButtons);
+    c.SetBool(L"use right buttons", rightButtons);
 }
 
 void AppSettings::LoadRecordName() { instrument_globals().recordName = GetString(kGlobals, L"record", L"live"); }

@@ -161,7 +161,7 @@ void AppSettings::LoadMenuShortcuts(bool reset) {
     c.SetSection(kShortcuts);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::wstring key = std::to_wstring(i + 1);
-        list[i] = static_cast<std::int32_t>(c.GetUIntMax31(kShortcuts, key, static_cast<UINT>(list[i])));
+        list[i] = static_cast<std::int32_t>(c.GetClampedUInt(kShortcuts, key, static_cast<UINT>(list[i])));
     }
 }
 
@@ -235,7 +235,7 @@ void AppSettings::SavePhaseShiftFrequencies() {
             if (!kept) stale.push_back(entry.first);
         }
     }
-    for (const std::wstring& key : stale) remove_config_key(Cfg(), kPhaseShift, key);
+    for (const std::wstring& key : stale) Cfg().RemoveKey(kPhaseShift, key);
     for (std::size_t k = 0; k < list.size(); ++k) SetDouble(kPhaseShift, std::to_wstring(k + 1), list[k]);
     SaveIfWriteThrough();
 }

@@ -144,7 +144,7 @@ void AppSettings::LoadSpeedCheck(bool reset) {
     if (reset) c = SpeedCheckSettings{};
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kSpeedCheck);
-    config_get_flag(cfg, L"use", c.use);
+    cfg.Read(L"use", c.use);
     cfg.Read(L"channel", c.channel);
     cfg.Read(L"expected speed hz", c.expectedSpeedHz);
     cfg.Read(L"tolerance percent", c.tolerancePct);
@@ -156,7 +156,7 @@ void AppSettings::SaveSpeedCheck() {
     const SpeedCheckSettings& c = settings_records().speedCheck;
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kSpeedCheck);
-    config_set_flag(cfg, L"use", c.use);
+    cfg.SetBool(L"use", c.use);
     cfg.Write(L"channel", static_cast<BYTE>(c.channel));
     cfg.Write(L"expected speed hz", c.expectedSpeedHz);
     cfg.Write(L"tolerance percent", static_cast<int>(c.tolerancePct));
@@ -169,13 +169,13 @@ void AppSettings::LoadStethoscope(bool reset) {
     if (reset) st = StethoscopeSettings{};
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kStethoscope);
-    config_get_flag(cfg, L"stereo", st.stereo);
+    cfg.Read(L"stereo", st.stereo);
 }
 
 void AppSettings::SaveStethoscope() {
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kStethoscope);
-    config_set_flag(cfg, L"stereo", settings_records().stethoscope.stereo);
+    cfg.SetBool(L"stereo", settings_records().stethoscope.stereo);
     SaveIfWriteThrough();
 }
 
@@ -189,7 +189,7 @@ void AppSettings::LoadIrCamera(bool reset) {
     ir.unit = k2210::Unit{id, k2210::kPrefixNone};
     cfg.Read(L"emissivity", ir.emissivity);
     cfg.Read(L"color spectrum", ir.colorSpectrum);
-    config_get_flag(cfg, L"is user scale", ir.isUserScale);
+    cfg.Read(L"is user scale", ir.isUserScale);
     cfg.Read(L"scale minimum", ir.scaleMinimumK);
     cfg.Read(L"scale maximum", ir.scaleMaximumK);
 }
@@ -201,7 +201,7 @@ void AppSettings::SaveIrCamera() {
     cfg.Write(L"unit", static_cast<int>(ir.unit.id));
     cfg.Write(L"emissivity", ir.emissivity);
     cfg.Write(L"color spectrum", static_cast<int>(ir.colorSpectrum));
-    config_set_flag(cfg, L"is user scale", ir.isUserScale);
+    cfg.SetBool(L"is user scale", ir.isUserScale);
     cfg.Write(L"scale minimum", ir.scaleMinimumK);
     cfg.Write(L"scale maximum", ir.scaleMaximumK);
     SaveIfWriteThrough();
@@ -240,8 +240,8 @@ void AppSettings::LoadWavExport(bool reset) {
     for (std::size_t n = 0; n < w.acValues.size(); ++n) cfg.Read(L"ac" + std::to_wstring(n + 1), w.acValues[n]);
     w.rangeType = GetInt(s, L"range.type", w.rangeType);
     w.rangeValue = GetDouble(s, L"range.value", w.rangeValue);
-    config_get_flag(cfg, L"mixer", w.mixer);
-    config_get_flag(cfg, L"tacho", w.tacho);
+    cfg.Read(L"mixer", w.mixer);
+    cfg.Read(L"tacho", w.tacho);
 }
 
 void AppSettings::SaveWavExport() {
@@ -253,8 +253,8 @@ void AppSettings::SaveWavExport() {
     for (std::size_t n = 0; n < w.acValues.size(); ++n) cfg.Write(L"ac" + std::to_wstring(n + 1), w.acValues[n]);
     SetInt(s, L"range.type", w.rangeType);
     SetDouble(s, L"range.value", w.rangeValue);
-    config_set_flag(cfg, L"mixer", w.mixer);
-    config_set_flag(cfg, L"tacho", w.tacho);
+    cfg.SetBool(L"mixer", w.mixer);
+    cfg.SetBool(L"tacho", w.tacho);
     SaveIfWriteThrough();
 }
 
@@ -263,7 +263,7 @@ void AppSettings::LoadMca(bool reset) {
     if (reset) m = McaSettings::Defaults();
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kMca);
-    config_get_flag(cfg, L"3 ch", m.threeChannels);
+    cfg.Read(L"3 ch", m.threeChannels);
     for (int n = 0; n < 3; ++n) cfg.Read(L"ch" + std::to_wstring(n + 1), m.channels[n]);
     cfg.Read(L"pole pairs", m.polePairs);
     cfg.Read(L"rotor bars", m.rotorBars);
@@ -276,7 +276,7 @@ void AppSettings::SaveMca() {
     const McaSettings& m = settings_records().mca;
     Tools::Config& cfg = Cfg();
     cfg.SetSection(kMca);
-    config_set_flag(cfg, L"3 ch", m.threeChannels);
+    cfg.SetBool(L"3 ch", m.threeChannels);
     for (int n = 0; n < 3; ++n) cfg.Write(L"ch" + std::to_wstring(n + 1), static_cast<BYTE>(m.channels[n]));
     cfg.Write(L"pole pairs", static_cast<WORD>(m.polePairs));
     cfg.Write(L"rotor bars", static_cast<WORD>(m.rotorBars));

@@ -134,8 +134,9 @@ TEST_F(SettingsSectionsTest, BearingsAndRecentList) {
     store().SaveAll();
     Sections file = ReadCfg("QM7.cfg");
     EXPECT_EQ(file.at(L"BEARING RECENTLY USED 2").at(L"type"), L"A");
-    EXPECT_TRUE(file[L"BEARING RECENTLY USED 3"].empty());
-    EXPECT_TRUE(file[L"BEARING RECENTLY USED 4"].empty());
+    // Gone with their headers, not left as empty sections.
+    for (const wchar_t* gone : {L"BEARING RECENTLY USED 3", L"BEARING RECENTLY USED 4", L"BEARING RECENTLY USED 5"})
+        EXPECT_FALSE(file.count(gone)) << gone;
     EXPECT_EQ(file.at(L"BEARING2").at(L"rot out"), L"1");
     Restart();
     store().LoadAll(true);
