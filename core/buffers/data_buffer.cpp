@@ -557,6 +557,47 @@ bool DataBuffer::DeleteLastRecord(std::uint64_t recordTime, const std::wstring& 
     return true;
 }
 
+// --- references
+
+bool DataBuffer::TakeReference(std::unique_ptr<Reference> reference, bool loaded) {
+    if (loaded) reference_ = std::move(reference);
+    else reference_.reset();
+    return loaded;
+}
+
+bool DataBuffer::ReadReference(Stream& stream, bool) {
+    auto reference = std::make_unique<ReferenceValue>();
+    const bool loaded = reference->Load(stream, &GetOwnDefinition());
+    return TakeReference(std::move(reference), loaded);
+}
+
+bool DataBuffer::LoadReference(const std::wstring& folder) {
+    reference_.reset();
+    Stream* stream = nullptr;
+    if (project_ != nullptr && project_->FindReference(GetCellNumber(), stream) && stream != nullptr &&
+        ReadReference(*stream, true))
+        return true;
+    StreamFileBuffered file;
+    if (file.OpenRead(RefFileIn(folder, GetCellNumber()).c_str())) {
+        ReadReference(file, false);
+        file.Close();
+    }
+    return true;
+}
+
+void DataBuffer::LoadReferenceRecords() {
+    const SignalPacket* signal = GetReferenceSignal();
+    if (project_ == nullptr || signal == nullptr) return;
+    std::vector<std::shared_ptr<const Reference>> list = project_->GetReferenceList(GetCellNumber());
+    if (list.empty()) return;
+    auto set = std::make_unique<ReferenceSet>();
+    set->references = std::move(list);
+    set->signal = signal;
+    set->step = GetOwnDefinition().GetAbscissaStep();
+    set->count = GetOwnDefinition().GetValueCount();
+    referenceSet_ = std::move(set);
+}
+
 // --- node and definition
 
 void DataBuffer::ReportNode(int flag) {

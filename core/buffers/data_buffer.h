@@ -22,6 +22,7 @@
 #include "core/datafile/record_info.h"
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"
+#include "core/refs/reference.h"
 #include "core/signal/signal.h"
 #include "host/sync.h"
 
@@ -70,6 +71,23 @@ public:
     virtual bool SaveNode(const CellRecord& node, bool complete) = 0;
     // The project's copy of a cell, or null.
     virtual const CellRecord* FindNode(std::uint32_t cellNumber) = 0;
+    // The project's references file positioned at the cell's reference
+    // record; false when the project holds none for the cell.
+    virtual bool FindReference(std::uint32_t, Stream*&) { return false; }
+    // The references the project keeps for a cell (frequency responses).
+    virtual std::vector<std::shared_ptr<const Reference>> GetReferenceList(std::uint32_t) { return {}; }
+    // The cells the project lists under a node, in project order.
+    virtual std::vector<const CellRecord*> ListCells(std::uint32_t) { return {}; }
+    // The project folder.
+    virtual std::wstring GetFolder() const { return {}; }
+};
+
+// The references of a cell drawn against one signal of its buffer.
+struct ReferenceSet {
+    std::vector<std::shared_ptr<const Reference>> references;
+    const SignalPacket* signal = nullptr;
+    double step = 0.0;
+    std::int32_t count = 0;
 };
 
 class DataBuffer {
@@ -107,6 +125,14 @@ public:
     virtual void UpdateStatistics() {}
     std::uint32_t CountScalars() const { return GetScalarCount(); }
     virtual void UpdateSummary() {}
+    // Drops the reference, then reads the cell's reference from the project
+    // or else from its file "Ref_%05d.bin" in `folder`; true in every case
+    // (a reference that cannot be read leaves the buffer without one).
+    virtual bool LoadReference(const std::wstring& folder);
+    // Reads a reference record at the stream's position against the
+    // buffer's definition; false (and no reference) when it fails.
+    virtual bool ReadReference(Stream& stream, bool fromProject);
+    virtual const SignalPacket* GetReferenceSignal() const { return nullptr; }
     virtual bool SetAlarmLimits(const ValueLimits*) { return false; }
     virtual bool CheckAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     virtual void InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const;
@@ -247,6 +273,14 @@ public:
     bool StoreNode();
     bool HasSameAverageCount() const;
 
+    // --- references
+    // The buffer's stored state kept beside the project: its reference.
+    bool LoadFromFolder(const std::wstring& folder) { return LoadReference(folder); }
+    const Reference* GetReference() const { return reference_.get(); }
+    const ReferenceSet* GetReferenceSet() const { return referenceSet_.get(); }
+    void DropReference() { reference_.reset(); }
+    void LoadReferenceRecords();
+
     // Fills the node, header and sensors of a buffer built for a node.
     void AttachNode(const CellRecord& node, BufferProject* project);
 
@@ -268,6 +302,8 @@ protected:
     // its stored size before `n` sizes anything.
     virtual std::int64_t GetMinStoredSize(std::int64_t n) const { return GetByteSize(n); }
     void ReportNode(int flag);
+    // Keeps `reference` when `loaded`, else drops it; returns `loaded`.
+    bool TakeReference(std::unique_ptr<Reference> reference, bool loaded);
 
     std::int32_t kind_ = AxisNone;
     std::vector<std::uint32_t> componentIds_;
@@ -286,6 +322,8 @@ protected:
     const std::vector<Sensor>* curSensors_ = &sensors_;
     const std::vector<DcSensor>* curDcSensors_ = &dcSensors_;
     RecordInfoList records_;
+    std::unique_ptr<Reference> reference_;
+    std::unique_ptr<ReferenceSet> referenceSet_;
 
 private:
     void PointAtOwn();

@@ -418,3 +418,14 @@ void DataBufferOrda::UpdateSummary() {
 }
 
 }  // namespace k2210
+
+namespace k2210 {
+
+bool DataBufferSpec::ReadReference(Stream& stream, bool fromProject) {
+    auto reference = std::make_unique<ReferenceSpectrum>();
+    const bool loaded = fromProject ? reference->LoadLines(stream, &GetOwnDefinition())
+                                    : reference->LoadValues(stream, &GetOwnDefinition());
+    return TakeReference(std::move(reference), loaded);
+}
+
+}  // namespace k2210

@@ -24,6 +24,11 @@ public:
     void Reset() override;
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    // A reference spectrum: single precision from the project, doubles from its file.
+    bool ReadReference(Stream& stream, bool fromProject) override;
+    const ReferenceSpectrum* GetReferenceSpectrum() const {
+        return dynamic_cast<const ReferenceSpectrum*>(GetReference());
+    }
     void CopyViewFrom(const DataBuffer* other) override;
     const double* GetDisplayData() const override { return main_.get(); }
     std::int32_t GetDisplayCount() const override { return Count(); }
@@ -76,6 +81,7 @@ public:
     void Refresh() override;
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
     const double* GetDisplayData() const override { return values_.get(); }
     std::int32_t GetDisplayCount() const override { return Count(); }
     bool HasAxis() const override { return true; }
@@ -103,6 +109,7 @@ public:
     double* GetData() override { return array_ ? array_.get() + 3 : nullptr; }
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
     void CopyViewFrom(const DataBuffer* other) override;
     const double* GetDisplayData() const override { return array_ ? array_.get() + 3 : nullptr; }
     std::int32_t GetDisplayCount() const override { return Count(); }
@@ -135,6 +142,7 @@ public:
     void Reset() override;
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
     std::uint32_t GetScalarCount() const override { return 4 * kOrders; }
     void UpdateStatistics() override;
     void UpdateSummary() override;
@@ -175,6 +183,7 @@ public:
     void ImportValues(DataBufferOld&) override {}
     std::int64_t WriteValues(Stream&) override { return 0; }
     bool ReadRecord(int) override { return false; }
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
 };
 
 }  // namespace k2210

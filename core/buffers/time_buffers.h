@@ -22,6 +22,7 @@ public:
     void Refresh() override;
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
     const double* GetDisplayData() const override { return samples_.get(); }
     std::int32_t GetDisplayCount() const override { return Count(); }
     bool HasAxis() const override { return true; }
@@ -70,6 +71,7 @@ public:
     void Refresh() override;
     std::int64_t WriteValues(Stream& stream) override;
     bool ReadRecord(int index) override;
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
     bool HasAxis() const override { return true; }
     std::int32_t GetAxisLength() const override { return Count(); }
 
@@ -93,6 +95,7 @@ public:
     void ImportValues(DataBufferOld&) override {}
     std::int64_t WriteValues(Stream&) override { return 0; }
     bool ReadRecord(int) override { return false; }
+    bool LoadReference(const std::wstring&) override { return true; }  // keeps none
 
 private:
     std::int32_t capacity_ = 0;
