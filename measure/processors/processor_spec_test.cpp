@@ -130,5 +130,65 @@ TEST(SpectrumProcessor, ZoomBandAroundItsCentre) {
     EXPECT_LT(a[150], 0.01);
 }
 
+TEST(SpectrumProcessor, PretriggerSamplesPrecedeTheTrigger) {
+    Rig rig(4096, 1, 25);
+    const long long spike = 70000;
+    rig.signal = [spike](int, double t) {
+        return std::llround(t * Rig::kRate) == spike ? 1.0 : 0.0;
+    };
+    rig.trigger = [spike](long long s) { return static_cast<std::uint8_t>(s == spike ? 1 : 0); };
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 25600.0f)));
+    rig.Run({&p}, 0.1);  // the 256 pre-trigger samples are collected while idle
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    ASSERT_EQ(b->GetSampleBlockLength(), 1024);
+    const double* t = b->GetSampleBlock();
+    int at = 0;
+    for (int i = 1; i < 1024; ++i)
+        if (std::fabs(t[i]) > std::fabs(t[at])) at = i;
+    // 256 samples of history, then the trigger; the channel's filters delay
+    // the spike itself by a couple of samples.
+    EXPECT_GE(at, 256);
+    EXPECT_LE(at, 259);
+}
+
+TEST(SpectrumProcessor, TimeSynchroGivesUpWithoutTriggerPulses) {
+    Rig rig(1024);
+    rig.Sine(100.0, 1.0);
+    k2210::DataCellTypeParam d = spectrum(400, 1600.0f);
+    d.params.spec.avgtype = 3;
+    d.params.spec.avgnum = 4;
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.1);  // longer than a revolution at the slowest speed
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(p.GetBuffer()->GetHeader().GetStatus() & 0x80u, 0x80u);
+}
+
+TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    SignalAnalysis::SpectrumSpeedSource source(std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0),
+                                               &p, 0.1);
+    ASSERT_TRUE(p.Setup(&rig.h, nullptr));
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    ASSERT_TRUE(source.HasValues());
+    // The next reading ends at once with an overload.
+    p.BeginReading(&rig.modul);
+    rig.modul.context.acOverload[0] = 1;
+    rig.Step({&p});
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_FALSE(source.HasValues());
+    EXPECT_EQ(source.SpeedAt(0), 0.0);
+}
+
 }  // namespace
 
