@@ -347,4 +347,59 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ReadingControl, DependenciesRetriggerGroupAndAllReadingsWindow) {
+    Fixture fx;
+    StubProcessor condition, threshold, user;
+    CellReadingSettings c;
+    c.isCondition = true;
+    ASSERT_TRUE(fx.Bind(condition, c));  // cell 7, like every fixture buffer
+    ASSERT_TRUE(fx.Bind(threshold));
+    CellReadingSettings u;
+    u.conditionId = 7;
+    ASSERT_TRUE(fx.Bind(user, u));
+    EXPECT_TRUE(user.IsDependentOn(&condition));
+    EXPECT_FALSE(user.IsDependentOn(&threshold));
+    u.conditionId = 8;
+    u.thresholdId = 7;
+    user.SetCellSettings(u);
+    EXPECT_FALSE(user.IsDependentOn(&condition));  // a condition of another id
+    EXPECT_TRUE(user.IsDependentOn(&threshold));
+    EXPECT_FALSE(user.IsDependentOn(&user));
+
+    // A busy retrigger group refuses the begin; the holder reserves it.
+    RetrigGroup group;
+    StubProcessor a, b;
+    ASSERT_TRUE(fx.Bind(a));
+    ASSERT_TRUE(fx.Bind(b));
+    a.SetRetrigGroup(&group);
+    b.SetRetrigGroup(&group);
+    a.BeginReading(&fx.rig.modul);
+    a.ReserveRetrigGroup();
+    EXPECT_EQ(group.free, 0);
+    EXPECT_EQ(group.measId, 7);
+    b.BeginReading(&fx.rig.modul);
+    EXPECT_TRUE(b.IsFinished());
+    group.free = 1;
+    b.BeginReading(&fx.rig.modul);
+    EXPECT_FALSE(b.IsFinished());
+
+    // The all-readings window opens only under button control and closes by itself.
+    processor_options().stationcore = true;
+    StubProcessor w;
+    CellReadingSettings wc;
+    wc.controlButtons = 2;
+    ASSERT_TRUE(fx.Bind(w, wc));
+    FILETIME utc{}, local{};
+    GetSystemTimeAsFileTime(&utc);
+    FileTimeToLocalFileTime(&utc, &local);
+    const std::uint64_t now = host::filetime_to_u64(local);
+    w.OnAllReadingsButton(2, now + 3600ULL * 10000000ULL);
+    EXPECT_EQ(w.IsAllReadingsActive(), 2u);
+    w.BeginReading(&fx.rig.modul);
+    EXPECT_FALSE(w.IsFinished());
+    w.OnAllReadingsButton(2, now - 10000000ULL);
+    EXPECT_EQ(w.IsAllReadingsActive(), 0u);
+}
+
 }  // namespace
+
