@@ -192,3 +192,29 @@ TEST(BuffersReferenceSet, BuiltFromTheProjectListForTheSignal) {
     s->LoadReferenceRecords();
     EXPECT_EQ(s->GetReferenceSet(), nullptr);
 }
+
+TEST(BuffersItemMap, FirstItemOfAKindOrOutOfRange) {
+    CellRecord node = cell(1, of_type(1));
+    auto b = create_cell_buffer(&node, nullptr);
+    ItemList& list = b->GetItemMap()[2];
+    list.Add({10.0, 1.0, 1, L"fL", 0});
+    list.AddPair({20.0, 1.0, 2, L"fL-fp", 0}, {30.0, 1.0, 2, L"fL+fp", 1});
+    EXPECT_EQ(list.pairs, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(b->GetMapItem(2, 2).text, L"fL-fp");
+    EXPECT_EQ(b->GetMapItem(2, 2).position2, 20.0);
+    try {
+        (void)b->GetMapItem(3, 1);
+        ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+    }
+    try {
+        (void)b->GetMapItem(2, 9);
+        ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid vector subscript");
+    }
+    EXPECT_TRUE(b->GetLevelMap().empty());
+    list.Clear();
+    EXPECT_TRUE(list.items.empty() && list.pairs.empty());
+}

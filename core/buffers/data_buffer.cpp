@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
 #include "core/buffers/interval_timer.h"
 #include "core/files/filesystem.h"
@@ -129,6 +130,14 @@ std::int32_t DataBuffer::GetSpeedCorrectedCount() const {
     else return fallback;
     if (!std::isfinite(steps) || std::fabs(steps) > 2e9) return fallback;
     return static_cast<std::int32_t>(std::lround(steps));
+}
+
+const GraphMarkerItem& DataBuffer::GetMapItem(int key, std::int32_t kind) const {
+    const auto it = itemMap_.find(key);
+    if (it == itemMap_.end()) throw std::out_of_range("invalid map<K, T> key");
+    for (const GraphMarkerItem& item : it->second.items)
+        if (item.kind == kind) return item;
+    throw std::out_of_range("invalid vector subscript");
 }
 
 // --- sensors

@@ -10,12 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/buffers/compact_buffer.h"
+#include "core/buffers/item_list.h"
 #include "core/buffers/record_header.h"
 #include "core/buffers/stat_accumulator.h"
 #include "core/buffers/view_buffer.h"
@@ -173,6 +175,13 @@ public:
     std::uint32_t GetComponentId(std::size_t i) const { return i < componentIds_.size() ? componentIds_[i] : 0; }
     const std::vector<std::uint32_t>& GetComponentIds() const { return componentIds_; }
     std::int32_t GetSpeedCorrectedCount() const;
+    // The first item of `kind` in the list of `key`; std::out_of_range for
+    // an unknown key or a kind the list lacks.
+    const GraphMarkerItem& GetMapItem(int key, std::int32_t kind) const;
+    std::map<int, ItemList>& GetItemMap() { return itemMap_; }
+    const std::map<int, ItemList>& GetItemMap() const { return itemMap_; }
+    std::map<int, std::vector<LevelLine>>& GetLevelMap() { return levelMap_; }
+    const std::map<int, std::vector<LevelLine>>& GetLevelMap() const { return levelMap_; }
 
     // --- header, definition, node
     RecordHeader& GetHeader() { return *curHeader_; }
@@ -313,6 +322,8 @@ protected:
     std::vector<const std::uint8_t*> resultBlocks_;
     std::vector<const std::uint8_t*> smallResultBlocks_;
     std::int32_t arrayOffset_ = 0;
+    std::map<int, ItemList> itemMap_;
+    std::map<int, std::vector<LevelLine>> levelMap_;
     std::pair<double*, std::int32_t> auxPairs_[2] = {{nullptr, 0}, {nullptr, 0}};
     const ValueLimits* alarmLimits_ = nullptr;
     std::unique_ptr<StatAccumulator> statistics_;
