@@ -2,12 +2,28 @@
 
 #include <atomic>
 
+#include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_stub.h"
+
 namespace SignalAnalysis {
 namespace {
 std::atomic<bool> g_angles{false};
 std::atomic<int> g_peak_schema{3};
 std::atomic<double> g_tolerance{2.0};
 std::atomic<int> g_module{0};
+
+void take_from_settings() {
+    const InstrumentGlobals& g = instrument_globals();
+    AnalysisSettings s;
+    s.anglesCounting = g.anglesCounting;
+    s.peakSchema = g.peakSchema;
+    s.speedDetectionToleranceHz = g.speedDetectionToleranceHz;
+    set_analysis_settings(s);
+    set_current_module_id(instrument().currentModuleId);
+}
+
+// Whatever program reads these values also takes them from the settings store.
+[[maybe_unused]] const bool g_fed_by_settings = (AppSettings::AddConsumer("signal analysis", take_from_settings), true);
 }  // namespace
 
 AnalysisSettings analysis_settings() {

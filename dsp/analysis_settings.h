@@ -1,7 +1,8 @@
 // The instrument settings that the signal-analysis code reads. The settings
-// store feeds them through the setters (at start-up and whenever the user
-// changes them); the analysis code reads them on the measuring threads, so
-// every value is an atomic.
+// store feeds them through the setters (this file adds itself to the store's
+// consumers: after every load and every save of the global settings); the
+// analysis code reads them on the measuring threads, so every value is an
+// atomic.
 #pragma once
 
 namespace SignalAnalysis {

@@ -96,6 +96,7 @@ void AppSettings::LoadAll(bool reset) {
     LoadMenuShortcuts(reset);
     LoadMca(reset);
     LoadLongTermAvg();
+    ApplyToConsumers();
 }
 
 void AppSettings::SaveAll() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -160,6 +161,19 @@ public:
     void LoadRecentBearings();
     void SaveRecentBearings();
 
+    // --- consumers of the values in memory
+    // Hands the values to those that keep copies of their own or need the
+    // instrument's records: the units' dB-reference overrides ("dB refs"),
+    // the definitions' default-unit rule (the sensors of the board table) and
+    // log line hook (the main log), then every consumer added below. LoadAll
+    // ends with it, and SaveGlobals and SaveOptions run it, so an edited value
+    // reaches its readers too.
+    void ApplyToConsumers();
+    // A consumer in a layer above the settings (signal analysis, ...); run by
+    // ApplyToConsumers in the order added. A name already added is replaced.
+    using Consumer = std::function<void()>;
+    static void AddConsumer(const std::string& name, Consumer consumer);
+
 private:
     friend class WriteThroughPause;
     bool HasFile() const { return !currentPath_.empty(); }
@@ -171,6 +185,8 @@ private:
     // file; false when the file could not be opened or written.
     template <class F>
     bool WithFile(const std::wstring& path, F save);
+    // Empties the units' dB-reference overrides and fills them from the text.
+    static void ApplyDbRefs(const std::wstring& text);
 
     std::wstring profileName_;
     std::wstring profilesFolder_;

@@ -4,7 +4,10 @@
 
 #include <cfloat>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "core/defs/definition.h"
 #include "platform/settings/settings_test_util.h"
 
 using settings_testing::Sections;
@@ -285,4 +288,51 @@ TEST_F(AppSettingsTest, BrandChangeSavesAnglesCounting) {
     EXPECT_FALSE(instrument().SetBrand(7));
     // The factory default follows the brand.
     EXPECT_TRUE(InstrumentGlobals().anglesCounting);
+}
+
+TEST_F(AppSettingsTest, LoadingHandsTheValuesToTheConsumers) {
+    PutCfg("QM7.cfg", L"[globals]\r\nangles counting=on\r\ndB refs=V:2\r\n");
+    Start();
+    std::vector<std::string> calls;
+    AppSettings::AddConsumer("test a", [&] { calls.push_back(instrument_globals().anglesCounting ? "a on" : "a off"); });
+    AppSettings::AddConsumer("test b", [&] { calls.push_back("b"); });
+    AppSettings::AddConsumer("test a", [&] { calls.push_back(instrument_globals().anglesCounting ? "A on" : "A off"); });
+    store().LoadAll(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A on", "b"}));  // replaced in place, after the load
+    EXPECT_DOUBLE_EQ(k2210::units::V.GetDbReference(), 2.0);
+
+    // An edited value reaches the consumers when it is saved.
+    calls.clear();
+    instrument_globals().anglesCounting = false;
+    instrument_globals().dbRefs = L"";
+    store().SaveGlobals();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A off", "b"}));
+    EXPECT_DOUBLE_EQ(k2210::units::V.GetDbReference(), k2210::units::V.GetTableDbReference());
+    AppSettings::AddConsumer("test a", nullptr);
+    AppSettings::AddConsumer("test b", nullptr);
+}
+
+TEST_F(AppSettingsTest, TypeChangesTakeTheDefaultUnitFromTheChannelSensors) {
+    Start();
+    instrument().InitCnt(1, 1);
+    store().LoadAll(true);
+    k2210::DataCellTypeParam overall = k2210::default_definition;
+    ASSERT_EQ(overall.type, 1);
+    const std::vector<std::uint8_t> channels = overall.GetAcChannels();
+    ASSERT_EQ(channels.size(), 1u);
+
+    // The factory accelerometer integrates to displacement.
+    k2210::DataCellTypeParam smax = overall;
+    smax.ChangeType(17, k2210::SystemImperial, true);
+    ASSERT_NE(smax.UnitField(), nullptr);
+    EXPECT_EQ(*smax.UnitField(), k2210::units::Mil);
+
+    // A microphone cannot give displacement: its own unit.
+    k2210::Sensor microphone;
+    microphone.unit = k2210::units::Pa;
+    instrument().SetSensor(channels[0], &microphone);
+    smax = overall;
+    smax.ChangeType(17, k2210::SystemMetric, true);
+    EXPECT_EQ(*smax.UnitField(), k2210::units::Pa);
+    k2210::set_default_unit_rule(nullptr);
 }

@@ -1,7 +1,5 @@
 // Section "globals" (display, units, options, screen layout, record name) and
 // section "SPEC EVALUATION".
-#include <map>
-
 #include "core/units/unit.h"
 #include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
@@ -58,9 +56,7 @@ void AppSettings::LoadGlobals(bool reset) {
     g.utilityFreq = GetDouble(s, L"utility freq", d.utilityFreq);
     g.phaseRange = GetEnum(s, L"phase range", d.phaseRange, 2);
     g.dbRefs = GetString(s, L"dB refs", d.dbRefs);
-    std::map<std::wstring, double> overrides;
-    parse_value_map(g.dbRefs, overrides, L':', L';');
-    k2210::set_db_reference_overrides(overrides);
+    ApplyDbRefs(g.dbRefs);
 
     g.showCursorValues = GetBool(s, L"show cursor values", d.showCursorValues);
     g.alignGraphs = GetBool(s, L"align graphs", d.alignGraphs);
@@ -97,6 +93,7 @@ void AppSettings::LoadGlobals(bool reset) {
 }
 
 void AppSettings::SaveGlobals() {
+    ApplyToConsumers();
     if (!HasFile()) return;
     const InstrumentGlobals& g = instrument_globals();
     const std::wstring s = kGlobals;
@@ -208,6 +205,7 @@ void AppSettings::LoadOptions(bool reset) {
 }
 
 void AppSettings::SaveOptions() {
+    ApplyToConsumers();
     if (!HasFile()) return;
     const InstrumentGlobals& g = instrument_globals();
     const std::wstring s = kGlobals;
