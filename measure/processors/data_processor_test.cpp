@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/logger.h"
 
 #include "measure/processors/processor_test_util.h"
 
@@ -399,6 +403,66 @@ TEST(ReadingControl, DependenciesRetriggerGroupAndAllReadingsWindow) {
     EXPECT_FALSE(w.IsFinished());
     w.OnAllReadingsButton(2, now - 10000000ULL);
     EXPECT_EQ(w.IsAllReadingsActive(), 0u);
+}
+
+class FakeCell : public OnlineCellLink {
+public:
+    Logger* GetLogger() override { return &log; }
+    void CheckSaving() override { ++savingChecks; }
+    Logger log;
+    int savingChecks = 0;
+};
+
+class FakeOnline : public OnlineInterfaceLink {
+public:
+    OnlineCellLink* CreateCell(k2210::DataBuffer*, DataProcessor*, const CString& name) override {
+        names.push_back(std::wstring(name.GetString()));
+        return &cell;
+    }
+    FakeCell cell;
+    std::vector<std::wstring> names;
+};
+
+TEST(ReadingControl, OnlineCellGetsTheDecisionsInItsLog) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("k2_processor_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    FakeOnline online;
+    online.cell.log.Open(CString((dir / "cell.log").wstring().c_str()), 1000, 1, 0, CStringA("cell"));
+    online.cell.log.SetLevel(5);
+    Fixture fx;
+    processor_options().stationcore = true;
+    StubProcessor p;
+    CellReadingSettings cell;
+    cell.controlButtons = 1;
+    p.SetCellSettings(cell);
+    k2210::DataBuffer* b = fx.rig.MakeBuffer(k2210::DataCellTypeParam{}, 7);
+    p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+    auto context = std::make_shared<RunContext>();
+    context->names[7] = CString(L"Pump DE");
+    std::int32_t status = -1;
+    ASSERT_TRUE(p.Init(b, {}, status, fx.rig.errors, fx.rig.warnings, context));
+    p.BindOnlineCell(&online);
+    ASSERT_EQ(online.names, std::vector<std::wstring>{L"Pump DE"});
+    ASSERT_TRUE(p.Setup(&fx.rig.h, nullptr));
+    p.BeginReading(&fx.rig.modul);
+    p.OnOneReadingButton();
+    p.BeginReading(&fx.rig.modul);
+    p.Complete();
+    p.AfterBlocks();
+    online.cell.log.CloseFile();
+    std::ifstream in(dir / "cell_(1).log");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    const std::size_t blockedAt = log.find("; blocked by control button");
+    const std::size_t buttonAt = log.find("one reading button");
+    const std::size_t startedAt = log.find("; started");
+    EXPECT_NE(blockedAt, std::string::npos) << log;
+    EXPECT_LT(blockedAt, buttonAt);
+    EXPECT_LT(buttonAt, startedAt);
+    EXPECT_NE(startedAt, std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {
         p.BeginReading(&rig.modul);
         rig.Run({&p}, c.seconds);
         EXPECT_EQ(p.IsFinished(), c.finished) << c.overlap << " " << c.seconds;
-        if (c.finished) EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), 4);
+        if (c.finished) {
+            EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), 4);
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST(AvgStat, BlockAndFloatingAverages) {
         double v = in[i];
         const bool fin = avg_stat_step(*fl, v);
         EXPECT_EQ(fin, i >= 3) << i;
-        if (i >= 3) EXPECT_DOUBLE_EQ(v, (in[i] + in[i - 1] + in[i - 2] + in[i - 3]) / 4.0);
+        if (i >= 3) {
+            EXPECT_DOUBLE_EQ(v, (in[i] + in[i - 1] + in[i - 2] + in[i - 3]) / 4.0);
+        }
     }
     // RMS kinds average squares; medians of even counts take the middle mean.
     auto sq = make_avg_stat(2, 0, 0, false);
