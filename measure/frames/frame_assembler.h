@@ -44,6 +44,18 @@ public:
     bool Feed(const std::uint8_t*& data, std::uint32_t& length);
     int CheckHeader(bool checkNumber, std::uint8_t& expected, bool& synced) const;
     bool Decode();
+    // The device's reaction to a header check: the log line of the result
+    // (the OK line only while [LOG] "log data heads" is on) and, for a bad
+    // header, error 17 to the board status and one more rejected frame.
+    // True for a valid header.
+    bool ReportHeader(const CString& board, int result, std::uint8_t expected);
+    // After a bad header: the following bytes are searched for the next
+    // valid header, and frames are counted off from there, so decoding
+    // resumes at the next good frame even when bytes were lost. The caller
+    // clears its frame-number sync.
+    void Resynchronise();
+    bool Searching() const { return searching_; }
+    std::uint64_t RejectedFrames() const { return rejected_; }
     void Reset();
     void StopListeners() { decoder_.StopListeners(); }
     int SettleSeconds() const;
@@ -89,4 +101,9 @@ private:
     DcLogger dcLog_;
     std::uint32_t blockLength_ = 0;
     std::vector<std::uint8_t> modulePulses_;
+    bool headerFirst_ = false;
+    bool searching_ = false;
+    std::vector<std::uint8_t> searchRing_;  // the last frame-size bytes seen while searching
+    std::uint64_t searchCount_ = 0;
+    std::uint64_t rejected_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "measure/frames/testing/frame_builder.h"
 #include "measure/instrument/instrument_status.h"
+#include "platform/log/testing/main_log_capture.h"
 
 using frames::testing::make_frame;
 using frames::testing::make_setup;
@@ -214,6 +215,8 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
                     a.Decode();
                 } else {
                     ++rejected;
+                    a.Resynchronise();
+                    synced = false;
                 }
             }
             p += piece;
@@ -222,4 +225,46 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
     }
     EXPECT_GT(rejected, 0);
     EXPECT_GT(accepted, 0);
+}
+
+// A corrupt header and a short frame are each rejected with error 17 and
+// counted; decoding resumes at the next good frame.
+TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
+    MainLogCapture log;
+    const auto s = make_setup({0, 1}, 2);
+    SettingsOnlySource src(s);
+    FrameAssembler a;
+    a.Setup(src, nullptr, true);
+    const std::uint32_t F = a.FrameSize();
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 10; ++i) {
+        auto f = make_frame(s, static_cast<std::uint8_t>(i), [i](int, int j) { return i * 100 + j; }, no_bits);
+        if (i == 3) f[F - 16 + 8] ^= 0x01;          // flipped header byte
+        if (i == 6) f.erase(f.begin(), f.begin() + 40);  // a short frame
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    std::vector<int> decoded;
+    std::uint8_t expected = 0;
+    bool synced = false;
+    const std::uint8_t* p = bytes.data();
+    std::uint32_t l = static_cast<std::uint32_t>(bytes.size());
+    while (a.Feed(p, l)) {
+        const int r = a.CheckHeader(true, expected, synced);
+        if (a.ReportHeader(L"QM7_0", r, expected)) {
+            decoded.push_back(a.Header()[3]);
+            a.Decode();
+            EXPECT_DOUBLE_EQ(a.Decoder().channelData(1)[1], (decoded.back() * 100 + 1) * frames::kAcMvPerCount);
+        } else {
+            a.Resynchronise();
+            synced = false;
+        }
+    }
+    EXPECT_EQ(decoded, (std::vector<int>{0, 1, 2, 4, 5, 7, 8, 9}));
+    EXPECT_EQ(a.RejectedFrames(), 2u);
+    EXPECT_EQ(src.Status()->ErrorCode(), 17);
+    std::vector<std::string> heads;
+    for (const std::string& t : log.Texts())
+        if (t.rfind("QM7_0: HEAD ERROR ", 0) == 0) heads.push_back(t);
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_EQ(heads[0].rfind("QM7_0: HEAD ERROR CHSUM (", 0), 0u) << heads[0];
 }
