@@ -112,6 +112,11 @@ SpectrumSpeedSource::~SpectrumSpeedSource() {
     if (processor_) processor_->RemoveListener(this);
 }
 
+void SpectrumSpeedSource::DetachProcessor() {
+    processor_ = nullptr;
+    search_.reset();  // it reads the processor's spectrum
+}
+
 DataProcessor* SpectrumSpeedSource::SourceProcessor() { return processor_ ? processor_->Processor() : nullptr; }
 
 void SpectrumSpeedSource::OnSpectrumLayout(const double* spectrum, int lines) {

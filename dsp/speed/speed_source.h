@@ -154,6 +154,9 @@ public:
     void OnSpectrumLayout(const double* spectrum, int lines) override;
     void OnSpectrumUpdated() override;
     void OnReadingEnd();
+    // The processor is going away: the source keeps its speed but no longer
+    // refers to it.
+    void DetachProcessor();
 
 private:
     std::shared_ptr<SpeedInterval> interval_;

@@ -28,6 +28,11 @@ bool DataProcessorSpec::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status
     return true;
 }
 
+DataProcessorSpec::~DataProcessorSpec() {
+    for (auto* l : listeners)
+        if (auto* source = dynamic_cast<SignalAnalysis::SpectrumSpeedSource*>(l)) source->DetachProcessor();
+}
+
 void DataProcessorSpec::FreeBuffers() {
     pretrigger.Free();
     block.clear();

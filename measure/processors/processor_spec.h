@@ -17,6 +17,9 @@
 
 class DataProcessorSpec : public DataProcessor, public SignalAnalysis::SpectrumProcessorLink {
 public:
+    DataProcessorSpec() = default;
+    // Speed sources that listen are told the processor is gone.
+    ~DataProcessorSpec() override;
     void ProcessBlock() override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }

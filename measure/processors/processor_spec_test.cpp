@@ -192,5 +192,25 @@ TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
     EXPECT_EQ(source.SpeedAt(0), 0.0);
 }
 
+TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    std::shared_ptr<SignalAnalysis::SpectrumSpeedSource> source;
+    {
+        DataProcessorSpec p;
+        ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+        source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+        ASSERT_TRUE(p.Setup(&rig.h, nullptr));
+        rig.Run({&p}, 1.0);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.3);
+    }
+    EXPECT_EQ(source->SourceProcessor(), nullptr);
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+    source->OnSpectrumUpdated();  // no spectrum left: the fixed interval's fallback
+    EXPECT_EQ(source->SpeedAt(0), 0.0);
+}
+
 }  // namespace
 
