@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+
+#include "core/units/unit_conversion.h"
 #include "host/codepage.h"
 #include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
@@ -62,6 +65,20 @@ MeasPlaceRecord& MeasPlaceRecord::operator=(const MeasPlaceRecord& other) {
     diameter = other.diameter;
     waitTrigTimeout = other.waitTrigTimeout;
     return *this;
+}
+
+Instrument::Instrument() {
+    // The current-analysis module's sensors: three current clamps and an
+    // accelerometer.
+    for (int i = 0; i < 3; ++i) {
+        mcaSensors[i].unit = k2210::Unit(23, k2210::kPrefixNone);
+        mcaSensors[i].sensitivity = 10.0f;
+        mcaSensors[i].icp = 0;
+    }
+    mcaSensors[3].unit = k2210::Unit(8, k2210::kPrefixNone);
+    mcaSensors[3].sensitivity = 100.0f;
+    mcaSensors[3].icp = 1;
+    InitCnt(1, 1, 4, 4);
 }
 
 void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard) {
@@ -457,6 +474,42 @@ void Instrument::SetSensorForAll(const k2210::Sensor* s) {
 bool Instrument::ChannelAvailable(int g) {
     int b = 0, i = 0;
     return Locate(g, acChannelsPerBoard, b, i) && boards[b].ChannelPresent(i);
+}
+
+bool Instrument::IsCurrentChannel(int g) {
+    const k2210::Sensor* s = ChannelSettings(g);
+    const k2210::Unit ampere(23, k2210::kPrefixNone);
+    return s && k2210::units_compatible(&s->unit, &ampere, false, false);
+}
+
+bool Instrument::ChannelVelocityOrDisplacement(int g, int& which, std::int32_t& order) {
+    const k2210::Sensor* s = ChannelSettings(g);
+    if (!s) return false;
+    const k2210::Unit targets[2] = {k2210::Unit(5, 5), k2210::Unit(2, 6)};  // mm/s, µm
+    for (int i = 0; i < 2; ++i) {
+        double factor = 1.0, offset = 0.0;
+        std::int32_t o = 0;
+        if (k2210::unit_conversion_ex(s->unit, targets[i], factor, offset, o) && o >= 0) {
+            which = i;
+            order = o;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Instrument::PreferredChannel(int g) {
+    const std::vector<int> channels = ChannelsOfBoardOf(g);
+    const k2210::Unit targets[2] = {k2210::Unit(5, 5), k2210::Unit(2, 6)};
+    for (const k2210::Unit& target : targets) {
+        for (int c : channels) {
+            const k2210::Sensor* s = ChannelAvailable(c) ? ChannelSettings(c) : nullptr;
+            double factor = 1.0, offset = 0.0;
+            std::int32_t o = 0;
+            if (s && k2210::unit_conversion_ex(s->unit, target, factor, offset, o) && o >= 0) return c;
+        }
+    }
+    throw std::runtime_error("no channel converts to velocity or displacement");
 }
 
 std::vector<int> Instrument::ChannelsOfBoard(int board) const {

@@ -300,7 +300,7 @@ public:
     static constexpr std::size_t kRecentBearingsCapacity = 10;
     static constexpr std::size_t kPhaseShiftCapacity = 5;
 
-    Instrument() { InitCnt(1, 1, 4, 4); }
+    Instrument();
 
     // Rebuilds the board table for `boards` boards measured in groups of
     // `groups` (id = index mod groups, position = index / groups), with 4 AC
@@ -375,6 +375,14 @@ public:
     void SetTachoFor(int board, const k2210::TachoSensor* t);
     void SetSensorForAll(const k2210::Sensor* s);
     bool ChannelAvailable(int g);
+    // The sensor of g (clamped) measures a current.
+    bool IsCurrentChannel(int g);
+    // The sensor of g converts to mm/s (which = 0) or else to µm (which = 1)
+    // by an integration order of 0 or more, given out too.
+    bool ChannelVelocityOrDisplacement(int g, int& which, std::int32_t& order);
+    // Among the channels of g's board: the first that converts to mm/s, else
+    // the first that converts to µm; std::runtime_error when none does.
+    int PreferredChannel(int g);
     std::vector<int> ChannelsOfBoard(int board) const;
     std::vector<int> ChannelsOfBoardOf(int g) const;
     std::vector<k2210::Sensor*> AllSensors();

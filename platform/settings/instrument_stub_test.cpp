@@ -208,3 +208,21 @@ TEST_F(BoardTable, ApplyTachoAndMachineSettings) {
     b.data.Nb = b.data.Bd = b.data.Pd = 0.0;
     EXPECT_FALSE(bearing_has_values(b));
 }
+
+TEST_F(BoardTable, ChannelQuantities) {
+    table_.InitCnt(2, 2);
+    EXPECT_EQ(table_.mcaSensors[0].unit.id, 23);
+    EXPECT_EQ(table_.mcaSensors[3].icp, 1);
+    table_.boards[1].sensors[0].unit = k2210::Unit(23, k2210::kPrefixNone);  // ampere
+    EXPECT_TRUE(table_.IsCurrentChannel(4));
+    EXPECT_FALSE(table_.IsCurrentChannel(5));
+    int which = -1;
+    std::int32_t order = -1;
+    EXPECT_TRUE(table_.ChannelVelocityOrDisplacement(5, which, order));  // g integrates to mm/s
+    EXPECT_EQ(which, 0);
+    EXPECT_EQ(order, 1);
+    EXPECT_FALSE(table_.ChannelVelocityOrDisplacement(4, which, order));
+    EXPECT_EQ(table_.PreferredChannel(4), 5);
+    for (auto& s : table_.boards[1].sensors) s.unit = k2210::Unit(23, k2210::kPrefixNone);
+    EXPECT_THROW(table_.PreferredChannel(4), std::runtime_error);
+}
