@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/defs/data_type.h"
+#include "core/signal/spectral.h"
 #include "core/units/unit_conversion.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
@@ -699,6 +700,41 @@ void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
 void DataProcessor::SetModulContext(const ModulContext& ctx) {
     MarkChannelFaults(ctx);
     for (DataProcessor* d : dependents) d->SetModulContext(ctx);
+}
+
+void DataProcessor::ConfigureWindow(WindowTable& table, const k2210::SpecWindowParam& w, int length,
+                                    double rate) const {
+    const double dt = rate > 0.0 ? 1.0 / rate : 1.0;
+    const std::int32_t base = header.Get<std::int32_t>(k2210::RecordHeader::kPretrigger);
+    switch (w.type) {
+        case 1: table.SetRectangular(); break;
+        case 2:
+            table.SetTransient(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
+                               k2210::index_offset_by_time(w.length_ms, dt, 0));
+            break;
+        case 3:
+            table.SetExponential(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
+                                 k2210::exp_avg_coefficient(k2210::index_offset_by_time(w.length_ms, dt, 0)));
+            break;
+        case 4: table.SetFlatTop(length); break;
+        default: table.SetHanning(length); break;
+    }
+}
+
+bool DataProcessor::ConfigureWindow(WindowTable& table,
+                                    const k2210::SpecWindowParam* (*select)(const k2210::DataCellTypeParam&),
+                                    k2210::SpecWindowParam& applied, int length, double rate) {
+    if (!buffer || !select) return false;
+    {
+        std::lock_guard g(buffer->GetLock());
+        const k2210::SpecWindowParam* current = select(buffer->GetDefinition());
+        if (!current || (current->type == applied.type && current->shift_ms == applied.shift_ms &&
+                         current->length_ms == applied.length_ms))
+            return false;
+        applied = *current;
+    }
+    ConfigureWindow(table, applied, length, rate);
+    return true;
 }
 
 int DataProcessor::GetEffectiveOverlap() const {

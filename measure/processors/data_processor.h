@@ -17,6 +17,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "dsp/channel/channel_hub.h"
+#include "dsp/time_windows.h"
 #include "host/cstring.h"
 #include "platform/system/numeric/value_helpers.h"
 
@@ -244,6 +245,14 @@ public:
     void StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t status);
     void ApplyChannelStatusBits();
     void MarkChannelFaults(const ModulContext& context);
+    // A spectral window from its settings for `length` samples at `rate`;
+    // transient and exponential windows start at their shift from the
+    // header's pre-trigger offset.
+    void ConfigureWindow(WindowTable& table, const k2210::SpecWindowParam& settings, int length, double rate) const;
+    // Reconfigures only when the definition's settings (read under the
+    // buffer lock) differ from the applied ones; true when it did.
+    bool ConfigureWindow(WindowTable& table, const k2210::SpecWindowParam* (*select)(const k2210::DataCellTypeParam&),
+                         k2210::SpecWindowParam& applied, int length, double rate);
     // Effective overlap in percent for the board's trigger mode.
     int GetEffectiveOverlap() const;
     bool DcCalibration(const k2210::Unit& unit, const k2210::DcSensor& input, double& scale, double& offset) const;

@@ -12,9 +12,7 @@
 
 namespace {
 
-bool same_window(const k2210::SpecWindowParam& a, const k2210::SpecWindowParam& b) {
-    return a.type == b.type && a.shift_ms == b.shift_ms && a.length_ms == b.length_ms;
-}
+const k2210::SpecWindowParam* window_settings(const k2210::DataCellTypeParam& d) { return d.GetTrigger(); }
 
 }  // namespace
 
@@ -59,26 +57,6 @@ const SpectrumView& DataProcessorSpec::GetSpectrumView() const {
     return *view;
 }
 
-void DataProcessorSpec::BuildWindow() {
-    switch (windowRecord.type) {
-        case 1: windowTable.SetRectangular(); break;
-        case 2: {
-            const int start = k2210::index_offset_by_time(windowRecord.shift_ms, dt, triggerPosition);
-            const int length = k2210::index_offset_by_time(windowRecord.length_ms, dt, 0);
-            windowTable.SetTransient(n, start, length);
-            break;
-        }
-        case 3: {
-            const int start = k2210::index_offset_by_time(windowRecord.shift_ms, dt, triggerPosition);
-            const int length = k2210::index_offset_by_time(windowRecord.length_ms, dt, 0);
-            windowTable.SetExponential(n, start, k2210::exp_avg_coefficient(length));
-            break;
-        }
-        case 4: windowTable.SetFlatTop(n); break;
-        default: windowTable.SetHanning(n); break;
-    }
-}
-
 bool DataProcessorSpec::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
@@ -99,6 +77,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     if (p > 0) triggerPosition = std::min(p * n / 100, n - 1);
     else if (p < 0) triggerPosition = -std::min(-p * n / 100, n - 1);
     else triggerPosition = 0;
+    header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, triggerPosition);
 
     df = def.GetAbscissaStep();
     f0 = def.GetAbscissaOffset();
@@ -168,7 +147,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
 
     const k2210::SpecWindowParam* record = def.GetTrigger();
     windowRecord = record ? *record : k2210::SpecWindowParam{};
-    BuildWindow();
+    ConfigureWindow(windowTable, windowRecord, n, 1.0 / dt);
     transform.Resize(n);
 
     const bool timeBound = duration > 0;
@@ -262,16 +241,7 @@ void DataProcessorSpec::ProcessBlock() {
 }
 
 void DataProcessorSpec::ComputeSpectrum() {
-    bool rebuild = false;
-    {
-        std::lock_guard g(buffer->GetLock());
-        const k2210::SpecWindowParam* record = buffer->GetDefinition().GetTrigger();
-        if (record && !same_window(*record, windowRecord)) {
-            windowRecord = *record;
-            rebuild = true;
-        }
-    }
-    if (rebuild) BuildWindow();
+    ConfigureWindow(windowTable, &window_settings, windowRecord, n, 1.0 / dt);
     ApplyChannelStatusBits();
     windowTable.Apply(block.data(), windowed.data(), n);
 
@@ -422,11 +392,7 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
 
     const k2210::SpecWindowParam* record = def.GetTrigger();
     windowRecord = record ? *record : k2210::SpecWindowParam{};
-    switch (windowRecord.type) {
-        case 1: windowTable.SetRectangular(); break;
-        case 4: windowTable.SetFlatTop(n); break;
-        default: windowTable.SetHanning(n); break;
-    }
+    ConfigureWindow(windowTable, windowRecord, n, 1.0 / dt);
     transform.Resize(n);
 
     const int p = hub->PreTriggerPercent();

@@ -50,7 +50,6 @@ public:
 
 protected:
     void ComputeSpectrum();
-    void BuildWindow();
     void PushBlock(double x);
 
     k2210::DataBufferSpec* specBuffer = nullptr;

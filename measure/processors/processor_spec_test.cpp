@@ -212,5 +212,28 @@ TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
     EXPECT_EQ(source->SpeedAt(0), 0.0);
 }
 
+TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    rig.Run({&p}, 1.0);
+    struct Case {
+        std::int32_t window;
+        double line24;  // the neighbour of the sine's line
+    } cases[] = {{0, 0.5}, {1, 0.0}, {4, 0.95}};
+    for (const Case& c : cases) {
+        {
+            std::lock_guard g(p.GetBuffer()->GetLock());
+            p.GetBuffer()->GetMeasRecord().definition.params.spec.window.type = c.window;
+        }
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.3);
+        const double* a = p.GetBuffer()->GetData();
+        EXPECT_NEAR(a[25], 1.0, 0.01) << c.window;
+        EXPECT_NEAR(a[24], c.line24, 0.05) << c.window;
+    }
+}
+
 }  // namespace
 
