@@ -877,3 +877,91 @@ void Instrument::ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<
         SetTachoFor(b, &s);
     }
 }
+
+// ------------------------------------------------ project measuring places
+
+k2210::MeasPlaceRecord BoardEntry::ToPlaceRecord() const {
+    k2210::MeasPlaceRecord r;
+    for (int c = 0; c < kInputs; ++c) {
+        r.sensors[c] = sensors[c];
+        r.dcSensors[c] = dcSensors[c];
+        r.channelFlags[c] = channelFlags[c];
+        r.bearings[c] = bearings[c];
+    }
+    r.tacho = tacho;
+    const MeasPlaceRecord& m = measPlace;
+    k2210::TriggerSettings& t = r.trigger;
+    t.trigMode = static_cast<std::uint32_t>(m.trigMode);
+    t.trig = static_cast<std::uint32_t>(m.trigSource);
+    t.pretrig = m.pretrig;
+    t.tresholdLevel = m.thresholdLevel;
+    t.tresholdChannel = m.thresholdChannel;
+    t.runupMode = static_cast<std::uint32_t>(m.runupMode);
+    t.runupSpeed = m.runupSpeed;
+    t.runupTime = m.runupTime;
+    t.useAmplTacho = m.amplTacho ? 1 : 0;
+    t.amplTachoHysteresis = m.amplTachoHysteresis;
+    t.runupMinSpeedHz = m.runupMinSpeedHz;
+    t.runupMaxSpeedHz = m.runupMaxSpeedHz;
+    t.negAveraging = m.negAveraging ? 1 : 0;
+    r.placeValue = placeValue;
+    r.settlingProlongation = static_cast<std::uint32_t>(m.settlingProlongation);
+    r.saveStreamSpeed = m.saveStreamSpeed ? 1 : 0;
+    r.routeTrigMode = m.routeTrigMode;
+    r.mpxInterval = static_cast<std::uint32_t>(m.mpxInterval);
+    r.mpxWaitTrigTimeout = static_cast<std::uint32_t>(m.mpxWaitTrigTimeout);
+    r.diameter = m.diameter;
+    r.waitTrigTimeout = static_cast<std::uint32_t>(m.waitTrigTimeout);
+    r.speedSource = m.speedSource ? m.speedSource->Clone() : nullptr;
+    return r;
+}
+
+void BoardEntry::FromPlaceRecord(const k2210::MeasPlaceRecord& r) {
+    for (int c = 0; c < kInputs; ++c) {
+        sensors[c] = r.sensors[c];
+        dcSensors[c] = r.dcSensors[c];
+        channelFlags[c] = r.channelFlags[c];
+        bearings[c] = r.bearings[c];
+    }
+    tacho = r.tacho;
+    MeasPlaceRecord& m = measPlace;
+    const k2210::TriggerSettings& t = r.trigger;
+    m.trigMode = static_cast<std::int32_t>(t.trigMode);
+    m.trigSource = static_cast<std::int32_t>(t.trig);
+    m.pretrig = t.pretrig;
+    m.thresholdLevel = t.tresholdLevel;
+    m.thresholdChannel = t.tresholdChannel;
+    m.runupMode = static_cast<std::int32_t>(t.runupMode);
+    m.runupSpeed = t.runupSpeed;
+    m.runupTime = t.runupTime;
+    m.amplTacho = t.useAmplTacho != 0;
+    m.amplTachoHysteresis = t.amplTachoHysteresis;
+    m.runupMinSpeedHz = t.runupMinSpeedHz;
+    m.runupMaxSpeedHz = t.runupMaxSpeedHz;
+    m.negAveraging = t.negAveraging != 0;
+    placeValue = r.placeValue;
+    m.settlingProlongation = static_cast<std::int32_t>(r.settlingProlongation);
+    m.saveStreamSpeed = r.saveStreamSpeed != 0;
+    m.routeTrigMode = r.routeTrigMode;
+    m.mpxInterval = static_cast<std::int32_t>(r.mpxInterval);
+    m.mpxWaitTrigTimeout = static_cast<std::int32_t>(r.mpxWaitTrigTimeout);
+    m.diameter = r.diameter;
+    m.waitTrigTimeout = static_cast<std::int32_t>(r.waitTrigTimeout);
+    m.speedSource = r.speedSource ? r.speedSource->Clone() : nullptr;
+}
+
+void Instrument::SetBoardEntry(int i, const k2210::MeasPlaceRecord& record) {
+    if (BoardEntry* e = BoardAt(i)) e->FromPlaceRecord(record);
+}
+
+std::vector<k2210::MeasPlaceRecord> Instrument::MeasPlaceRecords() const {
+    std::vector<k2210::MeasPlaceRecord> list;
+    for (const BoardEntry& e : boards) list.push_back(e.ToPlaceRecord());
+    return list;
+}
+
+void Instrument::CopyBoardConfig(k2210::MeasPlaceRecord& record) const {
+    record = k2210::MeasPlaceRecord();
+    const std::vector<k2210::MeasPlaceRecord> list = MeasPlaceRecords();
+    if (!list.empty()) record.AssignGroups(list);
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/records/bearing.h"
+#include "core/records/meas_place_record.h"
 #include "core/sensors/sensor.h"
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
@@ -240,12 +241,18 @@ struct BoardEntry {
     MeasPlaceRecord measPlace;
     k2210::BearingGeometry bearings[kInputs];
     MachineSettings machine[kInputs];
+    k2210::ChannelFlags channelFlags[kInputs];
+    double placeValue = 0.0;
     std::uint64_t linkValue = 0;
     std::uint32_t placeReference[4] = {};
     double nominalSpeed = 0.0;
     std::int32_t runMode = 0;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
+
+    // The board's channel side as the project's measuring-place record, and back.
+    k2210::MeasPlaceRecord ToPlaceRecord() const;
+    void FromPlaceRecord(const k2210::MeasPlaceRecord& r);
 
     // Counts of the board's channels in use; the ICP flag of the sensors from
     // the AC count up to channel 3 is cleared.
@@ -360,6 +367,11 @@ public:
     MeasSettingsBlock* WorkingSettingsOf(int i);
     std::int32_t* WorkingTriggerOf(int i);
     void SetBoardEntry(int i, const MeasPlaceRecord& record);
+    // The project's form: entry i takes the record's channel side and settings.
+    void SetBoardEntry(int i, const k2210::MeasPlaceRecord& record);
+    std::vector<k2210::MeasPlaceRecord> MeasPlaceRecords() const;
+    // A default record chained with one group per board.
+    void CopyBoardConfig(k2210::MeasPlaceRecord& record) const;
     void SetDeviceId(int i, std::int32_t value);
 
     // --- channels by global index (AC numbering; DC numbering for DC sensors)

@@ -226,3 +226,21 @@ TEST_F(BoardTable, ChannelQuantities) {
     for (auto& s : table_.boards[1].sensors) s.unit = k2210::Unit(23, k2210::kPrefixNone);
     EXPECT_THROW(table_.PreferredChannel(4), std::runtime_error);
 }
+
+TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
+    table_.InitCnt(2, 1);
+    table_.boards[1].sensors[2].sensitivity = 42.0f;
+    table_.boards[1].measPlace.pretrig = 9;
+    table_.boards[1].measPlace.trigSource = 3;
+    k2210::MeasPlaceRecord chain;
+    table_.CopyBoardConfig(chain);
+    ASSERT_EQ(chain.GetGroupCount(), 2);
+    EXPECT_EQ(chain.GetSensor(6)->sensitivity, 42.0f);
+    EXPECT_EQ(chain.GetGroup(1)->trigger.pretrig, 9);
+    Instrument other;
+    other.InitCnt(2, 1);
+    other.SetBoardEntry(0, *chain.GetGroup(1));
+    EXPECT_EQ(other.boards[0].sensors[2].sensitivity, 42.0f);
+    EXPECT_EQ(other.boards[0].measPlace.trigSource, 3);
+    EXPECT_EQ(other.boards[0].ToPlaceRecord().trigger, chain.GetGroup(1)->trigger);
+}
