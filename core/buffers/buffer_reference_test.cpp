@@ -7,6 +7,7 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/files/test_dir.h"
+#include "core/params/variable.h"
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
 
@@ -217,4 +218,49 @@ TEST(BuffersItemMap, FirstItemOfAKindOrOutOfRange) {
     EXPECT_TRUE(b->GetLevelMap().empty());
     list.Clear();
     EXPECT_TRUE(list.items.empty() && list.pairs.empty());
+}
+
+namespace {
+struct AlarmProject final : BufferProject {
+    const ProjectCellData* data = nullptr;
+    std::uint32_t takenCell = 0;
+    const ProjectCellData* takenData = nullptr;
+    const AlarmSettings* takenSettings = nullptr;
+    void UpdateNode(const CellRecord&, int) override {}
+    bool SaveNode(const CellRecord&, bool) override { return true; }
+    const CellRecord* FindNode(std::uint32_t) override { return nullptr; }
+    const ProjectCellData* GetCellData(std::uint32_t) override { return data; }
+    void TakeCellAlarmSettings(std::uint32_t cell, const ProjectCellData* d, const AlarmSettings* s) override {
+        takenCell = cell;
+        takenData = d;
+        takenSettings = s;
+    }
+};
+}  // namespace
+
+TEST(BuffersProjectData, AlarmSettingsOfTheOtherProjectsCell) {
+    AlarmProject mine, theirs;
+    const auto* data = reinterpret_cast<const ProjectCellData*>(&theirs);  // identity only
+    const auto* settings = reinterpret_cast<const AlarmSettings*>(&mine);
+    theirs.data = data;
+    CellRecord node = cell(12, of_type(1));
+    auto a = create_cell_buffer(&node, &mine);
+    auto b = create_cell_buffer(&node, &theirs);
+    EXPECT_EQ(b->GetProjectCellData(), data);
+    a->TakeAlarmSettings(*b, settings);
+    EXPECT_EQ(mine.takenCell, 12u);
+    EXPECT_EQ(mine.takenData, data);
+    EXPECT_EQ(mine.takenSettings, settings);
+    // Without a project nothing is handed on and there is no cell data.
+    auto free = create_cell_buffer(&node, nullptr);
+    EXPECT_EQ(free->GetProjectCellData(), nullptr);
+    free->TakeAlarmSettings(*b, settings);
+}
+
+TEST(BuffersProjectData, TotalTimeOfAnAveragingItem) {
+    CellRecord node = cell(1, of_type(4));
+    auto b = create_cell_buffer(&node, nullptr);
+    for (std::int32_t mode : {0, 1, 3})
+        EXPECT_EQ(b->GetTotalTimeOf(VariableTemplate<std::int32_t>(mode)), b->GetTotalTime(mode)) << mode;
+    EXPECT_EQ(b->GetTotalTimeOf(VariableUser()), 0.0);
 }

@@ -8,6 +8,7 @@
 #include "core/buffers/interval_timer.h"
 #include "core/files/filesystem.h"
 #include "core/io/block.h"
+#include "core/params/variable.h"
 #include "core/records/cell_names.h"
 #include "core/units/unit_conversion.h"
 
@@ -104,6 +105,10 @@ void DataBuffer::InitSummary(RecordSummary& entry) const {
 
 double DataBuffer::GetAbscissaStep() const { return GetDefinition().GetAbscissaStep(); }
 double DataBuffer::GetMeasurementTime() const { return GetDefinition().GetMeasurementTime(); }
+double DataBuffer::GetTotalTimeOf(const Variable& item) const {
+    const auto* mode = dynamic_cast<const VariableTemplate<std::int32_t>*>(&item);
+    return mode != nullptr ? GetTotalTime(mode->value) : 0.0;
+}
 double DataBuffer::GetTotalTime(int mode) const { return GetDefinition().GetTotalTime(mode); }
 double DataBuffer::GetAverageStep(int mode) const { return GetDefinition().GetAverageStep(mode); }
 
@@ -667,6 +672,18 @@ bool DataBuffer::HasSameAverageCount() const {
     const std::uint32_t* numAvg = GetOwnDefinition().NumAvgField();
     if (numAvg != nullptr && static_cast<std::int64_t>(*numAvg) == curHeader_->GetAverages()) return true;
     return saveRequested_ != 0;
+}
+
+}  // namespace k2210
+
+namespace k2210 {
+
+const ProjectCellData* DataBuffer::GetProjectCellData() const {
+    return project_ != nullptr ? project_->GetCellData(GetCellNumber()) : nullptr;
+}
+
+void DataBuffer::TakeAlarmSettings(const DataBuffer& other, const AlarmSettings* settings) {
+    if (project_ != nullptr) project_->TakeCellAlarmSettings(GetCellNumber(), other.GetProjectCellData(), settings);
 }
 
 }  // namespace k2210

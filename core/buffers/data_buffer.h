@@ -30,6 +30,12 @@
 
 namespace k2210 {
 
+class Variable;
+// Types of the project layer that the buffers only pass through: the data a
+// project keeps for one cell, and a project's alarm settings.
+class ProjectCellData;
+class AlarmSettings;
+
 // Abscissa kinds.
 enum BufferAxis : std::int32_t { AxisNone = 0, AxisTime = 1, AxisFrequency = 2, AxisOrder = 3, AxisOctave = 4,
                                  AxisQuefrency = 5 };
@@ -82,6 +88,11 @@ public:
     virtual std::vector<const CellRecord*> ListCells(std::uint32_t) { return {}; }
     // The project folder.
     virtual std::wstring GetFolder() const { return {}; }
+    // The data the project keeps for a cell; null when it keeps none.
+    virtual const ProjectCellData* GetCellData(std::uint32_t) { return nullptr; }
+    // Takes over the alarm settings another project's data of the same cell
+    // refers to.
+    virtual void TakeCellAlarmSettings(std::uint32_t, const ProjectCellData*, const AlarmSettings*) {}
 };
 
 // The references of a cell drawn against one signal of its buffer.
@@ -153,6 +164,9 @@ public:
     virtual double GetMin() const { return 0.0; }
     virtual double GetMax() const { return 0.0; }
     virtual double GetMeasurementTime() const;
+    // The total time for the averaging mode a choice-list item holds (an
+    // int32); 0 for an item that holds none.
+    virtual double GetTotalTimeOf(const Variable& item) const;
     virtual double GetTotalTime(int averagingMode) const;
     virtual double GetAverageStep(int averagingMode) const;
     virtual bool IsApsLike() const { return false; }
@@ -281,6 +295,11 @@ public:
     bool NeedsLiveSummary() const;
     bool StoreNode();
     bool HasSameAverageCount() const;
+    // The project's data of this cell; null without a project.
+    const ProjectCellData* GetProjectCellData() const;
+    // Hands the other buffer's cell data and its project's alarm settings to
+    // this project; nothing without a project.
+    void TakeAlarmSettings(const DataBuffer& other, const AlarmSettings* settings);
 
     // --- references
     // The buffer's stored state kept beside the project: its reference.
