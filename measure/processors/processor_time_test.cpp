@@ -94,4 +94,27 @@ TEST(TimeProcessor, SpeedControlledRecordRunsFromPulseToThirdPulse) {
     EXPECT_TRUE(p.IsFinished());
 }
 
+TEST(TimeProcessor, NegativePretriggerDelaysTheRecordAfterTheTrigger) {
+    Rig rig(4096, 1, -10);
+    const long long trigger = 70000;
+    rig.signal = [trigger](int, double t) { return std::llround(t * Rig::kRate) == trigger + 150 ? 1.0 : 0.0; };
+    rig.trigger = [trigger](long long s) { return static_cast<std::uint8_t>(s == trigger ? 1 : 0); };
+    DataProcessorTime p;
+    ASSERT_TRUE(rig.Bind(p, waveform(1000, 25600.0f)));
+    EXPECT_EQ(p.Header().Get<std::int32_t>(k2210::RecordHeader::kPretrigger), -100);
+    EXPECT_TRUE(p.IsFinished());  // no history to wait for
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.2);
+    auto* b = dynamic_cast<k2210::DataBufferTime*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    // The spike 150 samples after the trigger lands about 50 samples into the record.
+    const double* v = b->GetData();
+    int at = 0;
+    for (int i = 1; i < 1000; ++i)
+        if (std::fabs(v[i]) > std::fabs(v[at])) at = i;
+    EXPECT_GE(at, 48);
+    EXPECT_LE(at, 52);
+}
+
 }  // namespace
+
