@@ -6,6 +6,9 @@
 //
 // Ring invariant: the producer never runs more than block count - 1 blocks
 // ahead, so the block handed out last stays untouched until the next read.
+//
+// The reading thread calls the kind's FillBlock: every kind stops reading in
+// its own destructor, before its members go.
 #pragma once
 
 #include <atomic>

@@ -238,3 +238,35 @@ TEST(SignalSourceDemo, FrameCountersAreContinuousOver10000Blocks) {
     s.StopReading();
     EXPECT_GE(s.FramesProduced(), 10000u);
 }
+
+namespace {
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+// 1 000 transfers started and stopped leave no reading thread behind (and,
+// under the leak checker, no memory).
+TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
+    BoardEntry entry;
+    SignalSourceDemo s;
+    prepare(s, entry, {0});
+    const std::size_t before = thread_count();
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(s.StartTransfer(0));
+        if (i % 100 == 0) {
+            const std::uint8_t* d = nullptr;
+            std::uint32_t l = 0;
+            ASSERT_TRUE(s.ReadBlock(d, l));
+        }
+        s.StopTransfer();
+        ASSERT_TRUE(s.Disconnect());
+        ASSERT_FALSE(s.ReadingActive());
+    }
+    EXPECT_EQ(thread_count(), before);
+}
