@@ -133,14 +133,14 @@ TEST_F(BuffersReference, SpectrumBuffersReadSpectraOtherArrayBuffersNone) {
     WriteFile(8, [&](Stream& s) { ASSERT_TRUE(write_reference_spectrum(s, values, kTime, 0.0, &d)); });
     CellRecord node = cell(8, d);
     auto b = create_cell_buffer(&node, &project);
-    auto* spec = dynamic_cast<DataBufferSpec*>(b.get());
-    ASSERT_NE(spec, nullptr);
-    ASSERT_TRUE(spec->LoadReference(P(L"ref")));
-    ASSERT_NE(spec->GetReferenceSpectrum(), nullptr);
-    EXPECT_EQ(spec->GetReferenceSpectrum()->values, std::vector<double>(values.size(), 0.25));
+    auto* spectrum = dynamic_cast<DataBufferSpec*>(b.get());
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(spectrum->LoadReference(P(L"ref")));
+    ASSERT_NE(spectrum->GetReferenceSpectrum(), nullptr);
+    EXPECT_EQ(spectrum->GetReferenceSpectrum()->values, std::vector<double>(values.size(), 0.25));
     b->SetProject(nullptr);
-    ASSERT_TRUE(spec->LoadReference(P(L"ref")));
-    EXPECT_EQ(spec->GetReferenceSpectrum()->values, values);
+    ASSERT_TRUE(spectrum->LoadReference(P(L"ref")));
+    EXPECT_EQ(spectrum->GetReferenceSpectrum()->values, values);
 
     for (std::int32_t type : {2, 19, 22}) {
         CellRecord other = cell(8, of_type(type));
