@@ -10,6 +10,7 @@
 
 #include "core/units/unit_conversion.h"
 #include "host/codepage.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/module_settings.h"
@@ -592,7 +593,7 @@ CString Instrument::SourceName() const {
     if (boards.empty()) return L"???";
     const BoardEntry& e = boards[0];
     switch (e.type) {
-        case BoardEntry::kHardware: return L"Measuring unit";
+        case BoardEntry::kHardware: return k2210::signal_source_texts().Live;
         case BoardEntry::kDemo:
         case BoardEntry::kGenerator: return e.name.c_str();
         case BoardEntry::kSoundCard: return L"Sound Card";

@@ -75,6 +75,7 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     table_.boards[1].SetWav();
     EXPECT_EQ(table_.boards[1].Channel(2), nullptr);  // the WAV file's sensors are not in the table
     table_.SetAllHardware();
+    EXPECT_EQ(table_.SourceName(), CString(L"Live"));
     EXPECT_EQ(table_.boards[1].Channel(2), &table_.boards[1].sensors[2]);
     EXPECT_EQ(table_.HasHardwareBoard(), std::make_pair(true, 0));
     EXPECT_FALSE(table_.HasNetworkedBoard());
