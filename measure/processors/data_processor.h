@@ -17,6 +17,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "dsp/channel/channel_hub.h"
+#include "dsp/channel/spectrum_view.h"
 #include "dsp/time_windows.h"
 #include "host/cstring.h"
 #include "platform/system/numeric/value_helpers.h"
@@ -207,6 +208,10 @@ public:
     void AddStoredListener(std::function<void()> callback, const void* tag = nullptr);
     void RemoveStoredListeners(const void* tag);
     void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
+    // Procedures the spectrum kinds run on every new spectrum.
+    void AddNoiseLevelProc(std::shared_ptr<SignalAnalysis::Proc> proc) {
+        if (proc) noiseLevelProcs.push_back(std::move(proc));
+    }
 
     // --- reading control
     bool CheckReadingEnd(bool finishedReading, bool force);
@@ -327,6 +332,7 @@ protected:
     } gaps[2];
     std::int64_t readingDuration = 0;
     std::uint32_t averagesWanted = 1;
+    std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
     std::FILE* resultFile = nullptr;
     std::vector<DataProcessor*> dependents;
     struct StoredListener {

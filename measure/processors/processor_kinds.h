@@ -13,7 +13,7 @@ struct DataCellTypeParam;
 }
 
 // A ring of (sample, flag) pairs; `full` once it has wrapped.
-class SampleRing {
+class ProcessorRing {
 public:
     void Init(int length) {
         samples_.assign(static_cast<std::size_t>(length > 0 ? length : 0), 0.0);

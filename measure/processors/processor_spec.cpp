@@ -297,6 +297,7 @@ void DataProcessorSpec::ComputeSpectrum() {
             toAmplitude(specBuffer->GetMaxArray());
         }
         specBuffer->CollectArrays();
+        for (const auto& proc : noiseLevelProcs) proc->Run();
         CheckReadingEnd(finished, true);
     }
     if (finished) OnlineSavingCheck();

@@ -63,7 +63,7 @@ protected:
     int averages = 1;
     std::uint64_t duration = 0;
 
-    SampleRing pretrigger;
+    ProcessorRing pretrigger;
     bool pretriggerReady = true;
     std::vector<double> block;
     int blockFill = 0;
@@ -119,7 +119,7 @@ protected:
     double lineScale = 1.4142135623730951;
     int averages = 1;
     std::uint64_t duration = 0;
-    SampleRing pretriggerI, pretriggerQ;
+    ProcessorRing pretriggerI, pretriggerQ;
     bool pretriggerReady = true;
     std::vector<double> blockI, blockQ;
     int blockFill = 0;

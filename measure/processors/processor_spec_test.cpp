@@ -24,6 +24,12 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
     EXPECT_EQ(p.BlockLength(), 1024);
     EXPECT_EQ(p.LineCount(), 401);
+    struct Counter : SignalAnalysis::Proc {
+        void Run() override { ++runs; }
+        int runs = 0;
+    };
+    auto counter = std::make_shared<Counter>();
+    p.AddNoiseLevelProc(counter);
     rig.Run({&p}, 1.0);
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 0.5);
@@ -34,6 +40,7 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     EXPECT_LT(a[40], 0.01);
     EXPECT_EQ(b->GetHeader().GetAverages(), 1);
     EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(counter->runs, 1);  // once per new spectrum
     // The overall from the lines divides by the Hanning noise bandwidth.
     EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
 }

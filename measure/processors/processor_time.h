@@ -31,7 +31,7 @@ protected:
     hub::ChannelWindow* window = nullptr;
     VectorAverager averager;
     std::uint32_t averagesWanted_ = 1;
-    SampleRing history;
+    ProcessorRing history;
     bool historyFull = true;
     std::vector<double> recordSamples;
     std::vector<std::uint8_t> recordFlags;

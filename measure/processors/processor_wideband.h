@@ -38,7 +38,7 @@ protected:
     hub::ChannelWindow* window = nullptr;
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
     BlockStats stats;
-    SampleRing history;
+    ProcessorRing history;
     int valueKind = 0;
     int coupling = 0;
 };
