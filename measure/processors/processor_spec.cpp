@@ -174,7 +174,15 @@ bool DataProcessorSpec::Prepare(Texts*) {
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
     pretrigger.Init(p > 0 ? std::min(p * n / 100, n - 1) : 0);
     pretriggerReady = !pretrigger.Enabled();
-    background.clear();
+    // The bump-test module sets trigger mode 3; the board table keeps no
+    // separate bump-test flag.
+    if (BoardTriggerMode() == 3) {
+        hitHistory = std::make_unique<HitHistory>();
+        hitHistory->Init(def.GetFs(), n);
+    } else {
+        hitHistory.reset();
+        background.clear();
+    }
 
     {
         std::lock_guard g(buffer->GetLock());
@@ -211,7 +219,14 @@ void DataProcessorSpec::ProcessBlock() {
             pretrigger.Push(x, 0);
             pretriggerReady = pretrigger.Full();
         }
+        if (hitHistory) hitHistory->Push(x);
         return;
+    }
+    std::uint8_t t = f.t;
+    if (!trigState.Value() && hitHistory) {
+        bool trigger = t == 1;
+        if (hitHistory->Arm(trigger)) CaptureBackground();
+        if (!trigger) t = 0;
     }
     if (trigState.Value()) {
         if (timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0) {
@@ -226,18 +241,37 @@ void DataProcessorSpec::ProcessBlock() {
         } else {
             PushBlock(x);
         }
-    } else if (pretriggerReady && trigState.Update(&f.t)) {
+    } else if (pretriggerReady && trigState.Update(&t)) {
         waitCount = 0;
         blockFill = 0;
         pretrigger.ForEach([this](double v, std::uint8_t) { PushBlock(v); });
         pretrigger.Restart();
         pretriggerReady = false;
         PushBlock(x);
-    } else if (pretrigger.Enabled()) {
-        pretrigger.Push(x, 0);
-        pretriggerReady = pretriggerReady || pretrigger.Full();
+    } else {
+        if (pretrigger.Enabled()) {
+            pretrigger.Push(x, 0);
+            pretriggerReady = pretriggerReady || pretrigger.Full();
+        }
+        if (hitHistory) hitHistory->Push(x);
     }
     if (blockFill >= n) ComputeSpectrum();
+}
+
+void DataProcessorSpec::CaptureBackground() {
+    SampleRing oldest;
+    oldest.data.assign(static_cast<std::size_t>(n), 0.0);
+    hitHistory->CopyOldest(oldest);
+    windowTable.Apply(oldest.data.data(), windowed.data(), n);
+    transform.Forward(windowed.data(), spectrum.data(), n);
+    background.assign(static_cast<std::size_t>(lines), 0.0);
+    for (int k = 0; k < lines; ++k) {
+        const double re = spectrum[static_cast<std::size_t>(2 * k)];
+        const double im = spectrum[static_cast<std::size_t>(2 * k + 1)];
+        background[static_cast<std::size_t>(k)] = std::sqrt(re * re + im * im) * (k == 0 ? scale : lineScale);
+    }
+    blockFill = 0;
+    hitHistory.reset();
 }
 
 void DataProcessorSpec::ComputeSpectrum() {

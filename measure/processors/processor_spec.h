@@ -8,6 +8,7 @@
 
 #include "core/buffers/spectrum_buffers.h"
 #include "dsp/averaging.h"
+#include "dsp/bands/hit_history.h"
 #include "dsp/channel/spectrum_view.h"
 #include "dsp/ipp_wrappers.h"
 #include "dsp/speed/speed_source.h"
@@ -23,12 +24,16 @@ public:
     void ProcessBlock() override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }
+    // A bump test waits until its history has filled once.
+    bool IsWaiting() override { return hitHistory && !hitHistory->IsFull(); }
     double ProgressCount() override { return blockFill; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;
     int ResultCount() override { return 1; }
     void StoreResult() override;
+
+    const std::vector<double>& Background() const { return background; }
 
     // The spectrum speed source's side.
     void AddListener(SignalAnalysis::DataProcessorSpecListener* listener) override;
@@ -51,6 +56,8 @@ public:
 protected:
     void ComputeSpectrum();
     void PushBlock(double x);
+    // The bump test's background: the spectrum of the history's oldest block.
+    void CaptureBackground();
 
     k2210::DataBufferSpec* specBuffer = nullptr;
     hub::ChannelWindow* window = nullptr;
@@ -78,6 +85,7 @@ protected:
     bool phaseAveragerMade = false;
     std::vector<double> windowed, spectrum, power, amplitude, phase;
     std::vector<double> background;
+    std::unique_ptr<HitHistory> hitHistory;
     int waitCount = 0;
     int waitLimit = 0;
     SpectrumAxis axis;

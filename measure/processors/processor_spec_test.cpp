@@ -242,5 +242,30 @@ TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
     }
 }
 
+TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
+    Rig rig(4096, 3, 0);
+    rig.table.boards[0].measPlace.trigMode = 3;
+    const double hit = 3.0;
+    rig.signal = [hit](int, double t) {
+        double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 100.0 * t);
+        if (t >= hit) x += std::sqrt(2.0) * std::sin(2.0 * M_PI * 200.0 * t);
+        return x;
+    };
+    rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    EXPECT_TRUE(p.IsWaiting());
+    rig.Run({&p}, 2.5);
+    EXPECT_FALSE(p.IsWaiting());  // 1 s skipped, then 1.25 s of history
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    ASSERT_EQ(p.Background().size(), 401u);
+    EXPECT_NEAR(p.Background()[25], 1.0, 0.02);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_LT(b->GetData()[25], 0.05);
+    EXPECT_NEAR(b->GetData()[50], 1.0, 0.02);
+}
+
 }  // namespace
 
