@@ -1,0 +1,108 @@
+// One measurement run: made by a module screen (or the online administrator,
+// or the headless runner), opened, filled with measurements one by one,
+// initialised, started, read while it runs, and stopped and destroyed.
+// Each measurement becomes a processor attached to the hardware module of
+// its board; the engine thread starts the module threads of each
+// multiplexer position and waits for them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/sensors/speed_source.h"
+#include "measure/engine/hw_modul.h"
+#include "measure/engine/multiplexer.h"
+#include "measure/engine/processor_factory.h"
+
+namespace SignalAnalysis {
+class SpeedSource;
+class ValueSpeedSource;
+}  // namespace SignalAnalysis
+
+class MeasEngine {
+public:
+    using Texts = std::vector<CString>;
+
+    MeasEngine();
+    ~MeasEngine();
+    MeasEngine(const MeasEngine&) = delete;
+    MeasEngine& operator=(const MeasEngine&) = delete;
+
+    // --- set-up (caller's thread, no engine thread running)
+    bool Open(Texts& errors, const CString& name);
+    void Close();
+    // cell: the reading settings of the measurement's cell (null: one reading).
+    bool AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors,
+                 const CellReadingSettings* cell = nullptr);
+    bool EndInitialisation(Texts& errors, OnlineInterfaceLink* online = nullptr);
+    std::unique_ptr<DataProcessor> MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors,
+                                                     const CellReadingSettings* cell);
+    HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
+    std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2210::SpeedSourceParam* param);
+
+    // --- run control
+    bool Start();
+    void Stop(int mode, bool keep);
+    void Pause();
+    void Resume();
+    void LockModuls();
+    void UnlockModuls();
+    void RequestReadings();
+
+    // --- queries
+    k2210::DataBuffer* FindBufferById(std::uint32_t id, bool skipActive) const;
+    std::vector<std::shared_ptr<InstrumentStatus>> GetModulStatuses() const;
+    bool HasModulProcessors() const;
+    bool IsEndOfRecord() const;
+    bool IsRunning() const { return running_; }
+    bool IsThreadAlive() const { return alive_; }
+    bool SetPeriod(int seconds) {
+        period_ = seconds;
+        return true;
+    }
+    void AddPosition(int position);
+    const std::vector<std::unique_ptr<HwModul>>& Moduls() const { return moduls_; }
+    const std::vector<int>& Positions() const { return positions_; }
+    const std::vector<DataProcessor*>& Processors() const { return processors_; }
+    const std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& ServerSpeeds() const {
+        return serverSpeeds_;
+    }
+
+    // --- options: where sources and filter coefficients come from
+    void SetSourceMaker(SignalSourceMaker maker) { maker_ = std::move(maker); }
+    void SetCoefFolder(const std::wstring& folder) { coefFolder_ = folder; }
+    // Replaces the multiplexer that Open made (tests bring a simulated one).
+    void SetMultiplexer(std::unique_ptr<Multiplexer> m) { multiplexer_ = std::move(m); }
+
+private:
+    static UINT ThreadEntry(void* self);
+    void Run();
+    void StepMultiplexer();
+    bool NextPosition(std::size_t& index, bool& wrapped);
+    void FinishModuls();
+    void WaitForModulThreads();
+    bool AttachToModul(std::unique_ptr<DataProcessor>& processor, std::int32_t& status, Texts& errors);
+    bool AnyRunMode() const;
+
+    std::atomic<bool> paused_{false};
+    std::unique_ptr<Multiplexer> multiplexer_;
+    std::vector<std::unique_ptr<HwModul>> moduls_;
+    std::vector<CWinThread*> modulThreads_;
+    std::vector<std::pair<std::unique_ptr<k2210::SpeedSourceParam>, std::shared_ptr<SignalAnalysis::SpeedSource>>>
+        speedCache_;
+    std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>> serverSpeeds_;
+    std::shared_ptr<RunContext> context_;
+    std::vector<k2210::DataBuffer*> buffers_;
+    std::vector<DataProcessor*> processors_;
+    std::atomic<bool> alive_{false}, running_{false};
+    CWinThread* thread_ = nullptr;
+    int period_ = 1;
+    std::size_t positionIndex_ = 0;
+    std::vector<int> positions_;
+    SignalSourceMaker maker_;
+    std::wstring coefFolder_;
+};

@@ -1,0 +1,283 @@
+#include "measure/engine/meas_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/single_buffers.h"
+#include "core/buffers/spectrum_buffers.h"
+#include "core/buffers/time_buffers.h"
+#include "measure/engine/testing/sine_source.h"
+#include "platform/settings/instrument_stub.h"
+
+namespace {
+
+std::wstring coef_folder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+        .wstring();
+}
+
+// The instrument table of a test: `boards` math boards with velocity sensors
+// of 100 mV per mm/s, unpaced playback; restored afterwards.
+class EngineTest : public ::testing::Test {
+protected:
+    void Prepare(int boards) {
+        Instrument& t = instrument();
+        t.InitCnt(boards, 1, 4, 4);
+        for (auto& b : t.boards) {
+            b.SetMath();
+            b.runMode = 0;
+            b.measPlace = MeasPlaceRecord{};
+            b.working = MeasSettingsBlock{};
+            b.tacho.pulsesPerRotation = 1.0;
+            for (auto& s : b.sensors) {
+                s.unit = k2210::units::MmPerS;
+                s.sensitivity = 100.0f;
+                s.icp = 0;
+            }
+        }
+        instrument_globals().recPlaySpeed = 0;
+    }
+    void TearDown() override {
+        instrument_globals().recPlaySpeed = 1;
+        instrument().InitCnt(1, 1, 4, 4);
+    }
+
+    // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
+    std::unique_ptr<MeasEngine> MakeEngine() {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+        });
+        return e;
+    }
+
+    k2210::DataBuffer* Buffer(const k2210::DataCellTypeParam& def, std::uint32_t id) {
+        holders.push_back(std::make_unique<k2210::DataBufferHolder>());
+        holders.back()->Create(def, id);
+        return holders.back()->Get();
+    }
+
+    static bool WaitEnd(MeasEngine& e, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !e.IsThreadAlive();
+    }
+
+    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
+};
+
+k2210::DataCellTypeParam overall(int detect, int channel = 0) {
+    k2210::DataCellTypeParam d;
+    d.params.stat.detect = detect;
+    d.params.stat.channel = static_cast<std::uint8_t>(channel);
+    return d;
+}
+
+k2210::DataCellTypeParam spectrum(int channel = 0) {
+    k2210::DataCellTypeParam d;
+    d.type = k2210::DataTypeSpec;
+    d.ResetParamBlock(k2210::DataTypeSpec);
+    d.params.spec.lines = 400;
+    d.params.spec.fmax = 1600.0f;
+    d.params.spec.channel = static_cast<std::uint8_t>(channel);
+    return d;
+}
+
+k2210::DataCellTypeParam waveform(int channel = 0) {
+    k2210::DataCellTypeParam d;
+    d.type = k2210::DataTypeTime;
+    d.ResetParamBlock(k2210::DataTypeTime);
+    d.params.time.samples = 4096;
+    d.params.time.fmax = 1000.0f;
+    d.params.time.channel = static_cast<std::uint8_t>(channel);
+    return d;
+}
+
+// The whole road on a computed 100 Hz sine of 1 mm/s RMS at 65 536 Hz: the
+// run ends by itself once every processor stored its reading.
+TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"test"));
+    k2210::DataBuffer* rms = Buffer(overall(0), 1);
+    k2210::DataBuffer* peak = Buffer(overall(1), 2);
+    k2210::DataBuffer* crest = Buffer(overall(3), 3);
+    k2210::DataBuffer* spec = Buffer(spectrum(), 4);
+    k2210::DataBuffer* time = Buffer(waveform(), 5);
+    for (k2210::DataBuffer* b : {rms, peak, crest, spec, time}) {
+        std::int32_t status = -1;
+        ASSERT_TRUE(e->AddMeas(b, &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
+        EXPECT_EQ(status, 0);
+    }
+    ASSERT_EQ(e->Moduls().size(), 1u);
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    EXPECT_EQ(e->Moduls()[0]->Rate(), 65536u);
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0)) << "the run did not end by itself";
+    EXPECT_EQ(e->Moduls()[0]->Status()->ErrorCode(), 0);
+
+    auto value = [](k2210::DataBuffer* b) {
+        auto* s = dynamic_cast<k2210::DataBufferStatic*>(b);
+        return s && s->HasValue() ? s->GetValue(0) : -1.0;
+    };
+    EXPECT_NEAR(value(rms), 1.0, 1e-3);
+    EXPECT_NEAR(value(peak), std::sqrt(2.0), std::sqrt(2.0) * 2e-3);
+    EXPECT_NEAR(value(crest), std::sqrt(2.0), std::sqrt(2.0) * 2e-3);
+    ASSERT_TRUE(spec->HasValue());
+    EXPECT_NEAR(spec->GetData()[25], 1.0, 0.01);  // 4 Hz lines
+    auto* t = dynamic_cast<k2210::DataBufferTime*>(time);
+    ASSERT_TRUE(t && t->HasValue());
+    EXPECT_EQ(t->GetValueCount(), 4096);
+    EXPECT_NEAR(t->GetMax(), std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(t->GetMin(), -std::sqrt(2.0), 0.01);
+    e.reset();
+}
+
+// Two boards, four measurements repeating their readings, started, stopped
+// and restarted many times, with fresh engines in between: every stop ends
+// the threads and the engine goes cleanly.
+TEST_F(EngineTest, TwoBoardsStartStopRestartManyTimes) {
+    Prepare(2);
+    for (auto& b : instrument().boards) b.runMode = 2;
+    for (int round = 0; round < 10; ++round) {
+        auto e = MakeEngine();
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"stress"));
+        const k2210::DataCellTypeParam defs[4] = {overall(0, 0), spectrum(1), overall(0, 4), waveform(5)};
+        for (int i = 0; i < 4; ++i) {
+            std::int32_t status = -1;
+            ASSERT_TRUE(e->AddMeas(Buffer(defs[i], static_cast<std::uint32_t>(10 + i)), &status, errors)) << i;
+        }
+        ASSERT_EQ(e->Moduls().size(), 2u);
+        ASSERT_TRUE(e->EndInitialisation(errors));
+        for (int cycle = 0; cycle < 5; ++cycle) {
+            ASSERT_TRUE(e->Start());
+            std::this_thread::sleep_for(std::chrono::milliseconds(cycle % 2 ? 30 : 2));
+            if (cycle == 2) {
+                e->Pause();
+                e->Resume();
+            }
+            e->Stop(0, false);
+            ASSERT_TRUE(WaitEnd(*e, 10.0)) << "round " << round << " cycle " << cycle;
+        }
+        if (round % 2) {
+            e->Pause();  // a paused run is resumed by the stop
+            e->Stop(0, false);
+        }
+        e.reset();
+        holders.clear();
+    }
+}
+
+// Pause is a flag the module loop honours: results stop changing while paused.
+TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
+    Prepare(1);
+    instrument().boards[0].runMode = 2;
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"pause"));
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 1), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    HwModul& m = *e->Moduls()[0];
+    auto count = [&m] { return m.ReadingCount(); };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(count(), 2);
+    e->Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int held = count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(count(), held);
+    e->Resume();
+    const auto until2 = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count() == held && std::chrono::steady_clock::now() < until2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(count(), held);
+    e->Stop(0, false);
+    EXPECT_TRUE(WaitEnd(*e, 10.0));
+}
+
+// The status of a refused measurement and the text the caller gets.
+TEST_F(EngineTest, InitStatusTable) {
+    struct Case {
+        const char* what;
+        k2210::DataCellTypeParam def;
+        std::int32_t status;
+        const wchar_t* text;
+    };
+    k2210::DataCellTypeParam orbit;
+    orbit.type = k2210::DataTypeOrbit;
+    orbit.ResetParamBlock(k2210::DataTypeOrbit);
+    k2210::DataCellTypeParam ir;
+    ir.type = k2210::DataTypeIrTemperature;
+    k2210::DataCellTypeParam noBoard = overall(0, 4 * 7);  // board 7 of a one-board table
+    const Case cases[] = {
+        {"unknown type", ir, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
+        // Orbits (the class that checks the sensor angles) are not built yet.
+        {"orbit", orbit, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
+        {"no board entry", noBoard, BUFFER_ERROR_CHANNELS_SETTINGS, nullptr},
+    };
+    for (const Case& c : cases) {
+        Prepare(1);
+        auto e = MakeEngine();
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"t"));
+        std::int32_t status = -1;
+        EXPECT_FALSE(e->AddMeas(Buffer(c.def, 1), &status, errors)) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
+        ASSERT_FALSE(errors.empty()) << c.what;
+        if (c.text) {
+            EXPECT_EQ(errors.back(), CString(c.text)) << c.what;
+        }
+        EXPECT_TRUE(e->Moduls().empty()) << c.what;
+    }
+    // Bad pulses per revolution: Open refuses the run.
+    Prepare(1);
+    instrument().boards[0].tacho.pulsesPerRotation = 1.5;
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    EXPECT_FALSE(e->Open(errors, L"t"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], CString(L"Tacho pulses per rotation invalid value."));
+}
+
+// An invalid measurement is accepted without a processor or module; a
+// module is shared by the measurements of one board.
+TEST_F(EngineTest, InvalidMeasurementsAreAcceptedAndBoardsShareModules) {
+    Prepare(2);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"t"));
+    k2210::DataBuffer* off = Buffer(overall(0), 1);
+    off->GetMeasRecord().valid = 0;
+    EXPECT_TRUE(e->AddMeas(off, nullptr, errors));
+    EXPECT_TRUE(e->Moduls().empty());
+    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 0), 2), nullptr, errors));
+    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 3), 3), nullptr, errors));
+    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 5), 4), nullptr, errors));
+    EXPECT_EQ(e->Moduls().size(), 2u);
+    EXPECT_EQ(e->Processors().size(), 3u);
+    EXPECT_EQ(e->FindBufferById(3, false), e->Processors()[1]->GetBuffer());
+    EXPECT_EQ(e->FindBufferById(99, false), nullptr);
+}
+
+TEST(HwModulRates, RequiredRateTimesPowersOfTwoAndThree) {
+    EXPECT_TRUE(is_2_3_multiple(196608, 65536));
+    EXPECT_TRUE(is_2_3_multiple(65536, 65536));
+    EXPECT_TRUE(is_2_3_multiple(196608, 2048));
+    EXPECT_FALSE(is_2_3_multiple(196608, 1000));
+    EXPECT_FALSE(is_2_3_multiple(65536, 0));
+    EXPECT_FALSE(is_2_3_multiple(65536 * 5, 65536));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "measure/engine/multiplexer.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/settings/module_settings.h"
+
+namespace {
+
+std::mutex& maker_lock() {
+    static std::mutex m;
+    return m;
+}
+MultiplexerLinkMaker& maker() {
+    static MultiplexerLinkMaker m;
+    return m;
+}
+
+std::string format_command(const char* format, int a, int b) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+void set_multiplexer_link_maker(MultiplexerLinkMaker m) {
+    std::lock_guard g(maker_lock());
+    maker() = std::move(m);
+}
+
+Multiplexer::Multiplexer() {
+    const MultiplexerSettings& s = settings_records().multiplexer;
+    std::lock_guard g(maker_lock());
+    if (maker()) link_ = maker()(s.port, s.baud);
+}
+
+Multiplexer::Multiplexer(std::unique_ptr<MultiplexerLink> link) : link_(std::move(link)) {}
+
+Multiplexer::~Multiplexer() = default;
+
+bool Multiplexer::SelectChannel(int position, int boardsPerPosition, const std::uint8_t coupling[4]) {
+    const bool wasInitialised = initialised_;
+    const bool log = !wasInitialised;
+    if (!link_ || !link_->Reserve(log)) {
+        initialised_ = false;
+    } else {
+        bool ack = true;
+        if (!initialised_) {
+            ack = link_->SendAck("INIT;", false, log);
+            if (ack) {
+                initialised_ = true;
+                // Every channel differs from the request, so all are sent below.
+                for (int c = 0; c < 4; ++c) coupling_[c] = coupling[c] ? 0 : 1;
+            }
+        }
+        if (ack) {
+            const int p = position & 0xFF;
+            ack = link_->SendAck(format_command("MPX:%x,%x;", p, (~p) & 0xFF), false, log);
+            initialised_ = ack;
+            if (ack && boardsPerPosition == 1) {
+                for (int c = 0; c < 4 && initialised_; ++c) {
+                    const std::uint8_t want = coupling[c] ? 1 : 0;
+                    if ((coupling_[c] ? 1 : 0) == want) continue;
+                    coupling_[c] = want;
+                    // Power goes on only after AC coupling and off before DC coupling.
+                    const char* first = want ? "ACDC:%d,0;" : "ICP:%d,0;";
+                    const char* second = want ? "ICP:%d,1;" : "ACDC:%d,1;";
+                    initialised_ = link_->SendAck(format_command(first, c, 0), true, log);
+                    if (initialised_) initialised_ = link_->SendAck(format_command(second, c, 0), true, log);
+                }
+            }
+        }
+        link_->Release(!(wasInitialised && initialised_));
+    }
+    if (link_) {
+        linkStatus_ = link_->Status();
+        linkError_ = link_->Error();
+    }
+    if (initialised_) position_ = position;
+    return initialised_;
+}
+
+bool multiplexer_enabled() { return settings_records().multiplexer.port > 0; }
+
+std::unique_ptr<Multiplexer> CreateMultiplexer() {
+    if (!multiplexer_enabled()) return nullptr;
+    return std::make_unique<Multiplexer>();
+}
