@@ -436,6 +436,13 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
     pretriggerI.Init(pre);
     pretriggerQ.Init(pre);
     pretriggerReady = !pretriggerI.Enabled();
+    if (BoardTriggerMode() == 3) {
+        hitHistory = std::make_unique<IqHitHistory>();
+        hitHistory->Init(zoomRate, n);
+    } else {
+        hitHistory.reset();
+        background.clear();
+    }
     {
         std::lock_guard g(buffer->GetLock());
         buffer->GetView().Setup(lines, df, f0);
@@ -475,11 +482,18 @@ void DataProcessorSpecZoom::ProcessBlock() {
             pretriggerQ.Push(im, 0);
             pretriggerReady = pretriggerI.Full();
         }
+        if (hitHistory) hitHistory->Push(re, im);
         return;
+    }
+    std::uint8_t t = f.t;
+    if (!trigState.Value() && hitHistory) {
+        bool trigger = t == 1;
+        if (hitHistory->Arm(trigger)) CaptureBackground();
+        if (!trigger) t = 0;
     }
     if (trigState.Value()) {
         Push(re, im);
-    } else if (pretriggerReady && trigState.Update(&f.t)) {
+    } else if (pretriggerReady && trigState.Update(&t)) {
         blockFill = 0;
         std::vector<double> is, qs;
         pretriggerI.ForEach([&is](double v, std::uint8_t) { is.push_back(v); });
@@ -489,12 +503,29 @@ void DataProcessorSpecZoom::ProcessBlock() {
         pretriggerQ.Restart();
         pretriggerReady = false;
         Push(re, im);
-    } else if (pretriggerI.Enabled()) {
-        pretriggerI.Push(re, 0);
-        pretriggerQ.Push(im, 0);
-        pretriggerReady = pretriggerReady || pretriggerI.Full();
+    } else {
+        if (pretriggerI.Enabled()) {
+            pretriggerI.Push(re, 0);
+            pretriggerQ.Push(im, 0);
+            pretriggerReady = pretriggerReady || pretriggerI.Full();
+        }
+        if (hitHistory) hitHistory->Push(re, im);
     }
     if (blockFill >= n) ComputeSpectrum();
+}
+
+void DataProcessorSpecZoom::CaptureBackground() {
+    IqSampleRing oldest;
+    oldest.re.assign(static_cast<std::size_t>(n), 0.0);
+    oldest.im.assign(static_cast<std::size_t>(n), 0.0);
+    hitHistory->CopyOldest(oldest);
+    windowTable.Apply(oldest.re.data(), wI.data(), n);
+    windowTable.Apply(oldest.im.data(), wQ.data(), n);
+    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n);
+    background.assign(static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) background[static_cast<std::size_t>(k)] = std::hypot(outRe[k], outIm[k]);
+    blockFill = 0;
+    hitHistory.reset();
 }
 
 void DataProcessorSpecZoom::Reorder(const std::vector<double>& in, double* out) const {
@@ -513,6 +544,8 @@ void DataProcessorSpecZoom::ComputeSpectrum() {
     finished = duration == 0 && static_cast<int>(specAverager->count) >= averages;
     UpdateReadingTime();
     for (double& v : power) v = std::sqrt(std::max(0.0, v));
+    if (background.size() == power.size())
+        for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::max(0.0, power[k] - background[k]);
     phaseAverager.Add(outRe.data(), outIm.data(), phaseN.data(), n);
 
     const int order = acRelation.empty() ? 0 : acRelation[0];

@@ -101,6 +101,7 @@ public:
     void ProcessBlock() override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsWaiting() override { return hitHistory && !hitHistory->IsFull(); }
     double ProgressCount() override { return blockFill; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
     bool Prepare(Texts* errors) override;
@@ -115,6 +116,7 @@ public:
 protected:
     void ComputeSpectrum();
     void Push(double re, double im);
+    void CaptureBackground();
     // Buffer order: negative frequencies first, the centre at line lines / 2.
     void Reorder(const std::vector<double>& in, double* out) const;
 
@@ -138,5 +140,7 @@ protected:
     std::unique_ptr<SignalAnalysis::AvgSpec> specAverager;
     PhaseAverager phaseAverager;
     std::vector<double> wI, wQ, outRe, outIm, power, phaseN, amplitude, phase;
+    std::vector<double> background;  // n lines, transform order
+    std::unique_ptr<IqHitHistory> hitHistory;
 };
 

@@ -267,5 +267,31 @@ TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
     EXPECT_NEAR(b->GetData()[50], 1.0, 0.02);
 }
 
+TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
+    Rig rig(4096, 3, 0);
+    rig.table.boards[0].measPlace.trigMode = 3;
+    const double hit = 3.0;
+    rig.signal = [hit](int, double t) {
+        double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 6410.0 * t);
+        if (t >= hit) x += std::sqrt(2.0) * std::sin(2.0 * M_PI * 6420.0 * t);
+        return x;
+    };
+    rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
+    k2210::DataCellTypeParam d = spectrum(400, 800.0f);
+    d.params.spec.truezoom = true;
+    d.params.spec.fcenter = 6400.0f;
+    DataProcessorSpecZoom p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    EXPECT_TRUE(p.IsWaiting());
+    rig.Run({&p}, 2.7);
+    EXPECT_FALSE(p.IsWaiting());
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_LT(b->GetData()[205], 0.05);
+    EXPECT_NEAR(b->GetData()[210], 1.0, 0.02);
+}
+
 }  // namespace
 
