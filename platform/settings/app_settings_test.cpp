@@ -85,6 +85,7 @@ TEST_F(AppSettingsTest, FirstStartWritesFactoryDefaultsAndSecondSaveChangesNothi
     }
     // Read-only keys and sections are not written.
     EXPECT_FALSE(file.at(L"globals").count(L"current time in records"));
+    EXPECT_FALSE(file.at(L"globals").count(L"num hw boards"));
     EXPECT_FALSE(file.at(L"globals").count(L"rec preview height"));
     EXPECT_FALSE(file.at(L"LOG").count(L"log density"));
     EXPECT_FALSE(file.count(L"LONG TERM AVG"));
@@ -127,6 +128,8 @@ TEST_F(AppSettingsTest, LoadCorrections) {
         {L"globals", L"modul offset", L"-1", [] { return instrument_globals().modulOffset; }, 255},
         {L"globals", L"band lines", L"12abc", [] { return instrument_globals().bandLines; }, 12},
         {L"globals", L"band lines", L"abc", [] { return instrument_globals().bandLines; }, 3},
+        {L"globals", L"num hw boards", L"3", [] { return instrument_globals().numHwBoards; }, 3},
+        {L"globals", L"num hw boards", L"x", [] { return instrument_globals().numHwBoards; }, -1},
         {L"MACHINE SETTINGS3", L"group", L"5", [] { return instrument().GetMachineSettings(2)->group; }, 0},
         {L"MACHINE SETTINGS3", L"foundation", L"1", [] { return instrument().GetMachineSettings(2)->foundation; }, 1},
         {L"SHORTCUTS", L"1", L"40", [] { return instrument_globals().shortcuts[0]; }, 31},

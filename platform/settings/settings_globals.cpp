@@ -182,6 +182,8 @@ void AppSettings::LoadOptions(bool reset) {
     g.screenshotOnBattery = GetInt(s, L"screenshot on battery", d.screenshotOnBattery);
     g.currentTimeInRecords = GetBool(s, L"current time in records", d.currentTimeInRecords);
     g.saveIcpValues = GetBool(s, L"save icp values", d.saveIcpValues);
+    // Start-up reads it to size the board table; it is set by hand and never written.
+    g.numHwBoards = GetInt(s, L"num hw boards", d.numHwBoards);
 
     const std::wstring e = kSpecEvaluation;
     g.peakSchema = GetInt(e, L"peak schema", d.peakSchema);
