@@ -303,6 +303,7 @@ void HwModul::Step() {
     }
     status_->ReportOk();
     FinishChecks();
+    ++stepCount_;
 }
 
 void HwModul::ControlReadings() {

@@ -61,6 +61,7 @@ public:
     std::uint32_t Rate() const { return rate_; }
     std::uint32_t DroppedSteps() const { return droppedSteps_; }
     std::int32_t ReadingCount() const { return readingCount_; }
+    std::uint64_t StepCount() const { return stepCount_; }
     std::recursive_mutex& DataLock() { return dataLock_; }
     std::recursive_mutex& StepLock() { return stepLock_; }
     std::int32_t RunMode() const { return runMode_ ? *runMode_ : 0; }
@@ -119,6 +120,7 @@ private:
     EngineTicker ticker_;
     std::unique_ptr<PacedRecord> pace_;
     bool finishPending_ = false;
+    std::atomic<std::uint64_t> stepCount_{0};
     std::recursive_mutex dataLock_;
     std::recursive_mutex stepLock_;
     std::shared_ptr<ModuleSpeedSource> speedSource_;

@@ -188,11 +188,11 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_TRUE(e->Start());
     HwModul& m = *e->Moduls()[0];
-    auto count = [&m] { return m.ReadingCount(); };
+    auto count = [&m] { return static_cast<int>(m.StepCount()); };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (count() < 2 && std::chrono::steady_clock::now() < until)
+    while (count() < 4 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(count(), 2);
+    ASSERT_GE(count(), 4);
     e->Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int held = count();
@@ -215,16 +215,16 @@ TEST_F(EngineTest, InitStatusTable) {
         std::int32_t status;
         const wchar_t* text;
     };
-    k2210::DataCellTypeParam orbit;
-    orbit.type = k2210::DataTypeOrbit;
-    orbit.ResetParamBlock(k2210::DataTypeOrbit);
+    k2210::DataCellTypeParam octave;
+    octave.type = k2210::DataTypeOctave;
+    octave.ResetParamBlock(k2210::DataTypeOctave);
     k2210::DataCellTypeParam ir;
     ir.type = k2210::DataTypeIrTemperature;
     k2210::DataCellTypeParam noBoard = overall(0, 4 * 7);  // board 7 of a one-board table
     const Case cases[] = {
         {"unknown type", ir, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
-        // Orbits (the class that checks the sensor angles) are not built yet.
-        {"orbit", orbit, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
+        // A type whose processor class comes later is refused the same way.
+        {"octave", octave, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
         {"no board entry", noBoard, BUFFER_ERROR_CHANNELS_SETTINGS, nullptr},
     };
     for (const Case& c : cases) {
@@ -233,7 +233,9 @@ TEST_F(EngineTest, InitStatusTable) {
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"t"));
         std::int32_t status = -1;
-        EXPECT_FALSE(e->AddMeas(Buffer(c.def, 1), &status, errors)) << c.what;
+        k2210::DataBuffer* b = Buffer(c.def, 1);
+        ASSERT_NE(b, nullptr) << c.what;
+        EXPECT_FALSE(e->AddMeas(b, &status, errors)) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
         ASSERT_FALSE(errors.empty()) << c.what;
         if (c.text) {
