@@ -27,12 +27,12 @@ class EngineTest : public ::testing::Test {
 protected:
     void Prepare(int boards) {
         Instrument& t = instrument();
-        t.InitCnt(boards, 1, 4, 4);
+        t.InitCnt(boards, boards, 4, 4);  // measured together: one position
         for (auto& b : t.boards) {
             b.SetMath();
             b.runMode = 0;
-            b.measPlace = MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
+            b.measPlace = decltype(b.measPlace){};
+            b.working = decltype(b.working){};
             b.tacho.pulsesPerRotation = 1.0;
             for (auto& s : b.sensors) {
                 s.unit = k2210::units::MmPerS;
@@ -146,11 +146,11 @@ TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
 // the threads and the engine goes cleanly.
 TEST_F(EngineTest, TwoBoardsStartStopRestartManyTimes) {
     Prepare(2);
-    for (auto& b : instrument().boards) b.runMode = 2;
     for (int round = 0; round < 10; ++round) {
         auto e = MakeEngine();
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"stress"));
+        instrument().SetRunMode(2);  // readings repeat until the run is stopped
         const k2210::DataCellTypeParam defs[4] = {overall(0, 0), spectrum(1), overall(0, 4), waveform(5)};
         for (int i = 0; i < 4; ++i) {
             std::int32_t status = -1;
@@ -180,10 +180,10 @@ TEST_F(EngineTest, TwoBoardsStartStopRestartManyTimes) {
 // Pause is a flag the module loop honours: results stop changing while paused.
 TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     Prepare(1);
-    instrument().boards[0].runMode = 2;
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"pause"));
+    instrument().SetRunMode(2);
     ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 1), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_TRUE(e->Start());
@@ -280,6 +280,86 @@ TEST(HwModulRates, RequiredRateTimesPowersOfTwoAndThree) {
     EXPECT_FALSE(is_2_3_multiple(196608, 1000));
     EXPECT_FALSE(is_2_3_multiple(65536, 0));
     EXPECT_FALSE(is_2_3_multiple(65536 * 5, 65536));
+}
+
+}  // namespace
+
+namespace {
+
+// Repeating readings (run mode 2) on two boards measured together.
+TEST_F(EngineTest, RepeatingReadingsOnTwoBoards) {
+    Prepare(2);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"repeat"));
+    instrument().SetRunMode(2);
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 6), 2), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_EQ(e->Positions().size(), 1u);
+    ASSERT_TRUE(e->Start());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto enough = [&] {
+        for (auto& m : e->Moduls())
+            if (m->ReadingCount() < 3) return false;
+        return true;
+    };
+    while (!enough() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(enough());
+    EXPECT_TRUE(e->IsThreadAlive());  // run mode 2 does not end by itself
+    e->Stop(0, false);
+    EXPECT_TRUE(WaitEnd(*e, 10.0));
+    for (DataProcessor* p : e->Processors()) EXPECT_TRUE(p->GetBuffer()->HasValue());
+}
+
+class RecordingLink : public MultiplexerLink {
+public:
+    explicit RecordingLink(std::vector<std::string>* log) : log_(log) {}
+    bool Reserve(bool) override { return true; }
+    void Release(bool) override {}
+    bool SendAck(const std::string& command, bool, bool) override {
+        log_->push_back(command);
+        return true;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+// Two boards on two multiplexer positions: the engine runs position 0, then
+// switches and runs position 1, and ends when both finished.
+TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
+    Prepare(2);
+    instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
+    for (auto& b : instrument().boards) {
+        b.SetMath();
+        for (auto& s : b.sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+        }
+    }
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"mpx"));
+    std::vector<std::string> sent;
+    e->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<RecordingLink>(&sent)));
+    k2210::DataBuffer* a = Buffer(overall(0, 0), 1);
+    k2210::DataBuffer* b = Buffer(overall(0, 4), 2);
+    ASSERT_TRUE(e->AddMeas(a, nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(b, nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    EXPECT_TRUE(instrument().multiplexedRun);
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0));
+    EXPECT_TRUE(a->HasValue());
+    EXPECT_TRUE(b->HasValue());
+    std::vector<std::string> positions;
+    for (const std::string& c : sent)
+        if (c.rfind("MPX:", 0) == 0) positions.push_back(c);
+    EXPECT_EQ(positions, (std::vector<std::string>{"MPX:0,ff;", "MPX:1,fe;"}));
+    e.reset();
+    EXPECT_FALSE(instrument().multiplexedRun);
 }
 
 }  // namespace
