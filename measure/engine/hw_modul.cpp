@@ -7,6 +7,7 @@
 #include "measure/engine/meas_engine.h"
 #include "platform/log/logger.h"
 #include "platform/settings/instrument_stub.h"
+#include "platform/settings/module_settings.h"
 
 namespace {
 
@@ -22,6 +23,47 @@ private:
 };
 
 }  // namespace
+
+MeasCountDownState& meas_count_down() {
+    static MeasCountDownState state;
+    return state;
+}
+
+void MeasCountDownState::Reset() {
+    chosen_ = nullptr;
+    std::lock_guard g(lock_);
+    seconds_ = 0;
+    shown_ = false;
+    duration_ = 0.0;
+}
+
+void MeasCountDownState::Consider(DataProcessor* p) {
+    if (p == nullptr || p->GetBuffer() == nullptr) return;
+    const double d = p->GetBuffer()->GetMeasurementTime();
+    if (d > duration_ && d >= instrument_globals().minimalMeasCountDownGlobal) {
+        chosen_ = p;
+        duration_ = d;
+    }
+}
+
+void MeasCountDownState::Update() {
+    if (chosen_ == nullptr) return;
+    const double e = chosen_->SecondsDone();
+    std::lock_guard g(lock_);
+    if (e >= 1.0) {
+        seconds_ = static_cast<std::int32_t>(e + 0.5);
+        shown_ = true;
+    } else if (shown_) {
+        seconds_ = static_cast<std::int32_t>(duration_ + 0.5);
+    } else {
+        seconds_ = 0;
+    }
+}
+
+std::int32_t MeasCountDownState::Seconds() {
+    std::lock_guard g(lock_);
+    return seconds_;
+}
 
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required) {
     if (required == 0 || rate % required != 0) return false;
@@ -121,11 +163,16 @@ bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, Meas
     context_.timing.rate = rate_;
     finishPending_ = false;
     conditioned_.clear();
+    meas_count_down().Reset();
     std::vector<DataProcessor*> all;
     for (auto& p : processors_) all.push_back(p.get());
     for (DataProcessor* p : all) {
-        if (p->IsConditionMeasurement()) conditioned_.push_back(p);
-        else p->BindOnlineCell(online);
+        if (p->IsConditionMeasurement()) {
+            conditioned_.push_back(p);
+        } else {
+            p->BindOnlineCell(online);
+            meas_count_down().Consider(p);
+        }
         p->ResolveDependencies();
     }
     // Per-processor speed sources and the machine groups belong to the
@@ -254,6 +301,7 @@ void HwModul::Setup() {
     if (n > 0 && history > 0) pre = std::max<std::uint32_t>(pre, static_cast<std::uint32_t>(history / n));
     context_.preRollSteps = pre;
     context_.settleSeconds = RunMode() == 1 ? 5 : 10;
+    meas_count_down().Rewind();
     pace_ = std::make_unique<ModulPace>(n, rate);
     ticker_.Setup(pace_.get(), 0, source_->IsPlayback() && instrument_globals().recPlaySpeed == 1);
     if (paused_) ticker_.Pause();
@@ -302,6 +350,7 @@ void HwModul::Step() {
         for (auto& p : processors_) p->AfterBlocks();
     }
     status_->ReportOk();
+    meas_count_down().Update();
     FinishChecks();
     ++stepCount_;
 }
@@ -397,6 +446,24 @@ void HwModul::ControlReadings() {
     if (newReading) {
         ++readingCount_;
         status_->SetMeasurementCount(readingCount_);
+        // The run-up module's reading limit: the readings under way complete,
+        // then the module stops.
+        const std::int32_t limit = settings_records().runup.maxReadings;
+        if (instrument().currentModuleId == 3 && limit > 0 && limit < readingCount_) {
+            std::lock_guard again(stepLock_);
+            if (finishPending_) {
+                finishPending_ = false;
+                RequestStop(false);
+            } else {
+                bool incomplete = false;
+                for (auto& p : processors_) incomplete = !p->CheckRunComplete(true) || incomplete;
+                if (!incomplete) RequestStop(false);
+                else {
+                    finishPending_ = true;
+                    if (running_) status_->SetFinished();
+                }
+            }
+        }
     }
     injectTrigger_ = false;
     startRequested_ = false;

@@ -22,6 +22,29 @@ class TresholdGroup;
 class SpeedDetectionGroup;
 }  // namespace SignalAnalysis
 
+// The run's count-down for the screens: the seconds of the longest
+// measurement that have passed, published under a lock.
+class MeasCountDownState {
+public:
+    void Reset();
+    void Consider(DataProcessor* processor);
+    void Rewind() {
+        std::lock_guard g(lock_);
+        shown_ = false;
+    }
+    void Update();
+    std::int32_t Seconds();
+    DataProcessor* Chosen() const { return chosen_; }
+
+private:
+    std::mutex lock_;
+    DataProcessor* chosen_ = nullptr;
+    std::int32_t seconds_ = 0;
+    double duration_ = 0.0;
+    bool shown_ = false;
+};
+MeasCountDownState& meas_count_down();
+
 // 2^a x 3^b x required for whole a, b >= 0.
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required);
 
@@ -102,7 +125,7 @@ private:
     std::wstring coefFolder_;
     MeasSettingsBlock* settings_ = nullptr;
     std::int32_t* runMode_ = nullptr;
-    std::int32_t readingCount_ = 0;
+    std::atomic<std::int32_t> readingCount_{0};
     bool multiplexed_ = false;
     bool hasDwell_ = false;
     DWORD dwellStart_ = 0;

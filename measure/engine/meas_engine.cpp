@@ -5,6 +5,7 @@
 #include "core/buffers/interval_timer.h"
 #include "core/files/file_time.h"
 #include "dsp/speed/speed_source.h"
+#include "dsp/speed/threshold_group.h"
 #include "host/time.h"
 #include "platform/log/logger.h"
 #include "platform/settings/instrument_stub.h"
@@ -344,6 +345,27 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const
     return result;
 }
 
+std::shared_ptr<SignalAnalysis::TresholdGroup> MeasEngine::CreateTresholdGroup(int machineId) {
+    main_log().Log(-1, L"MeasEngine::CreateTresholdGroup machine id %d", machineId);
+    auto group = std::make_shared<SignalAnalysis::TresholdGroup>(machineId, false);
+    for (DataProcessor* p : processors_) p->AddToTresholdGroup(group);
+    return group;
+}
+
+bool MeasEngine::OpenTextOutputs(const std::wstring& folder) {
+    for (auto& m : moduls_)
+        if (!m->OpenTextOutputs(folder)) return false;
+    return true;
+}
+
+bool MeasEngine::UsesTriggerOrRunup() const {
+    for (auto& m : moduls_) {
+        const BoardEntry* e = m->Entry();
+        if (e && (e->runMode == 5 || e->working.trig == 2 || e->working.trig == 5)) return true;
+    }
+    return false;
+}
+
 bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
     for (std::size_t i = 0; i < moduls_.size(); ++i) {
         BoardEntry* e = moduls_[i]->Entry();
@@ -353,6 +375,17 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
         main_log().Log(-1, s ? L"MeasEngine::EndInitialisation: Speed source for modul %d created."
                              : L"MeasEngine::EndInitialisation: Speed source for modul %d not created.",
                        static_cast<int>(i));
+    }
+    // Threshold measurements: the processor follows its threshold buffer by id.
+    for (DataProcessor* p : processors_) {
+        const std::uint32_t id = p->GetCellSettings().thresholdId;
+        if (id == 0) continue;
+        if (k2210::DataBuffer* t = FindBufferById(id, true))
+            main_log().Log(-1, L"Treshold: treshold buf(%p %u); buf(%p %u)", static_cast<const void*>(t),
+                           t->GetCellNumber(), static_cast<const void*>(p->GetBuffer()), p->GetCellId());
+        else
+            main_log().Log(-1, L"Treshold error: buf(%u); could not find treshold id %d", p->GetCellId(),
+                           static_cast<int>(id));
     }
     bool ok = true;
     // Indexing: creating a speed source may add a module.

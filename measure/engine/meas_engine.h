@@ -43,6 +43,9 @@ public:
                                                      const CellReadingSettings* cell);
     HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
     std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2210::SpeedSourceParam* param);
+    // A new group for the machine, offered to every processor of the run.
+    std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int machineId);
+    bool OpenTextOutputs(const std::wstring& folder);
 
     // --- run control
     bool Start();
@@ -58,6 +61,7 @@ public:
     std::vector<std::shared_ptr<InstrumentStatus>> GetModulStatuses() const;
     bool HasModulProcessors() const;
     bool IsEndOfRecord() const;
+    bool UsesTriggerOrRunup() const;
     bool IsRunning() const { return running_; }
     bool IsThreadAlive() const { return alive_; }
     bool SetPeriod(int seconds) {
