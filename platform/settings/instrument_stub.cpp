@@ -35,38 +35,16 @@ std::wstring& program_version_text() {
     return text;
 }
 
-const MachineSettings& MachineSettings::Default() {
-    static const MachineSettings record;
+const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
+    static const k2210::MeasPlaceRecord record = [] {
+        k2210::MeasPlaceRecord r;
+        r.trigger.runupMinSpeedHz = 0.0f;
+        return r;
+    }();
     return record;
 }
 
-MeasPlaceRecord::MeasPlaceRecord(const MeasPlaceRecord& other) { *this = other; }
-
-MeasPlaceRecord& MeasPlaceRecord::operator=(const MeasPlaceRecord& other) {
-    if (this == &other) return *this;
-    trigMode = other.trigMode;
-    trigSource = other.trigSource;
-    pretrig = other.pretrig;
-    thresholdLevel = other.thresholdLevel;
-    thresholdChannel = other.thresholdChannel;
-    runupMode = other.runupMode;
-    runupSpeed = other.runupSpeed;
-    runupTime = other.runupTime;
-    amplTacho = other.amplTacho;
-    amplTachoHysteresis = other.amplTachoHysteresis;
-    runupMinSpeedHz = other.runupMinSpeedHz;
-    runupMaxSpeedHz = other.runupMaxSpeedHz;
-    negAveraging = other.negAveraging;
-    settlingProlongation = other.settlingProlongation;
-    speedSource = other.speedSource ? other.speedSource->Clone() : nullptr;
-    saveStreamSpeed = other.saveStreamSpeed;
-    routeTrigMode = other.routeTrigMode;
-    mpxInterval = other.mpxInterval;
-    mpxWaitTrigTimeout = other.mpxWaitTrigTimeout;
-    diameter = other.diameter;
-    waitTrigTimeout = other.waitTrigTimeout;
-    return *this;
-}
+BoardEntry::BoardEntry() { static_cast<k2210::MeasPlaceRecord&>(measPlace) = BoardPlaceRecord::Defaults(); }
 
 Instrument::Instrument() {
     // The current-analysis module's sensors: three current clamps and an
@@ -101,8 +79,6 @@ void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard
         e.position = j / a;
     }
     InitChannelsCnt(acPerBoard, dcPerBoard);
-    const MeasSettingsBlock defaults = MeasSettingsBlock::From(MeasPlaceRecord());
-    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
 }
 
 void Instrument::InitChannelsCnt(int ac, int dc) {
@@ -260,38 +236,40 @@ k2210::Unit acceleration_unit() { return InstrumentGlobals::AccelerationUnit(); 
 
 // ------------------------------------------------------------- board entries
 
-MeasSettingsBlock MeasSettingsBlock::From(const MeasPlaceRecord& r) {
+MeasSettingsBlock MeasSettingsBlock::From(const k2210::MeasPlaceRecord& r) {
+    const k2210::TriggerSettings& t = r.trigger;
     MeasSettingsBlock b;
-    b.trigMode = r.trigMode;
-    b.trig = r.trigSource;
-    b.pretrig = r.pretrig;
-    b.thresholdLevel = r.thresholdLevel;
-    b.thresholdChannel = r.thresholdChannel;
-    b.runupMode = r.runupMode;
-    b.runupSpeed = r.runupSpeed;
-    b.runupTime = r.runupTime;
-    b.amplTacho = r.amplTacho;
-    b.amplTachoHysteresis = r.amplTachoHysteresis;
-    b.runupMinSpeedHz = r.runupMinSpeedHz;
-    b.runupMaxSpeedHz = r.runupMaxSpeedHz;
-    b.negAveraging = r.negAveraging;
+    b.trigMode = static_cast<std::int32_t>(t.trigMode);
+    b.trig = static_cast<std::int32_t>(t.trig);
+    b.pretrig = t.pretrig;
+    b.thresholdLevel = t.tresholdLevel;
+    b.thresholdChannel = t.tresholdChannel;
+    b.runupMode = static_cast<std::int32_t>(t.runupMode);
+    b.runupSpeed = t.runupSpeed;
+    b.runupTime = t.runupTime;
+    b.amplTacho = t.useAmplTacho != 0;
+    b.amplTachoHysteresis = t.amplTachoHysteresis;
+    b.runupMinSpeedHz = t.runupMinSpeedHz;
+    b.runupMaxSpeedHz = t.runupMaxSpeedHz;
+    b.negAveraging = t.negAveraging != 0;
     return b;
 }
 
-void MeasSettingsBlock::StoreInto(MeasPlaceRecord& r) const {
-    r.trigMode = trigMode;
-    r.trigSource = trig;
-    r.pretrig = pretrig;
-    r.thresholdLevel = thresholdLevel;
-    r.thresholdChannel = thresholdChannel;
-    r.runupMode = runupMode;
-    r.runupSpeed = runupSpeed;
-    r.runupTime = runupTime;
-    r.amplTacho = amplTacho;
-    r.amplTachoHysteresis = amplTachoHysteresis;
-    r.runupMinSpeedHz = runupMinSpeedHz;
-    r.runupMaxSpeedHz = runupMaxSpeedHz;
-    r.negAveraging = negAveraging;
+void MeasSettingsBlock::StoreInto(k2210::MeasPlaceRecord& r) const {
+    k2210::TriggerSettings& t = r.trigger;
+    t.trigMode = static_cast<std::uint32_t>(trigMode);
+    t.trig = static_cast<std::uint32_t>(trig);
+    t.pretrig = pretrig;
+    t.tresholdLevel = thresholdLevel;
+    t.tresholdChannel = thresholdChannel;
+    t.runupMode = static_cast<std::uint32_t>(runupMode);
+    t.runupSpeed = runupSpeed;
+    t.runupTime = runupTime;
+    t.useAmplTacho = amplTacho ? 1 : 0;
+    t.amplTachoHysteresis = amplTachoHysteresis;
+    t.runupMinSpeedHz = runupMinSpeedHz;
+    t.runupMaxSpeedHz = runupMaxSpeedHz;
+    t.negAveraging = negAveraging ? 1 : 0;
 }
 
 void BoardEntry::InitChannels(int ac, int dc) {
@@ -400,7 +378,7 @@ BoardEntry* Instrument::BoardAt(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < boards.size() ? &boards[static_cast<std::size_t>(i)] : nullptr;
 }
 
-MeasPlaceRecord& Instrument::MeasPlaceOf(int i) { return GetBoardEntry(i).measPlace; }
+k2210::MeasPlaceRecord& Instrument::MeasPlaceOf(int i) { return GetBoardEntry(i).measPlace; }
 MeasSettingsBlock Instrument::MeasSettingsBlockOf(int i) { return MeasSettingsBlock::From(MeasPlaceOf(i)); }
 
 std::int32_t* Instrument::RunModeOf(int i) {
@@ -415,8 +393,12 @@ std::int32_t* Instrument::WorkingTriggerOf(int i) {
     BoardEntry* e = BoardAt(i);
     return e ? &e->working.trig : nullptr;
 }
-void Instrument::SetBoardEntry(int i, const MeasPlaceRecord& record) {
-    if (BoardEntry* e = BoardAt(i)) e->measPlace = record;
+void Instrument::SetBoardEntry(int i, const k2210::MeasPlaceRecord& record) {
+    BoardEntry* e = BoardAt(i);
+    if (!e) return;
+    e->measPlace = record;
+    // A board holds one group of four channels.
+    e->measPlace.SetGroupCount(1);
 }
 void Instrument::SetDeviceId(int i, std::int32_t value) {
     if (BoardEntry* e = BoardAt(i)) e->deviceId = value;
@@ -628,7 +610,7 @@ void Instrument::RunModeFromTrigMode() {
 }
 void Instrument::RunModeFromRunup() {
     for (BoardEntry& e : boards) {
-        switch (e.measPlace.runupMode) {
+        switch (e.measPlace.trigger.runupMode) {
             case 1: e.runMode = 5; break;
             case 2: e.runMode = 4; break;
             case 3: e.runMode = 3; break;
@@ -658,7 +640,7 @@ void Instrument::ClearLevelTriggers() {
     if (boardCount < 2) return;
     for (BoardEntry& e : boards) {
         if (e.working.trig == 3) e.working.trig = 0;
-        if (e.measPlace.trigSource == 3) e.measPlace.trigSource = 0;
+        if (e.measPlace.trigger.trig == 3) e.measPlace.trigger.trig = 0;
     }
 }
 void Instrument::SetNominalSpeed(double hz) {
@@ -671,10 +653,10 @@ void Instrument::SetDiameter(const k2210::UnitValue& diameter) {
     for (BoardEntry& e : boards) e.measPlace.diameter = diameter;
 }
 void Instrument::SetSettlingProlongation(std::int32_t seconds) {
-    for (BoardEntry& e : boards) e.measPlace.settlingProlongation = seconds;
+    for (BoardEntry& e : boards) e.measPlace.settlingProlongation = static_cast<std::uint32_t>(std::max(0, seconds));
 }
 void Instrument::ResetMeasSettings() {
-    const MeasSettingsBlock defaults = MeasSettingsBlock::From(MeasPlaceRecord());
+    const MeasSettingsBlock defaults = MeasSettingsBlock::From(BoardPlaceRecord::Defaults());
     for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
 }
 void Instrument::ClearSourceLinks() {
@@ -779,8 +761,8 @@ void Instrument::CompareMachineSettings(std::vector<int>& keys) {
     std::vector<MachineSettings*> list;
     for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(MachineSettingsFor(g));
     compare_all(list, keys, [](const MachineSettings& a, const MachineSettings& b, std::vector<int>& k) {
-        mark(k, 92, a.group == b.group);
-        mark(k, 93, a.foundation == b.foundation);
+        mark(k, 92, a.flagA == b.flagA);
+        mark(k, 93, a.flagB == b.flagB);
     });
 }
 
@@ -839,8 +821,8 @@ void Instrument::ApplyMachineSettingsToAll(const MachineSettings& t, std::vector
     for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
         MachineSettings* m = MachineSettingsFor(g);
         if (!m) continue;
-        if (selected(keys, 92)) m->group = t.group;
-        if (selected(keys, 93)) m->foundation = t.foundation;
+        if (selected(keys, 92)) m->flagA = t.flagA;
+        if (selected(keys, 93)) m->flagB = t.flagB;
     }
     key_state(keys, 92) = 1;
     key_state(keys, 93) = 1;
@@ -881,83 +863,9 @@ void Instrument::ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<
 
 // ------------------------------------------------ project measuring places
 
-k2210::MeasPlaceRecord BoardEntry::ToPlaceRecord() const {
-    k2210::MeasPlaceRecord r;
-    for (int c = 0; c < kInputs; ++c) {
-        r.sensors[c] = sensors[c];
-        r.dcSensors[c] = dcSensors[c];
-        r.channelFlags[c] = channelFlags[c];
-        r.bearings[c] = bearings[c];
-    }
-    r.tacho = tacho;
-    const MeasPlaceRecord& m = measPlace;
-    k2210::TriggerSettings& t = r.trigger;
-    t.trigMode = static_cast<std::uint32_t>(m.trigMode);
-    t.trig = static_cast<std::uint32_t>(m.trigSource);
-    t.pretrig = m.pretrig;
-    t.tresholdLevel = m.thresholdLevel;
-    t.tresholdChannel = m.thresholdChannel;
-    t.runupMode = static_cast<std::uint32_t>(m.runupMode);
-    t.runupSpeed = m.runupSpeed;
-    t.runupTime = m.runupTime;
-    t.useAmplTacho = m.amplTacho ? 1 : 0;
-    t.amplTachoHysteresis = m.amplTachoHysteresis;
-    t.runupMinSpeedHz = m.runupMinSpeedHz;
-    t.runupMaxSpeedHz = m.runupMaxSpeedHz;
-    t.negAveraging = m.negAveraging ? 1 : 0;
-    r.placeValue = placeValue;
-    r.settlingProlongation = static_cast<std::uint32_t>(m.settlingProlongation);
-    r.saveStreamSpeed = m.saveStreamSpeed ? 1 : 0;
-    r.routeTrigMode = m.routeTrigMode;
-    r.mpxInterval = static_cast<std::uint32_t>(m.mpxInterval);
-    r.mpxWaitTrigTimeout = static_cast<std::uint32_t>(m.mpxWaitTrigTimeout);
-    r.diameter = m.diameter;
-    r.waitTrigTimeout = static_cast<std::uint32_t>(m.waitTrigTimeout);
-    r.speedSource = m.speedSource ? m.speedSource->Clone() : nullptr;
-    return r;
-}
-
-void BoardEntry::FromPlaceRecord(const k2210::MeasPlaceRecord& r) {
-    for (int c = 0; c < kInputs; ++c) {
-        sensors[c] = r.sensors[c];
-        dcSensors[c] = r.dcSensors[c];
-        channelFlags[c] = r.channelFlags[c];
-        bearings[c] = r.bearings[c];
-    }
-    tacho = r.tacho;
-    MeasPlaceRecord& m = measPlace;
-    const k2210::TriggerSettings& t = r.trigger;
-    m.trigMode = static_cast<std::int32_t>(t.trigMode);
-    m.trigSource = static_cast<std::int32_t>(t.trig);
-    m.pretrig = t.pretrig;
-    m.thresholdLevel = t.tresholdLevel;
-    m.thresholdChannel = t.tresholdChannel;
-    m.runupMode = static_cast<std::int32_t>(t.runupMode);
-    m.runupSpeed = t.runupSpeed;
-    m.runupTime = t.runupTime;
-    m.amplTacho = t.useAmplTacho != 0;
-    m.amplTachoHysteresis = t.amplTachoHysteresis;
-    m.runupMinSpeedHz = t.runupMinSpeedHz;
-    m.runupMaxSpeedHz = t.runupMaxSpeedHz;
-    m.negAveraging = t.negAveraging != 0;
-    placeValue = r.placeValue;
-    m.settlingProlongation = static_cast<std::int32_t>(r.settlingProlongation);
-    m.saveStreamSpeed = r.saveStreamSpeed != 0;
-    m.routeTrigMode = r.routeTrigMode;
-    m.mpxInterval = static_cast<std::int32_t>(r.mpxInterval);
-    m.mpxWaitTrigTimeout = static_cast<std::int32_t>(r.mpxWaitTrigTimeout);
-    m.diameter = r.diameter;
-    m.waitTrigTimeout = static_cast<std::int32_t>(r.waitTrigTimeout);
-    m.speedSource = r.speedSource ? r.speedSource->Clone() : nullptr;
-}
-
-void Instrument::SetBoardEntry(int i, const k2210::MeasPlaceRecord& record) {
-    if (BoardEntry* e = BoardAt(i)) e->FromPlaceRecord(record);
-}
-
 std::vector<k2210::MeasPlaceRecord> Instrument::MeasPlaceRecords() const {
     std::vector<k2210::MeasPlaceRecord> list;
-    for (const BoardEntry& e : boards) list.push_back(e.ToPlaceRecord());
+    for (const BoardEntry& e : boards) list.push_back(e.measPlace);
     return list;
 }
 

@@ -161,43 +161,36 @@ InstrumentGlobals& instrument_globals();
 // "0.0.0.0" until start-up sets it from the program version.
 std::wstring& program_version_text();
 
-// Machine classification of a channel (ISO 10816-3).
-struct MachineSettings {
-    std::int32_t lead = 8;
-    std::uint8_t group = 0;       // 0 undefined, 1..4
-    std::uint8_t foundation = 0;  // 0 rigid, 1 flexible
-    static const MachineSettings& Default();
-};
+// Machine classification of a channel (ISO 10816-3), kept in the measuring
+// place's channel flags: `flagA` is the group (0 undefined, 1..4), `flagB`
+// the foundation (0 rigid, 1 flexible).
+using MachineSettings = k2210::ChannelFlags;
 
-// The measuring-place settings of a board entry. A copy clones the speed source.
-struct MeasPlaceRecord {
-    std::int32_t trigMode = 1;
-    std::int32_t trigSource = 0;
-    std::int32_t pretrig = 0;
-    float thresholdLevel = 1.0f;
-    std::uint8_t thresholdChannel = 0;
-    std::int32_t runupMode = 3;
-    float runupSpeed = 1.0f;
-    float runupTime = 1.0f;
-    bool amplTacho = false;
-    float amplTachoHysteresis = 1.0f;
-    float runupMinSpeedHz = 0.0f;
-    float runupMaxSpeedHz = FLT_MAX;
-    bool negAveraging = false;
-    std::int32_t settlingProlongation = 0;
-    k2210::SpeedSourcePtr speedSource;
-    bool saveStreamSpeed = true;
-    std::uint8_t routeTrigMode = 0;
-    std::int32_t mpxInterval = 0;
-    std::int32_t mpxWaitTrigTimeout = 10;
-    k2210::UnitValue diameter;
-    std::int32_t waitTrigTimeout = 0;
+// A board's measuring place: the project's record, one group of four
+// channels. `trigMode` and `mpxInterval` are the flat names older engine code
+// reads; they alias `trigger.trigMode` and the record's interval.
+struct BoardPlaceRecord : k2210::MeasPlaceRecord {
+    std::uint32_t& trigMode = trigger.trigMode;
+    std::int32_t& mpxInterval = reinterpret_cast<std::int32_t&>(k2210::MeasPlaceFields::mpxInterval);
 
-    MeasPlaceRecord() = default;
-    MeasPlaceRecord(const MeasPlaceRecord& other);
-    MeasPlaceRecord& operator=(const MeasPlaceRecord& other);
-    MeasPlaceRecord(MeasPlaceRecord&&) = default;
-    MeasPlaceRecord& operator=(MeasPlaceRecord&&) = default;
+    BoardPlaceRecord() = default;
+    BoardPlaceRecord(const BoardPlaceRecord& o) : k2210::MeasPlaceRecord(o) {}
+    BoardPlaceRecord(BoardPlaceRecord&& o) noexcept : k2210::MeasPlaceRecord(std::move(o)) {}
+    BoardPlaceRecord& operator=(const BoardPlaceRecord& o) {
+        k2210::MeasPlaceRecord::operator=(o);
+        return *this;
+    }
+    BoardPlaceRecord& operator=(BoardPlaceRecord&& o) noexcept {
+        k2210::MeasPlaceRecord::operator=(std::move(o));
+        return *this;
+    }
+    BoardPlaceRecord& operator=(const k2210::MeasPlaceRecord& o) {
+        k2210::MeasPlaceRecord::operator=(o);
+        return *this;
+    }
+    // The board's start values: the default record with the run-up minimum
+    // speed at 0 Hz, the value the settings file takes as its default.
+    static const k2210::MeasPlaceRecord& Defaults();
 };
 
 // The 64-byte measurement-settings block of section "meas settings": kept
@@ -217,12 +210,13 @@ struct MeasSettingsBlock {
     float runupMaxSpeedHz = FLT_MAX;
     bool negAveraging = false;
 
-    static MeasSettingsBlock From(const MeasPlaceRecord& r);
-    void StoreInto(MeasPlaceRecord& r) const;
+    static MeasSettingsBlock From(const k2210::MeasPlaceRecord& r);
+    void StoreInto(k2210::MeasPlaceRecord& r) const;
     bool operator==(const MeasSettingsBlock&) const = default;
 };
 
-struct BoardEntry {
+// The data of one board entry; `BoardEntry` adds the channel names.
+struct BoardEntryFields {
     static constexpr int kInputs = 4;
     enum Type : std::int32_t { kHardware = 0, kRecord = 1, kDemo = 2, kGenerator = 3, kWav = 4, kSoundCard = 5, kMath = 6 };
 
@@ -235,24 +229,36 @@ struct BoardEntry {
     std::int32_t deviceId = -1;  // sound-card device
     std::wstring name;           // demo or generator name
     std::wstring recordName;     // the record played by a type-1 board
-    k2210::Sensor sensors[kInputs];
-    k2210::DcSensor dcSensors[kInputs];
-    k2210::TachoSensor tacho;
-    MeasPlaceRecord measPlace;
-    k2210::BearingGeometry bearings[kInputs];
-    MachineSettings machine[kInputs];
-    k2210::ChannelFlags channelFlags[kInputs];
-    double placeValue = 0.0;
+    // Sensors, tacho, trigger settings, machine settings (channel flags),
+    // bearings and the place's run settings.
+    BoardPlaceRecord measPlace;
     std::uint64_t linkValue = 0;
     std::uint32_t placeReference[4] = {};
     double nominalSpeed = 0.0;
     std::int32_t runMode = 0;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
+};
 
-    // The board's channel side as the project's measuring-place record, and back.
-    k2210::MeasPlaceRecord ToPlaceRecord() const;
-    void FromPlaceRecord(const k2210::MeasPlaceRecord& r);
+struct BoardEntry : BoardEntryFields {
+    // Short names of the measuring place's channel parts.
+    k2210::Sensor (&sensors)[kInputs] = measPlace.sensors;
+    k2210::DcSensor (&dcSensors)[kInputs] = measPlace.dcSensors;
+    k2210::TachoSensor& tacho = measPlace.tacho;
+    k2210::BearingGeometry (&bearings)[kInputs] = measPlace.bearings;
+    MachineSettings (&machine)[kInputs] = measPlace.channelFlags;
+
+    BoardEntry();
+    BoardEntry(const BoardEntry& o) : BoardEntryFields(o) {}
+    BoardEntry(BoardEntry&& o) noexcept : BoardEntryFields(std::move(o)) {}
+    BoardEntry& operator=(const BoardEntry& o) {
+        BoardEntryFields::operator=(o);
+        return *this;
+    }
+    BoardEntry& operator=(BoardEntry&& o) noexcept {
+        BoardEntryFields::operator=(std::move(o));
+        return *this;
+    }
 
     // Counts of the board's channels in use; the ICP flag of the sensors from
     // the AC count up to channel 3 is cleared.
@@ -361,13 +367,12 @@ public:
 
     // --- board access: guarded (null beyond the table) or clamped (board 0)
     BoardEntry* BoardAt(int i);
-    MeasPlaceRecord& MeasPlaceOf(int i);
+    k2210::MeasPlaceRecord& MeasPlaceOf(int i);
     MeasSettingsBlock MeasSettingsBlockOf(int i);
     std::int32_t* RunModeOf(int i);
     MeasSettingsBlock* WorkingSettingsOf(int i);
     std::int32_t* WorkingTriggerOf(int i);
-    void SetBoardEntry(int i, const MeasPlaceRecord& record);
-    // The project's form: entry i takes the record's channel side and settings.
+    // Entry i takes a copy of the record (its first group); nothing beyond the table.
     void SetBoardEntry(int i, const k2210::MeasPlaceRecord& record);
     std::vector<k2210::MeasPlaceRecord> MeasPlaceRecords() const;
     // A default record chained with one group per board.

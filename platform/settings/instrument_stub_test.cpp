@@ -90,23 +90,23 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
 
 TEST_F(BoardTable, RunPreparation) {
     table_.InitCnt(2, 1);
-    table_.boards[1].measPlace.trigSource = 3;
+    table_.boards[1].measPlace.trigger.trig = 3;
     table_.UpdateBoards();
     EXPECT_EQ(table_.boards[1].working.trig, 0);  // no level trigger with two boards
-    EXPECT_EQ(table_.boards[1].measPlace.trigSource, 0);
+    EXPECT_EQ(table_.boards[1].measPlace.trigger.trig, 0u);
     table_.SetLevelTrigger(0.5, 6);
     EXPECT_EQ(table_.boards[1].working.trig, 3);
     EXPECT_EQ(table_.boards[1].working.thresholdChannel, 2);
     EXPECT_EQ(table_.boards[0].working.trig, 0);
     Instrument one;
-    one.boards[0].measPlace.trigSource = 3;
+    one.boards[0].measPlace.trigger.trig = 3;
     one.UpdateBoards();
     EXPECT_EQ(one.boards[0].working.trig, 3);  // kept with one board
     const struct {
         int runup, mode;
     } runups[] = {{0, 2}, {1, 5}, {2, 4}, {3, 3}, {4, 7}, {5, 1}, {6, 2}};
     for (const auto& r : runups) {
-        one.boards[0].measPlace.runupMode = r.runup;
+        one.boards[0].measPlace.trigger.runupMode = static_cast<std::uint32_t>(r.runup);
         one.RunModeFromRunup();
         EXPECT_EQ(one.boards[0].runMode, r.mode) << r.runup;
     }
@@ -198,10 +198,10 @@ TEST_F(BoardTable, ApplyTachoAndMachineSettings) {
     EXPECT_EQ(table_.boards[0].tacho.pulsesPerRotation, 3.0);
     EXPECT_EQ(table_.boards[1].tacho.pulsesPerRotation, 3.0);
     MachineSettings m;
-    m.group = 2;
+    m.flagA = 2;  // group
     keys[92] = 3;
     table_.ApplyMachineSettingsToAll(m, keys);
-    EXPECT_EQ(table_.MachineSettingsFor(7)->group, 2);
+    EXPECT_EQ(table_.MachineSettingsFor(7)->flagA, 2);
     EXPECT_EQ(keys[92], 1);
     k2210::BearingGeometry b;
     b.source = k2210::BearingByType;
@@ -231,17 +231,45 @@ TEST_F(BoardTable, ChannelQuantities) {
 TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
     table_.InitCnt(2, 1);
     table_.boards[1].sensors[2].sensitivity = 42.0f;
-    table_.boards[1].measPlace.pretrig = 9;
-    table_.boards[1].measPlace.trigSource = 3;
+    table_.boards[1].measPlace.trigger.pretrig = 9;
+    table_.boards[1].measPlace.trigger.trig = 3;
+    table_.boards[1].MachineSettingsOf(1).flagA = 4;  // machine group
     k2210::MeasPlaceRecord chain;
     table_.CopyBoardConfig(chain);
     ASSERT_EQ(chain.GetGroupCount(), 2);
     EXPECT_EQ(chain.GetSensor(6)->sensitivity, 42.0f);
     EXPECT_EQ(chain.GetGroup(1)->trigger.pretrig, 9);
+    EXPECT_EQ(chain.GetGroup(1)->channelFlags[1].flagA, 4);
     Instrument other;
     other.InitCnt(2, 1);
     other.SetBoardEntry(0, *chain.GetGroup(1));
     EXPECT_EQ(other.boards[0].sensors[2].sensitivity, 42.0f);
-    EXPECT_EQ(other.boards[0].measPlace.trigSource, 3);
-    EXPECT_EQ(other.boards[0].ToPlaceRecord().trigger, chain.GetGroup(1)->trigger);
+    EXPECT_EQ(other.boards[0].measPlace.trigger, chain.GetGroup(1)->trigger);
+    EXPECT_EQ(other.GetMachineSettings(1)->flagA, 4);
+    // A whole chain given to one board leaves the board with one group.
+    other.SetBoardEntry(1, chain);
+    EXPECT_EQ(other.boards[1].measPlace.GetGroupCount(), 1);
+    k2210::MeasPlaceRecord first = chain;
+    first.SetGroupCount(1);
+    EXPECT_EQ(other.MeasPlaceRecords()[1], first);
+}
+
+TEST_F(BoardTable, CopiedEntriesKeepTheirOwnChannels) {
+    table_.InitCnt(1, 1);
+    BoardEntry copy = table_.boards[0];
+    copy.sensors[0].sensitivity = 7.0f;
+    copy.measPlace.trigMode = 0;
+    copy.tacho.pulsesPerRotation = 3.0;
+    EXPECT_NE(table_.boards[0].sensors[0].sensitivity, 7.0f);
+    EXPECT_EQ(table_.boards[0].measPlace.trigger.trigMode, 1u);
+    EXPECT_EQ(copy.measPlace.trigger.trigMode, 0u);
+    EXPECT_EQ(copy.measPlace.tacho.pulsesPerRotation, 3.0);
+    table_.boards.push_back(copy);  // moves the entries
+    table_.boards[1].measPlace.mpxInterval = 12;
+    EXPECT_EQ(table_.boards[1].measPlace.k2210::MeasPlaceFields::mpxInterval, 12u);
+    EXPECT_EQ(table_.boards[1].sensors[0].sensitivity, 7.0f);
+    EXPECT_EQ(&table_.boards[1].sensors[0], &table_.boards[1].measPlace.sensors[0]);
+    table_.boards.pop_back();
+    // A fresh board starts the run-up range at 0 Hz, as the settings file does.
+    EXPECT_EQ(table_.boards[0].measPlace.trigger.runupMinSpeedHz, 0.0f);
 }

@@ -269,24 +269,27 @@ void AppSettings::LoadMeasSettings(bool reset) {
     Instrument& table = instrument();
     const int boards = std::min<int>(table.boardCount, static_cast<int>(table.boards.size()));
     for (int b = 0; b < boards; ++b) {
-        MeasPlaceRecord& e = table.boards[static_cast<std::size_t>(b)].measPlace;
-        const MeasPlaceRecord d = reset ? MeasPlaceRecord{} : e;
+        BoardPlaceRecord& e = table.boards[static_cast<std::size_t>(b)].measPlace;
+        const k2210::MeasPlaceRecord d = reset ? BoardPlaceRecord::Defaults() : e;
         const std::wstring s = meas_settings_section(b);
+        k2210::TriggerSettings& t = e.trigger;
+        const k2210::TriggerSettings& dt = d.trigger;
 
-        e.trigSource = GetInt(s, L"trig", d.trigSource);
-        e.trigMode = GetInt(s, L"TrigMode", d.trigMode);
-        e.pretrig = GetInt(s, L"pretrig", d.pretrig);
-        e.thresholdLevel = GetFloat(s, L"treshold_level", d.thresholdLevel);
-        e.thresholdChannel = static_cast<std::uint8_t>(GetInt(s, L"treshold_chanel", d.thresholdChannel) & 0xFF);
-        e.amplTacho = GetBool(s, L"use ampl tacho", d.amplTacho);
-        e.amplTachoHysteresis = GetFloat(s, L"ampl tacho hysteresis", d.amplTachoHysteresis);
-        e.runupMode = GetInt(s, L"RunupMode", d.runupMode);
-        e.runupSpeed = GetFloat(s, L"RunupSpeed", d.runupSpeed);
-        e.runupTime = GetFloat(s, L"RunupTime", d.runupTime);
-        e.runupMinSpeedHz = GetFloat(s, L"runup min speed [Hz]", d.runupMinSpeedHz);
-        e.runupMaxSpeedHz = GetFloat(s, L"runup max speed [Hz]", d.runupMaxSpeedHz);
-        e.negAveraging = GetBool(s, L"neg averaging", d.negAveraging);
-        e.settlingProlongation = GetInt(s, L"settling prolongation", d.settlingProlongation);
+        t.trig = static_cast<std::uint32_t>(GetInt(s, L"trig", static_cast<int>(dt.trig)));
+        t.trigMode = static_cast<std::uint32_t>(GetInt(s, L"TrigMode", static_cast<int>(dt.trigMode)));
+        t.pretrig = GetInt(s, L"pretrig", dt.pretrig);
+        t.tresholdLevel = GetFloat(s, L"treshold_level", dt.tresholdLevel);
+        t.tresholdChannel = static_cast<std::uint8_t>(GetInt(s, L"treshold_chanel", dt.tresholdChannel) & 0xFF);
+        t.useAmplTacho = GetBool(s, L"use ampl tacho", dt.useAmplTacho != 0) ? 1 : 0;
+        t.amplTachoHysteresis = GetFloat(s, L"ampl tacho hysteresis", dt.amplTachoHysteresis);
+        t.runupMode = static_cast<std::uint32_t>(GetInt(s, L"RunupMode", static_cast<int>(dt.runupMode)));
+        t.runupSpeed = GetFloat(s, L"RunupSpeed", dt.runupSpeed);
+        t.runupTime = GetFloat(s, L"RunupTime", dt.runupTime);
+        t.runupMinSpeedHz = GetFloat(s, L"runup min speed [Hz]", dt.runupMinSpeedHz);
+        t.runupMaxSpeedHz = GetFloat(s, L"runup max speed [Hz]", dt.runupMaxSpeedHz);
+        t.negAveraging = GetBool(s, L"neg averaging", dt.negAveraging != 0) ? 1 : 0;
+        e.settlingProlongation = static_cast<std::uint32_t>(
+            GetInt(s, L"settling prolongation", static_cast<int>(d.settlingProlongation)));
 
         e.speedSource = d.speedSource ? d.speedSource->Clone() : nullptr;
         const std::wstring text = trimmed_copy(GetString(s, L"speed source", L""));
@@ -306,11 +309,14 @@ void AppSettings::LoadMeasSettings(bool reset) {
             }
         }
 
-        e.saveStreamSpeed = GetBool(s, L"save stream speed", d.saveStreamSpeed);
+        e.saveStreamSpeed = GetBool(s, L"save stream speed", d.saveStreamSpeed != 0) ? 1 : 0;
         e.routeTrigMode = static_cast<std::uint8_t>(GetEnum(s, L"route trig mode", d.routeTrigMode, 3));
-        e.mpxInterval = GetInt(s, L"mpx interval [seconds]", d.mpxInterval);
-        e.mpxWaitTrigTimeout = GetInt(s, L"mpx wait trig timeout [seconds]", d.mpxWaitTrigTimeout);
-        e.waitTrigTimeout = GetInt(s, L"wait trig timeout [seconds]", d.waitTrigTimeout);
+        // The time-outs are kept as the file gives them (32 bits).
+        e.mpxInterval = GetInt(s, L"mpx interval [seconds]", static_cast<int>(d.mpxInterval));
+        e.mpxWaitTrigTimeout =
+            static_cast<std::uint32_t>(GetInt(s, L"mpx wait trig timeout [seconds]", static_cast<int>(d.mpxWaitTrigTimeout)));
+        e.waitTrigTimeout =
+            static_cast<std::uint32_t>(GetInt(s, L"wait trig timeout [seconds]", static_cast<int>(d.waitTrigTimeout)));
 
         const std::wstring diameter = GetString(s, L"diameter", L"");
         if (!diameter.empty()) json_text_to_unit_value(utf8_of(diameter), e.diameter);
@@ -322,22 +328,23 @@ void AppSettings::SaveMeasSettings() {
     Instrument& table = instrument();
     const int boards = std::min<int>(table.boardCount, static_cast<int>(table.boards.size()));
     for (int b = 0; b < boards; ++b) {
-        const MeasPlaceRecord& e = table.boards[static_cast<std::size_t>(b)].measPlace;
+        const BoardPlaceRecord& e = table.boards[static_cast<std::size_t>(b)].measPlace;
+        const k2210::TriggerSettings& t = e.trigger;
         const std::wstring s = meas_settings_section(b);
-        SetInt(s, L"trig", e.trigSource);
-        SetInt(s, L"TrigMode", e.trigMode);
-        SetInt(s, L"pretrig", e.pretrig);
-        SetFloat(s, L"treshold_level", e.thresholdLevel);
-        SetInt(s, L"treshold_chanel", e.thresholdChannel);
-        SetBool(s, L"use ampl tacho", e.amplTacho);
-        SetFloat(s, L"ampl tacho hysteresis", e.amplTachoHysteresis);
-        SetInt(s, L"RunupMode", e.runupMode);
-        SetFloat(s, L"RunupSpeed", e.runupSpeed);
-        SetFloat(s, L"RunupTime", e.runupTime);
-        SetFloat(s, L"runup min speed [Hz]", e.runupMinSpeedHz);
-        SetFloat(s, L"runup max speed [Hz]", e.runupMaxSpeedHz);
-        SetBool(s, L"neg averaging", e.negAveraging);
-        SetInt(s, L"settling prolongation", e.settlingProlongation);
+        SetInt(s, L"trig", static_cast<int>(t.trig));
+        SetInt(s, L"TrigMode", static_cast<int>(t.trigMode));
+        SetInt(s, L"pretrig", t.pretrig);
+        SetFloat(s, L"treshold_level", t.tresholdLevel);
+        SetInt(s, L"treshold_chanel", t.tresholdChannel);
+        SetBool(s, L"use ampl tacho", t.useAmplTacho != 0);
+        SetFloat(s, L"ampl tacho hysteresis", t.amplTachoHysteresis);
+        SetInt(s, L"RunupMode", static_cast<int>(t.runupMode));
+        SetFloat(s, L"RunupSpeed", t.runupSpeed);
+        SetFloat(s, L"RunupTime", t.runupTime);
+        SetFloat(s, L"runup min speed [Hz]", t.runupMinSpeedHz);
+        SetFloat(s, L"runup max speed [Hz]", t.runupMaxSpeedHz);
+        SetBool(s, L"neg averaging", t.negAveraging != 0);
+        SetInt(s, L"settling prolongation", static_cast<int>(e.settlingProlongation));
         std::string speed;
         if (e.speedSource) {
             Json::Value value;
@@ -345,11 +352,11 @@ void AppSettings::SaveMeasSettings() {
             k2210::json_to_text(value, speed);
         }
         SetStringUtf8(s, L"speed source", speed.c_str());
-        SetBool(s, L"save stream speed", e.saveStreamSpeed);
+        SetBool(s, L"save stream speed", e.saveStreamSpeed != 0);
         SetInt(s, L"route trig mode", e.routeTrigMode);
         SetInt(s, L"mpx interval [seconds]", e.mpxInterval);
-        SetInt(s, L"wait trig timeout [seconds]", e.waitTrigTimeout);
-        SetInt(s, L"mpx wait trig timeout [seconds]", e.mpxWaitTrigTimeout);
+        SetInt(s, L"wait trig timeout [seconds]", static_cast<int>(e.waitTrigTimeout));
+        SetInt(s, L"mpx wait trig timeout [seconds]", static_cast<int>(e.mpxWaitTrigTimeout));
         std::string diameter;
         json_text_of_unit_value(e.diameter, diameter);
         SetStringUtf8(s, L"diameter", diameter.c_str());

@@ -115,13 +115,13 @@ void AppSettings::SaveLogSettings() {
 void AppSettings::LoadMachineSettings(bool reset) {
     Instrument& table = instrument();
     const unsigned count = static_cast<unsigned>(std::min(255, table.boardCount * table.acChannelsPerBoard));
-    const MachineSettings& def = MachineSettings::Default();
+    const MachineSettings def;
     for (unsigned i = 0; i < count; ++i) {
         const std::wstring section = numbered_section(kMachineSettings, static_cast<int>(i) + 1);
         const MachineSettings* current = table.GetMachineSettings(i);
         MachineSettings record = reset || !current ? def : *current;
-        record.group = static_cast<std::uint8_t>(GetEnum(section, L"group", def.group, 5));
-        record.foundation = static_cast<std::uint8_t>(GetEnum(section, L"foundation", def.foundation, 2));
+        record.flagA = static_cast<std::uint8_t>(GetEnum(section, L"group", def.flagA, 5));
+        record.flagB = static_cast<std::uint8_t>(GetEnum(section, L"foundation", def.flagB, 2));
         table.SetMachineSettings(i, &record);
     }
 }
@@ -134,8 +134,8 @@ void AppSettings::SaveMachineSettings() {
         const MachineSettings* record = table.GetMachineSettings(i);
         if (!record) continue;
         const std::wstring section = numbered_section(kMachineSettings, static_cast<int>(i) + 1);
-        SetInt(section, L"group", record->group);
-        SetInt(section, L"foundation", record->foundation);
+        SetInt(section, L"group", record->flagA);
+        SetInt(section, L"foundation", record->flagB);
     }
     SaveIfWriteThrough();
 }

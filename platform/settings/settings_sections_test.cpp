@@ -21,7 +21,7 @@ TEST_F(SettingsSectionsTest, ChannelAndBoardSectionNames) {
     Start();
     store().LoadAll(true);
     EXPECT_EQ(instrument().boards[1].sensors[0].sensitivity, 55.0f);
-    EXPECT_EQ(instrument().boards[2].measPlace.pretrig, 7);
+    EXPECT_EQ(instrument().boards[2].measPlace.trigger.pretrig, 7);
     store().SaveAll();
 
     const Sections file = ReadCfg("QM7.cfg");
