@@ -20,7 +20,6 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
     Instrument& t = instrument();
     t.InitCnt(1, 1, 4, 4);
     t.boards[0].SetMath();
-    t.boards[0].runMode = 2;  // readings repeat until stopped
     for (auto& s : t.boards[0].sensors) {
         s.unit = k2210::units::MmPerS;
         s.sensitivity = 100.0f;
@@ -39,6 +38,7 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
         });
         std::vector<CString> errors;
         if (!e.Open(errors, L"bench")) state.SkipWithError("open");
+        t.SetRunMode(2);  // readings repeat until stopped
         std::uint32_t id = 1;
         for (int ch = 0; ch < 4; ++ch) {
             k2210::DataCellTypeParam overall;
@@ -63,11 +63,12 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
         if (!e.EndInitialisation(errors)) state.SkipWithError("end of initialisation");
         const auto start = std::chrono::steady_clock::now();
         e.Start();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         const HwModul& m = *e.Moduls()[0];
         const double steps = static_cast<double>(m.StepCount() + m.DroppedSteps());
-        e.Stop(0, false);
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        if (!e.IsThreadAlive()) state.SkipWithError("the run ended before the end of the measurement");
+        e.Stop(0, false);
         signalSeconds += steps * 8192.0 / 65536.0;
         wallSeconds += wall.count();
         e.Close();

@@ -42,10 +42,17 @@ protected:
         }
         instrument_globals().recPlaySpeed = 0;
     }
-    void TearDown() override {
-        instrument_globals().recPlaySpeed = 1;
-        instrument().InitCnt(1, 1, 4, 4);
+    void SetUp() override {
+        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
+        savedBoards_ = instrument().boardCount;
+        savedGroups_ = instrument().groupCount;
     }
+    void TearDown() override {
+        instrument_globals().recPlaySpeed = savedPlaySpeed_;
+        instrument().InitCnt(savedBoards_ > 0 ? savedBoards_ : 1, savedGroups_ > 0 ? savedGroups_ : 1, 4, 4);
+    }
+    std::int32_t savedPlaySpeed_ = 0;
+    int savedBoards_ = 1, savedGroups_ = 1;
 
     // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
     std::unique_ptr<MeasEngine> MakeEngine() {
