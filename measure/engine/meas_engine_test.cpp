@@ -370,3 +370,29 @@ TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spoilt frame header is rejected (board error 17, not fatal): the pass ends, and a
+// playback source starts a new pass, so the readings still come.
+TEST_F(EngineTest, BadFrameHeaderEndsThePassAndPlaybackGoesOn) {
+    Prepare(1);
+    auto e = std::make_unique<MeasEngine>();
+    e->SetCoefFolder(coef_folder());
+    e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+        auto s = std::make_unique<engine_test::SineSource>(100.0, 100.0);
+        s->corruptFrame = 12;  // past the pre-roll
+        return s;
+    });
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"bad"));
+    k2210::DataBuffer* b = Buffer(overall(0), 1);
+    ASSERT_TRUE(e->AddMeas(b, nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0));
+    EXPECT_EQ(e->Moduls()[0]->Assembler().RejectedFrames(), 1u);
+    EXPECT_TRUE(b->HasValue());
+}
+
+}  // namespace

@@ -371,7 +371,10 @@ bool QM7Device::HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_
             ++dropped;
             status_->AdvanceCountdown(stepDuration_);
             AdvanceStepTime();
-            if (dropped >= context_.preRollSteps) return true;
+            if (dropped >= context_.preRollSteps) {
+                leftover_ = true;
+                return true;
+            }
         } else {
             std::fill(triggerMarks_.begin(), triggerMarks_.end(), 0);
             if (context_.trigInject && injectTrigger_ && !triggerMarks_.empty()) {
@@ -389,6 +392,7 @@ bool QM7Device::InitLoop() {
     main_log().Log(-1, L"%s: init loop running", BoardName());
     const std::uint64_t w = static_cast<std::uint64_t>(context_.preRollSteps) * assembler_.BlockLength();
     std::uint64_t k = 0;
+    leftover_ = false;
     std::uint32_t dropped = 0;
     bool stop = false;
     while (running_ && dropped < context_.preRollSteps) {
@@ -400,7 +404,7 @@ bool QM7Device::InitLoop() {
     if (stop) {
         ReportDataStop();
         main_log().SetDefaultLevel(0);
-        if (!status_->EndOfData()) SleepWhileRunning(50);
+        SleepWhileRunning(50);
         running_ = false;
     }
     main_log().Log(-1, L"%s: init loop stopped", BoardName());
@@ -414,7 +418,9 @@ void QM7Device::DataProcessing() {
     while (running_) {
         while (paused_ && running_) Sleep(10);
         if (!running_) break;
-        if (!source_->ReadBlock(block_, blockLength_)) {
+        if (leftover_) {
+            leftover_ = false;
+        } else if (!source_->ReadBlock(block_, blockLength_)) {
             if (!draining_) ReportDataStop();
             running_ = false;
             break;

@@ -120,6 +120,8 @@ protected:
     bool synced_ = false;
     const std::uint8_t* block_ = nullptr;
     std::uint32_t blockLength_ = 0;
+    // The pre-roll ended inside a block: its remaining bytes belong to the data loop.
+    bool leftover_ = false;
     CWinThread* thread_ = nullptr;
     SignalSourceMaker maker_;
     std::vector<std::uint8_t> triggerMarks_;

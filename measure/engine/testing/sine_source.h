@@ -47,8 +47,13 @@ public:
             if (w >= len) return false;
             block[w++] = b;
         }
-        return FinishFrame(block, w, len);
+        if (!FinishFrame(block, w, len)) return false;
+        if (static_cast<long>(FramesProduced()) - 1 == corruptFrame) block[w] ^= 0xFF;  // the header's first byte
+        return true;
     }
+
+    // The frame (counted from 0 over the source's life) whose header is spoilt; -1 none.
+    long corruptFrame = -1;
 
 private:
     double frequency_;
