@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/buffers/interval_timer.h"
+#include "dsp/speed/speed_source.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/log/logger.h"
 #include "platform/settings/instrument_stub.h"
@@ -125,10 +126,15 @@ bool HwModul::AddProcessor(std::unique_ptr<DataProcessor>& processor, std::int32
     return true;
 }
 
-void HwModul::SetSpeedSource(std::shared_ptr<ModuleSpeedSource> source, DataProcessor* feeder) {
-    speedSource_ = source;
-    speedFeeder_ = feeder;
-    assembler_.SetSpeedSource(std::move(source));
+void HwModul::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { moduleSpeed_ = std::move(source); }
+
+void HwModul::UpdateSpeed() {
+    if (!moduleSpeed_ || speedTrace_.empty()) return;
+    bool valid = false;
+    pulseTrace_.resize(speedTrace_.size());
+    moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(), static_cast<unsigned>(speedTrace_.size()),
+                            valid);
+    hasSpeed_ = true;
 }
 
 void HwModul::SortProcessors() {
@@ -142,7 +148,7 @@ void HwModul::SortProcessors() {
             DataProcessor* b = processors_[i].get();
             DataProcessor* partner = nullptr;
             if (a->IsDependentOn(b)) partner = a;
-            else if (speedFeeder_ != nullptr && speedFeeder_ == b) partner = b;
+            else if (moduleSpeed_ && moduleSpeed_->SourceProcessor() == b) partner = b;
             if (partner == nullptr || b->IsDependentOn(partner)) {
                 ++j;
                 continue;
@@ -329,6 +335,7 @@ void HwModul::DropStep() {
     std::lock_guard step(stepLock_);
     ++droppedSteps_;
     FillStepState();
+    UpdateSpeed();
     hub_.BeginStep();
     while (hub_.NextBlock()) {
     }
@@ -337,6 +344,7 @@ void HwModul::DropStep() {
 void HwModul::Step() {
     std::lock_guard step(stepLock_);
     FillStepState();
+    UpdateSpeed();
     ticker_.Tick();
     hub_.BeginStep();
     ControlReadings();

@@ -64,7 +64,9 @@ public:
     bool EndInitialisation(OnlineInterfaceLink* online, Texts& errors, MeasEngine* engine);
     void SetMultiplexed(bool on) { multiplexed_ = on; }
     bool Multiplexed() const { return multiplexed_; }
-    void SetSpeedSource(std::shared_ptr<ModuleSpeedSource> source, DataProcessor* feeder);
+    // The board's speed: fills the module's per-sample speed table every step.
+    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source);
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const { return moduleSpeed_; }
     void SetCoefFolder(const std::wstring& folder) { coefFolder_ = folder; }
 
     // --- run control (engine thread)
@@ -146,8 +148,9 @@ private:
     std::atomic<std::uint64_t> stepCount_{0};
     std::recursive_mutex dataLock_;
     std::recursive_mutex stepLock_;
-    std::shared_ptr<ModuleSpeedSource> speedSource_;
-    DataProcessor* speedFeeder_ = nullptr;
+    void UpdateSpeed();
+    std::shared_ptr<SignalAnalysis::SpeedSource> moduleSpeed_;
+    std::vector<std::uint8_t> pulseTrace_;
     double dc_[4] = {};
     std::vector<double> speedTrace_;
     bool hasSpeed_ = false;

@@ -372,6 +372,7 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
         if (!e || !e->measPlace.speedSource) continue;
         main_log().Log(-1, L"MeasEngine::EndInitialisation: Creating speed source for modul %d...", static_cast<int>(i));
         auto s = CreateSpeedSource(e->measPlace.speedSource.get());
+        moduls_[i]->SetSpeedSource(s);
         main_log().Log(-1, s ? L"MeasEngine::EndInitialisation: Speed source for modul %d created."
                              : L"MeasEngine::EndInitialisation: Speed source for modul %d not created.",
                        static_cast<int>(i));

@@ -11,6 +11,7 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
+#include "dsp/speed/speed_source.h"
 #include "measure/engine/testing/sine_source.h"
 #include "platform/settings/instrument_stub.h"
 
@@ -393,6 +394,53 @@ TEST_F(EngineTest, BadFrameHeaderEndsThePassAndPlaybackGoesOn) {
     ASSERT_TRUE(WaitEnd(*e, 60.0));
     EXPECT_EQ(e->Moduls()[0]->Assembler().RejectedFrames(), 1u);
     EXPECT_TRUE(b->HasValue());
+}
+
+}  // namespace
+
+namespace {
+
+// Board speed sources: equal parameters share one source (failed ones are
+// cached too), a fixed value fills the module's speed table, served speeds
+// are kept by id.
+TEST_F(EngineTest, SpeedSourcesOfTheBoards) {
+    Prepare(2);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"speed"));
+    for (auto& b : instrument().boards) {
+        auto v = std::make_unique<k2210::SpeedSourceValueParam>();
+        v->value = 25.0;
+        b.measPlace.speedSource = std::move(v);
+    }
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 4), 2), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_EQ(e->Moduls().size(), 2u);
+    ASSERT_TRUE(e->Moduls()[0]->GetSpeedSource());
+    EXPECT_EQ(e->Moduls()[0]->GetSpeedSource(), e->Moduls()[1]->GetSpeedSource());
+    EXPECT_DOUBLE_EQ(e->Moduls()[0]->GetSpeedSource()->SpeedAt(0), 25.0);
+
+    k2210::SpeedSourceSpectrumParam spectrumKind;  // needs processors this build lacks
+    EXPECT_EQ(e->CreateSpeedSource(&spectrumKind), nullptr);
+    EXPECT_EQ(e->CreateSpeedSource(&spectrumKind), nullptr);
+    k2210::SpeedSourceServerParam served;
+    served.id = 7;
+    auto first = e->CreateSpeedSource(&served);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::static_pointer_cast<SignalAnalysis::SpeedSource>(e->ServerSpeeds().at(7)), first);
+    k2210::SpeedSourceAcSignalParam ac;
+    ac.channel = 5;  // board 1, channel 1
+    EXPECT_TRUE(e->CreateSpeedSource(&ac));
+    ac.channel = 4 * 9;  // beyond the table
+    EXPECT_EQ(e->CreateSpeedSource(&ac), nullptr);
+
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0));
+    const double* speeds = e->Moduls()[0]->Speeds();
+    ASSERT_NE(speeds, nullptr);
+    EXPECT_DOUBLE_EQ(speeds[0], 25.0);
+    for (auto& b : instrument().boards) b.measPlace.speedSource.reset();
 }
 
 }  // namespace
