@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings/module_settings.h"
+#include "platform/settings/instrument_stub.h"
 
 namespace {
 struct GraphSettings {
@@ -38,13 +38,35 @@ TEST(SpecDisplaySettings, DefaultsAndApply) {
 }
 
 TEST(SpecDisplaySettings, ValueTypeFallback) {
-    auto& stored = settings_records().spectrumGraph;
-    const auto saved = stored;
-    stored.detect = 2;
+    SpecDisplaySettings& stored = spec_display_settings();
+    const SpecDisplaySettings saved = stored;
+    stored.detectType = 2;
     EXPECT_EQ(value_type_or_default(0), 2);
     EXPECT_EQ(value_type_or_default(1), 1);
-    stored.detect = 0;
+    EXPECT_EQ(instrument_globals().DetectType(), 2);
+    stored.detectType = 0;
     EXPECT_EQ(value_type_or_default(0), 3);
-    EXPECT_EQ(spec_display_settings().detectType, 0);
     stored = saved;
+}
+
+TEST(SpecDisplaySettings, ParamsAreBoundToTheFieldsInOrder) {
+    SpecDisplaySettings d;
+    SettingParamList params = d.Params();
+    const wchar_t* keys[] = {L"detect",        L"metric x",       L"metric y",       L"use peak list",
+                             L"graph lines",   L"harmonic lines", L"sideband lines", L"periodic lines"};
+    ASSERT_EQ(params.size(), 8u);
+    for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i]->GetKey(), keys[i]);
+    params[0]->SetStoredText(L"2");
+    params[3]->SetStoredText(L"1");
+    params[7]->SetStoredText(L"12");
+    EXPECT_EQ(d.detectType, 2);
+    EXPECT_EQ(d.usePeaksList, 1);
+    EXPECT_EQ(d.periodicLines, 12);
+    EXPECT_EQ(params[7]->GetStoredText(), L"12");
+    // Texts the field cannot take are refused; the default is the record's.
+    EXPECT_THROW(params[1]->SetStoredText(L"abc"), std::invalid_argument);
+    EXPECT_THROW(params[3]->SetStoredText(L"256"), std::out_of_range);
+    EXPECT_EQ(d.usePeaksList, 1);
+    params[7]->SetDefault();
+    EXPECT_EQ(d.periodicLines, 8);
 }

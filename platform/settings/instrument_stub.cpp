@@ -197,7 +197,12 @@ Instrument& instrument() {
 
 // ------------------------------------------------------------ globals answers
 
-std::int32_t InstrumentGlobals::DetectType() const { return settings_records().spectrumGraph.detect; }
+InstrumentGlobalGraphProperties InstrumentGlobals::GraphProperties() const {
+    InstrumentGlobalGraphProperties copy = graphProperties;
+    if (!copy.UnitsSet()) copy.FillDefaultUnits(unitsType == 1);
+    copy.anglesCounting = AnglesCounting();
+    return copy;
+}
 
 k2210::Unit InstrumentGlobals::VelocityUnit() const {
     return unitsType == 1 ? k2210::Unit(6, k2210::kPrefixNone) : k2210::Unit(5, 5);  // ips or mm/s
@@ -232,7 +237,7 @@ void InstrumentGlobals::PrepareHeadless() {
 
 k2210::Unit displacement_unit() { return instrument_globals().DisplacementUnit(); }
 k2210::Unit velocity_unit() { return instrument_globals().VelocityUnit(); }
-k2210::Unit acceleration_unit() { return InstrumentGlobals::AccelerationUnit(); }
+k2210::Unit acceleration_unit() { return instrument_globals().AccelerationUnit(); }
 
 // ------------------------------------------------------------- board entries
 

@@ -22,11 +22,14 @@
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
 #include "host/cstring.h"
+#include "platform/settings/graph_properties_globals.h"
 
 // The instrument-wide display, unit and option settings. The default
 // constructor gives the factory defaults.
-struct InstrumentGlobals {
+struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     InstrumentGlobals();
+    InstrumentGlobals(const InstrumentGlobals&) = default;
+    InstrumentGlobals& operator=(const InstrumentGlobals&) = default;
 
     // [globals] display and units
     double minimalCoherence = 0.0;
@@ -132,16 +135,24 @@ struct InstrumentGlobals {
     std::uint8_t runtimeBytes[2] = {};
     // "num hw boards": start-up builds the table with this many boards, at least 1.
     std::int32_t numHwBoards = -1;
+    // The display units and options of the graphs; its spectrum display
+    // part is the [SPEC SETTINGS] section.
+    InstrumentGlobalGraphProperties graphProperties;
 
     static const std::vector<std::int32_t>& FactoryShortcuts();
 
     // Graph-facing answers.
-    bool IsPhase0To360() const { return phaseRange == 1; }
-    std::int32_t DetectType() const;
-    static k2210::Unit ForceUnit() { return k2210::Unit(21, k2210::kPrefixNone); }
-    static k2210::Unit AccelerationUnit() { return k2210::Unit(8, k2210::kPrefixNone); }
-    k2210::Unit VelocityUnit() const;
-    k2210::Unit DisplacementUnit() const;
+    bool IsPhase0To360() const override { return phaseRange == 1; }
+    // The detection type of the spectrum display defaults.
+    std::int32_t DetectType() const override { return graphProperties.detectType; }
+    k2210::Unit ForceUnit() const override { return k2210::Unit(21, k2210::kPrefixNone); }
+    k2210::Unit AccelerationUnit() const override { return k2210::Unit(8, k2210::kPrefixNone); }
+    k2210::Unit VelocityUnit() const override;
+    k2210::Unit DisplacementUnit() const override;
+    // A copy of the graph properties with empty units filled by the units
+    // type and the angle counting of this object.
+    InstrumentGlobalGraphProperties GraphProperties() const;
+    void SetBalancerUnits(const InstrumentGlobalGraphProperties& properties) { graphProperties.CopyUnits(properties); }
     k2210::Unit LinearSpeedUnit() const;
     // False while the shape-animation module (12) is open.
     bool AnglesCounting() const;

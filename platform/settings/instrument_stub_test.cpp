@@ -160,6 +160,39 @@ TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
     EXPECT_TRUE(g.fastMultipleChannels);
 }
 
+TEST(InstrumentGlobalsAnswers, GraphPropertiesThroughTheBase) {
+    InstrumentGlobals g;
+    g.unitsType = 1;
+    g.phaseRange = 1;
+    g.graphProperties.detectType = 2;
+    const k2210::GraphPropertiesGlobals& base = g;
+    EXPECT_TRUE(base.IsPhase0To360());
+    EXPECT_EQ(base.DetectType(), 2);
+    const k2210::FrfUnitSource units = k2210::frf_unit_source(base);
+    EXPECT_TRUE(units.force.Is(21, k2210::kPrefixNone));
+    EXPECT_TRUE(units.acceleration.Is(8, k2210::kPrefixNone));
+    EXPECT_TRUE(units.velocity.Is(6, k2210::kPrefixNone));  // ips
+    EXPECT_EQ(units.displacement.id, 4);                    // mil
+
+    // Empty units are filled by the units type on the copy only; set ones stay.
+    g.graphProperties.massUnit = k2210::Unit(18, 3);
+    g.anglesCounting = true;
+    InstrumentGlobalGraphProperties copy = g.GraphProperties();
+    EXPECT_TRUE(copy.UnitsSet());
+    EXPECT_TRUE(copy.amplitudeUnit.Is(6, k2210::kPrefixNone));
+    EXPECT_TRUE(copy.massUnit.Is(18, 3));
+    EXPECT_TRUE(copy.anglesCounting);
+    EXPECT_FALSE(g.graphProperties.UnitsSet());
+    g.unitsType = 0;
+    EXPECT_TRUE(g.GraphProperties().amplitudeUnit.Is(5, 5));  // mm/s
+
+    copy.radiusUnit = k2210::Unit(3, k2210::kPrefixNone);
+    copy.detectType = 1;
+    g.SetBalancerUnits(copy);
+    EXPECT_TRUE(g.graphProperties.radiusUnit.Is(3, k2210::kPrefixNone));
+    EXPECT_EQ(g.graphProperties.detectType, 2);  // only the units are taken
+}
+
 TEST_F(BoardTable, CompareAndApplySensors) {
     table_.InitCnt(2, 2);
     std::vector<int> keys;

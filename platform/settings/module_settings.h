@@ -145,17 +145,6 @@ struct LongTermAvgSettings {
     std::uint32_t intervalSec[4] = {3600, 82800, 518400, 1814400};
 };
 
-struct SpectrumGraphSettings {
-    std::int32_t detect = 3;
-    std::int32_t metricX = 0;
-    std::int32_t metricY = 0;
-    std::int32_t usePeakList = 0;
-    std::int32_t graphLines = 0;
-    std::int32_t harmonicLines = 8;
-    std::int32_t sidebandLines = 8;
-    std::int32_t periodicLines = 8;
-};
-
 struct BatteryLevels {
     std::wstring critical;
     std::wstring shutdown;
@@ -192,7 +181,6 @@ struct SettingsRecords {
     InstrumentIoSettings instrumentIo;
     RunupGlobals runup;
     LongTermAvgSettings longTermAvg;
-    SpectrumGraphSettings spectrumGraph;
     BatteryLevels battery;
     ScreenGeometry screen;
 };

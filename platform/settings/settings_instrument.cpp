@@ -25,43 +25,6 @@ constexpr wchar_t kPhaseShift[] = L"PHASE SHIFT FREQUENCIES";
 constexpr wchar_t kLongTermAvg[] = L"LONG TERM AVG";
 constexpr wchar_t kBatteryLevels[] = L"BATTERY LEVELS";
 
-// One 32-bit member of the spectrum-graph settings as a settings parameter:
-// key, decimal text, parser and default.
-class IntSettingParam {
-public:
-    IntSettingParam(const wchar_t* key, std::int32_t& member, std::int32_t def)
-        : key_(key), member_(member), def_(def) {}
-    std::wstring GetKey() const { return key_; }
-    std::wstring GetStoredText() const { return std::to_wstring(member_); }
-    // A text that does not parse is an error for the loader.
-    void SetStoredText(const std::wstring& text) {
-        int v = 0;
-        if (!parse_int_text(text, v)) throw std::invalid_argument("not a number");
-        member_ = v;
-    }
-    void SetDefault() { member_ = def_; }
-
-private:
-    const wchar_t* key_;
-    std::int32_t& member_;
-    std::int32_t def_;
-};
-
-std::vector<std::shared_ptr<IntSettingParam>> spectrum_graph_params() {
-    SpectrumGraphSettings& s = settings_records().spectrumGraph;
-    const SpectrumGraphSettings d;
-    return {
-        std::make_shared<IntSettingParam>(L"detect", s.detect, d.detect),
-        std::make_shared<IntSettingParam>(L"metric x", s.metricX, d.metricX),
-        std::make_shared<IntSettingParam>(L"metric y", s.metricY, d.metricY),
-        std::make_shared<IntSettingParam>(L"use peak list", s.usePeakList, d.usePeakList),
-        std::make_shared<IntSettingParam>(L"graph lines", s.graphLines, d.graphLines),
-        std::make_shared<IntSettingParam>(L"harmonic lines", s.harmonicLines, d.harmonicLines),
-        std::make_shared<IntSettingParam>(L"sideband lines", s.sidebandLines, d.sidebandLines),
-        std::make_shared<IntSettingParam>(L"periodic lines", s.periodicLines, d.periodicLines),
-    };
-}
-
 }  // namespace
 
 void AppSettings::LoadInstrument() {
@@ -143,14 +106,14 @@ void AppSettings::SaveMachineSettings() {
 void AppSettings::LoadSpecSettings(bool reset) {
     Tools::Config& c = Cfg();
     c.SetSection(kSpecSettings);
-    c.LoadParams(spectrum_graph_params(), reset);
+    c.LoadParams(instrument_globals().graphProperties.Params(), reset);
 }
 
 void AppSettings::SaveSpecSettings() {
     if (!HasFile()) return;
     Tools::Config& c = Cfg();
     c.SetSection(kSpecSettings);
-    c.SaveParams(spectrum_graph_params());
+    c.SaveParams(instrument_globals().graphProperties.Params());
     SaveIfWriteThrough();
 }
 

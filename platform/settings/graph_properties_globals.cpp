@@ -1,0 +1,61 @@
+#include "platform/settings/graph_properties_globals.h"
+
+#include <memory>
+
+SettingParamList SpecDisplaySettings::Params() {
+    const SpecDisplaySettings d;
+    return {
+        std::make_shared<IntFieldParam<std::int32_t>>(L"detect", detectType, d.detectType),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"metric x", xAxis, d.xAxis),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"metric y", yAxis, d.yAxis),
+        std::make_shared<IntFieldParam<std::uint8_t>>(L"use peak list", usePeaksList, d.usePeaksList),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"graph lines", graphLines, d.graphLines),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"harmonic lines", harmonicLines, d.harmonicLines),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"sideband lines", sidebandLines, d.sidebandLines),
+        std::make_shared<IntFieldParam<std::int32_t>>(L"periodic lines", periodicLines, d.periodicLines),
+    };
+}
+
+namespace {
+
+using k2210::Unit;
+constexpr int kMilli = 5;
+constexpr int kKilo = 3;
+constexpr int kNone = k2210::kPrefixNone;
+
+}  // namespace
+
+bool InstrumentGlobalGraphProperties::UnitsSet() const {
+    for (const Unit* u : {&amplitudeUnit, &speedUnit, &massUnit, &rotorMassUnit, &radiusUnit, &unbalanceUnit})
+        if (u->IsEmpty()) return false;
+    return true;
+}
+
+void InstrumentGlobalGraphProperties::FillDefaultUnits(bool imperial) {
+    // mm/s or ips, RPM, g or oz, kg or lb, mm or in, g·mm or oz·m.
+    const Unit defaults[6] = {
+        imperial ? Unit(6, kNone) : Unit(5, kMilli),   Unit(14, kNone),
+        imperial ? Unit(26, kNone) : Unit(18, kNone),  imperial ? Unit(47, kNone) : Unit(18, kKilo),
+        imperial ? Unit(3, kNone) : Unit(2, kMilli),   imperial ? Unit(112, kNone) : Unit(111, kNone),
+    };
+    Unit* fields[6] = {&amplitudeUnit, &speedUnit, &massUnit, &rotorMassUnit, &radiusUnit, &unbalanceUnit};
+    for (int i = 0; i < 6; ++i)
+        if (fields[i]->IsEmpty()) *fields[i] = defaults[i];
+}
+
+void InstrumentGlobalGraphProperties::CopyUnits(const InstrumentGlobalGraphProperties& o) {
+    amplitudeUnit = o.amplitudeUnit;
+    speedUnit = o.speedUnit;
+    massUnit = o.massUnit;
+    rotorMassUnit = o.rotorMassUnit;
+    radiusUnit = o.radiusUnit;
+    unbalanceUnit = o.unbalanceUnit;
+}
+
+namespace k2210 {
+
+FrfUnitSource frf_unit_source(const GraphPropertiesGlobals& g) {
+    return {g.ForceUnit(), g.AccelerationUnit(), g.VelocityUnit(), g.DisplacementUnit()};
+}
+
+}  // namespace k2210
