@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cfloat>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/defs/definition.h"
 #include "core/records/bearing.h"
 #include "core/records/meas_place_record.h"
 #include "core/sensors/sensor.h"
@@ -310,6 +312,11 @@ struct BoardEntry : BoardEntryFields {
     k2210::BearingGeometry& ChannelBearing(int ch) { return bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
     // (true, source id) of the first listed channel whose own sensor is internal.
     std::pair<bool, std::uint32_t> SourceIdentity(const std::vector<int>& channels) const;
+    std::pair<bool, std::uint32_t> SourceIdentity(std::initializer_list<int> channels) const {
+        return SourceIdentity(std::vector<int>(channels));
+    }
+    // The same over the definition's AC channels.
+    std::pair<bool, std::uint32_t> SourceIdentity(const k2210::DataCellTypeParam& definition) const;
     bool TachoPprInvalid() const;
 };
 
@@ -412,6 +419,21 @@ public:
     // the first that converts to µm; std::runtime_error when none does.
     int PreferredChannel(int g);
     std::vector<int> ChannelsOfBoard(int board) const;
+
+    // --- what a measurement definition uses
+    // The definition's board index (-1 when it names none) and its entry (null beyond the table).
+    static int BoardIndexOf(const k2210::DataCellTypeParam& definition);
+    BoardEntry* BoardOfDefinition(const k2210::DataCellTypeParam& definition);
+    // Machine settings of the definition's first channel; null without one.
+    MachineSettings* MachineSettingsOfDefinition(const k2210::DataCellTypeParam& definition);
+    // The sensor unit of each AC channel that has a sensor, the DC sensor unit
+    // of each DC channel that has one, then Hz once per speed channel.
+    std::vector<k2210::Unit> ChannelsFor(const k2210::DataCellTypeParam& definition);
+    // How many channels the definition's kind can choose from.
+    int ChannelCountFor(const k2210::DataCellTypeParam& definition) const;
+    // The greatest integration order from the channels' units to the
+    // definition's unit; 0 when its unit cannot be chosen or it has no channel.
+    std::int32_t MaxIntegrationOrder(const k2210::DataCellTypeParam& definition);
     std::vector<int> ChannelsOfBoardOf(int g) const;
     std::vector<k2210::Sensor*> AllSensors();
     std::vector<k2210::DcSensor*> AllDcSensors();

@@ -306,3 +306,53 @@ TEST_F(BoardTable, CopiedEntriesKeepTheirOwnChannels) {
     // A fresh board starts the run-up range at 0 Hz, as the settings file does.
     EXPECT_EQ(table_.boards[0].measPlace.trigger.runupMinSpeedHz, 0.0f);
 }
+
+TEST_F(BoardTable, DefinitionQueries) {
+    table_.InitCnt(2, 1);
+    k2210::DataCellTypeParam d;  // overall value in mm/s on one AC channel
+    d.params.stat.channel = 5;   // board 1, channel 1
+    EXPECT_EQ(Instrument::BoardIndexOf(d), 1);
+    EXPECT_EQ(table_.BoardOfDefinition(d), &table_.boards[1]);
+    EXPECT_EQ(table_.MachineSettingsOfDefinition(d), &table_.boards[1].machine[1]);
+    EXPECT_EQ(table_.ChannelCountFor(d), 8);
+
+    // Sensor g needs one integration to mm/s, mm/s none, µm one derivation.
+    const struct {
+        k2210::Unit sensor;
+        std::int32_t order;
+    } orders[] = {{k2210::units::G, 1}, {k2210::units::MmPerS, 0}, {k2210::units::Um, -1}};
+    for (const auto& o : orders) {
+        table_.boards[1].sensors[1].unit = o.sensor;
+        const std::vector<k2210::Unit> units = table_.ChannelsFor(d);
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(units[0], o.sensor);
+        EXPECT_EQ(table_.MaxIntegrationOrder(d), o.order);
+    }
+
+    // A channel beyond the table names no board.
+    d.params.stat.channel = 9;
+    EXPECT_EQ(table_.BoardOfDefinition(d), nullptr);
+    EXPECT_EQ(table_.MachineSettingsOfDefinition(d), nullptr);
+
+    // Speed: Hz per speed channel, no selectable unit, one tacho input per group.
+    k2210::DataCellTypeParam speed;
+    speed.type = k2210::DataTypeSpeed;
+    speed.ResetParamBlock(k2210::DataTypeSpeed);
+    EXPECT_EQ(table_.ChannelCountFor(speed), table_.TachoInputCount());
+    const std::vector<k2210::Unit> hz = table_.ChannelsFor(speed);
+    ASSERT_EQ(hz.size(), speed.GetSpeedChannels().size());
+    for (const k2210::Unit& u : hz) EXPECT_TRUE(u.Is(13, k2210::kPrefixNone));
+    k2210::DataCellTypeParam dc;
+    dc.type = k2210::DataTypeDc;
+    dc.ResetParamBlock(k2210::DataTypeDc);
+    EXPECT_EQ(table_.ChannelCountFor(dc), table_.DcInputCount());
+
+    // The networked unit serving a definition's channel.
+    k2210::DataCellTypeParam first;
+    first.params.stat.channel = 2;
+    table_.boards[0].sensors[2].sourceType = k2210::SourceWireless;
+    table_.boards[0].sensors[2].sourceSn = 812;
+    EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(true, 812u));
+    first.params.stat.channel = 1;
+    EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(false, 0u));
+}
