@@ -508,6 +508,7 @@ void MeasEngine::StepMultiplexer() {
         }
         multiplexed = withWork >= 2;
     }
+    std::lock_guard order(runLock_);
     for (auto& m : moduls_) {
         if (!runModes && m->HasProcessors() && m->AllFinishedWithData()) continue;
         if (!running_) break;
@@ -543,6 +544,7 @@ bool MeasEngine::NextPosition(std::size_t& index, bool& wrapped) {
 }
 
 void MeasEngine::Stop(int mode, bool keep) {
+    std::lock_guard order(runLock_);
     running_ = false;
     for (auto& m : moduls_) m->Stop(mode != 0, keep);
     if (paused_ && !instrument().HasHardwareBoard().first) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -103,6 +104,9 @@ private:
     std::vector<k2210::DataBuffer*> buffers_;
     std::vector<DataProcessor*> processors_;
     std::atomic<bool> alive_{false}, running_{false};
+    // Orders Stop against the start of module threads, so a stop never
+    // misses a module that is being started.
+    std::mutex runLock_;
     CWinThread* thread_ = nullptr;
     int period_ = 1;
     std::size_t positionIndex_ = 0;

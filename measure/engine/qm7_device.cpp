@@ -83,6 +83,7 @@ CWinThread* QM7Device::StartMeasLoop() {
     StopMeasLoop();
     injectTrigger_ = false;
     startRequested_ = true;
+    stopRequested_ = false;
     loopAlive_ = true;
     running_ = true;
     draining_ = false;
@@ -111,6 +112,7 @@ void QM7Device::StopMeasLoop() {
     main_log().Log(-1, L"%s: StopMeasLoop Begin", BoardName());
     running_ = false;
     restart_ = false;
+    stopRequested_ = true;
     paused_ = false;
     // The source may sit in a blocking read: stopping the transfer wakes it.
     if (source_) source_->StopTransfer();
@@ -124,6 +126,7 @@ void QM7Device::StopMeasLoop() {
 bool QM7Device::RequestStop(bool byUser) {
     if (!source_) return true;
     main_log().Log(-1, L"%s: user termination", BoardName());
+    stopRequested_ = true;
     restart_ = false;
     std::int32_t state = 0;
     std::int64_t a = 0, b = 0, c = 0;
@@ -255,7 +258,7 @@ void QM7Device::MeasLoop() {
         source_->StopTransfer();
         source_->Disconnect();
         main_log().Log(-1, L"%s: Disconnect End", BoardName());
-        if (!restartOverride_) running_ = restart_ && !status_->EndOfData();
+        if (!restartOverride_) running_ = restart_ && !stopRequested_ && !status_->EndOfData();
     }
     OnLoopEnd();
     main_log().Log(-1, L"%s: MeasLoop END", BoardName());

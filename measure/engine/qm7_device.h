@@ -114,6 +114,9 @@ protected:
     CCriticalSection deviceLock_;
     std::atomic<bool> loopAlive_{false}, running_{false}, restart_{false}, draining_{false};
     std::atomic<bool> injectTrigger_{false}, startRequested_{false}, paused_{false};
+    // Set by a stop request until the next start: no new pass follows it,
+    // even when the request came before the pass had begun.
+    std::atomic<bool> stopRequested_{false};
     bool restartOverride_ = false;
     bool transferStartedOnce_ = false;
     std::uint8_t expected_ = 0;
