@@ -120,6 +120,10 @@ TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
     k2210::DataBuffer* crest = Buffer(overall(3), 3);
     k2210::DataBuffer* spec = Buffer(spectrum(), 4);
     k2210::DataBuffer* time = Buffer(waveform(), 5);
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "engine_sine";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(rms->OpenDataFileForAppend(folder.wstring()));
     for (k2210::DataBuffer* b : {rms, peak, crest, spec, time}) {
         std::int32_t status = -1;
         ASSERT_TRUE(e->AddMeas(b, &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
@@ -147,6 +151,11 @@ TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
     EXPECT_NEAR(t->GetMax(), std::sqrt(2.0), 0.01);
     EXPECT_NEAR(t->GetMin(), -std::sqrt(2.0), 0.01);
     e.reset();
+    // The stored reading is in the measurement's data file too.
+    rms->CloseDataFile();
+    std::uintmax_t bytes = 0;
+    for (const auto& f : std::filesystem::directory_iterator(folder)) bytes += std::filesystem::file_size(f.path());
+    EXPECT_GT(bytes, 0u);
 }
 
 // Two boards, four measurements repeating their readings, started, stopped
