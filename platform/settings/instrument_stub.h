@@ -1,11 +1,9 @@
-// The least of the measurement engine's instrument-wide records that the
-// settings store needs today: the instrument globals record, the board table
-// with its per-channel records, and the measuring-place record of a board.
+// The instrument-wide records the settings store and the engine share: the
+// instrument globals record, and the board table whose entries keep their
+// channels in the project's measuring-place record.
 //
-// This is the place the engine work will complete: the engine owns these
-// records, adds what its devices need (device notification on a stored
-// sensor, the networked-unit pool check, the graph-properties base of the
-// globals record), and the settings store keeps using the members below.
+// Still to come with the classes they need: the record and WAV sources of a
+// board (reader, file) and the networked-unit pool behind its forwarders.
 #pragma once
 
 #include <array>
