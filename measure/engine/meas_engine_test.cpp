@@ -211,9 +211,10 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GE(count(), 4);
     e->Pause();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A step already under way when the pause came may still finish.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int held = count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(count(), held);
     e->Resume();
     const auto until2 = std::chrono::steady_clock::now() + std::chrono::seconds(30);
