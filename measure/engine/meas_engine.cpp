@@ -510,7 +510,7 @@ void MeasEngine::StepMultiplexer() {
     }
     std::lock_guard order(runLock_);
     for (auto& m : moduls_) {
-        if (!runModes && m->HasProcessors() && m->AllFinishedWithData()) continue;
+        if (!runModes && m->AllFinishedWithData()) continue;
         if (!running_) break;
         m->singlePosition = positions_.size() <= 1;
         if (m->Entry() && m->Entry()->position == current) {
