@@ -454,3 +454,33 @@ TEST_F(EngineTest, SpeedSourcesOfTheBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A processor needing 196 608 Hz raises the module's rate; processors move
+// behind those they depend on (A on B, B on C, attached A, B, C: C, B, A).
+TEST_F(EngineTest, ModuleRateRisesAndProcessorsFollowTheirDependencies) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"order"));
+    CellReadingSettings a, b;
+    a.thresholdId = 2;
+    b.thresholdId = 3;
+    std::int32_t status = -1;
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 1), &status, errors, &a));
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 2), &status, errors, &b));
+    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 3), &status, errors));
+    EXPECT_EQ(e->Moduls()[0]->Rate(), 65536u);
+    k2210::DataCellTypeParam wide = waveform();
+    wide.params.time.fmax = 40000.0f;
+    ASSERT_TRUE(e->AddMeas(Buffer(wide, 4), &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
+    EXPECT_EQ(e->Moduls()[0]->Rate(), 196608u);
+    ASSERT_TRUE(e->AddMeas(Buffer(spectrum(), 5), &status, errors));  // 65 536-based rates still fit
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    std::vector<std::uint32_t> order;
+    for (auto& p : e->Moduls()[0]->Processors()) order.push_back(p->GetCellId());
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 2, 1, 4, 5}));
+}
+
+}  // namespace
