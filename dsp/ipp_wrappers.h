@@ -1,5 +1,5 @@
 // Owning wrappers of the signal-processing library's stateful objects: real
-// DFT/FFT specifications, the complex split FFT, the length-keyed transform
+// DFT/FFT setups, the complex split FFT, the length-keyed transform
 // front ends, the work buffer and the FIR/IIR filter states.
 //
 // Real spectra are in the packed CCS form: N + 2 doubles (Re0, Im0 = 0, Re1,

@@ -12,7 +12,7 @@
 //    even N; for odd N it ends with Re (N-1)/2, Im (N-1)/2: N + 1 doubles.
 //
 // Transform plans are created once per length (and layout) and shared by
-// every specification of that length; creating them is thread-safe. A spec
+// every transform setup of that length; creating them is thread-safe. A spec
 // object itself belongs to one thread at a time.
 #pragma once
 
