@@ -251,7 +251,7 @@ CWinThread* HwModul::StartModul() {
     if (multiplexed_ && entry_) {
         hasDwell_ = true;
         dwellStart_ = GetTickCount();
-        dwellMs_ = static_cast<DWORD>(std::max(0, entry_->measPlace.mpxInterval)) * 1000u;
+        dwellMs_ = static_cast<DWORD>(std::max(0, static_cast<std::int32_t>(entry_->measPlace.mpxInterval))) * 1000u;
         restartUnfinished_ = dwellMs_ == 0;
     } else {
         hasDwell_ = false;

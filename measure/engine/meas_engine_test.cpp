@@ -32,10 +32,10 @@ protected:
         for (auto& b : t.boards) {
             b.SetMath();
             b.runMode = 0;
-            b.measPlace = decltype(b.measPlace){};
-            b.working = decltype(b.working){};
-            b.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.sensors) {
+            b.measPlace = k2210::MeasPlaceRecord{};
+            b.working = MeasSettingsBlock{};
+            b.measPlace.tacho.pulsesPerRotation = 1.0;
+            for (auto& s : b.measPlace.sensors) {
                 s.unit = k2210::units::MmPerS;
                 s.sensitivity = 100.0f;
                 s.icp = 0;
@@ -263,7 +263,7 @@ TEST_F(EngineTest, InitStatusTable) {
     }
     // Bad pulses per revolution: Open refuses the run.
     Prepare(1);
-    instrument().boards[0].tacho.pulsesPerRotation = 1.5;
+    instrument().boards[0].measPlace.tacho.pulsesPerRotation = 1.5;
     auto e = MakeEngine();
     std::vector<CString> errors;
     EXPECT_FALSE(e->Open(errors, L"t"));
@@ -352,7 +352,7 @@ TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
     instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
     for (auto& b : instrument().boards) {
         b.SetMath();
-        for (auto& s : b.sensors) {
+        for (auto& s : b.measPlace.sensors) {
             s.unit = k2210::units::MmPerS;
             s.sensitivity = 100.0f;
         }

@@ -46,7 +46,7 @@ TEST(MeasSetup, FilledFromTheBoardTableAndTheSettings) {
     EXPECT_EQ(plain->mode, 4);
     EXPECT_EQ(plain->units_system, 1);
     ASSERT_EQ(plain->ac_sensors.size(), 8u);
-    EXPECT_EQ(plain->ac_sensors[5], &table.boards[1].sensors[1]);
+    EXPECT_EQ(plain->ac_sensors[5], &table.boards[1].measPlace.sensors[1]);
     EXPECT_EQ(plain->dc_inputs.size(), static_cast<std::size_t>(table.DcInputCount()));
     EXPECT_EQ(plain->board_speeds.size(), static_cast<std::size_t>(table.TachoInputCount()));
     EXPECT_EQ(plain->paired_channels, 0);

@@ -131,7 +131,7 @@ std::uint32_t DataProcessor::GetCellId() const { return buffer ? buffer->GetCell
 
 bool DataProcessor::SaveIcpValues() const { return settings && settings->saveIcpValues; }
 
-int DataProcessor::BoardTriggerMode() const { return board ? board->measPlace.trigMode : 0; }
+int DataProcessor::BoardTriggerMode() const { return board ? board->measPlace.trigger.trigMode : 0; }
 
 double DataProcessor::MinTachoSpeed() const { return hub ? hub->Setup().minTachoSpeedHz : 0.0; }
 
@@ -375,7 +375,7 @@ bool DataProcessor::CheckChannels(Texts& errors) {
 bool DataProcessor::CheckSensors(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     bool ok = true;
-    const double ppr = board->tacho.pulsesPerRotation;
+    const double ppr = board->measPlace.tacho.pulsesPerRotation;
     if (!(std::isfinite(ppr) && ppr == std::floor(ppr))) {
         CString text;
         text.Format(L"measurement (%s) is not allowed with pulses per rotation invalid value", type_text(def));
@@ -392,7 +392,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
             ok = false;
             continue;
         }
-        const k2210::Sensor& sensor = board->sensors[local];
+        const k2210::Sensor& sensor = board->measPlace.sensors[local];
         double factor = 1.0, offset = 0.0;
         std::int32_t order = 0;
         bool conv = k2210::unit_conversion_ex(sensor.GetUnit(), *target, factor, offset, order);
@@ -423,7 +423,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
             ok = false;
             continue;
         }
-        const k2210::DcSensor& input = board->dcSensors[local];
+        const k2210::DcSensor& input = board->measPlace.dcSensors[local];
         double scale = 1.0, offset = 0.0;
         if (target != nullptr && !DcCalibration(*target, input, scale, offset)) {
             CString text;
@@ -472,15 +472,15 @@ bool DataProcessor::CheckSensorAngles(Texts& errors) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
         }
-        a = board->sensors[acChannels[0]].GetAngle();
-        b = board->sensors[acChannels[1]].GetAngle();
+        a = board->measPlace.sensors[acChannels[0]].GetAngle();
+        b = board->measPlace.sensors[acChannels[1]].GetAngle();
     } else if (dcChannels.size() == 2) {
         if (dcChannels[0] >= 4 || dcChannels[1] >= 4) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
         }
-        a = board->dcSensors[dcChannels[0]].angle;
-        b = board->dcSensors[dcChannels[1]].angle;
+        a = board->measPlace.dcSensors[dcChannels[0]].angle;
+        b = board->measPlace.dcSensors[dcChannels[1]].angle;
     } else {
         return true;
     }
@@ -519,11 +519,11 @@ bool DataProcessor::CheckTrigger(Texts& errors) {
 
 bool DataProcessor::SetupGapChannel(int index, int pair) {
     if (index >= static_cast<int>(acChannels.size()) || acChannels[index] >= 4) return false;
-    const k2210::Sensor& sensor = board->sensors[acChannels[index]];
+    const k2210::Sensor& sensor = board->measPlace.sensors[acChannels[index]];
     if (!sensor.GetUnit().IsGapUnit()) return true;
     const int dc = sensor.GetGapChannel();
     if (dc >= 4) return true;
-    const k2210::DcSensor& input = board->dcSensors[dc];
+    const k2210::DcSensor& input = board->measPlace.dcSensors[dc];
     if (!(input.unit == sensor.GetUnit()) || input.sensitivity != sensor.sensitivity || input.angle != sensor.angle)
         return false;
     double scale = 1.0, offset = 0.0;

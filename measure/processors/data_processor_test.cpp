@@ -231,7 +231,7 @@ TEST(ProcessorBase, InitStatusTable) {
          BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
         {"channel of another board", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.channel = 2; },
          BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
-        {"pulses per rotation", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].tacho.pulsesPerRotation = 1.5; },
+        {"pulses per rotation", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.tacho.pulsesPerRotation = 1.5; },
          BUFFER_ERROR_SENSOR_SETTINGS, L"is not allowed with pulses per rotation invalid value"},
         {"parameters", [](Rig&, k2210::DataCellTypeParam&) {
              processor_options().checkParams = [](const k2210::DataCellTypeParam&, std::vector<CString>& e) {
@@ -300,8 +300,8 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
     } cases[] = {{350.0f, 10.0f, true}, {10.0f, 350.0f, false}};
     for (const Case& c : cases) {
         Fixture fx;
-        fx.rig.table.boards[0].sensors[0].angle = c.a;
-        fx.rig.table.boards[0].sensors[1].angle = c.b;
+        fx.rig.table.boards[0].measPlace.sensors[0].angle = c.a;
+        fx.rig.table.boards[0].measPlace.sensors[1].angle = c.b;
         StubProcessor p;
         k2210::DataCellTypeParam d;  // two AC channels
         d.type = k2210::DataTypePhaseShift;
@@ -317,9 +317,9 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
     {
         Fixture fx;
         fx.rig.globals.minimalSensorAnglesDifference = 0.2;
-        for (auto& dc : fx.rig.table.boards[0].dcSensors) dc.unit = k2210::units::Um;
-        fx.rig.table.boards[0].dcSensors[0].angle = 0.0f;
-        fx.rig.table.boards[0].dcSensors[1].angle = 10.0f;
+        for (auto& dc : fx.rig.table.boards[0].measPlace.dcSensors) dc.unit = k2210::units::Um;
+        fx.rig.table.boards[0].measPlace.dcSensors[0].angle = 0.0f;
+        fx.rig.table.boards[0].measPlace.dcSensors[1].angle = 10.0f;
         StubProcessor p;
         k2210::DataCellTypeParam d;  // two DC inputs with positions
         d.type = k2210::DataTypeCenterline;

@@ -244,7 +244,7 @@ TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
 
 TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
     Rig rig(4096, 3, 0);
-    rig.table.boards[0].measPlace.trigMode = 3;
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
     const double hit = 3.0;
     rig.signal = [hit](int, double t) {
         double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 100.0 * t);
@@ -269,7 +269,7 @@ TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
 
 TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
     Rig rig(4096, 3, 0);
-    rig.table.boards[0].measPlace.trigMode = 3;
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
     const double hit = 3.0;
     rig.signal = [hit](int, double t) {
         double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 6410.0 * t);

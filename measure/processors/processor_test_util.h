@@ -37,7 +37,7 @@ struct Rig {
     explicit Rig(int step = 4096, int triggerSource = 0, int preTrigger = 0) : stepLength(step) {
         table.InitCnt(1, 1, 4, 4);
         if (table.boards.empty()) table.boards.resize(1);
-        for (auto& s : table.boards[0].sensors) {
+        for (auto& s : table.boards[0].measPlace.sensors) {
             s.unit = k2210::units::MmPerS;
             s.sensitivity = 100.0f;
         }
@@ -51,8 +51,8 @@ struct Rig {
         d.triggerFlags[0] = flags1.data();
         d.triggerFlags[1] = flags2.data();
         d.dcValues = modul.dc;
-        d.sensors = table.boards[0].sensors;
-        d.dcSensors = table.boards[0].dcSensors;
+        d.sensors = table.boards[0].measPlace.sensors;
+        d.dcSensors = table.boards[0].measPlace.dcSensors;
         d.context.coefFolder =
             (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
                 .wstring();

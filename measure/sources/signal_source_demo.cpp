@@ -122,10 +122,10 @@ bool ComputedSignalSource::Setup() {
         }
     if (entry_) {
         for (int c = 0; c < 4; ++c) {
-            setup_.sensors[c] = entry_->sensors[c];
-            setup_.dcSensors[c] = entry_->dcSensors[c];
+            setup_.sensors[c] = entry_->measPlace.sensors[c];
+            setup_.dcSensors[c] = entry_->measPlace.dcSensors[c];
         }
-        setup_.tachoSensor = entry_->tacho;
+        setup_.tachoSensor = entry_->measPlace.tacho;
     }
     if (setup_.GetAcChannelCount() == 0) setup_.format.acChannels[0] = 1;
     setup_.rateCode = 0;

@@ -134,7 +134,7 @@ TEST(SignalSourceDemo, DecodedSineMatchesTheProfile) {
     files.Write(L"sine.txt", "1 100 0.1\n100000000 100 0.1\n");
     BoardEntry entry;
     entry.name = L"sine.txt";
-    for (auto& sensor : entry.sensors) {
+    for (auto& sensor : entry.measPlace.sensors) {
         sensor.sensitivity = 1.0f;
         sensor.icp = 0;
     }
@@ -178,7 +178,7 @@ TEST(SignalSourceDemo, DecodedSineMatchesTheProfile) {
 TEST(SignalSourceMath, DecodedChannelMatchesItsComponent) {
     DemoFiles files;
     BoardEntry entry;
-    for (auto& sensor : entry.sensors) {
+    for (auto& sensor : entry.measPlace.sensors) {
         sensor.sensitivity = 1.0f;
         sensor.icp = 0;
     }

@@ -44,7 +44,7 @@ const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
     return record;
 }
 
-BoardEntry::BoardEntry() { static_cast<k2210::MeasPlaceRecord&>(measPlace) = BoardPlaceRecord::Defaults(); }
+BoardEntry::BoardEntry() { measPlace = BoardPlaceRecord::Defaults(); }
 
 Instrument::Instrument() {
     // The current-analysis module's sensors: three current clamps and an
@@ -121,55 +121,55 @@ bool Instrument::Locate(int index, int perBoard, int& board, int& input) const {
 const k2210::Sensor* Instrument::GetSensor(int index) const {
     int b = 0, i = 0;
     if (!Locate(index, acChannelsPerBoard, b, i)) return nullptr;
-    return &boards[b].sensors[i];
+    return &boards[b].measPlace.sensors[i];
 }
 
 const k2210::DcSensor* Instrument::GetDcSensor(int index) const {
     int b = 0, i = 0;
     if (!Locate(index, dcChannelsPerBoard, b, i)) return nullptr;
-    return &boards[b].dcSensors[i];
+    return &boards[b].measPlace.dcSensors[i];
 }
 
 const k2210::TachoSensor* Instrument::GetTachoSensor(int index) const {
     if (index < 0 || index >= boardCount || static_cast<std::size_t>(index) >= boards.size()) return nullptr;
-    return &boards[index].tacho;
+    return &boards[index].measPlace.tacho;
 }
 
 const k2210::BearingGeometry* Instrument::GetBearing(int index) const {
     int b = 0, i = 0;
     if (!Locate(index, acChannelsPerBoard, b, i)) return nullptr;
-    return &boards[b].bearings[i];
+    return &boards[b].measPlace.bearings[i];
 }
 
 const MachineSettings* Instrument::GetMachineSettings(unsigned index) const {
     int b = 0, i = 0;
     if (!Locate(static_cast<int>(index), acChannelsPerBoard, b, i)) return nullptr;
-    return &boards[b].machine[i];
+    return &boards[b].measPlace.channelFlags[i];
 }
 
 void Instrument::SetSensor(int index, const k2210::Sensor* record) {
     int b = 0, i = 0;
-    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].sensors[i] = *record;
+    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].measPlace.sensors[i] = *record;
 }
 
 void Instrument::SetDcSensor(int index, const k2210::DcSensor* record) {
     int b = 0, i = 0;
-    if (record && Locate(index, dcChannelsPerBoard, b, i)) boards[b].dcSensors[i] = *record;
+    if (record && Locate(index, dcChannelsPerBoard, b, i)) boards[b].measPlace.dcSensors[i] = *record;
 }
 
 void Instrument::SetTachoSensor(int index, const k2210::TachoSensor* record) {
     if (record && index >= 0 && index < boardCount && static_cast<std::size_t>(index) < boards.size())
-        boards[index].tacho = *record;
+        boards[index].measPlace.tacho = *record;
 }
 
 void Instrument::SetBearing(int index, const k2210::BearingGeometry* record) {
     int b = 0, i = 0;
-    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].bearings[i] = *record;
+    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].measPlace.bearings[i] = *record;
 }
 
 void Instrument::SetMachineSettings(unsigned index, const MachineSettings* record) {
     int b = 0, i = 0;
-    if (record && Locate(static_cast<int>(index), acChannelsPerBoard, b, i)) boards[b].machine[i] = *record;
+    if (record && Locate(static_cast<int>(index), acChannelsPerBoard, b, i)) boards[b].measPlace.channelFlags[i] = *record;
 }
 
 bool Instrument::HasRecordBoard() const {
@@ -280,7 +280,7 @@ void MeasSettingsBlock::StoreInto(k2210::MeasPlaceRecord& r) const {
 void BoardEntry::InitChannels(int ac, int dc) {
     acUsed = ac;
     dcUsed = dc;
-    for (int c = std::max(0, ac); c < kInputs; ++c) sensors[c].icp = 0;
+    for (int c = std::max(0, ac); c < kInputs; ++c) measPlace.sensors[c].icp = 0;
 }
 
 void BoardEntry::ReleaseSource() { recordName.clear(); }
@@ -318,11 +318,11 @@ void BoardEntry::SetMath() {
 }
 
 bool BoardEntry::HasInternalSensor() const {
-    return std::any_of(std::begin(sensors), std::end(sensors), [](const k2210::Sensor& s) { return s.IsWireless(); });
+    return std::any_of(std::begin(measPlace.sensors), std::end(measPlace.sensors), [](const k2210::Sensor& s) { return s.IsWireless(); });
 }
 
 bool BoardEntry::EffectiveIcp(int ch) const {
-    const k2210::Sensor& s = sensors[ch >= 0 && ch < kInputs ? ch : 0];
+    const k2210::Sensor& s = measPlace.sensors[ch >= 0 && ch < kInputs ? ch : 0];
     return !s.IsWireless() && s.icp != 0;
 }
 
@@ -342,38 +342,38 @@ bool BoardEntry::ChannelsChanged() const {
 static int own_index(int ch) { return ch >= 0 && ch < BoardEntry::kInputs ? ch : 0; }
 static bool from_file(std::int32_t type) { return type == BoardEntry::kRecord || type == BoardEntry::kWav; }
 
-k2210::Sensor* BoardEntry::Channel(int ch) { return from_file(type) ? nullptr : &sensors[own_index(ch)]; }
-k2210::DcSensor* BoardEntry::ChannelCalib(int ch) { return from_file(type) ? nullptr : &dcSensors[own_index(ch)]; }
-k2210::TachoSensor* BoardEntry::Tacho(int) { return from_file(type) ? nullptr : &tacho; }
+k2210::Sensor* BoardEntry::Channel(int ch) { return from_file(type) ? nullptr : &measPlace.sensors[own_index(ch)]; }
+k2210::DcSensor* BoardEntry::ChannelCalib(int ch) { return from_file(type) ? nullptr : &measPlace.dcSensors[own_index(ch)]; }
+k2210::TachoSensor* BoardEntry::Tacho(int) { return from_file(type) ? nullptr : &measPlace.tacho; }
 
 void BoardEntry::SetChannel(int ch, const k2210::Sensor* s) {
-    if (s && !from_file(type) && ch >= 0 && ch < kInputs) sensors[ch] = *s;
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.sensors[ch] = *s;
 }
 void BoardEntry::SetChannelCalib(int ch, const k2210::DcSensor* s) {
-    if (s && !from_file(type) && ch >= 0 && ch < kInputs) dcSensors[ch] = *s;
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.dcSensors[ch] = *s;
 }
 void BoardEntry::SetTacho(int i, const k2210::TachoSensor* t) {
-    if (t && !from_file(type) && i == 0) tacho = *t;
+    if (t && !from_file(type) && i == 0) measPlace.tacho = *t;
 }
 
 bool BoardEntry::ChannelPresent(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
 
 void BoardEntry::IcpFlags(std::uint8_t out[4]) const {
-    for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : sensors[c].icp;
+    for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : measPlace.sensors[c].icp;
 }
 
 std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const std::vector<int>& channels) const {
     if (type != kHardware) return {false, 0};
     for (int ch : channels) {
         if (ch < 0 || ch >= kInputs) continue;
-        if (sensors[ch].IsWireless()) return {true, static_cast<std::uint32_t>(sensors[ch].sourceSn)};
+        if (measPlace.sensors[ch].IsWireless()) return {true, static_cast<std::uint32_t>(measPlace.sensors[ch].sourceSn)};
     }
     return {false, 0};
 }
 
 bool BoardEntry::TachoPprInvalid() const {
     if (from_file(type)) return false;
-    const double p = tacho.pulsesPerRotation;
+    const double p = measPlace.tacho.pulsesPerRotation;
     return !(p >= 0.0) || p != std::floor(p);
 }
 
@@ -429,11 +429,11 @@ k2210::TachoSensor* Instrument::TachoFor(int board) { return GetBoardEntry(board
 
 k2210::BearingGeometry* Instrument::ChannelItem(int g) {
     int b = 0, i = 0;
-    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].bearings[i] : nullptr;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].measPlace.bearings[i] : nullptr;
 }
 MachineSettings* Instrument::MachineSettingsFor(int g) {
     int b = 0, i = 0;
-    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].machine[i] : nullptr;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].measPlace.channelFlags[i] : nullptr;
 }
 k2210::Sensor& Instrument::OwnSensorFor(int g) {
     int ch = 0;
@@ -611,7 +611,7 @@ void Instrument::SetRunMode(std::int32_t mode) {
     for (BoardEntry& e : boards) e.runMode = mode;
 }
 void Instrument::RunModeFromTrigMode() {
-    for (BoardEntry& e : boards) e.runMode = e.measPlace.trigMode != 0 ? 1 : 0;
+    for (BoardEntry& e : boards) e.runMode = e.measPlace.trigger.trigMode != 0 ? 1 : 0;
 }
 void Instrument::RunModeFromRunup() {
     for (BoardEntry& e : boards) {
@@ -667,8 +667,8 @@ void Instrument::ResetMeasSettings() {
 void Instrument::ClearSourceLinks() {
     for (BoardEntry& e : boards) {
         // The sensors' link to a part of a multi-channel sensor.
-        for (auto& s : e.sensors) s.part = k2210::PartNone;
-        for (auto& s : e.dcSensors) s.part = k2210::PartNone;
+        for (auto& s : e.measPlace.sensors) s.part = k2210::PartNone;
+        for (auto& s : e.measPlace.dcSensors) s.part = k2210::PartNone;
         e.linkValue = 0;
     }
 }

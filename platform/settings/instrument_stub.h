@@ -178,23 +178,8 @@ std::wstring& program_version_text();
 using MachineSettings = k2210::ChannelFlags;
 
 // A board's measuring place: the project's record, one group of four
-// channels. `trigMode` and `mpxInterval` are the flat names older engine code
-// reads; they alias `trigger.trigMode` and the record's interval.
+// channels.
 struct BoardPlaceRecord : k2210::MeasPlaceRecord {
-    std::uint32_t& trigMode = trigger.trigMode;
-    std::int32_t& mpxInterval = reinterpret_cast<std::int32_t&>(k2210::MeasPlaceFields::mpxInterval);
-
-    BoardPlaceRecord() = default;
-    BoardPlaceRecord(const BoardPlaceRecord& o) : k2210::MeasPlaceRecord(o) {}
-    BoardPlaceRecord(BoardPlaceRecord&& o) noexcept : k2210::MeasPlaceRecord(std::move(o)) {}
-    BoardPlaceRecord& operator=(const BoardPlaceRecord& o) {
-        k2210::MeasPlaceRecord::operator=(o);
-        return *this;
-    }
-    BoardPlaceRecord& operator=(BoardPlaceRecord&& o) noexcept {
-        k2210::MeasPlaceRecord::operator=(std::move(o));
-        return *this;
-    }
     BoardPlaceRecord& operator=(const k2210::MeasPlaceRecord& o) {
         k2210::MeasPlaceRecord::operator=(o);
         return *this;
@@ -252,24 +237,7 @@ struct BoardEntryFields {
 };
 
 struct BoardEntry : BoardEntryFields {
-    // Short names of the measuring place's channel parts.
-    k2210::Sensor (&sensors)[kInputs] = measPlace.sensors;
-    k2210::DcSensor (&dcSensors)[kInputs] = measPlace.dcSensors;
-    k2210::TachoSensor& tacho = measPlace.tacho;
-    k2210::BearingGeometry (&bearings)[kInputs] = measPlace.bearings;
-    MachineSettings (&machine)[kInputs] = measPlace.channelFlags;
-
     BoardEntry();
-    BoardEntry(const BoardEntry& o) : BoardEntryFields(o) {}
-    BoardEntry(BoardEntry&& o) noexcept : BoardEntryFields(std::move(o)) {}
-    BoardEntry& operator=(const BoardEntry& o) {
-        BoardEntryFields::operator=(o);
-        return *this;
-    }
-    BoardEntry& operator=(BoardEntry&& o) noexcept {
-        BoardEntryFields::operator=(std::move(o));
-        return *this;
-    }
 
     // Counts of the board's channels in use; the ICP flag of the sensors from
     // the AC count up to channel 3 is cleared.
@@ -304,10 +272,10 @@ struct BoardEntry : BoardEntryFields {
     void SetTacho(int i, const k2210::TachoSensor* t);
     bool ChannelPresent(int ch) const;
     void IcpFlags(std::uint8_t out[4]) const;
-    k2210::Sensor& OwnSensor(int ch) { return sensors[ch >= 0 && ch < kInputs ? ch : 0]; }
-    k2210::DcSensor& OwnDcSensor(int ch) { return dcSensors[ch >= 0 && ch < kInputs ? ch : 0]; }
-    MachineSettings& MachineSettingsOf(int ch) { return machine[ch >= 0 && ch < kInputs ? ch : 0]; }
-    k2210::BearingGeometry& ChannelBearing(int ch) { return bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::Sensor& OwnSensor(int ch) { return measPlace.sensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::DcSensor& OwnDcSensor(int ch) { return measPlace.dcSensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    MachineSettings& MachineSettingsOf(int ch) { return measPlace.channelFlags[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::BearingGeometry& ChannelBearing(int ch) { return measPlace.bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
     // (true, source id) of the first listed channel whose own sensor is internal.
     std::pair<bool, std::uint32_t> SourceIdentity(const std::vector<int>& channels) const;
     std::pair<bool, std::uint32_t> SourceIdentity(std::initializer_list<int> channels) const {

@@ -34,10 +34,10 @@ TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
     EXPECT_EQ(log.Texts().back(), "Instrument::InitCnt same as before");
     EXPECT_EQ(table_.boards[3].name, L"kept");
     // Global AC channel 6 is channel 2 of board 1.
-    EXPECT_EQ(table_.ChannelSettings(6), &table_.boards[1].sensors[2]);
+    EXPECT_EQ(table_.ChannelSettings(6), &table_.boards[1].measPlace.sensors[2]);
     EXPECT_EQ(table_.ChannelsOfBoardOf(6), (std::vector<int>{4, 5, 6, 7}));
     // Beyond the table: clamped getters use board 0, guarded ones give null.
-    EXPECT_EQ(table_.ChannelSettings(17), &table_.boards[0].sensors[1]);
+    EXPECT_EQ(table_.ChannelSettings(17), &table_.boards[0].measPlace.sensors[1]);
     EXPECT_EQ(table_.ChannelItem(17), nullptr);
     EXPECT_EQ(table_.BoardAt(4), nullptr);
     // DC and tacho inputs follow the multiplexer's "dc and tacho multiplexed".
@@ -51,14 +51,14 @@ TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
 
 TEST_F(BoardTable, ChannelCounts) {
     table_.InitCnt(1, 1);
-    for (auto& s : table_.boards[0].sensors) s.icp = 1;
+    for (auto& s : table_.boards[0].measPlace.sensors) s.icp = 1;
     table_.InitChannelsCnt(2, 5);
     EXPECT_EQ(table_.acChannelsPerBoard, 2);
     EXPECT_EQ(table_.dcChannelsPerBoard, 4);
     EXPECT_EQ(table_.limitAcInputs, 2);
-    EXPECT_EQ(table_.boards[0].sensors[1].icp, 1);
-    EXPECT_EQ(table_.boards[0].sensors[2].icp, 0);
-    EXPECT_EQ(table_.boards[0].sensors[3].icp, 0);
+    EXPECT_EQ(table_.boards[0].measPlace.sensors[1].icp, 1);
+    EXPECT_EQ(table_.boards[0].measPlace.sensors[2].icp, 0);
+    EXPECT_EQ(table_.boards[0].measPlace.sensors[3].icp, 0);
     table_.InitCnt(2, 2);
     table_.InitChannelsCnt(2, 2);
     EXPECT_EQ(table_.acChannelsPerBoard, 4);
@@ -76,11 +76,11 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     EXPECT_EQ(table_.boards[1].Channel(2), nullptr);  // the WAV file's sensors are not in the table
     table_.SetAllHardware();
     EXPECT_EQ(table_.SourceName(), CString(L"Live"));
-    EXPECT_EQ(table_.boards[1].Channel(2), &table_.boards[1].sensors[2]);
+    EXPECT_EQ(table_.boards[1].Channel(2), &table_.boards[1].measPlace.sensors[2]);
     EXPECT_EQ(table_.HasHardwareBoard(), std::make_pair(true, 0));
     EXPECT_FALSE(table_.HasNetworkedBoard());
-    table_.boards[1].sensors[3].sourceType = k2210::SourceWireless;
-    table_.boards[1].sensors[3].sourceSn = 4711;
+    table_.boards[1].measPlace.sensors[3].sourceType = k2210::SourceWireless;
+    table_.boards[1].measPlace.sensors[3].sourceSn = 4711;
     EXPECT_TRUE(table_.HasNetworkedBoard());
     EXPECT_TRUE(table_.HasPlainHardwareBoard());
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 3}), std::make_pair(true, 4711u));
@@ -117,11 +117,11 @@ TEST_F(BoardTable, IcpSnapshots) {
     EXPECT_TRUE(e.ChannelsChanged());
     e.TakeIcpSnapshot();
     EXPECT_FALSE(e.ChannelsChanged());
-    e.sensors[2].icp = e.sensors[2].icp ? 0 : 1;
+    e.measPlace.sensors[2].icp = e.measPlace.sensors[2].icp ? 0 : 1;
     EXPECT_TRUE(e.ChannelsChanged());
     e.DropIcpSnapshot();
     EXPECT_TRUE(e.ChannelsChanged());
-    e.tacho.pulsesPerRotation = 1.5;
+    e.measPlace.tacho.pulsesPerRotation = 1.5;
     EXPECT_TRUE(table_.AnyTachoPprInvalid());
 }
 
@@ -198,7 +198,7 @@ TEST_F(BoardTable, CompareAndApplySensors) {
     std::vector<int> keys;
     table_.CompareSensors(keys);
     EXPECT_EQ(keys[71], 1);
-    table_.boards[1].sensors[2].sensitivity = 50.0f;
+    table_.boards[1].measPlace.sensors[2].sensitivity = 50.0f;
     table_.CompareSensors(keys);
     EXPECT_EQ(keys[71], 2);
     EXPECT_EQ(keys[70], 1);
@@ -228,8 +228,8 @@ TEST_F(BoardTable, ApplyTachoAndMachineSettings) {
     std::vector<int> keys(104, 0);
     keys[76] = 3;
     table_.ApplyTachoToAll(t, keys);
-    EXPECT_EQ(table_.boards[0].tacho.pulsesPerRotation, 3.0);
-    EXPECT_EQ(table_.boards[1].tacho.pulsesPerRotation, 3.0);
+    EXPECT_EQ(table_.boards[0].measPlace.tacho.pulsesPerRotation, 3.0);
+    EXPECT_EQ(table_.boards[1].measPlace.tacho.pulsesPerRotation, 3.0);
     MachineSettings m;
     m.flagA = 2;  // group
     keys[92] = 3;
@@ -247,7 +247,7 @@ TEST_F(BoardTable, ChannelQuantities) {
     table_.InitCnt(2, 2);
     EXPECT_EQ(table_.mcaSensors[0].unit.id, 23);
     EXPECT_EQ(table_.mcaSensors[3].icp, 1);
-    table_.boards[1].sensors[0].unit = k2210::Unit(23, k2210::kPrefixNone);  // ampere
+    table_.boards[1].measPlace.sensors[0].unit = k2210::Unit(23, k2210::kPrefixNone);  // ampere
     EXPECT_TRUE(table_.IsCurrentChannel(4));
     EXPECT_FALSE(table_.IsCurrentChannel(5));
     int which = -1;
@@ -257,13 +257,13 @@ TEST_F(BoardTable, ChannelQuantities) {
     EXPECT_EQ(order, 1);
     EXPECT_FALSE(table_.ChannelVelocityOrDisplacement(4, which, order));
     EXPECT_EQ(table_.PreferredChannel(4), 5);
-    for (auto& s : table_.boards[1].sensors) s.unit = k2210::Unit(23, k2210::kPrefixNone);
+    for (auto& s : table_.boards[1].measPlace.sensors) s.unit = k2210::Unit(23, k2210::kPrefixNone);
     EXPECT_THROW(table_.PreferredChannel(4), std::runtime_error);
 }
 
 TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
     table_.InitCnt(2, 1);
-    table_.boards[1].sensors[2].sensitivity = 42.0f;
+    table_.boards[1].measPlace.sensors[2].sensitivity = 42.0f;
     table_.boards[1].measPlace.trigger.pretrig = 9;
     table_.boards[1].measPlace.trigger.trig = 3;
     table_.boards[1].MachineSettingsOf(1).flagA = 4;  // machine group
@@ -276,7 +276,7 @@ TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
     Instrument other;
     other.InitCnt(2, 1);
     other.SetBoardEntry(0, *chain.GetGroup(1));
-    EXPECT_EQ(other.boards[0].sensors[2].sensitivity, 42.0f);
+    EXPECT_EQ(other.boards[0].measPlace.sensors[2].sensitivity, 42.0f);
     EXPECT_EQ(other.boards[0].measPlace.trigger, chain.GetGroup(1)->trigger);
     EXPECT_EQ(other.GetMachineSettings(1)->flagA, 4);
     // A whole chain given to one board leaves the board with one group.
@@ -290,18 +290,17 @@ TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
 TEST_F(BoardTable, CopiedEntriesKeepTheirOwnChannels) {
     table_.InitCnt(1, 1);
     BoardEntry copy = table_.boards[0];
-    copy.sensors[0].sensitivity = 7.0f;
-    copy.measPlace.trigMode = 0;
-    copy.tacho.pulsesPerRotation = 3.0;
-    EXPECT_NE(table_.boards[0].sensors[0].sensitivity, 7.0f);
+    copy.measPlace.sensors[0].sensitivity = 7.0f;
+    copy.measPlace.trigger.trigMode = 0;
+    copy.measPlace.tacho.pulsesPerRotation = 3.0;
+    EXPECT_NE(table_.boards[0].measPlace.sensors[0].sensitivity, 7.0f);
     EXPECT_EQ(table_.boards[0].measPlace.trigger.trigMode, 1u);
     EXPECT_EQ(copy.measPlace.trigger.trigMode, 0u);
     EXPECT_EQ(copy.measPlace.tacho.pulsesPerRotation, 3.0);
     table_.boards.push_back(copy);  // moves the entries
     table_.boards[1].measPlace.mpxInterval = 12;
-    EXPECT_EQ(table_.boards[1].measPlace.k2210::MeasPlaceFields::mpxInterval, 12u);
-    EXPECT_EQ(table_.boards[1].sensors[0].sensitivity, 7.0f);
-    EXPECT_EQ(&table_.boards[1].sensors[0], &table_.boards[1].measPlace.sensors[0]);
+    EXPECT_EQ(table_.MeasPlaceRecords()[1].mpxInterval, 12u);
+    EXPECT_EQ(table_.boards[1].measPlace.sensors[0].sensitivity, 7.0f);
     table_.boards.pop_back();
     // A fresh board starts the run-up range at 0 Hz, as the settings file does.
     EXPECT_EQ(table_.boards[0].measPlace.trigger.runupMinSpeedHz, 0.0f);
@@ -313,7 +312,7 @@ TEST_F(BoardTable, DefinitionQueries) {
     d.params.stat.channel = 5;   // board 1, channel 1
     EXPECT_EQ(Instrument::BoardIndexOf(d), 1);
     EXPECT_EQ(table_.BoardOfDefinition(d), &table_.boards[1]);
-    EXPECT_EQ(table_.MachineSettingsOfDefinition(d), &table_.boards[1].machine[1]);
+    EXPECT_EQ(table_.MachineSettingsOfDefinition(d), &table_.boards[1].measPlace.channelFlags[1]);
     EXPECT_EQ(table_.ChannelCountFor(d), 8);
 
     // Sensor g needs one integration to mm/s, mm/s none, µm one derivation.
@@ -322,7 +321,7 @@ TEST_F(BoardTable, DefinitionQueries) {
         std::int32_t order;
     } orders[] = {{k2210::units::G, 1}, {k2210::units::MmPerS, 0}, {k2210::units::Um, -1}};
     for (const auto& o : orders) {
-        table_.boards[1].sensors[1].unit = o.sensor;
+        table_.boards[1].measPlace.sensors[1].unit = o.sensor;
         const std::vector<k2210::Unit> units = table_.ChannelsFor(d);
         ASSERT_EQ(units.size(), 1u);
         EXPECT_EQ(units[0], o.sensor);
@@ -350,8 +349,8 @@ TEST_F(BoardTable, DefinitionQueries) {
     // The networked unit serving a definition's channel.
     k2210::DataCellTypeParam first;
     first.params.stat.channel = 2;
-    table_.boards[0].sensors[2].sourceType = k2210::SourceWireless;
-    table_.boards[0].sensors[2].sourceSn = 812;
+    table_.boards[0].measPlace.sensors[2].sourceType = k2210::SourceWireless;
+    table_.boards[0].measPlace.sensors[2].sourceSn = 812;
     EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(true, 812u));
     first.params.stat.channel = 1;
     EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(false, 0u));

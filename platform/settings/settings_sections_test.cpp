@@ -20,7 +20,7 @@ TEST_F(SettingsSectionsTest, ChannelAndBoardSectionNames) {
     PutCfg("QM7.cfg", L"[sensor5]\r\nsensitivity=55\r\n[meas settings3]\r\npretrig=7\r\n");
     Start();
     store().LoadAll(true);
-    EXPECT_EQ(instrument().boards[1].sensors[0].sensitivity, 55.0f);
+    EXPECT_EQ(instrument().boards[1].measPlace.sensors[0].sensitivity, 55.0f);
     EXPECT_EQ(instrument().boards[2].measPlace.trigger.pretrig, 7);
     store().SaveAll();
 
