@@ -20,7 +20,7 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
     Instrument& t = instrument();
     t.InitCnt(1, 1, 4, 4);
     t.boards[0].SetMath();
-    for (auto& s : t.boards[0].sensors) {
+    for (auto& s : t.boards[0].measPlace.sensors) {
         s.unit = k2210::units::MmPerS;
         s.sensitivity = 100.0f;
         s.icp = 0;
