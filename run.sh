@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds Release and runs the program. Until the instrument program
-# exists this runs the small demo of the base layers.
+# exists this runs the demo of the measuring road on computed signals.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
