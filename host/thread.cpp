@@ -15,6 +15,7 @@ struct ThreadState {
     std::mutex m;
     std::condition_variable resumed;
     DWORD suspend_count = 0;
+    bool launched = false;        // the creator has stored the std::thread in the object
     bool owner_gone = false;      // the CWinThread object no longer exists
     CWinThread* object = nullptr; // valid while !owner_gone
     DWORD exit_code = STILL_ACTIVE;
@@ -62,11 +63,13 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param, int priority, UINT,
     }
     const DWORD id = obj->m_nThreadID;
     try {
-        obj->thread_ = std::thread([state, proc, param, id] {
+        std::thread worker([state, proc, param, id] {
             host::t_thread_id = id;
             {
                 std::unique_lock<std::mutex> lk(state->m);
-                state->resumed.wait(lk, [&] { return state->suspend_count == 0; });
+                // Wait for the creator to finish storing the std::thread too: an
+                // auto-deleting object may be destroyed by this thread.
+                state->resumed.wait(lk, [&] { return state->launched && state->suspend_count == 0; });
             }
             const UINT code = proc(param);
             CWinThread* to_delete = nullptr;
@@ -82,6 +85,10 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param, int priority, UINT,
             }
             delete to_delete;
         });
+        std::lock_guard<std::mutex> lk(state->m);
+        obj->thread_ = std::move(worker);
+        state->launched = true;
+        state->resumed.notify_all();
     } catch (const std::system_error&) {
         {
             std::lock_guard<std::mutex> lk(host::g_exit_mutex);

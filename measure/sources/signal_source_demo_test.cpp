@@ -256,6 +256,11 @@ TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
     BoardEntry entry;
     SignalSourceDemo s;
     prepare(s, entry, {0});
+    // One cycle first: the first thread a process makes may start runtime
+    // helper threads (a sanitizer's), which are not ours to count.
+    ASSERT_TRUE(s.StartTransfer(0));
+    s.StopTransfer();
+    ASSERT_TRUE(s.Disconnect());
     const std::size_t before = thread_count();
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(s.StartTransfer(0));
