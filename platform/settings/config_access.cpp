@@ -96,6 +96,14 @@ std::wstring text_without_section(const Tools::Config& config, const std::wstrin
 
 }  // namespace
 
+bool leading_int(const std::wstring& text, std::int32_t& out) {
+    std::size_t pos = 0;
+    long long v = 0;
+    if (!scan_int(text, pos, v)) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
 bool parse_color_text(const std::wstring& text, COLORREF& out) {
     long long c[3] = {};
     std::size_t pos = 0;

@@ -31,26 +31,6 @@ std::wstring meas_settings_section(int board) {
     return board == 0 ? std::wstring(kMeasSettings) : numbered_section(kMeasSettings, board + 1);
 }
 
-// strtol-like: optional sign and the longest run of digits; anything after
-// is ignored; no digits or a value beyond 32 bits gives no number.
-bool leading_int(const std::wstring& text, std::int32_t& out) {
-    std::size_t pos = 0;
-    while (pos < text.size() && std::iswspace(static_cast<wint_t>(text[pos]))) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) negative = text[pos++] == L'-';
-    const std::size_t start = pos;
-    long long v = 0;
-    while (pos < text.size() && text[pos] >= L'0' && text[pos] <= L'9') {
-        v = v * 10 + (text[pos++] - L'0');
-        if (v > 1LL << 32) return false;
-    }
-    if (pos == start) return false;
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-}
-
 std::string utf8_of(const std::wstring& text) { return k2210::wstring_to_utf8(text); }
 
 }  // namespace
