@@ -274,6 +274,17 @@ public:
     bool SaveIcpValues() const;
 
 protected:
+    // Takes the measurement's buffer as the class a processor writes into; a
+    // buffer of another class is refused with the settings status.
+    template <class B>
+    static bool BindBuffer(k2210::DataBuffer* b, B*& target, std::int32_t& status, Texts& errors) {
+        target = dynamic_cast<B*>(b);
+        if (target) return true;
+        status = BUFFER_ERROR_MEAS_SETTINGS;
+        errors.push_back(CString(L"wrong buffer type"));
+        return false;
+    }
+
     // The trigger and the readings' begin/end as the module drives them.
     bool CheckChannels(Texts& errors);
     bool CheckSensors(Texts& errors);

@@ -17,13 +17,7 @@ const k2210::SpecWindowParam* window_settings(const k2210::DataCellTypeParam& d)
 }  // namespace
 
 bool DataProcessorSpec::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
-    specBuffer = dynamic_cast<k2210::DataBufferSpec*>(b);
-    if (!specBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, specBuffer, status, errors);
 }
 
 DataProcessorSpec::~DataProcessorSpec() {
@@ -357,13 +351,7 @@ void DataProcessorSpec::StoreResult() {
 // --- zoom
 
 bool DataProcessorSpecZoom::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
-    specBuffer = dynamic_cast<k2210::DataBufferSpec*>(b);
-    if (!specBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, specBuffer, status, errors);
 }
 
 void DataProcessorSpecZoom::FreeBuffers() {

@@ -17,13 +17,7 @@ double time_buffer_rms(k2210::DataBufferTime& b, int n) {
 // --- Time
 
 bool DataProcessorTime::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
-    timeBuffer = dynamic_cast<k2210::DataBufferTime*>(b);
-    if (!timeBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, timeBuffer, status, errors);
 }
 
 void DataProcessorTime::FreeBuffers() {
@@ -154,13 +148,7 @@ void DataProcessorTime::StoreResult() {
 
 bool DataProcessorTimeSpeedControled::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
                                                     Texts&) {
-    timeBuffer = dynamic_cast<k2210::DataBufferTime*>(b);
-    if (!timeBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, timeBuffer, status, errors);
 }
 
 void DataProcessorTimeSpeedControled::FreeBuffers() {

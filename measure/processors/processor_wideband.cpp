@@ -36,13 +36,7 @@ double window_value(const BlockStats& stats, int valueKind, double s) {
 // --- Wideband
 
 bool DataProcessorWideband::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
-    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
-    if (!staticBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, staticBuffer, status, errors);
 }
 
 bool DataProcessorWideband::Prepare(Texts*) {
@@ -142,13 +136,7 @@ void DataProcessorWideband::StoreResult() {
 
 bool DataProcessorWidebandSpeedControled::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
                                                         Texts&) {
-    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
-    if (!staticBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, staticBuffer, status, errors);
 }
 
 bool DataProcessorWidebandSpeedControled::Prepare(Texts*) {
@@ -251,13 +239,7 @@ void DataProcessorWidebandSpeedControled::StoreResult() {
 // --- DC
 
 bool DataProcessorDc::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
-    staticBuffer = dynamic_cast<k2210::DataBufferStatic*>(b);
-    if (!staticBuffer) {
-        status = BUFFER_ERROR_MEAS_SETTINGS;
-        errors.push_back(CString(L"wrong buffer type"));
-        return false;
-    }
-    return true;
+    return BindBuffer(b, staticBuffer, status, errors);
 }
 
 bool DataProcessorDc::Prepare(Texts*) {
