@@ -24,6 +24,11 @@ TEST(PeakSearch, WindowTestsEnergyAndInterpolation) {
     PeakWindow win(w, 1, 3);
     EXPECT_TRUE(pw.IsPeak(win));
     EXPECT_DOUBLE_EQ(pw.Abscissa(win), 10 + 0.5 * (1 + (8.0 - 3) / 7));
+    // A window of zeros has no neighbour to lean on: it stays at its centre.
+    const double z[] = {0, 0, 0};
+    PeakSearch pz(z, 3, make_abscissa(0, 1));
+    PeakWindow zw(z, 0, 3);
+    EXPECT_EQ(pz.Abscissa(zw), 1.0);
     PeakWindow none;
     EXPECT_FALSE(pw.IsPeak(none));
     EXPECT_EQ(pw.Abscissa(none), 0.0);

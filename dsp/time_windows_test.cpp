@@ -40,6 +40,12 @@ TEST(TimeWindows, ShapesOfSmallWindows) {
     expect_values(w, {1, 1, 1, 1, 1});
     fill_window(window(99), w.data(), 5, 0.001, 0);  // unknown kinds are Hanning
     EXPECT_NEAR(w[2], 2.0, 1e-12);
+    // A single point has no period to spread over: 1, not the 0/0 of the formula.
+    for (int kind : {k2210::WindowHanning, k2210::WindowFlatTop}) {
+        double one = -1;
+        fill_window(window(kind), &one, 1, 0.001, 0);
+        EXPECT_EQ(one, 1.0) << kind;
+    }
 
     // dt = 1 ms: a start of 2 ms and a length of 3 ms are 2 and 3 samples.
     std::vector<double> t(8);
