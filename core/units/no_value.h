@@ -8,11 +8,10 @@
 
 namespace k2210 {
 
-// At least DBL_MAX in magnitude (infinities included), or exactly FLT_MAX.
-inline bool is_no_value(double x) {
-    const double a = std::fabs(x);
-    return a >= DBL_MAX || x == static_cast<double>(FLT_MAX);
-}
+// DBL_MAX and above (+inf included), or exactly FLT_MAX. The negative end
+// (-DBL_MAX, -inf, e.g. the dB level of a zero) is a number, as in the
+// reading layer; a NaN is neither.
+inline bool is_no_value(double x) { return x >= DBL_MAX || x == static_cast<double>(FLT_MAX); }
 
 inline void set_no_value(double& x) { x = DBL_MAX; }
 

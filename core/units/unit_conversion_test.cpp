@@ -129,7 +129,7 @@ TEST(UnitConversion, UserUnitsAndCompatibility) {
 }
 
 TEST(UnitConversion, NoValuePassesThroughEveryForm) {
-    for (double nv : {DBL_MAX, -DBL_MAX, static_cast<double>(FLT_MAX), HUGE_VAL}) {
+    for (double nv : {DBL_MAX, static_cast<double>(FLT_MAX), HUGE_VAL}) {
         EXPECT_EQ(convert_value(nv, &units::MPerS, &units::MmPerS), DBL_MAX);
         EXPECT_EQ(convert_value(nv, &units::DegC, &units::DegF), DBL_MAX);
         double out = 0;
@@ -158,6 +158,19 @@ TEST(UnitConversion, NoValuePassesThroughEveryForm) {
         EXPECT_EQ(p, DBL_MAX);
         EXPECT_EQ(f, DBL_MAX);
     }
+}
+
+// Only the top end is the marker: -DBL_MAX and -inf (a zero in dB) are numbers
+// and convert like any value instead of turning into no value.
+TEST(UnitConversion, NegativeEndIsANumber) {
+    for (double low : {-DBL_MAX, -HUGE_VAL}) {
+        EXPECT_FALSE(is_no_value(low));
+        EXPECT_EQ(convert_value(low, &units::Hz, &units::RPM), -HUGE_VAL);
+        double out = 0;
+        EXPECT_TRUE(convert_value_ex(low, out, &units::MPerS, &units::MPerS));
+        EXPECT_EQ(out, low);
+    }
+    EXPECT_FALSE(is_no_value(std::nan("")));
 }
 
 TEST(UnitConversion, ValueFormsOnFailure) {
