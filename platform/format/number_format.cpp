@@ -100,7 +100,9 @@ void format_value_into(CString& target, double x, int digits, bool trim_zeros, b
         assign_ascii(target, s);
         return;
     }
-    const double mantissa = x / std::pow(10.0, e);
+    // Below 1e-306 the power itself would be subnormal or zero (5e-324 gave "infe-324"),
+    // so the division is split in two steps there.
+    const double mantissa = e < -306 ? (x * 1e300) / std::pow(10.0, e + 300) : x / std::pow(10.0, e);
     std::string s = print_fixed(mantissa, decimals, show_sign);
     if (trim_zeros && decimals > 0) trim_decimals(s);
     char tail[16];

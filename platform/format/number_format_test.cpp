@@ -55,6 +55,9 @@ TEST_F(NumberFormatTest, ValueTable) {
         {0.0, 3, true, false, false, true, L"+0"},
         {-0.0, 3, true, false, false, false, L"-0"},
         {100, 3, true, false, false, false, L"100"},
+        // Subnormal magnitudes: the power of ten must not underflow to zero.
+        {5e-324, 3, true, true, true, false, L"4.94e-324"},
+        {-7.77e-315, 3, false, true, false, false, L"-7.77e-315"},
         // No value: magnitude test.
         {DBL_MAX, 3, true, true, true, false, L"-"},
         {-DBL_MAX, 3, true, true, true, false, L"-"},
