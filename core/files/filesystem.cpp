@@ -229,6 +229,12 @@ bool pattern_matches(const std::wstring& pattern, const std::wstring& name) {
     return wildcard_match(pattern.c_str(), name.c_str());
 }
 
+// The folder holding `path` ("." for a bare name).
+std::wstring parent_folder(const std::wstring& path) {
+    const std::wstring parent = parent_path(path);
+    return parent.empty() ? std::wstring(L".") : parent;
+}
+
 }  // namespace
 
 int ILongProcessListener::Percent() const {
@@ -306,6 +312,9 @@ bool copy_file(FilesystemError* rec, const std::wstring& source, const std::wstr
         K2_FAIL(rec, "k2210::copy_file", two_paths(source, target));
         return false;
     }
+    // The new name must outlive a power loss as the data does: callers delete
+    // the source or the old content once this returns.
+    sync_dir(parent_folder(target));
     return true;
 }
 
@@ -334,6 +343,8 @@ bool copy_dir(FilesystemError* rec, const std::wstring& source, const std::wstri
         K2_FAIL(rec, "k2210::copy_dir", two_paths(source, target));
         return false;
     }
+    // Once per folder: the names of the copies made in it reach the disk.
+    sync_dir(target);
     return true;
 }
 
@@ -374,6 +385,16 @@ bool delete_file(FilesystemError* rec, const std::wstring& path) {
 }
 
 bool delete_dir(FilesystemError* rec, const std::wstring& folder, ILongProcessListener* listener) {
+    // A link to a folder goes alone: what it points to lies outside this tree.
+    struct stat st {};
+    if (::lstat(native(folder).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (::unlink(native(folder).c_str()) != 0) {
+            set_error(errno);
+            K2_FAIL(rec, "k2210::delete_dir", folder);
+            return false;
+        }
+        return true;
+    }
     if (!clear_dir(rec, folder, listener)) return false;
     if (::rmdir(native(folder).c_str()) != 0) {
         set_error(errno);
@@ -398,7 +419,20 @@ bool move_file(FilesystemError* rec, const std::wstring& source, const std::wstr
         K2_FAIL(rec, "k2210::move_file", two_paths(source, target));
         return false;
     }
+    // A rename must be on the disk before the step after it (deleting the
+    // backup of a replaced file, say) can be.
+    const std::wstring to_folder = parent_folder(target), from_folder = parent_folder(source);
+    sync_dir(to_folder);
+    if (from_folder != to_folder) sync_dir(from_folder);
     return true;
+}
+
+bool sync_dir(const std::wstring& folder) {
+    const int fd = ::open(native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: the volume has nothing to sync
+    ::close(fd);
+    return ok;
 }
 
 bool space(FilesystemError* rec, const std::wstring& folder, std::uint64_t& free_bytes) {

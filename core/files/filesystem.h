@@ -122,6 +122,9 @@ bool clear_dir_except(FilesystemError* rec, const std::wstring& folder, const st
                       ILongProcessListener* listener);
 bool move_file(FilesystemError* rec, const std::wstring& source, const std::wstring& target);
 bool space(FilesystemError* rec, const std::wstring& folder, std::uint64_t& free_bytes);
+// Makes the folder's entries (names created, renamed or removed in it) durable
+// on the disk. Best effort: false when the folder cannot be synced.
+bool sync_dir(const std::wstring& folder);
 bool sum_dir_size(FilesystemError* rec, const std::wstring& folder, std::uint64_t& total);
 
 enum CopyProgressResult : DWORD { kProgressContinue = 0, kProgressCancel = 1 };

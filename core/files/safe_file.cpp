@@ -43,6 +43,19 @@ Ret delete_named(const std::wstring& folder, const std::wstring& name) {
     const std::wstring path = join_path(folder, name);
     if (file_exists(path) && !delete_file(nullptr, path)) return Write;
     if (!is_directory(folder)) return ValidityError;
+    // The folder is declared valid: its entries, the marker's removal and the
+    // folder's own name reach the disk before the caller drops the source.
+    sync_dir(folder);
+    const std::wstring parent = parent_path(folder);
+    sync_dir(parent.empty() ? std::wstring(L".") : parent);
+    return NoError;
+}
+
+// The marker reaches the disk before the folder is filled or emptied, so that
+// a power loss never leaves a partial folder that looks valid.
+Ret mark_dir(const std::wstring& folder) {
+    if (const Ret r = probe_dir_writable(folder, kFolderMarker)) return r;
+    sync_dir(folder);
     return NoError;
 }
 
@@ -62,9 +75,9 @@ Ret probe_dir_writable(const std::wstring& folder, const std::wstring& name) {
 Ret prepare_dir(const std::wstring& folder, FilesystemError* rec) {
     if (!file_exists(folder)) {
         if (const Ret r = create_dir_tree(folder)) return r;
-        return probe_dir_writable(folder, kFolderMarker);
+        return mark_dir(folder);
     }
-    if (const Ret r = probe_dir_writable(folder, kFolderMarker)) return r;
+    if (const Ret r = mark_dir(folder)) return r;
     return clear_dir_except_ret(folder, kFolderMarker, rec, nullptr);
 }
 
@@ -74,7 +87,7 @@ Ret delete_file_in_dir(const std::wstring& folder, const std::wstring& name) { r
 
 Ret delete_dir_safe(const std::wstring& folder, ILongProcessListener* listener) {
     if (!file_exists(folder)) return NoError;
-    if (const Ret r = probe_dir_writable(folder, kFolderMarker)) return r;
+    if (const Ret r = mark_dir(folder)) return r;
     if (const Ret r = clear_dir_except_ret(folder, kFolderMarker, nullptr, listener)) return r;
     // Cancelled: the folder keeps its marker, and the next cleaning listing removes it.
     if (listener && listener->cancel) return NoError;

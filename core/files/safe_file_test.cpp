@@ -205,6 +205,18 @@ TEST_F(SafeFileTest, CleaningListings) {
     EXPECT_TRUE(list.empty());
 }
 
+// A link in a cleaned folder goes alone; the folder it points to keeps its files.
+TEST_F(SafeFileTest, CleaningRemovesLinksNotWhatTheyPointTo) {
+    Put("outside/keep.txt", "precious");
+    MakeDir("f");
+    std::filesystem::create_directory_symlink(N("outside"), N("f/ln"));
+    std::vector<FindData> list;
+    ASSERT_EQ(list_files_cleanup(list, P(L"f"), L"*"), NoError);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(std::filesystem::is_symlink(N("f/ln")));
+    EXPECT_EQ(Read("outside/keep.txt"), "precious");
+}
+
 TEST_F(SafeFileTest, SpaceAndSizeChecks) {
     Put("k", std::string(1000, 'k'));
     std::uint64_t volume_free = 1000 + kSpaceMargin;
