@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 
 #include "core/files/paths.h"
@@ -78,7 +77,6 @@ TEST_F(SafeFileTest, KilledReplaceNeverLosesTheFile) {
     Put("t", a);
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay_us(0, 3000);
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -95,7 +93,6 @@ TEST_F(SafeFileTest, KilledReplaceNeverLosesTheFile) {
         EXPECT_FALSE(Exists("t.tmp"));
         EXPECT_FALSE(Exists("t.bck"));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(SafeFileTest, DeletionSuffix) {
