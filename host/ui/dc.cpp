@@ -660,27 +660,17 @@ T* CDC::wrapper_for(const std::shared_ptr<GdiData>& d) const {
     return raw;
 }
 
-CPen* CDC::SelectObject(CPen* pen) {
-    auto d = pen ? as<PenData>(pen->data()) : nullptr;
+template <class T, class Data>
+T* CDC::select_into(T* object, std::shared_ptr<Data>& slot) {
+    auto d = object ? as<Data>(object->data()) : nullptr;
     if (!d) return nullptr;
-    CPen* old = wrapper_for<CPen>(st_.pen);
-    st_.pen = d;
+    T* old = wrapper_for<T>(slot);
+    slot = d;
     return old;
 }
-CBrush* CDC::SelectObject(CBrush* brush) {
-    auto d = brush ? as<BrushData>(brush->data()) : nullptr;
-    if (!d) return nullptr;
-    CBrush* old = wrapper_for<CBrush>(st_.brush);
-    st_.brush = d;
-    return old;
-}
-CFont* CDC::SelectObject(CFont* font) {
-    auto d = font ? as<FontData>(font->data()) : nullptr;
-    if (!d) return nullptr;
-    CFont* old = wrapper_for<CFont>(st_.font);
-    st_.font = d;
-    return old;
-}
+CPen* CDC::SelectObject(CPen* pen) { return select_into(pen, st_.pen); }
+CBrush* CDC::SelectObject(CBrush* brush) { return select_into(brush, st_.brush); }
+CFont* CDC::SelectObject(CFont* font) { return select_into(font, st_.font); }
 CBitmap* CDC::SelectObject(CBitmap* bmp) {
     auto d = bmp ? as<BitmapData>(bmp->data()) : nullptr;
     if (!d || !memory_) return nullptr;

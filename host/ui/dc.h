@@ -468,6 +468,9 @@ private:
     friend struct DcImpl;
     template <class T>
     T* wrapper_for(const std::shared_ptr<host::ui::GdiData>& d) const;
+    // Puts a pen, brush or font into its slot; the previous one comes back.
+    template <class T, class Data>
+    T* select_into(T* object, std::shared_ptr<Data>& slot);
     host::ui::Region effective_clip() const;  // surface coordinates
 
     host::ui::SurfacePtr surface_;
