@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/text/text_operations.h"
 #include "host/codepage.h"
 #include "platform/services/path_text.h"
 #include "platform/services/utils_error.h"
@@ -177,23 +178,6 @@ void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& ou
     for (auto& l : lines) out.push_back(l.str());
 }
 
-std::vector<CString> split(const CString& text, const CString& separator) {
-    std::vector<CString> r;
-    const std::wstring& s = text.str();
-    const std::wstring& sep = separator.str();
-    if (sep.empty()) return {text};
-    std::size_t i = 0;
-    for (;;) {
-        const std::size_t p = s.find(sep, i);
-        if (p == std::wstring::npos) {
-            r.emplace_back(s.substr(i));
-            return r;
-        }
-        r.emplace_back(s.substr(i, p - i));
-        i = p + sep.size();
-    }
-}
-
 std::vector<CString> split_fixed(const CString& text, int n) {
     if (n < 1) throw std::invalid_argument("split_fixed: piece length below 1");
     std::vector<CString> r;
@@ -345,7 +329,7 @@ void write_name_with_unit(std::ostream& out, const std::pair<CString, CString>& 
 
 std::uint32_t parse_time_text(const CString& text) {
     static constexpr double kScale[3] = {3600000.0, 60000.0, 1000.0};
-    const auto pieces = split(text, L":");
+    const auto pieces = k2210::split_text(text, L":");
     double total = 0;
     for (std::size_t i = 0; i < pieces.size() && i < 3; ++i) {
         std::wistringstream in(pieces[i].str());

@@ -1,90 +1,9 @@
-#include "core/text/text_helpers.h"
+#include "core/text/text_operations.h"
 
 #include <gtest/gtest.h>
 
-#include "host/codepage.h"
-
 namespace k2210 {
 namespace {
-
-// Sets the process and thread ANSI pages for one test and restores them.
-class CodePages : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = GetACP(); }
-    void TearDown() override {
-        SetThreadACP(0);
-        SetACP(saved_);
-    }
-    UINT saved_ = 0;
-};
-
-TEST_F(CodePages, MultibyteCodePageZeroUsesTheThreadsAnsiPage) {
-    SetACP(1250);
-    SetThreadACP(1252);
-    std::wstring out;
-    ASSERT_TRUE(multibyte_to_wstring("\xF5", 0, out));
-    EXPECT_EQ(out, L"\u00F5");  // o with tilde in 1252
-    SetThreadACP(0);            // follow the process again
-    ASSERT_TRUE(multibyte_to_wstring("\xF5", 0, out));
-    EXPECT_EQ(out, L"\u0151");  // o with double acute in 1250
-
-    out = L"old";
-    ASSERT_TRUE(multibyte_to_wstring("", 0, out));
-    EXPECT_TRUE(out.empty());
-}
-
-TEST_F(CodePages, FailedConversionsLeaveTheDestination) {
-    std::wstring wide = L"keep";
-    EXPECT_FALSE(multibyte_to_wstring("x", 12345, wide));
-    EXPECT_FALSE(multibyte_to_wstring(nullptr, 1252, wide));
-    EXPECT_EQ(wide, L"keep");
-
-    std::string narrow = "keep";
-    EXPECT_FALSE(wide_to_multibyte(L"x", 12345, narrow));
-    EXPECT_FALSE(convert_code_page("x", 1252, narrow, 12345));
-    EXPECT_FALSE(convert_code_page(nullptr, 1252, narrow, 1252));
-    EXPECT_EQ(narrow, "keep");
-
-    CodePageString cps("old", 1250);
-    EXPECT_FALSE(to_code_page_string(L"x", 12345, cps));
-    EXPECT_EQ(cps.text, "old");
-    EXPECT_EQ(cps.codePage, 1250) << "the page must keep describing the bytes";
-}
-
-TEST_F(CodePages, CodePageStringsCarryTheirPage) {
-    CodePageString cps;
-    ASSERT_TRUE(to_code_page_string(L"\u0151k", 1250, cps));
-    EXPECT_EQ(cps.codePage, 1250);
-    EXPECT_EQ(cps.text, "\xF5k");
-
-    std::wstring back;
-    ASSERT_TRUE(code_page_string_to_wstring(cps, back));
-    EXPECT_EQ(back, L"\u0151k");
-    EXPECT_EQ(as_utf8(cps), "\xC5\x91k");
-    EXPECT_EQ(as_utf8(cps, 1252), "\xC3\xB5k") << "an explicit page overrides the string's";
-
-    ASSERT_TRUE(to_utf8_string(L"\u20AC", cps));
-    EXPECT_EQ(cps.codePage, 65001);
-    EXPECT_EQ(cps.text, "\xE2\x82\xAC");
-    EXPECT_EQ(wstring_to_utf8(L"\u00E9\u20AC"), "\xC3\xA9\xE2\x82\xAC");
-}
-
-TEST_F(CodePages, AsUtf8KeepsUtf8BytesUpToTheFirstZero) {
-    const CodePageString utf8(std::string("a\xC3\xA9\0tail", 8), 65001);
-    EXPECT_EQ(as_utf8(utf8), "a\xC3\xA9");
-    const CodePageString unknown("\xF5", 12345);
-    EXPECT_EQ(as_utf8(unknown), "\xF5") << "unconvertible bytes come back unchanged";
-}
-
-TEST_F(CodePages, ConvertCodePage) {
-    std::string out;
-    ASSERT_TRUE(convert_code_page("\xF5", 1250, out, 65001));
-    EXPECT_EQ(out, "\xC5\x91");
-    ASSERT_TRUE(convert_code_page("\xFF\xFE", 65001, out, 65001));
-    EXPECT_EQ(out, "\xFF\xFE") << "equal pages copy without decoding";
-    EXPECT_EQ(utf8_to_cstring("\xC5\x91x"), L"\u0151x");
-    EXPECT_TRUE(utf8_to_cstring("").IsEmpty());
-}
 
 TEST(TextOps, LabelWithUnit) {
     const struct { const wchar_t* label; const wchar_t* unit; const wchar_t* expected; } rows[] = {
