@@ -10,7 +10,8 @@
 #include "measure/sources/signal_source_demo.h"
 #include "platform/log/logger.h"
 #include "platform/services/utils_error.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "host/sync.h"
 #include "host/thread.h"
 #include "host/time.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 class InstrumentStatus;
 
