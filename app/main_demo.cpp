@@ -16,7 +16,8 @@
 #include "host/codepage.h"
 #include "host/cstring.h"
 #include "measure/engine/meas_engine.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 #ifndef K2_DEFAULT_COEF_DIR
 #define K2_DEFAULT_COEF_DIR "QM7coef"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     Instrument& table = instrument();
     table.InitCnt(1, 1, 4, 4);
     BoardEntry& board = table.boards[0];
-    board.SetMath();
+    board.SetKind(BoardEntry::kMath);
     board.runMode = 0;
     for (auto& s : board.measPlace.sensors) {
         s.unit = k2210::units::MmPerS;

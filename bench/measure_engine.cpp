@@ -12,14 +12,15 @@
 #include "core/buffers/buffer_factory.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/testing/sine_source.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
 void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
     Instrument& t = instrument();
     t.InitCnt(1, 1, 4, 4);
-    t.boards[0].SetMath();
+    t.boards[0].SetKind(BoardEntry::kMath);
     for (auto& s : t.boards[0].measPlace.sensors) {
         s.unit = k2210::units::MmPerS;
         s.sensitivity = 100.0f;

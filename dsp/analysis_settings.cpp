@@ -3,7 +3,8 @@
 #include <atomic>
 
 #include "platform/settings/app_settings.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace SignalAnalysis {
 namespace {

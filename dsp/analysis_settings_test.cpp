@@ -36,7 +36,7 @@ TEST_F(AnalysisSettingsFeed, LoadedSettingsReachTheAnalysis) {
     // A brand change switches it and saves the globals: the analysis follows.
     instrument().currentModuleId = 0;
     instrument().brand = 2;
-    ASSERT_TRUE(instrument().SetBrand(1));
+    ASSERT_TRUE(store().SetBrand(1));
     EXPECT_FALSE(SignalAnalysis::angles_counting());
 }
 

@@ -8,7 +8,7 @@
 #include "core/units/unit_conversion.h"
 #include "platform/log/logger.h"
 #include "platform/services/utils_error.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace SignalAnalysis {
 

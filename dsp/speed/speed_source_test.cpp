@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/services/utils_error.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace SignalAnalysis {
 

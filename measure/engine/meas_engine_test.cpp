@@ -13,7 +13,8 @@
 #include "core/buffers/time_buffers.h"
 #include "dsp/speed/speed_source.h"
 #include "measure/engine/testing/sine_source.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         Instrument& t = instrument();
         t.InitCnt(boards, boards, 4, 4);  // measured together: one position
         for (auto& b : t.boards) {
-            b.SetMath();
+            b.SetKind(BoardEntry::kMath);
             b.runMode = 0;
             b.measPlace = k2210::MeasPlaceRecord{};
             b.working = MeasSettingsBlock{};
@@ -351,7 +352,7 @@ TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
     Prepare(2);
     instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
     for (auto& b : instrument().boards) {
-        b.SetMath();
+        b.SetKind(BoardEntry::kMath);
         for (auto& s : b.measPlace.sensors) {
             s.unit = k2210::units::MmPerS;
             s.sensitivity = 100.0f;

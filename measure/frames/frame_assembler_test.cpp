@@ -18,13 +18,12 @@ namespace {
 // A source that only carries settings; the assembler never reads its ring.
 class SettingsOnlySource : public SignalSource {
 public:
-    explicit SettingsOnlySource(const k2210::raw::RecordingSetup& s, bool hardware = false) : hardware_(hardware) {
+    explicit SettingsOnlySource(const k2210::raw::RecordingSetup& s, bool hardware = false)
+        : SignalSource({.hardware = hardware, .highPassChannels = std::uint8_t(hardware ? 0x0F : 0)}) {
         setup_ = s;
         givenTiming_ = s.format;
         status_ = std::make_shared<InstrumentStatus>();
     }
-    bool IsHardware() const override { return hardware_; }
-    bool WantsHighPass(int) const override { return hardware_; }
     bool Connect() override { return true; }
     bool Disconnect() override { return true; }
     bool SetTiming(const TimingRecord&) override { return true; }
@@ -37,8 +36,6 @@ public:
     bool OnReadingStop() override { return true; }
     bool OnBufferFull() override { return true; }
 
-private:
-    bool hardware_;
 };
 
 auto zero = [](int, int) { return 0; };

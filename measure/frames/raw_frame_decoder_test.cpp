@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/frames/testing/frame_builder.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 using frames::testing::make_frame;
 using frames::testing::make_setup;

@@ -8,7 +8,7 @@
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
 #include "core/signal/spectral.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "measure/processors/data_processor.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace processors_test {
 

@@ -10,8 +10,9 @@
 #include "core/units/unit.h"
 #include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // "MULTIPLEXER", "SPEED CHECK", "STETHOSCOPE", "IR CAMERA", "ULTRASOUND" with
 // "Ultrasound Sensor", "Wav Export" and "MCA" with "MCA SENSOR <n>".
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
 #include "platform/settings/module_settings.h"
 
 namespace {

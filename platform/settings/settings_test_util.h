@@ -13,7 +13,8 @@
 #include "platform/format/format_settings.h"
 #include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
 namespace settings_testing {

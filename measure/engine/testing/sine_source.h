@@ -12,10 +12,11 @@ namespace engine_test {
 
 class SineSource : public ComputedSignalSource {
 public:
-    SineSource(double frequency, double rmsMillivolts) : frequency_(frequency), peak_(rmsMillivolts * std::sqrt(2.0)) {}
+    SineSource(double frequency, double rmsMillivolts)
+        : ComputedSignalSource({.name = L"SINE", .rate = 65536}),
+          frequency_(frequency),
+          peak_(rmsMillivolts * std::sqrt(2.0)) {}
     ~SineSource() override { StopReading(); }
-    CString Name() const override { return L"SINE"; }
-    std::uint32_t Rate() const override { return 65536; }
     bool Connect() override { return true; }
     bool StartTransfer(std::uint32_t) override {
         StopReading();

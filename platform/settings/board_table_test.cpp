@@ -1,4 +1,4 @@
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +67,14 @@ TEST_F(BoardTable, ChannelCounts) {
 
 TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     table_.InitCnt(2, 2);
-    table_.SetAllDemo(L"demo.txt");
+    table_.SetAllKind(BoardEntry::kDemo, L"demo.txt");
     EXPECT_EQ(table_.FirstBoardType(), BoardEntry::kDemo);
     EXPECT_EQ(table_.SourceName(), CString(L"demo.txt"));
-    table_.SetAllMath();
+    table_.SetAllKind(BoardEntry::kMath);
     EXPECT_EQ(table_.SourceName(), CString(L"Math"));
-    table_.boards[1].SetWav();
+    table_.boards[1].SetKind(BoardEntry::kWav);
     EXPECT_EQ(table_.boards[1].Channel(2), nullptr);  // the WAV file's sensors are not in the table
-    table_.SetAllHardware();
+    table_.SetAllKind(BoardEntry::kHardware);
     EXPECT_EQ(table_.SourceName(), CString(L"Live"));
     EXPECT_EQ(table_.boards[1].Channel(2), &table_.boards[1].measPlace.sensors[2]);
     EXPECT_EQ(table_.HasHardwareBoard(), std::make_pair(true, 0));
@@ -86,6 +86,21 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 3}), std::make_pair(true, 4711u));
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 9}), std::make_pair(false, 0u));
     EXPECT_FALSE(table_.boards[1].EffectiveIcp(3));  // internal sensors have no ICP supply
+}
+
+TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {
+    BoardEntry& e = table_.boards[0];
+    e.SetKind(BoardEntry::kRecord, L"rec1");
+    EXPECT_EQ(e.recordName, L"rec1");
+    EXPECT_EQ(table_.FirstRecordBoardName(), L"rec1");
+    EXPECT_EQ(table_.SourceName(), CString(L"rec1"));
+    e.SetKind(BoardEntry::kGenerator, L"gen");
+    EXPECT_EQ(e.name, L"gen");
+    EXPECT_TRUE(e.recordName.empty());  // the record is released
+    EXPECT_FALSE(table_.HasRecordBoard());
+    e.SetKind(BoardEntry::kSoundCard, L"unused");
+    EXPECT_EQ(e.name, L"gen");  // a kind that plays nothing named keeps the old name
+    EXPECT_EQ(table_.SourceName(), CString(L"Sound Card"));
 }
 
 TEST_F(BoardTable, RunPreparation) {
@@ -123,74 +138,6 @@ TEST_F(BoardTable, IcpSnapshots) {
     EXPECT_TRUE(e.ChannelsChanged());
     e.measPlace.tacho.pulsesPerRotation = 1.5;
     EXPECT_TRUE(table_.AnyTachoPprInvalid());
-}
-
-TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
-    InstrumentGlobals g;
-    EXPECT_EQ(g.language, L"ENG");
-    EXPECT_EQ(g.csvExtension, L"csv");
-    EXPECT_EQ(g.speedUnit, 13);
-    EXPECT_TRUE(g.virtualUseWindow);
-    EXPECT_FALSE(g.RunsAsInstrument());
-    EXPECT_EQ(g.numHwBoards, -1);
-    g.phaseRange = 1;
-    EXPECT_EQ(g.WrapPhase(-30), 330);
-    g.phaseRange = 0;
-    EXPECT_EQ(g.WrapPhase(200), -160);
-    EXPECT_EQ(g.WrapPhase(-200), -200);
-    EXPECT_EQ(g.VelocityUnit().id, 5);
-    EXPECT_EQ(g.VelocityUnit().prefix, 5);
-    g.unitsType = 1;
-    EXPECT_EQ(g.VelocityUnit().id, 6);
-    EXPECT_EQ(g.DisplacementUnit().id, 4);
-    EXPECT_EQ(g.LinearSpeedUnit().id, 114);
-    g.anglesCounting = true;
-    const auto module = instrument().currentModuleId;
-    instrument().currentModuleId = 12;
-    EXPECT_FALSE(g.AnglesCounting());
-    instrument().currentModuleId = module;
-    EXPECT_TRUE(g.AnglesCounting());
-    g.colorScheme = 2;
-    g.colorSchemeName = L"a";
-    EXPECT_TRUE(g.ColorSchemeDiffers(2, L"b"));
-    EXPECT_FALSE(g.ColorSchemeDiffers(2, L"a"));
-    EXPECT_TRUE(g.ColorSchemeDiffers(1, L"a"));
-    g.PrepareHeadless();
-    EXPECT_EQ(g.recPlaySpeed, 0);
-    EXPECT_TRUE(g.fastMultipleChannels);
-}
-
-TEST(InstrumentGlobalsAnswers, GraphPropertiesThroughTheBase) {
-    InstrumentGlobals g;
-    g.unitsType = 1;
-    g.phaseRange = 1;
-    g.graphProperties.detectType = 2;
-    const k2210::GraphPropertiesGlobals& base = g;
-    EXPECT_TRUE(base.IsPhase0To360());
-    EXPECT_EQ(base.DetectType(), 2);
-    const k2210::FrfUnitSource units = k2210::frf_unit_source(base);
-    EXPECT_TRUE(units.force.Is(21, k2210::kPrefixNone));
-    EXPECT_TRUE(units.acceleration.Is(8, k2210::kPrefixNone));
-    EXPECT_TRUE(units.velocity.Is(6, k2210::kPrefixNone));  // ips
-    EXPECT_EQ(units.displacement.id, 4);                    // mil
-
-    // Empty units are filled by the units type on the copy only; set ones stay.
-    g.graphProperties.massUnit = k2210::Unit(18, 3);
-    g.anglesCounting = true;
-    InstrumentGlobalGraphProperties copy = g.GraphProperties();
-    EXPECT_TRUE(copy.UnitsSet());
-    EXPECT_TRUE(copy.amplitudeUnit.Is(6, k2210::kPrefixNone));
-    EXPECT_TRUE(copy.massUnit.Is(18, 3));
-    EXPECT_TRUE(copy.anglesCounting);
-    EXPECT_FALSE(g.graphProperties.UnitsSet());
-    g.unitsType = 0;
-    EXPECT_TRUE(g.GraphProperties().amplitudeUnit.Is(5, 5));  // mm/s
-
-    copy.radiusUnit = k2210::Unit(3, k2210::kPrefixNone);
-    copy.detectType = 1;
-    g.SetBalancerUnits(copy);
-    EXPECT_TRUE(g.graphProperties.radiusUnit.Is(3, k2210::kPrefixNone));
-    EXPECT_EQ(g.graphProperties.detectType, 2);  // only the units are taken
 }
 
 TEST_F(BoardTable, CompareAndApplySensors) {

@@ -1,6 +1,6 @@
-// The instrument-wide records the settings store and the engine share: the
-// instrument globals record, and the board table whose entries keep their
-// channels in the project's measuring-place record.
+// The board table the settings store and the engine share: one entry per
+// board with its kind (source type) and its channels, kept in the project's
+// measuring-place record, and the measuring-settings block of each board.
 //
 // Still to come with the classes they need: the record and WAV sources of a
 // board (reader, file) and the networked-unit pool behind its forwarders.
@@ -22,155 +22,6 @@
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
 #include "host/cstring.h"
-#include "platform/settings/graph_properties_globals.h"
-
-// The instrument-wide display, unit and option settings. The default
-// constructor gives the factory defaults.
-struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
-    InstrumentGlobals();
-    InstrumentGlobals(const InstrumentGlobals&) = default;
-    InstrumentGlobals& operator=(const InstrumentGlobals&) = default;
-
-    // [globals] display and units
-    double minimalCoherence = 0.0;
-    std::int32_t unitsType = 0;  // 0 metric, 1 imperial, 2 both
-    std::int32_t cascadeSpectra = 32;
-    std::wstring language = L"ENG";
-    std::int32_t dateFormat = 0;
-    std::int32_t dcHibernateTimeoutMin = 0;
-    std::int32_t speedUnit = 13;      // unit id, Hz
-    std::int32_t frequencyUnit = 13;  // unit id, Hz
-    double utilityFreq = 0.0;
-    std::int32_t phaseRange = 0;
-    std::wstring dbRefs;
-    // graphs and colours
-    bool showCursorValues = false;
-    bool alignGraphs = false;
-    bool graphGrid = true;
-    std::int32_t colorScheme = 0;
-    std::uint32_t buttonTextColor = 0xFFFFFF;
-    std::wstring colorSchemeName;
-    std::int32_t cursorType = 0;
-    // route and measuring behaviour
-    bool routeGraphVisibility = true;
-    bool smallNumVisible = false;
-    bool routeSave = true;
-    bool routeForward = false;
-    bool checkRouteSettings = true;
-    bool checkOffRouteSettings = false;
-    bool stopIfIcpError = false;
-    // records, instrument and interface
-    std::int32_t recPlaySpeed = 1;
-    std::int32_t recPlayStart = 0;
-    std::int32_t wavEncoding = 0;
-    std::int32_t turnOffDisplayMinutes = 5;
-    bool anglesCounting = false;  // set from the brand by the constructor
-    bool enableTouchscreen = true;
-    std::int32_t extUsbDefSetup = 2;
-    // CSV export
-    std::wstring csvExtension = L"csv";
-    bool csvTrendFiles = false;
-    bool csvInViewUnit = true;
-    // options
-    bool dummy = true;
-    std::uint8_t modulOffset = 0;
-    bool askSaveData = true;
-    std::int32_t bandLines = 3;
-    double bandHz = 2.0;
-    bool alwaysAllChannels = false;
-    bool exitButton = true;
-    std::int32_t precisionGraph = 3;
-    std::int32_t precisionStatus = 3;
-    std::int32_t precisionParams = 3;
-    double phaseStabilityCoef = 0.866;
-    std::int32_t minimumStaticHeight = 0;
-    std::int32_t minimumDynamicHeight = 0;
-    bool showCursor = false;
-    std::wstring updatePath;
-    std::int32_t obsoleteProjectSpace = 50;
-    std::int32_t obsoleteProjectDays = 30;
-    std::int32_t maxUpdateFiles = 10;
-    bool useFlash = true;
-    bool tryExternalFlash = false;
-    bool exportQuestion = false;
-    std::int32_t minimalMeasCountDownGraph = 4;
-    std::int32_t minimalMeasCountDownGlobal = 4;
-    double minimalSensorAnglesDifference = 0.5;
-    std::int32_t zeroEnvLines = 3;
-    bool remeasuring = true;
-    bool virtualUseWindow = true;
-    bool virtualUseStandardBmp = false;
-    std::wstring virtualTitle;
-    bool fastMultipleChannels = false;
-    bool enableSpeedCheck = false;
-    bool enableChangeSpeed = false;
-    bool txtExport = false;
-    bool floatingAvg = false;
-    std::wstring open;
-    double pascalRef = 2e-05;
-    std::int32_t screenshotOnBattery = 0;
-    bool currentTimeInRecords = false;
-    std::wstring enableNodra;
-    bool saveIcpValues = false;
-    // [SPEC EVALUATION]
-    std::int32_t peakSchema = 3;
-    std::int32_t numHarms = 10;
-    std::int32_t speedDetectionTolerancePct = 5;
-    double speedDetectionToleranceHz = 2.0;
-    double faultMinSpeedHarmToTotalCoef = 0.0;
-    double unbalMaxHarmToSpeedCoef = 0.2;
-    double misalParalelMinSpeed2ToSpeedCoef = 1.1;
-    double bearMedianMaskHalfSizeHz = 500.0;
-    // [globals] "record"
-    std::wstring recordName = L"live";
-    // [SHORTCUTS]
-    std::vector<std::int32_t> shortcuts;
-
-    // Runtime values, not stored.
-    std::uint8_t analyserFlags[2] = {};
-    std::wstring commandLineRecord;
-    bool furtherFlag = true;
-    std::int32_t runtimeInt = 0;
-    std::int32_t runtimeInts[4] = {-1, -1, -1, -1};
-    std::uint8_t runtimeBytes[2] = {};
-    // "num hw boards": start-up builds the table with this many boards, at least 1.
-    std::int32_t numHwBoards = -1;
-    // The display units and options of the graphs; its spectrum display
-    // part is the [SPEC SETTINGS] section.
-    InstrumentGlobalGraphProperties graphProperties;
-
-    static const std::vector<std::int32_t>& FactoryShortcuts();
-
-    // Graph-facing answers.
-    bool IsPhase0To360() const override { return phaseRange == 1; }
-    // The detection type of the spectrum display defaults.
-    std::int32_t DetectType() const override { return graphProperties.detectType; }
-    k2210::Unit ForceUnit() const override { return k2210::Unit(21, k2210::kPrefixNone); }
-    k2210::Unit AccelerationUnit() const override { return k2210::Unit(8, k2210::kPrefixNone); }
-    k2210::Unit VelocityUnit() const override;
-    k2210::Unit DisplacementUnit() const override;
-    // A copy of the graph properties with empty units filled by the units
-    // type and the angle counting of this object.
-    InstrumentGlobalGraphProperties GraphProperties() const;
-    void SetBalancerUnits(const InstrumentGlobalGraphProperties& properties) { graphProperties.CopyUnits(properties); }
-    k2210::Unit LinearSpeedUnit() const;
-    // False while the shape-animation module (12) is open.
-    bool AnglesCounting() const;
-    void SetAnglesCounting(bool on) { anglesCounting = on; }
-    double WrapPhase(double degrees) const;
-    bool ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const;
-    bool RunsAsInstrument() const { return !virtualUseWindow; }
-    bool SaveIcpValues() const { return saveIcpValues; }
-    void PrepareHeadless();
-};
-
-k2210::Unit displacement_unit();
-k2210::Unit velocity_unit();
-k2210::Unit acceleration_unit();
-
-InstrumentGlobals& instrument_globals();
-// "0.0.0.0" until start-up sets it from the program version.
-std::wstring& program_version_text();
 
 // Machine classification of a channel (ISO 10816-3), kept in the measuring
 // place's channel flags: `flagA` is the group (0 undefined, 1..4), `flagB`
@@ -243,15 +94,11 @@ struct BoardEntry : BoardEntryFields {
     // the AC count up to channel 3 is cleared.
     void InitChannels(int ac, int dc);
 
-    // Kind setters: release the previous source data, then store the kind.
+    // Releases the previous source data, then stores the kind. The text is
+    // what the kind plays: the record of a record board, the demo profile of
+    // a demo board, the generator of a generator board; other kinds take none.
     void ReleaseSource();
-    void SetHardware();
-    void SetRecord(const std::wstring& record);
-    void SetDemo(const std::wstring& demoName);
-    void SetGenerator(const std::wstring& generatorName);
-    void SetWav();
-    void SetSoundCard();
-    void SetMath();
+    void SetKind(Type kind, const std::wstring& text = {});
 
     // An internal sensor (a networked unit's channel) on any of the four channels.
     bool HasInternalSensor() const;
@@ -409,11 +256,8 @@ public:
     k2210::TachoSensor* FirstTacho();
 
     // --- kinds of all boards
-    void SetAllHardware();
-    void SetAllDemo(const std::wstring& name);
-    void SetAllGenerator(const std::wstring& name);
-    void SetAllMath();
-    void SetAllSoundCard();
+    // Every board takes the kind and its text (BoardEntry::SetKind).
+    void SetAllKind(BoardEntry::Type kind, const std::wstring& text = {});
     std::pair<bool, int> HasHardwareBoard() const;
     bool HasNetworkedBoard() const;
     bool HasPlainHardwareBoard() const;
@@ -465,8 +309,9 @@ public:
 
     bool HasRecordBoard() const;
     std::wstring FirstRecordBoardName() const;
-    // Brand 1..6 different from the current one: stores it, sets "angles
-    // counting" and saves the globals section; true when it changed.
+    // Brand 1..6 different from the current one: stores it and sets "angles
+    // counting" in the globals; true when it changed. The settings store's
+    // AppSettings::SetBrand saves the change.
     bool SetBrand(std::uint8_t brand);
 
 private:

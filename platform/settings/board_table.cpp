@@ -1,4 +1,4 @@
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,28 +12,8 @@
 #include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/log/logger.h"
-#include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
-
-InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) {
-    const std::uint8_t brand = instrument().brand;
-    anglesCounting = brand == 2 || brand == 3;
-}
-
-const std::vector<std::int32_t>& InstrumentGlobals::FactoryShortcuts() {
-    static const std::vector<std::int32_t> list = {26, 0, 0, 0, 0, 0, 0, 16, 0};
-    return list;
-}
-
-InstrumentGlobals& instrument_globals() {
-    static InstrumentGlobals globals;
-    return globals;
-}
-
-std::wstring& program_version_text() {
-    static std::wstring text = L"0.0.0.0";
-    return text;
-}
 
 const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
     static const k2210::MeasPlaceRecord record = [] {
@@ -186,7 +166,6 @@ bool Instrument::SetBrand(std::uint8_t value) {
     if (value == brand || value < 1 || value > 6) return false;
     brand = value;
     instrument_globals().anglesCounting = value == 2 || value == 3;
-    app_settings().SaveGlobals();
     return true;
 }
 
@@ -194,50 +173,6 @@ Instrument& instrument() {
     static Instrument table;
     return table;
 }
-
-// ------------------------------------------------------------ globals answers
-
-InstrumentGlobalGraphProperties InstrumentGlobals::GraphProperties() const {
-    InstrumentGlobalGraphProperties copy = graphProperties;
-    if (!copy.UnitsSet()) copy.FillDefaultUnits(unitsType == 1);
-    copy.anglesCounting = AnglesCounting();
-    return copy;
-}
-
-k2210::Unit InstrumentGlobals::VelocityUnit() const {
-    return unitsType == 1 ? k2210::Unit(6, k2210::kPrefixNone) : k2210::Unit(5, 5);  // ips or mm/s
-}
-
-k2210::Unit InstrumentGlobals::DisplacementUnit() const {
-    return unitsType == 1 ? k2210::Unit(4, k2210::kPrefixNone) : k2210::Unit(2, 6);  // mil or µm
-}
-
-k2210::Unit InstrumentGlobals::LinearSpeedUnit() const {
-    return k2210::Unit(unitsType == 1 ? 114 : 113, k2210::kPrefixNone);  // fpm or m/min
-}
-
-bool InstrumentGlobals::AnglesCounting() const { return instrument().currentModuleId == 12 ? false : anglesCounting; }
-
-double InstrumentGlobals::WrapPhase(double degrees) const {
-    if (phaseRange == 1) return degrees < 0 ? degrees + 360.0 : degrees;
-    return degrees > 180.0 ? degrees - 360.0 : degrees;
-}
-
-bool InstrumentGlobals::ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const {
-    if (scheme != colorScheme) return true;
-    if (scheme == 2) return name != colorSchemeName;
-    return false;
-}
-
-void InstrumentGlobals::PrepareHeadless() {
-    recPlaySpeed = 0;
-    alwaysAllChannels = false;
-    fastMultipleChannels = true;
-}
-
-k2210::Unit displacement_unit() { return instrument_globals().DisplacementUnit(); }
-k2210::Unit velocity_unit() { return instrument_globals().VelocityUnit(); }
-k2210::Unit acceleration_unit() { return instrument_globals().AccelerationUnit(); }
 
 // ------------------------------------------------------------- board entries
 
@@ -285,36 +220,11 @@ void BoardEntry::InitChannels(int ac, int dc) {
 
 void BoardEntry::ReleaseSource() { recordName.clear(); }
 
-void BoardEntry::SetHardware() {
+void BoardEntry::SetKind(Type kind, const std::wstring& text) {
     ReleaseSource();
-    type = kHardware;
-}
-void BoardEntry::SetRecord(const std::wstring& record) {
-    ReleaseSource();
-    type = kRecord;
-    recordName = record;
-}
-void BoardEntry::SetDemo(const std::wstring& demoName) {
-    ReleaseSource();
-    type = kDemo;
-    name = demoName;
-}
-void BoardEntry::SetGenerator(const std::wstring& generatorName) {
-    ReleaseSource();
-    type = kGenerator;
-    name = generatorName;
-}
-void BoardEntry::SetWav() {
-    ReleaseSource();
-    type = kWav;
-}
-void BoardEntry::SetSoundCard() {
-    ReleaseSource();
-    type = kSoundCard;
-}
-void BoardEntry::SetMath() {
-    ReleaseSource();
-    type = kMath;
+    type = kind;
+    if (kind == kRecord) recordName = text;
+    else if (kind == kDemo || kind == kGenerator) name = text;
 }
 
 bool BoardEntry::HasInternalSensor() const {
@@ -536,20 +446,8 @@ k2210::TachoSensor* Instrument::FirstTacho() { return first_of(AllTachos()); }
 
 // ------------------------------------------------------------ kinds of boards
 
-void Instrument::SetAllHardware() {
-    for (BoardEntry& e : boards) e.SetHardware();
-}
-void Instrument::SetAllDemo(const std::wstring& name) {
-    for (BoardEntry& e : boards) e.SetDemo(name);
-}
-void Instrument::SetAllGenerator(const std::wstring& name) {
-    for (BoardEntry& e : boards) e.SetGenerator(name);
-}
-void Instrument::SetAllMath() {
-    for (BoardEntry& e : boards) e.SetMath();
-}
-void Instrument::SetAllSoundCard() {
-    for (BoardEntry& e : boards) e.SetSoundCard();
+void Instrument::SetAllKind(BoardEntry::Type kind, const std::wstring& text) {
+    for (BoardEntry& e : boards) e.SetKind(kind, text);
 }
 
 std::pair<bool, int> Instrument::HasHardwareBoard() const {
