@@ -11,8 +11,8 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
+#include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
-#include "measure/engine/testing/sine_source.h"
 #include "platform/settings/instrument_stub.h"
 
 namespace {
@@ -35,7 +35,7 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
         MeasEngine e;
         e.SetCoefFolder(coef);
         e.SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         });
         std::vector<CString> errors;
         if (!e.Open(errors, L"bench")) state.SkipWithError("open");

@@ -12,7 +12,7 @@
 namespace {
 
 void BM_FourChannelsOverallSpectrumWaveform(benchmark::State& state) {
-    processors_test::Rig rig(8192);
+    processor_testing::Rig rig(8192);
     rig.Sine(100.0, 1.0);
     std::vector<std::unique_ptr<DataProcessor>> owned;
     std::vector<DataProcessor*> ps;
@@ -38,9 +38,9 @@ void BM_FourChannelsOverallSpectrumWaveform(benchmark::State& state) {
             if (p->IsFinished()) p->BeginReading(&rig.modul);
         samples += rig.stepLength;
     }
-    state.counters["signal_seconds"] = static_cast<double>(samples) / processors_test::Rig::kRate;
-    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(samples) / processors_test::Rig::kRate,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["signal_seconds"] = static_cast<double>(samples) / processor_testing::Rig::kRate;
+    state.counters["x_real_time"] = benchmark::Counter(
+        static_cast<double>(samples) / processor_testing::Rig::kRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FourChannelsOverallSpectrumWaveform)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

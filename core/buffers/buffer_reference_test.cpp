@@ -7,10 +7,10 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
-#include "core/files/test_dir.h"
 #include "core/params/variable.h"
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
@@ -43,7 +43,7 @@ struct RefProject final : BufferProject {
     std::vector<std::shared_ptr<const Reference>> GetReferenceList(std::uint32_t) override { return list; }
 };
 
-class BuffersReference : public k2210::testing_files::TempDirTest {
+class BuffersReference : public testsupport::TempDirTest {
 protected:
     // Writes the cell's reference file with `write` into the folder "ref".
     template <class Fn>

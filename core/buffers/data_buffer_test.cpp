@@ -14,9 +14,9 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
 #include "core/defs/definition_builders.h"
-#include "core/files/test_dir.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
@@ -75,7 +75,7 @@ private:
     int writes_ = 0;
 };
 
-class BuffersDataFile : public k2210::testing_files::TempDirTest {
+class BuffersDataFile : public testsupport::TempDirTest {
 protected:
     std::wstring Data() {
         std::filesystem::create_directories(N("data"));

@@ -8,10 +8,10 @@
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/definition_builders.h"
-#include "core/files/test_dir.h"
 #include "core/io/stream.h"
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
@@ -50,7 +50,7 @@ struct TreeProject final : BufferProject {
     }
 };
 
-class RefsSummary : public k2210::testing_files::TempDirTest {
+class RefsSummary : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

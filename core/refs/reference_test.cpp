@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/defs/definition_builders.h"
-#include "core/files/test_dir.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 #include "core/refs/reference_file.h"
 #include "core/sensors/sensor.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
@@ -206,7 +206,7 @@ TEST(References, CountsBeyondTheDataFailWithoutAllocating) {
 
 // --- the references file
 
-class ReferencesFile : public k2210::testing_files::TempDirTest {
+class ReferencesFile : public testsupport::TempDirTest {
 protected:
     std::wstring Path() const { return P(L"references"); }
 

@@ -13,7 +13,7 @@
 #include "core/buffers/time_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "dsp/speed/speed_source.h"
-#include "measure/engine/testing/sine_source.h"
+#include "measure/engine/engine_test_util.h"
 #include "platform/settings/instrument_stub.h"
 
 namespace {
@@ -61,7 +61,7 @@ protected:
         auto e = std::make_unique<MeasEngine>();
         e->SetCoefFolder(coef_folder());
         e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         });
         return e;
     }
@@ -375,7 +375,7 @@ TEST_F(EngineTest, BadFrameHeaderEndsThePassAndPlaybackGoesOn) {
     auto e = std::make_unique<MeasEngine>();
     e->SetCoefFolder(coef_folder());
     e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-        auto s = std::make_unique<engine_test::SineSource>(100.0, 100.0);
+        auto s = std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         s->corruptFrame = 12;  // past the pre-roll
         return s;
     });

@@ -13,7 +13,7 @@
 
 namespace {
 
-using processors_test::Rig;
+using processor_testing::Rig;
 
 // A kind whose readings complete when the test says so.
 class StubProcessor : public DataProcessor {

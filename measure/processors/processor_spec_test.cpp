@@ -7,7 +7,7 @@
 
 namespace {
 
-using processors_test::Rig;
+using processor_testing::Rig;
 
 TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     Rig rig;

@@ -13,7 +13,7 @@
 #include "measure/processors/data_processor.h"
 #include "platform/settings/instrument_stub.h"
 
-namespace processors_test {
+namespace processor_testing {
 
 class TestModul : public ProcessorModul {
 public:
@@ -125,4 +125,4 @@ struct Rig {
     std::int32_t lastStatus = -1;
 };
 
-}  // namespace processors_test
+}  // namespace processor_testing

@@ -7,7 +7,7 @@
 
 namespace {
 
-using processors_test::Rig;
+using processor_testing::Rig;
 
 TEST(OverallProcessor, SineGivesRmsPeakAndCrestFactor) {
     Rig rig;
