@@ -13,21 +13,14 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
-#include "core/files/test_dir.h"
+#include "core/defs/definition_builders.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
 namespace {
-
-DataCellTypeParam of_type(std::int32_t type, std::int32_t base = 0) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(is_wrapper_type(type) ? base : type);
-    if (is_wrapper_type(type)) d.base_type = base;
-    return d;
-}
 
 CellRecord cell(std::uint32_t id, const DataCellTypeParam& d) {
     CellRecord node;
@@ -82,7 +75,7 @@ private:
     int writes_ = 0;
 };
 
-class BuffersDataFile : public k2210::testing_files::TempDirTest {
+class BuffersDataFile : public testsupport::TempDirTest {
 protected:
     std::wstring Data() {
         std::filesystem::create_directories(N("data"));
@@ -93,18 +86,18 @@ protected:
 }  // namespace
 
 TEST(BuffersFactory, CellBuffersAndBaseRules) {
-    CellRecord place = cell(1, of_type(1));
+    CellRecord place = cell(1, make_definition(1));
     place.payload.kind = MeasPlace;
     EXPECT_EQ(create_cell_buffer(&place, nullptr), nullptr);
     EXPECT_EQ(create_cell_buffer(nullptr, nullptr), nullptr);
-    const DataCellTypeParam minmax = of_type(35, 13);
+    const DataCellTypeParam minmax = make_definition(35, 13);
     CellRecord node = cell(2, minmax);
     auto spec = create_cell_buffer(&node, nullptr);
     ASSERT_NE(spec, nullptr);
     EXPECT_NE(dynamic_cast<DataBufferSpec*>(spec.get()), nullptr);
     EXPECT_EQ(spec->GetValueCount(), minmax.GetValueCount());
     EXPECT_EQ(create_data_buffer(35, 35, minmax), nullptr);
-    EXPECT_EQ(create_data_buffer(5, 0, of_type(1)), nullptr);
+    EXPECT_EQ(create_data_buffer(5, 0, make_definition(1)), nullptr);
 
     spec->GetLines().resize(4);
     EXPECT_EQ(spec->FitToLines({}), std::vector<double>{});
@@ -116,14 +109,14 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
     spec->BeginRecord(h, false, false);
     spec->GetView().Reset(400, 0.5, 0);
     EXPECT_EQ(spec->GetSpeedCorrectedCount(), 50);
-    CellRecord tnode = cell(3, of_type(2));
+    CellRecord tnode = cell(3, make_definition(2));
     auto time = create_cell_buffer(&tnode, nullptr);
     time->BeginRecord(h, false, false);
     time->GetView().Reset(1000, 0.001, 0);
     EXPECT_EQ(time->GetSpeedCorrectedCount(), 40);
     EXPECT_TRUE(time->IsExportPending());  // no file open
 
-    DataBufferHolder holder(of_type(27));
+    DataBufferHolder holder(make_definition(27));
     auto* ultrasound = dynamic_cast<DataBufferUltrasound*>(holder.Get());
     ASSERT_NE(ultrasound, nullptr);
     ASSERT_NE(ultrasound->GetInternal(1), nullptr);
@@ -133,7 +126,7 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
 }
 
 TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
-    CellRecord node = cell(1, of_type(1));
+    CellRecord node = cell(1, make_definition(1));
     auto buffer = create_cell_buffer(&node, nullptr);
     auto* s = dynamic_cast<DataBufferStatic*>(buffer.get());
     ASSERT_NE(s, nullptr);
@@ -169,7 +162,7 @@ TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
     EXPECT_EQ(x, DBL_MAX);
     EXPECT_FALSE(centre_from_gaps(400, 10, 1, 1, x, y));
 
-    CellRecord pnode = cell(2, of_type(24));
+    CellRecord pnode = cell(2, make_definition(24));
     auto phase = create_cell_buffer(&pnode, nullptr);
     auto* p = dynamic_cast<DataBufferPhaseShift*>(phase.get());
     p->ResetStatistics(1, 10, 0);
@@ -184,7 +177,7 @@ TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
 }
 
 TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
-    CellRecord node = cell(1, of_type(2));
+    CellRecord node = cell(1, make_definition(2));
     auto buffer = create_cell_buffer(&node, nullptr);
     auto* t = dynamic_cast<DataBufferTime*>(buffer.get());
     t->Resize(100);
@@ -207,11 +200,11 @@ TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
     EXPECT_EQ(vorn.GetByteSize(1024), 17408);
     EXPECT_EQ(vorn2.GetByteSize(1024), 34816);
 
-    CellRecord onode = cell(2, of_type(29));
+    CellRecord onode = cell(2, make_definition(29));
     auto ord = create_cell_buffer(&onode, nullptr);
     ord->Resize(400);
     EXPECT_EQ(ord->GetAuxPair(0).first, nullptr);
-    CellRecord snode = cell(3, of_type(4));
+    CellRecord snode = cell(3, make_definition(4));
     auto sb = create_cell_buffer(&snode, nullptr);
     auto* spec = dynamic_cast<DataBufferSpec*>(sb.get());
     spec->Resize(400);
@@ -235,7 +228,7 @@ TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
 TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
     const std::wstring data = Data();
     // Two single values.
-    CellRecord snode = cell(5, of_type(1));
+    CellRecord snode = cell(5, make_definition(1));
     const double values[2] = {1.25, std::numeric_limits<double>::denorm_min()};
     {
         auto b = create_cell_buffer(&snode, nullptr);
@@ -247,7 +240,7 @@ TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
         }
     }
     // Two spectra, the first with a minimum array.
-    const DataCellTypeParam specDef = of_type(4);
+    const DataCellTypeParam specDef = make_definition(4);
     const std::int32_t n = specDef.GetValueCount();
     ASSERT_GT(n, 0);
     CellRecord pnode = cell(6, specDef);
@@ -320,7 +313,7 @@ TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
 
 TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     const std::wstring data = Data();
-    CellRecord node = cell(7, of_type(1));
+    CellRecord node = cell(7, make_definition(1));
     {
         auto b = create_cell_buffer(&node, nullptr);
         ASSERT_TRUE(b->OpenDataFileForAppend(data));
@@ -343,7 +336,7 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_EQ(r->GetRecordCount(), 2);
 
     // A missing file is no error; a folder in its place is.
-    CellRecord other = cell(8, of_type(1));
+    CellRecord other = cell(8, make_definition(1));
     auto m = create_cell_buffer(&other, nullptr);
     EXPECT_TRUE(m->OpenDataFile(data, P()));
     EXPECT_EQ(m->GetRecordCount(), 0);
@@ -363,7 +356,7 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
 
 TEST(BuffersRecordWrite, FailedSecondWriteLeavesTheFileUnchanged) {
     for (int failAt : {1, 2, 3}) {
-        CellRecord node = cell(9, of_type(2));
+        CellRecord node = cell(9, make_definition(2));
         auto b = create_cell_buffer(&node, nullptr);
         auto* t = dynamic_cast<DataBufferTime*>(b.get());
         t->Resize(4);
@@ -389,7 +382,7 @@ TEST(BuffersCompactRoundTrip, ExportWriteReadImportGivesEqualBytes) {
     } cases[] = {{1, 1}, {2, 5}, {7, 4}, {4, 6}, {13, 3}, {22, 3}, {19, 4}, {9, 11}, {16, 1}, {24, 1}, {27, 1}};
     std::mt19937 rng(7);
     for (const auto& c : cases) {
-        CellRecord node = cell(1, of_type(c.type));
+        CellRecord node = cell(1, make_definition(c.type));
         auto full = create_cell_buffer(&node, nullptr);
         ASSERT_NE(full, nullptr) << c.type;
         full->GetHeader().SetValueCount(c.count);
@@ -437,7 +430,7 @@ TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
         {{1, 4, 1, 4}, {-3, 6, -3, 6}, {-3, 4, -3, 4}},
     };
     for (const auto& c : cases) {
-        CellRecord node = cell(1, of_type(7));
+        CellRecord node = cell(1, make_definition(7));
         auto b = create_cell_buffer(&node, nullptr);
         std::vector<std::uint8_t> mem;
         StreamMem s;
@@ -465,7 +458,7 @@ TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
 // or fails cleanly, never reading or allocating beyond what the file holds.
 TEST_F(BuffersDataFile, FuzzedDataFilesFailCleanly) {
     const std::wstring data = Data();
-    CellRecord node = cell(11, of_type(4));
+    CellRecord node = cell(11, make_definition(4));
     const std::int32_t n = node.payload.measurement.definition.GetValueCount();
     {
         auto b = create_cell_buffer(&node, nullptr);
@@ -537,7 +530,7 @@ struct FakeProject final : BufferProject {
 
 TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
     FakeProject project;
-    CellRecord node = cell(4, of_type(1));
+    CellRecord node = cell(4, make_definition(1));
     auto b = create_cell_buffer(&node, &project);
     auto* s = dynamic_cast<DataBufferStatic*>(b.get());
     s->SetValue(0, 2.0);
@@ -565,20 +558,20 @@ TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
     EXPECT_FALSE(project.lastComplete);
 
     // Another measurement clears the buffer even with the same value count.
-    DataCellTypeParam other = of_type(1);
+    DataCellTypeParam other = make_definition(1);
     other.params.stat.fmin = 2.0f;
     b->SetDefinition(other, false);
     EXPECT_FALSE(b->HasValue());
     EXPECT_EQ(project.lastFlag, 1);
     EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
-    DataCellTypeParam foreign = of_type(1);
+    DataCellTypeParam foreign = make_definition(1);
     foreign.params.stat.fmax = 2000.0f;  // not for this buffer: nothing changes
     b->SetDefinition(foreign, true);
     EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
     EXPECT_TRUE(b->HasSameAverageCount());
 
     // Status alarms of an alarm-set buffer.
-    CellRecord snode = cell(5, of_type(1));
+    CellRecord snode = cell(5, make_definition(1));
     auto set = create_cell_buffer(&snode, nullptr);
     RecordHeader sh = reading(5, 1, 1);
     sh.SetStatus(0x200000);
@@ -618,7 +611,7 @@ struct Crafted {
 TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     // Sound level stored in dB by an older record: 0 dB reads as the reference.
     for (std::int32_t format : {0, 1}) {
-        DataCellTypeParam d = of_type(20);
+        DataCellTypeParam d = make_definition(20);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;
@@ -633,7 +626,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // An ultrasound record holding one value reads the second as 0.
     {
-        DataCellTypeParam d = of_type(27);
+        DataCellTypeParam d = make_definition(27);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;
@@ -646,7 +639,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // Octave levels of an older record: 20 dB at a reference of 1e-6 is 1e-5.
     {
-        DataCellTypeParam d = of_type(19);
+        DataCellTypeParam d = make_definition(19);
         ASSERT_NE(d.UnitField(), nullptr);
         *d.UnitField() = units::MPerS2;
         ASSERT_DOUBLE_EQ(units::MPerS2.GetDbReference(), 1e-6);
@@ -669,7 +662,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
         std::size_t minimum, maximum;
     } cases[] = {{2, false, 0, 0}, {5, false, 0, 0}, {6, true, 0, 0}, {9, true, 3, 0}, {12, true, 3, 3}};
     for (const auto& sc : cases) {
-        DataCellTypeParam d = of_type(4);
+        DataCellTypeParam d = make_definition(4);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         auto* spec = dynamic_cast<DataBufferSpec*>(b.get());
@@ -686,7 +679,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // A value count that the stored bytes cannot hold is refused before sizing anything.
     {
-        DataCellTypeParam d = of_type(2);
+        DataCellTypeParam d = make_definition(2);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;

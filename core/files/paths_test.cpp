@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
@@ -53,7 +53,7 @@ TEST(Paths, DerivedNamesAndChecks) {
     EXPECT_TRUE(is_valid_file_name(L"x."));
 }
 
-class PathsDiskTest : public testing_files::TempDirTest {
+class PathsDiskTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {
         set_mount_table_source(nullptr);

@@ -8,12 +8,12 @@
 #include <random>
 
 #include "core/files/paths.h"
-#include "core/files/test_dir.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-class SafeFileTest : public testing_files::TempDirTest {
+class SafeFileTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {
         set_free_space_query(nullptr);

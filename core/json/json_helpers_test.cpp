@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include "testsupport/systemtime_builder.h"
+
 namespace k2210 {
 namespace {
 
@@ -52,8 +54,11 @@ TEST_F(JsonFileTest, WrittenFileReadsBackWithSpecialFloats) {
     EXPECT_NE(bytes.find("-Infinity"), std::string::npos);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+        }
+    }
 
     Json::Value back;
     std::string messages;
@@ -191,12 +196,7 @@ TEST(JsonHelpers, Colours) {
 }
 
 TEST(JsonHelpers, FileTimeObject) {
-    SYSTEMTIME st{};
-    st.wYear = 2020;
-    st.wMonth = 1;
-    st.wDay = 1;
-    FILETIME t;
-    ASSERT_TRUE(SystemTimeToFileTime(&st, &t));
+    const FILETIME t = testsupport::make_filetime(2020, 1, 1);
     Json::Value v;
     json_assign_filetime(v["when"], t);
     EXPECT_EQ(v["when"]["text"].asString(), "2020-01-01 00:00:00");

@@ -10,7 +10,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 // Offset of `averages` in a stored settings block (the last three words).
 constexpr std::size_t kAveragesAt = 316 - 12;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/engine/testing/sine_source.h"
+#include "measure/engine/engine_test_util.h"
 #include "measure/processors/data_processor.h"
 #include "platform/settings/board_table.h"
 
@@ -80,7 +80,7 @@ TEST(QM7Device, AGivenMakerComesBeforeTheKinds) {
     BoardEntry entry;  // hardware: no kind of its own
     QM7Device device;
     device.SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-        return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+        return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
     });
     const Made m = create(device, &entry, true, 0);  // the maker serves even a networked board without serial
     ASSERT_TRUE(m.ok);

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <random>
 
-#include "measure/frames/testing/frame_builder.h"
+#include "measure/frames/frames_test_util.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 
-using frames::testing::make_frame;
-using frames::testing::make_setup;
+using frames_testing::make_frame;
+using frames_testing::make_setup;
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
 // A corrupt header and a short frame are each rejected with error 17 and
 // counted; decoding resumes at the next good frame.
 TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const auto s = make_setup({0, 1}, 2);
     SettingsOnlySource src(s);
     FrameAssembler a;

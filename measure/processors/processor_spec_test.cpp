@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/defs/definition_builders.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {
 
-using processors_test::Rig;
-
-k2210::DataCellTypeParam spectrum(std::uint32_t lines, float fmax) {
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeSpec;
-    d.ResetParamBlock(k2210::DataTypeSpec);
-    d.params.spec.lines = lines;
-    d.params.spec.fmax = fmax;
-    return d;
-}
+using processor_testing::Rig;
 
 TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     Rig rig;
     rig.Sine(100.0, 1.0);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     EXPECT_EQ(p.BlockLength(), 1024);
     EXPECT_EQ(p.LineCount(), 401);
     struct Counter : SignalAnalysis::Proc {
@@ -48,7 +40,7 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
 TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
     Rig rig(1024);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(401, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(401, 1600.0f)));
     EXPECT_EQ(p.BlockLength(), 2048);
 }
 
@@ -62,7 +54,7 @@ TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {
     for (const Case& c : cases) {
         Rig rig(256);
         rig.Sine(100.0, 1.0);
-        k2210::DataCellTypeParam d = spectrum(400, 1600.0f);
+        k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1600.0f);
         d.params.spec.avgnum = 4;
         d.params.spec.overlap = static_cast<std::uint8_t>(c.overlap);
         DataProcessorSpec p;
@@ -80,7 +72,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     Rig rig;
     rig.Sine(100.0, 1.0);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     auto source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
         std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
     EXPECT_EQ(source->SourceProcessor(), &p);
@@ -114,7 +106,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
 TEST(SpectrumProcessor, ZoomBandAroundItsCentre) {
     Rig rig;
     rig.Sine(6410.0, 1.0);
-    k2210::DataCellTypeParam d = spectrum(400, 800.0f);
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 800.0f);
     d.params.spec.truezoom = true;
     d.params.spec.fcenter = 6400.0f;
     ASSERT_TRUE(d.IsZoom());
@@ -147,7 +139,7 @@ TEST(SpectrumProcessor, PretriggerSamplesPrecedeTheTrigger) {
     };
     rig.trigger = [spike](long long s) { return static_cast<std::uint8_t>(s == spike ? 1 : 0); };
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 25600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 25600.0f)));
     rig.Run({&p}, 0.1);  // the 256 pre-trigger samples are collected while idle
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 1.0);
@@ -167,7 +159,7 @@ TEST(SpectrumProcessor, PretriggerSamplesPrecedeTheTrigger) {
 TEST(SpectrumProcessor, TimeSynchroGivesUpWithoutTriggerPulses) {
     Rig rig(1024);
     rig.Sine(100.0, 1.0);
-    k2210::DataCellTypeParam d = spectrum(400, 1600.0f);
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1600.0f);
     d.params.spec.avgtype = 3;
     d.params.spec.avgnum = 4;
     DataProcessorSpec p;
@@ -182,7 +174,7 @@ TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
     Rig rig;
     rig.Sine(100.0, 1.0);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     SignalAnalysis::SpectrumSpeedSource source(std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0),
                                                &p, 0.1);
     ASSERT_TRUE(p.Setup(&rig.h, nullptr));
@@ -205,7 +197,7 @@ TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
     std::shared_ptr<SignalAnalysis::SpectrumSpeedSource> source;
     {
         DataProcessorSpec p;
-        ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+        ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
         source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
             std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
         ASSERT_TRUE(p.Setup(&rig.h, nullptr));
@@ -223,7 +215,7 @@ TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
     Rig rig;
     rig.Sine(100.0, 1.0);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     rig.Run({&p}, 1.0);
     struct Case {
         std::int32_t window;
@@ -253,7 +245,7 @@ TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
     };
     rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     EXPECT_TRUE(p.IsWaiting());
     rig.Run({&p}, 2.5);
     EXPECT_FALSE(p.IsWaiting());  // 1 s skipped, then 1.25 s of history
@@ -277,7 +269,7 @@ TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
         return x;
     };
     rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
-    k2210::DataCellTypeParam d = spectrum(400, 800.0f);
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 800.0f);
     d.params.spec.truezoom = true;
     d.params.spec.fcenter = 6400.0f;
     DataProcessorSpecZoom p;

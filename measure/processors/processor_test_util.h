@@ -14,7 +14,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
-namespace processors_test {
+namespace processor_testing {
 
 class TestModul : public ProcessorModul {
 public:
@@ -126,4 +126,4 @@ struct Rig {
     std::int32_t lastStatus = -1;
 };
 
-}  // namespace processors_test
+}  // namespace processor_testing

@@ -10,7 +10,7 @@
 #include "measure/frames/frame_assembler.h"
 #include "measure/frames/frame_format.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/paths/app_paths.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST(DemoProfile, MalformedLinesAndDegenerateCourses) {
 }
 
 TEST(SignalSourceDemo, ConnectNeedsAReadableDemoFile) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     DemoFiles files;
     BoardEntry entry;
     SignalSourceDemo s;

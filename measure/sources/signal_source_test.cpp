@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 
@@ -57,7 +57,7 @@ private:
 }  // namespace
 
 TEST(SignalSource, AllocSizesAndLog) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     CountingSource s;
     const std::uint32_t F = 97 * 1024 + 16;
     s.Alloc(F, 15 * F, 0, 0);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/last_error.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(PowerManagement, DisplayRequestsGoThroughTheBackend) {
 }
 
 TEST(PowerManagement, BrightnessStaysAtItsDefaultAndNothingChanges) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     auto rec = std::make_shared<RecordingPower>();
     rec->version = {5, 1};
     auto old = set_power_backend(rec);

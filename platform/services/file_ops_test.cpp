@@ -12,7 +12,7 @@
 
 #include "host/codepage.h"
 #include "platform/paths/paths_test_util.h"
-#include "platform/services/utils_error_testing.h"
+#include "platform/services/utils_test_util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
 }  // namespace
 
 TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     table_.InitCnt(4, 2);  // four boards in groups of two
     ASSERT_EQ(table_.boards.size(), 4u);
     const int ids[] = {0, 1, 0, 1}, positions[] = {0, 0, 1, 1};

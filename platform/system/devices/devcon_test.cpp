@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/config/config.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
@@ -62,7 +62,7 @@ protected:
         return std::string(CStringA(d.Property(dev, SPDRP_FRIENDLYNAME)).GetString());
     }
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path root_;
     std::string sys_;
     std::shared_ptr<RecordingMachineBackend> recorder_;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         unload_ftdi_library();
         set_ftdi_library_path("");
     }
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
 };
 
 TEST_F(SystemFtdi, MissingOrRelativeLibraryLeavesItUnloaded) {

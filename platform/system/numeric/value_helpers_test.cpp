@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/services/utils_error.h"
 
 namespace {
@@ -25,7 +25,7 @@ TEST(SystemUnitConversion, SameUnitOffsetUnitsAndFailures) {
     UnitConversion tolerant(k2210::units::Hz, k2210::units::MPerS, true);
     EXPECT_FALSE(tolerant.ChangesValues());
 
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     try {
         UnitConversion strict(k2210::units::Hz, k2210::units::MPerS, false);
         ADD_FAILURE();

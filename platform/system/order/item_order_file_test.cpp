@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ protected:
     }
     using V = std::vector<std::string>;
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path dir_;
     fs::path path_;
     ItemOrderFile file_;

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "host/time.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/system/devices/usb_manager.h"
 #include "platform/system/pacing/engine_ticker.h"
 #include "platform/system/pacing/small_tools.h"
@@ -169,7 +169,7 @@ TEST(SystemSmallTools, BusyDotsAndStopWatch) {
                           Case{2000, ""}, Case{2600, "."}})
         EXPECT_EQ(CStringA(BusyDots::TextAt(c.ms)), CStringA(c.text)) << c.ms;
 
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     StopWatch w;
     w.Start();

@@ -12,7 +12,7 @@
 
 #include "host/last_error.h"
 #include "platform/config/config.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/log/log_test_util.h"
 #include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
@@ -48,7 +48,7 @@ protected:
         return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
     }
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path dir_;
     std::string sleeper_name_;
 };

@@ -7,7 +7,7 @@
 #include "core/datafile/raw_record.h"
 #include "measure/frames/frame_format.h"
 
-namespace frames::testing {
+namespace frames_testing {
 
 // A setup with the given AC channels, G groups, rate and no delay.
 inline k2210::raw::RecordingSetup make_setup(std::initializer_list<int> channels, std::uint32_t groups,
@@ -32,7 +32,7 @@ template <class Code, class Bit>
 std::vector<std::uint8_t> make_frame(const k2210::raw::RecordingSetup& s, std::uint8_t number, Code code, Bit bit,
                                      std::uint8_t icpBits = 0, const std::uint16_t* dc = nullptr) {
     const int n = s.GetAcChannelCount();
-    std::vector<std::uint8_t> f(frame_size(n, s.blockLength));
+    std::vector<std::uint8_t> f(frames::frame_size(n, s.blockLength));
     std::size_t w = 0;
     for (std::uint32_t g = 0; g < s.blockLength; ++g) {
         std::uint8_t b = 0;
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> make_frame(const k2210::raw::RecordingSetup& s, std::u
             for (int p = 0; p < 4; ++p) {
                 const int c = s.channelOrder[p];
                 if (!s.format.acChannels[c]) continue;
-                put_sample24(&f[w], code(c, i));
+                frames::put_sample24(&f[w], code(c, i));
                 w += 3;
             }
             if (bit(i)) b |= static_cast<std::uint8_t>(1u << k);
@@ -49,8 +49,8 @@ std::vector<std::uint8_t> make_frame(const k2210::raw::RecordingSetup& s, std::u
         f[w++] = b;
     }
     const std::uint16_t zero[4] = {0, 0, 0, 0};
-    build_header(&f[w], number, icpBits, dc ? dc : zero);
+    frames::build_header(&f[w], number, icpBits, dc ? dc : zero);
     return f;
 }
 
-}  // namespace frames::testing
+}  // namespace frames_testing

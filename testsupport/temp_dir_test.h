@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace k2210::testing_files {
+namespace testsupport {
 
 class TempDirTest : public ::testing::Test {
 protected:
@@ -43,4 +43,4 @@ protected:
     std::filesystem::path root_;
 };
 
-}  // namespace k2210::testing_files
+}  // namespace testsupport

@@ -8,7 +8,7 @@
 #include "measure/frames/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 
-namespace engine_test {
+namespace engine_testing {
 
 class SineSource : public ComputedSignalSource {
 public:
@@ -62,4 +62,4 @@ private:
     double phase_ = 0.0;
 };
 
-}  // namespace engine_test
+}  // namespace engine_testing
