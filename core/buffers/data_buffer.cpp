@@ -448,6 +448,7 @@ bool DataBuffer::IsNewerThan(std::uint64_t& time) {
 // --- records of a running measurement
 
 bool DataBuffer::BeginRecord(const RecordHeader& source, bool save, bool countAverage) {
+    PointAtOwn();  // a stored record may be shown; the new one is live
     header_ = source;
     if (countAverage && header_.GetAverages() == 0) header_.SetAverages(1);
     const std::int32_t averages = header_.GetAverages();
@@ -476,6 +477,8 @@ void DataBuffer::MarkNewRecord() {
 
 bool DataBuffer::FinishFailedWrite(std::int64_t position) {
     // Leave the file as it was before the record and raise the global flag.
+    // `position` is the end of the file before the write, so nothing stored
+    // is cut.
     if (position >= 0 && stream_ != nullptr) {
         stream_->Truncate(position);
         stream_->Seek(position);
@@ -490,6 +493,9 @@ bool DataBuffer::SaveRecord(bool now) {
         return true;
     }
     if (stream_ == nullptr) return false;
+    // Records only ever go after the last one, wherever browsing left the
+    // stream.
+    if (!stream_->SeekFromEnd(0)) return FinishFailedWrite(-1);
     const std::int64_t start = stream_->GetPosition();
     const std::int64_t size = GetByteSize(header_.GetValueCount());
     if (size < 0 || size > INT32_MAX) return FinishFailedWrite(start);

@@ -361,6 +361,60 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_EQ(m->GetOwnHeader().GetSecondTime(), 5u);
 }
 
+// A record taken while a stored record is shown goes after the last record;
+// a write that fails meanwhile leaves the stored records as they were.
+TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
+    const std::wstring data = Data();
+    CellRecord node = cell(12, of_type(2));
+    auto samples = [](int r) {
+        std::vector<double> v(4);
+        for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = 10.0 * r + i + 0.5;
+        return v;
+    };
+    auto take = [&](DataBuffer& b, int r, std::int32_t count) {
+        const std::vector<double> v = samples(r);
+        std::copy(v.begin(), v.end(), b.GetData());
+        return b.BeginRecord(reading(12, 100 + static_cast<std::uint64_t>(r), count), true, false);
+    };
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) ASSERT_TRUE(take(*b, r, 4));
+    }
+    const auto length = std::filesystem::file_size(N("data/Data_00012.bin"));
+    auto expect_records = [&](int count) {
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFile(data, P()));
+        ASSERT_EQ(b->GetRecordCount(), count);
+        for (int r = 0; r < count; ++r) {
+            ASSERT_TRUE(b->SelectRecord(r)) << r;
+            EXPECT_EQ(b->GetHeader().GetTime(), 100u + static_cast<std::uint64_t>(r));
+            const std::vector<double> v = samples(r);
+            for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(b->GetData()[i], v[static_cast<std::size_t>(i)])) << r;
+        }
+    };
+
+    auto b = create_cell_buffer(&node, nullptr);
+    auto* t = dynamic_cast<DataBufferTime*>(b.get());
+    ASSERT_TRUE(b->OpenDataFile(data, P()));
+    ASSERT_TRUE(b->SelectRecord(0));
+    // More values than the arrays hold: the write fails and is cut off again.
+    save_trigger().SetWriteError(false);
+    EXPECT_FALSE(take(*b, 3, static_cast<std::int32_t>(t->GetCapacity()) + 1));
+    EXPECT_TRUE(save_trigger().HasWriteError());
+    save_trigger().SetWriteError(false);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_records(3);
+
+    ASSERT_TRUE(b->SelectRecord(0));
+    ASSERT_TRUE(take(*b, 3, 4));
+    EXPECT_EQ(&b->GetHeader(), &b->GetOwnHeader());  // the new record is shown
+    b->CloseDataFile();
+    EXPECT_GT(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_records(4);
+}
+
 TEST(BuffersRecordWrite, FailedSecondWriteLeavesTheFileUnchanged) {
     for (int failAt : {1, 2, 3}) {
         CellRecord node = cell(9, of_type(2));
