@@ -368,60 +368,6 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_EQ(m->GetOwnHeader().GetSecondTime(), 5u);
 }
 
-// A record taken while a stored record is shown goes after the last record;
-// a write that fails meanwhile leaves the stored records as they were.
-TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
-    const std::wstring data = Data();
-    CellRecord node = cell(12, of_type(2));
-    auto samples = [](int r) {
-        std::vector<double> v(4);
-        for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = 10.0 * r + i + 0.5;
-        return v;
-    };
-    auto take = [&](DataBuffer& b, int r, std::int32_t count) {
-        const std::vector<double> v = samples(r);
-        std::copy(v.begin(), v.end(), b.GetData());
-        return b.BeginRecord(reading(12, 100 + static_cast<std::uint64_t>(r), count), true, false);
-    };
-    {
-        auto b = create_cell_buffer(&node, nullptr);
-        b->Resize(4);
-        ASSERT_TRUE(b->OpenDataFileForAppend(data));
-        for (int r = 0; r < 3; ++r) ASSERT_TRUE(take(*b, r, 4));
-    }
-    const auto length = std::filesystem::file_size(N("data/Data_00012.bin"));
-    auto expect_records = [&](int count) {
-        auto b = create_cell_buffer(&node, nullptr);
-        ASSERT_TRUE(b->OpenDataFile(data, P()));
-        ASSERT_EQ(b->GetRecordCount(), count);
-        for (int r = 0; r < count; ++r) {
-            ASSERT_TRUE(b->SelectRecord(r)) << r;
-            EXPECT_EQ(b->GetHeader().GetTime(), 100u + static_cast<std::uint64_t>(r));
-            const std::vector<double> v = samples(r);
-            for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(b->GetData()[i], v[static_cast<std::size_t>(i)])) << r;
-        }
-    };
-
-    auto b = create_cell_buffer(&node, nullptr);
-    auto* t = dynamic_cast<DataBufferTime*>(b.get());
-    ASSERT_TRUE(b->OpenDataFile(data, P()));
-    ASSERT_TRUE(b->SelectRecord(0));
-    // More values than the arrays hold: the write fails and is cut off again.
-    save_trigger().SetWriteError(false);
-    EXPECT_FALSE(take(*b, 3, static_cast<std::int32_t>(t->GetCapacity()) + 1));
-    EXPECT_TRUE(save_trigger().HasWriteError());
-    save_trigger().SetWriteError(false);
-    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00012.bin")), length);
-    expect_records(3);
-
-    ASSERT_TRUE(b->SelectRecord(0));
-    ASSERT_TRUE(take(*b, 3, 4));
-    EXPECT_EQ(&b->GetHeader(), &b->GetOwnHeader());  // the new record is shown
-    b->CloseDataFile();
-    EXPECT_GT(std::filesystem::file_size(N("data/Data_00012.bin")), length);
-    expect_records(4);
-}
-
 namespace {
 // Records of a time buffer whose samples say which record they are.
 std::vector<double> record_samples(int r) {
@@ -430,10 +376,11 @@ std::vector<double> record_samples(int r) {
     return v;
 }
 
-bool append_record(DataBuffer& b, std::uint32_t id, int r) {
+// Record `r` with time 100 + r; `count` values announced (4 are set).
+bool append_record(DataBuffer& b, std::uint32_t id, int r, std::int32_t count = 4) {
     const std::vector<double> v = record_samples(r);
     std::copy(v.begin(), v.end(), b.GetData());
-    return b.BeginRecord(reading(id, 100 + static_cast<std::uint64_t>(r), 4), true, false);
+    return b.BeginRecord(reading(id, 100 + static_cast<std::uint64_t>(r), count), true, false);
 }
 
 // The data file of `node` holds exactly records `numbers`, each reading back
@@ -450,7 +397,47 @@ void expect_file_records(const CellRecord& node, const std::wstring& data, const
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(b->GetData()[i], v[static_cast<std::size_t>(i)])) << k;
     }
 }
+
+// The data-file log hook for one test, removed again however the test ends.
+struct LogHookScope {
+    explicit LogHookScope(DataFileLogHook hook) { set_data_file_log_hook(std::move(hook)); }
+    ~LogHookScope() { set_data_file_log_hook(nullptr); }
+};
 }  // namespace
+
+// A record taken while a stored record is shown goes after the last record;
+// a write that fails meanwhile leaves the stored records as they were.
+TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
+    const std::wstring data = Data();
+    CellRecord node = cell(12, of_type(2));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) ASSERT_TRUE(append_record(*b, 12, r));
+    }
+    const auto length = std::filesystem::file_size(N("data/Data_00012.bin"));
+
+    auto b = create_cell_buffer(&node, nullptr);
+    auto* t = dynamic_cast<DataBufferTime*>(b.get());
+    ASSERT_TRUE(b->OpenDataFile(data, P()));
+    ASSERT_TRUE(b->SelectRecord(0));
+    // More values than the arrays hold: the write fails and is cut off again.
+    save_trigger().SetWriteError(false);
+    EXPECT_FALSE(append_record(*b, 12, 3, static_cast<std::int32_t>(t->GetCapacity()) + 1));
+    EXPECT_TRUE(save_trigger().HasWriteError());
+    save_trigger().SetWriteError(false);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2});
+
+    ASSERT_TRUE(b->SelectRecord(0));
+    ASSERT_TRUE(append_record(*b, 12, 3));
+    EXPECT_EQ(&b->GetHeader(), &b->GetOwnHeader());  // the new record is shown
+    b->CloseDataFile();
+    EXPECT_GT(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2, 3});
+}
+
 
 // A file whose last record a killed write left short at any byte: opening
 // for append cuts it back to the last whole record, says so, and the next
@@ -476,7 +463,7 @@ TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
     const std::string full = Read("data/Data_00013.bin");
     ASSERT_GT(full.size(), whole + 131 + 36);
     std::vector<CString> lines;
-    set_data_file_log_hook([&](const CString& line) { lines.push_back(line); });
+    const LogHookScope hook([&](const CString& line) { lines.push_back(line); });
     for (std::size_t cut = whole; cut < full.size(); ++cut) {
         Put("data/Data_00013.bin", full.substr(0, cut));
         lines.clear();
@@ -504,7 +491,6 @@ TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
     }
     EXPECT_EQ(Read("data/Data_00013.bin"), damaged);
     EXPECT_EQ(lines.size(), 1u);
-    set_data_file_log_hook(nullptr);
 }
 
 // A process appending records is killed at random moments (fixed seed;
@@ -526,7 +512,7 @@ TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
     if (const char* v = std::getenv("K2_KILL_ROUNDS"); v != nullptr && std::atoi(v) > 0) rounds = std::atoi(v);
     std::mt19937 rng(2210);
     int cuts = 0;
-    set_data_file_log_hook([&](const CString&) { ++cuts; });
+    const LogHookScope hook([&](const CString&) { ++cuts; });
     std::vector<std::uint64_t> kept;  // the record times after the last round
     for (int round = 0; round < rounds; ++round) {
         const std::uint64_t base = 1000000ull * static_cast<std::uint64_t>(round + 1);
@@ -579,7 +565,6 @@ TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
             kept.clear();
         }
     }
-    set_data_file_log_hook(nullptr);
     std::printf("%d kills, %d half-written records cut\n", rounds, cuts);
 }
 
