@@ -1,10 +1,16 @@
 #include "core/buffers/data_buffer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +19,7 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
+#include "core/datafile/data_file_log.h"
 #include "core/defs/definition_builders.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
@@ -352,6 +359,206 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_TRUE(m->ExportToFile(P(L"other"), 5, P()));
     EXPECT_FALSE(m->IsExportPending());
     EXPECT_EQ(m->GetOwnHeader().GetSecondTime(), 5u);
+}
+
+namespace {
+// Records of a time buffer whose samples say which record they are.
+std::vector<double> record_samples(int r) {
+    std::vector<double> v(4);
+    for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = 10.0 * r + i + 0.25;
+    return v;
+}
+
+// Record `r` with time 100 + r; `count` values announced (4 are set).
+bool append_record(DataBuffer& b, std::uint32_t id, int r, std::int32_t count = 4) {
+    const std::vector<double> v = record_samples(r);
+    std::copy(v.begin(), v.end(), b.GetData());
+    return b.BeginRecord(reading(id, 100 + static_cast<std::uint64_t>(r), count), true, false);
+}
+
+// The data file of `node` holds exactly records `numbers`, each reading back
+// equal; the list loads without error.
+void expect_file_records(const CellRecord& node, const std::wstring& data, const std::vector<int>& numbers) {
+    CellRecord copy = node;
+    auto b = create_cell_buffer(&copy, nullptr);
+    ASSERT_TRUE(b->OpenDataFile(data, L""));
+    ASSERT_EQ(b->GetRecordCount(), static_cast<int>(numbers.size()));
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_TRUE(b->SelectRecord(static_cast<int>(k))) << k;
+        EXPECT_EQ(b->GetHeader().GetTime(), 100u + static_cast<std::uint64_t>(numbers[k])) << k;
+        const std::vector<double> v = record_samples(numbers[k]);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(b->GetData()[i], v[static_cast<std::size_t>(i)])) << k;
+    }
+}
+
+// The data-file log hook for one test, removed again however the test ends.
+struct LogHookScope {
+    explicit LogHookScope(DataFileLogHook hook) { set_data_file_log_hook(std::move(hook)); }
+    ~LogHookScope() { set_data_file_log_hook(nullptr); }
+};
+}  // namespace
+
+// A record taken while a stored record is shown goes after the last record;
+// a write that fails meanwhile leaves the stored records as they were.
+TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
+    const std::wstring data = Data();
+    CellRecord node = cell(12, of_type(2));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) ASSERT_TRUE(append_record(*b, 12, r));
+    }
+    const auto length = std::filesystem::file_size(N("data/Data_00012.bin"));
+
+    auto b = create_cell_buffer(&node, nullptr);
+    auto* t = dynamic_cast<DataBufferTime*>(b.get());
+    ASSERT_TRUE(b->OpenDataFile(data, P()));
+    ASSERT_TRUE(b->SelectRecord(0));
+    // More values than the arrays hold: the write fails and is cut off again.
+    save_trigger().SetWriteError(false);
+    EXPECT_FALSE(append_record(*b, 12, 3, static_cast<std::int32_t>(t->GetCapacity()) + 1));
+    EXPECT_TRUE(save_trigger().HasWriteError());
+    save_trigger().SetWriteError(false);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2});
+
+    ASSERT_TRUE(b->SelectRecord(0));
+    ASSERT_TRUE(append_record(*b, 12, 3));
+    EXPECT_EQ(&b->GetHeader(), &b->GetOwnHeader());  // the new record is shown
+    b->CloseDataFile();
+    EXPECT_GT(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2, 3});
+}
+
+
+// A file whose last record a killed write left short at any byte: opening
+// for append cuts it back to the last whole record, says so, and the next
+// record follows the whole ones.
+TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
+    const std::wstring data = Data();
+    CellRecord node = cell(13, of_type(2));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 2; ++r) ASSERT_TRUE(append_record(*b, 13, r));
+    }
+    const std::uintmax_t whole = std::filesystem::file_size(N("data/Data_00013.bin"));
+    {
+        // Appended again, the third record starts a sequence: header,
+        // definition, sensor block and samples can each be cut.
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        ASSERT_TRUE(append_record(*b, 13, 2));
+    }
+    const std::string full = Read("data/Data_00013.bin");
+    ASSERT_GT(full.size(), whole + 131 + 36);
+    std::vector<CString> lines;
+    const LogHookScope hook([&](const CString& line) { lines.push_back(line); });
+    for (std::size_t cut = whole; cut < full.size(); ++cut) {
+        Put("data/Data_00013.bin", full.substr(0, cut));
+        lines.clear();
+        {
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(4);
+            ASSERT_TRUE(b->OpenDataFileForAppend(data)) << cut;
+            EXPECT_EQ(lines.size(), cut > whole ? 1u : 0u) << cut;
+            ASSERT_TRUE(append_record(*b, 13, 3)) << cut;
+        }
+        expect_file_records(node, data, {0, 1, 3});
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "cut at byte " << cut;
+            break;
+        }
+    }
+    // Damage inside the file is no half-written record: nothing is cut.
+    std::string damaged = full;
+    damaged[whole] = static_cast<char>(damaged[whole] ^ 0x40);  // the owner of the third record
+    Put("data/Data_00013.bin", damaged);
+    lines.clear();
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+    }
+    EXPECT_EQ(Read("data/Data_00013.bin"), damaged);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+// A process appending records is killed at random moments (fixed seed;
+// K2_KILL_ROUNDS sets the number of kills, 300 by default): after each kill
+// the file takes the next record after all whole ones and reads back whole.
+TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
+    const std::wstring data = Data();
+    constexpr std::uint32_t kCell = 14;
+    constexpr std::uint32_t kCount = 512;  // samples per record: several writes each
+    CellRecord node = cell(kCell, of_type(2));
+    auto fill = [](DataBuffer& b, std::uint64_t time) {
+        for (std::uint32_t i = 0; i < kCount; ++i) b.GetData()[i] = static_cast<double>(time) + 0.5 * i;
+    };
+    auto write = [&](DataBuffer& b, std::uint64_t time) {
+        fill(b, time);
+        return b.BeginRecord(reading(kCell, time, kCount), true, false);
+    };
+    int rounds = 300;
+    if (const char* v = std::getenv("K2_KILL_ROUNDS"); v != nullptr && std::atoi(v) > 0) rounds = std::atoi(v);
+    std::mt19937 rng(2210);
+    int cuts = 0;
+    const LogHookScope hook([&](const CString&) { ++cuts; });
+    std::vector<std::uint64_t> kept;  // the record times after the last round
+    for (int round = 0; round < rounds; ++round) {
+        const std::uint64_t base = 1000000ull * static_cast<std::uint64_t>(round + 1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Appends until killed; never returns into the test.
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(kCount);
+            if (!b->OpenDataFileForAppend(data)) ::_exit(2);
+            for (std::uint64_t k = 0; k < 100000; ++k)
+                if (!write(*b, base + k)) ::_exit(3);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(rng() % 1500));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+
+        const std::uint64_t marker = base + 999999;
+        {
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(kCount);
+            ASSERT_TRUE(b->OpenDataFileForAppend(data)) << round;
+            ASSERT_TRUE(write(*b, marker)) << round;
+        }
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFile(data, P())) << "round " << round;
+        const int n = b->GetRecordCount();
+        ASSERT_GE(n, static_cast<int>(kept.size()) + 1) << round;
+        std::vector<std::uint64_t> times;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(b->SelectRecord(i)) << round << " " << i;
+            const std::uint64_t time = b->GetHeader().GetTime();
+            if (static_cast<std::size_t>(i) < kept.size()) {
+                ASSERT_EQ(time, kept[static_cast<std::size_t>(i)]) << round;
+            }
+            times.push_back(time);
+            ASSERT_EQ(b->GetValueCount(), static_cast<std::int32_t>(kCount));
+            for (std::uint32_t k = 0; k < kCount; ++k)
+                ASSERT_EQ(b->GetData()[k], static_cast<double>(time) + 0.5 * k) << round << " " << i;
+        }
+        ASSERT_EQ(b->GetHeader().GetTime(), marker) << round;  // the newest record is the one just written
+        b->CloseDataFile();
+        kept = times;
+        // Start again from an empty file now and then, so the rounds stay small.
+        if (n > 40) {
+            std::filesystem::remove(N("data/Data_00014.bin"));
+            kept.clear();
+        }
+    }
+    std::printf("%d kills, %d half-written records cut\n", rounds, cuts);
 }
 
 TEST(BuffersRecordWrite, FailedSecondWriteLeavesTheFileUnchanged) {

@@ -149,10 +149,12 @@ TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
         const char* what;
         std::int32_t owner, dataSize, written;
         Ret code;
+        bool cutShort;  // the file ends inside the record, as after a killed write
     } cases[] = {
-        {"negative size", 4, -8, 8, CorruptedData},
-        {"size beyond the file", 4, 0x7fffffff, 8, CorruptedData},
-        {"other owner", 5, 8, 8, CorruptedData},
+        {"negative size", 4, -8, 8, CorruptedData, false},
+        {"size beyond the file", 4, 0x7fffffff, 8, CorruptedData, true},
+        {"data cut short", 4, 8, 5, CorruptedData, true},
+        {"other owner", 5, 8, 8, CorruptedData, false},
     };
     for (const auto& c : cases) {
         MemFile f;
@@ -167,6 +169,8 @@ TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
         EXPECT_FALSE(list.Load(f.s, def, {}, {}, 4)) << c.what;
         EXPECT_EQ(f.s.error, c.code) << c.what;
         EXPECT_EQ(list.Count(), 1) << c.what;
+        EXPECT_EQ(list.cutShort, c.cutShort) << c.what;
+        EXPECT_EQ(list.wholeEnd, list.records[0].dataPos + 8) << c.what;
     }
     // Another data type in the definition block.
     MemFile f;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/datafile/data_file_log.h"
 #include "core/defs/default_unit.h"
 #include "core/defs/definition.h"
 #include "core/defs/definition_log.h"
@@ -70,6 +71,7 @@ void AppSettings::ApplyToConsumers() {
     ApplyDbRefs(instrument_globals().dbRefs);
     k2210::set_default_unit_rule(default_unit_rule);
     k2210::set_definition_log_hook([](const CString& line) { main_log().Log(0, line); });
+    k2210::set_data_file_log_hook([](const CString& line) { main_log().Log(0, line); });
     std::vector<Consumer> list;
     {
         Consumers& c = consumers();
