@@ -69,7 +69,7 @@ TEST(BalancerSettings, ImagesAndUnits) {
     s.ClearUnits();
     EXPECT_TRUE(s.amplitudeUnit.IsEmpty());
     EXPECT_TRUE(s.speedUnit.IsEmpty());
-    EXPECT_EQ(s.unitF, Unit(110, 4));
+    EXPECT_EQ(s.unbalanceUnit, Unit(110, 4));
     s.SetDefaultUnits(false);
     EXPECT_EQ(s, BalancerSettings::Default());
 }
