@@ -402,7 +402,7 @@ struct LogHookScope {
 // a write that fails meanwhile leaves the stored records as they were.
 TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
     const std::wstring data = Data();
-    CellRecord node = cell(12, of_type(2));
+    CellRecord node = cell(12, make_definition(2));
     {
         auto b = create_cell_buffer(&node, nullptr);
         b->Resize(4);
@@ -437,7 +437,7 @@ TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
 // record follows the whole ones.
 TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
     const std::wstring data = Data();
-    CellRecord node = cell(13, of_type(2));
+    CellRecord node = cell(13, make_definition(2));
     {
         auto b = create_cell_buffer(&node, nullptr);
         b->Resize(4);
@@ -493,7 +493,7 @@ TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
     const std::wstring data = Data();
     constexpr std::uint32_t kCell = 14;
     constexpr std::uint32_t kCount = 512;  // samples per record: several writes each
-    CellRecord node = cell(kCell, of_type(2));
+    CellRecord node = cell(kCell, make_definition(2));
     auto fill = [](DataBuffer& b, std::uint64_t time) {
         for (std::uint32_t i = 0; i < kCount; ++i) b.GetData()[i] = static_cast<double>(time) + 0.5 * i;
     };
