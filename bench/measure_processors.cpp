@@ -3,7 +3,7 @@
 // Reports the processing speed as a multiple of real time.
 #include <benchmark/benchmark.h>
 
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "core/buffers/buffer_factory.h"
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
 

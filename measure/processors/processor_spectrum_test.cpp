@@ -1,4 +1,4 @@
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 
 #include <gtest/gtest.h>
 
