@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {
@@ -45,6 +48,29 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
 }
 
+TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
+    auto phase_at_signal_line = [](bool anglesCounting) {
+        AnalysisSettings s;
+        s.anglesCounting = anglesCounting;
+        set_analysis_settings(s);
+        Rig rig;
+        rig.Sine(100.0, 1.0);
+        DataProcessorSpec p;
+        EXPECT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
+        rig.Run({&p}, 1.0);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.5);
+        auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+        return b && b->HasValue() ? b->GetPhase()[25] : 0.0;
+    };
+    const double plain = phase_at_signal_line(false);
+    const double reversed = phase_at_signal_line(true);
+    set_analysis_settings({});
+    ASSERT_GT(std::fabs(plain), 1.0);
+    ASSERT_LT(std::fabs(plain), 179.0);
+    EXPECT_NEAR(reversed, -plain, 1e-9);
+}
+
 TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
     Rig rig(1024);
     DataProcessorSpec p;
@@ -82,7 +108,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     DataProcessorSpec p;
     ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
     auto source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
     EXPECT_EQ(source->SourceProcessor(), &p);
     EXPECT_TRUE(source->IsProcessorBased());
     std::vector<CString> errors;
@@ -97,7 +123,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     // Nothing above the minimum peak power in another interval: the fixed
     // interval's fallback, 0, but valid.
     auto quiet = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1);
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1, false);
     ASSERT_TRUE(p.Setup(&rig.h, &errors));
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 0.3);
@@ -184,7 +210,7 @@ TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
     DataProcessorSpec p;
     ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
     SignalAnalysis::SpectrumSpeedSource source(std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0),
-                                               &p, 0.1);
+                                               &p, 0.1, false);
     ASSERT_TRUE(p.Setup(&rig.h, nullptr));
     rig.Run({&p}, 1.0);
     p.BeginReading(&rig.modul);
@@ -207,7 +233,7 @@ TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
         DataProcessorSpec p;
         ASSERT_TRUE(rig.Bind(p, spectrum(400, 1600.0f)));
         source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
         ASSERT_TRUE(p.Setup(&rig.h, nullptr));
         rig.Run({&p}, 1.0);
         p.BeginReading(&rig.modul);

@@ -1,11 +1,10 @@
-#include "dsp/analysis_settings.h"
+#include "measure/instrument/analysis_settings.h"
 
 #include <atomic>
 
 #include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_stub.h"
 
-namespace SignalAnalysis {
 namespace {
 std::atomic<bool> g_angles{false};
 std::atomic<int> g_peak_schema{3};
@@ -44,4 +43,4 @@ void set_current_module_id(int id) { g_module = id; }
 
 bool angles_counting() { return g_angles.load() && g_module.load() != kShapeAnimationModuleId; }
 
-}  // namespace SignalAnalysis
+PhaseSign spectrum_phase_sign() { return angles_counting() ? PhaseSign::Reversed : PhaseSign::Library; }
