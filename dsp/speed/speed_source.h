@@ -229,8 +229,9 @@ private:
     double high_;
 };
 
-// Just below the inner source's speed times the coefficient: tolerancePercent
-// (the instrument's "speed detection tolerance [%]") of it down to it.
+// Just below b, the inner source's speed times the coefficient: from b less
+// tolerancePercent of b (the instrument's "speed detection tolerance [%]") up
+// to b.
 class SpeedIntervalSpeedSource : public SpeedInterval {
 public:
     SpeedIntervalSpeedSource(std::shared_ptr<SpeedSource> inner, double coefficient, int tolerancePercent)
