@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/defs/definition_builders.h"
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"

@@ -6,7 +6,7 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/analysis_settings.h"
+#include "measure/instrument/analysis_settings.h"
 
 #include <atomic>
 
@@ -6,7 +6,6 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
-namespace SignalAnalysis {
 namespace {
 std::atomic<bool> g_angles{false};
 std::atomic<int> g_peak_schema{3};
@@ -45,4 +44,4 @@ void set_current_module_id(int id) { g_module = id; }
 
 bool angles_counting() { return g_angles.load() && g_module.load() != kShapeAnimationModuleId; }
 
-}  // namespace SignalAnalysis
+PhaseSign spectrum_phase_sign() { return angles_counting() ? PhaseSign::Reversed : PhaseSign::Library; }

@@ -1,8 +1,11 @@
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/defs/definition_builders.h"
+#include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {
@@ -35,6 +38,29 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     EXPECT_EQ(counter->runs, 1);  // once per new spectrum
     // The overall from the lines divides by the Hanning noise bandwidth.
     EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
+}
+
+TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
+    auto phase_at_signal_line = [](bool anglesCounting) {
+        AnalysisSettings s;
+        s.anglesCounting = anglesCounting;
+        set_analysis_settings(s);
+        Rig rig;
+        rig.Sine(100.0, 1.0);
+        DataProcessorSpec p;
+        EXPECT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+        rig.Run({&p}, 1.0);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.5);
+        auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+        return b && b->HasValue() ? b->GetPhase()[25] : 0.0;
+    };
+    const double plain = phase_at_signal_line(false);
+    const double reversed = phase_at_signal_line(true);
+    set_analysis_settings({});
+    ASSERT_GT(std::fabs(plain), 1.0);
+    ASSERT_LT(std::fabs(plain), 179.0);
+    EXPECT_NEAR(reversed, -plain, 1e-9);
 }
 
 TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
@@ -74,7 +100,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     DataProcessorSpec p;
     ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     auto source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
     EXPECT_EQ(source->SourceProcessor(), &p);
     EXPECT_TRUE(source->IsProcessorBased());
     std::vector<CString> errors;
@@ -89,7 +115,7 @@ TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
     // Nothing above the minimum peak power in another interval: the fixed
     // interval's fallback, 0, but valid.
     auto quiet = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1);
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1, false);
     ASSERT_TRUE(p.Setup(&rig.h, &errors));
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 0.3);
@@ -176,7 +202,7 @@ TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
     DataProcessorSpec p;
     ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
     SignalAnalysis::SpectrumSpeedSource source(std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0),
-                                               &p, 0.1);
+                                               &p, 0.1, false);
     ASSERT_TRUE(p.Setup(&rig.h, nullptr));
     rig.Run({&p}, 1.0);
     p.BeginReading(&rig.modul);
@@ -199,7 +225,7 @@ TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
         DataProcessorSpec p;
         ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
         source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
-            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1);
+            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
         ASSERT_TRUE(p.Setup(&rig.h, nullptr));
         rig.Run({&p}, 1.0);
         p.BeginReading(&rig.modul);

@@ -1,4 +1,4 @@
-#include "dsp/analysis_settings.h"
+#include "measure/instrument/analysis_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 class AnalysisSettingsFeed : public settings_testing::SettingsTest {
 protected:
     void TearDown() override {
-        SignalAnalysis::set_analysis_settings({});
-        SignalAnalysis::set_current_module_id(0);
+        set_analysis_settings({});
+        set_current_module_id(0);
         SettingsTest::TearDown();
     }
 };
@@ -20,24 +20,26 @@ TEST_F(AnalysisSettingsFeed, LoadedSettingsReachTheAnalysis) {
            L"[globals]\r\nangles counting=on\r\n"
            L"[SPEC EVALUATION]\r\npeak schema=5\r\nspeed detection tolerance [Hz]=0.750000\r\n");
     Start();
-    ASSERT_FALSE(SignalAnalysis::angles_counting());
+    ASSERT_FALSE(angles_counting());
     store().LoadAll(true);
-    const SignalAnalysis::AnalysisSettings s = SignalAnalysis::analysis_settings();
+    const AnalysisSettings s = analysis_settings();
     EXPECT_TRUE(s.anglesCounting);
     EXPECT_EQ(s.peakSchema, 5);
     EXPECT_DOUBLE_EQ(s.speedDetectionToleranceHz, 0.75);
-    EXPECT_TRUE(SignalAnalysis::angles_counting());
+    EXPECT_TRUE(angles_counting());
+    EXPECT_EQ(spectrum_phase_sign(), PhaseSign::Reversed);
 
     // The shape-animation module ignores it, from the next hand-over on.
-    instrument().currentModuleId = SignalAnalysis::kShapeAnimationModuleId;
+    instrument().currentModuleId = kShapeAnimationModuleId;
     store().ApplyToConsumers();
-    EXPECT_FALSE(SignalAnalysis::angles_counting());
+    EXPECT_FALSE(angles_counting());
+    EXPECT_EQ(spectrum_phase_sign(), PhaseSign::Library);
 
     // A brand change switches it and saves the globals: the analysis follows.
     instrument().currentModuleId = 0;
     instrument().brand = 2;
     ASSERT_TRUE(store().SetBrand(1));
-    EXPECT_FALSE(SignalAnalysis::angles_counting());
+    EXPECT_FALSE(angles_counting());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "core/num/number_helpers.h"
 #include "core/signal/spectral.h"
 #include "platform/settings/board_table.h"
+#include "measure/instrument/analysis_settings.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ void DataProcessorSpec::CaptureBackground() {
     oldest.data.assign(static_cast<std::size_t>(n), 0.0);
     hitHistory->CopyOldest(oldest);
     windowTable.Apply(oldest.data.data(), windowed.data(), n);
-    transform.Forward(windowed.data(), spectrum.data(), n);
+    transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
     background.assign(static_cast<std::size_t>(lines), 0.0);
     for (int k = 0; k < lines; ++k) {
         const double re = spectrum[static_cast<std::size_t>(2 * k)];
@@ -279,7 +280,7 @@ void DataProcessorSpec::ComputeSpectrum() {
         header.SetAverages(static_cast<std::int32_t>(timeAverager->count));
         done = duration == 0 && static_cast<int>(timeAverager->count) >= averages;
     }
-    transform.Forward(windowed.data(), spectrum.data(), n);
+    transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
     for (int k = 0; k < lines; ++k) {
         const double re = spectrum[static_cast<std::size_t>(2 * k)];
         const double im = spectrum[static_cast<std::size_t>(2 * k + 1)];
@@ -509,7 +510,7 @@ void DataProcessorSpecZoom::CaptureBackground() {
     hitHistory->CopyOldest(oldest);
     windowTable.Apply(oldest.re.data(), wI.data(), n);
     windowTable.Apply(oldest.im.data(), wQ.data(), n);
-    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n);
+    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n, spectrum_phase_sign());
     background.assign(static_cast<std::size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) background[static_cast<std::size_t>(k)] = std::hypot(outRe[k], outIm[k]);
     blockFill = 0;
@@ -525,7 +526,7 @@ void DataProcessorSpecZoom::ComputeSpectrum() {
     ApplyChannelStatusBits();
     windowTable.Apply(blockI.data(), wI.data(), n);
     windowTable.Apply(blockQ.data(), wQ.data(), n);
-    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n);
+    transform.Forward(wI.data(), wQ.data(), outRe.data(), outIm.data(), n, spectrum_phase_sign());
     for (int k = 0; k < n; ++k) power[static_cast<std::size_t>(k)] = outRe[k] * outRe[k] + outIm[k] * outIm[k];
     specAverager->Add(power.data(), n);
     header.SetAverages(static_cast<std::int32_t>(specAverager->count));

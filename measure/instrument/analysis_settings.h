@@ -1,11 +1,13 @@
-// The instrument settings that the signal-analysis code reads. The settings
-// store feeds them through the setters (this file adds itself to the store's
-// consumers: after every load and every save of the global settings); the
-// analysis code reads them on the measuring threads, so every value is an
+// The instrument settings that the measuring code hands to the signal-analysis
+// kernels, which read no settings themselves: "angles counting" (the sign of
+// the phases of every transform), the peak-list width and the speed-detection
+// tolerance. The settings store feeds them (this file adds itself to the
+// store's consumers: after every load and every save of the global settings);
+// the processors read them on the measuring threads, so every value is an
 // atomic.
 #pragma once
 
-namespace SignalAnalysis {
+#include "dsp/ipp_wrappers.h"
 
 // Module id of the shape-animation module, under which "angles counting"
 // always counts as off.
@@ -27,5 +29,5 @@ void set_current_module_id(int id);
 
 // "angles counting" as the transforms apply it: conjugate every spectrum.
 bool angles_counting();
-
-}  // namespace SignalAnalysis
+// The same as the sign the processors hand to the transforms.
+PhaseSign spectrum_phase_sign();
