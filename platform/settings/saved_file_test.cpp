@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path reference(const char* name) { return fs::path(__FILE__).parent_path() / "testdata" / name; }
+fs::path reference(const char* name) {
+    return fs::path(__FILE__).parent_path() / "testdata" / name;
+}
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +49,8 @@ protected:
         const std::string bytes = Read("QM7.cfg");
         ASSERT_GE(bytes.size(), 2u);
         ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-        const std::string written = host::to_utf8(host::from_utf16le_bytes(std::string_view(bytes).substr(2)));
+        const std::string written =
+            host::to_utf8(host::from_utf16le_bytes(std::string_view(bytes).substr(2)));
         const fs::path ref = reference(name);
         if (std::getenv("K2_UPDATE_REFERENCES")) std::ofstream(ref, std::ios::binary) << written;
         const std::string stored = read_text(ref);
@@ -55,7 +58,8 @@ protected:
         if (written == stored) return;
         std::size_t at = 0;
         while (at < written.size() && at < stored.size() && written[at] == stored[at]) ++at;
-        const std::size_t from = written.rfind('\n', at) == std::string::npos ? 0 : written.rfind('\n', at) + 1;
+        const std::size_t from =
+            written.rfind('\n', at) == std::string::npos ? 0 : written.rfind('\n', at) + 1;
         ADD_FAILURE() << "saved file differs from " << ref << " at byte " << at << ", line:\n"
                       << written.substr(from, written.find('\n', at) - from);
     }

@@ -11,24 +11,28 @@ bool read_bool(const Tools::Config& c, const std::wstring& s, const std::wstring
     return c.GetBool(s, key, def);
 }
 
-std::int32_t read_int(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::int32_t def) {
+std::int32_t read_int(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                      std::int32_t def) {
     return c.GetInt(s, key, def);
 }
 
-std::uint32_t read_uint(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint32_t def) {
+std::uint32_t read_uint(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                        std::uint32_t def) {
     return c.GetUInt(s, key, def);
 }
 
-std::uint8_t read_byte(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint8_t def) {
+std::uint8_t read_byte(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                       std::uint8_t def) {
     return c.GetByte(s, key, def);
 }
 
-std::uint16_t read_word(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint16_t def) {
+std::uint16_t read_word(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                        std::uint16_t def) {
     return c.GetUShort(s, key, def);
 }
 
-std::int32_t read_enum(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::int32_t def,
-                       std::int32_t count) {
+std::int32_t read_enum(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                       std::int32_t def, std::int32_t count) {
     const std::int32_t v = c.GetInt(s, key, def);
     return v < 0 || v >= count ? 0 : v;
 }

@@ -68,9 +68,9 @@ struct SettingField {
 // its value from `defaults` (which may be `record` itself). Custom fields
 // load after the others, so that they may use their values.
 template <class R, std::size_t N>
-void load_settings(const Tools::Config& config, const std::wstring& section, const SettingField<R> (&table)[N],
-                   std::type_identity_t<R>& record, const std::type_identity_t<R>& defaults,
-                   const std::wstring& keyPrefix = {}) {
+void load_settings(const Tools::Config& config, const std::wstring& section,
+                   const SettingField<R> (&table)[N], std::type_identity_t<R>& record,
+                   const std::type_identity_t<R>& defaults, const std::wstring& keyPrefix = {}) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const SettingField<R>& f : table) {
             if (!f.loaded || (f.kind == SettingKind::Custom) != (pass == 1)) continue;
@@ -92,12 +92,16 @@ namespace setting_field_detail {
 
 // The text conversions of the plain kinds.
 bool read_bool(const Tools::Config& c, const std::wstring& s, const std::wstring& key, bool def);
-std::int32_t read_int(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::int32_t def);
-std::uint32_t read_uint(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint32_t def);
-std::uint8_t read_byte(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint8_t def);
-std::uint16_t read_word(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::uint16_t def);
-std::int32_t read_enum(const Tools::Config& c, const std::wstring& s, const std::wstring& key, std::int32_t def,
-                       std::int32_t count);
+std::int32_t read_int(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                      std::int32_t def);
+std::uint32_t read_uint(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                        std::uint32_t def);
+std::uint8_t read_byte(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                       std::uint8_t def);
+std::uint16_t read_word(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                        std::uint16_t def);
+std::int32_t read_enum(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                       std::int32_t def, std::int32_t count);
 float read_float(const Tools::Config& c, const std::wstring& s, const std::wstring& key, float def);
 double read_double(const Tools::Config& c, const std::wstring& s, const std::wstring& key, double def);
 std::wstring read_text(const Tools::Config& c, const std::wstring& s, const std::wstring& key,
@@ -183,8 +187,8 @@ const auto& field_value(const SettingField<R>& f, const R& record) {
 }
 
 template <class R, bool Element, auto... Path>
-void load_member(const SettingField<R>& f, const Tools::Config& c, const std::wstring& s, const std::wstring& key,
-                 R& record, const R& defaults) {
+void load_member(const SettingField<R>& f, const Tools::Config& c, const std::wstring& s,
+                 const std::wstring& key, R& record, const R& defaults) {
     using T = ValueType<MemberType<R, Path...>, Element>;
     auto& v = field_value<R, Element, Path...>(f, record);
     const auto& d = field_value<R, Element, Path...>(f, defaults);
@@ -276,8 +280,8 @@ void save_member(const SettingField<R>& f, Tools::Config& c, const std::wstring&
 }
 
 template <class R, auto Member, const auto& Table>
-void load_group(const SettingField<R>&, const Tools::Config& c, const std::wstring& s, const std::wstring& prefix,
-                R& record, const R& defaults) {
+void load_group(const SettingField<R>&, const Tools::Config& c, const std::wstring& s,
+                const std::wstring& prefix, R& record, const R& defaults) {
     load_settings(c, s, Table, record.*Member, defaults.*Member, prefix);
 }
 
@@ -329,8 +333,10 @@ struct SettingSpec {
         using M = d::MemberType<R, Path...>;
         if (index >= 0) {
             if constexpr (std::is_array_v<M>) {
-                if (static_cast<std::size_t>(index) >= std::extent_v<M>) d::unusable_field("element beyond the array");
-                if (!d::kind_fits<std::remove_extent_t<M>>(kind)) d::unusable_field("kind does not fit the element");
+                if (static_cast<std::size_t>(index) >= std::extent_v<M>)
+                    d::unusable_field("element beyond the array");
+                if (!d::kind_fits<std::remove_extent_t<M>>(kind))
+                    d::unusable_field("kind does not fit the element");
                 return {key, kind, count, index, loaded, saved, &d::load_member<R, true, Path...>,
                         &d::save_member<R, true, Path...>};
             } else {
@@ -357,7 +363,8 @@ constexpr SettingField<R> custom_setting(
     const wchar_t* key,
     void (*load)(const SettingField<R>&, const Tools::Config&, const std::wstring&, const std::wstring&, R&,
                  const R&),
-    void (*save)(const SettingField<R>&, Tools::Config&, const std::wstring&, const std::wstring&, const R&)) {
+    void (*save)(const SettingField<R>&, Tools::Config&, const std::wstring&, const std::wstring&,
+                 const R&)) {
     return {key, SettingKind::Custom, 0, -1, true, true, load, save};
 }
 

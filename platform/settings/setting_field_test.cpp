@@ -40,12 +40,13 @@ struct Probe {
 
 using ProbeField = SettingField<Probe>;
 
-void load_twice(const ProbeField&, const Tools::Config& c, const std::wstring& s, const std::wstring& key, Probe& p,
-                const Probe&) {
+void load_twice(const ProbeField&, const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                Probe& p, const Probe&) {
     p.twice = c.GetInt(s, key, 2 * p.number);
 }
 
-void save_twice(const ProbeField&, Tools::Config& c, const std::wstring& s, const std::wstring& key, const Probe& p) {
+void save_twice(const ProbeField&, Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                const Probe& p) {
     c.SetInt(s, key, p.twice);
 }
 
@@ -200,7 +201,7 @@ TEST(SettingField, TextsThatDoNotFitGiveTheDefaultOrTheirRule) {
         const wchar_t* key;
         const wchar_t* text;
     } stored[] = {
-        {L"on off", L"TRUE"}, {L"digit", L"maybe"}, {L"number", L"12abc"}, {L"byte", L"257"},
+        {L"on off", L"TRUE"}, {L"digit", L"maybe"},     {L"number", L"12abc"},  {L"byte", L"257"},
         {L"choice", L"3"},    {L"small choice", L"-1"}, {L"color", L"1;2;300"}, {L"name", L""},
         {L"flag", L"off"},    {L"ratio", L"abc"},
     };

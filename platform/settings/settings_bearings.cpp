@@ -43,14 +43,14 @@ using k2210::BearingGeometry;
 
 // The designation, cut to the record's text.
 template <class R>
-void load_designation(const SettingField<R>&, const Tools::Config& c, const std::wstring& s, const std::wstring& key,
-                      R& record, const R&) {
+void load_designation(const SettingField<R>&, const Tools::Config& c, const std::wstring& s,
+                      const std::wstring& key, R& record, const R&) {
     set_designation(record, c.Find(s, key, L""));
 }
 
 template <class R>
-void save_designation(const SettingField<R>&, Tools::Config& c, const std::wstring& s, const std::wstring& key,
-                      const R& record) {
+void save_designation(const SettingField<R>&, Tools::Config& c, const std::wstring& s,
+                      const std::wstring& key, const R& record) {
     const BearingData& d = data_of(record);
     c.SetValue(s, key, std::wstring(d.type, wcsnlen(d.type, k2210::kBearingTypeSize)));
 }

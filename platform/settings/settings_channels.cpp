@@ -72,8 +72,8 @@ using PlaceField = SettingField<MeasPlaceRecord>;
 
 // Saved as JSON, none as an empty text. An older file holds the kind number
 // alone, a DC source's channel under a key of its own.
-void load_speed_source(const PlaceField&, const Tools::Config& c, const std::wstring& s, const std::wstring& key,
-                       MeasPlaceRecord& e, const MeasPlaceRecord& d) {
+void load_speed_source(const PlaceField&, const Tools::Config& c, const std::wstring& s,
+                       const std::wstring& key, MeasPlaceRecord& e, const MeasPlaceRecord& d) {
     e.speedSource = d.speedSource ? d.speedSource->Clone() : nullptr;
     const std::wstring text = trimmed_copy(c.Find(s, key, L""));
     if (text.empty()) return;
@@ -125,7 +125,8 @@ constexpr PlaceField kMeasPlaceFields[] = {
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::tresholdLevel>(L"treshold_level", K::Float),
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::tresholdChannel>(L"treshold_chanel", K::Byte),
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::useAmplTacho>(L"use ampl tacho", K::OnOff),
-    setting<&MeasPlaceRecord::trigger, &TriggerSettings::amplTachoHysteresis>(L"ampl tacho hysteresis", K::Float),
+    setting<&MeasPlaceRecord::trigger, &TriggerSettings::amplTachoHysteresis>(L"ampl tacho hysteresis",
+                                                                              K::Float),
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::runupMode>(L"RunupMode", K::Int),
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::runupSpeed>(L"RunupSpeed", K::Float),
     setting<&MeasPlaceRecord::trigger, &TriggerSettings::runupTime>(L"RunupTime", K::Float),
@@ -326,7 +327,9 @@ void AppSettings::SaveMeasSettings() {
     if (!HasFile()) return;
     Instrument& table = instrument();
     const int boards = std::min<int>(table.boardCount, static_cast<int>(table.boards.size()));
-    for (int b = 0; b < boards; ++b)
-        save_settings(Cfg(), meas_settings_section(b), kMeasPlaceFields, table.boards[static_cast<std::size_t>(b)].measPlace);
+    for (int b = 0; b < boards; ++b) {
+        const BoardPlaceRecord& e = table.boards[static_cast<std::size_t>(b)].measPlace;
+        save_settings(Cfg(), meas_settings_section(b), kMeasPlaceFields, e);
+    }
     SaveIfWriteThrough();
 }

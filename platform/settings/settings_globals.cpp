@@ -15,6 +15,11 @@ constexpr wchar_t kSpecEvaluation[] = L"SPEC EVALUATION";
 constexpr std::size_t kUpdatePathMax = 259;
 // The name of the record board in use, "live" without one.
 constexpr wchar_t kRecordKey[] = L"record";
+constexpr wchar_t kLiveRecord[] = L"live";
+// The layout style and side of the buttons, read with the layout texts and
+// written on their own.
+constexpr wchar_t kStyleKey[] = L"facelift";
+constexpr wchar_t kRightButtonsKey[] = L"use right buttons";
 
 // The layout texts of the screen geometry, in its order.
 constexpr const wchar_t* kLayoutKeys[ScreenGeometry::kLayoutTexts] = {
@@ -203,8 +208,8 @@ void AppSettings::LoadLayout(const std::shared_ptr<Tools::Config>& config) {
     config->SetSection(kGlobals);
     int style = -1;
     bool right = false;
-    config->Read(L"facelift", style);
-    config->Read(L"use right buttons", right);
+    config->Read(kStyleKey, style);
+    config->Read(kRightButtonsKey, right);
     for (int i = 0; i < ScreenGeometry::kLayoutTexts; ++i) config->GetString(kLayoutKeys[i], geo.texts[i]);
     geo.SetStyle(style == -1 ? 2 : style, right);
 }
@@ -229,17 +234,19 @@ void AppSettings::SaveLayoutStyle(std::int32_t style, bool rightButtons) {
     if (!HasFile()) return;
     Tools::Config& c = Cfg();
     c.SetSection(kGlobals);
-    c.Write(L"facelift", static_cast<int>(style));
-    c.SetBool(L"use right buttons", rightButtons);
+    c.Write(kStyleKey, static_cast<int>(style));
+    c.SetBool(kRightButtonsKey, rightButtons);
 }
 
-void AppSettings::LoadRecordName() { instrument_globals().recordName = GetString(kGlobals, kRecordKey, L"live"); }
+void AppSettings::LoadRecordName() {
+    instrument_globals().recordName = GetString(kGlobals, kRecordKey, kLiveRecord);
+}
 
 void AppSettings::SaveRecordName() {
     if (!HasFile()) return;
     const Instrument& table = instrument();
     InstrumentGlobals& g = instrument_globals();
-    g.recordName = table.HasRecordBoard() ? table.FirstRecordBoardName() : std::wstring(L"live");
+    g.recordName = table.HasRecordBoard() ? table.FirstRecordBoardName() : std::wstring(kLiveRecord);
     SetString(kGlobals, kRecordKey, g.recordName);
     SaveIfWriteThrough();
 }

@@ -131,7 +131,8 @@ void AppSettings::SaveMachineSettings() {
     for (unsigned i = 0; i < count; ++i) {
         const MachineSettings* record = table.GetMachineSettings(i);
         if (!record) continue;
-        save_settings(Cfg(), numbered_section(kMachineSettings, static_cast<int>(i) + 1), kMachineFields, *record);
+        const std::wstring section = numbered_section(kMachineSettings, static_cast<int>(i) + 1);
+        save_settings(Cfg(), section, kMachineFields, *record);
     }
     SaveIfWriteThrough();
 }

@@ -12,8 +12,8 @@
 void load_user_unit_text(const SettingField<k2210::Unit>& field, const Tools::Config& config,
                          const std::wstring& section, const std::wstring& key, k2210::Unit& unit,
                          const k2210::Unit& defaults);
-void save_user_unit_text(const SettingField<k2210::Unit>& field, Tools::Config& config, const std::wstring& section,
-                         const std::wstring& key, const k2210::Unit& unit);
+void save_user_unit_text(const SettingField<k2210::Unit>& field, Tools::Config& config,
+                         const std::wstring& section, const std::wstring& key, const k2210::Unit& unit);
 
 inline constexpr SettingField<k2210::Unit> kUnitFields[] = {
     setting<&k2210::Unit::id>(L"UnitId", SettingKind::Int),
