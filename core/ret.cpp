@@ -1,5 +1,7 @@
 #include "core/ret.h"
 
+#include <iterator>
+
 #include "host/last_error.h"
 
 namespace k2210 {
@@ -9,46 +11,28 @@ namespace {
 struct RetText {
     const wchar_t* key;
     const wchar_t* text;
+    int code;
 };
 
-// Keys and English defaults in code order; the keys' spellings are those of
-// the language files.
-constexpr RetText kRetTexts[kRetCount] = {
-    {L"NoError", L"No Error"},
-    {L"SystError", L"System Error"},
-    {L"Eof", L"End of File"},
-    {L"BadVersion", L"Bad Version"},
-    {L"BadVersionConvertable", L"Old Version"},
-    {L"BadArg", L"Bad Argument"},
-    {L"UnknownLevel", L"Unknown Level"},
-    {L"UnknownDatacell", L"Unknown Meas"},
-    {L"UnknownSpecWindow", L"Unknown Spectrum Window"},
-    {L"ItemExists", L"Item exists"},
-    {L"InvalidItem", L"Invalid Item"},
-    {L"InvalidPath", L"Invalid Path"},
-    {L"InvalidName", L"Invalid Name"},
-    {L"Unknown", L"Unknown Error"},
-    {L"DirNotCreated", L"Directory not created"},
-    {L"DirNotDeleted", L"Directory not deleted"},
-    {L"ParrentNotFound", L"Parrent not found"},
-    {L"ParrentBadLevel", L"Parrent has bad level"},
-    {L"FileNotSpecified", L"File not specified"},
-    {L"ValidityError", L"Validity error"},
-    {L"StructSizeError", L"Damaged file (struct size error)"},
-    {L"EmptyProject", L"Empty project"},
-    {L"Conversion", L"Cannot convert"},
-    {L"NoSpace", L"Not enough space"},
-    {L"Write", L"Writing error"},
-    {L"Read", L"Reading error"},
-    {L"FileDescriptor", L"File could not be opened"},
-    {L"CompatibilityError", L"Compatibility Error"},
-    {L"InvalidArgument", L"Invalid Argument"},
-    {L"NoData", L"No Data"},
-    {L"CorruptedData", L"Corrupted Data"},
-    {L"ItemNotFound", L"Item not found"},
-    {L"ItemBadLevel", L"Item has bad level"},
-    {L"ProjectLocked", L"The project is locked"},
+#define RET_WIDE(literal) L##literal
+#define RET_KEY(name) RET_WIDE(#name)
+constexpr RetText kRetTexts[] = {
+#define RET_CODE(name, number, text) {RET_KEY(name), text, number},
+#include "core/ret_codes.def"
+#undef RET_CODE
 };
+#undef RET_KEY
+#undef RET_WIDE
+
+// Entry n of the section belongs to code n.
+constexpr bool in_code_order() {
+    for (int n = 0; n < kRetCount; ++n) {
+        if (kRetTexts[n].code != n) return false;
+    }
+    return true;
+}
+static_assert(std::size(kRetTexts) == kRetCount && in_code_order(),
+              "ret_codes.def lists the codes 0, 1, 2 ... in order");
 
 const CString& current_text(int code) {
     const auto index = static_cast<unsigned>(code);

@@ -11,48 +11,22 @@ namespace k2210 {
 // The codes live in their own namespace so that library classes may share a
 // code's name (the long file operation `k2210::Conversion` and the code
 // `Ret::Conversion`); the using-directive keeps the bare names for callers.
+// The codes and their texts are listed in ret_codes.def.
 namespace ret_codes {
 enum Ret : std::int32_t {
-    NoError = 0,
-    SystError = 1,
-    Eof = 2,
-    BadVersion = 3,
-    BadVersionConvertable = 4,
-    BadArg = 5,
-    UnknownLevel = 6,
-    UnknownDatacell = 7,
-    UnknownSpecWindow = 8,
-    ItemExists = 9,
-    InvalidItem = 10,
-    InvalidPath = 11,
-    InvalidName = 12,
-    Unknown = 13,
-    DirNotCreated = 14,
-    DirNotDeleted = 15,
-    ParrentNotFound = 16,
-    ParrentBadLevel = 17,
-    FileNotSpecified = 18,
-    ValidityError = 19,
-    StructSizeError = 20,
-    EmptyProject = 21,
-    Conversion = 22,
-    NoSpace = 23,
-    Write = 24,
-    Read = 25,
-    FileDescriptor = 26,
-    CompatibilityError = 27,
-    InvalidArgument = 28,
-    NoData = 29,
-    CorruptedData = 30,
-    ItemNotFound = 31,
-    ItemBadLevel = 32,
-    ProjectLocked = 33,
+#define RET_CODE(name, number, text) name = number,
+#include "core/ret_codes.def"
+#undef RET_CODE
 };
 }  // namespace ret_codes
 using ret_codes::Ret;
 using namespace ret_codes;
 
-constexpr int kRetCount = 34;
+constexpr int kRetCount = 0
+#define RET_CODE(name, number, text) +1
+#include "core/ret_codes.def"
+#undef RET_CODE
+    ;
 
 // Section "InterfaceError": texts[n] is the live text of code n, registered
 // under the code's name in code order, so entry n belongs to code n.

@@ -5,15 +5,9 @@
 namespace k2210 {
 
 ParamMessageTexts::ParamMessageTexts() : TextSection(L"Messages") {
-    Add(incompatibleValue, L"IncompatibleValue", L"incompatible value");
-    Add(invalidText, L"InvalidText", L"invalid text");
-    Add(invalidValue, L"InvalidValue", L"invalid value");
-    Add(unknownConstrain, L"UnknownConstrain", L"unknown constrain");
-    Add(mustBeGreater, L"MustBeGreater", L"must be greater than");
-    Add(mustBeGreaterOrEq, L"MustBeGreaterOrEq", L"must be greater or equal to");
-    Add(mustBeLess, L"MustBeLess", L"must be less than");
-    Add(mustBeLessOrEq, L"MustBeLessOrEq", L"must be less or equal to");
-    Add(mustBeNotEq, L"MustBeNotEq", L"must not be equal to");
+#define PARAM_MESSAGE(member, key, text) Add(member, key, text);
+#include "core/params/param_messages.def"
+#undef PARAM_MESSAGE
 }
 
 ParamMessageTexts& param_message_texts() {

@@ -12,19 +12,14 @@ namespace k2210 {
 
 class Param;
 
-// Section "Messages": the texts the exceptions are built from. The text
-// catalogue registers this section so a language file can replace them.
+// Section "Messages": the texts the exceptions are built from. The catalogue's
+// own "Messages" section shares these members, so that a language file
+// replaces them.
 struct ParamMessageTexts : TextSection {
     ParamMessageTexts();
-    CString incompatibleValue;
-    CString invalidText;
-    CString invalidValue;
-    CString unknownConstrain;
-    CString mustBeGreater;
-    CString mustBeGreaterOrEq;
-    CString mustBeLess;
-    CString mustBeLessOrEq;
-    CString mustBeNotEq;
+#define PARAM_MESSAGE(member, key, text) CString member;
+#include "core/params/param_messages.def"
+#undef PARAM_MESSAGE
 };
 
 // Built on first use, so any translation unit may reach it at start-up.

@@ -37,6 +37,15 @@ void TextSection::AddText(CString& target, const wchar_t* key, TranslatableText&
     text.Bind(target);
 }
 
+void TextSection::AddShared(CString& target, const TextSection& owner) {
+    for (const TextEntry& e : owner.entries_) {
+        if (e.target == &target) {
+            Register(target, e.key, e.defaultText, e.comment);
+            return;
+        }
+    }
+}
+
 bool TextSection::SetText(const wchar_t* key, const CString& text, bool untranslated) {
     TextEntry* e = Find(key);
     if (!e) return false;

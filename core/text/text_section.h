@@ -41,6 +41,11 @@ public:
     // to `target` in every case, also when nothing was registered.
     void AddText(CString& target, const wchar_t* key, TranslatableText& text);
 
+    // Registers `target`, a member that `owner` registered too, under the key,
+    // default and comment it has there; nothing when `owner` has no entry
+    // for it. Both sections then show and change the one text.
+    void AddShared(CString& target, const TextSection& owner);
+
     std::size_t Count() const { return entries_.size(); }
     // Null beyond the last entry.
     const TextEntry* Entry(std::size_t index) const { return index < entries_.size() ? &entries_[index] : nullptr; }

@@ -56,6 +56,28 @@ TEST(TextSection, SetTextMarksTranslatedAndResetRestoresDefaults) {
     EXPECT_TRUE(s.HasUntranslated());
 }
 
+TEST(TextSection, SharedMemberTakesTheOwnersKeyAndDefault) {
+    SampleTexts owner;
+    struct Sharing : TextSection {
+        explicit Sharing(SampleTexts& o) : TextSection(L"Other"), Stop(o.Stop) {
+            AddShared(Stop, o);
+            AddShared(Extra, o);  // not an entry of the owner: nothing
+        }
+        CString& Stop;
+        CString Extra;
+    } sharing(owner);
+
+    ASSERT_EQ(sharing.Count(), 1u);
+    EXPECT_STREQ(sharing.Entry(0)->key, L"Stop");
+    EXPECT_STREQ(sharing.Entry(0)->defaultText, L"Stop");
+    EXPECT_STREQ(sharing.Entry(0)->comment, L"button caption");
+    EXPECT_EQ(sharing.Entry(0)->target, &owner.Stop);
+    sharing.SetText(L"Stop", L"Zastavit");
+    EXPECT_EQ(owner.Stop, L"Zastavit");
+    owner.ResetDefaults();
+    EXPECT_EQ(sharing.Stop, L"Stop");
+}
+
 TEST(TranslatableText, UnboundShowsItsOwnDefault) {
     TranslatableText t(L"Start", L"verb");
     EXPECT_FALSE(t.IsBound());

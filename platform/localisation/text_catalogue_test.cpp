@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,6 +227,29 @@ TEST_F(LocalisationTest, DefaultFileHoldsTheTablesExactly) {
     ASSERT_TRUE(text_catalogue().SaveFile(path.c_str()));
     EXPECT_EQ(ReadBytes(path), "\xFF\xFE" + host::to_utf16le_bytes(file));
     EXPECT_FALSE(text_catalogue().SaveFile(Path("missing/English.txt").c_str()));
+}
+
+// The whole default catalogue, written as a language file, against the copy
+// kept under testdata/ (UTF-8 there, so that it reads and diffs as text). The
+// sections outside the catalogue follow it, so that every registered default
+// is held. K2_UPDATE_REFERENCES=1 rewrites the copy after a wanted change.
+TEST_F(LocalisationTest, DefaultFileMatchesTheStoredReference) {
+    TextCatalogue outside;
+    outside.AddSection(&wav_animation_texts());
+    outside.AddSection(&param_message_texts());
+    const std::string written = host::to_utf8(text_catalogue().ToText() + outside.ToText());
+
+    const fs::path ref = fs::path(__FILE__).parent_path() / "testdata" / "default_language.txt";
+    if (std::getenv("K2_UPDATE_REFERENCES")) std::ofstream(ref, std::ios::binary) << written;
+    std::ifstream in(ref, std::ios::binary);
+    ASSERT_TRUE(in) << ref;
+    const std::string stored((std::istreambuf_iterator<char>(in)), {});
+    if (written == stored) return;
+    std::size_t at = 0;
+    while (at < written.size() && at < stored.size() && written[at] == stored[at]) ++at;
+    const std::size_t lineStart = written.rfind('\n', at) == std::string::npos ? 0 : written.rfind('\n', at) + 1;
+    ADD_FAILURE() << "written catalogue differs from " << ref << " at byte " << at << ", line:\n"
+                  << written.substr(lineStart, written.find('\n', at) - lineStart);
 }
 
 TEST_F(LocalisationTest, SpotChecksOfGeneratedAndSharedEntries) {

@@ -12,18 +12,9 @@ TranslatableTexts& unbound_translatable_texts() {
 }  // namespace detail
 
 const TranslatableTexts& translatable_texts() {
-    // Building a section binds its constants.
-    common_texts();
-    menu_sensors_texts();
-    runup_globals_time_units_texts();
-    messages_texts();
-    meas_dlg_texts();
-    global_dlg_texts();
-    trig_dlg_texts();
-    sensor_dlg_texts();
-    graph_properties_dlg_texts();
-    record_dlg_texts();
-    pelto_dlg_texts();
+    // Building the sections binds the constants.
+    static const bool bound = !catalogue_sections().empty();
+    (void)bound;
     return detail::unbound_translatable_texts();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/setting_field.h"
 #include "platform/settings/settings_sections.h"
 
 namespace {
@@ -23,10 +24,74 @@ bool same_recent_entry(const k2210::BearingData& a, const k2210::BearingData& b)
            same_number(a.BPFI, b.BPFI);
 }
 
-void set_designation(k2210::BearingData& d, const std::wstring& text) {
+k2210::BearingData& data_of(k2210::BearingData& d) { return d; }
+const k2210::BearingData& data_of(const k2210::BearingData& d) { return d; }
+k2210::BearingData& data_of(k2210::BearingGeometry& b) { return b.data; }
+const k2210::BearingData& data_of(const k2210::BearingGeometry& b) { return b.data; }
+
+template <class R>
+void set_designation(R& record, const std::wstring& text) {
+    k2210::BearingData& d = data_of(record);
     const std::size_t n = std::min(text.size(), k2210::kBearingTypeSize - 1);
     std::wmemset(d.type, 0, k2210::kBearingTypeSize);
     text.copy(d.type, n);
+}
+
+using K = SettingKind;
+using k2210::BearingData;
+using k2210::BearingGeometry;
+
+// The designation, cut to the record's text.
+template <class R>
+void load_designation(const SettingField<R>&, const Tools::Config& c, const std::wstring& s,
+                      const std::wstring& key, R& record, const R&) {
+    set_designation(record, c.Find(s, key, L""));
+}
+
+template <class R>
+void save_designation(const SettingField<R>&, Tools::Config& c, const std::wstring& s,
+                      const std::wstring& key, const R& record) {
+    const BearingData& d = data_of(record);
+    c.SetValue(s, key, std::wstring(d.type, wcsnlen(d.type, k2210::kBearingTypeSize)));
+}
+
+constexpr SettingField<BearingGeometry> kBearingFields[] = {
+    setting<&BearingGeometry::source>(L"source", K::Enum, 3),
+    setting<&BearingGeometry::data, &BearingData::ident>(L"ident", K::Int),
+    custom_setting(L"type", &load_designation<BearingGeometry>, &save_designation<BearingGeometry>),
+    setting<&BearingGeometry::rotOut>(L"rot out", K::FlagNumber),
+    setting<&BearingGeometry::data, &BearingData::flags>(L"flags", K::Int),
+    setting<&BearingGeometry::data, &BearingData::Nb>(L"Nb", K::Double),
+    setting<&BearingGeometry::data, &BearingData::Bd>(L"Bd", K::Double),
+    setting<&BearingGeometry::data, &BearingData::Pd>(L"Pd", K::Double),
+    setting<&BearingGeometry::data, &BearingData::Ca>(L"Ca", K::Double),
+    setting<&BearingGeometry::data, &BearingData::FTF>(L"FTF", K::Double),
+    setting<&BearingGeometry::data, &BearingData::BSF>(L"BSF", K::Double),
+    setting<&BearingGeometry::data, &BearingData::BPFO>(L"BPFO", K::Double),
+    setting<&BearingGeometry::data, &BearingData::BPFI>(L"BPFI", K::Double),
+};
+
+// An entry of the recent list; one without a designation is no entry.
+constexpr SettingField<BearingData> kRecentFields[] = {
+    custom_setting(L"type", &load_designation<BearingData>, &save_designation<BearingData>),
+    setting<&BearingData::ident>(L"ident", K::Int),
+    setting<&BearingData::flags>(L"flags", K::Int),
+    setting<&BearingData::Nb>(L"Nb", K::Double),
+    setting<&BearingData::Bd>(L"Bd", K::Double),
+    setting<&BearingData::Pd>(L"Pd", K::Double),
+    setting<&BearingData::Ca>(L"Ca", K::Double),
+    setting<&BearingData::FTF>(L"FTF", K::Double),
+    setting<&BearingData::BSF>(L"BSF", K::Double),
+    setting<&BearingData::BPFO>(L"BPFO", K::Double),
+    setting<&BearingData::BPFI>(L"BPFI", K::Double),
+};
+constexpr std::size_t kRecentTypeField = 0;
+
+// What a recent entry holds for a missing key: nothing, not the factory values.
+BearingData empty_recent_entry() {
+    BearingData d;
+    d.Nb = d.Bd = d.Pd = 0.0;
+    return d;
 }
 
 }  // namespace
@@ -36,20 +101,9 @@ void AppSettings::LoadBearings(bool reset) {
     for (int i = 0; i < AcChannelCount(); ++i) {
         const k2210::BearingGeometry* current = table.GetBearing(i);
         k2210::BearingGeometry b = reset || !current ? k2210::BearingGeometry::Default() : *current;
-        const std::wstring s = numbered_section(kBearing, i + 1);
-        b.source = static_cast<std::uint8_t>(GetEnum(s, L"source", k2210::BearingNone, 3));
-        b.data.ident = GetInt(s, L"ident", b.data.ident);
-        set_designation(b.data, GetString(s, L"type", L""));
-        b.rotOut = GetBool(s, L"rot out", b.rotOut != 0) ? 1 : 0;
-        b.data.flags = GetInt(s, L"flags", b.data.flags);
-        b.data.Nb = GetDouble(s, L"Nb", b.data.Nb);
-        b.data.Bd = GetDouble(s, L"Bd", b.data.Bd);
-        b.data.Pd = GetDouble(s, L"Pd", b.data.Pd);
-        b.data.Ca = GetDouble(s, L"Ca", b.data.Ca);
-        b.data.FTF = GetDouble(s, L"FTF", b.data.FTF);
-        b.data.BSF = GetDouble(s, L"BSF", b.data.BSF);
-        b.data.BPFO = GetDouble(s, L"BPFO", b.data.BPFO);
-        b.data.BPFI = GetDouble(s, L"BPFI", b.data.BPFI);
+        // A section without "source" means no bearing, whatever the record held.
+        b.source = k2210::BearingNone;
+        load_settings(Cfg(), numbered_section(kBearing, i + 1), kBearingFields, b, b);
         table.SetBearing(i, &b);
     }
 }
@@ -58,22 +112,8 @@ void AppSettings::SaveBearings() {
     if (!HasFile()) return;
     const Instrument& table = instrument();
     for (int i = 0; i < AcChannelCount(); ++i) {
-        const k2210::BearingGeometry* b = table.GetBearing(i);
-        if (!b) continue;
-        const std::wstring s = numbered_section(kBearing, i + 1);
-        SetInt(s, L"source", b->source);
-        SetInt(s, L"ident", b->data.ident);
-        SetString(s, L"type", std::wstring(b->data.type, wcsnlen(b->data.type, k2210::kBearingTypeSize)));
-        SetInt(s, L"rot out", b->rotOut);
-        SetInt(s, L"flags", b->data.flags);
-        SetDouble(s, L"Nb", b->data.Nb);
-        SetDouble(s, L"Bd", b->data.Bd);
-        SetDouble(s, L"Pd", b->data.Pd);
-        SetDouble(s, L"Ca", b->data.Ca);
-        SetDouble(s, L"FTF", b->data.FTF);
-        SetDouble(s, L"BSF", b->data.BSF);
-        SetDouble(s, L"BPFO", b->data.BPFO);
-        SetDouble(s, L"BPFI", b->data.BPFI);
+        if (const k2210::BearingGeometry* b = table.GetBearing(i))
+            save_settings(Cfg(), numbered_section(kBearing, i + 1), kBearingFields, *b);
     }
     SaveIfWriteThrough();
 }
@@ -82,22 +122,12 @@ void AppSettings::LoadRecentBearings() {
     if (!IsMainFile()) return;
     std::vector<k2210::BearingData>& list = instrument().recentBearings;
     list.clear();
+    const k2210::BearingData empty = empty_recent_entry();
     for (std::size_t n = 1; n <= Instrument::kRecentBearingsCapacity; ++n) {
         const std::wstring s = list_section(kRecent, static_cast<int>(n));
-        const std::wstring type = GetString(s, L"type", L"");
-        if (type.empty()) continue;
+        if (GetString(s, kRecentFields[kRecentTypeField].key, L"").empty()) continue;
         k2210::BearingData d;
-        set_designation(d, type);
-        d.ident = GetInt(s, L"ident", 0);
-        d.flags = GetInt(s, L"flags", 0);
-        d.Nb = GetDouble(s, L"Nb", 0.0);
-        d.Bd = GetDouble(s, L"Bd", 0.0);
-        d.Pd = GetDouble(s, L"Pd", 0.0);
-        d.Ca = GetDouble(s, L"Ca", 0.0);
-        d.FTF = GetDouble(s, L"FTF", 0.0);
-        d.BSF = GetDouble(s, L"BSF", 0.0);
-        d.BPFO = GetDouble(s, L"BPFO", 0.0);
-        d.BPFI = GetDouble(s, L"BPFI", 0.0);
+        load_settings(Cfg(), s, kRecentFields, d, empty);
         const auto it = std::find_if(list.begin(), list.end(),
                                      [&](const k2210::BearingData& e) { return same_recent_entry(e, d); });
         if (it != list.end()) {
@@ -114,21 +144,8 @@ void AppSettings::SaveRecentBearings() {
     if (!HasFile() || !IsMainFile()) return;
     const std::vector<k2210::BearingData>& list = instrument().recentBearings;
     const std::size_t count = std::min(list.size(), Instrument::kRecentBearingsCapacity);
-    for (std::size_t k = 0; k < count; ++k) {
-        const k2210::BearingData& d = list[k];
-        const std::wstring s = list_section(kRecent, static_cast<int>(k + 1));
-        SetString(s, L"type", std::wstring(d.type, wcsnlen(d.type, k2210::kBearingTypeSize)));
-        SetInt(s, L"ident", d.ident);
-        SetInt(s, L"flags", d.flags);
-        SetDouble(s, L"Nb", d.Nb);
-        SetDouble(s, L"Bd", d.Bd);
-        SetDouble(s, L"Pd", d.Pd);
-        SetDouble(s, L"Ca", d.Ca);
-        SetDouble(s, L"FTF", d.FTF);
-        SetDouble(s, L"BSF", d.BSF);
-        SetDouble(s, L"BPFO", d.BPFO);
-        SetDouble(s, L"BPFI", d.BPFI);
-    }
+    for (std::size_t k = 0; k < count; ++k)
+        save_settings(Cfg(), list_section(kRecent, static_cast<int>(k + 1)), kRecentFields, list[k]);
     // The unused entries go from the configuration itself (not only from the
     // file on disk), so that the next whole-file save cannot bring them back.
     for (std::size_t k = count + 1; k <= Instrument::kRecentBearingsCapacity; ++k)

@@ -7,12 +7,20 @@
 #include "platform/settings/config_access.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/setting_field.h"
 
 namespace {
 
 constexpr wchar_t kGlobals[] = L"globals";
 constexpr wchar_t kSpecEvaluation[] = L"SPEC EVALUATION";
 constexpr std::size_t kUpdatePathMax = 259;
+// The name of the record board in use, "live" without one.
+constexpr wchar_t kRecordKey[] = L"record";
+constexpr wchar_t kLiveRecord[] = L"live";
+// The layout style and side of the buttons, read with the layout texts and
+// written on their own.
+constexpr wchar_t kStyleKey[] = L"facelift";
+constexpr wchar_t kRightButtonsKey[] = L"use right buttons";
 
 // The layout texts of the screen geometry, in its order.
 constexpr const wchar_t* kLayoutKeys[ScreenGeometry::kLayoutTexts] = {
@@ -39,54 +47,122 @@ void hand_to_formatters(const InstrumentGlobals& g) {
     fmtset::set_small_num_visible(g.smallNumVisible);
 }
 
+using G = InstrumentGlobals;
+using K = SettingKind;
+
+// [globals]: display, units and options, read by LoadGlobals and written by
+// SaveGlobals.
+constexpr SettingField<InstrumentGlobals> kDisplayFields[] = {
+    setting<&G::minimalCoherence>(L"minimal coherence", K::Double),
+    setting<&G::unitsType>(L"units type", K::Int),
+    setting<&G::cascadeSpectra>(L"cascade spectra", K::Int),
+    setting<&G::language>(L"language", K::Text),
+    setting<&G::dateFormat>(L"date format", K::Int),
+    setting<&G::dcHibernateTimeoutMin>(L"dc hibernate timeout [min]", K::Int),
+    setting<&G::speedUnit>(L"speed unit", K::Int),
+    setting<&G::frequencyUnit>(L"frequency unit", K::Int),
+    setting<&G::utilityFreq>(L"utility freq", K::Double),
+    setting<&G::phaseRange>(L"phase range", K::Enum, 2),
+    setting<&G::dbRefs>(L"dB refs", K::Text),
+
+    setting<&G::showCursorValues>(L"show cursor values", K::OnOff),
+    setting<&G::alignGraphs>(L"align graphs", K::OnOff),
+    setting<&G::graphGrid>(L"graph grid", K::OnOff),
+    setting<&G::colorScheme>(L"color scheme", K::Enum, 3),
+    setting<&G::buttonTextColor>(L"button text color", K::Color),
+    setting<&G::colorSchemeName>(L"color scheme name", K::Text),
+    setting<&G::cursorType>(L"cursor type", K::Enum, 2),
+
+    setting<&G::routeGraphVisibility>(L"route graph visibility", K::OnOff),
+    setting<&G::smallNumVisible>(L"small num visible", K::OnOff),
+    setting<&G::routeSave>(L"route save", K::OnOff),
+    setting<&G::routeForward>(L"route forward", K::OnOff),
+    setting<&G::checkRouteSettings>(L"check route settings", K::OnOff),
+    setting<&G::checkOffRouteSettings>(L"check off route settings", K::OnOff),
+    setting<&G::stopIfIcpError>(L"stop if icp error", K::OnOff),
+
+    setting<&G::recPlaySpeed>(L"rec play speed", K::Enum, 2),
+    setting<&G::recPlayStart>(L"rec play start", K::Enum, 4),
+    setting<&G::wavEncoding>(L"wav encoding", K::Enum, 2),
+    setting<&G::turnOffDisplayMinutes>(L"turn off display after [minutes]", K::Int),
+    setting<&G::anglesCounting>(L"angles counting", K::OnOff),
+    setting<&G::enableTouchscreen>(L"enable touchscreen", K::OnOff),
+    setting<&G::extUsbDefSetup>(L"ext usb def setup", K::Int),
+};
+
+// [globals]: the CSV export, read by LoadGlobals but written by SaveOptions.
+constexpr SettingField<InstrumentGlobals> kCsvFields[] = {
+    setting<&G::csvExtension>(L"csv extension", K::Text),
+    setting<&G::csvTrendFiles>(L"csv trend files", K::OnOff),
+    setting<&G::csvInViewUnit>(L"csv in view unit", K::OnOff),
+};
+
+// [globals]: the options of LoadOptions and SaveOptions.
+constexpr SettingField<InstrumentGlobals> kOptionFields[] = {
+    setting<&G::dummy>(L"dummy", K::OnOff),
+    setting<&G::modulOffset>(L"modul offset", K::Byte),
+    setting<&G::askSaveData>(L"ask save data", K::OnOff),
+    setting<&G::bandLines>(L"band lines", K::Int),
+    setting<&G::bandHz>(L"band hz", K::Double),
+    setting<&G::alwaysAllChannels>(L"always all channels", K::OnOff),
+    setting<&G::exitButton>(L"exit button", K::OnOff),
+    setting<&G::precisionGraph>(L"precision graph", K::Int),
+    setting<&G::precisionStatus>(L"precision status", K::Int),
+    setting<&G::precisionParams>(L"precision params", K::Int),
+    setting<&G::phaseStabilityCoef>(L"phase stability coef", K::Double),
+    setting<&G::minimumStaticHeight>(L"minimum static height", K::Int),
+    setting<&G::minimumDynamicHeight>(L"minimum dynamic height", K::Int),
+    setting<&G::showCursor>(L"show cursor", K::OnOff),
+    setting<&G::updatePath>(L"update path", K::Text),
+    setting<&G::obsoleteProjectSpace>(L"obsolete project space", K::Int),
+    setting<&G::obsoleteProjectDays>(L"obsolete project days", K::Int),
+    setting<&G::maxUpdateFiles>(L"max update files", K::Int),
+    setting<&G::useFlash>(L"use flash", K::OnOff),
+    setting<&G::tryExternalFlash>(L"try external flash", K::OnOff),
+    setting<&G::exportQuestion>(L"export question", K::OnOff),
+    setting<&G::minimalMeasCountDownGraph>(L"minimal meas count down graph", K::Int),
+    setting<&G::minimalMeasCountDownGlobal>(L"minimal meas count down global", K::Int),
+    setting<&G::minimalSensorAnglesDifference>(L"minimal sensor angles difference (sinus)", K::Double),
+    setting<&G::zeroEnvLines>(L"zero env lines", K::Int),
+    setting<&G::remeasuring>(L"remeasuring", K::OnOff),
+    setting<&G::virtualUseWindow>(L"virtual use window", K::OnOff),
+    setting<&G::virtualUseStandardBmp>(L"virtual use standard bmp", K::OnOff),
+    setting<&G::virtualTitle>(L"virtual title", K::Text),
+    setting<&G::fastMultipleChannels>(L"fast multiple channels", K::OnOff),
+    setting<&G::enableSpeedCheck>(L"enable speed check", K::OnOff),
+    setting<&G::enableChangeSpeed>(L"enable change speed", K::OnOff),
+    setting<&G::txtExport>(L"txt export", K::OnOff),
+    setting<&G::floatingAvg>(L"floating avg", K::OnOff),
+    setting<&G::open>(L"open", K::Text),
+    setting<&G::pascalRef>(L"pascal ref", K::Double),
+    setting<&G::screenshotOnBattery>(L"screenshot on battery", K::Int),
+    setting<&G::currentTimeInRecords>(L"current time in records", K::OnOff).LoadOnly(),
+    setting<&G::saveIcpValues>(L"save icp values", K::OnOff).LoadOnly(),
+    // Start-up reads it to size the board table; it is set by hand and never written.
+    setting<&G::numHwBoards>(L"num hw boards", K::Int).LoadOnly(),
+};
+
+// [SPEC EVALUATION], with the options.
+constexpr SettingField<InstrumentGlobals> kSpecEvaluationFields[] = {
+    setting<&G::peakSchema>(L"peak schema", K::Int),
+    setting<&G::numHarms>(L"num harms", K::Int),
+    setting<&G::speedDetectionTolerancePct>(L"speed detection tolerance [%]", K::Int),
+    setting<&G::speedDetectionToleranceHz>(L"speed detection tolerance [Hz]", K::Double),
+    setting<&G::faultMinSpeedHarmToTotalCoef>(L"fault min speed harm to total coef", K::Double),
+    setting<&G::unbalMaxHarmToSpeedCoef>(L"unbal max harm to speed coef", K::Double),
+    setting<&G::misalParalelMinSpeed2ToSpeedCoef>(L"misal paralel min speed2 to speed coef", K::Double),
+    setting<&G::bearMedianMaskHalfSizeHz>(L"bear median mask half size [Hz]", K::Double),
+};
+
 }  // namespace
 
 void AppSettings::LoadGlobals(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    const std::wstring s = kGlobals;
+    load_settings(Cfg(), kGlobals, kDisplayFields, g, d);
+    load_settings(Cfg(), kGlobals, kCsvFields, g, d);
 
-    g.minimalCoherence = GetDouble(s, L"minimal coherence", d.minimalCoherence);
-    g.unitsType = GetInt(s, L"units type", d.unitsType);
-    g.cascadeSpectra = GetInt(s, L"cascade spectra", d.cascadeSpectra);
-    g.language = GetString(s, L"language", d.language);
-    g.dateFormat = GetInt(s, L"date format", d.dateFormat);
-    g.dcHibernateTimeoutMin = GetInt(s, L"dc hibernate timeout [min]", d.dcHibernateTimeoutMin);
-    g.speedUnit = GetInt(s, L"speed unit", d.speedUnit);
-    g.frequencyUnit = GetInt(s, L"frequency unit", d.frequencyUnit);
-    g.utilityFreq = GetDouble(s, L"utility freq", d.utilityFreq);
-    g.phaseRange = GetEnum(s, L"phase range", d.phaseRange, 2);
-    g.dbRefs = GetString(s, L"dB refs", d.dbRefs);
     ApplyDbRefs(g.dbRefs);
-
-    g.showCursorValues = GetBool(s, L"show cursor values", d.showCursorValues);
-    g.alignGraphs = GetBool(s, L"align graphs", d.alignGraphs);
-    g.graphGrid = GetBool(s, L"graph grid", d.graphGrid);
-    g.colorScheme = GetEnum(s, L"color scheme", d.colorScheme, 3);
-    g.buttonTextColor = GetColor(s, L"button text color", d.buttonTextColor);
-    g.colorSchemeName = GetString(s, L"color scheme name", d.colorSchemeName);
-    g.cursorType = GetEnum(s, L"cursor type", d.cursorType, 2);
-
-    g.routeGraphVisibility = GetBool(s, L"route graph visibility", d.routeGraphVisibility);
-    g.smallNumVisible = GetBool(s, L"small num visible", d.smallNumVisible);
-    g.routeSave = GetBool(s, L"route save", d.routeSave);
-    g.routeForward = GetBool(s, L"route forward", d.routeForward);
-    g.checkRouteSettings = GetBool(s, L"check route settings", d.checkRouteSettings);
-    g.checkOffRouteSettings = GetBool(s, L"check off route settings", d.checkOffRouteSettings);
-    g.stopIfIcpError = GetBool(s, L"stop if icp error", d.stopIfIcpError);
-
-    g.recPlaySpeed = GetEnum(s, L"rec play speed", d.recPlaySpeed, 2);
-    g.recPlayStart = GetEnum(s, L"rec play start", d.recPlayStart, 4);
-    g.wavEncoding = GetEnum(s, L"wav encoding", d.wavEncoding, 2);
-    g.turnOffDisplayMinutes = GetInt(s, L"turn off display after [minutes]", d.turnOffDisplayMinutes);
-    g.anglesCounting = GetBool(s, L"angles counting", d.anglesCounting);
-    g.enableTouchscreen = GetBool(s, L"enable touchscreen", d.enableTouchscreen);
-    g.extUsbDefSetup = GetInt(s, L"ext usb def setup", d.extUsbDefSetup);
-
-    g.csvExtension = GetString(s, L"csv extension", d.csvExtension);
-    g.csvTrendFiles = GetBool(s, L"csv trend files", d.csvTrendFiles);
-    g.csvInViewUnit = GetBool(s, L"csv in view unit", d.csvInViewUnit);
-
     if (g.cascadeSpectra < 0) g.cascadeSpectra = 32;
     if (!is_frequency_unit(g.frequencyUnit)) g.frequencyUnit = 13;
     if (!is_frequency_unit(g.speedUnit)) g.speedUnit = 13;
@@ -102,111 +178,20 @@ bool AppSettings::SetBrand(std::uint8_t brand) {
 void AppSettings::SaveGlobals() {
     ApplyToConsumers();
     if (!HasFile()) return;
-    const InstrumentGlobals& g = instrument_globals();
-    const std::wstring s = kGlobals;
-
-    SetDouble(s, L"minimal coherence", g.minimalCoherence);
-    SetInt(s, L"units type", g.unitsType);
-    SetInt(s, L"cascade spectra", g.cascadeSpectra);
-    SetString(s, L"language", g.language);
-    SetInt(s, L"date format", g.dateFormat);
-    SetInt(s, L"dc hibernate timeout [min]", g.dcHibernateTimeoutMin);
-    SetInt(s, L"speed unit", g.speedUnit);
-    SetInt(s, L"frequency unit", g.frequencyUnit);
-    SetDouble(s, L"utility freq", g.utilityFreq);
-    SetInt(s, L"phase range", g.phaseRange);
-    SetString(s, L"dB refs", g.dbRefs);
-
-    SetBool(s, L"show cursor values", g.showCursorValues);
-    SetBool(s, L"align graphs", g.alignGraphs);
-    SetBool(s, L"graph grid", g.graphGrid);
-    SetInt(s, L"color scheme", g.colorScheme);
-    SetColor(s, L"button text color", g.buttonTextColor);
-    SetString(s, L"color scheme name", g.colorSchemeName);
-    SetInt(s, L"cursor type", g.cursorType);
-
-    SetBool(s, L"route graph visibility", g.routeGraphVisibility);
-    SetBool(s, L"small num visible", g.smallNumVisible);
-    SetBool(s, L"route save", g.routeSave);
-    SetBool(s, L"route forward", g.routeForward);
-    SetBool(s, L"check route settings", g.checkRouteSettings);
-    SetBool(s, L"check off route settings", g.checkOffRouteSettings);
-    SetBool(s, L"stop if icp error", g.stopIfIcpError);
-
-    SetInt(s, L"rec play speed", g.recPlaySpeed);
-    SetInt(s, L"rec play start", g.recPlayStart);
-    SetInt(s, L"wav encoding", g.wavEncoding);
-    SetInt(s, L"turn off display after [minutes]", g.turnOffDisplayMinutes);
-    SetBool(s, L"angles counting", g.anglesCounting);
-    SetBool(s, L"enable touchscreen", g.enableTouchscreen);
-    SetInt(s, L"ext usb def setup", g.extUsbDefSetup);
+    save_settings(Cfg(), kGlobals, kDisplayFields, instrument_globals());
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadOptions(bool reset) {
     InstrumentGlobals& g = instrument_globals();
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
-    const std::wstring s = kGlobals;
+    load_settings(Cfg(), kGlobals, kOptionFields, g, d);
+    load_settings(Cfg(), kSpecEvaluation, kSpecEvaluationFields, g, d);
 
-    g.dummy = GetBool(s, L"dummy", d.dummy);
-    g.modulOffset = static_cast<std::uint8_t>(GetInt(s, L"modul offset", d.modulOffset) & 0xFF);
-    g.askSaveData = GetBool(s, L"ask save data", d.askSaveData);
-    g.bandLines = GetInt(s, L"band lines", d.bandLines);
-    g.bandHz = GetDouble(s, L"band hz", d.bandHz);
-    g.alwaysAllChannels = GetBool(s, L"always all channels", d.alwaysAllChannels);
-    g.exitButton = GetBool(s, L"exit button", d.exitButton);
-    g.precisionGraph = GetInt(s, L"precision graph", d.precisionGraph);
-    g.precisionStatus = GetInt(s, L"precision status", d.precisionStatus);
-    g.precisionParams = GetInt(s, L"precision params", d.precisionParams);
-    g.phaseStabilityCoef = GetDouble(s, L"phase stability coef", d.phaseStabilityCoef);
-    g.minimumStaticHeight = GetInt(s, L"minimum static height", d.minimumStaticHeight);
-    g.minimumDynamicHeight = GetInt(s, L"minimum dynamic height", d.minimumDynamicHeight);
-    g.showCursor = GetBool(s, L"show cursor", d.showCursor);
-    g.updatePath = GetString(s, L"update path", d.updatePath);
+    // Always over the value in memory, whatever the mode; never written.
+    g.enableNodra = GetString(kGlobals, L"enable nodra", g.enableNodra);
+
     if (g.updatePath.size() > kUpdatePathMax) g.updatePath.resize(kUpdatePathMax);
-    g.obsoleteProjectSpace = GetInt(s, L"obsolete project space", d.obsoleteProjectSpace);
-    g.obsoleteProjectDays = GetInt(s, L"obsolete project days", d.obsoleteProjectDays);
-    g.maxUpdateFiles = GetInt(s, L"max update files", d.maxUpdateFiles);
-    g.useFlash = GetBool(s, L"use flash", d.useFlash);
-    g.tryExternalFlash = GetBool(s, L"try external flash", d.tryExternalFlash);
-    g.exportQuestion = GetBool(s, L"export question", d.exportQuestion);
-    g.minimalMeasCountDownGraph = GetInt(s, L"minimal meas count down graph", d.minimalMeasCountDownGraph);
-    g.minimalMeasCountDownGlobal = GetInt(s, L"minimal meas count down global", d.minimalMeasCountDownGlobal);
-    g.minimalSensorAnglesDifference =
-        GetDouble(s, L"minimal sensor angles difference (sinus)", d.minimalSensorAnglesDifference);
-    g.zeroEnvLines = GetInt(s, L"zero env lines", d.zeroEnvLines);
-    g.remeasuring = GetBool(s, L"remeasuring", d.remeasuring);
-    g.virtualUseWindow = GetBool(s, L"virtual use window", d.virtualUseWindow);
-    g.virtualUseStandardBmp = GetBool(s, L"virtual use standard bmp", d.virtualUseStandardBmp);
-    g.virtualTitle = GetString(s, L"virtual title", d.virtualTitle);
-    g.fastMultipleChannels = GetBool(s, L"fast multiple channels", d.fastMultipleChannels);
-    g.enableSpeedCheck = GetBool(s, L"enable speed check", d.enableSpeedCheck);
-    g.enableChangeSpeed = GetBool(s, L"enable change speed", d.enableChangeSpeed);
-    g.txtExport = GetBool(s, L"txt export", d.txtExport);
-    g.floatingAvg = GetBool(s, L"floating avg", d.floatingAvg);
-    g.open = GetString(s, L"open", d.open);
-    g.pascalRef = GetDouble(s, L"pascal ref", d.pascalRef);
-    g.screenshotOnBattery = GetInt(s, L"screenshot on battery", d.screenshotOnBattery);
-    g.currentTimeInRecords = GetBool(s, L"current time in records", d.currentTimeInRecords);
-    g.saveIcpValues = GetBool(s, L"save icp values", d.saveIcpValues);
-    // Start-up reads it to size the board table; it is set by hand and never written.
-    g.numHwBoards = GetInt(s, L"num hw boards", d.numHwBoards);
-
-    const std::wstring e = kSpecEvaluation;
-    g.peakSchema = GetInt(e, L"peak schema", d.peakSchema);
-    g.numHarms = GetInt(e, L"num harms", d.numHarms);
-    g.speedDetectionTolerancePct = GetInt(e, L"speed detection tolerance [%]", d.speedDetectionTolerancePct);
-    g.speedDetectionToleranceHz = GetDouble(e, L"speed detection tolerance [Hz]", d.speedDetectionToleranceHz);
-    g.faultMinSpeedHarmToTotalCoef =
-        GetDouble(e, L"fault min speed harm to total coef", d.faultMinSpeedHarmToTotalCoef);
-    g.unbalMaxHarmToSpeedCoef = GetDouble(e, L"unbal max harm to speed coef", d.unbalMaxHarmToSpeedCoef);
-    g.misalParalelMinSpeed2ToSpeedCoef =
-        GetDouble(e, L"misal paralel min speed2 to speed coef", d.misalParalelMinSpeed2ToSpeedCoef);
-    g.bearMedianMaskHalfSizeHz = GetDouble(e, L"bear median mask half size [Hz]", d.bearMedianMaskHalfSizeHz);
-
-    // Always over the value in memory, whatever the mode.
-    g.enableNodra = GetString(s, L"enable nodra", g.enableNodra);
-
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90) g.obsoleteProjectSpace = 90;
     if (g.obsoleteProjectDays < 5) g.obsoleteProjectDays = 5;
@@ -217,61 +202,10 @@ void AppSettings::SaveOptions() {
     ApplyToConsumers();
     if (!HasFile()) return;
     const InstrumentGlobals& g = instrument_globals();
-    const std::wstring s = kGlobals;
-
-    SetBool(s, L"dummy", g.dummy);
-    SetInt(s, L"modul offset", g.modulOffset);
-    SetBool(s, L"ask save data", g.askSaveData);
-    SetInt(s, L"band lines", g.bandLines);
-    SetDouble(s, L"band hz", g.bandHz);
-    SetBool(s, L"always all channels", g.alwaysAllChannels);
-    SetBool(s, L"exit button", g.exitButton);
-    SetInt(s, L"precision graph", g.precisionGraph);
-    SetInt(s, L"precision status", g.precisionStatus);
-    SetInt(s, L"precision params", g.precisionParams);
-    SetDouble(s, L"phase stability coef", g.phaseStabilityCoef);
-    SetInt(s, L"minimum static height", g.minimumStaticHeight);
-    SetInt(s, L"minimum dynamic height", g.minimumDynamicHeight);
-    SetBool(s, L"show cursor", g.showCursor);
-    SetString(s, L"update path", g.updatePath);
-    SetInt(s, L"obsolete project space", g.obsoleteProjectSpace);
-    SetInt(s, L"obsolete project days", g.obsoleteProjectDays);
-    SetInt(s, L"max update files", g.maxUpdateFiles);
-    SetBool(s, L"use flash", g.useFlash);
-    SetBool(s, L"try external flash", g.tryExternalFlash);
-    SetBool(s, L"export question", g.exportQuestion);
-    SetInt(s, L"minimal meas count down graph", g.minimalMeasCountDownGraph);
-    SetInt(s, L"minimal meas count down global", g.minimalMeasCountDownGlobal);
-    SetDouble(s, L"minimal sensor angles difference (sinus)", g.minimalSensorAnglesDifference);
-    SetInt(s, L"zero env lines", g.zeroEnvLines);
-    SetBool(s, L"remeasuring", g.remeasuring);
-    SetBool(s, L"virtual use window", g.virtualUseWindow);
-    SetBool(s, L"virtual use standard bmp", g.virtualUseStandardBmp);
-    SetString(s, L"virtual title", g.virtualTitle);
-    SetBool(s, L"fast multiple channels", g.fastMultipleChannels);
-    SetBool(s, L"enable speed check", g.enableSpeedCheck);
-    SetBool(s, L"enable change speed", g.enableChangeSpeed);
-    SetBool(s, L"txt export", g.txtExport);
-    SetBool(s, L"floating avg", g.floatingAvg);
-    SetString(s, L"open", g.open);
-    SetDouble(s, L"pascal ref", g.pascalRef);
-    SetInt(s, L"screenshot on battery", g.screenshotOnBattery);
-
-    SetString(s, L"csv extension", g.csvExtension);
-    SetBool(s, L"csv trend files", g.csvTrendFiles);
-    SetBool(s, L"csv in view unit", g.csvInViewUnit);
-
+    save_settings(Cfg(), kGlobals, kOptionFields, g);
+    save_settings(Cfg(), kGlobals, kCsvFields, g);
     SaveLayout();
-
-    const std::wstring e = kSpecEvaluation;
-    SetInt(e, L"peak schema", g.peakSchema);
-    SetInt(e, L"num harms", g.numHarms);
-    SetInt(e, L"speed detection tolerance [%]", g.speedDetectionTolerancePct);
-    SetDouble(e, L"speed detection tolerance [Hz]", g.speedDetectionToleranceHz);
-    SetDouble(e, L"fault min speed harm to total coef", g.faultMinSpeedHarmToTotalCoef);
-    SetDouble(e, L"unbal max harm to speed coef", g.unbalMaxHarmToSpeedCoef);
-    SetDouble(e, L"misal paralel min speed2 to speed coef", g.misalParalelMinSpeed2ToSpeedCoef);
-    SetDouble(e, L"bear median mask half size [Hz]", g.bearMedianMaskHalfSizeHz);
+    save_settings(Cfg(), kSpecEvaluation, kSpecEvaluationFields, g);
     SaveIfWriteThrough();
 }
 
@@ -281,8 +215,8 @@ void AppSettings::LoadLayout(const std::shared_ptr<Tools::Config>& config) {
     config->SetSection(kGlobals);
     int style = -1;
     bool right = false;
-    config->Read(L"facelift", style);
-    config->Read(L"use right buttons", right);
+    config->Read(kStyleKey, style);
+    config->Read(kRightButtonsKey, right);
     for (int i = 0; i < ScreenGeometry::kLayoutTexts; ++i) config->GetString(kLayoutKeys[i], geo.texts[i]);
     geo.SetStyle(style == -1 ? 2 : style, right);
 }
@@ -307,17 +241,19 @@ void AppSettings::SaveLayoutStyle(std::int32_t style, bool rightButtons) {
     if (!HasFile()) return;
     Tools::Config& c = Cfg();
     c.SetSection(kGlobals);
-    c.Write(L"facelift", static_cast<int>(style));
-    c.SetBool(L"use right buttons", rightButtons);
+    c.Write(kStyleKey, static_cast<int>(style));
+    c.SetBool(kRightButtonsKey, rightButtons);
 }
 
-void AppSettings::LoadRecordName() { instrument_globals().recordName = GetString(kGlobals, L"record", L"live"); }
+void AppSettings::LoadRecordName() {
+    instrument_globals().recordName = GetString(kGlobals, kRecordKey, kLiveRecord);
+}
 
 void AppSettings::SaveRecordName() {
     if (!HasFile()) return;
     const Instrument& table = instrument();
     InstrumentGlobals& g = instrument_globals();
-    g.recordName = table.HasRecordBoard() ? table.FirstRecordBoardName() : std::wstring(L"live");
-    SetString(kGlobals, L"record", g.recordName);
+    g.recordName = table.HasRecordBoard() ? table.FirstRecordBoardName() : std::wstring(kLiveRecord);
+    SetString(kGlobals, kRecordKey, g.recordName);
     SaveIfWriteThrough();
 }

@@ -13,6 +13,7 @@
 #include "platform/settings/config_access.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/setting_field.h"
 #include "platform/settings/settings_sections.h"
 
 namespace {
@@ -26,19 +27,69 @@ constexpr wchar_t kPhaseShift[] = L"PHASE SHIFT FREQUENCIES";
 constexpr wchar_t kLongTermAvg[] = L"LONG TERM AVG";
 constexpr wchar_t kBatteryLevels[] = L"BATTERY LEVELS";
 
+using K = SettingKind;
+
+constexpr SettingField<InstrumentIoSettings> kInstrumentFields[] = {
+    setting<&InstrumentIoSettings::dcInputInMa>(L"dc input in mA", K::OnOff),
+    setting<&InstrumentIoSettings::dcInputResistorOhm>(L"dc input resistor[ohm]", K::Double),
+};
+
+// [LOG] besides the logger's level, which the logger reads itself.
+constexpr SettingField<LogSettings> kLogFields[] = {
+    setting<&LogSettings::useSendingLogs>(L"use sending logs", K::OnOff),
+    setting<&LogSettings::logDataHeads>(L"log data heads", K::OnOff),
+    setting<&LogSettings::logData>(L"log data", K::OnOff),
+    setting<&LogSettings::logOpcSaves>(L"log opc saves", K::OnOff),
+    setting<&LogSettings::logDensity>(L"log density", K::OnOff).LoadOnly(),
+    setting<&LogSettings::logLoops>(L"log loops", K::OnOff),
+    setting<&LogSettings::logLoopsFiles>(L"log loops files", K::Int),
+    setting<&LogSettings::logLoopsLines>(L"log loops lines", K::Int),
+    setting<&LogSettings::logAlive>(L"log alive", K::OnOff),
+};
+
+// The ISO machine group and foundation of a channel.
+constexpr SettingField<MachineSettings> kMachineFields[] = {
+    setting<&MachineSettings::flagA>(L"group", K::Enum, 5),
+    setting<&MachineSettings::flagB>(L"foundation", K::Enum, 2),
+};
+
+constexpr SettingField<RunupGlobals> kRunupFields[] = {
+    setting<&RunupGlobals::maxMemorySize>(L"max memory size", K::Int),
+    setting<&RunupGlobals::timeUnit>(L"time unit", K::Enum, 3),
+    setting<&RunupGlobals::length>(L"length", K::Int),
+    setting<&RunupGlobals::trendAxe>(L"trend axe", K::Enum, 2),
+    setting<&RunupGlobals::onlineTrendMinutes>(L"online trend minutes", K::Int),
+    setting<&RunupGlobals::maxReadings>(L"max readings", K::Int),
+};
+
+// Read only: the section is set by hand.
+constexpr SettingField<LongTermAvgSettings> kLongTermAvgFields[] = {
+    setting<&LongTermAvgSettings::report>(L"report", K::Int),
+    setting<&LongTermAvgSettings::createTrend>(L"create trend", K::OnOff),
+    setting<&LongTermAvgSettings::intervalSec>(L"interval1 [sec]", K::UInt).At(0),
+    setting<&LongTermAvgSettings::intervalSec>(L"interval2 [sec]", K::UInt).At(1),
+    setting<&LongTermAvgSettings::intervalSec>(L"interval3 [sec]", K::UInt).At(2),
+    setting<&LongTermAvgSettings::intervalSec>(L"interval4 [sec]", K::UInt).At(3),
+};
+
+constexpr SettingField<BatteryLevels> kBatteryFields[] = {
+    setting<&BatteryLevels::critical>(L"critical", K::Text),
+    setting<&BatteryLevels::shutdown>(L"shutdown", K::Text),
+};
+
+// The keys of a numbered list: "1", "2" ...
+std::wstring list_key(std::size_t index) { return std::to_wstring(index + 1); }
+
 }  // namespace
 
 void AppSettings::LoadInstrument() {
     InstrumentIoSettings& io = settings_records().instrumentIo;
-    io.dcInputInMa = GetBool(kInstrument, L"dc input in mA", io.dcInputInMa);
-    io.dcInputResistorOhm = GetDouble(kInstrument, L"dc input resistor[ohm]", io.dcInputResistorOhm);
+    load_settings(Cfg(), kInstrument, kInstrumentFields, io, io);
 }
 
 void AppSettings::SaveInstrument() {
     if (!HasFile()) return;
-    const InstrumentIoSettings& io = settings_records().instrumentIo;
-    SetBool(kInstrument, L"dc input in mA", io.dcInputInMa);
-    SetDouble(kInstrument, L"dc input resistor[ohm]", io.dcInputResistorOhm);
+    save_settings(Cfg(), kInstrument, kInstrumentFields, settings_records().instrumentIo);
     SaveIfWriteThrough();
 }
 
@@ -49,43 +100,27 @@ void AppSettings::LoadLogSettings() {
     apply_log_level_setting(present ? std::optional<int>(level) : std::nullopt);
 
     LogSettings& l = settings_records().log;
-    l.useSendingLogs = GetBool(s, L"use sending logs", l.useSendingLogs);
-    l.logDataHeads = GetBool(s, L"log data heads", l.logDataHeads);
-    l.logData = GetBool(s, L"log data", l.logData);
-    l.logOpcSaves = GetBool(s, L"log opc saves", l.logOpcSaves);
-    l.logDensity = GetBool(s, L"log density", l.logDensity);
-    l.logLoops = GetBool(s, L"log loops", l.logLoops);
-    l.logLoopsFiles = GetInt(s, L"log loops files", l.logLoopsFiles);
-    l.logLoopsLines = GetInt(s, L"log loops lines", l.logLoopsLines);
-    l.logAlive = GetBool(s, L"log alive", l.logAlive);
+    load_settings(Cfg(), s, kLogFields, l, l);
 }
 
 void AppSettings::SaveLogSettings() {
     if (!HasFile()) return;
     const std::wstring s = kLogSettingsSection;
     SetInt(s, kLogLevelKey, main_log().GetLevel());
-    const LogSettings& l = settings_records().log;
-    SetBool(s, L"use sending logs", l.useSendingLogs);
-    SetBool(s, L"log data heads", l.logDataHeads);
-    SetBool(s, L"log data", l.logData);
-    SetBool(s, L"log opc saves", l.logOpcSaves);
-    SetBool(s, L"log loops", l.logLoops);
-    SetInt(s, L"log loops files", l.logLoopsFiles);
-    SetInt(s, L"log loops lines", l.logLoopsLines);
-    SetBool(s, L"log alive", l.logAlive);
+    save_settings(Cfg(), s, kLogFields, settings_records().log);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadMachineSettings(bool reset) {
     Instrument& table = instrument();
     const unsigned count = static_cast<unsigned>(std::min(255, table.boardCount * table.acChannelsPerBoard));
+    // A missing key gives the factory value, whatever the mode.
     const MachineSettings def;
     for (unsigned i = 0; i < count; ++i) {
         const std::wstring section = numbered_section(kMachineSettings, static_cast<int>(i) + 1);
         const MachineSettings* current = table.GetMachineSettings(i);
         MachineSettings record = reset || !current ? def : *current;
-        record.flagA = static_cast<std::uint8_t>(GetEnum(section, L"group", def.flagA, 5));
-        record.flagB = static_cast<std::uint8_t>(GetEnum(section, L"foundation", def.flagB, 2));
+        load_settings(Cfg(), section, kMachineFields, record, def);
         table.SetMachineSettings(i, &record);
     }
 }
@@ -98,8 +133,7 @@ void AppSettings::SaveMachineSettings() {
         const MachineSettings* record = table.GetMachineSettings(i);
         if (!record) continue;
         const std::wstring section = numbered_section(kMachineSettings, static_cast<int>(i) + 1);
-        SetInt(section, L"group", record->flagA);
-        SetInt(section, L"foundation", record->flagB);
+        save_settings(Cfg(), section, kMachineFields, *record);
     }
     SaveIfWriteThrough();
 }
@@ -123,10 +157,8 @@ void AppSettings::LoadMenuShortcuts(bool reset) {
     if (reset) list = InstrumentGlobals::FactoryShortcuts();
     Tools::Config& c = Cfg();
     c.SetSection(kShortcuts);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::wstring key = std::to_wstring(i + 1);
-        list[i] = static_cast<std::int32_t>(c.GetClampedUInt(kShortcuts, key, static_cast<UINT>(list[i])));
-    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i] = static_cast<std::int32_t>(c.GetClampedUInt(kShortcuts, list_key(i), static_cast<UINT>(list[i])));
 }
 
 void AppSettings::SaveMenuShortcuts() {
@@ -134,7 +166,7 @@ void AppSettings::SaveMenuShortcuts() {
     const std::vector<std::int32_t>& list = instrument_globals().shortcuts;
     Tools::Config& c = Cfg();
     c.SetSection(kShortcuts);
-    for (std::size_t i = 0; i < list.size(); ++i) c.Write(std::to_wstring(i + 1), static_cast<int>(list[i]));
+    for (std::size_t i = 0; i < list.size(); ++i) c.Write(list_key(i), static_cast<int>(list[i]));
     SaveIfWriteThrough();
 }
 
@@ -145,25 +177,12 @@ void AppSettings::LoadRunupGlobals(bool reset) {
         r = RunupGlobals{};
         r.maxReadings = keep;
     }
-    const std::wstring s = kRunupGlobals;
-    r.maxMemorySize = GetInt(s, L"max memory size", r.maxMemorySize);
-    r.timeUnit = GetEnum(s, L"time unit", r.timeUnit, 3);
-    r.length = GetInt(s, L"length", r.length);
-    r.trendAxe = GetEnum(s, L"trend axe", r.trendAxe, 2);
-    r.onlineTrendMinutes = GetInt(s, L"online trend minutes", r.onlineTrendMinutes);
-    r.maxReadings = GetInt(s, L"max readings", r.maxReadings);
+    load_settings(Cfg(), kRunupGlobals, kRunupFields, r, r);
 }
 
 void AppSettings::SaveRunupGlobals() {
     if (!HasFile()) return;
-    const RunupGlobals& r = settings_records().runup;
-    const std::wstring s = kRunupGlobals;
-    SetInt(s, L"max memory size", r.maxMemorySize);
-    SetInt(s, L"time unit", r.timeUnit);
-    SetInt(s, L"length", r.length);
-    SetInt(s, L"trend axe", r.trendAxe);
-    SetInt(s, L"online trend minutes", r.onlineTrendMinutes);
-    SetInt(s, L"max readings", r.maxReadings);
+    save_settings(Cfg(), kRunupGlobals, kRunupFields, settings_records().runup);
     SaveIfWriteThrough();
 }
 
@@ -172,7 +191,7 @@ void AppSettings::LoadPhaseShiftFrequencies() {
     std::vector<double>& list = instrument().phaseShiftFrequencies;
     list.clear();
     for (std::size_t k = 1; k <= Instrument::kPhaseShiftCapacity; ++k) {
-        const double v = GetDouble(kPhaseShift, std::to_wstring(k), 0.0);
+        const double v = GetDouble(kPhaseShift, list_key(k - 1), 0.0);
         if (v == 0.0) continue;
         const auto it = std::find(list.begin(), list.end(), v);
         if (it != list.end()) {
@@ -200,30 +219,19 @@ void AppSettings::SavePhaseShiftFrequencies() {
         }
     }
     for (const std::wstring& key : stale) Cfg().RemoveKey(kPhaseShift, key);
-    for (std::size_t k = 0; k < list.size(); ++k) SetDouble(kPhaseShift, std::to_wstring(k + 1), list[k]);
+    for (std::size_t k = 0; k < list.size(); ++k) SetDouble(kPhaseShift, list_key(k), list[k]);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadLongTermAvg() {
     LongTermAvgSettings& l = settings_records().longTermAvg;
-    Tools::Config& c = Cfg();
-    c.SetSection(kLongTermAvg);
-    c.Read(L"report", l.report);
-    c.Read(L"create trend", l.createTrend);
-    for (int i = 0; i < 4; ++i) {
-        UINT v = l.intervalSec[i];
-        c.Read(L"interval" + std::to_wstring(i + 1) + L" [sec]", v);
-        l.intervalSec[i] = v;
-    }
+    load_settings(Cfg(), kLongTermAvg, kLongTermAvgFields, l, l);
 }
 
 void BatteryLevels::Load() {
     const std::shared_ptr<Tools::Config> config = app_settings().GetConfig();
     if (!config) return;
     BatteryLevels& b = settings_records().battery;
-    config->SetSection(kBatteryLevels);
-    config->GetString(L"critical", b.critical);
-    config->GetString(L"shutdown", b.shutdown);
-    config->SetString(L"critical", b.critical);
-    config->SetString(L"shutdown", b.shutdown);
+    load_settings(*config, kBatteryLevels, kBatteryFields, b, b);
+    save_settings(*config, kBatteryLevels, kBatteryFields, b);
 }

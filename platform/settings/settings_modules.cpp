@@ -5,6 +5,8 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/setting_field.h"
+#include "platform/settings/unit_setting_fields.h"
 
 namespace {
 
@@ -23,7 +25,107 @@ constexpr wchar_t kMca[] = L"MCA";
 constexpr wchar_t kMcaSensor[] = L"MCA SENSOR";
 constexpr int kMcaSensors = 4;
 
-std::uint8_t low_byte(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
+using K = SettingKind;
+
+constexpr SettingField<k2210::BalancerSettings> kBalancerFields[] = {
+    setting_group<&k2210::BalancerSettings::amplitudeUnit, kUnitFields>(L"amplitude "),
+    setting<&k2210::BalancerSettings::detection>(L"amplitude detect type", K::UInt).SaveOnly(),
+    setting_group<&k2210::BalancerSettings::speedUnit, kUnitFields>(L"speed "),
+    setting_group<&k2210::BalancerSettings::massUnit, kUnitFields>(L"mass "),
+    setting_group<&k2210::BalancerSettings::rotorMassUnit, kUnitFields>(L"rotor mass "),
+    setting_group<&k2210::BalancerSettings::radiusUnit, kUnitFields>(L"radius "),
+    setting_group<&k2210::BalancerSettings::unbalanceUnit, kUnitFields>(L"unbalance "),
+};
+
+constexpr SettingField<BumpTestSettings> kBumpTestFields[] = {
+    setting<&BumpTestSettings::channel>(L"channel", K::Byte),
+    setting<&BumpTestSettings::hits>(L"hits", K::Byte),
+    setting<&BumpTestSettings::rangeHz>(L"range[Hz]", K::Float),
+    setting_group<&BumpTestSettings::unit, kUnitFields>(L""),
+    setting<&BumpTestSettings::negAveraging>(L"neg averaging", K::OnOff),
+    setting<&BumpTestSettings::pretrigPct>(L"pretrig[%]", K::Int),
+    setting<&BumpTestSettings::trigLevelPct>(L"trig level[%]", K::Int),
+};
+
+constexpr SettingField<PeltoSettings> kPeltoFields[] = {
+    setting<&PeltoSettings::channel>(L"channel", K::Byte),
+    setting<&PeltoSettings::fmin>(L"fmin", K::Float),
+    setting<&PeltoSettings::velCoef>(L"vel coef", K::Float),
+    setting<&PeltoSettings::accFmin>(L"acc fmin", K::Float),
+    setting<&PeltoSettings::accCoef>(L"acc coef", K::Float),
+};
+
+constexpr SettingField<MavelSettings> kMavelFields[] = {
+    setting<&MavelSettings::channel>(L"channel", K::Byte),
+};
+
+constexpr SettingField<MultiplexerSettings> kMultiplexerFields[] = {
+    setting<&MultiplexerSettings::port>(L"port", K::Int),
+    setting<&MultiplexerSettings::baud>(L"baud", K::Int),
+    setting<&MultiplexerSettings::setIcp>(L"set icp", K::OnOff),
+    setting<&MultiplexerSettings::dcAndTachoMultiplexed>(L"dc and tacho multiplexed", K::OnOff),
+};
+
+constexpr SettingField<SpeedCheckSettings> kSpeedCheckFields[] = {
+    setting<&SpeedCheckSettings::use>(L"use", K::Digit),
+    setting<&SpeedCheckSettings::channel>(L"channel", K::Byte),
+    setting<&SpeedCheckSettings::expectedSpeedHz>(L"expected speed hz", K::Double),
+    setting<&SpeedCheckSettings::tolerancePct>(L"tolerance percent", K::Int),
+    setting<&SpeedCheckSettings::resolutionHz>(L"resolution hz", K::Double),
+};
+
+constexpr SettingField<StethoscopeSettings> kStethoscopeFields[] = {
+    setting<&StethoscopeSettings::stereo>(L"stereo", K::Digit),
+};
+
+// Only the unit's id is stored.
+constexpr SettingField<IrCameraSettings> kIrCameraFields[] = {
+    setting<&IrCameraSettings::unit, &k2210::Unit::id>(L"unit", K::Int),
+    setting<&IrCameraSettings::emissivity>(L"emissivity", K::Float),
+    setting<&IrCameraSettings::colorSpectrum>(L"color spectrum", K::Int),
+    setting<&IrCameraSettings::isUserScale>(L"is user scale", K::Digit),
+    setting<&IrCameraSettings::scaleMinimumK>(L"scale minimum", K::Double),
+    setting<&IrCameraSettings::scaleMaximumK>(L"scale maximum", K::Double),
+};
+
+constexpr SettingField<UltrasoundSettings> kUltrasoundFields[] = {
+    setting<&UltrasoundSettings::dbMin>(L"db min", K::Int),
+    setting<&UltrasoundSettings::dbMax>(L"db max", K::Int),
+};
+
+using WavField = SettingField<WavExportSettings>;
+
+// "ac1", "ac2" ...: one value per entry of the list.
+std::wstring ac_key(const std::wstring& key, std::size_t n) { return key + std::to_wstring(n + 1); }
+
+void load_ac_values(const WavField&, const Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                    WavExportSettings& w, const WavExportSettings&) {
+    for (std::size_t n = 0; n < w.acValues.size(); ++n) w.acValues[n] = c.GetDouble(s, ac_key(key, n), w.acValues[n]);
+}
+
+void save_ac_values(const WavField&, Tools::Config& c, const std::wstring& s, const std::wstring& key,
+                    const WavExportSettings& w) {
+    for (std::size_t n = 0; n < w.acValues.size(); ++n) c.SetDouble(s, ac_key(key, n), w.acValues[n]);
+}
+
+constexpr WavField kWavExportFields[] = {
+    custom_setting(L"ac", &load_ac_values, &save_ac_values),
+    setting<&WavExportSettings::rangeType>(L"range.type", K::Int),
+    setting<&WavExportSettings::rangeValue>(L"range.value", K::Double),
+    setting<&WavExportSettings::mixer>(L"mixer", K::Digit),
+    setting<&WavExportSettings::tacho>(L"tacho", K::Digit),
+};
+
+constexpr SettingField<McaSettings> kMcaFields[] = {
+    setting<&McaSettings::threeChannels>(L"3 ch", K::Digit),
+    setting<&McaSettings::channels>(L"ch1", K::Byte).At(0),
+    setting<&McaSettings::channels>(L"ch2", K::Byte).At(1),
+    setting<&McaSettings::channels>(L"ch3", K::Byte).At(2),
+    setting<&McaSettings::polePairs>(L"pole pairs", K::Word),
+    setting<&McaSettings::rotorBars>(L"rotor bars", K::Word),
+    setting<&McaSettings::lineFreq>(L"line freq", K::Float),
+    setting<&McaSettings::speedFreq>(L"speed freq", K::Float),
+};
 
 }  // namespace
 
@@ -33,255 +135,133 @@ void AppSettings::LoadBalancer(bool reset) {
         b = k2210::BalancerSettings::Default();
         b.ClearUnits();
     }
-    LoadUserUnit(b.amplitudeUnit, kBalancer, L"amplitude ");
-    LoadUserUnit(b.speedUnit, kBalancer, L"speed ");
-    LoadUserUnit(b.massUnit, kBalancer, L"mass ");
-    LoadUserUnit(b.rotorMassUnit, kBalancer, L"rotor mass ");
-    LoadUserUnit(b.radiusUnit, kBalancer, L"radius ");
-    LoadUserUnit(b.unbalanceUnit, kBalancer, L"unbalance ");
+    load_settings(Cfg(), kBalancer, kBalancerFields, b, b);
 }
 
 void AppSettings::SaveBalancer() {
     if (!HasFile()) return;
-    const k2210::BalancerSettings& b = settings_records().balancer;
-    SaveUserUnit(b.amplitudeUnit, kBalancer, L"amplitude ");
-    SetUInt(kBalancer, L"amplitude detect type", b.detection);
-    SaveUserUnit(b.speedUnit, kBalancer, L"speed ");
-    SaveUserUnit(b.massUnit, kBalancer, L"mass ");
-    SaveUserUnit(b.rotorMassUnit, kBalancer, L"rotor mass ");
-    SaveUserUnit(b.radiusUnit, kBalancer, L"radius ");
-    SaveUserUnit(b.unbalanceUnit, kBalancer, L"unbalance ");
+    save_settings(Cfg(), kBalancer, kBalancerFields, settings_records().balancer);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadBumpTest(bool reset) {
     BumpTestSettings& t = settings_records().bumpTest;
     if (reset) t = BumpTestSettings{};
-    const std::wstring s = kBumpTest;
-    t.channel = low_byte(GetInt(s, L"channel", t.channel));
-    t.hits = low_byte(GetInt(s, L"hits", t.hits));
-    t.rangeHz = GetFloat(s, L"range[Hz]", t.rangeHz);
-    LoadUserUnit(t.unit, s, L"");
-    t.negAveraging = GetBool(s, L"neg averaging", t.negAveraging);
-    t.pretrigPct = GetInt(s, L"pretrig[%]", t.pretrigPct);
-    t.trigLevelPct = GetInt(s, L"trig level[%]", t.trigLevelPct);
+    load_settings(Cfg(), kBumpTest, kBumpTestFields, t, t);
 }
 
 void AppSettings::SaveBumpTest() {
     if (!HasFile()) return;
-    {
-        WriteThroughPause pause(*this);
-        const BumpTestSettings& t = settings_records().bumpTest;
-        const std::wstring s = kBumpTest;
-        SetInt(s, L"channel", t.channel);
-        SetInt(s, L"hits", t.hits);
-        SetFloat(s, L"range[Hz]", t.rangeHz);
-        SaveUserUnit(t.unit, s, L"");
-        SetBool(s, L"neg averaging", t.negAveraging);
-        SetInt(s, L"pretrig[%]", t.pretrigPct);
-        SetInt(s, L"trig level[%]", t.trigLevelPct);
-    }
+    save_settings(Cfg(), kBumpTest, kBumpTestFields, settings_records().bumpTest);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadPelto(bool reset) {
     PeltoSettings& p = settings_records().pelto;
     if (reset) p = PeltoSettings{};
-    const std::wstring s = kPelto;
-    p.channel = low_byte(GetInt(s, L"channel", p.channel));
-    p.fmin = GetFloat(s, L"fmin", p.fmin);
-    p.velCoef = GetFloat(s, L"vel coef", p.velCoef);
-    p.accFmin = GetFloat(s, L"acc fmin", p.accFmin);
-    p.accCoef = GetFloat(s, L"acc coef", p.accCoef);
+    load_settings(Cfg(), kPelto, kPeltoFields, p, p);
 }
 
 void AppSettings::SavePelto() {
     if (!HasFile()) return;
-    const PeltoSettings& p = settings_records().pelto;
-    const std::wstring s = kPelto;
-    SetInt(s, L"channel", p.channel);
-    SetFloat(s, L"fmin", p.fmin);
-    SetFloat(s, L"vel coef", p.velCoef);
-    SetFloat(s, L"acc fmin", p.accFmin);
-    SetFloat(s, L"acc coef", p.accCoef);
+    save_settings(Cfg(), kPelto, kPeltoFields, settings_records().pelto);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadMavel(bool reset) {
     MavelSettings& m = settings_records().mavel;
     if (reset) m = MavelSettings{};
-    m.channel = low_byte(GetInt(kMavel, L"channel", m.channel));
+    load_settings(Cfg(), kMavel, kMavelFields, m, m);
 }
 
 void AppSettings::SaveMavel() {
     if (!HasFile()) return;
-    SetInt(kMavel, L"channel", settings_records().mavel.channel);
+    save_settings(Cfg(), kMavel, kMavelFields, settings_records().mavel);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadMultiplexer() {
     MultiplexerSettings& m = settings_records().multiplexer;
-    const std::wstring s = kMultiplexer;
-    m.port = GetInt(s, L"port", m.port);
-    m.baud = GetInt(s, L"baud", m.baud);
-    m.setIcp = GetBool(s, L"set icp", m.setIcp);
-    m.dcAndTachoMultiplexed = GetBool(s, L"dc and tacho multiplexed", m.dcAndTachoMultiplexed);
+    load_settings(Cfg(), kMultiplexer, kMultiplexerFields, m, m);
 }
 
 void AppSettings::SaveMultiplexer() {
     if (!HasFile()) return;
-    const MultiplexerSettings& m = settings_records().multiplexer;
-    const std::wstring s = kMultiplexer;
-    SetInt(s, L"port", m.port);
-    SetInt(s, L"baud", m.baud);
-    SetBool(s, L"set icp", m.setIcp);
-    SetBool(s, L"dc and tacho multiplexed", m.dcAndTachoMultiplexed);
+    save_settings(Cfg(), kMultiplexer, kMultiplexerFields, settings_records().multiplexer);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadSpeedCheck(bool reset) {
     SpeedCheckSettings& c = settings_records().speedCheck;
     if (reset) c = SpeedCheckSettings{};
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kSpeedCheck);
-    cfg.Read(L"use", c.use);
-    cfg.Read(L"channel", c.channel);
-    cfg.Read(L"expected speed hz", c.expectedSpeedHz);
-    cfg.Read(L"tolerance percent", c.tolerancePct);
-    cfg.Read(L"resolution hz", c.resolutionHz);
+    load_settings(Cfg(), kSpeedCheck, kSpeedCheckFields, c, c);
 }
 
 void AppSettings::SaveSpeedCheck() {
     if (!HasFile()) return;
-    const SpeedCheckSettings& c = settings_records().speedCheck;
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kSpeedCheck);
-    cfg.SetBool(L"use", c.use);
-    cfg.Write(L"channel", static_cast<BYTE>(c.channel));
-    cfg.Write(L"expected speed hz", c.expectedSpeedHz);
-    cfg.Write(L"tolerance percent", static_cast<int>(c.tolerancePct));
-    cfg.Write(L"resolution hz", c.resolutionHz);
+    save_settings(Cfg(), kSpeedCheck, kSpeedCheckFields, settings_records().speedCheck);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadStethoscope(bool reset) {
     StethoscopeSettings& st = settings_records().stethoscope;
     if (reset) st = StethoscopeSettings{};
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kStethoscope);
-    cfg.Read(L"stereo", st.stereo);
+    load_settings(Cfg(), kStethoscope, kStethoscopeFields, st, st);
 }
 
 void AppSettings::SaveStethoscope() {
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kStethoscope);
-    cfg.SetBool(L"stereo", settings_records().stethoscope.stereo);
+    save_settings(Cfg(), kStethoscope, kStethoscopeFields, settings_records().stethoscope);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadIrCamera(bool reset) {
     IrCameraSettings& ir = settings_records().irCamera;
     if (reset) ir = IrCameraSettings{};
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kIrCamera);
-    int id = ir.unit.id;
-    cfg.Read(L"unit", id);
-    ir.unit = k2210::Unit{id, k2210::kPrefixNone};
-    cfg.Read(L"emissivity", ir.emissivity);
-    cfg.Read(L"color spectrum", ir.colorSpectrum);
-    cfg.Read(L"is user scale", ir.isUserScale);
-    cfg.Read(L"scale minimum", ir.scaleMinimumK);
-    cfg.Read(L"scale maximum", ir.scaleMaximumK);
+    load_settings(Cfg(), kIrCamera, kIrCameraFields, ir, ir);
+    ir.unit = k2210::Unit{ir.unit.id, k2210::kPrefixNone};
 }
 
 void AppSettings::SaveIrCamera() {
-    const IrCameraSettings& ir = settings_records().irCamera;
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kIrCamera);
-    cfg.Write(L"unit", static_cast<int>(ir.unit.id));
-    cfg.Write(L"emissivity", ir.emissivity);
-    cfg.Write(L"color spectrum", static_cast<int>(ir.colorSpectrum));
-    cfg.SetBool(L"is user scale", ir.isUserScale);
-    cfg.Write(L"scale minimum", ir.scaleMinimumK);
-    cfg.Write(L"scale maximum", ir.scaleMaximumK);
+    save_settings(Cfg(), kIrCamera, kIrCameraFields, settings_records().irCamera);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadUltrasound(bool reset) {
     UltrasoundSettings& u = settings_records().ultrasound;
     if (reset) u = UltrasoundSettings{};
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kUltrasound);
-    cfg.Read(L"db min", u.dbMin);
-    cfg.Read(L"db max", u.dbMax);
+    load_settings(Cfg(), kUltrasound, kUltrasoundFields, u, u);
     LoadSensor(kUltrasoundSensor, u.sensor);
 }
 
 void AppSettings::SaveUltrasound() {
     if (!HasFile()) return;
     const UltrasoundSettings& u = settings_records().ultrasound;
-    {
-        Tools::Config& cfg = Cfg();
-        cfg.SetSection(kUltrasound);
-        cfg.Write(L"db min", static_cast<int>(u.dbMin));
-        cfg.Write(L"db max", static_cast<int>(u.dbMax));
-        WriteThroughPause pause(*this);
-        SaveSensor(kUltrasoundSensor, u.sensor);
-    }
+    save_settings(Cfg(), kUltrasound, kUltrasoundFields, u);
+    SaveSensor(kUltrasoundSensor, u.sensor);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadWavExport(bool reset) {
     WavExportSettings& w = settings_records().wavExport;
     if (reset) w = WavExportSettings{};
-    const std::wstring s = kWavExport;
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(s);
-    for (std::size_t n = 0; n < w.acValues.size(); ++n) cfg.Read(L"ac" + std::to_wstring(n + 1), w.acValues[n]);
-    w.rangeType = GetInt(s, L"range.type", w.rangeType);
-    w.rangeValue = GetDouble(s, L"range.value", w.rangeValue);
-    cfg.Read(L"mixer", w.mixer);
-    cfg.Read(L"tacho", w.tacho);
+    load_settings(Cfg(), kWavExport, kWavExportFields, w, w);
 }
 
 void AppSettings::SaveWavExport() {
     if (!HasFile()) return;
-    const WavExportSettings& w = settings_records().wavExport;
-    const std::wstring s = kWavExport;
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(s);
-    for (std::size_t n = 0; n < w.acValues.size(); ++n) cfg.Write(L"ac" + std::to_wstring(n + 1), w.acValues[n]);
-    SetInt(s, L"range.type", w.rangeType);
-    SetDouble(s, L"range.value", w.rangeValue);
-    cfg.SetBool(L"mixer", w.mixer);
-    cfg.SetBool(L"tacho", w.tacho);
+    save_settings(Cfg(), kWavExport, kWavExportFields, settings_records().wavExport);
     SaveIfWriteThrough();
 }
 
 void AppSettings::LoadMca(bool reset) {
     McaSettings& m = settings_records().mca;
     if (reset) m = McaSettings::Defaults();
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kMca);
-    cfg.Read(L"3 ch", m.threeChannels);
-    for (int n = 0; n < 3; ++n) cfg.Read(L"ch" + std::to_wstring(n + 1), m.channels[n]);
-    cfg.Read(L"pole pairs", m.polePairs);
-    cfg.Read(L"rotor bars", m.rotorBars);
-    cfg.Read(L"line freq", m.lineFreq);
-    cfg.Read(L"speed freq", m.speedFreq);
+    load_settings(Cfg(), kMca, kMcaFields, m, m);
     LoadSensorArray(kMcaSensor, instrument().mcaSensors, kMcaSensors);
 }
 
 void AppSettings::SaveMca() {
-    const McaSettings& m = settings_records().mca;
-    Tools::Config& cfg = Cfg();
-    cfg.SetSection(kMca);
-    cfg.SetBool(L"3 ch", m.threeChannels);
-    for (int n = 0; n < 3; ++n) cfg.Write(L"ch" + std::to_wstring(n + 1), static_cast<BYTE>(m.channels[n]));
-    cfg.Write(L"pole pairs", static_cast<WORD>(m.polePairs));
-    cfg.Write(L"rotor bars", static_cast<WORD>(m.rotorBars));
-    cfg.Write(L"line freq", m.lineFreq);
-    cfg.Write(L"speed freq", m.speedFreq);
+    save_settings(Cfg(), kMca, kMcaFields, settings_records().mca);
     SaveSensorArray(kMcaSensor, instrument().mcaSensors, kMcaSensors);
     SaveIfWriteThrough();
 }
