@@ -8,8 +8,8 @@
 #include "measure/engine/multiplexer.h"
 #include "measure/processors/data_processor.h"
 #include "measure/sources/signal_source_demo.h"
-#include "platform/log/logger.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 #include "platform/settings/instrument_stub.h"
 
 namespace {

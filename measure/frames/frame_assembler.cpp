@@ -9,9 +9,9 @@
 #include "host/codepage.h"
 #include "measure/frames/frame_format.h"
 #include "measure/instrument/instrument_status.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 #include "platform/paths/app_paths.h"
-#include "platform/services/utils_error.h"
-#include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/module_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/base/testing/main_log_capture.h"
 #include "platform/settings/shared_memory_block.h"
 
 TEST(InstrumentStatus, FirstErrorIsKeptUntilOk) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 
 #include "measure/processors/processor_test_util.h"
 

@@ -12,7 +12,7 @@
 #include "core/files/paths.h"
 #include "host/file_io.h"
 #include "measure/frames/frame_format.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "measure/frames/frame_assembler.h"
 #include "measure/frames/frame_format.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/base/testing/main_log_capture.h"
 #include "platform/paths/app_paths.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/text/text_helpers.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 #include "platform/text/encoding.h"
 

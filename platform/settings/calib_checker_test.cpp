@@ -6,7 +6,7 @@
 
 #include "core/files/test_dir.h"
 #include "host/last_error.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/utils_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/base/testing/main_log_capture.h"
 #include "platform/settings/module_settings.h"
 
 namespace {

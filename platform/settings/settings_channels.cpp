@@ -11,7 +11,7 @@
 
 #include "core/json/json_helpers.h"
 #include "core/text/text_helpers.h"
-#include "platform/services/text_tools.h"
+#include "platform/base/text_pieces.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/config_access.h"
 #include "platform/settings/instrument_stub.h"

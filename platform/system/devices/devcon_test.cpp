@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/utils_error.h"
 #include "platform/config/config.h"
-#include "platform/log/testing/main_log_capture.h"
-#include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace fs = std::filesystem;

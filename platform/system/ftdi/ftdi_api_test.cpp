@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/base/testing/main_log_capture.h"
 
 namespace {
 

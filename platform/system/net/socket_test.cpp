@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log/testing/main_log_capture.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/utils_error.h"
 
 namespace {
 

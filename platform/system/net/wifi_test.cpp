@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/log/testing/main_log_capture.h"
+#include "platform/base/testing/main_log_capture.h"
 #include "platform/system/process/process.h"
 
 namespace fs = std::filesystem;

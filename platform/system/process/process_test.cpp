@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "host/last_error.h"
+#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/utils_error.h"
 #include "platform/config/config.h"
-#include "platform/log/testing/main_log_capture.h"
-#include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace fs = std::filesystem;
