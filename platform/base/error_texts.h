@@ -1,9 +1,7 @@
-// System message texts of error codes, and the program's power management.
+// System message texts of error codes.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <utility>
 
 #include "host/cstring.h"
 #include "host/win_types.h"
@@ -22,45 +20,5 @@ CString last_error_text();
 // "Unknown error 0x%0lX".
 CString com_error_text(HRESULT hr);
 
-// What reaches the system of the power requests. The default does nothing:
-// on this host no power scheme is bound and the display request is a no-op.
-// Tests and headless runs install their own to see the requests.
-class PowerBackend {
-public:
-    virtual ~PowerBackend() = default;
-    virtual void KeepDisplayOn() {}
-    virtual void AllowDisplayOff() {}
-    // Version of the running system as (major, minor).
-    virtual std::pair<int, int> SystemVersion();
-};
-
-// Installs a backend (null restores the default); returns the one in use before.
-std::shared_ptr<PowerBackend> set_power_backend(std::shared_ptr<PowerBackend> backend);
-std::shared_ptr<PowerBackend> power_backend();
-
-// Display stays on (during a measurement) / ends that request.
-void keep_display_on();
-void allow_display_off();
-
-// The single power-management object. No power scheme is ever loaded here, so
-// reads give their defaults (brightness 100) and writes change nothing.
-class SystemPowerManagement {
-public:
-    void Initialize();
-    bool IsSupported() const { return false; }
-    bool HasScheme() const { return has_scheme_; }
-    void GetBrightness(DWORD& brightness);
-    void BrightnessDown(DWORD& brightness);
-    void BrightnessUp(DWORD& brightness);
-    void SetBrightness(DWORD index);
-    // Display switch-off time in minutes; only reached when IsSupported().
-    void GetDisplayOffMinutes(DWORD& minutes);
-    void SetValueIndex(DWORD minutes);
-    void UpdatePowerScheme();
-
-private:
-    void StepBrightness(DWORD& brightness, int step);
-    bool has_scheme_ = false;
-};
-
-SystemPowerManagement& system_power_management();
+// The same text under the name the message formatting calls use.
+CString FormatSystemMessage(DWORD code);

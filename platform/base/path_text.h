@@ -17,3 +17,16 @@ CString file_title(const CString& path);
 
 // The part before the last separator; empty when there is none.
 CString folder_part(const CString& path);
+
+// --- joining and changing
+
+CString file_name_part(const CString& path);
+CString join_cpath(const CString& folder, const CString& name);
+CString join_cpath3(const CString& a, const CString& b, const CString& c);
+std::pair<CString, CString> split_folder(const CString& path);
+CString replace_extension(const CString& path, const CString& extension);
+void change_extension(CString& path, const CString& extension);
+CString extension_part(const CString& path);
+CString strip_extension(const CString& name);
+CString backup_name(const CString& path);
+CString temp_name(const CString& path);

@@ -52,4 +52,23 @@ TEST(PathText, FileTitleAndFolderPartTakeEitherSeparator) {
     }
 }
 
+TEST(PathText, JoiningAndChangingPieces) {
+    EXPECT_EQ(file_name_part(L"C:\\a\\b.cfg"), CString(L"b.cfg"));
+    EXPECT_EQ(join_cpath(L"", L"n"), CString(L"n"));
+    EXPECT_EQ(join_cpath(L"d\\", L"n"), CString(L"d\\n"));
+    EXPECT_EQ(join_cpath3(L"a", L"b", L"c"), CString(L"a/b/c"));
+    EXPECT_EQ(split_folder(L"a\\b").second, CString(L"\\b"));
+    EXPECT_EQ(split_folder(L"b").second, CString(L"b"));
+    EXPECT_EQ(replace_extension(L"x\\a.b.txt", L".cfg"), CString(L"x\\a.b.cfg"));
+    CString p = L"name";
+    change_extension(p, L"lin");
+    EXPECT_EQ(p, CString(L"name.lin"));
+    change_extension(p, L"txt");
+    EXPECT_EQ(p, CString(L"name.txt"));
+    EXPECT_EQ(extension_part(L"a.b"), CString(L".b"));
+    EXPECT_EQ(strip_extension(L"noext"), CString(L"noext"));
+    EXPECT_EQ(temp_name(L"f"), CString(L"f.tmp"));
+    EXPECT_EQ(backup_name(L"f"), CString(L"f.backup"));
+}
+
 }  // namespace

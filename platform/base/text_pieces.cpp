@@ -1,36 +1,13 @@
-#include "host/file_io.h"
 #include "platform/base/text_pieces.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cmath>
-#include <cstdio>
 #include <cwctype>
-#include <iomanip>
 #include <locale>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
-
-#include <cerrno>
-#include <cstring>
-#include <random>
 
 #include "host/codepage.h"
-#include "platform/base/path_text.h"
-#include "platform/base/utils_error.h"
-#include "platform/system/net/socket.h"
 
 namespace {
-
-bool is_sep(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-int last_sep(const CString& path) {
-    const auto& s = path.str();
-    for (std::size_t i = s.size(); i-- > 0;)
-        if (is_sep(s[i])) return static_cast<int>(i);
-    return -1;
-}
 
 CString join_two(const CString& sep, const CString& a, const CString& b) {
     if (a.IsEmpty()) return b;
@@ -42,6 +19,11 @@ CString join_two(const CString& sep, const CString& a, const CString& b) {
 }
 
 bool ci_less(const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; }
+
+void cut_at_first(CString& text, wchar_t c) {
+    const int p = text.Find(c);
+    if (p > 0) text = text.Left(p);
+}
 
 }  // namespace
 
@@ -250,186 +232,43 @@ int count_leading_digits(const CString& text) {
     return n;
 }
 
-CString file_name_part(const CString& path) {
-    const int p = last_sep(path);
-    return p < 0 ? path : path.Mid(p + 1);
+void append_number(CString& list, int number) {
+    if (!list.IsEmpty()) list += L",";
+    list.AppendFormat(L"%d", number);
 }
 
-CString join_cpath(const CString& folder, const CString& name) {
-    if (folder.IsEmpty()) return name;
-    if (is_sep(folder.str().back())) return folder + name;
-    return folder + host::kPathSepText + name;
+CString single_line_text(const CString& text) {
+    CString r = text;
+    r.Replace(L'\n', L' ');
+    r.Remove(L'\r');
+    return r;
 }
 
-CString join_cpath3(const CString& a, const CString& b, const CString& c) { return join_cpath(join_cpath(a, b), c); }
-
-std::pair<CString, CString> split_folder(const CString& path) {
-    const int p = last_sep(path);
-    if (p < 0) return {CString(), path};
-    return {path.Left(p), path.Mid(p)};
+int line_count(const CString& text) {
+    return 1 + static_cast<int>(std::count(text.str().begin(), text.str().end(), L'\n'));
 }
 
-CString replace_extension(const CString& path, const CString& extension) {
-    return split_extension(path).first + extension;
+void lowercase_prefix(CString& text, int n) {
+    auto& s = text.str();
+    for (int i = 0; i < n && i < static_cast<int>(s.size()); ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(s[static_cast<std::size_t>(i)])));
 }
 
-void change_extension(CString& path, const CString& extension) {
-    const int p = path.ReverseFind(L'.');
-    if (p >= 0)
-        path = path.Left(p + 1) + extension;
-    else
-        path = path + L"." + extension;
+void uppercase_prefix(CString& text, int n) {
+    auto& s = text.str();
+    for (int i = 0; i < n && i < static_cast<int>(s.size()); ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(s[static_cast<std::size_t>(i)])));
 }
 
-CString extension_part(const CString& path) {
-    const int p = path.ReverseFind(L'.');
-    return p < 0 ? CString() : path.Mid(p);
+void cut_at_first_dot(CString& text) { cut_at_first(text, L'.'); }
+void cut_at_first_underscore(CString& text) { cut_at_first(text, L'_'); }
+
+void replace_first_char(CString& text, wchar_t c, wchar_t replacement) {
+    const int p = text.Find(c);
+    if (p >= 0) text.SetAt(p, replacement);
 }
-
-CString strip_extension(const CString& name) {
-    const int p = name.ReverseFind(L'.');
-    return p < 0 ? name : name.Left(p);
-}
-
-CString backup_name(const CString& path) { return path + L".backup"; }
-CString temp_name(const CString& path) { return path + L".tmp"; }
-
-// --- dates and times
-
-namespace {
-
-std::string datetime_narrow(const SYSTEMTIME& t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond, t.wMilliseconds);
-    return buf;
-}
-
-SYSTEMTIME fields_of(const FILETIME& ft) {
-    SYSTEMTIME st{};
-    FileTimeToSystemTime(&ft, &st);
-    return st;
-}
-
-void write_fields(std::ostream& out, const SYSTEMTIME& t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond, t.wMilliseconds);
-    out << buf;
-}
-
-}  // namespace
-
-CString datetime_text(const SYSTEMTIME& t) { return CString(host::from_utf8(datetime_narrow(t))); }
-CString datetime_text_from_filetime(const FILETIME& t) { return datetime_text(fields_of(t)); }
-CString now_text() {
-    SYSTEMTIME st{};
-    GetLocalTime(&st);
-    return datetime_text(st);
-}
-CStringA datetime_text_a(const SYSTEMTIME& t) { return CStringA(datetime_narrow(t)); }
-CStringA datetime_text_a_from_filetime(const FILETIME& t) { return datetime_text_a(fields_of(t)); }
-CStringA now_text_a() {
-    SYSTEMTIME st{};
-    GetLocalTime(&st);
-    return datetime_text_a(st);
-}
-
-void write_filetime(std::ostream& out, const FILETIME& t) { write_fields(out, fields_of(t)); }
-void write_systime(std::ostream& out, const SYSTEMTIME& t) { write_fields(out, t); }
 
 void write_name_with_unit(std::ostream& out, const std::pair<CString, CString>& unit_and_name) {
     out << host::to_utf8(unit_and_name.second.str());
     if (!unit_and_name.first.IsEmpty()) out << '[' << host::to_utf8(unit_and_name.first.str()) << ']';
-}
-
-std::uint32_t parse_time_text(const CString& text) {
-    static constexpr double kScale[3] = {3600000.0, 60000.0, 1000.0};
-    const auto pieces = split(text, L":");
-    double total = 0;
-    for (std::size_t i = 0; i < pieces.size() && i < 3; ++i) {
-        std::wistringstream in(pieces[i].str());
-        in.imbue(std::locale::classic());
-        double v = 0;
-        if (!(in >> v) || !std::isfinite(v)) continue;
-        total += std::round(v * kScale[i]);
-    }
-    if (total <= 0) return 0;
-    if (total >= 4294967295.0) return 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(total);
-}
-
-CString TimeOfDay::Format(bool hide_zero_hours, bool hide_zero_seconds) const {
-    CString r;
-    if (hide_zero_seconds && Secs() == 0)
-        r.Format(L"%02d:%02d", Hours(), Minutes());
-    else if (hide_zero_hours && Hours() == 0)
-        r.Format(L"%02d:%02d", Minutes(), Secs());
-    else
-        r.Format(L"%02d:%02d:%02d", Hours(), Minutes(), Secs());
-    return r;
-}
-
-CString duration_text(std::uint32_t ms) {
-    const TimeOfDay t(ms);
-    CString r;
-    if (t.Hours() != 0)
-        r.Format(L"%02d:%02d:%02d", t.Hours(), t.Minutes(), t.Secs());
-    else
-        r.Format(L"%02d:%02d", t.Minutes(), t.Secs());
-    return r;
-}
-
-std::uint32_t swap_bytes32(std::uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
-void swap_bytes32_all(std::vector<std::uint32_t>& values) {
-    for (auto& v : values) v = swap_bytes32(v);
-}
-
-CString socket_peer_address(int socket) {
-    sockaddr_in addr{};
-    socklen_t len = sizeof addr;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET)
-        return L"???";
-    char buf[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &addr.sin_addr, buf, sizeof buf) == nullptr) return L"???";
-    return CString(host::from_utf8(buf));
-}
-
-void socket_peer(int socket, sockaddr_in& out) {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    int code = 0;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&addr), &len) != 0) code = wsa_error_from_errno(errno);
-    else if (addr.ss_family != AF_INET) code = WSAEAFNOSUPPORT;
-    if (code != 0) throw utils::UtilsErrorWinError(L"Error while getting socket ip address", static_cast<DWORD>(code));
-    std::memcpy(&out, &addr, sizeof out);
-}
-
-CString guid_text(const GUID& g) {
-    CString s;
-    s.Format(L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
-             static_cast<unsigned>(g.Data2), static_cast<unsigned>(g.Data3), g.Data4[0], g.Data4[1], g.Data4[2],
-             g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-    return s;
-}
-
-GUID new_guid() {
-    std::random_device entropy;
-    std::uint8_t bytes[16];
-    for (std::size_t i = 0; i < sizeof bytes; i += 4) {
-        const std::uint32_t r = entropy();
-        std::memcpy(bytes + i, &r, 4);
-    }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    GUID g{};
-    g.Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-              static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-    g.Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
-    g.Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
-    std::memcpy(g.Data4, bytes + 8, 8);
-    return g;
 }

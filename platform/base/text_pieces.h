@@ -1,5 +1,5 @@
-// Small text, number and time helpers on the user-interface text type.
-// They hold no state and log nothing.
+// Joining, searching, cutting and splitting text of the user-interface text
+// type. Nothing here holds state or logs.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "host/cstring.h"
-#include "host/time.h"
 #include "host/win_types.h"
-
-struct sockaddr_in;
 
 // --- formatting and joining
 
@@ -80,71 +77,24 @@ void sort_cstrings(std::vector<CString>& list);
 bool cstrings_strictly_ascending(const std::vector<CString>& list);
 int count_leading_digits(const CString& text);
 
-// --- path pieces (both '\\' and '/' separate)
+// --- short edits
 
-CString file_name_part(const CString& path);
-CString join_cpath(const CString& folder, const CString& name);
-CString join_cpath3(const CString& a, const CString& b, const CString& c);
-std::pair<CString, CString> split_folder(const CString& path);
-CString replace_extension(const CString& path, const CString& extension);
-void change_extension(CString& path, const CString& extension);
-CString extension_part(const CString& path);
-CString strip_extension(const CString& name);
-CString backup_name(const CString& path);
-CString temp_name(const CString& path);
+// Appends "," when the list is not empty, then the number ("%d").
+void append_number(CString& list, int number);
+// Line feeds become spaces, carriage returns go.
+CString single_line_text(const CString& text);
+// 1 + the number of line feeds.
+int line_count(const CString& text);
+// The first n characters (at most the whole text) to lower / upper case.
+void lowercase_prefix(CString& text, int n);
+void uppercase_prefix(CString& text, int n);
+// Keeps what stands before the first "." (or "_") unless that is the first character.
+void cut_at_first_dot(CString& text);
+void cut_at_first_underscore(CString& text);
+// Replaces the first occurrence of c; nothing when there is none.
+void replace_first_char(CString& text, wchar_t c, wchar_t replacement);
 
-// --- dates and times
+// --- into streams
 
-CString datetime_text(const SYSTEMTIME& t);
-CString datetime_text_from_filetime(const FILETIME& t);
-CString now_text();
-CStringA datetime_text_a(const SYSTEMTIME& t);
-CStringA datetime_text_a_from_filetime(const FILETIME& t);
-CStringA now_text_a();
-void write_filetime(std::ostream& out, const FILETIME& t);
-void write_systime(std::ostream& out, const SYSTEMTIME& t);
+// The name, then the unit in brackets when there is one; UTF-8.
 void write_name_with_unit(std::ostream& out, const std::pair<CString, CString>& unit_and_name);
-
-std::uint32_t parse_time_text(const CString& text);
-CString duration_text(std::uint32_t ms);
-
-class TimeOfDay {
-public:
-    TimeOfDay() = default;
-    explicit TimeOfDay(std::uint32_t ms) : ms_(ms) {}
-    explicit TimeOfDay(const CString& text) : ms_(parse_time_text(text)) {}
-    TimeOfDay(std::uint32_t hours, std::uint32_t minutes, std::uint32_t seconds, std::uint32_t ms)
-        : ms_(hours * 3600000u + minutes * 60000u + seconds * 1000u + ms) {}
-
-    std::uint32_t Milliseconds() const { return ms_; }
-    std::uint32_t Seconds() const { return ms_ / 1000; }
-    std::uint32_t Hours() const { return ms_ / 3600000; }
-    std::uint32_t Minutes() const { return (ms_ % 3600000) / 60000; }
-    std::uint32_t Secs() const { return (ms_ % 3600000 % 60000) / 1000; }
-    CString Format(bool hide_zero_hours, bool hide_zero_seconds) const;
-
-private:
-    std::uint32_t ms_ = 0;
-};
-
-// --- numbers in bytes
-
-std::uint32_t swap_bytes32(std::uint32_t value);
-void swap_bytes32_all(std::vector<std::uint32_t>& values);
-
-// --- sockets (descriptors)
-
-// The peer's IPv4 address in dotted form; "???" when anything fails.
-CString socket_peer_address(int socket);
-// Fills `out` with the peer's IPv4 address. Throws utils::UtilsErrorWinError
-// "Error while getting socket ip address" with the socket error number when
-// the socket has no peer, or one that is not IPv4 (WSAEAFNOSUPPORT).
-void socket_peer(int socket, sockaddr_in& out);
-
-// --- identifiers
-
-// Registry form with braces and upper-case digits:
-// {4D36E978-E325-11CE-BFC1-08002BE10318}.
-CString guid_text(const GUID& guid);
-// A random (version 4) GUID from the system's entropy source.
-GUID new_guid();

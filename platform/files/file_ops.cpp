@@ -14,9 +14,9 @@
 #include "host/last_error.h"
 #include "platform/base/folders.h"
 #include "platform/base/path_text.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/utils_error.h"
 #include "platform/files/data_disk.h"
-#include "platform/format/status_texts.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 

@@ -4,7 +4,7 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/path_text.h"
 
 FolderScan::FolderScan(const CString& folder, const CString& pattern) : folder_(folder) {
     pattern_ = host::to_utf8(std::wstring(pattern.GetString()));

@@ -10,6 +10,7 @@
 #include "core/files/filesystem.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "platform/base/path_text.h"
 #include "platform/base/text_pieces.h"
 #include "platform/base/utils_error.h"
 

@@ -1,14 +1,11 @@
-// Layout arithmetic on rectangles and points, hit tests, and small helpers on
-// windows (normal position, text extents, child search, forcing the focus).
-// Integer divisions round toward zero.
+// Layout arithmetic on rectangles and points, and hit tests. Integer
+// divisions round toward zero.
 #pragma once
 
 #include <utility>
 #include <vector>
 
-#include "host/cstring.h"
-#include "host/ui/dc.h"
-#include "host/ui/wnd.h"
+#include "host/ui/types.h"
 
 namespace utils {
 
@@ -41,27 +38,5 @@ bool overlaps_any(const RECT& r, const std::vector<CRect>& list);
 bool points_differ(POINT p, POINT q, int tolerance);
 // Within 5 in both x and y: p takes q's value; otherwise q takes p's.
 void snap_point(POINT& p, POINT& q);
-
-// --- windows
-CRect client_rect(const CWnd* w);
-int client_width(const CWnd* w);
-int client_height(const CWnd* w);
-CRect client_rect_on_screen(const CWnd* w);
-CRect normal_window_rect(const CWnd* w);
-int normal_left(const CWnd* w);
-int normal_top(const CWnd* w);
-int normal_right(const CWnd* w);
-int normal_bottom(const CWnd* w);
-CPoint normal_top_left(const CWnd* w);
-void copy_normal_position(const CWnd* from, CWnd* to);
-CString window_text(const CWnd* w);
-CSize window_text_size(const CWnd* w);
-int window_text_width(const CWnd* w, int margin);
-void bring_to_top(CWnd* w);
-void force_focus(CWnd* w);
-CWnd* find_child_by_text(const CWnd* parent, const CString& text);
-std::vector<CWnd*> list_child_windows(const CWnd* parent, const CString& class_name, const CString& window_name,
-                                      bool visible_only);
-bool window_before(const CWnd* a, const CWnd* b);
 
 }  // namespace utils

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/ui/testing.h"
-
-namespace ht = host::ui::testing;
-
 namespace {
 
-TEST(RectHelpers, LayoutArithmetic) {
+TEST(RectLayout, LayoutArithmetic) {
     auto row = utils::row_of_rects(0, 5, 100, 20, 10, 3);
     ASSERT_EQ(row.size(), 3u);
     EXPECT_EQ(row[0], CRect(0, 5, 20, 15));
@@ -37,7 +33,7 @@ TEST(RectHelpers, LayoutArithmetic) {
     EXPECT_EQ(utils::right_middle(r), CPoint(200, 50));
 }
 
-TEST(RectHelpers, FitBox) {
+TEST(RectLayout, FitBox) {
     const CRect area(0, 0, 400, 400);
     EXPECT_EQ(utils::fit_box(100, 50, area, false, false), CRect(150, 175, 250, 225));
     EXPECT_EQ(utils::fit_box(100, 50, area, true, false), CRect(0, 100, 400, 300));
@@ -46,7 +42,7 @@ TEST(RectHelpers, FitBox) {
     EXPECT_TRUE(utils::fit_box(0, 10, area, true, false).IsRectEmpty());  // no division by zero
 }
 
-TEST(RectHelpers, HitTests) {
+TEST(RectLayout, HitTests) {
     EXPECT_TRUE(utils::rects_overlap(CRect(0, 0, 10, 10), CRect(10, 0, 20, 10)));  // shared edge
     EXPECT_FALSE(utils::rects_overlap(CRect(0, 0, 10, 10), CRect(11, 0, 20, 10)));
     EXPECT_TRUE(utils::rect_inside(CRect(0, 0, 10, 10), CRect(0, 0, 10, 10)));
@@ -62,54 +58,6 @@ TEST(RectHelpers, HitTests) {
     q = POINT{6, 0};
     utils::snap_point(p, q);
     EXPECT_EQ(q, (POINT{0, 0}));
-}
-
-class WindowHelpers : public ::testing::Test {
-protected:
-    ht::UiTestScope ui{400, 300};
-    class W : public CWnd {};
-    W top;
-    void SetUp() override { top.Create(nullptr, L"top", WS_POPUP | WS_VISIBLE, CRect(100, 50, 300, 250), nullptr, 0); }
-};
-
-TEST_F(WindowHelpers, GeometryTextAndSearch) {
-    W a, a1, b, hidden;
-    a.Create(L"Static", L"first", WS_CHILD | WS_VISIBLE, CRect(10, 20, 60, 40), &top, 1);
-    a1.Create(nullptr, L"target", WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), &a, 2);
-    b.Create(nullptr, L"target", WS_CHILD | WS_VISIBLE, CRect(10, 50, 60, 70), &top, 3);
-    hidden.Create(L"Static", L"h", WS_CHILD, CRect(0, 0, 5, 5), &top, 4);
-    EXPECT_EQ(utils::client_rect_on_screen(&a), CRect(110, 70, 160, 90));
-    EXPECT_EQ(utils::client_width(&a), 50);
-    EXPECT_EQ(utils::normal_window_rect(&a), CRect(10, 20, 60, 40));
-    EXPECT_EQ(utils::normal_top_left(&b), CPoint(10, 50));
-    utils::copy_normal_position(&a, &b);
-    EXPECT_EQ(utils::normal_window_rect(&b), CRect(10, 20, 60, 40));
-    EXPECT_EQ(utils::find_child_by_text(&top, CString(L"target")), &a1);  // the grandchild comes first
-    EXPECT_EQ(utils::find_child_by_text(&top, CString(L"none")), nullptr);
-    EXPECT_EQ(utils::list_child_windows(&top, CString(L"Static"), CString(), false).size(), 2u);
-    EXPECT_EQ(utils::list_child_windows(&top, CString(L"Static"), CString(), true).size(), 1u);
-    EXPECT_EQ(utils::list_child_windows(&top, CString(), CString(L"target"), false), std::vector<CWnd*>{&b});
-    CFont big;
-    big.CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
-    const int plain = utils::window_text_width(&a, 0);
-    a.SetFont(&big);
-    EXPECT_GT(utils::window_text_width(&a, 4), plain + 4);
-    EXPECT_EQ(utils::window_text(&a), CString(L"first"));
-    W c;
-    c.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 10, 5, 15), &top, 5);
-    EXPECT_TRUE(utils::window_before(&c, &a));
-    utils::bring_to_top(&c);
-    EXPECT_EQ(top.GetWindow(GW_CHILD), &c);
-}
-
-TEST_F(WindowHelpers, ForceFocusInsideADisabledDialogLeavesItDisabled) {
-    W dlg, ctl;
-    dlg.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1);
-    ctl.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &dlg, 2);
-    dlg.EnableWindow(FALSE);
-    utils::force_focus(&ctl);
-    EXPECT_EQ(CWnd::GetFocus(), &ctl);
-    EXPECT_FALSE(dlg.IsWindowEnabled());
 }
 
 }  // namespace
