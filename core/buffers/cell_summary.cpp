@@ -1,4 +1,4 @@
-#include "core/refs/cell_summary.h"
+#include "core/buffers/cell_summary.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "core/buffers/record_header.h"
+#include "core/datafile/record_header.h"
 
 #include "core/io/stream.h"
 
