@@ -47,25 +47,6 @@ bool status_has_fault(bool ignoreIcp, bool ignoreOverload, std::uint32_t status)
     return (strip_channels(ignoreIcp, ignoreOverload, status) & 0xffd9ffffu) != 0;
 }
 
-std::int32_t avg_type_from_ex(std::int32_t code) {
-    switch (code) {
-        case 0:
-        case 3: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        default: return 3;
-    }
-}
-
-std::int32_t avg_type_to_ex(std::int32_t code) {
-    switch (code) {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 2;
-        default: return 4;
-    }
-}
-
 RecordHeader& RecordHeader::Reset() {
     std::memset(bytes, 0, kSize);
     Set<std::uint32_t>(kValueFormat, 1);

@@ -82,9 +82,6 @@ std::uint32_t status_without(bool ignoreIcp, bool ignoreOverload, bool ignoreSta
                              std::uint32_t status);
 std::uint32_t status_without_mask(bool ignoreIcp, bool ignoreOverload, std::uint32_t mask, std::uint32_t status);
 
-// Spectral averaging codes: the spectrum types' extended kinds and the others'.
-std::int32_t avg_type_from_ex(std::int32_t code);
-std::int32_t avg_type_to_ex(std::int32_t code);
 inline bool is_three(std::int32_t code) { return code == 3; }
 inline bool is_high_trigger_mode(std::int32_t mode) { return mode < 0 || mode > 2; }
 

@@ -61,11 +61,7 @@ TEST(BuffersStatus, MaskingAndChannelBits) {
     EXPECT_EQ(b, 0x12);
 }
 
-TEST(BuffersStatus, AveragingCodeMaps) {
-    const int from[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 3}, {-1, 3}};
-    for (auto& c : from) EXPECT_EQ(avg_type_from_ex(c[0]), c[1]) << c[0];
-    const int to[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {9, 4}};
-    for (auto& c : to) EXPECT_EQ(avg_type_to_ex(c[0]), c[1]) << c[0];
+TEST(BuffersStatus, AveragingAndTriggerModeCodes) {
     EXPECT_TRUE(is_three(3));
     EXPECT_FALSE(is_high_trigger_mode(2));
     EXPECT_TRUE(is_high_trigger_mode(3));
