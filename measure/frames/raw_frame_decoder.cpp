@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 #include "platform/settings/instrument_stub.h"
 
 void UnitTemperature::Set(std::uint16_t value) {

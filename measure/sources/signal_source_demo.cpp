@@ -11,7 +11,7 @@
 #include "core/files/file_time.h"
 #include "core/files/paths.h"
 #include "host/file_io.h"
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 

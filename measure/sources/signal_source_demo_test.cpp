@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "measure/frames/frame_assembler.h"
-#include "measure/frames/frame_format.h"
 #include "measure/instrument/instrument_status.h"
+#include "measure/sources/frame_format.h"
 #include "platform/base/testing/main_log_capture.h"
 #include "platform/paths/app_paths.h"
 

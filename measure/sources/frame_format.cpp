@@ -1,4 +1,4 @@
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 
 #include <cmath>
 
