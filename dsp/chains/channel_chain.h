@@ -7,7 +7,7 @@
 
 #include "dsp/chains/filter_stages.h"
 #include "dsp/chains/vorn.h"
-#include "dsp/zoom_mixer.h"
+#include "dsp/chains/zoom_mixer.h"
 
 namespace chains {
 

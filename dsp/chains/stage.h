@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dsp/channel/channel_request.h"
+#include "dsp/chains/channel_request.h"
 
 namespace chains {
 

@@ -10,7 +10,7 @@
 #include "dsp/bands/octave_filter_bank.h"
 #include "core/sensors/sensor.h"
 #include "dsp/chains/channel_chain.h"
-#include "dsp/channel/channel_request.h"
+#include "dsp/chains/channel_request.h"
 #include "dsp/peak_search.h"
 
 namespace hub {

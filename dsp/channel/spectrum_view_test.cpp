@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/channel/channel_request.h"
+#include "dsp/chains/channel_request.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/rate_converter.h"
+#include "dsp/chains/rate_converter.h"
 
 bool RateConverter::Init(int rateIn, int rateOut, const double* samples, int count) {
     chains::Stage in;

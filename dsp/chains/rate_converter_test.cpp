@@ -1,4 +1,4 @@
-#include "dsp/rate_converter.h"
+#include "dsp/chains/rate_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/zoom_mixer.h"
+#include "dsp/chains/zoom_mixer.h"
 
 #include <algorithm>
 #include <cmath>

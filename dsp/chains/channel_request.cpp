@@ -1,4 +1,4 @@
-#include "dsp/channel/channel_request.h"
+#include "dsp/chains/channel_request.h"
 
 namespace {
 bool lowpass_matches(float mine, float other, std::int32_t otherRate) {
