@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "measure/frames/raw_frame_decoder.h"
+#include "platform/base/log_test_util.h"
 #include "platform/base/logger.h"
-#include "platform/base/testing/main_log_capture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "measure/frames/testing/frame_builder.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 
 using frames::testing::make_frame;
 using frames::testing::make_setup;

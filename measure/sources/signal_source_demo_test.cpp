@@ -10,7 +10,7 @@
 #include "measure/frames/frame_assembler.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/frame_format.h"
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/last_error.h"
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 #include "platform/base/utils_error.h"
 
 namespace fs = std::filesystem;

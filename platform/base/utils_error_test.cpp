@@ -8,7 +8,7 @@
 
 #include "host/file_io.h"
 #include "host/last_error.h"
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 
 using ::testing::ElementsAre;
 

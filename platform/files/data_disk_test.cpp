@@ -8,7 +8,7 @@
 
 #include "core/files/paths.h"
 #include "host/codepage.h"
-#include "platform/base/utils_error_testing.h"
+#include "platform/base/utils_test_util.h"
 #include "platform/files/file_ops.h"
 #include "platform/paths/paths_test_util.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "host/codepage.h"
-#include "platform/base/utils_error_testing.h"
+#include "platform/base/utils_test_util.h"
 #include "platform/paths/paths_test_util.h"
 
 namespace {

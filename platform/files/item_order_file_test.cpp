@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "host/time.h"
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 #include "platform/measurement_loop/engine_ticker.h"
 #include "platform/measurement_loop/small_tools.h"
 #include "platform/system/devices/usb_manager.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 #include "platform/base/utils_error.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/base/testing/main_log_capture.h"
+#include "platform/base/log_test_util.h"
 
 namespace {
 
