@@ -1,5 +1,6 @@
-// Pieces of a path text. Paths are written with backslashes in the instrument
-// code and with slashes by the host layer, so both count as separators here.
+// Pieces of a path text, and paths joined or changed as text. Paths are
+// written with backslashes in the instrument code and with slashes by the
+// host layer, so both count as separators here.
 #pragma once
 
 #include <utility>
