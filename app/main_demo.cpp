@@ -12,34 +12,19 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
+#include "core/defs/definition_builders.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
 #include "host/cstring.h"
 #include "measure/engine/meas_engine.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 #ifndef K2_DEFAULT_COEF_DIR
 #define K2_DEFAULT_COEF_DIR "QM7coef"
 #endif
 
 namespace {
-
-k2210::DataCellTypeParam overall(int detect) {
-    k2210::DataCellTypeParam d;
-    d.params.stat.detect = detect;
-    d.params.stat.channel = 0;
-    return d;
-}
-
-k2210::DataCellTypeParam spectrum() {
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeSpec;
-    d.ResetParamBlock(k2210::DataTypeSpec);
-    d.params.spec.lines = 400;
-    d.params.spec.fmax = 200.0f;
-    d.params.spec.channel = 0;
-    return d;
-}
 
 void print_errors(const std::vector<CString>& errors) {
     for (const CString& e : errors) std::fprintf(stderr, "  %s\n", host::to_utf8(e.str()).c_str());
@@ -53,7 +38,7 @@ int main(int argc, char** argv) {
     Instrument& table = instrument();
     table.InitCnt(1, 1, 4, 4);
     BoardEntry& board = table.boards[0];
-    board.SetMath();
+    board.SetKind(BoardEntry::kMath);
     board.runMode = 0;
     for (auto& s : board.measPlace.sensors) {
         s.unit = k2210::units::MmPerS;
@@ -77,9 +62,9 @@ int main(int argc, char** argv) {
         if (!engine.AddMeas(holders.back()->Get(), &status, errors) || status != 0) return nullptr;
         return holders.back()->Get();
     };
-    k2210::DataBuffer* rms = add(overall(0), 1);
-    k2210::DataBuffer* peak = add(overall(1), 2);
-    k2210::DataBuffer* spec = add(spectrum(), 3);
+    k2210::DataBuffer* rms = add(k2210::make_overall_definition(0), 1);
+    k2210::DataBuffer* peak = add(k2210::make_overall_definition(1), 2);
+    k2210::DataBuffer* spec = add(k2210::make_spectrum_definition(400, 200.0f), 3);
     if (!rms || !peak || !spec || !engine.EndInitialisation(errors) || !engine.Start()) {
         std::fprintf(stderr, "The measurement could not start:\n");
         print_errors(errors);

@@ -40,7 +40,7 @@ void BM_DecimationChainWithSpectrum(benchmark::State& state) {
         for (int i = 0; i < out->Length(); ++i) {
             collected.push_back(out->Output()[i]);
             if (static_cast<int>(collected.size()) == kSpectrumBlock) {
-                transform.Forward(collected.data(), spectrum.data(), kSpectrumBlock);
+                transform.Forward(collected.data(), spectrum.data(), kSpectrumBlock, PhaseSign::Library);
                 for (int k = 0; k <= kSpectrumBlock / 2; ++k)
                     lines[k] = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]) * (k ? std::sqrt(2.0) : 1.0);
                 benchmark::DoNotOptimize(lines.data());

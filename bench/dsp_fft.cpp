@@ -22,7 +22,7 @@ void BM_WrapperRealForward(benchmark::State& state) {
     RealTransform tr;
     tr.Resize(n);
     for (auto _ : state) {
-        tr.Forward(x.data(), y.data(), n);
+        tr.Forward(x.data(), y.data(), n, PhaseSign::Library);
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
@@ -40,7 +40,7 @@ void BM_WrapperRealForwardAligned(benchmark::State& state) {
     RealTransform tr;
     tr.Resize(n);
     for (auto _ : state) {
-        tr.Forward(x, y, n);
+        tr.Forward(x, y, n, PhaseSign::Library);
         benchmark::DoNotOptimize(y);
         benchmark::ClobberMemory();
     }

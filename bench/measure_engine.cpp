@@ -10,16 +10,18 @@
 #include <thread>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/defs/definition_builders.h"
+#include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
-#include "measure/engine/testing/sine_source.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
 void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
     Instrument& t = instrument();
     t.InitCnt(1, 1, 4, 4);
-    t.boards[0].SetMath();
+    t.boards[0].SetKind(BoardEntry::kMath);
     for (auto& s : t.boards[0].measPlace.sensors) {
         s.unit = k2210::units::MmPerS;
         s.sensitivity = 100.0f;
@@ -34,26 +36,17 @@ void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
         MeasEngine e;
         e.SetCoefFolder(coef);
         e.SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         });
         std::vector<CString> errors;
         if (!e.Open(errors, L"bench")) state.SkipWithError("open");
         t.SetRunMode(2);  // readings repeat until stopped
         std::uint32_t id = 1;
         for (int ch = 0; ch < 4; ++ch) {
-            k2210::DataCellTypeParam overall;
-            overall.params.stat.channel = static_cast<std::uint8_t>(ch);
-            k2210::DataCellTypeParam spec;
-            spec.type = k2210::DataTypeSpec;
-            spec.ResetParamBlock(k2210::DataTypeSpec);
-            spec.params.spec.channel = static_cast<std::uint8_t>(ch);
-            spec.params.spec.lines = 3200;
-            spec.params.spec.fmax = 25600.0f;
-            k2210::DataCellTypeParam time;
-            time.type = k2210::DataTypeTime;
-            time.ResetParamBlock(k2210::DataTypeTime);
-            time.params.time.channel = static_cast<std::uint8_t>(ch);
-            time.params.time.fmax = 25600.0f;
+            const auto channel = static_cast<std::uint8_t>(ch);
+            const k2210::DataCellTypeParam overall = k2210::make_overall_definition(0, channel);
+            const k2210::DataCellTypeParam spec = k2210::make_spectrum_definition(3200, 25600.0f, channel);
+            const k2210::DataCellTypeParam time = k2210::make_waveform_definition(4096, 25600.0f, channel);
             for (const auto* d : {&overall, &spec, &time}) {
                 holders.push_back(std::make_unique<k2210::DataBufferHolder>());
                 holders.back()->Create(*d, id++);

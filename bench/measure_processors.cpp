@@ -3,7 +3,8 @@
 // Reports the processing speed as a multiple of real time.
 #include <benchmark/benchmark.h>
 
-#include "measure/processors/processor_spec.h"
+#include "core/defs/definition_builders.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
@@ -11,25 +12,16 @@
 namespace {
 
 void BM_FourChannelsOverallSpectrumWaveform(benchmark::State& state) {
-    processors_test::Rig rig(8192);
+    processor_testing::Rig rig(8192);
     rig.Sine(100.0, 1.0);
     std::vector<std::unique_ptr<DataProcessor>> owned;
     std::vector<DataProcessor*> ps;
     for (int ch = 0; ch < 4; ++ch) {
-        k2210::DataCellTypeParam overall;
-        overall.params.stat.channel = static_cast<std::uint8_t>(ch);
-        k2210::DataCellTypeParam spec;
-        spec.type = k2210::DataTypeSpec;
-        spec.ResetParamBlock(k2210::DataTypeSpec);
-        spec.params.spec.channel = static_cast<std::uint8_t>(ch);
-        spec.params.spec.lines = 3200;
-        spec.params.spec.fmax = 25600.0f;
+        const auto channel = static_cast<std::uint8_t>(ch);
+        const k2210::DataCellTypeParam overall = k2210::make_overall_definition(0, channel);
+        k2210::DataCellTypeParam spec = k2210::make_spectrum_definition(3200, 25600.0f, channel);
         spec.params.spec.avgnum = 1000000;
-        k2210::DataCellTypeParam time;
-        time.type = k2210::DataTypeTime;
-        time.ResetParamBlock(k2210::DataTypeTime);
-        time.params.time.channel = static_cast<std::uint8_t>(ch);
-        time.params.time.fmax = 25600.0f;
+        const k2210::DataCellTypeParam time = k2210::make_waveform_definition(4096, 25600.0f, channel);
         owned.push_back(std::make_unique<DataProcessorWideband>());
         if (!rig.Bind(*owned.back(), overall)) state.SkipWithError("overall not bound");
         owned.push_back(std::make_unique<DataProcessorSpec>());
@@ -46,9 +38,9 @@ void BM_FourChannelsOverallSpectrumWaveform(benchmark::State& state) {
             if (p->IsFinished()) p->BeginReading(&rig.modul);
         samples += rig.stepLength;
     }
-    state.counters["signal_seconds"] = static_cast<double>(samples) / processors_test::Rig::kRate;
-    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(samples) / processors_test::Rig::kRate,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["signal_seconds"] = static_cast<double>(samples) / processor_testing::Rig::kRate;
+    state.counters["x_real_time"] = benchmark::Counter(
+        static_cast<double>(samples) / processor_testing::Rig::kRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FourChannelsOverallSpectrumWaveform)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,7 +1,5 @@
 #include "dsp/ipp_wrappers.h"
 
-#include "dsp/analysis_settings.h"
-
 namespace {
 constexpr int kNormalisation = IPP_FFT_DIV_FWD_BY_N;
 constexpr int kHint = ippAlgHintFast;
@@ -112,11 +110,11 @@ void RealTransform::Resize(int n) {
 
 bool RealTransform::UsesFft() const { return dynamic_cast<const IppFftR*>(spec_.get()) != nullptr; }
 
-bool RealTransform::Forward(const double* src, double* dst, int n) {
+bool RealTransform::Forward(const double* src, double* dst, int n, PhaseSign sign) {
     if (n < 1 || !src || !dst) return false;
     if (n != length_) Resize(n);
     if (!spec_ || !spec_->Forward(src, dst)) return false;
-    if (SignalAnalysis::angles_counting()) {
+    if (sign == PhaseSign::Reversed) {
         // Conjugate: every imaginary part but the Nyquist one (which is 0).
         // For an odd length the last bin is an ordinary one and is included.
         const int end = 2 * ((n + 1) / 2);
@@ -135,20 +133,21 @@ void ComplexTransform::Resize(int count) {
     if (m >= 0) fft_.Init(m);
 }
 
-bool ComplexTransform::Forward(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, int count) {
+bool ComplexTransform::Forward(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                               int count, PhaseSign sign) {
     if (count < 1) return false;
     Resize(count);
     if (!fft_.Forward(srcRe, srcIm, dstRe, dstIm)) return false;
-    if (SignalAnalysis::angles_counting())
+    if (sign == PhaseSign::Reversed)
         for (int i = 0; i < count; ++i) dstIm[i] = -dstIm[i];
     return true;
 }
 
-bool ComplexTransform::InverseInPlace(double* re, double* im, int count) {
+bool ComplexTransform::InverseInPlace(double* re, double* im, int count, PhaseSign sign) {
     if (count < 1 || !re || !im) return false;
     Resize(count);
     if (!fft_.IsValid()) return false;
-    if (SignalAnalysis::angles_counting())
+    if (sign == PhaseSign::Reversed)
         for (int i = 0; i < count; ++i) im[i] = -im[i];
     return fft_.InverseInPlace(re, im);
 }

@@ -4,8 +4,9 @@
 //
 // Real spectra are in the packed CCS form: N + 2 doubles (Re0, Im0 = 0, Re1,
 // Im1, ..., Re N/2, Im N/2 = 0); the forward transform is divided by N, the
-// inverse is not scaled. With "angles counting" on, every spectrum of
-// RealTransform and ComplexTransform is conjugated.
+// inverse is not scaled. The caller gives RealTransform and ComplexTransform
+// the sign of the phases on every call (PhaseSign: the instrument's "angles
+// counting" conjugates every spectrum); they read no settings.
 //
 // Each object belongs to one processor or channel and is used by one thread.
 #pragma once
@@ -13,6 +14,11 @@
 #include <memory>
 
 #include "host/ipp/ipps.h"
+
+// The sign of the phases of a transform's spectra: Reversed gives the complex
+// conjugate of the library's result, so that every phase reads with the
+// opposite sign.
+enum class PhaseSign { Library, Reversed };
 
 // The largest m with 2^m <= n (at most 32); -1 for n < 1.
 int log2_floor(long long n);
@@ -110,7 +116,7 @@ public:
     RealTransform& operator=(const RealTransform&) = delete;
 
     // dst must hold n + 2 doubles. False for n < 1 or a failed library call.
-    bool Forward(const double* src, double* dst, int n);
+    bool Forward(const double* src, double* dst, int n, PhaseSign sign);
     void Resize(int n);
     int Length() const { return length_; }
     // For tests: whether the held spec is an FFT (false for a DFT or none).
@@ -129,8 +135,11 @@ public:
     ComplexTransform(const ComplexTransform&) = delete;
     ComplexTransform& operator=(const ComplexTransform&) = delete;
 
-    bool Forward(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, int count);
-    bool InverseInPlace(double* re, double* im, int count);
+    // Reversed conjugates the forward transform's output and the inverse
+    // transform's input, so a round trip with one sign returns the signal.
+    bool Forward(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, int count,
+                 PhaseSign sign);
+    bool InverseInPlace(double* re, double* im, int count, PhaseSign sign);
     void Resize(int count);
     int Order() const { return order_; }
 

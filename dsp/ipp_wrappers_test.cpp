@@ -5,44 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/analysis_settings.h"
-
-namespace {
-
-constexpr long double kPiL = 3.141592653589793238462643383279502884L;
-
-// Direct DFT divided by N in long double, packed as CCS.
-std::vector<double> direct_ccs(const std::vector<double>& x) {
-    const std::size_t n = x.size();
-    std::vector<double> out(n + 2);
-    for (std::size_t k = 0; k <= n / 2; ++k) {
-        long double re = 0, im = 0;
-        for (std::size_t t = 0; t < n; ++t) {
-            const long double a = -2 * kPiL * static_cast<long double>((k * t) % n) / n;
-            re += x[t] * std::cos(a);
-            im += x[t] * std::sin(a);
-        }
-        out[2 * k] = static_cast<double>(re / n);
-        out[2 * k + 1] = static_cast<double>(im / n);
-    }
-    return out;
-}
-
-class AnglesCounting {
-public:
-    explicit AnglesCounting(bool on) {
-        auto s = SignalAnalysis::analysis_settings();
-        old_ = s;
-        s.anglesCounting = on;
-        SignalAnalysis::set_analysis_settings(s);
-    }
-    ~AnglesCounting() { SignalAnalysis::set_analysis_settings(old_); }
-
-private:
-    SignalAnalysis::AnalysisSettings old_;
-};
-
-}  // namespace
+#include "testsupport/reference_dft.h"
 
 TEST(IppWrappers, Log2Floor) {
     struct Case { long long n; int m; } cases[] = {{0, -1}, {-5, -1}, {1, 0}, {2, 1}, {3, 1}, {1000, 9}, {1024, 10},
@@ -51,7 +14,6 @@ TEST(IppWrappers, Log2Floor) {
 }
 
 TEST(IppWrappers, CosineGivesHalfAmplitudeAtItsBinForFftAndDft) {
-    AnglesCounting off(false);
     for (int n : {1024, 1000}) {
         const int k = 37;
         const double a = 3.0;
@@ -59,9 +21,9 @@ TEST(IppWrappers, CosineGivesHalfAmplitudeAtItsBinForFftAndDft) {
         for (int t = 0; t < n; ++t) x[t] = a * std::cos(2 * M_PI * k * t / n);
         RealTransform tr;
         std::vector<double> y(n + 2);
-        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n));
+        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n, PhaseSign::Library));
         EXPECT_EQ(tr.UsesFft(), n == 1024);
-        const std::vector<double> ref = direct_ccs(x);
+        const std::vector<double> ref = testsupport::reference_real_dft(x);
         for (int i = 0; i < n + 2; ++i) ASSERT_NEAR(y[i], ref[i], 1e-12) << "n " << n << " i " << i;
         EXPECT_NEAR(y[2 * k], a / 2, 1e-12);
         double rest = 0;
@@ -71,24 +33,14 @@ TEST(IppWrappers, CosineGivesHalfAmplitudeAtItsBinForFftAndDft) {
     }
 }
 
-TEST(IppWrappers, AnglesCountingConjugatesRealAndComplexSpectra) {
+TEST(IppWrappers, ReversedPhaseSignConjugatesRealAndComplexSpectra) {
     const int n = 16;
     std::vector<double> x(n);
     for (int t = 0; t < n; ++t) x[t] = std::sin(0.7 * t) + 0.1 * t;
     RealTransform tr;
     std::vector<double> plain(n + 2), conj(n + 2);
-    {
-        AnglesCounting off(false);
-        ASSERT_TRUE(tr.Forward(x.data(), plain.data(), n));
-    }
-    {
-        AnglesCounting on(true);
-        ASSERT_TRUE(tr.Forward(x.data(), conj.data(), n));
-        // The shape-animation module ignores the setting.
-        SignalAnalysis::set_current_module_id(SignalAnalysis::kShapeAnimationModuleId);
-        EXPECT_FALSE(SignalAnalysis::angles_counting());
-        SignalAnalysis::set_current_module_id(0);
-    }
+    ASSERT_TRUE(tr.Forward(x.data(), plain.data(), n, PhaseSign::Library));
+    ASSERT_TRUE(tr.Forward(x.data(), conj.data(), n, PhaseSign::Reversed));
     for (int i = 0; i < n + 2; i += 2) EXPECT_EQ(conj[i], plain[i]);
     for (int i = 1; i < n; i += 2) EXPECT_EQ(conj[i], -plain[i]);
     EXPECT_EQ(conj[n + 1], plain[n + 1]);
@@ -96,15 +48,14 @@ TEST(IppWrappers, AnglesCountingConjugatesRealAndComplexSpectra) {
 
     // Complex: forward conjugates its output, the inverse its input, so a
     // round trip still returns the signal.
-    AnglesCounting on(true);
     ComplexTransform ct;
     std::vector<double> im(n, 0.0), re2(n), im2(n);
-    ASSERT_TRUE(ct.Forward(x.data(), im.data(), re2.data(), im2.data(), n));
+    ASSERT_TRUE(ct.Forward(x.data(), im.data(), re2.data(), im2.data(), n, PhaseSign::Reversed));
     for (int i = 1; i < n / 2; ++i) {
         EXPECT_NEAR(re2[i], plain[2 * i], 1e-14);
         EXPECT_NEAR(im2[i], -plain[2 * i + 1], 1e-14);
     }
-    ASSERT_TRUE(ct.InverseInPlace(re2.data(), im2.data(), n));
+    ASSERT_TRUE(ct.InverseInPlace(re2.data(), im2.data(), n, PhaseSign::Reversed));
     for (int i = 0; i < n; ++i) {
         EXPECT_NEAR(re2[i], x[i], 1e-12);
         EXPECT_NEAR(im2[i], 0.0, 1e-12);
@@ -116,12 +67,8 @@ TEST(IppWrappers, OddLengthConjugatesItsLastBinToo) {
     std::vector<double> x = {1, 3, -2, 5, 0, 4, 2};
     std::vector<double> plain(n + 2), conj(n + 2);
     RealTransform tr;
-    {
-        AnglesCounting off(false);
-        tr.Forward(x.data(), plain.data(), n);
-    }
-    AnglesCounting on(true);
-    tr.Forward(x.data(), conj.data(), n);
+    tr.Forward(x.data(), plain.data(), n, PhaseSign::Library);
+    tr.Forward(x.data(), conj.data(), n, PhaseSign::Reversed);
     ASSERT_NE(plain[n], 0.0);  // bin 3 has an imaginary part
     for (int i = 1; i <= n; i += 2) EXPECT_EQ(conj[i], -plain[i]) << i;
 }
@@ -129,15 +76,15 @@ TEST(IppWrappers, OddLengthConjugatesItsLastBinToo) {
 TEST(IppWrappers, RealTransformRebuildsOnlyWhenTheLengthChanges) {
     RealTransform tr;
     std::vector<double> x(1024, 1.0), y(1026);
-    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1000));
+    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1000, PhaseSign::Library));
     EXPECT_FALSE(tr.UsesFft());
-    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1024));
+    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1024, PhaseSign::Library));
     EXPECT_TRUE(tr.UsesFft());
     const IppSpec* held = tr.Spec();
-    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1024));
+    ASSERT_TRUE(tr.Forward(x.data(), y.data(), 1024, PhaseSign::Library));
     EXPECT_EQ(tr.Spec(), held);
     EXPECT_NEAR(y[0], 1.0, 1e-15);
-    EXPECT_FALSE(tr.Forward(x.data(), y.data(), 0));
+    EXPECT_FALSE(tr.Forward(x.data(), y.data(), 0, PhaseSign::Library));
     // A failed initialisation leaves no spec and transforms answer false.
     IppFftR bad(-3);
     EXPECT_FALSE(bad.IsValid());

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/analysis_settings.h"
-
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
@@ -141,12 +139,12 @@ double PeakSearch::FindMaxPeak(double xLow, double xHigh, double minEnergy) cons
     return (x >= xLow && x <= xHigh) ? x : 0.0;
 }
 
-void PeakSearch::PeakList(const double* lines, int count, double dx, std::vector<std::pair<double, double>>& out) {
+void PeakSearch::PeakList(const double* lines, int count, double dx, int width,
+                          std::vector<std::pair<double, double>>& out) {
     if (!lines || count < 1) return;
     PeakSearch ps(lines, count, SignalAnalysis::make_abscissa(0.0, dx));
     double total = 0.0;
     ippsDotProd_64f(lines, lines, count, &total);
-    const int width = SignalAnalysis::analysis_settings().peakSchema;
     std::vector<PeakWindow> peaks = ps.FindPeaks(width, 0.05 * total, 0, count - 1);
     std::vector<std::pair<double, double>> pairs;
     pairs.reserve(peaks.size());
@@ -206,7 +204,8 @@ double SpectralSpeedDetector::AddSamples(const double* samples, int n) {
     collected_ += take;
     if (collected_ < n_) return last_;
     window_.ApplyInPlace(buffer_.data(), n_);
-    if (transform_.Forward(buffer_.data(), spectrum_.data(), n_)) {
+    // Only magnitudes are used: the sign of the phases does not matter.
+    if (transform_.Forward(buffer_.data(), spectrum_.data(), n_, PhaseSign::Library)) {
         for (int k = 0; k < lineCount_; ++k) buffer_[k] = std::hypot(spectrum_[2 * k], spectrum_[2 * k + 1]);
         PeakSearch ps(buffer_.data(), lineCount_, axis_);
         last_ = ps.FindMaxPeak(bandLow_, bandHigh_, 0.0);
@@ -224,11 +223,10 @@ void SpectralSpeedDetector::Reset() {
 
 namespace SignalAnalysis {
 
-double SpeedDetectionGroup::Speed() {
+double SpeedDetectionGroup::Speed(double toleranceHz) {
     if (computed_) return speed_;
     double result = 0.0, best = 0.0;
     computed_ = caching_;
-    const double tolerance = analysis_settings().speedDetectionToleranceHz;
     for (const auto& member : members_) {
         member->Visit([&](const SpeedDetectionView& v) {
             const double s = v.speed;
@@ -239,7 +237,7 @@ double SpeedDetectionGroup::Speed() {
                 return;
             }
             PeakSearch ps(v.lines, v.lineCount, make_abscissa(0.0, v.df));
-            PeakWindow w = ps.FindBestPeakAround(3, 0.0, s, tolerance);
+            PeakWindow w = ps.FindBestPeakAround(3, 0.0, s, toleranceHz);
             if (!w.IsNull()) {
                 const double e = ps.Energy(w);
                 if (e > best) {

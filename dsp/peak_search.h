@@ -81,9 +81,11 @@ public:
     // The abscissa of the width-3 peak at the band's largest line, or 0.
     double FindMaxPeak(double xLow, double xHigh, double minEnergy) const;
 
-    // (abscissa, energy) of the peaks holding more than 5 % of the energy,
-    // with the "peak schema" width, largest energy first, appended to out.
-    static void PeakList(const double* lines, int count, double dx, std::vector<std::pair<double, double>>& out);
+    // (abscissa, energy) of the peaks of `width` lines (the instrument's
+    // "peak schema") holding more than 5 % of the energy, largest energy
+    // first, appended to out.
+    static void PeakList(const double* lines, int count, double dx, int width,
+                         std::vector<std::pair<double, double>>& out);
 
     CString Text(PeakWindow& w) const;
     CString Text(std::vector<PeakWindow>& list) const;
@@ -173,9 +175,10 @@ public:
     void AddMember(std::shared_ptr<SpeedDetectionMember> member) { members_.insert(std::move(member)); }
     int MachineId() const { return machineId_; }
     void ClearComputed() { computed_ = false; }
-    // The strongest peak near any member's recorded speed (divided by its
-    // speed factor); until one is found, the first positive recorded speed.
-    double Speed();
+    // The strongest peak within toleranceHz (the instrument's "speed
+    // detection tolerance [Hz]") of any member's recorded speed, divided by
+    // its speed factor; until one is found, the first positive recorded speed.
+    double Speed(double toleranceHz);
 
 private:
     int machineId_;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/analysis_settings.h"
-
 using SignalAnalysis::make_abscissa;
 
 TEST(PeakSearch, WindowTestsEnergyAndInterpolation) {
@@ -74,12 +72,18 @@ TEST(PeakSearch, PeakListSortsByEnergy) {
     v[29] = 2; v[30] = 5; v[31] = 2;
     v[20] = 0.1;  // too small: below 5 % of the energy
     std::vector<std::pair<double, double>> list = {{-1, -1}};
-    PeakSearch::PeakList(v.data(), 40, 0.5, list);
+    PeakSearch::PeakList(v.data(), 40, 0.5, 3, list);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].first, -1);  // appended after what was there
     EXPECT_DOUBLE_EQ(list[1].second, 33);
     EXPECT_DOUBLE_EQ(list[2].second, 11);
     EXPECT_NEAR(list[2].first, 0.5 * (10 - 0.25), 1e-12);
+    // The caller's width decides: windows of one line make every line above
+    // 5 % of the energy a peak of its own.
+    std::vector<std::pair<double, double>> single;
+    PeakSearch::PeakList(v.data(), 40, 0.5, 1, single);
+    ASSERT_EQ(single.size(), 4u);
+    EXPECT_DOUBLE_EQ(single[0].second, 25);
 }
 
 TEST(SpectralSpeedDetector, FindsTheToneInItsBandOrAnywhere) {
@@ -128,16 +132,20 @@ TEST(SpeedDetectionGroup, StrongestPeakWinsElseFirstRecordedSpeed) {
     b->view = {30.5, true, 1, false, nullptr, 0, 1.0, 2.0};
     SignalAnalysis::SpeedDetectionGroup g(3, true);
     g.AddMember(a);
-    EXPECT_EQ(g.Speed(), 25.0);  // only a recorded speed so far
+    EXPECT_EQ(g.Speed(2.0), 25.0);  // only a recorded speed so far
     g.ClearComputed();
     g.AddMember(b);
-    const double s = g.Speed();
+    const double s = g.Speed(2.0);
     EXPECT_NEAR(s, (30 + (2.0 - 4) / 5) / 2.0, 1e-12);  // the peak divided by the speed factor
-    EXPECT_EQ(g.Speed(), s);
+    EXPECT_EQ(g.Speed(2.0), s);
     EXPECT_EQ(b->visits, 1);  // cached until the next step
     SignalAnalysis::SpeedDetectionGroup nocache(3, false);
     nocache.AddMember(b);
-    nocache.Speed();
-    nocache.Speed();
+    nocache.Speed(2.0);
+    nocache.Speed(2.0);
     EXPECT_EQ(b->visits, 3);
+    // A tolerance that leaves the peak outside: the recorded speed stands.
+    SignalAnalysis::SpeedDetectionGroup narrow(3, false);
+    narrow.AddMember(b);
+    EXPECT_EQ(narrow.Speed(0.5), 30.5);
 }

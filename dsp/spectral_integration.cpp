@@ -46,18 +46,18 @@ void PhaseIntegral::Process(const double* src, double* dst, int count) {
     for (int i = 0; i < count; ++i) dst[i] = src[i] + shift_;  // not wrapped
 }
 
-std::unique_ptr<Proc> MakeAmplProc(const ProcParams& params) {
+std::unique_ptr<SpectralIntegrationStep> MakeAmplProc(const ProcParams& params) {
     switch (params.order) {
-    case 1: return std::unique_ptr<Proc>(new (std::nothrow) AmplIntegral1(params));
-    case 2: return std::unique_ptr<Proc>(new (std::nothrow) AmplIntegral2(params));
-    case -1: return std::unique_ptr<Proc>(new (std::nothrow) AmplDeriv1(params));
-    case -2: return std::unique_ptr<Proc>(new (std::nothrow) AmplDeriv2(params));
-    default: return std::unique_ptr<Proc>(new (std::nothrow) NullProc());
+    case 1: return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) AmplIntegral1(params));
+    case 2: return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) AmplIntegral2(params));
+    case -1: return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) AmplDeriv1(params));
+    case -2: return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) AmplDeriv2(params));
+    default: return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) NullProc());
     }
 }
 
-std::unique_ptr<Proc> MakePhaseProc(const ProcParams& params) {
-    if (params.order == 0) return std::unique_ptr<Proc>(new (std::nothrow) NullProc());
+std::unique_ptr<SpectralIntegrationStep> MakePhaseProc(const ProcParams& params) {
+    if (params.order == 0) return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) NullProc());
     double shift = 0.0;
     switch (params.order) {
     case -2: shift = 180.0; break;
@@ -67,5 +67,5 @@ std::unique_ptr<Proc> MakePhaseProc(const ProcParams& params) {
     default: shift = 0.0; break;
     }
     if (params.phaseSign != 0) shift = -shift;
-    return std::unique_ptr<Proc>(new (std::nothrow) PhaseIntegral(params, shift));
+    return std::unique_ptr<SpectralIntegrationStep>(new (std::nothrow) PhaseIntegral(params, shift));
 }

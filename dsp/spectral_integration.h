@@ -14,19 +14,21 @@ struct ProcParams {
     double df = 0.0;             // line spacing, Hz
 };
 
-class Proc {
+// One step of integration or derivation, made by the factories below from
+// its parameter record and applied to an array.
+class SpectralIntegrationStep {
 public:
-    virtual ~Proc() = default;
+    virtual ~SpectralIntegrationStep() = default;
     // src and dst may be the same array.
     virtual void Process(const double* src, double* dst, int count) = 0;
 };
 
-class NullProc : public Proc {
+class NullProc : public SpectralIntegrationStep {
 public:
     void Process(const double* src, double* dst, int count) override;
 };
 
-class AmplIntegral : public Proc {
+class AmplIntegral : public SpectralIntegrationStep {
 public:
     explicit AmplIntegral(const ProcParams& p) : params_(p) {}
     const ProcParams& Params() const { return params_; }
@@ -59,7 +61,7 @@ public:
     void Process(const double* src, double* dst, int count) override;
 };
 
-class PhaseIntegral : public Proc {
+class PhaseIntegral : public SpectralIntegrationStep {
 public:
     PhaseIntegral(const ProcParams& p, double shiftDeg) : params_(p), shift_(shiftDeg) {}
     void Process(const double* src, double* dst, int count) override;
@@ -70,5 +72,5 @@ private:
     double shift_;
 };
 
-std::unique_ptr<Proc> MakeAmplProc(const ProcParams& params);
-std::unique_ptr<Proc> MakePhaseProc(const ProcParams& params);
+std::unique_ptr<SpectralIntegrationStep> MakeAmplProc(const ProcParams& params);
+std::unique_ptr<SpectralIntegrationStep> MakePhaseProc(const ProcParams& params);

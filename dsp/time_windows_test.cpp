@@ -81,7 +81,7 @@ TEST(TimeWindows, NoiseBandwidthsOfHanningAndFlatTop) {
     std::vector<double> x(n), y(n + 2);
     for (double cycles : {100.0, 100.5}) {
         for (int i = 0; i < n; ++i) x[i] = std::cos(2 * M_PI * cycles * i / n) * w[i];
-        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n));
+        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n, PhaseSign::Library));
         double peak = 0;
         for (int k = 95; k < 106; ++k) peak = std::max(peak, std::hypot(y[2 * k], y[2 * k + 1]));
         EXPECT_NEAR(peak, 0.5, 0.5 * 0.01) << cycles;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "host/cstring.h"
 #include "host/last_error.h"
@@ -416,6 +417,24 @@ bool is_valid_utf8(std::string_view s) {
         if (!st.ok) return false;
         i += st.len;
     }
+    return true;
+}
+
+bool from_code_page(UINT code_page, std::string_view bytes, std::wstring& out) {
+    const UINT page = resolve_page(code_page);
+    std::wstring text;
+    if (page == 0 || !decode(page, bytes.data(), bytes.size(), false, text)) return false;
+    out = std::move(text);
+    return true;
+}
+
+bool to_code_page(UINT code_page, std::wstring_view text, std::string& out) {
+    const UINT page = resolve_page(code_page);
+    if (page == 0) return false;
+    std::string bytes;
+    bool replaced = false;
+    if (encode(page, text.data(), text.size(), false, '?', bytes, replaced) != EncodeResult::Ok) return false;
+    out = std::move(bytes);
     return true;
 }
 

@@ -50,9 +50,18 @@ std::string to_utf16le_bytes(std::wstring_view s);
 std::wstring from_utf16le_bytes(std::string_view bytes);
 std::wstring from_utf16be_bytes(std::string_view bytes);
 
-// Strict UTF-8 helpers (invalid sequences become U+FFFD).
+// UTF-8 for logs, JSON and OS paths: invalid sequences decode to U+FFFD (one
+// per maximal invalid prefix); wide values that are no Unicode scalar value
+// (surrogates, above U+10FFFF) encode as U+FFFD.
 std::string to_utf8(std::wstring_view s);
 std::wstring from_utf8(std::string_view s);
 bool is_valid_utf8(std::string_view s);
+
+// Text in `code_page` (a page or an alias, as MultiByteToWideChar takes it) to
+// wide text and back, with the replacements of the non-strict conversions.
+// Every byte counts, zeros included. False, `out` left as it was, for a page
+// that cannot convert.
+bool from_code_page(UINT code_page, std::string_view bytes, std::wstring& out);
+bool to_code_page(UINT code_page, std::wstring_view text, std::string& out);
 
 }  // namespace host

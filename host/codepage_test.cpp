@@ -199,3 +199,27 @@ TEST(CodepageTest, AnsiPageSettingsAndCStringConversions) {
     EXPECT_EQ(host::ansi_to_wide(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
     EXPECT_EQ(host::wide_to_ansi(L"\u00B0"), "\xC2\xB0");
 }
+
+TEST(CodepageTest, WholeTextInACodePage) {
+    std::wstring wide = L"keep";
+    EXPECT_FALSE(host::from_code_page(12345, "x", wide));
+    EXPECT_EQ(wide, L"keep") << "an unknown page leaves the result";
+    ASSERT_TRUE(host::from_code_page(CP_1250, std::string("\xF5\0k", 3), wide));
+    EXPECT_EQ(wide, std::wstring(L"\u0151\0k", 3)) << "zeros are text like any other byte";
+    ASSERT_TRUE(host::from_code_page(CP_UTF8, "", wide));
+    EXPECT_TRUE(wide.empty());
+    ASSERT_TRUE(host::from_code_page(CP_UTF8, "a\xC3", wide));
+    EXPECT_EQ(wide, L"a\uFFFD");
+
+    std::string narrow = "keep";
+    EXPECT_FALSE(host::to_code_page(12345, L"x", narrow));
+    EXPECT_EQ(narrow, "keep");
+    ASSERT_TRUE(host::to_code_page(CP_1252, L"\u20AC\u0141", narrow));
+    EXPECT_EQ(narrow, "\x80?");
+
+    const UINT saved = GetACP();
+    SetACP(CP_1252);
+    ASSERT_TRUE(host::from_code_page(CP_ACP, "\x80", wide));
+    EXPECT_EQ(wide, L"\u20AC") << "aliases resolve as in the platform calls";
+    SetACP(saved);
+}

@@ -7,20 +7,11 @@
 #include <string>
 
 #include "host/last_error.h"
+#include "testsupport/systemtime_builder.h"
 
 namespace {
 
-SYSTEMTIME make_st(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0) {
-    SYSTEMTIME st;
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    return st;
-}
+using testsupport::make_systemtime;
 
 // Runs a test under a fixed POSIX time zone and puts the old one back.
 class ScopedTz {
@@ -50,12 +41,12 @@ TEST(TimeTest, SystemTimeFileTimeRoundTrips) {
         WORD day_of_week;
     };
     const Case cases[] = {
-        {make_st(1601, 1, 1), 0, 1},
-        {make_st(1970, 1, 1), host::kFileTimeUnixEpoch, 4},
-        {make_st(1969, 12, 31, 23, 59, 59, 999), 116444735999990000ULL, 3},
-        {make_st(1900, 3, 1, 6, 7, 8, 9), 94406044280090000ULL, 4},
-        {make_st(2000, 2, 29, 12, 34, 56, 789), 125963012967890000ULL, 2},
-        {make_st(2100, 2, 28, 23, 59, 59, 999), 157520159999990000ULL, 0},
+        {make_systemtime(1601, 1, 1), 0, 1},
+        {make_systemtime(1970, 1, 1), host::kFileTimeUnixEpoch, 4},
+        {make_systemtime(1969, 12, 31, 23, 59, 59, 999), 116444735999990000ULL, 3},
+        {make_systemtime(1900, 3, 1, 6, 7, 8, 9), 94406044280090000ULL, 4},
+        {make_systemtime(2000, 2, 29, 12, 34, 56, 789), 125963012967890000ULL, 2},
+        {make_systemtime(2100, 2, 28, 23, 59, 59, 999), 157520159999990000ULL, 0},
     };
     for (const auto& c : cases) {
         FILETIME ft;
@@ -83,10 +74,19 @@ TEST(TimeTest, SystemTimeFileTimeRoundTrips) {
 
 TEST(TimeTest, InvalidValuesAreRefused) {
     const SYSTEMTIME bad[] = {
-        make_st(1600, 12, 31), make_st(30828, 1, 1), make_st(2024, 0, 1),      make_st(2024, 13, 1),
-        make_st(2024, 1, 0),   make_st(2024, 4, 31), make_st(2100, 2, 29),     make_st(1900, 2, 29),
-        make_st(2023, 2, 29),  make_st(2024, 1, 1, 24), make_st(2024, 1, 1, 0, 60),
-        make_st(2024, 1, 1, 0, 0, 60), make_st(2024, 1, 1, 0, 0, 0, 1000),
+        make_systemtime(1600, 12, 31),
+        make_systemtime(30828, 1, 1),
+        make_systemtime(2024, 0, 1),
+        make_systemtime(2024, 13, 1),
+        make_systemtime(2024, 1, 0),
+        make_systemtime(2024, 4, 31),
+        make_systemtime(2100, 2, 29),
+        make_systemtime(1900, 2, 29),
+        make_systemtime(2023, 2, 29),
+        make_systemtime(2024, 1, 1, 24),
+        make_systemtime(2024, 1, 1, 0, 60),
+        make_systemtime(2024, 1, 1, 0, 0, 60),
+        make_systemtime(2024, 1, 1, 0, 0, 0, 1000),
     };
     for (const auto& st : bad) {
         FILETIME ft = host::u64_to_filetime(42);
@@ -96,7 +96,7 @@ TEST(TimeTest, InvalidValuesAreRefused) {
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
         EXPECT_EQ(host::filetime_to_u64(ft), 42u);
     }
-    SYSTEMTIME ok = make_st(2024, 2, 29);
+    SYSTEMTIME ok = make_systemtime(2024, 2, 29);
     FILETIME ft;
     EXPECT_TRUE(SystemTimeToFileTime(&ok, &ft));
 
@@ -129,10 +129,10 @@ TEST(TimeTest, LocalTimeUsesTheOffsetAtThatInstant) {
         WORD local_hour;
     };
     const Case cases[] = {
-        {make_st(2024, 1, 15, 12), 13},
-        {make_st(2024, 7, 15, 12), 14},
-        {make_st(1960, 1, 15, 12), 13},
-        {make_st(2024, 12, 31, 23, 30), 0},  // crosses into the next year
+        {make_systemtime(2024, 1, 15, 12), 13},
+        {make_systemtime(2024, 7, 15, 12), 14},
+        {make_systemtime(1960, 1, 15, 12), 13},
+        {make_systemtime(2024, 12, 31, 23, 30), 0},  // crosses into the next year
     };
     for (const auto& c : cases) {
         FILETIME utc, local, back;
@@ -160,7 +160,7 @@ TEST(TimeTest, ClockHooks) {
     EXPECT_GE(GetTickCount64(), t1 + 2);
 
     FILETIME fixed;
-    const SYSTEMTIME when = make_st(2031, 5, 6, 7, 8, 9, 10);
+    const SYSTEMTIME when = make_systemtime(2031, 5, 6, 7, 8, 9, 10);
     ASSERT_TRUE(SystemTimeToFileTime(&when, &fixed));
     host::set_wall_clock([fixed] { return fixed; });
     SYSTEMTIME now;

@@ -6,21 +6,15 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
-#include "core/files/test_dir.h"
+#include "core/defs/definition_builders.h"
 #include "core/params/variable.h"
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
 namespace {
-
-DataCellTypeParam of_type(std::int32_t type) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(type);
-    return d;
-}
 
 CellRecord cell(std::uint32_t id, const DataCellTypeParam& d) {
     CellRecord node;
@@ -49,7 +43,7 @@ struct RefProject final : BufferProject {
     std::vector<std::shared_ptr<const Reference>> GetReferenceList(std::uint32_t) override { return list; }
 };
 
-class BuffersReference : public k2210::testing_files::TempDirTest {
+class BuffersReference : public testsupport::TempDirTest {
 protected:
     // Writes the cell's reference file with `write` into the folder "ref".
     template <class Fn>
@@ -65,7 +59,7 @@ protected:
 }  // namespace
 
 TEST_F(BuffersReference, SingleValueBufferLoadsItsReferenceValue) {
-    const DataCellTypeParam d = of_type(1);
+    const DataCellTypeParam d = make_definition(1);
     CellRecord node = cell(4, d);
     auto b = create_cell_buffer(&node, nullptr);
     ASSERT_NE(dynamic_cast<DataBufferStatic*>(b.get()), nullptr);
@@ -100,7 +94,7 @@ TEST_F(BuffersReference, SingleValueBufferLoadsItsReferenceValue) {
 }
 
 TEST_F(BuffersReference, ProjectReferenceFirstThenTheFile) {
-    const DataCellTypeParam d = of_type(1);
+    const DataCellTypeParam d = make_definition(1);
     RefProject project;
     CellRecord node = cell(6, d);
     auto b = create_cell_buffer(&node, &project);
@@ -119,7 +113,7 @@ TEST_F(BuffersReference, ProjectReferenceFirstThenTheFile) {
 }
 
 TEST_F(BuffersReference, SpectrumBuffersReadSpectraOtherArrayBuffersNone) {
-    DataCellTypeParam d = of_type(4);
+    DataCellTypeParam d = make_definition(4);
     const std::int32_t n = d.GetValueCount();
     ASSERT_GT(n, 0);
     std::vector<double> values(static_cast<std::size_t>(n), 0.5);
@@ -143,7 +137,7 @@ TEST_F(BuffersReference, SpectrumBuffersReadSpectraOtherArrayBuffersNone) {
     EXPECT_EQ(spectrum->GetReferenceSpectrum()->values, values);
 
     for (std::int32_t type : {2, 19, 22}) {
-        CellRecord other = cell(8, of_type(type));
+        CellRecord other = cell(8, make_definition(type));
         auto o = create_cell_buffer(&other, nullptr);
         ASSERT_NE(o, nullptr) << type;
         EXPECT_TRUE(o->LoadReference(P(L"ref")));
@@ -172,7 +166,7 @@ private:
 
 TEST(BuffersReferenceSet, BuiltFromTheProjectListForTheSignal) {
     RefProject project;
-    CellRecord node = cell(3, of_type(4));
+    CellRecord node = cell(3, make_definition(4));
     SignalBuffer b;
     b.AttachNode(node, nullptr);
     b.LoadReferenceRecords();
@@ -195,7 +189,7 @@ TEST(BuffersReferenceSet, BuiltFromTheProjectListForTheSignal) {
 }
 
 TEST(BuffersItemMap, FirstItemOfAKindOrOutOfRange) {
-    CellRecord node = cell(1, of_type(1));
+    CellRecord node = cell(1, make_definition(1));
     auto b = create_cell_buffer(&node, nullptr);
     ItemList& list = b->GetItemMap()[2];
     list.Add({10.0, 1.0, 1, L"fL", 0});
@@ -243,7 +237,7 @@ TEST(BuffersProjectData, AlarmSettingsOfTheOtherProjectsCell) {
     const auto* data = reinterpret_cast<const ProjectCellData*>(&theirs);  // identity only
     const auto* settings = reinterpret_cast<const AlarmSettings*>(&mine);
     theirs.data = data;
-    CellRecord node = cell(12, of_type(1));
+    CellRecord node = cell(12, make_definition(1));
     auto a = create_cell_buffer(&node, &mine);
     auto b = create_cell_buffer(&node, &theirs);
     EXPECT_EQ(b->GetProjectCellData(), data);
@@ -258,7 +252,7 @@ TEST(BuffersProjectData, AlarmSettingsOfTheOtherProjectsCell) {
 }
 
 TEST(BuffersProjectData, TotalTimeOfAnAveragingItem) {
-    CellRecord node = cell(1, of_type(4));
+    CellRecord node = cell(1, make_definition(4));
     auto b = create_cell_buffer(&node, nullptr);
     for (std::int32_t mode : {0, 1, 3})
         EXPECT_EQ(b->GetTotalTimeOf(VariableTemplate<std::int32_t>(mode)), b->GetTotalTime(mode)) << mode;

@@ -7,21 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/data_buffer.h"
-#include "core/files/test_dir.h"
+#include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
 namespace {
-
-DataCellTypeParam of_type(std::int32_t type) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(type);
-    return d;
-}
 
 // A small project tree: a place (1) with a static cell that has a stored
 // reference (2), a spectrum cell (3), a static cell without one (4) and a
@@ -50,13 +44,13 @@ struct TreeProject final : BufferProject {
         MakeDefaultMeasCell(n);
         n.id = id;
         n.parentId = parent;
-        n.payload.measurement.definition = of_type(type);
+        n.payload.measurement.definition = make_definition(type);
         n.SetName(name, 65001);
         order.push_back(id);
     }
 };
 
-class RefsSummary : public k2210::testing_files::TempDirTest {
+class RefsSummary : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/buffers/interval_timer.h"
+#include "core/datafile/data_file_log.h"
 #include "core/files/filesystem.h"
 #include "core/io/block.h"
 #include "core/params/variable.h"
@@ -334,9 +335,41 @@ bool DataBuffer::OpenDataFileForAppend(const std::wstring& dataFolder) {
         stream_ = nullptr;
         return false;
     }
+    if (!CutTornTail(file_, path)) {
+        fileError_ = Write;
+        file_.Close();
+        stream_ = nullptr;
+        return false;
+    }
     stream_ = &file_;
     streamBorrowed_ = false;
     return true;
+}
+
+bool DataBuffer::CutTornTail(Stream& stream, const std::wstring& path) {
+    // The scan's failures say nothing about the writes that follow.
+    const Ret error = stream.error;
+    RecordInfoList list;
+    const bool whole = stream.Seek(0) && list.Load(stream, GetOwnDefinition(), sensors_, dcSensors_,
+                                                   static_cast<std::int32_t>(GetCellNumber()));
+    const std::int64_t size = stream.GetSize();
+    bool ok = true;
+    if (list.cutShort && list.wholeEnd < size) {
+        ok = stream.Truncate(list.wholeEnd);
+        CString line;
+        line.Format(ok ? L"Data file %s: a record cut short at byte %I64d removed (%I64d bytes)"
+                       : L"Data file %s: a record cut short at byte %I64d could not be removed (%I64d bytes)",
+                    path, list.wholeEnd, size - list.wholeEnd);
+        data_file_log(line);
+    } else if (!whole) {
+        // Damage inside the file is no torn write: it stays for a closer look.
+        CString line;
+        line.Format(L"Data file %s: damaged after byte %I64d; records behind it cannot be read", path,
+                    list.wholeEnd);
+        data_file_log(line);
+    }
+    stream.error = error;
+    return ok && stream.SeekFromEnd(0);
 }
 
 bool DataBuffer::AttachStream(Stream* stream, bool index) {
@@ -448,6 +481,7 @@ bool DataBuffer::IsNewerThan(std::uint64_t& time) {
 // --- records of a running measurement
 
 bool DataBuffer::BeginRecord(const RecordHeader& source, bool save, bool countAverage) {
+    PointAtOwn();  // a stored record may be shown; the new one is live
     header_ = source;
     if (countAverage && header_.GetAverages() == 0) header_.SetAverages(1);
     const std::int32_t averages = header_.GetAverages();
@@ -476,6 +510,8 @@ void DataBuffer::MarkNewRecord() {
 
 bool DataBuffer::FinishFailedWrite(std::int64_t position) {
     // Leave the file as it was before the record and raise the global flag.
+    // `position` is the end of the file before the write, so nothing stored
+    // is cut.
     if (position >= 0 && stream_ != nullptr) {
         stream_->Truncate(position);
         stream_->Seek(position);
@@ -490,6 +526,9 @@ bool DataBuffer::SaveRecord(bool now) {
         return true;
     }
     if (stream_ == nullptr) return false;
+    // Records only ever go after the last one, wherever browsing left the
+    // stream.
+    if (!stream_->SeekFromEnd(0)) return FinishFailedWrite(-1);
     const std::int64_t start = stream_->GetPosition();
     const std::int64_t size = GetByteSize(header_.GetValueCount());
     if (size < 0 || size > INT32_MAX) return FinishFailedWrite(start);
@@ -524,6 +563,10 @@ bool DataBuffer::ExportToFile(const std::wstring& dataFolder, std::uint64_t reco
     if (!file.OpenAppend(path.c_str())) {
         fileError_ = file.error;
         return false;  // the export stays pending
+    }
+    if (!CutTornTail(file, path)) {
+        fileError_ = Write;
+        return false;
     }
     const std::int64_t size = GetByteSize(header_.GetValueCount());
     const std::int64_t length = file.GetSize();

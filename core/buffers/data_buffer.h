@@ -18,9 +18,9 @@
 
 #include "core/buffers/compact_buffer.h"
 #include "core/buffers/item_list.h"
-#include "core/datafile/record_header.h"
 #include "core/buffers/stat_accumulator.h"
 #include "core/buffers/view_buffer.h"
+#include "core/datafile/record_header.h"
 #include "core/datafile/record_info.h"
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"
@@ -258,6 +258,9 @@ public:
     // records yet (true); a file that exists but cannot be opened or read is
     // reported (false, the reason in GetFileError).
     bool OpenDataFile(const std::wstring& dataFolder, const std::wstring& projectFolder);
+    // Opens the cell's data file for appending. A record that a killed write
+    // left half-written at its end is cut off first (and logged), so that the
+    // next record follows the last whole one.
     bool OpenDataFileForAppend(const std::wstring& dataFolder);
     // Works on a stream the caller keeps open (not owned); with `index` the
     // record list is rebuilt from the stream's start (false when it fails).
@@ -358,6 +361,9 @@ protected:
 private:
     void PointAtOwn();
     bool FinishFailedWrite(std::int64_t position);
+    // Cuts a half-written record off the end of a data file opened for
+    // appending and leaves the stream at the end; false when the cut fails.
+    bool CutTornTail(Stream& stream, const std::wstring& path);
 
     std::uint8_t hasValue_ = 0;
     std::uint8_t exportPending_ = 0;

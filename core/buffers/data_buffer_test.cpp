@@ -1,10 +1,16 @@
 #include "core/buffers/data_buffer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,21 +19,15 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
-#include "core/files/test_dir.h"
+#include "core/datafile/data_file_log.h"
+#include "core/defs/definition_builders.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
 namespace {
-
-DataCellTypeParam of_type(std::int32_t type, std::int32_t base = 0) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(is_wrapper_type(type) ? base : type);
-    if (is_wrapper_type(type)) d.base_type = base;
-    return d;
-}
 
 CellRecord cell(std::uint32_t id, const DataCellTypeParam& d) {
     CellRecord node;
@@ -82,7 +82,7 @@ private:
     int writes_ = 0;
 };
 
-class BuffersDataFile : public k2210::testing_files::TempDirTest {
+class BuffersDataFile : public testsupport::TempDirTest {
 protected:
     std::wstring Data() {
         std::filesystem::create_directories(N("data"));
@@ -93,18 +93,18 @@ protected:
 }  // namespace
 
 TEST(BuffersFactory, CellBuffersAndBaseRules) {
-    CellRecord place = cell(1, of_type(1));
+    CellRecord place = cell(1, make_definition(1));
     place.payload.kind = MeasPlace;
     EXPECT_EQ(create_cell_buffer(&place, nullptr), nullptr);
     EXPECT_EQ(create_cell_buffer(nullptr, nullptr), nullptr);
-    const DataCellTypeParam minmax = of_type(35, 13);
+    const DataCellTypeParam minmax = make_definition(35, 13);
     CellRecord node = cell(2, minmax);
     auto spec = create_cell_buffer(&node, nullptr);
     ASSERT_NE(spec, nullptr);
     EXPECT_NE(dynamic_cast<DataBufferSpec*>(spec.get()), nullptr);
     EXPECT_EQ(spec->GetValueCount(), minmax.GetValueCount());
     EXPECT_EQ(create_data_buffer(35, 35, minmax), nullptr);
-    EXPECT_EQ(create_data_buffer(5, 0, of_type(1)), nullptr);
+    EXPECT_EQ(create_data_buffer(5, 0, make_definition(1)), nullptr);
 
     spec->GetLines().resize(4);
     EXPECT_EQ(spec->FitToLines({}), std::vector<double>{});
@@ -116,14 +116,14 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
     spec->BeginRecord(h, false, false);
     spec->GetView().Reset(400, 0.5, 0);
     EXPECT_EQ(spec->GetSpeedCorrectedCount(), 50);
-    CellRecord tnode = cell(3, of_type(2));
+    CellRecord tnode = cell(3, make_definition(2));
     auto time = create_cell_buffer(&tnode, nullptr);
     time->BeginRecord(h, false, false);
     time->GetView().Reset(1000, 0.001, 0);
     EXPECT_EQ(time->GetSpeedCorrectedCount(), 40);
     EXPECT_TRUE(time->IsExportPending());  // no file open
 
-    DataBufferHolder holder(of_type(27));
+    DataBufferHolder holder(make_definition(27));
     auto* ultrasound = dynamic_cast<DataBufferUltrasound*>(holder.Get());
     ASSERT_NE(ultrasound, nullptr);
     ASSERT_NE(ultrasound->GetInternal(1), nullptr);
@@ -133,7 +133,7 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
 }
 
 TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
-    CellRecord node = cell(1, of_type(1));
+    CellRecord node = cell(1, make_definition(1));
     auto buffer = create_cell_buffer(&node, nullptr);
     auto* s = dynamic_cast<DataBufferStatic*>(buffer.get());
     ASSERT_NE(s, nullptr);
@@ -169,7 +169,7 @@ TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
     EXPECT_EQ(x, DBL_MAX);
     EXPECT_FALSE(centre_from_gaps(400, 10, 1, 1, x, y));
 
-    CellRecord pnode = cell(2, of_type(24));
+    CellRecord pnode = cell(2, make_definition(24));
     auto phase = create_cell_buffer(&pnode, nullptr);
     auto* p = dynamic_cast<DataBufferPhaseShift*>(phase.get());
     p->ResetStatistics(1, 10, 0);
@@ -184,7 +184,7 @@ TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
 }
 
 TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
-    CellRecord node = cell(1, of_type(2));
+    CellRecord node = cell(1, make_definition(2));
     auto buffer = create_cell_buffer(&node, nullptr);
     auto* t = dynamic_cast<DataBufferTime*>(buffer.get());
     t->Resize(100);
@@ -207,11 +207,11 @@ TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
     EXPECT_EQ(vorn.GetByteSize(1024), 17408);
     EXPECT_EQ(vorn2.GetByteSize(1024), 34816);
 
-    CellRecord onode = cell(2, of_type(29));
+    CellRecord onode = cell(2, make_definition(29));
     auto ord = create_cell_buffer(&onode, nullptr);
     ord->Resize(400);
     EXPECT_EQ(ord->GetAuxPair(0).first, nullptr);
-    CellRecord snode = cell(3, of_type(4));
+    CellRecord snode = cell(3, make_definition(4));
     auto sb = create_cell_buffer(&snode, nullptr);
     auto* spec = dynamic_cast<DataBufferSpec*>(sb.get());
     spec->Resize(400);
@@ -235,7 +235,7 @@ TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
 TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
     const std::wstring data = Data();
     // Two single values.
-    CellRecord snode = cell(5, of_type(1));
+    CellRecord snode = cell(5, make_definition(1));
     const double values[2] = {1.25, std::numeric_limits<double>::denorm_min()};
     {
         auto b = create_cell_buffer(&snode, nullptr);
@@ -247,7 +247,7 @@ TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
         }
     }
     // Two spectra, the first with a minimum array.
-    const DataCellTypeParam specDef = of_type(4);
+    const DataCellTypeParam specDef = make_definition(4);
     const std::int32_t n = specDef.GetValueCount();
     ASSERT_GT(n, 0);
     CellRecord pnode = cell(6, specDef);
@@ -320,7 +320,7 @@ TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {
 
 TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     const std::wstring data = Data();
-    CellRecord node = cell(7, of_type(1));
+    CellRecord node = cell(7, make_definition(1));
     {
         auto b = create_cell_buffer(&node, nullptr);
         ASSERT_TRUE(b->OpenDataFileForAppend(data));
@@ -343,7 +343,7 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_EQ(r->GetRecordCount(), 2);
 
     // A missing file is no error; a folder in its place is.
-    CellRecord other = cell(8, of_type(1));
+    CellRecord other = cell(8, make_definition(1));
     auto m = create_cell_buffer(&other, nullptr);
     EXPECT_TRUE(m->OpenDataFile(data, P()));
     EXPECT_EQ(m->GetRecordCount(), 0);
@@ -361,9 +361,209 @@ TEST_F(BuffersDataFile, PendingWritesAndUnopenableFiles) {
     EXPECT_EQ(m->GetOwnHeader().GetSecondTime(), 5u);
 }
 
+namespace {
+// Records of a time buffer whose samples say which record they are.
+std::vector<double> record_samples(int r) {
+    std::vector<double> v(4);
+    for (int i = 0; i < 4; ++i) v[static_cast<std::size_t>(i)] = 10.0 * r + i + 0.25;
+    return v;
+}
+
+// Record `r` with time 100 + r; `count` values announced (4 are set).
+bool append_record(DataBuffer& b, std::uint32_t id, int r, std::int32_t count = 4) {
+    const std::vector<double> v = record_samples(r);
+    std::copy(v.begin(), v.end(), b.GetData());
+    return b.BeginRecord(reading(id, 100 + static_cast<std::uint64_t>(r), count), true, false);
+}
+
+// The data file of `node` holds exactly records `numbers`, each reading back
+// equal; the list loads without error.
+void expect_file_records(const CellRecord& node, const std::wstring& data, const std::vector<int>& numbers) {
+    CellRecord copy = node;
+    auto b = create_cell_buffer(&copy, nullptr);
+    ASSERT_TRUE(b->OpenDataFile(data, L""));
+    ASSERT_EQ(b->GetRecordCount(), static_cast<int>(numbers.size()));
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_TRUE(b->SelectRecord(static_cast<int>(k))) << k;
+        EXPECT_EQ(b->GetHeader().GetTime(), 100u + static_cast<std::uint64_t>(numbers[k])) << k;
+        const std::vector<double> v = record_samples(numbers[k]);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(same_bits(b->GetData()[i], v[static_cast<std::size_t>(i)])) << k;
+    }
+}
+
+// The data-file log hook for one test, removed again however the test ends.
+struct LogHookScope {
+    explicit LogHookScope(DataFileLogHook hook) { set_data_file_log_hook(std::move(hook)); }
+    ~LogHookScope() { set_data_file_log_hook(nullptr); }
+};
+}  // namespace
+
+// A record taken while a stored record is shown goes after the last record;
+// a write that fails meanwhile leaves the stored records as they were.
+TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
+    const std::wstring data = Data();
+    CellRecord node = cell(12, make_definition(2));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) ASSERT_TRUE(append_record(*b, 12, r));
+    }
+    const auto length = std::filesystem::file_size(N("data/Data_00012.bin"));
+
+    auto b = create_cell_buffer(&node, nullptr);
+    auto* t = dynamic_cast<DataBufferTime*>(b.get());
+    ASSERT_TRUE(b->OpenDataFile(data, P()));
+    ASSERT_TRUE(b->SelectRecord(0));
+    // More values than the arrays hold: the write fails and is cut off again.
+    save_trigger().SetWriteError(false);
+    EXPECT_FALSE(append_record(*b, 12, 3, static_cast<std::int32_t>(t->GetCapacity()) + 1));
+    EXPECT_TRUE(save_trigger().HasWriteError());
+    save_trigger().SetWriteError(false);
+    EXPECT_EQ(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2});
+
+    ASSERT_TRUE(b->SelectRecord(0));
+    ASSERT_TRUE(append_record(*b, 12, 3));
+    EXPECT_EQ(&b->GetHeader(), &b->GetOwnHeader());  // the new record is shown
+    b->CloseDataFile();
+    EXPECT_GT(std::filesystem::file_size(N("data/Data_00012.bin")), length);
+    expect_file_records(node, data, {0, 1, 2, 3});
+}
+
+
+// A file whose last record a killed write left short at any byte: opening
+// for append cuts it back to the last whole record, says so, and the next
+// record follows the whole ones.
+TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
+    const std::wstring data = Data();
+    CellRecord node = cell(13, make_definition(2));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int r = 0; r < 2; ++r) ASSERT_TRUE(append_record(*b, 13, r));
+    }
+    const std::uintmax_t whole = std::filesystem::file_size(N("data/Data_00013.bin"));
+    {
+        // Appended again, the third record starts a sequence: header,
+        // definition, sensor block and samples can each be cut.
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        ASSERT_TRUE(append_record(*b, 13, 2));
+    }
+    const std::string full = Read("data/Data_00013.bin");
+    ASSERT_GT(full.size(), whole + 131 + 36);
+    std::vector<CString> lines;
+    const LogHookScope hook([&](const CString& line) { lines.push_back(line); });
+    for (std::size_t cut = whole; cut < full.size(); ++cut) {
+        Put("data/Data_00013.bin", full.substr(0, cut));
+        lines.clear();
+        {
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(4);
+            ASSERT_TRUE(b->OpenDataFileForAppend(data)) << cut;
+            EXPECT_EQ(lines.size(), cut > whole ? 1u : 0u) << cut;
+            ASSERT_TRUE(append_record(*b, 13, 3)) << cut;
+        }
+        expect_file_records(node, data, {0, 1, 3});
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "cut at byte " << cut;
+            break;
+        }
+    }
+    // Damage inside the file is no half-written record: nothing is cut.
+    std::string damaged = full;
+    damaged[whole] = static_cast<char>(damaged[whole] ^ 0x40);  // the owner of the third record
+    Put("data/Data_00013.bin", damaged);
+    lines.clear();
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+    }
+    EXPECT_EQ(Read("data/Data_00013.bin"), damaged);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+// A process appending records is killed at random moments (fixed seed;
+// K2_KILL_ROUNDS sets the number of kills, 300 by default): after each kill
+// the file takes the next record after all whole ones and reads back whole.
+TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
+    const std::wstring data = Data();
+    constexpr std::uint32_t kCell = 14;
+    constexpr std::uint32_t kCount = 512;  // samples per record: several writes each
+    CellRecord node = cell(kCell, make_definition(2));
+    auto fill = [](DataBuffer& b, std::uint64_t time) {
+        for (std::uint32_t i = 0; i < kCount; ++i) b.GetData()[i] = static_cast<double>(time) + 0.5 * i;
+    };
+    auto write = [&](DataBuffer& b, std::uint64_t time) {
+        fill(b, time);
+        return b.BeginRecord(reading(kCell, time, kCount), true, false);
+    };
+    int rounds = 300;
+    if (const char* v = std::getenv("K2_KILL_ROUNDS"); v != nullptr && std::atoi(v) > 0) rounds = std::atoi(v);
+    std::mt19937 rng(2210);
+    int cuts = 0;
+    const LogHookScope hook([&](const CString&) { ++cuts; });
+    std::vector<std::uint64_t> kept;  // the record times after the last round
+    for (int round = 0; round < rounds; ++round) {
+        const std::uint64_t base = 1000000ull * static_cast<std::uint64_t>(round + 1);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Appends until killed; never returns into the test.
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(kCount);
+            if (!b->OpenDataFileForAppend(data)) ::_exit(2);
+            for (std::uint64_t k = 0; k < 100000; ++k)
+                if (!write(*b, base + k)) ::_exit(3);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(rng() % 1500));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+
+        const std::uint64_t marker = base + 999999;
+        {
+            auto b = create_cell_buffer(&node, nullptr);
+            b->Resize(kCount);
+            ASSERT_TRUE(b->OpenDataFileForAppend(data)) << round;
+            ASSERT_TRUE(write(*b, marker)) << round;
+        }
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFile(data, P())) << "round " << round;
+        const int n = b->GetRecordCount();
+        ASSERT_GE(n, static_cast<int>(kept.size()) + 1) << round;
+        std::vector<std::uint64_t> times;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(b->SelectRecord(i)) << round << " " << i;
+            const std::uint64_t time = b->GetHeader().GetTime();
+            if (static_cast<std::size_t>(i) < kept.size()) {
+                ASSERT_EQ(time, kept[static_cast<std::size_t>(i)]) << round;
+            }
+            times.push_back(time);
+            ASSERT_EQ(b->GetValueCount(), static_cast<std::int32_t>(kCount));
+            for (std::uint32_t k = 0; k < kCount; ++k)
+                ASSERT_EQ(b->GetData()[k], static_cast<double>(time) + 0.5 * k) << round << " " << i;
+        }
+        ASSERT_EQ(b->GetHeader().GetTime(), marker) << round;  // the newest record is the one just written
+        b->CloseDataFile();
+        kept = times;
+        // Start again from an empty file now and then, so the rounds stay small.
+        if (n > 40) {
+            std::filesystem::remove(N("data/Data_00014.bin"));
+            kept.clear();
+        }
+    }
+    std::printf("%d kills, %d half-written records cut\n", rounds, cuts);
+}
+
 TEST(BuffersRecordWrite, FailedSecondWriteLeavesTheFileUnchanged) {
     for (int failAt : {1, 2, 3}) {
-        CellRecord node = cell(9, of_type(2));
+        CellRecord node = cell(9, make_definition(2));
         auto b = create_cell_buffer(&node, nullptr);
         auto* t = dynamic_cast<DataBufferTime*>(b.get());
         t->Resize(4);
@@ -389,7 +589,7 @@ TEST(BuffersCompactRoundTrip, ExportWriteReadImportGivesEqualBytes) {
     } cases[] = {{1, 1}, {2, 5}, {7, 4}, {4, 6}, {13, 3}, {22, 3}, {19, 4}, {9, 11}, {16, 1}, {24, 1}, {27, 1}};
     std::mt19937 rng(7);
     for (const auto& c : cases) {
-        CellRecord node = cell(1, of_type(c.type));
+        CellRecord node = cell(1, make_definition(c.type));
         auto full = create_cell_buffer(&node, nullptr);
         ASSERT_NE(full, nullptr) << c.type;
         full->GetHeader().SetValueCount(c.count);
@@ -437,7 +637,7 @@ TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
         {{1, 4, 1, 4}, {-3, 6, -3, 6}, {-3, 4, -3, 4}},
     };
     for (const auto& c : cases) {
-        CellRecord node = cell(1, of_type(7));
+        CellRecord node = cell(1, make_definition(7));
         auto b = create_cell_buffer(&node, nullptr);
         std::vector<std::uint8_t> mem;
         StreamMem s;
@@ -465,7 +665,7 @@ TEST(BuffersVornNew, OlderTwoArrayRecordsAlternate) {
 // or fails cleanly, never reading or allocating beyond what the file holds.
 TEST_F(BuffersDataFile, FuzzedDataFilesFailCleanly) {
     const std::wstring data = Data();
-    CellRecord node = cell(11, of_type(4));
+    CellRecord node = cell(11, make_definition(4));
     const std::int32_t n = node.payload.measurement.definition.GetValueCount();
     {
         auto b = create_cell_buffer(&node, nullptr);
@@ -537,7 +737,7 @@ struct FakeProject final : BufferProject {
 
 TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
     FakeProject project;
-    CellRecord node = cell(4, of_type(1));
+    CellRecord node = cell(4, make_definition(1));
     auto b = create_cell_buffer(&node, &project);
     auto* s = dynamic_cast<DataBufferStatic*>(b.get());
     s->SetValue(0, 2.0);
@@ -565,20 +765,20 @@ TEST(BuffersNode, DefinitionSummaryAndNewerResults) {
     EXPECT_FALSE(project.lastComplete);
 
     // Another measurement clears the buffer even with the same value count.
-    DataCellTypeParam other = of_type(1);
+    DataCellTypeParam other = make_definition(1);
     other.params.stat.fmin = 2.0f;
     b->SetDefinition(other, false);
     EXPECT_FALSE(b->HasValue());
     EXPECT_EQ(project.lastFlag, 1);
     EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
-    DataCellTypeParam foreign = of_type(1);
+    DataCellTypeParam foreign = make_definition(1);
     foreign.params.stat.fmax = 2000.0f;  // not for this buffer: nothing changes
     b->SetDefinition(foreign, true);
     EXPECT_EQ(b->GetOwnDefinition().params.stat.fmin, 2.0f);
     EXPECT_TRUE(b->HasSameAverageCount());
 
     // Status alarms of an alarm-set buffer.
-    CellRecord snode = cell(5, of_type(1));
+    CellRecord snode = cell(5, make_definition(1));
     auto set = create_cell_buffer(&snode, nullptr);
     RecordHeader sh = reading(5, 1, 1);
     sh.SetStatus(0x200000);
@@ -618,7 +818,7 @@ struct Crafted {
 TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     // Sound level stored in dB by an older record: 0 dB reads as the reference.
     for (std::int32_t format : {0, 1}) {
-        DataCellTypeParam d = of_type(20);
+        DataCellTypeParam d = make_definition(20);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;
@@ -633,7 +833,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // An ultrasound record holding one value reads the second as 0.
     {
-        DataCellTypeParam d = of_type(27);
+        DataCellTypeParam d = make_definition(27);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;
@@ -646,7 +846,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // Octave levels of an older record: 20 dB at a reference of 1e-6 is 1e-5.
     {
-        DataCellTypeParam d = of_type(19);
+        DataCellTypeParam d = make_definition(19);
         ASSERT_NE(d.UnitField(), nullptr);
         *d.UnitField() = units::MPerS2;
         ASSERT_DOUBLE_EQ(units::MPerS2.GetDbReference(), 1e-6);
@@ -669,7 +869,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
         std::size_t minimum, maximum;
     } cases[] = {{2, false, 0, 0}, {5, false, 0, 0}, {6, true, 0, 0}, {9, true, 3, 0}, {12, true, 3, 3}};
     for (const auto& sc : cases) {
-        DataCellTypeParam d = of_type(4);
+        DataCellTypeParam d = make_definition(4);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         auto* spec = dynamic_cast<DataBufferSpec*>(b.get());
@@ -686,7 +886,7 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
     }
     // A value count that the stored bytes cannot hold is refused before sizing anything.
     {
-        DataCellTypeParam d = of_type(2);
+        DataCellTypeParam d = make_definition(2);
         CellRecord node = cell(1, d);
         auto b = create_cell_buffer(&node, nullptr);
         Crafted c;

@@ -22,6 +22,13 @@ std::int64_t remaining(Stream& stream) {
     return size >= pos ? size - pos : 0;
 }
 
+// Whether a failed read has used up the stream: the record it was reading
+// runs past the end.
+bool ran_out(Stream& stream) {
+    const std::int64_t pos = stream.GetPosition();
+    return pos >= 0 && pos >= stream.GetSize();
+}
+
 bool read_double(Stream& stream, double& out) {
     std::uint8_t b[8];
     if (!stream.Read(b, 8)) return false;
@@ -141,16 +148,25 @@ void RecordInfoList::ResetSearch() {
 void RecordInfoList::Clear() {
     std::vector<RecordInfo>().swap(records);
     ResetSearch();
+    wholeEnd = 0;
+    cutShort = false;
 }
 
 void RecordInfoList::ClearKeepCapacity() {
     records.clear();
     ResetSearch();
+    wholeEnd = 0;
+    cutShort = false;
 }
 
 bool RecordInfoList::Load(Stream& stream, const DataCellTypeParam& definition, const std::vector<Sensor>& sensors,
                           const std::vector<DcSensor>& dcSensors, std::int32_t ownerId) {
     ClearKeepCapacity();
+    // A record that fails: cut short when its reading ran into the end.
+    auto stop = [&](bool atEnd) {
+        cutShort = atEnd;
+        return false;
+    };
     RecordInfo r;
     r.headerPos = 0;
     r.definition = definition;
@@ -159,12 +175,18 @@ bool RecordInfoList::Load(Stream& stream, const DataCellTypeParam& definition, c
     bool outOfOrder = false;
     for (;;) {
         const std::int64_t left = remaining(stream);
-        if (left >= 0 && left < RecordHeader::kSize) break;  // a truncated header ends the list
-        if (!r.header.Read(stream)) break;
+        if (left >= 0 && left < RecordHeader::kSize) {  // a truncated header ends the list
+            cutShort = left > 0;
+            break;
+        }
+        if (!r.header.Read(stream)) {
+            cutShort = ran_out(stream);
+            break;
+        }
         r.header.SetAverages(std::max<std::int32_t>(r.header.GetAverages(), r.header.GetAveragesByte()));
         if (r.header.GetCellId() != ownerId) return fail(stream, CorruptedData);
         if (r.header.GetDefinitionFollows()) {
-            if (!r.definition.Load(stream)) return false;
+            if (!r.definition.Load(stream)) return stop(ran_out(stream));
             if (r.definition.type != definition.type) return fail(stream, UnknownDatacell);
         }
         const int channels = record_reader_channels(r.definition);
@@ -174,15 +196,18 @@ bool RecordInfoList::Load(Stream& stream, const DataCellTypeParam& definition, c
             const std::size_t k = static_cast<std::size_t>(i - 1);
             if (dc) {
                 if (r.dcSensors.size() <= k) r.dcSensors.resize(k + 1, zero_dc_sensor());
-                if (!r.dcSensors[k].Load(stream)) return false;
+                if (!r.dcSensors[k].Load(stream)) return stop(ran_out(stream));
             } else {
                 if (r.sensors.size() <= k) r.sensors.resize(k + 1, zero_sensor());
-                if (!r.sensors[k].Load(stream)) return false;
+                if (!r.sensors[k].Load(stream)) return stop(ran_out(stream));
             }
         }
         const std::int32_t dataSize = r.header.GetDataSize();
         const std::int64_t avail = remaining(stream);
-        if (dataSize < 0 || avail < 0 || dataSize > avail) return fail(stream, CorruptedData);
+        if (dataSize < 0 || avail < 0 || dataSize > avail) {
+            stream.error = CorruptedData;
+            return stop(dataSize >= 0 && avail >= 0);
+        }
         r.values.clear();
         r.dataPos = 0;
         if (r.definition.IsScalarType()) {
@@ -191,22 +216,23 @@ bool RecordInfoList::Load(Stream& stream, const DataCellTypeParam& definition, c
             std::int32_t used = 0;
             // A value counts only when it lies whole inside the record's data.
             for (int i = 0; i < k && used + 8 <= dataSize; ++i, used += 8)
-                if (!read_double(stream, r.values[static_cast<std::size_t>(i)])) return false;
-            if (dataSize > used && !stream.Skip(dataSize - used)) return false;
+                if (!read_double(stream, r.values[static_cast<std::size_t>(i)])) return stop(ran_out(stream));
+            if (dataSize > used && !stream.Skip(dataSize - used)) return stop(ran_out(stream));
         } else if (r.definition.IsBinary()) {
             r.binaryValue = 0;
             if (dataSize < 1) return fail(stream, CorruptedData);
-            if (!stream.Read(&r.binaryValue, 1)) return false;
-            if (dataSize > 1 && !stream.Skip(dataSize - 1)) return false;
+            if (!stream.Read(&r.binaryValue, 1)) return stop(ran_out(stream));
+            if (dataSize > 1 && !stream.Skip(dataSize - 1)) return stop(ran_out(stream));
         } else {
             r.dataPos = stream.GetPosition();
             if (r.dataPos < 0) return false;
-            if (dataSize > 0 && !stream.Skip(dataSize)) return false;
+            if (dataSize > 0 && !stream.Skip(dataSize)) return stop(ran_out(stream));
         }
         if (!records.empty() && r.GetTime() <= records.back().GetTime()) outOfOrder = true;
         records.push_back(r);
         r.headerPos = stream.GetPosition();
         if (r.headerPos < 0) return false;
+        wholeEnd = r.headerPos;
     }
     if (outOfOrder) SortAndSeparate();
     return true;

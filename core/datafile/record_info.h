@@ -65,6 +65,7 @@ public:
     // record that cannot be read whole after its header, whose owner differs
     // or whose definition has another data type (the stream's error says
     // which); the entries before it stay. A truncated header ends the list.
+    // Either way `wholeEnd` and `cutShort` say where the whole records end.
     bool Load(Stream& stream, const DataCellTypeParam& definition, const std::vector<Sensor>& sensors,
               const std::vector<DcSensor>& dcSensors, std::int32_t ownerId);
 
@@ -88,6 +89,11 @@ public:
     std::int32_t before = -1;
     std::int32_t after = 0;
     std::vector<RecordInfo> records;
+    // Set by Load: the file offset just after the last record read whole
+    // (in file order), and whether the file ends inside the record that
+    // follows it, as a write cut short by a kill leaves it.
+    std::int64_t wholeEnd = 0;
+    bool cutShort = false;
 };
 
 // Reads the data bytes of one record into a reusable buffer.

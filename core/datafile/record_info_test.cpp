@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/defs/definition_builders.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 
 using namespace k2210;
 
 namespace {
-
-DataCellTypeParam of_type(std::int32_t type) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(type);
-    return d;
-}
 
 RecordHeader header_at(std::int32_t owner, std::uint64_t time, std::int32_t dataSize) {
     RecordHeader h;
@@ -44,7 +38,7 @@ struct MemFile {
 }  // namespace
 
 TEST(DatafileRecordInfo, FullHeadThenHeaderOnlyAndReload) {
-    const DataCellTypeParam def = of_type(3);  // two AC channels
+    const DataCellTypeParam def = make_definition(3);  // two AC channels
     std::vector<Sensor> sensors(2);
     sensors[1].sensitivity = 42.0f;
     MemFile f;
@@ -77,7 +71,7 @@ TEST(DatafileRecordInfo, FullHeadThenHeaderOnlyAndReload) {
 
     f.s.Rewind();
     RecordInfoList list;
-    ASSERT_TRUE(list.Load(f.s, of_type(3), {}, {}, 7));
+    ASSERT_TRUE(list.Load(f.s, make_definition(3), {}, {}, 7));
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.records[0].header.GetAverages(), 300);
     EXPECT_EQ(list.records[0].headerPos, 0);
@@ -99,7 +93,7 @@ TEST(DatafileRecordInfo, FullHeadThenHeaderOnlyAndReload) {
 }
 
 TEST(DatafileRecordInfo, ScalarValuesOlderAveragesAndOrder) {
-    const DataCellTypeParam def = of_type(27);  // two values, one channel
+    const DataCellTypeParam def = make_definition(27);  // two values, one channel
     MemFile f;
     RecordHeader h = header_at(1, 10, 16);
     write_record_head(f.s, h, def, {}, {}, nullptr);
@@ -150,15 +144,17 @@ TEST(DatafileRecordInfo, ScalarValuesOlderAveragesAndOrder) {
 }
 
 TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
-    const DataCellTypeParam def = of_type(2);
+    const DataCellTypeParam def = make_definition(2);
     struct Case {
         const char* what;
         std::int32_t owner, dataSize, written;
         Ret code;
+        bool cutShort;  // the file ends inside the record, as after a killed write
     } cases[] = {
-        {"negative size", 4, -8, 8, CorruptedData},
-        {"size beyond the file", 4, 0x7fffffff, 8, CorruptedData},
-        {"other owner", 5, 8, 8, CorruptedData},
+        {"negative size", 4, -8, 8, CorruptedData, false},
+        {"size beyond the file", 4, 0x7fffffff, 8, CorruptedData, true},
+        {"data cut short", 4, 8, 5, CorruptedData, true},
+        {"other owner", 5, 8, 8, CorruptedData, false},
     };
     for (const auto& c : cases) {
         MemFile f;
@@ -173,11 +169,13 @@ TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
         EXPECT_FALSE(list.Load(f.s, def, {}, {}, 4)) << c.what;
         EXPECT_EQ(f.s.error, c.code) << c.what;
         EXPECT_EQ(list.Count(), 1) << c.what;
+        EXPECT_EQ(list.cutShort, c.cutShort) << c.what;
+        EXPECT_EQ(list.wholeEnd, list.records[0].dataPos + 8) << c.what;
     }
     // Another data type in the definition block.
     MemFile f;
     RecordHeader h = header_at(4, 1, 0);
-    write_record_head(f.s, h, of_type(4), {}, {}, nullptr);
+    write_record_head(f.s, h, make_definition(4), {}, {}, nullptr);
     f.s.Rewind();
     RecordInfoList list;
     EXPECT_FALSE(list.Load(f.s, def, {}, {}, 4));
@@ -193,7 +191,7 @@ TEST(DatafileRecordInfo, DamagedRecordsStopTheLoad) {
 // Random damage to an index of scalar records with DC sensor blocks: the load
 // stops cleanly and every entry it keeps can be read within the stream.
 TEST(DatafileRecordInfo, FuzzedIndexLoadsCleanly) {
-    const DataCellTypeParam def = of_type(16);
+    const DataCellTypeParam def = make_definition(16);
     MemFile f;
     RecordInfo prev;
     for (int r = 0; r < 3; ++r) {

@@ -5,21 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 
 namespace k2210 {
 namespace {
 
-DataCellTypeParam of_type(int type, int base = 1) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.base_type = base;
-    d.ResetParamBlock(d.EffectiveType());
-    return d;
-}
-
 DataCellTypeParam spectrum(std::uint32_t lines, float fmax) {
-    DataCellTypeParam d = of_type(4);
+    DataCellTypeParam d = make_definition(4);
     d.params.spec.lines = lines;
     d.params.spec.fmax = fmax;
     return d;
@@ -45,13 +38,13 @@ TEST(DefinitionDerived, TableOfValuesPerType) {
     zoom.params.spec.fcenter = 5000;
     DataCellTypeParam full = spectrum(1600, 1600);
     full.params.spec.full = true;
-    DataCellTypeParam ordspec = of_type(29);
-    DataCellTypeParam octave = of_type(19);
+    DataCellTypeParam ordspec = make_definition(29);
+    DataCellTypeParam octave = make_definition(19);
     octave.params.octave.octrange = 5;
     octave.params.octave.octresolution = 1;
     DataCellTypeParam manual;
     manual.subtype = kSubtypeManualEntry;
-    DataCellTypeParam timeSpeed = of_type(2);
+    DataCellTypeParam timeSpeed = make_definition(2);
     timeSpeed.params.time.trigger = true;
     timeSpeed.params.time.samples = 1000;
     const Row rows[] = {
@@ -65,9 +58,9 @@ TEST(DefinitionDerived, TableOfValuesPerType) {
         {"octave", octave, 2048, 1.0, 30, 2.0, 1},
         {"manual", manual, 4096, 1.0, 1, 0.0, 0},
         {"time by speed", timeSpeed, 4096, 1.0 / 4096, 819200, 0.0, 1},
-        {"orbit", of_type(3), 4096, 1.0 / 4096, 4096, 1.0, 2},
-        {"mcsa", of_type(32), 65536, 1.0, 1, 0.0, 3},
-        {"talon", of_type(52), 65536, 1.0, 1, 0.0, 0},
+        {"orbit", make_definition(3), 4096, 1.0 / 4096, 4096, 1.0, 2},
+        {"mcsa", make_definition(32), 65536, 1.0, 1, 0.0, 3},
+        {"talon", make_definition(52), 65536, 1.0, 1, 0.0, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.d.GetFs(), r.fs) << r.what;
@@ -99,19 +92,19 @@ TEST(DefinitionDerived, ZoomEdges) {
 }
 
 TEST(DefinitionAccessors, WrappersAnswerForTheirBase) {
-    DataCellTypeParam density = of_type(34, 1);
+    DataCellTypeParam density = make_definition(34, 1);
     EXPECT_NE(density.GetUnit(), nullptr);
     EXPECT_NE(density.GetStatAvg(), nullptr);
     EXPECT_FALSE(density.IsScalarType());
     EXPECT_FALSE(density.IsValueType());
     EXPECT_EQ(density.GetScalarKindCode(), 0);
     EXPECT_NE(density.GetDensityInterval(), nullptr);
-    DataCellTypeParam minmax = of_type(35, 4);
+    DataCellTypeParam minmax = make_definition(35, 4);
     EXPECT_EQ(minmax.GetDensityInterval(), nullptr);
     EXPECT_EQ(minmax.GetValueCount(), 1601);
     EXPECT_EQ(*minmax.GetLines(), 1600u);
     EXPECT_TRUE(minmax.IsAveraged());
-    DataCellTypeParam broken = of_type(35, 35);  // a wrapper over a wrapper answers "none"
+    DataCellTypeParam broken = make_definition(35, 35);  // a wrapper over a wrapper answers "none"
     EXPECT_EQ(broken.GetUnit(), nullptr);
     EXPECT_EQ(broken.GetValueCount(), 1);
     EXPECT_EQ(broken.GetChannelCount(), 0);
@@ -125,8 +118,8 @@ TEST(DefinitionAccessors, CopyFormsAndAbsentFields) {
     std::uint32_t lines = 7;
     EXPECT_FALSE(d.GetLines(lines));
     EXPECT_EQ(lines, 7u);
-    EXPECT_EQ(of_type(52).GetUnit()->id, units::MmPerS.id);
-    EXPECT_FALSE(of_type(54).IsFullSpectrum());
+    EXPECT_EQ(make_definition(52).GetUnit()->id, units::MmPerS.id);
+    EXPECT_FALSE(make_definition(54).IsFullSpectrum());
     DataCellTypeParam manual;
     manual.subtype = kSubtypeManualEntry;
     EXPECT_EQ(manual.GetChannel1(), nullptr);
@@ -136,13 +129,13 @@ TEST(DefinitionAccessors, CopyFormsAndAbsentFields) {
     EXPECT_FALSE(manual.IsAveraged());
     EXPECT_FALSE(manual.HasAveraging());
     EXPECT_FALSE(manual.NeedsHighSampleRate());
-    DataCellTypeParam spec4 = of_type(4);
+    DataCellTypeParam spec4 = make_definition(4);
     spec4.subtype = kSubtypeManualEntry;  // not a value type: no manual entry
     EXPECT_FALSE(spec4.IsManualEntry());
 }
 
 TEST(DefinitionDerived, ChannelsAndBoards) {
-    DataCellTypeParam rec = of_type(25);
+    DataCellTypeParam rec = make_definition(25);
     rec.params.record.format.board = 2;
     rec.params.record.format.ac_flags[2] = 1;
     rec.params.record.tacho.kind = 2;
@@ -150,16 +143,16 @@ TEST(DefinitionDerived, ChannelsAndBoards) {
     EXPECT_EQ(rec.GetAcChannels(), (std::vector<std::uint8_t>{8, 10, 11}));
     EXPECT_EQ(rec.GetChannelIndexes(), (std::vector<std::uint8_t>{0, 2, 3}));
     EXPECT_EQ(rec.GetBoardIndex(), 2);
-    DataCellTypeParam orbit = of_type(3);
+    DataCellTypeParam orbit = make_definition(3);
     orbit.params.orbit.channel = 5;
     orbit.params.orbit.channel2 = 6;
     EXPECT_EQ(orbit.GetAcChannels(), (std::vector<std::uint8_t>{5, 6}));
     EXPECT_EQ(orbit.GetBoardIndex(), 1);
-    DataCellTypeParam dc = of_type(15);
+    DataCellTypeParam dc = make_definition(15);
     dc.params.speed_dc.channel = 9;
     EXPECT_TRUE(dc.GetAcChannels().empty());
     EXPECT_EQ(dc.GetDcChannels(), (std::vector<std::uint8_t>{9}));
-    DataCellTypeParam speed = of_type(6);
+    DataCellTypeParam speed = make_definition(6);
     speed.params.speed_dc.channel = 3;
     EXPECT_EQ(speed.GetBoardIndex(), 3);
     EXPECT_EQ(speed.GetSpeedChannels(), (std::vector<std::uint8_t>{3}));
@@ -188,22 +181,22 @@ TEST(DefinitionDerived, TimesOverlapAndSmallRules) {
     o.params.stat.fmax = 25600;
     o.ClampBandToFs();
     EXPECT_EQ(o.params.stat.fmax, 3200.0f);
-    DataCellTypeParam sm = of_type(2);
+    DataCellTypeParam sm = make_definition(2);
     sm.params.time.trigger = true;
     sm.params.time.samples = 100000;
     EXPECT_EQ(sm.GetSpeedControlledSampleCount(), 819200);
-    DataCellTypeParam aps = of_type(10);
+    DataCellTypeParam aps = make_definition(10);
     aps.params.aps.order = 1.3f;
     aps.params.aps.resolution = 4;
     EXPECT_FLOAT_EQ(aps.GetOrderRounded(), 1.25f);
-    EXPECT_EQ(of_type(34, 1).GetWrapperDurationFt(), 36000000000ULL);
-    DataCellTypeParam leq = of_type(21);
+    EXPECT_EQ(make_definition(34, 1).GetWrapperDurationFt(), 36000000000ULL);
+    DataCellTypeParam leq = make_definition(21);
     leq.params.octave.time = 70000;  // beyond 16 bits: exact, no wrap
     EXPECT_DOUBLE_EQ(leq.GetMeasurementTime(), 70000.0);
     int n = 0;
     EXPECT_EQ(DataCellTypeParam{}.GetUpperEdgeChoices(n)[1], 90000.0f);
     EXPECT_EQ(n, 14);
-    EXPECT_EQ(of_type(12).GetLowerEdgeChoices(0, n)[1], 5000.0f);
+    EXPECT_EQ(make_definition(12).GetLowerEdgeChoices(0, n)[1], 5000.0f);
     EXPECT_EQ(n, 2);
 }
 
@@ -219,7 +212,7 @@ TEST(DefinitionCompare, SettingsBufferAndNarrowEquality) {
     EXPECT_TRUE(s1.IsSameSettings(s2));
     EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(s1, s2));
 
-    DataCellTypeParam v1 = of_type(6), v2 = of_type(6);
+    DataCellTypeParam v1 = make_definition(6), v2 = make_definition(6);
     v2.params.speed_dc.channel = 4;
     EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(v1, v2));
     EXPECT_FALSE(v1.IsSameSettings(v2));
@@ -238,14 +231,14 @@ TEST(DefinitionCompare, SettingsBufferAndNarrowEquality) {
     EXPECT_FALSE(w1.IsSameSettings(reloaded));
 
     EXPECT_FALSE(DataCellTypeParam{}.Equals(DataCellTypeParam{}));
-    EXPECT_TRUE(of_type(11).Equals(of_type(11)));
-    DataCellTypeParam f1 = of_type(28), f2 = of_type(28);
+    EXPECT_TRUE(make_definition(11).Equals(make_definition(11)));
+    DataCellTypeParam f1 = make_definition(28), f2 = make_definition(28);
     f2.params.forbit.channel = 3;
     EXPECT_TRUE(DataCellTypeParam::IsSameForBuffer(f1, f2));
     f2.params.forbit.orders.highestOrder = 5;
     EXPECT_FALSE(DataCellTypeParam::IsSameForBuffer(f1, f2));
-    EXPECT_FALSE(DataCellTypeParam::IsSameForBuffer(of_type(26), [] {
-        DataCellTypeParam d = of_type(26);
+    EXPECT_FALSE(DataCellTypeParam::IsSameForBuffer(make_definition(26), [] {
+        DataCellTypeParam d = make_definition(26);
         d.subtype = 1;
         return d;
     }()));
@@ -258,7 +251,7 @@ TEST(DefinitionChangeType, CarriesWhatBothTypesSay) {
     DataCellTypeParam s500 = spectrum(500, 1600);
     s500.ChangeType(2, 0, true);
     EXPECT_EQ(s500.params.time.samples, 2048u);
-    DataCellTypeParam t = of_type(2);
+    DataCellTypeParam t = make_definition(2);
     t.params.time.samples = 1000;
     t.ChangeType(4, 0, true);
     EXPECT_EQ(t.params.spec.lines, 400u);
@@ -292,7 +285,7 @@ TEST(DefinitionChangeType, CarriesWhatBothTypesSay) {
     same.ChangeType(4, 0, true);
     EXPECT_EQ(same.params.spec.lines, 3u);
 
-    DataCellTypeParam talon = of_type(52);
+    DataCellTypeParam talon = make_definition(52);
     talon.params.talon.channel = 7;
     talon.params.talon.vel_spec.unit = units::Ips;
     talon.params.talon.vel_spec.lines = 100;
@@ -301,18 +294,18 @@ TEST(DefinitionChangeType, CarriesWhatBothTypesSay) {
     EXPECT_EQ(talon.params.spec.unit, units::Ips);
     EXPECT_EQ(talon.params.spec.lines, 1600u);
 
-    DataCellTypeParam avg = of_type(4);
+    DataCellTypeParam avg = make_definition(4);
     avg.params.spec.avgtype = 4;
     avg.ChangeType(9, 0, true);
     EXPECT_EQ(avg.params.orda.avgtype, 3);
     avg.ChangeType(4, 0, true);
     EXPECT_EQ(avg.params.spec.avgtype, 4);
-    DataCellTypeParam aps = of_type(4);
+    DataCellTypeParam aps = make_definition(4);
     aps.params.spec.avgtype = 2;
     aps.ChangeType(10, 0, true);
     EXPECT_EQ(aps.params.aps.avgtype, 0);
 
-    DataCellTypeParam base = of_type(35, 4);
+    DataCellTypeParam base = make_definition(35, 4);
     base.ChangeType(35, 0, false);  // a base may not become a wrapper
     EXPECT_EQ(base.base_type, 4);
 }

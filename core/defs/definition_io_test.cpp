@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 
 namespace k2210 {
@@ -64,14 +65,6 @@ bool load(const std::vector<std::uint8_t>& bytes, DataCellTypeParam& d, Ret* err
     return ok;
 }
 
-DataCellTypeParam of_type(int type, int base = 1) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.base_type = base;
-    d.ResetParamBlock(d.EffectiveType());
-    return d;
-}
-
 TEST(DefinitionRecord, Defaults) {
     const DataCellTypeParam& d = default_definition;
     EXPECT_EQ(d.type, 1);
@@ -86,8 +79,8 @@ TEST(DefinitionRecord, Defaults) {
     EXPECT_EQ(d.duration, 3600u);
     EXPECT_EQ(d.density_interval, 2);
     EXPECT_EQ(d.bands_per_interval, 5u);
-    EXPECT_EQ(of_type(15).params.speed_dc.unit, units::MV);
-    EXPECT_EQ(of_type(52).params.talon.acc_spec.lines, 6400u);
+    EXPECT_EQ(make_definition(15).params.speed_dc.unit, units::MV);
+    EXPECT_EQ(make_definition(52).params.talon.acc_spec.lines, 6400u);
 }
 
 TEST(DefinitionStoredForm, BlockSizesOfEveryType) {
@@ -100,7 +93,7 @@ TEST(DefinitionStoredForm, BlockSizesOfEveryType) {
     };
     for (auto [type, size] : sizes) {
         EXPECT_EQ(param_block_stored_size(type), size) << type;
-        DataCellTypeParam d = of_type(type);
+        DataCellTypeParam d = make_definition(type);
         const auto bytes = write(d);
         EXPECT_EQ(bytes.size(), 12 + size) << type;
         EXPECT_EQ(d.GetStoredSize(), 12 + size) << type;
@@ -109,10 +102,10 @@ TEST(DefinitionStoredForm, BlockSizesOfEveryType) {
 
 TEST(DefinitionStoredForm, ExampleSizes) {
     EXPECT_EQ(write(default_definition).size(), 91u);
-    EXPECT_EQ(write(of_type(34, 1)).size(), 111u);
-    EXPECT_EQ(write(of_type(35, 4)).size(), 138u);
-    EXPECT_EQ(write(of_type(52)).size(), 357u);
-    EXPECT_EQ(write(of_type(34, 26)).size(), 32u);
+    EXPECT_EQ(write(make_definition(34, 1)).size(), 111u);
+    EXPECT_EQ(write(make_definition(35, 4)).size(), 138u);
+    EXPECT_EQ(write(make_definition(52)).size(), 357u);
+    EXPECT_EQ(write(make_definition(34, 26)).size(), 32u);
 }
 
 TEST(DefinitionStoredForm, OverallBytesMatchTheTable) {
@@ -132,7 +125,7 @@ TEST(DefinitionStoredForm, OverallBytesMatchTheTable) {
 TEST(DefinitionStoredForm, EveryTypeRoundTripsByteExact) {
     for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
                      27, 28, 29, 30, 31, 32, 33, 47, 48, 49, 50, 51, 52, 53, 54}) {
-        DataCellTypeParam d = of_type(type);
+        DataCellTypeParam d = make_definition(type);
         d.subtype = 7;
         if (std::uint8_t* c = d.GetChannel1()) *c = 9;
         if (std::uint32_t* a = d.GetNumAvg()) *a = 6;
@@ -157,7 +150,7 @@ TEST(DefinitionStoredForm, EveryTypeRoundTripsByteExact) {
 }
 
 TEST(DefinitionStoredForm, WrapperRoundTrip) {
-    DataCellTypeParam d = of_type(34, 1);
+    DataCellTypeParam d = make_definition(34, 1);
     d.duration = 600;
     d.density_interval = 3;
     d.bands_per_interval = 10;
@@ -204,7 +197,7 @@ TEST(DefinitionLoad, UnknownTailIsSkippedAndTheNextDefinitionLoads) {
     grown.insert(grown.end(), 20, 0xAB);
     grown[0] += 20;
     grown[12] += 20;
-    DataCellTypeParam b = of_type(4);
+    DataCellTypeParam b = make_definition(4);
     b.params.spec.lines = 800;
     const auto second = write(b);
     grown.insert(grown.end(), second.begin(), second.end());
@@ -248,7 +241,7 @@ TEST(DefinitionLoad, WrapperOfAWrapperFailsWithoutRecursing) {
     EXPECT_FALSE(load(outer.v, d, &error));
     EXPECT_EQ(error, UnknownDatacell);
 
-    DataCellTypeParam density = of_type(34, 4);
+    DataCellTypeParam density = make_definition(34, 4);
     density.params.spec.lines = 400;
     DataCellTypeParam back;
     ASSERT_TRUE(load(write(density), back));
@@ -257,7 +250,7 @@ TEST(DefinitionLoad, WrapperOfAWrapperFailsWithoutRecursing) {
 }
 
 TEST(DefinitionLoad, TruncatedAndUnknownInputFails) {
-    auto bytes = write(of_type(4));
+    auto bytes = write(make_definition(4));
     bytes.resize(bytes.size() - 10);
     DataCellTypeParam d;
     Ret error = NoError;
@@ -294,7 +287,7 @@ TEST(DefinitionWrite, LegacyFieldsAreRefreshed) {
     ASSERT_TRUE(load(out, back));
     EXPECT_EQ(back.params.stat.avgnum, 300u);
 
-    DataCellTypeParam aps = of_type(10);
+    DataCellTypeParam aps = make_definition(10);
     for (auto [res, code] : {std::pair{64u, 4}, std::pair{4u, 0}, std::pair{8u, 1}, std::pair{12u, 1}}) {
         aps.params.aps.resolution = res;
         std::vector<std::uint8_t> o;
@@ -304,7 +297,7 @@ TEST(DefinitionWrite, LegacyFieldsAreRefreshed) {
         EXPECT_EQ(aps.params.aps.old_resolution, code) << res;
     }
 
-    DataCellTypeParam oct = of_type(19);
+    DataCellTypeParam oct = make_definition(19);
     oct.params.octave.octrange = 10;
     DataCellTypeParam octBack;
     ASSERT_TRUE(load(write(oct), octBack));
@@ -313,22 +306,22 @@ TEST(DefinitionWrite, LegacyFieldsAreRefreshed) {
 }
 
 TEST(DefinitionSame, LegacyAverageCountCountsOnlyOutsideSpectra) {
-    DataCellTypeParam a = of_type(4), b = of_type(4);
+    DataCellTypeParam a = make_definition(4), b = make_definition(4);
     b.params.spec.old_avgnum = 9;
     EXPECT_TRUE(a.IsSameMeasurement(b));
-    DataCellTypeParam c = of_type(2), e = of_type(2);
+    DataCellTypeParam c = make_definition(2), e = make_definition(2);
     e.params.time.old_avgnum = 9;
     EXPECT_FALSE(c.IsSameMeasurement(e));
-    DataCellTypeParam f = of_type(20), g = of_type(20);
+    DataCellTypeParam f = make_definition(20), g = make_definition(20);
     g.params.octave.octrange = 3;
     EXPECT_TRUE(f.IsSameMeasurement(g));
-    DataCellTypeParam h = of_type(34, 1), i = of_type(34, 1);
+    DataCellTypeParam h = make_definition(34, 1), i = make_definition(34, 1);
     i.duration = 5;
     EXPECT_FALSE(h.IsSameMeasurement(i));
-    DataCellTypeParam j = of_type(10), k = of_type(10);
+    DataCellTypeParam j = make_definition(10), k = make_definition(10);
     j.params.aps.frequency = k.params.aps.frequency = std::nan("");
     EXPECT_TRUE(j.IsSameMeasurement(k));
-    EXPECT_TRUE(of_type(26).IsSameMeasurement(of_type(26)));
+    EXPECT_TRUE(make_definition(26).IsSameMeasurement(make_definition(26)));
 }
 
 }  // namespace

@@ -6,26 +6,16 @@
 #include <iomanip>
 #include <sstream>
 
+#include "testsupport/systemtime_builder.h"
+
 namespace k2210 {
 namespace {
 
-FILETIME at(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(mo);
-    st.wDay = static_cast<WORD>(d);
-    st.wHour = static_cast<WORD>(h);
-    st.wMinute = static_cast<WORD>(mi);
-    st.wSecond = static_cast<WORD>(s);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft;
-    EXPECT_TRUE(SystemTimeToFileTime(&st, &ft));
-    return ft;
-}
+using testsupport::make_filetime;
 
 TEST(FileTime, ArithmeticAndComparisons) {
-    const FILETIME a = at(2024, 3, 5, 7, 8, 9, 500);
-    const FILETIME b = at(2024, 3, 5, 7, 8, 11);
+    const FILETIME a = make_filetime(2024, 3, 5, 7, 8, 9, 500);
+    const FILETIME b = make_filetime(2024, 3, 5, 7, 8, 11);
     EXPECT_DOUBLE_EQ(filetime_diff_seconds(b, a), 1.5);
     EXPECT_DOUBLE_EQ(filetime_diff_seconds(a, b), -1.5);
     EXPECT_EQ(filetime_diff(b, a), 15000000u);
@@ -43,10 +33,10 @@ TEST(FileTime, ArithmeticAndComparisons) {
 
     FILETIME f = a;
     filetime_floor(f, static_cast<std::int64_t>(kFileTimeSecond));
-    EXPECT_EQ(f, at(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(f, make_filetime(2024, 3, 5, 7, 8, 9));
     filetime_floor(f, 0);  // no division by zero
-    EXPECT_EQ(f, at(2024, 3, 5, 7, 8, 9));
-    EXPECT_EQ(filetime_floor_unsigned(a, kFileTimeSecond), at(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(f, make_filetime(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(filetime_floor_unsigned(a, kFileTimeSecond), make_filetime(2024, 3, 5, 7, 8, 9));
     EXPECT_EQ(filetime_floor_unsigned(a, 0), a);
     EXPECT_TRUE(filetime_is_zero(FILETIME{}));
     EXPECT_FALSE(filetime_is_zero(FILETIME{0, 1}));
@@ -75,10 +65,10 @@ TEST(FileTime, TextForms) {
     os << std::setw(3) << 1;  // the fill is left as a space
     EXPECT_EQ(os.str(), " 999-12-31 23:59:58  1");
     os.str("");
-    print_filetime(os, at(2020, 1, 1, 0, 0, 0, 999));
+    print_filetime(os, make_filetime(2020, 1, 1, 0, 0, 0, 999));
     EXPECT_EQ(os.str(), "2020-01-01 00:00:00");
     DateTime dt;
-    filetime_to_datetime(at(2021, 6, 7, 8, 9, 10, 11), dt);
+    filetime_to_datetime(make_filetime(2021, 6, 7, 8, 9, 10, 11), dt);
     EXPECT_EQ(dt, (DateTime{2021, 6, 7, 8, 9, 10}));
 }
 

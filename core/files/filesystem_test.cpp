@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "core/files/paths.h"
-#include "core/files/test_dir.h"
 #include "host/last_error.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-using testing_files::TempDirTest;
+using testsupport::TempDirTest;
 
 // Records every notification; can cancel at the n-th one.
 struct RecordingListener : ILongProcessListener {

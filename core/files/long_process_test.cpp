@@ -4,7 +4,7 @@
 
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
-#include "core/files/test_dir.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
@@ -18,7 +18,7 @@ struct Listener : ILongProcessListener {
     int cancel_at = 0;
 };
 
-class LongProcessTest : public testing_files::TempDirTest {
+class LongProcessTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {
         set_free_space_query(nullptr);

@@ -228,14 +228,10 @@ std::wstring find_drive_by_label(const std::wstring& label, int n) {
 }
 
 std::wstring find_data_disk() {
-    const std::vector<VolumeInfo> volumes = current_volumes();
-    for (const auto& v : volumes)
-        if (v.label == L"QMx_DISC") return v.root;
-    // Only the labels the instrument gives its disks, not any label that
-    // happens to begin with "QM".
-    for (const auto& v : volumes)
-        if (v.label == L"QM8_DISC" || v.label == L"QM7_DISC") return v.root;
-    return std::wstring();
+    const std::wstring disk = find_drive_by_label(L"QMx_DISC", -1);
+    if (!disk.empty()) return disk;
+    // Any label that begins with "QM", the instrument's "QM7_DISC" among them.
+    return find_drive_by_label(L"QM8_DISC", 2);
 }
 
 bool disk_free_space(const std::wstring& path, std::uint64_t& free_bytes, std::uint64_t& total_bytes) {

@@ -54,8 +54,8 @@ std::vector<VolumeInfo> volumes_from_mount_table(const MountTable& table);
 // The root of the first volume whose label matches: its first n characters when
 // n > 0, else the whole label. Empty when none.
 std::wstring find_drive_by_label(const std::wstring& label, int n);
-// The data disk: the volume labelled exactly "QMx_DISC"; else one labelled
-// exactly "QM8_DISC" or "QM7_DISC". Empty when none.
+// The data disk: the volume labelled exactly "QMx_DISC"; else the first one
+// whose label begins with "QM" ("QM7_DISC" among them). Empty when none.
 std::wstring find_data_disk();
 bool disk_free_space(const std::wstring& path, std::uint64_t& free_bytes, std::uint64_t& total_bytes);
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
@@ -53,7 +53,7 @@ TEST(Paths, DerivedNamesAndChecks) {
     EXPECT_TRUE(is_valid_file_name(L"x."));
 }
 
-class PathsDiskTest : public testing_files::TempDirTest {
+class PathsDiskTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {
         set_mount_table_source(nullptr);
@@ -80,7 +80,7 @@ const char* const kMounts =
     "43 22 8:65 /sub /mnt/bind rw - vfat /dev/sdd1 rw\n"
     "broken line\n";
 
-TEST_F(PathsDiskTest, DataDiskByExactLabel) {
+TEST_F(PathsDiskTest, DataDiskByLabel) {
     // "QMx_DISC" wins whatever the order of the mount points.
     UseTable(kMounts, {{"QM7_DISC", "/dev/sdd1"}, {"QMx_DISC", "/dev/sdc1"}, {"SYSTEM", "/dev/sda1"}});
     EXPECT_EQ(find_data_disk(), L"/media/usb/b");
@@ -92,8 +92,13 @@ TEST_F(PathsDiskTest, DataDiskByExactLabel) {
     EXPECT_EQ(find_data_disk(), L"/media/usb/a");
     UseTable(kMounts, {{"QM8_DISC", "/dev/sdb1"}});
     EXPECT_EQ(find_data_disk(), L"/media/usb/QM7 disk");
-    // A label that merely begins with "QM" is not the data disk.
+    // Without "QMx_DISC", any label that begins with "QM" is the data disk:
+    // the first such volume by root. Other beginnings, or "qm", are not.
     UseTable(kMounts, {{"QMUSIC", "/dev/sdb1"}, {"QM7_DISC_OLD", "/dev/sdc1"}, {"qmx_disc", "/dev/sdd1"}});
+    EXPECT_EQ(find_data_disk(), L"/media/usb/QM7 disk");
+    UseTable(kMounts, {{"QM", "/dev/sdc1"}, {"qmx_disc", "/dev/sdd1"}});
+    EXPECT_EQ(find_data_disk(), L"/media/usb/b");
+    UseTable(kMounts, {{"Q", "/dev/sdb1"}, {"XQM7_DISC", "/dev/sdc1"}, {"qm7_disc", "/dev/sdd1"}});
     EXPECT_EQ(find_data_disk(), L"");
     // Labelled but not mounted.
     UseTable(kMounts, {{"QMx_DISC", "/dev/sde1"}});

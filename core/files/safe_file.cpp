@@ -130,14 +130,34 @@ Ret copy_file_checked(const std::wstring& source, const std::wstring& target, IL
     return NoError;
 }
 
-Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener) {
-    if (!file_exists(target)) {
-        if (!copy_file(nullptr, source, target, true, listener)) return ret_from_last_error(Write);
-        count_copied(listener, source);
-        return NoError;
+namespace {
+// A target that does not exist yet appears only whole: the copy goes to
+// ".tmp" (synced by the copy) and is renamed into place. A ".tmp" left by a
+// copy that was killed is no content anybody kept, so it goes first.
+Ret copy_to_new_target(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener) {
+    const std::wstring tmp = target + kTempSuffix;
+    if (file_exists(tmp)) delete_file(nullptr, tmp);
+    if (!copy_file(nullptr, source, tmp, true, listener)) {
+        const Ret r = ret_from_last_error(Write);
+        if (file_exists(tmp)) delete_file(nullptr, tmp);
+        return r;
     }
+    if (!move_file(nullptr, tmp, target)) {
+        const Ret r = ret_from_last_error(Write);
+        delete_file(nullptr, tmp);
+        return r;
+    }
+    count_copied(listener, source);
+    return NoError;
+}
+}  // namespace
+
+Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener) {
     const std::wstring tmp = target + kTempSuffix;
     const std::wstring bck = target + kBackupSuffix;
+    // A replace interrupted between its renames left the old content in ".bck".
+    if (!file_exists(target) && file_exists(bck)) recover_safe_replace(target);
+    if (!file_exists(target)) return copy_to_new_target(source, target, listener);
     Ret result = Write;
     recover_safe_replace(target);
     if (!copy_file(nullptr, source, tmp, true, listener)) {
@@ -164,7 +184,9 @@ void recover_safe_replace(const std::wstring& target) {
         if (file_exists(tmp)) delete_file(nullptr, tmp);
         move_file(nullptr, bck, target);
     } else if (file_exists(tmp)) {
-        move_file(nullptr, tmp, target);
+        // Only a copy to a new target leaves ".tmp" alone, and it may have
+        // been killed part way: the target stays missing, as before the copy.
+        delete_file(nullptr, tmp);
     }
 }
 

@@ -39,7 +39,12 @@ Ret validate_file(const std::wstring& path);
 // Copy and replace.
 Ret copy_file_checked(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener,
                       FilesystemError* rec);
+// The target holds its old or its new content at every moment; a target that
+// did not exist appears only whole (copied to ".tmp", then renamed).
 Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener);
+// Repairs the names after an interrupted replace: with the target in place
+// the remains go; without it ".bck" comes back, and a lone ".tmp" (a copy to
+// a new target that may be incomplete) is deleted.
 void recover_safe_replace(const std::wstring& target);
 
 // Checks before a copy.

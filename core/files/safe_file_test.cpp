@@ -5,15 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 
 #include "core/files/paths.h"
-#include "core/files/test_dir.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-class SafeFileTest : public testing_files::TempDirTest {
+class SafeFileTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {
         set_free_space_query(nullptr);
@@ -28,7 +29,7 @@ TEST_F(SafeFileTest, RecoverAfterInterruptedReplace) {
     } const cases[] = {
         {false, true, true, "old"},   // between the two renames: the old content comes back
         {true, true, true, "cur"},    // target in place: remains go
-        {false, false, true, "new"},  // only the complete new content
+        {false, false, true, ""},     // a copy to a new target, maybe part way: the target stays missing
         {false, true, false, "old"},
     };
     for (const auto& c : cases) {
@@ -38,6 +39,7 @@ TEST_F(SafeFileTest, RecoverAfterInterruptedReplace) {
         if (c.bck) Put("t.bck", "old");
         if (c.tmp) Put("t.tmp", "new");
         recover_safe_replace(P(L"t"));
+        EXPECT_EQ(Exists("t"), *c.expected != '\0');
         EXPECT_EQ(Read("t"), c.expected);
         EXPECT_FALSE(Exists("t.bck"));
         EXPECT_FALSE(Exists("t.tmp"));
@@ -62,10 +64,22 @@ TEST_F(SafeFileTest, ReplaceKeepsOldOrNew) {
     EXPECT_EQ(Read("t"), "NEW CONTENT");
     EXPECT_FALSE(Exists("t.tmp"));
 
-    // A missing target is copied directly; its failure is the last-error code.
+    // A missing target is copied through ".tmp"; a stale ".tmp" goes, and a
+    // failure is the last-error code with nothing left behind.
+    Put("fresh.tmp", "stale");
     EXPECT_EQ(copy_file_replace_safe(P(L"new"), P(L"fresh"), nullptr), NoError);
     EXPECT_EQ(Read("fresh"), "NEW CONTENT");
+    EXPECT_FALSE(Exists("fresh.tmp"));
     EXPECT_EQ(copy_file_replace_safe(P(L"new"), P(L"nodir\\x"), nullptr), InvalidPath);
+    EXPECT_NE(copy_file_replace_safe(P(L"missing"), P(L"fresh2"), nullptr), NoError);
+    EXPECT_FALSE(Exists("fresh2"));
+    EXPECT_FALSE(Exists("fresh2.tmp"));
+    // A replace interrupted between its renames: the old content comes back
+    // and is replaced.
+    Put("kept.bck", "old");
+    EXPECT_EQ(copy_file_replace_safe(P(L"new"), P(L"kept"), nullptr), NoError);
+    EXPECT_EQ(Read("kept"), "NEW CONTENT");
+    EXPECT_FALSE(Exists("kept.bck"));
 }
 
 // A process killed at random moments while it replaces a file: after each kill
@@ -93,6 +107,39 @@ TEST_F(SafeFileTest, KilledReplaceNeverLosesTheFile) {
         EXPECT_FALSE(Exists("t.tmp"));
         EXPECT_FALSE(Exists("t.bck"));
     }
+}
+
+// The same for a target that does not exist yet: after each kill and the
+// repair the target is missing or whole, never a part of the copy.
+TEST_F(SafeFileTest, KilledFreshCopyNeverLeavesAPart) {
+    const std::string a(200000, 'a');
+    Put("a", a);
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
+    int whole = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::filesystem::remove(N("t"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                copy_file_replace_safe(P(L"a"), P(L"t"), nullptr);
+                std::filesystem::remove(N("t"));
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delay_us(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        recover_safe_replace(P(L"t"));
+        if (Exists("t")) {
+            ASSERT_TRUE(Read("t") == a) << "kill " << i << ": " << Read("t").size() << " bytes";
+            ++whole;
+        }
+        EXPECT_FALSE(Exists("t.tmp"));
+        EXPECT_FALSE(Exists("t.bck"));
+    }
+    std::printf("200 kills, %d whole copies\n", whole);
 }
 
 TEST_F(SafeFileTest, DeletionSuffix) {

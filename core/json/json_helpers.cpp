@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 
@@ -25,12 +25,25 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Deeper than any file of ours nests; the parser recurses once per level.
+constexpr int kJsonDepthLimit = 256;
+
+// The one place texts are parsed. The parser throws when a text nests deeper
+// than its limit (and on running out of memory): that is a text that does not
+// parse, with the reason in `messages` and `out` null.
 bool parse_range(std::string& messages, const char* begin, const char* end, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    builder["allowSpecialFloats"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     messages.clear();
-    return reader->parse(begin, end, &out, &messages);
+    try {
+        Json::CharReaderBuilder builder;
+        builder["allowSpecialFloats"] = true;
+        builder["stackLimit"] = kJsonDepthLimit;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        return reader->parse(begin, end, &out, &messages);
+    } catch (const std::exception& e) {
+        out = Json::Value();
+        messages = std::string("* ") + e.what() + "\n";
+        return false;
+    }
 }
 
 std::string crlf_lines(const std::string& text) {

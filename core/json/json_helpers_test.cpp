@@ -9,6 +9,10 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/systemtime_builder.h"
 
 namespace k2210 {
 namespace {
@@ -52,8 +56,11 @@ TEST_F(JsonFileTest, WrittenFileReadsBackWithSpecialFloats) {
     EXPECT_NE(bytes.find("-Infinity"), std::string::npos);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n') EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            EXPECT_EQ(bytes[i - 1], '\r') << "at " << i;
+        }
+    }
 
     Json::Value back;
     std::string messages;
@@ -100,6 +107,45 @@ TEST_F(JsonFileTest, ReadFailuresGiveTheirCodes) {
     }
     // A folder cannot be opened for writing.
     EXPECT_EQ(write_json_file(dir_.wstring(), Json::Value(1)), FileDescriptor);
+}
+
+// Nesting deeper than the parser allows is a format error at every entry
+// point, never an exception out of the parser.
+TEST_F(JsonFileTest, DeepNestingIsAFormatError) {
+    const std::string cases[] = {
+        std::string(1000, '['),                                // unclosed
+        std::string(1000, '[') + std::string(1000, ']'),       // closed
+        "{\"speed source\": " + std::string(1000, '[') + "}",  // inside a member
+        [] {
+            std::string t;
+            for (int i = 0; i < 1000; ++i) t += "{\"a\":";
+            return t + "1" + std::string(1000, '}');
+        }(),
+        std::string(100000, '['),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        Json::Value out;
+        EXPECT_NO_THROW(parse_json_text(text, out));
+        std::string messages;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = parse_json_buffer(messages, text.data(), text.data() + text.size(), out));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(messages.empty());
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        EXPECT_NO_THROW(ok = parse_json_buffer(messages, buffer, out));
+        EXPECT_FALSE(ok);
+        write_bytes("deep.json", text);
+        Ret r = NoError;
+        EXPECT_NO_THROW(r = read_json_file(messages, path("deep.json"), out, true));
+        EXPECT_EQ(r, CompatibilityError);
+    }
+    // Ordinary nesting still reads.
+    Json::Value out;
+    std::string messages;
+    const std::string fine = std::string(50, '[') + "1" + std::string(50, ']');
+    ASSERT_TRUE(parse_json_buffer(messages, fine.data(), fine.data() + fine.size(), out));
 }
 
 TEST_F(JsonFileTest, RootCommentGetsALeadingLineBreak) {
@@ -191,12 +237,7 @@ TEST(JsonHelpers, Colours) {
 }
 
 TEST(JsonHelpers, FileTimeObject) {
-    SYSTEMTIME st{};
-    st.wYear = 2020;
-    st.wMonth = 1;
-    st.wDay = 1;
-    FILETIME t;
-    ASSERT_TRUE(SystemTimeToFileTime(&st, &t));
+    const FILETIME t = testsupport::make_filetime(2020, 1, 1);
     Json::Value v;
     json_assign_filetime(v["when"], t);
     EXPECT_EQ(v["when"]["text"].asString(), "2020-01-01 00:00:00");

@@ -1,10 +1,12 @@
 #include "core/num/number_helpers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -70,7 +72,9 @@ CString format_significant(double x, int n, bool trim, bool exponent_below_milli
     if (std::isnan(x)) return CString(L"nan");
     if (std::isinf(x)) return widen(x > 0 ? "inf" : "-inf");
     if (x == DBL_MAX || x == static_cast<double>(FLT_MAX)) return CString(L"-");
-    if (n < 1) n = 1;
+    // A double holds no more than max_digits10 significant digits; more would
+    // only print noise and push 10^F out of the range of a double.
+    n = std::clamp(n, 1, std::numeric_limits<double>::max_digits10);
 
     int p = 0;
     int e = 0;
@@ -90,7 +94,8 @@ CString format_significant(double x, int n, bool trim, bool exponent_below_milli
             F = n - static_cast<int>(std::floor(std::log10(std::fabs(x)))) - 1;
         }
         const double m = std::pow(10.0, F);
-        x = std::round(x * m) / m;
+        const double rounded = std::round(x * m) / m;
+        if (std::isfinite(rounded) && rounded != 0.0) x = rounded;
     }
     if (x == 0.0) {
         p = n - 1;

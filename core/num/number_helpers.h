@@ -16,8 +16,8 @@ struct DurationValue {
     int digits = 3;
 };
 
-// `digits` significant digits (at least 1 is used); integer parts of up to 8
-// digits are never cut. "nan", "inf"/"-inf", and "-" for the no-value marker.
+// `digits` significant digits (1 to 17 are used: a double holds no more);
+// integer parts of up to 8 digits are never cut. "nan", "inf"/"-inf", and "-" for the no-value marker.
 CString format_significant(double x, int digits, bool trim, bool exponent_below_milli, bool digits_below_tenth);
 
 // "<number>\t <prefix>s" with the prefix n, µ, m or none.

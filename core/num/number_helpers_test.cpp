@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -40,6 +41,27 @@ TEST(SignificantFormat, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(format_significant(c.x, c.n, c.trim, c.exp_milli, c.tenth).str(), c.expected);
+    }
+}
+
+// More digits than a double holds print as its 17 significant digits, for
+// any digit count and any finite value.
+TEST(SignificantFormat, DigitCountsBeyondADouble) {
+    EXPECT_EQ(format_significant(0.1, 400, false, false, false).str(), L"0.10000000000000001");
+    const double values[] = {1.0, -2.5, 1e-300, 1e300, DBL_MIN, std::numeric_limits<double>::denorm_min(),
+                             1.7e308, -1.7e308, 123456789.0, 0.00123};
+    for (double x : values) {
+        for (bool flag : {false, true}) {
+            const std::wstring expected = format_significant(x, 17, flag, flag, flag).str();
+            for (int n : {18, 300, 307, 308, 400, 1000, INT_MAX}) {
+                SCOPED_TRACE(::testing::Message() << x << " " << n);
+                const std::wstring text = format_significant(x, n, flag, flag, flag).str();
+                EXPECT_EQ(text, expected);
+            }
+            EXPECT_EQ(expected.find(L"nan"), std::wstring::npos) << x;
+            EXPECT_EQ(expected.find(L"inf"), std::wstring::npos) << x;
+            EXPECT_LT(expected.size(), 40u) << x;
+        }
     }
 }
 

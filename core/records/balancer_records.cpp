@@ -40,22 +40,22 @@ std::uint32_t BalancerSettings::GetDetection() const {
 void BalancerSettings::SetDefaultUnits(bool imperial) {
     if (imperial) {
         amplitudeUnit = Unit(6, 4);
-        weightUnit = Unit(26, 4);
-        massUnit = Unit(47, 4);
-        lengthUnit = Unit(3, 4);
-        unitF = Unit(112, 4);
+        massUnit = Unit(26, 4);
+        rotorMassUnit = Unit(47, 4);
+        radiusUnit = Unit(3, 4);
+        unbalanceUnit = Unit(112, 4);
     } else {
         amplitudeUnit = Unit(5, 5);
-        weightUnit = Unit(18, 4);
-        massUnit = Unit(18, 3);
-        lengthUnit = Unit(2, 5);
-        unitF = Unit(110, 4);
+        massUnit = Unit(18, 4);
+        rotorMassUnit = Unit(18, 3);
+        radiusUnit = Unit(2, 5);
+        unbalanceUnit = Unit(110, 4);
     }
     speedUnit = Unit(14, 4);
 }
 
 void BalancerSettings::ClearUnits() {
-    amplitudeUnit = speedUnit = weightUnit = massUnit = lengthUnit = Unit();
+    amplitudeUnit = speedUnit = massUnit = rotorMassUnit = radiusUnit = Unit();
 }
 
 bool BalancerSettings::Write(Stream& stream) {
@@ -63,12 +63,13 @@ bool BalancerSettings::Write(Stream& stream) {
     averagesByte = ClampToByte(averages);
     BlockWriter w;
     return w.Begin(stream, GetStoredSize()) && w.Write4(image) && w.Write4(rotation >= 3 ? 0u : rotation) &&
-           w.Write4(look >= 2 ? 0u : look) && w.Write4(measMode) && w.Write4(detection) && w.Write1(resolution) &&
-           w.Write8(valueA) && w.Write1(flagA) && w.Write1(averagesByte) && amplitudeUnit.Write(stream) &&
-           speedUnit.Write(stream) && weightUnit.Write(stream) && w.Write8(valueB) && w.Write8(valueC) &&
-           w.Write1(flagB) && w.Write8(valueD) && w.Write1(correctionWeights) && record_io::write_filetime(w, time) &&
-           w.Write1(flagC) && w.Write8(valueE) && massUnit.Write(stream) && lengthUnit.Write(stream) &&
-           w.Write1(flagD) && w.Write8(valueF) && unitF.Write(stream) && w.Write1(flagE) && w.Write4(averages) &&
+           w.Write4(look >= 2 ? 0u : look) && w.Write4(measMode) && w.Write4(detection) &&
+           w.Write1(resolution) && w.Write8(valueA) && w.Write1(flagA) && w.Write1(averagesByte) &&
+           amplitudeUnit.Write(stream) && speedUnit.Write(stream) && massUnit.Write(stream) &&
+           w.Write8(valueB) && w.Write8(valueC) && w.Write1(flagB) && w.Write8(valueD) &&
+           w.Write1(correctionWeights) && record_io::write_filetime(w, time) && w.Write1(flagC) &&
+           w.Write8(valueE) && rotorMassUnit.Write(stream) && radiusUnit.Write(stream) && w.Write1(flagD) &&
+           w.Write8(valueF) && unbalanceUnit.Write(stream) && w.Write1(flagE) && w.Write4(averages) &&
            w.Write4(sampling) && w.Write4(slidingBlocksNumber) && w.End();
 }
 
@@ -83,11 +84,12 @@ bool BalancerSettings::Read(Stream& stream) {
     if (look > 1) look = 0;
     const bool ok = r.Read4(measMode) && r.Read4(detection) && r.Read1(resolution) && r.Read8(valueA) &&
                     r.Read1(flagA) && r.Read1(averagesByte) && record_io::read_nested(r, amplitudeUnit) &&
-                    record_io::read_nested(r, speedUnit) && record_io::read_nested(r, weightUnit) && r.Read8(valueB) && r.Read8(valueC) &&
-                    r.Read1(flagB) && r.Read8(valueD) && r.Read1(correctionWeights) &&
-                    record_io::read_filetime(r, time) && r.Read1(flagC) && r.Read8(valueE) &&
-                    record_io::read_nested(r, massUnit) && record_io::read_nested(r, lengthUnit) && r.Read1(flagD) && r.Read8(valueF) &&
-                    record_io::read_nested(r, unitF) && r.Read1(flagE) && r.Read4(averages);
+                    record_io::read_nested(r, speedUnit) && record_io::read_nested(r, massUnit) &&
+                    r.Read8(valueB) && r.Read8(valueC) && r.Read1(flagB) && r.Read8(valueD) &&
+                    r.Read1(correctionWeights) && record_io::read_filetime(r, time) && r.Read1(flagC) &&
+                    r.Read8(valueE) && record_io::read_nested(r, rotorMassUnit) &&
+                    record_io::read_nested(r, radiusUnit) && r.Read1(flagD) && r.Read8(valueF) &&
+                    record_io::read_nested(r, unbalanceUnit) && r.Read1(flagE) && r.Read4(averages);
     if (!ok) return false;
     UpgradeCount(averages, averagesByte);
     return r.Read4(sampling) && r.Read4(slidingBlocksNumber) && r.End();
@@ -97,12 +99,13 @@ bool BalancerSettings::operator==(const BalancerSettings& o) const {
     return image == o.image && rotation == o.rotation && look == o.look && measMode == o.measMode &&
            detection == o.detection && resolution == o.resolution && compare_doubles(valueA, o.valueA) &&
            flagA == o.flagA && averagesByte == o.averagesByte && amplitudeUnit == o.amplitudeUnit &&
-           speedUnit == o.speedUnit && weightUnit == o.weightUnit && compare_doubles(valueB, o.valueB) &&
+           speedUnit == o.speedUnit && massUnit == o.massUnit && compare_doubles(valueB, o.valueB) &&
            compare_doubles(valueC, o.valueC) && flagB == o.flagB && compare_doubles(valueD, o.valueD) &&
            correctionWeights == o.correctionWeights && time == o.time && flagC == o.flagC &&
-           compare_doubles(valueE, o.valueE) && massUnit == o.massUnit && lengthUnit == o.lengthUnit &&
-           flagD == o.flagD && compare_doubles(valueF, o.valueF) && unitF == o.unitF && flagE == o.flagE &&
-           averages == o.averages && sampling == o.sampling && slidingBlocksNumber == o.slidingBlocksNumber;
+           compare_doubles(valueE, o.valueE) && rotorMassUnit == o.rotorMassUnit &&
+           radiusUnit == o.radiusUnit && flagD == o.flagD && compare_doubles(valueF, o.valueF) &&
+           unbalanceUnit == o.unbalanceUnit && flagE == o.flagE && averages == o.averages &&
+           sampling == o.sampling && slidingBlocksNumber == o.slidingBlocksNumber;
 }
 
 // -------------------------------------------------------------- BalancerPlane

@@ -27,6 +27,8 @@ int balancer_plane_count(std::uint32_t image);
 // The setup offers the looking direction for images 0, 1 and 6.
 bool balancer_has_look_direction(std::uint32_t image);
 
+// The setup of a balancing project and, as the settings store's record, the
+// instrument's balancer defaults (its units and the amplitude detection).
 struct BalancerSettings {
     std::uint32_t runtimeWord = 0;  // never stored
     std::uint32_t image = 4;
@@ -40,7 +42,7 @@ struct BalancerSettings {
     std::uint8_t averagesByte = 1;  // older one-byte form of `averages`
     Unit amplitudeUnit{5, 5};       // mm/s
     Unit speedUnit{14, 4};          // RPM
-    Unit weightUnit{18, 4};         // g
+    Unit massUnit{18, 4};           // g, of the correction masses
     double valueB = 0.0;
     double valueC = 0.0;
     std::uint8_t flagB = 0;
@@ -49,11 +51,11 @@ struct BalancerSettings {
     FILETIME time{};                     // last written, local time
     std::uint8_t flagC = 0;
     double valueE = 0.0;
-    Unit massUnit{18, 3};           // kg
-    Unit lengthUnit{2, 5};          // mm
+    Unit rotorMassUnit{18, 3};  // kg
+    Unit radiusUnit{2, 5};      // mm
     std::uint8_t flagD = 0;
     double valueF = 0.0;
-    Unit unitF{110, 4};
+    Unit unbalanceUnit{110, 4};  // g·m
     std::uint8_t flagE = 0;
     std::uint32_t averages = 1;
     std::uint32_t sampling = 0;
@@ -70,7 +72,7 @@ struct BalancerSettings {
     // `detection`, else the owner's default, else 3 (RMS).
     std::uint32_t GetDetection() const;
     void SetDefaultUnits(bool imperial);
-    // Every unit but `unitF` becomes the empty unit.
+    // Every unit but the unbalance unit becomes the empty unit.
     void ClearUnits();
 
     static constexpr std::uint32_t GetStoredSize() { return 316; }

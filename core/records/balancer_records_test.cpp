@@ -10,7 +10,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 // Offset of `averages` in a stored settings block (the last three words).
 constexpr std::size_t kAveragesAt = 316 - 12;
@@ -69,7 +69,7 @@ TEST(BalancerSettings, ImagesAndUnits) {
     s.ClearUnits();
     EXPECT_TRUE(s.amplitudeUnit.IsEmpty());
     EXPECT_TRUE(s.speedUnit.IsEmpty());
-    EXPECT_EQ(s.unitF, Unit(110, 4));
+    EXPECT_EQ(s.unbalanceUnit, Unit(110, 4));
     s.SetDefaultUnits(false);
     EXPECT_EQ(s, BalancerSettings::Default());
 }

@@ -10,7 +10,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 TEST(BearingGeometry, StoredSizesFollowTheTypeText) {
     BearingGeometry g;

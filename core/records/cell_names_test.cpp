@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records/cell_record.h"
+#include "testsupport/systemtime_builder.h"
 
 namespace k2210 {
 namespace {
@@ -103,17 +104,7 @@ TEST(CellNames, BufferLimits) {
 }
 
 FILETIME sample_time() {
-    SYSTEMTIME st{};
-    st.wYear = 2021;
-    st.wMonth = 3;
-    st.wDay = 4;
-    st.wHour = 5;
-    st.wMinute = 6;
-    st.wSecond = 7;
-    st.wMilliseconds = 89;
-    FILETIME ft{};
-    SystemTimeToFileTime(&st, &ft);
-    return ft;
+    return testsupport::make_filetime(2021, 3, 4, 5, 6, 7, 89);
 }
 
 TEST(CellNames, TimeStampAndPaths) {

@@ -9,7 +9,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 TEST(GraphProperties, DefaultBlockIs212BytesAndReadsBackEqual) {
     GraphProperties gp;

@@ -10,7 +10,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 std::uint32_t definition_size(const MeasRecord& m) { return m.definition.GetStoredSize(); }
 

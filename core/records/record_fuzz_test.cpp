@@ -18,7 +18,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 double fuzz_seconds() {
     const char* v = std::getenv("K2_FUZZ_SECONDS");

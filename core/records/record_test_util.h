@@ -8,7 +8,7 @@
 
 #include "core/io/stream.h"
 
-namespace k2210::record_test {
+namespace k2210::record_testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -52,4 +52,4 @@ inline Bytes cut_block(Bytes b, std::uint32_t keep) {
     return b;
 }
 
-}  // namespace k2210::record_test
+}  // namespace k2210::record_testing

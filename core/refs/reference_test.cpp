@@ -7,26 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
+#include "core/defs/definition_builders.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 #include "core/refs/reference_file.h"
 #include "core/sensors/sensor.h"
+#include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
 
 namespace {
 
-DataCellTypeParam of_type(std::int32_t type) {
-    DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(type);
-    return d;
-}
-
 // A spectrum definition with a small value count.
 DataCellTypeParam spectrum() {
-    DataCellTypeParam d = of_type(4);
+    DataCellTypeParam d = make_definition(4);
     if (auto* lines = d.LinesField()) *lines = 100;
     return d;
 }
@@ -124,7 +118,7 @@ TEST(References, WritersRefuseMissingInputAndWriteNothing) {
 }
 
 TEST(References, RecordWithoutDefinitionTakesTheDefault) {
-    const DataCellTypeParam d = of_type(1);
+    const DataCellTypeParam d = make_definition(1);
     RecordHeader h;
     h.SetValueCount(1);
     const std::vector<std::uint8_t> bytes = crafted(h, nullptr, 0, 0, doubles({7.25}));
@@ -158,14 +152,14 @@ TEST(References, EmptySpectrumAndSensorBlocks) {
     DataCellTypeParam neither;
     bool found = false;
     for (std::int32_t t : {18, 6, 26, 25, 52}) {
-        neither = of_type(t);
+        neither = make_definition(t);
         if (!neither.IsAcType() && !neither.IsDc()) {
             found = true;
             break;
         }
     }
     ASSERT_TRUE(found);
-    const DataCellTypeParam dc = of_type(15);
+    const DataCellTypeParam dc = make_definition(15);
     ASSERT_TRUE(dc.IsDc());
     h.SetValueCount(2);
     struct Case {
@@ -212,13 +206,13 @@ TEST(References, CountsBeyondTheDataFailWithoutAllocating) {
 
 // --- the references file
 
-class ReferencesFile : public k2210::testing_files::TempDirTest {
+class ReferencesFile : public testsupport::TempDirTest {
 protected:
     std::wstring Path() const { return P(L"references"); }
 
     // Records of keys 7, 2, 5 (values = key) written in that order.
     std::vector<std::int64_t> WriteThree() {
-        const DataCellTypeParam d = of_type(1);
+        const DataCellTypeParam d = make_definition(1);
         ReferenceFile f;
         EXPECT_TRUE(f.Create(Path().c_str()));
         std::vector<std::int64_t> offsets;

@@ -6,10 +6,11 @@
 
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
-#include "core/text/text_helpers.h"
+#include "core/text/text_operations.h"
 #include "core/text/translatable_text.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
+#include "host/codepage.h"
 
 namespace k2210 {
 
@@ -154,7 +155,7 @@ TranslatableText& sensor_type_wireless_text() {
 }
 
 std::string describe_with_name(const char* name, const std::wstring& text) {
-    const std::string utf8 = wstring_to_utf8(text);
+    const std::string utf8 = host::to_utf8(text);
     if (name == nullptr || name[0] == 0) return utf8;
     return std::string(name, strnlen(name, kNameLimit)) + " (" + utf8 + ")";
 }

@@ -1,5 +1,6 @@
 #include "core/signal/signal_transforms.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -10,6 +11,31 @@
 #include "core/units/unit_conversion.h"
 
 namespace k2210 {
+
+namespace {
+
+// A value that is no value stays exactly what it was, whatever the
+// conversion made of it (scaled, integrated, inverted or in dB).
+void keep_no_values(const std::vector<double>& source, std::vector<double>& out) {
+    const std::size_t n = std::min(source.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (is_no_value(source[i])) out[i] = source[i];
+}
+
+// Two outputs computed from two inputs: where either input is no value,
+// both outputs are none either.
+void mark_no_values(const std::vector<double>& a, const std::vector<double>& b, std::vector<double>& first,
+                    std::vector<double>& second) {
+    const std::size_t n = std::min({a.size(), b.size(), first.size(), second.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (is_no_value(a[i]) || is_no_value(b[i])) {
+            set_no_value(first[i]);
+            set_no_value(second[i]);
+        }
+    }
+}
+
+}  // namespace
 
 // --- amplitude and phase from real and imaginary parts
 
@@ -33,8 +59,11 @@ void TransformAmplPhase::UpdateComponent(std::int32_t id) {
     if (!NeedsUpdate(id)) return;
     const std::vector<double>& re = real_->Update(id).GetComponent(id);
     const std::vector<double>& im = imaginary_->Update(id).GetComponent(id);
-    magnitude(re, im, amplitude_.GetWritableComponent(id));
-    phase_degrees(re, im, phase_.GetWritableComponent(id));
+    std::vector<double>& amplitude = amplitude_.GetWritableComponent(id);
+    std::vector<double>& phase = phase_.GetWritableComponent(id);
+    magnitude(re, im, amplitude);
+    phase_degrees(re, im, phase);
+    mark_no_values(re, im, amplitude, phase);
     done[id] = true;
 }
 
@@ -57,9 +86,13 @@ void TransformRealImag::UpdateAttributes() {
 
 void TransformRealImag::UpdateComponent(std::int32_t id) {
     if (!NeedsUpdate(id)) return;
-    multiply_constant(phase_->Update(id).GetComponent(id), 0.017453292519943295, scratch_);
+    const std::vector<double>& p = phase_->Update(id).GetComponent(id);
+    multiply_constant(p, 0.017453292519943295, scratch_);
     const std::vector<double>& m = amplitude_->Update(id).GetComponent(id);
-    polar_to_cart(m, scratch_, real_.GetWritableComponent(id), imaginary_.GetWritableComponent(id));
+    std::vector<double>& re = real_.GetWritableComponent(id);
+    std::vector<double>& im = imaginary_.GetWritableComponent(id);
+    polar_to_cart(m, scratch_, re, im);
+    mark_no_values(m, p, re, im);
     done[id] = true;
 }
 
@@ -99,12 +132,15 @@ void TransformAmplDisplayUnit::ComputeParameters(const SignalUnit&, const Signal
 }
 
 void TransformAmplDisplayUnit::ComputeComponent(std::int32_t id) {
+    const std::vector<double>& source = SourceValues(id);
     std::vector<double>& out = OutputValues(id);
-    multiply_constant(SourceValues(id), factor_, out);
+    multiply_constant(source, factor_, out);
     if (decibel_) to_db(out);
+    keep_no_values(source, out);
 }
 
 double TransformAmplDisplayUnit::ConvertValue(double x) const {
+    if (is_no_value(x)) return x;
     x *= factor_;
     if (!decibel_) return x;
     return x < 1e-18 ? DBL_MAX : 20.0 * std::log10(x);
@@ -146,7 +182,10 @@ void TransformAmplViewUnit::ComputeParameters(const SignalUnit& source, const Si
 }
 
 void TransformAmplViewUnit::ComputeComponent(std::int32_t id) {
-    scale_offset(SourceValues(id), factor_, offset_, OutputValues(id));
+    const std::vector<double>& source = SourceValues(id);
+    std::vector<double>& out = OutputValues(id);
+    scale_offset(source, factor_, offset_, out);
+    keep_no_values(source, out);
 }
 
 void TransformFrfViewUnit::ComputeParameters(const SignalUnit& source, const SignalUnit& target) {
@@ -165,10 +204,12 @@ void TransformFrfViewUnit::ComputeParameters(const SignalUnit& source, const Sig
 }
 
 void TransformFrfViewUnit::ComputeComponent(std::int32_t id) {
+    const std::vector<double>& source = SourceValues(id);
     std::vector<double>& out = OutputValues(id);
-    multiply_constant(SourceValues(id), factor_, out);
+    multiply_constant(source, factor_, out);
     if (order_ != 0) integrate_over_abscissa(out, *output_.GetAbscissa(), order_);
     if (inverted_) reciprocal_guarded(out);
+    keep_no_values(source, out);
 }
 
 // --- phase view

@@ -2,7 +2,9 @@
 // and back, values in another unit, detection and decibels, and the phase
 // view of integrated frequency responses. Each embeds its outputs, brings
 // their attributes up to date once per invalidation and computes each
-// component once, only when it is read.
+// component once, only when it is read. A value that is no value (the
+// marker) stays no value through every transform, the unit transforms
+// passing it on unchanged.
 #pragma once
 
 #include <cstdint>

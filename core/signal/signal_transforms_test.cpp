@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 using namespace k2210;
@@ -232,4 +233,84 @@ TEST(SignalTransforms, SwapFollowsTheInversion) {
     EXPECT_EQ(swap.GetFirstOutput().GetUpdatedComponent(0), std::vector<double>{2.0});
     EXPECT_EQ(swap.GetSecondOutput().GetUpdatedComponent(0), std::vector<double>{1.0});
     EXPECT_EQ(swap.GetSecondOutput().GetName(), L"Tin");
+}
+
+// The no-value marker comes out of every unit transform as it went in, among
+// values that are converted.
+TEST(SignalTransforms, NoValueMarkerPassesEveryUnitTransform) {
+    const double kFlt = static_cast<double>(FLT_MAX);
+    const std::vector<double> source = {DBL_MAX, 2.0, kFlt, 0.5, DBL_MAX};
+    struct Case {
+        const char* what;
+        std::function<std::vector<double>()> run;
+        double convertedSecond;  // what becomes of 2.0 (at 1 Hz for the FRF views)
+    };
+    auto ampl_view = [&](const Unit& from, const Unit& to) {
+        return [&source, from, to] {
+            Signal root(L"Ain", ampl());
+            root.SetUnit(std::make_shared<SignalUnitAmpl>(from));
+            fill(root, source);
+            TransformAmplViewUnit view(root);
+            view.SetUnit(std::make_shared<SignalUnitAmpl>(to));
+            return view.GetOutput().GetUpdatedComponent(0);
+        };
+    };
+    auto display = [&](std::int32_t detection, std::int32_t metric) {
+        return [&source, detection, metric] {
+            Signal root(L"Aout", ampl());
+            root.SetUnit(std::make_shared<SignalUnitAmpl>(units::MmPerS));
+            fill(root, source);
+            TransformAmplDisplayUnit view(root);
+            view.SetUnit(std::make_shared<SignalUnitAmpl>(units::MmPerS, detection, metric, 1e-6));
+            return view.GetOutput().GetUpdatedComponent(0);
+        };
+    };
+    auto frf = [&](const Unit& denominator, const Unit& numerator) {
+        return [&source, denominator, numerator] {
+            Signal root(L"A", ampl());
+            root.SetAbscissa(std::make_shared<SignalAbscissa>(0.0, 1.0, L"f", units::Hz));
+            root.SetUnit(std::make_shared<SignalUnitFrf>(units::N, units::MPerS2, AxeLin));
+            fill(root, source);
+            TransformFrfViewUnit view(root);
+            view.SetUnit(std::make_shared<SignalUnitFrf>(denominator, numerator, AxeLin));
+            return view.GetOutput().GetUpdatedComponent(0);
+        };
+    };
+    const Case cases[] = {
+        {"mm/s in m/s", ampl_view(units::MmPerS, units::MPerS), 2e-3},
+        {"degrees C in F", ampl_view(units::DegC, units::DegF), 35.6},
+        {"peak", display(DetectPeak, AxeLin), 2.0 * 1.4142135623730951},
+        {"peak in dB", display(DetectPeak, AxeDb), 20.0 * std::log10(2.0 * 1.4142135623730951 / 1e-6)},
+        {"FRF integrated", frf(units::N, units::MPerS), 2.0 / kTwoPi},
+        {"FRF inverted", frf(units::MPerS2, units::N), 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double> out = c.run();
+        ASSERT_EQ(out.size(), source.size());
+        EXPECT_EQ(out[0], DBL_MAX);
+        EXPECT_EQ(out[2], kFlt);
+        EXPECT_EQ(out[4], DBL_MAX);
+        EXPECT_NEAR(out[1], c.convertedSecond, 1e-12 * std::fabs(c.convertedSecond));
+    }
+    // Amplitude and phase of no value are none, and back.
+    const std::vector<double> zeros(source.size(), 0.0);
+    FrfNetwork n(source, zeros);
+    const std::vector<double>& a = n.ap.GetFirstOutput().GetUpdatedComponent(0);
+    const std::vector<double>& p = n.ap.GetSecondOutput().GetUpdatedComponent(0);
+    EXPECT_EQ(a, (std::vector<double>{DBL_MAX, 2.0, DBL_MAX, 0.5, DBL_MAX}));
+    EXPECT_EQ(p, (std::vector<double>{DBL_MAX, 0.0, DBL_MAX, 0.0, DBL_MAX}));
+    TransformRealImag ri(n.ap.GetFirstOutput(), n.ap.GetSecondOutput());
+    EXPECT_EQ(ri.GetFirstOutput().GetUpdatedComponent(0), a);
+    EXPECT_EQ(ri.GetSecondOutput().GetUpdatedComponent(0), p);
+
+    // One value for a read-out, too.
+    Signal root(L"Aout", ampl());
+    root.SetUnit(std::make_shared<SignalUnitAmpl>(units::MmPerS));
+    fill(root, source);
+    TransformAmplDisplayUnit view(root);
+    view.SetUnit(std::make_shared<SignalUnitAmpl>(units::MmPerS, DetectPeak, AxeDb, 1e-6));
+    view.GetOutput().Update(0);
+    EXPECT_EQ(view.ConvertValue(DBL_MAX), DBL_MAX);
+    EXPECT_EQ(view.ConvertValue(kFlt), kFlt);
 }

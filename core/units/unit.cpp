@@ -7,7 +7,7 @@
 
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
 #include "host/codepage.h"
 
 namespace k2210 {
@@ -329,7 +329,7 @@ Unit find_unit_by_text(const std::wstring& text, const Unit* candidates, int cou
     for (int i = 0; candidates != nullptr && i < count; ++i)
         if (candidates[i].ToText() == text) return candidates[i];
     Unit u;
-    u.SetUser(wstring_to_utf8(text).c_str(), kCodePageUtf8);
+    u.SetUser(host::to_utf8(text).c_str(), kCodePageUtf8);
     return u;
 }
 

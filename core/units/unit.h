@@ -9,7 +9,7 @@
 
 #include <json/json.h>
 
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
 #include "host/cstring.h"
 
 namespace k2210 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/text/text_helpers.h"
+#include "host/codepage.h"
 
 namespace k2210 {
 
@@ -465,12 +465,12 @@ UnitConversionInfo::UnitConversionInfo(const Unit& from, const Unit& to, bool ra
 }
 
 const std::string& UnitConversionInfo::SourceText() {
-    if (sourceText_.empty()) sourceText_ = wstring_to_utf8(source.ToText());
+    if (sourceText_.empty()) sourceText_ = host::to_utf8(source.ToText());
     return sourceText_;
 }
 
 const std::string& UnitConversionInfo::TargetText() {
-    if (targetText_.empty()) targetText_ = wstring_to_utf8(target.ToText());
+    if (targetText_.empty()) targetText_ = host::to_utf8(target.ToText());
     return targetText_;
 }
 

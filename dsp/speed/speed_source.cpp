@@ -8,7 +8,6 @@
 #include "core/units/unit_conversion.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
-#include "platform/settings/instrument_stub.h"
 
 namespace SignalAnalysis {
 
@@ -99,8 +98,11 @@ void DcSpeedSource::OnValue(double value) {
 // --- SpectrumSpeedSource
 
 SpectrumSpeedSource::SpectrumSpeedSource(std::shared_ptr<SpeedInterval> interval, SpectrumProcessorLink* processor,
-                                         double minimumPeakRms)
-    : interval_(std::move(interval)), processor_(processor), minimumPeakPower_(minimumPeakRms * minimumPeakRms) {
+                                         double minimumPeakRms, bool ignoreIcpStatus)
+    : interval_(std::move(interval)),
+      processor_(processor),
+      minimumPeakPower_(minimumPeakRms * minimumPeakRms),
+      ignoreIcpStatus_(ignoreIcpStatus) {
     if (processor_) {
         processor_->AddListener(this);
         // Tagged with the listener's own address, which RemoveListener receives.
@@ -148,7 +150,7 @@ void SpectrumSpeedSource::OnReadingEnd() {
     const k2210::RecordHeader& h = b->GetHeader();
     if (h.GetTime() == readingTime_) return;
     std::uint32_t status = h.GetStatus();
-    if (instrument_globals().saveIcpValues) status &= ~k2210::status_bits::kIcpBits;
+    if (ignoreIcpStatus_) status &= ~k2210::status_bits::kIcpBits;
     if (status == 0) return;
     std::lock_guard g(lock_);
     Invalidate();
@@ -261,7 +263,7 @@ double SpeedIntervalSpeedSource::Base() { return inner_ ? inner_->SpeedAt(0) * c
 void SpeedIntervalSpeedSource::GetInterval(double& low, double& high) {
     const double b = Base();
     if (b != 0.0) {
-        const double t = instrument_globals().speedDetectionTolerancePct;
+        const double t = tolerancePercent_;
         low = b - t * b / 100.0;
         high = b;
     } else {

@@ -144,9 +144,11 @@ private:
 
 class SpectrumSpeedSource : public ValueSpeedSource, public DataProcessorSpecListener {
 public:
-    // Registers itself with the processor (listener and end-of-reading callback).
+    // Registers itself with the processor (listener and end-of-reading
+    // callback). ignoreIcpStatus: the instrument's "save icp values", under
+    // which the ICP bits of a reading's status do not make the speed invalid.
     SpectrumSpeedSource(std::shared_ptr<SpeedInterval> interval, SpectrumProcessorLink* processor,
-                        double minimumPeakRms);
+                        double minimumPeakRms, bool ignoreIcpStatus);
     ~SpectrumSpeedSource() override;
 
     bool IsProcessorBased() override { return true; }
@@ -163,6 +165,7 @@ private:
     SpectrumProcessorLink* processor_;
     std::unique_ptr<PeakSearch> search_;
     double minimumPeakPower_;
+    bool ignoreIcpStatus_;
     std::uint64_t readingTime_ = 0;
 };
 
@@ -226,11 +229,13 @@ private:
     double high_;
 };
 
-// Just below the inner source's speed times the coefficient.
+// Just below b, the inner source's speed times the coefficient: from b less
+// tolerancePercent of b (the instrument's "speed detection tolerance [%]") up
+// to b.
 class SpeedIntervalSpeedSource : public SpeedInterval {
 public:
-    SpeedIntervalSpeedSource(std::shared_ptr<SpeedSource> inner, double coefficient)
-        : inner_(std::move(inner)), coefficient_(coefficient) {}
+    SpeedIntervalSpeedSource(std::shared_ptr<SpeedSource> inner, double coefficient, int tolerancePercent)
+        : inner_(std::move(inner)), coefficient_(coefficient), tolerancePercent_(tolerancePercent) {}
     void GetInterval(double& low, double& high) override;
     double FallbackSpeed() override;
 
@@ -238,6 +243,7 @@ private:
     double Base();
     std::shared_ptr<SpeedSource> inner_;
     double coefficient_;
+    int tolerancePercent_;
 };
 
 }  // namespace SignalAnalysis

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/base/utils_error.h"
-#include "platform/settings/instrument_stub.h"
 
 namespace {
 
@@ -122,9 +121,8 @@ TEST(SpeedSources, DcValueConvertsLinearlyAndRespectsTheMinimum) {
 }
 
 TEST(SpeedSources, LineFrequencyIntervalFollowsItsInnerSource) {
-    instrument_globals().speedDetectionTolerancePct = 5;
     auto inner = std::make_shared<ValueSpeedSource>(0.0);
-    SpeedIntervalSpeedSource interval(inner, 2.0);
+    SpeedIntervalSpeedSource interval(inner, 2.0, 5);
     double lo = -1, hi = -1;
     interval.GetInterval(lo, hi);
     EXPECT_EQ(lo, 0.0);

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
-#include "platform/settings/instrument_stub.h"
 
 namespace SignalAnalysis {
 
@@ -33,11 +32,10 @@ void TresholdGroup::BeginStep() {
     if (!disabled_) computed_ = false;
 }
 
-std::uint32_t TresholdGroup::Status() {
+std::uint32_t TresholdGroup::Status(bool ignoreIcpStatus) {
     if (computed_) return status_;
     computed_ = caching_;
     status_ = kBlockedByThreshold;
-    const bool ignoreIcp = instrument_globals().saveIcpValues;
     for (k2210::DataBuffer* b : members_) {
         std::lock_guard g(b->GetLock());
         if (k2210::markers::is_no_value(b->GetMeasRecord().threshold)) continue;
@@ -51,7 +49,7 @@ std::uint32_t TresholdGroup::Status() {
             break;
         }
         std::uint32_t s = h.GetStatus();
-        if (ignoreIcp) s &= ~k2210::status_bits::kIcpBits;
+        if (ignoreIcpStatus) s &= ~k2210::status_bits::kIcpBits;
         if ((s & kConsidered) != 0) {
             status_ = kFault;
             break;

@@ -23,7 +23,9 @@ public:
     void Add(k2210::DataBuffer* buffer);
     // Drops the cached answer (once per step, after the block passes).
     void BeginStep();
-    std::uint32_t Status();
+    // ignoreIcpStatus: the instrument's "save icp values", under which the
+    // ICP bits of a member's status count as no fault.
+    std::uint32_t Status(bool ignoreIcpStatus);
 
     bool IsDisabled() const { return disabled_; }
     std::size_t MemberCount() const { return members_.size(); }

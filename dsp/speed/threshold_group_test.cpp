@@ -31,7 +31,7 @@ TEST(ThresholdGroup, MemberWithoutThresholdDisablesTheGroup) {
     EXPECT_TRUE(g.IsDisabled());
     EXPECT_EQ(g.MemberCount(), 0u);
     g.BeginStep();
-    EXPECT_EQ(g.Status(), 0u);
+    EXPECT_EQ(g.Status(false), 0u);
     EXPECT_EQ(g.MachineId(), 3);
 }
 
@@ -54,13 +54,13 @@ TEST(ThresholdGroup, StatusOfTheMembersInOrder) {
         if (c.stored) m.Store(c.status, c.averages);
         TresholdGroup g(1, true);
         g.Add(m.Buffer());
-        EXPECT_EQ(g.Status(), c.want) << std::hex << c.status;
+        EXPECT_EQ(g.Status(false), c.want) << std::hex << c.status;
     }
     // An empty group (every member skipped) is blocked.
     Member skipped(DBL_MAX);
     TresholdGroup g(1, true);
     g.Add(skipped.Buffer());
-    EXPECT_EQ(g.Status(), 0x20000u);
+    EXPECT_EQ(g.Status(false), 0x20000u);
 }
 
 TEST(ThresholdGroup, FirstMemberAboveDecidesAndCachingHoldsForAStep) {
@@ -71,20 +71,20 @@ TEST(ThresholdGroup, FirstMemberAboveDecidesAndCachingHoldsForAStep) {
     k2210::DataBuffer* first = std::min(above.Buffer(), empty.Buffer());
     engine.Add(above.Buffer());
     engine.Add(empty.Buffer());
-    EXPECT_EQ(engine.Status(), first == above.Buffer() ? 0u : 0x2000u);
+    EXPECT_EQ(engine.Status(false), first == above.Buffer() ? 0u : 0x2000u);
 
     Member m(1.0);
     m.Store(0x20000);
     TresholdGroup cached(1, false), own(1, true);
     cached.Add(m.Buffer());
     own.Add(m.Buffer());
-    EXPECT_EQ(cached.Status(), 0x20000u);
-    EXPECT_EQ(own.Status(), 0x20000u);
+    EXPECT_EQ(cached.Status(false), 0x20000u);
+    EXPECT_EQ(own.Status(false), 0x20000u);
     m.Store(0);
-    EXPECT_EQ(cached.Status(), 0x20000u);  // computed once per step
-    EXPECT_EQ(own.Status(), 0u);           // recomputed on every call
+    EXPECT_EQ(cached.Status(false), 0x20000u);  // computed once per step
+    EXPECT_EQ(own.Status(false), 0u);           // recomputed on every call
     cached.BeginStep();
-    EXPECT_EQ(cached.Status(), 0u);
+    EXPECT_EQ(cached.Status(false), 0u);
 }
 
 }  // namespace

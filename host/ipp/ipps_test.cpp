@@ -7,26 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/reference_dft.h"
+
 namespace {
 
-constexpr long double kPiL = 3.141592653589793238462643383279502884L;
-
-// Direct DFT in long double, divided by N, in the packed CCS layout.
-std::vector<double> direct_ccs(const std::vector<double>& x) {
-    const std::size_t n = x.size();
-    std::vector<double> out(2 * (n / 2 + 1));
-    for (std::size_t k = 0; k <= n / 2; ++k) {
-        long double re = 0, im = 0;
-        for (std::size_t t = 0; t < n; ++t) {
-            const long double a = -2 * kPiL * static_cast<long double>((k * t) % n) / n;
-            re += x[t] * std::cos(a);
-            im += x[t] * std::sin(a);
-        }
-        out[2 * k] = static_cast<double>(re / n);
-        out[2 * k + 1] = static_cast<double>(im / n);
-    }
-    return out;
-}
+using testsupport::reference_complex_dft;
+using testsupport::reference_dft_bin;
+using testsupport::reference_real_dft;
 
 std::vector<double> ramp_noise(int n) {
     std::vector<double> x(n);
@@ -44,7 +31,7 @@ TEST(Ipps, RealForwardMatchesDirectDftForFftAndDftLengths) {
     for (int n : {1, 2, 7, 8, 1000, 1024}) {
         SCOPED_TRACE(n);
         std::vector<double> x = ramp_noise(n);
-        std::vector<double> ref = direct_ccs(x);
+        std::vector<double> ref = reference_real_dft(x);
         std::vector<double> y(n + 2, -99.0);
         int size = 0;
         if ((n & (n - 1)) == 0) {
@@ -80,7 +67,7 @@ TEST(Ipps, RealInverseIsUnscaledAndMisalignedInPlaceArraysWork) {
     double* v = store.data() + 1;
     std::copy(x.begin(), x.end(), v);
     ASSERT_EQ(ippsFFTFwd_RToCCS_64f(v, v, spec, nullptr), ippStsNoErr);  // in place
-    std::vector<double> ref = direct_ccs(x);
+    std::vector<double> ref = reference_real_dft(x);
     for (int i = 0; i < n + 2; ++i) EXPECT_NEAR(v[i], ref[i], 1e-12);
     // Out of place with every mix of alignments (a plan per alignment pair).
     std::vector<double> in_store(n + 4), out_store(n + 6);
@@ -121,12 +108,10 @@ TEST(Ipps, ComplexSplitForwardInverseAndInPlace) {
     for (int i = 0; i < n; ++i) im[i] = std::sin(0.3 * i);
     std::vector<double> ore(n), oim(n);
     ASSERT_EQ(ippsFFTFwd_CToC_64f(re.data(), im.data(), ore.data(), oim.data(), spec, nullptr), ippStsNoErr);
+    const std::vector<std::complex<double>> ref = reference_complex_dft(re, im);
     for (int k = 0; k < n; ++k) {
-        std::complex<long double> s = 0;
-        for (int t = 0; t < n; ++t)
-            s += std::complex<long double>(re[t], im[t]) * std::polar(1.0L, -2 * kPiL * ((k * t) % n) / n);
-        EXPECT_NEAR(ore[k], static_cast<double>(s.real() / n), 1e-12);
-        EXPECT_NEAR(oim[k], static_cast<double>(s.imag() / n), 1e-12);
+        EXPECT_NEAR(ore[k], ref[k].real(), 1e-12);
+        EXPECT_NEAR(oim[k], ref[k].imag(), 1e-12);
     }
     ASSERT_EQ(ippsFFTInv_CToC_64f_I(ore.data(), oim.data(), spec, nullptr), ippStsNoErr);
     for (int i = 0; i < n; ++i) {
@@ -240,8 +225,7 @@ TEST(Ipps, ToneGoertzelAndMedian) {
     std::vector<double> x = ramp_noise(64);
     Ipp64fc g{};
     ASSERT_EQ(ippsGoertz_64f(x.data(), 64, &g, 5.0 / 64), ippStsNoErr);
-    std::complex<double> d = 0;
-    for (int t = 0; t < 64; ++t) d += x[t] * std::polar(1.0, -2 * M_PI * 5 * t / 64);
+    const std::complex<double> d = reference_dft_bin(x, 5.0 / 64);
     EXPECT_NEAR(g.re, d.real(), 1e-12);
     EXPECT_NEAR(g.im, d.imag(), 1e-12);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/codepage.h"
 #include "host/ui/detail.h"
 #include "host/ui/image.h"
 
@@ -50,29 +51,11 @@ std::wstring map_font_face(const std::wstring& face) {
 
 namespace {
 
+// Pango takes no zero byte inside a text: a zero character is drawn as U+FFFD.
 std::string utf8(const wchar_t* s, int n) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(s[i]);
-        if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    std::wstring text(s, static_cast<std::size_t>(n));
+    std::replace(text.begin(), text.end(), L'\0', L'\uFFFD');
+    return host::to_utf8(text);
 }
 
 void set_color(cairo_t* cr, COLORREF c) {

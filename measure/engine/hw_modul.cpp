@@ -7,7 +7,8 @@
 #include "dsp/speed/speed_source.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/base/logger.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -94,8 +95,8 @@ bool HwModul::Init(k2210::SignalSourceSettings* entry, bool networked, std::uint
     if (!CreateSignalSource(entry, networked, serial, false, status, errors)) return false;
     settings_ = &entry->working;
     runMode_ = &entry->runMode;
-    accepts65536_ = source_->AcceptsRate(65536);
-    rate_ = source_->Rate();
+    accepts65536_ = source_->Facts().AcceptsRate(65536);
+    rate_ = source_->Facts().rate;
     readingCount_ = 0;
     return true;
 }
@@ -109,7 +110,7 @@ bool HwModul::AddProcessor(std::unique_ptr<DataProcessor>& processor, std::int32
     const std::int32_t low = def.GetRequiredFsRange().first;
     const std::uint32_t required = low > 0 ? static_cast<std::uint32_t>(low) : 0;
     if (required > rate_) {
-        if (source_->AcceptsRate(required)) {
+        if (source_->Facts().AcceptsRate(required)) {
             rate_ = required;
         } else {
             errors.push_back(L"Improper frequency ranges");
@@ -219,7 +220,7 @@ bool HwModul::PrepareChannels(Texts& errors) {
     context_.pulse = PulseSourceSettings{};
     if (trig == 3 || amplTacho) {
         const int ch = settings_->thresholdChannel;
-        if (ch >= instrument().acChannelsPerBoard || !source_->AcChannelUsable(ch)) {
+        if (ch >= instrument().acChannelsPerBoard || !source_->Facts().AcChannelUsable(ch)) {
             errors.push_back(L"Invalid treshold channel");
             return false;
         }
@@ -309,7 +310,7 @@ void HwModul::Setup() {
     context_.settleSeconds = RunMode() == 1 ? 5 : 10;
     meas_count_down().Rewind();
     pace_ = std::make_unique<ModulPace>(n, rate);
-    ticker_.Setup(pace_.get(), 0, source_->IsPlayback() && instrument_globals().recPlaySpeed == 1);
+    ticker_.Setup(pace_.get(), 0, source_->Facts().playback && instrument_globals().recPlaySpeed == 1);
     if (paused_) ticker_.Pause();
     for (DataProcessor* p : conditioned_)
         if (p->GetBuffer()) p->GetBuffer()->ClearChanged();
@@ -552,7 +553,7 @@ void HwModul::OnDataStopped(bool endOfData) {
 }
 
 void HwModul::OnTransferStarted() {
-    k2210::save_trigger().SetState(source_->IsPlayback());
+    k2210::save_trigger().SetState(source_->Facts().playback);
     k2210::save_trigger().Start(stepTime_);
 }
 

@@ -118,7 +118,7 @@ private:
 
     std::uint32_t rate_ = 0;
     bool accepts65536_ = false;
-    std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups_;
+    std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> thresholdGroups_;
     std::vector<std::unique_ptr<DataProcessor>> processors_;
     std::vector<DataProcessor*> blockPass_;
     std::vector<DataProcessor*> conditioned_;

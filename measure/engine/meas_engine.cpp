@@ -8,7 +8,8 @@
 #include "dsp/speed/threshold_group.h"
 #include "host/time.h"
 #include "platform/base/logger.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

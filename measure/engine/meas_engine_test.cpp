@@ -11,9 +11,11 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
+#include "core/defs/definition_builders.h"
 #include "dsp/speed/speed_source.h"
-#include "measure/engine/testing/sine_source.h"
-#include "platform/settings/instrument_stub.h"
+#include "measure/engine/engine_test_util.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
         Instrument& t = instrument();
         t.InitCnt(boards, boards, 4, 4);  // measured together: one position
         for (auto& b : t.boards) {
-            b.SetMath();
+            b.SetKind(BoardEntry::kMath);
             b.runMode = 0;
             b.measPlace = k2210::MeasPlaceRecord{};
             b.working = MeasSettingsBlock{};
@@ -60,7 +62,7 @@ protected:
         auto e = std::make_unique<MeasEngine>();
         e->SetCoefFolder(coef_folder());
         e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_test::SineSource>(100.0, 100.0);
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         });
         return e;
     }
@@ -81,31 +83,15 @@ protected:
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
 };
 
-k2210::DataCellTypeParam overall(int detect, int channel = 0) {
-    k2210::DataCellTypeParam d;
-    d.params.stat.detect = detect;
-    d.params.stat.channel = static_cast<std::uint8_t>(channel);
-    return d;
+using k2210::make_overall_definition;
+
+// The spectrum and the waveform the engine tests measure.
+k2210::DataCellTypeParam spectrum(std::uint8_t channel = 0) {
+    return k2210::make_spectrum_definition(400, 1600.0f, channel);
 }
 
-k2210::DataCellTypeParam spectrum(int channel = 0) {
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeSpec;
-    d.ResetParamBlock(k2210::DataTypeSpec);
-    d.params.spec.lines = 400;
-    d.params.spec.fmax = 1600.0f;
-    d.params.spec.channel = static_cast<std::uint8_t>(channel);
-    return d;
-}
-
-k2210::DataCellTypeParam waveform(int channel = 0) {
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeTime;
-    d.ResetParamBlock(k2210::DataTypeTime);
-    d.params.time.samples = 4096;
-    d.params.time.fmax = 1000.0f;
-    d.params.time.channel = static_cast<std::uint8_t>(channel);
-    return d;
+k2210::DataCellTypeParam waveform(std::uint8_t channel = 0) {
+    return k2210::make_waveform_definition(4096, 1000.0f, channel);
 }
 
 // The whole road on a computed 100 Hz sine of 1 mm/s RMS at 65 536 Hz: the
@@ -115,9 +101,9 @@ TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"test"));
-    k2210::DataBuffer* rms = Buffer(overall(0), 1);
-    k2210::DataBuffer* peak = Buffer(overall(1), 2);
-    k2210::DataBuffer* crest = Buffer(overall(3), 3);
+    k2210::DataBuffer* rms = Buffer(make_overall_definition(0), 1);
+    k2210::DataBuffer* peak = Buffer(make_overall_definition(1), 2);
+    k2210::DataBuffer* crest = Buffer(make_overall_definition(3), 3);
     k2210::DataBuffer* spec = Buffer(spectrum(), 4);
     k2210::DataBuffer* time = Buffer(waveform(), 5);
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "engine_sine";
@@ -168,7 +154,8 @@ TEST_F(EngineTest, TwoBoardsStartStopRestartManyTimes) {
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"stress"));
         instrument().SetRunMode(2);  // readings repeat until the run is stopped
-        const k2210::DataCellTypeParam defs[4] = {overall(0, 0), spectrum(1), overall(0, 4), waveform(5)};
+        const k2210::DataCellTypeParam defs[4] = {make_overall_definition(0, 0), spectrum(1),
+                                                  make_overall_definition(0, 4), waveform(5)};
         for (int i = 0; i < 4; ++i) {
             std::int32_t status = -1;
             ASSERT_TRUE(e->AddMeas(Buffer(defs[i], static_cast<std::uint32_t>(10 + i)), &status, errors)) << i;
@@ -201,7 +188,7 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"pause"));
     instrument().SetRunMode(2);
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_TRUE(e->Start());
     HwModul& m = *e->Moduls()[0];
@@ -233,12 +220,10 @@ TEST_F(EngineTest, InitStatusTable) {
         std::int32_t status;
         const wchar_t* text;
     };
-    k2210::DataCellTypeParam octave;
-    octave.type = k2210::DataTypeOctave;
-    octave.ResetParamBlock(k2210::DataTypeOctave);
+    const k2210::DataCellTypeParam octave = k2210::make_definition(k2210::DataTypeOctave);
     k2210::DataCellTypeParam ir;
     ir.type = k2210::DataTypeIrTemperature;
-    k2210::DataCellTypeParam noBoard = overall(0, 4 * 7);  // board 7 of a one-board table
+    k2210::DataCellTypeParam noBoard = make_overall_definition(0, 4 * 7);  // board 7 of a one-board table
     const Case cases[] = {
         {"unknown type", ir, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
         // A type whose processor class comes later is refused the same way.
@@ -278,13 +263,13 @@ TEST_F(EngineTest, InvalidMeasurementsAreAcceptedAndBoardsShareModules) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"t"));
-    k2210::DataBuffer* off = Buffer(overall(0), 1);
+    k2210::DataBuffer* off = Buffer(make_overall_definition(0), 1);
     off->GetMeasRecord().valid = 0;
     EXPECT_TRUE(e->AddMeas(off, nullptr, errors));
     EXPECT_TRUE(e->Moduls().empty());
-    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 0), 2), nullptr, errors));
-    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 3), 3), nullptr, errors));
-    EXPECT_TRUE(e->AddMeas(Buffer(overall(0, 5), 4), nullptr, errors));
+    EXPECT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 2), nullptr, errors));
+    EXPECT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 3), 3), nullptr, errors));
+    EXPECT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 5), 4), nullptr, errors));
     EXPECT_EQ(e->Moduls().size(), 2u);
     EXPECT_EQ(e->Processors().size(), 3u);
     EXPECT_EQ(e->FindBufferById(3, false), e->Processors()[1]->GetBuffer());
@@ -311,8 +296,8 @@ TEST_F(EngineTest, RepeatingReadingsOnTwoBoards) {
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"repeat"));
     instrument().SetRunMode(2);
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 0), 1), nullptr, errors));
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 6), 2), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 6), 2), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_EQ(e->Positions().size(), 1u);
     ASSERT_TRUE(e->Start());
@@ -351,7 +336,7 @@ TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
     Prepare(2);
     instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
     for (auto& b : instrument().boards) {
-        b.SetMath();
+        b.SetKind(BoardEntry::kMath);
         for (auto& s : b.measPlace.sensors) {
             s.unit = k2210::units::MmPerS;
             s.sensitivity = 100.0f;
@@ -362,8 +347,8 @@ TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
     ASSERT_TRUE(e->Open(errors, L"mpx"));
     std::vector<std::string> sent;
     e->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<RecordingLink>(&sent)));
-    k2210::DataBuffer* a = Buffer(overall(0, 0), 1);
-    k2210::DataBuffer* b = Buffer(overall(0, 4), 2);
+    k2210::DataBuffer* a = Buffer(make_overall_definition(0, 0), 1);
+    k2210::DataBuffer* b = Buffer(make_overall_definition(0, 4), 2);
     ASSERT_TRUE(e->AddMeas(a, nullptr, errors));
     ASSERT_TRUE(e->AddMeas(b, nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
@@ -391,13 +376,13 @@ TEST_F(EngineTest, BadFrameHeaderEndsThePassAndPlaybackGoesOn) {
     auto e = std::make_unique<MeasEngine>();
     e->SetCoefFolder(coef_folder());
     e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-        auto s = std::make_unique<engine_test::SineSource>(100.0, 100.0);
+        auto s = std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         s->corruptFrame = 12;  // past the pre-roll
         return s;
     });
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"bad"));
-    k2210::DataBuffer* b = Buffer(overall(0), 1);
+    k2210::DataBuffer* b = Buffer(make_overall_definition(0), 1);
     ASSERT_TRUE(e->AddMeas(b, nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_TRUE(e->Start());
@@ -423,8 +408,8 @@ TEST_F(EngineTest, SpeedSourcesOfTheBoards) {
         v->value = 25.0;
         b.measPlace.speedSource = std::move(v);
     }
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 0), 1), nullptr, errors));
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0, 4), 2), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 4), 2), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_EQ(e->Moduls().size(), 2u);
     ASSERT_TRUE(e->Moduls()[0]->GetSpeedSource());
@@ -468,9 +453,9 @@ TEST_F(EngineTest, ModuleRateRisesAndProcessorsFollowTheirDependencies) {
     a.thresholdId = 2;
     b.thresholdId = 3;
     std::int32_t status = -1;
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 1), &status, errors, &a));
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 2), &status, errors, &b));
-    ASSERT_TRUE(e->AddMeas(Buffer(overall(0), 3), &status, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), &status, errors, &a));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 2), &status, errors, &b));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 3), &status, errors));
     EXPECT_EQ(e->Moduls()[0]->Rate(), 65536u);
     k2210::DataCellTypeParam wide = waveform();
     wide.params.time.fmax = 40000.0f;

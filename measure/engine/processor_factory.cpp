@@ -1,6 +1,6 @@
 #include "measure/engine/processor_factory.h"
 
-#include "measure/processors/processor_spec.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
 

@@ -5,26 +5,22 @@
 #include <typeinfo>
 
 #include "core/buffers/buffer_factory.h"
-#include "measure/processors/processor_spec.h"
+#include "core/defs/definition_builders.h"
+#include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
 
 namespace {
 
-k2210::DataCellTypeParam definition(std::int32_t type) {
-    k2210::DataCellTypeParam d;
-    d.type = type;
-    d.ResetParamBlock(type);
-    return d;
-}
+using k2210::make_definition;
 
 // The class each data type selects; types without a class here give null.
 TEST(ProcessorFactory, DataTypeSelectsTheClass) {
-    k2210::DataCellTypeParam speedOverall = definition(k2210::DataTypeStat);
+    k2210::DataCellTypeParam speedOverall = make_definition(k2210::DataTypeStat);
     speedOverall.params.stat.trigger = true;
-    k2210::DataCellTypeParam zoom = definition(k2210::DataTypeSpec);
+    k2210::DataCellTypeParam zoom = make_definition(k2210::DataTypeSpec);
     zoom.params.spec.truezoom = true;
-    k2210::DataCellTypeParam minMax = definition(k2210::DataTypeSpec);
+    k2210::DataCellTypeParam minMax = make_definition(k2210::DataTypeSpec);
     minMax.base_type = k2210::DataTypeSpec;
     minMax.type = k2210::DataTypeMinMax;
     struct Case {
@@ -32,17 +28,17 @@ TEST(ProcessorFactory, DataTypeSelectsTheClass) {
         k2210::DataCellTypeParam def;
         const std::type_info* want;  // null: no processor
     } cases[] = {
-        {"overall", definition(k2210::DataTypeStat), &typeid(DataProcessorWideband)},
+        {"overall", make_definition(k2210::DataTypeStat), &typeid(DataProcessorWideband)},
         {"speed-controlled overall", speedOverall, &typeid(DataProcessorWidebandSpeedControled)},
-        {"time", definition(k2210::DataTypeTime), &typeid(DataProcessorTime)},
-        {"spectrum", definition(k2210::DataTypeSpec), &typeid(DataProcessorSpec)},
+        {"time", make_definition(k2210::DataTypeTime), &typeid(DataProcessorTime)},
+        {"spectrum", make_definition(k2210::DataTypeSpec), &typeid(DataProcessorSpec)},
         {"zoom spectrum", zoom, &typeid(DataProcessorSpecZoom)},
         {"min/max over a spectrum", minMax, &typeid(DataProcessorSpec)},
-        {"demodulation overall", definition(k2210::DataTypeEstat), &typeid(DataProcessorWideband)},
-        {"demodulation spectrum", definition(k2210::DataTypeEspec), &typeid(DataProcessorSpec)},
-        {"DC", definition(k2210::DataTypeDc), &typeid(DataProcessorDc)},
-        {"octave (class not built yet)", definition(k2210::DataTypeOctave), nullptr},
-        {"IR temperature (no class)", definition(k2210::DataTypeIrTemperature), nullptr},
+        {"demodulation overall", make_definition(k2210::DataTypeEstat), &typeid(DataProcessorWideband)},
+        {"demodulation spectrum", make_definition(k2210::DataTypeEspec), &typeid(DataProcessorSpec)},
+        {"DC", make_definition(k2210::DataTypeDc), &typeid(DataProcessorDc)},
+        {"octave (class not built yet)", make_definition(k2210::DataTypeOctave), nullptr},
+        {"IR temperature (no class)", make_definition(k2210::DataTypeIrTemperature), nullptr},
     };
     for (const Case& c : cases) {
         k2210::DataBufferHolder holder;

@@ -8,9 +8,11 @@
 #include "measure/engine/multiplexer.h"
 #include "measure/processors/data_processor.h"
 #include "measure/sources/signal_source_demo.h"
+#include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -47,27 +49,21 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
     if (entry != nullptr) {
         if (maker_) source_ = maker_(*entry);
         if (!source_) {
-            switch (entry->type) {
-                case BoardEntry::kDemo: source_ = std::make_unique<SignalSourceDemo>(); break;
-                case BoardEntry::kMath: source_ = std::make_unique<SignalSourceMath>(); break;
-                case BoardEntry::kRecord:
-                case BoardEntry::kWav:
-                case BoardEntry::kGenerator:
-                case BoardEntry::kSoundCard:
-                    break;  // these kinds have no source class in this build yet
-                default:
-                    if (networked && serial == 0) {
-                        status = BUFFER_ERROR_SENSOR_SN;
-                        errors.push_back(buffer_error_text(status));
-                        return false;
-                    }
-                    // The USB and networked unit sources are not built yet.
-                    (void)probe;
-                    break;
+            // Only hardware boards have networked units, and no kind can
+            // serve a networked unit whose serial number is unknown.
+            if (networked && serial == 0) {
+                status = BUFFER_ERROR_SENSOR_SN;
+                errors.push_back(buffer_error_text(status));
+                return false;
             }
+            // The multiplexer probe belongs to the USB unit's source, which is not built yet.
+            (void)probe;
+            if (const SourceKindMaker make = find_source_kind(entry->type))
+                source_ = make(SourceRequest{*entry, networked, serial});
         }
         if (source_ && source_->SetSettings(entry)) {
-            status_->Reset(source_->IsLive(), entry->index, source_->SerialText(), source_->BoardText());
+            const SourceFacts& facts = source_->Facts();
+            status_->Reset(facts.live, entry->index, facts.SerialText(), facts.BoardText());
             source_->SetStatus(status_);
             return true;
         }
@@ -200,8 +196,8 @@ void QM7Device::MeasLoop() {
             running_ = false;
             break;
         }
-        main_log().Log(-1, L"%s: MeasLoop BEGIN (%s)", BoardName(), source_->Name());
-        restart_ = restartAllowed && (source_->IsPlayback() || instrument_globals().remeasuring);
+        main_log().Log(-1, L"%s: MeasLoop BEGIN (%s)", BoardName(), source_->Facts().name);
+        restart_ = restartAllowed && (source_->Facts().playback || instrument_globals().remeasuring);
         draining_ = false;
         status_->SetIdle();
         try {
@@ -271,7 +267,7 @@ bool QM7Device::Connect() {
     main_log().Log(-1, L"%s: connecting...", BoardName());
     while (running_) {
         if (source_->Connect()) {
-            if (source_->IsLive() && (transferStartedOnce_ || errorBefore)) SleepWhileRunning(50);
+            if (source_->Facts().live && (transferStartedOnce_ || errorBefore)) SleepWhileRunning(50);
             return running_;
         }
         if (source_->IsPending()) {
@@ -322,7 +318,7 @@ bool QM7Device::PreRoll() {
     }
     assembler_.SetHoldBlocks(static_cast<std::int32_t>(context_.preRollSteps));
     std::uint32_t s = source_->settle ? context_.settleSeconds : 0;
-    if (source_->NeedsSettling() && s < 4) s = 4;
+    if (source_->Facts().needsSettling && s < 4) s = 4;
     status_->StartCountdown(t + static_cast<std::int64_t>(s) * 10000000);
     for (std::uint32_t i = 0; i < s && running_; ++i) {
         SleepWhileRunning(10);

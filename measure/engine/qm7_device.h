@@ -18,8 +18,9 @@
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/signal_source.h"
 
-// Makes a source for a board entry in place of the built-in kinds (tests and
-// hosts that bring their own sources); null falls back to the built-in kinds.
+// Makes a source for a board entry in place of the registered kinds (tests
+// and hosts that bring their own sources); null falls back to the kind the
+// source registry lists for the board type.
 using SignalSourceMaker = std::function<std::unique_ptr<SignalSource>(k2210::SignalSourceSettings& entry)>;
 
 // Per-module settings handed to the frame assembly and the source.

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/files/paths.h"
-#include "core/text/text_helpers.h"
+#include "core/text/text_operations.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"

@@ -34,7 +34,7 @@ TEST(IniReaders, NumbersAndLists) {
     EXPECT_THROW(parse_int_text(L"abc"), std::ios_base::failure);
     EXPECT_THROW(parse_int_text(L""), std::ios_base::failure);
     EXPECT_EQ(parse_u16_text(L"65535"), 65535);
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     std::vector<int> list;
     EXPECT_FALSE(parse_int_list(list, L"1,x,2", L","));
     EXPECT_EQ(list, (std::vector<int>{1, 2}));

@@ -34,7 +34,7 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     status_ = source.Status();
     pulse_ = pulse;
     requested_ = &source.GivenTiming();
-    const bool headerFirst = source.IsHeaderFirst();
+    const bool headerFirst = source.Facts().headerFirst;
     headerFirst_ = headerFirst;
     searching_ = false;
     searchCount_ = 0;
@@ -54,7 +54,7 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     const double fs = setup.format.rate;
     if ((setup.format.unitMode & 0xFF) != 0) {
         for (int c = 0; c < 4; ++c) {
-            if (!source.WantsHighPass(c)) continue;
+            if (!source.Facts().WantsHighPass(c)) continue;
             ++dcBlockerCount_;
             dcBlockers_[c] = std::make_unique<DcBlocker>();
             dcBlockers_[c]->Init(decoder_.channelData(c), static_cast<int>(blockLength_), fs);
@@ -66,7 +66,7 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     }
     single_.Init(pulse ? pulse->triggerLevel : 0.0);
 
-    if (source.IsHardware()) {
+    if (source.Facts().hardware) {
         try {
             for (int c = 0; c < 4; ++c) {
                 sensorFilters_[c].reset();
@@ -90,7 +90,7 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     }
 
     dcLog_.Clear();
-    if (source.IsLive() && source.Entry()) {
+    if (source.Facts().live && source.Entry()) {
         const std::wstring main = settingsFile.empty() ? app_settings().CurrentPath() : settingsFile;
         const std::wstring over = overrideFile.empty() ? script_ex_cfg_path() : overrideFile;
         const std::wstring folder = logFolder.empty() ? join_path(app_paths().data_dir, L"QM7log") : logFolder;

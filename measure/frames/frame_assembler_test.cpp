@@ -6,25 +6,24 @@
 #include <filesystem>
 #include <random>
 
-#include "measure/frames/testing/frame_builder.h"
+#include "measure/frames/frames_test_util.h"
 #include "measure/instrument/instrument_status.h"
 #include "platform/base/log_test_util.h"
 
-using frames::testing::make_frame;
-using frames::testing::make_setup;
+using frames_testing::make_frame;
+using frames_testing::make_setup;
 
 namespace {
 
 // A source that only carries settings; the assembler never reads its ring.
 class SettingsOnlySource : public SignalSource {
 public:
-    explicit SettingsOnlySource(const k2210::raw::RecordingSetup& s, bool hardware = false) : hardware_(hardware) {
+    explicit SettingsOnlySource(const k2210::raw::RecordingSetup& s, bool hardware = false)
+        : SignalSource({.hardware = hardware, .highPassChannels = std::uint8_t(hardware ? 0x0F : 0)}) {
         setup_ = s;
         givenTiming_ = s.format;
         status_ = std::make_shared<InstrumentStatus>();
     }
-    bool IsHardware() const override { return hardware_; }
-    bool WantsHighPass(int) const override { return hardware_; }
     bool Connect() override { return true; }
     bool Disconnect() override { return true; }
     bool SetTiming(const TimingRecord&) override { return true; }
@@ -37,8 +36,6 @@ public:
     bool OnReadingStop() override { return true; }
     bool OnBufferFull() override { return true; }
 
-private:
-    bool hardware_;
 };
 
 auto zero = [](int, int) { return 0; };
@@ -230,7 +227,7 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
 // A corrupt header and a short frame are each rejected with error 17 and
 // counted; decoding resumes at the next good frame.
 TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const auto s = make_setup({0, 1}, 2);
     SettingsOnlySource src(s);
     FrameAssembler a;

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "measure/sources/frame_format.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 void UnitTemperature::Set(std::uint16_t value) {
     raw = value;

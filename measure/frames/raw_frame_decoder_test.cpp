@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/frames/testing/frame_builder.h"
-#include "platform/settings/instrument_stub.h"
+#include "measure/frames/frames_test_util.h"
+#include "platform/settings/board_table.h"
 
-using frames::testing::make_frame;
-using frames::testing::make_setup;
+using frames_testing::make_frame;
+using frames_testing::make_setup;
 
 namespace {
 auto no_bits = [](int) { return false; };

@@ -6,7 +6,7 @@
 #include "platform/settings/shared_memory_block.h"
 
 TEST(InstrumentStatus, FirstErrorIsKeptUntilOk) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     InstrumentStatus st;
     st.Reset(true, 1, L"Board B", L"Board_1");
     st.ReportError(17, false, CString());
@@ -19,7 +19,7 @@ TEST(InstrumentStatus, FirstErrorIsKeptUntilOk) {
 }
 
 TEST(InstrumentStatus, ChannelReportsLogOnlyChanges) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     InstrumentStatus st;
     st.Reset(true, 0, L"", L"B");
     st.TakeChanged();

@@ -12,7 +12,8 @@
 
 #include "core/params/typed_params.h"
 #include "measure/instrument/unit_cache.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 // A text that lives as long as the program, one per distinct symbol: the
 // display units of a setup point at it.

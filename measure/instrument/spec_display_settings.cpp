@@ -1,6 +1,6 @@
 #include "measure/instrument/spec_display_settings.h"
 
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 SpecDisplaySettings& spec_display_settings() { return instrument_globals().graphProperties; }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 struct GraphSettings {

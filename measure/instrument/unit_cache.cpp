@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "host/time.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/defs/definition_builders.h"
 #include "platform/base/logger.h"
 
 #include "measure/processors/processor_test_util.h"
 
 namespace {
 
-using processors_test::Rig;
+using processor_testing::Rig;
 
 // A kind whose readings complete when the test says so.
 class StubProcessor : public DataProcessor {
@@ -303,9 +304,7 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
         fx.rig.table.boards[0].measPlace.sensors[0].angle = c.a;
         fx.rig.table.boards[0].measPlace.sensors[1].angle = c.b;
         StubProcessor p;
-        k2210::DataCellTypeParam d;  // two AC channels
-        d.type = k2210::DataTypePhaseShift;
-        d.ResetParamBlock(k2210::DataTypePhaseShift);
+        k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypePhaseShift);  // two AC channels
         k2210::DataBuffer* b = fx.rig.MakeBuffer(d, 7);
         p.SetInstrument(&fx.rig.table, &fx.rig.globals);
         std::int32_t status = -1;
@@ -321,9 +320,8 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
         fx.rig.table.boards[0].measPlace.dcSensors[0].angle = 0.0f;
         fx.rig.table.boards[0].measPlace.dcSensors[1].angle = 10.0f;
         StubProcessor p;
-        k2210::DataCellTypeParam d;  // two DC inputs with positions
-        d.type = k2210::DataTypeCenterline;
-        d.ResetParamBlock(k2210::DataTypeCenterline);
+        k2210::DataCellTypeParam d =
+            k2210::make_definition(k2210::DataTypeCenterline);  // two DC inputs with positions
         p.SetInstrument(&fx.rig.table, &fx.rig.globals);
         std::int32_t status = -1;
         std::vector<CString> errors, warnings;

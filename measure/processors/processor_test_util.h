@@ -11,9 +11,10 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "measure/processors/data_processor.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
-namespace processors_test {
+namespace processor_testing {
 
 class TestModul : public ProcessorModul {
 public:
@@ -125,4 +126,4 @@ struct Rig {
     std::int32_t lastStatus = -1;
 };
 
-}  // namespace processors_test
+}  // namespace processor_testing

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 double time_buffer_rms(k2210::DataBufferTime& b, int n) {
     const double* v = b.GetData();

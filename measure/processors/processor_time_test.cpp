@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/defs/definition_builders.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {
 
-using processors_test::Rig;
-
-k2210::DataCellTypeParam waveform(std::uint32_t samples, float fmax) {
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeTime;
-    d.ResetParamBlock(k2210::DataTypeTime);
-    d.params.time.samples = samples;
-    d.params.time.fmax = fmax;
-    return d;
-}
+using processor_testing::Rig;
 
 TEST(TimeProcessor, StoresTheSamplesOfOneRecord) {
     Rig rig;
     rig.Sine(100.0, 1.0);
     DataProcessorTime p;
-    ASSERT_TRUE(rig.Bind(p, waveform(4096, 1000.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(4096, 1000.0f)));
     rig.Run({&p}, 1.0);
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 1.2);
@@ -43,7 +35,7 @@ TEST(TimeProcessor, PretriggerHistoryComesBeforeTheTrigger) {
     rig.Sine(100.0, 1.0);
     rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 65536 == 5000 ? 1 : 0); };
     DataProcessorTime p;
-    ASSERT_TRUE(rig.Bind(p, waveform(1024, 25600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(1024, 25600.0f)));
     EXPECT_EQ(p.Header().Get<std::int32_t>(k2210::RecordHeader::kPretrigger), 256);
     rig.Run({&p}, 0.2);
     p.BeginReading(&rig.modul);
@@ -60,7 +52,7 @@ TEST(TimeProcessor, PretriggerHistoryComesBeforeTheTrigger) {
 TEST(TimeProcessor, FreeRunAveragingWaitsForFlagsAndGivesUp) {
     Rig rig;
     rig.Sine(100.0, 1.0);
-    k2210::DataCellTypeParam d = waveform(1024, 1000.0f);
+    k2210::DataCellTypeParam d = k2210::make_waveform_definition(1024, 1000.0f);
     d.params.time.avgnum = 4;
     DataProcessorTime p;
     ASSERT_TRUE(rig.Bind(p, d));
@@ -77,7 +69,7 @@ TEST(TimeProcessor, SpeedControlledRecordRunsFromPulseToThirdPulse) {
     Rig rig(4096);
     rig.Sine(100.0, 1.0);
     rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 1000 == 0 ? 1 : 0); };
-    k2210::DataCellTypeParam d = waveform(3, 25600.0f);  // 3 revolutions
+    k2210::DataCellTypeParam d = k2210::make_waveform_definition(3, 25600.0f);  // 3 revolutions
     d.params.time.trigger = true;
     ASSERT_TRUE(d.IsSpeedControlled());
     DataProcessorTimeSpeedControled p;
@@ -100,7 +92,7 @@ TEST(TimeProcessor, NegativePretriggerDelaysTheRecordAfterTheTrigger) {
     rig.signal = [trigger](int, double t) { return std::llround(t * Rig::kRate) == trigger + 150 ? 1.0 : 0.0; };
     rig.trigger = [trigger](long long s) { return static_cast<std::uint8_t>(s == trigger ? 1 : 0); };
     DataProcessorTime p;
-    ASSERT_TRUE(rig.Bind(p, waveform(1000, 25600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(1000, 25600.0f)));
     EXPECT_EQ(p.Header().Get<std::int32_t>(k2210::RecordHeader::kPretrigger), -100);
     EXPECT_TRUE(p.IsFinished());  // no history to wait for
     p.BeginReading(&rig.modul);

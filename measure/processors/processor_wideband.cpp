@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

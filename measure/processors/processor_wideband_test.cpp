@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/defs/definition_builders.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {
 
-using processors_test::Rig;
-
-k2210::DataCellTypeParam overall(int detect) {
-    k2210::DataCellTypeParam d;  // type 1: 10..1000 Hz, 4096 samples, mm/s
-    d.params.stat.detect = detect;
-    return d;
-}
+using processor_testing::Rig;
 
 TEST(OverallProcessor, SineGivesRmsPeakAndCrestFactor) {
     Rig rig;
@@ -26,7 +21,7 @@ TEST(OverallProcessor, SineGivesRmsPeakAndCrestFactor) {
     std::vector<DataProcessor*> raw;
     for (const Case& c : cases) {
         ps.push_back(std::make_unique<DataProcessorWideband>());
-        ASSERT_TRUE(rig.Bind(*ps.back(), overall(c.detect))) << c.detect;
+        ASSERT_TRUE(rig.Bind(*ps.back(), k2210::make_overall_definition(c.detect))) << c.detect;
         raw.push_back(ps.back().get());
     }
     rig.Run(raw, 1.0);  // the filters settle while the processors are idle
@@ -95,7 +90,7 @@ TEST(OverallProcessor, SpeedControlledEvaluatesWholeRevolutions) {
     Rig rig;
     rig.Sine(64.0, 1.0);
     rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 1024 == 0 ? 1 : 0); };
-    k2210::DataCellTypeParam d = overall(0);
+    k2210::DataCellTypeParam d = k2210::make_overall_definition(0);
     d.params.stat.trigger = true;
     d.params.stat.samples = 2;  // revolutions
     DataProcessorWidebandSpeedControled p;
@@ -112,9 +107,7 @@ TEST(OverallProcessor, SpeedControlledEvaluatesWholeRevolutions) {
 TEST(OverallProcessor, DcTakesOneValuePerStep) {
     Rig rig(512);
     rig.modul.dc[0] = 3.5;
-    k2210::DataCellTypeParam d;
-    d.type = k2210::DataTypeDc;
-    d.ResetParamBlock(k2210::DataTypeDc);
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeDc);
     d.params.speed_dc.avgnum = 3;
     DataProcessorDc p;
     ASSERT_TRUE(rig.Bind(p, d));

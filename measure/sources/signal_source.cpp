@@ -1,5 +1,6 @@
 #include "measure/sources/signal_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -11,7 +12,15 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 
-SignalSource::SignalSource() {
+bool SourceFacts::AcceptsRate(std::uint32_t r) const {
+    return std::find(acceptedRates.begin(), acceptedRates.end(), r) != acceptedRates.end();
+}
+
+bool SourceFacts::CanDeriveRate(std::uint32_t r) const {
+    return derivableRates.empty() || std::find(derivableRates.begin(), derivableRates.end(), r) != derivableRates.end();
+}
+
+SignalSource::SignalSource(SourceFacts facts) : facts_(std::move(facts)) {
     setup_.SetDefaults();
     givenTiming_ = setup_.format;
     dataReady_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -40,13 +49,24 @@ bool SignalSource::SetSettings(k2210::SignalSourceSettings* entry) {
     return true;
 }
 
+bool SignalSource::Disconnect() {
+    StopReading();
+    return true;
+}
+
+bool SignalSource::StopTransfer() {
+    run_ = false;
+    stopRequest_ = true;
+    return true;
+}
+
 bool SignalSource::CheckTiming(const TimingRecord& t) const {
-    if (!CanDeriveRate(t.rate)) return false;
+    if (!facts_.CanDeriveRate(t.rate)) return false;
     for (int i = 0; i < 4; ++i)
-        if (t.acChannels[i] && !AcChannelUsable(i)) return false;
+        if (t.acChannels[i] && !facts_.AcChannelUsable(i)) return false;
     for (int j = 0; j < 4; ++j)
-        if (t.dcChannels[j] && !DcChannelUsable(j)) return false;
-    if (t.extraChannel && !MarkerChannelUsable(0)) return false;
+        if (t.dcChannels[j] && !facts_.DcChannelUsable(j)) return false;
+    if (t.extraChannel && !facts_.markerChannel) return false;
     return true;
 }
 
@@ -272,10 +292,4 @@ void SignalSource::CloseDump() {
     if (dump_) std::fclose(dump_);
     dump_ = nullptr;
     dumpOpen_ = false;
-}
-
-std::int32_t computed_sample_code(double v) {
-    if (v > 12000.0) return 0x7FFFFF;
-    if (v < -12000.0) return -7294441;
-    return static_cast<std::int32_t>(v * 4194304.0 / 6900.0);
 }

@@ -9,6 +9,11 @@
 //
 // The reading thread calls the kind's FillBlock: every kind stops reading in
 // its own destructor, before its members go.
+//
+// A kind is what it does (connect, set up, start, stop, read, fill a block:
+// the virtual operations, most with a shared default here) and what it is
+// (its `SourceFacts`, one value it hands to this base when it is made). Kinds
+// are made by board type through the source registry (source_registry.h).
 #pragma once
 
 #include <atomic>
@@ -24,7 +29,7 @@
 #include "host/sync.h"
 #include "host/thread.h"
 #include "host/time.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 class InstrumentStatus;
 
@@ -33,48 +38,86 @@ struct SignalSourceError {
     std::int32_t code = 0;
 };
 
+// What a source kind is, fixed when the source is made. The member defaults
+// are the shared defaults every kind starts from.
+struct SourceFacts {
+    CString name = L"LIVE";  // the kind's name in the log
+    CString serialText{};    // the board status's serial text; empty: the name
+    CString boardText{};     // the board status's board text; empty: the name
+    bool hardware = false;   // a measuring board: the sensors' linearisation filters apply
+    bool live = false;       // measures now (no recording, no computation)
+    bool networked = false;  // a networked unit, known by its serial number
+    std::uint32_t networkSerial = 0;
+    bool playback = true;        // the data can be played again: the module loop restarts
+    bool needsSettling = false;  // the inputs settle for at least 4 s before a transfer
+    bool headerFirst = false;    // frames carry their header before the data
+    std::uint32_t rate = 32768;  // the sampling rate a run starts from
+    // Rates a processor may raise the run to.
+    std::vector<std::uint32_t> acceptedRates = {32768, 65536, 196608};
+    // Rates the timing may ask for; empty: any.
+    std::vector<std::uint32_t> derivableRates{};
+    // One bit per channel: the inputs the kind can measure, and the channels
+    // whose DC part a blocker removes when the unit mode asks for it.
+    std::uint8_t acChannels = 0x0F;
+    std::uint8_t dcChannels = 0x0F;
+    bool markerChannel = true;
+    std::uint8_t highPassChannels = 0;
+
+    const CString& SerialText() const { return serialText.IsEmpty() ? name : serialText; }
+    const CString& BoardText() const { return boardText.IsEmpty() ? name : boardText; }
+    bool AcceptsRate(std::uint32_t rate) const;
+    bool CanDeriveRate(std::uint32_t rate) const;
+    bool AcChannelUsable(int channel) const { return HasBit(acChannels, channel); }
+    bool DcChannelUsable(int channel) const { return HasBit(dcChannels, channel); }
+    bool WantsHighPass(int channel) const { return HasBit(highPassChannels, channel); }
+
+private:
+    static bool HasBit(std::uint8_t mask, int channel) { return channel >= 0 && channel < 8 && (mask >> channel) & 1; }
+};
+
 class SignalSource {
 public:
     using TimingRecord = k2210::raw::RecordFormat;
 
-    SignalSource();
+    explicit SignalSource(SourceFacts facts = {});
     virtual ~SignalSource();
     SignalSource(const SignalSource&) = delete;
     SignalSource& operator=(const SignalSource&) = delete;
 
-    virtual std::pair<bool, std::uint32_t> SourceIdentity() const { return {false, 0}; }
-    virtual bool IsHardware() const { return false; }
-    virtual bool IsLive() const { return false; }
-    virtual bool IsNetworked() const { return false; }
-    virtual bool IsPlayback() const { return true; }
-    virtual bool NeedsSettling() const { return false; }
-    virtual bool IsHeaderFirst() const { return false; }
-    virtual CString Name() const { return L"LIVE"; }
-    virtual CString SerialText() const { return Name(); }
-    virtual CString BoardText() const { return Name(); }
-    virtual void StartTimes(FILETIME& dataTime, int& dataBias, FILETIME& clockTime, int& clockBias);
-    virtual bool WantsHighPass(int /*channel*/) const { return false; }
-    virtual bool AcChannelUsable(int /*channel*/) const { return true; }
-    virtual bool DcChannelUsable(int /*channel*/) const { return true; }
-    virtual bool MarkerChannelUsable(int /*channel*/) const { return true; }
-    virtual bool CanDeriveRate(std::uint32_t /*rate*/) const { return true; }
-    virtual bool AcceptsRate(std::uint32_t rate) const { return rate == 32768 || rate == 65536 || rate == 196608; }
-    virtual std::uint32_t Rate() const { return 32768; }
+    const SourceFacts& Facts() const { return facts_; }
+    // (true, serial number) of a networked unit's source, else (false, 0).
+    std::pair<bool, std::uint32_t> SourceIdentity() const {
+        return facts_.networked ? std::pair<bool, std::uint32_t>{true, facts_.networkSerial}
+                                : std::pair<bool, std::uint32_t>{false, 0};
+    }
+    // A connect still under way (the kind sets it): the device waits instead
+    // of counting a failed connect.
+    bool IsPending() const { return pending_; }
+
+    // --- set-up
     virtual bool SetSettings(k2210::SignalSourceSettings* entry);
     virtual bool Connect() = 0;
-    virtual bool IsPending() const { return false; }
-    virtual bool Disconnect() = 0;
+    // Stops the reading thread.
+    virtual bool Disconnect();
     virtual bool SetTiming(const TimingRecord& timing) = 0;
     virtual bool Setup() = 0;
+    // --- start and stop
     virtual bool StartTransfer(std::uint32_t frameCount) = 0;
-    virtual bool StopTransfer() = 0;
-    virtual bool ReadBlock(const std::uint8_t*& data, std::uint32_t& length) = 0;
+    // The times of the first sample and of the clock; now in local time by default.
+    virtual void StartTimes(FILETIME& dataTime, int& dataBias, FILETIME& clockTime, int& clockBias);
+    // Ends the reading thread's loop and the consumer's wait.
+    virtual bool StopTransfer();
+    // --- read: the ring's next block by default
+    virtual bool ReadBlock(const std::uint8_t*& data, std::uint32_t& length) { return ReadRingBlock(data, length); }
+    // Bytes still waiting in the device while the engine drains it.
     virtual std::uint32_t Backlog() const { return 0; }
+    // --- the reading thread: fills ring blocks until it is stopped
     virtual void ReadingThread();
     virtual bool FillBlock(std::uint8_t* block, std::uint32_t length) = 0;
-    virtual bool OnReadingStart() = 0;
-    virtual bool OnReadingStop() = 0;
-    virtual bool OnBufferFull() = 0;
+    virtual bool OnReadingStart() { return true; }
+    virtual bool OnReadingStop() { return true; }
+    // The ring is full: true waits for the consumer, false ends the thread.
+    virtual bool OnBufferFull() { return true; }
 
     void SetStatus(std::shared_ptr<InstrumentStatus> status) { status_ = std::move(status); }
     const std::shared_ptr<InstrumentStatus>& Status() const { return status_; }
@@ -112,6 +155,8 @@ protected:
     // The consumer's backlog limits without a thread (tests of the hysteresis).
     void UpdateRealTime(std::uint32_t backlog);
 
+    const SourceFacts facts_;
+    std::atomic<bool> pending_{false};
     k2210::SignalSourceSettings* entry_ = nullptr;
     std::shared_ptr<InstrumentStatus> status_;
     CString name_;
@@ -146,7 +191,3 @@ private:
     void JoinThread();
     CWinThread* thread_ = nullptr;
 };
-
-// Frame codes of the computed sources, in millivolts: beyond +-12000 mV the
-// code is the positive maximum (an overload) or the code of -12000 mV.
-std::int32_t computed_sample_code(double millivolts);

@@ -12,6 +12,7 @@
 #include "core/files/paths.h"
 #include "host/file_io.h"
 #include "measure/sources/frame_format.h"
+#include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 
@@ -92,14 +93,15 @@ std::pair<double, double> DemoProfile::Next() {
 
 // ------------------------------------------------------- ComputedSignalSource
 
+std::int32_t computed_sample_code(double v) {
+    if (v > 12000.0) return 0x7FFFFF;
+    if (v < -12000.0) return -7294441;
+    return static_cast<std::int32_t>(v * 4194304.0 / 6900.0);
+}
+
 bool ComputedSignalSource::SetSettings(k2210::SignalSourceSettings* entry) {
     if (!SignalSource::SetSettings(entry)) return false;
     name_.Format(L"QM7_%d", entry->id);
-    return true;
-}
-
-bool ComputedSignalSource::Disconnect() {
-    StopReading();
     return true;
 }
 
@@ -138,12 +140,6 @@ bool ComputedSignalSource::Setup() {
     return true;
 }
 
-bool ComputedSignalSource::StopTransfer() {
-    run_ = false;
-    stopRequest_ = true;
-    return true;
-}
-
 void ComputedSignalSource::BeginTransfer() {
     std::memset(header_, 0, sizeof header_);
     header_[0] = 'Q';
@@ -168,6 +164,8 @@ bool ComputedSignalSource::FinishFrame(std::uint8_t* block, std::uint32_t w, std
 }
 
 // ----------------------------------------------------------- SignalSourceDemo
+
+std::unique_ptr<SignalSource> make_demo_source(const SourceRequest&) { return std::make_unique<SignalSourceDemo>(); }
 
 SignalSourceDemo::~SignalSourceDemo() { StopReading(); }
 
@@ -253,6 +251,8 @@ bool SignalSourceDemo::FillBlock(std::uint8_t* block, std::uint32_t len) {
 }
 
 // ----------------------------------------------------------- SignalSourceMath
+
+std::unique_ptr<SignalSource> make_math_source(const SourceRequest&) { return std::make_unique<SignalSourceMath>(); }
 
 SignalSourceMath::~SignalSourceMath() {
     StopReading();

@@ -4,12 +4,16 @@
 // at its upward zero crossings; the math source sums fixed sine components
 // per channel and adds a 14.9 Hz pulse train. Both write exactly the unit's
 // frames (header after the data), one frame per ring block.
+//
+// Both kinds are made through the source registry (source_kinds.def):
+// make_demo_source and make_math_source in signal_source_demo.cpp.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "measure/sources/signal_source.h"
@@ -43,20 +47,21 @@ private:
     double frequency_ = 0.0, amplitude_ = 0.0;
 };
 
+// Frame codes of the computed sources, in millivolts: beyond +-12000 mV the
+// code is the positive maximum (an overload) or the code of -12000 mV.
+std::int32_t computed_sample_code(double millivolts);
+
 // What the demo and math sources share: the header template, the set-up,
-// the transfer start and stop, and the framing of computed values.
+// the transfer start, and the framing of computed values. Reading, stopping
+// and disconnecting are the base's ring defaults.
 class ComputedSignalSource : public SignalSource {
 public:
     static constexpr std::uint16_t kDcWords[4] = {1359, 2719, 4079, 5438};
 
+    explicit ComputedSignalSource(SourceFacts facts) : SignalSource(std::move(facts)) {}
     bool SetSettings(k2210::SignalSourceSettings* entry) override;
-    bool Disconnect() override;
     bool SetTiming(const TimingRecord& timing) override;
     bool Setup() override;
-    bool StopTransfer() override;
-    bool ReadBlock(const std::uint8_t*& data, std::uint32_t& length) override { return ReadRingBlock(data, length); }
-    bool OnReadingStop() override { return true; }
-    bool OnBufferFull() override { return true; }
 
     std::uint32_t FramesProduced() const { return framesProduced_; }
 
@@ -76,8 +81,8 @@ protected:
 
 class SignalSourceDemo : public ComputedSignalSource {
 public:
+    SignalSourceDemo() : ComputedSignalSource({.name = L"DEMO"}) {}
     ~SignalSourceDemo() override;
-    CString Name() const override { return L"DEMO"; }
     bool Connect() override { return LoadProfiles(); }
     bool StartTransfer(std::uint32_t frameCount) override;
     bool FillBlock(std::uint8_t* block, std::uint32_t length) override;
@@ -112,12 +117,11 @@ public:
         double maxFrequency = 10000000.0;
     };
 
+    SignalSourceMath() : ComputedSignalSource({.name = L"MATH"}) {}
     ~SignalSourceMath() override;
-    CString Name() const override { return L"MATH"; }
     bool Connect() override;
     bool StartTransfer(std::uint32_t frameCount) override;
     bool FillBlock(std::uint8_t* block, std::uint32_t length) override;
-    bool OnReadingStart() override { return true; }
 
     const Component& ComponentAt(int channel, int i) const { return components_[channel][i]; }
 

@@ -84,7 +84,7 @@ TEST(DemoProfile, MalformedLinesAndDegenerateCourses) {
 }
 
 TEST(SignalSourceDemo, ConnectNeedsAReadableDemoFile) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     DemoFiles files;
     BoardEntry entry;
     SignalSourceDemo s;

@@ -14,17 +14,17 @@
 
 namespace {
 
-// A file-like source: block i holds the byte i; ends (or fails) after `limit` blocks.
+// A file-like source: block i holds the byte i; ends (or fails) after `limit`
+// blocks. Stopping and reading are the base's ring defaults.
 class CountingSource : public SignalSource {
 public:
-    explicit CountingSource(std::uint32_t limit = 0xFFFFFFFF, bool failAtEnd = false)
-        : limit_(limit), failAtEnd_(failAtEnd) {
+    explicit CountingSource(std::uint32_t limit = 0xFFFFFFFF, bool failAtEnd = false, SourceFacts facts = {})
+        : SignalSource(std::move(facts)), limit_(limit), failAtEnd_(failAtEnd) {
         status_ = std::make_shared<InstrumentStatus>();
         name_ = L"QM7_0";
     }
     ~CountingSource() override { StopReading(); }
     bool Connect() override { return true; }
-    bool Disconnect() override { return true; }
     bool SetTiming(const TimingRecord&) override { return true; }
     bool Setup() override { return true; }
     bool StartTransfer(std::uint32_t) override {
@@ -32,12 +32,6 @@ public:
         Alloc(64, 15 * 64, 0, 0);
         return StartReading();
     }
-    bool StopTransfer() override {
-        run_ = false;
-        stopRequest_ = true;
-        return true;
-    }
-    bool ReadBlock(const std::uint8_t*& d, std::uint32_t& l) override { return ReadRingBlock(d, l); }
     bool FillBlock(std::uint8_t* block, std::uint32_t length) override {
         if (fills_ >= limit_) {
             (failAtEnd_ ? error_ : endOfData_) = true;
@@ -51,8 +45,6 @@ public:
         fills_ = 0;
         return true;
     }
-    bool OnReadingStop() override { return true; }
-    bool OnBufferFull() override { return true; }
     void RealTime(std::uint32_t backlog) { UpdateRealTime(backlog); }
 
     std::atomic<std::uint32_t> fills_{0};
@@ -65,7 +57,7 @@ private:
 }  // namespace
 
 TEST(SignalSource, AllocSizesAndLog) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     CountingSource s;
     const std::uint32_t F = 97 * 1024 + 16;
     s.Alloc(F, 15 * F, 0, 0);
@@ -134,10 +126,7 @@ TEST(SignalSource, EndOfDataReachesTheBoardStatusOnlyWithoutAReadError) {
 }
 
 TEST(SignalSource, CheckTimingRules) {
-    struct NoDc : CountingSource {
-        bool DcChannelUsable(int) const override { return false; }
-        bool CanDeriveRate(std::uint32_t r) const override { return r == 65536; }
-    } s;
+    CountingSource s(0xFFFFFFFF, false, {.derivableRates = {65536}, .dcChannels = 0});
     SignalSource::TimingRecord t;
     t.rate = 65536;
     EXPECT_TRUE(s.CheckTiming(t));
@@ -146,6 +135,33 @@ TEST(SignalSource, CheckTimingRules) {
     t.dcChannels[2] = 0;
     t.rate = 32768;
     EXPECT_FALSE(s.CheckTiming(t));
+}
+
+TEST(SignalSource, FactsAnswerFromTheirDefaultsAndTheKindsValues) {
+    const SourceFacts base;
+    EXPECT_EQ(base.name, CString(L"LIVE"));
+    EXPECT_EQ(base.SerialText(), CString(L"LIVE"));  // empty texts show the name
+    EXPECT_EQ(base.BoardText(), CString(L"LIVE"));
+    for (std::uint32_t r : {32768u, 65536u, 196608u}) EXPECT_TRUE(base.AcceptsRate(r)) << r;
+    for (std::uint32_t r : {0u, 48000u, 131072u}) EXPECT_FALSE(base.AcceptsRate(r)) << r;
+    EXPECT_TRUE(base.CanDeriveRate(12345));  // no list: any rate
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(base.AcChannelUsable(c));
+        EXPECT_TRUE(base.DcChannelUsable(c));
+        EXPECT_FALSE(base.WantsHighPass(c));
+    }
+    for (int c : {-1, 4, 8, 1000}) EXPECT_FALSE(base.AcChannelUsable(c)) << c;
+
+    const SourceFacts unit{.name = L"USB", .serialText = L"SN 12", .networked = true, .networkSerial = 12,
+                           .acChannels = 0x05, .highPassChannels = 0x02};
+    EXPECT_EQ(unit.SerialText(), CString(L"SN 12"));
+    EXPECT_EQ(unit.BoardText(), CString(L"USB"));
+    EXPECT_TRUE(unit.AcChannelUsable(2));
+    EXPECT_FALSE(unit.AcChannelUsable(1));
+    EXPECT_TRUE(unit.WantsHighPass(1));
+    CountingSource networked(1, false, unit);
+    EXPECT_EQ(networked.SourceIdentity(), std::make_pair(true, 12u));
+    EXPECT_EQ(CountingSource().SourceIdentity(), std::make_pair(false, 0u));
 }
 
 TEST(SignalSource, ThousandStartStopCyclesLeaveNoThread) {

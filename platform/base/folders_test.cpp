@@ -16,7 +16,7 @@ namespace {
 CString wide(const fs::path& p) { return CString(p.wstring()); }
 
 TEST(CreateFolderTree, CreatesEveryMissingParent) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const fs::path deep = log.Dir() / "a" / "b" / "c";
     create_folder_tree(wide(deep), false);
     EXPECT_TRUE(fs::is_directory(deep));
@@ -27,7 +27,7 @@ TEST(CreateFolderTree, CreatesEveryMissingParent) {
 }
 
 TEST(CreateFolderTree, ExistingFolderIsFineOnlyWhenAllowed) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const fs::path dir = log.Dir() / "exists";
     fs::create_directories(dir);
     EXPECT_NO_THROW(create_folder_tree(wide(dir), true));
@@ -41,7 +41,7 @@ TEST(CreateFolderTree, ExistingFolderIsFineOnlyWhenAllowed) {
 }
 
 TEST(CreateFolderTree, AFileInTheWayIsAnError) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     std::ofstream(log.Dir() / "file") << "x";
     // Even with existing-is-fine: a file is no folder.
     EXPECT_THROW(create_folder_tree(wide(log.Dir() / "file"), true), utils::UtilsErrorWinError);

@@ -12,6 +12,8 @@
 
 #include "platform/base/logger.h"
 
+namespace log_testing {
+
 class MainLogCapture {
 public:
     MainLogCapture() {
@@ -47,3 +49,5 @@ public:
 private:
     std::filesystem::path dir_;
 };
+
+}  // namespace log_testing

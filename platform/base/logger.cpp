@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/text/encoding.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "platform/base/error_texts.h"
 #include "platform/base/folders.h"
 #include "platform/base/path_text.h"
 #include "platform/base/utils_error.h"
-#include "platform/text/encoding.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void Logger::Open(const CString& path, int lines_per_file, int file_count, BYTE 
     lines_per_file_ = lines_per_file;
     file_count_ = file_count;
     mirror_ = mirror;
-    name_ = name.IsEmpty() ? to_utf8(file_title(path)) : name;
+    name_ = name.IsEmpty() ? CStringA(k2210::to_utf8(file_title(path))) : name;
 
     auto [stem, extension] = split_extension(path);
     if (extension.FindOneOf(L"\\/") >= 0) {
@@ -116,7 +116,7 @@ void Logger::LogFormatted(int level, const wchar_t* format, const host::FmtArg* 
     EndLine();
 }
 
-void Logger::AppendWide(const wchar_t* text) { line_ += to_utf8(text).str(); }
+void Logger::AppendWide(const wchar_t* text) { line_ += k2210::to_utf8(text); }
 
 void Logger::WriteLine(const char* utf8) {
     KeepLastError keep;
@@ -305,11 +305,11 @@ void Logger::EndLine() {
     const DWORD code = GetLastError();
     AppendTimestamp(error_text_, seconds_only_);
     error_text_ += failure;
-    error_text_ += to_utf8(current_path_.GetString()).str();
+    error_text_ += k2210::to_utf8(current_path_);
     error_text_ += ": ";
     error_text_ += std::to_string(static_cast<int>(code));
     error_text_ += ", ";
-    error_text_ += to_utf8(win32_error_text(code).GetString()).str();
+    error_text_ += k2210::to_utf8(win32_error_text(code));
     error_text_ += '\n';
 
     // A secondary log reports into the main log (lock order: this one, then
@@ -365,7 +365,7 @@ CString format_filetime(const FILETIME& ft, bool seconds_only) {
 }
 
 CStringA format_filetime_a(const FILETIME& ft, bool seconds_only) {
-    return to_utf8(format_filetime(ft, seconds_only).GetString());
+    return CStringA(k2210::to_utf8(format_filetime(ft, seconds_only)));
 }
 
 void apply_log_level_setting(std::optional<int> loglevel) {

@@ -17,6 +17,7 @@
 #include "host/last_error.h"
 #include "host/time.h"
 #include "platform/base/utils_error.h"
+#include "testsupport/systemtime_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,21 +45,6 @@ std::string text_of(const std::string& line) {
 
 CString wide(const fs::path& p) { return CString(p.wstring()); }
 
-FILETIME local_filetime(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s, WORD ms) {
-    SYSTEMTIME st{};
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    FILETIME local{}, utc{};
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    return utc;
-}
-
 std::atomic<std::uint64_t> g_ticks{1000};
 
 // A fresh folder, a fixed clock (2024/05/01 08:00:00.123 local), injected
@@ -72,7 +58,7 @@ protected:
         fs::create_directories(dir_);
         g_ticks = 1000;
         host::set_tick_source([] { return g_ticks.load(); });
-        const FILETIME now = local_filetime(2024, 5, 1, 8, 0, 0, 123);
+        const FILETIME now = testsupport::make_local_filetime(2024, 5, 1, 8, 0, 0, 123);
         host::set_wall_clock([now] { return now; });
         main_log().Open(wide(dir_ / "main.log"), 100000, 1, 0, CStringA());
         main_log().SetLevel(0);
@@ -407,16 +393,7 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsNeverMix) {
 }
 
 TEST(LoggerFormatFiletime, BothFormsUseTheCalendarFieldsAsGiven) {
-    SYSTEMTIME st{};
-    st.wYear = 2024;
-    st.wMonth = 5;
-    st.wDay = 1;
-    st.wHour = 8;
-    st.wMinute = 7;
-    st.wSecond = 6;
-    st.wMilliseconds = 45;
-    FILETIME ft{};
-    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+    const FILETIME ft = testsupport::make_filetime(2024, 5, 1, 8, 7, 6, 45);
     EXPECT_EQ(format_filetime(ft, false), CString(L"2024/05/01 08:07:06.045"));
     EXPECT_EQ(format_filetime(ft, true), CString(L"2024/05/01 08:07:06"));
     EXPECT_EQ(format_filetime_a(ft, true), CStringA("2024/05/01 08:07:06"));

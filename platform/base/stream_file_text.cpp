@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/text/encoding.h"
 #include "host/codepage.h"
 #include "platform/base/text_pieces.h"
-#include "platform/text/encoding.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ bool StreamFileText::ReadAll(std::wstring& text) {
         } else {
             CString wide;
             // Stops at the first zero byte.
-            if (!from_codepage_into(bytes.c_str(), static_cast<UINT>(code_page_), wide)) return false;
+            if (!k2210::from_codepage_into(bytes.c_str(), static_cast<UINT>(code_page_), wide)) return false;
             out = wide.str();
         }
         text = std::move(out);
@@ -123,7 +123,7 @@ bool StreamFileText::ReadAllNarrow(std::string& text) {
         std::wstring wide;
         const bool ok = ReadAll(wide);
         CStringA narrow;
-        if (!to_codepage_into(wide.c_str(), static_cast<UINT>(code_page_), narrow)) return false;
+        if (!k2210::to_codepage_into(wide.c_str(), static_cast<UINT>(code_page_), narrow)) return false;
         text = narrow.str();
         return ok;
     } catch (const std::exception&) {

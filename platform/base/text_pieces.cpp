@@ -159,23 +159,6 @@ void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& ou
     for (auto& l : lines) out.push_back(l.str());
 }
 
-std::vector<CString> split(const CString& text, const CString& separator) {
-    std::vector<CString> r;
-    const std::wstring& s = text.str();
-    const std::wstring& sep = separator.str();
-    if (sep.empty()) return {text};
-    std::size_t i = 0;
-    for (;;) {
-        const std::size_t p = s.find(sep, i);
-        if (p == std::wstring::npos) {
-            r.emplace_back(s.substr(i));
-            return r;
-        }
-        r.emplace_back(s.substr(i, p - i));
-        i = p + sep.size();
-    }
-}
-
 std::vector<CString> split_fixed(const CString& text, int n) {
     if (n < 1) throw std::invalid_argument("split_fixed: piece length below 1");
     std::vector<CString> r;

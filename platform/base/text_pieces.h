@@ -65,9 +65,8 @@ void tokenize(const CString& text, const CString& separators, std::vector<CStrin
 void split_lines_trimmed(const CString& text, std::vector<CString>& out);
 // The same for std::wstring, as the whole-file readers use.
 void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& out);
-// Pieces between occurrences of the separator, empty ones included; an empty
-// separator gives the whole text as one piece.
-std::vector<CString> split(const CString& text, const CString& separator);
+// (Pieces between occurrences of a separator: k2210::split_text.)
+
 // Pieces of exactly n characters; a shorter tail is dropped. n < 1 throws
 // std::invalid_argument.
 std::vector<CString> split_fixed(const CString& text, int n);

@@ -25,8 +25,6 @@ TEST(TextPieces, SplittingAndTokenizing) {
     std::vector<CString> tokens;
     tokenize(L",a,,b,", L",", tokens);
     EXPECT_EQ(tokens, (std::vector<CString>{L"a", L"b"}));
-    EXPECT_EQ(split(L",a,,b,", L","), (std::vector<CString>{L"", L"a", L"", L"b", L""}));
-    EXPECT_EQ(split(L"", L","), (std::vector<CString>{L""}));
     EXPECT_EQ(split_fixed(L"0123456789", 4), (std::vector<CString>{L"0123", L"4567"}));
     EXPECT_THROW(split_fixed(L"x", 0), std::invalid_argument);
     EXPECT_EQ(parse_int_list(L"1; x; 3abc;-4", L";"), (std::vector<int>{1, 3, -4}));

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/text/text_operations.h"
 #include "host/codepage.h"
-#include "platform/base/text_pieces.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void write_systime(std::ostream& out, const SYSTEMTIME& t) { write_fields(out, t
 
 std::uint32_t parse_time_text(const CString& text) {
     static constexpr double kScale[3] = {3600000.0, 60000.0, 1000.0};
-    const auto pieces = split(text, L":");
+    const auto pieces = k2210::split_text(text, L":");
     double total = 0;
     for (std::size_t i = 0; i < pieces.size() && i < 3; ++i) {
         std::wistringstream in(pieces[i].str());

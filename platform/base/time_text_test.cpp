@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "testsupport/systemtime_builder.h"
+
 namespace {
 
 TEST(TimeText, TimesAndDurations) {
@@ -17,11 +19,7 @@ TEST(TimeText, TimesAndDurations) {
     EXPECT_EQ(TimeOfDay(90000).Format(true, false), CString(L"01:30"));
     EXPECT_EQ(duration_text(59000), CString(L"00:59"));
     EXPECT_EQ(duration_text(3600000), CString(L"01:00:00"));
-    SYSTEMTIME st{};
-    st.wYear = 7;
-    st.wMonth = 1;
-    st.wDay = 2;
-    st.wMilliseconds = 5;
+    const SYSTEMTIME st = testsupport::make_systemtime(7, 1, 2, 0, 0, 0, 5);
     EXPECT_EQ(datetime_text(st), CString(L"0007/01/02 00:00:00.005"));
     std::ostringstream out;
     write_systime(out, st);

@@ -17,7 +17,7 @@ namespace {
 std::vector<CString> lines_of(const utils::UtilsError& e) { return {e.Lines().begin(), e.Lines().end()}; }
 
 TEST(UtilsError, LogsTheDetailOrElseTheTextAndKeepsOnlyTheText) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const utils::UtilsError a(L"A", L"");
     const utils::UtilsError b(L"A", L"B");
     const utils::UtilsError none(L"", L"");
@@ -29,7 +29,7 @@ TEST(UtilsError, LogsTheDetailOrElseTheTextAndKeepsOnlyTheText) {
 }
 
 TEST(UtilsError, WrappingPutsTheNewTextFirst) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     utils::UtilsError inner(L"X", L"");
     inner.AddLine(L"Y");
     inner.AddLine(L"");
@@ -45,7 +45,7 @@ TEST(UtilsError, WrappingPutsTheNewTextFirst) {
 }
 
 TEST(UtilsError, WinErrorCarriesTheSystemMessage) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const utils::UtilsErrorWinError e(L"A", ERROR_ACCESS_DENIED);
     EXPECT_THAT(lines_of(e), ElementsAre(CString(L"A"), CString(L"Access is denied.")));
     EXPECT_EQ(e.Code(), ERROR_ACCESS_DENIED);
@@ -64,14 +64,14 @@ TEST(UtilsError, WinErrorCarriesTheSystemMessage) {
 }
 
 TEST(UtilsError, ComErrorLine) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const utils::UtilsErrorHR e(L"COM", L"", static_cast<HRESULT>(0x80040205u));
     EXPECT_THAT(lines_of(e), ElementsAre(CString(L"COM"), CString(L"IDispatch error #5 (80040205)")));
     EXPECT_THAT(log.Texts(), ElementsAre("COM / IDispatch error #5 (80040205)"));
 }
 
 TEST(UtilsError, UserAbortHasNoLinesAndLogsNothing) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     try {
         throw utils::UtilsErrorUserAbort();
     } catch (const utils::UtilsErrorUserAbort& e) {
@@ -81,7 +81,7 @@ TEST(UtilsError, UserAbortHasNoLinesAndLogsNothing) {
 }
 
 TEST(UtilsError, CheckRet) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     EXPECT_NO_THROW(utils::check_ret(k2210::NoError));
     EXPECT_EQ(utils::make_error_from_ret(k2210::NoError), nullptr);
     try {
@@ -93,7 +93,7 @@ TEST(UtilsError, CheckRet) {
 }
 
 TEST(UtilsError, FileSystemCodesTakeThePreciseCodeOfTheLastError) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     // An open that fails because the folder is missing: path not found.
     const CString missing(std::wstring((log.Dir() / "no" / "such" / "file").wstring()));
     ASSERT_EQ(host::open_stream(missing.GetString(), "rb"), nullptr);
@@ -119,7 +119,7 @@ struct ShownBox {
 };
 
 TEST(UtilsError, ShowSendsCaptionAndTextToTheMessageBox) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     ShownBox shown;
     auto old = utils::set_message_box_hook([&](const CString& caption, const CString& text) {
         shown.caption = caption;

@@ -1,4 +1,4 @@
-// Test helper: what a failing utility operation tells the user first.
+// For tests: what a failing utility operation tells the user first.
 #pragma once
 
 #include "host/cstring.h"

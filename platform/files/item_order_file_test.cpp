@@ -41,7 +41,7 @@ protected:
     }
     using V = std::vector<std::string>;
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path dir_;
     fs::path path_;
     ItemOrderFile file_;

@@ -3,22 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/format/format_settings.h"
+#include "testsupport/systemtime_builder.h"
 
 namespace {
 
-FILETIME at(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(mo);
-    st.wDay = static_cast<WORD>(d);
-    st.wHour = static_cast<WORD>(h);
-    st.wMinute = static_cast<WORD>(mi);
-    st.wSecond = static_cast<WORD>(s);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft;
-    EXPECT_TRUE(SystemTimeToFileTime(&st, &ft));
-    return ft;
-}
+using testsupport::make_filetime;
+using testsupport::make_systemtime;
 
 class DateFormatTest : public ::testing::Test {
 protected:
@@ -36,7 +26,7 @@ TEST_F(DateFormatTest, EachDateFormatAndClock) {
         {0, L"05.03.2024", L"05.03.2024 14:07:00", L"14:07:00.042", L"14", L"14:07", L"05.03", L"03.2024"},
         {7, L"05.03.2024", L"05.03.2024 14:07:00", L"14:07:00.042", L"14", L"14:07", L"05.03", L"03.2024"},
     };
-    const FILETIME t = at(2024, 3, 5, 14, 7, 0, 42);
+    const FILETIME t = make_filetime(2024, 3, 5, 14, 7, 0, 42);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         fmtset::set_date_format(c.setting);
@@ -81,18 +71,14 @@ TEST_F(DateFormatTest, YearsAndSmallTexts) {
     EXPECT_EQ(format_am_pm(&minus).str(), L"a.m.");
     EXPECT_EQ(format_am_pm(nullptr).str(), L"???");
 
-    SYSTEMTIME st{};
-    st.wYear = 2024;
-    st.wMonth = 3;
-    st.wDay = 5;
-    st.wHour = 1;
+    const SYSTEMTIME st = make_systemtime(2024, 3, 5, 1);
     EXPECT_EQ(format_systemtime(st).str(), L"05.03.2024 01:00:00");
     EXPECT_EQ(format_systemtime_date(st).str(), L"05.03.2024");
     EXPECT_EQ(format_systemtime_time(st).str(), L"01:00:00");
 }
 
 TEST_F(DateFormatTest, AxisLabels) {
-    const FILETIME t = at(2024, 3, 5, 14, 7, 9, 42);
+    const FILETIME t = make_filetime(2024, 3, 5, 14, 7, 9, 42);
     const wchar_t* expected[] = {L"09.042", L"07:09", L"14:07", L"05/14", L"05.03", L"03.2024", L"2024"};
     for (int kind = 0; kind < 7; ++kind) EXPECT_EQ(format_axis_time_label(t, kind).str(), expected[kind]) << kind;
     EXPECT_EQ(format_axis_time_label(t, 7).str(), L"???");

@@ -135,10 +135,6 @@ std::wstring format_conversion_token(const wchar_t*& p) {
     return token;
 }
 
-std::string narrow(const wchar_t* s) {
-    return host::to_utf8(s ? std::wstring_view(s) : std::wstring_view());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -196,7 +192,7 @@ std::vector<std::string> posix_locale_candidates(const CString& localeName) {
         }
     }
     // A POSIX name given as it is ("de_DE.UTF-8").
-    if (!name.IsEmpty() && name.Find(L' ') < 0) out.push_back(narrow(name.GetString()));
+    if (!name.IsEmpty() && name.Find(L' ') < 0) out.push_back(host::to_utf8(name.view()));
     return out;
 }
 

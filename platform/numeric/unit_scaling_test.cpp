@@ -22,7 +22,7 @@ TEST(UnitScaling, SameUnitOffsetUnitsAndFailures) {
     UnitConversion tolerant(k2210::units::Hz, k2210::units::MPerS, true);
     EXPECT_FALSE(tolerant.ChangesValues());
 
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     try {
         UnitConversion strict(k2210::units::Hz, k2210::units::MPerS, false);
         ADD_FAILURE();

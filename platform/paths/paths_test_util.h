@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/files/test_dir.h"
 #include "host/codepage.h"
 #include "platform/paths/app_paths.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace paths_testing {
 
-class InstallTest : public k2210::testing_files::TempDirTest {
+class InstallTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

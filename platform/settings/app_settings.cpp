@@ -1,10 +1,11 @@
 #include "platform/settings/app_settings.h"
 
 #include "core/files/filesystem.h"
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
+#include "core/text/text_operations.h"
+#include "host/codepage.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
-#include "platform/text/encoding.h"
 
 namespace {
 constexpr wchar_t kProfileSection[] = L"PROFILE";
@@ -233,7 +234,7 @@ void AppSettings::GetStringUtf8(const std::wstring& section, const std::wstring&
     if (!buffer || size == 0) return;
     const std::wstring text = Cfg().Find(section, key, L"");
     if (!text.empty())
-        to_utf8_buffer(text.c_str(), buffer, size);
+        k2210::to_utf8_buffer(text.c_str(), buffer, size);
     else
         k2210::copy_bounded(buffer, size, def ? def : "");
 }
@@ -267,5 +268,5 @@ void AppSettings::SetString(const std::wstring& section, const std::wstring& key
 }
 
 void AppSettings::SetStringUtf8(const std::wstring& section, const std::wstring& key, const char* utf8) {
-    Cfg().SetValue(section, key, from_utf8(utf8 ? utf8 : "").GetString());
+    Cfg().SetValue(section, key, host::from_utf8(utf8 ? utf8 : ""));
 }

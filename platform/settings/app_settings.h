@@ -80,6 +80,8 @@ public:
     // --- [globals] and [SPEC EVALUATION]
     void LoadGlobals(bool reset);
     void SaveGlobals();
+    // Instrument::SetBrand, and on a change the globals section is saved.
+    bool SetBrand(std::uint8_t brand);
     void LoadOptions(bool reset);
     void SaveOptions();
     void LoadLayout(const std::shared_ptr<Tools::Config>& config);

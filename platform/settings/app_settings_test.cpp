@@ -287,11 +287,11 @@ TEST_F(AppSettingsTest, BrandChangeSavesAnglesCounting) {
     Start();
     store().LoadAll(true);
     EXPECT_FALSE(instrument_globals().anglesCounting);
-    EXPECT_TRUE(instrument().SetBrand(2));
+    EXPECT_TRUE(store().SetBrand(2));
     EXPECT_TRUE(instrument_globals().anglesCounting);
     EXPECT_EQ(ReadCfg("QM7.cfg").at(L"globals").at(L"angles counting"), L"on");
-    EXPECT_FALSE(instrument().SetBrand(2));
-    EXPECT_FALSE(instrument().SetBrand(7));
+    EXPECT_FALSE(store().SetBrand(2));
+    EXPECT_FALSE(store().SetBrand(7));
     // The factory default follows the brand.
     EXPECT_TRUE(InstrumentGlobals().anglesCounting);
 }

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "core/files/test_dir.h"
 #include "host/last_error.h"
 #include "platform/base/utils_error.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace {
 
-class CalibCheckerTest : public k2210::testing_files::TempDirTest {
+class CalibCheckerTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

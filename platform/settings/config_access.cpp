@@ -9,14 +9,15 @@
 #include <json/json.h>
 
 #include "core/json/json_helpers.h"
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
+#include "core/text/text_operations.h"
+#include "host/codepage.h"
 #include "host/cstring.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
 #include "platform/base/text_pieces.h"
-#include "platform/text/encoding.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ void read_profile_string_utf8(const wchar_t* section, const wchar_t* key, char* 
     if (!buffer || size == 0) return;
     const std::wstring t = profile_text(section, key, file, 1024);
     if (!t.empty())
-        to_utf8_buffer(t.c_str(), buffer, size);
+        k2210::to_utf8_buffer(t.c_str(), buffer, size);
     else
         k2210::copy_bounded(buffer, size, def ? def : "");
 }
@@ -267,7 +268,7 @@ bool write_profile_int(const wchar_t* section, const wchar_t* key, int value, co
 }
 
 bool write_profile_string_utf8(const wchar_t* section, const wchar_t* key, const char* utf8, const wchar_t* file) {
-    const CString text = from_utf8(utf8 ? utf8 : "");
+    const CString text(host::from_utf8(utf8 ? utf8 : ""));
     return WritePrivateProfileStringW(section, key, text.GetString(), file) != FALSE;
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "host/codepage.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace {
 
-class ConfigAccessTest : public k2210::testing_files::TempDirTest {
+class ConfigAccessTest : public testsupport::TempDirTest {
 protected:
     void PutCfg(const std::string& rel, const std::wstring& text) const {
         Put(rel, std::string("\xFF\xFE") + host::to_utf16le_bytes(text));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/units/unit_conversion.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 
 std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const k2210::DataCellTypeParam& definition) const {
     const std::vector<std::uint8_t> ac = definition.GetAcChannels();

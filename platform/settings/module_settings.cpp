@@ -1,18 +1,21 @@
 #include "platform/settings/module_settings.h"
 
-void BalancerSettings::ResetUnits() {
-    const k2210::Unit empty{0, 4};
-    amplitudeUnit = empty;
-    speedUnit = empty;
-    massUnit = empty;
-    rotorMassUnit = empty;
-    radiusUnit = empty;
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex g_module_mutex;
+std::function<int()> g_module_source;
+
+int current_module() {
+    std::lock_guard lock(g_module_mutex);
+    return g_module_source ? g_module_source() : 0;
 }
 
-const BalancerSettings& BalancerSettings::Default() {
-    static const BalancerSettings record;
-    return record;
-}
+}  // namespace
 
 k2210::Sensor UltrasoundSettings::DefaultSensor() {
     k2210::Sensor s;
@@ -33,6 +36,35 @@ McaSettings McaSettings::Defaults() {
     m.lineFreq = -1.0f;
     m.speedFreq = -1.0f;
     return m;
+}
+
+void RunupGlobals::SetModuleIdSource(std::function<int()> source) {
+    std::lock_guard lock(g_module_mutex);
+    g_module_source = std::move(source);
+}
+
+std::int64_t RunupGlobals::MemoryLimitBytes() const {
+    constexpr std::int64_t kMiB = 1048576;
+    if (maxMemorySize <= 0) return kMiB;
+    return static_cast<std::int64_t>(std::min(maxMemorySize, 10000)) * kMiB;
+}
+
+std::int64_t RunupGlobals::LengthTicks() const {
+    std::int64_t unit;
+    if (timeUnit == 1)
+        unit = 36000000000LL;
+    else if (timeUnit == 2)
+        unit = 600000000LL;
+    else
+        unit = 864000000000LL;
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / unit;
+    if (length > limit) return std::numeric_limits<std::int64_t>::max();
+    if (length < -limit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(length) * unit;
+}
+
+bool RunupGlobals::ReadingsExceeded(std::int64_t count) const {
+    return maxReadings > 0 && current_module() == kRunupModuleId && count > maxReadings;
 }
 
 void ScreenGeometry::SetStyle(std::int32_t newStyle, bool newRightButtons) {

@@ -12,26 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/records/balancer_records.h"
 #include "core/sensors/sensor.h"
 #include "core/units/unit.h"
-
-struct BalancerSettings {
-    std::uint32_t mode = 4;
-    std::uint32_t amplitudeDetectType = 0;
-    k2210::Unit amplitudeUnit{0, 0};
-    k2210::Unit speedUnit{0, 0};
-    k2210::Unit massUnit{0, 0};
-    k2210::Unit rotorMassUnit{0, 0};
-    k2210::Unit radiusUnit{0, 0};
-    k2210::Unit unbalanceUnit{0, 0};
-
-    // Amplitude, speed, mass, rotor mass and radius become the empty unit.
-    void ResetUnits();
-    static const BalancerSettings& Default();
-};
 
 struct BumpTestSettings {
     std::uint8_t channel = 0;
@@ -130,13 +117,26 @@ struct InstrumentIoSettings {
     double dcInputResistorOhm = 250.0;
 };
 
+// The run-up module's limits ("RUNUP GLOBALS").
 struct RunupGlobals {
-    std::int32_t maxMemorySize = 1000;
-    std::int32_t timeUnit = 0;
+    static constexpr int kRunupModuleId = 3;
+
+    std::int32_t maxMemorySize = 1000;  // MiB
+    std::int32_t timeUnit = 0;          // of `length`: 1 hours, 2 minutes, else days
     std::int32_t length = 0;
     std::int32_t trendAxe = 0;
     std::int32_t onlineTrendMinutes = 0;
     std::int32_t maxReadings = -1;
+
+    // 1 MiB for 0 (or less), else at most 10000 MiB.
+    std::int64_t MemoryLimitBytes() const;
+    // The length in 100-nanosecond units; saturates instead of overflowing.
+    std::int64_t LengthTicks() const;
+    // max readings > 0, the run-up module is open, and count is above it.
+    bool ReadingsExceeded(std::int64_t count) const;
+
+    // Where the id of the open module is read (set by the module launcher).
+    static void SetModuleIdSource(std::function<int()> source);
 };
 
 struct LongTermAvgSettings {
@@ -166,7 +166,7 @@ struct ScreenGeometry {
 };
 
 struct SettingsRecords {
-    BalancerSettings balancer;
+    k2210::BalancerSettings balancer;
     BumpTestSettings bumpTest;
     PeltoSettings pelto;
     MavelSettings mavel;

@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "platform/settings/app_settings.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/settings_sections.h"
 
 namespace {

@@ -10,14 +10,15 @@
 #include <json/json.h>
 
 #include "core/json/json_helpers.h"
-#include "core/text/text_helpers.h"
+#include "core/text/encoding.h"
+#include "core/text/text_operations.h"
+#include "host/codepage.h"
 #include "platform/base/text_pieces.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/settings_sections.h"
-#include "platform/text/encoding.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ constexpr int kMaxChannels = 255;  // channel indices are 8-bit
 std::wstring meas_settings_section(int board) {
     return board == 0 ? std::wstring(kMeasSettings) : numbered_section(kMeasSettings, board + 1);
 }
-
-std::string utf8_of(const std::wstring& text) { return k2210::wstring_to_utf8(text); }
 
 }  // namespace
 
@@ -63,7 +62,7 @@ void AppSettings::LoadUserUnit(k2210::Unit& unit, const std::wstring& section, c
     const std::wstring text = GetString(section, prefix + L"UserUnit", L"");
     if (text.empty()) return;
     CStringA narrow;
-    if (!to_codepage_into(text.c_str(), static_cast<UINT>(unit.codePage), narrow)) return;
+    if (!k2210::to_codepage_into(text.c_str(), static_cast<UINT>(unit.codePage), narrow)) return;
     k2210::copy_bounded(unit.user, sizeof unit.user, narrow.GetString());
 }
 
@@ -72,7 +71,7 @@ void AppSettings::SaveUserUnit(const k2210::Unit& unit, const std::wstring& sect
     std::memcpy(user, unit.user, sizeof unit.user);  // terminated even when the record is not
     SetInt(section, prefix + L"UnitId", unit.id);
     SetInt(section, prefix + L"Prefix", unit.prefix);
-    SetString(section, prefix + L"UserUnit", from_codepage(user, static_cast<UINT>(unit.codePage)).GetString());
+    SetString(section, prefix + L"UserUnit", k2210::from_codepage(user, static_cast<UINT>(unit.codePage)).GetString());
     SetInt(section, prefix + L"UserUnit Code Page", unit.codePage);
     SaveIfWriteThrough();
 }
@@ -85,7 +84,7 @@ void AppSettings::LoadSensor(const std::wstring& section, k2210::Sensor& s) {
     s.angle = GetFloat(section, L"angle", s.angle);
     s.gapChannel = static_cast<std::uint8_t>(GetInt(section, L"gap channel", s.gapChannel) & 0xFF);
     const std::wstring name = GetString(section, L"name", L"");
-    if (!name.empty()) to_utf8_buffer(name.c_str(), s.name, sizeof s.name);
+    if (!name.empty()) k2210::to_utf8_buffer(name.c_str(), s.name, sizeof s.name);
     LoadUserUnit(s.unit, section, L"");
     s.sourceType = GetEnum(section, L"source type", s.sourceType, 2);
     s.sourceSn = static_cast<std::int32_t>(GetUInt(section, L"source_sn", static_cast<std::uint32_t>(s.sourceSn)));
@@ -161,7 +160,7 @@ void AppSettings::LoadDcSensor(int index, bool reset) {
     s.offset = GetFloat(section, L"DCOffset", s.offset);
     s.angle = GetFloat(section, L"angle", s.angle);
     const std::wstring name = GetString(section, L"name", L"");
-    if (!name.empty()) to_utf8_buffer(name.c_str(), s.name, sizeof s.name);
+    if (!name.empty()) k2210::to_utf8_buffer(name.c_str(), s.name, sizeof s.name);
     LoadUserUnit(s.unit, section, L"");
     instrument().SetDcSensor(index, &s);
 }
@@ -285,7 +284,7 @@ void AppSettings::LoadMeasSettings(bool reset) {
                 }
                 e.speedSource = std::move(param);
             } else {
-                speed_source_from_json_text(utf8_of(text), e.speedSource);
+                speed_source_from_json_text(host::to_utf8(text), e.speedSource);
             }
         }
 
@@ -299,7 +298,7 @@ void AppSettings::LoadMeasSettings(bool reset) {
             static_cast<std::uint32_t>(GetInt(s, L"wait trig timeout [seconds]", static_cast<int>(d.waitTrigTimeout)));
 
         const std::wstring diameter = GetString(s, L"diameter", L"");
-        if (!diameter.empty()) json_text_to_unit_value(utf8_of(diameter), e.diameter);
+        if (!diameter.empty()) json_text_to_unit_value(host::to_utf8(diameter), e.diameter);
     }
 }
 

@@ -4,14 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/datafile/data_file_log.h"
 #include "core/defs/default_unit.h"
 #include "core/defs/definition.h"
 #include "core/defs/definition_log.h"
 #include "core/units/unit.h"
 #include "platform/base/logger.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ void AppSettings::ApplyToConsumers() {
     ApplyDbRefs(instrument_globals().dbRefs);
     k2210::set_default_unit_rule(default_unit_rule);
     k2210::set_definition_log_hook([](const CString& line) { main_log().Log(0, line); });
+    k2210::set_data_file_log_hook([](const CString& line) { main_log().Log(0, line); });
     std::vector<Consumer> list;
     {
         Consumers& c = consumers();

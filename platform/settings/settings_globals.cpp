@@ -3,8 +3,9 @@
 #include "core/units/unit.h"
 #include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -90,6 +91,12 @@ void AppSettings::LoadGlobals(bool reset) {
     if (!is_frequency_unit(g.frequencyUnit)) g.frequencyUnit = 13;
     if (!is_frequency_unit(g.speedUnit)) g.speedUnit = 13;
     hand_to_formatters(g);
+}
+
+bool AppSettings::SetBrand(std::uint8_t brand) {
+    if (!instrument().SetBrand(brand)) return false;
+    SaveGlobals();
+    return true;
 }
 
 void AppSettings::SaveGlobals() {

@@ -9,8 +9,9 @@
 
 #include "platform/base/logger.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/settings_sections.h"
 

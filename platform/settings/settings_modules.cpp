@@ -2,8 +2,8 @@
 // "MULTIPLEXER", "SPEED CHECK", "STETHOSCOPE", "IR CAMERA", "ULTRASOUND" with
 // "Ultrasound Sensor", "Wav Export" and "MCA" with "MCA SENSOR <n>".
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
-#include "platform/settings/instrument_stub.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -28,10 +28,10 @@ std::uint8_t low_byte(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
 }  // namespace
 
 void AppSettings::LoadBalancer(bool reset) {
-    BalancerSettings& b = settings_records().balancer;
+    k2210::BalancerSettings& b = settings_records().balancer;
     if (reset) {
-        b = BalancerSettings::Default();
-        b.ResetUnits();
+        b = k2210::BalancerSettings::Default();
+        b.ClearUnits();
     }
     LoadUserUnit(b.amplitudeUnit, kBalancer, L"amplitude ");
     LoadUserUnit(b.speedUnit, kBalancer, L"speed ");
@@ -43,9 +43,9 @@ void AppSettings::LoadBalancer(bool reset) {
 
 void AppSettings::SaveBalancer() {
     if (!HasFile()) return;
-    const BalancerSettings& b = settings_records().balancer;
+    const k2210::BalancerSettings& b = settings_records().balancer;
     SaveUserUnit(b.amplitudeUnit, kBalancer, L"amplitude ");
-    SetUInt(kBalancer, L"amplitude detect type", b.amplitudeDetectType);
+    SetUInt(kBalancer, L"amplitude detect type", b.detection);
     SaveUserUnit(b.speedUnit, kBalancer, L"speed ");
     SaveUserUnit(b.massUnit, kBalancer, L"mass ");
     SaveUserUnit(b.rotorMassUnit, kBalancer, L"rotor mass ");

@@ -198,10 +198,10 @@ TEST_F(SettingsSectionsTest, ModuleSections) {
     store().LoadAll(true);
     EXPECT_EQ(settings_records().multiplexer.port, 3);  // no reset for the multiplexer
     EXPECT_EQ(settings_records().multiplexer.baud, 9600);
-    EXPECT_EQ(settings_records().balancer.amplitudeDetectType, 0u);  // never read
+    EXPECT_EQ(settings_records().balancer.detection, 0u);  // never read
     EXPECT_EQ(settings_records().balancer.massUnit.id, 30);
     EXPECT_TRUE(settings_records().balancer.speedUnit.Is(0, 4));
-    EXPECT_TRUE(settings_records().balancer.unbalanceUnit.Is(0, 0));
+    EXPECT_TRUE(settings_records().balancer.unbalanceUnit.Is(110, 4));
     EXPECT_EQ(settings_records().wavExport.acValues, (std::vector<double>{1, 0.5, 1, 1}));
     EXPECT_TRUE(settings_records().speedCheck.use);
     EXPECT_EQ(settings_records().ultrasound.sensor.icp, 1);

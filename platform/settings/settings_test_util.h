@@ -7,20 +7,21 @@
 #include <map>
 #include <string>
 
-#include "core/files/test_dir.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
 #include "platform/base/logger.h"
 #include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
-#include "platform/settings/instrument_stub.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace settings_testing {
 
 using Sections = std::map<std::wstring, std::map<std::wstring, std::wstring>>;
 
-class SettingsTest : public k2210::testing_files::TempDirTest {
+class SettingsTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();

@@ -1,6 +1,17 @@
+#include "platform/ui/busy_dots.h"
+
+#include "host/time.h"
 #include "host/ui/dc.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/measurement_loop/small_tools.h"
+
+void BusyDots::Start() { start_ = GetTickCount(); }
+
+CString BusyDots::Text() const { return TextAt(GetTickCount() - start_); }
+
+CString BusyDots::TextAt(DWORD elapsed_ms) {
+    static const wchar_t* const kDots[] = {L"", L".", L"..", L"..."};
+    return kDots[(elapsed_ms / 500) % 4];
+}
 
 void paint_busy_dots(CDC& dc, const RECT& rect, const BusyDotsStyle& style, const CString& dots) {
     CBrush background(style.background);

@@ -3,7 +3,7 @@
 #include "host/ui/dc.h"
 #include "host/ui/testing.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/measurement_loop/small_tools.h"
+#include "platform/ui/busy_dots.h"
 
 namespace {
 
@@ -15,7 +15,17 @@ bool inked(CDC& dc, int x0, int x1, int height, COLORREF background) {
     return false;
 }
 
-TEST(SystemBusyDots, PaintsLoadingCentredWithDotsRightOfIt) {
+TEST(BusyDots, DotsRunByHalfSeconds) {
+    struct Case {
+        DWORD ms;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, ""}, Case{499, ""}, Case{500, "."}, Case{1000, ".."}, Case{1500, "..."},
+                          Case{2000, ""}, Case{2600, "."}})
+        EXPECT_EQ(CStringA(BusyDots::TextAt(c.ms)), CStringA(c.text)) << c.ms;
+}
+
+TEST(BusyDots, PaintsLoadingCentredWithDotsRightOfIt) {
     host::ui::testing::UiTestScope ui{300, 100};
     const int w = 300, h = 40;
     CDC dc;

@@ -62,7 +62,7 @@ protected:
         return std::string(CStringA(d.Property(dev, SPDRP_FRIENDLYNAME)).GetString());
     }
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path root_;
     std::string sys_;
     std::shared_ptr<RecordingMachineBackend> recorder_;

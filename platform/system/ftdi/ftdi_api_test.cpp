@@ -25,7 +25,7 @@ protected:
         unload_ftdi_library();
         set_ftdi_library_path("");
     }
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
 };
 
 TEST_F(SystemFtdi, MissingOrRelativeLibraryLeavesItUnloaded) {

@@ -109,7 +109,7 @@ TEST(SystemSocket, ReceiveAllJoinsPiecesInOrderAndZeroLengthMakesNoCall) {
 }
 
 TEST(SystemSocket, PeerClosingDuringReceiveAllRaisesAtOnce) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     Pair p;
     ::send(p.server, "abc", 3, 0);
     ::close(p.server);
@@ -184,7 +184,7 @@ TEST(SystemSocket, CreateTwiceClosesTheHeldHandle) {
 }
 
 TEST(SystemSocket, ErrorsNameTheSocketAndConnectRefusal) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     sockaddr_in a{};
     {
@@ -204,7 +204,7 @@ TEST(SystemSocket, ErrorsNameTheSocketAndConnectRefusal) {
 }
 
 TEST(SystemSocket, FailingCloseInTheDestructorIsLoggedNotThrown) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     {
         Socket s(L"gone");
@@ -218,7 +218,7 @@ TEST(SystemSocket, FailingCloseInTheDestructorIsLoggedNotThrown) {
 }
 
 TEST(SystemSocket, DestroyingAnUnusedSocketLogsNothing) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     { Socket s(L"idle"); }
     EXPECT_TRUE(log.Texts().empty());

@@ -28,7 +28,7 @@ bool has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(SystemWifi, AdapterPresenceWhateverItsState) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     const fs::path root = fresh_dir("net");
     fs::create_directories(root / "class/net/lo");
@@ -45,7 +45,7 @@ TEST(SystemWifi, AdapterPresenceWhateverItsState) {
 }
 
 TEST(SystemHotspotJob, ClosingTheJobEndsTheProgramAndItsChildren) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     const fs::path root = fresh_dir("hotspot");
     const std::string sleeper = "k2Hotspot" + std::to_string(::getpid());
     fs::copy_file("/bin/sleep", root / sleeper);

@@ -17,7 +17,7 @@ int count_of(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(SystemFreezingDetector, FinishInTimeLogsNothing) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     std::atomic<int> runs{0};
     {
         FreezingDetector d(L"com3", 500, [&] { ++runs; });
@@ -33,7 +33,7 @@ TEST(SystemFreezingDetector, FinishInTimeLogsNothing) {
 }
 
 TEST(SystemFreezingDetector, BlockedCallRunsTheHandlerOnce) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     std::atomic<int> runs{0};
     FreezingDetector d(L"com3", 50, [&] { ++runs; });
     d.Begin();
@@ -56,7 +56,7 @@ TEST(SystemFreezingDetector, BlockedCallRunsTheHandlerOnce) {
 }
 
 TEST(SystemFreezingDetector, ZeroTimeOutReportsAtOnceAndDestructionIsPrompt) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     std::atomic<int> runs{0};
     {
         FreezingDetector d(L"zero", 0, [&] { ++runs; });

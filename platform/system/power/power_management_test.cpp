@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/last_error.h"
 #include "platform/base/log_test_util.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(PowerManagement, DisplayRequestsGoThroughTheBackend) {
 }
 
 TEST(PowerManagement, BrightnessStaysAtItsDefaultAndNothingChanges) {
-    MainLogCapture log;
+    log_testing::MainLogCapture log;
     auto rec = std::make_shared<RecordingPower>();
     rec->version = {5, 1};
     auto old = set_power_backend(rec);

@@ -48,7 +48,7 @@ protected:
         return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
     }
 
-    MainLogCapture log_;
+    log_testing::MainLogCapture log_;
     fs::path dir_;
     std::string sleeper_name_;
 };

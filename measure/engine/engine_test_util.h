@@ -1,0 +1,65 @@
+// A computed source for engine tests and benchmarks: the same frames as the
+// math source, with one sine of a chosen frequency and RMS (in millivolts)
+// on every enabled channel and a pulse at each period's start.
+#pragma once
+
+#include <cmath>
+
+#include "measure/sources/frame_format.h"
+#include "measure/sources/signal_source_demo.h"
+
+namespace engine_testing {
+
+class SineSource : public ComputedSignalSource {
+public:
+    SineSource(double frequency, double rmsMillivolts)
+        : ComputedSignalSource({.name = L"SINE", .rate = 65536}),
+          frequency_(frequency),
+          peak_(rmsMillivolts * std::sqrt(2.0)) {}
+    ~SineSource() override { StopReading(); }
+    bool Connect() override { return true; }
+    bool StartTransfer(std::uint32_t) override {
+        StopReading();
+        BeginTransfer();
+        phase_ = 0.0;
+        return AllocAndRead();
+    }
+    bool OnReadingStart() override { return true; }
+    bool FillBlock(std::uint8_t* block, std::uint32_t len) override {
+        std::uint32_t w = 0;
+        const auto& ac = setup_.format.acChannels;
+        const double step = frequency_ * 6.283185307179586 / fs_;
+        for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
+            std::uint8_t b = 0;
+            for (int k = 0; k < 8; ++k) {
+                const std::int32_t code = computed_sample_code(peak_ * std::sin(phase_));
+                for (int c = 0; c < 4; ++c) {
+                    if (!ac[c]) continue;
+                    if (w + 3 > len) return false;
+                    frames::put_sample24(block + w, code);
+                    w += 3;
+                }
+                phase_ += step;
+                if (phase_ >= 6.283185307179586) {
+                    phase_ -= 6.283185307179586;
+                    b |= static_cast<std::uint8_t>(1u << k);
+                }
+            }
+            if (w >= len) return false;
+            block[w++] = b;
+        }
+        if (!FinishFrame(block, w, len)) return false;
+        if (static_cast<long>(FramesProduced()) - 1 == corruptFrame) block[w] ^= 0xFF;  // the header's first byte
+        return true;
+    }
+
+    // The frame (counted from 0 over the source's life) whose header is spoilt; -1 none.
+    long corruptFrame = -1;
+
+private:
+    double frequency_;
+    double peak_;
+    double phase_ = 0.0;
+};
+
+}  // namespace engine_testing

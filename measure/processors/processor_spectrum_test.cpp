@@ -1,0 +1,315 @@
+#include "measure/processors/processor_spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/defs/definition_builders.h"
+#include "measure/instrument/analysis_settings.h"
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+using processor_testing::Rig;
+
+TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+    EXPECT_EQ(p.BlockLength(), 1024);
+    EXPECT_EQ(p.LineCount(), 401);
+    struct Counter : SignalAnalysis::Proc {
+        void Run() override { ++runs; }
+        int runs = 0;
+    };
+    auto counter = std::make_shared<Counter>();
+    p.AddNoiseLevelProc(counter);
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.5);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    const double* a = b->GetData();
+    EXPECT_NEAR(a[25], 1.0, 0.01);  // 4 Hz lines
+    EXPECT_LT(a[40], 0.01);
+    EXPECT_EQ(b->GetHeader().GetAverages(), 1);
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(counter->runs, 1);  // once per new spectrum
+    // The overall from the lines divides by the Hanning noise bandwidth.
+    EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
+}
+
+TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
+    auto phase_at_signal_line = [](bool anglesCounting) {
+        AnalysisSettings s;
+        s.anglesCounting = anglesCounting;
+        set_analysis_settings(s);
+        Rig rig;
+        rig.Sine(100.0, 1.0);
+        DataProcessorSpec p;
+        EXPECT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+        rig.Run({&p}, 1.0);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.5);
+        auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+        return b && b->HasValue() ? b->GetPhase()[25] : 0.0;
+    };
+    const double plain = phase_at_signal_line(false);
+    const double reversed = phase_at_signal_line(true);
+    set_analysis_settings({});
+    ASSERT_GT(std::fabs(plain), 1.0);
+    ASSERT_LT(std::fabs(plain), 179.0);
+    EXPECT_NEAR(reversed, -plain, 1e-9);
+}
+
+TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
+    Rig rig(1024);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(401, 1600.0f)));
+    EXPECT_EQ(p.BlockLength(), 2048);
+}
+
+TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {
+    struct Case {
+        int overlap;
+        double seconds;  // of signal at 4096 Hz for 4 spectra of 1024 samples
+        bool finished;
+    } cases[] = {{0, 4 * 1024 / 4096.0 + 0.02, true}, {50, (1024 + 3 * 512) / 4096.0 + 0.02, true},
+                 {0, 3 * 1024 / 4096.0, false}};
+    for (const Case& c : cases) {
+        Rig rig(256);
+        rig.Sine(100.0, 1.0);
+        k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1600.0f);
+        d.params.spec.avgnum = 4;
+        d.params.spec.overlap = static_cast<std::uint8_t>(c.overlap);
+        DataProcessorSpec p;
+        ASSERT_TRUE(rig.Bind(p, d));
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, c.seconds);
+        EXPECT_EQ(p.IsFinished(), c.finished) << c.overlap << " " << c.seconds;
+        if (c.finished) {
+            EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), 4);
+        }
+    }
+}
+
+TEST(SpectrumSpeedSource, FindsTheStrongestLineInItsInterval) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+    auto source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
+    EXPECT_EQ(source->SourceProcessor(), &p);
+    EXPECT_TRUE(source->IsProcessorBased());
+    std::vector<CString> errors;
+    ASSERT_TRUE(p.Setup(&rig.h, &errors));  // a new layout reaches the listener
+    EXPECT_FALSE(source->HasValues());
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_TRUE(source->HasValues());
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+
+    // Nothing above the minimum peak power in another interval: the fixed
+    // interval's fallback, 0, but valid.
+    auto quiet = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+        std::make_shared<SignalAnalysis::SpeedIntervalValues>(300.0, 400.0), &p, 0.1, false);
+    ASSERT_TRUE(p.Setup(&rig.h, &errors));
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_TRUE(quiet->HasValues());
+    EXPECT_EQ(quiet->SpeedAt(0), 0.0);
+
+    // A source dropped before the processor leaves no listener behind.
+    quiet.reset();
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+}
+
+TEST(SpectrumProcessor, ZoomBandAroundItsCentre) {
+    Rig rig;
+    rig.Sine(6410.0, 1.0);
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 800.0f);
+    d.params.spec.truezoom = true;
+    d.params.spec.fcenter = 6400.0f;
+    ASSERT_TRUE(d.IsZoom());
+    DataProcessorSpecZoom p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    EXPECT_EQ(p.LineCount(), 401);
+    EXPECT_EQ(p.PairCount(), 512);
+    EXPECT_EQ(p.ZoomRate(), 1024);
+    EXPECT_DOUBLE_EQ(d.GetAbscissaStep(), 2.0);
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.7);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    const double* a = b->GetData();
+    // Line 200 is the centre; 6410 Hz lies 5 lines above it.
+    int peak = 0;
+    for (int k = 1; k < 401; ++k)
+        if (a[k] > a[peak]) peak = k;
+    EXPECT_EQ(peak, 205);
+    EXPECT_NEAR(a[205], 1.0, 0.01);
+    EXPECT_LT(a[150], 0.01);
+}
+
+TEST(SpectrumProcessor, PretriggerSamplesPrecedeTheTrigger) {
+    Rig rig(4096, 1, 25);
+    const long long spike = 70000;
+    rig.signal = [spike](int, double t) {
+        return std::llround(t * Rig::kRate) == spike ? 1.0 : 0.0;
+    };
+    rig.trigger = [spike](long long s) { return static_cast<std::uint8_t>(s == spike ? 1 : 0); };
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 25600.0f)));
+    rig.Run({&p}, 0.1);  // the 256 pre-trigger samples are collected while idle
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    ASSERT_EQ(b->GetSampleBlockLength(), 1024);
+    const double* t = b->GetSampleBlock();
+    int at = 0;
+    for (int i = 1; i < 1024; ++i)
+        if (std::fabs(t[i]) > std::fabs(t[at])) at = i;
+    // 256 samples of history, then the trigger; the channel's filters delay
+    // the spike itself by a couple of samples.
+    EXPECT_GE(at, 256);
+    EXPECT_LE(at, 259);
+}
+
+TEST(SpectrumProcessor, TimeSynchroGivesUpWithoutTriggerPulses) {
+    Rig rig(1024);
+    rig.Sine(100.0, 1.0);
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1600.0f);
+    d.params.spec.avgtype = 3;
+    d.params.spec.avgnum = 4;
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.1);  // longer than a revolution at the slowest speed
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_EQ(p.GetBuffer()->GetHeader().GetStatus() & 0x80u, 0x80u);
+}
+
+TEST(SpectrumSpeedSource, FaultyReadingMakesTheSpeedInvalid) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+    SignalAnalysis::SpectrumSpeedSource source(std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0),
+                                               &p, 0.1, false);
+    ASSERT_TRUE(p.Setup(&rig.h, nullptr));
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.3);
+    ASSERT_TRUE(source.HasValues());
+    // The next reading ends at once with an overload.
+    p.BeginReading(&rig.modul);
+    rig.modul.context.acOverload[0] = 1;
+    rig.Step({&p});
+    EXPECT_TRUE(p.IsFinished());
+    EXPECT_FALSE(source.HasValues());
+    EXPECT_EQ(source.SpeedAt(0), 0.0);
+}
+
+TEST(SpectrumSpeedSource, OutlivesItsProcessor) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    std::shared_ptr<SignalAnalysis::SpectrumSpeedSource> source;
+    {
+        DataProcessorSpec p;
+        ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+        source = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(
+            std::make_shared<SignalAnalysis::SpeedIntervalValues>(50.0, 150.0), &p, 0.1, false);
+        ASSERT_TRUE(p.Setup(&rig.h, nullptr));
+        rig.Run({&p}, 1.0);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.3);
+    }
+    EXPECT_EQ(source->SourceProcessor(), nullptr);
+    EXPECT_NEAR(source->SpeedAt(0), 100.0, 1.0);
+    source->OnSpectrumUpdated();  // no spectrum left: the fixed interval's fallback
+    EXPECT_EQ(source->SpeedAt(0), 0.0);
+}
+
+TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+    rig.Run({&p}, 1.0);
+    struct Case {
+        std::int32_t window;
+        double line24;  // the neighbour of the sine's line
+    } cases[] = {{0, 0.5}, {1, 0.0}, {4, 0.95}};
+    for (const Case& c : cases) {
+        {
+            std::lock_guard g(p.GetBuffer()->GetLock());
+            p.GetBuffer()->GetMeasRecord().definition.params.spec.window.type = c.window;
+        }
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.3);
+        const double* a = p.GetBuffer()->GetData();
+        EXPECT_NEAR(a[25], 1.0, 0.01) << c.window;
+        EXPECT_NEAR(a[24], c.line24, 0.05) << c.window;
+    }
+}
+
+TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
+    Rig rig(4096, 3, 0);
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
+    const double hit = 3.0;
+    rig.signal = [hit](int, double t) {
+        double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 100.0 * t);
+        if (t >= hit) x += std::sqrt(2.0) * std::sin(2.0 * M_PI * 200.0 * t);
+        return x;
+    };
+    rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));
+    EXPECT_TRUE(p.IsWaiting());
+    rig.Run({&p}, 2.5);
+    EXPECT_FALSE(p.IsWaiting());  // 1 s skipped, then 1.25 s of history
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    ASSERT_EQ(p.Background().size(), 401u);
+    EXPECT_NEAR(p.Background()[25], 1.0, 0.02);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_LT(b->GetData()[25], 0.05);
+    EXPECT_NEAR(b->GetData()[50], 1.0, 0.02);
+}
+
+TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
+    Rig rig(4096, 3, 0);
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
+    const double hit = 3.0;
+    rig.signal = [hit](int, double t) {
+        double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 6410.0 * t);
+        if (t >= hit) x += std::sqrt(2.0) * std::sin(2.0 * M_PI * 6420.0 * t);
+        return x;
+    };
+    rig.trigger = [hit](long long s) { return static_cast<std::uint8_t>(s == static_cast<long long>(hit * Rig::kRate)); };
+    k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 800.0f);
+    d.params.spec.truezoom = true;
+    d.params.spec.fcenter = 6400.0f;
+    DataProcessorSpecZoom p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    EXPECT_TRUE(p.IsWaiting());
+    rig.Run({&p}, 2.7);
+    EXPECT_FALSE(p.IsWaiting());
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.0);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_LT(b->GetData()[205], 0.05);
+    EXPECT_NEAR(b->GetData()[210], 1.0, 0.02);
+}
+
+}  // namespace
+

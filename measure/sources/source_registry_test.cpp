@@ -1,0 +1,32 @@
+#include "measure/sources/source_registry.h"
+
+#include <gtest/gtest.h>
+
+TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
+    BoardEntry entry;
+    const struct {
+        std::int32_t type;
+        const wchar_t* name;  // null: no kind listed
+    } cases[] = {
+        {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},  {BoardEntry::kHardware, nullptr},
+        {BoardEntry::kRecord, nullptr},    {BoardEntry::kWav, nullptr},   {BoardEntry::kGenerator, nullptr},
+        {BoardEntry::kSoundCard, nullptr}, {-1, nullptr},                 {7, nullptr},
+    };
+    for (const auto& c : cases) {
+        const SourceKindMaker make = find_source_kind(c.type);
+        if (!c.name) {
+            EXPECT_EQ(make, nullptr) << c.type;
+            continue;
+        }
+        ASSERT_NE(make, nullptr) << c.type;
+        entry.type = c.type;
+        const std::unique_ptr<SignalSource> source = make(SourceRequest{entry});
+        ASSERT_NE(source, nullptr) << c.type;
+        EXPECT_EQ(source->Facts().name, CString(c.name));
+        // Computed kinds: playback without hardware, the base's rates.
+        EXPECT_TRUE(source->Facts().playback);
+        EXPECT_FALSE(source->Facts().live);
+        EXPECT_FALSE(source->Facts().hardware);
+        EXPECT_EQ(source->Facts().rate, 32768u);
+    }
+}

@@ -1,0 +1,780 @@
+#include "platform/settings/board_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "core/units/unit_conversion.h"
+#include "host/codepage.h"
+#include "platform/base/logger.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+
+const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
+    static const k2210::MeasPlaceRecord record = [] {
+        k2210::MeasPlaceRecord r;
+        r.trigger.runupMinSpeedHz = 0.0f;
+        return r;
+    }();
+    return record;
+}
+
+BoardEntry::BoardEntry() { measPlace = BoardPlaceRecord::Defaults(); }
+
+Instrument::Instrument() {
+    // The current-analysis module's sensors: three current clamps and an
+    // accelerometer.
+    for (int i = 0; i < 3; ++i) {
+        mcaSensors[i].unit = k2210::Unit(23, k2210::kPrefixNone);
+        mcaSensors[i].sensitivity = 10.0f;
+        mcaSensors[i].icp = 0;
+    }
+    mcaSensors[3].unit = k2210::Unit(8, k2210::kPrefixNone);
+    mcaSensors[3].sensitivity = 100.0f;
+    mcaSensors[3].icp = 1;
+    InitCnt(1, 1, 4, 4);
+}
+
+void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard) {
+    const int a = std::max(1, groups);
+    const int b = std::max(0, boards_);
+    main_log().Log(-1, L"Instrument::InitCnt %d %d", a, b);
+    if (a == groupCount && b == boardCount && boards.size() == static_cast<std::size_t>(b)) {
+        main_log().Log(-1, L"Instrument::InitCnt same as before");
+        return;
+    }
+    groupCount = a;
+    boardCount = b;
+    acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
+    boards.assign(static_cast<std::size_t>(b), BoardEntry{});
+    for (int j = 0; j < b; ++j) {
+        BoardEntry& e = boards[static_cast<std::size_t>(j)];
+        e.index = j;
+        e.id = j % a;
+        e.position = j / a;
+    }
+    InitChannelsCnt(acPerBoard, dcPerBoard);
+}
+
+void Instrument::InitChannelsCnt(int ac, int dc) {
+    main_log().Log(-1, L"InitChannelsCnt::InitCnt %d %d", ac, dc);
+    acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
+    int d = BoardEntry::kInputs;
+    if (boardCount == 1) {
+        if (ac >= 1 && ac <= 3) acChannelsPerBoard = d = ac;
+        if (dc >= 1 && dc <= 3) dcChannelsPerBoard = dc;
+    }
+    const bool muxed = settings_records().multiplexer.dcAndTachoMultiplexed;
+    const int inputs = muxed ? boardCount : groupCount;
+    limitAcInputs = static_cast<std::uint8_t>(boardCount * d);
+    limitDcInputs = static_cast<std::uint8_t>(inputs * dcChannelsPerBoard);
+    limitSpeedInputs = static_cast<std::uint8_t>(inputs);
+    for (BoardEntry& e : boards) e.InitChannels(ac, dc);
+}
+
+int Instrument::DcInputCount() const {
+    return dcChannelsPerBoard * (settings_records().multiplexer.dcAndTachoMultiplexed ? boardCount : groupCount);
+}
+
+int Instrument::TachoInputCount() const {
+    return settings_records().multiplexer.dcAndTachoMultiplexed ? boardCount : groupCount;
+}
+
+BoardEntry& Instrument::GetBoardEntry(int board) {
+    if (boards.empty()) boards.resize(1);
+    if (board < 0 || static_cast<std::size_t>(board) >= boards.size()) return boards[0];
+    return boards[static_cast<std::size_t>(board)];
+}
+
+bool Instrument::Locate(int index, int perBoard, int& board, int& input) const {
+    if (index < 0 || perBoard <= 0) return false;
+    board = index / perBoard;
+    input = index % perBoard;
+    return board < boardCount && static_cast<std::size_t>(board) < boards.size() && input < BoardEntry::kInputs;
+}
+
+const k2210::Sensor* Instrument::GetSensor(int index) const {
+    int b = 0, i = 0;
+    if (!Locate(index, acChannelsPerBoard, b, i)) return nullptr;
+    return &boards[b].measPlace.sensors[i];
+}
+
+const k2210::DcSensor* Instrument::GetDcSensor(int index) const {
+    int b = 0, i = 0;
+    if (!Locate(index, dcChannelsPerBoard, b, i)) return nullptr;
+    return &boards[b].measPlace.dcSensors[i];
+}
+
+const k2210::TachoSensor* Instrument::GetTachoSensor(int index) const {
+    if (index < 0 || index >= boardCount || static_cast<std::size_t>(index) >= boards.size()) return nullptr;
+    return &boards[index].measPlace.tacho;
+}
+
+const k2210::BearingGeometry* Instrument::GetBearing(int index) const {
+    int b = 0, i = 0;
+    if (!Locate(index, acChannelsPerBoard, b, i)) return nullptr;
+    return &boards[b].measPlace.bearings[i];
+}
+
+const MachineSettings* Instrument::GetMachineSettings(unsigned index) const {
+    int b = 0, i = 0;
+    if (!Locate(static_cast<int>(index), acChannelsPerBoard, b, i)) return nullptr;
+    return &boards[b].measPlace.channelFlags[i];
+}
+
+void Instrument::SetSensor(int index, const k2210::Sensor* record) {
+    int b = 0, i = 0;
+    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].measPlace.sensors[i] = *record;
+}
+
+void Instrument::SetDcSensor(int index, const k2210::DcSensor* record) {
+    int b = 0, i = 0;
+    if (record && Locate(index, dcChannelsPerBoard, b, i)) boards[b].measPlace.dcSensors[i] = *record;
+}
+
+void Instrument::SetTachoSensor(int index, const k2210::TachoSensor* record) {
+    if (record && index >= 0 && index < boardCount && static_cast<std::size_t>(index) < boards.size())
+        boards[index].measPlace.tacho = *record;
+}
+
+void Instrument::SetBearing(int index, const k2210::BearingGeometry* record) {
+    int b = 0, i = 0;
+    if (record && Locate(index, acChannelsPerBoard, b, i)) boards[b].measPlace.bearings[i] = *record;
+}
+
+void Instrument::SetMachineSettings(unsigned index, const MachineSettings* record) {
+    int b = 0, i = 0;
+    if (record && Locate(static_cast<int>(index), acChannelsPerBoard, b, i)) boards[b].measPlace.channelFlags[i] = *record;
+}
+
+bool Instrument::HasRecordBoard() const {
+    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.type == 1; });
+}
+
+std::wstring Instrument::FirstRecordBoardName() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == 1) return e.recordName;
+    return std::wstring();
+}
+
+bool Instrument::SetBrand(std::uint8_t value) {
+    if (value == brand || value < 1 || value > 6) return false;
+    brand = value;
+    instrument_globals().anglesCounting = value == 2 || value == 3;
+    return true;
+}
+
+Instrument& instrument() {
+    static Instrument table;
+    return table;
+}
+
+// ------------------------------------------------------------- board entries
+
+MeasSettingsBlock MeasSettingsBlock::From(const k2210::MeasPlaceRecord& r) {
+    const k2210::TriggerSettings& t = r.trigger;
+    MeasSettingsBlock b;
+    b.trigMode = static_cast<std::int32_t>(t.trigMode);
+    b.trig = static_cast<std::int32_t>(t.trig);
+    b.pretrig = t.pretrig;
+    b.thresholdLevel = t.tresholdLevel;
+    b.thresholdChannel = t.tresholdChannel;
+    b.runupMode = static_cast<std::int32_t>(t.runupMode);
+    b.runupSpeed = t.runupSpeed;
+    b.runupTime = t.runupTime;
+    b.amplTacho = t.useAmplTacho != 0;
+    b.amplTachoHysteresis = t.amplTachoHysteresis;
+    b.runupMinSpeedHz = t.runupMinSpeedHz;
+    b.runupMaxSpeedHz = t.runupMaxSpeedHz;
+    b.negAveraging = t.negAveraging != 0;
+    return b;
+}
+
+void MeasSettingsBlock::StoreInto(k2210::MeasPlaceRecord& r) const {
+    k2210::TriggerSettings& t = r.trigger;
+    t.trigMode = static_cast<std::uint32_t>(trigMode);
+    t.trig = static_cast<std::uint32_t>(trig);
+    t.pretrig = pretrig;
+    t.tresholdLevel = thresholdLevel;
+    t.tresholdChannel = thresholdChannel;
+    t.runupMode = static_cast<std::uint32_t>(runupMode);
+    t.runupSpeed = runupSpeed;
+    t.runupTime = runupTime;
+    t.useAmplTacho = amplTacho ? 1 : 0;
+    t.amplTachoHysteresis = amplTachoHysteresis;
+    t.runupMinSpeedHz = runupMinSpeedHz;
+    t.runupMaxSpeedHz = runupMaxSpeedHz;
+    t.negAveraging = negAveraging ? 1 : 0;
+}
+
+void BoardEntry::InitChannels(int ac, int dc) {
+    acUsed = ac;
+    dcUsed = dc;
+    for (int c = std::max(0, ac); c < kInputs; ++c) measPlace.sensors[c].icp = 0;
+}
+
+void BoardEntry::ReleaseSource() { recordName.clear(); }
+
+void BoardEntry::SetKind(Type kind, const std::wstring& text) {
+    ReleaseSource();
+    type = kind;
+    if (kind == kRecord) recordName = text;
+    else if (kind == kDemo || kind == kGenerator) name = text;
+}
+
+bool BoardEntry::HasInternalSensor() const {
+    return std::any_of(std::begin(measPlace.sensors), std::end(measPlace.sensors), [](const k2210::Sensor& s) { return s.IsWireless(); });
+}
+
+bool BoardEntry::EffectiveIcp(int ch) const {
+    const k2210::Sensor& s = measPlace.sensors[ch >= 0 && ch < kInputs ? ch : 0];
+    return !s.IsWireless() && s.icp != 0;
+}
+
+void BoardEntry::TakeIcpSnapshot() {
+    std::array<std::uint8_t, 4> snap{};
+    for (int c = 0; c < kInputs; ++c) snap[c] = EffectiveIcp(c) ? 1 : 0;
+    icpSnapshot = snap;
+}
+
+bool BoardEntry::ChannelsChanged() const {
+    if (!icpSnapshot) return true;
+    for (int c = 0; c < kInputs; ++c)
+        if ((*icpSnapshot)[c] != (EffectiveIcp(c) ? 1 : 0)) return true;
+    return false;
+}
+
+static int own_index(int ch) { return ch >= 0 && ch < BoardEntry::kInputs ? ch : 0; }
+static bool from_file(std::int32_t type) { return type == BoardEntry::kRecord || type == BoardEntry::kWav; }
+
+k2210::Sensor* BoardEntry::Channel(int ch) { return from_file(type) ? nullptr : &measPlace.sensors[own_index(ch)]; }
+k2210::DcSensor* BoardEntry::ChannelCalib(int ch) { return from_file(type) ? nullptr : &measPlace.dcSensors[own_index(ch)]; }
+k2210::TachoSensor* BoardEntry::Tacho(int) { return from_file(type) ? nullptr : &measPlace.tacho; }
+
+void BoardEntry::SetChannel(int ch, const k2210::Sensor* s) {
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.sensors[ch] = *s;
+}
+void BoardEntry::SetChannelCalib(int ch, const k2210::DcSensor* s) {
+    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.dcSensors[ch] = *s;
+}
+void BoardEntry::SetTacho(int i, const k2210::TachoSensor* t) {
+    if (t && !from_file(type) && i == 0) measPlace.tacho = *t;
+}
+
+bool BoardEntry::ChannelPresent(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
+
+void BoardEntry::IcpFlags(std::uint8_t out[4]) const {
+    for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : measPlace.sensors[c].icp;
+}
+
+std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const std::vector<int>& channels) const {
+    if (type != kHardware) return {false, 0};
+    for (int ch : channels) {
+        if (ch < 0 || ch >= kInputs) continue;
+        if (measPlace.sensors[ch].IsWireless()) return {true, static_cast<std::uint32_t>(measPlace.sensors[ch].sourceSn)};
+    }
+    return {false, 0};
+}
+
+bool BoardEntry::TachoPprInvalid() const {
+    if (from_file(type)) return false;
+    const double p = measPlace.tacho.pulsesPerRotation;
+    return !(p >= 0.0) || p != std::floor(p);
+}
+
+// ------------------------------------------------------------- board access
+
+BoardEntry* Instrument::BoardAt(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < boards.size() ? &boards[static_cast<std::size_t>(i)] : nullptr;
+}
+
+k2210::MeasPlaceRecord& Instrument::MeasPlaceOf(int i) { return GetBoardEntry(i).measPlace; }
+MeasSettingsBlock Instrument::MeasSettingsBlockOf(int i) { return MeasSettingsBlock::From(MeasPlaceOf(i)); }
+
+std::int32_t* Instrument::RunModeOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->runMode : nullptr;
+}
+MeasSettingsBlock* Instrument::WorkingSettingsOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->working : nullptr;
+}
+std::int32_t* Instrument::WorkingTriggerOf(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->working.trig : nullptr;
+}
+void Instrument::SetBoardEntry(int i, const k2210::MeasPlaceRecord& record) {
+    BoardEntry* e = BoardAt(i);
+    if (!e) return;
+    e->measPlace = record;
+    // A board holds one group of four channels.
+    e->measPlace.SetGroupCount(1);
+}
+void Instrument::SetDeviceId(int i, std::int32_t value) {
+    if (BoardEntry* e = BoardAt(i)) e->deviceId = value;
+}
+
+// Clamped: a board beyond the table is board 0, the channel the remainder.
+static BoardEntry& clamped(Instrument& t, int g, int perBoard, int& ch) {
+    const int per = std::max(1, perBoard);
+    const int b = g >= 0 ? g / per : 0;
+    ch = g >= 0 ? g % per : 0;
+    return t.GetBoardEntry(b);
+}
+
+k2210::Sensor* Instrument::ChannelSettings(int g) {
+    int ch = 0;
+    return clamped(*this, g, acChannelsPerBoard, ch).Channel(ch);
+}
+k2210::DcSensor* Instrument::DcChannelSettings(int g) {
+    int ch = 0;
+    return clamped(*this, g, dcChannelsPerBoard, ch).ChannelCalib(ch);
+}
+k2210::TachoSensor* Instrument::TachoFor(int board) { return GetBoardEntry(board).Tacho(0); }
+
+k2210::BearingGeometry* Instrument::ChannelItem(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].measPlace.bearings[i] : nullptr;
+}
+MachineSettings* Instrument::MachineSettingsFor(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) ? &boards[b].measPlace.channelFlags[i] : nullptr;
+}
+k2210::Sensor& Instrument::OwnSensorFor(int g) {
+    int ch = 0;
+    return clamped(*this, g, acChannelsPerBoard, ch).OwnSensor(ch);
+}
+k2210::DcSensor& Instrument::OwnDcSensorFor(int g) {
+    int ch = 0;
+    return clamped(*this, g, dcChannelsPerBoard, ch).OwnDcSensor(ch);
+}
+void Instrument::SetChannelSettings(int g, const k2210::Sensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetChannel(i, s);
+}
+void Instrument::SetDcChannelSettings(int g, const k2210::DcSensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, dcChannelsPerBoard, b, i)) boards[b].SetChannelCalib(i, s);
+}
+void Instrument::SetTachoFor(int board, const k2210::TachoSensor* t) {
+    if (BoardEntry* e = BoardAt(board)) e->SetTacho(0, t);
+}
+void Instrument::SetSensorForAll(const k2210::Sensor* s) {
+    if (!s) return;
+    for (BoardEntry& e : boards)
+        for (int c = 0; c < acChannelsPerBoard; ++c) e.SetChannel(c, s);
+}
+bool Instrument::ChannelAvailable(int g) {
+    int b = 0, i = 0;
+    return Locate(g, acChannelsPerBoard, b, i) && boards[b].ChannelPresent(i);
+}
+
+bool Instrument::IsCurrentChannel(int g) {
+    const k2210::Sensor* s = ChannelSettings(g);
+    const k2210::Unit ampere(23, k2210::kPrefixNone);
+    return s && k2210::units_compatible(&s->unit, &ampere, false, false);
+}
+
+bool Instrument::ChannelVelocityOrDisplacement(int g, int& which, std::int32_t& order) {
+    const k2210::Sensor* s = ChannelSettings(g);
+    if (!s) return false;
+    const k2210::Unit targets[2] = {k2210::Unit(5, 5), k2210::Unit(2, 6)};  // mm/s, µm
+    for (int i = 0; i < 2; ++i) {
+        double factor = 1.0, offset = 0.0;
+        std::int32_t o = 0;
+        if (k2210::unit_conversion_ex(s->unit, targets[i], factor, offset, o) && o >= 0) {
+            which = i;
+            order = o;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Instrument::PreferredChannel(int g) {
+    const std::vector<int> channels = ChannelsOfBoardOf(g);
+    const k2210::Unit targets[2] = {k2210::Unit(5, 5), k2210::Unit(2, 6)};
+    for (const k2210::Unit& target : targets) {
+        for (int c : channels) {
+            const k2210::Sensor* s = ChannelAvailable(c) ? ChannelSettings(c) : nullptr;
+            double factor = 1.0, offset = 0.0;
+            std::int32_t o = 0;
+            if (s && k2210::unit_conversion_ex(s->unit, target, factor, offset, o) && o >= 0) return c;
+        }
+    }
+    throw std::runtime_error("no channel converts to velocity or displacement");
+}
+
+std::vector<int> Instrument::ChannelsOfBoard(int board) const {
+    std::vector<int> list;
+    for (int c = 0; c < acChannelsPerBoard; ++c) list.push_back(board * acChannelsPerBoard + c);
+    return list;
+}
+std::vector<int> Instrument::ChannelsOfBoardOf(int g) const {
+    return ChannelsOfBoard(g >= 0 ? g / std::max(1, acChannelsPerBoard) : 0);
+}
+
+std::vector<k2210::Sensor*> Instrument::AllSensors() {
+    std::vector<k2210::Sensor*> list;
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(ChannelSettings(g));
+    return list;
+}
+std::vector<k2210::DcSensor*> Instrument::AllDcSensors() {
+    std::vector<k2210::DcSensor*> list;
+    for (int g = 0; g < DcInputCount(); ++g) list.push_back(DcChannelSettings(g));
+    return list;
+}
+std::vector<k2210::TachoSensor*> Instrument::AllTachos() {
+    std::vector<k2210::TachoSensor*> list;
+    for (int b = 0; b < TachoInputCount(); ++b) list.push_back(TachoFor(b));
+    return list;
+}
+template <class T>
+static T* first_of(const std::vector<T*>& list) {
+    for (T* p : list)
+        if (p) return p;
+    return nullptr;
+}
+k2210::Sensor* Instrument::FirstSensor() { return first_of(AllSensors()); }
+k2210::DcSensor* Instrument::FirstDcSensor() { return first_of(AllDcSensors()); }
+k2210::TachoSensor* Instrument::FirstTacho() { return first_of(AllTachos()); }
+
+// ------------------------------------------------------------ kinds of boards
+
+void Instrument::SetAllKind(BoardEntry::Type kind, const std::wstring& text) {
+    for (BoardEntry& e : boards) e.SetKind(kind, text);
+}
+
+std::pair<bool, int> Instrument::HasHardwareBoard() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == BoardEntry::kHardware) return {true, e.index};
+    return {false, boardCount};
+}
+bool Instrument::HasNetworkedBoard() const {
+    return std::any_of(boards.begin(), boards.end(),
+                       [](const BoardEntry& e) { return e.type == BoardEntry::kHardware && e.HasInternalSensor(); });
+}
+bool Instrument::HasPlainHardwareBoard() const {
+    return std::any_of(boards.begin(), boards.end(),
+                       [](const BoardEntry& e) { return e.type == BoardEntry::kHardware && !e.HasInternalSensor(); });
+}
+bool Instrument::AnyIcpOn() {
+    for (k2210::Sensor* s : AllSensors())
+        if (s && s->icp) return true;
+    return false;
+}
+bool Instrument::AnyTachoPprInvalid() const {
+    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.TachoPprInvalid(); });
+}
+
+CString Instrument::SourceName() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == BoardEntry::kRecord && !e.recordName.empty()) return e.recordName.c_str();
+    if (boards.empty()) return L"???";
+    const BoardEntry& e = boards[0];
+    switch (e.type) {
+        case BoardEntry::kHardware: return k2210::signal_source_texts().Live;
+        case BoardEntry::kDemo:
+        case BoardEntry::kGenerator: return e.name.c_str();
+        case BoardEntry::kSoundCard: return L"Sound Card";
+        case BoardEntry::kMath: return L"Math";
+        default: return L"???";
+    }
+}
+
+std::vector<int> Instrument::GetOfferedModules() const {
+    std::vector<int> list = {1, 3, 5, 4};
+    if (unitGeneration > 1) list.push_back(19);
+    for (int m : {8, 7, 9, 11, 12}) list.push_back(m);
+    return list;
+}
+
+// ------------------------------------------------------------ run preparation
+
+int Instrument::UpdateBoards() {
+    for (BoardEntry& e : boards) {
+        e.working = MeasSettingsBlock::From(e.measPlace);
+        e.runMode = 0;
+    }
+    ClearLevelTriggers();
+    return boardCount;
+}
+
+void Instrument::SetRunMode(std::int32_t mode) {
+    for (BoardEntry& e : boards) e.runMode = mode;
+}
+void Instrument::RunModeFromTrigMode() {
+    for (BoardEntry& e : boards) e.runMode = e.measPlace.trigger.trigMode != 0 ? 1 : 0;
+}
+void Instrument::RunModeFromRunup() {
+    for (BoardEntry& e : boards) {
+        switch (e.measPlace.trigger.runupMode) {
+            case 1: e.runMode = 5; break;
+            case 2: e.runMode = 4; break;
+            case 3: e.runMode = 3; break;
+            case 4: e.runMode = 7; break;
+            case 5: e.runMode = 1; break;
+            default: e.runMode = 2; break;
+        }
+    }
+}
+void Instrument::SetPretrigger(std::int32_t value) {
+    for (BoardEntry& e : boards) e.working.pretrig = value;
+}
+void Instrument::SetTriggerKind(std::int32_t kind) {
+    for (BoardEntry& e : boards) e.working.trig = kind;
+}
+void Instrument::SetNegAveraging(bool on) {
+    for (BoardEntry& e : boards) e.working.negAveraging = on;
+}
+void Instrument::SetLevelTrigger(double level, std::uint8_t channel) {
+    BoardEntry* e = BoardAt(channel / std::max(1, acChannelsPerBoard));
+    if (!e) return;
+    e->working.trig = 3;
+    e->working.thresholdLevel = static_cast<float>(level);
+    e->working.thresholdChannel = channel & 3;
+}
+void Instrument::ClearLevelTriggers() {
+    if (boardCount < 2) return;
+    for (BoardEntry& e : boards) {
+        if (e.working.trig == 3) e.working.trig = 0;
+        if (e.measPlace.trigger.trig == 3) e.measPlace.trigger.trig = 0;
+    }
+}
+void Instrument::SetNominalSpeed(double hz) {
+    for (BoardEntry& e : boards) e.nominalSpeed = hz;
+}
+void Instrument::SetPlaceReference(const std::uint32_t words[4]) {
+    for (BoardEntry& e : boards) std::copy(words, words + 4, e.placeReference);
+}
+void Instrument::SetDiameter(const k2210::UnitValue& diameter) {
+    for (BoardEntry& e : boards) e.measPlace.diameter = diameter;
+}
+void Instrument::SetSettlingProlongation(std::int32_t seconds) {
+    for (BoardEntry& e : boards) e.measPlace.settlingProlongation = static_cast<std::uint32_t>(std::max(0, seconds));
+}
+void Instrument::ResetMeasSettings() {
+    const MeasSettingsBlock defaults = MeasSettingsBlock::From(BoardPlaceRecord::Defaults());
+    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
+}
+void Instrument::ClearSourceLinks() {
+    for (BoardEntry& e : boards) {
+        // The sensors' link to a part of a multi-channel sensor.
+        for (auto& s : e.measPlace.sensors) s.part = k2210::PartNone;
+        for (auto& s : e.measPlace.dcSensors) s.part = k2210::PartNone;
+        e.linkValue = 0;
+    }
+}
+void Instrument::TakeIcpSnapshots() {
+    for (BoardEntry& e : boards) e.TakeIcpSnapshot();
+}
+void Instrument::DropIcpSnapshots() {
+    for (BoardEntry& e : boards) e.DropIcpSnapshot();
+}
+
+CString Instrument::ComputerName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return CString();
+    std::wstring wide = host::from_utf8(name);
+    if (wide.size() > 15) wide.resize(15);
+    return wide.c_str();
+}
+
+bool Instrument::DcInputInMa() const { return settings_records().instrumentIo.dcInputInMa; }
+
+k2210::Unit Instrument::DcInputUnit() const {
+    return DcInputInMa() ? k2210::Unit(23, 5) : k2210::Unit(12, 5);  // mA or mV
+}
+
+// ------------------------------------------------------ compare and apply
+
+namespace {
+
+constexpr std::size_t kKeyCount = 104;
+
+int& key_state(std::vector<int>& keys, int key) {
+    if (keys.size() < kKeyCount) keys.resize(kKeyCount, 0);
+    return keys[static_cast<std::size_t>(key)];
+}
+
+bool selected(const std::vector<int>& keys, int key) {
+    return static_cast<std::size_t>(key) < keys.size() && keys[static_cast<std::size_t>(key)] == 3;
+}
+
+void mark(std::vector<int>& keys, int key, bool equal) {
+    int& s = key_state(keys, key);
+    if (!equal) s = 2;
+    else if (s == 0) s = 1;
+}
+
+// Compares every object of the walk with the first one present.
+template <class T, class Compare>
+void compare_all(const std::vector<T*>& list, std::vector<int>& keys, Compare compare) {
+    const T* first = nullptr;
+    for (T* p : list) {
+        if (!p) continue;
+        if (!first) {
+            first = p;
+            continue;
+        }
+        compare(*first, *p, keys);
+    }
+}
+
+}  // namespace
+
+bool bearing_has_values(const k2210::BearingGeometry& b) {
+    const k2210::BearingData& d = b.data;
+    if (b.source != k2210::BearingByType) return false;
+    for (double v : {d.Nb, d.Bd, d.Pd, d.Ca, d.FTF, d.BSF, d.BPFO, d.BPFI})
+        if (v != 0.0) return true;
+    return false;
+}
+
+void Instrument::CompareSensors(std::vector<int>& keys) {
+    compare_all(AllSensors(), keys, [](const k2210::Sensor& a, const k2210::Sensor& b, std::vector<int>& k) {
+        mark(k, 67, std::strcmp(a.name, b.name) == 0);
+        mark(k, 69, a.reserved == b.reserved);
+        mark(k, 70, a.icp == b.icp);
+        mark(k, 71, a.sensitivity == b.sensitivity);
+        mark(k, 28, a.unit == b.unit);
+        mark(k, 73, static_cast<float>(a.GetSensitivityMv()) == static_cast<float>(b.GetSensitivityMv()));
+        mark(k, 64, a.sourceType == b.sourceType);
+        mark(k, 65, a.sourceSn == b.sourceSn);
+        mark(k, 66, a.sourceChannel == b.sourceChannel);
+    });
+}
+
+void Instrument::CompareDcSensors(std::vector<int>& keys) {
+    compare_all(AllDcSensors(), keys, [](const k2210::DcSensor& a, const k2210::DcSensor& b, std::vector<int>& k) {
+        mark(k, 67, std::strcmp(a.name, b.name) == 0);
+        mark(k, 71, a.sensitivity == b.sensitivity);
+        mark(k, 72, a.offset == b.offset);
+        mark(k, 28, a.unit == b.unit);
+        mark(k, 73, a.angle == b.angle);
+    });
+}
+
+void Instrument::CompareMachineSettings(std::vector<int>& keys) {
+    std::vector<MachineSettings*> list;
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(MachineSettingsFor(g));
+    compare_all(list, keys, [](const MachineSettings& a, const MachineSettings& b, std::vector<int>& k) {
+        mark(k, 92, a.flagA == b.flagA);
+        mark(k, 93, a.flagB == b.flagB);
+    });
+}
+
+void Instrument::CompareBearings(std::vector<int>& keys) {
+    std::vector<k2210::BearingGeometry*> list;
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(ChannelItem(g));
+    compare_all(list, keys, [](const k2210::BearingGeometry& a, const k2210::BearingGeometry& b, std::vector<int>& k) {
+        mark(k, 94, a == b);
+        mark(k, 95, a.data.flags == b.data.flags);
+        mark(k, 96, a.data.Nb == b.data.Nb);
+        mark(k, 97, a.data.Bd == b.data.Bd);
+        mark(k, 98, a.data.Pd == b.data.Pd);
+        mark(k, 99, a.data.Ca == b.data.Ca);
+    });
+}
+
+void Instrument::CompareTachos(std::vector<int>& keys) {
+    compare_all(AllTachos(), keys, [](const k2210::TachoSensor& a, const k2210::TachoSensor& b, std::vector<int>& k) {
+        mark(k, 74, a.trigThreshold == b.trigThreshold);
+        mark(k, 75, a.trigEdge == b.trigEdge);
+        mark(k, 76, a.pulsesPerRotation == b.pulsesPerRotation);
+        mark(k, 78, a.minSpeedHz == b.minSpeedHz);
+    });
+}
+
+void Instrument::ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>& keys) {
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
+        const k2210::Sensor* current = ChannelSettings(g);
+        if (!current) continue;
+        k2210::Sensor s = *current;
+        if (selected(keys, 67)) s.SetName(t.name);
+        if (selected(keys, 70)) s.icp = t.icp;
+        if (selected(keys, 71)) s.sensitivity = t.sensitivity;
+        if (selected(keys, 28)) s.unit = t.unit;
+        if (selected(keys, 64)) s.sourceType = t.sourceType;
+        if (selected(keys, 65)) s.sourceSn = t.sourceSn;
+        if (selected(keys, 66)) s.sourceChannel = t.sourceChannel;
+        SetChannelSettings(g, &s);
+    }
+}
+
+void Instrument::ApplyDcSensorToAll(const k2210::DcSensor& t, const std::vector<int>& keys) {
+    for (int g = 0; g < DcInputCount(); ++g) {
+        const k2210::DcSensor* current = DcChannelSettings(g);
+        if (!current) continue;
+        k2210::DcSensor s = *current;
+        if (selected(keys, 67)) s.SetName(t.name);
+        if (selected(keys, 71)) s.sensitivity = t.sensitivity;
+        if (selected(keys, 72)) s.offset = t.offset;
+        if (selected(keys, 28)) s.unit = t.unit;
+        SetDcChannelSettings(g, &s);
+    }
+}
+
+void Instrument::ApplyMachineSettingsToAll(const MachineSettings& t, std::vector<int>& keys) {
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
+        MachineSettings* m = MachineSettingsFor(g);
+        if (!m) continue;
+        if (selected(keys, 92)) m->flagA = t.flagA;
+        if (selected(keys, 93)) m->flagB = t.flagB;
+    }
+    key_state(keys, 92) = 1;
+    key_state(keys, 93) = 1;
+}
+
+void Instrument::ApplyBearingToAll(const k2210::BearingGeometry& t, std::vector<int>& keys) {
+    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
+        k2210::BearingGeometry* b = ChannelItem(g);
+        if (!b) continue;
+        if (selected(keys, 94)) {
+            b->source = t.source;
+            if (bearing_has_values(t)) {
+                b->rotOut = t.rotOut;
+                b->data = t.data;
+            }
+        }
+        if (selected(keys, 95)) b->data.flags = t.data.flags;
+        if (selected(keys, 96)) b->data.Nb = t.data.Nb;
+        if (selected(keys, 97)) b->data.Bd = t.data.Bd;
+        if (selected(keys, 98)) b->data.Pd = t.data.Pd;
+        if (selected(keys, 99)) b->data.Ca = t.data.Ca;
+    }
+    for (int k = 94; k <= 103; ++k) key_state(keys, k) = 1;
+}
+
+void Instrument::ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<int>& keys) {
+    for (int b = 0; b < TachoInputCount(); ++b) {
+        const k2210::TachoSensor* current = TachoFor(b);
+        if (!current) continue;
+        k2210::TachoSensor s = *current;
+        if (selected(keys, 74)) s.trigThreshold = t.trigThreshold;
+        if (selected(keys, 75)) s.trigEdge = t.trigEdge;
+        if (selected(keys, 76)) s.pulsesPerRotation = t.pulsesPerRotation;
+        if (selected(keys, 78)) s.minSpeedHz = t.minSpeedHz;
+        SetTachoFor(b, &s);
+    }
+}
+
+// ------------------------------------------------ project measuring places
+
+std::vector<k2210::MeasPlaceRecord> Instrument::MeasPlaceRecords() const {
+    std::vector<k2210::MeasPlaceRecord> list;
+    for (const BoardEntry& e : boards) list.push_back(e.measPlace);
+    return list;
+}
+
+void Instrument::CopyBoardConfig(k2210::MeasPlaceRecord& record) const {
+    record = k2210::MeasPlaceRecord();
+    const std::vector<k2210::MeasPlaceRecord> list = MeasPlaceRecords();
+    if (!list.empty()) record.AssignGroups(list);
+}

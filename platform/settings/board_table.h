@@ -1,0 +1,325 @@
+// The board table the settings store and the engine share: one entry per
+// board with its kind (source type) and its channels, kept in the project's
+// measuring-place record, and the measuring-settings block of each board.
+//
+// Still to come with the classes they need: the record and WAV sources of a
+// board (reader, file) and the networked-unit pool behind its forwarders.
+#pragma once
+
+#include <array>
+#include <cfloat>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/defs/definition.h"
+#include "core/records/bearing.h"
+#include "core/records/meas_place_record.h"
+#include "core/sensors/sensor.h"
+#include "core/sensors/speed_source.h"
+#include "core/units/unit_value.h"
+#include "host/cstring.h"
+
+// Machine classification of a channel (ISO 10816-3), kept in the measuring
+// place's channel flags: `flagA` is the group (0 undefined, 1..4), `flagB`
+// the foundation (0 rigid, 1 flexible).
+using MachineSettings = k2210::ChannelFlags;
+
+// A board's measuring place: the project's record, one group of four
+// channels.
+struct BoardPlaceRecord : k2210::MeasPlaceRecord {
+    BoardPlaceRecord& operator=(const k2210::MeasPlaceRecord& o) {
+        k2210::MeasPlaceRecord::operator=(o);
+        return *this;
+    }
+    // The board's start values: the default record with the run-up minimum
+    // speed at 0 Hz, the value the settings file takes as its default.
+    static const k2210::MeasPlaceRecord& Defaults();
+};
+
+// The 64-byte measurement-settings block of section "meas settings": kept
+// inside the measuring-place record and copied per run as a working copy.
+struct MeasSettingsBlock {
+    std::int32_t trigMode = 1;
+    std::int32_t trig = 0;  // trigger kind; 3 = level trigger on a channel
+    std::int32_t pretrig = 0;
+    float thresholdLevel = 1.0f;
+    std::uint8_t thresholdChannel = 0;
+    std::int32_t runupMode = 3;
+    float runupSpeed = 1.0f;
+    float runupTime = 1.0f;
+    bool amplTacho = false;
+    float amplTachoHysteresis = 1.0f;
+    float runupMinSpeedHz = 0.0f;
+    float runupMaxSpeedHz = FLT_MAX;
+    bool negAveraging = false;
+
+    static MeasSettingsBlock From(const k2210::MeasPlaceRecord& r);
+    void StoreInto(k2210::MeasPlaceRecord& r) const;
+    bool operator==(const MeasSettingsBlock&) const = default;
+};
+
+// The data of one board entry; `BoardEntry` adds the channel names.
+struct BoardEntryFields {
+    static constexpr int kInputs = 4;
+    enum Type : std::int32_t { kHardware = 0, kRecord = 1, kDemo = 2, kGenerator = 3, kWav = 4, kSoundCard = 5, kMath = 6 };
+
+    std::int32_t type = kHardware;
+    std::int32_t acUsed = 4;
+    std::int32_t dcUsed = 4;
+    std::int32_t id = 0;        // index modulo the group count
+    std::int32_t position = 0;  // index divided by the group count (multiplexer position)
+    std::int32_t index = 0;
+    std::int32_t deviceId = -1;  // sound-card device
+    std::wstring name;           // demo or generator name
+    std::wstring recordName;     // the record played by a type-1 board
+    // Sensors, tacho, trigger settings, machine settings (channel flags),
+    // bearings and the place's run settings.
+    BoardPlaceRecord measPlace;
+    std::uint64_t linkValue = 0;
+    std::uint32_t placeReference[4] = {};
+    double nominalSpeed = 0.0;
+    std::int32_t runMode = 0;
+    MeasSettingsBlock working;
+    std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
+};
+
+struct BoardEntry : BoardEntryFields {
+    BoardEntry();
+
+    // Counts of the board's channels in use; the ICP flag of the sensors from
+    // the AC count up to channel 3 is cleared.
+    void InitChannels(int ac, int dc);
+
+    // Releases the previous source data, then stores the kind. The text is
+    // what the kind plays: the record of a record board, the demo profile of
+    // a demo board, the generator of a generator board; other kinds take none.
+    void ReleaseSource();
+    void SetKind(Type kind, const std::wstring& text = {});
+
+    // An internal sensor (a networked unit's channel) on any of the four channels.
+    bool HasInternalSensor() const;
+    // The sensor's ICP flag; false for an internal sensor.
+    bool EffectiveIcp(int ch) const;
+    void TakeIcpSnapshot();
+    bool ChannelsChanged() const;
+    void DropIcpSnapshot() { icpSnapshot.reset(); }
+
+    // Kind-dispatched channel objects. Record and WAV boards read theirs from
+    // the file, which this table does not hold: null there. A channel above 3
+    // means channel 0.
+    k2210::Sensor* Channel(int ch);
+    k2210::DcSensor* ChannelCalib(int ch);
+    k2210::TachoSensor* Tacho(int i);
+    void SetChannel(int ch, const k2210::Sensor* s);
+    void SetChannelCalib(int ch, const k2210::DcSensor* s);
+    void SetTacho(int i, const k2210::TachoSensor* t);
+    bool ChannelPresent(int ch) const;
+    void IcpFlags(std::uint8_t out[4]) const;
+    k2210::Sensor& OwnSensor(int ch) { return measPlace.sensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::DcSensor& OwnDcSensor(int ch) { return measPlace.dcSensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    MachineSettings& MachineSettingsOf(int ch) { return measPlace.channelFlags[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::BearingGeometry& ChannelBearing(int ch) { return measPlace.bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
+    // (true, source id) of the first listed channel whose own sensor is internal.
+    std::pair<bool, std::uint32_t> SourceIdentity(const std::vector<int>& channels) const;
+    std::pair<bool, std::uint32_t> SourceIdentity(std::initializer_list<int> channels) const {
+        return SourceIdentity(std::vector<int>(channels));
+    }
+    // The same over the definition's AC channels.
+    std::pair<bool, std::uint32_t> SourceIdentity(const k2210::DataCellTypeParam& definition) const;
+    bool TachoPprInvalid() const;
+};
+
+namespace k2210 {
+// One board's entry in the board table.
+using SignalSourceSettings = ::BoardEntry;
+}  // namespace k2210
+
+// The board table.
+class Instrument {
+public:
+    static constexpr std::size_t kRecentBearingsCapacity = 10;
+    static constexpr std::size_t kPhaseShiftCapacity = 5;
+
+    Instrument();
+
+    // Rebuilds the board table for `boards` boards measured in groups of
+    // `groups` (id = index mod groups, position = index / groups), with 4 AC
+    // and 4 DC channels per board unless other counts are given. The same
+    // counts as before keep the table. (The board count comes first here.)
+    void InitCnt(int boards, int groups, int acPerBoard = 4, int dcPerBoard = 4);
+    // Channels per board: with one board 1..3 AC and 1..3 DC channels are
+    // kept, otherwise 4; the entries get the counts as given.
+    void InitChannelsCnt(int ac, int dc);
+    int DcInputCount() const;
+    int TachoInputCount() const;
+
+    int boardCount = 0;
+    int groupCount = 1;
+    int acChannelsPerBoard = 4;
+    int dcChannelsPerBoard = 4;
+    std::vector<BoardEntry> boards;
+    std::vector<k2210::BearingData> recentBearings;  // oldest first
+    std::vector<double> phaseShiftFrequencies;       // most recent last
+    k2210::Sensor mcaSensors[4];
+    std::uint8_t brand = 1;
+    // Odd frames carry the unit's supply voltage and temperatures instead of
+    // DC values while this is on (unit statistics screens).
+    std::uint8_t unitDiagnostics = 0;
+    bool multiplexerFailure = false;
+    bool multiplexedRun = false;
+    bool remoteSupport = false;
+    bool virtualUnit = false;
+    std::uint8_t unitIdentity[59] = {};
+    std::uint8_t unitGeneration = 1;  // the module list offers module 19 above 1
+    CString processorText, computerModelText, hardwareRevisionText, chargerText;
+    CString serialNumberText = L"-";
+    std::string serialNumber;
+    std::int32_t currentModuleId = 0;  // module screen open (0 = launcher)
+    // Numbers of AC, DC and speed inputs of the measurement parameter limits.
+    std::uint8_t limitAcInputs = 4, limitDcInputs = 4, limitSpeedInputs = 1;
+
+    // Entry 0 for an index beyond the table.
+    BoardEntry& GetBoardEntry(int board);
+
+    const k2210::Sensor* GetSensor(int index) const;
+    const k2210::DcSensor* GetDcSensor(int index) const;
+    const k2210::TachoSensor* GetTachoSensor(int index) const;
+    const k2210::BearingGeometry* GetBearing(int index) const;
+    const MachineSettings* GetMachineSettings(unsigned index) const;
+    void SetSensor(int index, const k2210::Sensor* record);
+    void SetDcSensor(int index, const k2210::DcSensor* record);
+    void SetTachoSensor(int index, const k2210::TachoSensor* record);
+    void SetBearing(int index, const k2210::BearingGeometry* record);
+    void SetMachineSettings(unsigned index, const MachineSettings* record);
+
+    // --- board access: guarded (null beyond the table) or clamped (board 0)
+    BoardEntry* BoardAt(int i);
+    k2210::MeasPlaceRecord& MeasPlaceOf(int i);
+    MeasSettingsBlock MeasSettingsBlockOf(int i);
+    std::int32_t* RunModeOf(int i);
+    MeasSettingsBlock* WorkingSettingsOf(int i);
+    std::int32_t* WorkingTriggerOf(int i);
+    // Entry i takes a copy of the record (its first group); nothing beyond the table.
+    void SetBoardEntry(int i, const k2210::MeasPlaceRecord& record);
+    std::vector<k2210::MeasPlaceRecord> MeasPlaceRecords() const;
+    // A default record chained with one group per board.
+    void CopyBoardConfig(k2210::MeasPlaceRecord& record) const;
+    void SetDeviceId(int i, std::int32_t value);
+
+    // --- channels by global index (AC numbering; DC numbering for DC sensors)
+    k2210::Sensor* ChannelSettings(int g);
+    k2210::DcSensor* DcChannelSettings(int g);
+    k2210::TachoSensor* TachoFor(int board);
+    k2210::BearingGeometry* ChannelItem(int g);
+    MachineSettings* MachineSettingsFor(int g);
+    k2210::Sensor& OwnSensorFor(int g);
+    k2210::DcSensor& OwnDcSensorFor(int g);
+    void SetChannelSettings(int g, const k2210::Sensor* s);
+    void SetDcChannelSettings(int g, const k2210::DcSensor* s);
+    void SetTachoFor(int board, const k2210::TachoSensor* t);
+    void SetSensorForAll(const k2210::Sensor* s);
+    bool ChannelAvailable(int g);
+    // The sensor of g (clamped) measures a current.
+    bool IsCurrentChannel(int g);
+    // The sensor of g converts to mm/s (which = 0) or else to µm (which = 1)
+    // by an integration order of 0 or more, given out too.
+    bool ChannelVelocityOrDisplacement(int g, int& which, std::int32_t& order);
+    // Among the channels of g's board: the first that converts to mm/s, else
+    // the first that converts to µm; std::runtime_error when none does.
+    int PreferredChannel(int g);
+    std::vector<int> ChannelsOfBoard(int board) const;
+
+    // --- what a measurement definition uses
+    // The definition's board index (-1 when it names none) and its entry (null beyond the table).
+    static int BoardIndexOf(const k2210::DataCellTypeParam& definition);
+    BoardEntry* BoardOfDefinition(const k2210::DataCellTypeParam& definition);
+    // Machine settings of the definition's first channel; null without one.
+    MachineSettings* MachineSettingsOfDefinition(const k2210::DataCellTypeParam& definition);
+    // The sensor unit of each AC channel that has a sensor, the DC sensor unit
+    // of each DC channel that has one, then Hz once per speed channel.
+    std::vector<k2210::Unit> ChannelsFor(const k2210::DataCellTypeParam& definition);
+    // How many channels the definition's kind can choose from.
+    int ChannelCountFor(const k2210::DataCellTypeParam& definition) const;
+    // The greatest integration order from the channels' units to the
+    // definition's unit; 0 when its unit cannot be chosen or it has no channel.
+    std::int32_t MaxIntegrationOrder(const k2210::DataCellTypeParam& definition);
+    std::vector<int> ChannelsOfBoardOf(int g) const;
+    std::vector<k2210::Sensor*> AllSensors();
+    std::vector<k2210::DcSensor*> AllDcSensors();
+    std::vector<k2210::TachoSensor*> AllTachos();
+    k2210::Sensor* FirstSensor();
+    k2210::DcSensor* FirstDcSensor();
+    k2210::TachoSensor* FirstTacho();
+
+    // --- kinds of all boards
+    // Every board takes the kind and its text (BoardEntry::SetKind).
+    void SetAllKind(BoardEntry::Type kind, const std::wstring& text = {});
+    std::pair<bool, int> HasHardwareBoard() const;
+    bool HasNetworkedBoard() const;
+    bool HasPlainHardwareBoard() const;
+    bool AnyIcpOn();
+    bool AnyTachoPprInvalid() const;
+    int FirstBoardType() const { return boards.empty() ? 0 : boards[0].type; }
+    CString SourceName() const;
+    std::vector<int> GetOfferedModules() const;
+
+    // --- run preparation (every entry)
+    int UpdateBoards();
+    void SetRunMode(std::int32_t mode);
+    void RunModeFromTrigMode();
+    void RunModeFromRunup();
+    void SetPretrigger(std::int32_t value);
+    void SetTriggerKind(std::int32_t kind);
+    void SetNegAveraging(bool on);
+    void SetLevelTrigger(double level, std::uint8_t channel);
+    void ClearLevelTriggers();
+    void SetNominalSpeed(double hz);
+    void SetPlaceReference(const std::uint32_t words[4]);
+    void SetDiameter(const k2210::UnitValue& diameter);
+    void SetSettlingProlongation(std::int32_t seconds);
+    void ResetMeasSettings();
+    void ClearSourceLinks();
+    void TakeIcpSnapshots();
+    void DropIcpSnapshots();
+
+    // --- comparison and bulk editing for the channel settings dialogs. The
+    // key-state list holds one state per dialog key: 0 unknown, 1 equal on
+    // all channels, 2 different, 3 selected for applying. Keys 65 and 66
+    // stand for an internal sensor's source id and source channel in both
+    // the comparison and the apply operation.
+    void CompareSensors(std::vector<int>& keys);
+    void CompareDcSensors(std::vector<int>& keys);
+    void CompareMachineSettings(std::vector<int>& keys);
+    void CompareBearings(std::vector<int>& keys);
+    void CompareTachos(std::vector<int>& keys);
+    void ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>& keys);
+    void ApplyDcSensorToAll(const k2210::DcSensor& t, const std::vector<int>& keys);
+    void ApplyMachineSettingsToAll(const MachineSettings& t, std::vector<int>& keys);
+    void ApplyBearingToAll(const k2210::BearingGeometry& t, std::vector<int>& keys);
+    void ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<int>& keys);
+
+    // --- instrument-wide values
+    static CString ComputerName();
+    bool DcInputInMa() const;
+    k2210::Unit DcInputUnit() const;
+
+    bool HasRecordBoard() const;
+    std::wstring FirstRecordBoardName() const;
+    // Brand 1..6 different from the current one: stores it and sets "angles
+    // counting" in the globals; true when it changed. The settings store's
+    // AppSettings::SetBrand saves the change.
+    bool SetBrand(std::uint8_t brand);
+
+private:
+    // Board and input of a channel index, or false when out of the table.
+    bool Locate(int index, int perBoard, int& board, int& input) const;
+};
+
+Instrument& instrument();
+
+// A bearing chosen by type that carries geometry or factors.
+bool bearing_has_values(const k2210::BearingGeometry& b);

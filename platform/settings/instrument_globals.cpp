@@ -1,0 +1,66 @@
+#include "platform/settings/instrument_globals.h"
+
+#include "platform/settings/board_table.h"
+
+InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) {
+    const std::uint8_t brand = instrument().brand;
+    anglesCounting = brand == 2 || brand == 3;
+}
+
+const std::vector<std::int32_t>& InstrumentGlobals::FactoryShortcuts() {
+    static const std::vector<std::int32_t> list = {26, 0, 0, 0, 0, 0, 0, 16, 0};
+    return list;
+}
+
+InstrumentGlobals& instrument_globals() {
+    static InstrumentGlobals globals;
+    return globals;
+}
+
+std::wstring& program_version_text() {
+    static std::wstring text = L"0.0.0.0";
+    return text;
+}
+
+InstrumentGlobalGraphProperties InstrumentGlobals::GraphProperties() const {
+    InstrumentGlobalGraphProperties copy = graphProperties;
+    if (!copy.UnitsSet()) copy.FillDefaultUnits(unitsType == 1);
+    copy.anglesCounting = AnglesCounting();
+    return copy;
+}
+
+k2210::Unit InstrumentGlobals::VelocityUnit() const {
+    return unitsType == 1 ? k2210::Unit(6, k2210::kPrefixNone) : k2210::Unit(5, 5);  // ips or mm/s
+}
+
+k2210::Unit InstrumentGlobals::DisplacementUnit() const {
+    return unitsType == 1 ? k2210::Unit(4, k2210::kPrefixNone) : k2210::Unit(2, 6);  // mil or µm
+}
+
+k2210::Unit InstrumentGlobals::LinearSpeedUnit() const {
+    return k2210::Unit(unitsType == 1 ? 114 : 113, k2210::kPrefixNone);  // fpm or m/min
+}
+
+bool InstrumentGlobals::AnglesCounting() const { return instrument().currentModuleId == 12 ? false : anglesCounting; }
+
+double InstrumentGlobals::WrapPhase(double degrees) const {
+    if (phaseRange == 1) return degrees < 0 ? degrees + 360.0 : degrees;
+    return degrees > 180.0 ? degrees - 360.0 : degrees;
+}
+
+bool InstrumentGlobals::ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const {
+    if (scheme != colorScheme) return true;
+    if (scheme == 2) return name != colorSchemeName;
+    return false;
+}
+
+void InstrumentGlobals::PrepareHeadless() {
+    recPlaySpeed = 0;
+    alwaysAllChannels = false;
+    fastMultipleChannels = true;
+}
+
+k2210::Unit displacement_unit() { return instrument_globals().DisplacementUnit(); }
+k2210::Unit velocity_unit() { return instrument_globals().VelocityUnit(); }
+k2210::Unit acceleration_unit() { return instrument_globals().AccelerationUnit(); }
+
