@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "measure/frames/frame_assembler.h"
-#include "measure/frames/frame_format.h"
 #include "measure/frames/raw_frame_decoder.h"
+#include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 # when something is missing.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libeigen3-dev libfftw3-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev libjpeg-dev

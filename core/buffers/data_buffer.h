@@ -18,9 +18,9 @@
 
 #include "core/buffers/compact_buffer.h"
 #include "core/buffers/item_list.h"
-#include "core/buffers/record_header.h"
 #include "core/buffers/stat_accumulator.h"
 #include "core/buffers/view_buffer.h"
+#include "core/datafile/record_header.h"
 #include "core/datafile/record_info.h"
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"

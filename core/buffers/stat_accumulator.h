@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/buffers/record_header.h"
+#include "core/datafile/record_header.h"
 #include "core/units/unit.h"
 
 namespace k2210 {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/buffers/record_header.h"
+#include "core/datafile/record_header.h"
 #include "core/defs/definition.h"
 #include "core/sensors/sensor.h"
 

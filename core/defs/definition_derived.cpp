@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/buffers/record_header.h"
+#include "core/defs/averaging_codes.h"
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "core/buffers/record_header.h"
+#include "core/datafile/record_header.h"
 #include "core/defs/definition.h"
 #include "host/time.h"
 

@@ -5,7 +5,6 @@
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
 #include "core/num/number_helpers.h"
-#include "core/params/variable.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 
@@ -126,18 +125,6 @@ void filter_units_by_system(std::vector<Unit>& out, const std::vector<Unit>& in,
     }
     for (const Unit& u : in)
         if (u.IsInSystemStrict(system)) out.push_back(u);
-}
-
-std::shared_ptr<VariableTimeUnit> make_time_unit(int code) { return std::make_shared<VariableTimeUnit>(code); }
-std::shared_ptr<VariableTimeUnit> make_time_unit_minutes() { return make_time_unit(0); }
-std::shared_ptr<VariableTimeUnit> make_time_unit_seconds() { return make_time_unit(1); }
-
-float time_unit_to_display(const VariableTimeUnit& unit, float minutes) {
-    return unit.GetCode() == 1 ? minutes * 60.0f : minutes;
-}
-
-float time_unit_from_display(const VariableTimeUnit& unit, float shown) {
-    return unit.GetCode() == 1 ? shown / 60.0f : shown;
 }
 
 }  // namespace k2210

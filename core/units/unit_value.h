@@ -14,7 +14,6 @@
 namespace k2210 {
 
 class Stream;
-class VariableTimeUnit;
 
 class UnitValue {
 public:
@@ -62,14 +61,5 @@ private:
 void list_units(std::vector<Unit>& out, std::int32_t quantity, std::int32_t system);
 // Appends the units of `in` that belong to `system`; ids outside the table are dropped.
 void filter_units_by_system(std::vector<Unit>& out, const std::vector<Unit>& in, std::int32_t system);
-
-// Time-unit choice of the duration parameters (0 minutes, 1 seconds); a
-// duration is always held in minutes.
-std::shared_ptr<VariableTimeUnit> make_time_unit(int code);
-std::shared_ptr<VariableTimeUnit> make_time_unit_minutes();
-std::shared_ptr<VariableTimeUnit> make_time_unit_seconds();
-// Minutes to the chosen unit (x 60 for seconds) and back.
-float time_unit_to_display(const VariableTimeUnit& unit, float minutes);
-float time_unit_from_display(const VariableTimeUnit& unit, float shown);
 
 }  // namespace k2210

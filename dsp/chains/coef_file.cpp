@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/file_io.h"
-#include "platform/log/logger.h"
-#include "platform/services/error_texts.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
 
 namespace chains {
 namespace {

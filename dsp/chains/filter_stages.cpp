@@ -5,7 +5,7 @@
 #include "core/num/freq_range.h"
 #include "dsp/chains/coef_file.h"
 #include "dsp/coef/decimation_taps.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 
 namespace chains {

@@ -6,8 +6,8 @@
 
 #include "core/buffers/data_buffer.h"
 #include "core/units/unit_conversion.h"
-#include "platform/log/logger.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 
 namespace SignalAnalysis {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/services/utils_error.h"
+#include "platform/base/utils_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 
 namespace engine_testing {

@@ -6,7 +6,7 @@
 #include "core/buffers/interval_timer.h"
 #include "dsp/speed/speed_source.h"
 #include "measure/engine/meas_engine.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"

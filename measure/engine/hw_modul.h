@@ -13,7 +13,7 @@
 #include "dsp/channel/channel_hub.h"
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
-#include "platform/system/pacing/engine_ticker.h"
+#include "platform/measurement_loop/engine_ticker.h"
 
 class MeasEngine;
 namespace SignalAnalysis {

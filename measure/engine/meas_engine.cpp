@@ -7,7 +7,7 @@
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
 #include "host/time.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 

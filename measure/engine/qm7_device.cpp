@@ -7,9 +7,10 @@
 #include "host/time.h"
 #include "measure/engine/multiplexer.h"
 #include "measure/processors/data_processor.h"
+#include "measure/sources/signal_source_demo.h"
 #include "measure/sources/source_registry.h"
-#include "platform/log/logger.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 

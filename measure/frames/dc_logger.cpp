@@ -8,7 +8,7 @@
 #include "core/files/paths.h"
 #include "core/text/text_operations.h"
 #include "measure/frames/raw_frame_decoder.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
 int parse_int_text(const std::wstring& text) {

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "measure/frames/raw_frame_decoder.h"
-#include "platform/log/log_test_util.h"
-#include "platform/log/logger.h"
+#include "platform/base/log_test_util.h"
+#include "platform/base/logger.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "measure/frames/frames_test_util.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 
 using frames_testing::make_frame;
 using frames_testing::make_setup;

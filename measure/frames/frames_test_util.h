@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/datafile/raw_record.h"
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 
 namespace frames_testing {
 

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 

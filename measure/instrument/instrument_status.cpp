@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/files/file_time.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/shared_memory_block.h"
 
 InstrumentStatus::InstrumentStatus() = default;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "platform/settings/shared_memory_block.h"
 
 TEST(InstrumentStatus, FirstErrorIsKeptUntilOk) {

@@ -11,8 +11,8 @@
 #include "dsp/speed/threshold_group.h"
 #include "host/file_io.h"
 #include "host/time.h"
+#include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/log/logger.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 

@@ -20,7 +20,8 @@
 #include "dsp/channel/spectrum_view.h"
 #include "dsp/time_windows.h"
 #include "host/cstring.h"
-#include "platform/system/numeric/value_helpers.h"
+#include "platform/numeric/integer_positions.h"
+#include "platform/numeric/processor_block_state.h"
 
 class Logger;
 class Instrument;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/defs/definition_builders.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 
 #include "measure/processors/processor_test_util.h"
 

@@ -8,7 +8,7 @@
 #include "core/files/paths.h"
 #include "host/file_io.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 

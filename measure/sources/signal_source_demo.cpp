@@ -11,9 +11,9 @@
 #include "core/files/file_time.h"
 #include "core/files/paths.h"
 #include "host/file_io.h"
-#include "measure/frames/frame_format.h"
+#include "measure/sources/frame_format.h"
 #include "measure/sources/source_registry.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 
 namespace {

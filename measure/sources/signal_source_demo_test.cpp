@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "measure/frames/frame_assembler.h"
-#include "measure/frames/frame_format.h"
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/log_test_util.h"
+#include "measure/sources/frame_format.h"
+#include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 
 namespace {

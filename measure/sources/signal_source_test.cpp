@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "measure/instrument/instrument_status.h"
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 

@@ -14,11 +14,11 @@
 #include "host/cstring.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
-#include "platform/log/logger.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
+#include "platform/base/stream_file_text.h"
+#include "platform/base/text_pieces.h"
 #include "platform/paths/app_paths.h"
-#include "platform/services/error_texts.h"
-#include "platform/services/stream_file_text.h"
-#include "platform/services/text_tools.h"
 
 namespace Tools {
 

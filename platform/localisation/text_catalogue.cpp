@@ -11,8 +11,8 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/log/logger.h"
 
 namespace k2210 {
 

@@ -15,9 +15,9 @@
 #include "core/ret.h"
 #include "core/sensors/sensor.h"
 #include "host/codepage.h"
+#include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
-#include "platform/log/logger.h"
 
 namespace k2210 {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
-#include "platform/services/stream_file_text.h"
-#include "platform/services/text_tools.h"
+#include "platform/base/stream_file_text.h"
+#include "platform/base/text_pieces.h"
 
 namespace {
 

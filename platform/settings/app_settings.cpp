@@ -4,7 +4,7 @@
 #include "core/text/encoding.h"
 #include "core/text/text_operations.h"
 #include "host/codepage.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
 namespace {

@@ -10,8 +10,9 @@
 
 #include "core/units/unit_conversion.h"
 #include "host/codepage.h"
+#include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/log/logger.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
 
 namespace {

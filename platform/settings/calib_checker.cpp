@@ -11,12 +11,12 @@
 #include "core/json/json_helpers.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 #include "platform/format/date_format.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/log/logger.h"
 #include "platform/paths/app_paths.h"
-#include "platform/services/error_texts.h"
-#include "platform/services/utils_error.h"
 #include "platform/settings/file_names.h"
 
 namespace {

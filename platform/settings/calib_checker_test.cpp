@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "host/last_error.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/utils_error.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {

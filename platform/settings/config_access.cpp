@@ -15,9 +15,9 @@
 #include "host/cstring.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
-#include "platform/log/logger.h"
-#include "platform/services/stream_file_text.h"
-#include "platform/services/text_tools.h"
+#include "platform/base/logger.h"
+#include "platform/base/stream_file_text.h"
+#include "platform/base/text_pieces.h"
 
 namespace {
 

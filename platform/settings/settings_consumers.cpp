@@ -9,7 +9,7 @@
 #include "core/defs/definition.h"
 #include "core/defs/definition_log.h"
 #include "core/units/unit.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"

@@ -9,8 +9,8 @@
 
 #include "core/units/unit.h"
 #include "host/codepage.h"
+#include "platform/base/logger.h"
 #include "platform/format/format_settings.h"
-#include "platform/log/logger.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"

@@ -10,9 +10,9 @@
 #include "host/file_io.h"
 #include "host/time.h"
 #include "host/ui/backend.h"
-#include "platform/log/logger.h"
-#include "platform/services/file_ops.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
+#include "platform/files/file_ops.h"
 
 namespace utils {
 

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "host/ui/testing.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/utils_error.h"
 
 namespace ht = host::ui::testing;
 namespace fs = std::filesystem;

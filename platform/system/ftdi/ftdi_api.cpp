@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "host/last_error.h"
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 
 FtdiApiTable FtdiApi;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "platform/log/logger.h"
-#include "platform/services/error_texts.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 
 int wsa_error_from_errno(int err) {
     switch (err) {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log/log_test_util.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/log_test_util.h"
+#include "platform/base/utils_error.h"
 
 namespace {
 

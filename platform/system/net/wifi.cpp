@@ -7,9 +7,9 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
-#include "platform/log/logger.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
-#include "platform/services/error_texts.h"
 
 namespace fs = std::filesystem;
 

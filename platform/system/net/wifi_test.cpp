@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "platform/system/process/process.h"
 
 namespace fs = std::filesystem;

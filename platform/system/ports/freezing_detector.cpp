@@ -1,6 +1,6 @@
 #include "platform/system/ports/freezing_detector.h"
 
-#include "platform/log/logger.h"
+#include "platform/base/logger.h"
 
 FreezingDetector::FreezingDetector(const CString& name, int timeout_ms, Handler handler)
     : timeout_ms_(timeout_ms), name_(name), handler_(std::move(handler)) {

@@ -10,7 +10,7 @@
 
 #include "host/cstring.h"
 #include "host/event.h"
-#include "platform/services/task.h"
+#include "platform/threads/task.h"
 
 class FreezingDetector {
 public:

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "host/time.h"
-#include "platform/log/log_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "platform/system/ports/access_arbiter.h"
 #include "platform/system/ports/freezing_detector.h"
 

@@ -13,9 +13,9 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
-#include "platform/log/logger.h"
-#include "platform/services/error_texts.h"
-#include "platform/services/utils_error.h"
+#include "platform/base/error_texts.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace {

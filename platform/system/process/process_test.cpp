@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "host/last_error.h"
+#include "platform/base/log_test_util.h"
+#include "platform/base/utils_error.h"
 #include "platform/config/config.h"
-#include "platform/log/log_test_util.h"
-#include "platform/services/utils_error.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,48 @@
+#include "platform/format/status_texts.h"
+
+#include "platform/localisation/text_sections.h"
+
+namespace {
+
+constexpr DWORD kOverloadBits = 0x1 | 0x2 | 0x10;
+constexpr DWORD kIcpBits = 0x4 | 0x8 | 0x20;
+
+CString channel_list(const CString& word, const std::vector<BYTE>& channels) {
+    CString r = word;
+    r += L" ";
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (i) r += L", ";
+        r.AppendFormat(L"%d", channels[i] + 1);
+    }
+    return r;
+}
+
+}  // namespace
+
+CString bearing_db_error_text(int code) {
+    const auto& t = k2210::bearing_database_error_texts();
+    return (code >= 0 && code <= 8) ? t.texts[code + 1] : t.texts[0];
+}
+
+void MeasStatusSummary::Add(DWORD flag, BYTE channel) {
+    status_ |= flag;
+    if (flag & kIcpBits) icp_.push_back(channel);
+    if (flag & kOverloadBits) overload_.push_back(channel);
+}
+
+CString MeasStatusSummary::Text() const {
+    const auto& e = k2210::error_texts();
+    if (status_ & 0x8000) return e.Stream;
+    if (status_ & 0x10000) return e.EndOfRec;
+    if (status_ & kIcpBits) return channel_list(e.Icp, icp_);
+    if (status_ & kOverloadBits) return channel_list(e.Overload, overload_);
+    const struct {
+        DWORD bit;
+        const CString* text;
+    } rules[] = {{0x80, &e.LoSpeed},           {0x100, &e.HiSpeed},       {0x4000, &e.UnstableLineFreq},
+                 {0x200, &e.UnstableAmplitude}, {0x400, &e.UnstablePhase}, {0x800, &e.UnstableSpeed},
+                 {0x1000, &e.LineFreqError}};
+    for (const auto& r : rules)
+        if (status_ & r.bit) return *r.text;
+    return CString();
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+
+#include "platform/measurement_loop/engine_ticker.h"
+
+namespace {
+
+struct Record : PacedRecord {
+    int n, rate;
+    Record(int block, int fs) : n(block), rate(fs) {}
+    int BlockLength() const override { return n; }
+    int SamplingRate() const override { return rate; }
+};
+
+struct Audio : PacedAudioOut {
+    int* waits;
+    bool stop_after_first;
+    Audio(int* w, bool stop) : waits(w), stop_after_first(stop) {}
+    void WaitPlayed() override { ++*waits; }
+    bool HasStopped() const override { return stop_after_first && *waits >= 1; }
+};
+
+double ms_for_ticks(EngineTicker& t, int ticks) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < ticks; ++i) t.Tick();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(SystemEngineTicker, IntervalFromBlockAndRate) {
+    EXPECT_EQ(block_interval_ms(1024, 25600), 40);
+    EXPECT_EQ(block_interval_ms(1000, 3), 333333);
+    EXPECT_EQ(block_interval_ms(65536, 48000), 1365);
+    EXPECT_EQ(block_interval_ms(1024, 0), 0);
+    EXPECT_EQ(block_interval_ms(INT_MAX, 1), static_cast<int>(static_cast<std::int64_t>(INT_MAX) * 1000));
+}
+
+TEST(SystemEngineTicker, PacedStepsTakeTheirRealTimeUnpacedDoNot) {
+    EngineTicker t;
+    EXPECT_TRUE(t.IsPaused());
+    Record paced(1024, 25600);  // 40 ms a block
+    t.Setup(&paced, 7, true);
+    EXPECT_FALSE(t.IsPaused());
+    EXPECT_EQ(t.CallerValue(), 7);
+    const double paced_ms = ms_for_ticks(t, 5);
+    Record fast(1, 1000000);  // interval 0: never sleeps
+    t.Setup(&fast, 0, true);
+    EXPECT_EQ(t.IntervalMs(), 0);
+    const double fast_ms = ms_for_ticks(t, 5);
+    t.Setup(&paced, 0, false);  // disabled: no pacing either
+    const double disabled_ms = ms_for_ticks(t, 5);
+    EXPECT_GE(paced_ms, 5 * 40 - 20);  // five full intervals, less the tick granularity
+    EXPECT_LT(fast_ms, paced_ms);
+    EXPECT_LT(disabled_ms, paced_ms);
+}
+
+TEST(SystemEngineTicker, AudioOutputPacesUntilItStops) {
+    EngineTicker t;
+    Record paced(1024, 25600);
+    t.Setup(&paced, 0, true);
+    int waits = 0;
+    t.SetAudioOut(std::make_unique<Audio>(&waits, false));
+    const double with_audio = ms_for_ticks(t, 3);
+    EXPECT_EQ(waits, 3);
+    EXPECT_LT(with_audio, 120);  // the sound card, not the clock, set the pace
+    t.SetAudioOut(std::make_unique<Audio>(&waits, true));
+    t.Tick();
+    EXPECT_FALSE(t.HasAudio());  // stopped: dropped
+    t.SetAudioOut(std::make_unique<Audio>(&waits, false));
+    t.Pause();
+    EXPECT_TRUE(t.IsPaused());
+    EXPECT_FALSE(t.HasAudio());
+    t.Resume();
+    EXPECT_FALSE(t.IsPaused());
+    t.SetAudioOut(std::make_unique<Audio>(&waits, false));
+    t.Setup(&paced, 0, true);
+    EXPECT_FALSE(t.HasAudio());
+}
+
+}  // namespace
