@@ -22,36 +22,40 @@ bool read_settings(BlockReader& outer, ThermalImageSettings& settings) {
     return record_io::read_if_inside(outer, [&] { return settings.Read(*outer.GetStream()); });
 }
 
-// Header and values of the image block; the header starts from zeros.
+// Header and values of the image block. Both start empty, and only a whole
+// block fills them, so the count and the values always agree.
 bool read_image_block(Stream& stream, ThermalImage& image) {
     image.header = ThermalImageHeader();
+    image.values.clear();
     BlockReader r;
     if (!r.Begin(stream)) return false;
+    ThermalImageHeader h;
     if (r.Inside() > 0) {
-        ThermalImageHeader h;
         BlockReader hr;
         if (!record_io::begin_nested(hr, stream)) return false;
         if (!record_io::read_filetime(hr, h.captureTime) || !hr.Read4(h.valueA) || !hr.Read4(h.count) || !hr.End())
             return false;
-        image.header = h;
     }
     const std::int64_t position = stream.GetPosition();
     if (position < 0) return false;
     const std::int64_t left = std::min(r.GetEnd(), stream.GetSize()) - position;
-    const std::uint64_t need = 4ull * image.header.count;
+    const std::uint64_t need = 4ull * h.count;
     if (need > static_cast<std::uint64_t>(std::max<std::int64_t>(left, 0))) {
         stream.error = StructSizeError;
         return false;
     }
-    image.values.resize(image.header.count);
+    std::vector<float> values(h.count);
     std::uint8_t bytes[4 * kValueSlice];
-    for (std::uint32_t at = 0; at < image.header.count;) {
-        const std::uint32_t n = std::min(kValueSlice, image.header.count - at);
+    for (std::uint32_t at = 0; at < h.count;) {
+        const std::uint32_t n = std::min(kValueSlice, h.count - at);
         if (!stream.Read(bytes, 4 * n)) return short_read_is_cut(stream);
-        for (std::uint32_t i = 0; i < n; ++i) image.values[at + i] = block_detail::Decode<float>(bytes + 4 * i);
+        for (std::uint32_t i = 0; i < n; ++i) values[at + i] = block_detail::Decode<float>(bytes + 4 * i);
         at += n;
     }
-    return r.End();
+    if (!r.End()) return false;
+    image.header = h;
+    image.values.swap(values);
+    return true;
 }
 
 }  // namespace
