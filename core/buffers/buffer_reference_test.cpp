@@ -194,9 +194,9 @@ TEST(BuffersItemMap, FirstItemOfAKindOrOutOfRange) {
     ItemList& list = b->GetItemMap()[2];
     list.Add({10.0, 1.0, 1, L"fL", 0});
     list.AddPair({20.0, 1.0, 2, L"fL-fp", 0}, {30.0, 1.0, 2, L"fL+fp", 1});
-    EXPECT_EQ(list.pairs, (std::vector<std::pair<int, int>>{{1, 2}}));
-    EXPECT_EQ(b->GetMapItem(2, 2).text, L"fL-fp");
-    EXPECT_EQ(b->GetMapItem(2, 2).position2, 20.0);
+    EXPECT_EQ(list.Links(), (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(b->GetMapItem(2, 2).label, L"fL-fp");
+    EXPECT_EQ(b->GetMapItem(2, 2).endPosition, 20.0);
     try {
         (void)b->GetMapItem(3, 1);
         ADD_FAILURE();
@@ -211,7 +211,7 @@ TEST(BuffersItemMap, FirstItemOfAKindOrOutOfRange) {
     }
     EXPECT_TRUE(b->GetLevelMap().empty());
     list.Clear();
-    EXPECT_TRUE(list.items.empty() && list.pairs.empty());
+    EXPECT_TRUE(list.Marks().empty() && list.Links().empty());
 }
 
 namespace {

@@ -141,9 +141,7 @@ std::int32_t DataBuffer::GetSpeedCorrectedCount() const {
 const GraphMarkerItem& DataBuffer::GetMapItem(int key, std::int32_t kind) const {
     const auto it = itemMap_.find(key);
     if (it == itemMap_.end()) throw std::out_of_range("invalid map<K, T> key");
-    for (const GraphMarkerItem& item : it->second.items)
-        if (item.kind == kind) return item;
-    throw std::out_of_range("invalid vector subscript");
+    return it->second.FindByKind(kind);
 }
 
 // --- sensors

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -421,6 +422,44 @@ bool move_file(FilesystemError* rec, const std::wstring& source, const std::wstr
     }
     // A rename must be on the disk before the step after it (deleting the
     // backup of a replaced file, say) can be.
+    const std::wstring to_folder = parent_folder(target), from_folder = parent_folder(source);
+    sync_dir(to_folder);
+    if (from_folder != to_folder) sync_dir(from_folder);
+    return true;
+}
+
+namespace {
+
+// rename(2) that fails with EEXIST instead of replacing the target. Where the
+// file system refuses the flag, a hard link cannot replace either; where it
+// has no links (FAT volumes), only a test before the rename is left.
+int rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return 0;
+        const int e = errno;
+        ::unlink(to.c_str());
+        errno = e;
+        return -1;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return -1;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
+}  // namespace
+
+bool move_file_no_replace(FilesystemError* rec, const std::wstring& source, const std::wstring& target) {
+    if (rename_no_replace(native(source), native(target)) != 0) {
+        set_error(errno, true);
+        K2_FAIL(rec, "k2210::move_file_no_replace", two_paths(source, target));
+        return false;
+    }
     const std::wstring to_folder = parent_folder(target), from_folder = parent_folder(source);
     sync_dir(to_folder);
     if (from_folder != to_folder) sync_dir(from_folder);

@@ -121,6 +121,8 @@ bool clear_dir(FilesystemError* rec, const std::wstring& folder, ILongProcessLis
 bool clear_dir_except(FilesystemError* rec, const std::wstring& folder, const std::wstring& keep,
                       ILongProcessListener* listener);
 bool move_file(FilesystemError* rec, const std::wstring& source, const std::wstring& target);
+// As move_file, but never replaces: an existing target fails (ERROR_ALREADY_EXISTS).
+bool move_file_no_replace(FilesystemError* rec, const std::wstring& source, const std::wstring& target);
 bool space(FilesystemError* rec, const std::wstring& folder, std::uint64_t& free_bytes);
 // Makes the folder's entries (names created, renamed or removed in it) durable
 // on the disk. Best effort: false when the folder cannot be synced.

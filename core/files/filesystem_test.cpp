@@ -238,5 +238,20 @@ TEST_F(FilesystemTest, MoveAndSpace) {
     EXPECT_EQ(rec.function, "k2210::space");
 }
 
+TEST_F(FilesystemTest, MoveWithoutReplacing) {
+    Put("a", "new");
+    Put("b", "old");
+    FilesystemError rec;
+    EXPECT_FALSE(move_file_no_replace(&rec, P(L"a"), P(L"b")));
+    EXPECT_EQ(rec.error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(ret_from_last_error(Write), ItemExists);
+    EXPECT_EQ(Read("a"), "new");
+    EXPECT_EQ(Read("b"), "old");
+    EXPECT_TRUE(move_file_no_replace(nullptr, P(L"a"), P(L"c")));
+    EXPECT_FALSE(Exists("a"));
+    EXPECT_EQ(Read("c"), "new");
+    EXPECT_FALSE(move_file_no_replace(&rec, P(L"a"), P(L"d")));
+}
+
 }  // namespace
 }  // namespace k2210

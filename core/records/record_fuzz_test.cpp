@@ -3,13 +3,13 @@
 // sanitizers watch) or hold more than its bytes could carry.
 // K2_FUZZ_SECONDS sets the time per reader (default 1.5 s).
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/io/byte_mutator.h"
 #include "core/records/balancer_records.h"
 #include "core/records/cell_record.h"
 #include "core/records/project_summary.h"
@@ -20,35 +20,8 @@ namespace {
 
 using namespace record_testing;
 
-double fuzz_seconds() {
-    const char* v = std::getenv("K2_FUZZ_SECONDS");
-    const double s = v != nullptr ? std::atof(v) : 0.0;
-    return s > 0 ? s : 1.5;
-}
-
-Bytes mutate(const Bytes& seed, std::mt19937& rng) {
-    Bytes b = seed;
-    std::uniform_int_distribution<int> kind(0, 5);
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !b.empty(); ++e) {
-        const std::size_t at = rng() % b.size();
-        switch (kind(rng)) {
-            case 0: b[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-            case 1: b[at] = static_cast<std::uint8_t>(rng()); break;
-            case 2:  // a 32-bit word: huge, small or random
-                if (at + 4 <= b.size()) {
-                    const std::uint32_t values[] = {0u, 1u, 3u, 4u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu,
-                                                    static_cast<std::uint32_t>(rng())};
-                    put_u32(b, at, values[rng() % 8]);
-                }
-                break;
-            case 3: b.resize(at); break;
-            case 4: b.insert(b.begin() + static_cast<long>(at), static_cast<std::uint8_t>(rng())); break;
-            default: b.erase(b.begin() + static_cast<long>(at)); break;
-        }
-    }
-    return b;
-}
+using fuzzing::fuzz_seconds;
+using fuzzing::mutate;
 
 // Runs `read` on mutations of `seed` for the time budget; `check` looks at
 // what was read.

@@ -18,6 +18,20 @@ double detection_factor(std::int32_t from, std::int32_t to) {
     return 1.0;
 }
 
+double detection_factor_ex(std::int32_t from, std::int32_t to) {
+    const auto main = [](std::int32_t code) -> std::int32_t {
+        switch (code) {
+            case DetectExPeak: return DetectPeak;
+            case DetectExPeakToPeak: return DetectPeakToPeak;
+            case DetectExRms: return DetectRms;
+            default: return DetectNone;
+        }
+    };
+    return detection_factor(main(from), main(to));
+}
+
+bool is_detection_code(std::int32_t code) { return code != 0 && code < 4; }
+
 bool convert_ampl_phase_integration(double& amplitude, double& phase, double omega, std::int32_t order,
                                     bool phaseConvention) {
     if (order == 0) return true;

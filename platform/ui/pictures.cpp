@@ -191,6 +191,26 @@ void save_image(const host::ui::Image& image, const CString& extension, const CS
 
 void save_image_ask(const host::ui::Image& image, const CString& extension) { save_image(image, extension, CString()); }
 
+void SaveImageHelperThermo::SaveTo(const CString& path) {
+    const k2210::Ret code = k2210::SaveThermalImage(path.str(), image_);
+    if (code == k2210::NoError) return;
+    try {
+        check_ret(code);
+    } catch (const UtilsError& e) {
+        CString text, detail;
+        text.Format(L"%s (%s)", kSavingError, path);
+        detail.Format(L"Error while saving image (%s)", path);
+        throw UtilsError(text, detail, e);
+    }
+}
+
+void save_thermal_image(k2210::ThermalImage& image, const CString& target_path) {
+    SaveImageHelperThermo helper(image);
+    helper.Save(target_path);
+}
+
+void save_thermal_image_ask(k2210::ThermalImage& image) { save_thermal_image(image, CString()); }
+
 // --- screenshots
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/thermal/thermal_image.h"
 #include "host/cstring.h"
 #include "host/ui/dc.h"
 #include "host/ui/image.h"
@@ -94,6 +95,20 @@ private:
 
 void save_image(const host::ui::Image& image, const CString& extension, const CString& target_path);
 void save_image_ask(const host::ui::Image& image, const CString& extension);
+
+// Thermal images: "THM" names with the extension ".thm".
+class SaveImageHelperThermo : public SaveImageHelper {
+public:
+    explicit SaveImageHelperThermo(k2210::ThermalImage& image) : SaveImageHelper(L"THM", L".thm"), image_(image) {}
+    // The file write's code becomes a UtilsError.
+    void SaveTo(const CString& path) override;
+
+private:
+    k2210::ThermalImage& image_;
+};
+
+void save_thermal_image(k2210::ThermalImage& image, const CString& target_path);
+void save_thermal_image_ask(k2210::ThermalImage& image);
 
 // A screenshot of a window's client area: Start arms it and asks the main window to capture;
 // Capture (on WM_CLIPBOARDUPDATE of the main window) takes the screen and saves the area.

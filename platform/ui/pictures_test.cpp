@@ -158,6 +158,39 @@ TEST_F(PicturesTest, SavingWithoutAPathAsksForAFreeValidName) {
     EXPECT_THROW(utils::save_image_ask(host::ui::Image(3, 3), CString(L".png")), utils::UtilsError);
 }
 
+TEST_F(PicturesTest, ThermalPicturesSaveWithTheirRecord) {
+    bool asked = false;
+    utils::set_image_name_dialog(utils::ImageNameDialog{[&](const CString&, CString&, int, const CString&,
+                                                            const CString&) { return asked = true; },
+                                                        {}});
+    k2210::ThermalImage image;
+    image.header.count = 100;
+    utils::save_thermal_image(image, CString((dir / "THM_1.thm").wstring().c_str()));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(fs::file_size(dir / "THM_1.thm"), 513u);
+    try {
+        utils::save_thermal_image(image, CString((dir / "missing" / "x.thm").wstring().c_str()));
+        ADD_FAILURE() << "a missing folder cannot take the file";
+    } catch (const utils::UtilsErrorUserAbort&) {
+        ADD_FAILURE() << "not a cancel";
+    } catch (const utils::UtilsError& e) {
+        EXPECT_GE(e.Lines().size(), 2u);
+    }
+    // Without a path the name is asked for, with the thermal prefix and extension.
+    utils::set_data_disk_lookup([this] { return dir.wstring(); });
+    CString proposed;
+    utils::set_image_name_dialog(utils::ImageNameDialog{[&](const CString&, CString& name, int, const CString&,
+                                                            const CString&) {
+                                                            proposed = name;
+                                                            return true;
+                                                        },
+                                                        {}});
+    utils::save_thermal_image_ask(image);
+    EXPECT_TRUE(std::regex_match(std::wstring(proposed.GetString()), std::wregex(L"THM_\\d{8}_\\d\\d_\\d\\d_\\d\\d")))
+        << proposed.GetString();
+    EXPECT_TRUE(fs::exists(dir / "images" / (std::wstring(proposed.GetString()) + L".thm")));
+}
+
 TEST_F(PicturesTest, SmoothDrawingBlendsEdgesAndColours) {
     CDC dc;
     CBitmap b;

@@ -1,0 +1,62 @@
+// Test helper of the fuzz checks: random mutations of a valid byte image
+// (flipped and replaced bytes, 32-bit words set to edge values, cuts,
+// inserted and erased bytes) and the time budget of a run.
+// K2_FUZZ_SECONDS sets the time per reader (default 1.5 s); the seed is fixed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace k2210::fuzzing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline double fuzz_seconds() {
+    const char* v = std::getenv("K2_FUZZ_SECONDS");
+    const double s = v != nullptr ? std::atof(v) : 0.0;
+    return s > 0 ? s : 1.5;
+}
+
+inline Bytes mutate(const Bytes& seed, std::mt19937& rng) {
+    Bytes b = seed;
+    std::uniform_int_distribution<int> kind(0, 5);
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+        const std::size_t at = rng() % b.size();
+        switch (kind(rng)) {
+            case 0: b[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
+            case 1: b[at] = static_cast<std::uint8_t>(rng()); break;
+            case 2:  // a 32-bit word: huge, small or random
+                if (at + 4 <= b.size()) {
+                    const std::uint32_t values[] = {0u, 1u, 3u, 4u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu,
+                                                    static_cast<std::uint32_t>(rng())};
+                    const std::uint32_t v = values[rng() % 8];
+                    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+                }
+                break;
+            case 3: b.resize(at); break;
+            case 4: b.insert(b.begin() + static_cast<long>(at), static_cast<std::uint8_t>(rng())); break;
+            default: b.erase(b.begin() + static_cast<long>(at)); break;
+        }
+    }
+    return b;
+}
+
+// Calls `each(input)` on mutations of the seeds, in turn, until the time
+// budget is spent or `each` returns false; the number of runs.
+template <class Fn>
+long run_mutations(const std::vector<Bytes>& seeds, Fn&& each) {
+    std::mt19937 rng(12345);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(fuzz_seconds());
+    long runs = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 16; ++i, ++runs)
+            if (!each(mutate(seeds[static_cast<std::size_t>(runs) % seeds.size()], rng))) return runs;
+    }
+    return runs;
+}
+
+}  // namespace k2210::fuzzing
