@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/borders/semicolon_line_reader.h"
-#include "core/files/test_dir.h"
+
 #include "core/signal/signal.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
@@ -86,7 +87,7 @@ TEST(BorderCurves, BadLinesStopWithTheirNumber) {
     EXPECT_EQ(partial.Lower(), (std::vector<double>{-M, 0}));
 }
 
-class BorderFiles : public testing_files::TempDirTest {};
+class BorderFiles : public testsupport::TempDirTest {};
 
 TEST_F(BorderFiles, LoadStepsThroughTheFiles) {
     Put("a.txt", "h\n0;1;2\n");

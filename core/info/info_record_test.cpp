@@ -1,11 +1,11 @@
 #include "core/info/info_record.h"
+#include "testsupport/temp_dir_test.h"
 
 #include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 
 namespace k2210 {
 namespace {
@@ -26,7 +26,7 @@ InfoRecord sample() {
     return r;
 }
 
-class InfoFile : public testing_files::TempDirTest {
+class InfoFile : public testsupport::TempDirTest {
 protected:
     using clock = std::filesystem::file_time_type::clock;
     // Dates the file back, so that a rewrite shows in its time.

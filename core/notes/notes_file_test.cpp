@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "host/codepage.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-class NotesFile : public testing_files::TempDirTest {
+class NotesFile : public testsupport::TempDirTest {
 protected:
     // A legacy file: the BOM and the text as UTF-16LE.
     void PutLegacy(const std::string& rel, const std::wstring& text) {

@@ -2,17 +2,17 @@
 // no crash, no overrun (the sanitizers watch), no more notes than bytes.
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "core/io/byte_mutator.h"
 #include "core/notes/notes_file.h"
 #include "host/codepage.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
 using fuzzing::Bytes;
 
-class NotesFuzz : public testing_files::TempDirTest {};
+class NotesFuzz : public testsupport::TempDirTest {};
 
 TEST_F(NotesFuzz, DamagedFilesFailOrReadWithinTheirBytes) {
     NotesWriter w;

@@ -46,7 +46,7 @@ bool settings_from_header(const std::uint8_t* h, BalancerSettings& s) {
     s.amplitudeUnit = old_unit(h, 62);
     s.detection = old_detection(at<std::int32_t>(h, 70));
     s.speedUnit = old_unit(h, 74);
-    s.weightUnit = old_unit(h, 86);
+    s.massUnit = old_unit(h, 86);
     s.measMode = at<std::uint32_t>(h, 98);
     s.averages = h[110];
     s.valueA = static_cast<double>(at<float>(h, 119));

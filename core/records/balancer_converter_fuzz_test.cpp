@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "core/io/byte_mutator.h"
 #include "core/records/balancer_converter.h"
 #include "core/records/balancer_records.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
 using fuzzing::Bytes;
 
-class BalancerConverterFuzz : public testing_files::TempDirTest {};
+class BalancerConverterFuzz : public testsupport::TempDirTest {};
 
 TEST_F(BalancerConverterFuzz, DamagedOldFilesAreRefusedOrConverted) {
     Bytes seed(4 + 155 + 3 * 128, 0);

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "core/io/stream.h"
 #include "core/records/balancer_records.h"
 #include "core/records/record_test_util.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-using record_test::Bytes;
+using record_testing::Bytes;
 
 template <class T>
 void put(Bytes& b, std::size_t at, T v) {
@@ -72,7 +72,7 @@ struct Counter : ILongProcessListener {
     }
 };
 
-class BalancerConversion : public testing_files::TempDirTest {
+class BalancerConversion : public testsupport::TempDirTest {
 protected:
     void PutBytes(const std::string& rel, const Bytes& b) { Put(rel, std::string(b.begin(), b.end())); }
     std::vector<std::string> Names() const {
@@ -107,7 +107,7 @@ TEST_F(BalancerConversion, Version2BecomesVersion4WithABackup) {
     EXPECT_EQ(s.amplitudeUnit, Unit(5, 5));
     EXPECT_EQ(s.detection, 1u);
     EXPECT_EQ(s.speedUnit, Unit(13, 4));
-    EXPECT_EQ(s.weightUnit, Unit(18, 3));
+    EXPECT_EQ(s.massUnit, Unit(18, 3));
     EXPECT_EQ(s.measMode, 2u);
     EXPECT_EQ(s.averages, 200u);
     EXPECT_EQ(s.valueA, 1.5);

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "core/io/stream.h"
 #include "core/records/record_test_util.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-using record_test::Bytes;
-using record_test::get_u32;
-using record_test::put_u32;
+using record_testing::Bytes;
+using record_testing::get_u32;
+using record_testing::put_u32;
 
 // Header offsets in the file: the version word, then the header block.
 constexpr std::size_t kBoardCountAt = 8;
@@ -87,7 +87,7 @@ Ret from_bytes(Bytes b, ScriptData& s) {
     return s.Read(m);
 }
 
-class ScriptDataFile : public testing_files::TempDirTest {
+class ScriptDataFile : public testsupport::TempDirTest {
 protected:
     void PutBytes(const std::string& rel, const Bytes& b) { Put(rel, std::string(b.begin(), b.end())); }
 };

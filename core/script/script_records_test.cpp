@@ -15,7 +15,7 @@
 namespace k2210 {
 namespace {
 
-using namespace record_test;
+using namespace record_testing;
 
 TEST(ScriptRecords, StoredSizes) {
     ReferenceInfo ref;

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/files/test_dir.h"
 #include "core/io/stream.h"
 #include "core/records/record_test_util.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
 namespace {
 
-using record_test::Bytes;
-using record_test::get_u32;
-using record_test::put_u32;
+using record_testing::Bytes;
+using record_testing::get_u32;
+using record_testing::put_u32;
 
 Bytes to_bytes(ThermalImage& image) {
     Bytes b;
@@ -124,7 +124,7 @@ TEST(ThermalImage, DamagedFilesFailWithTheirCodes) {
     EXPECT_TRUE(o.values.empty());
 }
 
-class ThermalImageFile : public testing_files::TempDirTest {};
+class ThermalImageFile : public testsupport::TempDirTest {};
 
 TEST_F(ThermalImageFile, SaveLoadAndPatchEmissivity) {
     ThermalImage image = sample(10);
