@@ -474,6 +474,14 @@ bool sync_dir(const std::wstring& folder) {
     return ok;
 }
 
+bool sync_file(const std::wstring& path) {
+    const int fd = ::open(native(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
 bool space(FilesystemError* rec, const std::wstring& folder, std::uint64_t& free_bytes) {
     struct statvfs s {};
     if (::statvfs(native(folder).c_str(), &s) != 0) {

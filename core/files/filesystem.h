@@ -127,6 +127,8 @@ bool space(FilesystemError* rec, const std::wstring& folder, std::uint64_t& free
 // Makes the folder's entries (names created, renamed or removed in it) durable
 // on the disk. Best effort: false when the folder cannot be synced.
 bool sync_dir(const std::wstring& folder);
+// Puts a written file's data on the disk (before a rename makes it the real one).
+bool sync_file(const std::wstring& path);
 bool sum_dir_size(FilesystemError* rec, const std::wstring& folder, std::uint64_t& total);
 
 enum CopyProgressResult : DWORD { kProgressContinue = 0, kProgressCancel = 1 };

@@ -276,16 +276,21 @@ Ret ScriptData::Write(Stream& stream) {
 }
 
 Ret ScriptData::WriteFile(const std::wstring& path) {
+    // Written beside the target and renamed over it: a failed create or write
+    // leaves nothing of its own and never costs the script already there.
+    const std::wstring temp = path + L".tmp";
     StreamFile f;
     Ret code = NoError;
-    if (!f.Create(path.c_str())) {
+    if (!f.Create(temp.c_str())) {
         code = f.error;
     } else {
         code = Write(f);
         if (!f.Close() && code == NoError) code = k2210::Write;
     }
+    if (code == NoError && !sync_file(temp)) code = k2210::Write;
+    if (code == NoError && !move_file(nullptr, temp, path)) code = ret_from_last_error(k2210::Write);
     if (code != NoError) {
-        (void)delete_file_counted(path, nullptr);
+        (void)delete_file_counted(temp, nullptr);
         return code;
     }
     ScriptData copy;

@@ -142,6 +142,19 @@ TEST_F(ScriptDataFile, WriteFailuresLeaveNothingBehind) {
     EXPECT_TRUE(Exists("odd.k16"));
 }
 
+TEST_F(ScriptDataFile, AFailedWriteKeepsTheScriptThatWasThere) {
+    ScriptData s;
+    fill_sample(s);
+    ASSERT_EQ(s.WriteFile(P(L"script.k16")), NoError);
+    // A folder where the temporary file would go makes the next create fail.
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(P(L"script.k16.tmp"))));
+    ScriptData other;
+    EXPECT_NE(other.WriteFile(P(L"script.k16")), NoError);
+    ScriptData back;
+    ASSERT_EQ(back.Load(P(L"script.k16")), NoError);
+    EXPECT_EQ(back, s);
+}
+
 TEST_F(ScriptDataFile, BadVersionAndDamageLeaveTheListsEmpty) {
     ScriptData s;
     fill_sample(s);
