@@ -126,8 +126,11 @@ TEST(SpeedDetectionGroup, StrongestPeakWinsElseFirstRecordedSpeed) {
     b->lines.assign(64, 0.0);
     b->lines[29] = 1; b->lines[30] = 4; b->lines[31] = 1;
     b->view = {30.5, true, 1, false, nullptr, 0, 1.0, 2.0};
-    SignalAnalysis::SpeedDetectionGroup g(3, true);
+    SignalAnalysis::SpeedDetectionGroup g(3, false);
     g.AddMember(a);
+    EXPECT_EQ(g.Speed(), 0.0);  // a new group waits for the first step
+    EXPECT_EQ(a->visits, 0);
+    g.BeginStep();
     EXPECT_EQ(g.Speed(), 25.0);  // only a recorded speed so far
     g.ClearComputed();
     g.AddMember(b);
@@ -135,8 +138,9 @@ TEST(SpeedDetectionGroup, StrongestPeakWinsElseFirstRecordedSpeed) {
     EXPECT_NEAR(s, (30 + (2.0 - 4) / 5) / 2.0, 1e-12);  // the peak divided by the speed factor
     EXPECT_EQ(g.Speed(), s);
     EXPECT_EQ(b->visits, 1);  // cached until the next step
-    SignalAnalysis::SpeedDetectionGroup nocache(3, false);
+    SignalAnalysis::SpeedDetectionGroup nocache(3, true);
     nocache.AddMember(b);
+    nocache.BeginStep();
     nocache.Speed();
     nocache.Speed();
     EXPECT_EQ(b->visits, 3);

@@ -3,6 +3,7 @@
 // first use through its accessor. Readers use the members directly.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/params/exceptions.h"
@@ -1463,6 +1464,11 @@ struct BufferErrorTexts : TextSection {
     CString texts[13];  // text of settings-check result code n
 };
 BufferErrorTexts& buffer_error_texts();
+// The text of a settings-check result code: entry code + 1 of the section
+// for codes 0 to 12, "Eunknown" for any other (negative codes count as
+// large), "???" without a code.
+CString format_settings_check_error(const std::int32_t* code);
+void format_settings_check_error(CString& target, const std::int32_t* code);
 
 struct IsoSettingsDlgTexts : TextSection {
     IsoSettingsDlgTexts();
