@@ -28,5 +28,6 @@ void purge_backups_in(const std::wstring& folder, const std::wstring& keep, std:
 }
 
 void purge_backups(const std::wstring& keep) {
+    if (app_paths().data_dir.empty()) return;  // no data folder set up: nothing of ours to purge
     purge_backups_in(averaging_dir(), keep, host::filetime_to_u64(k2210::local_filetime_now()));
 }

@@ -136,6 +136,7 @@ bool HwModul::Init(k2210::SignalSourceSettings* entry, bool networked, std::uint
     if (!CreateSignalSource(entry, networked, serial, false, status, errors)) return false;
     settings_ = &entry->working;
     runMode_ = &entry->runMode;
+    status_->SetDisplayReferences(settings_, runMode_, entry->Channel(settings_->thresholdChannel));
     accepts65536_ = source_->Facts().AcceptsRate(65536);
     rate_ = source_->Facts().rate;
     readingCount_ = 0;
@@ -181,7 +182,7 @@ k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k22
                                                    std::int32_t& status, Texts& errors) {
     for (auto& p : processors_) {
         k2210::DataBuffer* b = p->GetBuffer();
-        if (b && b->GetDefinition().Equals(measurement.definition)) return b;
+        if (b && b->GetDefinition().IsSameMeasurement(measurement.definition)) return b;
     }
     auto holder = std::make_shared<k2210::DataBufferHolder>();
     holder->CreateFromRecord(measurement, 0);

@@ -331,6 +331,23 @@ TEST_F(ModulTest, SpectrumSpeedSourceFollowsTheMathBoardTacho) {
         "\"minimum_speed\":5.0,\"type\":\"spectrum\"}"))
         << all_lines(log);
 
+    // Below a 15.5 Hz line-frequency speed: the same spectrum, a second source.
+    k2210::SpeedSourceSpectrumWithLineFreqParam below;
+    below.channel = 3;
+    auto line = std::make_unique<k2210::SpeedSourceValueParam>();
+    line->value = 15.5;  // the interval is the 5 % below it
+    below.lineFreqSource = std::move(line);
+    below.lineFreqCoef = 1.0;
+    std::shared_ptr<SignalAnalysis::SpeedSource> lineSpeed = engine->CreateSpeedSource(&below);
+    ASSERT_TRUE(lineSpeed);
+    EXPECT_NE(lineSpeed, m.GetSpeedSource());
+    EXPECT_EQ(m.Processors().size(), 2u);
+    EXPECT_TRUE(logged(log, "MeasEngine::CreateSpeedSource: speed source for line freq created"));
+    k2210::SpeedSourceSpectrumWithLineFreqParam without;
+    without.channel = 3;
+    EXPECT_EQ(engine->CreateSpeedSource(&without), nullptr);
+    EXPECT_TRUE(logged(log, "MeasEngine::CreateSpeedSource error: speed source for line freq not created"));
+
     ASSERT_TRUE(engine->Start());
     k2210::DataBuffer* spec = list[0]->GetBuffer();
     ASSERT_TRUE(wait_for([spec] { return spec->GetRecordCounter() >= 3; }, 60.0));
@@ -340,6 +357,7 @@ TEST_F(ModulTest, SpectrumSpeedSourceFollowsTheMathBoardTacho) {
     EXPECT_NEAR(speed, 14.9, 14.9 * 0.001);
     ASSERT_NE(m.Speeds(), nullptr);
     EXPECT_NEAR(m.Speeds()[0], 14.9, 14.9 * 0.001);
+    EXPECT_NEAR(lineSpeed->SpeedAt(0), 14.9, 14.9 * 0.001);
 }
 
 namespace {
@@ -544,4 +562,50 @@ TEST_F(ModulTest, ManualEntryInUseAndThresholdLinks) {
     status = 0;
     EXPECT_FALSE(watched->CheckAlarmSetLimits(false, false, &status));
     EXPECT_EQ(status, 0u);
+}
+
+namespace {
+
+class AcceptingLink : public MultiplexerLink {
+public:
+    bool Reserve(bool) override { return true; }
+    void Release(bool) override {}
+    bool SendAck(const std::string&, bool, bool) override { return true; }
+};
+
+}  // namespace
+
+// Multiplexed modules restart only their unfinished measurements, so they
+// count no readings; with log level 1 each step names the measurements not
+// done yet, and the list is empty once all are done.
+TEST_F(ModulTest, MultiplexedModulesLogWhatIsNotDoneAndCountNoReadings) {
+    MainLogCapture log;
+    main_log().SetLevel(1);
+    Prepare(2, 0);
+    instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
+    for (auto& b : instrument().boards) {
+        b.SetKind(BoardEntry::kMath);
+        for (auto& s : b.measPlace.sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+        }
+    }
+    UseSource([] { return std::make_unique<TestSine>(100.0, 100.0); });
+    engine->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<AcceptingLink>()));
+    k2210::DataBuffer* a = Buffer(overall(0), 21);
+    k2210::DataBuffer* b = Buffer(overall(4), 22);
+    ASSERT_TRUE(Add(a));
+    ASSERT_TRUE(Add(b));
+    ASSERT_TRUE(engine->EndInitialisation(errors));
+    ASSERT_TRUE(instrument().multiplexedRun);
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(WaitEnd(60.0));
+    EXPECT_TRUE(a->HasValue());
+    EXPECT_TRUE(b->HasValue());
+    for (auto& m : engine->Moduls()) EXPECT_EQ(m->ReadingCount(), 0);
+    // The first position is multiplexed (the last one, alone with work, is not).
+    EXPECT_TRUE(logged(log, "not done: 21, ")) << all_lines(log);
+    bool doneLine = false;
+    for (const std::string& line : log.Texts()) doneLine = doneLine || line == "not done: ";
+    EXPECT_TRUE(doneLine);
 }
