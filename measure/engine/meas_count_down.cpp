@@ -35,12 +35,10 @@ MeasCountDownState& meas_count_down() {
 }
 
 void MeasCountDownState::Reset() {
+    std::lock_guard g(lock_);
     chosen_.reset();
     armed_ = false;
-    {
-        std::lock_guard g(lock_);
-        seconds_ = 0;
-    }
+    seconds_ = 0;
     shown_ = false;
     duration_ = 0.0;
     estimate_ = 0.0;
@@ -71,15 +69,19 @@ void MeasCountDownState::Prepare() {
     armed_ = true;
 }
 
-void MeasCountDownState::Rewind() { shown_ = false; }
+void MeasCountDownState::Rewind() {
+    std::lock_guard g(lock_);
+    shown_ = false;
+}
 
 void MeasCountDownState::Update() {
+    // Every module's step updates it: the whole update is under the lock.
+    std::lock_guard g(lock_);
     if (!chosen_) return;
     const int n = chosen_->CompletedParts();
     double e = chosen_->Elapsed();
     if (n > 0) e = (n - 1) * repeat_ + first_ + e - difference_;
     estimate_ = e;
-    std::lock_guard g(lock_);
     if (e >= 1.0) {
         seconds_ = static_cast<std::int32_t>(e + 0.5);
         shown_ = true;

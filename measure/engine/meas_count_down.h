@@ -44,7 +44,10 @@ public:
 
     std::int32_t Seconds();
     double Duration() const { return duration_; }
-    double Estimate() const { return estimate_; }
+    double Estimate() {
+        std::lock_guard g(lock_);
+        return estimate_;
+    }
     bool Armed() const { return armed_; }
     bool HasChosen() const { return chosen_ != nullptr; }
 
