@@ -171,10 +171,16 @@ public:
 
 class SpeedDetectionGroup {
 public:
-    SpeedDetectionGroup(int machineId, bool caching) : machineId_(machineId), caching_(caching) {}
+    // A group the engine makes (ownGroup false) computes once per module
+    // step; a group a processor makes for itself recomputes on every call.
+    // A new group answers 0 until the first step clears its computed mark.
+    SpeedDetectionGroup(int machineId, bool ownGroup) : machineId_(machineId), caching_(!ownGroup) {}
     void AddMember(std::shared_ptr<SpeedDetectionMember> member) { members_.insert(std::move(member)); }
     int MachineId() const { return machineId_; }
     void ClearComputed() { computed_ = false; }
+    // The module's step, after its block passes.
+    void BeginStep() { ClearComputed(); }
+    std::size_t MemberCount() const { return members_.size(); }
     // The strongest peak within toleranceHz (the instrument's "speed
     // detection tolerance [Hz]") of any member's recorded speed, divided by
     // its speed factor; until one is found, the first positive recorded speed.
@@ -184,7 +190,7 @@ private:
     int machineId_;
     std::set<std::shared_ptr<SpeedDetectionMember>> members_;
     bool caching_;
-    bool computed_ = false;
+    bool computed_ = true;
     double speed_ = 0.0;
 };
 

@@ -130,8 +130,11 @@ TEST(SpeedDetectionGroup, StrongestPeakWinsElseFirstRecordedSpeed) {
     b->lines.assign(64, 0.0);
     b->lines[29] = 1; b->lines[30] = 4; b->lines[31] = 1;
     b->view = {30.5, true, 1, false, nullptr, 0, 1.0, 2.0};
-    SignalAnalysis::SpeedDetectionGroup g(3, true);
+    SignalAnalysis::SpeedDetectionGroup g(3, false);
     g.AddMember(a);
+    EXPECT_EQ(g.Speed(2.0), 0.0);  // a new group waits for the first step
+    EXPECT_EQ(a->visits, 0);
+    g.BeginStep();
     EXPECT_EQ(g.Speed(2.0), 25.0);  // only a recorded speed so far
     g.ClearComputed();
     g.AddMember(b);
@@ -139,13 +142,15 @@ TEST(SpeedDetectionGroup, StrongestPeakWinsElseFirstRecordedSpeed) {
     EXPECT_NEAR(s, (30 + (2.0 - 4) / 5) / 2.0, 1e-12);  // the peak divided by the speed factor
     EXPECT_EQ(g.Speed(2.0), s);
     EXPECT_EQ(b->visits, 1);  // cached until the next step
-    SignalAnalysis::SpeedDetectionGroup nocache(3, false);
+    SignalAnalysis::SpeedDetectionGroup nocache(3, true);
     nocache.AddMember(b);
+    nocache.BeginStep();
     nocache.Speed(2.0);
     nocache.Speed(2.0);
     EXPECT_EQ(b->visits, 3);
     // A tolerance that leaves the peak outside: the recorded speed stands.
     SignalAnalysis::SpeedDetectionGroup narrow(3, false);
     narrow.AddMember(b);
+    narrow.BeginStep();
     EXPECT_EQ(narrow.Speed(0.5), 30.5);
 }

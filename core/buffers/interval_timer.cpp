@@ -103,6 +103,7 @@ void IntervalTimer::SetWriteError(bool on) {
     }
 K2_GETTER(bool, IsEnabled, enabled_ != 0)
 K2_GETTER(bool, IsFired, fired_ != 0)
+K2_GETTER(bool, IsSavePending, enabled_ != 0 && fired_ != 0)
 K2_GETTER(bool, HasWriteError, writeError_ != 0)
 K2_GETTER(std::uint8_t, GetState, state_)
 K2_GETTER(std::uint64_t, GetByteTotal, byteTotal_)

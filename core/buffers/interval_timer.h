@@ -32,6 +32,10 @@ public:
 
     bool IsEnabled();
     bool IsFired();
+    // Buffered data wait for the saving consumer: an enabled schedule that
+    // fired and has not been reset. A disabled schedule never holds a step,
+    // although record writes may still mark it fired.
+    bool IsSavePending();
     bool HasWriteError();
     std::uint8_t GetState();
     std::uint64_t GetByteTotal();

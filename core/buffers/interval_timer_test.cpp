@@ -117,6 +117,26 @@ TEST(BuffersIntervalTimer, BytesRecordsAndZeroInterval) {
     EXPECT_FALSE(d.HasWriteError());
 }
 
+// The save-pending flag the measuring steps wait on: only an enabled schedule
+// that fired holds them; a disabled one that a record write fired does not.
+TEST(BuffersIntervalTimer, SavePendingOnlyWhileEnabledAndFired) {
+    IntervalTimer t;
+    t.Setup(false, 0, 0, false);
+    t.AddBytes(1);
+    EXPECT_TRUE(t.IsFired());
+    EXPECT_FALSE(t.IsSavePending());
+    t.Setup(true, 0, 0, false);
+    EXPECT_FALSE(t.IsSavePending());
+    t.Start(at(9, 0, 0));
+    EXPECT_TRUE(t.IsSavePending());
+    t.Reset();
+    EXPECT_FALSE(t.IsSavePending());
+    t.AddBytes(1);
+    EXPECT_TRUE(t.IsSavePending());
+    t.Disable();
+    EXPECT_FALSE(t.IsSavePending());
+}
+
 // Four writers and a poller on one trigger; meaningful under ThreadSanitizer,
 // deterministic in its totals.
 TEST(BuffersIntervalTimer, AddBytesFromManyThreads) {

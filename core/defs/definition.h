@@ -674,6 +674,10 @@ struct DataCellTypeParam {
     bool IsTimeOrTimeSynchro() const;
     bool UsesSpeedSource() const;
     bool NeedsHighSampleRate() const;
+    // The measurement wants the board at 65536 Hz at least: the speed,
+    // demodulation, order, phase and bearing types always, overall, time,
+    // orbit and Smax values when their trigger control is set.
+    bool WantsFullRate() const;
     bool IsHighRate() const { return NeedsHighSampleRate(); }
     bool HasZeroLowerEdge() const;
     bool IsFminValid() const;

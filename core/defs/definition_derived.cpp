@@ -160,6 +160,18 @@ bool DataCellTypeParam::NeedsHighSampleRate() const {
     return t == 27;
 }
 
+bool DataCellTypeParam::WantsFullRate() const {
+    if (IsManualEntry()) return false;
+    const int t = EffectiveType();
+    if ((t >= 6 && t <= 10) || (t >= 12 && t <= 16) || (t >= 47 && t <= 51) || in(t, {23, 24, 28, 29, 32, 53}))
+        return true;
+    if (in(t, {1, 2, 3, 17, 33})) {
+        bool trigger = false;
+        return GetTrigControl(trigger) && trigger;
+    }
+    return false;
+}
+
 bool DataCellTypeParam::HasZeroLowerEdge() const {
     const int t = EffectiveType();
     if (in(t, {9, 10, 11, 24, 28, 29, 52}) || (t >= 36 && t <= 46) || t > 55) return true;

@@ -325,5 +325,25 @@ TEST(DefinitionChangeType, UnitRuleHookRecomputesTheUnit) {
     EXPECT_EQ(e.params.centerline.unit, units::Um);
 }
 
+// Which definitions lift a board to 65536 Hz: fixed types always, the types
+// with a trigger control only when it is set, wrappers by their base type.
+TEST(DefinitionDerived, WantsFullRate) {
+    for (int t : {6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 23, 24, 28, 29, 32, 47, 48, 49, 50, 51, 53})
+        EXPECT_TRUE(make_definition(t).WantsFullRate()) << t;
+    for (int t : {0, 4, 5, 11, 18, 19, 22, 25, 52, 54}) EXPECT_FALSE(make_definition(t).WantsFullRate()) << t;
+    for (int t : {1, 2, 3, 17, 33}) {
+        DataCellTypeParam d = make_definition(t);
+        EXPECT_FALSE(d.WantsFullRate()) << t;
+        *d.TrigControlField() = true;
+        EXPECT_TRUE(d.WantsFullRate()) << t;
+    }
+    EXPECT_TRUE(make_definition(35, 9).WantsFullRate());
+    EXPECT_FALSE(make_definition(35, 4).WantsFullRate());
+    DataCellTypeParam manual = make_definition(1);
+    manual.params.stat.trigger = true;
+    manual.subtype = kSubtypeManualEntry;
+    EXPECT_FALSE(manual.WantsFullRate());
+}
+
 }  // namespace
 }  // namespace k2210

@@ -175,6 +175,20 @@ public:
     bool NextBlock();
     void Clear();
 
+    // The module's step time and the second start time with their time-zone
+    // biases (FILETIME units, minutes), taken when its transfer starts.
+    void SetStartTimes(std::uint64_t stepTime, std::int32_t stepBias, std::uint64_t secondTime,
+                       std::int32_t secondBias) {
+        startTime_ = stepTime;
+        startBias_ = stepBias;
+        secondTime_ = secondTime;
+        secondBias_ = secondBias;
+    }
+    std::uint64_t StartTime() const { return startTime_; }
+    std::int32_t StartBias() const { return startBias_; }
+    std::uint64_t SecondStartTime() const { return secondTime_; }
+    std::int32_t SecondStartBias() const { return secondBias_; }
+
     bool FreeRun() const { return freeRun_; }
     bool AnyTrigger() const { return anyTrigger_ != 0; }
     bool LevelTrigger() const { return levelTrigger_ != 0; }
@@ -210,6 +224,8 @@ private:
     std::vector<std::unique_ptr<SpectralSpeedDetector>> probes_;
     std::vector<SpeedDetectionParams> probeRequests_;
     int blockIndex_ = 0;
+    std::uint64_t startTime_ = 0, secondTime_ = 0;
+    std::int32_t startBias_ = 0, secondBias_ = 0;
 };
 
 }  // namespace hub

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/buffers/interval_timer.h"
+#include "core/defs/value_history.h"
+#include "core/text/encoding.h"
+#include "dsp/peak_search.h"
+#include "dsp/speed/speed_check.h"
 #include "dsp/speed/speed_source.h"
+#include "dsp/speed/threshold_group.h"
+#include "host/time.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/base/logger.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
@@ -24,48 +32,62 @@ private:
     int n_, rate_;
 };
 
+// A process-wide value that exists or not, under its own lock: written by
+// the module that owns the speed check, read by every module.
+class SpeedHolder {
+public:
+    void Delete() {
+        std::lock_guard g(lock_);
+        exists_ = false;
+        value_ = 0.0;
+    }
+    void Replace(double v) {
+        std::lock_guard g(lock_);
+        exists_ = true;
+        value_ = v;
+    }
+    void Set(double v) {
+        std::lock_guard g(lock_);
+        if (exists_) value_ = v;
+    }
+    bool Get(double& v) {
+        std::lock_guard g(lock_);
+        if (exists_) v = value_;
+        return exists_;
+    }
+
+private:
+    std::mutex lock_;
+    bool exists_ = false;
+    double value_ = 0.0;
+};
+
+SpeedHolder& current_speed() {
+    static SpeedHolder holder;
+    return holder;
+}
+
+SpeedHolder& speed_check_seconds() {
+    static SpeedHolder holder;
+    return holder;
+}
+
+// The measurement's name as the log shows it.
+CString processor_name(const DataProcessor& p) {
+    const k2210::DataBuffer* b = p.GetBuffer();
+    if (b == nullptr) return CString();
+    return k2210::from_codepage(b->GetNode().name, b->GetNode().nameCodePage);
+}
+
+const char* processor_name_narrow(const DataProcessor& p) {
+    const k2210::DataBuffer* b = p.GetBuffer();
+    return b ? b->GetNode().name : "";
+}
+
+// A processor whose reading is under way counts as busy everywhere below.
+bool skipped_or_finished(DataProcessor& p) { return p.IsBlocked() || p.IsFinished(); }
+
 }  // namespace
-
-MeasCountDownState& meas_count_down() {
-    static MeasCountDownState state;
-    return state;
-}
-
-void MeasCountDownState::Reset() {
-    chosen_ = nullptr;
-    std::lock_guard g(lock_);
-    seconds_ = 0;
-    shown_ = false;
-    duration_ = 0.0;
-}
-
-void MeasCountDownState::Consider(DataProcessor* p) {
-    if (p == nullptr || p->GetBuffer() == nullptr) return;
-    const double d = p->GetBuffer()->GetMeasurementTime();
-    if (d > duration_ && d >= instrument_globals().minimalMeasCountDownGlobal) {
-        chosen_ = p;
-        duration_ = d;
-    }
-}
-
-void MeasCountDownState::Update() {
-    if (chosen_ == nullptr) return;
-    const double e = chosen_->SecondsDone();
-    std::lock_guard g(lock_);
-    if (e >= 1.0) {
-        seconds_ = static_cast<std::int32_t>(e + 0.5);
-        shown_ = true;
-    } else if (shown_) {
-        seconds_ = static_cast<std::int32_t>(duration_ + 0.5);
-    } else {
-        seconds_ = 0;
-    }
-}
-
-std::int32_t MeasCountDownState::Seconds() {
-    std::lock_guard g(lock_);
-    return seconds_;
-}
 
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required) {
     if (required == 0 || rate % required != 0) return false;
@@ -75,11 +97,23 @@ bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required) {
     return q == 1;
 }
 
-HwModul::HwModul() = default;
+bool HwModul::CurrentSpeed(double& speed) { return current_speed().Get(speed); }
+bool HwModul::SpeedCheckSeconds(double& seconds) { return speed_check_seconds().Get(seconds); }
+
+HwModul::HwModul() { k2210::save_trigger().Setup(false, 0, 0, false); }
 
 HwModul::~HwModul() {
     ClearProcessors();
     hub_.Clear();
+}
+
+void HwModul::DropSpeedCheck() {
+    if (!speedCheck_) return;
+    speedCheck_.reset();
+    // Only the module that checks the speed takes the published speed away:
+    // a module made or dropped meanwhile leaves it to the other boards.
+    current_speed().Delete();
+    speed_check_seconds().Delete();
 }
 
 void HwModul::ClearProcessors() {
@@ -87,6 +121,13 @@ void HwModul::ClearProcessors() {
     blockPass_.clear();
     conditioned_.clear();
     processors_.clear();
+    dependencies_.clear();
+    dependencyBuffers_.clear();
+    thresholdGroups_.clear();
+    speedGroups_.clear();
+    retrigGroups_.clear();
+    DropSpeedCheck();
+    k2210::save_trigger().Setup(false, 0, 0, false);
 }
 
 bool HwModul::Init(k2210::SignalSourceSettings* entry, bool networked, std::uint32_t serial, std::int32_t& status,
@@ -95,6 +136,7 @@ bool HwModul::Init(k2210::SignalSourceSettings* entry, bool networked, std::uint
     if (!CreateSignalSource(entry, networked, serial, false, status, errors)) return false;
     settings_ = &entry->working;
     runMode_ = &entry->runMode;
+    status_->SetDisplayReferences(settings_, runMode_, entry->Channel(settings_->thresholdChannel));
     accepts65536_ = source_->Facts().AcceptsRate(65536);
     rate_ = source_->Facts().rate;
     readingCount_ = 0;
@@ -108,18 +150,21 @@ bool HwModul::AddProcessor(std::unique_ptr<DataProcessor>& processor, std::int32
     status = BUFFER_ERROR_UNKNOWN;
     const k2210::DataCellTypeParam& def = processor->GetBuffer()->GetDefinition();
     const std::int32_t low = def.GetRequiredFsRange().first;
-    const std::uint32_t required = low > 0 ? static_cast<std::uint32_t>(low) : 0;
+    std::uint32_t required = low > 0 ? static_cast<std::uint32_t>(low) : 0;
+    // Measurements that want the full rate lift a board that can take it.
+    if (accepts65536_ && required < 65536 && rate_ < 65536 && def.WantsFullRate()) required = 65536;
+    const std::int32_t improper = BUFFER_ERROR_IMPROPER_FREQ_RANGES;
     if (required > rate_) {
         if (source_->Facts().AcceptsRate(required)) {
             rate_ = required;
         } else {
-            errors.push_back(L"Improper frequency ranges");
-            status = BUFFER_ERROR_IMPROPER_FREQ_RANGES;
+            errors.push_back(k2210::format_settings_check_error(&improper));
+            status = improper;
             return false;
         }
     } else if (required > 0 && !is_2_3_multiple(rate_, required)) {
-        errors.push_back(L"Improper frequency ranges");
-        status = BUFFER_ERROR_IMPROPER_FREQ_RANGES;
+        errors.push_back(k2210::format_settings_check_error(&improper));
+        status = improper;
         return false;
     }
     status = BUFFER_ERROR_OK;
@@ -129,13 +174,37 @@ bool HwModul::AddProcessor(std::unique_ptr<DataProcessor>& processor, std::int32
 
 void HwModul::SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { moduleSpeed_ = std::move(source); }
 
-void HwModul::UpdateSpeed() {
-    if (!moduleSpeed_ || speedTrace_.empty()) return;
-    bool valid = false;
-    pulseTrace_.resize(speedTrace_.size());
-    moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(), static_cast<unsigned>(speedTrace_.size()),
-                            valid);
-    hasSpeed_ = true;
+bool HwModul::IsDependencyProcessor(const DataProcessor* processor) const {
+    return dependencies_.find(processor) != dependencies_.end();
+}
+
+k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::MeasRecord& measurement,
+                                                   std::int32_t& status, Texts& errors) {
+    for (auto& p : processors_) {
+        k2210::DataBuffer* b = p->GetBuffer();
+        if (b && b->GetDefinition().IsSameMeasurement(measurement.definition)) return b;
+    }
+    auto holder = std::make_shared<k2210::DataBufferHolder>();
+    holder->CreateFromRecord(measurement, 0);
+    k2210::DataBuffer* buffer = holder->Get();
+    if (buffer == nullptr) {
+        status = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
+        return nullptr;
+    }
+    std::unique_ptr<DataProcessor> p = engine.MakeDataProcessor(buffer, status, errors, nullptr);
+    if (!p) return nullptr;
+    const DataProcessor* raw = p.get();
+    if (!AddProcessor(p, status, errors)) return nullptr;  // the processor goes with `p`
+    dependencyBuffers_.push_back(holder);
+    dependencies_[raw] = buffer;
+    return buffer;
+}
+
+k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
+                                                   std::int32_t& status, Texts& errors) {
+    k2210::MeasRecord record;
+    record.definition = definition;
+    return GetDependencyProcessor(engine, record, status, errors);
 }
 
 void HwModul::SortProcessors() {
@@ -164,41 +233,87 @@ void HwModul::SortProcessors() {
     }
 }
 
+void HwModul::MakeGroups(MeasEngine& engine) {
+    // Speed sources: a processor may add a dependency processor to a module
+    // (this one too), so the list is walked by index.
+    for (std::size_t i = 0; i < processors_.size(); ++i) {
+        DataProcessor* p = processors_[i].get();
+        k2210::DataBuffer* b = p->GetBuffer();
+        if (b == nullptr || !b->GetMeasRecord().speedSource) continue;
+        const char* name = processor_name_narrow(*p);
+        const unsigned id = p->GetCellId();
+        main_log().Log(0, L"HwModul::EndInitialisation: Creating speed source for processor %hs (id %u)...", name, id);
+        std::shared_ptr<SignalAnalysis::SpeedSource> s = engine.CreateSpeedSource(b->GetMeasRecord().speedSource.get());
+        main_log().Log(0,
+                       s ? L"HwModul::EndInitialisation: Speed source for processor %hs (id %u) created"
+                         : L"HwModul::EndInitialisation: Speed source for processor %hs (id %u) not created",
+                       name, id);
+        p->SetSpeedSource(std::move(s));
+    }
+    for (auto& p : processors_) {
+        const std::uint32_t machine = p->MachineId();
+        if (machine == 0) continue;
+        const int id = static_cast<int>(machine);
+        std::shared_ptr<SignalAnalysis::TresholdGroup> t;
+        for (auto& g : thresholdGroups_)
+            if (g->MachineId() == id) t = g;
+        if (!t) {
+            t = engine.CreateTresholdGroup(id);
+            thresholdGroups_.push_back(t);
+        }
+        p->SetTresholdGroup(t, false);
+        std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> s;
+        for (auto& g : speedGroups_)
+            if (g->MachineId() == id) s = g;
+        if (!s) {
+            s = engine.CreateSpeedDetectionGroup(id, entry_ ? entry_->position : 0);
+            speedGroups_.push_back(s);
+        }
+        p->SetSpeedDetectionGroup(s, false);
+    }
+}
+
 bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, MeasEngine* engine) {
     droppedSteps_ = 0;
     context_.timing = SignalSource::TimingRecord{};
     context_.timing.rate = rate_;
     finishPending_ = false;
     conditioned_.clear();
-    meas_count_down().Reset();
-    std::vector<DataProcessor*> all;
-    for (auto& p : processors_) all.push_back(p.get());
-    for (DataProcessor* p : all) {
+    MeasCountDownState& countDown = meas_count_down();
+    countDown.Reset();
+    const int trig = settings_ ? settings_->trig : 0;
+    for (auto& p : processors_) {
         if (p->IsConditionMeasurement()) {
-            conditioned_.push_back(p);
-        } else {
+            conditioned_.push_back(p.get());
+        } else if (!IsDependencyProcessor(p.get())) {
             p->BindOnlineCell(online);
-            meas_count_down().Consider(p);
+            countDown.Consider(p.get(), trig);
         }
-        p->ResolveDependencies();
     }
-    // Per-processor speed sources and the machine groups belong to the
-    // processor kinds that use them; none of this build's kinds does.
-    (void)engine;
+    for (auto& p : processors_) p->ResolveDependencies();
+    if (engine) MakeGroups(*engine);
     main_log().Log(0, L"sorting processors");
     SortProcessors();
     CString sorted = L"sorted processors:\n";
     for (auto& p : processors_) {
-        CString line;
-        line.Format(L"%u%s\n", p->GetCellId(), p->IsConditionMeasurement() ? L" (cond)" : L"");
-        sorted += line;
+        sorted += processor_name(*p);
+        if (p->IsConditionMeasurement()) sorted += L" (cond)";
+        sorted += L"\n";
     }
     main_log().Log(0, sorted);
+    countDown.Prepare();
     if (!PrepareChannels(errors)) return false;
     blockPass_.clear();
     retrigGroups_.clear();
-    for (auto& p : processors_)
-        if (p->ConsumesBlocks()) blockPass_.push_back(p.get());
+    for (auto& p : processors_) {
+        if (!p->ConsumesBlocks()) continue;
+        blockPass_.push_back(p.get());
+        const std::int32_t group = p->GetCellSettings().retrigGroup;
+        if (group == 0) continue;
+        RetrigGroup& node = retrigGroups_[group];
+        node.groupId = group;
+        p->SetRetrigGroup(&node);
+    }
     return true;
 }
 
@@ -221,7 +336,7 @@ bool HwModul::PrepareChannels(Texts& errors) {
     if (trig == 3 || amplTacho) {
         const int ch = settings_->thresholdChannel;
         if (ch >= instrument().acChannelsPerBoard || !source_->Facts().AcChannelUsable(ch)) {
-            errors.push_back(L"Invalid treshold channel");
+            errors.push_back(k2210::messages_texts().InvalidThChannel);
             return false;
         }
         acUse_[ch] = true;
@@ -233,6 +348,7 @@ bool HwModul::PrepareChannels(Texts& errors) {
     } else {
         context_.pulse.useBinaryInput = true;
     }
+    if (!SetupSpeedCheck(errors)) return false;
     context_.boardIndex = entry_ ? entry_->index : 0;
     bool any = false;
     for (int i = 0; i < 4; ++i) {
@@ -242,13 +358,40 @@ bool HwModul::PrepareChannels(Texts& errors) {
     }
     if (!any) context_.timing.acChannels[0] = 1;
     if (!source_->SetTiming(context_.timing)) {
-        errors.push_back(L"Signal source error");
+        const std::int32_t code = BUFFER_ERROR_SIGNAL_SOURCE;
+        errors.push_back(k2210::format_settings_check_error(&code));
         return false;
     }
     return true;
 }
 
+bool HwModul::SetupSpeedCheck(Texts& errors) {
+    DropSpeedCheck();
+    const SpeedCheckSettings& c = settings_records().speedCheck;
+    if (!c.use) return true;
+    const int perBoard = instrument().acChannelsPerBoard;
+    if (perBoard <= 0 || !entry_) return true;
+    const int global = c.channel;
+    if (global / perBoard != entry_->index) return true;  // another board checks the speed
+    const int local = global % perBoard;
+    if (!source_->Facts().AcChannelUsable(local)) {
+        errors.push_back(L"Invalid speed check channel");
+        return false;
+    }
+    acUse_[local] = true;
+    SpeedDetectionParams params;
+    params.enabled = 1;
+    params.expectedHz = c.expectedSpeedHz;
+    params.tolerancePercent = c.tolerancePct;
+    params.resolutionHz = c.resolutionHz;
+    speedCheck_ = std::make_unique<SpeedCheck>(params, static_cast<double>(rate_), local);
+    current_speed().Replace(0.0);
+    speed_check_seconds().Replace(speedCheck_->WindowSeconds());
+    return true;
+}
+
 CWinThread* HwModul::StartModul() {
+    stopCalled_ = false;
     if (multiplexed_ && entry_) {
         hasDwell_ = true;
         dwellStart_ = GetTickCount();
@@ -273,6 +416,7 @@ void HwModul::Setup() {
     }
     const int rate = static_cast<int>(source_->Settings().format.rate);
     const int n = static_cast<int>(assembler_.BlockLength());
+    sampleRate_ = static_cast<std::uint64_t>(rate);
     timeStep_ = settings_ ? static_cast<std::int64_t>(settings_->runupTime * 1e7f) : 0;
     speedStep_ = settings_ ? settings_->runupSpeed : 0.0;
     if (instrument().currentModuleId == 3 && settings_) {
@@ -306,9 +450,15 @@ void HwModul::Setup() {
     std::uint32_t pre = StepsFor(std::min<double>(c, hub_.SettlingTime()));
     const int history = hub_.HistoryLength();
     if (n > 0 && history > 0) pre = std::max<std::uint32_t>(pre, static_cast<std::uint32_t>(history / n));
+    double checkSeconds = 0.0;
+    if (speed_check_seconds().Get(checkSeconds)) pre = std::max<std::uint32_t>(pre, StepsFor(checkSeconds));
     context_.preRollSteps = pre;
     context_.settleSeconds = RunMode() == 1 ? 5 : 10;
     meas_count_down().Rewind();
+    if (speedCheck_) {
+        speedCheck_->Reset();
+        current_speed().Set(0.0);
+    }
     pace_ = std::make_unique<ModulPace>(n, rate);
     ticker_.Setup(pace_.get(), 0, source_->Facts().playback && instrument_globals().recPlaySpeed == 1);
     if (paused_) ticker_.Pause();
@@ -316,11 +466,20 @@ void HwModul::Setup() {
         if (p->GetBuffer()) p->GetBuffer()->ClearChanged();
 }
 
-std::uint64_t HwModul::CurrentTime() const {
-    const int rate = hub_.Data().rate;
-    const std::uint64_t offset = rate > 0 ? static_cast<std::uint64_t>(hub_.BlockIndex()) * 10000000ULL / rate : 0;
+std::uint64_t HwModul::SampleTime() const {
+    const int index = hub_.BlockIndex();
+    const std::uint64_t rate = sampleRate_ ? sampleRate_ : rate_;
+    const std::uint64_t offset =
+        (index != 0 && rate > 0) ? static_cast<std::uint64_t>(index) * 10000000ULL / rate : 0;
     return stepTime_ + offset;
 }
+
+void HwModul::GetSampleTime(FILETIME& time, std::int32_t& bias) const {
+    time = host::u64_to_filetime(SampleTime());
+    bias = stepBias_;
+}
+
+std::uint64_t HwModul::CurrentTime() const { return SampleTime(); }
 
 void HwModul::FillStepState() {
     RawFrameDecoder& d = assembler_.Decoder();
@@ -329,6 +488,28 @@ void HwModul::FillStepState() {
         faults_.icpError[c] = status_->IcpFault(c) ? 1 : 0;
         faults_.acOverload[c] = status_->AcOverload(c) ? 1 : 0;
         faults_.dcOverload[c] = status_->DcOverload(c) ? 1 : 0;
+    }
+}
+
+void HwModul::UpdateSpeed() {
+    if (speedTrace_.empty()) return;
+    if (moduleSpeed_) {
+        bool valid = false;
+        pulseTrace_.resize(speedTrace_.size());
+        moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(),
+                                static_cast<unsigned>(speedTrace_.size()), valid);
+        hasSpeed_ = true;
+    }
+    if (speedCheck_) {
+        const int ch = speedCheck_->Channel();
+        current_speed().Set(speedCheck_->Compute(assembler_.Decoder().channelData(ch),
+                                                 static_cast<int>(speedTrace_.size())));
+    }
+    // The board with the speed check gives every board its speed.
+    double speed = 0.0;
+    if (current_speed().Get(speed)) {
+        std::fill(speedTrace_.begin(), speedTrace_.end(), speed);
+        hasSpeed_ = true;
     }
 }
 
@@ -344,6 +525,8 @@ void HwModul::DropStep() {
 
 void HwModul::Step() {
     std::lock_guard step(stepLock_);
+    // A stop that came while this step waited for the lock ends the run here.
+    if (!running_) return;
     FillStepState();
     UpdateSpeed();
     ticker_.Tick();
@@ -351,12 +534,22 @@ void HwModul::Step() {
     ControlReadings();
     for (DataProcessor* p : conditioned_) p->BeginReading(this);
     for (auto& p : processors_) p->SetModulContext(faults_);
+    // Buffered results are being saved: the processors wait for it; a stop
+    // does not.
+    while (k2210::save_trigger().IsSavePending() && running_ && !stopCalled_) Sleep(100);
     {
         std::lock_guard data(dataLock_);
         do {
             for (DataProcessor* p : blockPass_) p->ProcessBlock();
         } while (hub_.NextBlock());
+        for (auto& g : thresholdGroups_) g->BeginStep();
+        for (auto& g : speedGroups_) g->BeginStep();
         for (auto& p : processors_) p->AfterBlocks();
+    }
+    // A record that could not be written stops the run: nothing more would be saved.
+    if (k2210::save_trigger().HasWriteError()) {
+        status_->SetStepFlag(true);
+        RequestStop(false);
     }
     status_->ReportOk();
     meas_count_down().Update();
@@ -367,7 +560,7 @@ void HwModul::Step() {
 void HwModul::ControlReadings() {
     const bool fired = hub_.FreeRun() || hub_.AnyTrigger();
     for (DataProcessor* p : conditioned_) {
-        if (p->GetBuffer() && !p->GetBuffer()->HasValue()) {
+        if (p->GetBuffer() && !p->GetBuffer()->IsChanged()) {
             bool busy = fired;
             for (DataProcessor* q : conditioned_) busy = busy || !q->IsIdle();
             if (busy) {
@@ -380,8 +573,9 @@ void HwModul::ControlReadings() {
             return;
         }
     }
-    std::uint64_t time = CurrentTime();
+    const std::uint64_t time = SampleTime();
     const double speed = hub_.StepSpeed();
+    for (auto& [number, group] : retrigGroups_) group.free = 1;
     bool allFinished = true, someFinished = false, hint = false, noneActive = true;
     for (auto& p : processors_) {
         if (p->IsExcludedFromCompletion()) continue;
@@ -389,6 +583,7 @@ void HwModul::ControlReadings() {
         someFinished = someFinished || f;
         allFinished = allFinished && f;
         hint = hint || p->IsWaiting();
+        if (!f) p->ReserveRetrigGroup();
         noneActive = false;
     }
     someFinished = someFinished || allFinished;
@@ -435,7 +630,9 @@ void HwModul::ControlReadings() {
     } else {
         ++idleSteps_;
         waitingSteps_ = 0;
+        status_->SetConditionWait(false);
         CheckStepLimits(idleSteps_);
+        waitingSteps_ = 0;
         status_->SetConditionWait(false);
         status_->SetSpeedOutOfRange(false);
     }
@@ -444,11 +641,17 @@ void HwModul::ControlReadings() {
     lastStartSpeed_ = speed;
     bool newReading = false;
     if (!finishPending_) {
-        for (auto& p : processors_) {
-            if (restartUnfinished_ && p->IsFinishedWithData()) continue;
-            const bool before = p->IsFinished();
-            p->BeginReading(this);
-            if (before && !p->IsFinished()) newReading = true;
+        if (restartUnfinished_) {
+            // Only the measurements without a complete reading start again;
+            // no new reading is counted.
+            for (auto& p : processors_)
+                if (!p->IsFinishedWithData()) p->BeginReading(this);
+        } else {
+            for (auto& p : processors_) {
+                const bool before = p->IsFinished();
+                p->BeginReading(this);
+                if (before && !p->IsFinished()) newReading = true;
+            }
         }
     }
     if (k2210::save_trigger().IsEnabled()) k2210::save_trigger().Update(time);
@@ -466,8 +669,9 @@ void HwModul::ControlReadings() {
             } else {
                 bool incomplete = false;
                 for (auto& p : processors_) incomplete = !p->CheckRunComplete(true) || incomplete;
-                if (!incomplete) RequestStop(false);
-                else {
+                if (!incomplete) {
+                    RequestStop(false);
+                } else {
                     finishPending_ = true;
                     if (running_) status_->SetFinished();
                 }
@@ -480,27 +684,45 @@ void HwModul::ControlReadings() {
 
 void HwModul::CheckStepLimits(std::uint32_t n) {
     if (n > steps2500ms_) status_->SetStatusBit(true);
-    if ((positionLimitSteps_ != kNoLimit && idleSteps_ > positionLimitSteps_) ||
-        (idleLimitSteps_ != kNoLimit && idleSteps_ > idleLimitSteps_)) {
-        for (auto& p : processors_) p->Restart(0);
-        if (positionLimitSteps_ != kNoLimit && idleSteps_ > positionLimitSteps_) RequestStop(false);
+    const bool pastPosition = idleSteps_ > positionLimitSteps_;
+    if (pastPosition || idleSteps_ > idleLimitSteps_) {
+        for (auto& p : processors_) p->RestartIfTriggerIdle();
+        if (pastPosition) RequestStop(false);
     }
 }
 
 void HwModul::FinishChecks() {
     if (finishPending_) {
         bool all = true;
-        for (auto& p : processors_) all = all && (p->IsBlocked() || p->IsFinished());
+        for (auto& p : processors_) all = all && skipped_or_finished(*p);
         if (all) RequestStop(false);
         return;
     }
     if (multiplexed_) {
+        Logger& log = main_log();
+        const bool detail = log.IsLevelEnabled(1);
         bool done = true;
-        for (auto& p : processors_)
-            if (!p->IsBlocked() && !p->IsDone()) {
-                done = false;
-                break;
+        std::vector<std::uint32_t> notDone, waitCtrl;
+        for (auto& p : processors_) {
+            if (p->IsBlocked()) {
+                if (detail) waitCtrl.push_back(p->GetCellId());
+                continue;
             }
+            if (p->IsDone()) continue;
+            done = false;
+            if (!detail) break;
+            notDone.push_back(p->GetCellId());
+        }
+        if (detail) {
+            CString line = L"not done: ";
+            for (std::uint32_t id : notDone) line.AppendFormat(L"%d, ", static_cast<int>(id));
+            log.Log(1, line);
+            if (!waitCtrl.empty()) {
+                CString wait = L"wait ctrl: ";
+                for (std::uint32_t id : waitCtrl) wait.AppendFormat(L"%d, ", static_cast<int>(id));
+                log.Log(1, wait);
+            }
+        }
         if (done && (!hasDwell_ || GetTickCount() - dwellStart_ >= dwellMs_)) RequestStop(false);
         return;
     }
@@ -512,8 +734,13 @@ void HwModul::FinishChecks() {
 }
 
 void HwModul::Stop(bool byUser, bool finishReadings) {
+    stopCalled_ = true;
     std::lock_guard step(stepLock_);
     if (finishReadings && !finishPending_) {
+        if (processors_.empty()) {
+            RequestStop(byUser);
+            return;
+        }
         bool incomplete = false;
         for (auto& p : processors_) incomplete = !p->CheckRunComplete(true) || incomplete;
         if (!incomplete) {
@@ -541,6 +768,7 @@ void HwModul::Resume() {
 void HwModul::Finish() {
     StopMeasLoop();
     for (auto& p : processors_) p->FreeBuffers();
+    hub_.Clear();
 }
 
 void HwModul::OnDataStopped(bool endOfData) {
@@ -553,8 +781,10 @@ void HwModul::OnDataStopped(bool endOfData) {
 }
 
 void HwModul::OnTransferStarted() {
+    k2210::run_start_time().SetOnce(host::u64_to_filetime(stepTime_));
     k2210::save_trigger().SetState(source_->Facts().playback);
     k2210::save_trigger().Start(stepTime_);
+    hub_.SetStartTimes(stepTime_, stepBias_, secondTime_, secondBias_);
 }
 
 DataProcessor* HwModul::FindProcessor(const k2210::DataBuffer* buffer) const {

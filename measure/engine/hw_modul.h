@@ -1,9 +1,11 @@
 // One board of a measurement run together with every processor measuring on
 // it: the channel hub that cuts the decoded step into the processors'
-// blocks, the reading start control of the board's run mode, the step
-// pacer, and the step and data locks the display takes.
+// blocks, the machines' threshold and speed-detection groups, the retrigger
+// groups, the board's speed check, the reading start control of the board's
+// run mode, the step pacer, and the step and data locks the display takes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,39 +13,22 @@
 #include <vector>
 
 #include "dsp/channel/channel_hub.h"
+#include "measure/engine/meas_count_down.h"
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
 #include "platform/measurement_loop/engine_ticker.h"
 
 class MeasEngine;
+class SpeedCheck;
+namespace k2210 {
+class DataBufferHolder;
+class MeasRecord;
+}  // namespace k2210
 namespace SignalAnalysis {
 class SpeedSource;
 class TresholdGroup;
 class SpeedDetectionGroup;
 }  // namespace SignalAnalysis
-
-// The run's count-down for the screens: the seconds of the longest
-// measurement that have passed, published under a lock.
-class MeasCountDownState {
-public:
-    void Reset();
-    void Consider(DataProcessor* processor);
-    void Rewind() {
-        std::lock_guard g(lock_);
-        shown_ = false;
-    }
-    void Update();
-    std::int32_t Seconds();
-    DataProcessor* Chosen() const { return chosen_; }
-
-private:
-    std::mutex lock_;
-    DataProcessor* chosen_ = nullptr;
-    std::int32_t seconds_ = 0;
-    double duration_ = 0.0;
-    bool shown_ = false;
-};
-MeasCountDownState& meas_count_down();
 
 // 2^a x 3^b x required for whole a, b >= 0.
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required);
@@ -67,13 +52,29 @@ public:
     // The board's speed: fills the module's per-sample speed table every step.
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source);
     const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const { return moduleSpeed_; }
+    // A temperature board channel in place of the board's DC channel.
+    void SetTemperatureSource(int channel, TemperatureSource* source) {
+        assembler_.SetTemperatureSource(channel, source);
+    }
     void SetCoefFolder(const std::wstring& folder) { coefFolder_ = folder; }
+
+    // The buffer of a processor of this module computing the measurement:
+    // an existing one with an equal definition, else a new dependency
+    // processor (made by the engine, owned by this module) on a buffer the
+    // module keeps. Null, with status and texts, when none can be made.
+    k2210::DataBuffer* GetDependencyProcessor(MeasEngine& engine, const k2210::MeasRecord& measurement,
+                                              std::int32_t& status, Texts& errors);
+    k2210::DataBuffer* GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
+                                              std::int32_t& status, Texts& errors);
+    bool IsDependencyProcessor(const DataProcessor* processor) const;
 
     // --- run control (engine thread)
     CWinThread* StartModul();
     void Stop(bool byUser, bool finishReadings);
     void Pause();
     void Resume();
+    // After the module thread ended: the processors' work arrays and the
+    // hub's channel sources go.
     void Finish();
     void ClearProcessors();
 
@@ -90,6 +91,21 @@ public:
     std::recursive_mutex& DataLock() { return dataLock_; }
     std::recursive_mutex& StepLock() { return stepLock_; }
     std::int32_t RunMode() const { return runMode_ ? *runMode_ : 0; }
+    const std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>>& TresholdGroups() const {
+        return thresholdGroups_;
+    }
+    const std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>>& SpeedDetectionGroups() const {
+        return speedGroups_;
+    }
+    const std::map<std::int32_t, RetrigGroup>& RetrigGroups() const { return retrigGroups_; }
+    const SpeedCheck* GetSpeedCheck() const { return speedCheck_.get(); }
+    // Step time plus the hub's sample offset, with the step time's bias.
+    void GetSampleTime(FILETIME& time, std::int32_t& bias) const;
+
+    // The process-wide speed of the board with the speed check (Hz) and the
+    // check's window in seconds; false while no speed check is set up.
+    static bool CurrentSpeed(double& speed);
+    static bool SpeedCheckSeconds(double& seconds);
 
     // --- ProcessorModul
     std::uint64_t CurrentTime() const override;
@@ -110,18 +126,28 @@ public:
 
 private:
     bool PrepareChannels(Texts& errors);
+    bool SetupSpeedCheck(Texts& errors);
+    void DropSpeedCheck();
+    void MakeGroups(MeasEngine& engine);
     void SortProcessors();
     void ControlReadings();
     void CheckStepLimits(std::uint32_t n);
     void FinishChecks();
     void FillStepState();
+    void UpdateSpeed();
+    std::uint64_t SampleTime() const;
 
     std::uint32_t rate_ = 0;
     bool accepts65536_ = false;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> thresholdGroups_;
+    std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;
     std::vector<std::unique_ptr<DataProcessor>> processors_;
     std::vector<DataProcessor*> blockPass_;
     std::vector<DataProcessor*> conditioned_;
+    // Dependency processors and the buffers they write (kept by the module).
+    std::map<const DataProcessor*, k2210::DataBuffer*> dependencies_;
+    std::vector<std::shared_ptr<k2210::DataBufferHolder>> dependencyBuffers_;
+    // Nodes stay where they are: the processors keep their addresses.
     std::map<std::int32_t, RetrigGroup> retrigGroups_;
     hub::ChannelHub hub_;
     std::wstring coefFolder_;
@@ -138,6 +164,7 @@ private:
     std::uint64_t lastStartTime_ = 0;
     std::int64_t timeStep_ = 0;
     std::int64_t remainingTime_ = 0;
+    std::uint64_t sampleRate_ = 0;
     double speedLow_ = 0.0, speedHigh_ = 3.4028234663852886e38;
     std::uint32_t waitingSteps_ = 0, idleSteps_ = 0, conditionedIdleSteps_ = 0;
     std::uint32_t steps2500ms_ = 0, positionLimitSteps_ = kNoLimit, idleLimitSteps_ = kNoLimit;
@@ -145,11 +172,13 @@ private:
     EngineTicker ticker_;
     std::unique_ptr<PacedRecord> pace_;
     bool finishPending_ = false;
+    // Set on entry to Stop: a step no longer waits for a pending save.
+    std::atomic<bool> stopCalled_{false};
     std::atomic<std::uint64_t> stepCount_{0};
     std::recursive_mutex dataLock_;
     std::recursive_mutex stepLock_;
-    void UpdateSpeed();
     std::shared_ptr<SignalAnalysis::SpeedSource> moduleSpeed_;
+    std::unique_ptr<SpeedCheck> speedCheck_;
     std::vector<std::uint8_t> pulseTrace_;
     double dc_[4] = {};
     std::vector<double> speedTrace_;

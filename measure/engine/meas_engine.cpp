@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/buffers/interval_timer.h"
+#include "core/defs/value_history.h"
 #include "core/files/file_time.h"
+#include "core/json/json_helpers.h"
+#include "core/text/encoding.h"
+#include "dsp/averaging_backups.h"
+#include "dsp/peak_search.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
 #include "host/time.h"
+#include "measure/processors/processor_spectrum.h"
 #include "platform/base/logger.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -18,8 +26,6 @@ CString with_source(const wchar_t* text, int line) {
     s.Format(L"%s, file: %s, line: %d", text, L"MeasEngine", line);
     return s;
 }
-
-const wchar_t kTachoInvalid[] = L"Tacho pulses per rotation invalid value.";
 
 // Feeds a speed source of the signal-analysis layer from a board's decoder.
 class AcListener : public FrameListener {
@@ -59,6 +65,24 @@ private:
     std::shared_ptr<SignalAnalysis::TachoSpeedSource> s_;
 };
 
+// A buffer passed over by the threshold look-ups and refused as a manual entry.
+bool is_active(const k2210::DataBuffer* b) { return (b->GetNodeState() & 1) != 0; }
+
+// The measurement's name for the log.
+CString name_text(const k2210::DataBuffer* b) {
+    if (b == nullptr) return CString();
+    return k2210::from_codepage(b->GetNode().name, b->GetNode().nameCodePage);
+}
+
+// The compact JSON text of a speed-source parameter ("type" names the kind).
+CString speed_source_json(const k2210::SpeedSourceParam* param) {
+    Json::Value v;
+    k2210::write_speed_source_json(v, param);
+    std::string text;
+    k2210::json_to_text(v, text);
+    return k2210::from_codepage(text.c_str(), 0);
+}
+
 }  // namespace
 
 MeasEngine::MeasEngine() { instrument().multiplexedRun = false; }
@@ -74,17 +98,20 @@ MeasEngine::~MeasEngine() {
 bool MeasEngine::Open(Texts& errors, const CString& name) {
     buffers_.clear();
     processors_.clear();
+    thresholdIds_.clear();
     Close();
     context_ = std::make_shared<RunContext>();
     context_->defaultName = name;
     k2210::save_trigger().Setup(false, 0, 0, false);
+    k2210::run_start_time().Clear();
     instrument().UpdateBoards();
     if (instrument().AnyTachoPprInvalid()) {
-        errors.push_back(kTachoInvalid);
+        errors.push_back(k2210::messages_texts().TachoPulsesPerRotationInvalidValue);
         return false;
     }
     multiplexer_.reset();
     if (instrument().HasHardwareBoard().first) multiplexer_ = CreateMultiplexer();
+    purge_backups(std::wstring(name.GetString()));
     return true;
 }
 
@@ -98,7 +125,13 @@ void MeasEngine::Close() {
         delete thread_;
         thread_ = nullptr;
     }
+    // The buffers outlive the run: none may keep pointing into it.
+    for (k2210::DataBuffer* b : buffers_) {
+        b->SetAlarmSet(nullptr);
+        b->LinkSource(nullptr);
+    }
     buffers_.clear();
+    thresholdIds_.clear();
     processors_.clear();
     for (auto& m : moduls_) m->ClearProcessors();
     moduls_.clear();
@@ -107,6 +140,7 @@ void MeasEngine::Close() {
     instrument().multiplexerFailure = false;
     instrument().multiplexedRun = false;
     positions_.clear();
+    shared_record_folder().Empty();
     main_log().Log(-1, L"MeasEngine close end");
 }
 
@@ -121,15 +155,22 @@ bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts&
         return false;
     }
     buffers_.push_back(buffer);
+    if (cell && cell->thresholdId != 0) thresholdIds_[buffer] = cell->thresholdId;
     if (buffer->GetMeasRecord().valid == 0) {
         main_log().Log(-1, L"meas %s not valid", context_ ? context_->NameOf(buffer->GetCellNumber()) : CString());
-        if (std::unique_ptr<DataProcessor> p = CreateDataProcessor(buffer, false)) p->NotifyInvalidMeas(buffer, context_);
+        if (std::unique_ptr<DataProcessor> p = CreateProcessor(buffer)) p->NotifyInvalidMeas(buffer, context_);
         buffer->Clear();
         return true;
     }
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     if (def.IsManualEntry() || def.type == k2210::DataTypeIrCamera || def.type == k2210::DataTypePicture) {
-        // Entered by hand or taken as pictures: nothing to measure.
+        // Entered by hand or taken as pictures: nothing to measure, unless
+        // the buffer is in use elsewhere.
+        if (is_active(buffer)) {
+            st = BUFFER_ERROR_UNKNOWN;
+            buffer->Clear();
+            return false;
+        }
         return true;
     }
     buffer->Clear();
@@ -142,6 +183,12 @@ bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts&
     return true;
 }
 
+std::unique_ptr<DataProcessor> MeasEngine::CreateProcessor(const k2210::DataBuffer* buffer) {
+    if (processorMaker_)
+        if (std::unique_ptr<DataProcessor> p = processorMaker_(buffer)) return p;
+    return CreateDataProcessor(buffer, false);
+}
+
 std::unique_ptr<DataProcessor> MeasEngine::MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status,
                                                              Texts& errors, const CellReadingSettings* cell) {
     status = BUFFER_ERROR_UNKNOWN;
@@ -149,10 +196,10 @@ std::unique_ptr<DataProcessor> MeasEngine::MakeDataProcessor(k2210::DataBuffer* 
         errors.push_back(with_source(L"null buffer", 868));
         return nullptr;
     }
-    std::unique_ptr<DataProcessor> p = CreateDataProcessor(buffer, false);
+    std::unique_ptr<DataProcessor> p = CreateProcessor(buffer);
     if (!p) {
         status = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
-        errors.push_back(L"unknown data type");
+        errors.push_back(k2210::messages_texts().UnknownDataType);
         return nullptr;
     }
     p->SetInstrument(&instrument(), &instrument_globals());
@@ -181,7 +228,7 @@ bool MeasEngine::AttachToModul(std::unique_ptr<DataProcessor>& processor, std::i
         return false;
     }
     if (entry->TachoPprInvalid()) {
-        errors.push_back(kTachoInvalid);
+        errors.push_back(k2210::messages_texts().TachoPulsesPerRotationInvalidValue);
         return false;
     }
     auto m = std::make_unique<HwModul>();
@@ -208,7 +255,8 @@ HwModul* MeasEngine::GetModul(k2210::SignalSourceSettings* entry, const std::vec
     std::int32_t status = 0;
     Texts errors;
     if (!m->Init(entry, identity.first, identity.second, status, errors)) {
-        main_log().Log(0, L"MeasEngine::GetModul: Error while initializing hw modul %s", buffer_error_name(status));
+        main_log().Log(0, L"MeasEngine::GetModul: Error while initializing hw modul %s",
+                       k2210::format_settings_check_error(&status));
         return nullptr;
     }
     moduls_.push_back(std::move(m));
@@ -223,7 +271,7 @@ void MeasEngine::AddPosition(int position) {
 k2210::DataBuffer* MeasEngine::FindBufferById(std::uint32_t id, bool skipActive) const {
     for (k2210::DataBuffer* b : buffers_) {
         if (b->GetCellNumber() != id) continue;
-        if (skipActive && (b->GetNodeState() & 1) != 0) continue;
+        if (skipActive && is_active(b)) continue;
         return b;
     }
     return nullptr;
@@ -251,6 +299,7 @@ bool MeasEngine::IsEndOfRecord() const {
 
 std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const k2210::SpeedSourceParam* param) {
     if (param == nullptr || param->GetKind() == 0) return nullptr;
+    main_log().Log(-1, L"MeasEngine::CreateSpeedSource: %s", speed_source_json(param));
     for (auto& [cached, source] : speedCache_)
         if (cached && cached->IsSame(*param)) {
             main_log().Log(-1, L"MeasEngine::CreateSpeedSource: already created");
@@ -258,34 +307,43 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const
         }
     std::shared_ptr<SignalAnalysis::SpeedSource> result;
     Instrument& table = instrument();
-    const auto locate = [&table](int global, int perBoard, BoardEntry*& entry, int& channel) {
+    const auto locate = [&table](int global, int perBoard, BoardEntry*& entry, int& index, int& channel) {
         entry = nullptr;
+        index = 0;
         channel = 0;
         if (global < 0 || perBoard <= 0) return;
-        entry = table.BoardAt(global / perBoard);
+        index = global / perBoard;
         channel = global % perBoard;
+        entry = table.BoardAt(index);
     };
+    const auto incompatible = [] { main_log().Log(-1, L"MeasEngine::CreateSpeedSource: error uncompatible params"); };
+    const auto noModule = [] { main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: hw module not found"); };
     try {
         switch (param->GetKind()) {
             case k2210::SpeedSourceNoSpeed: result = std::make_shared<SignalAnalysis::ValueSpeedSource>(0.0); break;
             case k2210::SpeedSourceValue: {
                 const auto* p = dynamic_cast<const k2210::SpeedSourceValueParam*>(param);
                 if (p) result = std::make_shared<SignalAnalysis::ValueSpeedSource>(p->value);
-                else main_log().Log(-1, L"MeasEngine::CreateSpeedSource: error uncompatible params");
+                else incompatible();
                 break;
             }
             case k2210::SpeedSourceDc: {
                 const auto* p = dynamic_cast<const k2210::SpeedSourceDcParam*>(param);
-                if (!p) break;
-                BoardEntry* entry = nullptr;
-                int ch = 0;
-                locate(p->channel, table.dcChannelsPerBoard, entry, ch);
-                HwModul* m = GetModul(entry, {ch});
-                if (m == nullptr) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: hw module not found");
+                if (!p) {
+                    incompatible();
                     break;
                 }
+                BoardEntry* entry = nullptr;
+                int index = 0, ch = 0;
+                locate(p->channel, table.dcChannelsPerBoard, entry, index, ch);
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource DC: dcChannel = %d, addr = %d, modulChannel = %d",
+                               p->channel, index, ch);
                 auto s = std::make_shared<SignalAnalysis::DcSpeedSource>(ch);
+                HwModul* m = GetModul(entry, {ch});
+                if (m == nullptr) {
+                    noModule();
+                    break;
+                }
                 auto l = std::make_shared<DcListener>(s);
                 l->channel = ch;
                 m->AddDcListener(l);
@@ -294,49 +352,99 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const
             }
             case k2210::SpeedSourceAcSignal: {
                 const auto* p = dynamic_cast<const k2210::SpeedSourceAcSignalParam*>(param);
-                if (!p) break;
-                BoardEntry* entry = nullptr;
-                int ch = 0;
-                locate(p->channel, table.acChannelsPerBoard, entry, ch);
-                HwModul* m = GetModul(entry, {ch});
-                if (m == nullptr) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: hw module not found");
+                if (!p) {
+                    incompatible();
                     break;
                 }
+                BoardEntry* entry = nullptr;
+                int index = 0, ch = 0;
+                locate(p->channel, table.acChannelsPerBoard, entry, index, ch);
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource AC: acChannel = %d, addr = %d, modulChannel = %d",
+                               p->channel, index, ch);
                 auto s = std::make_shared<SignalAnalysis::AcSignalSpeedSource>(ch);
                 if (!coefFolder_.empty()) s->SetCoefFolder(coefFolder_);
+                HwModul* m = GetModul(entry, {ch});
+                if (m == nullptr) {
+                    noModule();
+                    break;
+                }
                 auto l = std::make_shared<AcListener>(s);
                 l->channel = ch;
                 m->AddChannelListener(l);
                 result = s;
                 break;
             }
-            case k2210::SpeedSourceTacho: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceTachoParam*>(param);
-                if (!p) break;
-                HwModul* m = GetModul(table.BoardAt(p->board), {0});
-                if (m == nullptr) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: hw module not found");
+            case k2210::SpeedSourceSpectrum: {
+                const auto* p = dynamic_cast<const k2210::SpeedSourceSpectrumParam*>(param);
+                if (!p) {
+                    incompatible();
                     break;
                 }
+                DataProcessorSpec* spec = GetDataProcessorForSpectrumSpeedSource(p->channel);
+                if (spec == nullptr) {
+                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
+                    break;
+                }
+                auto interval = std::make_shared<SignalAnalysis::SpeedIntervalValues>(p->minimumSpeed, p->maximumSpeed);
+                // The source squares the RMS into the peak power it needs.
+                result = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(interval, spec, p->minimumPeakRms,
+                                                                                instrument_globals().SaveIcpValues());
+                break;
+            }
+            case k2210::SpeedSourceSpectrumWithLineFreq: {
+                const auto* p = dynamic_cast<const k2210::SpeedSourceSpectrumWithLineFreqParam*>(param);
+                if (!p) {
+                    incompatible();
+                    break;
+                }
+                DataProcessorSpec* spec = GetDataProcessorForSpectrumSpeedSource(p->channel);
+                if (spec == nullptr) {
+                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
+                    break;
+                }
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource: creating speed source for line freq...");
+                std::shared_ptr<SignalAnalysis::SpeedSource> line = CreateSpeedSource(p->lineFreqSource.get());
+                if (!line) {
+                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: speed source for line freq not created");
+                    break;
+                }
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource: speed source for line freq created");
+                auto interval = std::make_shared<SignalAnalysis::SpeedIntervalSpeedSource>(
+                    line, p->lineFreqCoef, instrument_globals().speedDetectionTolerancePct);
+                result = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(interval, spec, p->minimumPeakRms,
+                                                                                instrument_globals().SaveIcpValues());
+                break;
+            }
+            case k2210::SpeedSourceTacho: {
+                const auto* p = dynamic_cast<const k2210::SpeedSourceTachoParam*>(param);
+                if (!p) {
+                    incompatible();
+                    break;
+                }
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource Tacho: addr = %d", p->board);
                 auto s = std::make_shared<SignalAnalysis::TachoSpeedSource>();
+                HwModul* m = GetModul(table.BoardAt(p->board), {0});
+                if (m == nullptr) {
+                    noModule();
+                    break;
+                }
                 m->AddPulseListener(std::make_shared<TachoListener>(s));
                 result = s;
                 break;
             }
             case k2210::SpeedSourceServer: {
                 const auto* p = dynamic_cast<const k2210::SpeedSourceServerParam*>(param);
-                if (!p) break;
+                if (!p) {
+                    incompatible();
+                    break;
+                }
+                main_log().Log(-1, L"MeasEngine::CreateSpeedSource server: id = %d", p->id);
                 auto s = std::make_shared<SignalAnalysis::ValueSpeedSource>();
                 serverSpeeds_[p->id] = s;
                 result = s;
                 break;
             }
-            default:
-                // Spectrum speed sources need the Talon and Pelto processors,
-                // which this build does not have yet.
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource: error uncompatible params");
-                break;
+            default: incompatible(); break;
         }
     } catch (...) {
         main_log().Log(-1, L"MeasEngine::CreateSpeedSource: unknown error");
@@ -346,10 +454,59 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const
     return result;
 }
 
+DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int acChannel) {
+    const int perBoard = instrument().acChannelsPerBoard;
+    const int index = perBoard > 0 && acChannel >= 0 ? acChannel / perBoard : -1;
+    const int channel = perBoard > 0 && acChannel >= 0 ? acChannel % perBoard : 0;
+    main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: acChannel = %d, addr = %d", acChannel,
+                   index);
+    HwModul* m = GetModul(instrument().BoardAt(index), {channel});
+    if (m == nullptr) {
+        main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
+        return nullptr;
+    }
+    // The monitoring-point processors, which offer their velocity spectra
+    // first, are not part of this build: the default spectrum serves.
+    main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");
+    k2210::DataCellTypeParam def = k2210::default_definition;
+    def.type = k2210::DataTypeSpec;
+    def.subtype = 0;
+    def.ResetParamBlock(k2210::DataTypeSpec);
+    def.params.spec.channel = static_cast<std::uint8_t>(acChannel & 0xFF);
+    std::int32_t status = 0;
+    Texts errors;
+    k2210::DataBuffer* buffer = m->GetDependencyProcessor(*this, def, status, errors);
+    if (buffer == nullptr) {
+        CString joined;
+        for (const CString& e : errors) {
+            if (!joined.IsEmpty()) joined += L" ";
+            joined += e;
+        }
+        main_log().Log(-1,
+                       L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: cannot create data buffer err code = "
+                       L"%d, %s",
+                       status, joined);
+        return nullptr;
+    }
+    auto* spec = dynamic_cast<DataProcessorSpec*>(m->FindProcessor(buffer));
+    if (spec == nullptr)
+        main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: cannot create dp");
+    return spec;
+}
+
 std::shared_ptr<SignalAnalysis::TresholdGroup> MeasEngine::CreateTresholdGroup(int machineId) {
     main_log().Log(-1, L"MeasEngine::CreateTresholdGroup machine id %d", machineId);
     auto group = std::make_shared<SignalAnalysis::TresholdGroup>(machineId, false);
     for (DataProcessor* p : processors_) p->AddToTresholdGroup(group);
+    return group;
+}
+
+std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> MeasEngine::CreateSpeedDetectionGroup(int machineId,
+                                                                                         int position) {
+    main_log().Log(-1, L"MeasEngine::CreateSpeedDetectionGroup machine id %d, multiplex %d", machineId, position);
+    auto group = std::make_shared<SignalAnalysis::SpeedDetectionGroup>(machineId, false);
+    for (DataProcessor* p : processors_)
+        if (p->GetBoard() && p->GetBoard()->position == position) p->AddToSpeedDetectionGroup(group);
     return group;
 }
 
@@ -367,6 +524,19 @@ bool MeasEngine::UsesTriggerOrRunup() const {
     return false;
 }
 
+void MeasEngine::BindTreshold(k2210::DataBuffer* buffer) {
+    const auto it = thresholdIds_.find(buffer);
+    if (it == thresholdIds_.end() || it->second == 0) return;
+    if (k2210::DataBuffer* t = FindBufferById(it->second, true)) {
+        buffer->SetAlarmSet(t);
+        main_log().Log(-1, L"Treshold: treshold buf(%p %s); buf(%p %s)", static_cast<const void*>(t), name_text(t),
+                       static_cast<const void*>(buffer), name_text(buffer));
+    } else {
+        main_log().Log(-1, L"Treshold error: buf(%s); could not find treshold id %d", name_text(buffer),
+                       static_cast<int>(it->second));
+    }
+}
+
 bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
     for (std::size_t i = 0; i < moduls_.size(); ++i) {
         BoardEntry* e = moduls_[i]->Entry();
@@ -378,17 +548,8 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
                              : L"MeasEngine::EndInitialisation: Speed source for modul %d not created.",
                        static_cast<int>(i));
     }
-    // Threshold measurements: the processor follows its threshold buffer by id.
-    for (DataProcessor* p : processors_) {
-        const std::uint32_t id = p->GetCellSettings().thresholdId;
-        if (id == 0) continue;
-        if (k2210::DataBuffer* t = FindBufferById(id, true))
-            main_log().Log(-1, L"Treshold: treshold buf(%p %u); buf(%p %u)", static_cast<const void*>(t),
-                           t->GetCellNumber(), static_cast<const void*>(p->GetBuffer()), p->GetCellId());
-        else
-            main_log().Log(-1, L"Treshold error: buf(%u); could not find treshold id %d", p->GetCellId(),
-                           static_cast<int>(id));
-    }
+    for (k2210::DataBuffer* b : buffers_)
+        if (!k2210::is_wrapper_type(b->GetDefinition().type)) BindTreshold(b);
     bool ok = true;
     // Indexing: creating a speed source may add a module.
     for (std::size_t i = 0; i < moduls_.size(); ++i)

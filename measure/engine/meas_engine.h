@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "measure/engine/multiplexer.h"
 #include "measure/engine/processor_factory.h"
 
+class DataProcessorSpec;
 namespace SignalAnalysis {
 class SpeedSource;
 class ValueSpeedSource;
@@ -44,8 +46,14 @@ public:
                                                      const CellReadingSettings* cell);
     HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
     std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2210::SpeedSourceParam* param);
+    // The spectrum processor a spectrum speed source of the global AC channel
+    // listens to: one of the run's, else a new default one on that channel.
+    DataProcessorSpec* GetDataProcessorForSpectrumSpeedSource(int acChannel);
     // A new group for the machine, offered to every processor of the run.
     std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int machineId);
+    // A new group for the machine, offered to the processors of the boards
+    // at the multiplexer position.
+    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(int machineId, int position);
     bool OpenTextOutputs(const std::wstring& folder);
 
     // --- run control
@@ -77,8 +85,12 @@ public:
         return serverSpeeds_;
     }
 
-    // --- options: where sources and filter coefficients come from
+    // --- options: where sources, processors and filter coefficients come from
     void SetSourceMaker(SignalSourceMaker maker) { maker_ = std::move(maker); }
+    // Makes a processor for a measurement before the registered kinds do
+    // (tests and hosts that bring their own); null falls back to them.
+    using ProcessorMaker = std::function<std::unique_ptr<DataProcessor>(const k2210::DataBuffer* buffer)>;
+    void SetProcessorMaker(ProcessorMaker maker) { processorMaker_ = std::move(maker); }
     void SetCoefFolder(const std::wstring& folder) { coefFolder_ = folder; }
     // Replaces the multiplexer that Open made (tests bring a simulated one).
     void SetMultiplexer(std::unique_ptr<Multiplexer> m) { multiplexer_ = std::move(m); }
@@ -91,7 +103,9 @@ private:
     void FinishModuls();
     void WaitForModulThreads();
     bool AttachToModul(std::unique_ptr<DataProcessor>& processor, std::int32_t& status, Texts& errors);
+    std::unique_ptr<DataProcessor> CreateProcessor(const k2210::DataBuffer* buffer);
     bool AnyRunMode() const;
+    void BindTreshold(k2210::DataBuffer* buffer);
 
     std::atomic<bool> paused_{false};
     std::unique_ptr<Multiplexer> multiplexer_;
@@ -102,6 +116,8 @@ private:
     std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>> serverSpeeds_;
     std::shared_ptr<RunContext> context_;
     std::vector<k2210::DataBuffer*> buffers_;
+    // The threshold measurement of each buffer that names one, by cell id.
+    std::map<const k2210::DataBuffer*, std::uint32_t> thresholdIds_;
     std::vector<DataProcessor*> processors_;
     std::atomic<bool> alive_{false}, running_{false};
     // Orders Stop against the start of module threads, so a stop never
@@ -112,5 +128,6 @@ private:
     std::size_t positionIndex_ = 0;
     std::vector<int> positions_;
     SignalSourceMaker maker_;
+    ProcessorMaker processorMaker_;
     std::wstring coefFolder_;
 };

@@ -416,7 +416,8 @@ TEST_F(EngineTest, SpeedSourcesOfTheBoards) {
     EXPECT_EQ(e->Moduls()[0]->GetSpeedSource(), e->Moduls()[1]->GetSpeedSource());
     EXPECT_DOUBLE_EQ(e->Moduls()[0]->GetSpeedSource()->SpeedAt(0), 25.0);
 
-    k2210::SpeedSourceSpectrumParam spectrumKind;  // needs processors this build lacks
+    k2210::SpeedSourceSpectrumParam spectrumKind;
+    spectrumKind.channel = 4 * 9;  // a board beyond the table: no spectrum processor
     EXPECT_EQ(e->CreateSpeedSource(&spectrumKind), nullptr);
     EXPECT_EQ(e->CreateSpeedSource(&spectrumKind), nullptr);
     k2210::SpeedSourceServerParam served;

@@ -1,5 +1,6 @@
 #include "measure/engine/qm7_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -11,21 +12,9 @@
 #include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
-
-namespace {
-
-CString buffer_error_text(std::int32_t code) {
-    switch (code) {
-        case 7: return L"Improper frequency ranges";
-        case 9: return L"Signal source error";
-        case 10: return L"Undefined sensor serial number";
-        default: return buffer_error_name(code);
-    }
-}
-
-}  // namespace
 
 QM7Device::QM7Device() : status_(std::make_shared<InstrumentStatus>()) {
     int bias = 0;
@@ -53,7 +42,7 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
             // serve a networked unit whose serial number is unknown.
             if (networked && serial == 0) {
                 status = BUFFER_ERROR_SENSOR_SN;
-                errors.push_back(buffer_error_text(status));
+                errors.push_back(k2210::format_settings_check_error(&status));
                 return false;
             }
             // The multiplexer probe belongs to the USB unit's source, which is not built yet.
@@ -71,7 +60,7 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
     source_.reset();
     entry_ = nullptr;
     status = BUFFER_ERROR_SIGNAL_SOURCE;
-    errors.push_back(buffer_error_text(status));
+    errors.push_back(k2210::format_settings_check_error(&status));
     return false;
 }
 
@@ -250,6 +239,7 @@ void QM7Device::MeasLoop() {
             ReportDataStop();
             restart_ = false;
         }
+        assembler_.FreeBuffers();
         main_log().Log(-1, L"%s: Disconnect Begin", BoardName());
         source_->StopTransfer();
         source_->Disconnect();
@@ -330,7 +320,9 @@ bool QM7Device::PreRoll() {
 
 bool QM7Device::StartTransfer() {
     main_log().Log(-1, L"%s: start transfer begin", BoardName());
-    const std::uint32_t frames = transferStartedOnce_ ? 0 : context_.preRollSteps;
+    // The count is in blocks of the decoder, each of one or three frames.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, assembler_.Decoder().multiplier());
+    const std::uint32_t frames = transferStartedOnce_ ? 0 : context_.preRollSteps / perBlock;
     if (source_->StartTransfer(frames)) {
         main_log().Log(-1, L"%s: start transfer OK", BoardName());
         return running_;

@@ -35,9 +35,6 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     pulse_ = pulse;
     requested_ = &source.GivenTiming();
     const bool headerFirst = source.Facts().headerFirst;
-    headerFirst_ = headerFirst;
-    searching_ = false;
-    searchCount_ = 0;
     const bool processPulses = !(pulse && (pulse->useBinaryInput || (pulse->useAnalogChannel && pulse->useHysteresis)));
     const auto& setup = source.Settings();
     if (!decoder_.Setup(setup, headerFirst, processPulses, allowTripleBlock))
@@ -101,31 +98,6 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
 
 bool FrameAssembler::Feed(const std::uint8_t*& data, std::uint32_t& length) {
     if (length == 0 || frameSize_ == 0 || !data) return false;
-    while (searching_ && length > 0) {
-        const std::uint8_t b = *data++;
-        --length;
-        searchRing_[searchCount_ % frameSize_] = b;
-        ++searchCount_;
-        if (searchCount_ < frames::kHeaderSize) continue;
-        // The last 16 bytes, oldest first.
-        std::uint8_t h[frames::kHeaderSize];
-        for (std::size_t i = 0; i < frames::kHeaderSize; ++i)
-            h[i] = searchRing_[(searchCount_ - frames::kHeaderSize + i) % frameSize_];
-        if (h[0] != 'Q' || !frames::is_valid_frame_header(h)) continue;
-        searching_ = false;
-        if (headerFirst_) {
-            std::memcpy(frame_.data(), h, sizeof h);
-            fill_ = sizeof h;
-        } else if (searchCount_ >= frameSize_) {
-            // The bytes before this header are a whole frame: hand it over.
-            const std::uint64_t start = searchCount_ - frameSize_;
-            for (std::uint32_t i = 0; i < frameSize_; ++i) frame_[i] = searchRing_[(start + i) % frameSize_];
-            fill_ = 0;
-            return true;
-        } else {
-            fill_ = 0;  // the next frame starts behind the header
-        }
-    }
     if (length == 0) return false;
     const std::uint32_t missing = frameSize_ - fill_;
     if (length < missing) {
@@ -238,29 +210,11 @@ bool FrameAssembler::ReportHeader(const CString& board, int result, std::uint8_t
     return false;
 }
 
-void FrameAssembler::Resynchronise() {
-    if (frameSize_ == 0) return;
-    searching_ = true;
-    searchRing_.assign(frameSize_, 0);
-    searchCount_ = 0;
-    fill_ = 0;
-    // The rejected frame may itself hold the start of the good data: search
-    // from its second byte on.
-    std::vector<std::uint8_t> held(frame_.begin() + 1, frame_.end());
-    const std::uint8_t* p = held.data();
-    std::uint32_t l = static_cast<std::uint32_t>(held.size());
-    while (l > 0 && searching_) {
-        if (!Feed(p, l)) break;
-    }
-}
-
 void FrameAssembler::Reset() {
     decoder_.Reset();
     single_.Arm();
     tacho_.Reset();
     fill_ = 0;
-    searching_ = false;
-    searchCount_ = 0;
     dcLog_.ResetCounter();
 }
 

@@ -49,14 +49,10 @@ public:
     // header, error 17 to the board status and one more rejected frame.
     // True for a valid header.
     bool ReportHeader(const CString& board, int result, std::uint8_t expected);
-    // After a bad header: the following bytes are searched for the next
-    // valid header, and frames are counted off from there, so decoding
-    // resumes at the next good frame even when bytes were lost. The caller
-    // clears its frame-number sync.
-    void Resynchronise();
-    bool Searching() const { return searching_; }
     std::uint64_t RejectedFrames() const { return rejected_; }
     void Reset();
+    // At the end of a pass: the frame and pulse arrays go until the next Setup.
+    void FreeBuffers();
     void StopListeners() { decoder_.StopListeners(); }
     int SettleSeconds() const;
 
@@ -82,8 +78,6 @@ public:
     std::wstring settingsFile, overrideFile, logFolder, sensorsFolder;
 
 private:
-    void FreeBuffers();
-
     const SignalSource::TimingRecord* requested_ = nullptr;
     RawFrameDecoder decoder_;
     std::uint32_t fill_ = 0;
@@ -101,9 +95,5 @@ private:
     DcLogger dcLog_;
     std::uint32_t blockLength_ = 0;
     std::vector<std::uint8_t> modulePulses_;
-    bool headerFirst_ = false;
-    bool searching_ = false;
-    std::vector<std::uint8_t> searchRing_;  // the last frame-size bytes seen while searching
-    std::uint64_t searchCount_ = 0;
     std::uint64_t rejected_ = 0;
 };

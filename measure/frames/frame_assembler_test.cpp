@@ -176,8 +176,9 @@ TEST(FrameAssembler, UndecodableSettingsAreRefused) {
     EXPECT_TRUE(a.Decode());
 }
 
-// Random mutations of a valid stream: every frame is classified, nothing reads
-// outside the buffers (ASan), and decoding goes on with the next good frame.
+// Random mutations of a valid stream: every frame is classified and nothing
+// reads outside the buffers (ASan); a rejected frame ends the pass, and the
+// next pass starts from a reset assembler.
 TEST(FrameAssembler, FuzzMutatedStreams) {
     const auto s = make_setup({0, 2, 3}, 4);
     SettingsOnlySource src(s);
@@ -212,7 +213,7 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
                     a.Decode();
                 } else {
                     ++rejected;
-                    a.Resynchronise();
+                    a.Reset();
                     synced = false;
                 }
             }
@@ -224,9 +225,10 @@ TEST(FrameAssembler, FuzzMutatedStreams) {
     EXPECT_GT(accepted, 0);
 }
 
-// A corrupt header and a short frame are each rejected with error 17 and
-// counted; decoding resumes at the next good frame.
-TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
+// Corrupt headers are each rejected with error 17, counted and logged; the
+// pass that a rejection ends is followed by a reset, and the frames after it
+// decode again.
+TEST(FrameAssembler, CorruptFramesAreCountedAndTheNextPassDecodes) {
     log_testing::MainLogCapture log;
     const auto s = make_setup({0, 1}, 2);
     SettingsOnlySource src(s);
@@ -236,8 +238,8 @@ TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 10; ++i) {
         auto f = make_frame(s, static_cast<std::uint8_t>(i), [i](int, int j) { return i * 100 + j; }, no_bits);
-        if (i == 3) f[F - 16 + 8] ^= 0x01;          // flipped header byte
-        if (i == 6) f.erase(f.begin(), f.begin() + 40);  // a short frame
+        if (i == 3) f[F - 16 + 8] ^= 0x01;  // flipped header byte
+        if (i == 6) f[F - 16] = 'X';        // spoilt magic
         bytes.insert(bytes.end(), f.begin(), f.end());
     }
     std::vector<int> decoded;
@@ -252,7 +254,7 @@ TEST(FrameAssembler, CorruptFramesAreCountedAndDecodingResumes) {
             a.Decode();
             EXPECT_DOUBLE_EQ(a.Decoder().channelData(1)[1], (decoded.back() * 100 + 1) * frames::kAcMvPerCount);
         } else {
-            a.Resynchronise();
+            a.Reset();
             synced = false;
         }
     }

@@ -35,7 +35,9 @@ void InstrumentStatus::ResetStatus() {
 
 void InstrumentStatus::Reset(bool live, std::int32_t boardNumber, const CString& serialText, const CString& boardName) {
     CSingleLock guard(&lock_, true);
-    displayRefs[0] = displayRefs[1] = displayRefs[2] = nullptr;
+    measSettings_ = nullptr;
+    runMode_ = nullptr;
+    thresholdChannel_ = nullptr;
     serial_ = serialText;
     name_ = boardName;
     boardNumber_ = boardNumber;
@@ -46,6 +48,14 @@ void InstrumentStatus::Reset(bool live, std::int32_t boardNumber, const CString&
     }
     ResetStatus();
     Publish();
+}
+
+void InstrumentStatus::SetDisplayReferences(const MeasSettingsBlock* settings, const std::int32_t* runMode,
+                                            const k2210::Sensor* thresholdChannel) {
+    CSingleLock guard(&lock_, true);
+    measSettings_ = settings;
+    runMode_ = runMode;
+    thresholdChannel_ = thresholdChannel;
 }
 
 void InstrumentStatus::ReportError(std::int32_t code, bool fatal, const CString& text) {

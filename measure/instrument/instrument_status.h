@@ -14,6 +14,10 @@
 #include "host/sync.h"
 
 class SharedMemoryBlock;
+struct MeasSettingsBlock;
+namespace k2210 {
+struct Sensor;
+}
 
 class InstrumentStatus {
 public:
@@ -89,7 +93,14 @@ public:
     std::int32_t MeasurementCount() const { return measurementCount_; }
     std::uint32_t StatusWord() const { return statusWord_; }
 
-    void* displayRefs[3] = {nullptr, nullptr, nullptr};
+    // What the display reads of the board's settings during the run (set by
+    // the module, cleared at reset): the working measurement settings, the
+    // run mode and the sensor of the threshold channel.
+    void SetDisplayReferences(const MeasSettingsBlock* settings, const std::int32_t* runMode,
+                              const k2210::Sensor* thresholdChannel);
+    const MeasSettingsBlock* MeasSettings() const { return measSettings_; }
+    const std::int32_t* RunMode() const { return runMode_; }
+    const k2210::Sensor* ThresholdChannel() const { return thresholdChannel_; }
 
 private:
     static bool ok(int c) { return c >= 0 && c < 4; }
@@ -128,4 +139,8 @@ private:
     std::int64_t progressCurrent_ = 0;
     std::int64_t progressInitial_ = 0;
     std::int64_t countdown_ = 0;
+
+    const MeasSettingsBlock* measSettings_ = nullptr;
+    const std::int32_t* runMode_ = nullptr;
+    const k2210::Sensor* thresholdChannel_ = nullptr;
 };

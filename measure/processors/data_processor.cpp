@@ -22,22 +22,6 @@ constexpr std::uint32_t kBit18 = 0x40000;
 constexpr std::uint32_t kBit21 = 0x200000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
 
-const wchar_t* const kErrorNames[] = {
-    L"BUFFER_ERROR_OK",
-    L"BUFFER_ERROR_UNKNOWN_DATA_TYPE",
-    L"BUFFER_ERROR_MEAS_SETTINGS",
-    L"BUFFER_ERROR_CHANNELS_SETTINGS",
-    L"BUFFER_ERROR_SENSOR_SETTINGS",
-    L"BUFFER_ERROR_SENSOR_ANGLES",
-    L"BUFFER_ERROR_TRIGGER_SETTINGS",
-    L"BUFFER_ERROR_IMPROPER_FREQ_RANGES",
-    L"BUFFER_ERROR_MORE_CHANNELS_OR_IMPROPER_FREQ_RANGES",
-    L"BUFFER_ERROR_SIGNAL_SOURCE",
-    L"BUFFER_ERROR_SENSOR_SN",
-    L"BUFFER_ERROR_SENSOR_TYPE",
-    L"BUFFER_ERROR_UNKNOWN",
-};
-
 // The measurement type's text (the wrappers by their base type).
 CString type_text(const k2210::DataCellTypeParam& d) {
     const char* word = k2210::data_type_keyword(d.EffectiveType());
@@ -50,10 +34,10 @@ CString type_text(const k2210::DataCellTypeParam& d) {
     return text;
 }
 
+// The unit as the user knows it ("mm/s"); "-" for no unit.
 CString unit_text(const k2210::Unit& u) {
-    CString text;
-    text.Format(L"%d/%d", u.id, u.prefix);
-    return text;
+    const CString text = u.ToCString();
+    return text.IsEmpty() ? CString(L"-") : text;
 }
 
 std::uint64_t local_now() {
@@ -82,9 +66,9 @@ double normalise_angle(double a) {
 
 }  // namespace
 
-const wchar_t* buffer_error_name(std::int32_t code) {
-    if (code < 0 || code > BUFFER_ERROR_UNKNOWN) return kErrorNames[BUFFER_ERROR_UNKNOWN];
-    return kErrorNames[code];
+CString& shared_record_folder() {
+    static CString folder;
+    return folder;
 }
 
 CString RunContext::NameOf(std::uint32_t id) const {
@@ -170,6 +154,12 @@ void DataProcessor::SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGro
 void DataProcessor::SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>, bool) {}
 void DataProcessor::AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
 void DataProcessor::AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+
+std::uint32_t DataProcessor::MachineId() const {
+    if (buffer == nullptr) return 0;
+    const k2210::DataCellTypeParam& d = buffer->GetDefinition();
+    return d.EffectiveType() == k2210::DataTypeTalonPoint ? d.params.talon.machine_id : 0;
+}
 
 bool DataProcessor::IsDependentOn(DataProcessor* other) {
     if (other == nullptr || other == this || other->buffer == nullptr) return false;
@@ -829,6 +819,10 @@ void DataProcessor::AfterBlocks() {
     // A refused begin stored a status record; it must not open a series.
     if (finished && !blocked && buffer && buffer->HasValue() && readingsDone < readingsWanted) finished = false;
     stored = false;
+    if (progressArmed && !showProgress) {
+        DataProcessor* source = GetProgressSource();
+        secondsDone = progressRate > 0.0 ? source->ProgressCount() / progressRate : 0.0;
+    }
     if (showProgress && buffer) {
         DataProcessor* source = GetProgressSource();
         const double seconds = progressRate > 0.0 ? source->ProgressCount() / progressRate : 0.0;

@@ -50,8 +50,10 @@ enum BufferError : std::int32_t {
     BUFFER_ERROR_SENSOR_TYPE = 11,
     BUFFER_ERROR_UNKNOWN = 12,
 };
-// The name of a status code ("BUFFER_ERROR_OK" ...); "BUFFER_ERROR_UNKNOWN" beyond the table.
-const wchar_t* buffer_error_name(std::int32_t code);
+
+// The record folder the record processors of the run write into; the
+// engine empties it when it closes.
+CString& shared_record_folder();
 
 // Channel faults of the module's current step, by local channel.
 struct ModulContext {
@@ -110,6 +112,7 @@ struct CellReadingSettings {
     std::uint32_t controlButtons = 0;
     bool isCondition = false;        // this measurement gates others
     std::int32_t sequenceNumber = -1;
+    std::int32_t retrigGroup = 0;    // retrigger group number; 0 none
 };
 
 // Options of the program variant and the hooks the engine installs.
@@ -155,6 +158,9 @@ public:
     virtual void AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
     virtual void AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
     virtual bool IsDependentOn(DataProcessor* other);
+    // The machine whose threshold and speed-detection groups the measurement
+    // joins: the definition's machine id (monitoring points), else 0.
+    virtual std::uint32_t MachineId() const;
     virtual bool ConsumesBlocks() { return true; }
     virtual bool UsesAcChannel(int channel);
     virtual bool UsesDcChannel(int channel);
@@ -243,6 +249,9 @@ public:
     const std::vector<std::int32_t>& AcRelations() const { return acRelation; }
     bool SensorDirection() const { return sensorDirection != 0; }
     void SetReadingDuration(std::int64_t duration) { readingDuration = duration; }
+    // The run's count-down follows this processor: its seconds done are
+    // kept every step, shown or not.
+    void ArmProgress() { progressArmed = true; }
 
     // --- helpers the kinds use
     std::pair<double, double> LevelOfValues(const double* values, int n, double preset) const;
@@ -337,6 +346,7 @@ protected:
     double measurementTime = 0.0;
     double secondsDone = 0.0;
     std::uint8_t progressStarted = 0;
+    bool progressArmed = false;
     struct GapPair {
         std::int32_t index = -1;
         double scale = 1.0;

@@ -241,6 +241,9 @@ TEST(ProcessorBase, InitStatusTable) {
              };
          },
          BUFFER_ERROR_MEAS_SETTINGS, L"bad parameter"},
+        // The refusal names the units, not their numbers.
+        {"sensor unit", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.sensors[0].unit = k2210::units::DegC; },
+         BUFFER_ERROR_SENSOR_SETTINGS, L" in mm/s is not available for sensor unit (\u00B0C-ch1)"},
         {"fine", [](Rig&, k2210::DataCellTypeParam&) {}, BUFFER_ERROR_OK, nullptr},
     };
     for (const Case& c : cases) {
@@ -261,8 +264,6 @@ TEST(ProcessorBase, InitStatusTable) {
             EXPECT_NE(std::wstring(errors[0].GetString()).find(c.text), std::wstring::npos) << c.what;
         }
     }
-    EXPECT_STREQ(buffer_error_name(1), L"BUFFER_ERROR_UNKNOWN_DATA_TYPE");
-    EXPECT_STREQ(buffer_error_name(99), L"BUFFER_ERROR_UNKNOWN");
 }
 
 TEST(ProcessorBase, LevelOfValuesAndIntegrationOrders) {

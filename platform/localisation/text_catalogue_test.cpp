@@ -268,6 +268,13 @@ TEST_F(LocalisationTest, SpotChecksOfGeneratedAndSharedEntries) {
     EXPECT_EQ(iso_settings_dlg_texts().groups[3], iso_settings_dlg_texts().Find(L"Group4")->target[0]);
     EXPECT_EQ(graph_properties_dlg_texts().frfFormats[6], L"dynamic stiffness");
     EXPECT_EQ(buffer_error_texts().texts[12], L"Unknown Error");
+    const std::int32_t codes[] = {0, 7, 12, 13, -1};
+    EXPECT_EQ(format_settings_check_error(&codes[0]), L"No Error");
+    EXPECT_EQ(format_settings_check_error(&codes[1]), L"Improper frequency ranges");
+    for (int i : {2, 3, 4}) EXPECT_EQ(format_settings_check_error(&codes[i]), L"Unknown Error") << codes[i];
+    CString assigned = L"x";
+    format_settings_check_error(assigned, nullptr);
+    EXPECT_EQ(assigned, L"???");
     EXPECT_EQ(bearing_database_error_texts().texts[8], L"Verification error (reading)");
     EXPECT_EQ(subtypes_texts().subtypes[0], L"GENERAL");
     EXPECT_EQ(messages_texts().MeasureAllEmptyQuestion, L"Meassure ALL or EMPTY measurements only?");

@@ -29,4 +29,20 @@ std::vector<TextSection*> catalogue_sections() {
     };
 }
 
+void format_settings_check_error(CString& target, const std::int32_t* code) {
+    if (code == nullptr) {
+        target = L"???";
+        return;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(*code);
+    const BufferErrorTexts& t = buffer_error_texts();
+    target = n < 13 ? t.texts[n] : t.texts[12];
+}
+
+CString format_settings_check_error(const std::int32_t* code) {
+    CString text;
+    format_settings_check_error(text, code);
+    return text;
+}
+
 }  // namespace k2210

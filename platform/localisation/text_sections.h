@@ -5,6 +5,7 @@
 // text_sections.def.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/params/exceptions.h"
@@ -32,5 +33,11 @@ namespace k2210 {
 // The registered sections in catalogue order ("InterfaceError" included);
 // "WavAnimation" is not among them.
 std::vector<TextSection*> catalogue_sections();
+
+// The text of a settings-check result code: entry code + 1 of the section
+// "BufferError" for codes 0 to 12, "Eunknown" for any other (negative codes
+// count as large), "???" without a code.
+CString format_settings_check_error(const std::int32_t* code);
+void format_settings_check_error(CString& target, const std::int32_t* code);
 
 }  // namespace k2210

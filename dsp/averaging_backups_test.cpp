@@ -1,0 +1,48 @@
+#include "dsp/averaging_backups.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "core/files/file_time.h"
+#include "host/time.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void touch(const fs::path& p, std::chrono::hours age) {
+    std::ofstream(p) << "x";
+    fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+}
+}  // namespace
+
+// Old backups of other measurements go, the kept name, recent files and
+// folders stay; a file dated in the future counts as old; an emptied
+// folder goes.
+TEST(AveragingBackups, PurgesOldFilesOfOtherMeasurements) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "averaging_purge";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    using std::chrono::hours;
+    touch(dir / "pump_1.avg", hours(24 * 30));
+    touch(dir / "fan_1.avg", hours(24 * 30));
+    touch(dir / "pump_2.avg", hours(24));
+    touch(dir / "pump_3.avg", hours(-48));
+    const std::uint64_t now = host::filetime_to_u64(k2210::local_filetime_now());
+    purge_backups_in(dir.wstring(), L"fan", now);
+    EXPECT_FALSE(fs::exists(dir / "pump_1.avg"));
+    EXPECT_TRUE(fs::exists(dir / "fan_1.avg"));
+    EXPECT_TRUE(fs::exists(dir / "pump_2.avg"));
+    EXPECT_FALSE(fs::exists(dir / "pump_3.avg"));
+    EXPECT_TRUE(fs::exists(dir / "sub"));
+
+    const fs::path lone = fs::path(::testing::TempDir()) / "averaging_purge_lone";
+    fs::remove_all(lone);
+    fs::create_directories(lone);
+    touch(lone / "a.avg", hours(24 * 40));
+    purge_backups_in(lone.wstring(), L"b", now);
+    EXPECT_FALSE(fs::exists(lone));
+    fs::remove_all(dir);
+}
