@@ -593,3 +593,14 @@ void DataProcessorSpecZoom::StoreResult() {
     results[0] = {LevelOfValues(specBuffer->GetData(), lines, 0.0).first, 0.0};
 }
 
+
+// Makers of the spectrum kinds (listed in processor_types.def).
+std::unique_ptr<DataProcessor> make_spectrum_processor(const k2210::DataCellTypeParam& definition) {
+    if (definition.IsFullSpectrum()) return nullptr;  // the full-spectrum processor is not built yet
+    if (definition.IsZoom()) return std::make_unique<DataProcessorSpecZoom>();
+    return std::make_unique<DataProcessorSpec>();
+}
+
+std::unique_ptr<DataProcessor> make_plain_spectrum_processor(const k2210::DataCellTypeParam&) {
+    return std::make_unique<DataProcessorSpec>();
+}

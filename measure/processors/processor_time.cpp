@@ -254,3 +254,13 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
 void DataProcessorTimeSpeedControled::StoreResult() {
     if (!results.empty() && timeBuffer) results[0] = {time_buffer_rms(*timeBuffer, timeBuffer->GetValueCount()), 0.0};
 }
+
+// Makers of the waveform kinds (listed in processor_types.def).
+std::unique_ptr<DataProcessor> make_time_processor(const k2210::DataCellTypeParam& definition) {
+    if (definition.IsSpeedControlled()) return std::make_unique<DataProcessorTimeSpeedControled>();
+    return std::make_unique<DataProcessorTime>();
+}
+
+std::unique_ptr<DataProcessor> make_plain_time_processor(const k2210::DataCellTypeParam&) {
+    return std::make_unique<DataProcessorTime>();
+}

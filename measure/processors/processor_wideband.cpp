@@ -289,3 +289,17 @@ void DataProcessorDc::ProcessBlock() {
 void DataProcessorDc::StoreResult() {
     if (!results.empty() && staticBuffer) results[0] = {staticBuffer->GetValue(0), 0.0};
 }
+
+// Makers of the overall-value and DC kinds (listed in processor_types.def).
+std::unique_ptr<DataProcessor> make_wideband_processor(const k2210::DataCellTypeParam& definition) {
+    if (definition.IsSpeedControlled()) return std::make_unique<DataProcessorWidebandSpeedControled>();
+    return std::make_unique<DataProcessorWideband>();
+}
+
+std::unique_ptr<DataProcessor> make_plain_wideband_processor(const k2210::DataCellTypeParam&) {
+    return std::make_unique<DataProcessorWideband>();
+}
+
+std::unique_ptr<DataProcessor> make_dc_processor(const k2210::DataCellTypeParam&) {
+    return std::make_unique<DataProcessorDc>();
+}
