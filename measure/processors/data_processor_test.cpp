@@ -245,7 +245,8 @@ TEST(ProcessorBase, InitStatusTable) {
     };
     for (const Case& c : cases) {
         Fixture fx;
-        fx.rig.table.InitCnt(1, 1, 2, 2);  // two channels a board
+        fx.rig.table.InitCnt(1, 1);
+        fx.rig.table.InitChannelsCnt(2, 2);  // two channels a board
         fx.rig.table.boards[0].acUsed = 2;
         k2210::DataCellTypeParam d;
         c.change(fx.rig, d);
