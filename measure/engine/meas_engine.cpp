@@ -208,7 +208,7 @@ HwModul* MeasEngine::GetModul(k2210::SignalSourceSettings* entry, const std::vec
     std::int32_t status = 0;
     Texts errors;
     if (!m->Init(entry, identity.first, identity.second, status, errors)) {
-        main_log().Log(0, L"MeasEngine::GetModul: Error while initializing hw modul %s", buffer_error_name(status));
+        main_log().Log(0, L"MeasEngine::GetModul: Error while initializing hw modul %s", format_settings_check_error(&status));
         return nullptr;
     }
     moduls_.push_back(std::move(m));

@@ -15,14 +15,7 @@
 
 namespace {
 
-CString buffer_error_text(std::int32_t code) {
-    switch (code) {
-        case 7: return L"Improper frequency ranges";
-        case 9: return L"Signal source error";
-        case 10: return L"Undefined sensor serial number";
-        default: return buffer_error_name(code);
-    }
-}
+CString buffer_error_text(std::int32_t code) { return format_settings_check_error(&code); }
 
 }  // namespace
 

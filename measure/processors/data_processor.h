@@ -49,8 +49,10 @@ enum BufferError : std::int32_t {
     BUFFER_ERROR_SENSOR_TYPE = 11,
     BUFFER_ERROR_UNKNOWN = 12,
 };
-// The name of a status code ("BUFFER_ERROR_OK" ...); "BUFFER_ERROR_UNKNOWN" beyond the table.
-const wchar_t* buffer_error_name(std::int32_t code);
+// The text of a status code from the catalogue's section "BufferError":
+// its entry code + 1, "Eunknown" for any larger code (compared unsigned),
+// "???" without a code.
+CString format_settings_check_error(const std::int32_t* code);
 
 // Channel faults of the module's current step, by local channel.
 struct ModulContext {
@@ -111,12 +113,10 @@ struct CellReadingSettings {
     std::int32_t sequenceNumber = -1;
 };
 
-// Options of the program variant and the hooks the engine installs.
+// Options of the program variant.
 struct ProcessorOptions {
     // The headless engine honours the cells' control buttons.
     bool stationcore = false;
-    // The definition's parameter check; none passes every definition.
-    std::function<bool(const k2210::DataCellTypeParam&, std::vector<CString>& errors)> checkParams;
 };
 ProcessorOptions& processor_options();
 
@@ -307,8 +307,8 @@ protected:
     double threshold = 0.0;
     std::int32_t spare = 0;
     std::uint32_t readingsWanted = 1;
-    double boardSpeed = 0.0;
-    std::int64_t boardValue = 0;
+    double boardSpeed = 0.0;     // the board's fixed machine speed
+    std::int64_t boardValue = 0; // a further value of the board entry for the kinds
     std::uint8_t useSpeed = 0;
     OnlineCellLink* onlineCell = nullptr;
     Logger* log = nullptr;

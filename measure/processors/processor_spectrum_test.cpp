@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
+#include "core/num/number_helpers.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
@@ -66,8 +67,15 @@ TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
 TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
     Rig rig(1024);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(401, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(800, 1600.0f)));
     EXPECT_EQ(p.BlockLength(), 2048);
+    EXPECT_EQ(k2210::lines_to_samples(400), 1024);
+    EXPECT_EQ(k2210::lines_to_samples(401), 2048);
+    // 401 lines are not a line count a definition may have.
+    DataProcessorSpec q;
+    EXPECT_FALSE(rig.Bind(q, k2210::make_spectrum_definition(401, 1600.0f)));
+    ASSERT_FALSE(rig.errors.empty());
+    EXPECT_EQ(rig.errors.back(), CString(L"Lines: invalid value"));
 }
 
 TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {

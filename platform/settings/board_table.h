@@ -82,6 +82,9 @@ struct BoardEntryFields {
     std::uint64_t linkValue = 0;
     std::uint32_t placeReference[4] = {};
     double nominalSpeed = 0.0;
+    // The fixed speed is meant for Pelto analyses only: other measurements of
+    // the board take no fixed speed.
+    bool nominalSpeedPeltoOnly = false;
     std::int32_t runMode = 0;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
@@ -121,6 +124,9 @@ struct BoardEntry : BoardEntryFields {
     k2210::Sensor* Channel(int ch);
     k2210::DcSensor* ChannelCalib(int ch);
     k2210::TachoSensor* Tacho(int i);
+    const k2210::Sensor* Channel(int ch) const { return const_cast<BoardEntry*>(this)->Channel(ch); }
+    const k2210::DcSensor* ChannelCalib(int ch) const { return const_cast<BoardEntry*>(this)->ChannelCalib(ch); }
+    const k2210::TachoSensor* Tacho(int i) const { return const_cast<BoardEntry*>(this)->Tacho(i); }
     void SetChannel(int ch, const k2210::Sensor* s);
     void SetChannelCalib(int ch, const k2210::DcSensor* s);
     void SetTacho(int i, const k2210::TachoSensor* t);
