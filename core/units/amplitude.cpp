@@ -18,6 +18,19 @@ double detection_factor(std::int32_t from, std::int32_t to) {
     return 1.0;
 }
 
+double detection_factor_ex(std::int32_t from, std::int32_t to) {
+    auto main_code = [](std::int32_t kind) {
+        switch (kind) {
+            case 6: return static_cast<std::int32_t>(DetectPeak);
+            case 7: return static_cast<std::int32_t>(DetectPeakToPeak);
+            case 0: return static_cast<std::int32_t>(DetectRms);
+            default: return static_cast<std::int32_t>(DetectNone);
+        }
+    };
+    const std::int32_t a = main_code(from), b = main_code(to);
+    return a == DetectNone || b == DetectNone ? 1.0 : detection_factor(a, b);
+}
+
 bool convert_ampl_phase_integration(double& amplitude, double& phase, double omega, std::int32_t order,
                                     bool phaseConvention) {
     if (order == 0) return true;

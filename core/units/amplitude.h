@@ -11,6 +11,8 @@ enum Detection : std::int32_t { DetectNone = 0, DetectPeak = 1, DetectPeakToPeak
 
 // Factor from one detection to another; 1 for equal codes and any other pair.
 double detection_factor(std::int32_t from, std::int32_t to);
+// The same for the value kinds of overall values: 6 peak, 7 peak to peak, 0 RMS.
+double detection_factor_ex(std::int32_t from, std::int32_t to);
 
 // Order 1/2 divides the amplitude by omega / omega^2, -1/-2 multiplies; the
 // phase moves -90 degrees per integration and +90 per derivation (the other

@@ -16,6 +16,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/log/logger.h"
 #include "measure/instrument/meas_setup.h"
+#include "measure/processors/alarm_levels.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/instrument_globals.h"
@@ -79,6 +80,17 @@ double normalise_angle(double a) {
     while (a > 180.0) a -= 360.0;
     while (a <= -180.0) a += 360.0;
     return a;
+}
+
+// Header offsets of the value's severity zone, the crossed zone limit and
+// the packed channel code.
+constexpr std::uint32_t kAlarmLevel = 32;
+constexpr std::uint32_t kCrossedLimit = 36;
+constexpr std::uint32_t kChannelCode = 40;
+
+// The channel's machine group in the low six bits, its foundation in the top two.
+std::uint8_t channel_code(const MachineSettings& m) {
+    return static_cast<std::uint8_t>((m.flagA & 0x3F) | ((m.flagB & 0x03) << 6));
 }
 
 }  // namespace
@@ -583,6 +595,22 @@ bool DataProcessor::SetupGapChannel(int index, int pair) {
     return true;
 }
 
+void DataProcessor::SetupChannelClass(AlarmLevels& levels) {
+    if (acChannels.empty() || board == nullptr || buffer == nullptr) return;
+    const std::uint8_t code = channel_code(board->measPlace.channelFlags[acChannels[0] & 3]);
+    header.bytes[kChannelCode] = code;
+    const k2210::IsoClass machineClass = k2210::IsoClass::Unpack(code);
+    levels.Setup(&buffer->GetDefinition(), &machineClass);
+}
+
+void DataProcessor::ClassifyValue(const AlarmLevels& levels, double value) {
+    std::int32_t zone = header.Get<std::int32_t>(kAlarmLevel);
+    float limit = 0.0f;
+    levels.Classify(value, zone, limit);
+    header.Set<std::int32_t>(kAlarmLevel, zone);
+    header.Set<float>(kCrossedLimit, limit);
+}
+
 bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) {
     modul = m;
     if (!ValidateAttach(m, status, errors, warnings)) {
@@ -688,17 +716,16 @@ std::pair<double, double> DataProcessor::LevelOfValues(const double* values, int
     return {q < 0.0 ? std::nan("") : std::sqrt(q), 0.0};
 }
 
-void DataProcessor::UpdateHeaderSpeed() {
+double DataProcessor::CurrentSpeed() const {
     double speed = 0.0;
-    if (useSpeed) {
-        const int index = modul ? modul->CurrentSampleIndex() : 0;
-        if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
-        else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
-        const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
-        speed *= ratio;
-    }
-    header.SetSpeed(speed);
+    const int index = modul ? modul->CurrentSampleIndex() : 0;
+    if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
+    else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
+    const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
+    return speed * ratio;
 }
+
+void DataProcessor::UpdateHeaderSpeed() { header.SetSpeed(useSpeed ? CurrentSpeed() : 0.0); }
 
 void DataProcessor::AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t bits) {
     header.SetStatus(header.GetStatus() | bits);
@@ -740,7 +767,7 @@ void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
     }
     fault = any;
     if (any && !finished) {
-        UpdateHeaderSpeed();
+        header.SetSpeed(CurrentSpeed());
         StoreStatusOnly(buffer, header.GetStatus());
     }
 }

@@ -22,6 +22,7 @@
 #include "host/cstring.h"
 #include "platform/system/numeric/value_helpers.h"
 
+class AlarmLevels;
 class Logger;
 class Instrument;
 struct InstrumentGlobals;
@@ -291,9 +292,16 @@ protected:
     bool CheckSensorAngles(Texts& errors);
     bool CheckTrigger(Texts& errors);
     bool SetupGapChannel(int index, int pair);
+    // The overall kinds: the packed class of AC channel 0 into the header and
+    // the severity zones of that class; a value's zone into the header.
+    void SetupChannelClass(AlarmLevels& levels);
+    void ClassifyValue(const AlarmLevels& levels, double value);
     void OnlineSavingCheck();
     void WriteLog(const CString& text);
     double MinTachoSpeed() const;
+    // The speed at the module's sample position (speed source, else the
+    // module's speed table, else 0) times the cell's speed ratio.
+    double CurrentSpeed() const;
 
     k2210::DataBuffer* buffer = nullptr;
     std::shared_ptr<RunContext> context;
