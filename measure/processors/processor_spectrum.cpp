@@ -326,6 +326,7 @@ void DataProcessorSpec::ComputeSpectrum() {
             toAmplitude(specBuffer->GetMaxArray());
         }
         specBuffer->CollectArrays();
+        TrackCursorItems();
         for (const auto& proc : noiseLevelProcs) proc->Run();
         CheckReadingEnd(finished, true);
     }
@@ -340,6 +341,29 @@ void DataProcessorSpec::ComputeSpectrum() {
         blockFill = overlapCount;
     } else {
         blockFill = 0;
+    }
+}
+
+void DataProcessorSpec::TrackCursorItems() {
+    if (!view) return;
+    for (auto& entry : specBuffer->GetItemMap()) {
+        k2210::ItemList& list = entry.second;
+        // An item's position is its current frequency, position2 its nominal one.
+        std::vector<PairItem> items;
+        items.reserve(list.items.size());
+        for (k2210::GraphMarkerItem& item : list.items) {
+            double f = 0.0;
+            try {
+                f = view->PeakAbscissa(item.position2, item.width, 3);
+            } catch (const std::exception&) {
+                f = 0.0;
+            }
+            item.position = f != 0.0 ? f : item.position2;
+            items.push_back({item.position2, item.position});
+        }
+        if (list.pairs.empty()) continue;
+        view->EvenPairs(items, list.pairs);
+        for (std::size_t i = 0; i < items.size(); ++i) list.items[i].position = items[i].f;
     }
 }
 
