@@ -172,7 +172,7 @@ std::wstring Instrument::FirstRecordBoardName() const {
 bool Instrument::SetBrand(std::uint8_t value) {
     if (value == brand || value < 1 || value > 6) return false;
     brand = value;
-    instrument_globals().anglesCounting = value == 2 || value == 3;
+    instrument_globals().anglesCounting = IsOemBrand();
     return true;
 }
 

@@ -354,6 +354,8 @@ public:
     // counting" in the globals; true when it changed. The settings store's
     // AppSettings::SetBrand saves the change.
     bool SetBrand(std::uint8_t brand);
+    // The OEM editions (brands 2 and 3) count angles the other way.
+    bool IsOemBrand() const { return brand == 2 || brand == 3; }
 
 private:
     // Board and input of a channel index, or false when out of the table.
