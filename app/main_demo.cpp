@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const std::string coef = argc > 1 ? argv[1] : K2_DEFAULT_COEF_DIR;
 
     Instrument& table = instrument();
-    table.InitCnt(1, 1, 4, 4);
+    table.InitCnt(1, 1);
     BoardEntry& board = table.boards[0];
     board.SetKind(BoardEntry::kMath);
     board.runMode = 0;

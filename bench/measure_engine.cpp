@@ -20,7 +20,7 @@ namespace {
 
 void BM_EngineFourChannelsOverallSpectrumWaveform(benchmark::State& state) {
     Instrument& t = instrument();
-    t.InitCnt(1, 1, 4, 4);
+    t.InitCnt(1, 1);
     t.boards[0].SetKind(BoardEntry::kMath);
     for (auto& s : t.boards[0].measPlace.sensors) {
         s.unit = k2210::units::MmPerS;

@@ -44,6 +44,8 @@ public:
     const GraphMark& FindByKind(std::int32_t kind) const;
     const std::vector<Link>& Links() const { return links_; }
     const std::vector<GraphMark>& Marks() const { return marks_; }
+    // For a producer that moves its marks (cursor items following a peak).
+    std::vector<GraphMark>& Marks() { return marks_; }
 
 private:
     std::vector<GraphMark> marks_;

@@ -21,10 +21,13 @@
 #include "core/defs/severity_params.h"
 #include "core/signal/spectral.h"
 #include "core/units/unit.h"
+#include "host/cstring.h"
 
 namespace k2210 {
 
 class Stream;
+struct MeasLimits;
+struct ParamCheckContext;
 using WindowParam = SpecWindowParam;
 
 // Subtype of a manually entered value (nothing is acquired).
@@ -277,7 +280,7 @@ struct OctaveParams {  // 19, 20, 21
     std::uint32_t avgnum = 1;
 
     // 3, 12 or 24 for octresolution 1, 2, 3, else 1.
-    int BandsPerOctave() const;
+    int GetBandsPerOctave() const;
     // Sampling rate: by octrange for the octave spectrum (19), 65536 for the levels.
     std::int32_t GetFs(std::int32_t type) const;
     // Blocks of the equivalent level (21): time x 64.
@@ -540,6 +543,19 @@ struct DataCellTypeParam {
     // --- type change
     void ChangeType(std::int32_t newType, int unitOption, bool ownType);
 
+    // --- checks against what the instrument supports
+    // What the instrument offers a definition (params_conditions.h).
+    struct ParamsConditions;
+    // Applies the limit checks of the definition's type in the context's
+    // mode; false without a context, without a table (issue 0 recorded) or
+    // when a check failed in report mode.
+    bool CheckAgainstLimits(ParamCheckContext* context, const MeasLimits* limits);
+    // Checks every parameter under the conditions against the program's
+    // limits table without changing the definition; each problem appends
+    // one message when a list is given.
+    bool CheckParams(const ParamsConditions& conditions, std::vector<CString>* messages) const;
+    bool CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages);
+
     // --- Talon point
     const TalonPointParams* GetTalonPointParams() const;
     TalonPointParams* GetTalonPointParams();
@@ -627,6 +643,29 @@ struct DataCellTypeParam {
 #undef K2_DEFINITION_FIELD
 #undef K2_DEFINITION_FIELD_COPY
 
+    // The names other layers know some pointer forms by.
+#define K2_DEFINITION_ALIAS(Alias, Name, T)                                                      \
+    const T* Alias() const { return Name##Field(); }                                            \
+    T* Alias() { return Name##Field(); }
+    K2_DEFINITION_ALIAS(GetFminPtr, Fmin, float)             // null for a zoomed spectrum
+    K2_DEFINITION_ALIAS(GetFmaxPtr, Fmax, float)
+    K2_DEFINITION_ALIAS(GetSamplesPtr, Samples, std::uint32_t)
+    K2_DEFINITION_ALIAS(GetLinesPtr, Lines, std::uint32_t)
+    K2_DEFINITION_ALIAS(GetValueKindPtr, Detect, std::int32_t)
+    K2_DEFINITION_ALIAS(GetCouplingPtr, Component, std::uint32_t)
+    K2_DEFINITION_ALIAS(GetThirdChannel, Channel3, std::uint8_t)  // three-phase motor current only
+    K2_DEFINITION_ALIAS(GetOrdersParam, Orders, OrdersParam)
+    K2_DEFINITION_ALIAS(GetOrderPtr, Order, float)
+    K2_DEFINITION_ALIAS(GetFixedFrequencyPtr, FixedFrequency, double)
+    K2_DEFINITION_ALIAS(GetOctaveResolutionPtr, OctaveResolution, std::int32_t)
+    K2_DEFINITION_ALIAS(GetOctaveRangePtr, OctaveRange, std::int32_t)
+    K2_DEFINITION_ALIAS(GetMcsaFlags, McsaFlag, bool)
+#undef K2_DEFINITION_ALIAS
+    // Coupling of a g-demod overall value: 0 AC+DC, 1 AC, 2 DC. The choice
+    // applies only to an RMS value, so any other value kind (and every other
+    // type) answers 0.
+    std::int32_t GetCouplingMode() const;
+
     // Channel by index 0, 1, 2; null otherwise.
     const std::uint8_t* GetChannel(int index) const;
     std::uint8_t* GetChannel(int index) { return const_cast<std::uint8_t*>(std::as_const(*this).GetChannel(index)); }
@@ -679,6 +718,7 @@ struct DataCellTypeParam {
     // orbit and Smax values when their trigger control is set.
     bool WantsFullRate() const;
     bool IsHighRate() const { return NeedsHighSampleRate(); }
+    bool IsFastMeasurement() const { return NeedsHighSampleRate(); }
     bool HasZeroLowerEdge() const;
     bool IsFminValid() const;
     bool IsLevelType() const;

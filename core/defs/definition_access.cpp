@@ -226,7 +226,14 @@ const std::int32_t* DataCellTypeParam::DetectField() const {
 
 const std::uint32_t* DataCellTypeParam::ComponentField() const {
     EFF;
-    return (t == 12 && p.estat.detect == 0) ? &p.estat.component : nullptr;
+    return t == 12 ? &p.estat.component : nullptr;
+}
+
+std::int32_t DataCellTypeParam::GetCouplingMode() const {
+    const std::uint32_t* c = ComponentField();
+    const std::int32_t* kind = DetectField();
+    if (c == nullptr || kind == nullptr || *kind != 0) return 0;
+    return *c <= 2 ? static_cast<std::int32_t>(*c) : 0;
 }
 
 const float* DataCellTypeParam::OrderField() const {

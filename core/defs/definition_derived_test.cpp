@@ -134,6 +134,55 @@ TEST(DefinitionAccessors, CopyFormsAndAbsentFields) {
     EXPECT_FALSE(spec4.IsManualEntry());
 }
 
+TEST(DefinitionAccessors, ServiceNamesAndCoupling) {
+    DataCellTypeParam zoom = make_definition(4);
+    zoom.params.spec.truezoom = true;
+    EXPECT_EQ(zoom.GetFminPtr(), nullptr);  // a zoomed spectrum has no lower edge
+    EXPECT_NE(zoom.GetFmaxPtr(), nullptr);
+    EXPECT_EQ(*zoom.GetLinesPtr(), 1600u);
+    EXPECT_EQ(zoom.GetSamplesPtr(), nullptr);
+
+    DataCellTypeParam mcsa = make_definition(32);
+    ASSERT_NE(mcsa.GetMcsaFlags(), nullptr);
+    EXPECT_NE(mcsa.GetThirdChannel(), nullptr);
+    *mcsa.GetMcsaFlags() = false;  // single phase: no third channel
+    EXPECT_EQ(mcsa.GetThirdChannel(), nullptr);
+
+    DataCellTypeParam aps = make_definition(10);
+    EXPECT_NE(aps.GetOrderPtr(), nullptr);
+    *aps.GetFixedFrequencyPtr() = 50.0;  // a fixed frequency replaces the order
+    EXPECT_EQ(aps.GetOrderPtr(), nullptr);
+    EXPECT_NE(make_definition(9).GetOrdersParam(), nullptr);
+    EXPECT_NE(make_definition(19).GetOctaveRangePtr(), nullptr);
+    EXPECT_NE(make_definition(19).GetOctaveResolutionPtr(), nullptr);
+    EXPECT_EQ(make_definition(20).GetOctaveRangePtr(), nullptr);
+
+    // Coupling of a g-demod overall value: the field is there for every value
+    // kind, but the mode counts only for RMS.
+    DataCellTypeParam estat = make_definition(12);
+    ASSERT_NE(estat.GetCouplingPtr(), nullptr);
+    *estat.GetCouplingPtr() = 1;
+    EXPECT_EQ(estat.GetCouplingMode(), 1);
+    *estat.GetValueKindPtr() = 1;  // peak
+    EXPECT_NE(estat.GetCouplingPtr(), nullptr);
+    EXPECT_EQ(estat.GetCouplingMode(), 0);
+    EXPECT_EQ(make_definition(1).GetCouplingPtr(), nullptr);
+    EXPECT_EQ(make_definition(1).GetCouplingMode(), 0);
+    EXPECT_NE(make_definition(34, 12).GetCouplingPtr(), nullptr);  // a wrapper answers for its base
+
+    DataCellTypeParam fast = make_definition(1);
+    fast.params.stat.fmax = 30000.0f;
+    EXPECT_TRUE(fast.IsFastMeasurement());
+    EXPECT_TRUE(make_definition(27).IsFastMeasurement());
+    EXPECT_FALSE(make_definition(1).IsFastMeasurement());
+
+    OctaveParams octave;
+    octave.octresolution = 2;
+    EXPECT_EQ(octave.GetBandsPerOctave(), 12);
+    octave.octresolution = 7;
+    EXPECT_EQ(octave.GetBandsPerOctave(), 1);
+}
+
 TEST(DefinitionDerived, ChannelsAndBoards) {
     DataCellTypeParam rec = make_definition(25);
     rec.params.record.format.board = 2;

@@ -385,7 +385,7 @@ bool McsaParams::operator==(const McsaParams& o) const {
            word_a == o.word_a && word_b == o.word_b && value_a == o.value_a && value_b == o.value_b;
 }
 
-int OctaveParams::BandsPerOctave() const {
+int OctaveParams::GetBandsPerOctave() const {
     switch (octresolution) {
         case 1: return 3;
         case 2: return 12;

@@ -75,9 +75,9 @@ std::string part_for(const DataCellTypeParam& d, std::int32_t code) {
         case 16: return fmt("centerline_ch:%d;%d_%s", f.ch(), f.ch2(), f.unit());
         case 17: return fmt("smax_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(), f.unit());
         case 18: return fmt("binary_ch:%d", f.ch());
-        case 19: return fmt("octave_1/%d_ch:%d_%s", p.octave.BandsPerOctave(), f.ch(), f.unit());
+        case 19: return fmt("octave_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
         case 20:
-        case 21: return fmt("L_1/%d_ch:%d_%s", p.octave.BandsPerOctave(), f.ch(), f.unit());
+        case 21: return fmt("L_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
         case 22: return fmt("ceps_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
         case 23: return fmt("pelto_ch:%d", f.ch());
         case 24:

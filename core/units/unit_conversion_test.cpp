@@ -211,6 +211,10 @@ TEST(UnitConversion, DetectionFactors) {
     } cases[] = {{1, 2, 2.0}, {1, 3, 1 / r2}, {2, 1, 0.5}, {2, 3, 1 / (2 * r2)}, {3, 1, r2},
                  {3, 2, 2 * r2},  {3, 3, 1.0},  {0, 3, 1.0}, {3, 7, 1.0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(detection_factor(c.from, c.to), c.factor) << c.from << c.to;
+    // The overall values' kinds: 6 peak, 7 peak to peak, 0 RMS.
+    EXPECT_DOUBLE_EQ(detection_factor_ex(0, 7), 2 * r2);
+    EXPECT_DOUBLE_EQ(detection_factor_ex(6, 0), 1 / r2);
+    EXPECT_DOUBLE_EQ(detection_factor_ex(0, 3), 1.0);
 }
 
 TEST(UnitConversion, AmplitudeAndPhaseThroughIntegration) {

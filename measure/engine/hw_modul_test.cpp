@@ -139,13 +139,13 @@ protected:
         for (auto& b : instrument().boards) b.measPlace.speedSource.reset();
         settings_records().speedCheck = savedCheck_;
         instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedBoards_ > 0 ? savedBoards_ : 1, savedGroups_ > 0 ? savedGroups_ : 1, 4, 4);
+        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
         k2210::save_trigger().Setup(false, 0, 0, false);
     }
 
     void Prepare(int boards, int runMode) {
         Instrument& t = instrument();
-        t.InitCnt(boards, boards, 4, 4);
+        t.InitCnt(boards, boards);
         for (auto& b : t.boards) {
             b.SetKind(BoardEntry::kMath);
             b.measPlace = k2210::MeasPlaceRecord{};
@@ -456,7 +456,8 @@ TEST_F(ModulTest, RatesRetriggerGroupsAndTheTransferStart) {
     EXPECT_EQ(engine->Moduls()[0]->Rate(), 32768u);
     k2210::DataCellTypeParam triggered = overall(1);
     triggered.params.stat.trigger = true;  // trigger control: wants the full rate
-    ASSERT_TRUE(Add(Buffer(triggered, 2), &groupA));
+    triggered.params.stat.samples = 16;    // under trigger control the count of triggers
+    ASSERT_TRUE(Add(Buffer(triggered, 2), &groupA)) << lastStatus;
     EXPECT_EQ(engine->Moduls()[0]->Rate(), 65536u);
     k2210::DataCellTypeParam wide = overall(2);
     wide.params.stat.fmax = 40000.0f;
@@ -582,7 +583,7 @@ TEST_F(ModulTest, MultiplexedModulesLogWhatIsNotDoneAndCountNoReadings) {
     log_testing::MainLogCapture log;
     main_log().SetLevel(1);
     Prepare(2, 0);
-    instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
+    instrument().InitCnt(1, 2);  // one board at a time: positions 0 and 1
     for (auto& b : instrument().boards) {
         b.SetKind(BoardEntry::kMath);
         for (auto& s : b.measPlace.sensors) {

@@ -30,7 +30,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void Prepare(int boards) {
         Instrument& t = instrument();
-        t.InitCnt(boards, boards, 4, 4);  // measured together: one position
+        t.InitCnt(boards, boards);  // measured together: one position
         for (auto& b : t.boards) {
             b.SetKind(BoardEntry::kMath);
             b.runMode = 0;
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedBoards_ > 0 ? savedBoards_ : 1, savedGroups_ > 0 ? savedGroups_ : 1, 4, 4);
+        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
     }
     std::int32_t savedPlaySpeed_ = 0;
     int savedBoards_ = 1, savedGroups_ = 1;
@@ -334,7 +334,7 @@ private:
 // switches and runs position 1, and ends when both finished.
 TEST_F(EngineTest, MultiplexedRunVisitsEachPositionOnce) {
     Prepare(2);
-    instrument().InitCnt(2, 1, 4, 4);  // one board at a time: positions 0 and 1
+    instrument().InitCnt(1, 2);  // one board at a time: positions 0 and 1
     for (auto& b : instrument().boards) {
         b.SetKind(BoardEntry::kMath);
         for (auto& s : b.measPlace.sensors) {

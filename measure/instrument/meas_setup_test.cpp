@@ -29,7 +29,7 @@ struct Conditions {
 
 TEST(MeasSetup, FilledFromTheBoardTableAndTheSettings) {
     Instrument table;
-    table.InitCnt(2, 1);  // two boards measured together: one group
+    table.InitCnt(1, 2);  // two boards, one measured at a time
     table.InitChannelsCnt(4, 4);
     InstrumentGlobals globals = instrument_globals();
     const InstrumentGlobals saved = instrument_globals();

@@ -6,14 +6,19 @@
 
 #include "core/defs/data_type.h"
 #include "core/signal/spectral.h"
+#include "core/defs/params_conditions.h"
 #include "core/units/unit_conversion.h"
+#include "core/units/unit_value.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
 #include "host/file_io.h"
 #include "host/time.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
+#include "measure/instrument/meas_setup.h"
+#include "measure/processors/alarm_levels.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/module_settings.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -21,6 +26,7 @@ namespace {
 constexpr std::uint32_t kBit18 = 0x40000;
 constexpr std::uint32_t kBit21 = 0x200000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
+
 
 // The measurement type's text (the wrappers by their base type).
 CString type_text(const k2210::DataCellTypeParam& d) {
@@ -34,10 +40,22 @@ CString type_text(const k2210::DataCellTypeParam& d) {
     return text;
 }
 
-// The unit as the user knows it ("mm/s"); "-" for no unit.
+// The unit's symbol; "-" for a unit without one.
 CString unit_text(const k2210::Unit& u) {
     const CString text = u.ToCString();
     return text.IsEmpty() ? CString(L"-") : text;
+}
+
+// Factor from the board's speed (Hz) into the measurement's unit, through the
+// board's diameter for a surface speed; 0 when it cannot be converted.
+float board_unit_factor(const BoardEntry& board, const k2210::Unit* unit) {
+    if (unit == nullptr) return 0.0f;
+    try {
+        const double f = k2210::UnitValue(1.0, k2210::units::Hz).ConvertToWithDiameter(*unit, board.measPlace.diameter).GetValue();
+        return std::isfinite(f) ? static_cast<float>(f) : 0.0f;
+    } catch (const std::exception&) {
+        return 0.0f;
+    }
 }
 
 std::uint64_t local_now() {
@@ -64,12 +82,24 @@ double normalise_angle(double a) {
     return a;
 }
 
+// Header offsets of the value's severity zone, the crossed zone limit and
+// the packed channel code.
+constexpr std::uint32_t kAlarmLevel = 32;
+constexpr std::uint32_t kCrossedLimit = 36;
+constexpr std::uint32_t kChannelCode = 40;
+
+// The channel's machine group in the low six bits, its foundation in the top two.
+std::uint8_t channel_code(const MachineSettings& m) {
+    return static_cast<std::uint8_t>((m.flagA & 0x3F) | ((m.flagB & 0x03) << 6));
+}
+
 }  // namespace
 
 CString& shared_record_folder() {
     static CString folder;
     return folder;
 }
+
 
 CString RunContext::NameOf(std::uint32_t id) const {
     const auto it = names.find(id);
@@ -224,10 +254,17 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     }
 
     useSpeed = board->measPlace.saveStreamSpeed ? 1 : 0;
-    boardValue = 0;
-    boardSpeed = 0.0;
+    boardValue = static_cast<std::int64_t>(board->linkValue);
+    boardSpeed = board->nominalSpeedPeltoOnly && !def.IsPelto() ? 0.0 : board->nominalSpeed;
     bool paramsOk = true;
-    if (processor_options().checkParams) paramsOk = processor_options().checkParams(def, errors);
+    if (instrumentTable && settings) {
+        auto conditions =
+            fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(*instrumentTable, *settings, false);
+        // The sensors are CheckSensors' business, with its own status and texts.
+        conditions->ac_sensors.clear();
+        conditions->dc_inputs.clear();
+        paramsOk = def.CheckParams(*conditions, &errors);
+    }
     const bool channelsOk = CheckChannels(errors);
     bool sensorsOk = true, anglesOk = true, triggerOk = true;
     if (channelsOk) {
@@ -258,15 +295,14 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     valueCount = def.GetValueCount();
     header.SetValueCount(valueCount);
     header.SetBit0(settings && settings->anglesCounting);
-    header.Set<float>(k2210::RecordHeader::kUnitFactor, 0.0f);
+    header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*board, def.GetUnit()));
     progressStarted = 0;
     showProgress = 0;
     progressValue = 0;
 
     progressRate = def.GetFsRange().first;
     gaps[0] = gaps[1] = GapPair{};
-    const int own = def.type;
-    if ((own == 2 || own == 3 || own == 28) && def.GetUnit() != nullptr && def.GetUnit()->IsGapUnit() &&
+    if (def.IsTwoSignalTimeType() && def.GetUnit() != nullptr && def.GetUnit()->IsGapUnit() &&
         !acChannels.empty()) {
         bool ok = SetupGapChannel(0, 0);
         if (ok && acChannels.size() == 2) ok = SetupGapChannel(1, 1);
@@ -331,18 +367,29 @@ bool DataProcessor::CheckChannels(Texts& errors) {
     dcChannels.clear();
     tachoChannels.clear();
     bool incorrect = false;
+    // A playback board may lack a channel; every missing one is listed.
+    auto missing = [&](const wchar_t* format, int channel) {
+        CString name, text;
+        name.Format(L"%d", channel + 1);
+        text.Format(format, name);
+        errors.push_back(text);
+        ok = false;
+    };
     for (std::uint8_t ch : ac) {
         const int local = ch % perAc;
         if (ch / perAc != ownIndex || local >= std::min(perAc, board->acUsed)) incorrect = true;
+        else if (!board->ChannelPresent(local)) missing(L"Record does not contain ac channel %s", ch);
         acChannels.push_back(static_cast<std::uint8_t>(local));
     }
     for (std::uint8_t ch : dc) {
         const int local = ch % perDc;
         if (ch / perDc != ownIndex || local >= std::min(perDc, board->dcUsed)) incorrect = true;
+        else if (!board->ChannelPresent(local)) missing(L"Record does not contain dc channel %s", ch);
         dcChannels.push_back(static_cast<std::uint8_t>(local));
     }
     for (std::uint8_t ch : tacho) {
-        if (ch != ownIndex) incorrect = true;
+        // A playback board without its record has no tacho either.
+        if (ch != ownIndex || board->Tacho(0) == nullptr) incorrect = true;
         tachoChannels.push_back(0);
     }
     if (incorrect) {
@@ -375,30 +422,42 @@ bool DataProcessor::CheckSensors(Texts& errors) {
     }
     const k2210::Unit* target = def.GetUnit();
     const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
+    const int perDc = std::max(1, instrumentTable->dcChannelsPerBoard);
+    // Integration and derivation both need a measurement whose unit may be chosen.
+    const bool allowsIntegration = def.HasSelectableUnit();
+    const bool allowsSelectableUnit = def.HasSelectableUnit();
+    auto unrelated = [&](const k2210::Unit& input, int global) {
+        CString text;
+        text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
+                    unit_text(input), global + 1);
+        errors.push_back(text);
+        ok = false;
+    };
     for (std::size_t i = 0; i < acChannels.size(); ++i) {
         if (target == nullptr) continue;
         const int local = acChannels[i];
-        if (local >= BoardEntry::kInputs) {
+        const k2210::Sensor* sensor = local < BoardEntry::kInputs ? board->Channel(local) : nullptr;
+        if (sensor == nullptr) {
             errors.push_back(CString(L"Missing sensor"));
             ok = false;
             continue;
         }
-        const k2210::Sensor& sensor = board->measPlace.sensors[local];
         double factor = 1.0, offset = 0.0;
         std::int32_t order = 0;
-        bool conv = k2210::unit_conversion_ex(sensor.GetUnit(), *target, factor, offset, order);
-        const bool refused = !conv || (order > 0 && !def.HasSelectableUnit()) || (order < 0 && !def.HasSelectableUnit());
-        if (refused) {
-            CString text;
-            text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
-                        unit_text(sensor.GetUnit()), def.GetBoardIndex() * perAc + local + 1);
-            errors.push_back(text);
-            ok = false;
+        bool conv = k2210::unit_conversion_ex(sensor->GetUnit(), *target, factor, offset, order);
+        if (!conv && sensor->IsNotWireless()) {
+            // An external sensor may be measured as the voltage it gives.
+            conv = k2210::unit_conversion_ex(k2210::units::MV, *target, factor, offset, order);
+            if (conv) factor *= sensor->GetSensitivityMv();
+        }
+        if (!conv || (order > 0 && !allowsIntegration) || (order < 0 && !allowsSelectableUnit)) {
+            unrelated(sensor->GetUnit(), board->position * perAc + local);
             continue;
         }
         if (order > 0 && !def.IsFminValid()) {
-            CString text;
-            text.Format(L"integration is not valid for Fmin %g", def.GetRangeStart());
+            CString edge, text;
+            edge.Format(L"%g", def.GetRangeStart());
+            text.Format(k2210::messages_texts().UnrelatedUnitsIntegration.GetString(), edge);
             errors.push_back(text);
             ok = false;
             continue;
@@ -409,19 +468,15 @@ bool DataProcessor::CheckSensors(Texts& errors) {
     }
     for (std::size_t i = 0; i < dcChannels.size(); ++i) {
         const int local = dcChannels[i];
-        if (local >= BoardEntry::kInputs) {
+        const k2210::DcSensor* input = local < BoardEntry::kInputs ? board->ChannelCalib(local) : nullptr;
+        if (input == nullptr) {
             errors.push_back(CString(L"Missing sensor"));
             ok = false;
             continue;
         }
-        const k2210::DcSensor& input = board->measPlace.dcSensors[local];
         double scale = 1.0, offset = 0.0;
-        if (target != nullptr && !DcCalibration(*target, input, scale, offset)) {
-            CString text;
-            text.Format(k2210::messages_texts().UnrelatedUnits.GetString(), type_text(def), unit_text(*target),
-                        unit_text(input.unit), def.GetBoardIndex() * std::max(1, instrumentTable->dcChannelsPerBoard) + local + 1);
-            errors.push_back(text);
-            ok = false;
+        if (target != nullptr && !DcCalibration(*target, *input, scale, offset)) {
+            unrelated(input->unit, board->position * perDc + local);
             continue;
         }
         dcScale[i] = scale;
@@ -446,10 +501,22 @@ bool DataProcessor::CheckSensors(Texts& errors) {
 bool DataProcessor::DcCalibration(const k2210::Unit& unit, const k2210::DcSensor& input, double& scale,
                                   double& offset) const {
     double factor = 1.0, off = 0.0;
-    if (!k2210::unit_conversion(input.unit, unit, factor, off)) return false;
-    const double s = input.sensitivity != 0.0f ? input.sensitivity : 1.0;
-    scale = factor / s;
-    offset = off - input.offset * scale;
+    const bool inMa = instrumentTable != nullptr && instrumentTable->DcInputInMa();
+    if (k2210::unit_conversion(input.unit, unit, factor, off)) {
+        const double s = input.sensitivity != 0.0f ? input.sensitivity : 1.0;
+        scale = factor / s;
+        offset = off - input.offset * scale;
+    } else if (k2210::unit_conversion(k2210::units::MV, unit, factor, off) ||
+               (inMa && k2210::unit_conversion(k2210::units::MA, unit, factor, off))) {
+        // The input's own voltage, or the current of a current input.
+        scale = factor;
+        offset = off;
+    } else {
+        return false;
+    }
+    // Current inputs read the voltage over their resistor.
+    const double gain = inMa ? settings_records().instrumentIo.dcInputResistorOhm : 1.0;
+    scale /= gain > 0.0 ? gain : 1.0;
     return true;
 }
 
@@ -459,19 +526,23 @@ bool DataProcessor::CheckSensorAngles(Texts& errors) {
     if (t != 3 && t != 16 && t != 28) return true;
     double a = 0.0, b = 0.0;
     if (acChannels.size() == 2) {
-        if (acChannels[0] >= 4 || acChannels[1] >= 4) {
+        const k2210::Sensor* sa = acChannels[0] < 4 ? board->Channel(acChannels[0]) : nullptr;
+        const k2210::Sensor* sb = acChannels[1] < 4 ? board->Channel(acChannels[1]) : nullptr;
+        if (sa == nullptr || sb == nullptr) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
         }
-        a = board->measPlace.sensors[acChannels[0]].GetAngle();
-        b = board->measPlace.sensors[acChannels[1]].GetAngle();
+        a = sa->GetAngle();
+        b = sb->GetAngle();
     } else if (dcChannels.size() == 2) {
-        if (dcChannels[0] >= 4 || dcChannels[1] >= 4) {
+        const k2210::DcSensor* sa = dcChannels[0] < 4 ? board->ChannelCalib(dcChannels[0]) : nullptr;
+        const k2210::DcSensor* sb = dcChannels[1] < 4 ? board->ChannelCalib(dcChannels[1]) : nullptr;
+        if (sa == nullptr || sb == nullptr) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
         }
-        a = board->measPlace.dcSensors[dcChannels[0]].angle;
-        b = board->measPlace.dcSensors[dcChannels[1]].angle;
+        a = sa->angle;
+        b = sb->angle;
     } else {
         return true;
     }
@@ -493,14 +564,15 @@ bool DataProcessor::CheckSensorAngles(Texts& errors) {
 bool DataProcessor::CheckTrigger(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const int mode = BoardTriggerMode();
-    const int t = def.EffectiveType();
     CString text;
-    if (mode == 0 && (t == 2 || t == 3 || def.IsTimeSynchro()) && def.IsAveraged()) {
+    if (mode == 0 && def.IsTimeOrTimeSynchro() && def.IsAveraged()) {
         text.Format(L"measurement (%s) can be averaged only with trigger", type_text(def));
         errors.push_back(text);
         return false;
     }
-    if (mode == 1 && (t == 6 || t == 9 || t == 28 || t == 29)) {
+    // The external trigger takes the tacho input, which the measurements that
+    // follow the speed (and the speed itself) need as their reference.
+    if (mode == 1 && def.NeedsSpeed()) {
         text.Format(L"measurement (%s) is not allowed with external trigger", type_text(def));
         errors.push_back(text);
         return false;
@@ -510,20 +582,38 @@ bool DataProcessor::CheckTrigger(Texts& errors) {
 
 bool DataProcessor::SetupGapChannel(int index, int pair) {
     if (index >= static_cast<int>(acChannels.size()) || acChannels[index] >= 4) return false;
-    const k2210::Sensor& sensor = board->measPlace.sensors[acChannels[index]];
-    if (!sensor.GetUnit().IsGapUnit()) return true;
-    const int dc = sensor.GetGapChannel();
+    const k2210::Sensor* sensor = board->Channel(acChannels[index]);
+    if (sensor == nullptr) return false;
+    if (!sensor->GetUnit().IsGapUnit()) return true;
+    const int dc = sensor->GetGapChannel();
     if (dc >= 4) return true;
-    const k2210::DcSensor& input = board->measPlace.dcSensors[dc];
-    if (!(input.unit == sensor.GetUnit()) || input.sensitivity != sensor.sensitivity || input.angle != sensor.angle)
+    const k2210::DcSensor* input = board->ChannelCalib(dc);
+    if (input == nullptr || !(input->unit == sensor->GetUnit()) || input->sensitivity != sensor->sensitivity ||
+        input->angle != sensor->angle)
         return false;
     double scale = 1.0, offset = 0.0;
     const k2210::Unit* unit = buffer->GetDefinition().GetUnit();
-    if (unit == nullptr || !DcCalibration(*unit, input, scale, offset)) return false;
+    if (unit == nullptr || !DcCalibration(*unit, *input, scale, offset)) return false;
     gaps[pair].index = dc;
     gaps[pair].scale = scale;
     gaps[pair].offset = offset;
     return true;
+}
+
+void DataProcessor::SetupChannelClass(AlarmLevels& levels) {
+    if (acChannels.empty() || board == nullptr || buffer == nullptr) return;
+    const std::uint8_t code = channel_code(board->measPlace.channelFlags[acChannels[0] & 3]);
+    header.bytes[kChannelCode] = code;
+    const k2210::IsoClass machineClass = k2210::IsoClass::Unpack(code);
+    levels.Setup(&buffer->GetDefinition(), &machineClass);
+}
+
+void DataProcessor::ClassifyValue(const AlarmLevels& levels, double value) {
+    std::int32_t zone = header.Get<std::int32_t>(kAlarmLevel);
+    float limit = 0.0f;
+    levels.Classify(value, zone, limit);
+    header.Set<std::int32_t>(kAlarmLevel, zone);
+    header.Set<float>(kCrossedLimit, limit);
 }
 
 bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) {
@@ -631,17 +721,16 @@ std::pair<double, double> DataProcessor::LevelOfValues(const double* values, int
     return {q < 0.0 ? std::nan("") : std::sqrt(q), 0.0};
 }
 
-void DataProcessor::UpdateHeaderSpeed() {
+double DataProcessor::CurrentSpeed() const {
     double speed = 0.0;
-    if (useSpeed) {
-        const int index = modul ? modul->CurrentSampleIndex() : 0;
-        if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
-        else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
-        const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
-        speed *= ratio;
-    }
-    header.SetSpeed(speed);
+    const int index = modul ? modul->CurrentSampleIndex() : 0;
+    if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
+    else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
+    const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
+    return speed * ratio;
 }
+
+void DataProcessor::UpdateHeaderSpeed() { header.SetSpeed(useSpeed ? CurrentSpeed() : 0.0); }
 
 void DataProcessor::AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t bits) {
     header.SetStatus(header.GetStatus() | bits);
@@ -683,7 +772,7 @@ void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
     }
     fault = any;
     if (any && !finished) {
-        UpdateHeaderSpeed();
+        header.SetSpeed(CurrentSpeed());
         StoreStatusOnly(buffer, header.GetStatus());
     }
 }

@@ -23,6 +23,7 @@
 #include "platform/numeric/integer_positions.h"
 #include "platform/numeric/processor_block_state.h"
 
+class AlarmLevels;
 class Logger;
 class Instrument;
 struct InstrumentGlobals;
@@ -115,12 +116,10 @@ struct CellReadingSettings {
     std::int32_t retrigGroup = 0;    // retrigger group number; 0 none
 };
 
-// Options of the program variant and the hooks the engine installs.
+// Options of the program variant.
 struct ProcessorOptions {
     // The headless engine honours the cells' control buttons.
     bool stationcore = false;
-    // The definition's parameter check; none passes every definition.
-    std::function<bool(const k2210::DataCellTypeParam&, std::vector<CString>& errors)> checkParams;
 };
 ProcessorOptions& processor_options();
 
@@ -301,9 +300,16 @@ protected:
     bool CheckSensorAngles(Texts& errors);
     bool CheckTrigger(Texts& errors);
     bool SetupGapChannel(int index, int pair);
+    // The overall kinds: the packed class of AC channel 0 into the header and
+    // the severity zones of that class; a value's zone into the header.
+    void SetupChannelClass(AlarmLevels& levels);
+    void ClassifyValue(const AlarmLevels& levels, double value);
     void OnlineSavingCheck();
     void WriteLog(const CString& text);
     double MinTachoSpeed() const;
+    // The speed at the module's sample position (speed source, else the
+    // module's speed table, else 0) times the cell's speed ratio.
+    double CurrentSpeed() const;
 
     k2210::DataBuffer* buffer = nullptr;
     std::shared_ptr<RunContext> context;
@@ -317,8 +323,8 @@ protected:
     double threshold = 0.0;
     std::int32_t spare = 0;
     std::uint32_t readingsWanted = 1;
-    double boardSpeed = 0.0;
-    std::int64_t boardValue = 0;
+    double boardSpeed = 0.0;     // the board's fixed machine speed
+    std::int64_t boardValue = 0; // a further value of the board entry for the kinds
     std::uint8_t useSpeed = 0;
     OnlineCellLink* onlineCell = nullptr;
     Logger* log = nullptr;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/defs/definition_builders.h"
 #include "platform/base/logger.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/settings/module_settings.h"
 
 #include "measure/processors/processor_test_util.h"
 
@@ -230,25 +233,43 @@ TEST(ProcessorBase, InitStatusTable) {
     } cases[] = {
         {"no board entry", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards.clear(); },
          BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
-        {"channel of another board", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.channel = 2; },
+        {"channel of another board", [](Rig& r, k2210::DataCellTypeParam& d) {
+             r.table.InitCnt(1, 2);
+             d = k2210::make_definition(k2210::DataTypePhaseShift);
+             *d.GetChannel2() = 4;  // channel 0 of board 1
+         },
          BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
+        {"channel beyond the instrument", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.channel = 2; },
+         BUFFER_ERROR_MEAS_SETTINGS, L"Channel: invalid value"},
         {"pulses per rotation", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.tacho.pulsesPerRotation = 1.5; },
          BUFFER_ERROR_SENSOR_SETTINGS, L"is not allowed with pulses per rotation invalid value"},
-        {"parameters", [](Rig&, k2210::DataCellTypeParam&) {
-             processor_options().checkParams = [](const k2210::DataCellTypeParam&, std::vector<CString>& e) {
-                 e.push_back(CString(L"bad parameter"));
-                 return false;
-             };
+        {"parameters", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.detect = 9; },
+         BUFFER_ERROR_MEAS_SETTINGS, L"Detect Type: invalid value"},
+        // The first failure sets the status; the channel check still lists its texts.
+        {"parameters and channels", [](Rig&, k2210::DataCellTypeParam& d) {
+             d.params.stat.detect = 9;
+             d.params.stat.channel = 2;
          },
-         BUFFER_ERROR_MEAS_SETTINGS, L"bad parameter"},
-        // The refusal names the units, not their numbers.
-        {"sensor unit", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.sensors[0].unit = k2210::units::DegC; },
-         BUFFER_ERROR_SENSOR_SETTINGS, L" in mm/s is not available for sensor unit (\u00B0C-ch1)"},
+         BUFFER_ERROR_MEAS_SETTINGS, L"incorrect channels"},
+        {"record without the channel", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].SetRecord(L"rec"); },
+         BUFFER_ERROR_CHANNELS_SETTINGS, L"Record does not contain ac channel 1"},
+        {"speed on the external trigger", [](Rig&, k2210::DataCellTypeParam& d) {
+             d = k2210::make_definition(k2210::DataTypePhaseShift);  // follows the speed
+         },
+         BUFFER_ERROR_TRIGGER_SETTINGS, L"is not allowed with external trigger"},
+        {"fixed frequency on the external trigger", [](Rig&, k2210::DataCellTypeParam& d) {
+             d = k2210::make_definition(k2210::DataTypePhaseShift);
+             *d.GetFixedFrequencyPtr() = 50.0;
+         },
+         BUFFER_ERROR_OK, nullptr},
+        {"sensor unit", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.sensors[0].unit = k2210::units::Pa; },
+         BUFFER_ERROR_SENSOR_SETTINGS, L"in mm/s is not available for sensor unit (Pa-ch1)"},
         {"fine", [](Rig&, k2210::DataCellTypeParam&) {}, BUFFER_ERROR_OK, nullptr},
     };
     for (const Case& c : cases) {
         Fixture fx;
-        fx.rig.table.InitCnt(1, 1, 2, 2);  // two channels a board
+        fx.rig.table.InitCnt(1, 1);
+        fx.rig.table.InitChannelsCnt(2, 2);  // two channels a board
         fx.rig.table.boards[0].acUsed = 2;
         k2210::DataCellTypeParam d;
         c.change(fx.rig, d);
@@ -260,10 +281,87 @@ TEST(ProcessorBase, InitStatusTable) {
         EXPECT_EQ(ok, c.status == BUFFER_ERROR_OK) << c.what;
         EXPECT_EQ(status, c.status) << c.what;
         if (c.text) {
-            ASSERT_FALSE(errors.empty()) << c.what;
-            EXPECT_NE(std::wstring(errors[0].GetString()).find(c.text), std::wstring::npos) << c.what;
+            const bool found = std::any_of(errors.begin(), errors.end(), [&](const CString& e) {
+                return std::wstring(e.GetString()).find(c.text) != std::wstring::npos;
+            });
+            EXPECT_TRUE(found) << c.what << ": " << (errors.empty() ? std::string() : CStringA(errors[0]).GetString());
         }
     }
+    // Status texts come from the catalogue.
+    const std::int32_t codes[] = {0, 7, 12, 13, -1};
+    const wchar_t* texts[] = {L"No Error", L"Improper frequency ranges", L"Unknown Error", L"Unknown Error",
+                              L"Unknown Error"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(k2210::format_settings_check_error(&codes[i]), CString(texts[i])) << codes[i];
+    EXPECT_EQ(k2210::format_settings_check_error(nullptr), CString(L"???"));
+}
+
+TEST(ProcessorBase, BoardValuesAndUnitFactor) {
+    Fixture fx;
+    fx.rig.table.boards[0].nominalSpeed = 12.5;
+    fx.rig.table.boards[0].linkValue = 50;
+    fx.rig.table.boards[0].measPlace.trigger.trigMode = 0;
+    StubProcessor p;
+    ASSERT_TRUE(fx.Bind(p));
+    p.BeginReading(&fx.rig.modul);
+    EXPECT_EQ(p.Header().GetSpeed(), 12.5);  // no speed source: the board's fixed speed
+    EXPECT_EQ(p.Header().Get<float>(k2210::RecordHeader::kUnitFactor), 0.0f);  // Hz does not give mm/s
+
+    // A fixed speed meant for Pelto analyses is no speed for the others.
+    fx.rig.table.boards[0].nominalSpeedPeltoOnly = true;
+    StubProcessor q;
+    ASSERT_TRUE(fx.Bind(q));
+    q.BeginReading(&fx.rig.modul);
+    EXPECT_EQ(q.Header().GetSpeed(), 0.0);
+
+    StubProcessor speed;
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeSpeed);  // RPM
+    speed.SetInstrument(&fx.rig.table, &fx.rig.globals);
+    std::int32_t status = -1;
+    ASSERT_TRUE(speed.Init(fx.rig.MakeBuffer(d, 9), {}, status, fx.rig.errors, fx.rig.warnings, nullptr)) << status;
+    EXPECT_FLOAT_EQ(speed.Header().Get<float>(k2210::RecordHeader::kUnitFactor), 60.0f);
+}
+
+TEST(ProcessorBase, SensorFallbacksAndDcCalibration) {
+    Fixture fx;
+    // A wired sensor of a unit the measurement cannot take is measured as its voltage.
+    fx.rig.table.boards[0].measPlace.sensors[0].unit = k2210::units::Pa;
+    fx.rig.table.boards[0].measPlace.sensors[0].sensitivity = 20.0f;
+    k2210::DataCellTypeParam d;
+    d.params.stat.unit = k2210::units::MV;
+    StubProcessor p;
+    p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+    std::int32_t status = -1;
+    ASSERT_TRUE(p.Init(fx.rig.MakeBuffer(d, 3), {}, status, fx.rig.errors, fx.rig.warnings, nullptr)) << status;
+    ASSERT_EQ(p.AcScales().size(), 1u);
+    EXPECT_DOUBLE_EQ(p.AcScales()[0], 20.0);
+
+    struct Case {
+        k2210::Unit input, target;
+        bool inMa;
+        bool ok;
+        double scale, offset;
+    } cases[] = {
+        // bar from a 2 mA-per-bar transmitter with 4 mA at zero, read over 250 ohm
+        {k2210::Unit(28, 4), k2210::Unit(28, 4), true, true, 1.0 / 2.0 / 250.0, -2.0},
+        {k2210::Unit(28, 4), k2210::Unit(28, 4), false, true, 0.5, -2.0},
+        {k2210::units::Pa, k2210::units::V, false, true, 0.001, 0.0},  // the input's own voltage
+        {k2210::units::Pa, k2210::units::MA, true, true, 1.0 / 250.0, 0.0},  // a current input
+        {k2210::units::Pa, k2210::units::MA, false, false, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        reset_settings_records();
+        settings_records().instrumentIo.dcInputInMa = c.inMa;
+        k2210::DcSensor input;
+        input.unit = c.input;
+        input.sensitivity = 2.0f;
+        input.offset = 4.0f;
+        double scale = 0.0, offset = 0.0;
+        EXPECT_EQ(p.DcCalibration(c.target, input, scale, offset), c.ok);
+        if (!c.ok) continue;
+        EXPECT_NEAR(scale, c.scale, 1e-12);
+        EXPECT_NEAR(offset, c.offset, 1e-12);
+    }
+    reset_settings_records();
 }
 
 TEST(ProcessorBase, LevelOfValuesAndIntegrationOrders) {
@@ -306,6 +404,7 @@ TEST(ProcessorBase, SensorDirectionAndResultFileName) {
         fx.rig.table.boards[0].measPlace.sensors[1].angle = c.b;
         StubProcessor p;
         k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypePhaseShift);  // two AC channels
+        *d.GetFixedFrequencyPtr() = 50.0;  // no speed needed on the external trigger
         k2210::DataBuffer* b = fx.rig.MakeBuffer(d, 7);
         p.SetInstrument(&fx.rig.table, &fx.rig.globals);
         std::int32_t status = -1;

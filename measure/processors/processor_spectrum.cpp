@@ -326,6 +326,7 @@ void DataProcessorSpec::ComputeSpectrum() {
             toAmplitude(specBuffer->GetMaxArray());
         }
         specBuffer->CollectArrays();
+        TrackCursorItems();
         for (const auto& proc : noiseLevelProcs) proc->Run();
         CheckReadingEnd(finished, true);
     }
@@ -340,6 +341,32 @@ void DataProcessorSpec::ComputeSpectrum() {
         blockFill = overlapCount;
     } else {
         blockFill = 0;
+    }
+}
+
+void DataProcessorSpec::TrackCursorItems() {
+    if (!view) return;
+    for (auto& entry : specBuffer->GetItemMap()) {
+        k2210::GraphMarkList& list = entry.second;
+        std::vector<k2210::GraphMark>& marks = list.Marks();
+        // A mark's position is its current frequency, its end position the
+        // nominal one; its height is the width searched for the peak.
+        std::vector<PairItem> items;
+        items.reserve(marks.size());
+        for (k2210::GraphMark& mark : marks) {
+            double f = 0.0;
+            try {
+                f = view->PeakAbscissa(mark.endPosition, mark.height, 3);
+            } catch (const std::exception&) {
+                f = 0.0;
+            }
+            mark.position = f != 0.0 ? f : mark.endPosition;
+            items.push_back({mark.endPosition, mark.position});
+        }
+        if (list.Links().empty()) continue;
+        const std::vector<std::pair<int, int>> pairs(list.Links().begin(), list.Links().end());
+        view->EvenPairs(items, pairs);
+        for (std::size_t i = 0; i < items.size(); ++i) marks[i].position = items[i].f;
     }
 }
 

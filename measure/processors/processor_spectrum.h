@@ -55,6 +55,9 @@ public:
 
 protected:
     void ComputeSpectrum();
+    // Moves the buffer's cursor items to the peaks near their nominal
+    // frequencies and makes the sideband pairs symmetric (buffer locked).
+    void TrackCursorItems();
     void PushBlock(double x);
     // The bump test's background: the spectrum of the history's oldest block.
     void CaptureBackground();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
+#include "core/num/number_helpers.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
@@ -40,6 +41,29 @@ TEST(SpectrumProcessor, SineHoldsItsRmsAtItsLine) {
     EXPECT_NEAR(p.LevelOfValues(a, 401, 0.0).first, 1.0, 0.01);
 }
 
+TEST(SpectrumProcessor, CursorItemsFollowTheirPeaksAndSidebandsStaySymmetric) {
+    Rig rig;
+    auto tone = [](double f, double rms, double t) { return rms * std::sqrt(2.0) * std::sin(2.0 * M_PI * f * t); };
+    rig.signal = [tone](int, double t) { return tone(201.0, 1.0, t) + tone(80.0, 0.3, t) + tone(124.0, 0.5, t); };
+    DataProcessorSpec p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f)));  // 4 Hz lines
+    k2210::ItemList& list = p.GetBuffer()->GetItemMap()[0];
+    list.Add(k2210::GraphMarkerItem(200.0, 5.0, 1, L"1x", 0));
+    list.Add(k2210::GraphMarkerItem(400.0, 5.0, 2, L"none", 0));  // nothing there
+    // Sidebands expected at 84 and 116 Hz, about 100 Hz.
+    list.AddPair(k2210::GraphMarkerItem(84.0, 10.0, 3, L"lower", 0), k2210::GraphMarkerItem(116.0, 10.0, 4, L"upper", 0));
+    rig.Run({&p}, 1.0);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.5);
+    ASSERT_TRUE(p.GetBuffer()->HasValue());
+    EXPECT_NEAR(list.Marks()[0].position, 201.0, 0.5);
+    EXPECT_EQ(list.Marks()[0].endPosition, 200.0);  // the nominal frequency stays
+    EXPECT_EQ(list.Marks()[1].position, 400.0);
+    // The stronger upper sideband keeps its place, the lower one is mirrored about 100 Hz.
+    EXPECT_NEAR(list.Marks()[3].position, 124.0, 0.5);
+    EXPECT_NEAR(list.Marks()[2].position, 200.0 - list.Marks()[3].position, 1e-9);
+}
+
 TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
     auto phase_at_signal_line = [](bool anglesCounting) {
         AnalysisSettings s;
@@ -66,8 +90,15 @@ TEST(SpectrumProcessor, AnglesCountingReversesThePhases) {
 TEST(SpectrumProcessor, BlockLengthFollowsTheLineTable) {
     Rig rig(1024);
     DataProcessorSpec p;
-    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(401, 1600.0f)));
+    ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(800, 1600.0f)));
     EXPECT_EQ(p.BlockLength(), 2048);
+    EXPECT_EQ(k2210::lines_to_samples(400), 1024);
+    EXPECT_EQ(k2210::lines_to_samples(401), 2048);
+    // 401 lines are not a line count a definition may have.
+    DataProcessorSpec q;
+    EXPECT_FALSE(rig.Bind(q, k2210::make_spectrum_definition(401, 1600.0f)));
+    ASSERT_FALSE(rig.errors.empty());
+    EXPECT_EQ(rig.errors.back(), CString(L"Lines: invalid value"));
 }
 
 TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {

@@ -36,7 +36,7 @@ struct Rig {
     static constexpr int kRate = 65536;
 
     explicit Rig(int step = 4096, int triggerSource = 0, int preTrigger = 0) : stepLength(step) {
-        table.InitCnt(1, 1, 4, 4);
+        table.InitCnt(1, 1);
         if (table.boards.empty()) table.boards.resize(1);
         for (auto& s : table.boards[0].measPlace.sensors) {
             s.unit = k2210::units::MmPerS;

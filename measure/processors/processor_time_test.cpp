@@ -92,20 +92,20 @@ TEST(TimeProcessor, NegativePretriggerDelaysTheRecordAfterTheTrigger) {
     rig.signal = [trigger](int, double t) { return std::llround(t * Rig::kRate) == trigger + 150 ? 1.0 : 0.0; };
     rig.trigger = [trigger](long long s) { return static_cast<std::uint8_t>(s == trigger ? 1 : 0); };
     DataProcessorTime p;
-    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(1000, 25600.0f)));
-    EXPECT_EQ(p.Header().Get<std::int32_t>(k2210::RecordHeader::kPretrigger), -100);
+    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(1024, 25600.0f)));
+    EXPECT_EQ(p.Header().Get<std::int32_t>(k2210::RecordHeader::kPretrigger), -102);
     EXPECT_TRUE(p.IsFinished());  // no history to wait for
     p.BeginReading(&rig.modul);
     rig.Run({&p}, 1.2);
     auto* b = dynamic_cast<k2210::DataBufferTime*>(p.GetBuffer());
     ASSERT_TRUE(b->HasValue());
-    // The spike 150 samples after the trigger lands about 50 samples into the record.
+    // The spike 150 samples after the trigger lands about 48 samples into the record.
     const double* v = b->GetData();
     int at = 0;
-    for (int i = 1; i < 1000; ++i)
+    for (int i = 1; i < 1024; ++i)
         if (std::fabs(v[i]) > std::fabs(v[at])) at = i;
-    EXPECT_GE(at, 48);
-    EXPECT_LE(at, 52);
+    EXPECT_GE(at, 46);
+    EXPECT_LE(at, 50);
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ double window_value(const BlockStats& stats, int valueKind, double s) {
     }
 }
 
+double coupled_value(double value, double scaledMean, int coupling) {
+    if (coupling == 2) return scaledMean;
+    if (coupling == 1) {
+        const double d = value * value - scaledMean * scaledMean;
+        return d < 0.0 ? std::nan("") : std::sqrt(d);
+    }
+    return value;
+}
+
 // --- Wideband
 
 bool DataProcessorWideband::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
@@ -56,7 +65,8 @@ bool DataProcessorWideband::Prepare(Texts*) {
                                              settings && settings->floatingAvg);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, hub->PreTriggerPercent(), stats.Capacity());
     history.Init(percent_of_length(hub->PreTriggerPercent(), stats.Capacity()));
-    coupling = 0;
+    coupling = def.GetCouplingMode();
+    SetupChannelClass(alarmLevels);
     finished = true;
     return true;
 }
@@ -100,18 +110,12 @@ void DataProcessorWideband::ProcessBlock() {
 void DataProcessorWideband::Evaluate() {
     ApplyChannelStatusBits();
     const double scale = acScale.empty() ? 1.0 : acScale[0];
-    double v = window_value(stats, valueKind, std::fabs(scale));
-    if (coupling == 2) {
-        v = stats.Mean() * scale;
-    } else if (coupling == 1) {
-        const double m = stats.Mean() * scale;
-        const double d = v * v - m * m;
-        v = d < 0.0 ? std::nan("") : std::sqrt(d);
-    }
+    double v = coupled_value(window_value(stats, valueKind, std::fabs(scale)), stats.Mean() * scale, coupling);
     const double raw = v;
     const bool done = SignalAnalysis::avg_stat_step(*averager, v);
     header.SetAverages(averager->count);
     finished = done;
+    ClassifyValue(alarmLevels, v);
     {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, v);
@@ -162,6 +166,7 @@ bool DataProcessorWidebandSpeedControled::Prepare(Texts*) {
     maxWait = minSpeed > 0.0 ? static_cast<int>(r.fsc / minSpeed) : r.fsc;
     revolutionsCounted = 0;
     waitCount = 0;
+    SetupChannelClass(alarmLevels);
     finished = true;
     return true;
 }
@@ -219,6 +224,7 @@ void DataProcessorWidebandSpeedControled::Evaluate() {
     staticBuffer->SetValue(0, v);
     header.SetAverages(averager->count);
     finished = done;
+    ClassifyValue(alarmLevels, v);
     CheckReadingEnd(done, true);
     staticBuffer->UpdateRange(raw);
     if (finished) {

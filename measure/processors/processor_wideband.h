@@ -9,12 +9,17 @@
 
 #include "core/buffers/single_buffers.h"
 #include "dsp/block_stats.h"
+#include "measure/processors/alarm_levels.h"
 #include "measure/processors/avg_stat.h"
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 
 // The value of a window by value kind (s: |scale| of the channel).
 double window_value(const BlockStats& stats, int valueKind, double s);
+// The value under a coupling (0 AC+DC, 1 AC, 2 DC) with the window's scaled
+// mean: DC is the mean itself, AC the value without it (NaN when the mean is
+// the larger), any other coupling the value as it is.
+double coupled_value(double value, double scaledMean, int coupling);
 
 class DataProcessorWideband : public DataProcessor {
 public:
@@ -41,6 +46,7 @@ protected:
     ProcessorRing history;
     int valueKind = 0;
     int coupling = 0;
+    AlarmLevels alarmLevels;
 };
 
 class DataProcessorWidebandSpeedControled : public DataProcessor {
@@ -66,6 +72,7 @@ protected:
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
     BlockStats stats;
     int valueKind = 0;
+    AlarmLevels alarmLevels;
 };
 
 class DataProcessorDc : public DataProcessor {

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "core/params/meas_limits.h"
 #include "core/units/unit_conversion.h"
 #include "host/codepage.h"
 #include "platform/base/logger.h"
@@ -38,12 +39,12 @@ Instrument::Instrument() {
     mcaSensors[3].unit = k2210::Unit(8, k2210::kPrefixNone);
     mcaSensors[3].sensitivity = 100.0f;
     mcaSensors[3].icp = 1;
-    InitCnt(1, 1, 4, 4);
+    InitCnt(1, 1);
 }
 
-void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard) {
+void Instrument::InitCnt(int groups, int boardsWanted) {
     const int a = std::max(1, groups);
-    const int b = std::max(0, boards_);
+    const int b = std::max(0, boardsWanted);
     main_log().Log(-1, L"Instrument::InitCnt %d %d", a, b);
     if (a == groupCount && b == boardCount && boards.size() == static_cast<std::size_t>(b)) {
         main_log().Log(-1, L"Instrument::InitCnt same as before");
@@ -59,7 +60,9 @@ void Instrument::InitCnt(int boards_, int groups, int acPerBoard, int dcPerBoard
         e.id = j % a;
         e.position = j / a;
     }
-    InitChannelsCnt(acPerBoard, dcPerBoard);
+    InitChannelsCnt(BoardEntry::kInputs, BoardEntry::kInputs);
+    const MeasSettingsBlock defaults = MeasSettingsBlock::From(BoardPlaceRecord::Defaults());
+    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
 }
 
 void Instrument::InitChannelsCnt(int ac, int dc) {
@@ -72,9 +75,10 @@ void Instrument::InitChannelsCnt(int ac, int dc) {
     }
     const bool muxed = settings_records().multiplexer.dcAndTachoMultiplexed;
     const int inputs = muxed ? boardCount : groupCount;
-    limitAcInputs = static_cast<std::uint8_t>(boardCount * d);
-    limitDcInputs = static_cast<std::uint8_t>(inputs * dcChannelsPerBoard);
-    limitSpeedInputs = static_cast<std::uint8_t>(inputs);
+    k2210::MeasLimits& limits = k2210::meas_limits();
+    limits.acInputs = static_cast<std::uint8_t>(boardCount * d);
+    limits.dcInputs = static_cast<std::uint8_t>(inputs * dcChannelsPerBoard);
+    limits.instrumentCount = static_cast<std::uint8_t>(inputs);
     for (BoardEntry& e : boards) e.InitChannels(ac, dc);
 }
 
@@ -87,7 +91,10 @@ int Instrument::TachoInputCount() const {
 }
 
 BoardEntry& Instrument::GetBoardEntry(int board) {
-    if (boards.empty()) boards.resize(1);
+    if (boards.empty()) {
+        emptyTableEntry_ = BoardEntry{};
+        return emptyTableEntry_;
+    }
     if (board < 0 || static_cast<std::size_t>(board) >= boards.size()) return boards[0];
     return boards[static_cast<std::size_t>(board)];
 }
@@ -166,7 +173,7 @@ std::wstring Instrument::FirstRecordBoardName() const {
 bool Instrument::SetBrand(std::uint8_t value) {
     if (value == brand || value < 1 || value > 6) return false;
     brand = value;
-    instrument_globals().anglesCounting = value == 2 || value == 3;
+    instrument_globals().anglesCounting = IsOemBrand();
     return true;
 }
 
@@ -267,7 +274,26 @@ void BoardEntry::SetTacho(int i, const k2210::TachoSensor* t) {
     if (t && !from_file(type) && i == 0) measPlace.tacho = *t;
 }
 
+// Record and WAV boards answer from their file, which this table does not
+// hold: without it no channel is there.
 bool BoardEntry::ChannelPresent(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
+bool BoardEntry::ChannelFlagB(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
+
+void BoardEntry::SetOwnSensor(int ch, const k2210::Sensor* s) {
+    if (s && ch >= 0 && ch < kInputs) measPlace.sensors[ch] = *s;
+}
+void BoardEntry::SetOwnDcSensor(int ch, const k2210::DcSensor* s) {
+    if (s && ch >= 0 && ch < kInputs) measPlace.dcSensors[ch] = *s;
+}
+void BoardEntry::SetOwnTacho(int i, const k2210::TachoSensor* t) {
+    if (t && i == 0) measPlace.tacho = *t;
+}
+void BoardEntry::SetMachineSettings(int ch, const MachineSettings* value) {
+    if (value && ch >= 0 && ch < kInputs) measPlace.channelFlags[ch] = *value;
+}
+void BoardEntry::SetChannelBearing(int ch, const k2210::BearingGeometry* value) {
+    if (value && ch >= 0 && ch < kInputs) measPlace.bearings[ch] = *value;
+}
 
 void BoardEntry::IcpFlags(std::uint8_t out[4]) const {
     for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : measPlace.sensors[c].icp;
@@ -293,8 +319,15 @@ bool BoardEntry::TachoPprInvalid() const {
 BoardEntry* Instrument::BoardAt(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < boards.size() ? &boards[static_cast<std::size_t>(i)] : nullptr;
 }
+const BoardEntry* Instrument::BoardAt(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < boards.size() ? &boards[static_cast<std::size_t>(i)] : nullptr;
+}
 
 k2210::MeasPlaceRecord& Instrument::MeasPlaceOf(int i) { return GetBoardEntry(i).measPlace; }
+k2210::MeasPlaceRecord* Instrument::MeasPlaceAt(int i) {
+    BoardEntry* e = BoardAt(i);
+    return e ? &e->measPlace : nullptr;
+}
 MeasSettingsBlock Instrument::MeasSettingsBlockOf(int i) { return MeasSettingsBlock::From(MeasPlaceOf(i)); }
 
 std::int32_t* Instrument::RunModeOf(int i) {
@@ -353,6 +386,26 @@ k2210::Sensor& Instrument::OwnSensorFor(int g) {
 k2210::DcSensor& Instrument::OwnDcSensorFor(int g) {
     int ch = 0;
     return clamped(*this, g, dcChannelsPerBoard, ch).OwnDcSensor(ch);
+}
+k2210::TachoSensor& Instrument::OwnTachoFor(int board) { return GetBoardEntry(board).OwnTacho(0); }
+void Instrument::SetOwnSensorFor(int g, const k2210::Sensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetOwnSensor(i, s);
+}
+void Instrument::SetOwnDcSensorFor(int g, const k2210::DcSensor* s) {
+    int b = 0, i = 0;
+    if (Locate(g, dcChannelsPerBoard, b, i)) boards[b].SetOwnDcSensor(i, s);
+}
+void Instrument::SetOwnTachoFor(int board, const k2210::TachoSensor* t) {
+    if (BoardEntry* e = BoardAt(board)) e->SetOwnTacho(0, t);
+}
+void Instrument::SetMachineSettingsFor(int g, const MachineSettings* value) {
+    int b = 0, i = 0;
+    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetMachineSettings(i, value);
+}
+void Instrument::SetChannelBearing(int g, const k2210::BearingGeometry* value) {
+    int b = 0, i = 0;
+    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetChannelBearing(i, value);
 }
 void Instrument::SetChannelSettings(int g, const k2210::Sensor* s) {
     int b = 0, i = 0;
@@ -552,6 +605,17 @@ void Instrument::SetNominalSpeed(double hz) {
 }
 void Instrument::SetPlaceReference(const std::uint32_t words[4]) {
     for (BoardEntry& e : boards) std::copy(words, words + 4, e.placeReference);
+}
+void Instrument::ResetPlaceReference() {
+    for (BoardEntry& e : boards) {
+        std::uint32_t half[2] = {};
+        static_assert(sizeof half == sizeof e.measPlace.placeValue);
+        std::memcpy(half, &e.measPlace.placeValue, sizeof half);
+        e.placeReference[0] = half[0];
+        e.placeReference[1] = half[1];
+        e.placeReference[2] = 0;
+        e.placeReference[3] = 0;
+    }
 }
 void Instrument::SetDiameter(const k2210::UnitValue& diameter) {
     for (BoardEntry& e : boards) e.measPlace.diameter = diameter;

@@ -82,6 +82,9 @@ struct BoardEntryFields {
     std::uint64_t linkValue = 0;
     std::uint32_t placeReference[4] = {};
     double nominalSpeed = 0.0;
+    // The fixed speed is meant for Pelto analyses only: other measurements of
+    // the board take no fixed speed.
+    bool nominalSpeedPeltoOnly = false;
     std::int32_t runMode = 0;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
@@ -99,6 +102,13 @@ struct BoardEntry : BoardEntryFields {
     // a demo board, the generator of a generator board; other kinds take none.
     void ReleaseSource();
     void SetKind(Type kind, const std::wstring& text = {});
+    void SetHardware() { SetKind(kHardware); }
+    void SetRecord(const std::wstring& record) { SetKind(kRecord, record); }
+    void SetDemo(const std::wstring& profile) { SetKind(kDemo, profile); }
+    void SetGenerator(const std::wstring& generator) { SetKind(kGenerator, generator); }
+    // The device id is set beforehand (Instrument::SetDeviceId).
+    void SetSoundCard() { SetKind(kSoundCard); }
+    void SetMath() { SetKind(kMath); }
 
     // An internal sensor (a networked unit's channel) on any of the four channels.
     bool HasInternalSensor() const;
@@ -114,15 +124,29 @@ struct BoardEntry : BoardEntryFields {
     k2210::Sensor* Channel(int ch);
     k2210::DcSensor* ChannelCalib(int ch);
     k2210::TachoSensor* Tacho(int i);
+    const k2210::Sensor* Channel(int ch) const { return const_cast<BoardEntry*>(this)->Channel(ch); }
+    const k2210::DcSensor* ChannelCalib(int ch) const { return const_cast<BoardEntry*>(this)->ChannelCalib(ch); }
+    const k2210::TachoSensor* Tacho(int i) const { return const_cast<BoardEntry*>(this)->Tacho(i); }
     void SetChannel(int ch, const k2210::Sensor* s);
     void SetChannelCalib(int ch, const k2210::DcSensor* s);
     void SetTacho(int i, const k2210::TachoSensor* t);
     bool ChannelPresent(int ch) const;
+    // The second per-channel flag of a record or WAV file; true for the
+    // kinds that measure live.
+    bool ChannelFlagB(int ch) const;
     void IcpFlags(std::uint8_t out[4]) const;
+    // The entry's own record, whatever the kind (a channel above 3 means 0).
     k2210::Sensor& OwnSensor(int ch) { return measPlace.sensors[ch >= 0 && ch < kInputs ? ch : 0]; }
     k2210::DcSensor& OwnDcSensor(int ch) { return measPlace.dcSensors[ch >= 0 && ch < kInputs ? ch : 0]; }
+    k2210::TachoSensor& OwnTacho(int) { return measPlace.tacho; }
+    // Null or a channel above 3: nothing; the tacho only for input 0.
+    void SetOwnSensor(int ch, const k2210::Sensor* s);
+    void SetOwnDcSensor(int ch, const k2210::DcSensor* s);
+    void SetOwnTacho(int i, const k2210::TachoSensor* t);
     MachineSettings& MachineSettingsOf(int ch) { return measPlace.channelFlags[ch >= 0 && ch < kInputs ? ch : 0]; }
     k2210::BearingGeometry& ChannelBearing(int ch) { return measPlace.bearings[ch >= 0 && ch < kInputs ? ch : 0]; }
+    void SetMachineSettings(int ch, const MachineSettings* value);
+    void SetChannelBearing(int ch, const k2210::BearingGeometry* value);
     // (true, source id) of the first listed channel whose own sensor is internal.
     std::pair<bool, std::uint32_t> SourceIdentity(const std::vector<int>& channels) const;
     std::pair<bool, std::uint32_t> SourceIdentity(std::initializer_list<int> channels) const {
@@ -148,11 +172,12 @@ public:
 
     // Rebuilds the board table for `boards` boards measured in groups of
     // `groups` (id = index mod groups, position = index / groups), with 4 AC
-    // and 4 DC channels per board unless other counts are given. The same
-    // counts as before keep the table. (The board count comes first here.)
-    void InitCnt(int boards, int groups, int acPerBoard = 4, int dcPerBoard = 4);
+    // and 4 DC channels per board. The same counts as before keep the table.
+    void InitCnt(int groups, int boards);
     // Channels per board: with one board 1..3 AC and 1..3 DC channels are
-    // kept, otherwise 4; the entries get the counts as given.
+    // kept, otherwise 4; the entries get the counts as given. The numbers of
+    // AC, DC and speed inputs go into the measurement limits table, where
+    // the channel checks of the definitions read them.
     void InitChannelsCnt(int ac, int dc);
     int DcInputCount() const;
     int TachoInputCount() const;
@@ -165,7 +190,7 @@ public:
     std::vector<k2210::BearingData> recentBearings;  // oldest first
     std::vector<double> phaseShiftFrequencies;       // most recent last
     k2210::Sensor mcaSensors[4];
-    std::uint8_t brand = 1;
+    std::uint8_t brand = 0;
     // Odd frames carry the unit's supply voltage and temperatures instead of
     // DC values while this is on (unit statistics screens).
     std::uint8_t unitDiagnostics = 0;
@@ -179,10 +204,9 @@ public:
     CString serialNumberText = L"-";
     std::string serialNumber;
     std::int32_t currentModuleId = 0;  // module screen open (0 = launcher)
-    // Numbers of AC, DC and speed inputs of the measurement parameter limits.
-    std::uint8_t limitAcInputs = 4, limitDcInputs = 4, limitSpeedInputs = 1;
 
-    // Entry 0 for an index beyond the table.
+    // Entry 0 for an index beyond the table; never grows the table (an empty
+    // table answers a default entry of its own).
     BoardEntry& GetBoardEntry(int board);
 
     const k2210::Sensor* GetSensor(int index) const;
@@ -198,7 +222,9 @@ public:
 
     // --- board access: guarded (null beyond the table) or clamped (board 0)
     BoardEntry* BoardAt(int i);
+    const BoardEntry* BoardAt(int i) const;
     k2210::MeasPlaceRecord& MeasPlaceOf(int i);
+    k2210::MeasPlaceRecord* MeasPlaceAt(int i);
     MeasSettingsBlock MeasSettingsBlockOf(int i);
     std::int32_t* RunModeOf(int i);
     MeasSettingsBlock* WorkingSettingsOf(int i);
@@ -218,9 +244,16 @@ public:
     MachineSettings* MachineSettingsFor(int g);
     k2210::Sensor& OwnSensorFor(int g);
     k2210::DcSensor& OwnDcSensorFor(int g);
+    k2210::TachoSensor& OwnTachoFor(int board);
     void SetChannelSettings(int g, const k2210::Sensor* s);
     void SetDcChannelSettings(int g, const k2210::DcSensor* s);
     void SetTachoFor(int board, const k2210::TachoSensor* t);
+    // The own record whatever the board's kind; for a valid g (board) only.
+    void SetOwnSensorFor(int g, const k2210::Sensor* s);
+    void SetOwnDcSensorFor(int g, const k2210::DcSensor* s);
+    void SetOwnTachoFor(int board, const k2210::TachoSensor* t);
+    void SetMachineSettingsFor(int g, const MachineSettings* value);
+    void SetChannelBearing(int g, const k2210::BearingGeometry* value);
     void SetSensorForAll(const k2210::Sensor* s);
     bool ChannelAvailable(int g);
     // The sensor of g (clamped) measures a current.
@@ -258,6 +291,11 @@ public:
     // --- kinds of all boards
     // Every board takes the kind and its text (BoardEntry::SetKind).
     void SetAllKind(BoardEntry::Type kind, const std::wstring& text = {});
+    void SetAllHardware() { SetAllKind(BoardEntry::kHardware); }
+    void SetAllDemo(const std::wstring& profile) { SetAllKind(BoardEntry::kDemo, profile); }
+    void SetAllGenerator(const std::wstring& generator) { SetAllKind(BoardEntry::kGenerator, generator); }
+    void SetAllMath() { SetAllKind(BoardEntry::kMath); }
+    void SetAllSoundCard() { SetAllKind(BoardEntry::kSoundCard); }
     std::pair<bool, int> HasHardwareBoard() const;
     bool HasNetworkedBoard() const;
     bool HasPlainHardwareBoard() const;
@@ -279,6 +317,9 @@ public:
     void ClearLevelTriggers();
     void SetNominalSpeed(double hz);
     void SetPlaceReference(const std::uint32_t words[4]);
+    // The measuring place's own value into the first half of the place
+    // reference, zeros into its second half.
+    void ResetPlaceReference();
     void SetDiameter(const k2210::UnitValue& diameter);
     void SetSettlingProlongation(std::int32_t seconds);
     void ResetMeasSettings();
@@ -313,10 +354,15 @@ public:
     // counting" in the globals; true when it changed. The settings store's
     // AppSettings::SetBrand saves the change.
     bool SetBrand(std::uint8_t brand);
+    // The OEM editions (brands 2 and 3) count angles the other way.
+    bool IsOemBrand() const { return brand == 2 || brand == 3; }
 
 private:
     // Board and input of a channel index, or false when out of the table.
     bool Locate(int index, int perBoard, int& board, int& input) const;
+
+    // What clamped access answers while the table is empty.
+    BoardEntry emptyTableEntry_;
 };
 
 Instrument& instrument();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/params/meas_limits.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
 
@@ -21,7 +23,7 @@ protected:
 
 TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
     log_testing::MainLogCapture log;
-    table_.InitCnt(4, 2);  // four boards in groups of two
+    table_.InitCnt(2, 4);  // four boards in groups of two
     ASSERT_EQ(table_.boards.size(), 4u);
     const int ids[] = {0, 1, 0, 1}, positions[] = {0, 0, 1, 1};
     for (int j = 0; j < 4; ++j) {
@@ -30,7 +32,7 @@ TEST_F(BoardTable, IdsPositionsAndGlobalChannels) {
         EXPECT_EQ(table_.boards[j].position, positions[j]);
     }
     table_.boards[3].name = L"kept";
-    table_.InitCnt(4, 2);
+    table_.InitCnt(2, 4);
     EXPECT_EQ(log.Texts().back(), "Instrument::InitCnt same as before");
     EXPECT_EQ(table_.boards[3].name, L"kept");
     // Global AC channel 6 is channel 2 of board 1.
@@ -55,7 +57,10 @@ TEST_F(BoardTable, ChannelCounts) {
     table_.InitChannelsCnt(2, 5);
     EXPECT_EQ(table_.acChannelsPerBoard, 2);
     EXPECT_EQ(table_.dcChannelsPerBoard, 4);
-    EXPECT_EQ(table_.limitAcInputs, 2);
+    // The input counts go where the definitions' channel checks read them.
+    EXPECT_EQ(k2210::meas_limits().acInputs, 2);
+    EXPECT_EQ(k2210::meas_limits().dcInputs, 4);
+    EXPECT_EQ(k2210::meas_limits().instrumentCount, 1);
     EXPECT_EQ(table_.boards[0].measPlace.sensors[1].icp, 1);
     EXPECT_EQ(table_.boards[0].measPlace.sensors[2].icp, 0);
     EXPECT_EQ(table_.boards[0].measPlace.sensors[3].icp, 0);
@@ -63,6 +68,78 @@ TEST_F(BoardTable, ChannelCounts) {
     table_.InitChannelsCnt(2, 2);
     EXPECT_EQ(table_.acChannelsPerBoard, 4);
     EXPECT_EQ(table_.dcChannelsPerBoard, 4);
+    settings_records().multiplexer.dcAndTachoMultiplexed = false;
+    table_.InitCnt(2, 6);  // three positions of two boards
+    EXPECT_EQ(k2210::meas_limits().acInputs, 24);
+    EXPECT_EQ(k2210::meas_limits().dcInputs, 8);  // DC and tacho inputs per group
+    EXPECT_EQ(k2210::meas_limits().instrumentCount, 2);
+    table_.InitCnt(1, 1);
+}
+
+TEST_F(BoardTable, EmptyTableNeverGrows) {
+    table_.InitCnt(1, 0);
+    EXPECT_TRUE(table_.boards.empty());
+    table_.GetBoardEntry(3).measPlace.sensors[0].sensitivity = 5.0f;
+    EXPECT_TRUE(table_.boards.empty());
+    EXPECT_NE(table_.ChannelSettings(0), nullptr);
+    EXPECT_EQ(table_.ChannelSettings(0)->sensitivity, k2210::Sensor().sensitivity);  // answered fresh each time
+    EXPECT_EQ(table_.MeasPlaceAt(0), nullptr);
+    EXPECT_EQ(Instrument().brand, 0);
+}
+
+TEST_F(BoardTable, OwnRecordSettersWhateverTheKind) {
+    table_.InitCnt(1, 2);
+    table_.boards[1].SetRecord(L"rec");  // its channels come from the record
+    k2210::Sensor s;
+    s.sensitivity = 33.0f;
+    table_.SetChannelSettings(5, &s);
+    EXPECT_NE(table_.boards[1].measPlace.sensors[1].sensitivity, 33.0f);
+    table_.SetOwnSensorFor(5, &s);
+    EXPECT_EQ(table_.OwnSensorFor(5).sensitivity, 33.0f);
+    table_.SetOwnSensorFor(8, &s);  // beyond the table: nothing
+    table_.SetOwnSensorFor(4, nullptr);
+    EXPECT_NE(table_.boards[1].measPlace.sensors[0].sensitivity, 33.0f);
+    k2210::DcSensor dc;
+    dc.offset = 7.0f;
+    table_.SetOwnDcSensorFor(6, &dc);
+    EXPECT_EQ(table_.OwnDcSensorFor(6).offset, 7.0f);
+    k2210::TachoSensor t;
+    t.pulsesPerRotation = 4.0;
+    table_.SetOwnTachoFor(1, &t);
+    EXPECT_EQ(table_.OwnTachoFor(1).pulsesPerRotation, 4.0);
+    EXPECT_EQ(table_.TachoFor(1), nullptr);  // kind-dispatched: the record's
+    EXPECT_EQ(&table_.OwnTachoFor(9), &table_.boards[0].measPlace.tacho);  // clamped
+    EXPECT_FALSE(table_.boards[1].ChannelFlagB(1));
+    EXPECT_TRUE(table_.boards[0].ChannelFlagB(1));
+    EXPECT_FALSE(table_.boards[0].ChannelFlagB(4));
+
+    MachineSettings m;
+    m.flagA = 3;
+    table_.SetMachineSettingsFor(6, &m);
+    EXPECT_EQ(table_.MachineSettingsFor(6)->flagA, 3);
+    table_.SetMachineSettingsFor(6, nullptr);
+    EXPECT_EQ(table_.MachineSettingsFor(6)->flagA, 3);
+    k2210::BearingGeometry b;
+    b.rotOut = 1;
+    table_.SetChannelBearing(7, &b);
+    EXPECT_EQ(table_.ChannelItem(7)->rotOut, 1);
+    table_.boards[0].SetChannelBearing(4, &b);  // channel 4 or more: nothing
+    EXPECT_NE(table_.boards[0].measPlace.bearings[0].rotOut, 1);
+}
+
+TEST_F(BoardTable, PlaceReference) {
+    table_.InitCnt(1, 2);
+    const std::uint32_t words[4] = {1, 2, 3, 4};
+    table_.SetPlaceReference(words);
+    EXPECT_EQ(table_.boards[1].placeReference[3], 4u);
+    std::uint64_t bits = 0x1122334455667788ull;
+    std::memcpy(&table_.boards[1].measPlace.placeValue, &bits, sizeof bits);
+    table_.ResetPlaceReference();
+    EXPECT_EQ(table_.boards[1].placeReference[0], 0x55667788u);
+    EXPECT_EQ(table_.boards[1].placeReference[1], 0x11223344u);
+    EXPECT_EQ(table_.boards[1].placeReference[2], 0u);
+    EXPECT_EQ(table_.boards[1].placeReference[3], 0u);
+    EXPECT_EQ(table_.boards[0].placeReference[0], 0u);
 }
 
 TEST_F(BoardTable, SourceKindsAndTheirChannels) {
@@ -104,7 +181,7 @@ TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {
 }
 
 TEST_F(BoardTable, RunPreparation) {
-    table_.InitCnt(2, 1);
+    table_.InitCnt(1, 2);
     table_.boards[1].measPlace.trigger.trig = 3;
     table_.UpdateBoards();
     EXPECT_EQ(table_.boards[1].working.trig, 0);  // no level trigger with two boards
@@ -169,7 +246,7 @@ TEST_F(BoardTable, CompareAndApplySensors) {
 }
 
 TEST_F(BoardTable, ApplyTachoAndMachineSettings) {
-    table_.InitCnt(2, 1);
+    table_.InitCnt(1, 2);
     k2210::TachoSensor t;
     t.pulsesPerRotation = 3.0;
     std::vector<int> keys(104, 0);
@@ -209,7 +286,7 @@ TEST_F(BoardTable, ChannelQuantities) {
 }
 
 TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
-    table_.InitCnt(2, 1);
+    table_.InitCnt(1, 2);
     table_.boards[1].measPlace.sensors[2].sensitivity = 42.0f;
     table_.boards[1].measPlace.trigger.pretrig = 9;
     table_.boards[1].measPlace.trigger.trig = 3;
@@ -221,7 +298,7 @@ TEST_F(BoardTable, ProjectPlaceRecordsRoundTrip) {
     EXPECT_EQ(chain.GetGroup(1)->trigger.pretrig, 9);
     EXPECT_EQ(chain.GetGroup(1)->channelFlags[1].flagA, 4);
     Instrument other;
-    other.InitCnt(2, 1);
+    other.InitCnt(1, 2);
     other.SetBoardEntry(0, *chain.GetGroup(1));
     EXPECT_EQ(other.boards[0].measPlace.sensors[2].sensitivity, 42.0f);
     EXPECT_EQ(other.boards[0].measPlace.trigger, chain.GetGroup(1)->trigger);
@@ -254,7 +331,7 @@ TEST_F(BoardTable, CopiedEntriesKeepTheirOwnChannels) {
 }
 
 TEST_F(BoardTable, DefinitionQueries) {
-    table_.InitCnt(2, 1);
+    table_.InitCnt(1, 2);
     k2210::DataCellTypeParam d;  // overall value in mm/s on one AC channel
     d.params.stat.channel = 5;   // board 1, channel 1
     EXPECT_EQ(Instrument::BoardIndexOf(d), 1);

@@ -2,10 +2,7 @@
 
 #include "platform/settings/board_table.h"
 
-InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) {
-    const std::uint8_t brand = instrument().brand;
-    anglesCounting = brand == 2 || brand == 3;
-}
+InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) { anglesCounting = instrument().IsOemBrand(); }
 
 const std::vector<std::int32_t>& InstrumentGlobals::FactoryShortcuts() {
     static const std::vector<std::int32_t> list = {26, 0, 0, 0, 0, 0, 0, 16, 0};

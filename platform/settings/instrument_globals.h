@@ -106,8 +106,9 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     double unbalMaxHarmToSpeedCoef = 0.2;
     double misalParalelMinSpeed2ToSpeedCoef = 1.1;
     double bearMedianMaskHalfSizeHz = 500.0;
-    // [globals] "record"
-    std::wstring recordName = L"live";
+    // [globals] "record": the record opened without measuring boards; the
+    // loader's default is "live" (none).
+    std::wstring recordName;
     // [SHORTCUTS]
     std::vector<std::int32_t> shortcuts;
 

@@ -12,6 +12,13 @@ TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
     EXPECT_TRUE(g.virtualUseWindow);
     EXPECT_FALSE(g.RunsAsInstrument());
     EXPECT_EQ(g.numHwBoards, -1);
+    EXPECT_TRUE(g.recordName.empty());  // "live" is the loader's default only
+    const std::uint8_t brand = instrument().brand;
+    instrument().brand = 0;
+    EXPECT_FALSE(InstrumentGlobals().anglesCounting);
+    instrument().brand = 3;  // an OEM edition
+    EXPECT_TRUE(InstrumentGlobals().anglesCounting);
+    instrument().brand = brand;
     g.phaseRange = 1;
     EXPECT_EQ(g.WrapPhase(-30), 330);
     g.phaseRange = 0;

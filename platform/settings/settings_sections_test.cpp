@@ -15,7 +15,7 @@ class SettingsSectionsTest : public SettingsTest {};
 }  // namespace
 
 TEST_F(SettingsSectionsTest, ChannelAndBoardSectionNames) {
-    instrument().InitCnt(3, 1);
+    instrument().InitCnt(1, 3);
     settings_records().multiplexer.dcAndTachoMultiplexed = false;
     PutCfg("QM7.cfg", L"[sensor5]\r\nsensitivity=55\r\n[meas settings3]\r\npretrig=7\r\n");
     Start();
@@ -64,7 +64,7 @@ TEST_F(SettingsSectionsTest, SensorKeysAndUnits) {
 }
 
 TEST_F(SettingsSectionsTest, SpeedSourceAndDiameter) {
-    instrument().InitCnt(3, 1);
+    instrument().InitCnt(1, 3);
     PutCfg("QM7.cfg",
            L"[meas settings]\r\nspeed source=2\r\nspeed source dc channel=3\r\n"
            L"diameter={\"value\": 0.25}\r\n"
@@ -91,7 +91,7 @@ TEST_F(SettingsSectionsTest, SpeedSourceAndDiameter) {
                  file.at(L"meas settings2").count(L"speed source dc channel"));
     Restart();
     instrument() = Instrument();
-    instrument().InitCnt(3, 1);
+    instrument().InitCnt(1, 3);
     store().LoadAll(true);
     ASSERT_TRUE(instrument().boards[0].measPlace.speedSource);
     EXPECT_EQ(static_cast<const k2210::SpeedSourceDcParam&>(*instrument().boards[0].measPlace.speedSource).channel, 3);

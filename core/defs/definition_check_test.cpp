@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "core/defs/definition.h"
+#include "core/defs/definition_builders.h"
+#include "core/defs/params_conditions.h"
+#include "core/params/meas_limits.h"
+
+namespace k2210 {
+namespace {
+
+struct Walk {
+    std::vector<ParamIssue> issues;
+    ParamCheckContext context;
+    MeasLimits limits;
+    explicit Walk(bool correct = false) {
+        context.issues = &issues;
+        context.correct = correct;
+    }
+    bool Has(std::int32_t kind, std::int32_t code, std::int32_t second = 0) const {
+        for (const ParamIssue& i : issues)
+            if (i.kind == kind && i.code == code && i.secondCode == second) return true;
+        return false;
+    }
+};
+
+TEST(DefinitionLimits, ReportModeCollectsEveryIssue) {
+    Walk w;
+    DataCellTypeParam spec = make_definition(4);
+    spec.params.spec.lines = 1000;
+    spec.params.spec.overlap = 150;
+    EXPECT_FALSE(spec.CheckAgainstLimits(&w.context, &w.limits));
+    EXPECT_TRUE(w.Has(1, 22));
+    EXPECT_TRUE(w.Has(4, 27));
+    EXPECT_EQ(spec.params.spec.lines, 1000u);  // report mode changes nothing
+
+    Walk c(true);
+    EXPECT_TRUE(spec.CheckAgainstLimits(&c.context, &c.limits));
+    EXPECT_EQ(spec.params.spec.lines, make_definition(4).params.spec.lines);
+    EXPECT_EQ(spec.params.spec.overlap, make_definition(4).params.spec.overlap);
+
+    Walk order;
+    DataCellTypeParam ord = make_definition(29);
+    ord.params.ord_spec.orders_max = 100;
+    ord.params.ord_spec.lines = 200;
+    EXPECT_FALSE(ord.CheckAgainstLimits(&order.context, &order.limits));
+    EXPECT_TRUE(order.Has(12, 30, 22));
+}
+
+TEST(DefinitionLimits, SpecialCases) {
+    DataCellTypeParam manual = make_overall_definition(0, 200);
+    manual.subtype = kSubtypeManualEntry;
+    Walk m;
+    EXPECT_TRUE(manual.CheckAgainstLimits(&m.context, &m.limits));
+    EXPECT_TRUE(m.issues.empty());
+
+    Walk none;
+    DataCellTypeParam d = make_definition(1);
+    EXPECT_FALSE(d.CheckAgainstLimits(&none.context, nullptr));
+    ASSERT_EQ(none.issues.size(), 1u);
+    EXPECT_EQ(none.issues[0].kind, 0);
+    EXPECT_FALSE(d.CheckAgainstLimits(nullptr, &none.limits));
+
+    Walk wrap(true);
+    DataCellTypeParam density = make_definition(1);
+    density.type = DataTypeDensity;
+    density.base_type = 29;
+    density.ResetParamBlock(29);
+    EXPECT_FALSE(density.CheckAgainstLimits(&wrap.context, &wrap.limits));
+    EXPECT_EQ(density.base_type, 1);
+
+    Walk shift;
+    DataCellTypeParam ps = make_definition(24);
+    ps.params.phase_shift.frequency = 0.0;
+    ps.params.phase_shift.order = 5.0f;
+    EXPECT_TRUE(ps.CheckAgainstLimits(&shift.context, &shift.limits));
+    ps.params.phase_shift.frequency = 50.0;
+    ps.params.phase_shift.order = 0.0f;
+    EXPECT_FALSE(ps.CheckAgainstLimits(&shift.context, &shift.limits));
+    EXPECT_TRUE(shift.Has(2, 31));
+
+    Walk vfd;
+    DataCellTypeParam spectrum54 = make_definition(54);
+    spectrum54.params.spec.fmin = 300.0f;
+    EXPECT_TRUE(spectrum54.CheckAgainstLimits(&vfd.context, &vfd.limits));
+
+    Walk fixit(true);
+    const Unit pressure = units::Pa;
+    fixit.context.inputUnits = {&pressure};
+    DataCellTypeParam value53 = make_definition(53);
+    const Unit accel = units::G;
+    fixit.context.inputUnits = {&accel};
+    value53.params.vfd_bearing.unit = units::Pa;
+    EXPECT_TRUE(value53.CheckAgainstLimits(&fixit.context, &fixit.limits));
+    EXPECT_EQ(value53.params.vfd_bearing.unit, units::MmPerS);  // corrected like an overall value
+
+    Walk unknown;
+    DataCellTypeParam ir = make_definition(26);
+    EXPECT_FALSE(ir.CheckAgainstLimits(&unknown.context, &unknown.limits));
+    EXPECT_TRUE(unknown.Has(1, 1));
+}
+
+TEST(DefinitionLimits, CheckParamsGivesMessagesAndReadsTheInputCount) {
+    const std::uint8_t saved = meas_limits().acInputs;
+    meas_limits().acInputs = 4;
+    DataCellTypeParam::ParamsConditions conditions;
+    DataCellTypeParam d = make_overall_definition(0, 5);
+    std::vector<CString> messages;
+    EXPECT_FALSE(d.CheckParams(conditions, &messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], CString(L"Channel: invalid value"));
+    meas_limits().acInputs = 8;
+    messages.clear();
+    EXPECT_TRUE(d.CheckParams(conditions, &messages));
+    EXPECT_TRUE(messages.empty());
+
+    // The unit is checked against the sensors the conditions hold.
+    Sensor microphone;
+    microphone.unit = units::Pa;
+    conditions.ac_sensors.assign(8, nullptr);
+    conditions.ac_sensors[5] = &microphone;
+    EXPECT_FALSE(d.CheckParams(conditions, &messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], CString(L"Unit: invalid value"));
+    EXPECT_EQ(*d.GetUnit(), units::MmPerS);  // the definition is left as it was
+    meas_limits().acInputs = saved;
+}
+
+}  // namespace
+}  // namespace k2210

@@ -1,0 +1,157 @@
+#include "core/params/meas_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace k2210 {
+namespace {
+
+struct Report {
+    std::vector<ParamIssue> issues;
+    ParamCheckContext context;
+    Report() { context.issues = &issues; }
+    bool Has(std::int32_t kind, std::int32_t code, std::int32_t second = 0) const {
+        for (const ParamIssue& i : issues)
+            if (i.kind == kind && i.code == code && i.secondCode == second) return true;
+        return false;
+    }
+};
+
+TEST(MeasLimits, ListsAndRangesInReportMode) {
+    const MeasLimits m;
+    struct Case {
+        std::int32_t type;
+        std::uint32_t lines;
+        bool ok;
+    } lines[] = {{4, 25600, true}, {4, 25601, false}, {29, 51200, false}, {29, 25600, true}, {9, 7, true}};
+    for (const Case& c : lines) {
+        Report r;
+        std::uint32_t v = c.lines;
+        EXPECT_EQ(m.CheckLines(c.type, &v, r.context, nullptr), c.ok) << c.type << " " << c.lines;
+        EXPECT_EQ(r.Has(1, 22), !c.ok);
+    }
+
+    Report lower;
+    float edge = 0.5f;
+    EXPECT_FALSE(m.CheckLowerEdge(1, &edge, lower.context, nullptr));
+    ASSERT_EQ(lower.issues.size(), 1u);
+    EXPECT_TRUE(lower.Has(5, 11));
+    auto limit = std::dynamic_pointer_cast<LimitValueTempl<float>>(lower.issues[0].limit);
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->formatTag, 3);
+    EXPECT_EQ(limit->value, 1.0f);
+    edge = 0.0f;  // one of the extra values
+    EXPECT_TRUE(m.CheckLowerEdge(1, &edge, lower.context, nullptr));
+
+    // A time signal takes any edge of its range, a cepstrum only list values,
+    // a spectrum the high band.
+    Report upper;
+    float f = 80000.0f;
+    EXPECT_TRUE(m.CheckUpperEdge(2, &f, upper.context, nullptr, false, nullptr));
+    EXPECT_FALSE(m.CheckUpperEdge(22, &f, upper.context, nullptr, false, nullptr));
+    EXPECT_TRUE(upper.Has(1, 15));
+    EXPECT_TRUE(m.CheckUpperEdge(4, &f, upper.context, nullptr, true, nullptr));
+
+    ParamCheckContext none;
+    float nan = std::nanf("");
+    const float lo = 1.0f, hi = 2.0f;
+    EXPECT_TRUE(check_range(3, &nan, static_cast<const float*>(nullptr), none, &lo, &hi, 3));  // a NaN passes
+}
+
+TEST(MeasLimits, ChannelsAgainstTheInputCounts) {
+    MeasLimits m;
+    Report r;
+    std::uint8_t a = 3, b = 4;
+    EXPECT_TRUE(m.CheckChannels(1, &a, nullptr, r.context, nullptr, nullptr));
+    EXPECT_FALSE(m.CheckChannels(1, &b, nullptr, r.context, nullptr, nullptr));
+    EXPECT_TRUE(r.Has(1, 7));
+    Report same;
+    std::uint8_t x = 9, y = 9;  // out of range and equal: the later rule wins
+    EXPECT_FALSE(m.CheckChannels(3, &x, &y, same.context, nullptr, nullptr));
+    ASSERT_EQ(same.issues.size(), 1u);
+    EXPECT_TRUE(same.Has(7, 7, 8));
+    m.acInputs = 16;  // the instrument layer learnt of more inputs
+    Report more;
+    EXPECT_TRUE(m.CheckChannels(1, &b, nullptr, more.context, nullptr, nullptr));
+    std::uint8_t dc = 4;
+    EXPECT_FALSE(m.CheckChannels(15, &dc, nullptr, more.context, nullptr, nullptr));  // DC inputs stay 4
+}
+
+TEST(MeasLimits, CorrectModeReplacesAndPasses) {
+    const MeasLimits m;
+    ParamCheckContext correct;
+    correct.correct = true;
+    float upper = 1000.0f, fs = 8192.0f;
+    const float replacement = 65536.0f;
+    EXPECT_TRUE(m.CheckSamplingFrequency(1, &fs, &upper, correct, &replacement));
+    EXPECT_EQ(fs, 0.0f);  // an overall value with a band takes no rate of its own
+    Report r;
+    fs = 8192.0f;
+    EXPECT_FALSE(m.CheckSamplingFrequency(1, &fs, &upper, r.context, &replacement));
+    EXPECT_TRUE(r.Has(1, 62));
+    upper = 0.0f;
+    EXPECT_TRUE(m.CheckUpperEdge(1, &upper, r.context, nullptr, true, &fs));
+    EXPECT_TRUE(m.CheckSamplingFrequency(1, &fs, &upper, r.context, &replacement));
+
+    // The order check records its issue in correct mode too.
+    std::vector<ParamIssue> issues;
+    correct.issues = &issues;
+    float order = 0.0f;
+    const float one = 1.0f;
+    EXPECT_TRUE(m.CheckAboveMinimum(&order, correct, &one));
+    EXPECT_EQ(order, 1.0f);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].kind, 2);
+    order = 6400.0f;
+    EXPECT_TRUE(m.CheckAboveMinimum(&order, r.context, &one));
+    order = 6400.5f;
+    EXPECT_FALSE(m.CheckAboveMinimum(&order, r.context, &one));
+    EXPECT_TRUE(r.Has(4, 31));
+}
+
+TEST(MeasLimits, TransientWindows) {
+    const MeasLimits m;
+    SpecWindowParam w;
+    w.type = 2;
+    w.length_ms = 0.0f;
+    Report r;
+    EXPECT_FALSE(m.CheckWindow(r.context, &w, 0, 0.0));
+    ASSERT_EQ(r.issues.size(), 1u);  // no length issue without a sample count
+    EXPECT_TRUE(r.Has(1, 34));
+    ParamCheckContext correct;
+    correct.correct = true;
+    EXPECT_TRUE(m.CheckWindow(correct, &w, 0, 0.0));
+    EXPECT_EQ(w.type, 0);
+    w.type = 3;
+    EXPECT_TRUE(m.CheckWindow(correct, &w, 4096, 2048.0));
+    EXPECT_EQ(w.type, 3);
+    EXPECT_FLOAT_EQ(w.length_ms, 1000.0f);
+    EXPECT_FLOAT_EQ(w.shift_ms, 500.0f);
+}
+
+TEST(MeasLimits, UnitsTheInputsDeliver) {
+    const MeasLimits m;
+    const Unit accel = units::G;
+    Report r;
+    r.context.inputUnits = {&accel};
+    Unit wanted = units::MmPerS;  // one integration
+    EXPECT_TRUE(m.CheckUnit(1, &wanted, r.context));
+    Unit pressure = units::Pa;
+    EXPECT_FALSE(m.CheckUnit(1, &pressure, r.context));
+    EXPECT_TRUE(r.Has(1, 28));
+    Unit velocity = units::MmPerS;  // g-demod values are accelerations or voltages only
+    EXPECT_FALSE(m.CheckUnit(12, &velocity, r.context));
+    ParamCheckContext correct = r.context;
+    correct.issues = nullptr;
+    correct.correct = true;
+    EXPECT_TRUE(m.CheckUnit(12, &velocity, correct));
+    EXPECT_EQ(velocity, units::G);
+    correct.unitSystem = 1;
+    EXPECT_TRUE(m.CheckUnit(1, &pressure, correct));
+    EXPECT_EQ(pressure, units::Ips);
+    EXPECT_EQ(*default_unit_for_type(3, {&accel}, 0), units::Um);
+}
+
+}  // namespace
+}  // namespace k2210
