@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace fmtset {
+namespace format_settings {
 namespace {
 
 // Atomics: formatters read these on the user-interface and worker threads
@@ -34,4 +34,4 @@ void reset_defaults() {
     set_small_num_visible(false);
 }
 
-}  // namespace fmtset
+}  // namespace format_settings

@@ -4,7 +4,7 @@
 // defaults, and setters for the code (and tests) that change them.
 #pragma once
 
-namespace fmtset {
+namespace format_settings {
 
 // "date format": 1 year/month/day, 2 month/day/year with the 12-hour clock,
 // anything else day.month.year (0 is the value before settings are loaded).
@@ -26,4 +26,4 @@ void set_small_num_visible(bool on);
 // Back to the defaults (date format 0, precisions 3, small numbers off).
 void reset_defaults();
 
-}  // namespace fmtset
+}  // namespace format_settings
