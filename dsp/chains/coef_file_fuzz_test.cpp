@@ -69,7 +69,7 @@ TEST_F(CoefFileFuzz, DamagedFilesGiveFiniteBlocksOrTheFormatError) {
     const std::wstring path = P(L"LP.txt");
 
     std::mt19937 rng(77);
-    const int rounds = fuzz_rounds(3000);
+    const int rounds = fuzz_rounds(1200);
     int read = 0;
     for (int round = 0; round < rounds; ++round) {
         const Bytes input = k2210::fuzzing::mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], rng);

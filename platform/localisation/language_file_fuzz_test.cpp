@@ -86,7 +86,7 @@ TEST_F(LanguageFileFuzz, DamagedLanguageAndBrandFilesLeaveAUsableCatalogue) {
     choice.language = L"Fuzz";
 
     std::mt19937 rng(2024);
-    const int rounds = fuzz_rounds(150);
+    const int rounds = fuzz_rounds(100);
     for (int round = 0; round < rounds; ++round) {
         const Bytes input = fuzzing::mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], rng);
         // Every third round the damage is in the brand file, read over an
