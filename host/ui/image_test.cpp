@@ -152,7 +152,7 @@ TEST(Pictures, FuzzedBmpsNeverCrash) {
 
 // A GIF written by giflib's encoder: palette red, green, blue, (1, 2, 3); the
 // picture of w x h palette indexes (row by row) at (left, top) on the screen.
-struct GifSpec {
+struct GifLayout {
     int screenW, screenH, left, top, w, h;
     bool interlace = false;
     int transparent = -1;
@@ -164,7 +164,7 @@ int append_gif_bytes(GifFileType* gif, const GifByteType* data, int n) {
     return n;
 }
 
-std::vector<std::uint8_t> make_gif(const GifSpec& g, std::vector<GifPixelType> pixels) {
+std::vector<std::uint8_t> make_gif(const GifLayout& g, std::vector<GifPixelType> pixels) {
     std::vector<std::uint8_t> out;
     int err = 0;
     GifFileType* gif = EGifOpen(&out, append_gif_bytes, &err);
