@@ -10,8 +10,10 @@ double phase_degrees_360(const std::complex<double>& z) {
             a -= 360.0;
         else if (a < 0.0)
             a += 360.0;
+        // A tiny negative angle plus 360 rounds to 360 itself, which is 0.
+        if (a >= 360.0) a = 0.0;
     }
-    return a;
+    return a + 0.0;  // -0 (from atan2 of -0) becomes 0
 }
 
 std::complex<double> polar_degrees(double amplitude, double angle) {

@@ -26,20 +26,48 @@ double SpectrumEnergy::Range(int i0, int i1) const {
 
 double SpectrumEnergy::RangeHz(double x0, double x1) const { return Range(Line(x0), Line(x1)); }
 
+double SpectrumEnergy::WindowAround(int i, int n) const {
+    // In 64 bits: a line near INT_MAX plus n would overflow an int.
+    const long long lo = std::max(static_cast<long long>(i) - n, 0LL);
+    const long long hi = std::min(static_cast<long long>(i) + n, static_cast<long long>(count_) - 1);
+    if (lo > hi) return 0.0;
+    return Window(static_cast<int>(lo), static_cast<int>(hi));
+}
+
 double SpectrumEnergy::Around(double x, int n) const {
     if (f0_ < 0.0 || df_ <= 0.0 || x <= 0.0 || n < 0) return 0.0;
-    const int i = Line(x);
-    return Scaled(Window(i - n, i + n));
+    return Scaled(WindowAround(Line(x), n));
 }
 
 double SpectrumEnergy::Harmonics(double x, int n) const {
-    if (f0_ < 0.0 || df_ <= 0.0 || x <= 0.0 || n < 0) return 0.0;
+    if (f0_ < 0.0 || df_ <= 0.0 || x <= 0.0 || n < 0 || count_ < 1) return 0.0;
+    const double first = std::max(1.0, std::trunc(f0_ / x));
+    // The harmonic number past the last line; the harmonics taken are first .. past.
+    const double past = (f0_ + (count_ + 0.5) * df_) / x;
+    if (!std::isfinite(first) || !std::isfinite(past)) return 0.0;  // also NaN inputs
     double sum = 0.0;
-    for (long long k = std::max(1LL, static_cast<long long>(f0_ / x));; ++k) {
-        const int i = Line(static_cast<double>(k) * x);
-        if (i >= count_) break;
-        if (i < 0) continue;
-        sum += Window(i - n, i + n);
+    if (first < 0x1p52 && past - first <= 2.0 * count_ + 4.0) {
+        // At most a few harmonics per line: walk them. The count bounds the
+        // walk even where rounding would keep a line below the end.
+        const long long steps = static_cast<long long>(past - first) + 2;
+        for (long long j = 0; j <= steps; ++j) {
+            const int i = Line((first + static_cast<double>(j)) * x);
+            if (i >= count_) break;
+            if (i < 0) continue;
+            sum += WindowAround(i, n);
+        }
+        return Scaled(sum);
+    }
+    // Many harmonics fall on each line (x far below the line spacing): count
+    // them per line instead of walking billions. Line i takes the k whose k x
+    // rounds to it: f0 + (i - 0.5) df <= k x < f0 + (i + 0.5) df, the lower
+    // end open for line 0 (rounding goes away from zero).
+    for (int i = 0; i < count_; ++i) {
+        const double lo = (f0_ + (i - 0.5) * df_) / x;
+        const double hi = (f0_ + (i + 0.5) * df_) / x;
+        const double kLo = std::max(first, i == 0 ? std::floor(lo) + 1.0 : std::ceil(lo));
+        const double harmonics = std::ceil(hi) - kLo;  // kLo .. ceil(hi) - 1
+        if (harmonics > 0.0) sum += harmonics * WindowAround(i, n);
     }
     return Scaled(sum);
 }

@@ -17,6 +17,8 @@ public:
     double Around(double x, int n) const;
     // Sum of Around(k x, n) over the harmonics k from max(1, trunc(f0 / x)),
     // skipping those below line 0 and stopping at the first beyond the last line.
+    // Time grows with the line count, not the harmonic count (a tiny x puts
+    // many harmonics on each line); 0 also when f0 / x leaves the double range.
     double Harmonics(double x, int n) const;
     void HarmonicLevels(double x, double* total, double* first, double* second, double* higher) const;
     // sqrt(energy at 2x .. m x) / sqrt(energy at x), +-1 line each; the
@@ -27,6 +29,8 @@ private:
     // Energy of lines i0 .. i1 clamped into the spectrum; 0 when the window
     // lies wholly outside it.
     double Window(int i0, int i1) const;
+    // Lines i - n .. i + n, the same clamped.
+    double WindowAround(int i, int n) const;
     double Scaled(double e) const { return e / scale_; }
     int Line(double x) const;
 

@@ -19,7 +19,9 @@ public:
     // Uncompressed 24-bit, one-plane BMP files only (top-down ones too). Anything else, a header
     // that does not match the file, or pixel data cut short, leaves the bitmap empty and returns false.
     bool LoadBmp(const wchar_t* path);
-    // A 24-bit BMP with the pixels at offset 54; false (file untouched) when empty.
+    // A 24-bit BMP with the pixels at offset 54, replacing the file safely: it
+    // holds the old or the new picture whole at every moment. False, with the
+    // file untouched, when empty or when the picture cannot be written.
     bool Save(const wchar_t* path);
 
     void Draw(CDC& dc, POINT at);

@@ -1,6 +1,8 @@
 #include "gui/framework/mem_bitmap.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +94,45 @@ TEST_F(MemBitmapTest, RejectsOtherKindsAndBrokenFiles) {
     EXPECT_FALSE(m.LoadBmp((dir / "missing.bmp").wstring().c_str()));
     EXPECT_FALSE(m.Save((dir / "empty.bmp").wstring().c_str()));  // empty: file untouched
     EXPECT_FALSE(std::filesystem::exists(dir / "empty.bmp"));
+}
+
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// A file-size limit stands in for a disk that fills up part way through the
+// write: the old picture must survive whole.
+TEST_F(MemBitmapTest, AFailedSaveKeepsTheOldPicture) {
+    const auto old = picture(4, 4);
+    const std::wstring target = write("keep.bmp", old);
+    MemBitmap big;
+    ASSERT_TRUE(big.Create(100, 100));  // about 30 000 bytes
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit limited = was;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = big.Save(target.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(file_bytes(dir / "keep.bmp"), old);
+    EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.bck"));
+
+    // Without the limit the same save replaces the file and leaves nothing beside it.
+    ASSERT_TRUE(big.Save(target.c_str()));
+    MemBitmap back;
+    ASSERT_TRUE(back.LoadBmp(target.c_str()));
+    EXPECT_EQ(back.GetSize(), (SIZE{100, 100}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.bck"));
 }
 
 TEST_F(MemBitmapTest, EditsPixelsRecoloursAndDraws) {

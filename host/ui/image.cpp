@@ -1,6 +1,7 @@
 #include "host/ui/image.h"
 
 #include <cairo.h>
+#include <gif_lib.h>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 
 namespace host::ui {
@@ -208,6 +210,123 @@ bool load_bmp(const std::string& path, Image& out, std::string* error) {
     std::vector<std::uint8_t> data;
     if (!read_file(path, data, error)) return fail(error, error ? *error : "", out);
     return decode_bmp(data.data(), data.size(), out, error);
+}
+
+// --- GIF (giflib, record by record so that every size is checked before
+// anything is allocated for it); the first picture of the file is taken.
+
+namespace {
+
+struct GifSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+int read_gif_bytes(GifFileType* gif, GifByteType* to, int n) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    if (n <= 0) return 0;
+    const std::size_t take = std::min(static_cast<std::size_t>(n), src->size - src->pos);
+    if (take) std::memcpy(to, src->data + src->pos, take);
+    src->pos += take;
+    return static_cast<int>(take);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int err = 0;
+        DGifCloseFile(gif, &err);
+    }
+};
+
+std::string gif_error(const char* what, int code) {
+    const char* text = GifErrorString(code);
+    return std::string(what) + ": " + (text ? text : "unknown giflib error " + std::to_string(code));
+}
+
+}  // namespace
+
+bool decode_gif(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
+    if (!data || size < 13) return fail(error, "GIF file too short for its header", out);
+    if (std::memcmp(data, "GIF8", 4) != 0) return fail(error, "not a GIF file (no \"GIF8\" signature)", out);
+    GifSource src{data, size, 0};
+    int err = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&src, read_gif_bytes, &err));
+    if (!gif) return fail(error, gif_error("cannot read GIF", err), out);
+
+    int transparent = -1;  // from the graphics control block before the picture
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return fail(error, gif_error("broken GIF", gif->Error), out);
+        if (type == TERMINATE_RECORD_TYPE) return fail(error, "GIF file holds no picture", out);
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &ext) != GIF_OK)
+                return fail(error, gif_error("broken GIF extension", gif->Error), out);
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) transparent = (ext[1] & 1) ? ext[4] : -1;
+            while (ext) {
+                if (DGifGetExtensionNext(gif.get(), &ext) != GIF_OK)
+                    return fail(error, gif_error("broken GIF extension", gif->Error), out);
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+
+        if (DGifGetImageDesc(gif.get()) != GIF_OK) return fail(error, gif_error("broken GIF picture", gif->Error), out);
+        const GifImageDesc& desc = gif->Image;
+        const std::int64_t fw = desc.Width, fh = desc.Height;
+        if (!size_ok(fw, fh))
+            return fail(error, "GIF picture size " + std::to_string(fw) + " x " + std::to_string(fh) + " is out of range", out);
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map || !map->Colors || map->ColorCount <= 0) return fail(error, "GIF picture has no colour table", out);
+        // The picture sits on the logical screen; a file without a usable
+        // screen size gets the picture's own.
+        std::int64_t left = desc.Left, top = desc.Top, w = gif->SWidth, h = gif->SHeight;
+        if (!size_ok(w, h)) {
+            w = fw;
+            h = fh;
+            left = top = 0;
+        }
+        Image img(static_cast<int>(w), static_cast<int>(h), 0x00000000u);
+        const bool covers = left == 0 && top == 0 && fw >= w && fh >= h;
+        img.has_alpha = transparent >= 0 || !covers;
+
+        std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
+        // Interlaced pictures send rows 0, 8, 16 ..., then 4, 12 ..., 2, 6 ..., 1, 3 ...
+        const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int first = desc.Interlace ? starts[pass] : 0, step = desc.Interlace ? steps[pass] : 1;
+            for (std::int64_t row = first; row < fh; row += step) {
+                if (DGifGetLine(gif.get(), line.data(), static_cast<int>(fw)) != GIF_OK)
+                    return fail(error, gif_error("GIF picture data is broken or cut short", gif->Error), out);
+                const std::int64_t y = top + row;
+                if (y < 0 || y >= h) continue;
+                for (std::int64_t col = 0; col < fw; ++col) {
+                    const std::int64_t x = left + col;
+                    if (x < 0 || x >= w) continue;
+                    const int index = line[static_cast<std::size_t>(col)];
+                    if (index == transparent) continue;
+                    std::uint32_t argb = 0xFF000000u;  // an index past the table shows black
+                    if (index < map->ColorCount) {
+                        const GifColorType& c = map->Colors[index];
+                        argb |= (static_cast<std::uint32_t>(c.Red) << 16) | (static_cast<std::uint32_t>(c.Green) << 8) |
+                                c.Blue;
+                    }
+                    img.at(static_cast<int>(x), static_cast<int>(y)) = argb;
+                }
+            }
+        }
+        out = std::move(img);
+        return true;
+    }
+}
+
+bool load_gif(const std::string& path, Image& out, std::string* error) {
+    std::vector<std::uint8_t> data;
+    if (!read_file(path, data, error)) return fail(error, error ? *error : "", out);
+    return decode_gif(data.data(), data.size(), out, error);
 }
 
 std::vector<std::uint8_t> encode_bmp(const Image& img) {
@@ -508,7 +627,8 @@ bool load_image(const std::string& path, Image& out, std::string* error) {
     if (head[0] == 0x89 && head[1] == 'P') return load_png(path, out, error);
     if (head[0] == 0xFF && head[1] == 0xD8) return load_jpeg(path, out, error);
     if (head[0] == 'B' && head[1] == 'M') return load_bmp(path, out, error);
-    return fail(error, "\"" + path + "\" is not a PNG, JPEG or BMP picture", out);
+    if (std::memcmp(head, "GIF8", 4) == 0) return load_gif(path, out, error);
+    return fail(error, "\"" + path + "\" is not a PNG, JPEG, BMP or GIF picture", out);
 }
 
 bool save_image(const Image& img, const std::string& path, std::string* error) {

@@ -1,4 +1,4 @@
-// Pictures in memory and in files: PNG, JPEG and BMP in and out.
+// Pictures in memory and in files: PNG, JPEG and BMP in and out, GIF in.
 // Loaders check every header field against the file: a broken file is an
 // error with a reason, never a read past the data.
 #pragma once
@@ -52,7 +52,11 @@ bool load_png(const std::string& path, Image& out, std::string* error = nullptr)
 bool load_jpeg(const std::string& path, Image& out, std::string* error = nullptr);
 bool load_bmp(const std::string& path, Image& out, std::string* error = nullptr);
 bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
-// By the file's first bytes (PNG, JPEG or BMP).
+// The first picture of a GIF file on its logical screen; transparent pixels
+// (and screen not covered by the picture) get alpha 0.
+bool load_gif(const std::string& path, Image& out, std::string* error = nullptr);
+bool decode_gif(const std::uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
+// By the file's first bytes (PNG, JPEG, BMP or GIF).
 bool load_image(const std::string& path, Image& out, std::string* error = nullptr);
 
 bool save_png(const Image& img, const std::string& path, std::string* error = nullptr);

@@ -1,5 +1,6 @@
 #include "host/ui/image.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,6 +143,120 @@ TEST(Pictures, FuzzedBmpsNeverCrash) {
         }
         hu::Image img;
         if (hu::decode_bmp(v.data(), v.size(), img)) {
+            ASSERT_FALSE(img.empty());
+            ASSERT_LE(static_cast<std::int64_t>(img.width()) * img.height(), hu::Image::kMaxPixels);
+        }
+    }
+    EXPECT_GT(runs, 100);
+}
+
+// A GIF written by giflib's encoder: palette red, green, blue, (1, 2, 3); the
+// picture of w x h palette indexes (row by row) at (left, top) on the screen.
+struct GifLayout {
+    int screenW, screenH, left, top, w, h;
+    bool interlace = false;
+    int transparent = -1;
+};
+
+int append_gif_bytes(GifFileType* gif, const GifByteType* data, int n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + n);
+    return n;
+}
+
+std::vector<std::uint8_t> make_gif(const GifLayout& g, std::vector<GifPixelType> pixels) {
+    std::vector<std::uint8_t> out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, append_gif_bytes, &err);
+    EXPECT_NE(gif, nullptr);
+    if (!gif) return out;
+    GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {1, 2, 3}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EXPECT_EQ(EGifPutScreenDesc(gif, g.screenW, g.screenH, 8, 0, map), GIF_OK);
+    if (g.transparent >= 0) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.TransparentColor = g.transparent;
+        GifByteType ext[4];
+        const std::size_t n = EGifGCBToExtension(&gcb, ext);
+        EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext), GIF_OK);
+    }
+    EXPECT_EQ(EGifPutImageDesc(gif, g.left, g.top, g.w, g.h, g.interlace, nullptr), GIF_OK);
+    std::vector<int> rows;
+    if (g.interlace) {
+        const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int r = starts[pass]; r < g.h; r += steps[pass]) rows.push_back(r);
+    } else {
+        for (int r = 0; r < g.h; ++r) rows.push_back(r);
+    }
+    for (int r : rows) EXPECT_EQ(EGifPutLine(gif, &pixels[static_cast<std::size_t>(r * g.w)], g.w), GIF_OK);
+    EXPECT_EQ(EGifCloseFile(gif, &err), GIF_OK);
+    GifFreeMapObject(map);
+    return out;
+}
+
+TEST(Pictures, GifPicturesLoad) {
+    // 3 x 2 indexes 0 1 2 / 3 0 1 at (1, 1) of a 5 x 4 screen, index 3 transparent.
+    const auto bytes = make_gif({5, 4, 1, 1, 3, 2, false, 3}, {0, 1, 2, 3, 0, 1});
+    const std::string p = temp_path("small.gif");
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+    hu::Image img;
+    std::string err;
+    ASSERT_TRUE(hu::load_image(p, img, &err)) << err;
+    ASSERT_EQ(img.width(), 5);
+    ASSERT_EQ(img.height(), 4);
+    EXPECT_TRUE(img.has_alpha);
+    EXPECT_EQ(img.at(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(img.at(2, 1), 0xFF00FF00u);
+    EXPECT_EQ(img.at(3, 1), 0xFF0000FFu);
+    EXPECT_EQ(img.at(1, 2) >> 24, 0u);  // the transparent index
+    EXPECT_EQ(img.at(3, 2), 0xFF00FF00u);
+    EXPECT_EQ(img.at(0, 0) >> 24, 0u);  // screen outside the picture
+    EXPECT_EQ(img.at(4, 3) >> 24, 0u);
+
+    // Interlaced rows come back in their places; without transparency the
+    // picture is opaque, and index 3 is an ordinary colour.
+    std::vector<GifPixelType> rows(10 * 2);
+    for (int r = 0; r < 10; ++r) rows[static_cast<std::size_t>(2 * r)] = rows[static_cast<std::size_t>(2 * r + 1)] = r % 4;
+    const auto interlaced = make_gif({2, 10, 0, 0, 2, 10, true, -1}, rows);
+    ASSERT_TRUE(hu::decode_gif(interlaced.data(), interlaced.size(), img, &err)) << err;
+    EXPECT_FALSE(img.has_alpha);
+    const std::uint32_t colour[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF010203u};
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(img.at(1, r), colour[r % 4]) << r;
+
+    // A picture cut short is an error with a reason, never a half picture.
+    for (std::size_t keep : {bytes.size() - 4, std::size_t{20}, std::size_t{6}}) {
+        EXPECT_FALSE(hu::decode_gif(bytes.data(), keep, img, &err)) << keep;
+        EXPECT_TRUE(img.empty());
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Pictures, DamagedGifsNeverCrash) {
+    std::vector<GifPixelType> px(6 * 5);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<GifPixelType>(i % 4);
+    const std::vector<std::vector<std::uint8_t>> seeds = {make_gif({6, 5, 0, 0, 6, 5, false, 2}, px),
+                                                          make_gif({8, 8, 2, 3, 6, 5, true, -1}, px)};
+    std::mt19937 rng(4242);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int runs = 0;
+    for (; runs < 100000 && std::chrono::steady_clock::now() < stop; ++runs) {
+        auto v = seeds[static_cast<std::size_t>(runs) % seeds.size()];
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !v.empty(); ++e) {
+            const std::size_t at = rng() % v.size();
+            switch (rng() % 4) {
+                case 0: v[at] = static_cast<std::uint8_t>(rng()); break;
+                case 1: v[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
+                case 2: v.resize(at); break;
+                default: if (at + 2 <= v.size()) v[at] = v[at + 1] = 0xFF; break;  // huge sizes
+            }
+        }
+        hu::Image img;
+        if (hu::decode_gif(v.data(), v.size(), img)) {
             ASSERT_FALSE(img.empty());
             ASSERT_LE(static_cast<std::int64_t>(img.width()) * img.height(), hu::Image::kMaxPixels);
         }

@@ -9,8 +9,10 @@ struct ErrorText {
     const wchar_t* text;
 };
 
-// The message table of the codes this program meets (host/last_error.h and
-// the socket layer's WSA codes).
+// The message table of every code this program can set: the host layer's
+// errno translations (host/last_error.h, ERROR_GEN_FAILURE for any errno it
+// does not know), the codes the file, library and thread layers set
+// themselves, and the socket layer's WSA codes. The tests walk all of them.
 constexpr ErrorText kErrorTexts[] = {
     {0, L"The operation completed successfully."},
     {1, L"Incorrect function."},
@@ -25,6 +27,7 @@ constexpr ErrorText kErrorTexts[] = {
     {18, L"There are no more files."},
     {19, L"The media is write protected."},
     {21, L"The device is not ready."},
+    {31, L"A device attached to the system is not functioning."},
     {32, L"The process cannot access the file because it is being used by another process."},
     {33, L"The process cannot access the file because another process has locked a portion of the file."},
     {38, L"Reached the end of the file."},
@@ -47,6 +50,7 @@ constexpr ErrorText kErrorTexts[] = {
     {1113, L"No mapping for the Unicode character exists in the target multi-byte code page."},
     {1117, L"The request could not be performed because of an I/O device error."},
     {1223, L"The operation was canceled by the user."},
+    {1235, L"The request was aborted."},
     {1460, L"This operation returned because the timeout period expired."},
     {10004, L"A blocking operation was interrupted by a call to WSACancelBlockingCall."},
     {10009, L"The file handle supplied is not valid."},
@@ -56,15 +60,35 @@ constexpr ErrorText kErrorTexts[] = {
     {10024, L"Too many open sockets."},
     {10035, L"A non-blocking socket operation could not be completed immediately."},
     {10036, L"A blocking operation is currently executing."},
+    {10037, L"An operation was attempted on a non-blocking socket that already had an operation in progress."},
     {10038, L"An operation was attempted on something that is not a socket."},
+    {10039, L"A required address was omitted from an operation on a socket."},
+    {10040, L"A message sent on a datagram socket was larger than the internal message buffer or some other "
+            L"network limit, or the buffer used to receive a datagram into was smaller than the datagram itself."},
+    {10041, L"A protocol was specified in the socket function call that does not support the semantics of the "
+            L"socket type requested."},
+    {10042, L"An unknown, invalid, or unsupported option or level was specified in a getsockopt or setsockopt "
+            L"call."},
+    {10043, L"The requested protocol has not been configured into the system, or no implementation for it "
+            L"exists."},
+    {10044, L"The support for the specified socket type does not exist in this address family."},
+    {10045, L"The attempted operation is not supported for the type of object referenced."},
+    {10047, L"An address incompatible with the requested protocol was used."},
     {10048, L"Only one usage of each socket address (protocol/network address/port) is normally permitted."},
     {10049, L"The requested address is not valid in its context."},
     {10050, L"A socket operation encountered a dead network."},
     {10051, L"A socket operation was attempted to an unreachable network."},
+    {10052, L"The connection has been broken due to keep-alive activity detecting a failure while the operation "
+            L"was in progress."},
     {10053, L"An established connection was aborted by the software in your host machine."},
     {10054, L"An existing connection was forcibly closed by the remote host."},
+    {10055, L"An operation on a socket could not be performed because the system lacked sufficient buffer space "
+            L"or because a queue was full."},
+    {10056, L"A connect request was made on an already connected socket."},
     {10057, L"A request to send or receive data was disallowed because the socket is not connected and (when "
             L"sending on a datagram socket using a sendto call) no address was supplied."},
+    {10058, L"A request to send or receive data was disallowed because the socket had already been shut down in "
+            L"that direction with a previous shutdown call."},
     {10060, L"A connection attempt failed because the connected party did not properly respond after a period of "
             L"time, or established connection failed because connected host has failed to respond."},
     {10061, L"No connection could be made because the target machine actively refused it."},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/last_error.h"
+#include "platform/system/net/socket.h"
 
 namespace {
 
@@ -16,6 +17,41 @@ TEST(ErrorTexts, Win32MessagesHaveNoTrailingBreak) {
         ASSERT_FALSE(text.IsEmpty()) << code;
         EXPECT_FALSE(std::iswspace(static_cast<wint_t>(text[text.GetLength() - 1]))) << code;
     }
+}
+
+// A message that names a code must never come out as "code: " with nothing
+// after it: every number the layers below can set has its text.
+TEST(ErrorTexts, EveryCodeTheLayersSetHasAText) {
+    // Every errno value through the host layer's translation, ENOENT both ways
+    // (anything it does not know becomes ERROR_GEN_FAILURE).
+    for (int err = 0; err < 300; ++err) {
+        for (bool pathContext : {false, true}) {
+            const DWORD code = host::win32_error_from_errno(err, pathContext);
+            EXPECT_FALSE(win32_error_text(code).IsEmpty()) << "errno " << err << " gives " << code;
+        }
+    }
+    // The socket layer's Winsock numbers.
+    for (int err = 1; err < 300; ++err) {
+        const int code = wsa_error_from_errno(err);
+        if (code >= 10000) {
+            EXPECT_FALSE(win32_error_text(static_cast<DWORD>(code)).IsEmpty()) << "errno " << err;
+        }
+    }
+    EXPECT_FALSE(win32_error_text(WSAEDISCON).IsEmpty());
+    // The codes set directly: every named one of the host layer, the library
+    // loader's missing module and entry point (126, 127) and the aborted copy (1235).
+    const DWORD named[] = {ERROR_SUCCESS, ERROR_INVALID_FUNCTION, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                           ERROR_TOO_MANY_OPEN_FILES, ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE,
+                           ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY, ERROR_NOT_SAME_DEVICE, ERROR_NO_MORE_FILES,
+                           ERROR_WRITE_PROTECT, ERROR_NOT_READY, ERROR_GEN_FAILURE, ERROR_SHARING_VIOLATION,
+                           ERROR_LOCK_VIOLATION, ERROR_HANDLE_EOF, ERROR_HANDLE_DISK_FULL, ERROR_NOT_SUPPORTED,
+                           ERROR_FILE_EXISTS, ERROR_INVALID_PARAMETER, ERROR_BROKEN_PIPE, ERROR_DISK_FULL,
+                           ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_NAME, ERROR_DIR_NOT_EMPTY, ERROR_BUSY,
+                           ERROR_ALREADY_EXISTS, ERROR_FILENAME_EXCED_RANGE, ERROR_NO_UNICODE_TRANSLATION,
+                           ERROR_OPERATION_ABORTED, ERROR_IO_DEVICE, ERROR_TIMEOUT, ERROR_CANCELLED,
+                           ERROR_DIRECTORY, 126, 127, 1235};
+    for (DWORD code : named) EXPECT_FALSE(win32_error_text(code).IsEmpty()) << code;
+    EXPECT_EQ(win32_error_text(ERROR_GEN_FAILURE), CString(L"A device attached to the system is not functioning."));
 }
 
 TEST(ErrorTexts, LastErrorTextLeavesTheLastErrorAlone) {

@@ -20,8 +20,9 @@ CString channel_list(const CString& word, const std::vector<BYTE>& channels) {
 }  // namespace
 
 CString bearing_db_error_text(int code) {
+    // The section counts its entries from 1 ("E1" is code 0), the array from 0.
     const auto& t = k2210::bearing_database_error_texts();
-    return (code >= 0 && code <= 8) ? t.texts[code + 1] : t.texts[0];
+    return (code >= 0 && code <= 8) ? t.texts[code] : t.texts[0];
 }
 
 void MeasStatusSummary::Add(DWORD flag, BYTE channel) {

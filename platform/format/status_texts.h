@@ -8,8 +8,8 @@
 #include "host/cstring.h"
 #include "host/win_types.h"
 
-// For 0..8 the text of entry code + 1 of the bearing database's error
-// section, otherwise the text of code 0.
+// For 0..8 the text of the bearing database's error entry "E1".."E9" (entry
+// code + 1, counted from 1), otherwise the text of code 0 ("E1").
 CString bearing_db_error_text(int code);
 
 // The status of a measurement run: the OR of every flag added, and the

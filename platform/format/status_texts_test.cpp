@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/localisation/text_sections.h"
 
 namespace {
@@ -24,7 +26,34 @@ TEST(StatusTexts, StatusSummaryPicksTheFirstRuleThatHolds) {
     MeasStatusSummary speed;
     speed.Add(0x1000 | 0x800, 0);
     EXPECT_EQ(speed.Text(), e.UnstableSpeed);
-    EXPECT_EQ(bearing_db_error_text(99), k2210::bearing_database_error_texts().texts[0]);
+}
+
+TEST(StatusTexts, BearingDatabaseCodesGiveTheirOwnEntry) {
+    const auto& section = k2210::bearing_database_error_texts();
+    const struct {
+        int code;
+        const wchar_t* key;
+        const wchar_t* english;
+    } cases[] = {
+        {0, L"E1", L"Unknown error in bearing database"},
+        {1, L"E2", L"Bearing database could not be found"},
+        {2, L"E3", L"Could not read from bearing database"},
+        {3, L"E4", L"Could not write to bearing database"},
+        {4, L"E5", L"Unvalid bearing database file"},
+        {5, L"E6", L"Uncompatible bearing database file"},
+        {6, L"E7", L"Damaged bearing database file"},
+        {7, L"E8", L"Verification error"},
+        {8, L"E9", L"Verification error (reading)"},
+        {9, L"E1", L"Unknown error in bearing database"},
+        {99, L"E1", L"Unknown error in bearing database"},
+        {-1, L"E1", L"Unknown error in bearing database"},
+        {INT_MIN, L"E1", L"Unknown error in bearing database"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bearing_db_error_text(c.code), CString(c.english)) << c.code;
+        ASSERT_NE(section.Find(c.key), nullptr) << c.key;
+        EXPECT_EQ(bearing_db_error_text(c.code), *section.Find(c.key)->target) << c.code;
+    }
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ bool load_picture(Picture& picture, const ImageFile& file) {
     auto img = std::make_unique<host::ui::Image>();
     std::string why;
     bool ok = false;
-    if (file.kind == 1 || file.kind == 5) {
-        why = "metafile and GIF pictures are not supported";
+    if (file.kind == 1) {
+        why = "metafile pictures are not supported";
     } else {
         ok = host::ui::load_image(narrow(file.path), *img, &why);
     }

@@ -48,8 +48,8 @@ private:
     CBitmap cached_;
 };
 
-// Loads PNG, JPEG and BMP pictures. Metafiles (".emf") and GIF pictures cannot be shown here:
-// they fail like a broken file. Failures are logged and leave the picture empty.
+// Loads PNG, JPEG, BMP and GIF pictures (a GIF's first picture). Metafiles (".emf") cannot be
+// shown here: they fail like a broken file. Failures are logged and leave the picture empty.
 bool load_picture(Picture& picture, const ImageFile& file);
 int picture_width(const Picture& picture);   // -1 without a bitmap
 int picture_height(const Picture& picture);  // -1 without a bitmap

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "host/ui/testing.h"
+#include "platform/base/log_test_util.h"
 #include "platform/base/utils_error.h"
 
 namespace ht = host::ui::testing;
@@ -74,12 +78,35 @@ TEST_F(PicturesTest, ColourKeyAppliesToBmpPicturesOnly) {
     EXPECT_EQ(dc.GetPixel(30, 0), RGB(150, 123, 21));  // DrawAt has no colour key
 }
 
+TEST_F(PicturesTest, GifPicturesLoad) {
+    // 2 x 2: red blue / blue red, as giflib writes it.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x02, 0x00, 0x02, 0x00, 0xF0, 0x00,
+                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x44, 0x02, 0x05, 0x00, 0x3B};
+    std::ofstream(dir / "g.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    utils::ImageFile f;
+    ASSERT_TRUE(utils::find_image_file(folder(), L"g", f));
+    EXPECT_EQ(f.kind, 5);
+    utils::Picture p;
+    ASSERT_TRUE(utils::load_picture(p, f));
+    EXPECT_FALSE(p.colour_keyed);
+    EXPECT_EQ(utils::picture_width(p), 2);
+    EXPECT_EQ(utils::picture_height(p), 2);
+    EXPECT_EQ(p.bitmap()->pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(p.bitmap()->pixel(1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(p.bitmap()->pixel(0, 1), RGB(0, 0, 255));
+}
+
 TEST_F(PicturesTest, UnloadablePicturesStayEmpty) {
+    log_testing::MainLogCapture log;
     std::ofstream(dir / "m.emf") << "not really";
     std::ofstream(dir / "b.png") << "broken";
     utils::Picture p;
     EXPECT_FALSE(utils::load_picture(p, utils::ImageFile{1, folder() + L"m.emf"}));
     EXPECT_EQ(utils::picture_width(p), -1);
+    const std::string emfLine = "Error loading picture " + (dir / "m.emf").string();
+    const std::vector<std::string> lines = log.Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), emfLine), 1);
     EXPECT_FALSE(utils::load_picture(p, utils::ImageFile{2, folder() + L"b.png"}));
     EXPECT_EQ(utils::picture_height(p), -1);
     EXPECT_FALSE(utils::load_picture(p, utils::ImageFile{}));
