@@ -1,6 +1,7 @@
 #include "dsp/chains/coef_file.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,10 @@ CoefBlock read_coef_block(const std::wstring& path, float key) {
     bool havePrevious = false;
     while (reader.Next(line)) {
         CoefBlock current;
-        current.key = static_cast<float>(single_number(line, path));
+        const double key_value = single_number(line, path);
+        // A key beyond the float range has no float to compare with.
+        if (!(std::fabs(key_value) <= static_cast<double>(FLT_MAX))) format_error(path);
+        current.key = static_cast<float>(key_value);
         read_block_body(reader, current, path);
         const float t = key, e = current.key;
         const float p = havePrevious ? previous.key : 0.0f;

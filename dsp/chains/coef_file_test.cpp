@@ -81,7 +81,8 @@ TEST_F(CoefFileTest, MalformedFilesAreFormatErrors) {
     const std::string truncated = good.substr(0, good.size() - 2);
     const std::string leadingDot = "10\n.5 0 0 1 0 0\n" + good.substr(good.find('\n', 3) + 1);
     for (const std::string& text : {std::string(), std::string(" only a comment\n"), sevenNumbers, glued, keyTwice,
-                                    truncated, std::string("abc\n") + good, std::string("nan\n") + good}) {
+                                    truncated, std::string("abc\n") + good, std::string("nan\n") + good,
+                                    std::string("1e300\n") + good.substr(3)}) {
         EXPECT_THROW(chains::read_coef_block(Write(text), 10), std::runtime_error) << text;
     }
     // A leading point is a number like any other token.
