@@ -350,7 +350,13 @@ TEST_F(ModulTest, SpectrumSpeedSourceFollowsTheMathBoardTacho) {
 
     ASSERT_TRUE(engine->Start());
     k2210::DataBuffer* spec = list[0]->GetBuffer();
-    ASSERT_TRUE(wait_for([spec] { return spec->GetRecordCounter() >= 3; }, 60.0));
+    // The module thread writes the buffer under its lock.
+    ASSERT_TRUE(wait_for(
+        [spec] {
+            std::lock_guard g(spec->GetLock());
+            return spec->GetRecordCounter() >= 3;
+        },
+        60.0));
     engine->Stop(0, false);
     ASSERT_TRUE(WaitEnd(10.0));
     const double speed = m.GetSpeedSource()->SpeedAt(0);
@@ -429,14 +435,24 @@ TEST_F(ModulTest, ReadingWaitsUntilTheThresholdGroupIsCrossed) {
     EXPECT_EQ(waiter->group->MemberCount(), 1u);
 
     ASSERT_TRUE(engine->Start());
-    ASSERT_TRUE(wait_for([&] { return waiter->refused >= 5 && member->GetRecordCounter() >= 2; }, 60.0));
+    ASSERT_TRUE(wait_for(
+        [&] {
+            std::lock_guard g(member->GetLock());
+            return waiter->refused >= 5 && member->GetRecordCounter() >= 2;
+        },
+        60.0));
     EXPECT_FALSE(waiter->started);
     {
         std::lock_guard g(member->GetLock());
         EXPECT_NE(member->GetHeader().GetStatus() & 0x20000u, 0u);  // below its threshold
     }
     gate->store(true);
-    EXPECT_TRUE(wait_for([&] { return waited->HasValue(); }, 60.0));
+    EXPECT_TRUE(wait_for(
+        [&] {
+            std::lock_guard g(waited->GetLock());
+            return waited->HasValue();
+        },
+        60.0));
     EXPECT_TRUE(waiter->started);
     engine->Stop(0, false);
     EXPECT_TRUE(WaitEnd(10.0));
