@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/params/param_texts.h"
+#include "core/params/point_direction_param.h"
 #include "core/sensors/sensor.h"
 #include "core/text/translatable_text.h"
 
@@ -169,7 +170,7 @@ struct TranslatableTexts {
     TranslatableText unit{L"Unit"};  // MeasDlg "Unit"
     TranslatableText lines{L"Lines"};  // MeasDlg "Lines"
     TranslatableText overlap{L"Overlap"};  // MeasDlg "Overlap"
-    TranslatableText vornSampling{L"VORN Sampling"};  // MeasDlg "VornSampling"
+    TranslatableText vornSampling{L"Vorn Sampling"};  // MeasDlg "VornSampling"
     TranslatableText order{L"Order"};  // MeasDlg "Order"
     TranslatableText nearestpossible{L"nearest possible", L"Sometimes the user enters an order value which is not availiable for current settings. Then this note appears with the nearest possible value of order parameter"};  // MeasDlg "nearestpossible"
     TranslatableText orders{L"Orders"};  // MeasDlg "Orders"
@@ -225,9 +226,9 @@ struct TranslatableTexts {
     TranslatableText ref100{L"Ref100"};  // MeasDlg "Ref100"
     TranslatableText multiplier{L"Multiplier"};  // MeasDlg "Multiplier"
     TranslatableText sourceID{L"Source ID"};  // MeasDlg "SourceID"
-    TranslatableText pointDirection{L"Point Direction"};  // MeasDlg "PointDirection"
-    TranslatableText pointDirectionRadial{L"radial"};  // MeasDlg "PointDirectionRadial"
-    TranslatableText pointDirectionAxial{L"axial"};  // MeasDlg "PointDirectionAxial"
+    TranslatableText& pointDirection = point_direction_texts::Name();  // MeasDlg "PointDirection"
+    TranslatableText& pointDirectionRadial = point_direction_texts::Radial();  // MeasDlg "PointDirectionRadial"
+    TranslatableText& pointDirectionAxial = point_direction_texts::Axial();  // MeasDlg "PointDirectionAxial"
     TranslatableText machineId{L"Machine Id"};  // MeasDlg "MachineId"
     TranslatableText machinePartId{L"Machine Part Id"};  // MeasDlg "MachinePartId"
     TranslatableText minimumSpeed{L"Minimum Speed"};  // MeasDlg "MinimumSpeed"
