@@ -25,6 +25,8 @@ std::atomic<bool> g_dc_input_in_ma{false};
 std::atomic<int> g_default_detector{3};
 std::atomic<int> g_board_count{0};
 std::atomic<int> g_group_count{1};
+std::atomic<int> g_duration_limit_1{3600};
+std::atomic<int> g_duration_limit_2{86400};
 
 constexpr int kHertzRow = 13;
 
@@ -80,6 +82,13 @@ void set_board_counts(int boards, int groups) {
 }
 int dc_board_count() { return dc_and_tacho_multiplexed() ? board_count() : group_count(); }
 
+int duration_caption_limit_1() { return g_duration_limit_1.load(std::memory_order_relaxed); }
+int duration_caption_limit_2() { return g_duration_limit_2.load(std::memory_order_relaxed); }
+void set_duration_caption_limits(int first, int second) {
+    g_duration_limit_1.store(first, std::memory_order_relaxed);
+    g_duration_limit_2.store(second, std::memory_order_relaxed);
+}
+
 void reset_defaults() {
     set_date_format(0);
     set_precision_graph(3);
@@ -96,6 +105,7 @@ void reset_defaults() {
     set_dc_input_in_ma(false);
     set_default_detector(3);
     set_board_counts(0, 1);
+    set_duration_caption_limits(3600, 86400);
 }
 
 }  // namespace fmtset

@@ -71,9 +71,16 @@ void set_board_counts(int boards, int groups);
 // tacho inputs are multiplexed, else the group count.
 int dc_board_count();
 
+// The two durations (seconds) that choose the seconds-with form of the
+// density and min/max duration caption: below the first, or not whole
+// minutes and below the second, the caption shows hh:mm:ss, else hh:mm.
+int duration_caption_limit_1();
+int duration_caption_limit_2();
+void set_duration_caption_limits(int first, int second);
+
 // Back to the defaults (date format 0, precisions 3, small numbers off,
 // no board offset, metric hertz units, phases -180..180, windowed, RMS,
-// no boards).
+// no boards, duration captions with seconds below an hour and below a day).
 void reset_defaults();
 
 }  // namespace fmtset

@@ -114,7 +114,7 @@ CommonTexts::CommonTexts() : TextSection(L"Common") {
     Add(Torque, L"Torque", L"Torque");
     Add(Voltage, L"Voltage", L"Voltage");
     Add(Volume, L"Volume", L"Volume");
-    Add(VolumetricFlow, L"VolumetricFlow", L"Volumetric Flow");
+    Add(VolumetricFlow, L"VolumetricFlow", L"Volumetric flow");
     Add(unitNames[2], L"meter", L"meter");
     Add(unitNames[3], L"inch", L"inch");
     Add(unitNames[4], L"mil", L"mil");
@@ -1001,7 +1001,7 @@ GlobalDlgTexts::GlobalDlgTexts() : TextSection(L"GlobalDlg") {
     Add(PCM24b, L"PCM24b", L"PCM 24 bit");
     Add(CursorType, L"CursorType", L"Cursor Type");
     Add(CursorTypeLinear, L"CursorTypeLinear", L"linear");
-    Add(CursorTypeMaxs, L"CursorTypeMaxs", L"maximums");
+    Add(CursorTypeMaxs, L"CursorTypeMaxs", L"maxs");
     Add(ColorScheme, L"ColorScheme", L"Background Color");
     Add(ColorSchemeBlack, L"ColorSchemeBlack", L"black");
     Add(ColorSchemeWhite, L"ColorSchemeWhite", L"white");
@@ -1022,8 +1022,8 @@ GlobalDlgTexts::GlobalDlgTexts() : TextSection(L"GlobalDlg") {
     Add(RouteAutosave, L"RouteAutosave", L"Route Autosave");
     Add(RouteAutoforward, L"RouteAutoforward", L"Route Autoforward");
     Add(RouteSTARTButton, L"RouteSTARTButton", L"Route START Button");
-    Add(RouteSTARTButtonStart, L"RouteSTARTButtonStart", L"START");
-    Add(RouteSTARTButtonStartNext, L"RouteSTARTButtonStartNext", L"START NEXT");
+    Add(RouteSTARTButtonStart, L"RouteSTARTButtonStart", L"start");
+    Add(RouteSTARTButtonStartNext, L"RouteSTARTButtonStartNext", L"start next");
     Add(CheckRouteSensors, L"CheckRouteSensors", L"Check Route Sensors");
     Add(DisplaySmallValues, L"DisplaySmallValues", L"Display Small Values");
     Add(IcpDelay, L"IcpDelay", L"ICP Initialisation Delay[s]");
@@ -1037,8 +1037,8 @@ GlobalDlgTexts::GlobalDlgTexts() : TextSection(L"GlobalDlg") {
     Add(EnableTouchscreen, L"EnableTouchscreen", L"Enable Touchscreen");
     Add(KeyboardBacklight, L"KeyboardBacklight", L"Keyboard Backlight");
     Add(InterfaceStyle, L"InterfaceStyle", L"Interface Style");
-    Add(InterfaceStyleOld, L"InterfaceStyleOld", L"old");
-    Add(InterfaceStyleNew, L"InterfaceStyleNew", L"new");
+    Add(InterfaceStyleOld, L"InterfaceStyleOld", L"Old");
+    Add(InterfaceStyleNew, L"InterfaceStyleNew", L"New");
     Add(UseRightButtons, L"UseRightButtons", L"Use Right Buttons");
     Add(AnglesCounting, L"AnglesCounting", L"Angles Counting");
     Add(withrotation, L"withrotation", L"with rotation");
@@ -1387,7 +1387,7 @@ GraphPropertiesDlgTexts::GraphPropertiesDlgTexts() : TextSection(L"GraphProperti
     Add(PrimaryCursorPhase, L"PrimaryCursorPhase", L"phase");
     Add(PrimaryCursorCoh, L"PrimaryCursorCoh", L"coherence");
     Add(PrimaryCursorReal, L"PrimaryCursorReal", L"real");
-    Add(PrimaryCursorImag, L"PrimaryCursorImag", L"imaginary");
+    Add(PrimaryCursorImag, L"PrimaryCursorImag", L"imag");
     Add(PrimaryCursorA, L"PrimaryCursorA", L"A");
     Add(PrimaryCursorB, L"PrimaryCursorB", L"B");
     Add(PrimaryCursorX, L"PrimaryCursorX", L"X");
@@ -1409,8 +1409,8 @@ GraphPropertiesDlgTexts::GraphPropertiesDlgTexts() : TextSection(L"GraphProperti
     Add(SpecViewTime, L"SpecViewTime", L"time");
     Add(OrbitViewOrbit, L"OrbitViewOrbit", L"orbit");
     Add(CenterLineViewCenterline, L"CenterLineViewCenterline", L"center line");
-    Add(OrbitViewAB, L"OrbitViewAB", L"A-B");
-    Add(OrbitViewXY, L"OrbitViewXY", L"X-Y");
+    Add(OrbitViewAB, L"OrbitViewAB", L"AB");
+    Add(OrbitViewXY, L"OrbitViewXY", L"XY");
     Add(ApsViewSingle, L"ApsViewSingle", L"single");
     Add(ApsViewAps_t, L"ApsViewAps_t", L"aps_t");
     Add(ApsViewAp_s, L"ApsViewAp_s", L"ap_s");
@@ -1425,9 +1425,9 @@ GraphPropertiesDlgTexts::GraphPropertiesDlgTexts() : TextSection(L"GraphProperti
     AddText(GraphLinesBoth, L"GraphLinesBoth", t.graphLinesBoth);
     Add(OrdaTable, L"OrdaTable", L"Orders Table");
     Add(RangeDb, L"RangeDb", L"Range [dB]");
-    Add(FrespViewAmplPhase, L"FrespViewAmplPhase", L"amplitude + phase");
-    Add(FrespViewRealImag, L"FrespViewRealImag", L"real + imaginary");
-    Add(FrespViewNyquist, L"FrespViewNyquist", L"Nyquist");
+    Add(FrespViewAmplPhase, L"FrespViewAmplPhase", L"ampl,phase");
+    Add(FrespViewRealImag, L"FrespViewRealImag", L"real,imag");
+    Add(FrespViewNyquist, L"FrespViewNyquist", L"nyquist");
     Add(FrespViewAmpl, L"FrespViewAmpl", L"amplitude");
     Add(FrespViewPhase, L"FrespViewPhase", L"phase");
     Add(FrespViewCoh, L"FrespViewCoh", L"coherence");
