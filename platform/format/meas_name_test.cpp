@@ -186,7 +186,7 @@ TEST_F(MeasNameTest, DensityNameIsCutWholeAt49Characters) {
     d.params.time.samples = 1048576;
     EXPECT_EQ(format_measurement_name(d, true, false).str(), L"density - time ch:1 B:10-1000Hz FS:4096Hz NS:1048576");
     const CString cut = format_measurement_name(d, true, true);
-    EXPECT_EQ(cut.str(), L"density - time ch:1 B:10-1000Hz FS:4096Hz NS:104");
+    EXPECT_EQ(cut.str(), L"density - time ch:1 B:10-1000Hz FS:4096Hz NS:1048");
     EXPECT_EQ(cut.GetLength(), 49);
     // A wrapper whose base type is again a wrapper has no inner name (and no endless nesting).
     d.base_type = 34;
