@@ -74,6 +74,7 @@ std::vector<EnumTable> tables() {
         K2_INT_TABLE(format_phase_shift_view, (V{{0, L"linear"}, {1, L"polar"}}), (U{2})),
         K2_INT_TABLE(format_aps_view, (V{{0, L"single"}, {1, L"aps_t"}, {2, L"ap_s"}, {3, L"ad_s"}, {4, L"polar"}, {5, L"trend3D_t"}}), (U{6})),
         K2_INT_TABLE(format_fresp_view, (V{{0, L"ampl,phase"}, {1, L"real,imag"}, {2, L"nyquist"}, {3, L"amplitude"}, {4, L"phase"}, {5, L"coherence"}, {6, L"time"}, {7, L"amplitudes"}}), (U{8})),
+        K2_INT_TABLE(format_octave_range, (V{{0, L"16-16000"}, {8, L"1-63"}, {5, L"1-500"}}), (U{9, -1})),
         K2_INT_TABLE(format_display_kind, (V{{0, L"value"}, {1, L"trend"}}), (U{2})),
         // Code texts.
         K2_INT_TABLE(format_spectrum_colors, (V{{0, L"colored"}, {1, L"black and white"}}), (U{2})),
@@ -87,6 +88,7 @@ std::vector<EnumTable> tables() {
         K2_INT_TABLE(format_enum3, (V{{0, L"continuous"}, {1, L"discrete"}}), (U{2})),
         K2_INT_TABLE(format_graph_lines3, (V{{0, L"continuous"}, {1, L"discrete"}, {2, L"both"}}), (U{3})),
         K2_INT_TABLE(format_axis_scale, (V{{0, L"lin"}, {1, L"log"}, {2, L"dB"}}), (U{3})),
+        K2_INT_TABLE(format_int_value, (V{{-4, L"-4"}, {12, L"12"}}), (U{})),
         K2_INT_TABLE(format_count_or_default, (V{{0, L"default"}, {7, L"7"}}), (U{-1})),
         K2_INT_TABLE(format_frf_view_text, (V{{0, L"default"}, {1, L"accelerance [g / N]"}, {2, L"mobility [mm/s / N]"}, {3, L"compliance [\u00B5m / N]"}, {4, L"dynamic mass [N / g]"}, {5, L"mechanical impedance [N / mm/s]"}, {6, L"dynamic stiffness [N / \u00B5m]"}}), (U{7, -1})),
         // Choice texts.
@@ -94,6 +96,7 @@ std::vector<EnumTable> tables() {
         K2_INT_TABLE(format_amplitude_frequency, (V{{0, L"amplitude"}, {1, L"frequency"}}), (U{2})),
         K2_INT_TABLE(format_detection_rms_peak, (V{{0, L"RMS"}, {1, L"PEAK"}}), (U{2})),
         K2_INT_TABLE(format_length_or_undef, (V{{0, L"undef"}, {-3, L"-3"}, {12, L"12"}}), (U{})),
+        K2_INT_TABLE(format_int_or_null, (V{{0, L"0"}, {-7, L"-7"}}), (U{})),
         K2_INT_TABLE(format_time_unit, (V{{0, L"days"}, {1, L"hours"}, {2, L"minutes"}}), (U{3})),
         K2_INT_TABLE(format_trend_time_axis, (V{{0, L"relative"}, {1, L"real time"}}), (U{2})),
         K2_INT_TABLE(format_z_axis, (V{{0, L"time"}, {1, L"speed"}, {2, L"regular"}}), (U{3})),
