@@ -1,13 +1,13 @@
-// The records that describe a raw recording (channels, rate, block geometry,
-// sensors, start settings, end status) with their stored block forms, the
-// size and timing rules of raw sample data, and the conversion of the three
-// older recorder header layouts. They live in their own namespace because the
-// measurement definition keeps a record of the same name for its own block.
+// The records that describe a raw recording (block geometry, sensors, end
+// status; the channels and start settings in record_parts.h) with their
+// stored block forms, the size and timing rules of raw sample data, and the
+// conversion of the three older recorder header layouts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "core/defs/record_parts.h"
 #include "core/sensors/sensor.h"
 #include "host/time.h"
 
@@ -16,45 +16,6 @@ namespace k2210 {
 class Stream;
 
 namespace raw {
-
-struct RecordFormat {
-    std::uint32_t rate = 65536;
-    std::uint8_t unitMode = 1;
-    std::uint32_t fixedWordA = 4;
-    std::uint32_t fixedWordB = 4;
-    std::uint32_t fixedWordC = 1;
-    std::uint8_t acChannels[4] = {1, 0, 0, 0};
-    std::uint8_t dcChannels[4] = {0, 0, 0, 0};
-    std::uint8_t extraChannel = 0;
-    std::uint32_t group = 0;
-
-    bool Load(Stream& stream);
-    // Stores 4, 4, 1 in the fixed words first.
-    bool Save(Stream& stream);
-    static constexpr std::uint32_t GetStoredSize() { return 34; }
-    int GetAcChannelCount() const;
-    int GetDcChannelCount() const;
-    bool HasExtraChannel() const { return extraChannel != 0; }
-    bool HasAnyChannel() const;
-    std::int32_t EstimateBytesPerSecond() const;
-    bool operator==(const RecordFormat&) const = default;
-};
-
-struct RecordSettings {
-    float recordLength = 0.0f;  // minutes
-    std::int32_t startOfRecord = 0;
-    float trigLevel = 1.0f;
-    std::uint8_t trigChannel = 0;
-    float pretrigger = 0.0f;  // minutes
-    std::int32_t recordLengthUnit = 0;
-    std::int32_t pretriggerUnit = 0;
-
-    bool Load(Stream& stream);
-    bool Save(Stream& stream) const;
-    static constexpr std::uint32_t GetStoredSize() { return 29; }
-    std::int64_t GetRecordLengthTicks() const;
-    bool operator==(const RecordSettings&) const = default;
-};
 
 struct RecordTail {
     std::uint8_t status = 0;

@@ -16,6 +16,7 @@
 
 #include <json/json.h>
 
+#include "core/defs/record_parts.h"
 #include "core/defs/data_type.h"
 #include "core/defs/orders_param.h"
 #include "core/defs/severity_params.h"
@@ -325,37 +326,14 @@ struct PhaseShiftParams {  // 24
     std::int32_t sampling = 0;
 };
 
-// The inputs of a recording.
-struct RecordFormat {
-    std::uint32_t size = 0;
-    std::uint32_t rate = 65536;
-    bool record_aux = true;
-    std::int32_t ac_slots = 4;
-    std::int32_t dc_slots = 4;
-    std::int32_t tacho_slots = 1;
-    std::uint8_t ac_flags[4] = {1, 0, 0, 0};
-    std::uint8_t dc_flags[4] = {0, 0, 0, 0};
-    std::uint8_t extra_flag = 0;
-    std::int32_t board = 0;
-};
-
-// The start of a recording; `kind` 2 takes the speed pulse (or trigger)
-// from input `input` of the same board.
-struct RecordTacho {
-    std::uint32_t size = 0;
-    std::uint32_t record_length = 0;
-    std::uint32_t kind = 0;
-    float trig_level = 1.0f;
-    std::uint8_t input = 0;
-    std::uint32_t pretrig = 0;
-    std::uint32_t record_length_aux = 0;
-    std::uint32_t pretrig_aux = 8;
-};
-
+// A recording: its inputs (`format`) and how it starts and how long it runs
+// (`tacho`; `startOfRecord` 2 takes the speed pulse or trigger from input
+// `trigChannel` of the same board), the same two records a raw recording
+// stores. The definition's own default carries 8 in the last word.
 struct RecordParams {  // 25; its first uint32 is 0
     std::uint32_t size = 0;
-    RecordFormat format{};
-    RecordTacho tacho{};
+    raw::RecordFormat format{};
+    raw::RecordSettings tacho{.pretriggerUnit = 8};
 };
 
 struct ForbitParams {  // 28

@@ -111,15 +111,15 @@ template <class V> void visit(V& v, PhaseShiftParams& b, int) {
     v.field(b.channel); v.field(b.channel2); v.field(b.old_avgnum); v.field(b.old_resolution, false);
     v.field(b.frequency); v.field(b.avgnum); v.field(b.order); v.field(b.resolution); v.field(b.sampling);
 }
-template <class V> void visit(V& v, RecordFormat& b, int) {
-    v.field(b.rate); v.field(b.record_aux); v.field(b.ac_slots); v.field(b.dc_slots); v.field(b.tacho_slots);
-    for (auto& f : b.ac_flags) v.field(f);
-    for (auto& f : b.dc_flags) v.field(f);
-    v.field(b.extra_flag); v.field(b.board);
+template <class V> void visit(V& v, raw::RecordFormat& b, int) {
+    v.field(b.rate); v.field(b.unitMode); v.field(b.fixedWordA); v.field(b.fixedWordB); v.field(b.fixedWordC);
+    for (auto& f : b.acChannels) v.field(f);
+    for (auto& f : b.dcChannels) v.field(f);
+    v.field(b.extraChannel); v.field(b.group);
 }
-template <class V> void visit(V& v, RecordTacho& b, int) {
-    v.field(b.record_length); v.field(b.kind); v.field(b.trig_level); v.field(b.input); v.field(b.pretrig);
-    v.field(b.record_length_aux); v.field(b.pretrig_aux);
+template <class V> void visit(V& v, raw::RecordSettings& b, int) {
+    v.field(b.recordLength); v.field(b.startOfRecord); v.field(b.trigLevel); v.field(b.trigChannel);
+    v.field(b.pretrigger); v.field(b.recordLengthUnit); v.field(b.pretriggerUnit);
 }
 template <class V> void visit(V& v, RecordParams& b, int) { v.part(b.format); v.part(b.tacho); }
 template <class V> void visit(V& v, ForbitParams& b, int) {
@@ -206,9 +206,9 @@ void refresh_legacy(B& b) {
         b.old_resolution = static_cast<std::uint8_t>(b.resolution < 8 ? 0 : n);
     }
     if constexpr (std::is_same_v<B, RecordParams>) {
-        b.format.ac_slots = 4;
-        b.format.dc_slots = 4;
-        b.format.tacho_slots = 1;
+        b.format.fixedWordA = 4;
+        b.format.fixedWordB = 4;
+        b.format.fixedWordC = 1;
     }
 }
 

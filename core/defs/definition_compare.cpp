@@ -134,16 +134,7 @@ bool DataCellTypeParam::IsSameSettings(const DataCellTypeParam& other) const {
             return EQ(channel) && EQ(channel2) && EQ(old_avgnum) && EQ(frequency) && EQ(avgnum) && EQ(order) &&
                    EQ(resolution) && EQ(sampling);
         }
-        case 25: {
-            const auto &f = a.record.format, &g = b.record.format;
-            const auto &x = a.record.tacho, &y = b.record.tacho;
-            for (int i = 0; i < 4; ++i)
-                if (f.ac_flags[i] != g.ac_flags[i] || f.dc_flags[i] != g.dc_flags[i]) return false;
-            return f.rate == g.rate && f.record_aux == g.record_aux && f.ac_slots == g.ac_slots &&
-                   f.dc_slots == g.dc_slots && f.tacho_slots == g.tacho_slots && f.extra_flag == g.extra_flag &&
-                   f.board == g.board && EQ(record_length) && EQ(kind) && EQ(trig_level) && EQ(input) &&
-                   EQ(pretrig) && EQ(record_length_aux) && EQ(pretrig_aux);
-        }
+        case 25: return a.record.format == b.record.format && a.record.tacho == b.record.tacho;
         case 28: {
             const auto &x = a.forbit, &y = b.forbit;
             return EQ(channel) && EQ(channel2) && EQ(old_avgnum) && EQ(orders) && EQ(unit) && EQ(avgtype) &&

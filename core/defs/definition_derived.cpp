@@ -532,8 +532,9 @@ void DataCellTypeParam::GetAcChannels(std::vector<std::uint8_t>& out) const {
     if (t == 25) {
         const RecordParams& r = params.record;
         for (int i = 0; i < 4; ++i)
-            if (r.format.ac_flags[i]) out.push_back(static_cast<std::uint8_t>(r.format.board * 4 + i));
-        if (r.tacho.kind == 2) out.push_back(static_cast<std::uint8_t>(r.format.board * 4 + r.tacho.input));
+            if (r.format.acChannels[i]) out.push_back(static_cast<std::uint8_t>(r.format.group * 4 + i));
+        if (r.tacho.startOfRecord == 2)
+            out.push_back(static_cast<std::uint8_t>(r.format.group * 4 + r.tacho.trigChannel));
     } else if (t == 27) {
         out.push_back(0);
     } else if (is_ac_type(t)) {
@@ -552,7 +553,7 @@ void DataCellTypeParam::GetDcChannels(std::vector<std::uint8_t>& out) const {
     if (t == 25) {
         const RecordParams& r = params.record;
         for (int i = 0; i < 4; ++i)
-            if (r.format.dc_flags[i]) out.push_back(static_cast<std::uint8_t>(r.format.board * 4 + i));
+            if (r.format.dcChannels[i]) out.push_back(static_cast<std::uint8_t>(r.format.group * 4 + i));
     } else if (is_dc_type(t)) {
         walk_channels(*this, out);
     }
@@ -575,8 +576,8 @@ std::vector<std::uint8_t> DataCellTypeParam::GetChannelIndexes() const {
     if (type == 25) {
         const RecordParams& r = params.record;
         for (std::uint8_t i = 0; i < 4; ++i)
-            if (r.format.ac_flags[i]) out.push_back(i);
-        if (r.tacho.kind == 2) out.push_back(r.tacho.input);
+            if (r.format.acChannels[i]) out.push_back(i);
+        if (r.tacho.startOfRecord == 2) out.push_back(r.tacho.trigChannel);
     } else if (IsAcType()) {
         walk_channels(*this, out);
     }
@@ -595,7 +596,7 @@ std::vector<Unit> DataCellTypeParam::GetInputUnits(const std::function<Unit(std:
 }
 
 std::int32_t DataCellTypeParam::GetBoardIndex() const {
-    if (EffectiveType() == 25) return params.record.format.board;
+    if (EffectiveType() == 25) return static_cast<std::int32_t>(params.record.format.group);
     const auto ac = GetAcChannels();
     if (!ac.empty()) return ac[0] / 4;
     const auto dc = GetDcChannels();

@@ -185,10 +185,10 @@ TEST(DefinitionAccessors, ServiceNamesAndCoupling) {
 
 TEST(DefinitionDerived, ChannelsAndBoards) {
     DataCellTypeParam rec = make_definition(25);
-    rec.params.record.format.board = 2;
-    rec.params.record.format.ac_flags[2] = 1;
-    rec.params.record.tacho.kind = 2;
-    rec.params.record.tacho.input = 3;
+    rec.params.record.format.group = 2;
+    rec.params.record.format.acChannels[2] = 1;
+    rec.params.record.tacho.startOfRecord = 2;
+    rec.params.record.tacho.trigChannel = 3;
     EXPECT_EQ(rec.GetAcChannels(), (std::vector<std::uint8_t>{8, 10, 11}));
     EXPECT_EQ(rec.GetChannelIndexes(), (std::vector<std::uint8_t>{0, 2, 3}));
     EXPECT_EQ(rec.GetBoardIndex(), 2);

@@ -139,7 +139,7 @@ TEST(DefinitionStoredForm, EveryTypeRoundTripsByteExact) {
             d.params.talon.acc_spec.fcenter = 123.0f;
             d.params.talon.vel_th = 2.5f;
         }
-        if (type == 25) d.params.record.tacho.pretrig_aux = 77;
+        if (type == 25) d.params.record.tacho.pretriggerUnit = 77;
         const auto first = write_in_place(d);
         DataCellTypeParam back;
         Ret error = NoError;
@@ -147,6 +147,67 @@ TEST(DefinitionStoredForm, EveryTypeRoundTripsByteExact) {
         EXPECT_TRUE(back.IsSameMeasurement(d)) << type;
         EXPECT_EQ(write(back), first) << type;
     }
+}
+
+// A recording definition stores the raw recording's own two records: the
+// definition and the records read the same bytes to the same values, and
+// write them back alike.
+TEST(DefinitionStoredForm, RecordBlockReadsLikeTheRawRecords) {
+    auto saved = [](auto record) {
+        std::vector<std::uint8_t> out;
+        StreamMem s;
+        s.AttachVector(&out);
+        EXPECT_TRUE(record.Save(s));
+        return out;
+    };
+    auto loaded = [](auto& record, std::vector<std::uint8_t> bytes) {
+        StreamMem s;
+        s.AttachVector(&bytes);
+        EXPECT_TRUE(record.Load(s));
+    };
+    raw::RecordFormat f;
+    f.rate = 196608;
+    f.unitMode = 7;
+    f.acChannels[0] = 0;
+    f.acChannels[2] = 1;
+    f.dcChannels[3] = 1;
+    f.extraChannel = 1;
+    f.group = 3;
+    std::vector<std::uint8_t> format = saved(f);
+    ASSERT_EQ(format.size(), 34u);
+    format[9] = 9;  // fixed words other than 4, 4, 1 are read as they are
+    format[13] = 8;
+    format[17] = 7;
+    const raw::RecordSettings start{2.5f, 2, 0.75f, 3, 0.5f, 1, 5};
+    const std::vector<std::uint8_t> settings = saved(start);
+    ASSERT_EQ(settings.size(), 29u);
+
+    Bytes params;
+    params.v = format;
+    params.v.insert(params.v.end(), settings.begin(), settings.end());
+    Bytes def;
+    def.i32(25).i32(0).block(params);
+    Bytes outer;
+    outer.block(def);
+    DataCellTypeParam d;
+    ASSERT_TRUE(load(outer.v, d));
+    raw::RecordFormat rawFormat;
+    raw::RecordSettings rawStart;
+    loaded(rawFormat, format);
+    loaded(rawStart, settings);
+    EXPECT_EQ(rawFormat.fixedWordC, 7u);
+    EXPECT_EQ(rawFormat.unitMode, 7);
+    EXPECT_EQ(d.params.record.format, rawFormat);
+    EXPECT_EQ(rawStart, start);
+    EXPECT_EQ(d.params.record.tacho, rawStart);
+    EXPECT_EQ(make_definition(25).params.record.tacho.pretriggerUnit, 8);  // the definition's own default
+
+    std::vector<std::uint8_t> expected = saved(rawFormat);  // stores 4, 4, 1 again
+    const std::vector<std::uint8_t> again = saved(rawStart);
+    expected.insert(expected.end(), again.begin(), again.end());
+    const auto written = write(d);
+    ASSERT_EQ(written.size(), 16 + expected.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 16, written.end()), expected);
 }
 
 TEST(DefinitionStoredForm, WrapperRoundTrip) {

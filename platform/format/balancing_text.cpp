@@ -4,7 +4,7 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 

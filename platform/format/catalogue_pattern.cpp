@@ -5,7 +5,7 @@
 
 #include "platform/localisation/text_catalogue.h"
 
-namespace fmtset {
+namespace formatting {
 namespace {
 
 bool has_conversions(const wchar_t* text, std::initializer_list<const wchar_t*> conversions) {
@@ -29,4 +29,4 @@ const wchar_t* checked_pattern(const k2210::TextSection& section, const CString&
     return L"";
 }
 
-}  // namespace fmtset
+}  // namespace formatting

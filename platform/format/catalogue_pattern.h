@@ -9,7 +9,7 @@
 #include "core/text/text_section.h"
 #include "host/cstring.h"
 
-namespace fmtset {
+namespace formatting {
 
 // The current text of `member` (the entry `key` of `section`) when its
 // conversions are exactly `conversions` in order (tokens as
@@ -18,4 +18,4 @@ namespace fmtset {
 const wchar_t* checked_pattern(const k2210::TextSection& section, const CString& member, const wchar_t* key,
                                std::initializer_list<const wchar_t*> conversions);
 
-}  // namespace fmtset
+}  // namespace formatting

@@ -11,7 +11,7 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -46,13 +46,13 @@ CString format_point_channel_label_or_undef(const char* name, int axis) {
 }
 
 CString triax_prefix(const CString& text) {
-    return fmtset::lower_case(text).Find(L"triax") >= 0 ? CString() : CString(L"triax ");
+    return formatting::lower_case(text).Find(L"triax") >= 0 ? CString() : CString(L"triax ");
 }
 
 CString format_tacho_summary(const k2210::TachoSensor& tacho) {
     const k2210::TachoSensorDlgTexts& t = k2210::tacho_sensor_dlg_texts();
     CString edge;
-    fmtset::choose_text_into(edge, tacho.trigEdge, {{0, t.TrigEdgeRising}, {1, t.TrigEdgeFalling}});
+    formatting::choose_text_into(edge, tacho.trigEdge, {{0, t.TrigEdgeRising}, {1, t.TrigEdgeFalling}});
     CString s;
     s.Format(L"th: %s, edge: %s, min speed: %s, ppr: %d", value_3(tacho.trigThreshold), edge,
              value_3(tacho.minSpeedHz), whole_count(tacho.pulsesPerRotation));
@@ -69,8 +69,8 @@ CString format_trigger_summary(const k2210::TriggerSettings* trigger, const int*
 
 void format_external_input_name_into(CString& target, int input) {
     const CString& word = k2210::menu_sensors_texts().TachoExternal;
-    const unsigned int boards = static_cast<unsigned int>(fmtset::dc_board_count());
-    const int offset = fmtset::modul_offset();
+    const unsigned int boards = static_cast<unsigned int>(format_settings::dc_board_count());
+    const int offset = format_settings::modul_offset();
     if (boards <= 1) {
         target.Format(L"%s %d", word, static_cast<long long>(input) + offset + 1);
     } else {

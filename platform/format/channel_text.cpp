@@ -5,13 +5,13 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
 // Channel numbers stay plain ints: a byte channel and an int offset cannot overflow.
-int channel_number(int channel) { return 4 * fmtset::modul_offset() + channel + 1; }
-wchar_t board_letter(int board) { return static_cast<wchar_t>(L'A' + board + fmtset::modul_offset()); }
+int channel_number(int channel) { return 4 * format_settings::modul_offset() + channel + 1; }
+wchar_t board_letter(int board) { return static_cast<wchar_t>(L'A' + board + format_settings::modul_offset()); }
 
 void print_number(CString& target, const std::uint8_t* channel, int width, int number) {
     if (channel == nullptr) target = kNullObjectText;
@@ -23,12 +23,12 @@ void format_label(CString& target, const wchar_t* word, int channel, int board, 
     if (boards < 2) {
         target.Format(L"%s%d", word, channel_number(channel));
     } else {
-        target.Format(L"%s %c%d", word, board_letter(board), 4 * (board + fmtset::modul_offset()) + channel + 1);
+        target.Format(L"%s %c%d", word, board_letter(board), 4 * (board + format_settings::modul_offset()) + channel + 1);
     }
 }
 void format_id(CString& target, int channel, int board, int boards) {
     if (boards < 2) target.Format(L"%d", channel_number(channel));
-    else target.Format(L"%c%d", board_letter(board), 4 * (board + fmtset::modul_offset()) + channel + 1);
+    else target.Format(L"%c%d", board_letter(board), 4 * (board + format_settings::modul_offset()) + channel + 1);
 }
 void format_name(CString& target, const wchar_t* word, int index, int boards) {
     if (boards < 2) target.Format(L"%s %d", word, channel_number(index));
@@ -51,7 +51,7 @@ CString format_channel_number(const std::uint8_t* channel, int width) {
 }
 
 void format_channel_number_8_into(CString& target, const std::uint8_t* channel, int width) {
-    print_number(target, channel, width, channel ? 8 * fmtset::modul_offset() + *channel + 1 : 0);
+    print_number(target, channel, width, channel ? 8 * format_settings::modul_offset() + *channel + 1 : 0);
 }
 CString format_channel_number_8(const std::uint8_t* channel, int width) {
     return returning(format_channel_number_8_into, channel, width);
@@ -60,7 +60,7 @@ CString format_channel_number_8(const std::uint8_t* channel, int width) {
 void format_channel_number_by_type_into(CString& target, const std::uint8_t* channel, int dataType, int width) {
     switch (dataType) {
     case k2210::DataTypeBinary: format_channel_number_8_into(target, channel, width); break;
-    case k2210::DataTypeSpeed: print_number(target, channel, width, channel ? fmtset::modul_offset() + *channel + 1 : 0); break;
+    case k2210::DataTypeSpeed: print_number(target, channel, width, channel ? format_settings::modul_offset() + *channel + 1 : 0); break;
     case k2210::DataTypeIrTemperature: target = kNullObjectText; break;
     default: format_channel_number_into(target, channel, width); break;
     }
@@ -77,28 +77,28 @@ void format_channel_or_off_into(CString& target, const int* channel) {
 CString format_channel_or_off(const int* channel) { return returning(format_channel_or_off_into, channel); }
 
 void format_channel_name_into(CString& target, int index) {
-    format_name(target, k2210::menu_sensors_texts().Ac, index, fmtset::board_count());
+    format_name(target, k2210::menu_sensors_texts().Ac, index, format_settings::board_count());
 }
 CString format_channel_name(int index) { return returning(format_channel_name_into, index); }
 void format_dc_channel_name_into(CString& target, int index) {
-    format_name(target, k2210::menu_sensors_texts().Dc, index, fmtset::dc_board_count());
+    format_name(target, k2210::menu_sensors_texts().Dc, index, format_settings::dc_board_count());
 }
 CString format_dc_channel_name(int index) { return returning(format_dc_channel_name_into, index); }
 
 void format_ac_channel_label_into(CString& target, int channel, int board) {
-    format_label(target, k2210::menu_sensors_texts().Ac, channel, board, fmtset::board_count());
+    format_label(target, k2210::menu_sensors_texts().Ac, channel, board, format_settings::board_count());
 }
 CString format_ac_channel_label(int channel, int board) { return returning(format_ac_channel_label_into, channel, board); }
 void format_ac_channel_id_into(CString& target, int channel, int board) {
-    format_id(target, channel, board, fmtset::board_count());
+    format_id(target, channel, board, format_settings::board_count());
 }
 CString format_ac_channel_id(int channel, int board) { return returning(format_ac_channel_id_into, channel, board); }
 void format_dc_channel_label_into(CString& target, int channel, int board) {
-    format_label(target, k2210::menu_sensors_texts().Dc, channel, board, fmtset::dc_board_count());
+    format_label(target, k2210::menu_sensors_texts().Dc, channel, board, format_settings::dc_board_count());
 }
 CString format_dc_channel_label(int channel, int board) { return returning(format_dc_channel_label_into, channel, board); }
 void format_dc_channel_id_into(CString& target, int channel, int board) {
-    format_id(target, channel, board, fmtset::dc_board_count());
+    format_id(target, channel, board, format_settings::dc_board_count());
 }
 CString format_dc_channel_id(int channel, int board) { return returning(format_dc_channel_id_into, channel, board); }
 

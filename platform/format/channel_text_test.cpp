@@ -17,7 +17,7 @@ using format_testing::FormatTest;
 class ChannelTextTest : public FormatTest {};
 
 TEST_F(ChannelTextTest, NumbersAndLabelsWithOneBoard) {
-    fmtset::set_board_counts(1, 1);
+    format_settings::set_board_counts(1, 1);
     EXPECT_EQ(format_channel_name(2).str(), L"AC 3");
     EXPECT_EQ(format_ac_channel_label(2, 0).str(), L"AC3");
     EXPECT_EQ(format_ac_channel_id(2, 0).str(), L"3");
@@ -31,8 +31,8 @@ TEST_F(ChannelTextTest, NumbersAndLabelsWithOneBoard) {
 }
 
 TEST_F(ChannelTextTest, NumbersAndLabelsWithSeveralBoardsAndAnOffset) {
-    fmtset::set_board_counts(2, 2);
-    fmtset::set_modul_offset(1);
+    format_settings::set_board_counts(2, 2);
+    format_settings::set_modul_offset(1);
     EXPECT_EQ(format_channel_name(5).str(), L"AC C10");
     EXPECT_EQ(format_ac_channel_label(1, 1).str(), L"AC C10");
     EXPECT_EQ(format_ac_channel_id(1, 1).str(), L"C10");
@@ -49,10 +49,10 @@ TEST_F(ChannelTextTest, NumbersAndLabelsWithSeveralBoardsAndAnOffset) {
 TEST_F(ChannelTextTest, DcLabelsCountTheDcBoards) {
     // Two boards in one group: the DC labels carry a letter only when DC and
     // tacho inputs are multiplexed over the boards.
-    fmtset::set_board_counts(2, 1);
+    format_settings::set_board_counts(2, 1);
     EXPECT_EQ(format_dc_channel_label(1, 1).str(), L"DC2");
     EXPECT_EQ(format_dc_channel_name(5).str(), L"DC 6");
-    fmtset::set_dc_and_tacho_multiplexed(true);
+    format_settings::set_dc_and_tacho_multiplexed(true);
     EXPECT_EQ(format_dc_channel_label(1, 1).str(), L"DC B6");
     EXPECT_EQ(format_dc_channel_id(1, 1).str(), L"B6");
     EXPECT_EQ(format_dc_channel_name(5).str(), L"DC B6");
@@ -121,7 +121,7 @@ TEST_F(ChannelTextTest, SensorTexts) {
     EXPECT_EQ(format_sensitivity_label(static_cast<const k2210::Unit*>(nullptr)).str(), L"Sensitivity [mV / -]");
     EXPECT_EQ(format_sensitivity_label(&k2210::units::MmPerS).str(), L"Sensitivity [mV / mm/s]");
     EXPECT_EQ(format_dc_sensitivity_label(static_cast<const wchar_t*>(nullptr)).str(), L"Sensitivity [mV / -]");
-    fmtset::set_dc_input_in_ma(true);
+    format_settings::set_dc_input_in_ma(true);
     EXPECT_EQ(format_dc_sensitivity_label(L"bar").str(), L"Sensitivity [mA / bar]");
     EXPECT_EQ(format_dc_sensitivity_label(&k2210::units::Bar).str(), L"Sensitivity [mA / bar]");
 
@@ -164,10 +164,10 @@ TEST_F(ChannelTextTest, PointAndInputDescriptions) {
     EXPECT_EQ(format_trigger_summary(&trigger, &mode).str(), L"tacho, retrig");
     EXPECT_EQ(format_trigger_summary(nullptr, nullptr).str(), L"???, ???");
 
-    fmtset::set_board_counts(1, 1);
+    format_settings::set_board_counts(1, 1);
     EXPECT_EQ(format_external_input_name(0).str(), L"Tacho / External 1");
-    fmtset::set_board_counts(2, 1);
-    fmtset::set_dc_and_tacho_multiplexed(true);
+    format_settings::set_board_counts(2, 1);
+    format_settings::set_dc_and_tacho_multiplexed(true);
     EXPECT_EQ(format_external_input_name(1).str(), L"Tacho / External B");
 }
 

@@ -6,8 +6,8 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::choose_text_into;
-using fmtset::returning;
+using formatting::choose_text_into;
+using formatting::returning;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool twelve_hour_clock() { return fmtset::date_format() == 2; }
+bool twelve_hour_clock() { return format_settings::date_format() == 2; }
 
 // Hour on the 12-hour clock and its suffix: 0 -> 12 a.m., 12 -> 12 p.m., 13 -> 1 p.m.
 int hour12(int hour, const wchar_t** suffix) {
@@ -28,7 +28,7 @@ SYSTEMTIME fields_of(const FILETIME& ft) {
 
 void format_date_into(CString& target, int year, int month, int day) {
     if (static_cast<unsigned>(year) <= 99u) year += 2000;
-    switch (fmtset::date_format()) {
+    switch (format_settings::date_format()) {
     case 1: target.Format(L"%04d/%02d/%02d", year, month, day); break;
     case 2: target.Format(L"%02d/%02d/%04d", month, day, year); break;
     default: target.Format(L"%02d.%02d.%04d", day, month, year); break;
@@ -135,7 +135,7 @@ CString format_am_pm(const int* value) {
 
 CString format_axis_time_label(const FILETIME& ft, int kind) {
     const SYSTEMTIME st = fields_of(ft);
-    const int df = fmtset::date_format();
+    const int df = format_settings::date_format();
     CString s;
     switch (kind) {
     case 0: s.Format(L"%02d.%03d", st.wSecond, st.wMilliseconds); break;

@@ -12,7 +12,7 @@ using testsupport::make_systemtime;
 
 class DateFormatTest : public ::testing::Test {
 protected:
-    void TearDown() override { fmtset::reset_defaults(); }
+    void TearDown() override { format_settings::reset_defaults(); }
 };
 
 TEST_F(DateFormatTest, EachDateFormatAndClock) {
@@ -29,7 +29,7 @@ TEST_F(DateFormatTest, EachDateFormatAndClock) {
     const FILETIME t = make_filetime(2024, 3, 5, 14, 7, 0, 42);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        fmtset::set_date_format(c.setting);
+        format_settings::set_date_format(c.setting);
         EXPECT_EQ(format_date(2024, 3, 5).str(), c.date);
         EXPECT_EQ(format_filetime_date(t).str(), c.date);
         EXPECT_EQ(format_datetime(2024, 3, 5, 14, 7, 0).str(), c.datetime);
@@ -47,13 +47,13 @@ TEST_F(DateFormatTest, EachDateFormatAndClock) {
 }
 
 TEST_F(DateFormatTest, TwelveHourClockEdges) {
-    fmtset::set_date_format(2);
+    format_settings::set_date_format(2);
     EXPECT_EQ(format_time(0, 1, 2).str(), L"12:01:02a.m.");
     EXPECT_EQ(format_time(11, 59, 59).str(), L"11:59:59a.m.");
     EXPECT_EQ(format_time(12, 0, 0).str(), L"12:00:00p.m.");
     EXPECT_EQ(format_time(13, 5, 9).str(), L"01:05:09p.m.");
     EXPECT_EQ(format_hour(0).str(), L"12a.m.");
-    fmtset::set_date_format(0);
+    format_settings::set_date_format(0);
     EXPECT_EQ(format_time(0, 1, 2).str(), L"00:01:02");
 }
 
@@ -83,7 +83,7 @@ TEST_F(DateFormatTest, AxisLabels) {
     for (int kind = 0; kind < 7; ++kind) EXPECT_EQ(format_axis_time_label(t, kind).str(), expected[kind]) << kind;
     EXPECT_EQ(format_axis_time_label(t, 7).str(), L"???");
     EXPECT_EQ(format_axis_time_label(t, -1).str(), L"???");
-    fmtset::set_date_format(2);
+    format_settings::set_date_format(2);
     EXPECT_EQ(format_axis_time_label(t, 3).str(), L"05/02p.m.");
     EXPECT_EQ(format_filetime_time(t).str(), L"02:07:09p.m.");
 }

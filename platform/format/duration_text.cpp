@@ -12,7 +12,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/base/time_text.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 

@@ -96,7 +96,7 @@ TEST_F(DurationTextTest, StampNamesReadBack) {
     CString target(L"kept");
     EXPECT_TRUE(parse_stamp_name(L"2024_03_07_09_05_04", target));
     EXPECT_EQ(target.str(), L"07.03.2024 09:05:04");
-    fmtset::set_date_format(1);
+    format_settings::set_date_format(1);
     EXPECT_TRUE(parse_stamp_name(L"2024_03_07_09_05_04_2024_03_08_10_00_00", target));
     EXPECT_EQ(target.str(), L"2024/03/07 09:05:04 (2024/03/08 10:00:00)");
     target = L"kept";

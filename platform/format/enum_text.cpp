@@ -8,8 +8,8 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
 
-using fmtset::choose_text_into;
-using fmtset::returning;
+using formatting::choose_text_into;
+using formatting::returning;
 
 namespace {
 
@@ -231,7 +231,7 @@ void format_iso_class_into(CString& target, const std::uint8_t* classByte) {
     }
     const std::uint8_t foundation = (*classByte & 0x40) != 0 ? 1 : 0;
     target.Format(L"%s%s, %s", iso().Group, format_iso_group(&group),
-                  fmtset::with_capital(format_foundation(&foundation)));
+                  formatting::with_capital(format_foundation(&foundation)));
 }
 CString format_iso_class(const std::uint8_t* classByte) { return returning(format_iso_class_into, classByte); }
 
@@ -248,7 +248,7 @@ void format_sensor_axis_into(CString& target, const int* axis) {
 
 void format_board_letter_into(CString& target, const std::uint16_t* board) {
     if (board == nullptr) target = kNullObjectText;
-    else target = CString(static_cast<wchar_t>(L'A' + *board + fmtset::modul_offset()));
+    else target = CString(static_cast<wchar_t>(L'A' + *board + format_settings::modul_offset()));
 }
 CString format_board_letter(const std::uint16_t* board) { return returning(format_board_letter_into, board); }
 
@@ -268,7 +268,7 @@ void format_frf_view_text_into(CString& target, const int* view) {
         target = kUnknownValueText;
         return;
     }
-    const bool imperial = fmtset::units_type() == 1;
+    const bool imperial = format_settings::units_type() == 1;
     const k2210::Unit force = k2210::units::N;
     const k2210::Unit acceleration = k2210::units::G;
     const k2210::Unit velocity = imperial ? k2210::units::Ips : k2210::units::MmPerS;

@@ -71,7 +71,7 @@ TEST_F(CodeTextTest, DataTypeNames) {
 TEST_F(CodeTextTest, FrfViewsFollowTheUnitsType) {
     const int mobility = 2, compliance = 3;
     EXPECT_EQ(format_frf_view_text(&mobility).str(), L"mobility [mm/s / N]");
-    fmtset::set_units_type(1);
+    format_settings::set_units_type(1);
     EXPECT_EQ(format_frf_view_text(&mobility).str(), L"mobility [ips / N]");
     EXPECT_EQ(format_frf_view_text(&compliance).str(), L"compliance [mil / N]");
 }

@@ -4,7 +4,7 @@
 
 #include "core/units/unit.h"
 
-namespace fmtset {
+namespace format_settings {
 namespace {
 
 // Atomics: formatters read these on the user-interface and worker threads
@@ -108,4 +108,4 @@ void reset_defaults() {
     set_duration_caption_limits(3600, 86400);
 }
 
-}  // namespace fmtset
+}  // namespace format_settings

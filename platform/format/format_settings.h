@@ -6,7 +6,7 @@
 
 #include "host/cstring.h"
 
-namespace fmtset {
+namespace format_settings {
 
 // "date format": 1 year/month/day, 2 month/day/year with the 12-hour clock,
 // anything else day.month.year (0 is the value before settings are loaded).
@@ -83,4 +83,4 @@ void set_duration_caption_limits(int first, int second);
 // no boards, duration captions with seconds below an hour and below a day).
 void reset_defaults();
 
-}  // namespace fmtset
+}  // namespace format_settings

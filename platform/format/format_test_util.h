@@ -18,13 +18,13 @@ class FormatTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        fmtset::reset_defaults();
+        format_settings::reset_defaults();
         k2210::text_catalogue().RegisterSections();
         k2210::text_catalogue().ResetDefaults();
     }
     void TearDown() override {
         k2210::text_catalogue().ResetDefaults();
-        fmtset::reset_defaults();
+        format_settings::reset_defaults();
         TempDirTest::TearDown();
     }
 

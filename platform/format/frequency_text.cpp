@@ -10,7 +10,7 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -23,12 +23,12 @@ void trimmed_1(CString& target, double x) {
 }
 
 void band_into(CString& target, double hertz, bool allowZero, const CString& zeroText) {
-    if (allowZero || hertz != 0.0) trimmed_1(target, hertz * fmtset::frequency_factor());
+    if (allowZero || hertz != 0.0) trimmed_1(target, hertz * format_settings::frequency_factor());
     else target = zeroText;
 }
 
 void label_with_unit(CString& target, const CString& text) {
-    target.Format(L"%s [%s]", text, fmtset::frequency_symbol());
+    target.Format(L"%s [%s]", text, format_settings::frequency_symbol());
 }
 
 bool is_demod_type(int type) { return type == 12 || type == 13 || type == 14; }
@@ -36,7 +36,7 @@ bool is_demod_type(int type) { return type == 12 || type == 13 || type == 14; }
 }  // namespace
 
 void format_frequency_value_into(CString& target, double hertz, int digits, bool trim) {
-    format_value_into(target, hertz * fmtset::frequency_factor(), digits, trim, true, true, false);
+    format_value_into(target, hertz * format_settings::frequency_factor(), digits, trim, true, true, false);
 }
 CString format_frequency_value(double hertz, int digits, bool trim) {
     return returning(format_frequency_value_into, hertz, digits, trim);
@@ -44,8 +44,8 @@ CString format_frequency_value(double hertz, int digits, bool trim) {
 
 void format_frequency_with_unit_into(CString& target, const float* hertz) {
     if (hertz == nullptr) target = kNullObjectText;
-    else trimmed_1(target, *hertz * fmtset::frequency_factor());
-    target += fmtset::frequency_symbol();
+    else trimmed_1(target, *hertz * format_settings::frequency_factor());
+    target += format_settings::frequency_symbol();
 }
 CString format_frequency_with_unit(const float* hertz) { return returning(format_frequency_with_unit_into, hertz); }
 
@@ -90,7 +90,7 @@ void format_frequency_value_0_into(CString& target, const float* hertz) {
         target = kNullObjectText;
         return;
     }
-    const double factor = fmtset::frequency_factor();
+    const double factor = format_settings::frequency_factor();
     if (factor == 1.0) target.Format(L"%.2f", static_cast<double>(*hertz));
     else target.Format(L"%.0f", *hertz * factor);
 }
@@ -101,7 +101,7 @@ void format_int_frequency_into(CString& target, const int* hertz) {
         target = kNullObjectText;
         return;
     }
-    const double factor = fmtset::frequency_factor();
+    const double factor = format_settings::frequency_factor();
     if (factor == 1.0) target.Format(L"%d", *hertz);
     else trimmed_1(target, *hertz * factor);
 }
@@ -190,6 +190,6 @@ void format_value_by_unit_into(CString& target, double x, const k2210::Unit& uni
             return;
         }
     }
-    format_value_into(target, x, fmtset::precision_graph(), false, true, true, false);
+    format_value_into(target, x, format_settings::precision_graph(), false, true, true, false);
 }
 CString format_value_by_unit(double x, const k2210::Unit& unit) { return returning(format_value_by_unit_into, x, unit); }

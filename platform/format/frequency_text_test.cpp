@@ -28,19 +28,19 @@ protected:
 
 TEST_F(FrequencyTextTest, FrequencyUnitChangesShowInTheNextText) {
     const int hz25 = 25;
-    fmtset::set_frequency_unit_id(14);  // RPM
+    format_settings::set_frequency_unit_id(14);  // RPM
     EXPECT_EQ(format_band_frequency(12.5, false).str(), L"750");
     EXPECT_EQ(format_int_frequency(&hz25).str(), L"1500");
     const float f = 12.5f;
     EXPECT_EQ(format_frequency_with_unit(&f).str(), L"750RPM");
     EXPECT_EQ(format_frequency_with_unit(nullptr).str(), L"???RPM");
     EXPECT_EQ(format_frequency_value_0(&f).str(), L"750");
-    fmtset::set_frequency_unit_id(13);  // Hz
+    format_settings::set_frequency_unit_id(13);  // Hz
     EXPECT_EQ(format_int_frequency(&hz25).str(), L"25");
     EXPECT_EQ(format_frequency_value_0(&f).str(), L"12.50");
     EXPECT_EQ(format_frequency_with_unit(&f).str(), L"12.5Hz");
     // A configured unit that is no frequency unit counts as hertz.
-    fmtset::set_frequency_unit_id(5);
+    format_settings::set_frequency_unit_id(5);
     EXPECT_EQ(format_band_frequency(12.5, false).str(), L"12.5");
 }
 
@@ -93,7 +93,7 @@ TEST_F(FrequencyTextTest, DecimalsByUnit) {
     EXPECT_EQ(format_value_by_unit(1.23456, u::G).str(), L"1.23");
     EXPECT_EQ(format_value_by_unit(1.23456, u::Kg).str(), L"1.235");
     EXPECT_EQ(format_value_by_unit(DBL_MAX, u::Mm).str(), L"-");
-    fmtset::set_phase_range(1);
+    format_settings::set_phase_range(1);
     EXPECT_EQ(format_value_by_unit(-90, u::Degree).str(), L"+270.0");
     // Any other unit: "precision graph" digits, untrimmed.
     EXPECT_EQ(format_value_by_unit(2.0, u::V).str(), L"2.00");

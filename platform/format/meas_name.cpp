@@ -24,7 +24,7 @@ constexpr int kMaxCutLength = 49;
 // definition has none.
 struct Tokens {
     const Definition& d;
-    CString unit = fmtset::frequency_symbol();
+    CString unit = format_settings::frequency_symbol();
 
     CString Ch(const std::uint8_t* channel) const { return format_channel_number(channel, 1); }
     CString Ch1() const { return Ch(d.Channel1Field()); }

@@ -175,7 +175,7 @@ TEST_F(MeasNameTest, CouplingModeWithoutTextKeepsItsBlank) {
 }
 
 TEST_F(MeasNameTest, ModulOffsetShiftsChannels) {
-    fmtset::set_modul_offset(1);
+    format_settings::set_modul_offset(1);
     EXPECT_EQ(format_measurement_name(k2210::make_definition(15), true, false).str(), L"dc ch:5");
     EXPECT_EQ(format_measurement_name(k2210::make_definition(18), true, false).str(), L"binary input ch:9");
 }
@@ -196,7 +196,7 @@ TEST_F(MeasNameTest, DensityNameIsCutWholeAt49Characters) {
 TEST_F(MeasNameTest, FixedFrequencyAndManualEntry) {
     DataCellTypeParam d = k2210::make_definition(10);
     d.params.aps.frequency = 12.5;
-    fmtset::set_frequency_unit_id(14);  // RPM
+    format_settings::set_frequency_unit_id(14);  // RPM
     EXPECT_EQ(format_measurement_name(d, true, false).str(), L"amp+phase ch:1 f:750RPM");
     DataCellTypeParam manual = k2210::make_overall_definition(0);
     manual.subtype = k2210::kSubtypeManualEntry;
@@ -204,7 +204,7 @@ TEST_F(MeasNameTest, FixedFrequencyAndManualEntry) {
 }
 
 TEST_F(MeasNameTest, FrequencyUnitApplies) {
-    fmtset::set_frequency_unit_id(14);  // RPM
+    format_settings::set_frequency_unit_id(14);  // RPM
     EXPECT_EQ(format_measurement_name(k2210::make_overall_definition(0), true, false),
               L"RMS ch:1 B:600-60000RPM FS:245760RPM NS:4096");
 }

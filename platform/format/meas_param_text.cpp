@@ -16,7 +16,7 @@
 #include "platform/format/validation_text.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 using Definition = k2210::DataCellTypeParam;
 
 namespace {
@@ -26,14 +26,14 @@ k2210::MCADlgTexts& mca() { return k2210::mca_dlg_texts(); }
 k2210::PeltoDlgTexts& pelto() { return k2210::pelto_dlg_texts(); }
 
 void with_frequency_unit(CString& target, const CString& text) {
-    target.Format(L"%s [%s]", text, fmtset::frequency_symbol());
+    target.Format(L"%s [%s]", text, format_settings::frequency_symbol());
 }
 
 void duration_label(CString& target, const Definition& d) {
     const k2210::CommonTexts& c = k2210::common_texts();
     const long long seconds = d.GetWrapperDuration();
-    const bool withSeconds = seconds < fmtset::duration_caption_limit_1() ||
-                             (seconds % 60 != 0 && seconds < fmtset::duration_caption_limit_2());
+    const bool withSeconds = seconds < format_settings::duration_caption_limit_1() ||
+                             (seconds % 60 != 0 && seconds < format_settings::duration_caption_limit_2());
     if (withSeconds) {
         target.Format(L"%s [%s%s:%s%s:%s%s]", meas().Duration, c.hourShortcut, c.hourShortcut, c.minuteShortcut,
                       c.minuteShortcut, c.secondShortcut, c.secondShortcut);
@@ -54,7 +54,7 @@ void yes_no_into(CString& target, const bool* value) { format_bool_pair_into(tar
 // Window values in milliseconds: "precision params" digits, compact.
 void ms_into(CString& target, const float* value) {
     if (value == nullptr) target = kNullObjectText;
-    else format_value_into(target, *value, fmtset::precision_params(), true, true, true, false);
+    else format_value_into(target, *value, format_settings::precision_params(), true, true, true, false);
 }
 
 void window_kind_into(CString& target, const k2210::WindowParam* window) {
@@ -97,7 +97,7 @@ void limit_into(CString& target, int id, const Definition& d, const k2210::MeasL
         const std::uint8_t* count = highest ? l.GetChannelCount(type) : nullptr;
         if (count == nullptr) break;
         const int c = *count - 1;
-        const int offset = fmtset::modul_offset();
+        const int offset = format_settings::modul_offset();
         if (type == k2210::DataTypeBinary) target.Format(L"%0*d", 1, c + 8 * offset + 1);
         else if (type == k2210::DataTypeSpeed) target.Format(L"%d", c + offset + 1);
         else target.Format(L"%d", c + 4 * offset + 1);
@@ -124,7 +124,7 @@ void limit_into(CString& target, int id, const Definition& d, const k2210::MeasL
     case 35:
     case 38:
         if (!highest) break;
-        format_value_into(target, d.GetMeasurementTime() * 1000.0, fmtset::precision_params(), true, true, true, false);
+        format_value_into(target, d.GetMeasurementTime() * 1000.0, format_settings::precision_params(), true, true, true, false);
         return;
     case 36:
     case 39:
@@ -197,7 +197,7 @@ void format_meas_param_label_into(CString& target, int id, const Definition& d) 
     case 51: target = mca().Poles; break;
     case 52: target = mca().RotorBars; break;
     case 53: with_frequency_unit(target, mca().LineFreq); break;
-    case 54: target.Format(L"%s [%s]", mca().SpeedFreq, fmtset::speed_symbol()); break;
+    case 54: target.Format(L"%s [%s]", mca().SpeedFreq, format_settings::speed_symbol()); break;
     case 55: target = mca()._3Phases; break;
     case 56: with_frequency_unit(target, pelto().Velfmin); break;
     case 57: with_frequency_unit(target, pelto().Accfmin); break;
@@ -318,11 +318,11 @@ CString format_meas_param_max(int id, const Definition& d, const k2210::MeasLimi
 }
 
 void format_line_frequency_into(CString& target, const float* hertz) {
-    motor_frequency(target, hertz, fmtset::frequency_factor(), mca().detect);
+    motor_frequency(target, hertz, format_settings::frequency_factor(), mca().detect);
 }
 CString format_line_frequency(const float* hertz) { return returning(format_line_frequency_into, hertz); }
 void format_speed_frequency_into(CString& target, const float* hertz) {
-    motor_frequency(target, hertz, fmtset::speed_factor(), mca().tacho);
+    motor_frequency(target, hertz, format_settings::speed_factor(), mca().tacho);
 }
 CString format_speed_frequency(const float* hertz) { return returning(format_speed_frequency_into, hertz); }
 

@@ -52,7 +52,7 @@ TEST_F(MeasParamTextTest, Labels) {
 
     DataCellTypeParam density = k2210::make_definition(34, 4);
     density.duration = 90;  // not whole minutes, below the second limit
-    fmtset::set_duration_caption_limits(60, 3600);
+    format_settings::set_duration_caption_limits(60, 3600);
     EXPECT_EQ(format_meas_param_label(3, density).str(), L"Duration [hh:mm:ss]");
     density.duration = 120;
     EXPECT_EQ(format_meas_param_label(3, density).str(), L"Duration [hh:mm]");
@@ -76,12 +76,12 @@ TEST_F(MeasParamTextTest, Values) {
     EXPECT_EQ(format_meas_param_value(26, overall, false).str(), L"8");
     EXPECT_EQ(format_meas_param_value(28, overall, false).str(), L"mm/s");
     EXPECT_EQ(format_meas_param_value(40, overall, false).str(), L"off");
-    fmtset::set_modul_offset(1);
+    format_settings::set_modul_offset(1);
     EXPECT_EQ(format_meas_param_value(7, overall, false).str(), L"7");
     DataCellTypeParam binary = k2210::make_definition(18);
     binary.params.binary.channel = 2;
     EXPECT_EQ(format_meas_param_value(7, binary, false).str(), L"11");
-    fmtset::set_modul_offset(0);
+    format_settings::set_modul_offset(0);
 
     DataCellTypeParam spectrum = k2210::make_spectrum_definition(1600, 1600.0f);
     spectrum.params.spec.truezoom = true;
@@ -117,11 +117,11 @@ TEST_F(MeasParamTextTest, Values) {
 
 TEST_F(MeasParamTextTest, LimitTexts) {
     const DataCellTypeParam spectrum = k2210::make_definition(4);
-    fmtset::set_modul_offset(2);
+    format_settings::set_modul_offset(2);
     EXPECT_EQ(format_meas_param_max(7, spectrum, &limits).str(), L"12");
     EXPECT_EQ(format_meas_param_max(8, k2210::make_definition(18), &limits).str(), L"24");
     EXPECT_EQ(format_meas_param_min(7, spectrum, &limits).str(), L"???");
-    fmtset::set_modul_offset(0);
+    format_settings::set_modul_offset(0);
     EXPECT_EQ(format_meas_param_max(7, k2210::make_definition(6), &limits).str(), L"???");
 
     const DataCellTypeParam overall = k2210::make_overall_definition(0);
@@ -142,7 +142,7 @@ TEST_F(MeasParamTextTest, LimitTexts) {
     EXPECT_EQ(format_meas_param_max(13, k2210::make_definition(13), &limits).str(), L"12800");
     EXPECT_EQ(format_meas_param_max(22, overall, &limits).str(), L"???");
     EXPECT_EQ(format_meas_param_max(11, overall, nullptr).str(), L"???");
-    fmtset::set_frequency_unit_id(14);
+    format_settings::set_frequency_unit_id(14);
     EXPECT_EQ(format_meas_param_max(11, overall, &limits).str(), L"768000");
 }
 
@@ -178,7 +178,7 @@ TEST_F(MeasParamTextTest, MotorCurrentFrequencies) {
     EXPECT_EQ(format_line_frequency(&zero).str(), L"detect");
     EXPECT_EQ(format_speed_frequency(&zero).str(), L"tacho");
     EXPECT_EQ(format_line_frequency(nullptr).str(), L"???");
-    fmtset::set_speed_unit_id(14);
+    format_settings::set_speed_unit_id(14);
     EXPECT_EQ(format_speed_frequency(&line).str(), L"3000");
     EXPECT_EQ(format_line_frequency(&line).str(), L"50");
 }

@@ -8,7 +8,7 @@
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -95,7 +95,7 @@ CString settings_item_name(int itemType) {
     case 23: return g.Screenshot;
     case 24: return g.About;
     case 25: return L"EXT USB IF SETUP";
-    case 26: return fmtset::virtual_use_window() ? menu.Exit : g.PowerOff;
+    case 26: return format_settings::virtual_use_window() ? menu.Exit : g.PowerOff;
     case 27: return g.ExportAll;
     case 28: return g.Calculator;
     case 29: return k2210::buttons_texts().LogOff;

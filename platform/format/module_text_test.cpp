@@ -33,9 +33,9 @@ TEST_F(ModuleTextTest, SettingsItems) {
     EXPECT_EQ(settings_item_name_single_line(29).str(), L"Log Off");
     EXPECT_EQ(settings_item_name(32).str(), L"???");
     EXPECT_EQ(settings_item_name(-1).str(), L"???");
-    fmtset::set_virtual_use_window(true);
+    format_settings::set_virtual_use_window(true);
     EXPECT_EQ(settings_item_name(26).str(), L"Exit");
-    fmtset::set_virtual_use_window(false);
+    format_settings::set_virtual_use_window(false);
     EXPECT_EQ(settings_item_name(26).str(), L"Power Off");
 }
 

@@ -120,7 +120,8 @@ CString format_value(double x, int digits, bool trim_zeros, bool small_exponent,
 }
 
 void format_status_value_into(CString& target, double x) {
-    format_value_into(target, x, fmtset::precision_status(), false, fmtset::small_num_visible(), false, false);
+    format_value_into(target, x, format_settings::precision_status(), false, format_settings::small_num_visible(),
+                      false, false);
 }
 CString format_status_value(double x) {
     CString s;
@@ -129,7 +130,7 @@ CString format_status_value(double x) {
 }
 
 void format_graph_value_compact_into(CString& target, double x) {
-    format_value_into(target, x, fmtset::precision_graph(), true, true, true, false);
+    format_value_into(target, x, format_settings::precision_graph(), true, true, true, false);
 }
 CString format_graph_value_compact(double x) {
     CString s;

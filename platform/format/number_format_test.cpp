@@ -19,8 +19,8 @@ struct ValueCase {
 
 class NumberFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override { fmtset::reset_defaults(); }
-    void TearDown() override { fmtset::reset_defaults(); }
+    void SetUp() override { format_settings::reset_defaults(); }
+    void TearDown() override { format_settings::reset_defaults(); }
 };
 
 TEST_F(NumberFormatTest, ValueTable) {
@@ -103,13 +103,13 @@ TEST_F(NumberFormatTest, FixedDecimalForms) {
 
 TEST_F(NumberFormatTest, WrappersReadTheSettingsAtEveryCall) {
     EXPECT_EQ(format_status_value(0.00012345).str(), L"0.000");
-    fmtset::set_small_num_visible(true);
+    format_settings::set_small_num_visible(true);
     EXPECT_EQ(format_status_value(0.00012345).str(), L"123e-06");
-    fmtset::set_precision_status(5);
+    format_settings::set_precision_status(5);
     EXPECT_EQ(format_status_value(1.5).str(), L"1.5000");
 
     EXPECT_EQ(format_graph_value_compact(1.5).str(), L"1.5");
-    fmtset::set_precision_graph(2);
+    format_settings::set_precision_graph(2);
     EXPECT_EQ(format_graph_value_compact(1234.6).str(), L"1235");
     EXPECT_EQ(format_graph_value_compact(0.012345).str(), L"0.012");
 

@@ -13,7 +13,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -158,7 +158,7 @@ void format_orders_range_into(CString& target, const k2210::OrdersParam* orders)
 CString format_orders_range(const k2210::OrdersParam* orders) { return returning(format_orders_range_into, orders); }
 
 void format_speed_input_number_into(CString& target, const std::uint8_t* input, int width) {
-    if (!null_into(target, input)) target.Format(L"%0*d", width, fmtset::modul_offset() + *input + 1);
+    if (!null_into(target, input)) target.Format(L"%0*d", width, format_settings::modul_offset() + *input + 1);
 }
 CString format_speed_input_number(const std::uint8_t* input, int width) {
     return returning(format_speed_input_number_into, input, width);
@@ -184,31 +184,31 @@ void format_value_6_fixed_into(CString& target, const float* value) {
 CString format_value_6_fixed(const float* value) { return returning(format_value_6_fixed_into, value); }
 
 void format_graph_value_into(CString& target, double value, bool sign) {
-    format_value_into(target, value, fmtset::precision_graph(), true, fmtset::small_num_visible(), true, sign);
+    format_value_into(target, value, format_settings::precision_graph(), true, format_settings::small_num_visible(), true, sign);
 }
 CString format_graph_value(double value, bool sign) { return returning(format_graph_value_into, value, sign); }
 
 void format_graph_value_full_into(CString& target, double value) {
-    format_value_into(target, value, fmtset::precision_graph(), false, true, true, false);
+    format_value_into(target, value, format_settings::precision_graph(), false, true, true, false);
 }
 CString format_graph_value_full(double value) { return returning(format_graph_value_full_into, value); }
 
 void format_graph_value_untrimmed_into(CString& target, double value) {
-    format_value_into(target, value, fmtset::precision_graph(), false, fmtset::small_num_visible(), false, false);
+    format_value_into(target, value, format_settings::precision_graph(), false, format_settings::small_num_visible(), false, false);
 }
 CString format_graph_value_untrimmed(double value) { return returning(format_graph_value_untrimmed_into, value); }
 
 void format_status_value_compact_into(CString& target, double value) {
-    format_value_into(target, value, fmtset::precision_status(), true, true, true, false);
+    format_value_into(target, value, format_settings::precision_status(), true, true, true, false);
 }
 
 void format_param_value_into(CString& target, const float* value) {
-    if (!null_into(target, value)) format_value_into(target, *value, fmtset::precision_params(), true, true, true, false);
+    if (!null_into(target, value)) format_value_into(target, *value, format_settings::precision_params(), true, true, true, false);
 }
 CString format_param_value(const float* value) { return returning(format_param_value_into, value); }
 
 void format_param_value_fixed_into(CString& target, const double* value) {
-    if (!null_into(target, value)) format_value_into(target, *value, fmtset::precision_params(), true, false, false, false);
+    if (!null_into(target, value)) format_value_into(target, *value, format_settings::precision_params(), true, false, false, false);
 }
 CString format_param_value_fixed(const double* value) { return returning(format_param_value_fixed_into, value); }
 
@@ -248,7 +248,7 @@ CString format_balance_grade(const double* value) { return returning(format_bala
 // --- speeds and frequencies
 
 void format_speed_in_unit_into(CString& target, double hertz, int digits, bool trim) {
-    format_value_into(target, hertz * fmtset::speed_factor(), digits, trim, true, true, false);
+    format_value_into(target, hertz * format_settings::speed_factor(), digits, trim, true, true, false);
 }
 CString format_speed_in_unit(double hertz, int digits, bool trim) {
     return returning(format_speed_in_unit_into, hertz, digits, trim);
@@ -256,13 +256,13 @@ CString format_speed_in_unit(double hertz, int digits, bool trim) {
 
 void format_speed_param_into(CString& target, const float* hertz) {
     if (!null_into(target, hertz))
-        format_value_into(target, *hertz * fmtset::speed_factor(), fmtset::precision_params(), false, true, true, false);
+        format_value_into(target, *hertz * format_settings::speed_factor(), format_settings::precision_params(), false, true, true, false);
 }
 CString format_speed_param(const float* hertz) { return returning(format_speed_param_into, hertz); }
 
 void format_speed_value_into(CString& target, const float* hertz) {
     if (null_into(target, hertz)) return;
-    const double factor = fmtset::speed_factor();
+    const double factor = format_settings::speed_factor();
     if (factor == 1.0) target.Format(L"%.2f", static_cast<double>(*hertz));
     else target.Format(L"%.0f", *hertz * factor);
 }
@@ -275,8 +275,8 @@ CString format_positive_speed_value(const float* hertz) {
 
 void format_frequency_or_speed_into(CString& target, const double* hertz) {
     if (null_into(target, hertz)) return;
-    if (*hertz != 0.0) format_value_into(target, *hertz * fmtset::frequency_factor(), 3, true, true, true, false);
-    else target = fmtset::lower_case(k2210::common_texts().Speed);
+    if (*hertz != 0.0) format_value_into(target, *hertz * format_settings::frequency_factor(), 3, true, true, true, false);
+    else target = formatting::lower_case(k2210::common_texts().Speed);
 }
 CString format_frequency_or_speed(const double* hertz) { return returning(format_frequency_or_speed_into, hertz); }
 
@@ -289,7 +289,7 @@ CString format_power_line_frequency(double factor, const double* hertz) {
     return returning(format_power_line_frequency_into, factor, hertz);
 }
 void format_power_line_frequency_in_unit_into(CString& target, const double* hertz) {
-    format_power_line_frequency_into(target, fmtset::frequency_factor(), hertz);
+    format_power_line_frequency_into(target, format_settings::frequency_factor(), hertz);
 }
 CString format_power_line_frequency_in_unit(const double* hertz) {
     return returning(format_power_line_frequency_in_unit_into, hertz);
@@ -301,13 +301,13 @@ CString format_power_line_frequency_caption(const wchar_t* unit) {
     return s;
 }
 CString format_power_line_frequency_caption() {
-    return format_power_line_frequency_caption(fmtset::frequency_symbol().GetString());
+    return format_power_line_frequency_caption(format_settings::frequency_symbol().GetString());
 }
 
 // --- readers
 
-double parse_frequency(const wchar_t* text) { return leading_number(text) / fmtset::frequency_factor(); }
-double parse_speed(const wchar_t* text) { return leading_number(text) / fmtset::speed_factor(); }
+double parse_frequency(const wchar_t* text) { return leading_number(text) / format_settings::frequency_factor(); }
+double parse_speed(const wchar_t* text) { return leading_number(text) / format_settings::speed_factor(); }
 
 float parse_float(const wchar_t* text) {
     float v = 0.0f;
@@ -326,7 +326,7 @@ void format_phase_into(CString& target, double degrees) {
         return;
     }
     // One shift only: the angle is expected within one turn of the range.
-    if (fmtset::phase_range() == 1) {
+    if (format_settings::phase_range() == 1) {
         if (degrees < 0.0) degrees += 360.0;
     } else if (degrees > 180.0) {
         degrees -= 360.0;
@@ -342,7 +342,7 @@ void format_angle_1_into(CString& target, double degrees) {
 CString format_angle_1(double degrees) { return returning(format_angle_1_into, degrees); }
 
 void format_phase_range_into(CString& target, const int* setting) {
-    fmtset::choose_text_into(target, setting, {{0, L"-180\u00B0;180\u00B0"}, {1, L"0\u00B0;360\u00B0"}});
+    formatting::choose_text_into(target, setting, {{0, L"-180\u00B0;180\u00B0"}, {1, L"0\u00B0;360\u00B0"}});
 }
 CString format_phase_range(const int* setting) { return returning(format_phase_range_into, setting); }
 

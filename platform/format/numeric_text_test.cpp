@@ -17,14 +17,14 @@ class NumericTextTest : public FormatTest {};
 
 TEST_F(NumericTextTest, PhaseWrapsOnceIntoTheConfiguredRange) {
     const double inf = std::numeric_limits<double>::infinity();
-    fmtset::set_phase_range(1);
+    format_settings::set_phase_range(1);
     const struct {
         double x;
         const wchar_t* text;
     } range360[] = {{-90, L"+270.0"}, {-360, L"+0.0"}, {0, L"+0.0"}, {360, L"+360.0"}, {-0.0, L"-0.0"},
                     {359.96, L"+360.0"}, {DBL_MAX, L"-"}, {inf, L"-"}, {FLT_MAX, L"-"}};
     for (const auto& c : range360) EXPECT_EQ(format_phase(c.x).str(), c.text) << c.x;
-    fmtset::set_phase_range(0);
+    format_settings::set_phase_range(0);
     const struct {
         double x;
         const wchar_t* text;
@@ -79,7 +79,7 @@ TEST_F(NumericTextTest, IntegerForms) {
     EXPECT_EQ(format_percent(&pct).str(), L"75%");
     EXPECT_EQ(format_seconds(12).str(), L"12 s");
 
-    fmtset::set_modul_offset(2);
+    format_settings::set_modul_offset(2);
     const std::uint8_t ch0 = 0;
     EXPECT_EQ(format_speed_input_number(&ch0, 2).str(), L"03");
     EXPECT_EQ(format_speed_input_number(nullptr, 2).str(), L"???");
@@ -105,7 +105,7 @@ TEST_F(NumericTextTest, SpeedAndFrequencyFormsFollowTheUnits) {
     const float hz25 = 25.0f, zerof = 0.0f;
     EXPECT_EQ(format_speed_value(&hz25).str(), L"25.00");
     EXPECT_EQ(format_positive_speed_value(&zerof).str(), L"-");
-    fmtset::set_speed_unit_id(14);  // RPM
+    format_settings::set_speed_unit_id(14);  // RPM
     EXPECT_EQ(format_speed_value(&hz25).str(), L"1500");
     EXPECT_EQ(format_speed_in_unit(25.0, 3, true).str(), L"1500");
     EXPECT_EQ(parse_speed(L"1500"), 25.0);
@@ -116,7 +116,7 @@ TEST_F(NumericTextTest, SpeedAndFrequencyFormsFollowTheUnits) {
     EXPECT_EQ(format_power_line_frequency(1.0, &f50).str(), L"50");
     EXPECT_EQ(format_power_line_frequency(1.0, &f5994).str(), L"59.94");
     EXPECT_EQ(format_power_line_frequency(1.0, &zero).str(), L"undef");
-    fmtset::set_frequency_unit_id(24);  // CPM
+    format_settings::set_frequency_unit_id(24);  // CPM
     EXPECT_EQ(format_power_line_frequency_in_unit(&f50).str(), L"3000");
     EXPECT_EQ(parse_frequency(L"3000"), 50.0);
     EXPECT_EQ(parse_frequency(nullptr), 0.0);
@@ -124,7 +124,7 @@ TEST_F(NumericTextTest, SpeedAndFrequencyFormsFollowTheUnits) {
 }
 
 TEST_F(NumericTextTest, ValueFormsUseTheirSettings) {
-    fmtset::set_precision_params(4);
+    format_settings::set_precision_params(4);
     const float v = 1.23456f;
     EXPECT_EQ(format_param_value(&v).str(), L"1.235");
     const float zero = 0.0f;
@@ -133,7 +133,7 @@ TEST_F(NumericTextTest, ValueFormsUseTheirSettings) {
     const float order = 2.5f;
     EXPECT_EQ(format_value_6_fixed(&order).str(), L"2.5");
     EXPECT_EQ(format_value_5(1.0f / 3.0f).str(), L"0.33333");
-    fmtset::set_precision_graph(3);
+    format_settings::set_precision_graph(3);
     EXPECT_EQ(format_graph_value(12.0, true).str(), L"+12");
     EXPECT_EQ(format_graph_value_full(12.0).str(), L"12.0");
 }

@@ -8,8 +8,8 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::choose_text_into;
-using fmtset::returning;
+using formatting::choose_text_into;
+using formatting::returning;
 
 namespace {
 
@@ -323,14 +323,14 @@ CString caption_unit() { return k2210::sensor_dlg_texts().Unit; }
 
 CString caption_dc_offset() {
     CString s;
-    s.Format(fmtset::dc_input_in_ma() ? L"%s [mA]" : L"%s [mV]", k2210::sensor_dlg_texts().Offset);
+    s.Format(format_settings::dc_input_in_ma() ? L"%s [mA]" : L"%s [mV]", k2210::sensor_dlg_texts().Offset);
     return s;
 }
 
 CString caption_runup_speed_change() {
     k2210::TrigDlgTexts& t = trig();
     CString s;
-    s.Format(fmtset::checked_pattern(t, t.RunupSpeed, L"RunupSpeed", {L"s"}), fmtset::speed_symbol());
+    s.Format(formatting::checked_pattern(t, t.RunupSpeed, L"RunupSpeed", {L"s"}), format_settings::speed_symbol());
     return s;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/format/validation_text.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -29,7 +29,7 @@ void format_record_item_label_into(CString& target, int item) {
     const k2210::RecordDlgTexts& r = k2210::record_dlg_texts();
     const k2210::TrigDlgTexts& t = k2210::trig_dlg_texts();
     switch (item) {
-    case 104: target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, fmtset::frequency_symbol()); break;
+    case 104: target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, format_settings::frequency_symbol()); break;
     case 106: target = k2210::menu_sensors_texts().Ac; break;
     case 107: target = k2210::menu_sensors_texts().Dc; break;
     case 108: target = k2210::common_texts().Speed; break;

@@ -27,13 +27,13 @@ TEST_F(RecorderTextTest, LabelsAndValues) {
     EXPECT_EQ(format_record_item_value(&settings, 114).str(), L"1.5");
     EXPECT_EQ(format_record_item_value(&settings, 105).str(), L"???");
     EXPECT_EQ(format_record_item_value(nullptr, 110).str(), L"???");
-    fmtset::set_modul_offset(1);
+    format_settings::set_modul_offset(1);
     EXPECT_EQ(format_record_item_value(&settings, 113).str(), L"5");
 
     k2210::raw::RecordFormat format;
     format.rate = 65536;
     EXPECT_EQ(format_record_sampling_value(&format, 104).str(), L"65536");
-    fmtset::set_frequency_unit_id(14);
+    format_settings::set_frequency_unit_id(14);
     EXPECT_EQ(format_record_sampling_value(&format, 104).str(), L"3932160");
     EXPECT_EQ(format_record_sampling_value(&format, 110).str(), L"???");
 }

@@ -6,7 +6,7 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -50,7 +50,7 @@ CString format_dc_sensor_summary(const k2210::DcSensor& sensor) {
     CString s;
     s.Format(L"%s mV / %s, %s mV", compact(sensor.sensitivity, 5), format_unit_name(sensor.unit),
              compact(sensor.offset, 5));
-    if (angle_in_range(sensor.angle)) s.AppendFormat(L", %s\u00B0", compact(sensor.angle, fmtset::precision_params()));
+    if (angle_in_range(sensor.angle)) s.AppendFormat(L", %s\u00B0", compact(sensor.angle, format_settings::precision_params()));
     return s;
 }
 
@@ -72,7 +72,7 @@ CString format_sensitivity_label(const wchar_t* unitName) {
 }
 
 void format_dc_sensitivity_label_into(CString& target, const wchar_t* unitName) {
-    sensitivity_caption(target, fmtset::dc_input_in_ma() ? L"mA" : L"mV",
+    sensitivity_caption(target, format_settings::dc_input_in_ma() ? L"mA" : L"mV",
                         unitName != nullptr ? CString(unitName) : CString(L"-"));
 }
 CString format_dc_sensitivity_label(const wchar_t* unitName) {
@@ -81,7 +81,7 @@ CString format_dc_sensitivity_label(const wchar_t* unitName) {
     return s;
 }
 void format_dc_sensitivity_label_into(CString& target, const k2210::Unit* unit) {
-    sensitivity_caption(target, fmtset::dc_input_in_ma() ? L"mA" : L"mV", format_unit_name(unit));
+    sensitivity_caption(target, format_settings::dc_input_in_ma() ? L"mA" : L"mV", format_unit_name(unit));
 }
 CString format_dc_sensitivity_label(const k2210::Unit* unit) {
     CString s;
@@ -90,7 +90,7 @@ CString format_dc_sensitivity_label(const k2210::Unit* unit) {
 }
 
 void format_angle_into(CString& target, float angle) {
-    if (angle_in_range(angle)) format_value_into(target, angle, fmtset::precision_params(), true, true, true, false);
+    if (angle_in_range(angle)) format_value_into(target, angle, format_settings::precision_params(), true, true, true, false);
     else target = k2210::sensor_dlg_texts().PositionUndef;
 }
 CString format_angle(float angle) {

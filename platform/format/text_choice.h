@@ -11,7 +11,7 @@
 #include "host/cstring.h"
 #include "platform/format/number_format.h"
 
-namespace fmtset {
+namespace formatting {
 
 struct TextChoice {
     long long value;
@@ -59,4 +59,4 @@ inline CString lower_case(CString text) {
     return text;
 }
 
-}  // namespace fmtset
+}  // namespace formatting

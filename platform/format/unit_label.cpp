@@ -7,7 +7,7 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -18,12 +18,12 @@ CString symbol(const k2210::Unit& unit) { return CString(unit.ToText()); }
 // A detector of 1 to 3 as it is, else the default detector when that is 1 to 3, else RMS.
 int resolved_detector(int detector) {
     if (detector >= 1 && detector <= 3) return detector;
-    const int d = fmtset::default_detector();
+    const int d = format_settings::default_detector();
     return d >= 1 && d <= 3 ? d : 3;
 }
 
 CString ratio_word(bool frequency) {
-    return fmtset::lower_case(frequency ? k2210::meas_dlg_texts().Frequency : k2210::common_texts().Speed);
+    return formatting::lower_case(frequency ? k2210::meas_dlg_texts().Frequency : k2210::common_texts().Speed);
 }
 
 }  // namespace
@@ -123,9 +123,9 @@ void format_detector_into(CString& target, const int* detector) {
         target = kNullObjectText;
         return;
     }
-    const int d = *detector == 0 ? fmtset::default_detector() : *detector;
+    const int d = *detector == 0 ? format_settings::default_detector() : *detector;
     const k2210::MeasDlgTexts& t = k2210::meas_dlg_texts();
-    fmtset::choose_text_into(target, d, {{1, t.Detect0P}, {2, t.DetectPP}, {3, t.DetectRMS}});
+    formatting::choose_text_into(target, d, {{1, t.Detect0P}, {2, t.DetectPP}, {3, t.DetectRMS}});
 }
 CString format_detector(const int* detector) { return returning(format_detector_into, detector); }
 CString format_detector(int detector) { return format_detector(&detector); }
@@ -133,7 +133,7 @@ CString format_detector(int detector) { return format_detector(&detector); }
 CString format_quantity_name(const int* code) {
     const k2210::CommonTexts& t = k2210::common_texts();
     CString s;
-    fmtset::choose_text_into(s, code,
+    formatting::choose_text_into(s, code,
                              {{0, L"-"},
                               {1, L"-"},
                               {2, t.DisplacementLength},

@@ -69,7 +69,7 @@ TEST_F(UnitLabelTest, QuantityLabels) {
     EXPECT_EQ(format_quantity_label(&u::MmPerS, nullptr, nullptr, false, true, true, nullptr).str(), L"dB (mm/s / 1e-06)");
     EXPECT_EQ(format_quantity_label(&u::MmPerS, nullptr, nullptr, true, true, true, nullptr).str(), L"");
     EXPECT_EQ(format_quantity_label(nullptr, &seven, nullptr, false, false, false, L"x").str(), L"");
-    fmtset::set_default_detector(0);
+    format_settings::set_default_detector(0);
     EXPECT_EQ(format_quantity_label(&u::MmPerS, &seven, nullptr, false, false, false, nullptr).str(), L"mm/s RMS");
     EXPECT_EQ(format_quantity_label(&u::MmPerS, &peakToPeak, nullptr, false, false, false, L"Vel").str(), L"Vel P-P");
     EXPECT_EQ(format_quantity_label(&u::MmPerS, nullptr, nullptr, false, false, false, nullptr).str(), L"mm/s");
@@ -83,7 +83,7 @@ TEST_F(UnitLabelTest, QuantityLabels) {
 TEST_F(UnitLabelTest, DetectorsFollowTheDefault) {
     const int zero = 0, four = 4;
     EXPECT_EQ(format_detector(&zero).str(), L"RMS");
-    fmtset::set_default_detector(1);
+    format_settings::set_default_detector(1);
     EXPECT_EQ(format_detector(&zero).str(), L"0-P");
     EXPECT_EQ(format_detector(2).str(), L"P-P");
     EXPECT_EQ(format_detector(&four).str(), L"???");

@@ -17,7 +17,7 @@ void format_unit_name_into(CString& target, const k2210::Unit* unit) {
         target = symbol;
     }
 }
-CString format_unit_name(const k2210::Unit* unit) { return fmtset::returning(format_unit_name_into, unit); }
+CString format_unit_name(const k2210::Unit* unit) { return formatting::returning(format_unit_name_into, unit); }
 
 void format_unit_symbol_by_id_into(CString& target, const int* id) {
     if (id == nullptr) {
@@ -27,4 +27,4 @@ void format_unit_symbol_by_id_into(CString& target, const int* id) {
     const wchar_t* symbol = k2210::get_unit_info(*id).symbol;
     target = symbol != nullptr ? symbol : L"";
 }
-CString format_unit_symbol_by_id(const int* id) { return fmtset::returning(format_unit_symbol_by_id_into, id); }
+CString format_unit_symbol_by_id(const int* id) { return formatting::returning(format_unit_symbol_by_id_into, id); }

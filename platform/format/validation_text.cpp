@@ -9,7 +9,7 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -33,7 +33,7 @@ void limit_message(CString& target, const wchar_t* name, const CString& rule, co
 
 void format_sensor_positions_error_into(CString& target, float angleA, float angleB) {
     k2210::MessagesTexts& t = k2210::messages_texts();
-    target.Format(fmtset::checked_pattern(t, t.SensorPositionsError, L"SensorPositionsError", {L"d", L"d"}),
+    target.Format(formatting::checked_pattern(t, t.SensorPositionsError, L"SensorPositionsError", {L"d", L"d"}),
                   whole_degrees(angleA), whole_degrees(angleB));
 }
 CString format_sensor_positions_error(float angleA, float angleB) {
@@ -42,7 +42,7 @@ CString format_sensor_positions_error(float angleA, float angleB) {
 
 void format_inadmissible_unit_into(CString& target, const int* dataType, const k2210::Unit* unit) {
     k2210::MessagesTexts& t = k2210::messages_texts();
-    target.Format(fmtset::checked_pattern(t, t.InAdmissibleUnit, L"InAdmissibleUnit", {L"s", L"s"}),
+    target.Format(formatting::checked_pattern(t, t.InAdmissibleUnit, L"InAdmissibleUnit", {L"s", L"s"}),
                   format_data_type_name(dataType), format_unit_name(unit));
 }
 CString format_inadmissible_unit(const int* dataType, const k2210::Unit* unit) {
@@ -52,7 +52,7 @@ CString format_inadmissible_unit(const int* dataType, const k2210::Unit* unit) {
 void format_unrelated_units_into(CString& target, const int* dataType, const k2210::Unit* unit,
                                  const k2210::Unit* sensorUnit, std::uint8_t channel) {
     k2210::MessagesTexts& t = k2210::messages_texts();
-    target.Format(fmtset::checked_pattern(t, t.UnrelatedUnits, L"UnrelatedUnits", {L"s", L"s", L"s", L"d"}),
+    target.Format(formatting::checked_pattern(t, t.UnrelatedUnits, L"UnrelatedUnits", {L"s", L"s", L"s", L"d"}),
                   format_data_type_name(dataType), format_unit_name(unit), format_unit_name(sensorUnit), channel + 1);
 }
 CString format_unrelated_units(const int* dataType, const k2210::Unit* unit, const k2210::Unit* sensorUnit,

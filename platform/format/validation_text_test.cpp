@@ -57,7 +57,7 @@ TEST_F(ValidationTextTest, TranslatedPatternsThatLostTheirConversionsFallBackToE
         L"[Messages]\r\nInAdmissibleUnit=%d in %d\r\n\r\n"
         L"[TrigDlg]\r\nRunupSpeed=%s [%s]\r\n\r\n");
     EXPECT_EQ(format_inadmissible_unit(&spectrum, &u::Pa).str(), L"spectrum in Pa is not available");
-    fmtset::set_speed_unit_id(14);
+    format_settings::set_speed_unit_id(14);
     EXPECT_EQ(caption_runup_speed_change().str(), L"Speed Change[RPM]");
     // ...and a text that reached the catalogue another way is checked at the call.
     k2210::messages_texts().InAdmissibleUnit = L"%d in %d";

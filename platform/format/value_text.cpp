@@ -12,7 +12,7 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 
-using fmtset::returning;
+using formatting::returning;
 
 namespace {
 
@@ -81,7 +81,7 @@ void format_divided_by_into(CString& target, const std::uint8_t* n, bool speed) 
         target = kNullObjectText;
         return;
     }
-    const CString word = fmtset::lower_case(speed ? k2210::common_texts().Speed : k2210::meas_dlg_texts().Frequency);
+    const CString word = formatting::lower_case(speed ? k2210::common_texts().Speed : k2210::meas_dlg_texts().Frequency);
     // A shift beyond the width of the number has no divisor to show.
     if (*n > 60) target.Format(L"%s / ???", word);
     else target.Format(L"%s / %d", word, 4LL << *n);
@@ -115,29 +115,29 @@ int parse_nonnegative_int(const wchar_t* text) {
 
 void format_speed_limit_into(CString& target, float a, float b) {
     if (a == b) target = k2210::meas_dlg_texts().undef;
-    else target = compact_3(a * fmtset::speed_factor());
+    else target = compact_3(a * format_settings::speed_factor());
 }
 CString format_speed_limit(float a, float b) { return returning(format_speed_limit_into, a, b); }
 
 void format_sampling_freq_label_into(CString& target) {
-    target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, fmtset::frequency_symbol());
+    target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, format_settings::frequency_symbol());
 }
 CString format_sampling_freq_label() { return returning(format_sampling_freq_label_into); }
 
 void format_with_speed_unit_into(CString& target, const wchar_t* text) {
     target = text != nullptr ? text : L"";
     target += L" [";
-    target += fmtset::speed_symbol();
+    target += format_settings::speed_symbol();
     target += L"]";
 }
 CString format_with_speed_unit(const wchar_t* text) { return returning(format_with_speed_unit_into, text); }
 
 CString choose_units_type_unit(const k2210::Unit& metric, const k2210::Unit& imperial) {
-    return format_unit_name(fmtset::units_type() == 1 ? imperial : metric);
+    return format_unit_name(format_settings::units_type() == 1 ? imperial : metric);
 }
 
 double convert_for_units_type(double value, const k2210::Unit& metric, const k2210::Unit& imperial) {
-    if (fmtset::units_type() != 1) return value;
+    if (format_settings::units_type() != 1) return value;
     double out = value;
     if (!k2210::convert_value_ex(value, out, &metric, &imperial)) return value;
     return out;

@@ -63,15 +63,15 @@ TEST_F(ValueTextTest, CaptionsAndUnitsFollowTheSettings) {
     EXPECT_EQ(format_divided_by(&wide, true).str(), L"speed / ???");
     EXPECT_EQ(format_divided_by(nullptr, true).str(), L"???");
     EXPECT_EQ(format_speed_limit(1.0f, 1.0f).str(), L"undef");
-    fmtset::set_speed_unit_id(14);
+    format_settings::set_speed_unit_id(14);
     EXPECT_EQ(format_speed_limit(1.0f, 2.0f).str(), L"60");
     EXPECT_EQ(format_with_speed_unit(L"Speed").str(), L"Speed [RPM]");
-    fmtset::set_frequency_unit_id(25);
+    format_settings::set_frequency_unit_id(25);
     EXPECT_EQ(format_sampling_freq_label().str(), L"Sampling Freq [CPS]");
 
     EXPECT_EQ(choose_units_type_unit(u::MmPerS, u::Ips).str(), L"mm/s");
     EXPECT_DOUBLE_EQ(convert_for_units_type(25.4, u::MmPerS, u::Ips), 25.4);
-    fmtset::set_units_type(1);
+    format_settings::set_units_type(1);
     EXPECT_EQ(choose_units_type_unit(u::MmPerS, u::Ips).str(), L"ips");
     EXPECT_NEAR(convert_for_units_type(25.4, u::MmPerS, u::Ips), 1.0, 1e-9);
 }

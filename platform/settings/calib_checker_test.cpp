@@ -6,6 +6,7 @@
 
 #include "host/last_error.h"
 #include "platform/base/utils_error.h"
+#include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -25,17 +26,7 @@ protected:
     }
     // Makes the clock show this local time.
     static void SetLocalNow(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s, WORD ms) {
-        SYSTEMTIME st{};
-        st.wYear = y;
-        st.wMonth = mo;
-        st.wDay = d;
-        st.wHour = h;
-        st.wMinute = mi;
-        st.wSecond = s;
-        st.wMilliseconds = ms;
-        FILETIME local{}, utc{};
-        ASSERT_TRUE(SystemTimeToFileTime(&st, &local));
-        ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+        const FILETIME utc = testsupport::make_local_filetime(y, mo, d, h, mi, s, ms);
         host::set_wall_clock([utc] { return utc; });
     }
 };

@@ -104,7 +104,7 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     double speedDetectionToleranceHz = 2.0;
     double faultMinSpeedHarmToTotalCoef = 0.0;
     double unbalMaxHarmToSpeedCoef = 0.2;
-    double misalParalelMinSpeed2ToSpeedCoef = 1.1;
+    double misalParallelMinSpeed2ToSpeedCoef = 1.1;
     double bearMedianMaskHalfSizeHz = 500.0;
     // [globals] "record": the record opened without measuring boards; the
     // loader's default is "live" (none).

@@ -40,11 +40,11 @@ bool is_frequency_unit(std::int32_t id) {
 
 // The formatters read their own copies of these settings.
 void hand_to_formatters(const InstrumentGlobals& g) {
-    fmtset::set_date_format(g.dateFormat);
-    fmtset::set_precision_graph(g.precisionGraph);
-    fmtset::set_precision_status(g.precisionStatus);
-    fmtset::set_precision_params(g.precisionParams);
-    fmtset::set_small_num_visible(g.smallNumVisible);
+    format_settings::set_date_format(g.dateFormat);
+    format_settings::set_precision_graph(g.precisionGraph);
+    format_settings::set_precision_status(g.precisionStatus);
+    format_settings::set_precision_params(g.precisionParams);
+    format_settings::set_small_num_visible(g.smallNumVisible);
 }
 
 using G = InstrumentGlobals;
@@ -150,7 +150,7 @@ constexpr SettingField<InstrumentGlobals> kSpecEvaluationFields[] = {
     setting<&G::speedDetectionToleranceHz>(L"speed detection tolerance [Hz]", K::Double),
     setting<&G::faultMinSpeedHarmToTotalCoef>(L"fault min speed harm to total coef", K::Double),
     setting<&G::unbalMaxHarmToSpeedCoef>(L"unbal max harm to speed coef", K::Double),
-    setting<&G::misalParalelMinSpeed2ToSpeedCoef>(L"misal paralel min speed2 to speed coef", K::Double),
+    setting<&G::misalParallelMinSpeed2ToSpeedCoef>(L"misal paralel min speed2 to speed coef", K::Double),
     setting<&G::bearMedianMaskHalfSizeHz>(L"bear median mask half size [Hz]", K::Double),
 };
 

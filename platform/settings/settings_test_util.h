@@ -36,7 +36,7 @@ protected:
         app_settings().ResetForTests();
         main_log().SetLevel(saved_level_);
         k2210::clear_db_reference_overrides();
-        fmtset::reset_defaults();
+        format_settings::reset_defaults();
         TempDirTest::TearDown();
     }
 
