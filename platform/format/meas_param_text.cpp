@@ -132,15 +132,15 @@ void limit_into(CString& target, int id, const Definition& d, const k2210::MeasL
         ms_into(target, &l.windowLengthFloor);
         return;
     case 47: format_frequency_or_speed_into(target, highest ? &l.fixedFrequencyMax : &l.fixedFrequencyMin); return;
-    case 51: target.Format(L"%d", 2 * static_cast<int>(highest ? l.polePairsMax : l.polePairsMin)); return;
-    case 52: format_uint16_or_undef_into(target, highest ? &l.rotorBarsMax : &l.rotorBarsMin); return;
+    case 51: target.Format(L"%d", 2 * static_cast<int>(highest ? l.mcsa51Max : l.mcsa51Min)); return;
+    case 52: format_uint16_or_undef_into(target, highest ? &l.mcsa52Max : &l.mcsa52Min); return;
     case 53:
         if (!highest) break;
-        format_line_frequency_into(target, &l.lineFrequencyMax);
+        format_line_frequency_into(target, &l.mcsa53Max);
         return;
     case 54:
         if (!highest) break;
-        format_speed_frequency_into(target, &l.speedFrequencyMax);
+        format_speed_frequency_into(target, &l.mcsa54Max);
         return;
     case 56: frequency_text_into(target, highest ? &l.peltoVelocityEdgeMax : &l.peltoVelocityEdgeMin); return;
     case 57: frequency_text_into(target, highest ? &l.lowerEdgeMax : &l.lowerEdgeMin); return;

@@ -140,6 +140,10 @@ TEST_F(MeasParamTextTest, LimitTexts) {
     EXPECT_EQ(format_meas_param_max(56, overall, &limits).str(), L"10");
     EXPECT_EQ(format_meas_param_max(17, k2210::make_definition(13), &limits).str(), L"???");
     EXPECT_EQ(format_meas_param_max(13, k2210::make_definition(13), &limits).str(), L"12800");
+    EXPECT_EQ(format_meas_param_min(11, k2210::make_definition(53), &limits).str(), L"500");  // bearing edges
+    EXPECT_EQ(format_meas_param_max(11, k2210::make_definition(54), &limits).str(), L"25600");
+    EXPECT_EQ(format_meas_param_max(12, k2210::make_definition(7), &limits).str(), L"12800");
+    EXPECT_EQ(format_meas_param_min(12, overall, &limits).str(), L"???");
     EXPECT_EQ(format_meas_param_max(22, overall, &limits).str(), L"???");
     EXPECT_EQ(format_meas_param_max(11, overall, nullptr).str(), L"???");
     format_settings::set_frequency_unit_id(14);
