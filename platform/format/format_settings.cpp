@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "core/units/unit.h"
-
 namespace format_settings {
 namespace {
 
@@ -30,13 +28,6 @@ std::atomic<int> g_duration_limit_2{86400};
 
 constexpr int kHertzRow = 13;
 
-// The unit-table row of a configured frequency unit; hertz for any other id.
-const k2210::UnitInfo& frequency_row(int id) {
-    const k2210::UnitInfo& row = k2210::get_unit_info(id);
-    if (row.id == id && row.quantity == k2210::QuantityFrequency) return row;
-    return k2210::get_unit_info(kHertzRow);
-}
-
 CString symbol_of(const k2210::UnitInfo& row) { return CString(row.symbol ? row.symbol : L""); }
 
 }  // namespace
@@ -62,10 +53,15 @@ int frequency_unit_id() { return g_frequency_unit.load(std::memory_order_relaxed
 void set_frequency_unit_id(int id) { g_frequency_unit.store(id, std::memory_order_relaxed); }
 int speed_unit_id() { return g_speed_unit.load(std::memory_order_relaxed); }
 void set_speed_unit_id(int id) { g_speed_unit.store(id, std::memory_order_relaxed); }
-double frequency_factor() { return frequency_row(frequency_unit_id()).factor; }
-CString frequency_symbol() { return symbol_of(frequency_row(frequency_unit_id())); }
-double speed_factor() { return frequency_row(speed_unit_id()).factor; }
-CString speed_symbol() { return symbol_of(frequency_row(speed_unit_id())); }
+const k2210::UnitInfo& frequency_unit_row(int id) {
+    const k2210::UnitInfo& row = k2210::get_unit_info(id);
+    if (row.id == id && row.quantity == k2210::QuantityFrequency) return row;
+    return k2210::get_unit_info(kHertzRow);
+}
+double frequency_factor() { return frequency_unit_row(frequency_unit_id()).factor; }
+CString frequency_symbol() { return symbol_of(frequency_unit_row(frequency_unit_id())); }
+double speed_factor() { return frequency_unit_row(speed_unit_id()).factor; }
+CString speed_symbol() { return symbol_of(frequency_unit_row(speed_unit_id())); }
 bool virtual_use_window() { return g_virtual_use_window.load(std::memory_order_relaxed); }
 void set_virtual_use_window(bool on) { g_virtual_use_window.store(on, std::memory_order_relaxed); }
 bool dc_and_tacho_multiplexed() { return g_dc_and_tacho_multiplexed.load(std::memory_order_relaxed); }

@@ -4,6 +4,7 @@
 // change them.
 #pragma once
 
+#include "core/units/unit.h"
 #include "host/cstring.h"
 
 namespace format_settings {
@@ -43,6 +44,10 @@ int frequency_unit_id();
 void set_frequency_unit_id(int id);
 int speed_unit_id();
 void set_speed_unit_id(int id);
+// The unit-table row a frequency or speed unit id stands for: the id's own
+// row when it is a frequency unit, else the hertz row. The one lookup of the
+// configured units; layers above with their own copies of the ids use it too.
+const k2210::UnitInfo& frequency_unit_row(int id);
 // Factor from hertz to the configured unit and that unit's symbol; a unit
 // that is not a frequency unit counts as hertz (factor 1.0).
 double frequency_factor();
