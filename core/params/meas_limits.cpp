@@ -47,6 +47,13 @@ bool fail(ParamCheckContext& context, T* value, const T* replacement, ParamIssue
 bool is_ac_input_type(std::int32_t t) {
     return (t >= 1 && t <= 5) || (t >= 7 && t <= 14) || in(t, {17, 22, 23, 24, 28, 29, 32, 33, 53, 54});
 }
+// The types of each limit class; checks and lookups share them.
+bool has_band_lower_edge(std::int32_t t) { return (t >= 1 && t <= 4) || in(t, {17, 22, 33}); }
+bool has_bearing_lower_edge(std::int32_t t) { return t == 53 || t == 54; }
+bool has_vorn_range(std::int32_t t) { return t == 7 || t == 8; }
+bool has_upper_edge_range(std::int32_t t) { return in(t, {1, 2, 3, 17, 33}); }
+bool is_demod_type(std::int32_t t) { return t >= 12 && t <= 14; }
+bool has_overlap_limit(std::int32_t t) { return in(t, {4, 5, 11, 22, 54}); }
 
 bool accepts_voltage(std::int32_t t) { return !in(t, {6, 18, 26}); }
 bool integrating(std::int32_t t) {
@@ -203,12 +210,9 @@ MeasLimits& meas_limits() {
 bool MeasLimits::CheckChannels(std::int32_t type, std::uint8_t* first, std::uint8_t* second,
                                ParamCheckContext& context, const std::uint8_t* firstReplacement,
                                const std::uint8_t* secondReplacement) const {
-    int count = 0;
-    if (is_ac_input_type(type)) count = acInputs;
-    else if (type == 15 || type == 16) count = dcInputs;
-    else if (type == 18) count = binaryInputs;
-    else return true;
-    const int highest = count - 1;
+    const std::uint8_t* count = GetChannelCount(type);
+    if (count == nullptr) return true;
+    const int highest = *count - 1;
     bool failed = false;
     ParamIssue issue;
     if (first != nullptr && *first > highest) {
@@ -235,12 +239,9 @@ bool MeasLimits::CheckChannels(std::int32_t type, std::uint8_t* first, std::uint
 
 bool MeasLimits::CheckThreeChannels(std::int32_t type, std::uint8_t* first, std::uint8_t* second,
                                     std::uint8_t* third, ParamCheckContext& context) const {
-    int count = 0;
-    if (is_ac_input_type(type)) count = acInputs;
-    else if (type == 15 || type == 16) count = dcInputs;
-    else if (type == 18) count = binaryInputs;
-    else return true;
-    const int highest = count - 1;
+    const std::uint8_t* count = GetChannelCount(type);
+    if (count == nullptr) return true;
+    const int highest = *count - 1;
     bool failed = false;
     ParamIssue issue;
     std::uint8_t* channels[3] = {first, second, third};
@@ -277,32 +278,30 @@ bool MeasLimits::CheckVornFs(std::int32_t type, float* value, ParamCheckContext&
 
 bool MeasLimits::CheckVornRange(std::int32_t type, float* value, ParamCheckContext& context,
                                 const float* replacement) const {
-    if (type != 7 && type != 8) return true;
-    return check_range_or_list(12, value, replacement, context, &vornRangeMin, &lowerEdgeMax, nullptr, 3);
+    if (!has_vorn_range(type)) return true;
+    return check_range_or_list(12, value, replacement, context, GetVornRangeMin(type), GetVornRangeMax(type), nullptr,
+                               3);
 }
 
 bool MeasLimits::CheckLowerEdge(std::int32_t type, float* value, ParamCheckContext& context,
                                 const float* replacement) const {
-    if ((type >= 1 && type <= 4) || in(type, {17, 22, 33}))
-        return check_range_or_list(11, value, replacement, context, &lowerEdgeMin, &lowerEdgeMax, &lowerEdgeExtras, 3);
-    if (type == 53 || type == 54)
-        return check_range_or_list(11, value, replacement, context, &bearingLowerEdgeMin, &bearingLowerEdgeMax,
-                                   nullptr, 3);
-    return true;
+    if (!has_band_lower_edge(type) && !has_bearing_lower_edge(type)) return true;
+    return check_range_or_list(11, value, replacement, context, GetLowerEdgeMin(type), GetLowerEdgeMax(type),
+                               has_band_lower_edge(type) ? &lowerEdgeExtras : nullptr, 3);
 }
 
 bool MeasLimits::CheckUpperEdge(std::int32_t type, float* value, ParamCheckContext& context,
                                 const float* replacement, bool highBand, const float* companion) const {
     if (value == nullptr) return true;
-    const bool ranged = in(type, {1, 2, 3, 17, 33});
+    const bool ranged = has_upper_edge_range(type);
     if (*value == 0.0f && ranged && (companion == nullptr || *companion != 0.0f)) return true;
     if (highBand && *value >= 76800.0f && *value <= upperEdgeMax) return true;
     const LimitList<float>* list = nullptr;
     if ((type >= 1 && type <= 4) || in(type, {11, 17, 22, 33})) list = &upperEdges;
     else if (type == 5 || type == 53) list = &twoChannelUpperEdges;
     else if (type == 29) list = &orderSpectrumUpperEdges;
-    return check_range_or_list(15, value, replacement, context, ranged ? &upperEdgeMin : nullptr,
-                               ranged ? &upperEdgeMax : nullptr, list, 3);
+    return check_range_or_list(15, value, replacement, context, GetUpperEdgeMin(type), GetUpperEdgeMax(type), list,
+                               3);
 }
 
 bool MeasLimits::CheckZoomSpan(float* value, ParamCheckContext& context, const float* replacement) const {
@@ -356,9 +355,10 @@ bool MeasLimits::CheckLines(std::int32_t type, std::uint32_t* value, ParamCheckC
 
 bool MeasLimits::CheckOverlap(std::int32_t type, std::uint8_t* value, ParamCheckContext& context,
                               const std::uint8_t* replacement) const {
-    if (value == nullptr || !in(type, {4, 5, 11, 22, 54}) || *value <= overlapMax) return true;
+    const std::uint8_t* maximum = GetOverlapMax(type);
+    if (value == nullptr || maximum == nullptr || *value <= *maximum) return true;
     return fail(context, value, replacement,
-                ParamIssue(ParamIssue::kMaximumExceeded, 27, make_limit_value<int>(1, overlapMax)));
+                ParamIssue(ParamIssue::kMaximumExceeded, 27, make_limit_value<int>(1, *maximum)));
 }
 
 bool MeasLimits::CheckValueType(std::int32_t, std::int32_t* value, ParamCheckContext& context,
@@ -375,22 +375,23 @@ bool MeasLimits::CheckFrespResult(std::int32_t, std::uint32_t* value, ParamCheck
 
 bool MeasLimits::CheckDemodFilterLow(std::int32_t type, float* value, ParamCheckContext& context,
                                      const float* replacement) const {
-    if (type < 12 || type > 14) return true;
-    return check_range_or_list(13, value, replacement, context, &demodFilterLowMin, &demodFilterLowMax, nullptr, 3);
+    if (!is_demod_type(type)) return true;
+    return check_range_or_list(13, value, replacement, context, GetDemodLimit(13, type, false),
+                               GetDemodLimit(13, type, true), nullptr, 3);
 }
 
 bool MeasLimits::CheckDemodFilterHigh(std::int32_t type, float* value, ParamCheckContext& context,
                                       const float* replacement) const {
-    if (type < 12 || type > 14) return true;
-    return check_range_or_list(16, value, replacement, context, &demodFilterHighMin, &demodFilterHighMax, nullptr,
-                               3);
+    if (!is_demod_type(type)) return true;
+    return check_range_or_list(16, value, replacement, context, GetDemodLimit(16, type, false),
+                               GetDemodLimit(16, type, true), nullptr, 3);
 }
 
 bool MeasLimits::CheckDemodSpectrumLow(std::int32_t type, float* value, ParamCheckContext& context,
                                        const float* replacement) const {
-    if (type < 12 || type > 14) return true;
-    return check_range_or_list(14, value, replacement, context, &demodSpectrumLowMin, &demodSpectrumLowMax, nullptr,
-                               3);
+    if (!is_demod_type(type)) return true;
+    return check_range_or_list(14, value, replacement, context, GetDemodLimit(14, type, false),
+                               GetDemodLimit(14, type, true), nullptr, 3);
 }
 
 bool MeasLimits::CheckDemodSpectrumHigh(std::int32_t type, float* value, ParamCheckContext& context,
@@ -550,6 +551,56 @@ bool MeasLimits::CheckSecondWindow(ParamCheckContext& context, SpecWindowParam* 
 
 const LimitList<std::int32_t>* MeasLimits::GetTimeLimits(std::int32_t type) const {
     return in(type, {2, 3, 7, 8, 14, 17, 33}) ? &sampleCounts : nullptr;
+}
+
+const std::uint8_t* MeasLimits::GetChannelCount(std::int32_t type) const {
+    if (is_ac_input_type(type)) return &acInputs;
+    if (type == 15 || type == 16) return &dcInputs;
+    if (type == 18) return &binaryInputs;
+    return nullptr;
+}
+
+const float* MeasLimits::GetLowerEdgeMin(std::int32_t type) const {
+    if (has_band_lower_edge(type)) return &lowerEdgeMin;
+    if (has_bearing_lower_edge(type)) return &bearingLowerEdgeMin;
+    return nullptr;
+}
+
+const float* MeasLimits::GetLowerEdgeMax(std::int32_t type) const {
+    if (has_band_lower_edge(type)) return &lowerEdgeMax;
+    if (has_bearing_lower_edge(type)) return &bearingLowerEdgeMax;
+    return nullptr;
+}
+
+const float* MeasLimits::GetVornRangeMin(std::int32_t type) const {
+    return has_vorn_range(type) ? &vornRangeMin : nullptr;
+}
+
+// The Vorn range shares its top with the lower band edge.
+const float* MeasLimits::GetVornRangeMax(std::int32_t type) const {
+    return has_vorn_range(type) ? &lowerEdgeMax : nullptr;
+}
+
+const float* MeasLimits::GetUpperEdgeMin(std::int32_t type) const {
+    return has_upper_edge_range(type) ? &upperEdgeMin : nullptr;
+}
+
+const float* MeasLimits::GetUpperEdgeMax(std::int32_t type) const {
+    return has_upper_edge_range(type) ? &upperEdgeMax : nullptr;
+}
+
+const float* MeasLimits::GetDemodLimit(std::int32_t code, std::int32_t type, bool highest) const {
+    if (!is_demod_type(type)) return nullptr;
+    switch (code) {
+    case 13: return highest ? &demodFilterLowMax : &demodFilterLowMin;
+    case 14: return highest ? &demodSpectrumLowMax : &demodSpectrumLowMin;
+    case 16: return highest ? &demodFilterHighMax : &demodFilterHighMin;
+    default: return nullptr;
+    }
+}
+
+const std::uint8_t* MeasLimits::GetOverlapMax(std::int32_t type) const {
+    return has_overlap_limit(type) ? &overlapMax : nullptr;
 }
 
 const Unit* default_unit_for_type(std::int32_t type, const std::vector<const Unit*>& inputUnits,

@@ -221,6 +221,27 @@ struct MeasLimits {
                            double rate) const;
     // The sample counts offered for the time types (2, 3, 7, 8, 14, 17, 33); null for others.
     const LimitList<std::int32_t>* GetTimeLimits(std::int32_t type) const;
+
+    // --- limit lookups by data type: the table entry a check of that type
+    // reads, null when the type has no such limit. The checks read their
+    // bounds through these too, and the parameter texts show a lowest or
+    // highest value from them.
+    // Channel count of the type's input class (codes 7, 8).
+    const std::uint8_t* GetChannelCount(std::int32_t type) const;
+    // Lower band edge (code 11): types 1-4, 17, 22, 33, and the bearing edges of 53, 54.
+    const float* GetLowerEdgeMin(std::int32_t type) const;
+    const float* GetLowerEdgeMax(std::int32_t type) const;
+    // Vorn frequency range (code 12) of types 7, 8.
+    const float* GetVornRangeMin(std::int32_t type) const;
+    const float* GetVornRangeMax(std::int32_t type) const;
+    // Upper band edge range (code 15) of types 1, 2, 3, 17, 33.
+    const float* GetUpperEdgeMin(std::int32_t type) const;
+    const float* GetUpperEdgeMax(std::int32_t type) const;
+    // The g-demodulation bounds of codes 13, 14 and 16 (types 12-14); null
+    // for any other code (17 is bounded by its list only).
+    const float* GetDemodLimit(std::int32_t code, std::int32_t type, bool highest) const;
+    // Overlap maximum (code 27) of types 4, 5, 11, 22, 54.
+    const std::uint8_t* GetOverlapMax(std::int32_t type) const;
 };
 
 // The default unit of a type for the inputs it measures.

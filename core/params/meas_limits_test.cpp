@@ -78,6 +78,51 @@ TEST(MeasLimits, ChannelsAgainstTheInputCounts) {
     EXPECT_FALSE(m.CheckChannels(15, &dc, nullptr, more.context, nullptr, nullptr));  // DC inputs stay 4
 }
 
+// The entries the limit texts show are those the checks of the same type read.
+TEST(MeasLimits, LookupsByType) {
+    MeasLimits m;
+    const struct {
+        std::int32_t type;
+        const float* lowerMin;
+        const float* lowerMax;
+        const float* upperMin;
+        const float* vornMax;
+        const std::uint8_t* channels;
+        const std::uint8_t* overlap;
+    } cases[] = {
+        {1, &m.lowerEdgeMin, &m.lowerEdgeMax, &m.upperEdgeMin, nullptr, &m.acInputs, nullptr},
+        {4, &m.lowerEdgeMin, &m.lowerEdgeMax, nullptr, nullptr, &m.acInputs, &m.overlapMax},
+        {7, nullptr, nullptr, nullptr, &m.lowerEdgeMax, &m.acInputs, nullptr},
+        {15, nullptr, nullptr, nullptr, nullptr, &m.dcInputs, nullptr},
+        {18, nullptr, nullptr, nullptr, nullptr, &m.binaryInputs, nullptr},
+        {53, &m.bearingLowerEdgeMin, &m.bearingLowerEdgeMax, nullptr, nullptr, &m.acInputs, nullptr},
+        {6, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(m.GetLowerEdgeMin(c.type), c.lowerMin) << c.type;
+        EXPECT_EQ(m.GetLowerEdgeMax(c.type), c.lowerMax) << c.type;
+        EXPECT_EQ(m.GetUpperEdgeMin(c.type), c.upperMin) << c.type;
+        EXPECT_EQ(m.GetVornRangeMax(c.type), c.vornMax) << c.type;
+        EXPECT_EQ(m.GetChannelCount(c.type), c.channels) << c.type;
+        EXPECT_EQ(m.GetOverlapMax(c.type), c.overlap) << c.type;
+    }
+    EXPECT_EQ(m.GetDemodLimit(13, 12, true), &m.demodFilterLowMax);
+    EXPECT_EQ(m.GetDemodLimit(14, 13, false), &m.demodSpectrumLowMin);
+    EXPECT_EQ(m.GetDemodLimit(16, 14, false), &m.demodFilterHighMin);
+    EXPECT_EQ(m.GetDemodLimit(17, 13, true), nullptr);  // bounded by its list only
+    EXPECT_EQ(m.GetDemodLimit(13, 4, true), nullptr);
+
+    // A bearing value is checked against the bearing edges its lookup shows.
+    Report r;
+    float edge = 400.0f;
+    EXPECT_FALSE(m.CheckLowerEdge(53, &edge, r.context, nullptr));
+    ASSERT_EQ(r.issues.size(), 1u);
+    auto limit = std::dynamic_pointer_cast<LimitValueTempl<float>>(r.issues[0].limit);
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->value, *m.GetLowerEdgeMin(53));
+}
+
 TEST(MeasLimits, CorrectModeReplacesAndPasses) {
     const MeasLimits m;
     ParamCheckContext correct;

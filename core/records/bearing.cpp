@@ -86,6 +86,15 @@ double BearingGeometry::CageFactor() const {
     return rotOut == 1 ? (1.0 + rc) / 2.0 : (1.0 - rc) / 2.0;
 }
 
+std::uint8_t BearingGeometry::GetState() const {
+    const BearingData& d = data;
+    const double fields[8] = {d.Nb, d.Bd, d.Pd, d.Ca, d.FTF, d.BSF, d.BPFO, d.BPFI};
+    for (double f : fields) {
+        if (f != 0.0) return source;
+    }
+    return BearingNone;
+}
+
 void BearingGeometry::SetNone() {
     source = BearingNone;
     data = BearingData::Default();

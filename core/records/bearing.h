@@ -55,6 +55,10 @@ struct BearingGeometry {
     double CageFactor() const;             // FTF
 
     void SetNone();
+    // 2 (no bearing) when all eight numeric fields of the bearing are zero,
+    // else the stored source: 1 a user-defined geometry, 0 a bearing by type.
+    // Stand-in for the bearing support of the calculators, which owns this query.
+    std::uint8_t GetState() const;
     // Takes the geometry of a database entry (its stored factors, flags and
     // identity are cleared; the type text and rotOut stay); none: SetNone.
     void SetFrom(const BearingData* entry);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/format/format_settings.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -22,18 +23,12 @@ UnitSet g_speed, g_frequency;
 k2210::Unit g_followers[2];
 std::atomic<std::uint64_t> g_lookups{0};
 
-const k2210::UnitInfo& frequency_row(std::int32_t id) {
-    const k2210::UnitInfo& row = k2210::get_unit_info(id);
-    if (row.id == id && row.quantity == k2210::QuantityFrequency) return row;
-    return k2210::get_unit_info(kHertzRow);
-}
-
 void refresh(UnitSet& set, std::int32_t id, bool speed) {
     if (set.known && set.id == id) return;
     ++g_lookups;
     set.known = true;
     set.id = id;
-    const k2210::UnitInfo& row = frequency_row(id);
+    const k2210::UnitInfo& row = format_settings::frequency_unit_row(id);
     set.factor = row.factor;
     set.symbol = row.symbol ? row.symbol : L"";
     set.unit = k2210::Unit(id, k2210::kPrefixNone);
@@ -78,7 +73,7 @@ k2210::Unit frequency_unit() {
 }
 
 bool lookup_unit_factor(std::int32_t id, std::wstring& symbol, double& factor) {
-    const k2210::UnitInfo& row = frequency_row(id);
+    const k2210::UnitInfo& row = format_settings::frequency_unit_row(id);
     if (row.quantity != k2210::QuantityFrequency || !row.symbol) {
         symbol.clear();
         factor = 1.0;

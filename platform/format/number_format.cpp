@@ -9,6 +9,7 @@
 
 const wchar_t* const kNoValueText = L"-";
 const wchar_t* const kNullObjectText = L"???";
+const wchar_t* const kUnknownValueText = L"???";
 
 namespace {
 

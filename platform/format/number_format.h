@@ -9,6 +9,8 @@
 // The shared texts: no value, and no object (a null pointer or a code outside a table).
 extern const wchar_t* const kNoValueText;   // "-"
 extern const wchar_t* const kNullObjectText;  // "???"
+// A code outside a formatter's table; the same characters as kNullObjectText.
+extern const wchar_t* const kUnknownValueText;  // "???"
 
 // True for the no-value marker: |x| at least DBL_MAX (infinity included) or equal to FLT_MAX.
 bool is_no_value(double x);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/params/param_texts.h"
+#include "core/params/point_direction_param.h"
 #include "core/sensors/sensor.h"
 #include "core/text/translatable_text.h"
 
@@ -161,7 +162,7 @@ struct TranslatableTexts {
     TranslatableText unit{L"Unit"};
     TranslatableText lines{L"Lines"};
     TranslatableText overlap{L"Overlap"};
-    TranslatableText vornSampling{L"VORN Sampling"};
+    TranslatableText vornSampling{L"Vorn Sampling"};
     TranslatableText order{L"Order"};
     TranslatableText nearestpossible{L"nearest possible", L"Sometimes the user enters an order value which is not availiable for current settings. Then this note appears with the nearest possible value of order parameter"};
     TranslatableText orders{L"Orders"};
@@ -217,9 +218,9 @@ struct TranslatableTexts {
     TranslatableText ref100{L"Ref100"};
     TranslatableText multiplier{L"Multiplier"};
     TranslatableText sourceID{L"Source ID"};
-    TranslatableText pointDirection{L"Point Direction"};
-    TranslatableText pointDirectionRadial{L"radial"};
-    TranslatableText pointDirectionAxial{L"axial"};
+    TranslatableText& pointDirection = point_direction_texts::Name();
+    TranslatableText& pointDirectionRadial = point_direction_texts::Radial();
+    TranslatableText& pointDirectionAxial = point_direction_texts::Axial();
     TranslatableText machineId{L"Machine Id"};
     TranslatableText machinePartId{L"Machine Part Id"};
     TranslatableText minimumSpeed{L"Minimum Speed"};

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/defs/definition.h"
+#include "platform/format/channel_description.h"
+#include "platform/format/frequency_text.h"
+#include "platform/format/numeric_text.h"
 #include "platform/settings/settings_test_util.h"
 
 using settings_testing::Sections;
@@ -316,6 +319,41 @@ TEST_F(AppSettingsTest, LoadingHandsTheValuesToTheConsumers) {
     EXPECT_DOUBLE_EQ(k2210::units::V.GetDbReference(), k2210::units::V.GetTableDbReference());
     AppSettings::AddConsumer("test a", nullptr);
     AppSettings::AddConsumer("test b", nullptr);
+}
+
+// The formatters sit below the store and read their own copies: a load hands
+// them what it read, and the board table its counts.
+TEST_F(AppSettingsTest, LoadingHandsTheValuesToTheFormatters) {
+    PutCfg("QM7.cfg", L"[globals]\r\nfrequency unit=14\r\nspeed unit=14\r\nmodul offset=1\r\nunits type=1\r\n"
+                      L"phase range=1\r\nvirtual use window=off\r\n"
+                      L"[MULTIPLEXER]\r\ndc and tacho multiplexed=on\r\n"
+                      L"[INSTRUMENT]\r\ndc input in mA=on\r\n"
+                      L"[SPEC SETTINGS]\r\ndetect=1\r\n");
+    Start();
+    EXPECT_EQ(format_band_frequency(12.5, false).str(), L"12.5");
+    instrument().InitCnt(1, 2);
+    store().LoadAll(true);
+
+    EXPECT_EQ(format_band_frequency(12.5, false).str(), L"750");  // RPM
+    EXPECT_EQ(format_settings::speed_symbol().str(), L"RPM");
+    EXPECT_EQ(format_settings::modul_offset(), 1);
+    EXPECT_EQ(format_settings::units_type(), 1);
+    EXPECT_EQ(format_phase(-90).str(), L"+270.0");
+    EXPECT_FALSE(format_settings::virtual_use_window());
+    EXPECT_TRUE(format_settings::dc_input_in_ma());
+    EXPECT_EQ(format_settings::default_detector(), 1);
+    // Two boards in one group, DC and tacho inputs multiplexed over them.
+    EXPECT_EQ(format_settings::board_count(), 2);
+    EXPECT_EQ(format_settings::group_count(), 1);
+    EXPECT_EQ(format_external_input_name(1).str(), L"Tacho / External C");  // B, one board further on
+
+    // The next load of changed values replaces the copies.
+    PutCfg("QM7.cfg", L"[globals]\r\nfrequency unit=13\r\n[MULTIPLEXER]\r\ndc and tacho multiplexed=off\r\n");
+    Restart();
+    store().LoadAll(true);
+    EXPECT_EQ(format_band_frequency(12.5, false).str(), L"12.5");
+    EXPECT_FALSE(format_settings::dc_and_tacho_multiplexed());
+    EXPECT_EQ(format_settings::default_detector(), 3);
 }
 
 TEST_F(AppSettingsTest, TypeChangesTakeTheDefaultUnitFromTheChannelSensors) {

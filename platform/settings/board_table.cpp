@@ -12,6 +12,7 @@
 #include "core/units/unit_conversion.h"
 #include "host/codepage.h"
 #include "platform/base/logger.h"
+#include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
@@ -46,6 +47,7 @@ void Instrument::InitCnt(int groups, int boardsWanted) {
     const int a = std::max(1, groups);
     const int b = std::max(0, boardsWanted);
     main_log().Log(-1, L"Instrument::InitCnt %d %d", a, b);
+    format_settings::set_board_counts(b, a);
     if (a == groupCount && b == boardCount && boards.size() == static_cast<std::size_t>(b)) {
         main_log().Log(-1, L"Instrument::InitCnt same as before");
         return;

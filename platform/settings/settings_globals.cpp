@@ -45,6 +45,12 @@ void hand_to_formatters(const InstrumentGlobals& g) {
     format_settings::set_precision_status(g.precisionStatus);
     format_settings::set_precision_params(g.precisionParams);
     format_settings::set_small_num_visible(g.smallNumVisible);
+    format_settings::set_modul_offset(g.modulOffset);
+    format_settings::set_units_type(g.unitsType);
+    format_settings::set_phase_range(g.phaseRange);
+    format_settings::set_frequency_unit_id(g.frequencyUnit);
+    format_settings::set_speed_unit_id(g.speedUnit);
+    format_settings::set_virtual_use_window(g.virtualUseWindow);
 }
 
 using G = InstrumentGlobals;

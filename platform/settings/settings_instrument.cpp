@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/logger.h"
+#include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
@@ -85,6 +86,7 @@ std::wstring list_key(std::size_t index) { return std::to_wstring(index + 1); }
 void AppSettings::LoadInstrument() {
     InstrumentIoSettings& io = settings_records().instrumentIo;
     load_settings(Cfg(), kInstrument, kInstrumentFields, io, io);
+    format_settings::set_dc_input_in_ma(io.dcInputInMa);
 }
 
 void AppSettings::SaveInstrument() {
@@ -142,6 +144,7 @@ void AppSettings::LoadSpecSettings(bool reset) {
     Tools::Config& c = Cfg();
     c.SetSection(kSpecSettings);
     c.LoadParams(instrument_globals().graphProperties.Params(), reset);
+    format_settings::set_default_detector(instrument_globals().graphProperties.detectType);
 }
 
 void AppSettings::SaveSpecSettings() {

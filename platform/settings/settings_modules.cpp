@@ -1,6 +1,7 @@
 // The module sections: "BALANCER", "BUMP TEST", "PELTO", "MAVEL",
 // "MULTIPLEXER", "SPEED CHECK", "STETHOSCOPE", "IR CAMERA", "ULTRASOUND" with
 // "Ultrasound Sensor", "Wav Export" and "MCA" with "MCA SENSOR <n>".
+#include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
@@ -183,6 +184,7 @@ void AppSettings::SaveMavel() {
 void AppSettings::LoadMultiplexer() {
     MultiplexerSettings& m = settings_records().multiplexer;
     load_settings(Cfg(), kMultiplexer, kMultiplexerFields, m, m);
+    format_settings::set_dc_and_tacho_multiplexed(m.dcAndTachoMultiplexed);
 }
 
 void AppSettings::SaveMultiplexer() {
