@@ -228,6 +228,36 @@ TEST_F(AppSettingsTest, ProfileSavesReportFailures) {
     store().SaveAll();  // nothing to write, nothing to fail
 }
 
+TEST_F(AppSettingsTest, ProfileThatCannotBeOpenedKeepsTheCurrentSettings) {
+    Start();
+    store().LoadAll(true);
+    instrument_globals().bandLines = 7;
+    store().SaveAll();
+    const std::string before = Read("QM7.cfg");
+
+    // The profiles folder is gone: the profile file can be neither read nor made.
+    std::filesystem::remove_all(N("Profiles"));
+    const std::wstring name = L"p1";
+    EXPECT_FALSE(store().SelectProfile(&name));
+    EXPECT_EQ(instrument_globals().bandLines, 7);
+    EXPECT_EQ(store().ProfileName(), L"");
+    EXPECT_EQ(store().CurrentPath(), MainFile());
+    store().SaveAll();
+    EXPECT_TRUE(Read("QM7.cfg") == before);
+
+    // Names that would lead out of the profiles folder are refused.
+    MakeDir("Profiles");
+    for (const wchar_t* bad : {L"../QM7", L"..", L"a/b", L"a\\b", L"x..y"}) {
+        const std::wstring n = bad;
+        EXPECT_TRUE(store().ProfileFile(n).empty()) << host::to_utf8(n);
+        EXPECT_FALSE(store().SelectProfile(&n)) << host::to_utf8(n);
+        EXPECT_FALSE(store().SaveProfileAs(n)) << host::to_utf8(n);
+    }
+    EXPECT_EQ(instrument_globals().bandLines, 7);
+    EXPECT_TRUE(std::filesystem::is_empty(N("Profiles")));
+    EXPECT_TRUE(Read("QM7.cfg") == before);
+}
+
 TEST_F(AppSettingsTest, ImportChangesOnlyTheKeysItHolds) {
     Start();
     store().LoadAll(true);
