@@ -31,7 +31,7 @@ public:
     void SetPaths(const std::wstring& settingsFile, const std::wstring& profilesFolder);
     bool OpenConfig(const std::wstring& path);
     std::shared_ptr<Tools::Config> GetConfig() const { return config_; }
-    // The profiles folder, "\\", the name and ".cfg"; empty without a profiles
+    // The profiles folder, "\", the name and ".cfg"; empty without a profiles
     // folder or for a name holding a path separator or "..".
     std::wstring ProfileFile(const std::wstring& name) const;
     void Reload();
