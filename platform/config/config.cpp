@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <locale>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +70,27 @@ void keep_backup(const std::string& file, const std::string& backup) {
     std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
+// The characters that "." of an ECMAScript expression does not match.
+bool is_line_break(wchar_t c) { return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029; }
+
 }  // namespace
+
+ConfigLine parse_config_line(const std::wstring& line) {
+    ConfigLine out;
+    for (wchar_t c : line)
+        if (is_line_break(c)) return out;
+    if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
+        out.kind = ConfigLine::Kind::Section;
+        out.name = trimmed_copy(line.substr(1, line.size() - 2));
+        return out;
+    }
+    const std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos) return out;
+    out.kind = ConfigLine::Kind::Entry;
+    out.name = trimmed_copy(line.substr(0, eq));
+    out.value = trimmed_copy(line.substr(eq + 1));
+    return out;
+}
 
 Config::Config(std::wstring path) : path_(std::move(path)) { Load(); }
 
@@ -90,22 +109,16 @@ void Config::Load() {
         StreamFileText f;
         if (f.OpenRead(path_.c_str(), 0)) f.ReadLines(lines);
     }
-    static const std::wregex kSection(L"^\\[(.*?)\\]$");
-    static const std::wregex kEntry(L"^(.*?)=(.*?)$");
     std::wstring section;
-    std::wsmatch m;
-    for (auto& raw : lines) {
-        const std::wstring line = trimmed_copy(raw);
-        if (std::regex_match(line, m, kSection)) {
-            section = trimmed_copy(m[1].str());
+    for (const auto& raw : lines) {
+        ConfigLine line = parse_config_line(trimmed_copy(raw));
+        if (line.kind == ConfigLine::Kind::Section) {
+            section = std::move(line.name);
             // Created at its header, so that a saved empty section reloads too.
             if (!section.empty()) Section(section);
-            continue;
+        } else if (line.kind == ConfigLine::Kind::Entry && !section.empty() && !line.name.empty()) {
+            Value(section, line.name) = std::move(line.value);
         }
-        if (section.empty() || !std::regex_match(line, m, kEntry)) continue;
-        const std::wstring key = trimmed_copy(m[1].str());
-        if (key.empty()) continue;
-        Value(section, key) = trimmed_copy(m[2].str());
     }
     dirty_ = false;
 }

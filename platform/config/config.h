@@ -20,6 +20,21 @@
 
 namespace Tools {
 
+// One trimmed line of a settings file as the reader takes it. A header is
+// "[" name "]" (the name trimmed; an empty one stops the loading of entries
+// until the next header); an entry is key "=" value, cut at the first "="
+// and both sides trimmed; a line holding CR, LF, U+2028 or U+2029 inside is
+// neither. These are the lines that the expressions ^\[(.*?)\]$ and
+// ^(.*?)=(.*?)$ accept, found in one pass without recursion, so that a line
+// of any length is read.
+struct ConfigLine {
+    enum class Kind { Other, Section, Entry };
+    Kind kind = Kind::Other;
+    std::wstring name;   // the section name, or the key
+    std::wstring value;  // the entry's value
+};
+ConfigLine parse_config_line(const std::wstring& line);
+
 class Config {
 public:
     struct SectionData {

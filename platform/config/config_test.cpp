@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cwctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -110,6 +112,50 @@ TEST_F(ConfigTest, ParsesLinesAsTheFormatSays) {
     Tools::Config c(wpath());
     EXPECT_EQ(c.BuildText(),
               L"[A]\r\nkey=some value\r\nk=\r\na=b=c\r\n;x=1\r\nk2=2\r\nlast=1\r\n[Log]\r\nv=1\r\n[LOG]\r\nv=2\r\n");
+}
+
+// The reader takes no stack in proportion to a line: a line of a million
+// characters, headers and entries alike, loads like a short one.
+TEST_F(ConfigTest, LinesOfAnyLengthLoad) {
+    const std::wstring huge(1000000, L'v');
+    write_bytes(le(L"[globals]\r\nlong=" + huge + L"\r\n" + huge + L"\r\n[" + huge + L"]\r\nk=2\r\n[globals]\r\n"
+                   L"after=1\r\n"));
+    Tools::Config c(wpath());
+    EXPECT_TRUE(c.Find(L"globals", L"long", L"") == huge);
+    EXPECT_EQ(c.Find(L"globals", L"after", L""), L"1");
+    EXPECT_EQ(c.Find(huge, L"k", L""), L"2");
+}
+
+// The hand-written line reader accepts exactly the lines of the two
+// expressions that describe the format, on random lines of the characters
+// that matter to them.
+TEST(ConfigLineTest, AcceptsWhatTheFormatExpressionsAccept) {
+    static const std::wregex kSection(L"^\\[(.*?)\\]$");
+    static const std::wregex kEntry(L"^(.*?)=(.*?)$");
+    const wchar_t alphabet[] = {L'[', L']', L'=', L' ', L'\t', L'a', L'b', L'\r', L'\n', 0x2028, 0x2029, 0x85, 0, L';'};
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring line(rng() % 9, L' ');
+        for (auto& ch : line) ch = alphabet[rng() % std::size(alphabet)];
+        const Tools::ConfigLine got = Tools::parse_config_line(line);
+        std::wsmatch m;
+        auto trim = [](std::wstring t) {
+            while (!t.empty() && std::iswspace(static_cast<wint_t>(t.back()))) t.pop_back();
+            std::size_t i = 0;
+            while (i < t.size() && std::iswspace(static_cast<wint_t>(t[i]))) ++i;
+            return t.substr(i);
+        };
+        if (std::regex_match(line, m, kSection)) {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Section) << round;
+            ASSERT_EQ(got.name, trim(m[1].str())) << round;
+        } else if (std::regex_match(line, m, kEntry)) {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Entry) << round;
+            ASSERT_EQ(got.name, trim(m[1].str())) << round;
+            ASSERT_EQ(got.value, trim(m[2].str())) << round;
+        } else {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Other) << round;
+        }
+    }
 }
 
 TEST_F(ConfigTest, ReadsUtf16BeAndUnmarkedUtf8Alike) {
