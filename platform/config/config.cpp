@@ -17,6 +17,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
 #include "platform/base/text_pieces.h"
+#include "platform/config/config_file_text.h"
 #include "platform/paths/app_paths.h"
 
 namespace Tools {
@@ -104,14 +105,18 @@ Config::~Config() {
 
 void Config::Load() {
     if (!file_changed_since(path_, file_time_)) return;
-    std::vector<std::wstring> lines;
-    {
-        StreamFileText f;
-        if (f.OpenRead(path_.c_str(), 0)) f.ReadLines(lines);
-    }
+    const ConfigFileText file = read_config_file_text(path_);
+    damage_ = file.damage;
+    unkept_damage_ = false;
+    if (!damage_.empty()) KeepDamagedFile();
     std::wstring section;
-    for (const auto& raw : lines) {
-        ConfigLine line = parse_config_line(trimmed_copy(raw));
+    for (const auto& raw : file.lines) {
+        if (raw.unreadable) {
+            // Perhaps a header: its entries must not land in the section before it.
+            section.clear();
+            continue;
+        }
+        ConfigLine line = parse_config_line(raw.text);
         if (line.kind == ConfigLine::Kind::Section) {
             section = std::move(line.name);
             // Created at its header, so that a saved empty section reloads too.
@@ -121,6 +126,18 @@ void Config::Load() {
         }
     }
     dirty_ = false;
+}
+
+bool Config::KeepDamagedFile() {
+    const KeptFile kept = keep_damaged_file(path_);
+    unkept_damage_ = kept.result == KeptFile::Result::Failed;
+    if (kept.result == KeptFile::Result::Copied)
+        main_log().Log(0, L"Settings file %s is damaged: %s. Kept as %s; what could be read is loaded", path_,
+                       damage_, kept.path);
+    else if (unkept_damage_)
+        main_log().Log(0, L"Settings file %s is damaged: %s. It could not be kept as %s and is not saved over",
+                       path_, damage_, kept.path);
+    return !unkept_damage_;
 }
 
 std::wstring Config::BuildText() const {
@@ -134,6 +151,7 @@ std::wstring Config::BuildText() const {
 
 bool Config::Save() {
     if (!dirty_) return true;
+    if (unkept_damage_ && !KeepDamagedFile()) return false;
     const std::wstring tmp = path_ + L".tmp";
     const std::string native = host::native_path(path_);
     const std::string native_tmp = host::native_path(tmp);

@@ -6,6 +6,11 @@
 // ended by CR LF, nothing else. A save never leaves a half-written file: the
 // text goes to "<file>.tmp", is flushed to the disk, the previous file is kept
 // as "<file>.bck", and the new one is renamed over the file.
+//
+// A file found damaged when it is loaded (config_file_text.h) is logged and
+// copied aside as "<file>.damaged" before anything else happens, and what
+// could be read of it is loaded. A file that could not be read, or whose
+// damaged bytes could not be copied aside, is never saved over.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +57,9 @@ public:
     // Writes the file when dirty; true when nothing needed writing or the
     // write succeeded. A failure is logged and leaves the image dirty.
     bool Save();
+    // False while the file on disk failed to load and no copy of it could be
+    // set aside: then nothing may replace it.
+    bool SafeToReplace() const { return !unkept_damage_; }
 
     void SetSection(const std::wstring& name) { current_ = name; }
     const std::wstring& CurrentSection() const { return current_; }
@@ -127,6 +135,8 @@ public:
 
 private:
     const SectionData* FindSection(const std::wstring& name) const;
+    // Copies the damaged file aside (logged); false when that failed.
+    bool KeepDamagedFile();
 
     std::vector<std::pair<std::wstring, SectionData>> sections_;
     std::map<std::wstring, std::size_t> section_index_;
@@ -134,6 +144,9 @@ private:
     std::wstring current_;
     FILETIME file_time_{};
     bool dirty_ = false;
+    // What was wrong with the file at the last load; empty for a sound one.
+    std::wstring damage_;
+    bool unkept_damage_ = false;
 };
 
 template <class P>

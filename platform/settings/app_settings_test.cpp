@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/defs/definition.h"
+#include "platform/settings/config_access.h"
 #include "platform/settings/settings_test_util.h"
 
 using settings_testing::Sections;
@@ -256,6 +257,38 @@ TEST_F(AppSettingsTest, ProfileThatCannotBeOpenedKeepsTheCurrentSettings) {
     EXPECT_EQ(instrument_globals().bandLines, 7);
     EXPECT_TRUE(std::filesystem::is_empty(N("Profiles")));
     EXPECT_TRUE(Read("QM7.cfg") == before);
+}
+
+// A damaged settings file is set aside before anything writes over it, and
+// what can be read of it is loaded; the next save writes it anew.
+TEST_F(AppSettingsTest, DamagedSettingsFileIsKeptAndReadWhereReadable) {
+    const std::string sound =
+        "\xFF\xFE" + host::to_utf16le_bytes(L"[globals]\r\nband lines=7\r\n[LOG]\r\nloglevel=2\r\n");
+    for (const std::string& damaged : {sound.substr(2), sound.substr(0, 2) + "\x01" + sound.substr(2)}) {
+        std::filesystem::remove(N("QM7.cfg.damaged"));
+        Put("QM7.cfg", damaged);
+        store().ResetForTests();
+        Start();
+        store().LoadAll(true);
+        EXPECT_EQ(instrument_globals().bandLines, 7);
+        EXPECT_EQ(main_log().GetLevel(), 2);
+        EXPECT_TRUE(Read("QM7.cfg.damaged") == damaged);
+        store().SaveAll();
+        const Sections file = ReadCfg("QM7.cfg");
+        EXPECT_EQ(file.at(L"globals").at(L"band lines"), L"7");
+        EXPECT_TRUE(Read("QM7.cfg.damaged") == damaged);
+
+        // The legacy writers leave a damaged file that cannot be set aside alone.
+        Put("other.cfg", damaged);
+        MakeDir("other.cfg.damaged");
+        for (int n = 2; n <= 9; ++n) MakeDir("other.cfg.damaged" + std::to_string(n));
+        MakeDir("other.cfg.damaged9.tmp/x");
+        EXPECT_FALSE(WritePrivateProfileStringW(L"LOG", nullptr, nullptr, P(L"other.cfg").c_str()));
+        EXPECT_FALSE(WritePrivateProfileSectionW(L"LOG", nullptr, P(L"other.cfg").c_str()));
+        EXPECT_FALSE(WritePrivateProfileStringW(L"LOG", L"loglevel", L"4", P(L"other.cfg").c_str()));
+        EXPECT_TRUE(Read("other.cfg") == damaged);
+        std::filesystem::remove_all(N("other.cfg.damaged9.tmp"));
+    }
 }
 
 TEST_F(AppSettingsTest, ImportChangesOnlyTheKeysItHolds) {
