@@ -11,6 +11,15 @@ namespace fmtset {
 int date_format();
 void set_date_format(int value);
 
+// The digit counts a precision setting can take: at least one, and no more
+// than a double always holds exactly.
+constexpr int kMinPrecisionDigits = 1;
+constexpr int kMaxPrecisionDigits = 15;
+constexpr int clamp_precision(int digits) {
+    return digits < kMinPrecisionDigits ? kMinPrecisionDigits
+                                        : (digits > kMaxPrecisionDigits ? kMaxPrecisionDigits : digits);
+}
+
 // "precision graph", "precision status", "precision params": significant digits.
 int precision_graph();
 void set_precision_graph(int digits);

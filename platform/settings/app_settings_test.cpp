@@ -128,6 +128,12 @@ TEST_F(AppSettingsTest, LoadCorrections) {
         {L"globals", L"modul offset", L"257", [] { return instrument_globals().modulOffset; }, 1},
         {L"globals", L"modul offset", L"-1", [] { return instrument_globals().modulOffset; }, 255},
         {L"globals", L"band lines", L"12abc", [] { return instrument_globals().bandLines; }, 12},
+        // Digit counts stay within what the formatters can show.
+        {L"globals", L"precision graph", L"1000000000", [] { return instrument_globals().precisionGraph; }, 15},
+        {L"globals", L"precision graph", L"7", [] { return instrument_globals().precisionGraph; }, 7},
+        {L"globals", L"precision status", L"-5", [] { return instrument_globals().precisionStatus; }, 1},
+        {L"globals", L"precision params", L"0", [] { return instrument_globals().precisionParams; }, 1},
+        {L"globals", L"precision params", L"16", [] { return instrument_globals().precisionParams; }, 15},
         {L"globals", L"band lines", L"abc", [] { return instrument_globals().bandLines; }, 3},
         {L"globals", L"num hw boards", L"3", [] { return instrument_globals().numHwBoards; }, 3},
         {L"SPEC SETTINGS", L"detect", L"2", [] { return instrument_globals().DetectType(); }, 2},

@@ -195,6 +195,10 @@ void AppSettings::LoadOptions(bool reset) {
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90) g.obsoleteProjectSpace = 90;
     if (g.obsoleteProjectDays < 5) g.obsoleteProjectDays = 5;
+    // The file may hold any number; every formatted value would carry that many digits.
+    g.precisionGraph = fmtset::clamp_precision(g.precisionGraph);
+    g.precisionStatus = fmtset::clamp_precision(g.precisionStatus);
+    g.precisionParams = fmtset::clamp_precision(g.precisionParams);
     hand_to_formatters(g);
 }
 
