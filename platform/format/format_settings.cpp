@@ -5,26 +5,37 @@
 namespace fmtset {
 namespace {
 
+constexpr int kSettings = 5;
+
 // Atomics: formatters read these on the user-interface and worker threads
 // alike without a lock, while a settings dialog may write them.
-std::atomic<int> g_date_format{0};
-std::atomic<int> g_precision_graph{3};
-std::atomic<int> g_precision_status{3};
-std::atomic<int> g_precision_params{3};
-std::atomic<bool> g_small_num_visible{false};
+std::atomic<const Source*> g_source{nullptr};
+std::atomic<int> g_values[kSettings] = {0, 3, 3, 3, 0};
+
+int get(Setting s) {
+    if (const Source* source = g_source.load(std::memory_order_acquire)) return source->get(s);
+    return g_values[static_cast<int>(s)].load(std::memory_order_relaxed);
+}
+
+void set(Setting s, int value) {
+    if (const Source* source = g_source.load(std::memory_order_acquire)) return source->set(s, value);
+    g_values[static_cast<int>(s)].store(value, std::memory_order_relaxed);
+}
 
 }  // namespace
 
-int date_format() { return g_date_format.load(std::memory_order_relaxed); }
-void set_date_format(int value) { g_date_format.store(value, std::memory_order_relaxed); }
-int precision_graph() { return g_precision_graph.load(std::memory_order_relaxed); }
-void set_precision_graph(int digits) { g_precision_graph.store(digits, std::memory_order_relaxed); }
-int precision_status() { return g_precision_status.load(std::memory_order_relaxed); }
-void set_precision_status(int digits) { g_precision_status.store(digits, std::memory_order_relaxed); }
-int precision_params() { return g_precision_params.load(std::memory_order_relaxed); }
-void set_precision_params(int digits) { g_precision_params.store(digits, std::memory_order_relaxed); }
-bool small_num_visible() { return g_small_num_visible.load(std::memory_order_relaxed); }
-void set_small_num_visible(bool on) { g_small_num_visible.store(on, std::memory_order_relaxed); }
+void set_source(const Source* source) { g_source.store(source, std::memory_order_release); }
+
+int date_format() { return get(Setting::DateFormat); }
+void set_date_format(int value) { set(Setting::DateFormat, value); }
+int precision_graph() { return clamp_precision(get(Setting::PrecisionGraph)); }
+void set_precision_graph(int digits) { set(Setting::PrecisionGraph, digits); }
+int precision_status() { return clamp_precision(get(Setting::PrecisionStatus)); }
+void set_precision_status(int digits) { set(Setting::PrecisionStatus, digits); }
+int precision_params() { return clamp_precision(get(Setting::PrecisionParams)); }
+void set_precision_params(int digits) { set(Setting::PrecisionParams, digits); }
+bool small_num_visible() { return get(Setting::SmallNumVisible) != 0; }
+void set_small_num_visible(bool on) { set(Setting::SmallNumVisible, on ? 1 : 0); }
 
 void reset_defaults() {
     set_date_format(0);

@@ -1,10 +1,24 @@
-// The display settings the formatters read at every call. This is the small
-// stand-in that the settings store feeds once it exists: it keeps the values of
-// section "globals" that the number and date formatters need, with their
-// defaults, and setters for the code (and tests) that change them.
+// The display settings the formatters read at every call: the values of
+// section "globals" that the number and date formatters need.
+//
+// They live in the instrument globals of the settings store, which installs
+// a source reading them there, so that every call sees the settings as they
+// are at that moment (a dialog that hands back its edited copy, a load).
+// Without a source (the formatters on their own, as in their tests) the
+// values kept here apply, with their defaults.
 #pragma once
 
 namespace fmtset {
+
+// The settings a source serves.
+enum class Setting { DateFormat, PrecisionGraph, PrecisionStatus, PrecisionParams, SmallNumVisible };
+
+struct Source {
+    int (*get)(Setting);
+    void (*set)(Setting, int);
+};
+// The source must outlive every formatter call; null goes back to the values kept here.
+void set_source(const Source* source);
 
 // "date format": 1 year/month/day, 2 month/day/year with the 12-hour clock,
 // anything else day.month.year (0 is the value before settings are loaded).
@@ -20,7 +34,8 @@ constexpr int clamp_precision(int digits) {
                                         : (digits > kMaxPrecisionDigits ? kMaxPrecisionDigits : digits);
 }
 
-// "precision graph", "precision status", "precision params": significant digits.
+// "precision graph", "precision status", "precision params": significant
+// digits, read within the range above whatever was stored.
 int precision_graph();
 void set_precision_graph(int digits);
 int precision_status();

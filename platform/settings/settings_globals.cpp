@@ -38,14 +38,34 @@ bool is_frequency_unit(std::int32_t id) {
            k2210::get_unit_info(id).quantity == k2210::QuantityFrequency;
 }
 
-// The formatters read their own copies of these settings.
-void hand_to_formatters(const InstrumentGlobals& g) {
-    fmtset::set_date_format(g.dateFormat);
-    fmtset::set_precision_graph(g.precisionGraph);
-    fmtset::set_precision_status(g.precisionStatus);
-    fmtset::set_precision_params(g.precisionParams);
-    fmtset::set_small_num_visible(g.smallNumVisible);
+// The formatters read their settings from the instrument globals at every
+// call: a change in memory shows in the next text, whoever made it.
+int read_display_setting(fmtset::Setting s) {
+    const InstrumentGlobals& g = instrument_globals();
+    switch (s) {
+    case fmtset::Setting::DateFormat: return g.dateFormat;
+    case fmtset::Setting::PrecisionGraph: return g.precisionGraph;
+    case fmtset::Setting::PrecisionStatus: return g.precisionStatus;
+    case fmtset::Setting::PrecisionParams: return g.precisionParams;
+    case fmtset::Setting::SmallNumVisible: return g.smallNumVisible ? 1 : 0;
+    }
+    return 0;
 }
+
+void write_display_setting(fmtset::Setting s, int value) {
+    InstrumentGlobals& g = instrument_globals();
+    switch (s) {
+    case fmtset::Setting::DateFormat: g.dateFormat = value; break;
+    case fmtset::Setting::PrecisionGraph: g.precisionGraph = value; break;
+    case fmtset::Setting::PrecisionStatus: g.precisionStatus = value; break;
+    case fmtset::Setting::PrecisionParams: g.precisionParams = value; break;
+    case fmtset::Setting::SmallNumVisible: g.smallNumVisible = value != 0; break;
+    }
+}
+
+constexpr fmtset::Source kGlobalsForFormatters{&read_display_setting, &write_display_setting};
+// Installed when the program starts, before any settings are loaded.
+[[maybe_unused]] const bool kFormattersReadGlobals = (fmtset::set_source(&kGlobalsForFormatters), true);
 
 using G = InstrumentGlobals;
 using K = SettingKind;
@@ -166,7 +186,6 @@ void AppSettings::LoadGlobals(bool reset) {
     if (g.cascadeSpectra < 0) g.cascadeSpectra = 32;
     if (!is_frequency_unit(g.frequencyUnit)) g.frequencyUnit = 13;
     if (!is_frequency_unit(g.speedUnit)) g.speedUnit = 13;
-    hand_to_formatters(g);
 }
 
 bool AppSettings::SetBrand(std::uint8_t brand) {
@@ -199,7 +218,6 @@ void AppSettings::LoadOptions(bool reset) {
     g.precisionGraph = fmtset::clamp_precision(g.precisionGraph);
     g.precisionStatus = fmtset::clamp_precision(g.precisionStatus);
     g.precisionParams = fmtset::clamp_precision(g.precisionParams);
-    hand_to_formatters(g);
 }
 
 void AppSettings::SaveOptions() {
