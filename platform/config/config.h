@@ -60,6 +60,11 @@ public:
     // False while the file on disk failed to load and no copy of it could be
     // set aside: then nothing may replace it.
     bool SafeToReplace() const { return !unkept_damage_; }
+    // What was wrong with the file at the last load; empty for a sound one.
+    const std::wstring& Damage() const { return damage_; }
+    // Makes the next Save write the file even though no value changed (to
+    // write a damaged file anew).
+    void MarkDirty() { dirty_ = true; }
 
     void SetSection(const std::wstring& name) { current_ = name; }
     const std::wstring& CurrentSection() const { return current_; }
