@@ -77,7 +77,9 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* param, int priority, UINT,
                 std::lock_guard<std::mutex> lk(state->m);
                 state->exit_code = code;
                 state->finished = true;
-                host::signal_waitable(state->done);
+                // A deleted object closed the handle, whose value may name a
+                // new object by now: only an open handle is signalled.
+                if (!state->owner_gone) host::signal_waitable(state->done);
                 if (!state->owner_gone && state->object->m_bAutoDelete) {
                     to_delete = state->object;
                     state->owner_gone = true;

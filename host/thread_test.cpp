@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +69,30 @@ TEST(HostThread, DeletingTheObjectOfARunningThreadLeavesTheThreadRunningSafely) 
     wait_for_runs(*probe, 1);
     EXPECT_EQ(probe->runs.load(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The handle of a thread whose object was deleted is closed, and its value
+// may then name a new object: the thread's end must not signal that one.
+TEST(HostThread, ThreadWhoseObjectWasDeletedSignalsNoOtherObjectAtItsEnd) {
+    auto probe = std::make_unique<Probe>();
+    probe->release = false;
+    CWinThread* t = AfxBeginThread(probe_proc, probe.get(), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    t->ResumeThread();
+    const HANDLE old_handle = t->m_hThread;
+    delete t;
+    std::vector<HANDLE> events;
+    for (int i = 0; i < 64; ++i) events.push_back(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+    const bool reused = std::find(events.begin(), events.end(), old_handle) != events.end();
+    probe->release = true;
+    wait_for_runs(*probe, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (HANDLE e : events) {
+        EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT) << (e == old_handle ? "the reused handle" : "");
+        CloseHandle(e);
+    }
+    if (!reused) GTEST_LOG_(INFO) << "no new event took the old handle this time";
 }
 
 TEST(HostThread, DeletingANeverResumedThreadLetsItFinish) {

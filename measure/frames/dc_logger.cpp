@@ -11,6 +11,10 @@
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
+namespace {
+constexpr int kMaxLogFiles = 100;
+}  // namespace
+
 int parse_int_text(const std::wstring& text) {
     std::wistringstream in(text);
     in.exceptions(std::ios::failbit | std::ios::badbit);
@@ -77,6 +81,7 @@ DcLogger::~DcLogger() = default;
 void DcLogger::Clear() {
     logger_.reset();
     channels_.clear();
+    files_ = 0;
     path_.clear();
 }
 
@@ -100,6 +105,9 @@ void DcLogger::Setup(const std::wstring& mainFile, const std::wstring& overrideF
     if (channels_.empty()) return;
     int files = 2;
     ini.GetInt(L"files", files);
+    // The logger looks at each file of the rotation when it opens: a number
+    // from the file must not make that billions of them.
+    files_ = std::clamp(files, 1, kMaxLogFiles);
     std::int64_t perSecond = 0;
     if (rate > 0 && blockLength > 0) {
         const std::int64_t blockTime = static_cast<std::int64_t>(blockLength) * 10000000 / rate;
@@ -117,7 +125,7 @@ void DcLogger::Setup(const std::wstring& mainFile, const std::wstring& overrideF
     path_ = k2210::join_path(logFolder, L"dc" + suffix + L".log");
     logger_ = std::make_unique<Logger>();
     try {
-        logger_->Open(path_.c_str(), linesPerFile_, files, 1, CStringA());
+        logger_->Open(path_.c_str(), linesPerFile_, files_, 1, CStringA());
     } catch (const std::exception&) {
         // The logger handles unwritable files itself; the measurement goes on.
     }

@@ -69,6 +69,7 @@ public:
     const std::wstring& Path() const { return path_; }
     int BlocksPerInterval() const { return blocksPerInterval_; }
     int LinesPerFile() const { return linesPerFile_; }
+    int FilesInRotation() const { return files_; }
     Logger* Log() const { return logger_.get(); }
 
 private:
@@ -77,5 +78,6 @@ private:
     int blockCounter_ = 0;
     int blocksPerInterval_ = 0;
     int linesPerFile_ = 0;
+    int files_ = 0;
     std::wstring path_;
 };

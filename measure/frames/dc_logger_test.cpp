@@ -74,6 +74,23 @@ TEST_F(DcLogFiles, ChannelsOfThisBoardOnly) {
     EXPECT_EQ(lines, 2);
 }
 
+// The number of rotating files comes from a settings file that may hold any
+// number; the logger looks at each of its files when it opens.
+TEST_F(DcLogFiles, RotationFileCountStaysWithinBounds) {
+    const std::wstring over = (dir_ / "missing.cfg").wstring();
+    struct Case {
+        const char* files;
+        int expected;
+    } cases[] = {{"2000000000", 100}, {"-5", 1}, {"0", 1}, {"7", 7}, {"x", 2}};
+    for (const Case& c : cases) {
+        const std::wstring main = Write("main.cfg", std::string("[LOG DC]\nchannels=0\nfiles=") + c.files + "\n");
+        DcLogger logger;
+        logger.Setup(main, over, Folder(), 0, 4, 65536, 65536);
+        ASSERT_TRUE(logger.Active());
+        EXPECT_EQ(logger.FilesInRotation(), c.expected) << c.files;
+    }
+}
+
 TEST(DcLogger, LineFormat) {
     EXPECT_EQ(DcLogger::FormatValues({-0.04, 1234.56}), "     -0.0;   1234.6;");
 }

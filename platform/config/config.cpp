@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <locale>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
 #include "platform/base/text_pieces.h"
+#include "platform/config/config_file_text.h"
 #include "platform/paths/app_paths.h"
 
 namespace Tools {
@@ -71,7 +71,27 @@ void keep_backup(const std::string& file, const std::string& backup) {
     std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
+// The characters that "." of an ECMAScript expression does not match.
+bool is_line_break(wchar_t c) { return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029; }
+
 }  // namespace
+
+ConfigLine parse_config_line(const std::wstring& line) {
+    ConfigLine out;
+    for (wchar_t c : line)
+        if (is_line_break(c)) return out;
+    if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
+        out.kind = ConfigLine::Kind::Section;
+        out.name = trimmed_copy(line.substr(1, line.size() - 2));
+        return out;
+    }
+    const std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos) return out;
+    out.kind = ConfigLine::Kind::Entry;
+    out.name = trimmed_copy(line.substr(0, eq));
+    out.value = trimmed_copy(line.substr(eq + 1));
+    return out;
+}
 
 Config::Config(std::wstring path) : path_(std::move(path)) { Load(); }
 
@@ -85,29 +105,39 @@ Config::~Config() {
 
 void Config::Load() {
     if (!file_changed_since(path_, file_time_)) return;
-    std::vector<std::wstring> lines;
-    {
-        StreamFileText f;
-        if (f.OpenRead(path_.c_str(), 0)) f.ReadLines(lines);
-    }
-    static const std::wregex kSection(L"^\\[(.*?)\\]$");
-    static const std::wregex kEntry(L"^(.*?)=(.*?)$");
+    const ConfigFileText file = read_config_file_text(path_);
+    damage_ = file.damage;
+    unkept_damage_ = false;
+    if (!damage_.empty()) KeepDamagedFile();
     std::wstring section;
-    std::wsmatch m;
-    for (auto& raw : lines) {
-        const std::wstring line = trimmed_copy(raw);
-        if (std::regex_match(line, m, kSection)) {
-            section = trimmed_copy(m[1].str());
-            // Created at its header, so that a saved empty section reloads too.
-            if (!section.empty()) Section(section);
+    for (const auto& raw : file.lines) {
+        if (raw.unreadable) {
+            // Perhaps a header: its entries must not land in the section before it.
+            section.clear();
             continue;
         }
-        if (section.empty() || !std::regex_match(line, m, kEntry)) continue;
-        const std::wstring key = trimmed_copy(m[1].str());
-        if (key.empty()) continue;
-        Value(section, key) = trimmed_copy(m[2].str());
+        ConfigLine line = parse_config_line(raw.text);
+        if (line.kind == ConfigLine::Kind::Section) {
+            section = std::move(line.name);
+            // Created at its header, so that a saved empty section reloads too.
+            if (!section.empty()) Section(section);
+        } else if (line.kind == ConfigLine::Kind::Entry && !section.empty() && !line.name.empty()) {
+            Value(section, line.name) = std::move(line.value);
+        }
     }
     dirty_ = false;
+}
+
+bool Config::KeepDamagedFile() {
+    const KeptFile kept = keep_damaged_file(path_);
+    unkept_damage_ = kept.result == KeptFile::Result::Failed;
+    if (kept.result == KeptFile::Result::Copied)
+        main_log().Log(0, L"Settings file %s is damaged: %s. Kept as %s; what could be read is loaded", path_,
+                       damage_, kept.path);
+    else if (unkept_damage_)
+        main_log().Log(0, L"Settings file %s is damaged: %s. It could not be kept as %s and is not saved over",
+                       path_, damage_, kept.path);
+    return !unkept_damage_;
 }
 
 std::wstring Config::BuildText() const {
@@ -121,6 +151,7 @@ std::wstring Config::BuildText() const {
 
 bool Config::Save() {
     if (!dirty_) return true;
+    if (unkept_damage_ && !KeepDamagedFile()) return false;
     const std::wstring tmp = path_ + L".tmp";
     const std::string native = host::native_path(path_);
     const std::string native_tmp = host::native_path(tmp);

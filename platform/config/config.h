@@ -6,6 +6,11 @@
 // ended by CR LF, nothing else. A save never leaves a half-written file: the
 // text goes to "<file>.tmp", is flushed to the disk, the previous file is kept
 // as "<file>.bck", and the new one is renamed over the file.
+//
+// A file found damaged when it is loaded (config_file_text.h) is logged and
+// copied aside as "<file>.damaged" before anything else happens, and what
+// could be read of it is loaded. A file that could not be read, or whose
+// damaged bytes could not be copied aside, is never saved over.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,21 @@
 #include "host/win_types.h"
 
 namespace Tools {
+
+// One trimmed line of a settings file as the reader takes it. A header is
+// "[" name "]" (the name trimmed; an empty one stops the loading of entries
+// until the next header); an entry is key "=" value, cut at the first "="
+// and both sides trimmed; a line holding CR, LF, U+2028 or U+2029 inside is
+// neither. These are the lines that the expressions ^\[(.*?)\]$ and
+// ^(.*?)=(.*?)$ accept, found in one pass without recursion, so that a line
+// of any length is read.
+struct ConfigLine {
+    enum class Kind { Other, Section, Entry };
+    Kind kind = Kind::Other;
+    std::wstring name;   // the section name, or the key
+    std::wstring value;  // the entry's value
+};
+ConfigLine parse_config_line(const std::wstring& line);
 
 class Config {
 public:
@@ -37,6 +57,14 @@ public:
     // Writes the file when dirty; true when nothing needed writing or the
     // write succeeded. A failure is logged and leaves the image dirty.
     bool Save();
+    // False while the file on disk failed to load and no copy of it could be
+    // set aside: then nothing may replace it.
+    bool SafeToReplace() const { return !unkept_damage_; }
+    // What was wrong with the file at the last load; empty for a sound one.
+    const std::wstring& Damage() const { return damage_; }
+    // Makes the next Save write the file even though no value changed (to
+    // write a damaged file anew).
+    void MarkDirty() { dirty_ = true; }
 
     void SetSection(const std::wstring& name) { current_ = name; }
     const std::wstring& CurrentSection() const { return current_; }
@@ -112,6 +140,8 @@ public:
 
 private:
     const SectionData* FindSection(const std::wstring& name) const;
+    // Copies the damaged file aside (logged); false when that failed.
+    bool KeepDamagedFile();
 
     std::vector<std::pair<std::wstring, SectionData>> sections_;
     std::map<std::wstring, std::size_t> section_index_;
@@ -119,6 +149,9 @@ private:
     std::wstring current_;
     FILETIME file_time_{};
     bool dirty_ = false;
+    // What was wrong with the file at the last load; empty for a sound one.
+    std::wstring damage_;
+    bool unkept_damage_ = false;
 };
 
 template <class P>

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cwctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "host/codepage.h"
+#include "platform/base/log_test_util.h"
 
 namespace {
 
@@ -112,6 +115,50 @@ TEST_F(ConfigTest, ParsesLinesAsTheFormatSays) {
               L"[A]\r\nkey=some value\r\nk=\r\na=b=c\r\n;x=1\r\nk2=2\r\nlast=1\r\n[Log]\r\nv=1\r\n[LOG]\r\nv=2\r\n");
 }
 
+// The reader takes no stack in proportion to a line: a line of a million
+// characters, headers and entries alike, loads like a short one.
+TEST_F(ConfigTest, LinesOfAnyLengthLoad) {
+    const std::wstring huge(1000000, L'v');
+    write_bytes(le(L"[globals]\r\nlong=" + huge + L"\r\n" + huge + L"\r\n[" + huge + L"]\r\nk=2\r\n[globals]\r\n"
+                   L"after=1\r\n"));
+    Tools::Config c(wpath());
+    EXPECT_TRUE(c.Find(L"globals", L"long", L"") == huge);
+    EXPECT_EQ(c.Find(L"globals", L"after", L""), L"1");
+    EXPECT_EQ(c.Find(huge, L"k", L""), L"2");
+}
+
+// The hand-written line reader accepts exactly the lines of the two
+// expressions that describe the format, on random lines of the characters
+// that matter to them.
+TEST(ConfigLineTest, AcceptsWhatTheFormatExpressionsAccept) {
+    static const std::wregex kSection(L"^\\[(.*?)\\]$");
+    static const std::wregex kEntry(L"^(.*?)=(.*?)$");
+    const wchar_t alphabet[] = {L'[', L']', L'=', L' ', L'\t', L'a', L'b', L'\r', L'\n', 0x2028, 0x2029, 0x85, 0, L';'};
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring line(rng() % 9, L' ');
+        for (auto& ch : line) ch = alphabet[rng() % std::size(alphabet)];
+        const Tools::ConfigLine got = Tools::parse_config_line(line);
+        std::wsmatch m;
+        auto trim = [](std::wstring t) {
+            while (!t.empty() && std::iswspace(static_cast<wint_t>(t.back()))) t.pop_back();
+            std::size_t i = 0;
+            while (i < t.size() && std::iswspace(static_cast<wint_t>(t[i]))) ++i;
+            return t.substr(i);
+        };
+        if (std::regex_match(line, m, kSection)) {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Section) << round;
+            ASSERT_EQ(got.name, trim(m[1].str())) << round;
+        } else if (std::regex_match(line, m, kEntry)) {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Entry) << round;
+            ASSERT_EQ(got.name, trim(m[1].str())) << round;
+            ASSERT_EQ(got.value, trim(m[2].str())) << round;
+        } else {
+            ASSERT_EQ(got.kind, Tools::ConfigLine::Kind::Other) << round;
+        }
+    }
+}
+
 TEST_F(ConfigTest, ReadsUtf16BeAndUnmarkedUtf8Alike) {
     const std::wstring text = L"[S]\nname=\u00e9t\u00e9\n";
     std::string be = "\xFE\xFF";
@@ -120,7 +167,107 @@ TEST_F(ConfigTest, ReadsUtf16BeAndUnmarkedUtf8Alike) {
         write_bytes(content);
         Tools::Config c(wpath());
         EXPECT_EQ(c.Find(L"S", L"name", L"?"), L"\u00e9t\u00e9");
+        EXPECT_FALSE(fs::exists(path_.string() + ".damaged"));  // sound files, only in other encodings
     }
+}
+
+// What a damaged file gives: its bytes kept as "<file>.damaged", a log line,
+// and the values of every line that could still be read. A line that could
+// not be read may have been a header, so its section's entries after it are
+// not taken into the section before.
+TEST_F(ConfigTest, DamagedFilesAreKeptLoggedAndReadWhereReadable) {
+    const std::wstring text = L"[PROFILE]\r\nname=p\r\n[globals]\r\nband lines=5\r\nlanguage=CZE\r\n[LOG]\r\nloglevel=2\r\n";
+    const std::string sound = le(text);
+    const std::string body = sound.substr(2);
+    auto zeroed = [&](const std::wstring& what) {
+        std::string b = sound;
+        const std::size_t at = 2 + 2 * text.find(what);
+        std::fill(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + 2 * what.size()), '\0');
+        return b;
+    };
+    std::string inside_value = sound;
+    inside_value.insert(2 + 2 * (text.find(L"CZE") + 1), "7");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const wchar_t* name_value;
+        const wchar_t* band_lines;
+        const wchar_t* language;
+        const wchar_t* loglevel;
+    } cases[] = {
+        {"byte inserted after the mark", "\xFF\xFE" + std::string("X") + body, L"p", L"5", L"CZE", L"2"},
+        {"byte inserted in a value", inside_value, L"p", L"5", L"CZE", L"2"},
+        {"mark lost", body, L"p", L"5", L"CZE", L"2"},
+        {"half of the mark lost", sound.substr(1), L"p", L"5", L"CZE", L"2"},
+        {"zeros at the end", sound + std::string(1001, '\0'), L"p", L"5", L"CZE", L"2"},
+        {"entry zeroed", zeroed(L"language=CZE"), L"p", L"5", L"-", L"2"},
+        {"header zeroed", zeroed(L"[globals]"), L"p", L"-", L"-", L"2"},
+        {"header and line break zeroed", zeroed(L"name=p\r\n[globals]"), L"-", L"-", L"-", L"2"},
+        {"8-bit text with a zero", std::string("[PROFILE]\nname=p\n[globals]\nband lines=5\nlangu\0ge=CZE\n[LOG]\nloglevel=2\n", 70),
+         L"p", L"5", L"-", L"2"},
+    };
+    const std::string kept = path_.string() + ".damaged";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove(kept);
+        write_bytes(k.bytes);
+        log_testing::MainLogCapture log;
+        {
+            Tools::Config c(wpath());
+            EXPECT_EQ(c.Find(L"PROFILE", L"name", L"-"), k.name_value);
+            EXPECT_EQ(c.Find(L"globals", L"band lines", L"-"), k.band_lines);
+            EXPECT_EQ(c.Find(L"globals", L"language", L"-"), k.language);
+            EXPECT_EQ(c.Find(L"LOG", L"loglevel", L"-"), k.loglevel);
+            std::ifstream in(kept, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == k.bytes);
+            const auto texts = log.Texts();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts.back().find("is damaged"), std::string::npos) << texts.back();
+
+            // A second reading finds the copy there: no second copy, no second line.
+            touch_later();
+            c.Load();
+            EXPECT_EQ(log.Texts().size(), texts.size());
+            EXPECT_FALSE(fs::exists(kept + "2"));
+
+            // The next save writes a sound file; the copy stays.
+            c.SetValue(L"LOG", L"loglevel", L"3");
+            ASSERT_TRUE(c.Save());
+        }
+        EXPECT_EQ(bytes().substr(0, 2), "\xFF\xFE");
+        touch_later();
+        Tools::Config again(wpath());
+        EXPECT_EQ(again.Find(L"LOG", L"loglevel", L""), L"3");
+        EXPECT_EQ(again.Find(L"globals", L"band lines", L"-"), k.band_lines);
+        EXPECT_TRUE(fs::exists(kept));
+    }
+}
+
+// When the damaged bytes cannot be set aside, the file is not replaced.
+TEST_F(ConfigTest, DamagedFileThatCannotBeKeptIsNeverSavedOver) {
+    const std::string damaged = le(L"[a]\r\nk=1\r\n") + std::string(3, '\0');
+    write_bytes(damaged);
+    // Every name a copy could take is a folder, and the last one cannot be
+    // replaced either: its temporary name is a folder too.
+    fs::create_directory(path_.string() + ".damaged");
+    for (int n = 2; n <= 9; ++n) fs::create_directory(path_.string() + ".damaged" + std::to_string(n));
+    fs::create_directories(path_.string() + ".damaged9.tmp/x");
+    log_testing::MainLogCapture log;
+    Tools::Config c(wpath());
+    EXPECT_EQ(c.Find(L"a", L"k", L""), L"1");
+    EXPECT_FALSE(c.SafeToReplace());
+    c.SetValue(L"a", L"k", L"2");
+    EXPECT_FALSE(c.Save());
+    EXPECT_TRUE(c.IsDirty());
+    EXPECT_TRUE(bytes() == damaged);
+    EXPECT_NE(log.Texts().back().find("not saved over"), std::string::npos) << log.Texts().back();
+
+    // Once a copy can be made, the save goes through.
+    fs::remove(path_.string() + ".damaged");
+    EXPECT_TRUE(c.Save());
+    std::ifstream in(path_.string() + ".damaged", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged);
+    EXPECT_EQ(bytes(), le(L"[a]\r\nk=2\r\n"));
 }
 
 TEST_F(ConfigTest, TypedGettersFallBackToTheirDefaults) {

@@ -7,17 +7,19 @@ namespace {
 
 // Atomics: formatters read these on the user-interface and worker threads
 // alike without a lock, while a settings dialog may write them.
-std::atomic<int> g_date_format{0};
-std::atomic<int> g_precision_graph{3};
-std::atomic<int> g_precision_status{3};
-std::atomic<int> g_precision_params{3};
-std::atomic<bool> g_small_num_visible{false};
-std::atomic<int> g_modul_offset{0};
-std::atomic<int> g_units_type{0};
-std::atomic<int> g_phase_range{0};
-std::atomic<int> g_frequency_unit{13};
-std::atomic<int> g_speed_unit{13};
-std::atomic<bool> g_virtual_use_window{true};
+std::atomic<const Source*> g_source{nullptr};
+std::atomic<int> g_values[kSourceSettings] = {0, 3, 3, 3, 0, 0, 0, 0, 13, 13, 1};
+
+int get(Setting s) {
+    if (const Source* source = g_source.load(std::memory_order_acquire)) return source->get(s);
+    return g_values[static_cast<int>(s)].load(std::memory_order_relaxed);
+}
+
+void set(Setting s, int value) {
+    if (const Source* source = g_source.load(std::memory_order_acquire)) return source->set(s, value);
+    g_values[static_cast<int>(s)].store(value, std::memory_order_relaxed);
+}
+
 std::atomic<bool> g_dc_and_tacho_multiplexed{false};
 std::atomic<bool> g_dc_input_in_ma{false};
 std::atomic<int> g_default_detector{3};
@@ -32,27 +34,29 @@ CString symbol_of(const k2210::UnitInfo& row) { return CString(row.symbol ? row.
 
 }  // namespace
 
-int date_format() { return g_date_format.load(std::memory_order_relaxed); }
-void set_date_format(int value) { g_date_format.store(value, std::memory_order_relaxed); }
-int precision_graph() { return g_precision_graph.load(std::memory_order_relaxed); }
-void set_precision_graph(int digits) { g_precision_graph.store(digits, std::memory_order_relaxed); }
-int precision_status() { return g_precision_status.load(std::memory_order_relaxed); }
-void set_precision_status(int digits) { g_precision_status.store(digits, std::memory_order_relaxed); }
-int precision_params() { return g_precision_params.load(std::memory_order_relaxed); }
-void set_precision_params(int digits) { g_precision_params.store(digits, std::memory_order_relaxed); }
-bool small_num_visible() { return g_small_num_visible.load(std::memory_order_relaxed); }
-void set_small_num_visible(bool on) { g_small_num_visible.store(on, std::memory_order_relaxed); }
+void set_source(const Source* source) { g_source.store(source, std::memory_order_release); }
 
-int modul_offset() { return g_modul_offset.load(std::memory_order_relaxed); }
-void set_modul_offset(int boards) { g_modul_offset.store(boards, std::memory_order_relaxed); }
-int units_type() { return g_units_type.load(std::memory_order_relaxed); }
-void set_units_type(int value) { g_units_type.store(value, std::memory_order_relaxed); }
-int phase_range() { return g_phase_range.load(std::memory_order_relaxed); }
-void set_phase_range(int value) { g_phase_range.store(value, std::memory_order_relaxed); }
-int frequency_unit_id() { return g_frequency_unit.load(std::memory_order_relaxed); }
-void set_frequency_unit_id(int id) { g_frequency_unit.store(id, std::memory_order_relaxed); }
-int speed_unit_id() { return g_speed_unit.load(std::memory_order_relaxed); }
-void set_speed_unit_id(int id) { g_speed_unit.store(id, std::memory_order_relaxed); }
+int date_format() { return get(Setting::DateFormat); }
+void set_date_format(int value) { set(Setting::DateFormat, value); }
+int precision_graph() { return clamp_precision(get(Setting::PrecisionGraph)); }
+void set_precision_graph(int digits) { set(Setting::PrecisionGraph, digits); }
+int precision_status() { return clamp_precision(get(Setting::PrecisionStatus)); }
+void set_precision_status(int digits) { set(Setting::PrecisionStatus, digits); }
+int precision_params() { return clamp_precision(get(Setting::PrecisionParams)); }
+void set_precision_params(int digits) { set(Setting::PrecisionParams, digits); }
+bool small_num_visible() { return get(Setting::SmallNumVisible) != 0; }
+void set_small_num_visible(bool on) { set(Setting::SmallNumVisible, on ? 1 : 0); }
+
+int modul_offset() { return get(Setting::ModulOffset); }
+void set_modul_offset(int boards) { set(Setting::ModulOffset, boards); }
+int units_type() { return get(Setting::UnitsType); }
+void set_units_type(int value) { set(Setting::UnitsType, value); }
+int phase_range() { return get(Setting::PhaseRange); }
+void set_phase_range(int value) { set(Setting::PhaseRange, value); }
+int frequency_unit_id() { return get(Setting::FrequencyUnit); }
+void set_frequency_unit_id(int id) { set(Setting::FrequencyUnit, id); }
+int speed_unit_id() { return get(Setting::SpeedUnit); }
+void set_speed_unit_id(int id) { set(Setting::SpeedUnit, id); }
 const k2210::UnitInfo& frequency_unit_row(int id) {
     const k2210::UnitInfo& row = k2210::get_unit_info(id);
     if (row.id == id && row.quantity == k2210::QuantityFrequency) return row;
@@ -62,8 +66,8 @@ double frequency_factor() { return frequency_unit_row(frequency_unit_id()).facto
 CString frequency_symbol() { return symbol_of(frequency_unit_row(frequency_unit_id())); }
 double speed_factor() { return frequency_unit_row(speed_unit_id()).factor; }
 CString speed_symbol() { return symbol_of(frequency_unit_row(speed_unit_id())); }
-bool virtual_use_window() { return g_virtual_use_window.load(std::memory_order_relaxed); }
-void set_virtual_use_window(bool on) { g_virtual_use_window.store(on, std::memory_order_relaxed); }
+bool virtual_use_window() { return get(Setting::VirtualUseWindow) != 0; }
+void set_virtual_use_window(bool on) { set(Setting::VirtualUseWindow, on ? 1 : 0); }
 bool dc_and_tacho_multiplexed() { return g_dc_and_tacho_multiplexed.load(std::memory_order_relaxed); }
 void set_dc_and_tacho_multiplexed(bool on) { g_dc_and_tacho_multiplexed.store(on, std::memory_order_relaxed); }
 bool dc_input_in_ma() { return g_dc_input_in_ma.load(std::memory_order_relaxed); }

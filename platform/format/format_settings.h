@@ -1,7 +1,11 @@
-// The display settings the formatters read at every call: the settings store
-// and the board table hand their values here (the formatters sit below them),
-// with their defaults until then, and setters for the code (and tests) that
-// change them.
+// The display settings the formatters read at every call.
+//
+// Those of section "globals" live in the instrument globals of the settings
+// store, which installs a source reading them there, so that every call sees
+// the settings as they are at that moment (a dialog that hands back its edited
+// copy, a load). Without a source (the formatters on their own, as in their
+// tests) the values kept here apply, with their defaults. The few values of
+// other sections and of the board table are handed here after each load.
 #pragma once
 
 #include "core/units/unit.h"
@@ -9,12 +13,45 @@
 
 namespace format_settings {
 
+// The settings a source serves (section "globals").
+enum class Setting {
+    DateFormat,
+    PrecisionGraph,
+    PrecisionStatus,
+    PrecisionParams,
+    SmallNumVisible,
+    ModulOffset,
+    UnitsType,
+    PhaseRange,
+    FrequencyUnit,
+    SpeedUnit,
+    VirtualUseWindow,
+};
+constexpr int kSourceSettings = 11;
+
+struct Source {
+    int (*get)(Setting);
+    void (*set)(Setting, int);
+};
+// The source must outlive every formatter call; null goes back to the values kept here.
+void set_source(const Source* source);
+
 // "date format": 1 year/month/day, 2 month/day/year with the 12-hour clock,
 // anything else day.month.year (0 is the value before settings are loaded).
 int date_format();
 void set_date_format(int value);
 
-// "precision graph", "precision status", "precision params": significant digits.
+// The digit counts a precision setting can take: at least one, and no more
+// than a double always holds exactly.
+constexpr int kMinPrecisionDigits = 1;
+constexpr int kMaxPrecisionDigits = 15;
+constexpr int clamp_precision(int digits) {
+    return digits < kMinPrecisionDigits ? kMinPrecisionDigits
+                                        : (digits > kMaxPrecisionDigits ? kMaxPrecisionDigits : digits);
+}
+
+// "precision graph", "precision status", "precision params": significant
+// digits, read within the range above whatever was stored.
 int precision_graph();
 void set_precision_graph(int digits);
 int precision_status();

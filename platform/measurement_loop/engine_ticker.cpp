@@ -16,30 +16,46 @@ void EngineTicker::Setup(const PacedRecord* record, int caller_value, bool enabl
     audio_.reset();
     record_ = record;
     value_ = caller_value;
-    enabled_ = enabled;
+    enabled_.store(enabled, std::memory_order_release);
     paused_ = false;
     counter_ = 0;
     last_tick_ = GetTickCount();
     interval_ms_ = record != nullptr ? block_interval_ms(record->BlockLength(), record->SamplingRate()) : 0;
+    ++setups_;
 }
 
 void EngineTicker::Tick() {
-    if (!enabled_) return;
-    std::lock_guard lock(lock_);
-    if (!enabled_) return;
+    if (!enabled_.load(std::memory_order_acquire)) return;
+    std::shared_ptr<PacedAudioOut> audio;
+    std::uint64_t setup = 0;
+    DWORD last = 0;
+    DWORD interval = 0;
+    {
+        std::lock_guard lock(lock_);
+        if (!enabled_.load(std::memory_order_relaxed)) return;
+        audio = audio_;
+        setup = setups_;
+        last = last_tick_;
+        interval = static_cast<DWORD>(interval_ms_);
+    }
     DWORD now = GetTickCount();
-    if (audio_) {
-        audio_->WaitPlayed();
-        if (audio_->HasStopped()) audio_.reset();
+    if (audio) {
+        audio->WaitPlayed();
+        std::lock_guard lock(lock_);
+        if (audio_ == audio && audio->HasStopped()) audio_.reset();
     } else {
         // Elapsed time as an unsigned difference, so the 49-day wrap of the
         // tick count does not stall the loop.
-        while (now - last_tick_ < static_cast<DWORD>(interval_ms_)) {
+        while (now - last < interval) {
             Sleep(10);
             now = GetTickCount();
+            std::lock_guard lock(lock_);
+            // A new setup set its own time and interval; disabled means no pacing.
+            if (setups_ != setup || !enabled_.load(std::memory_order_relaxed)) return;
         }
     }
-    last_tick_ = now;
+    std::lock_guard lock(lock_);
+    if (setups_ == setup) last_tick_ = now;
 }
 
 void EngineTicker::Pause() {
@@ -61,4 +77,24 @@ void EngineTicker::DropAudio() {
 void EngineTicker::SetAudioOut(std::unique_ptr<PacedAudioOut> audio) {
     std::lock_guard lock(lock_);
     audio_ = std::move(audio);
+}
+
+bool EngineTicker::IsPaused() const {
+    std::lock_guard lock(lock_);
+    return paused_;
+}
+
+bool EngineTicker::HasAudio() const {
+    std::lock_guard lock(lock_);
+    return audio_ != nullptr;
+}
+
+int EngineTicker::CallerValue() const {
+    std::lock_guard lock(lock_);
+    return value_;
+}
+
+int EngineTicker::IntervalMs() const {
+    std::lock_guard lock(lock_);
+    return interval_ms_;
 }

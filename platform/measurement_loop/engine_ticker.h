@@ -3,6 +3,8 @@
 // sound card plays it when an audio output is attached.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "host/sync.h"
@@ -25,6 +27,10 @@ public:
     virtual bool HasStopped() const = 0;
 };
 
+// Shared by the measurement thread (Tick) and the thread that sets up or
+// pauses the measurement. Tick sleeps and waits on the sound card without
+// holding the lock, so Setup and Pause never wait for a block interval; a
+// Setup during the sleep ends it.
 class EngineTicker {
 public:
     // The record is not owned and may be null (no pacing then).
@@ -37,23 +43,28 @@ public:
     // Its users make the audio output; the ticker owns it from then on.
     void SetAudioOut(std::unique_ptr<PacedAudioOut> audio);
 
-    bool IsEnabled() const { return enabled_; }
-    bool IsPaused() const { return paused_; }
-    bool HasAudio() const { return audio_ != nullptr; }
-    int CallerValue() const { return value_; }
-    int IntervalMs() const { return interval_ms_; }
+    bool IsEnabled() const { return enabled_.load(std::memory_order_acquire); }
+    bool IsPaused() const;
+    bool HasAudio() const;
+    int CallerValue() const;
+    int IntervalMs() const;
 
 private:
-    bool enabled_ = false;
+    // Read by Tick without the lock first, so that a disabled ticker costs nothing.
+    std::atomic<bool> enabled_{false};
     bool paused_ = true;
     int spare_ = -1;
-    std::unique_ptr<PacedAudioOut> audio_;
+    // Shared with a Tick that waits on it outside the lock: dropping it then
+    // does not destroy it under the wait.
+    std::shared_ptr<PacedAudioOut> audio_;
     int counter_ = 0;
     const PacedRecord* record_ = nullptr;
     int value_ = 0;
     DWORD last_tick_ = 0;
     int interval_ms_ = 0;
-    CCriticalSection lock_;
+    // Counts the setups, so that a Tick sees one made during its wait.
+    std::uint64_t setups_ = 0;
+    mutable CCriticalSection lock_;
 };
 
 // (n x 10000000 / rate) / 10000 in whole milliseconds, 64-bit; 0 without a

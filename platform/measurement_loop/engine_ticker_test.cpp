@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <climits>
+#include <thread>
 
 #include "platform/measurement_loop/engine_ticker.h"
 
@@ -76,6 +78,67 @@ TEST(SystemEngineTicker, AudioOutputPacesUntilItStops) {
     t.SetAudioOut(std::make_unique<Audio>(&waits, false));
     t.Setup(&paced, 0, true);
     EXPECT_FALSE(t.HasAudio());
+}
+
+// The measurement thread's Tick sleeps up to a block interval (here a
+// second) or waits on the sound card; the thread that pauses or sets up the
+// measurement is not held up by it, and a new setup ends the old wait.
+TEST(SystemEngineTicker, PauseAndSetupDoNotWaitForASleepingTick) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    EngineTicker t;
+    Record slow(1000, 1000);  // a second a block
+    t.Setup(&slow, 0, true);
+    std::atomic<bool> ticking{false};
+    Clock::duration tick_took{};
+    std::thread loop([&] {
+        ticking = true;
+        const auto t0 = Clock::now();
+        t.Tick();
+        tick_took = Clock::now() - t0;
+    });
+    while (!ticking) std::this_thread::yield();
+    std::this_thread::sleep_for(50ms);
+    auto t0 = Clock::now();
+    t.Pause();
+    EXPECT_LT(Clock::now() - t0, 400ms);
+    t0 = Clock::now();
+    t.Setup(&slow, 1, true);
+    EXPECT_LT(Clock::now() - t0, 400ms);
+    loop.join();
+    EXPECT_LT(tick_took, 700ms);
+
+    // The same while the tick waits on an audio output.
+    struct SlowAudio : PacedAudioOut {
+        void WaitPlayed() override { std::this_thread::sleep_for(500ms); }
+        bool HasStopped() const override { return false; }
+    };
+    t.SetAudioOut(std::make_unique<SlowAudio>());
+    std::thread audio_loop([&] { t.Tick(); });
+    std::this_thread::sleep_for(50ms);
+    t0 = Clock::now();
+    t.Pause();
+    EXPECT_LT(Clock::now() - t0, 300ms);
+    EXPECT_FALSE(t.HasAudio());
+    audio_loop.join();
+}
+
+// Tick's first look at the enabled flag races with no Setup (the
+// thread sanitizer build watches this one).
+TEST(SystemEngineTicker, SetupWhileTickingIsRaceFree) {
+    EngineTicker t;
+    Record fast(1, 1000000);
+    std::atomic<bool> done{false};
+    std::thread loop([&] {
+        while (!done) t.Tick();
+    });
+    for (int i = 0; i < 300; ++i) {
+        t.Setup(&fast, i, i % 2 == 0);
+        EXPECT_EQ(t.CallerValue(), i);
+        EXPECT_EQ(t.IsEnabled(), i % 2 == 0);
+    }
+    done = true;
+    loop.join();
 }
 
 }  // namespace

@@ -47,12 +47,17 @@ void AppSettings::SetPaths(const std::wstring& settingsFile, const std::wstring&
 bool AppSettings::OpenConfig(const std::wstring& path) {
     currentPath_ = path;
     config_ = std::make_shared<Tools::Config>(path);
+    // A damaged file (its bytes already set aside) is written anew at the
+    // next save, even when the values read from it stay as they are.
+    if (!config_->Damage().empty()) config_->MarkDirty();
     if (path.empty()) return true;
     return ensure_utf16_text_file(path);
 }
 
 std::wstring AppSettings::ProfileFile(const std::wstring& name) const {
-    if (profilesFolder_.empty()) return std::wstring();
+    // A name is a file in the profiles folder, never a way out of it.
+    const bool leaves_folder = name.find_first_of(L"/\\") != std::wstring::npos || name.find(L"..") != std::wstring::npos;
+    if (profilesFolder_.empty() || leaves_folder) return std::wstring();
     return profilesFolder_ + L"\\" + name + L".cfg";
 }
 
@@ -166,10 +171,22 @@ bool AppSettings::SaveProfile() {
 }
 
 bool AppSettings::SelectProfile(const std::wstring* name) {
-    SetProfileName(name ? *name : std::wstring());
+    const std::wstring path = name ? ProfileFile(*name) : std::wstring();
+    if (name && path.empty()) {
+        main_log().Log(0, L"Profile %s cannot be selected", *name);
+        return false;
+    }
     const std::shared_ptr<Tools::Config> kept = config_;
     if (name) {
-        OpenConfig(ProfileFile(*name));
+        // A profile that cannot be opened leaves the settings as they are:
+        // loading it would give the factory defaults, and the save below would
+        // put them into the main file.
+        if (!OpenConfig(path)) {
+            main_log().Log(0, L"Profile file %s cannot be opened", path);
+            currentPath_ = mainPath_;
+            config_ = kept;
+            return false;
+        }
     } else {
         currentPath_.clear();
         config_ = std::make_shared<Tools::Config>(std::wstring());
@@ -177,6 +194,7 @@ bool AppSettings::SelectProfile(const std::wstring* name) {
     LoadAll(true);
     currentPath_ = mainPath_;
     config_ = kept;
+    SetProfileName(name ? *name : std::wstring());
     SaveAll();
     return true;
 }

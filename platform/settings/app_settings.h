@@ -31,6 +31,8 @@ public:
     void SetPaths(const std::wstring& settingsFile, const std::wstring& profilesFolder);
     bool OpenConfig(const std::wstring& path);
     std::shared_ptr<Tools::Config> GetConfig() const { return config_; }
+    // The profiles folder, "\", the name and ".cfg"; empty without a profiles
+    // folder or for a name holding a path separator or "..".
     std::wstring ProfileFile(const std::wstring& name) const;
     void Reload();
 
@@ -51,6 +53,9 @@ public:
     bool SaveProfile();
 
     // --- profiles
+    // Loads the named profile (none: the factory settings) and saves it into
+    // the main file. False, with the settings unchanged, when the profile
+    // file cannot be opened or made.
     bool SelectProfile(const std::wstring* name);
     void SetProfileName(const std::wstring& name);
     // False when no name is given or the profile cannot be opened or written.

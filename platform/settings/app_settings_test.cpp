@@ -11,6 +11,7 @@
 #include "platform/format/channel_description.h"
 #include "platform/format/frequency_text.h"
 #include "platform/format/numeric_text.h"
+#include "platform/settings/config_access.h"
 #include "platform/settings/settings_test_util.h"
 
 using settings_testing::Sections;
@@ -130,6 +131,12 @@ TEST_F(AppSettingsTest, LoadCorrections) {
         {L"globals", L"modul offset", L"257", [] { return instrument_globals().modulOffset; }, 1},
         {L"globals", L"modul offset", L"-1", [] { return instrument_globals().modulOffset; }, 255},
         {L"globals", L"band lines", L"12abc", [] { return instrument_globals().bandLines; }, 12},
+        // Digit counts stay within what the formatters can show.
+        {L"globals", L"precision graph", L"1000000000", [] { return instrument_globals().precisionGraph; }, 15},
+        {L"globals", L"precision graph", L"7", [] { return instrument_globals().precisionGraph; }, 7},
+        {L"globals", L"precision status", L"-5", [] { return instrument_globals().precisionStatus; }, 1},
+        {L"globals", L"precision params", L"0", [] { return instrument_globals().precisionParams; }, 1},
+        {L"globals", L"precision params", L"16", [] { return instrument_globals().precisionParams; }, 15},
         {L"globals", L"band lines", L"abc", [] { return instrument_globals().bandLines; }, 3},
         {L"globals", L"num hw boards", L"3", [] { return instrument_globals().numHwBoards; }, 3},
         {L"SPEC SETTINGS", L"detect", L"2", [] { return instrument_globals().DetectType(); }, 2},
@@ -229,6 +236,68 @@ TEST_F(AppSettingsTest, ProfileSavesReportFailures) {
     EXPECT_TRUE(store().MainPath().empty());
     EXPECT_TRUE(store().ProfileFile(L"p").empty());
     store().SaveAll();  // nothing to write, nothing to fail
+}
+
+TEST_F(AppSettingsTest, ProfileThatCannotBeOpenedKeepsTheCurrentSettings) {
+    Start();
+    store().LoadAll(true);
+    instrument_globals().bandLines = 7;
+    store().SaveAll();
+    const std::string before = Read("QM7.cfg");
+
+    // The profiles folder is gone: the profile file can be neither read nor made.
+    std::filesystem::remove_all(N("Profiles"));
+    const std::wstring name = L"p1";
+    EXPECT_FALSE(store().SelectProfile(&name));
+    EXPECT_EQ(instrument_globals().bandLines, 7);
+    EXPECT_EQ(store().ProfileName(), L"");
+    EXPECT_EQ(store().CurrentPath(), MainFile());
+    store().SaveAll();
+    EXPECT_TRUE(Read("QM7.cfg") == before);
+
+    // Names that would lead out of the profiles folder are refused.
+    MakeDir("Profiles");
+    for (const wchar_t* bad : {L"../QM7", L"..", L"a/b", L"a\\b", L"x..y"}) {
+        const std::wstring n = bad;
+        EXPECT_TRUE(store().ProfileFile(n).empty()) << host::to_utf8(n);
+        EXPECT_FALSE(store().SelectProfile(&n)) << host::to_utf8(n);
+        EXPECT_FALSE(store().SaveProfileAs(n)) << host::to_utf8(n);
+    }
+    EXPECT_EQ(instrument_globals().bandLines, 7);
+    EXPECT_TRUE(std::filesystem::is_empty(N("Profiles")));
+    EXPECT_TRUE(Read("QM7.cfg") == before);
+}
+
+// A damaged settings file is set aside before anything writes over it, and
+// what can be read of it is loaded; the next save writes it anew.
+TEST_F(AppSettingsTest, DamagedSettingsFileIsKeptAndReadWhereReadable) {
+    const std::string sound =
+        "\xFF\xFE" + host::to_utf16le_bytes(L"[globals]\r\nband lines=7\r\n[LOG]\r\nloglevel=2\r\n");
+    for (const std::string& damaged : {sound.substr(2), sound.substr(0, 2) + "\x01" + sound.substr(2)}) {
+        std::filesystem::remove(N("QM7.cfg.damaged"));
+        Put("QM7.cfg", damaged);
+        store().ResetForTests();
+        Start();
+        store().LoadAll(true);
+        EXPECT_EQ(instrument_globals().bandLines, 7);
+        EXPECT_EQ(main_log().GetLevel(), 2);
+        EXPECT_TRUE(Read("QM7.cfg.damaged") == damaged);
+        store().SaveAll();
+        const Sections file = ReadCfg("QM7.cfg");
+        EXPECT_EQ(file.at(L"globals").at(L"band lines"), L"7");
+        EXPECT_TRUE(Read("QM7.cfg.damaged") == damaged);
+
+        // The legacy writers leave a damaged file that cannot be set aside alone.
+        Put("other.cfg", damaged);
+        MakeDir("other.cfg.damaged");
+        for (int n = 2; n <= 9; ++n) MakeDir("other.cfg.damaged" + std::to_string(n));
+        MakeDir("other.cfg.damaged9.tmp/x");
+        EXPECT_FALSE(WritePrivateProfileStringW(L"LOG", nullptr, nullptr, P(L"other.cfg").c_str()));
+        EXPECT_FALSE(WritePrivateProfileSectionW(L"LOG", nullptr, P(L"other.cfg").c_str()));
+        EXPECT_FALSE(WritePrivateProfileStringW(L"LOG", L"loglevel", L"4", P(L"other.cfg").c_str()));
+        EXPECT_TRUE(Read("other.cfg") == damaged);
+        std::filesystem::remove_all(N("other.cfg.damaged9.tmp"));
+    }
 }
 
 TEST_F(AppSettingsTest, ImportChangesOnlyTheKeysItHolds) {

@@ -54,10 +54,6 @@ CString date_text(const SYSTEMTIME& date) {
 
 std::wstring coefficients_path() { return join_path(CalibChecker::DataFolder(), kCoefficientsFile); }
 
-bool rename_native(const std::wstring& from, const std::wstring& to) {
-    return std::rename(host::native_path(from).c_str(), host::native_path(to).c_str()) == 0;
-}
-
 CString reading_error_text() {
     return message_or_default(k2210::messages_texts().ErrReadingCalibrationFile, L"Error while reading calibration file");
 }
@@ -184,7 +180,7 @@ void write_calibration_coefficients(const char* key, double k, double q) {
     if (read != k2210::NoError || (!root.isNull() && !root.isObject())) {
         // Keep what could not be read rather than overwrite every other key.
         const std::wstring damaged = path + L".damaged";
-        const bool kept = rename_native(path, damaged);
+        const bool kept = k2210::move_file(nullptr, path, damaged);
         utils::UtilsError inner;
         inner.AddLine(kept ? CString(L"The unreadable file was kept as ") + damaged.c_str()
                            : CString(L"The unreadable file could not be set aside."));
@@ -196,13 +192,17 @@ void write_calibration_coefficients(const char* key, double k, double q) {
     k2210::json_assign_double(entry["K"], k);
     k2210::json_assign_double(entry["Q"], q);
 
+    // Replaced as every settings file is: the new text reaches the disk under
+    // a temporary name before the rename makes it the file, and the rename
+    // reaches the disk too (move_file syncs the folder).
     const std::wstring temp = path + L".tmp";
     try {
         utils::check_ret(k2210::write_json_file(temp, root));
-        if (!rename_native(temp, path)) {
+        if (!k2210::sync_file(temp)) {
             host::set_last_error_from_errno();
             throw utils::UtilsError(last_error_text(), CString());
         }
+        if (!k2210::move_file(nullptr, temp, path)) throw utils::UtilsError(last_error_text(), CString());
     } catch (const utils::UtilsErrorUserAbort&) {
         throw;
     } catch (const utils::UtilsError& e) {

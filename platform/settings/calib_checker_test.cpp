@@ -2,12 +2,70 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "host/last_error.h"
 #include "platform/base/utils_error.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
+
+// A journal of the calls that make a replaced file durable. fsync and rename
+// are wrapped here for the whole test program: they forward to the C
+// library's and are recorded only while a test has the journal open.
+namespace disk_calls {
+
+std::mutex lock;
+bool recording = false;
+std::vector<std::string> journal;
+
+std::string path_of(int fd) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+void record(const std::string& entry) {
+    std::lock_guard guard(lock);
+    if (recording) journal.push_back(entry);
+}
+
+// Open for the lifetime of the object; the calls seen are in `journal`.
+struct Recording {
+    Recording() {
+        std::lock_guard guard(lock);
+        journal.clear();
+        recording = true;
+    }
+    ~Recording() {
+        std::lock_guard guard(lock);
+        recording = false;
+    }
+};
+
+}  // namespace disk_calls
+
+extern "C" int fsync(int fd) {
+    using Fn = int (*)(int);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "fsync"));
+    disk_calls::record("fsync " + disk_calls::path_of(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Fn = int (*)(const char*, const char*);
+    static const Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, "rename"));
+    disk_calls::record(std::string("rename ") + std::filesystem::path(from).filename().string() + " " +
+                       std::filesystem::path(to).filename().string());
+    return real(from, to);
+}
 
 namespace {
 
@@ -97,6 +155,34 @@ TEST_F(CalibCheckerTest, CoefficientsKeepOtherKeys) {
     EXPECT_EQ(k, 3.0);
     EXPECT_EQ(q, 4.0);
     EXPECT_FALSE(Exists("calibration.cfg.tmp"));
+}
+
+// The coefficients replace the file as a settings save does: written to a
+// temporary file that reaches the disk before it is renamed over the file,
+// and the folder's new entry reaches the disk after.
+TEST_F(CalibCheckerTest, CoefficientFileIsOnTheDiskBeforeAndAfterItsRename) {
+    write_calibration_coefficients("a", 1.0, 2.0);
+    const std::string folder = std::filesystem::canonical(N("")).string();
+    std::vector<std::string> calls;
+    {
+        disk_calls::Recording recording;
+        write_calibration_coefficients("b", 3.0, 4.0);
+        calls = disk_calls::journal;
+    }
+    const auto at = [&](const std::string& entry) {
+        return std::find(calls.begin(), calls.end(), entry) - calls.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(calls.size());
+    const auto renamed = at("rename calibration.cfg.tmp calibration.cfg");
+    ASSERT_LT(renamed, n);
+    EXPECT_LT(at("fsync " + folder + "/calibration.cfg.tmp"), renamed);
+    const auto folder_synced = std::find(calls.begin() + renamed, calls.end(), "fsync " + folder) - calls.begin();
+    EXPECT_LT(folder_synced, n);
+    double k = 0, q = 0;
+    read_calibration_coefficients("b", k, q);
+    EXPECT_EQ(k, 3.0);
+    read_calibration_coefficients("a", k, q);
+    EXPECT_EQ(q, 2.0);
 }
 
 TEST_F(CalibCheckerTest, DamagedCoefficientFileIsKeptAndReported) {

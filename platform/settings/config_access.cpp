@@ -18,6 +18,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
 #include "platform/base/text_pieces.h"
+#include "platform/config/config_file_text.h"
 
 namespace {
 
@@ -292,6 +293,7 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
                                 const wchar_t* file) {
     if (!section || !file || !*file) return FALSE;
     Tools::Config config(file);
+    if (!config.SafeToReplace()) return FALSE;
     if (!key) return write_ini_safely(file, text_without_section(config, section)) ? TRUE : FALSE;
     if (!value) {
         Tools::Config::SectionData* data = nullptr;
@@ -313,6 +315,7 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
 BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* content, const wchar_t* file) {
     if (!section || !file || !*file) return FALSE;
     const Tools::Config config(file);
+    if (!config.SafeToReplace()) return FALSE;
     std::wstring text = text_without_section(config, section);
     if (content && *content) {
         text += L"[" + std::wstring(section) + L"]\r\n";
@@ -321,4 +324,12 @@ BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* content,
     return write_ini_safely(file, text) ? TRUE : FALSE;
 }
 
-bool ensure_utf16_text_file(const std::wstring& path) { return !path.empty() && make_utf16_text_file(path.c_str()); }
+bool ensure_utf16_text_file(const std::wstring& path) {
+    if (path.empty()) return false;
+    // A damaged file is not converted, which would lose what its damage hides
+    // from the plain text reader: the configuration keeps a copy of it, reads
+    // what it can and writes the file anew at its next save.
+    const Tools::ConfigFileText file = Tools::read_config_file_text(path);
+    if (file.state == Tools::ConfigFileText::State::Read && !file.damage.empty()) return true;
+    return make_utf16_text_file(path.c_str());
+}

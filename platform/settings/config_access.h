@@ -84,5 +84,6 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
 BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* content, const wchar_t* file);
 
 // Makes the file UTF-16LE text with its mark (a missing file is created
-// holding only the mark); false when that fails.
+// holding only the mark); false when that fails. A damaged file is left as
+// it is for the configuration, which keeps a copy and reads what it can.
 bool ensure_utf16_text_file(const std::wstring& path);

@@ -38,20 +38,48 @@ bool is_frequency_unit(std::int32_t id) {
            k2210::get_unit_info(id).quantity == k2210::QuantityFrequency;
 }
 
-// The formatters read their own copies of these settings.
-void hand_to_formatters(const InstrumentGlobals& g) {
-    format_settings::set_date_format(g.dateFormat);
-    format_settings::set_precision_graph(g.precisionGraph);
-    format_settings::set_precision_status(g.precisionStatus);
-    format_settings::set_precision_params(g.precisionParams);
-    format_settings::set_small_num_visible(g.smallNumVisible);
-    format_settings::set_modul_offset(g.modulOffset);
-    format_settings::set_units_type(g.unitsType);
-    format_settings::set_phase_range(g.phaseRange);
-    format_settings::set_frequency_unit_id(g.frequencyUnit);
-    format_settings::set_speed_unit_id(g.speedUnit);
-    format_settings::set_virtual_use_window(g.virtualUseWindow);
+// The formatters read their settings from the instrument globals at every
+// call: a change in memory shows in the next text, whoever made it.
+int read_display_setting(format_settings::Setting s) {
+    using S = format_settings::Setting;
+    const InstrumentGlobals& g = instrument_globals();
+    switch (s) {
+    case S::DateFormat: return g.dateFormat;
+    case S::PrecisionGraph: return g.precisionGraph;
+    case S::PrecisionStatus: return g.precisionStatus;
+    case S::PrecisionParams: return g.precisionParams;
+    case S::SmallNumVisible: return g.smallNumVisible ? 1 : 0;
+    case S::ModulOffset: return g.modulOffset;
+    case S::UnitsType: return g.unitsType;
+    case S::PhaseRange: return g.phaseRange;
+    case S::FrequencyUnit: return g.frequencyUnit;
+    case S::SpeedUnit: return g.speedUnit;
+    case S::VirtualUseWindow: return g.virtualUseWindow ? 1 : 0;
+    }
+    return 0;
 }
+
+void write_display_setting(format_settings::Setting s, int value) {
+    using S = format_settings::Setting;
+    InstrumentGlobals& g = instrument_globals();
+    switch (s) {
+    case S::DateFormat: g.dateFormat = value; break;
+    case S::PrecisionGraph: g.precisionGraph = value; break;
+    case S::PrecisionStatus: g.precisionStatus = value; break;
+    case S::PrecisionParams: g.precisionParams = value; break;
+    case S::SmallNumVisible: g.smallNumVisible = value != 0; break;
+    case S::ModulOffset: g.modulOffset = static_cast<std::uint8_t>(value); break;
+    case S::UnitsType: g.unitsType = value; break;
+    case S::PhaseRange: g.phaseRange = value; break;
+    case S::FrequencyUnit: g.frequencyUnit = value; break;
+    case S::SpeedUnit: g.speedUnit = value; break;
+    case S::VirtualUseWindow: g.virtualUseWindow = value != 0; break;
+    }
+}
+
+constexpr format_settings::Source kGlobalsForFormatters{&read_display_setting, &write_display_setting};
+// Installed when the program starts, before any settings are loaded.
+[[maybe_unused]] const bool kFormattersReadGlobals = (format_settings::set_source(&kGlobalsForFormatters), true);
 
 using G = InstrumentGlobals;
 using K = SettingKind;
@@ -172,7 +200,6 @@ void AppSettings::LoadGlobals(bool reset) {
     if (g.cascadeSpectra < 0) g.cascadeSpectra = 32;
     if (!is_frequency_unit(g.frequencyUnit)) g.frequencyUnit = 13;
     if (!is_frequency_unit(g.speedUnit)) g.speedUnit = 13;
-    hand_to_formatters(g);
 }
 
 bool AppSettings::SetBrand(std::uint8_t brand) {
@@ -201,7 +228,10 @@ void AppSettings::LoadOptions(bool reset) {
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;
     if (g.obsoleteProjectSpace > 90) g.obsoleteProjectSpace = 90;
     if (g.obsoleteProjectDays < 5) g.obsoleteProjectDays = 5;
-    hand_to_formatters(g);
+    // The file may hold any number; every formatted value would carry that many digits.
+    g.precisionGraph = format_settings::clamp_precision(g.precisionGraph);
+    g.precisionStatus = format_settings::clamp_precision(g.precisionStatus);
+    g.precisionParams = format_settings::clamp_precision(g.precisionParams);
 }
 
 void AppSettings::SaveOptions() {

@@ -28,13 +28,13 @@ void Task::Shutdown() {
     std::vector<std::shared_ptr<CEvent>> pending = std::move(lingering_);
     lingering_.clear();
     if (thread_) {
-        stop_->SetEvent();
+        CurrentStop()->SetEvent();
         if (WaitForSingleObject(thread_->m_hThread, kDestructorTimeoutMs) != WAIT_OBJECT_0) pending.push_back(finished_);
         delete thread_;
         thread_ = nullptr;
         finished_.reset();
     } else if (!pending.empty()) {
-        stop_->SetEvent();
+        CurrentStop()->SetEvent();
     }
     bool logged = false;
     for (auto& finished : pending) {
@@ -64,15 +64,22 @@ bool Task::Start(Body body) {
 
 bool Task::Restart() {
     if (thread_) {
-        stop_->SetEvent();
+        CurrentStop()->SetEvent();
         WaitForSingleObject(thread_->m_hThread, INFINITE);
         delete thread_;
         thread_ = nullptr;
     }
-    PruneLingering();
-    stop_->ResetEvent();
+    // Workers that a timed-out Stop let go have their stop set and end on
+    // their own: the new body starts only after them.
+    for (auto& finished : lingering_) WaitForSingleObject(*finished, INFINITE);
+    lingering_.clear();
     if (!body_) return false;
-    auto* worker = new Worker{body_, stop_, manual_event()};
+    auto stop = manual_event();
+    {
+        std::lock_guard lock(stop_lock_);
+        stop_ = stop;
+    }
+    auto* worker = new Worker{body_, std::move(stop), manual_event()};
     auto finished = worker->finished;
     CWinThread* t = AfxBeginThread(&Task::task_thread_proc, worker, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (t == nullptr) {
@@ -88,7 +95,7 @@ bool Task::Restart() {
 
 void Task::Stop(DWORD timeout_ms) {
     if (!thread_) return;
-    stop_->SetEvent();
+    CurrentStop()->SetEvent();
     ReleaseWorker(timeout_ms);
 }
 
@@ -104,11 +111,16 @@ void Task::PruneLingering() {
     std::erase_if(lingering_, [](const std::shared_ptr<CEvent>& e) { return WaitForSingleObject(*e, 0) == WAIT_OBJECT_0; });
 }
 
-void Task::RequestStop() { stop_->SetEvent(); }
+std::shared_ptr<CEvent> Task::CurrentStop() const {
+    std::lock_guard lock(stop_lock_);
+    return stop_;
+}
 
-bool Task::ShouldRun() const { return WaitForSingleObject(*stop_, 0) == WAIT_TIMEOUT; }
+void Task::RequestStop() { CurrentStop()->SetEvent(); }
 
-DWORD Task::WaitStop(DWORD ms) const { return WaitForSingleObject(*stop_, ms); }
+bool Task::ShouldRun() const { return WaitForSingleObject(*CurrentStop(), 0) == WAIT_TIMEOUT; }
+
+DWORD Task::WaitStop(DWORD ms) const { return WaitForSingleObject(*CurrentStop(), ms); }
 
 bool Task::IsAlive() const { return thread_ && WaitForSingleObject(thread_->m_hThread, 0) == WAIT_TIMEOUT; }
 

@@ -1,16 +1,19 @@
 // Worker tasks: one body on a worker thread of its own, ended cooperatively
 // through a manual-reset stop event that the body polls or sleeps on.
 //
-// A body that ignores a stop request makes Stop return after its time-out;
-// the worker then runs on with its own copy of the body and its own
-// reference to the stop event, so nothing of the task is freed under it.
-// Destruction, though, never returns while a body of the task still runs
-// (bodies commonly hold the task's address): after the usual 5000 ms it logs
-// the overrun and goes on waiting.
+// Every worker has a stop event of its own. A body that ignores a stop
+// request makes Stop return after its time-out; the worker then runs on
+// with its own copy of the body and its own stop event, still set, so
+// nothing of the task is freed under it and no later start clears its stop.
+// Restart waits for such a released worker as for a running one, so two
+// bodies of one task never run at once. Destruction, too, never returns
+// while a body of the task still runs (bodies commonly hold the task's
+// address): after the usual 5000 ms it logs the overrun and goes on waiting.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "host/event.h"
@@ -31,9 +34,10 @@ public:
 
     // Stores the body, then Restart. An empty body is refused (false).
     bool Start(Body body);
-    // Ends a running worker (stop event set, waiting without limit), clears
-    // the stop event and starts the stored body on a new worker. False when
-    // the worker could not be created or there is no body.
+    // Ends a running worker (stop event set, waiting without limit), waits
+    // for workers released by a timed-out Stop, and starts the stored body on
+    // a new worker with a new, clear stop event. False when the worker could
+    // not be created or there is no body.
     bool Restart();
     // Sets the stop event, waits for the worker at most `timeout_ms` and
     // releases it. Nothing at all when there is no worker.
@@ -49,7 +53,7 @@ public:
     // True without a worker, with an ended one, or once a stop was requested.
     bool IsStopped() const;
     // The stop event, for bodies that wait on it together with events of their own.
-    HANDLE StopEvent() const { return *stop_; }
+    HANDLE StopEvent() const { return *CurrentStop(); }
 
 private:
     friend class RepeatingTask;
@@ -60,8 +64,12 @@ private:
     static UINT task_thread_proc(void* context);
     void ReleaseWorker(DWORD timeout_ms);
     void PruneLingering();
+    std::shared_ptr<CEvent> CurrentStop() const;
 
     CWinThread* thread_ = nullptr;
+    // The stop event of the current (or last) worker. Any thread reads it;
+    // only Restart replaces it, under the lock.
+    mutable std::mutex stop_lock_;
     std::shared_ptr<CEvent> stop_;
     Body body_;
     // "Finished" events of workers released while their body still ran.

@@ -98,6 +98,34 @@ TEST(Task, StopWithTimeoutOnABodyIgnoringTheRequestReturnsAndStaysSafe) {
     EXPECT_TRUE(body_used_task_after_stop.load());
 }
 
+// A stop that timed out releases a worker whose body still runs. Restarting
+// then must neither revive that body (it shared the stop event the restart
+// clears) nor start the new one beside it.
+TEST(Task, RestartAfterATimedOutStopNeverRunsTwoBodiesAtOnce) {
+    Task task;
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::atomic<int> bodies{0};
+    ASSERT_TRUE(task.Start([&] {
+        const int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        ++bodies;
+        // Sees a stop only after a while, so that the stop below times out.
+        while (task.ShouldRun()) std::this_thread::sleep_for(20us);
+        --running;
+    }));
+    for (int round = 0; round < 1000; ++round) {
+        task.Stop(0);
+        ASSERT_TRUE(task.Restart());
+    }
+    task.Stop(INFINITE);
+    EXPECT_EQ(most.load(), 1);
+    EXPECT_EQ(bodies.load(), 1001);
+    EXPECT_EQ(running.load(), 0);
+}
+
 TEST(RepeatingTask, RunsOncePerTriggerAndTheFinalBodyOnceAtStop) {
     std::atomic<int> runs{0}, finals{0};
     RepeatingTask rt;
