@@ -58,8 +58,10 @@ SosBlock design_butterworth_lowpass(double edge, int order = kLowpassOrder, doub
 // The corrected integration: from 0 to kIntegratorTopFraction x rate the
 // trapezoid integrator times the correction stage matches 1 / (j 2 pi f)^n;
 // between kIntegratorGuardFraction x rate and the Nyquist frequency the
-// block stays below integrator_guard_limit_db(n) above that ideal line (the
-// channel's low-pass removes that band).
+// block stays below integrator_guard_limit_db(n) above that ideal line; in
+// between it is left free. The channel's low-pass removes everything above
+// the band; where no low-pass follows (no upper edge, or the 196608 Hz rate's
+// 90000 Hz band) those frequencies read wrong.
 constexpr double kIntegratorTopFraction = 1.0 / 2.56;
 constexpr double kIntegratorGuardFraction = 0.42;
 double integrator_guard_limit_db(int integrations);
