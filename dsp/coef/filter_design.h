@@ -45,6 +45,7 @@ constexpr int kBandPrototypeOrder = 5;
 // 0.006 dB each); the analog prototype's stop band starts at
 // kLowpassSelectivity x edge (after prewarping the digital one starts at or
 // below that) with the attenuation lowpass_stop_attenuation_db().
+// 0 < edge < rate / 2.
 constexpr double kLowpassPassLowDb = -0.035;
 constexpr double kLowpassPassHighDb = 0.045;
 constexpr double kLowpassSelectivity = 1.28;
