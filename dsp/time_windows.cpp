@@ -108,11 +108,23 @@ bool WindowTable::Reserve(int count) {
 }
 
 void WindowTable::SetHanning(int count) {
-    if (Reserve(count)) hanning(table_.data(), count);
+    if (Reserve(count)) {
+        hanning(table_.data(), count);
+        ScaleToUnitMean();
+    }
 }
 
 void WindowTable::SetFlatTop(int count) {
-    if (Reserve(count)) flat_top(table_.data(), count);
+    if (Reserve(count)) {
+        flat_top(table_.data(), count);
+        ScaleToUnitMean();
+    }
+}
+
+void WindowTable::ScaleToUnitMean() {
+    double sum = 0.0;
+    for (int i = 0; i < count_; ++i) sum += table_[i];
+    if (sum > 0.0) ippsMulC_64f_I(count_ / sum, table_.data(), count_);
 }
 
 void WindowTable::SetTransient(int count, int start, int length) {

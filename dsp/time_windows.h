@@ -17,6 +17,12 @@
 // seconds, offset a sample offset (the trigger position) added to the start.
 void fill_window(const k2210::SpecWindowParam& block, double* out, int count, double dt, int offset);
 
+// The processors' window table. Hanning and flat top keep the shape of the
+// formulas above but are scaled to a mean of exactly 1 over the block: the
+// spectra scale their lines as if the window's mean were 1, and the
+// symmetric formulas (D = count - 1) have a mean of (count - 1) / count
+// (Hanning) or about that (flat top), 0.0085 dB short at 1024 points.
+// Transient and exponential windows keep their values.
 class WindowTable {
 public:
     void SetRectangular() { count_ = 0; }
@@ -37,6 +43,7 @@ private:
     // Grows the table to count (never shrinks); false (and count 0) when the
     // memory cannot be had or count is below 1.
     bool Reserve(int count);
+    void ScaleToUnitMean();
     int count_ = 0;
     std::vector<double> table_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST(WindowTable, ApplyOnlyToItsOwnLength) {
     EXPECT_EQ(dst[4], 5);
     t.SetHanning(5);
     t.Apply(src, dst, 5);
-    expect_values(std::vector<double>(dst, dst + 5), {0, 2, 6, 4, 0});
+    expect_values(std::vector<double>(dst, dst + 5), {0, 2.5, 7.5, 5, 0});  // 0, 1, 2, 1, 0 scaled to mean 1
     double untouched[4] = {7, 7, 7, 7};
     t.Apply(src, untouched, 4);
     EXPECT_EQ(untouched[0], 7);
@@ -110,6 +111,40 @@ TEST(WindowTable, ApplyOnlyToItsOwnLength) {
     expect_values(std::vector<double>(t.Data(), t.Data() + 4), {0, 1, 0.5, 0.25});
     t.SetRectangular();
     EXPECT_EQ(t.Count(), 0);
+}
+
+// The table keeps the formula's shape at a mean of exactly 1, so that a tone
+// of 1.0 RMS on a line reads 1.0 with the spectra's sqrt(2) scaling (the
+// formula alone reads (N - 1) / N, -0.0085 dB at 1024 points).
+TEST(WindowTable, HanningAndFlatTopHaveUnitMeanAndReadATonesRms) {
+    for (int kind : {k2210::WindowHanning, k2210::WindowFlatTop}) {
+        for (int n : {5, 1024, 4096}) {
+            WindowTable t;
+            if (kind == k2210::WindowHanning)
+                t.SetHanning(n);
+            else
+                t.SetFlatTop(n);
+            std::vector<double> formula(n);
+            fill_window(window(kind), formula.data(), n, 1e-3, 0);
+            double mean = 0;
+            for (int i = 0; i < n; ++i) mean += t.Data()[i] / n;
+            EXPECT_NEAR(mean, 1.0, 1e-12) << kind << " " << n;
+            for (int i = 0; i < n; i += std::max(1, n / 7))
+                EXPECT_NEAR(t.Data()[i] * formula[n / 2], t.Data()[n / 2] * formula[i], 1e-12) << kind << " " << i;
+        }
+        const int n = 1024, line = 100;
+        WindowTable t;
+        if (kind == k2210::WindowHanning)
+            t.SetHanning(n);
+        else
+            t.SetFlatTop(n);
+        std::vector<double> x(n), y(n + 2);
+        for (int i = 0; i < n; ++i) x[i] = std::sqrt(2.0) * std::sin(2 * M_PI * line * i / n + 0.3);
+        t.ApplyInPlace(x.data(), n);
+        RealTransform tr;
+        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n, PhaseSign::Library));
+        EXPECT_NEAR(std::hypot(y[2 * line], y[2 * line + 1]) * std::sqrt(2.0), 1.0, 1e-6) << kind;
+    }
 }
 
 TEST(CepstrumEngine, ZeroBlockGivesZeroCepstrumAndUnsetEngineDoesNothing) {

@@ -9,6 +9,7 @@
 
 #include "dsp/bands/band_helpers.h"
 #include "dsp/bands/hit_history.h"
+#include "dsp/coef/decimation_taps.h"
 #include "dsp/coef/filter_design.h"
 #include "dsp/coef/octave_sections.h"
 
@@ -34,34 +35,108 @@ TEST(OctaveBandFilters, GainAtCentreAndEdgesOfTheWholeAndThirdOctave) {
     EXPECT_NEAR(attenuation_db(middle, 17952.3), 3.0103, 0.01);
 }
 
-// IEC 61260 class 1: relative attenuation limits at the octave breakpoints
-// G^x, carried over to 1/B-octave bands by the standard's frequency mapping.
-TEST(OctaveBandFilters, EveryTopOctaveFilterMeetsClassOne) {
-    struct Limit {
-        double x, lo, hi;
-    } limits[] = {{0, -0.3, 0.3},   {1.0 / 8, -0.3, 0.4}, {1.0 / 4, -0.3, 0.6}, {3.0 / 8, -0.3, 1.3},
-                  {1.0 / 2, 1.6, 5.3}, {1, 17.5, 1e9},    {2, 42.0, 1e9},      {3, 61.0, 1e9},
-                  {4, 70.0, 1e9}};
-    for (int B : {1, 3, 12, 24}) {
-        const std::vector<double> centres = coef::octave_filter_centres(B);
-        const coef::OctaveBandSections* set = coef::octave_sections(B);
-        ASSERT_NE(set, nullptr);
-        ASSERT_EQ(static_cast<int>(centres.size()), B);
-        for (int k = 0; k < B; ++k) {
-            // The set covers 11327.1 .. 22600.6 Hz and its bands adjoin.
-            EXPECT_NEAR(coef::octave_band_lower_edge(centres[k], B), 11327.1 * std::pow(G, double(k) / B), 0.1);
-            for (const Limit& l : limits) {
-                const double om1 = std::pow(G, l.x);
-                const double omb = 1 + (std::pow(G, 1.0 / (2 * B)) - 1) / (std::pow(G, 0.5) - 1) * (om1 - 1);
-                for (double f : {centres[k] * omb, centres[k] / omb}) {
-                    if (f >= 32768.0) continue;
-                    const double a = attenuation_db(set[k], f);
-                    EXPECT_GE(a, l.lo) << B << " band " << k << " at " << f;
-                    EXPECT_LE(a, l.hi) << B << " band " << k << " at " << f;
-                }
-            }
+// Measurement against the class 1 acceptance limits of IEC 61260-1 (2014) for
+// the relative attenuation at the normalised frequencies G^(+-x), carried over
+// to 1/B-octave bands by the standard's mapping. The response of a band in
+// octave j of the bank is its top-octave filter at rate R / 2^j behind j 2:1
+// decimators (frequencies above a stage's Nyquist frequency are taken at
+// their alias, after the decimators' attenuation).
+struct ClassOneLimit {
+    double x, lo, hi;
+};
+const ClassOneLimit kClassOne[] = {{0, -0.4, 0.4},     {1.0 / 8, -0.4, 0.5}, {1.0 / 4, -0.4, 0.7},
+                                   {3.0 / 8, -0.4, 1.4}, {1.0 / 2, 1.2, 5.3},  {1, 16.6, 1e9},
+                                   {2, 40.5, 1e9},       {3, 60.0, 1e9},       {4, 70.0, 1e9}};
+
+double fir_gain(double f, double rate) {
+    const double* h = coef::decimate2_taps();
+    std::complex<double> v = 0.0;
+    for (int n = 0; n < coef::kHalfBandTaps; ++n) v += h[n] * std::polar(1.0, -2 * M_PI * f * n / rate);
+    return std::abs(v);
+}
+
+// Gain of band k (of the top-octave set) in octave j of a bank at rate R.
+double bank_gain(int B, int k, int j, double f, double R) {
+    double g = 1.0, rate = R;
+    for (int s = 0; s < j; ++s, rate /= 2) g *= fir_gain(f, rate);
+    double alias = std::fmod(f, rate);
+    alias = std::min(alias, rate - alias);
+    return g * std::pow(10.0, -attenuation_db(coef::octave_sections(B)[k], alias, rate) / 20);
+}
+
+// Worst margin (dB, negative = outside) of the band's relative attenuation
+// around the mid-band frequency fm.
+double class_one_margin(int B, int k, int j, double R, double fm) {
+    const double ref = bank_gain(B, k, j, fm, R);
+    double worst = 1e9;
+    for (const ClassOneLimit& l : kClassOne) {
+        const double om1 = std::pow(G, l.x);
+        const double omb = 1 + (std::pow(G, 1.0 / (2 * B)) - 1) / (std::pow(G, 0.5) - 1) * (om1 - 1);
+        for (double f : {fm * omb, fm / omb}) {
+            if (f >= R / 2) continue;
+            const double a = -20 * std::log10(bank_gain(B, k, j, f, R) / ref);
+            worst = std::min({worst, a - l.lo, l.hi - a});
         }
     }
+    return worst;
+}
+
+// The filter's own centre of band k in octave j (base ten in the top octave,
+// halved per octave).
+double own_centre(int B, int k, int j, double R) { return coef::octave_filter_centres(B)[k] * R / 65536 / std::pow(2.0, j); }
+
+// The standard's exact mid-band frequency (1000 Hz x G^(x/B), or x + 1/2
+// for even B) nearest to f.
+double exact_midband(double f, int B) {
+    const double x = B * std::log(f / 1000) / std::log(G);
+    return B % 2 ? 1000 * std::pow(G, std::round(x) / B) : 1000 * std::pow(G, (std::round(x - 0.5) + 0.5) / B);
+}
+
+TEST(OctaveBandFilters, TheSetsCoverTheTopOctaveWithAdjoiningBands) {
+    for (int B : {1, 3, 12, 24}) {
+        const std::vector<double> centres = coef::octave_filter_centres(B);
+        ASSERT_NE(coef::octave_sections(B), nullptr);
+        ASSERT_EQ(static_cast<int>(centres.size()), B);
+        for (int k = 0; k < B; ++k)
+            EXPECT_NEAR(coef::octave_band_lower_edge(centres[k], B), 11327.1 * std::pow(G, double(k) / B), 0.1);
+    }
+}
+
+// Measured: every band of every bank, in each of 11 octaves at 65536 and
+// 32768 Hz, meets the class 1 limits around its own centre.
+TEST(OctaveBandFilters, EveryBandMeetsClassOneAroundItsOwnCentre) {
+    for (double R : {65536.0, 32768.0})
+        for (int B : {1, 3, 12, 24})
+            for (int j = 0; j <= 10; ++j)
+                for (int k = 0; k < B; ++k)
+                    EXPECT_GE(class_one_margin(B, k, j, R, own_centre(B, k, j, R)), 0.0)
+                        << R << " Hz, 1/" << B << ", octave " << j << ", band " << k;
+}
+
+// Measured against the standard's exact mid-band frequencies: the bands of a
+// lower octave sit at halves of the top centres, which drift 0.0034 octave per
+// octave from the base-ten sequence (and the top centres sit 0.0137 octave
+// above it: 16000 Hz against 15849 Hz). The 1/1 bank passes in every octave
+// at 65536 and 32768 Hz; the 1/3 bank only in the octaves listed here; the
+// 1/12 and 1/24 banks only in one to three octaves in the middle (not held
+// here).
+TEST(OctaveBandFilters, ClassOneAtTheExactMidbandFrequenciesWhereMeasured) {
+    const struct {
+        double rate;
+        int B, firstOctave, lastOctave;
+    } passing[] = {{65536, 1, 0, 10}, {32768, 1, 0, 10}, {65536, 3, 0, 7}, {32768, 3, 0, 6}};
+    for (const auto& p : passing)
+        for (int j = p.firstOctave; j <= p.lastOctave; ++j)
+            for (int k = 0; k < p.B; ++k) {
+                const double fm = exact_midband(own_centre(p.B, k, j, p.rate), p.B);
+                EXPECT_GE(class_one_margin(p.B, k, j, p.rate, fm), 0.0)
+                    << p.rate << " Hz, 1/" << p.B << ", octave " << j << ", band " << k;
+            }
+    // One octave further down the 1/3 bank is outside.
+    double worst = 1e9;
+    for (int k = 0; k < 3; ++k)
+        worst = std::min(worst, class_one_margin(3, k, 8, 65536, exact_midband(own_centre(3, k, 8, 65536), 3)));
+    EXPECT_LT(worst, 0.0);
 }
 
 TEST(BandHelpers, CentresOfThirdOctaveBankAndLowerRates) {

@@ -209,12 +209,15 @@ TEST(ChannelChain, DecimatorToneSweepMeetsPassAndStopBand) {
 }
 
 TEST(ChannelChain, LowpassStageToneSweep) {
-    // Butterworth order 10 with its -3 dB edge at 1000 Hz, run at 8192 Hz.
-    EXPECT_NEAR(tone_gain(8192, 8192, 250, 1000), 1.0, 1e-4);
-    EXPECT_NEAR(tone_gain(8192, 8192, 600, 1000), 1.0, 1e-3);
-    EXPECT_NEAR(tone_gain(8192, 8192, 1000, 1000), std::sqrt(0.5), 2e-3);
-    EXPECT_LT(tone_gain(8192, 8192, 2000, 1000), 1e-3);
-    EXPECT_LT(tone_gain(8192, 8192, 3000, 1000), 1e-4);
+    // The "LP.txt" block for an edge of 1000 Hz run at 8192 Hz: flat within
+    // +-0.05 dB up to the edge, at least 93 dB down from 1.28 x the edge on.
+    const double lo = std::pow(10.0, -0.05 / 20), hi = std::pow(10.0, 0.05 / 20), stop = std::pow(10.0, -93.0 / 20);
+    for (double f : {10.0, 250.0, 600.0, 900.0, 975.0, 1000.0}) {
+        const double g = tone_gain(8192, 8192, f, 1000);
+        EXPECT_GE(g, lo) << f;
+        EXPECT_LE(g, hi) << f;
+    }
+    for (double f : {1280.0, 1500.0, 2000.0, 3000.0, 4000.0}) EXPECT_LT(tone_gain(8192, 8192, f, 1000), stop) << f;
 }
 
 }  // namespace

@@ -95,15 +95,20 @@ void read_block_body(LineReader& reader, CoefBlock& block, const std::wstring& p
     block.outputGain = single_number(line, path);
 }
 
-}  // namespace
-
-CoefBlock read_coef_block(const std::wstring& path, float key) {
+std::unique_ptr<std::FILE, FileCloser> open_coef_file(const std::wstring& path) {
     std::unique_ptr<std::FILE, FileCloser> file(host::open_stream(path.c_str(), "r"));
     if (!file) {
         const CString reason = last_error_text();
         main_log().Log(0, L"ERROR READ FILTER COEFS %s (%s)", path, reason);
         throw std::runtime_error("");
     }
+    return file;
+}
+
+}  // namespace
+
+CoefBlock read_coef_block(const std::wstring& path, float key) {
+    const auto file = open_coef_file(path);
     LineReader reader(file.get(), path);
     std::string line;
     CoefBlock previous;  // the last block read (key p)
@@ -127,6 +132,21 @@ CoefBlock read_coef_block(const std::wstring& path, float key) {
     }
     if (!havePrevious) format_error(path);
     return previous;
+}
+
+std::vector<CoefBlock> read_coef_blocks(const std::wstring& path) {
+    const auto file = open_coef_file(path);
+    LineReader reader(file.get(), path);
+    std::vector<CoefBlock> blocks;
+    std::string line;
+    while (reader.Next(line)) {
+        CoefBlock b;
+        b.key = static_cast<float>(single_number(line, path));
+        read_block_body(reader, b, path);
+        blocks.push_back(b);
+    }
+    if (blocks.empty()) format_error(path);
+    return blocks;
 }
 
 }  // namespace chains

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace chains {
 
@@ -36,5 +37,9 @@ struct CoefBlock {
 // "ERROR READ FILTER COEFS %s FORMAT". Both then throw std::runtime_error
 // with an empty text.
 CoefBlock read_coef_block(const std::wstring& path, float key);
+
+// Every block of the file in file order (for checking a whole file); the
+// same errors as read_coef_block.
+std::vector<CoefBlock> read_coef_blocks(const std::wstring& path);
 
 }  // namespace chains

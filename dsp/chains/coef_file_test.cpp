@@ -8,17 +8,12 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "dsp/coef/filter_design.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring source_coef_file(const wchar_t* name) {
-    const fs::path here = fs::path(__FILE__).parent_path().parent_path();
-    return (here / "coef" / "QM7coef" / name).wstring();
-}
 
 // Block whose first coefficient carries the key, so the chosen block shows.
 std::string block(double key, const char* unused = "0") {
@@ -59,6 +54,10 @@ TEST_F(CoefFileTest, PicksExactNearerOrEndBlock) {
         EXPECT_EQ(b.inputGain, 0.25);
         EXPECT_EQ(b.outputGain, 4.0);
     }
+    const std::vector<chains::CoefBlock> all = chains::read_coef_blocks(path);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].key, 40.0f);
+    EXPECT_EQ(all[2].sections[0], 40.0);
 }
 
 TEST_F(CoefFileTest, ReadsCrLfLinesAndExponents) {
@@ -91,53 +90,6 @@ TEST_F(CoefFileTest, MalformedFilesAreFormatErrors) {
 
 TEST_F(CoefFileTest, MissingFileThrows) {
     EXPECT_THROW(chains::read_coef_block(L"/nonexistent/folder/LP.txt", 1), std::runtime_error);
-}
-
-coef::SosBlock as_design(const chains::CoefBlock& b) {
-    coef::SosBlock d;
-    for (int s = 0; s < 5; ++s) {
-        const double* q = &b.sections[s * 6];
-        d.sections[s] = {q[0], q[1], q[2], q[3], q[4], q[5]};
-    }
-    d.inputGain = b.inputGain;
-    d.outputGain = b.outputGain;
-    return d;
-}
-
-double db(double v) { return 20 * std::log10(v); }
-
-// The shipped files: the responses of the blocks at common keys (65536 Hz).
-TEST(ShippedCoefFiles, LowpassBlocksAreButterworthOrderTen) {
-    for (float key : {10.0f, 1000.0f, 3200.0f * 65536.0f / 8192.0f, 20000.0f, 26214.4f}) {
-        const coef::SosBlock b = as_design(chains::read_coef_block(source_coef_file(chains::kLowpassFile), key));
-        EXPECT_NEAR(coef::magnitude(b, 0), 1.0, 1e-9) << key;
-        EXPECT_NEAR(db(coef::magnitude(b, key)), -3.0103, 0.01) << key;
-        EXPECT_NEAR(coef::magnitude(b, key * 0.5), 1.0, 1e-3) << key;
-        if (2 * key < 32768) {
-            EXPECT_LT(db(coef::magnitude(b, 2 * key)), -60.0) << key;
-        }
-    }
-}
-
-TEST(ShippedCoefFiles, HighpassBlocksWithAndWithoutIntegration) {
-    for (float key : {0.1f, 1.0f, 32.0f, 500.0f}) {
-        const double pass = 10 * key;
-        const coef::SosBlock hp = as_design(chains::read_coef_block(source_coef_file(chains::kHighpassFile), key));
-        EXPECT_NEAR(db(coef::magnitude(hp, key)), -3.0103, 0.01) << key;
-        EXPECT_NEAR(coef::magnitude(hp, pass), 1.0, 1e-4) << key;
-        EXPECT_LT(db(coef::magnitude(hp, key / 2)), -23.0) << key;  // order 4
-
-        const coef::SosBlock i1 =
-            as_design(chains::read_coef_block(source_coef_file(chains::kIntegratingHighpassFile), key));
-        const coef::SosBlock i2 =
-            as_design(chains::read_coef_block(source_coef_file(chains::kDoubleIntegratingHighpassFile), key));
-        const double w = 2 * M_PI * pass;
-        // The trapezoid integrator: 1 / (j w) times (wT/2) / tan(wT/2).
-        const double x = M_PI * pass / coef::kDesignRate, trap = x / std::tan(x);
-        EXPECT_NEAR(coef::magnitude(i1, pass) * w / trap, 1.0, 1e-4) << key;
-        EXPECT_NEAR(coef::magnitude(i2, pass) * w * w / (trap * trap), 1.0, 1e-4) << key;
-        EXPECT_NEAR(db(coef::magnitude(i1, key) * 2 * M_PI * key), -3.0103, 0.05) << key;
-    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/coef/elliptic_functions.h"
+#include "dsp/coef/integrator_correction.h"
+
 namespace coef {
 namespace {
 
@@ -110,18 +113,80 @@ SosBlock bilinear(const Zpk& h, double rate, double fRef, bool gainToOutput) {
 
 }  // namespace
 
-SosBlock design_lowpass(double edge, double rate) {
+SosBlock design_butterworth_lowpass(double edge, int order, double rate) {
     const double wc = prewarp(edge, rate);
     Zpk h;
     h.gain = 1.0;
-    for (const cd& p : butterworth_poles(kLowpassOrder)) {
+    for (const cd& p : butterworth_poles(order)) {
         h.poles.push_back(wc * p);
         h.gain *= wc;  // prod(-p) of unit-magnitude poles scaled by wc
     }
     return bilinear(h, rate, 0.0, false);
 }
 
-SosBlock design_highpass(double edge, int integrations, double rate) {
+namespace {
+
+// The elliptic prototype's pass-band ripple and its discrimination.
+double lowpass_ripple_db() { return kLowpassPassHighDb - kLowpassPassLowDb; }
+double lowpass_epsilon() { return std::sqrt(std::pow(10.0, lowpass_ripple_db() / 10.0) - 1.0); }
+double lowpass_degree_modulus() { return elliptic::degree_modulus(kLowpassOrder, 1.0 / kLowpassSelectivity); }
+
+}  // namespace
+
+double lowpass_stop_attenuation_db() {
+    const double es = lowpass_epsilon() / lowpass_degree_modulus();
+    return 10.0 * std::log10(1.0 + es * es);
+}
+
+SosBlock design_lowpass(double edge, double rate) {
+    // Normalised elliptic prototype (pass-band edge 1 rad/s, even order: no
+    // real pole, every zero on the imaginary axis), after Orfanidis' Landen
+    // formulation: zeros j / (k cd(u_i K)), poles j cd((u_i - j v0) K) with
+    // u_i = (2i - 1) / N and v0 from the pass-band ripple.
+    const double k = 1.0 / kLowpassSelectivity;
+    const double k1 = lowpass_degree_modulus();
+    const cd v0 = cd(0, -1) * elliptic::arc_sn(cd(0, 1) / lowpass_epsilon(), k1) / double(kLowpassOrder);
+    const double K = 2.0 * rate;
+    const double wp = prewarp(edge, rate);
+    std::vector<cd> poles, zeros;  // digital, upper half plane
+    for (int i = 1; i <= kLowpassOrder / 2; ++i) {
+        const double u = (2.0 * i - 1.0) / kLowpassOrder;
+        const cd za = cd(0, 1) * wp / (k * elliptic::cd_of(u, k));
+        const cd pa = cd(0, 1) * wp * elliptic::cd_of(cd(u, 0) - cd(0, 1) * v0, k);
+        zeros.push_back((K + za) / (K - za));
+        poles.push_back((K + pa) / (K - pa));
+    }
+    // Poles nearest the unit circle pick their nearest zeros first; the
+    // sections then run from the lowest Q up.
+    std::sort(poles.begin(), poles.end(), [](cd a, cd b) { return std::abs(a) > std::abs(b); });
+    std::vector<std::pair<cd, cd>> pairs;
+    for (const cd& p : poles) {
+        auto nearest = std::min_element(zeros.begin(), zeros.end(),
+                                        [&](cd a, cd b) { return std::abs(a - p) < std::abs(b - p); });
+        pairs.push_back({p, *nearest});
+        zeros.erase(nearest);
+    }
+    std::reverse(pairs.begin(), pairs.end());
+    SosBlock out;
+    for (std::size_t s = 0; s < pairs.size(); ++s) {
+        const auto& [p, z] = pairs[s];
+        Biquad q;
+        q.a1 = -2.0 * p.real();
+        q.a2 = std::norm(p);
+        q.b1 = -2.0 * z.real();
+        q.b2 = std::norm(z);
+        const double dc = (1.0 + q.b1 + q.b2) / (1.0 + q.a1 + q.a2);
+        q.b0 = 1.0 / dc;
+        q.b1 /= dc;
+        q.b2 /= dc;
+        out.sections[s] = q;
+    }
+    // An even-order elliptic filter has its DC gain at the ripple's low side.
+    out.inputGain = std::pow(10.0, kLowpassPassLowDb / 20.0);
+    return out;
+}
+
+SosBlock design_trapezoid_highpass(double edge, int integrations, double rate) {
     const double wc = prewarp(edge, rate);
     Zpk h;
     // s^n / prod(s - wc / p) for unit poles p (1/p = conj(p) is again a Butterworth pole).
@@ -130,6 +195,17 @@ SosBlock design_highpass(double edge, int integrations, double rate) {
     // The reference lies well inside the pass band, away from both ends.
     const double fRef = std::sqrt(edge * rate / 2.0);
     return bilinear(h, rate, integrations == 0 ? rate / 2.0 * 0.999999 : fRef, integrations != 0);
+}
+
+SosBlock design_highpass(double edge, int integrations, double rate) {
+    SosBlock out = design_trapezoid_highpass(edge, integrations, rate);
+    if (integrations != 1 && integrations != 2) return out;
+    // The high-pass with its integrations fills two sections (four poles);
+    // the correction stage takes the last three.
+    const IntegratorCorrection& c = integrator_correction(integrations);
+    for (int s = 0; s < 3; ++s) out.sections[2 + s] = c.sections[s];
+    out.outputGain *= c.gain;
+    return out;
 }
 
 SosBlock design_bandpass(double lo, double hi, double rate) {

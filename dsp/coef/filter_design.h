@@ -1,10 +1,18 @@
 // Digital IIR designs of the channel filters and the fractional-octave band
-// filters: analog Butterworth prototypes mapped by the bilinear transform,
-// grouped into second-order sections (b0 b1 b2 a0 a1 a2 each, a0 = 1).
+// filters, grouped into second-order sections (b0 b1 b2 a0 a1 a2 each, a0 = 1):
+// - the channel low-pass: an elliptic (Cauer) low-pass of order 10, its pass
+//   band ending at the edge, its stop band starting at 1.28 x the edge;
+// - the channel high-pass: a Butterworth high-pass of order 4, optionally
+//   followed by one or two integrations (trapezoid rule) and a fixed
+//   correction stage that brings the integration to 1 / (j 2 pi f)^n up to
+//   rate / 2.56;
+// - the octave band filters: Butterworth band-pass of prototype order 5.
+// Analog prototypes are mapped by the bilinear transform with the edges
+// prewarped.
 //
 // The coefficient files of the channel chains and the compiled band-filter
 // tables are made from these functions by the generator beside them; the
-// tests use the same functions to check the stored data against the design.
+// tests check the stored data against the contract in filter_contract.h.
 #pragma once
 
 #include <array>
@@ -31,12 +39,43 @@ constexpr int kLowpassOrder = 10;
 constexpr int kHighpassOrder = 4;  // settles within 3 / edge seconds
 constexpr int kBandPrototypeOrder = 5;
 
-// Butterworth low-pass, -3 dB at `edge` Hz, gain 1 at DC. 0 < edge < rate / 2.
+// The channel low-pass: the pass band [0, edge] keeps its gain between
+// kLowpassPassLowDb and kLowpassPassHighDb (0.08 dB of ripple, placed a
+// little above 0 dB because the 2:1 and 3:1 decimators before it lose
+// 0.006 dB each); the analog prototype's stop band starts at
+// kLowpassSelectivity x edge (after prewarping the digital one starts at or
+// below that) with the attenuation lowpass_stop_attenuation_db().
+// 0 < edge < rate / 2.
+constexpr double kLowpassPassLowDb = -0.035;
+constexpr double kLowpassPassHighDb = 0.045;
+constexpr double kLowpassSelectivity = 1.28;
 SosBlock design_lowpass(double edge, double rate = kDesignRate);
+double lowpass_stop_attenuation_db();
+
+// The low-pass the files held before: Butterworth, -3 dB at `edge`. Kept as
+// the reference the contract tests must reject.
+SosBlock design_butterworth_lowpass(double edge, int order = kLowpassOrder, double rate = kDesignRate);
+
+// The corrected integration: from 0 to kIntegratorTopFraction x rate the
+// trapezoid integrator times the correction stage matches 1 / (j 2 pi f)^n;
+// between kIntegratorGuardFraction x rate and the Nyquist frequency the
+// block stays below integrator_guard_limit_db(n) above that ideal line; in
+// between it is left free. The channel's low-pass removes everything above
+// the band; where no low-pass follows (no upper edge, or the 196608 Hz rate's
+// 90000 Hz band) those frequencies read wrong.
+constexpr double kIntegratorTopFraction = 1.0 / 2.56;
+constexpr double kIntegratorGuardFraction = 0.42;
+double integrator_guard_limit_db(int integrations);
+
 // Butterworth high-pass, -3 dB at `edge` Hz, followed by `integrations` (0, 1
-// or 2) ideal integrations 1 / (j 2 pi f) of the signal sampled at `rate`
-// (trapezoid rule). With 0 the gain is 1 far above the edge.
+// or 2) integrations 1 / (j 2 pi f) of the signal sampled at `rate`, with the
+// correction stage for 1 or 2. With 0 the gain is 1 far above the edge.
 SosBlock design_highpass(double edge, int integrations, double rate = kDesignRate);
+// The same without the correction stage (the plain trapezoid rule, which
+// loses (x / tan x)^n, x = pi f / rate): the reference the contract tests
+// must reject.
+SosBlock design_trapezoid_highpass(double edge, int integrations, double rate = kDesignRate);
+
 // Butterworth band-pass of prototype order 5 with its -3 dB edges at lo and hi
 // and gain 1 at the centre sqrt(lo * hi) (all in Hz, digital frequencies).
 SosBlock design_bandpass(double lo, double hi, double rate = kDesignRate);

@@ -126,8 +126,9 @@ TEST_F(EngineTest, SineThroughTheWholeRoadStoresOverallSpectrumAndWaveform) {
         auto* s = dynamic_cast<k2210::DataBufferStatic*>(b);
         return s && s->HasValue() ? s->GetValue(0) : -1.0;
     };
-    EXPECT_NEAR(value(rms), 1.0, 1e-3);
-    EXPECT_NEAR(value(peak), std::sqrt(2.0), std::sqrt(2.0) * 2e-3);
+    // Within the channel low-pass's pass-band ripple (+-0.05 dB).
+    EXPECT_NEAR(value(rms), 1.0, 6e-3);
+    EXPECT_NEAR(value(peak), std::sqrt(2.0), std::sqrt(2.0) * 6e-3);
     EXPECT_NEAR(value(crest), std::sqrt(2.0), std::sqrt(2.0) * 2e-3);
     ASSERT_TRUE(spec->HasValue());
     EXPECT_NEAR(spec->GetData()[25], 1.0, 0.01);  // 4 Hz lines

@@ -20,9 +20,10 @@ TEST(TimeProcessor, StoresTheSamplesOfOneRecord) {
     auto* b = dynamic_cast<k2210::DataBufferTime*>(p.GetBuffer());
     ASSERT_TRUE(b->HasValue());
     EXPECT_EQ(b->GetValueCount(), 4096);
-    EXPECT_NEAR(time_buffer_rms(*b, 4096), 1.0, 1e-3);
-    EXPECT_NEAR(b->GetMax(), std::sqrt(2.0), 2e-3);
-    EXPECT_NEAR(b->GetMin(), -std::sqrt(2.0), 2e-3);
+    // Within the channel low-pass's pass-band ripple (+-0.05 dB).
+    EXPECT_NEAR(time_buffer_rms(*b, 4096), 1.0, 6e-3);
+    EXPECT_NEAR(b->GetMax(), std::sqrt(2.0), std::sqrt(2.0) * 6e-3);
+    EXPECT_NEAR(b->GetMin(), -std::sqrt(2.0), std::sqrt(2.0) * 6e-3);
     // Consecutive samples follow the sine: 100 Hz at 4096 Hz.
     const double* v = b->GetData();
     const double w = 2.0 * M_PI * 100.0 / 4096.0;

@@ -30,7 +30,8 @@ TEST(OverallProcessor, SineGivesRmsPeakAndCrestFactor) {
     for (std::size_t i = 0; i < ps.size(); ++i) {
         auto* b = dynamic_cast<k2210::DataBufferStatic*>(ps[i]->GetBuffer());
         ASSERT_TRUE(b->HasValue()) << cases[i].detect;
-        EXPECT_NEAR(b->GetValue(0), cases[i].want, cases[i].want * 1e-3) << "detect " << cases[i].detect;
+        // Within the channel low-pass's pass-band ripple (+-0.05 dB).
+        EXPECT_NEAR(b->GetValue(0), cases[i].want, cases[i].want * 6e-3) << "detect " << cases[i].detect;
         EXPECT_TRUE(ps[i]->IsFinished());
         EXPECT_EQ(b->GetHeader().GetAverages(), 1);
     }
