@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "core/buffers/buffer_factory.h"
@@ -28,9 +31,10 @@ std::wstring coef_folder() {
 // of 100 mV per mm/s, unpaced playback; restored afterwards.
 class EngineTest : public ::testing::Test {
 protected:
-    void Prepare(int boards) {
+    // groups: boards measured together (positions = boards / groups).
+    void Prepare(int boards, int groups = 0) {
         Instrument& t = instrument();
-        t.InitCnt(boards, boards);  // measured together: one position
+        t.InitCnt(groups > 0 ? groups : boards, boards);
         for (auto& b : t.boards) {
             b.SetKind(BoardEntry::kMath);
             b.runMode = 0;
@@ -468,6 +472,127 @@ TEST_F(EngineTest, ModuleRateRisesAndProcessorsFollowTheirDependencies) {
     std::vector<std::uint32_t> order;
     for (auto& p : e->Moduls()[0]->Processors()) order.push_back(p->GetCellId());
     EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 2, 1, 4, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+// A multiplexer line that keeps the position commands it was sent; it
+// answers every command, or none.
+class PositionLink : public MultiplexerLink {
+public:
+    struct Log {
+        std::mutex lock;
+        std::vector<std::string> positions;
+        int commands = 0;
+        std::vector<std::string> Positions() {
+            std::lock_guard g(lock);
+            return positions;
+        }
+        int Commands() {
+            std::lock_guard g(lock);
+            return commands;
+        }
+    };
+    PositionLink(Log* log, bool answers) : log_(log), answers_(answers) {}
+    bool Reserve(bool) override { return true; }
+    void Release(bool) override {}
+    bool SendAck(const std::string& command, bool, bool) override {
+        std::lock_guard g(log_->lock);
+        ++log_->commands;
+        if (answers_ && command.rfind("MPX:", 0) == 0) log_->positions.push_back(command);
+        return answers_;
+    }
+
+private:
+    Log* log_;
+    bool answers_;
+};
+
+bool wait_until(const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+// With a run mode the positions are visited round and round, finished or
+// not, until the caller stops the run.
+TEST_F(EngineTest, RunModeVisitsThePositionsRoundAndRound) {
+    Prepare(2, 1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"rounds"));
+    instrument().SetRunMode(2);
+    PositionLink::Log sent;
+    e->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<PositionLink>(&sent, true)));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 4), 2), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    EXPECT_TRUE(wait_until([&] { return sent.Positions().size() >= 5; }, 60.0));
+    EXPECT_TRUE(e->IsThreadAlive());
+    e->Stop(0, false);
+    ASSERT_TRUE(WaitEnd(*e, 10.0));
+    const std::vector<std::string> p = sent.Positions();
+    ASSERT_GE(p.size(), 5u);
+    for (std::size_t i = 0; i < p.size(); ++i) EXPECT_EQ(p[i], i % 2 ? "MPX:1,fe;" : "MPX:0,ff;") << i;
+}
+
+// A multiplexer that never answers keeps the run retrying (every 5 s) with
+// the failure flag up and no module started; a stop ends the retries at once.
+TEST_F(EngineTest, MultiplexerThatNeverAnswersIsRetriedUntilTheStop) {
+    Prepare(2, 1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"silent"));
+    PositionLink::Log sent;
+    e->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<PositionLink>(&sent, false)));
+    k2210::DataBuffer* a = Buffer(make_overall_definition(0, 0), 1);
+    ASSERT_TRUE(e->AddMeas(a, nullptr, errors));
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 4), 2), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(wait_until([] { return static_cast<bool>(instrument().multiplexerFailure); }, 10.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(e->IsRunning());
+    EXPECT_EQ(sent.Commands(), 1);  // the next try comes after 5 s
+    for (auto& m : e->Moduls()) EXPECT_EQ(m->Thread(), nullptr);
+    e->Stop(0, false);
+    EXPECT_TRUE(WaitEnd(*e, 2.0));  // well before the next try
+    EXPECT_FALSE(instrument().multiplexerFailure);
+    EXPECT_FALSE(a->HasValue());
+}
+
+// Pause and resume are refused while the board table has a hardware board;
+// otherwise they hold the modules, and a stop of a paused run resumes them.
+TEST_F(EngineTest, PauseOnlyWithoutHardwareBoardsAndStopResumes) {
+    for (const bool hardware : {true, false}) {
+        SCOPED_TRACE(hardware ? "hardware board" : "math board");
+        Prepare(1);
+        if (hardware) instrument().boards[0].SetKind(BoardEntry::kHardware);
+        auto e = MakeEngine();
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"pause"));
+        instrument().SetRunMode(2);
+        ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
+        ASSERT_TRUE(e->EndInitialisation(errors));
+        ASSERT_TRUE(e->Start());
+        HwModul& m = *e->Moduls()[0];
+        ASSERT_TRUE(wait_until([&m] { return m.StepCount() >= 2; }, 30.0));
+        e->Pause();
+        EXPECT_EQ(m.Paused(), !hardware);
+        if (hardware) {
+            const std::uint64_t before = m.StepCount();
+            EXPECT_TRUE(wait_until([&] { return m.StepCount() > before; }, 30.0));
+        }
+        e->Stop(0, false);
+        EXPECT_FALSE(m.Paused());
+        EXPECT_TRUE(WaitEnd(*e, 10.0));
+        e.reset();
+        holders.clear();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <initializer_list>
 #include <optional>
@@ -194,7 +195,27 @@ public:
     // Odd frames carry the unit's supply voltage and temperatures instead of
     // DC values while this is on (unit statistics screens).
     std::uint8_t unitDiagnostics = 0;
-    bool multiplexerFailure = false;
+    // A flag one thread sets while others read it; a copy takes its value.
+    class SharedFlag {
+    public:
+        SharedFlag() = default;
+        SharedFlag(const SharedFlag& other) : on_(other.on_.load()) {}
+        SharedFlag& operator=(const SharedFlag& other) {
+            on_ = other.on_.load();
+            return *this;
+        }
+        SharedFlag& operator=(bool on) {
+            on_ = on;
+            return *this;
+        }
+        operator bool() const { return on_; }
+
+    private:
+        std::atomic<bool> on_{false};
+    };
+    // Set by the engine thread while the multiplexer does not answer; the
+    // screens read it.
+    SharedFlag multiplexerFailure;
     bool multiplexedRun = false;
     bool remoteSupport = false;
     bool virtualUnit = false;
