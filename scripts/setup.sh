@@ -9,6 +9,7 @@ pkgs=(
   libcairo2-dev libpango1.0-dev libsdl2-dev libjpeg-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth
+  python3-numpy python3-scipy
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -3,6 +3,7 @@
 // processor reads. It drives processors in the module's calling order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -84,11 +85,20 @@ struct Rig {
     // One module step: fills the channels from the generator, then the
     // processors' slots in the module's order.
     void Step(const std::vector<DataProcessor*>& ps) {
-        for (int i = 0; i < stepLength; ++i) {
-            const double t = static_cast<double>(sample + i) / kRate;
-            for (int c = 0; c < 4; ++c) channels[c][static_cast<std::size_t>(i)] = signal ? signal(c, t) : 0.0;
-            flags1[static_cast<std::size_t>(i)] = trigger ? trigger(sample + i) : 0;
-            flags2[static_cast<std::size_t>(i)] = flags1[static_cast<std::size_t>(i)];
+        if (!recorded[0].empty()) {
+            const std::size_t n = static_cast<std::size_t>(stepLength);
+            const std::size_t at = static_cast<std::size_t>(recordedStep++ % recordedSteps) * n;
+            for (int c = 0; c < 4; ++c)
+                std::copy_n(recorded[c].begin() + static_cast<std::ptrdiff_t>(at), n, channels[c].begin());
+            std::copy_n(recordedFlags.begin() + static_cast<std::ptrdiff_t>(at), n, flags1.begin());
+            std::copy_n(recordedFlags.begin() + static_cast<std::ptrdiff_t>(at), n, flags2.begin());
+        } else {
+            for (int i = 0; i < stepLength; ++i) {
+                const double t = static_cast<double>(sample + i) / kRate;
+                for (int c = 0; c < 4; ++c) channels[c][static_cast<std::size_t>(i)] = signal ? signal(c, t) : 0.0;
+                flags1[static_cast<std::size_t>(i)] = trigger ? trigger(sample + i) : 0;
+                flags2[static_cast<std::size_t>(i)] = flags1[static_cast<std::size_t>(i)];
+            }
         }
         h.BeginStep();
         for (DataProcessor* p : ps) p->SetModulContext(modul.context);
@@ -106,6 +116,21 @@ struct Rig {
         for (long long i = 0; i < steps; ++i) Step(ps);
     }
 
+    // Computes `steps` steps of the generator and the trigger now; Step then
+    // replays them in a loop (benchmarks keep the generator off the clock).
+    void Record(int steps) {
+        recordedSteps = std::max(steps, 1);
+        const std::size_t n = static_cast<std::size_t>(stepLength) * static_cast<std::size_t>(recordedSteps);
+        for (auto& r : recorded) r.assign(n, 0.0);
+        recordedFlags.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(static_cast<long long>(i)) / kRate;
+            for (int c = 0; c < 4; ++c) recorded[c][i] = signal ? signal(c, t) : 0.0;
+            recordedFlags[i] = trigger ? trigger(static_cast<long long>(i)) : 0;
+        }
+        recordedStep = 0;
+    }
+
     // A sine of `rms` at `f` Hz on every channel.
     void Sine(double f, double rms) {
         signal = [f, rms](int, double t) { return rms * std::sqrt(2.0) * std::sin(2.0 * M_PI * f * t); };
@@ -120,6 +145,10 @@ struct Rig {
     std::vector<std::uint8_t> flags1, flags2;
     std::function<double(int channel, double t)> signal;
     std::function<std::uint8_t(long long sample)> trigger;
+    std::vector<double> recorded[4];
+    std::vector<std::uint8_t> recordedFlags;
+    int recordedSteps = 1;
+    long long recordedStep = 0;
     hub::ChannelHub h;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     std::vector<CString> errors, warnings;
