@@ -28,7 +28,7 @@ void ChannelChain::Init(const ModuleContext* context, int moduleRate, int channe
     root_.ratioNum = root_.ratioDen = 1;
     root_.input = nullptr;
     root_.Bind(input, blockLength);
-    decimators_.Reset(&root_);
+    decimators_.Reset(&root_, context_ && context_->plainKernels);
 }
 
 void ChannelChain::Clear() {
@@ -38,7 +38,7 @@ void ChannelChain::Clear() {
     lowpasses_.clear();
     highpasses_.clear();
     interpolators_.clear();
-    decimators_.Reset(&root_);
+    decimators_.Reset(&root_, context_ && context_->plainKernels);
 }
 
 Stage* ChannelChain::AddHighpass(Stage* current, const ChannelRequest& request) {
