@@ -12,31 +12,54 @@ namespace {
 // Up to kChunk sections per pass: their states stay in registers.
 constexpr int kChunk = 5;
 
+// One section on one sample.
+struct Section {
+    double b0, b1, b2, a1, a2, z1, z2;
+    double Filter(double x) {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// The samples move through the sections as a wavefront: at step i section s
+// filters sample i - s, so the sections of one step do not wait for each
+// other and only each section's own recursion is serial. Each section still
+// sees its samples in order, so every value is the one of a sample-by-sample
+// pass. in[s] holds the sample waiting for section s.
 template <int S>
 void run_sections(const double* c, double* z, const double* src, double* dst, int n, double gin, double gout) {
-    double b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
-    for (int s = 0; s < S; ++s) {
-        b0[s] = c[5 * s];
-        b1[s] = c[5 * s + 1];
-        b2[s] = c[5 * s + 2];
-        a1[s] = c[5 * s + 3];
-        a2[s] = c[5 * s + 4];
-        z1[s] = z[2 * s];
-        z2[s] = z[2 * s + 1];
-    }
-    for (int i = 0; i < n; ++i) {
-        double x = src[i] * gin;  // a gain of 1 leaves every value as it is
-        for (int s = 0; s < S; ++s) {
-            const double y = b0[s] * x + z1[s];
-            z1[s] = b1[s] * x - a1[s] * y + z2[s];
-            z2[s] = b2[s] * x - a2[s] * y;
-            x = y;
+    Section sec[S];
+    for (int s = 0; s < S; ++s) sec[s] = {c[5 * s], c[5 * s + 1], c[5 * s + 2], c[5 * s + 3], c[5 * s + 4], z[2 * s], z[2 * s + 1]};
+    double in[S + 1] = {};
+    // Steps where only some sections have a sample: the first S - 1 (filling)
+    // and the last S - 1 (draining), and all of them for short blocks.
+    auto partial = [&](int i) {
+        for (int s = S - 1; s >= 0; --s) {
+            const int j = i - s;
+            if (j < 0 || j >= n) continue;
+            const double x = s == 0 ? src[j] * gin : in[s];  // a gain of 1 leaves every value as it is
+            const double y = sec[s].Filter(x);
+            if (s == S - 1)
+                dst[j] = y * gout;
+            else
+                in[s + 1] = y;
         }
-        dst[i] = x * gout;
+    };
+    int i = 0;
+    for (; i < S - 1 && i < n + S - 1; ++i) partial(i);
+    for (; i < n; ++i) {
+        // From the last section back, so that each reads its waiting sample
+        // before the section in front of it replaces it.
+        dst[i - (S - 1)] = sec[S - 1].Filter(S == 1 ? src[i] * gin : in[S - 1]) * gout;
+        for (int s = S - 2; s >= 1; --s) in[s + 1] = sec[s].Filter(in[s]);
+        if (S > 1) in[1] = sec[0].Filter(src[i] * gin);
     }
+    for (; i < n + S - 1; ++i) partial(i);
     for (int s = 0; s < S; ++s) {
-        z[2 * s] = z1[s];
-        z[2 * s + 1] = z2[s];
+        z[2 * s] = sec[s].z1;
+        z[2 * s + 1] = sec[s].z2;
     }
 }
 
