@@ -301,18 +301,44 @@ void ChannelHub::BeginStep() {
             }
     }
     if (dcSource_) dcSource_->trigger = anyTrigger_;
-    for (const auto& c : cursors_) {
-        c->counted = 0;
-        c->offset = 0;
-        c->outputIndex = 0;
-        c->ready = true;
-    }
+    RewindBlocks();
     for (const auto& b : octaveBanks_) b->Process();
     stepSpeed_ = data_.speeds && data_.stepLength > 0 ? data_.speeds[0] : 0.0;
     for (const auto& p : probes_) {
         const int ch = p->Tag();
         if (ch >= 0 && ch < kChannels && data_.samples[ch]) p->AddSamples(data_.samples[ch], data_.stepLength);
     }
+}
+
+void ChannelHub::RewindBlocks() {
+    blockIndex_ = 0;
+    for (const auto& c : cursors_) {
+        c->counted = 0;
+        c->offset = 0;
+        c->outputIndex = 0;
+        c->ready = true;
+    }
+}
+
+WindowSpan ChannelWindow::Span(int stepLength) const {
+    WindowSpan s;
+    if (!stage || !cursor || stepLength <= 0) return s;
+    const int ticks = std::max(cursor->ticksPerOutput, 1);
+    const int stride = std::max(cursor->outputStep, 1);
+    const int length = Length();
+    // The cursor is ready at ticks 0, ticks, 2 ticks, ... of the step and
+    // then reads offsets 0, stride, 2 stride, ... while they lie in the output.
+    s.count = std::min((stepLength + ticks - 1) / ticks, length > 0 ? (length + stride - 1) / stride : 0);
+    s.samples = Output();
+    s.stride = stride;
+    s.ticksPerSample = ticks;
+    if (connector) {
+        s.flags1 = flags1;
+        s.flags2 = flags2;
+        s.triggers = triggers;
+        s.flagCount = connector->count;
+    }
+    return s;
 }
 
 bool ChannelHub::NextBlock() {

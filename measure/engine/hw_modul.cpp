@@ -338,8 +338,7 @@ void HwModul::DropStep() {
     FillStepState();
     UpdateSpeed();
     hub_.BeginStep();
-    while (hub_.NextBlock()) {
-    }
+    hub_.SetBlockIndex(hub_.Data().stepLength);
 }
 
 void HwModul::Step() {
@@ -353,9 +352,9 @@ void HwModul::Step() {
     for (auto& p : processors_) p->SetModulContext(faults_);
     {
         std::lock_guard data(dataLock_);
-        do {
-            for (DataProcessor* p : blockPass_) p->ProcessBlock();
-        } while (hub_.NextBlock());
+        // Each processor takes the whole step; the position is the step's end after them.
+        for (DataProcessor* p : blockPass_) p->ProcessSpan();
+        hub_.SetBlockIndex(hub_.Data().stepLength);
         for (auto& p : processors_) p->AfterBlocks();
     }
     status_->ReportOk();

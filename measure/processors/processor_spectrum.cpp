@@ -206,9 +206,38 @@ void DataProcessorSpec::PushBlock(double x) {
 }
 
 void DataProcessorSpec::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample() || n <= 0) return;
-    const double x = window->Sample();
-    const TickFlags f = tick_flags(*window);
+    if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
+}
+
+void DataProcessorSpec::ProcessSpan() {
+    if (!window || !hub) return;
+    const hub::WindowSpan s = window->Span(hub->Data().stepLength);
+    for (int i = 0; i < s.count;) {
+        // Samples that change nothing: the rest of the step is skipped.
+        if (fault || stored || n <= 0) return;
+        if (finished && !pretrigger.Enabled() && !hitHistory) return;
+        if (!finished && trigState.Value() && blockFill < n &&
+            !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
+            // A running block takes the window's samples as they come.
+            const int take = std::min(s.count - i, n - blockFill);
+            double* b = block.data() + blockFill;
+            for (int k = 0; k < take; ++k) b[k] = s.Sample(i + k);
+            blockFill += take;
+            i += take;
+            if (blockFill >= n) {
+                hub->SetBlockIndex(s.Tick(i - 1));
+                ComputeSpectrum();
+            }
+            continue;
+        }
+        hub->SetBlockIndex(s.Tick(i));
+        ProcessSample(s.Sample(i), tick_flags(s, i));
+        ++i;
+    }
+}
+
+void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {
+    if (fault || stored || n <= 0) return;
     if (finished) {
         if (pretrigger.Enabled()) {
             pretrigger.Push(x, 0);

@@ -19,6 +19,7 @@ double window_value(const BlockStats& stats, int valueKind, double s);
 class DataProcessorWideband : public DataProcessor {
 public:
     void ProcessBlock() override;
+    void ProcessSpan() override;
     void FreeBuffers() override { history.Free(); }
     bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
     double ProgressCount() override {
@@ -32,6 +33,8 @@ public:
     void StoreResult() override;
 
 protected:
+    // One sample of the window with its flags (what ProcessBlock reads at a tick).
+    void ProcessSample(double x, const TickFlags& f);
     void Evaluate();
 
     k2210::DataBufferStatic* staticBuffer = nullptr;
@@ -42,6 +45,10 @@ protected:
     int valueKind = 0;
     int coupling = 0;
 };
+
+// The sums of a window that the value kind (and an AC or DC coupling other
+// than 0) reads.
+unsigned window_moments(int valueKind, int coupling);
 
 class DataProcessorWidebandSpeedControled : public DataProcessor {
 public:
