@@ -1,8 +1,9 @@
 // The filter kernels of the channel chains against their plain versions, on
 // one 8 192-sample block of noise: the 2:1 decimating FIR (only kept outputs)
 // against the FIR over every input followed by the down-sampler, and the
-// one-pass biquad cascade against the section-by-section IIR with its gain
-// passes. items_per_second = input samples per second.
+// one-pass biquad cascade (alone and four side by side, as a board's
+// channels run) against the section-by-section IIR with its gain passes.
+// items_per_second = input samples per second.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -74,6 +75,29 @@ void BM_BiquadCascade(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
+// Four cascades (a board's channels) side by side; items = samples of all four.
+void BM_BiquadCascadeFourLanes(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> y[4];
+    BiquadCascade c[4];
+    BiquadCascade* lanes[4];
+    const double* src[4];
+    double* dst[4];
+    for (int l = 0; l < 4; ++l) {
+        y[l].assign(kBlock, 0.0);
+        c[l].Init(kLowpass, sections, 1.0, 1.0);
+        lanes[l] = &c[l];
+        src[l] = x.data();
+        dst[l] = y[l].data();
+    }
+    for (auto _ : state) {
+        BiquadCascade::ProcessLanes(lanes, src, dst, 4, kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * 4);
+}
+
 void BM_PlainIirWithGains(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     const std::vector<double> x = noise(kBlock);
@@ -94,4 +118,5 @@ void BM_PlainIirWithGains(benchmark::State& state) {
 BENCHMARK(BM_FirDecimator2);
 BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
+BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);
 BENCHMARK(BM_PlainIirWithGains)->Arg(2)->Arg(5);

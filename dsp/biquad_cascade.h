@@ -27,6 +27,13 @@ public:
     // dst may be src. False (nothing written) for n < 1, a null pointer or an
     // invalid cascade.
     bool Process(const double* src, double* dst, int n);
+    // `count` cascades over n samples each, side by side in vector lanes (the
+    // filters of a board's channels: one section's recursion waits for itself
+    // only, so lanes fill the time it waits). Each cascade gives what its
+    // Process gives. False (nothing written) when a cascade is invalid, their
+    // active section counts differ, a pointer is null, count < 1 or n < 1.
+    static bool ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst, int count,
+                             int n);
 
 private:
     std::vector<double> coef_;   // per active section b0 b1 b2 a1 a2, divided by a0

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -87,6 +88,54 @@ TEST(BiquadCascade, GivesThePlainRoadsSamplesExactly) {
         SCOPED_TRACE("only sections that pass the signal");
         expect_same_road(kHighpass + 12, 3, 2.5, 0.5);
     }
+}
+
+TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
+    // Up to five cascades of the same section count but their own
+    // coefficients and gains, in lanes and, for the plain road, one by one.
+    std::vector<double> taps[5];
+    for (int l = 0; l < 5; ++l) {
+        taps[l].assign(kLowpass, kLowpass + 30);
+        for (double& t : taps[l]) t *= 1.0 + 0.01 * l;  // a0 too: the same filter, other roundings
+    }
+    for (int count = 1; count <= 5; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
+        std::vector<std::unique_ptr<PlainCascade>> plain;
+        std::vector<BiquadCascade*> lanes;
+        for (int l = 0; l < count; ++l) {
+            ASSERT_TRUE(fast[static_cast<std::size_t>(l)].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
+            plain.push_back(std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
+            lanes.push_back(&fast[static_cast<std::size_t>(l)]);
+        }
+        unsigned seed = 10;
+        for (int n : {3, 1024, 777, 1}) {
+            std::vector<std::vector<double>> x, y;
+            std::vector<const double*> src;
+            std::vector<double*> dst;
+            for (int l = 0; l < count; ++l) {
+                x.push_back(noise(n, seed++));
+                y.emplace_back(static_cast<std::size_t>(n), 0.0);
+            }
+            for (int l = 0; l < count; ++l) {
+                src.push_back(x[static_cast<std::size_t>(l)].data());
+                dst.push_back(y[static_cast<std::size_t>(l)].data());
+            }
+            ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
+            for (int l = 0; l < count; ++l)
+                ASSERT_EQ(y[static_cast<std::size_t>(l)], plain[static_cast<std::size_t>(l)]->Process(x[static_cast<std::size_t>(l)]))
+                    << "lane " << l << ", block of " << n;
+        }
+    }
+    // Cascades of different section counts do not share a pass.
+    BiquadCascade a, b;
+    ASSERT_TRUE(a.Init(kLowpass, 5));
+    ASSERT_TRUE(b.Init(kHighpass, 5));
+    BiquadCascade* both[] = {&a, &b};
+    double v[2] = {1.0, 1.0};
+    const double* in[] = {v, v + 1};
+    double* out[] = {v, v + 1};
+    EXPECT_FALSE(BiquadCascade::ProcessLanes(both, in, out, 2, 1));
 }
 
 TEST(BiquadCascade, LeavesOutTheSectionsThatPassTheSignal) {

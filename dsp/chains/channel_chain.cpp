@@ -134,10 +134,18 @@ Stage* ChannelChain::GetSignal(const ChannelRequest& request) {
 }
 
 void ChannelChain::Step() {
-    decimators_.Step();
-    for (const auto& c : interpolators_) c->Step();
+    StepConverters();
     for (const auto& h : highpasses_) h->Apply();
     for (const auto& l : lowpasses_) l->Apply();
+    StepRest();
+}
+
+void ChannelChain::StepConverters() {
+    decimators_.Step();
+    for (const auto& c : interpolators_) c->Step();
+}
+
+void ChannelChain::StepRest() {
     for (const auto& v : minmax_) v->Step();
     for (const auto& b : branches_) b->Step();
     for (const auto& z : zooms_) z->Process();

@@ -297,4 +297,35 @@ void IirStage::Apply() {
     ippsMulC_64f_I(outputGain_, buffer, n);
 }
 
+void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
+    std::vector<bool> done(stages.size(), false);
+    BiquadCascade* cascades[4];
+    const double* src[4];
+    double* dst[4];
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        if (done[i]) continue;
+        IirStage* a = stages[i];
+        const int n = a->input->length;
+        if (a->plain_ || n <= 0) {
+            a->Apply();
+            continue;
+        }
+        // Up to four fast stages of this length and section count share a pass.
+        int count = 0;
+        for (std::size_t j = i; j < stages.size() && count < 4; ++j) {
+            IirStage* b = stages[j];
+            if (done[j] || b->plain_ || b->input->length != n ||
+                b->cascade_.ActiveSections() != a->cascade_.ActiveSections())
+                continue;
+            done[j] = true;
+            b->length = n;
+            cascades[count] = &b->cascade_;
+            src[count] = b->input->buffer;
+            dst[count] = b->buffer;
+            ++count;
+        }
+        BiquadCascade::ProcessLanes(cascades, src, dst, count, n);
+    }
+}
+
 }  // namespace chains

@@ -157,6 +157,10 @@ public:
     // and throws std::runtime_error.
     bool InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context);
     void Apply();
+    // Applies the stages, those that can run side by side (the fast road,
+    // equal lengths and section counts: the same filter on several channels)
+    // in shared passes; each gives what its Apply gives.
+    static void ApplyAll(const std::vector<IirStage*>& stages);
 
     double InputGain() const { return inputGain_; }
     double OutputGain() const { return outputGain_; }

@@ -287,7 +287,18 @@ long long ChannelHub::ScaleCount(int rate, long long n, int channel) {
 
 void ChannelHub::BeginStep() {
     blockIndex_ = 0;
-    for (const auto& c : chains_) c->Step();
+    // The channels' filters of one kind run side by side (a board's channels
+    // mostly ask for the same ones).
+    for (const auto& c : chains_) c->StepConverters();
+    filterStages_.clear();
+    for (const auto& c : chains_)
+        for (const auto& h : c->Highpasses()) filterStages_.push_back(h.get());
+    chains::IirStage::ApplyAll(filterStages_);
+    filterStages_.clear();
+    for (const auto& c : chains_)
+        for (const auto& l : c->Lowpasses()) filterStages_.push_back(l.get());
+    chains::IirStage::ApplyAll(filterStages_);
+    for (const auto& c : chains_) c->StepRest();
     router_.Step();
     if (freeRun_) {
         anyTrigger_ = 1;

@@ -230,6 +230,7 @@ private:
     std::vector<std::unique_ptr<StreamCursor>> cursors_;
     std::vector<std::unique_ptr<ChannelWindow>> windows_;
     std::vector<std::unique_ptr<chains::ChannelChain>> chains_;
+    std::vector<chains::IirStage*> filterStages_;  // scratch of BeginStep
     std::vector<std::unique_ptr<OctaveFilterBank>> octaveBanks_;
     std::vector<OctaveRequest> octaveRequests_;
     TriggerRouter router_;
