@@ -21,19 +21,31 @@ TriggerReducer::TriggerReducer(const std::uint8_t* source, int total, int outLen
 
 void TriggerReducer::Step() {
     doubleStep_ = false;
-    const int n = OutLength();
-    for (int j = 0; j < n; ++j) {
-        std::uint8_t first = 0;
-        for (int i = j * factor_; i < (j + 1) * factor_ && i < total_; ++i) {
+    std::fill(out_.begin(), out_.end(), 0);
+    // Output j takes the first flag of its factor_ inputs (a second one marks
+    // a double trigger). Flags are rare: the inputs are searched eight at a time.
+    const int end = std::min(total_, OutLength() * factor_);
+    int i = 0;
+    while (i < end) {
+        if (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, source_ + i, sizeof word);
+            if (word == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const int stop = std::min(i + 8, end);
+        for (; i < stop; ++i) {
             if (source_[i] == 0) continue;
-            if (first == 0) {
-                first = source_[i];
+            std::uint8_t& o = out_[static_cast<std::size_t>(i / factor_)];
+            if (o == 0) {
+                o = source_[i];
             } else {
                 double_ = true;
                 doubleStep_ = true;
             }
         }
-        out_[j] = first;
     }
 }
 

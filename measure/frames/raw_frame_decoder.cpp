@@ -49,7 +49,7 @@ std::uint8_t BitDelayLine::Push(std::uint8_t bit) {
     if (line_.empty()) return bit;
     const std::uint8_t out = line_[at_];
     line_[at_] = bit;
-    at_ = (at_ + 1) % line_.size();
+    if (++at_ == line_.size()) at_ = 0;
     return out;
 }
 
@@ -179,15 +179,25 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             if (l->channel >= 0 && l->channel < 4) l->OnDcValue(dc_[l->channel]);
     }
 
+    // The enabled channels in the frame's order, looked up once per frame.
+    int used = 0;
+    double* out[4] = {};
+    double scale[4] = {};
+    std::uint8_t over[4] = {};
+    for (int pos = 0; pos < 4; ++pos) {
+        const int c = order_[pos];
+        if (!enabled_[c]) continue;
+        out[used] = channels_[c].data();
+        scale[used] = scale_[c];
+        ++used;
+    }
     const std::uint8_t* p = frame + dataOffset_;
     for (std::uint32_t g = 0; g < groups_; ++g) {
         const std::uint8_t bits = p[groupSize_ - 1];
         for (int k = 0; k < 8; ++k) {
-            for (int pos = 0; pos < 4; ++pos) {
-                const int c = order_[pos];
-                if (!enabled_[c]) continue;
-                channels_[c][position_] = frames::get_sample24(p) * scale_[c];
-                if (frames::is_overload_top_byte(p[2])) rawAc_[c] = 1;
+            for (int q = 0; q < used; ++q) {
+                out[q][position_] = frames::get_sample24(p) * scale[q];
+                over[q] |= frames::is_overload_top_byte(p[2]) ? 1 : 0;
                 p += 3;
             }
             std::uint8_t bit = (bits >> k) & 1;
@@ -204,6 +214,11 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             ++position_;
         }
         ++p;  // the binary byte
+    }
+    for (int pos = 0, q = 0; pos < 4; ++pos) {
+        const int c = order_[pos];
+        if (!enabled_[c]) continue;
+        if (over[q++]) rawAc_[c] = 1;
     }
 
     if (position_ < blockLength_) return;
