@@ -179,27 +179,31 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             if (l->channel >= 0 && l->channel < 4) l->OnDcValue(dc_[l->channel]);
     }
 
-    // The enabled channels in the frame's order, looked up once per frame.
-    int used = 0;
-    double* out[4] = {};
-    double scale[4] = {};
-    std::uint8_t over[4] = {};
-    for (int pos = 0; pos < 4; ++pos) {
+    // The samples, channel by channel: a group holds 8 ticks of `used`
+    // 24-bit codes each, then the binary byte.
+    const std::uint8_t* data = frame + dataOffset_;
+    const std::uint32_t start = position_;
+    const int used = static_cast<int>((groupSize_ - 1) / 24);
+    for (int pos = 0, q = 0; pos < 4; ++pos) {
         const int c = order_[pos];
         if (!enabled_[c]) continue;
-        out[used] = channels_[c].data();
-        scale[used] = scale_[c];
-        ++used;
-    }
-    const std::uint8_t* p = frame + dataOffset_;
-    for (std::uint32_t g = 0; g < groups_; ++g) {
-        const std::uint8_t bits = p[groupSize_ - 1];
-        for (int k = 0; k < 8; ++k) {
-            for (int q = 0; q < used; ++q) {
-                out[q][position_] = frames::get_sample24(p) * scale[q];
-                over[q] |= frames::is_overload_top_byte(p[2]) ? 1 : 0;
-                p += 3;
+        const double scale = scale_[c];
+        double* out = channels_[c].data() + start;
+        bool over = false;
+        for (std::uint32_t g = 0; g < groups_; ++g) {
+            const std::uint8_t* p = data + static_cast<std::size_t>(g) * groupSize_ + 3 * q;
+            for (int k = 0; k < 8; ++k, p += 3 * used) {
+                out[8 * g + k] = frames::get_sample24(p) * scale;
+                over = over || frames::is_overload_top_byte(p[2]);
             }
+        }
+        if (over) rawAc_[c] = 1;
+        ++q;
+    }
+    // The binary input: one bit per tick.
+    for (std::uint32_t g = 0; g < groups_; ++g) {
+        const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
+        for (int k = 0; k < 8; ++k) {
             std::uint8_t bit = (bits >> k) & 1;
             bit = delay_.Push(bit);
             binary_[position_] = bit;
@@ -213,12 +217,6 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             }
             ++position_;
         }
-        ++p;  // the binary byte
-    }
-    for (int pos = 0, q = 0; pos < 4; ++pos) {
-        const int c = order_[pos];
-        if (!enabled_[c]) continue;
-        if (over[q++]) rawAc_[c] = 1;
     }
 
     if (position_ < blockLength_) return;

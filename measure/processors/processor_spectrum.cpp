@@ -301,7 +301,12 @@ void DataProcessorSpec::CaptureBackground() {
 void DataProcessorSpec::ComputeSpectrum() {
     ConfigureWindow(windowTable, &window_settings, windowRecord, n, 1.0 / dt);
     ApplyChannelStatusBits();
-    windowTable.Apply(block.data(), windowed.data(), n);
+    // The spectrum's division by N rides on the window's pass where it is exact.
+    const bool divided = !timeSynchro && RealTransform::DividesExactly(n);
+    if (divided)
+        windowTable.ApplyDivided(block.data(), windowed.data(), n);
+    else
+        windowTable.Apply(block.data(), windowed.data(), n);
 
     bool done = false;
     if (timeSynchro) {
@@ -309,7 +314,10 @@ void DataProcessorSpec::ComputeSpectrum() {
         header.SetAverages(static_cast<std::int32_t>(timeAverager->count));
         done = duration == 0 && static_cast<int>(timeAverager->count) >= averages;
     }
-    transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
+    if (divided)
+        transform.ForwardPredivided(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
+    else
+        transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
     for (int k = 0; k < lines; ++k) {
         const double re = spectrum[static_cast<std::size_t>(2 * k)];
         const double im = spectrum[static_cast<std::size_t>(2 * k + 1)];
