@@ -92,7 +92,7 @@ __attribute__((target("avx"))) void kernel_avx(const double* const* ph, std::siz
 
 __attribute__((target("avx512f"))) void kernel_avx512(const double* const* ph, std::size_t count, const double* rev,
                                                       int taps, int k, double* dst) {
-    run_factor<V8, 4>(ph, count, rev, taps, k, dst);
+    run_factor<V8, 8>(ph, count, rev, taps, k, dst);
 }
 #endif
 

@@ -40,7 +40,7 @@ inline std::int32_t get_sample24(const std::uint8_t* in) {
 }
 // Top byte 0x7E, 0x7F, 0x80, 0x81 or 0x82.
 inline bool is_overload_top_byte(std::uint8_t top) {
-    return top == 0x7E || top == 0x7F || (top >= 0x80 && top <= 0x82);
+    return static_cast<std::uint8_t>(top - 0x7E) <= 4;  // 0x7E .. 0x82
 }
 
 // value / scale truncated toward zero, clamped to +-(2^23 - 1).

@@ -190,12 +190,21 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
         const double scale = scale_[c];
         double* out = channels_[c].data() + start;
         bool over = false;
-        for (std::uint32_t g = 0; g < groups_; ++g) {
-            const std::uint8_t* p = data + static_cast<std::size_t>(g) * groupSize_ + 3 * q;
-            for (int k = 0; k < 8; ++k, p += 3 * used) {
-                out[8 * g + k] = frames::get_sample24(p) * scale;
-                over = over || frames::is_overload_top_byte(p[2]);
+        // Codes of a run of groups first, then their conversion in one
+        // vectorisable pass.
+        constexpr std::uint32_t kRun = 64;
+        std::int32_t codes[8 * kRun];
+        for (std::uint32_t g0 = 0; g0 < groups_; g0 += kRun) {
+            const std::uint32_t run = std::min(kRun, groups_ - g0);
+            for (std::uint32_t g = 0; g < run; ++g) {
+                const std::uint8_t* p = data + static_cast<std::size_t>(g0 + g) * groupSize_ + 3 * q;
+                for (int k = 0; k < 8; ++k, p += 3 * used) {
+                    codes[8 * g + k] = frames::get_sample24(p);
+                    over |= frames::is_overload_top_byte(p[2]);
+                }
             }
+            double* o = out + 8 * g0;
+            for (std::uint32_t i = 0; i < 8 * run; ++i) o[i] = codes[i] * scale;
         }
         if (over) rawAc_[c] = 1;
         ++q;
