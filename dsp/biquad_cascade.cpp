@@ -197,7 +197,6 @@ FourLanes pick_four() {
     if (__builtin_cpu_supports("avx")) return run_four_avx;
     return nullptr;
 }
-const FourLanes kFour = pick_four();
 #endif
 
 // Lanes run four at a time where the processor has 256-bit vectors, else
@@ -205,8 +204,9 @@ const FourLanes kFour = pick_four();
 void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
     int l = 0;
 #if defined(__x86_64__)
-    if (kFour)
-        for (; l + 4 <= count; l += 4) kFour(sections, lanes + l, n);
+    static const FourLanes four = pick_four();  // once, thread-safe
+    if (four)
+        for (; l + 4 <= count; l += 4) four(sections, lanes + l, n);
 #endif
     for (; l + 2 <= count; l += 2) run_two(sections, lanes + l, n);
     for (; l < count; ++l) run_one(sections, lanes + l, n);

@@ -105,7 +105,6 @@ Kernel pick_kernel() {
     return kernel_generic;
 }
 
-const Kernel kKernel = pick_kernel();
 
 }  // namespace
 
@@ -199,7 +198,8 @@ int FirDecimator::Process(const double* src, int n, double* dst) {
                     many[static_cast<std::size_t>(i)] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
                 pointers = many.data();
             }
-            kKernel(pointers, count, rev_.data(), static_cast<int>(taps), factor_, dst);
+            static const Kernel kernel = pick_kernel();  // once, thread-safe
+            kernel(pointers, count, rev_.data(), static_cast<int>(taps), factor_, dst);
             nextOutput_ = last + 1;
             produced = static_cast<int>(count);
         }

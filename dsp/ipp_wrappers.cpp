@@ -112,14 +112,38 @@ namespace {
 
 // dst[i] *= s, with the odd (imaginary) values before `end` also negated:
 // the spectrum divided by N and, for Reversed, conjugated, in one pass.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void scale_spectrum(double* dst, int count, int end,
-                                                                                  double s, double odd) {
+inline __attribute__((always_inline)) void scale_pairs(double* dst, int count, int end, double s, double odd) {
     int i = 0;
     for (; i + 1 < end; i += 2) {
         dst[i] *= s;
         dst[i + 1] *= odd;
     }
     for (; i < count; ++i) dst[i] *= s;
+}
+
+void scale_generic(double* dst, int count, int end, double s, double odd) { scale_pairs(dst, count, end, s, odd); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) void scale_avx512(double* dst, int count, int end, double s, double odd) {
+    scale_pairs(dst, count, end, s, odd);
+}
+#endif
+
+using ScaleSpectrum = void (*)(double*, int, int, double, double);
+
+// Chosen once, by a plain function (no ifunc: those run before the
+// sanitizers' runtimes are up).
+ScaleSpectrum pick_scale() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return scale_avx512;
+#endif
+    return scale_generic;
+}
+
+void scale_spectrum(double* dst, int count, int end, double s, double odd) {
+    static const ScaleSpectrum chosen = pick_scale();
+    chosen(dst, count, end, s, odd);
 }
 
 }  // namespace
