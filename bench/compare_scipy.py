@@ -11,6 +11,10 @@ Usage (from the top of the tree, after a Release build with -DK2_BENCH=ON):
                            [--scipy ../shared/perf/scipy_pipeline.py]
                            [--case Spectrum800|Spectrum25600]
 Needs python3-numpy and python3-scipy (scripts/setup.sh installs them).
+
+With --scaling it compares the engine with itself instead: one board on one
+core against four boards on four cores (--cores, default the last four
+allowed), alternately, and prints the four boards' factor over one board's.
 """
 import argparse
 import json
@@ -42,14 +46,30 @@ def pin(core):
     return ["taskset", "-c", str(core)]
 
 
-def run_engine(binary, case, core):
-    cmd = pin(core) + [str(binary), f"--benchmark_filter=BM_Engine{case}/boards:1/",
+def run_engine(binary, case, core, boards=1):
+    cmd = pin(core) + [str(binary), f"--benchmark_filter=BM_Engine{case}/boards:{boards}/",
                        "--benchmark_format=json"]
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
-    if not runs or "x_real_time" not in runs[0]:
+    if not runs or "x_real_time_all_boards" not in runs[0]:
         sys.exit(f"compare_scipy: no result from {' '.join(cmd)}")
-    return runs[0]["x_real_time"], runs[0].get("ns_per_channel_sample", float("nan"))
+    return runs[0]["x_real_time_all_boards"], runs[0].get("ns_per_channel_sample", float("nan"))
+
+
+def scaling(binary, case, pairs, cores):
+    one_core = cores[-1]
+    four = ",".join(str(c) for c in cores[-4:])
+    print(f"engine: {binary} (case {case}); one board on core {one_core}, four boards on cores {four}")
+    ones, fours = [], []
+    for i in range(pairs):
+        x1, _ = run_engine(binary, case, one_core, 1)
+        x4, _ = run_engine(binary, case, four, 4)
+        ones.append(x1)
+        fours.append(x4)
+        print(f"pair {i + 1}: one board {x1:8.1f}x real time   four boards {x4:8.1f}x real time   "
+              f"scaling {x4 / x1:4.2f}")
+    m1, m4 = statistics.median(ones), statistics.median(fours)
+    print(f"median: one board {m1:.1f}x, four boards {m4:.1f}x, scaling {m4 / m1:.2f}")
 
 
 def run_scipy(script, seconds, core):
@@ -73,6 +93,8 @@ def main():
     ap.add_argument("--scipy", default=None, help="path of scipy_pipeline.py")
     ap.add_argument("--seconds", type=float, default=20.0, help="signal seconds of the scipy run")
     ap.add_argument("--case", default="Spectrum800", choices=["Spectrum800", "Spectrum25600"])
+    ap.add_argument("--scaling", action="store_true", help="four boards on four cores against one board on one")
+    ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 4-7 (default: the last four allowed)")
     args = ap.parse_args()
     pairs = max(args.pairs, 3)
     build = Path(args.build)
@@ -81,6 +103,16 @@ def main():
     binary = build / "bench" / "bench_measure_engine"
     if not binary.is_file():
         sys.exit(f"compare_scipy: {binary} not found; build with -DCMAKE_BUILD_TYPE=Release -DK2_BENCH=ON")
+    if args.scaling:
+        if args.cores:
+            lo, _, hi = args.cores.partition("-")
+            cores = list(range(int(lo), int(hi or lo) + 1))
+        else:
+            cores = sorted(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else [0, 1, 2, 3]
+        if len(cores) < 4:
+            sys.exit("compare_scipy: --scaling needs four cores")
+        scaling(binary, args.case, pairs, cores)
+        return
     script = find_scipy_script(args.scipy)
     core = args.core
     if core is None and hasattr(os, "sched_getaffinity"):
