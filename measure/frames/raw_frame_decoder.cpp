@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "measure/frames/frame_format.h"
 #include "platform/settings/board_table.h"
@@ -199,8 +200,12 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             for (std::uint32_t g = 0; g < run; ++g) {
                 const std::uint8_t* p = data + static_cast<std::size_t>(g0 + g) * groupSize_ + 3 * q;
                 for (int k = 0; k < 8; ++k, p += 3 * used) {
-                    codes[8 * g + k] = frames::get_sample24(p);
-                    over |= frames::is_overload_top_byte(p[2]);
+                    // Four bytes hold the code and one more (a later code or
+                    // the group's binary byte): the same value as get_sample24.
+                    std::uint32_t word;
+                    std::memcpy(&word, p, sizeof word);
+                    codes[8 * g + k] = static_cast<std::int32_t>(word << 8) >> 8;
+                    over |= frames::is_overload_top_byte(static_cast<std::uint8_t>(word >> 16));
                 }
             }
             double* o = out + 8 * g0;
@@ -209,24 +214,29 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
         if (over) rawAc_[c] = 1;
         ++q;
     }
-    // The binary input: one bit per tick.
+    // The binary input: one bit per tick (the arrays through local pointers:
+    // their byte stores could otherwise alias every member).
+    std::uint8_t* binary = binary_.data() + start;
+    std::uint8_t* pulses = pulses_.data() + start;
+    double* speed = speed_.data() + start;
+    const bool delayed = !delay_.Empty();
     for (std::uint32_t g = 0; g < groups_; ++g) {
         const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
         for (int k = 0; k < 8; ++k) {
             std::uint8_t bit = (bits >> k) & 1;
-            bit = delay_.Push(bit);
-            binary_[position_] = bit;
+            if (delayed) bit = delay_.Push(bit);
+            binary[8 * g + k] = bit;
             if (processPulses_) {
                 bool pulse = false;
                 tacho_.Step(bit != 0, &pulse);
-                pulses_[position_] = pulse ? 1 : 0;
-                speed_[position_] = tacho_.Rate();
+                pulses[8 * g + k] = pulse ? 1 : 0;
+                speed[8 * g + k] = tacho_.Rate();
             } else {
-                pulses_[position_] = bit;
+                pulses[8 * g + k] = bit;
             }
-            ++position_;
         }
     }
+    position_ = start + 8 * groups_;
 
     if (position_ < blockLength_) return;
     const int len = static_cast<int>(blockLength_);
