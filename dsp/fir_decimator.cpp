@@ -79,6 +79,17 @@ K2_INLINE void run_factor(const double* const* ph, std::size_t count, const doub
 }
 
 using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*);
+using Split = void (*)(const double*, std::size_t, double*, double*);
+
+// Pairs of samples into the two phases of a 2:1 decimator.
+K2_INLINE void split_pairs(const double* x, std::size_t pairs, double* p0, double* p1) {
+    for (std::size_t q = 0; q < pairs; ++q) {
+        p0[q] = x[2 * q];
+        p1[q] = x[2 * q + 1];
+    }
+}
+
+void split_generic(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
 
 void kernel_generic(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst) {
     run_factor<V2, 4>(ph, count, rev, taps, k, dst);
@@ -94,7 +105,19 @@ __attribute__((target("avx512f"))) void kernel_avx512(const double* const* ph, s
                                                       int taps, int k, double* dst) {
     run_factor<V8, 8>(ph, count, rev, taps, k, dst);
 }
+
+__attribute__((target("avx512f"))) void split_avx512(const double* x, std::size_t pairs, double* p0, double* p1) {
+    split_pairs(x, pairs, p0, p1);
+}
 #endif
+
+Split pick_split() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return split_avx512;
+#endif
+    return split_generic;
+}
 
 Kernel pick_kernel() {
 #if defined(__x86_64__)
@@ -165,10 +188,12 @@ int FirDecimator::Process(const double* src, int n, double* dst) {
             ++t;
             r = 0;
         }
-        for (; t + 2 <= end; t += 2, x += 2, ++q) {
-            p0[q] = x[0];
-            p1[q] = x[1];
-        }
+        static const Split split = pick_split();  // once, thread-safe
+        const std::size_t pairs = static_cast<std::size_t>((end - t) / 2);
+        split(x, pairs, p0 + q, p1 + q);
+        t += 2 * static_cast<std::int64_t>(pairs);
+        x += 2 * pairs;
+        q += pairs;
         if (t < end) p0[q] = *x;
     } else {
         for (; t < end; ++t, ++x) {
