@@ -163,7 +163,7 @@ bool ChannelChain::GetZoom(const ChannelRequest& request, Stage** outI, Stage** 
         if (z->Input() == current && z->Centre() == request.zoomCentre) mixer = z.get();
     if (!mixer) {
         auto z = std::make_shared<ZoomMixer>();
-        z->Init(current, request.zoomCentre);
+        z->Init(current, request.zoomCentre, context_ && context_->plainKernels);
         zooms_.push_back(z);
         mixer = z.get();
     }
