@@ -4,8 +4,8 @@
 //
 // The definitions (one per case):
 //  - Spectrum800: overall value (RMS, the definition's defaults), a 3 200-line
-//    spectrum to 800 Hz (Hanning, 50 % overlap) and a 4 096-sample waveform to
-//    25 600 Hz on every channel;
+//    spectrum to 800 Hz (Hanning, 50 % overlap, linear average over the whole
+//    run) and a 4 096-sample waveform to 25 600 Hz on every channel;
 //  - Spectrum25600: the same with the spectrum to 25 600 Hz.
 // The boards' frames (a sine of 100 + 10 c Hz plus noise on channel c) are
 // made before the run and replayed, so no signal is computed while timing.
@@ -133,6 +133,7 @@ void run_engine(benchmark::State& state, float spectrumFmax) {
             k2210::DataCellTypeParam spec = k2210::make_spectrum_definition(3200, spectrumFmax, channel);
             spec.params.spec.window.type = k2210::WindowHanning;
             spec.params.spec.overlap = 50;
+            spec.params.spec.avgnum = 1000000;  // one average over the run, as Welch's mean: the overlap counts
             const k2210::DataCellTypeParam time = k2210::make_waveform_definition(4096, 25600.0f, channel);
             const k2210::DataCellTypeParam* defs[] = {&overall, &spec, &time};
             for (const k2210::DataCellTypeParam* d : defs) {

@@ -1,7 +1,8 @@
 // Processors driven directly by a module's step (no source, no frames, no
 // threads): 4 channels at 65 536 Hz, each with an overall value (RMS, the
-// definition's defaults), a 3 200-line spectrum (Hanning, 50 % overlap) and a
-// 4 096-sample waveform to 25 600 Hz; the spectrum to 800 Hz
+// definition's defaults), a 3 200-line spectrum (Hanning, 50 % overlap, linear
+// average over the whole run) and a 4 096-sample waveform to 25 600 Hz; the
+// spectrum to 800 Hz
 // (BM_ProcessorsSpectrum800) or to 25 600 Hz (BM_ProcessorsSpectrum25600).
 // The signal (a sine of 100 + 10 c Hz plus noise on channel c) is computed
 // before the clock starts and replayed step by step.
