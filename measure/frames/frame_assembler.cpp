@@ -20,7 +20,6 @@ FrameAssembler::~FrameAssembler() = default;
 
 void FrameAssembler::FreeBuffers() {
     frame_.clear();
-    current_ = nullptr;
     modulePulses_.clear();
     status_.reset();
     pulse_ = nullptr;
@@ -46,7 +45,6 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
     fill_ = 0;
     frameSize_ = decoder_.FrameSize();
     frame_.assign(frameSize_, 0);
-    current_ = frame_.data();
     blockLength_ = decoder_.blockLength();
     modulePulses_.assign(blockLength_, 0);
     for (int c = 0; c < 4; ++c) icpOn_[c] = setup.sensors[c].GetIcpFlag() != 0;
@@ -123,20 +121,12 @@ bool FrameAssembler::Feed(const std::uint8_t*& data, std::uint32_t& length) {
             const std::uint64_t start = searchCount_ - frameSize_;
             for (std::uint32_t i = 0; i < frameSize_; ++i) frame_[i] = searchRing_[(start + i) % frameSize_];
             fill_ = 0;
-            current_ = frame_.data();
             return true;
         } else {
             fill_ = 0;  // the next frame starts behind the header
         }
     }
     if (length == 0) return false;
-    if (fill_ == 0 && length >= frameSize_) {
-        // A whole frame in the caller's bytes: read it there.
-        current_ = data;
-        data += frameSize_;
-        length -= frameSize_;
-        return true;
-    }
     const std::uint32_t missing = frameSize_ - fill_;
     if (length < missing) {
         std::memcpy(frame_.data() + fill_, data, length);
@@ -147,7 +137,6 @@ bool FrameAssembler::Feed(const std::uint8_t*& data, std::uint32_t& length) {
     fill_ = 0;
     data += missing;
     length -= missing;
-    current_ = frame_.data();
     return true;
 }
 
@@ -169,7 +158,7 @@ int FrameAssembler::CheckHeader(bool checkNumber, std::uint8_t& expected, bool& 
 
 bool FrameAssembler::Decode() {
     if (frameSize_ == 0) return true;
-    decoder_.DecodeFrame(current_);
+    decoder_.DecodeFrame(frame_.data());
     if (!decoder_.IsBlockComplete()) return true;
     const int n = static_cast<int>(blockLength_);
     const auto& setup = decoder_.Settings();
@@ -257,7 +246,7 @@ void FrameAssembler::Resynchronise() {
     fill_ = 0;
     // The rejected frame may itself hold the start of the good data: search
     // from its second byte on.
-    std::vector<std::uint8_t> held(current_ + 1, current_ + frameSize_);
+    std::vector<std::uint8_t> held(frame_.begin() + 1, frame_.end());
     const std::uint8_t* p = held.data();
     std::uint32_t l = static_cast<std::uint32_t>(held.size());
     while (l > 0 && searching_) {

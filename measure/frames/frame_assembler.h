@@ -69,10 +69,8 @@ public:
     void EncodeSample(int channel, double value, std::uint8_t* out) const { decoder_.EncodeSample(channel, value, out); }
 
     RawFrameDecoder& Decoder() { return decoder_; }
-    // The frame Feed completed last: its own copy, or the caller's bytes when
-    // a whole frame lay in them (valid while those are).
-    const std::uint8_t* Frame() const { return current_; }
-    const std::uint8_t* Header() const { return current_ + decoder_.HeaderOffset(); }
+    const std::uint8_t* Frame() const { return frame_.data(); }
+    const std::uint8_t* Header() const { return frame_.data() + decoder_.HeaderOffset(); }
     std::uint32_t FrameSize() const { return frameSize_; }
     std::uint32_t BlockLength() const { return blockLength_; }
     const std::uint8_t* ModulePulses() const { return modulePulses_.data(); }
@@ -91,7 +89,6 @@ private:
     std::uint32_t fill_ = 0;
     std::uint32_t frameSize_ = 0;
     std::vector<std::uint8_t> frame_;
-    const std::uint8_t* current_ = nullptr;
     std::shared_ptr<InstrumentStatus> status_;
     const PulseSourceSettings* pulse_ = nullptr;
     bool icpOn_[4] = {};
