@@ -2,14 +2,15 @@
 // threads): 4 channels at 65 536 Hz, each with an overall value (RMS, the
 // definition's defaults), a 3 200-line spectrum (Hanning, 50 % overlap, linear
 // average over the whole run) and a 4 096-sample waveform to 25 600 Hz; the
-// spectrum to 800 Hz
-// (BM_ProcessorsSpectrum800) or to 25 600 Hz (BM_ProcessorsSpectrum25600).
+// spectrum to 800 Hz (BM_ProcessorsSpectrum800) or to 25 600 Hz
+// (BM_ProcessorsSpectrum25600).
 // The signal (a sine of 100 + 10 c Hz plus noise on channel c) is computed
 // before the clock starts and replayed step by step.
-// Counters: x_real_time = seconds of signal per wall second;
-// ns_per_channel_sample = wall time per sample of one channel.
+// Counters (wall time of the timed loop): x_real_time = seconds of signal
+// per wall second; ns_per_channel_sample = nanoseconds per sample of one channel.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "core/defs/definition_builders.h"
@@ -51,16 +52,16 @@ void run_processors(benchmark::State& state, float spectrumFmax) {
     // Settle the filters before timing.
     for (int i = 0; i < kRecordedSteps; ++i) rig.Step(ps);
     long long samples = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         rig.Step(ps);
         for (DataProcessor* p : ps)
             if (p->IsFinished()) p->BeginReading(&rig.modul);
         samples += rig.stepLength;
     }
-    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(samples) / processor_testing::Rig::kRate,
-                                                       benchmark::Counter::kIsRate);
-    state.counters["ns_per_channel_sample"] = benchmark::Counter(
-        static_cast<double>(samples) * 4 * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["x_real_time"] = wall > 0.0 ? static_cast<double>(samples) / processor_testing::Rig::kRate / wall : 0.0;
+    state.counters["ns_per_channel_sample"] = samples > 0 ? wall * 1e9 / (static_cast<double>(samples) * 4) : 0.0;
 }
 
 void BM_ProcessorsSpectrum800(benchmark::State& state) { run_processors(state, 800.0f); }
