@@ -1,8 +1,21 @@
-// Real forward FFT through the transform wrapper against a direct FFTW plan
-// on the same data (same planning flags). Sizes 2^10 .. 2^23.
+// The real forward FFT through our transform layer (RealTransform on the
+// library's aligned arrays, as the spectrum processors use it) against a
+// direct FFTW plan of the same kind and flags (r2c, FFTW_ESTIMATE) on the same
+// data, at every N = 2^10 .. 2^23.
+//
+// BM_FftLayerAgainstDirect/N times the roads alternately, many rounds, and
+// reports per transform (microseconds) and as ratios (the goal: <= 1.1):
+//  - folded: the layer on an input the window's pass has already divided by N
+//    (ForwardPredivided, what the spectrum processors run) against the bare
+//    FFTW plan: ratio_folded;
+//  - divided: the layer dividing its output by N (Forward) against the FFTW
+//    plan followed by the same division: ratio; and against the bare plan:
+//    ratio_unscaled.
+// The other benchmarks time each road alone (items_per_second = samples).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -16,7 +29,86 @@ std::vector<double> signal(int n) {
     return x;
 }
 
+struct Arrays {
+    explicit Arrays(int n) : n(n), in(fftw_alloc_real(n)), out(fftw_alloc_real(n + 2)) {
+        const std::vector<double> x = signal(n);
+        std::copy(x.begin(), x.end(), in);
+        std::fill(out, out + n + 2, 0.0);  // no first-touch faults inside the timing
+    }
+    ~Arrays() {
+        fftw_free(in);
+        fftw_free(out);
+    }
+    Arrays(const Arrays&) = delete;
+    Arrays& operator=(const Arrays&) = delete;
+    int n;
+    double* in;
+    double* out;
+};
+
+// The direct road: a plan made for these arrays, then (scaled) the division by N.
+void direct(fftw_plan plan, double* out, int n, bool scaled) {
+    fftw_execute(plan);
+    if (!scaled) return;
+    const double s = 1.0 / n;
+    for (int i = 0; i < n + 2; ++i) out[i] *= s;
+}
+
+void BM_FftLayerAgainstDirect(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Arrays a(n);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, a.in, reinterpret_cast<fftw_complex*>(a.out), FFTW_ESTIMATE);
+    RealTransform tr;
+    tr.Resize(n);
+    // Rounds of about a millisecond per road.
+    const int reps = std::max(1, static_cast<int>(2e5 / (n * std::log2(static_cast<double>(n)))));
+    using Clock = std::chrono::steady_clock;
+    double folded = 0.0, layer = 0.0, scaled = 0.0, bare = 0.0;
+    long long count = 0;
+    auto timed = [&](auto&& run) {
+        const auto t0 = Clock::now();
+        for (int r = 0; r < reps; ++r) run();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto runFolded = [&] { tr.ForwardPredivided(a.in, a.out, n, PhaseSign::Library); };
+    auto runLayer = [&] { tr.Forward(a.in, a.out, n, PhaseSign::Library); };
+    auto runScaled = [&] { direct(plan, a.out, n, true); };
+    auto runBare = [&] { direct(plan, a.out, n, false); };
+    runFolded();
+    runLayer();
+    runScaled();
+    runBare();
+    for (auto _ : state) {
+        folded += timed(runFolded);
+        bare += timed(runBare);
+        layer += timed(runLayer);
+        scaled += timed(runScaled);
+        count += reps;
+    }
+    state.counters["folded_us"] = folded / count * 1e6;
+    state.counters["fftw_us"] = bare / count * 1e6;
+    state.counters["ratio_folded"] = folded / bare;
+    state.counters["ratio"] = layer / scaled;
+    state.counters["ratio_unscaled"] = layer / bare;
+    fftw_destroy_plan(plan);
+}
+
 void BM_WrapperRealForward(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Arrays a(n);
+    RealTransform tr;
+    tr.Resize(n);
+    for (auto _ : state) {
+        tr.Forward(a.in, a.out, n, PhaseSign::Library);
+        benchmark::DoNotOptimize(a.out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The layer on std::vector arrays (16-byte alignment only).
+void BM_WrapperRealForwardVector(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<double> x = signal(n), y(n + 2);
     RealTransform tr;
@@ -29,71 +121,22 @@ void BM_WrapperRealForward(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The wrapper on arrays with FFTW's SIMD alignment (std::vector gives only
-// 16 bytes, which rules out the widest codelets).
-void BM_WrapperRealForwardAligned(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    double* x = fftw_alloc_real(n);
-    double* y = fftw_alloc_real(n + 2);
-    std::vector<double> v = signal(n);
-    std::copy(v.begin(), v.end(), x);
-    RealTransform tr;
-    tr.Resize(n);
-    for (auto _ : state) {
-        tr.Forward(x, y, n, PhaseSign::Library);
-        benchmark::DoNotOptimize(y);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftw_free(x);
-    fftw_free(y);
-}
-
-// The same transform straight on FFTW, including the division by N that the
-// wrapper's spectra carry.
 void BM_FftwRealForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    double* in = fftw_alloc_real(n);
-    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-    std::vector<double> x = signal(n);
-    std::copy(x.begin(), x.end(), in);
-    const double scale = 1.0 / n;
+    Arrays a(n);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, a.in, reinterpret_cast<fftw_complex*>(a.out), FFTW_ESTIMATE);
     for (auto _ : state) {
-        fftw_execute(plan);
-        double* o = reinterpret_cast<double*>(out);
-        for (int i = 0; i < n + 2; ++i) o[i] *= scale;
-        benchmark::DoNotOptimize(out);
+        direct(plan, a.out, n, true);
+        benchmark::DoNotOptimize(a.out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
     fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
-}
-
-// The bare FFTW transform without the scaling pass.
-void BM_FftwRealForwardUnscaled(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    double* in = fftw_alloc_real(n);
-    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-    std::vector<double> x = signal(n);
-    std::copy(x.begin(), x.end(), in);
-    for (auto _ : state) {
-        fftw_execute(plan);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
 }
 
 }  // namespace
 
+BENCHMARK(BM_FftLayerAgainstDirect)->RangeMultiplier(2)->Range(1 << 10, 1 << 23)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrapperRealForward)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
-BENCHMARK(BM_WrapperRealForwardAligned)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
+BENCHMARK(BM_WrapperRealForwardVector)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
 BENCHMARK(BM_FftwRealForward)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
-BENCHMARK(BM_FftwRealForwardUnscaled)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/units/no_value.h"
+#include "dsp/complex_degrees.h"
 
 namespace {
 constexpr double kRadToDeg = 57.29577951308232;
@@ -204,14 +205,14 @@ void PhaseAverager::Add(const double* re, const double* im, double* outDeg, int 
     // Only the caller's len lines are written: outDeg holds no more.
     const int m = std::min(length_, len);
     const bool acc = Accumulating() && reSum_.size() >= static_cast<std::size_t>(m);
-    for (int i = 0; i < m; ++i) {
-        if (acc) {
+    if (acc) {
+        for (int i = 0; i < m; ++i) {
             reSum_[i] += re[i];
             imSum_[i] += im[i];
-            outDeg[i] = std::atan2(imSum_[i], reSum_[i]) * kRadToDeg;
-        } else {
-            outDeg[i] = std::atan2(im[i], re[i]) * kRadToDeg;
         }
+        atan2_degrees(imSum_.data(), reSum_.data(), 1, outDeg, m);
+    } else {
+        atan2_degrees(im, re, 1, outDeg, m);
     }
     ++count_;
 }
@@ -221,14 +222,15 @@ void PhaseAverager::AddComplex(const Ipp64fc* z, double* outDeg, int len) {
     RestartIfDue();
     const int m = std::min(length_, len);
     const bool acc = Accumulating() && reSum_.size() >= static_cast<std::size_t>(m);
-    for (int i = 0; i < m; ++i) {
-        if (acc) {
+    if (acc) {
+        for (int i = 0; i < m; ++i) {
             reSum_[i] += z[i].re;
             imSum_[i] += z[i].im;
-            outDeg[i] = std::atan2(imSum_[i], reSum_[i]) * kRadToDeg;
-        } else {
-            outDeg[i] = std::atan2(z[i].im, z[i].re) * kRadToDeg;
         }
+        atan2_degrees(imSum_.data(), reSum_.data(), 1, outDeg, m);
+    } else {
+        const double* pairs = reinterpret_cast<const double*>(z);  // re, im, re, im, ...
+        atan2_degrees(pairs + 1, pairs, 2, outDeg, m);
     }
     ++count_;
 }
@@ -252,8 +254,7 @@ void PhaseAverager::AddTwoSided(const double* re1, const double* im1, const doub
     };
     put(re1, im1, centre + 1);
     put(re2, im2, centre - m);
-    if (acc)
-        for (int i = 0; i < length_; ++i) outDeg[i] = std::atan2(imSum_[i], reSum_[i]) * kRadToDeg;
+    if (acc) atan2_degrees(imSum_.data(), reSum_.data(), 1, outDeg, length_);
     ++count_;
 }
 

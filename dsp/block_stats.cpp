@@ -40,6 +40,45 @@ void BlockStats::Add(double x) {
     ++count_;
 }
 
+void BlockStats::AddBlock(const double* x, int n, int stride, unsigned moments) {
+    if (!x || n < 1) return;
+    const std::ptrdiff_t step = stride;
+    if (moments & kMinMax) {
+        double lo = min_, hi = max_;
+        for (int i = 0; i < n; ++i) {
+            const double v = x[i * step];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        min_ = lo;
+        max_ = hi;
+    }
+    if (moments & kSumSquares) {
+        double s = sumSquares_;
+        for (int i = 0; i < n; ++i) s += x[i * step] * x[i * step];
+        sumSquares_ = s;
+    }
+    if (moments & kSumFourth) {
+        double s = sumFourth_;
+        for (int i = 0; i < n; ++i) {
+            const double x2 = x[i * step] * x[i * step];
+            s += x2 * x2;
+        }
+        sumFourth_ = s;
+    }
+    if (moments & kSumAbs) {
+        double s = sumAbs_;
+        for (int i = 0; i < n; ++i) s += std::fabs(x[i * step]);
+        sumAbs_ = s;
+    }
+    if (moments & kSum) {
+        double s = sum_;
+        for (int i = 0; i < n; ++i) s += x[i * step];
+        sum_ = s;
+    }
+    count_ += n;
+}
+
 void BlockStats::SetBlock(double* v, int n) {
     Reset();
     if (!v || n < 1) return;

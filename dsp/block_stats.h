@@ -9,12 +9,26 @@
 
 class BlockStats {
 public:
+    // The sums a window's value may need.
+    enum Moments : unsigned {
+        kMinMax = 1,
+        kSum = 2,
+        kSumAbs = 4,
+        kSumSquares = 8,
+        kSumFourth = 16,
+        kAllMoments = 31,
+    };
+
     // With pUnits given and *pUnits > 0: samplesPerUnit = trunc(a / b) (in
     // single precision) and capacity = samplesPerUnit * *pUnits; otherwise
     // (or for a b that gives no finite quotient) capacity 4096.
     void Init(double a, double b, const int* pUnits);
     void Reset();
     void Add(double x);
+    // Adds the n samples x[0], x[stride], ... but keeps only the sums named
+    // in `moments` (and the count); the others are left as they are. Each
+    // kept sum takes the samples in order, so it is the one Add gives.
+    void AddBlock(const double* x, int n, int stride, unsigned moments);
     // Replaces the statistics by those of the block; v afterwards holds |v|^4.
     void SetBlock(double* v, int n);
 

@@ -30,6 +30,32 @@ TEST(BlockStats, AddedSamplesAndBlockGiveTheSameResults) {
     EXPECT_DOUBLE_EQ(b.Kurtosis(), a.Kurtosis());
 }
 
+TEST(BlockStats, AddBlockKeepsTheNamedSumsExactlyAsAddDoes) {
+    std::vector<double> x(1001);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.37 * static_cast<double>(i)) * (1.0 + 1e-3 * i);
+    BlockStats plain;
+    plain.Init(0, 0, nullptr);
+    for (std::size_t i = 0; i < x.size(); i += 2) plain.Add(x[i]);
+    struct Case {
+        unsigned moments;
+        double (BlockStats::*value)() const;
+    };
+    const Case cases[] = {{BlockStats::kSumSquares, &BlockStats::Rms},     {BlockStats::kMinMax, &BlockStats::Peak},
+                          {BlockStats::kMinMax, &BlockStats::PeakToPeak}, {BlockStats::kSum, &BlockStats::Mean},
+                          {BlockStats::kSumAbs, &BlockStats::MeanAbs},
+                          {BlockStats::kSumSquares | BlockStats::kSumFourth, &BlockStats::Kurtosis},
+                          {BlockStats::kSumSquares | BlockStats::kMinMax, &BlockStats::Crest}};
+    for (const Case& c : cases) {
+        BlockStats fast;
+        fast.Init(0, 0, nullptr);
+        fast.Add(x[0]);  // a window begun sample by sample, continued by blocks
+        fast.AddBlock(x.data() + 2, 300, 2, c.moments);
+        fast.AddBlock(x.data() + 602, 200, 2, c.moments);
+        EXPECT_EQ(fast.Count(), plain.Count());
+        EXPECT_EQ((fast.*c.value)(), (plain.*c.value)()) << c.moments;
+    }
+}
+
 TEST(BlockStats, CapacityFromRateAndUnits) {
     BlockStats s;
     const int units = 3;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 TEST(ComplexDegrees, PhaseIn0To360) {
     struct Case { double re, im, deg; } cases[] = {
@@ -40,4 +43,64 @@ TEST(ComplexDegrees, PolarAndRoundTrip) {
     EXPECT_EQ(polar_degrees(-1, 0), std::complex<double>(-1, 0));
     for (double t : {-725.0, -90.0, 0.5, 359.0, 721.0})
         EXPECT_NEAR(phase_degrees_360(polar_degrees(3, t)), std::fmod(std::fmod(t, 360) + 360, 360), 1e-9) << t;
+}
+
+TEST(ComplexDegrees, Atan2DegreesFollowsThePlainAtan2) {
+    // Every quadrant, ratios over the whole range (and near the reduction's
+    // edges 0.66, 1 and 2.414), magnitudes from tiny to huge.
+    std::vector<double> re, im;
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::pow(10.0, 600.0 * next() - 300.0);
+        const double ratio = std::pow(10.0, 40.0 * next() - 20.0);
+        re.push_back((next() < 0.5 ? -1.0 : 1.0) * scale);
+        im.push_back((next() < 0.5 ? -1.0 : 1.0) * scale * ratio);
+    }
+    for (double r : {0.66, 1.0, 2.414213562373095, 0.4142135623730950}) {
+        for (int k = -50; k <= 50; ++k) {
+            const double t = r * (1.0 + k * 1e-16);
+            for (double sx : {1.0, -1.0})
+                for (double sy : {1.0, -1.0}) {
+                    re.push_back(sx * 3.0);
+                    im.push_back(sy * 3.0 * t);
+                }
+        }
+    }
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, inf, -inf, nan, 1e-310, -1e-310};
+    for (double a : specials)
+        for (double b : specials) {
+            re.push_back(a);
+            im.push_back(b);
+        }
+    const int n = static_cast<int>(re.size());
+    std::vector<double> out(re.size());
+    atan2_degrees(im.data(), re.data(), 1, out.data(), n);
+    for (int i = 0; i < n; ++i) {
+        const double plain = std::atan2(im[i], re[i]) * 57.29577951308232;
+        if (std::isnan(plain)) {
+            EXPECT_TRUE(std::isnan(out[i])) << im[i] << "/" << re[i];
+            continue;
+        }
+        if (re[i] == 0.0 || im[i] == 0.0 || !std::isfinite(re[i]) || !std::isfinite(im[i])) {
+            EXPECT_EQ(std::signbit(out[i]), std::signbit(plain)) << im[i] << "/" << re[i];
+            EXPECT_EQ(out[i], plain) << im[i] << "/" << re[i];
+            continue;
+        }
+        const double rel = std::fabs(out[i] - plain) / std::fabs(plain);
+        ASSERT_LE(rel, 1e-15) << im[i] << "/" << re[i] << ": " << out[i] << " against " << plain;
+    }
+    // Interleaved pairs (stride 2) read the same values.
+    std::vector<double> pairs;
+    for (int i = 0; i < 1000; ++i) {
+        pairs.push_back(re[static_cast<std::size_t>(i)]);
+        pairs.push_back(im[static_cast<std::size_t>(i)]);
+    }
+    std::vector<double> strided(1000);
+    atan2_degrees(pairs.data() + 1, pairs.data(), 2, strided.data(), 1000);
+    EXPECT_EQ(strided, std::vector<double>(out.begin(), out.begin() + 1000));
 }

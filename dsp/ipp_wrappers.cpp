@@ -39,10 +39,10 @@ void IppDftR::Free() {
     buffer_.Release();
 }
 
-void IppDftR::Init(int n) {
+void IppDftR::Init(int n, int flag) {
     Free();
     // A failed initialisation leaves a null spec; Forward then answers false.
-    if (ippsDFTInitAlloc_R_64f(&spec_, n, kNormalisation, kHint) != ippStsNoErr) spec_ = nullptr;
+    if (ippsDFTInitAlloc_R_64f(&spec_, n, flag, kHint) != ippStsNoErr) spec_ = nullptr;
     int size = 0;
     if (spec_ && ippsDFTGetBufSize_R_64f(spec_, &size) == ippStsNoErr) buffer_.Resize(size);
 }
@@ -57,9 +57,9 @@ void IppFftR::Free() {
     buffer_.Release();
 }
 
-void IppFftR::Init(int order) {
+void IppFftR::Init(int order, int flag) {
     Free();
-    if (ippsFFTInitAlloc_R_64f(&spec_, order, kNormalisation, kHint) != ippStsNoErr) spec_ = nullptr;
+    if (ippsFFTInitAlloc_R_64f(&spec_, order, flag, kHint) != ippStsNoErr) spec_ = nullptr;
     int size = 0;
     if (spec_ && ippsFFTGetBufSize_R_64f(spec_, &size) == ippStsNoErr) buffer_.Resize(size);
 }
@@ -103,10 +103,50 @@ void RealTransform::Resize(int n) {
     length_ = n;
     if (n < 1) return;
     if ((n & (n - 1)) == 0)
-        spec_ = std::make_unique<IppFftR>(log2_floor(n));
+        spec_ = std::make_unique<IppFftR>(log2_floor(n), IPP_FFT_NODIV_BY_ANY);
     else
-        spec_ = std::make_unique<IppDftR>(n);
+        spec_ = std::make_unique<IppDftR>(n, IPP_FFT_NODIV_BY_ANY);
 }
+
+namespace {
+
+// dst[i] *= s, with the odd (imaginary) values before `end` also negated:
+// the spectrum divided by N and, for Reversed, conjugated, in one pass.
+inline __attribute__((always_inline)) void scale_pairs(double* dst, int count, int end, double s, double odd) {
+    int i = 0;
+    for (; i + 1 < end; i += 2) {
+        dst[i] *= s;
+        dst[i + 1] *= odd;
+    }
+    for (; i < count; ++i) dst[i] *= s;
+}
+
+void scale_generic(double* dst, int count, int end, double s, double odd) { scale_pairs(dst, count, end, s, odd); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) void scale_avx512(double* dst, int count, int end, double s, double odd) {
+    scale_pairs(dst, count, end, s, odd);
+}
+#endif
+
+using ScaleSpectrum = void (*)(double*, int, int, double, double);
+
+// Chosen once, by a plain function (no ifunc: those run before the
+// sanitizers' runtimes are up).
+ScaleSpectrum pick_scale() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return scale_avx512;
+#endif
+    return scale_generic;
+}
+
+void scale_spectrum(double* dst, int count, int end, double s, double odd) {
+    static const ScaleSpectrum chosen = pick_scale();
+    chosen(dst, count, end, s, odd);
+}
+
+}  // namespace
 
 bool RealTransform::UsesFft() const { return dynamic_cast<const IppFftR*>(spec_.get()) != nullptr; }
 
@@ -114,9 +154,21 @@ bool RealTransform::Forward(const double* src, double* dst, int n, PhaseSign sig
     if (n < 1 || !src || !dst) return false;
     if (n != length_) Resize(n);
     if (!spec_ || !spec_->Forward(src, dst)) return false;
+    // Divide by N; conjugate for Reversed: every imaginary part but the
+    // Nyquist one (which is 0). For an odd length the last bin is an ordinary
+    // one and is included. (x * -s is -(x * s) exactly.)
+    const double s = 1.0 / n;
+    const int count = 2 * (n / 2 + 1);
+    const int end = 2 * ((n + 1) / 2);
+    scale_spectrum(dst, count, end, s, sign == PhaseSign::Reversed ? -s : s);
+    return true;
+}
+
+bool RealTransform::ForwardPredivided(const double* src, double* dst, int n, PhaseSign sign) {
+    if (!DividesExactly(n) || !src || !dst) return false;
+    if (n != length_) Resize(n);
+    if (!spec_ || !spec_->Forward(src, dst)) return false;
     if (sign == PhaseSign::Reversed) {
-        // Conjugate: every imaginary part but the Nyquist one (which is 0).
-        // For an odd length the last bin is an ordinary one and is included.
         const int end = 2 * ((n + 1) / 2);
         for (int i = 1; i < end; i += 2) dst[i] = -dst[i];
     }

@@ -54,12 +54,13 @@ public:
 class IppDftR : public IppSpec {
 public:
     IppDftR() = default;
-    explicit IppDftR(int n) { Init(n); }
+    // flag: the library's normalisation (default: forward divided by N).
+    explicit IppDftR(int n, int flag = IPP_FFT_DIV_FWD_BY_N) { Init(n, flag); }
     ~IppDftR() override { Free(); }
     IppDftR(const IppDftR&) = delete;
     IppDftR& operator=(const IppDftR&) = delete;
 
-    void Init(int n);
+    void Init(int n, int flag = IPP_FFT_DIV_FWD_BY_N);
     bool Forward(const double* src, double* dst) override;
     bool IsValid() const { return spec_ != nullptr; }
 
@@ -72,12 +73,12 @@ private:
 class IppFftR : public IppSpec {
 public:
     IppFftR() = default;
-    explicit IppFftR(int order) { Init(order); }
+    explicit IppFftR(int order, int flag = IPP_FFT_DIV_FWD_BY_N) { Init(order, flag); }
     ~IppFftR() override { Free(); }
     IppFftR(const IppFftR&) = delete;
     IppFftR& operator=(const IppFftR&) = delete;
 
-    void Init(int order);
+    void Init(int order, int flag = IPP_FFT_DIV_FWD_BY_N);
     bool Forward(const double* src, double* dst) override;
     bool IsValid() const { return spec_ != nullptr; }
 
@@ -108,7 +109,10 @@ private:
 };
 
 // Real forward transform that rebuilds its spec when the length changes: an
-// FFT for powers of two, a DFT for any other length.
+// FFT for powers of two, a DFT for any other length. The library's transform
+// is left unscaled; the division by N and the sign of the phases are applied
+// in one pass over the spectrum (the same values as dividing, then
+// conjugating).
 class RealTransform {
 public:
     RealTransform() = default;
@@ -117,6 +121,12 @@ public:
 
     // dst must hold n + 2 doubles. False for n < 1 or a failed library call.
     bool Forward(const double* src, double* dst, int n, PhaseSign sign);
+    // The same spectrum from an input already divided by n (a window's pass
+    // did it, WindowTable::ApplyDivided): no pass over the spectrum but the
+    // sign's. Only for power-of-two n (DividesExactly), where dividing first
+    // gives the same values; false for any other n.
+    bool ForwardPredivided(const double* src, double* dst, int n, PhaseSign sign);
+    static bool DividesExactly(int n) { return n > 0 && (n & (n - 1)) == 0; }
     void Resize(int n);
     int Length() const { return length_; }
     // For tests: whether the held spec is an FFT (false for a DFT or none).

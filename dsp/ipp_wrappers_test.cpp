@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "dsp/time_windows.h"
 #include "testsupport/reference_dft.h"
 
 TEST(IppWrappers, Log2Floor) {
@@ -71,6 +73,55 @@ TEST(IppWrappers, OddLengthConjugatesItsLastBinToo) {
     tr.Forward(x.data(), conj.data(), n, PhaseSign::Reversed);
     ASSERT_NE(plain[n], 0.0);  // bin 3 has an imaginary part
     for (int i = 1; i <= n; i += 2) EXPECT_EQ(conj[i], -plain[i]) << i;
+}
+
+TEST(IppWrappers, RealTransformGivesTheLibrarysDividedSpectrumExactly) {
+    // The plain road: the library divides by N, then the phases are reversed.
+    for (int n : {1, 7, 1000, 1024, 4096, 6000}) {
+        std::vector<double> x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = std::sin(0.37 * i) + 0.01 * (i % 13);
+        std::unique_ptr<IppSpec> divided;
+        if ((n & (n - 1)) == 0)
+            divided = std::make_unique<IppFftR>(log2_floor(n));
+        else
+            divided = std::make_unique<IppDftR>(n);
+        std::vector<double> want(static_cast<std::size_t>(n) + 2, 0.0), got(want);
+        ASSERT_TRUE(divided->Forward(x.data(), want.data()));
+        RealTransform tr;
+        for (PhaseSign sign : {PhaseSign::Library, PhaseSign::Reversed}) {
+            std::vector<double> plain = want;
+            if (sign == PhaseSign::Reversed)
+                for (int i = 1; i < 2 * ((n + 1) / 2); i += 2) plain[static_cast<std::size_t>(i)] = -plain[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(tr.Forward(x.data(), got.data(), n, sign));
+            EXPECT_EQ(got, plain) << n;
+        }
+    }
+}
+
+TEST(IppWrappers, DivisionFoldedIntoTheWindowGivesTheSameSpectrum) {
+    for (int n : {1, 1024, 8192}) {
+        std::vector<double> x(static_cast<std::size_t>(n)), w(x.size()), a(x.size() + 2), b(a);
+        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = std::sin(0.37 * i) * 3.0 + 0.01 * (i % 13);
+        for (bool rectangular : {false, true}) {
+            WindowTable table;
+            if (rectangular)
+                table.SetRectangular();
+            else
+                table.SetHanning(n);
+            RealTransform tr;
+            for (PhaseSign sign : {PhaseSign::Library, PhaseSign::Reversed}) {
+                table.Apply(x.data(), w.data(), n);
+                ASSERT_TRUE(tr.Forward(w.data(), a.data(), n, sign));
+                table.ApplyDivided(x.data(), w.data(), n);
+                ASSERT_TRUE(tr.ForwardPredivided(w.data(), b.data(), n, sign));
+                EXPECT_EQ(a, b) << n << (rectangular ? " rectangular" : " Hanning");
+            }
+        }
+    }
+    RealTransform tr;
+    std::vector<double> x(1000, 1.0), y(1002);
+    EXPECT_FALSE(RealTransform::DividesExactly(1000));
+    EXPECT_FALSE(tr.ForwardPredivided(x.data(), y.data(), 1000, PhaseSign::Library));
 }
 
 TEST(IppWrappers, RealTransformRebuildsOnlyWhenTheLengthChanges) {

@@ -144,6 +144,18 @@ void WindowTable::Apply(const double* src, double* dst, int n) const {
     }
 }
 
+void WindowTable::ApplyDivided(const double* src, double* dst, int n) const {
+    if (!src || !dst || n < 1) return;
+    const double s = 1.0 / n;
+    if (count_ == 0) {
+        for (int i = 0; i < n; ++i) dst[i] = src[i] * s;
+    } else if (n == count_) {
+        // table x s is exact (a power of two), so the product rounds as src x table does.
+        const double* w = table_.data();
+        for (int i = 0; i < n; ++i) dst[i] = src[i] * (w[i] * s);
+    }
+}
+
 void WindowTable::ApplyInPlace(double* v, int n) const {
     if (v && count_ != 0 && n == count_) ippsMul_64f_I(table_.data(), v, n);
 }

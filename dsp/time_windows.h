@@ -33,6 +33,10 @@ public:
 
     // count 0: dst = src; n = count: dst = src x table; any other n: nothing.
     void Apply(const double* src, double* dst, int n) const;
+    // Apply with the result divided by n, for a spectrum's division by N in
+    // the same pass (RealTransform::ForwardPredivided). n must be a power of
+    // two: then every value is exactly Apply's divided by n.
+    void ApplyDivided(const double* src, double* dst, int n) const;
     void ApplyInPlace(double* v, int n) const;
 
     int Count() const { return count_; }

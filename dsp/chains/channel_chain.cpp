@@ -28,7 +28,7 @@ void ChannelChain::Init(const ModuleContext* context, int moduleRate, int channe
     root_.ratioNum = root_.ratioDen = 1;
     root_.input = nullptr;
     root_.Bind(input, blockLength);
-    decimators_.Reset(&root_);
+    decimators_.Reset(&root_, context_ && context_->plainKernels);
 }
 
 void ChannelChain::Clear() {
@@ -38,7 +38,7 @@ void ChannelChain::Clear() {
     lowpasses_.clear();
     highpasses_.clear();
     interpolators_.clear();
-    decimators_.Reset(&root_);
+    decimators_.Reset(&root_, context_ && context_->plainKernels);
 }
 
 Stage* ChannelChain::AddHighpass(Stage* current, const ChannelRequest& request) {
@@ -134,10 +134,18 @@ Stage* ChannelChain::GetSignal(const ChannelRequest& request) {
 }
 
 void ChannelChain::Step() {
-    decimators_.Step();
-    for (const auto& c : interpolators_) c->Step();
+    StepConverters();
     for (const auto& h : highpasses_) h->Apply();
     for (const auto& l : lowpasses_) l->Apply();
+    StepRest();
+}
+
+void ChannelChain::StepConverters() {
+    decimators_.Step();
+    for (const auto& c : interpolators_) c->Step();
+}
+
+void ChannelChain::StepRest() {
     for (const auto& v : minmax_) v->Step();
     for (const auto& b : branches_) b->Step();
     for (const auto& z : zooms_) z->Process();
@@ -155,7 +163,7 @@ bool ChannelChain::GetZoom(const ChannelRequest& request, Stage** outI, Stage** 
         if (z->Input() == current && z->Centre() == request.zoomCentre) mixer = z.get();
     if (!mixer) {
         auto z = std::make_shared<ZoomMixer>();
-        z->Init(current, request.zoomCentre);
+        z->Init(current, request.zoomCentre, context_ && context_->plainKernels);
         zooms_.push_back(z);
         mixer = z.get();
     }

@@ -31,6 +31,11 @@ public:
     // differs, the request has no zoom or a rate cannot be reached.
     bool GetZoom(const ChannelRequest& request, Stage** outI, Stage** outQ);
     void Step();
+    // Step in three parts, for a hub that runs the IIR stages of its chains
+    // side by side: the rate converters, then the high-passes and the
+    // low-passes (Highpasses(), Lowpasses(); IirStage::ApplyAll), then the rest.
+    void StepConverters();
+    void StepRest();
     double SettlingTime() const;
     void Clear();
 

@@ -24,19 +24,41 @@ bool split_rate_ratio(int a, int b, std::vector<int>& factors) {
 
 // ---- FIR -----------------------------------------------------------------
 
+namespace {
+
+// The window of a 2:1 or 3:1 low-pass after `in`: the input's, with the
+// low-pass edge limited to what the rate after the change can carry, and the
+// filter's delay added. Answers the taps.
+const double* limit_for_rate_change(Stage& s, Stage* in, int k, int* taps) {
+    s.input = in;
+    s.CopyWindowFrom(*in);
+    const int r = s.PathRate() / k;
+    const float limit = r == k2210::kTopFs ? k2210::kTopFmax : static_cast<float>(r) / 2.56f;
+    float& edge = s.window.demodulation ? s.window.vornF2 : s.window.f2;
+    if (limit < edge) edge = limit;
+    *taps = k == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+    s.delay += (*taps / 2) * s.ratioNum / s.ratioDen;
+    return k == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
+}
+
+// The window after thinning by k.
+void thin_window(Stage& s, int k) {
+    if (s.window.demodulation)
+        s.window.vornFs /= k;
+    else
+        s.window.fsc /= k;
+    apply_rate_change(s, k, true);
+}
+
+}  // namespace
+
 bool FirStage::Init(Stage* in, int k) {
     if (!in || k < 2) return false;
-    input = in;
-    CopyWindowFrom(*in);
+    int taps = 0;
+    const double* h = limit_for_rate_change(*this, in, k, &taps);
     Allocate(in->capacity);
     length = in->length;
-    const int r = PathRate() / k;
-    const float limit = r == k2210::kTopFs ? k2210::kTopFmax : static_cast<float>(r) / 2.56f;
-    float& edge = window.demodulation ? window.vornF2 : window.f2;
-    if (limit < edge) edge = limit;
-    const int taps = k == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
-    fir_.Init(k == 2 ? coef::decimate2_taps() : coef::decimate3_taps(), taps);
-    delay += (taps / 2) * ratioNum / ratioDen;
+    fir_.Init(h, taps);
     ready = fir_.IsValid();
     return ready;
 }
@@ -56,11 +78,7 @@ bool DownSampleStage::Init(Stage* in, int k) {
     phase_ = 0;
     Allocate((in->capacity + k - 1) / k);
     length = in->length / k;
-    if (window.demodulation)
-        window.vornFs /= k;
-    else
-        window.fsc /= k;
-    apply_rate_change(*this, k, true);
+    thin_window(*this, k);
     ready = true;
     return true;
 }
@@ -98,17 +116,39 @@ void UpSampleStage::Step() {
     length = n;
 }
 
+bool DecimatingFirStage::Init(Stage* in, int k) {
+    if (!in || k < 2) return false;
+    int taps = 0;
+    const double* h = limit_for_rate_change(*this, in, k, &taps);
+    thin_window(*this, k);
+    Allocate((in->capacity + k - 1) / k);
+    length = in->length / k;
+    ready = fir_.Init(h, taps, k);
+    return ready;
+}
+
+void DecimatingFirStage::Step() {
+    const int n = input->length;
+    // A decimator gives at most ceil(n / k) outputs; the buffer holds them.
+    length = n > 0 && n <= input->capacity ? fir_.Process(input->buffer, n, buffer) : 0;
+}
+
 // ---- converters ---------------------------------------------------------
 
-bool FilterDecimator::Init(Stage* in, int k) {
+bool FilterDecimator::Init(Stage* in, int k, bool plain) {
     factor_ = k;
-    ready = fir_.Init(in, k) && down_.Init(&fir_, k);
+    plain_ = plain;
+    ready = plain ? fir_.Init(in, k) && down_.Init(&fir_, k) : fast_.Init(in, k);
     return ready;
 }
 
 void FilterDecimator::Step() {
-    fir_.Step();
-    down_.Step();
+    if (plain_) {
+        fir_.Step();
+        down_.Step();
+    } else {
+        fast_.Step();
+    }
 }
 
 bool FilterInterpolator::Init(Stage* in, int k) {
@@ -126,7 +166,7 @@ Stage* DecimatorCache::GetOrCreate(Stage* in, int factor) {
     for (const auto& d : list_)
         if (d->Input() == in && d->Factor() == factor) return d->Output();
     auto d = std::make_shared<FilterDecimator>();
-    if (!d->Init(in, factor)) return nullptr;
+    if (!d->Init(in, factor, plain_)) return nullptr;
     list_.push_back(d);
     return d->Output();
 }
@@ -185,15 +225,20 @@ void InterpolatorCache::Step() {
 
 // ---- IIR stages ---------------------------------------------------------
 
-bool IirStage::Load(Stage* in, const std::wstring& path, float key) {
+bool IirStage::Load(Stage* in, const std::wstring& path, float key, bool plain) {
     const CoefBlock block = read_coef_block(path, key);
     for (int i = 0; i < 30; ++i) sections_[i] = block.sections[i];
     inputGain_ = block.inputGain;
     outputGain_ = block.outputGain;
+    plain_ = plain;
     Allocate(in->capacity);
     length = in->length;
-    iir_.InitBiquad(sections_, 5);
-    ready = iir_.IsValid();
+    if (plain) {
+        iir_.InitBiquad(sections_, 5);
+        ready = iir_.IsValid();
+    } else {
+        ready = cascade_.Init(sections_, 5, inputGain_, outputGain_);
+    }
     return ready;
 }
 
@@ -205,7 +250,7 @@ bool IirStage::InitLowpass(Stage* in, float f2, const ModuleContext& context) {
     CopyWindowFrom(*in);
     (window.demodulation ? window.vornF2 : window.f2) = f2;
     const float key = 65536.0f * f2 / static_cast<float>(rate);
-    return Load(in, coef_file_path(context, kLowpassFile), key);
+    return Load(in, coef_file_path(context, kLowpassFile), key, context.plainKernels);
 }
 
 bool IirStage::InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context) {
@@ -231,20 +276,56 @@ bool IirStage::InitHighpass(Stage* in, float f1, int kind, const ModuleContext& 
         throw std::runtime_error("");
     }
     const float key = 65536.0f * f1 / static_cast<float>(rate);
-    if (!Load(in, coef_file_path(context, file), key)) return false;
+    if (!Load(in, coef_file_path(context, file), key, context.plainKernels)) return false;
     const double scale = 65536.0 / rate;
     if (kind == 1) outputGain_ *= context.singleIntegration * scale;
     if (kind == 2) outputGain_ *= scale * scale * context.doubleIntegration;
-    return true;
+    if (!plain_ && kind != 0) ready = cascade_.Init(sections_, 5, inputGain_, outputGain_);
+    return ready;
 }
 
 void IirStage::Apply() {
     const int n = input->length;
     length = n;
     if (n <= 0) return;
+    if (!plain_) {
+        cascade_.Process(input->buffer, buffer, n);
+        return;
+    }
     ippsMulC_64f(input->buffer, inputGain_, buffer, n);
     iir_.FilterInPlace(buffer, n);
     ippsMulC_64f_I(outputGain_, buffer, n);
+}
+
+void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
+    std::vector<bool> done(stages.size(), false);
+    BiquadCascade* cascades[4];
+    const double* src[4];
+    double* dst[4];
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        if (done[i]) continue;
+        IirStage* a = stages[i];
+        const int n = a->input->length;
+        if (a->plain_ || n <= 0) {
+            a->Apply();
+            continue;
+        }
+        // Up to four fast stages of this length and section count share a pass.
+        int count = 0;
+        for (std::size_t j = i; j < stages.size() && count < 4; ++j) {
+            IirStage* b = stages[j];
+            if (done[j] || b->plain_ || b->input->length != n ||
+                b->cascade_.ActiveSections() != a->cascade_.ActiveSections())
+                continue;
+            done[j] = true;
+            b->length = n;
+            cascades[count] = &b->cascade_;
+            src[count] = b->input->buffer;
+            dst[count] = b->buffer;
+            ++count;
+        }
+        BiquadCascade::ProcessLanes(cascades, src, dst, count, n);
+    }
 }
 
 }  // namespace chains

@@ -7,18 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "dsp/biquad_cascade.h"
 #include "dsp/chains/stage.h"
+#include "dsp/fir_decimator.h"
 #include "dsp/ipp_wrappers.h"
 
 namespace chains {
 
 // What the chains need of their module: the integration constants of the
 // high-pass stages and the folder of the coefficient files (empty: the
-// installation's "QM7coef" folder).
+// installation's "QM7coef" folder). plainKernels builds the stages on the
+// plain reference kernels (every input filtered, then thinned; the IIR
+// sections pass by pass), which the tests compare the fast road with.
 struct ModuleContext {
     float singleIntegration = 1.0f;
     float doubleIntegration = 1.0f;
     std::wstring coefFolder;
+    bool plainKernels = false;
 };
 
 // The coefficient file `name` of the context's folder.
@@ -60,19 +65,33 @@ private:
     int phase_ = 0;
 };
 
-class FilterDecimator {
+// The 2:1 or 3:1 low-pass and down-sampler in one stage: only the kept
+// outputs are computed (the same samples as a FirStage then a DownSampleStage).
+class DecimatingFirStage : public Stage {
 public:
     bool Init(Stage* in, int k);
     void Step();
-    Stage* Input() const { return fir_.input; }
+
+private:
+    FirDecimator fir_;
+};
+
+class FilterDecimator {
+public:
+    // plain: the reference road, every input filtered, then thinned.
+    bool Init(Stage* in, int k, bool plain = false);
+    void Step();
+    Stage* Input() const { return plain_ ? fir_.input : fast_.input; }
     int Factor() const { return factor_; }
-    Stage* Output() { return &down_; }
+    Stage* Output() { return plain_ ? static_cast<Stage*>(&down_) : &fast_; }
     bool ready = false;
 
 private:
     int factor_ = 0;
+    bool plain_ = false;
     FirStage fir_;
     DownSampleStage down_;
+    DecimatingFirStage fast_;
 };
 
 class FilterInterpolator {
@@ -92,8 +111,10 @@ private:
 
 class DecimatorCache {
 public:
-    void Reset(Stage* root) {
+    // plain: new converters use the plain reference road.
+    void Reset(Stage* root, bool plain = false) {
         root_ = root;
+        plain_ = plain;
         list_.clear();
     }
     Stage* Root() const { return root_; }
@@ -106,6 +127,7 @@ public:
 
 private:
     Stage* root_ = nullptr;
+    bool plain_ = false;
     std::vector<std::shared_ptr<FilterDecimator>> list_;
 };
 
@@ -135,6 +157,10 @@ public:
     // and throws std::runtime_error.
     bool InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context);
     void Apply();
+    // Applies the stages, those that can run side by side (the fast road,
+    // equal lengths and section counts: the same filter on several channels)
+    // in shared passes; each gives what its Apply gives.
+    static void ApplyAll(const std::vector<IirStage*>& stages);
 
     double InputGain() const { return inputGain_; }
     double OutputGain() const { return outputGain_; }
@@ -145,12 +171,14 @@ public:
     float LowpassEdge() const { return window.demodulation ? window.vornF2 : window.f2; }
 
 private:
-    bool Load(Stage* in, const std::wstring& path, float key);
+    bool Load(Stage* in, const std::wstring& path, float key, bool plain);
 
     double inputGain_ = 1.0;
     double outputGain_ = 1.0;
     double sections_[30] = {};
-    IirFilter iir_;
+    bool plain_ = false;
+    IirFilter iir_;           // the plain road: gain, sections pass by pass, gain
+    BiquadCascade cascade_;   // the same in one pass
 };
 
 }  // namespace chains

@@ -27,7 +27,7 @@ bool VornBranch::Init(const ModuleContext* context, Stage* in) {
     length = in->length;
     state_ = 0.0;
     decay_ = a > 0 ? std::exp(-kDecayRate / a) : 0.0;
-    decimators_.Reset(this);
+    decimators_.Reset(this, context_ && context_->plainKernels);
     ready = true;
     return true;
 }

@@ -29,7 +29,7 @@ void ZoomMixer::Free() {
     length_ = 0;
 }
 
-void ZoomMixer::Init(chains::Stage* input, double centre) {
+void ZoomMixer::Init(chains::Stage* input, double centre, bool plain) {
     Free();
     input_ = input;
     centre_ = centre;
@@ -46,8 +46,8 @@ void ZoomMixer::Init(chains::Stage* input, double centre) {
     double r = rate > 0 ? centre / rate : 0.0;
     r -= std::floor(r);
     relFreq_ = (r >= 0.0 && r < 1.0) ? r : 0.0;
-    decI_.Reset(&outI_);
-    decQ_.Reset(&outQ_);
+    decI_.Reset(&outI_, plain);
+    decQ_.Reset(&outQ_, plain);
 }
 
 bool ZoomMixer::ConfigureOutputs(const ChannelRequest& request, chains::Stage** outI, chains::Stage** outQ) {

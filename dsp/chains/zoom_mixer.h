@@ -31,8 +31,8 @@ public:
     ZoomMixer& operator=(const ZoomMixer&) = delete;
 
     // Binds the input stage and sizes the outputs to its block; the
-    // oscillator starts at pi/2.
-    void Init(chains::Stage* input, double centre);
+    // oscillator starts at pi/2. plain: the decimators on the plain road.
+    void Init(chains::Stage* input, double centre, bool plain = false);
     // Builds each output's decimator chain down to the request's zoom length
     // (the rate of the complex baseband signal); false when that rate cannot
     // be reached by factors of 2 and 3.

@@ -21,19 +21,31 @@ TriggerReducer::TriggerReducer(const std::uint8_t* source, int total, int outLen
 
 void TriggerReducer::Step() {
     doubleStep_ = false;
-    const int n = OutLength();
-    for (int j = 0; j < n; ++j) {
-        std::uint8_t first = 0;
-        for (int i = j * factor_; i < (j + 1) * factor_ && i < total_; ++i) {
+    std::fill(out_.begin(), out_.end(), 0);
+    // Output j takes the first flag of its factor_ inputs (a second one marks
+    // a double trigger). Flags are rare: the inputs are searched eight at a time.
+    const int end = std::min(total_, OutLength() * factor_);
+    int i = 0;
+    while (i < end) {
+        if (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, source_ + i, sizeof word);
+            if (word == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const int stop = std::min(i + 8, end);
+        for (; i < stop; ++i) {
             if (source_[i] == 0) continue;
-            if (first == 0) {
-                first = source_[i];
+            std::uint8_t& o = out_[static_cast<std::size_t>(i / factor_)];
+            if (o == 0) {
+                o = source_[i];
             } else {
                 double_ = true;
                 doubleStep_ = true;
             }
         }
-        out_[j] = first;
     }
 }
 
@@ -287,7 +299,18 @@ long long ChannelHub::ScaleCount(int rate, long long n, int channel) {
 
 void ChannelHub::BeginStep() {
     blockIndex_ = 0;
-    for (const auto& c : chains_) c->Step();
+    // The channels' filters of one kind run side by side (a board's channels
+    // mostly ask for the same ones).
+    for (const auto& c : chains_) c->StepConverters();
+    filterStages_.clear();
+    for (const auto& c : chains_)
+        for (const auto& h : c->Highpasses()) filterStages_.push_back(h.get());
+    chains::IirStage::ApplyAll(filterStages_);
+    filterStages_.clear();
+    for (const auto& c : chains_)
+        for (const auto& l : c->Lowpasses()) filterStages_.push_back(l.get());
+    chains::IirStage::ApplyAll(filterStages_);
+    for (const auto& c : chains_) c->StepRest();
     router_.Step();
     if (freeRun_) {
         anyTrigger_ = 1;
@@ -301,18 +324,44 @@ void ChannelHub::BeginStep() {
             }
     }
     if (dcSource_) dcSource_->trigger = anyTrigger_;
-    for (const auto& c : cursors_) {
-        c->counted = 0;
-        c->offset = 0;
-        c->outputIndex = 0;
-        c->ready = true;
-    }
+    RewindBlocks();
     for (const auto& b : octaveBanks_) b->Process();
     stepSpeed_ = data_.speeds && data_.stepLength > 0 ? data_.speeds[0] : 0.0;
     for (const auto& p : probes_) {
         const int ch = p->Tag();
         if (ch >= 0 && ch < kChannels && data_.samples[ch]) p->AddSamples(data_.samples[ch], data_.stepLength);
     }
+}
+
+void ChannelHub::RewindBlocks() {
+    blockIndex_ = 0;
+    for (const auto& c : cursors_) {
+        c->counted = 0;
+        c->offset = 0;
+        c->outputIndex = 0;
+        c->ready = true;
+    }
+}
+
+WindowSpan ChannelWindow::Span(int stepLength) const {
+    WindowSpan s;
+    if (!stage || !cursor || stepLength <= 0) return s;
+    const int ticks = std::max(cursor->ticksPerOutput, 1);
+    const int stride = std::max(cursor->outputStep, 1);
+    const int length = Length();
+    // The cursor is ready at ticks 0, ticks, 2 ticks, ... of the step and
+    // then reads offsets 0, stride, 2 stride, ... while they lie in the output.
+    s.count = std::min((stepLength + ticks - 1) / ticks, length > 0 ? (length + stride - 1) / stride : 0);
+    s.samples = Output();
+    s.stride = stride;
+    s.ticksPerSample = ticks;
+    if (connector) {
+        s.flags1 = flags1;
+        s.flags2 = flags2;
+        s.triggers = triggers;
+        s.flagCount = connector->count;
+    }
+    return s;
 }
 
 bool ChannelHub::NextBlock() {

@@ -116,6 +116,24 @@ private:
     std::vector<std::shared_ptr<TriggerConnector>> connectors_;
 };
 
+// What a window gives in one whole step, for processors that take the step
+// at once: sample i is samples[i * stride], the one the window's cursor
+// reads at the module's tick i * ticksPerSample, and its trigger flags are
+// those the cursor would read (outputIndex i; none from flagCount on).
+struct WindowSpan {
+    const double* samples = nullptr;
+    int count = 0;
+    int stride = 1;
+    int ticksPerSample = 1;
+    const std::uint8_t* flags1 = nullptr;
+    const std::uint8_t* flags2 = nullptr;
+    const std::uint8_t* triggers = nullptr;
+    int flagCount = 0;
+
+    double Sample(int i) const { return samples[static_cast<std::ptrdiff_t>(i) * stride]; }
+    int Tick(int i) const { return i * ticksPerSample; }
+};
+
 struct ChannelWindow {
     chains::Stage* stage = nullptr;
     chains::Stage* reference = nullptr;
@@ -135,6 +153,8 @@ struct ChannelWindow {
     std::uint8_t Trigger() const {
         return triggers && connector && cursor->outputIndex < connector->count ? triggers[cursor->outputIndex] : 0;
     }
+    // The samples of this step, for a step of stepLength module ticks.
+    WindowSpan Span(int stepLength) const;
 };
 
 struct OctaveRequest {
@@ -173,6 +193,13 @@ public:
 
     void BeginStep();
     bool NextBlock();
+    // The module's position inside the step: processors that take the step
+    // whole set the tick of the sample they are at (the module's time and
+    // speed are read there) and the module sets the step's end after them.
+    void SetBlockIndex(int index) { blockIndex_ = index; }
+    // The cursors and the position back at the step's start, so that one
+    // more processor can walk the step tick by tick.
+    void RewindBlocks();
     void Clear();
 
     // The module's step time and the second start time with their time-zone
@@ -217,6 +244,7 @@ private:
     std::vector<std::unique_ptr<StreamCursor>> cursors_;
     std::vector<std::unique_ptr<ChannelWindow>> windows_;
     std::vector<std::unique_ptr<chains::ChannelChain>> chains_;
+    std::vector<chains::IirStage*> filterStages_;  // scratch of BeginStep
     std::vector<std::unique_ptr<OctaveFilterBank>> octaveBanks_;
     std::vector<OctaveRequest> octaveRequests_;
     TriggerRouter router_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <vector>
 
@@ -141,6 +143,42 @@ TEST(TriggerViews, ReducerKeepsFirstFlagAndMarksDoubles) {
     r.Step();
     EXPECT_TRUE(r.DoubleTrigger());  // stays set
     EXPECT_FALSE(r.DoubleTriggerThisStep());
+}
+
+TEST(TriggerViews, ReducerFollowsThePlainScanOnSparseAndDenseFlags) {
+    // The plain scan: every output looks at each of its inputs.
+    auto plain = [](const std::vector<std::uint8_t>& src, int total, int outLength, bool* twice) {
+        const int factor = std::max(total / std::max(outLength, 1), 1);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(outLength, 1)), 0);
+        for (int j = 0; j < static_cast<int>(out.size()); ++j)
+            for (int i = j * factor; i < (j + 1) * factor && i < total; ++i) {
+                if (src[static_cast<std::size_t>(i)] == 0) continue;
+                if (out[static_cast<std::size_t>(j)] == 0)
+                    out[static_cast<std::size_t>(j)] = src[static_cast<std::size_t>(i)];
+                else
+                    *twice = true;
+            }
+        return out;
+    };
+    std::uint32_t seed = 7;
+    for (int total : {16, 100, 8192, 8191}) {
+        for (int outLength : {1, 3, total / 16, total / 3, total}) {
+            for (int density : {0, 1, 20, 300}) {
+                std::vector<std::uint8_t> src(static_cast<std::size_t>(total), 0);
+                for (auto& f : src) {
+                    seed = seed * 1664525u + 1013904223u;
+                    if (static_cast<int>(seed >> 22) < density) f = static_cast<std::uint8_t>(1 + (seed & 1));
+                }
+                hub::TriggerReducer r(src.data(), total, outLength);
+                r.Step();
+                bool twice = false;
+                const std::vector<std::uint8_t> want = plain(src, total, outLength, &twice);
+                EXPECT_EQ(std::vector<std::uint8_t>(r.Output(), r.Output() + r.OutLength()), want)
+                    << total << " to " << outLength << ", density " << density;
+                EXPECT_EQ(r.DoubleTriggerThisStep(), twice) << total << " to " << outLength << ", density " << density;
+            }
+        }
+    }
 }
 
 TEST(ChannelHub, OctaveBanksDcValuesAndRateConverters) {

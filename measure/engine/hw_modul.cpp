@@ -519,8 +519,7 @@ void HwModul::DropStep() {
     FillStepState();
     UpdateSpeed();
     hub_.BeginStep();
-    while (hub_.NextBlock()) {
-    }
+    hub_.SetBlockIndex(hub_.Data().stepLength);
 }
 
 void HwModul::Step() {
@@ -539,9 +538,9 @@ void HwModul::Step() {
     while (k2210::save_trigger().IsSavePending() && running_ && !stopCalled_) Sleep(100);
     {
         std::lock_guard data(dataLock_);
-        do {
-            for (DataProcessor* p : blockPass_) p->ProcessBlock();
-        } while (hub_.NextBlock());
+        // Each processor takes the whole step; the position is the step's end after them.
+        for (DataProcessor* p : blockPass_) p->ProcessSpan();
+        hub_.SetBlockIndex(hub_.Data().stepLength);
         for (auto& g : thresholdGroups_) g->BeginStep();
         for (auto& g : speedGroups_) g->BeginStep();
         for (auto& p : processors_) p->AfterBlocks();

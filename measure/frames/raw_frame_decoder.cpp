@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "measure/sources/frame_format.h"
 #include "platform/settings/board_table.h"
@@ -49,9 +54,69 @@ std::uint8_t BitDelayLine::Push(std::uint8_t bit) {
     if (line_.empty()) return bit;
     const std::uint8_t out = line_[at_];
     line_[at_] = bit;
-    at_ = (at_ + 1) % line_.size();
+    if (++at_ == line_.size()) at_ = 0;
     return out;
 }
+
+namespace {
+
+// Decodes `groups` groups of a full board (four channels, 12 bytes a tick,
+// reading 16 bytes at each tick): out[q] and scale[q] belong to the q-th
+// channel in the frame's order; over[q] is set when one of its codes has an
+// overload top byte. Each value is the code times the scale, as in the plain
+// loop. Null where the processor lacks the instructions.
+using DecodeFour = void (*)(const std::uint8_t* data, std::uint32_t groups, std::uint32_t groupSize,
+                            const double* scale, double* const* out, bool* over);
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void decode_four_avx2(const std::uint8_t* data, std::uint32_t groups,
+                                                      std::uint32_t groupSize, const double* scale, double* const* out,
+                                                      bool* over) {
+    // Each code's three bytes into the top of a 32-bit lane (the lowest byte
+    // zero), so that a shift right brings its sign along.
+    const __m128i spread = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+    const __m128i overloadLow = _mm_set1_epi32(0x7E);
+    const __m128i overloadSpan = _mm_set1_epi32(4);
+    const __m256d s = _mm256_loadu_pd(scale);
+    __m128i flags = _mm_setzero_si128();
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const std::uint8_t* p = data + static_cast<std::size_t>(g) * groupSize;
+        for (int half = 0; half < 2; ++half) {
+            __m256d v[4];
+            for (int t = 0; t < 4; ++t) {
+                const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * (4 * half + t)));
+                const __m128i x = _mm_shuffle_epi8(raw, spread);
+                const __m128i top = _mm_sub_epi32(_mm_srli_epi32(x, 24), overloadLow);  // 0..4: an overload
+                flags = _mm_or_si128(flags, _mm_cmpeq_epi32(_mm_min_epu32(top, overloadSpan), top));
+                v[t] = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_srai_epi32(x, 8)), s);
+            }
+            // Ticks by channel into channels by tick.
+            const __m256d a = _mm256_unpacklo_pd(v[0], v[1]);
+            const __m256d b = _mm256_unpackhi_pd(v[0], v[1]);
+            const __m256d c = _mm256_unpacklo_pd(v[2], v[3]);
+            const __m256d d = _mm256_unpackhi_pd(v[2], v[3]);
+            const std::size_t at = 8 * static_cast<std::size_t>(g) + 4 * static_cast<std::size_t>(half);
+            _mm256_storeu_pd(out[0] + at, _mm256_permute2f128_pd(a, c, 0x20));
+            _mm256_storeu_pd(out[1] + at, _mm256_permute2f128_pd(b, d, 0x20));
+            _mm256_storeu_pd(out[2] + at, _mm256_permute2f128_pd(a, c, 0x31));
+            _mm256_storeu_pd(out[3] + at, _mm256_permute2f128_pd(b, d, 0x31));
+        }
+    }
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), flags);
+    for (int q = 0; q < 4; ++q) over[q] = over[q] || lanes[q] != 0;
+}
+#endif
+
+DecodeFour pick_decode_four() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return decode_four_avx2;
+#endif
+    return nullptr;
+}
+
+}  // namespace
 
 void hold_flag(bool raw, std::int32_t hold, std::int32_t& counter, bool& held) {
     if (raw) {
@@ -179,32 +244,82 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
             if (l->channel >= 0 && l->channel < 4) l->OnDcValue(dc_[l->channel]);
     }
 
-    const std::uint8_t* p = frame + dataOffset_;
-    for (std::uint32_t g = 0; g < groups_; ++g) {
-        const std::uint8_t bits = p[groupSize_ - 1];
-        for (int k = 0; k < 8; ++k) {
-            for (int pos = 0; pos < 4; ++pos) {
-                const int c = order_[pos];
-                if (!enabled_[c]) continue;
-                channels_[c][position_] = frames::get_sample24(p) * scale_[c];
-                if (frames::is_overload_top_byte(p[2])) rawAc_[c] = 1;
-                p += 3;
+    // The samples: a group holds 8 ticks of `used` 24-bit codes each, then
+    // the binary byte. A full board's groups go four channels at a time where
+    // the processor can (all but the last: its last tick's read would pass
+    // the group's end); the rest channel by channel.
+    const std::uint8_t* data = frame + dataOffset_;
+    const std::uint32_t start = position_;
+    const int used = static_cast<int>((groupSize_ - 1) / 24);
+    std::uint32_t first = 0;
+    if (used == 4 && groups_ > 1) {
+        static const DecodeFour four = pick_decode_four();  // once, thread-safe
+        if (four) {
+            double scale[4];
+            double* out[4];
+            bool over[4] = {};
+            for (int q = 0; q < 4; ++q) {
+                scale[q] = scale_[order_[q]];
+                out[q] = channels_[order_[q]].data() + start;
             }
+            four(data, groups_ - 1, groupSize_, scale, out, over);
+            for (int q = 0; q < 4; ++q)
+                if (over[q]) rawAc_[order_[q]] = 1;
+            first = groups_ - 1;
+        }
+    }
+    for (int pos = 0, q = 0; pos < 4; ++pos) {
+        const int c = order_[pos];
+        if (!enabled_[c]) continue;
+        const double scale = scale_[c];
+        double* out = channels_[c].data() + start;
+        bool over = false;
+        // Codes of a run of groups first, then their conversion in one
+        // vectorisable pass.
+        constexpr std::uint32_t kRun = 64;
+        std::int32_t codes[8 * kRun];
+        for (std::uint32_t g0 = first; g0 < groups_; g0 += kRun) {
+            const std::uint32_t run = std::min(kRun, groups_ - g0);
+            for (std::uint32_t g = 0; g < run; ++g) {
+                const std::uint8_t* p = data + static_cast<std::size_t>(g0 + g) * groupSize_ + 3 * q;
+                for (int k = 0; k < 8; ++k, p += 3 * used) {
+                    // Four bytes hold the code and one more (a later code or
+                    // the group's binary byte): the same value as get_sample24.
+                    std::uint32_t word;
+                    std::memcpy(&word, p, sizeof word);
+                    codes[8 * g + k] = static_cast<std::int32_t>(word << 8) >> 8;
+                    over |= frames::is_overload_top_byte(static_cast<std::uint8_t>(word >> 16));
+                }
+            }
+            double* o = out + 8 * g0;
+            for (std::uint32_t i = 0; i < 8 * run; ++i) o[i] = codes[i] * scale;
+        }
+        if (over) rawAc_[c] = 1;
+        ++q;
+    }
+    // The binary input: one bit per tick (the arrays through local pointers:
+    // their byte stores could otherwise alias every member).
+    std::uint8_t* binary = binary_.data() + start;
+    std::uint8_t* pulses = pulses_.data() + start;
+    double* speed = speed_.data() + start;
+    const bool delayed = !delay_.Empty();
+    for (std::uint32_t g = 0; g < groups_; ++g) {
+        const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
+        for (int k = 0; k < 8; ++k) {
             std::uint8_t bit = (bits >> k) & 1;
-            bit = delay_.Push(bit);
-            binary_[position_] = bit;
+            if (delayed) bit = delay_.Push(bit);
+            binary[8 * g + k] = bit;
             if (processPulses_) {
                 bool pulse = false;
                 tacho_.Step(bit != 0, &pulse);
-                pulses_[position_] = pulse ? 1 : 0;
-                speed_[position_] = tacho_.Rate();
+                pulses[8 * g + k] = pulse ? 1 : 0;
+                speed[8 * g + k] = tacho_.Rate();
             } else {
-                pulses_[position_] = bit;
+                pulses[8 * g + k] = bit;
             }
-            ++position_;
         }
-        ++p;  // the binary byte
     }
+    position_ = start + 8 * groups_;
 
     if (position_ < blockLength_) return;
     const int len = static_cast<int>(blockLength_);

@@ -77,6 +77,8 @@ public:
     void Clear();
     // The bit of `length` samples ago (0 before the line has filled).
     std::uint8_t Push(std::uint8_t bit);
+    // Length 0: Push answers the bit it is given.
+    bool Empty() const { return line_.empty(); }
 
 private:
     std::vector<std::uint8_t> line_;

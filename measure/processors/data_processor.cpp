@@ -777,6 +777,14 @@ void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
     }
 }
 
+void DataProcessor::ProcessSpan() {
+    if (!hub) return;
+    hub->RewindBlocks();
+    do {
+        ProcessBlock();
+    } while (hub->NextBlock());
+}
+
 void DataProcessor::SetModulContext(const ModulContext& ctx) {
     MarkChannelFaults(ctx);
     for (DataProcessor* d : dependents) d->SetModulContext(ctx);

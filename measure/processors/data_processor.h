@@ -1,10 +1,12 @@
 // The base of every measurement processor. One processor exists per
 // measurement of a run: Init binds it to the measurement's buffer and board,
-// the module drives it block by block (BeginReading, SetModulContext,
-// ProcessBlock per sample tick, AfterBlocks), and each finished reading is
+// the module drives it step by step (BeginReading, SetModulContext,
+// ProcessSpan once per step, AfterBlocks), and each finished reading is
 // stored as one record in the buffer under the buffer's lock. The kinds
 // override the computational slots (Prepare, ProcessBlock, Reset,
-// StoreResult, SetDataBuffer, FreeBuffers).
+// StoreResult, SetDataBuffer, FreeBuffers). ProcessBlock takes the sample of
+// one module tick; ProcessSpan takes the whole step, and unless a kind
+// overrides it, walks the step tick by tick through ProcessBlock.
 #pragma once
 
 #include <atomic>
@@ -165,6 +167,7 @@ public:
     virtual bool UsesDcChannel(int channel);
     virtual void BeginReading(ProcessorModul* modul);
     virtual void ProcessBlock() {}
+    virtual void ProcessSpan();
     virtual void SetModulContext(const ModulContext& context);
     virtual void Restart(std::uint32_t flags);
     virtual void RestartIfTriggerIdle();

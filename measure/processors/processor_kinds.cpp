@@ -3,17 +3,6 @@
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 
-TickFlags tick_flags(const hub::ChannelWindow& w) {
-    TickFlags f;
-    if (!w.cursor || !w.connector) return f;
-    const int i = w.cursor->outputIndex;
-    if (i < 0 || i >= w.connector->count) return f;
-    if (w.flags1) f.t = w.flags1[i];
-    if (w.flags2) f.m = w.flags2[i];
-    if (w.triggers) f.c = w.triggers[i];
-    return f;
-}
-
 ChannelRequest ac_request(const k2210::DataCellTypeParam& def, const hub::ChannelHub& hub, int channel, int order,
                           bool* vorn) {
     ChannelRequest r;

@@ -68,7 +68,25 @@ struct TickFlags {
     std::uint8_t m = 0;
     std::uint8_t c = 0;
 };
-TickFlags tick_flags(const hub::ChannelWindow& w);
+inline TickFlags tick_flags(const hub::ChannelWindow& w) {
+    TickFlags f;
+    if (!w.cursor || !w.connector) return f;
+    const int i = w.cursor->outputIndex;
+    if (i < 0 || i >= w.connector->count) return f;
+    if (w.flags1) f.t = w.flags1[i];
+    if (w.flags2) f.m = w.flags2[i];
+    if (w.triggers) f.c = w.triggers[i];
+    return f;
+}
+// The flags of sample i of a step's span (the same the cursor reads there).
+inline TickFlags tick_flags(const hub::WindowSpan& s, int i) {
+    TickFlags f;
+    if (i < 0 || i >= s.flagCount) return f;
+    if (s.flags1) f.t = s.flags1[i];
+    if (s.flags2) f.m = s.flags2[i];
+    if (s.triggers) f.c = s.triggers[i];
+    return f;
+}
 
 // The request of a time or overall kind for AC channel `channel` with the
 // integration order `order` (Vorn and demodulation variants).

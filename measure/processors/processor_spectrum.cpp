@@ -206,9 +206,38 @@ void DataProcessorSpec::PushBlock(double x) {
 }
 
 void DataProcessorSpec::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample() || n <= 0) return;
-    const double x = window->Sample();
-    const TickFlags f = tick_flags(*window);
+    if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
+}
+
+void DataProcessorSpec::ProcessSpan() {
+    if (!window || !hub) return;
+    const hub::WindowSpan s = window->Span(hub->Data().stepLength);
+    for (int i = 0; i < s.count;) {
+        // Samples that change nothing: the rest of the step is skipped.
+        if (fault || stored || n <= 0) return;
+        if (finished && !pretrigger.Enabled() && !hitHistory) return;
+        if (!finished && trigState.Value() && blockFill < n &&
+            !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
+            // A running block takes the window's samples as they come.
+            const int take = std::min(s.count - i, n - blockFill);
+            double* b = block.data() + blockFill;
+            for (int k = 0; k < take; ++k) b[k] = s.Sample(i + k);
+            blockFill += take;
+            i += take;
+            if (blockFill >= n) {
+                hub->SetBlockIndex(s.Tick(i - 1));
+                ComputeSpectrum();
+            }
+            continue;
+        }
+        hub->SetBlockIndex(s.Tick(i));
+        ProcessSample(s.Sample(i), tick_flags(s, i));
+        ++i;
+    }
+}
+
+void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {
+    if (fault || stored || n <= 0) return;
     if (finished) {
         if (pretrigger.Enabled()) {
             pretrigger.Push(x, 0);
@@ -272,7 +301,12 @@ void DataProcessorSpec::CaptureBackground() {
 void DataProcessorSpec::ComputeSpectrum() {
     ConfigureWindow(windowTable, &window_settings, windowRecord, n, 1.0 / dt);
     ApplyChannelStatusBits();
-    windowTable.Apply(block.data(), windowed.data(), n);
+    // The spectrum's division by N rides on the window's pass where it is exact.
+    const bool divided = !timeSynchro && RealTransform::DividesExactly(n);
+    if (divided)
+        windowTable.ApplyDivided(block.data(), windowed.data(), n);
+    else
+        windowTable.Apply(block.data(), windowed.data(), n);
 
     bool done = false;
     if (timeSynchro) {
@@ -280,7 +314,10 @@ void DataProcessorSpec::ComputeSpectrum() {
         header.SetAverages(static_cast<std::int32_t>(timeAverager->count));
         done = duration == 0 && static_cast<int>(timeAverager->count) >= averages;
     }
-    transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
+    if (divided)
+        transform.ForwardPredivided(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
+    else
+        transform.Forward(windowed.data(), spectrum.data(), n, spectrum_phase_sign());
     for (int k = 0; k < lines; ++k) {
         const double re = spectrum[static_cast<std::size_t>(2 * k)];
         const double im = spectrum[static_cast<std::size_t>(2 * k + 1)];

@@ -22,6 +22,7 @@ public:
     // Speed sources that listen are told the processor is gone.
     ~DataProcessorSpec() override;
     void ProcessBlock() override;
+    void ProcessSpan() override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }
     // A bump test waits until its history has filled once.
@@ -54,6 +55,8 @@ public:
     const std::vector<double>& Amplitudes() const { return amplitude; }
 
 protected:
+    // One sample of the window with its flags (what ProcessBlock reads at a tick).
+    void ProcessSample(double x, const TickFlags& f);
     void ComputeSpectrum();
     // Moves the buffer's cursor items to the peaks near their nominal
     // frequencies and makes the sideband pairs symmetric (buffer locked).

@@ -3,6 +3,7 @@
 // processor reads. It drives processors in the module's calling order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -22,7 +23,7 @@ public:
     std::int32_t TimeStatus() const override { return 0; }
     const double* DcValues() const override { return dc; }
     const double* Speeds() const override { return speeds.empty() ? nullptr : speeds.data(); }
-    int CurrentSampleIndex() const override { return index; }
+    int CurrentSampleIndex() const override { return hub ? hub->BlockIndex() : index; }
     const ModulContext& Context() const override { return context; }
 
     std::uint64_t time = 133000000000000000ULL;
@@ -30,12 +31,15 @@ public:
     std::vector<double> speeds;
     int index = 0;
     ModulContext context;
+    const hub::ChannelHub* hub = nullptr;  // the position is the hub's when set
 };
 
 struct Rig {
     static constexpr int kRate = 65536;
 
-    explicit Rig(int step = 4096, int triggerSource = 0, int preTrigger = 0) : stepLength(step) {
+    // plainKernels: the channel chains on the plain reference kernels.
+    explicit Rig(int step = 4096, int triggerSource = 0, int preTrigger = 0, bool plainKernels = false)
+        : stepLength(step) {
         table.InitCnt(1, 1);
         if (table.boards.empty()) table.boards.resize(1);
         for (auto& s : table.boards[0].measPlace.sensors) {
@@ -57,9 +61,11 @@ struct Rig {
         d.context.coefFolder =
             (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
                 .wstring();
+        d.context.plainKernels = plainKernels;
         hub::ModuleSetup setup;
         setup.minTachoSpeedHz = 1.0;
         h.Setup(d, setup, triggerSource, preTrigger);
+        modul.hub = &h;
     }
 
     // A buffer for the definition; the rig keeps it.
@@ -82,28 +88,57 @@ struct Rig {
     }
 
     // One module step: fills the channels from the generator, then the
-    // processors' slots in the module's order.
-    void Step(const std::vector<DataProcessor*>& ps) {
-        for (int i = 0; i < stepLength; ++i) {
-            const double t = static_cast<double>(sample + i) / kRate;
-            for (int c = 0; c < 4; ++c) channels[c][static_cast<std::size_t>(i)] = signal ? signal(c, t) : 0.0;
-            flags1[static_cast<std::size_t>(i)] = trigger ? trigger(sample + i) : 0;
-            flags2[static_cast<std::size_t>(i)] = flags1[static_cast<std::size_t>(i)];
+    // processors' slots in the module's order; each processor takes the
+    // whole step (perTick: the plain way, every processor at every tick).
+    void Step(const std::vector<DataProcessor*>& ps, bool perTick = false) {
+        if (!recorded[0].empty()) {
+            const std::size_t n = static_cast<std::size_t>(stepLength);
+            const std::size_t at = static_cast<std::size_t>(recordedStep++ % recordedSteps) * n;
+            for (int c = 0; c < 4; ++c)
+                std::copy_n(recorded[c].begin() + static_cast<std::ptrdiff_t>(at), n, channels[c].begin());
+            std::copy_n(recordedFlags.begin() + static_cast<std::ptrdiff_t>(at), n, flags1.begin());
+            std::copy_n(recordedFlags.begin() + static_cast<std::ptrdiff_t>(at), n, flags2.begin());
+        } else {
+            for (int i = 0; i < stepLength; ++i) {
+                const double t = static_cast<double>(sample + i) / kRate;
+                for (int c = 0; c < 4; ++c) channels[c][static_cast<std::size_t>(i)] = signal ? signal(c, t) : 0.0;
+                flags1[static_cast<std::size_t>(i)] = trigger ? trigger(sample + i) : 0;
+                flags2[static_cast<std::size_t>(i)] = flags1[static_cast<std::size_t>(i)];
+            }
         }
         h.BeginStep();
         for (DataProcessor* p : ps) p->SetModulContext(modul.context);
-        do {
-            modul.index = h.BlockIndex();
-            for (DataProcessor* p : ps) p->ProcessBlock();
-        } while (h.NextBlock());
+        if (perTick) {
+            do {
+                for (DataProcessor* p : ps) p->ProcessBlock();
+            } while (h.NextBlock());
+        } else {
+            for (DataProcessor* p : ps) p->ProcessSpan();
+            h.SetBlockIndex(stepLength);
+        }
         for (DataProcessor* p : ps) p->AfterBlocks();
         sample += stepLength;
         modul.time += static_cast<std::uint64_t>(stepLength) * 10000000ULL / kRate;
     }
 
-    void Run(const std::vector<DataProcessor*>& ps, double seconds) {
+    void Run(const std::vector<DataProcessor*>& ps, double seconds, bool perTick = false) {
         const long long steps = static_cast<long long>(std::ceil(seconds * kRate / stepLength));
-        for (long long i = 0; i < steps; ++i) Step(ps);
+        for (long long i = 0; i < steps; ++i) Step(ps, perTick);
+    }
+
+    // Computes `steps` steps of the generator and the trigger now; Step then
+    // replays them in a loop (benchmarks keep the generator off the clock).
+    void Record(int steps) {
+        recordedSteps = std::max(steps, 1);
+        const std::size_t n = static_cast<std::size_t>(stepLength) * static_cast<std::size_t>(recordedSteps);
+        for (auto& r : recorded) r.assign(n, 0.0);
+        recordedFlags.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(static_cast<long long>(i)) / kRate;
+            for (int c = 0; c < 4; ++c) recorded[c][i] = signal ? signal(c, t) : 0.0;
+            recordedFlags[i] = trigger ? trigger(static_cast<long long>(i)) : 0;
+        }
+        recordedStep = 0;
     }
 
     // A sine of `rms` at `f` Hz on every channel.
@@ -120,6 +155,10 @@ struct Rig {
     std::vector<std::uint8_t> flags1, flags2;
     std::function<double(int channel, double t)> signal;
     std::function<std::uint8_t(long long sample)> trigger;
+    std::vector<double> recorded[4];
+    std::vector<std::uint8_t> recordedFlags;
+    int recordedSteps = 1;
+    long long recordedStep = 0;
     hub::ChannelHub h;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     std::vector<CString> errors, warnings;

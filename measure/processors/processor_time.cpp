@@ -72,9 +72,43 @@ void DataProcessorTime::Append(double s, std::uint8_t m) {
 }
 
 void DataProcessorTime::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample()) return;
-    const double s = window->Sample();
-    const TickFlags f = tick_flags(*window);
+    if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
+}
+
+void DataProcessorTime::ProcessSpan() {
+    if (!window || !hub) return;
+    const hub::WindowSpan span = window->Span(hub->Data().stepLength);
+    for (int i = 0; i < span.count;) {
+        // Samples that change nothing: the rest of the step is skipped.
+        if (fault || stored) return;
+        if (finished && !history.Enabled()) return;
+        if (!finished && trigState.Value() && recordLength > 0 && recordFill < recordLength &&
+            (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0)) {
+            // A running record takes the samples and their marks by block.
+            const int take = std::min(span.count - i, recordLength - recordFill);
+            double* out = recordSamples.data() + recordFill;
+            std::uint8_t* marks = recordFlags.data() + recordFill;
+            for (int k = 0; k < take; ++k) out[k] = span.Sample(i + k);
+            const int marked = span.flags2 ? std::clamp(span.flagCount - i, 0, take) : 0;
+            std::copy_n(span.flags2 + (marked > 0 ? i : 0), marked, marks);
+            std::fill(marks + marked, marks + take, std::uint8_t{0});
+            recordFill += take;
+            recordComplete = recordFill >= recordLength;
+            i += take;
+            if (recordComplete) {
+                hub->SetBlockIndex(span.Tick(i - 1));
+                CompleteRecord();
+            }
+            continue;
+        }
+        hub->SetBlockIndex(span.Tick(i));
+        ProcessSample(span.Sample(i), tick_flags(span, i));
+        ++i;
+    }
+}
+
+void DataProcessorTime::ProcessSample(double s, const TickFlags& f) {
+    if (fault || stored) return;
     if (finished) {
         if (history.Enabled()) {
             history.Push(s, f.m);

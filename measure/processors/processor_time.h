@@ -14,6 +14,7 @@
 class DataProcessorTime : public DataProcessor {
 public:
     void ProcessBlock() override;
+    void ProcessSpan() override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && historyFull; }
     double ProgressCount() override { return recordFill; }
@@ -24,6 +25,8 @@ public:
     void StoreResult() override;
 
 protected:
+    // One sample of the window with its flags (what ProcessBlock reads at a tick).
+    void ProcessSample(double s, const TickFlags& f);
     void Append(double s, std::uint8_t m);
     void CompleteRecord();
 

@@ -42,6 +42,23 @@ double coupled_value(double value, double scaledMean, int coupling) {
     return value;
 }
 
+unsigned window_moments(int valueKind, int coupling) {
+    unsigned m = 0;
+    switch (valueKind) {
+        case 0:
+        case 6:
+        case 7: m = BlockStats::kSumSquares; break;
+        case 1:
+        case 2: m = BlockStats::kMinMax; break;
+        case 3: m = BlockStats::kMinMax | BlockStats::kSumSquares; break;
+        case 4: m = BlockStats::kSumSquares | BlockStats::kSumFourth; break;
+        case 5: m = BlockStats::kSumAbs; break;
+        default: break;
+    }
+    if (coupling != 0) m |= BlockStats::kSum;
+    return m;
+}
+
 // --- Wideband
 
 bool DataProcessorWideband::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
@@ -82,8 +99,37 @@ void DataProcessorWideband::Reset() {
 }
 
 void DataProcessorWideband::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample()) return;
-    const double x = window->Sample();
+    if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
+}
+
+void DataProcessorWideband::ProcessSpan() {
+    if (!window || !hub) return;
+    const hub::WindowSpan s = window->Span(hub->Data().stepLength);
+    const unsigned moments = window_moments(valueKind, coupling);
+    for (int i = 0; i < s.count;) {
+        // Samples that change nothing: the rest of the step is skipped.
+        if (fault || stored) return;
+        if (finished && !history.Enabled()) return;
+        if (!finished && trigState.Value() && stats.Count() < stats.Capacity()) {
+            // A running window takes the samples as they come, summing only
+            // what its value needs.
+            const int take = std::min(s.count - i, stats.Capacity() - stats.Count());
+            stats.AddBlock(s.samples + static_cast<std::ptrdiff_t>(i) * s.stride, take, s.stride, moments);
+            i += take;
+            if (stats.Count() >= stats.Capacity()) {
+                hub->SetBlockIndex(s.Tick(i - 1));
+                Evaluate();
+            }
+            continue;
+        }
+        hub->SetBlockIndex(s.Tick(i));
+        ProcessSample(s.Sample(i), tick_flags(s, i));
+        ++i;
+    }
+}
+
+void DataProcessorWideband::ProcessSample(double x, const TickFlags& f) {
+    if (fault || stored) return;
     if (finished) {
         if (history.Enabled()) history.Push(x, 0);
         return;
@@ -91,7 +137,6 @@ void DataProcessorWideband::ProcessBlock() {
     if (trigState.Value()) {
         stats.Add(x);
     } else {
-        const TickFlags f = tick_flags(*window);
         const bool ready = !history.Enabled() || history.Full();
         if (ready && trigState.Update(&f.t)) {
             if (history.Enabled()) {

@@ -24,6 +24,7 @@ double coupled_value(double value, double scaledMean, int coupling);
 class DataProcessorWideband : public DataProcessor {
 public:
     void ProcessBlock() override;
+    void ProcessSpan() override;
     void FreeBuffers() override { history.Free(); }
     bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
     double ProgressCount() override {
@@ -37,6 +38,8 @@ public:
     void StoreResult() override;
 
 protected:
+    // One sample of the window with its flags (what ProcessBlock reads at a tick).
+    void ProcessSample(double x, const TickFlags& f);
     void Evaluate();
 
     k2210::DataBufferStatic* staticBuffer = nullptr;
@@ -48,6 +51,10 @@ protected:
     int coupling = 0;
     AlarmLevels alarmLevels;
 };
+
+// The sums of a window that the value kind (and an AC or DC coupling other
+// than 0) reads.
+unsigned window_moments(int valueKind, int coupling);
 
 class DataProcessorWidebandSpeedControled : public DataProcessor {
 public:

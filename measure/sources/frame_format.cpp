@@ -47,14 +47,6 @@ void put_sample24(std::uint8_t* out, std::int32_t code) {
     out[2] = static_cast<std::uint8_t>(u >> 16);
 }
 
-std::int32_t get_sample24(const std::uint8_t* in) {
-    std::int32_t v = in[0] | (in[1] << 8) | (in[2] << 16);
-    if (v & 0x800000) v -= 0x1000000;
-    return v;
-}
-
-bool is_overload_top_byte(std::uint8_t top) { return top == 0x7E || top == 0x7F || (top >= 0x80 && top <= 0x82); }
-
 void encode_sample24(double value, double scale, std::uint8_t* out) {
     const double x = value / scale;
     std::int32_t code;

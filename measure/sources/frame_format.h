@@ -32,9 +32,16 @@ void build_header(std::uint8_t* header, std::uint8_t number, std::uint8_t icpBit
 
 // A 24-bit code as three bytes, least significant first, and back (signed).
 void put_sample24(std::uint8_t* out, std::int32_t code);
-std::int32_t get_sample24(const std::uint8_t* in);
+// (Inline: the decoder reads every sample through them.)
+inline std::int32_t get_sample24(const std::uint8_t* in) {
+    std::int32_t v = in[0] | (in[1] << 8) | (in[2] << 16);
+    if (v & 0x800000) v -= 0x1000000;
+    return v;
+}
 // Top byte 0x7E, 0x7F, 0x80, 0x81 or 0x82.
-bool is_overload_top_byte(std::uint8_t top);
+inline bool is_overload_top_byte(std::uint8_t top) {
+    return static_cast<std::uint8_t>(top - 0x7E) <= 4;  // 0x7E .. 0x82
+}
 
 // value / scale truncated toward zero, clamped to +-(2^23 - 1).
 void encode_sample24(double value, double scale, std::uint8_t* out);

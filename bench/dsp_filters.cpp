@@ -1,0 +1,122 @@
+// The filter kernels of the channel chains against their plain versions, on
+// one 8 192-sample block of noise: the 2:1 decimating FIR (only kept outputs)
+// against the FIR over every input followed by the down-sampler, and the
+// one-pass biquad cascade (alone and four side by side, as a board's
+// channels run) against the section-by-section IIR with its gain passes.
+// items_per_second = input samples per second.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "dsp/biquad_cascade.h"
+#include "dsp/coef/decimation_taps.h"
+#include "dsp/fir_decimator.h"
+#include "dsp/ipp_wrappers.h"
+
+namespace {
+
+constexpr int kBlock = 8192;
+
+std::vector<double> noise(int n) {
+    std::mt19937 g(1);
+    std::normal_distribution<double> d(0.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double& v : x) v = d(g);
+    return x;
+}
+
+// The 25.6 kHz low-pass of the 65 536 Hz band (five sections).
+const double kLowpass[30] = {
+    0.54501080385533929, 1.0900216077106786, 0.54501080385533929, 1, 0.95047166310104703, 0.22957155232031001,
+    0.56636706278880822, 1.1327341255776164, 0.56636706278880822, 1, 0.9877159136783229,  0.27775233747690975,
+    0.61198063298815675, 1.2239612659763135, 0.61198063298815675, 1, 1.0672637054297296,  0.38065882652289779,
+    0.68827590042132281, 1.3765518008426456, 0.68827590042132281, 1, 1.2003188471094315,  0.55278475457585952,
+    0.80647032600019264, 1.6129406520003853, 0.80647032600019264, 1, 1.40644403115081,    0.81943727284996082};
+
+void BM_FirDecimator2(benchmark::State& state) {
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> y(kBlock / 2 + 1);
+    FirDecimator d;
+    d.Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.Process(x.data(), kBlock, y.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void BM_PlainFirThenDownSample2(benchmark::State& state) {
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> f(kBlock), y(kBlock / 2 + 1);
+    FirFilter fir;
+    fir.Init(coef::decimate2_taps(), coef::kHalfBandTaps);
+    int phase = 0;
+    for (auto _ : state) {
+        fir.Filter(x.data(), f.data(), kBlock);
+        int n = 0;
+        ippsSampleDown_64f(f.data(), kBlock, y.data(), &n, 2, &phase);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void BM_BiquadCascade(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> y(kBlock);
+    BiquadCascade c;
+    c.Init(kLowpass, sections, 1.0, 1.0);
+    for (auto _ : state) {
+        c.Process(x.data(), y.data(), kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// Four cascades (a board's channels) side by side; items = samples of all four.
+void BM_BiquadCascadeFourLanes(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> y[4];
+    BiquadCascade c[4];
+    BiquadCascade* lanes[4];
+    const double* src[4];
+    double* dst[4];
+    for (int l = 0; l < 4; ++l) {
+        y[l].assign(kBlock, 0.0);
+        c[l].Init(kLowpass, sections, 1.0, 1.0);
+        lanes[l] = &c[l];
+        src[l] = x.data();
+        dst[l] = y[l].data();
+    }
+    for (auto _ : state) {
+        BiquadCascade::ProcessLanes(lanes, src, dst, 4, kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * 4);
+}
+
+void BM_PlainIirWithGains(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> y(kBlock);
+    IirFilter iir;
+    iir.InitBiquad(kLowpass, sections);
+    for (auto _ : state) {
+        ippsMulC_64f(x.data(), 1.0, y.data(), kBlock);
+        iir.FilterInPlace(y.data(), kBlock);
+        ippsMulC_64f_I(1.0, y.data(), kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirDecimator2);
+BENCHMARK(BM_PlainFirThenDownSample2);
+BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
+BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);
+BENCHMARK(BM_PlainIirWithGains)->Arg(2)->Arg(5);

@@ -1,0 +1,275 @@
+#include "dsp/biquad_cascade.h"
+
+#include <algorithm>
+#include <vector>
+
+// Each section computes y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y
+// written exactly as the plain filter writes it, so that every sample rounds
+// the same way (the library is built with -ffp-contract=off: no fused
+// multiply-add).
+
+namespace {
+
+#define K2_INLINE inline __attribute__((always_inline))
+#define K2_INLINE_LAMBDA __attribute__((always_inline))
+
+using V2 = double __attribute__((vector_size(16)));
+using V4 = double __attribute__((vector_size(32)));
+
+// Up to kChunk sections per pass: their states stay in registers.
+constexpr int kChunk = 5;
+
+// One cascade of a pass: its active sections' coefficients and states, its
+// samples and its gains.
+struct Lane {
+    const double* coef;
+    double* state;
+    const double* src;
+    double* dst;
+    double gin, gout;
+};
+
+// Element l of a lane value: a double holds one cascade, a vector one per lane.
+K2_INLINE void set_lane(double& v, int, double x) { v = x; }
+template <class V>
+K2_INLINE void set_lane(V& v, int l, double x) {
+    v[l] = x;
+}
+K2_INLINE double get_lane(const double& v, int) { return v; }
+template <class V>
+K2_INLINE double get_lane(const V& v, int l) {
+    return v[l];
+}
+
+// Rows become columns: v[l][k] and v[k][l] change places.
+K2_INLINE void transpose4(V4* v) {
+    using M = long long __attribute__((vector_size(32)));
+    const V4 t0 = __builtin_shuffle(v[0], v[1], M{0, 4, 2, 6});
+    const V4 t1 = __builtin_shuffle(v[0], v[1], M{1, 5, 3, 7});
+    const V4 t2 = __builtin_shuffle(v[2], v[3], M{0, 4, 2, 6});
+    const V4 t3 = __builtin_shuffle(v[2], v[3], M{1, 5, 3, 7});
+    v[0] = __builtin_shuffle(t0, t2, M{0, 1, 4, 5});
+    v[1] = __builtin_shuffle(t1, t3, M{0, 1, 4, 5});
+    v[2] = __builtin_shuffle(t0, t2, M{2, 3, 6, 7});
+    v[3] = __builtin_shuffle(t1, t3, M{2, 3, 6, 7});
+}
+template <class T>
+K2_INLINE void transpose4(T*) {}
+
+template <class T>
+struct Section {
+    T b0, b1, b2, a1, a2, z1, z2;
+};
+
+template <class T>
+K2_INLINE void filter(Section<T>& s, const T& x, T& y) {
+    y = s.b0 * x + s.z1;
+    s.z1 = s.b1 * x - s.a1 * y + s.z2;
+    s.z2 = s.b2 * x - s.a2 * y;
+}
+
+// The samples move through the sections as a wavefront: at step i section s
+// filters sample i - s, so the sections of one step do not wait for each
+// other and only each section's own recursion is serial. Each section still
+// sees its samples in order, so every value is the one of a sample-by-sample
+// pass. in[s] holds the sample waiting for section s. With a vector T, the
+// cascades of W lanes run side by side, each on its own samples.
+template <class T, int S>
+K2_INLINE void run_lanes(const Lane* lanes, int n) {
+    constexpr int W = sizeof(T) / sizeof(double);
+    Section<T> sec[S];
+    T gin{}, gout{};
+    for (int l = 0; l < W; ++l) {
+        const Lane& c = lanes[l];
+        for (int s = 0; s < S; ++s) {
+            set_lane(sec[s].b0, l, c.coef[5 * s]);
+            set_lane(sec[s].b1, l, c.coef[5 * s + 1]);
+            set_lane(sec[s].b2, l, c.coef[5 * s + 2]);
+            set_lane(sec[s].a1, l, c.coef[5 * s + 3]);
+            set_lane(sec[s].a2, l, c.coef[5 * s + 4]);
+            set_lane(sec[s].z1, l, c.state[2 * s]);
+            set_lane(sec[s].z2, l, c.state[2 * s + 1]);
+        }
+        set_lane(gin, l, c.gin);
+        set_lane(gout, l, c.gout);
+    }
+    T in[S + 1]{};
+    T x{}, y{};
+    // Sample j of every lane times its input gain (a gain of 1 leaves every value as it is).
+    auto read = [&](int j, T& v) K2_INLINE_LAMBDA {
+        for (int l = 0; l < W; ++l) set_lane(v, l, lanes[l].src[j]);
+        v = v * gin;
+    };
+    auto write = [&](int j, T& v) K2_INLINE_LAMBDA {
+        v = v * gout;
+        for (int l = 0; l < W; ++l) lanes[l].dst[j] = get_lane(v, l);
+    };
+    // Steps where only some sections have a sample: the first S - 1
+    // (filling) and the last S - 1 (draining), and all of them for short blocks.
+    auto partial = [&](int i) K2_INLINE_LAMBDA {
+        for (int s = S - 1; s >= 0; --s) {
+            const int j = i - s;
+            if (j < 0 || j >= n) continue;
+            if (s == 0)
+                read(j, x);
+            else
+                x = in[s];
+            filter(sec[s], x, y);
+            if (s == S - 1)
+                write(j, y);
+            else
+                in[s + 1] = y;
+        }
+    };
+    int i = 0;
+    for (; i < S - 1 && i < n + S - 1; ++i) partial(i);
+    if constexpr (W == 4) {
+        // Four steps at a time: the lanes' next four samples are read and the
+        // four finished ones written as 4 x 4 blocks turned over in registers.
+        for (; i + 4 <= n; i += 4) {
+            T v[4], o[4];
+            for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], lanes[l].src + i, sizeof(T));
+            transpose4(v);
+            for (int k = 0; k < 4; ++k) {
+                const T xs = v[k] * gin;
+                if (S == 1) {
+                    filter(sec[0], xs, o[k]);
+                    continue;
+                }
+                filter(sec[S - 1], in[S - 1], o[k]);
+                for (int s = S - 2; s >= 1; --s) filter(sec[s], in[s], in[s + 1]);
+                filter(sec[0], xs, in[1]);
+            }
+            for (int k = 0; k < 4; ++k) o[k] = o[k] * gout;
+            transpose4(o);
+            for (int l = 0; l < 4; ++l) __builtin_memcpy(lanes[l].dst + (i - (S - 1)), &o[l], sizeof(T));
+        }
+    }
+    for (; i < n; ++i) {
+        // From the last section back, so that each reads its waiting sample
+        // before the section in front of it replaces it.
+        if (S == 1) {
+            read(i, x);
+            filter(sec[0], x, y);
+            write(i, y);
+            continue;
+        }
+        filter(sec[S - 1], in[S - 1], y);
+        write(i - (S - 1), y);
+        for (int s = S - 2; s >= 1; --s) filter(sec[s], in[s], in[s + 1]);
+        read(i, x);
+        filter(sec[0], x, in[1]);
+    }
+    for (; i < n + S - 1; ++i) partial(i);
+    for (int l = 0; l < W; ++l)
+        for (int s = 0; s < S; ++s) {
+            lanes[l].state[2 * s] = get_lane(sec[s].z1, l);
+            lanes[l].state[2 * s + 1] = get_lane(sec[s].z2, l);
+        }
+}
+
+template <class T>
+K2_INLINE void run_chunk(int sections, const Lane* lanes, int n) {
+    switch (sections) {
+        case 1: run_lanes<T, 1>(lanes, n); break;
+        case 2: run_lanes<T, 2>(lanes, n); break;
+        case 3: run_lanes<T, 3>(lanes, n); break;
+        case 4: run_lanes<T, 4>(lanes, n); break;
+        default: run_lanes<T, 5>(lanes, n); break;
+    }
+}
+
+void run_one(int sections, const Lane* lanes, int n) { run_chunk<double>(sections, lanes, n); }
+void run_two(int sections, const Lane* lanes, int n) { run_chunk<V2>(sections, lanes, n); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void run_four_avx(int sections, const Lane* lanes, int n) {
+    run_chunk<V4>(sections, lanes, n);
+}
+// The same with 32 vector registers: the sections' states need no spilling.
+__attribute__((target("avx512f,avx512vl"))) void run_four_avx512(int sections, const Lane* lanes, int n) {
+    run_chunk<V4>(sections, lanes, n);
+}
+using FourLanes = void (*)(int, const Lane*, int);
+FourLanes pick_four() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512vl")) return run_four_avx512;
+    if (__builtin_cpu_supports("avx")) return run_four_avx;
+    return nullptr;
+}
+#endif
+
+// Lanes run four at a time where the processor has 256-bit vectors, else
+// two at a time; the last one alone.
+void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
+    int l = 0;
+#if defined(__x86_64__)
+    static const FourLanes four = pick_four();  // once, thread-safe
+    if (four)
+        for (; l + 4 <= count; l += 4) four(sections, lanes + l, n);
+#endif
+    for (; l + 2 <= count; l += 2) run_two(sections, lanes + l, n);
+    for (; l < count; ++l) run_one(sections, lanes + l, n);
+}
+
+}  // namespace
+
+bool BiquadCascade::Init(const double* taps, int sections, double inputGain, double outputGain) {
+    coef_.clear();
+    state_.clear();
+    valid_ = false;
+    if (!taps || sections < 1) return false;
+    for (int k = 0; k < sections; ++k)
+        if (taps[6 * k + 3] == 0.0) return false;
+    for (int k = 0; k < sections; ++k) {
+        const double* t = taps + 6 * k;
+        const double a0 = t[3];
+        const double c[5] = {t[0] / a0, t[1] / a0, t[2] / a0, t[4] / a0, t[5] / a0};
+        if (c[0] == 1.0 && c[1] == 0.0 && c[2] == 0.0 && c[3] == 0.0 && c[4] == 0.0) continue;
+        coef_.insert(coef_.end(), c, c + 5);
+    }
+    state_.assign(coef_.size() / 5 * 2, 0.0);
+    inputGain_ = inputGain;
+    outputGain_ = outputGain;
+    valid_ = true;
+    return true;
+}
+
+void BiquadCascade::Reset() { std::fill(state_.begin(), state_.end(), 0.0); }
+
+bool BiquadCascade::Process(const double* src, double* dst, int n) {
+    BiquadCascade* self = this;
+    return ProcessLanes(&self, &src, &dst, 1, n);
+}
+
+bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst,
+                                 int count, int n) {
+    if (!cascades || !src || !dst || count < 1 || n < 1) return false;
+    for (int l = 0; l < count; ++l)
+        if (!cascades[l] || !cascades[l]->valid_ || !src[l] || !dst[l] ||
+            cascades[l]->ActiveSections() != cascades[0]->ActiveSections())
+            return false;
+    const int sections = cascades[0]->ActiveSections();
+    if (sections == 0) {
+        for (int l = 0; l < count; ++l) {
+            const BiquadCascade& c = *cascades[l];
+            for (int i = 0; i < n; ++i) dst[l][i] = src[l][i] * c.inputGain_ * c.outputGain_;
+        }
+        return true;
+    }
+    // Sections beyond the first chunk run in further passes over dst, the
+    // gains at the ends of the whole cascade.
+    std::vector<Lane> lanes(static_cast<std::size_t>(count));
+    for (int first = 0; first < sections; first += kChunk) {
+        const int chunk = std::min(kChunk, sections - first);
+        const bool last = first + chunk == sections;
+        for (int l = 0; l < count; ++l) {
+            BiquadCascade& c = *cascades[l];
+            lanes[static_cast<std::size_t>(l)] = {c.coef_.data() + 5 * first, c.state_.data() + 2 * first,
+                                                  first == 0 ? src[l] : dst[l], dst[l],
+                                                  first == 0 ? c.inputGain_ : 1.0, last ? c.outputGain_ : 1.0};
+        }
+        run_lanes_any(chunk, lanes.data(), count, n);
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+// A cascade of biquad sections between an input and an output gain, run in
+// one pass: each sample goes through the input gain, every section and the
+// output gain before the next sample is read, with the sections' states held
+// in registers.
+//
+// It gives exactly the samples of the plain road it replaces: the input
+// multiplied by the input gain (ippsMulC_64f), the sections one after the
+// other over the whole block (IirFilter, ippsIIR_64f), then the output gain.
+// Every sample meets the same operations in the same order (transposed
+// direct form II, coefficients divided by a0 as the library does); sections
+// that pass the signal unchanged (1 0 0 / 1 0 0) are left out, which changes
+// no finite sample. The tests compare the two.
+#pragma once
+
+#include <vector>
+
+class BiquadCascade {
+public:
+    // Six taps per section: b0 b1 b2 a0 a1 a2 (a0 != 0); the states start at
+    // zero. False (nothing to filter) for no taps, sections < 1 or an a0 of 0.
+    bool Init(const double* taps, int sections, double inputGain = 1.0, double outputGain = 1.0);
+    void Reset();
+    bool IsValid() const { return valid_; }
+    // Sections that take part (the others pass the signal unchanged).
+    int ActiveSections() const { return static_cast<int>(coef_.size() / 5); }
+
+    // dst may be src. False (nothing written) for n < 1, a null pointer or an
+    // invalid cascade.
+    bool Process(const double* src, double* dst, int n);
+    // `count` cascades over n samples each, side by side in vector lanes (the
+    // filters of a board's channels: one section's recursion waits for itself
+    // only, so lanes fill the time it waits). Each cascade gives what its
+    // Process gives. False (nothing written) when a cascade is invalid, their
+    // active section counts differ, a pointer is null, count < 1 or n < 1.
+    static bool ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst, int count,
+                             int n);
+
+private:
+    std::vector<double> coef_;   // per active section b0 b1 b2 a1 a2, divided by a0
+    std::vector<double> state_;  // per active section z1 z2
+    double inputGain_ = 1.0;
+    double outputGain_ = 1.0;
+    bool valid_ = false;
+};

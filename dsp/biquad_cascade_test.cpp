@@ -1,0 +1,172 @@
+#include "dsp/biquad_cascade.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "dsp/ipp_wrappers.h"
+
+namespace {
+
+// A low-pass (five sections), a high-pass (two sections and three that pass
+// the signal) and a section with a0 != 1.
+const double kLowpass[30] = {
+    0.54501080385533929, 1.0900216077106786, 0.54501080385533929, 1, 0.95047166310104703, 0.22957155232031001,
+    0.56636706278880822, 1.1327341255776164, 0.56636706278880822, 1, 0.9877159136783229,  0.27775233747690975,
+    0.61198063298815675, 1.2239612659763135, 0.61198063298815675, 1, 1.0672637054297296,  0.38065882652289779,
+    0.68827590042132281, 1.3765518008426456, 0.68827590042132281, 1, 1.2003188471094315,  0.55278475457585952,
+    0.80647032600019264, 1.6129406520003853, 0.80647032600019264, 1, 1.40644403115081,    0.81943727284996082};
+const double kHighpass[30] = {
+    0.97221238209968897, -1.9444247641993779, 0.97221238209968897, 1, -1.9439671503946168, 0.94488237800413777,
+    0.98816489894570891, -1.9763297978914178, 0.98816489894570891, 1, -1.9758646753446754, 0.97679492043816152,
+    1, 0, 0, 1, 0, 0,
+    1, 0, 0, 1, 0, 0,
+    1, 0, 0, 1, 0, 0};
+
+std::vector<double> noise(int n, unsigned seed) {
+    std::mt19937 g(seed);
+    std::normal_distribution<double> d(0.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double& v : x) v = d(g);
+    return x;
+}
+
+// The plain road: gain, the sections pass by pass, gain.
+struct PlainCascade {
+    PlainCascade(const double* taps, int sections, double in, double out) : gin(in), gout(out) {
+        iir.InitBiquad(taps, sections);
+    }
+    std::vector<double> Process(const std::vector<double>& x) {
+        std::vector<double> y(x.size());
+        const int n = static_cast<int>(x.size());
+        ippsMulC_64f(x.data(), gin, y.data(), n);
+        iir.FilterInPlace(y.data(), n);
+        ippsMulC_64f_I(gout, y.data(), n);
+        return y;
+    }
+    IirFilter iir;
+    double gin, gout;
+};
+
+void expect_same_road(const double* taps, int sections, double gin, double gout) {
+    BiquadCascade fast;
+    ASSERT_TRUE(fast.Init(taps, sections, gin, gout));
+    PlainCascade plain(taps, sections, gin, gout);
+    unsigned seed = 1;
+    for (int n : {1, 7, 1024, 4096, 65536, 333, 1}) {
+        const std::vector<double> x = noise(n, seed++);
+        const std::vector<double> want = plain.Process(x);
+        std::vector<double> got(x);  // in place
+        ASSERT_TRUE(fast.Process(got.data(), got.data(), n));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << "block of " << n << " at " << i;
+    }
+}
+
+TEST(BiquadCascade, GivesThePlainRoadsSamplesExactly) {
+    {
+        SCOPED_TRACE("low-pass");
+        expect_same_road(kLowpass, 5, 1.0, 1.0);
+    }
+    {
+        SCOPED_TRACE("high-pass with gains");
+        expect_same_road(kHighpass, 5, 1.7, 0.031);
+    }
+    {
+        SCOPED_TRACE("seven sections, a0 other than 1");
+        std::vector<double> taps(kLowpass, kLowpass + 30);
+        taps.insert(taps.end(), kHighpass, kHighpass + 12);
+        for (int i = 0; i < 6; ++i) {
+            taps[static_cast<std::size_t>(i)] *= 3.0;
+            taps[static_cast<std::size_t>(6 * 6 + i)] *= 0.7;
+        }
+        expect_same_road(taps.data(), 7, 0.25, 3.0);
+    }
+    {
+        SCOPED_TRACE("only sections that pass the signal");
+        expect_same_road(kHighpass + 12, 3, 2.5, 0.5);
+    }
+}
+
+TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
+    // Up to five cascades of the same section count but their own
+    // coefficients and gains, in lanes and, for the plain road, one by one.
+    std::vector<double> taps[5];
+    for (int l = 0; l < 5; ++l) {
+        taps[l].assign(kLowpass, kLowpass + 30);
+        for (double& t : taps[l]) t *= 1.0 + 0.01 * l;  // a0 too: the same filter, other roundings
+    }
+    for (int count = 1; count <= 5; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
+        std::vector<std::unique_ptr<PlainCascade>> plain;
+        std::vector<BiquadCascade*> lanes;
+        for (int l = 0; l < count; ++l) {
+            ASSERT_TRUE(fast[static_cast<std::size_t>(l)].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
+            plain.push_back(std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
+            lanes.push_back(&fast[static_cast<std::size_t>(l)]);
+        }
+        unsigned seed = 10;
+        for (int n : {3, 1024, 777, 1}) {
+            std::vector<std::vector<double>> x, y;
+            std::vector<const double*> src;
+            std::vector<double*> dst;
+            for (int l = 0; l < count; ++l) {
+                x.push_back(noise(n, seed++));
+                y.emplace_back(static_cast<std::size_t>(n), 0.0);
+            }
+            for (int l = 0; l < count; ++l) {
+                src.push_back(x[static_cast<std::size_t>(l)].data());
+                dst.push_back(y[static_cast<std::size_t>(l)].data());
+            }
+            ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
+            for (int l = 0; l < count; ++l)
+                ASSERT_EQ(y[static_cast<std::size_t>(l)], plain[static_cast<std::size_t>(l)]->Process(x[static_cast<std::size_t>(l)]))
+                    << "lane " << l << ", block of " << n;
+        }
+    }
+    // Cascades of different section counts do not share a pass.
+    BiquadCascade a, b;
+    ASSERT_TRUE(a.Init(kLowpass, 5));
+    ASSERT_TRUE(b.Init(kHighpass, 5));
+    BiquadCascade* both[] = {&a, &b};
+    double v[2] = {1.0, 1.0};
+    const double* in[] = {v, v + 1};
+    double* out[] = {v, v + 1};
+    EXPECT_FALSE(BiquadCascade::ProcessLanes(both, in, out, 2, 1));
+}
+
+TEST(BiquadCascade, LeavesOutTheSectionsThatPassTheSignal) {
+    BiquadCascade c;
+    ASSERT_TRUE(c.Init(kHighpass, 5));
+    EXPECT_EQ(c.ActiveSections(), 2);
+}
+
+TEST(BiquadCascade, ResetStartsFromZeroStates) {
+    BiquadCascade c;
+    ASSERT_TRUE(c.Init(kLowpass, 5));
+    const std::vector<double> x = noise(500, 4);
+    std::vector<double> a(500), b(500);
+    ASSERT_TRUE(c.Process(x.data(), a.data(), 500));
+    c.Reset();
+    ASSERT_TRUE(c.Process(x.data(), b.data(), 500));
+    EXPECT_EQ(a, b);
+}
+
+TEST(BiquadCascade, RefusesWhatItCannotFilter) {
+    BiquadCascade c;
+    double taps[6] = {1, 0, 0, 0, 0, 0};  // a0 = 0
+    EXPECT_FALSE(c.Init(taps, 1));
+    EXPECT_FALSE(c.Init(nullptr, 1));
+    EXPECT_FALSE(c.Init(kLowpass, 0));
+    EXPECT_FALSE(c.IsValid());
+    double v = 1.0;
+    EXPECT_FALSE(c.Process(&v, &v, 1));
+    ASSERT_TRUE(c.Init(kLowpass, 5));
+    EXPECT_FALSE(c.Process(&v, &v, 0));
+    EXPECT_FALSE(c.Process(nullptr, &v, 1));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A decimating FIR filter that computes only the outputs it keeps: one dot
+// product per kept output, several outputs at a time in SIMD lanes.
+//
+// It gives exactly the samples of the plain road it replaces, a FirFilter
+// (ippsFIR_64f) over every input followed by ippsSampleDown_64f with its phase
+// carried from block to block: each kept output is the same sum, taken in the
+// same order (oldest input first) with separate multiplies and adds, so the
+// lanes round exactly like the plain loop. The tests compare the two.
+//
+// The input is split into `factor` phases as it arrives (sample t of the
+// stream goes to phase t mod factor), so the inputs a tap needs for
+// consecutive outputs lie next to each other; only the last taps / factor
+// samples of each phase are kept between calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FirDecimator {
+public:
+    FirDecimator() = default;
+    FirDecimator(const FirDecimator&) = delete;
+    FirDecimator& operator=(const FirDecimator&) = delete;
+
+    // Taps in direct order (y[n] = sum_k taps[k] x[n - k]), a factor >= 1;
+    // the delay line starts at zero. False (and nothing to filter) for no
+    // taps, tapsLen < 1 or factor < 1.
+    bool Init(const double* taps, int tapsLen, int factor);
+    // Back to the state after Init.
+    void Reset();
+    bool IsValid() const { return factor_ > 0; }
+    int Factor() const { return factor_; }
+    int TapCount() const { return static_cast<int>(rev_.size()); }
+
+    // Filters n input samples and writes the kept outputs to dst (at most
+    // MaxOutputs(n) values); answers how many. src and dst may not overlap.
+    // n < 1, a null pointer or an invalid filter give 0.
+    int Process(const double* src, int n, double* dst);
+    // The most outputs a block of n samples can give.
+    int MaxOutputs(int n) const { return factor_ > 0 && n > 0 ? n / factor_ + 1 : 0; }
+
+private:
+    void Reserve(std::size_t perPhase);
+
+    std::vector<double> rev_;  // taps, oldest input's tap first
+    int factor_ = 0;
+    // The stream is the input preceded by taps - 1 zeros; phase r holds the
+    // stream samples t = q * factor + r for q = base_, base_ + 1, ...
+    std::vector<std::unique_ptr<double[]>> phases_;
+    std::size_t capacity_ = 0;  // doubles per phase
+    std::int64_t streamLength_ = 0;
+    std::int64_t base_ = 0;
+    std::int64_t nextOutput_ = 0;  // output m uses stream samples m * factor ... m * factor + taps - 1
+};

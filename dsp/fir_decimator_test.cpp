@@ -1,0 +1,136 @@
+#include "dsp/fir_decimator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dsp/coef/decimation_taps.h"
+#include "dsp/ipp_wrappers.h"
+
+namespace {
+
+// The plain road: every input filtered, then one in `factor` kept, the
+// phase carried from block to block.
+class PlainDecimator {
+public:
+    PlainDecimator(const double* taps, int len, int factor) : factor_(factor) { fir_.Init(taps, len); }
+    std::vector<double> Process(const std::vector<double>& x) {
+        std::vector<double> y(x.size()), out(x.size() / static_cast<std::size_t>(factor_) + 1);
+        fir_.Filter(x.data(), y.data(), static_cast<int>(x.size()));
+        int n = 0;
+        ippsSampleDown_64f(y.data(), static_cast<int>(y.size()), out.data(), &n, factor_, &phase_);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+
+private:
+    FirFilter fir_;
+    int factor_;
+    int phase_ = 0;
+};
+
+std::vector<double> noise(std::size_t n, unsigned seed) {
+    std::mt19937 g(seed);
+    std::normal_distribution<double> d(0.0, 1.0);
+    std::vector<double> x(n);
+    for (double& v : x) v = d(g);
+    return x;
+}
+
+// Feeds both the same blocks and expects the same samples, bit for bit.
+void expect_same_road(const double* taps, int len, int factor, const std::vector<int>& blocks, unsigned seed) {
+    FirDecimator fast;
+    ASSERT_TRUE(fast.Init(taps, len, factor));
+    PlainDecimator plain(taps, len, factor);
+    unsigned s = seed;
+    std::size_t total = 0;
+    for (int n : blocks) {
+        const std::vector<double> x = noise(static_cast<std::size_t>(n), s++);
+        const std::vector<double> want = plain.Process(x);
+        std::vector<double> got(static_cast<std::size_t>(fast.MaxOutputs(n)), -1.0);
+        const int count = fast.Process(x.data(), n, got.data());
+        ASSERT_EQ(count, static_cast<int>(want.size())) << "block of " << n << " after " << total << " samples";
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+                << "output " << i << " of a block of " << n << " after " << total << " samples";
+        total += static_cast<std::size_t>(n);
+    }
+}
+
+struct RoadCase {
+    int blockLength;
+    int factor;
+};
+
+class FirDecimatorRoad : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P(FirDecimatorRoad, GivesThePlainRoadsSamplesExactly) {
+    const RoadCase c = GetParam();
+    const double* taps = c.factor == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
+    const int len = c.factor == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+    // Three blocks of the length, then one shorter and one of a single sample,
+    // so that the phase moves across block ends.
+    expect_same_road(taps, len, c.factor, {c.blockLength, c.blockLength, c.blockLength, c.blockLength / 3 + 1, 1,
+                                           c.blockLength},
+                     static_cast<unsigned>(c.blockLength * 7 + c.factor));
+}
+
+std::vector<RoadCase> road_cases() {
+    std::vector<RoadCase> cases;
+    for (int factor : {2, 3}) {
+        for (int n = 1 << 10; n <= 1 << 16; n <<= 1) cases.push_back({n, factor});
+        for (int n : {1023, 4097, 12289, 65535}) cases.push_back({n, factor});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockLengths, FirDecimatorRoad, ::testing::ValuesIn(road_cases()),
+                         [](const ::testing::TestParamInfo<RoadCase>& i) {
+                             std::string name = "N";
+                             name += std::to_string(i.param.blockLength);
+                             name += "_by";
+                             name += std::to_string(i.param.factor);
+                             return name;
+                         });
+
+TEST(FirDecimator, OtherFactorsAndShortFiltersFollowThePlainRoad) {
+    const std::vector<double> seven = {0.1, -0.2, 0.3, 0.5, 0.3, -0.2, 0.1};
+    const std::vector<double> one = {0.75};
+    for (int factor : {1, 4, 5, 8}) {
+        SCOPED_TRACE(factor);
+        expect_same_road(seven.data(), 7, factor, {1, 2, 3, 100, 7, 513, 1}, 11u);
+        // Fewer taps than the factor: some inputs reach no output at all.
+        expect_same_road(one.data(), 1, factor, {1, 2, 3, 100, 7, 513, 1}, 12u);
+    }
+}
+
+TEST(FirDecimator, ResetStartsFromAZeroDelayLine) {
+    FirDecimator d;
+    ASSERT_TRUE(d.Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));
+    const std::vector<double> x = noise(1000, 3);
+    std::vector<double> a(600), b(600);
+    const int na = d.Process(x.data(), 1000, a.data());
+    d.Reset();
+    const int nb = d.Process(x.data(), 1000, b.data());
+    ASSERT_EQ(na, nb);
+    EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + na), std::vector<double>(b.begin(), b.begin() + nb));
+}
+
+TEST(FirDecimator, RefusesWhatItCannotFilter) {
+    FirDecimator d;
+    const double taps[] = {1.0, 2.0};
+    EXPECT_FALSE(d.Init(nullptr, 2, 2));
+    EXPECT_FALSE(d.Init(taps, 0, 2));
+    EXPECT_FALSE(d.Init(taps, 2, 0));
+    EXPECT_FALSE(d.IsValid());
+    double out[4] = {};
+    EXPECT_EQ(d.Process(taps, 2, out), 0);
+    ASSERT_TRUE(d.Init(taps, 2, 2));
+    EXPECT_EQ(d.Process(nullptr, 2, out), 0);
+    EXPECT_EQ(d.Process(taps, 0, out), 0);
+    EXPECT_EQ(d.Process(taps, 2, nullptr), 0);
+}
+
+}  // namespace
