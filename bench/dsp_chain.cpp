@@ -17,14 +17,14 @@ constexpr int kStep = 6144;  // 31.25 ms of signal per step
 constexpr int kSpectrumBlock = 8192;
 
 void BM_DecimationChainWithSpectrum(benchmark::State& state) {
-    chains::ModuleContext context;
+    SignalAnalysis::ModuleContext context;
     std::vector<double> block(kStep);
-    chains::ChannelChain chain;
+    SignalAnalysis::ChannelChain chain;
     chain.Init(&context, kRate, 0, block.data(), kStep);
     ChannelRequest request;
     request.fsc = 2048;
     request.f2 = 0.0f;
-    chains::Stage* out = chain.GetSignal(request);
+    SignalAnalysis::Stage* out = chain.GetSignal(request);
     if (!out) {
         state.SkipWithError("no 2048 Hz stage");
         return;

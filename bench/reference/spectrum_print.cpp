@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
     int blockLines = 0, n = 0;
     if (!(fmax > 0) || !k2210::round_lines(lines, &blockLines, &n)) return usage();
 
-    chains::ModuleContext context;
+    SignalAnalysis::ModuleContext context;
     context.coefFolder.assign(folder.begin(), folder.end());
     std::vector<double> step(kStep);
-    chains::ChannelChain chain;
+    SignalAnalysis::ChannelChain chain;
     chain.Init(&context, kModuleRate, 0, step.data(), kStep);
     ChannelRequest request;
     request.fsc = static_cast<int>(std::lround(fmax * 2.56));
     request.f2 = static_cast<float>(fmax);
-    const chains::Stage* out = chain.GetSignal(request);
+    const SignalAnalysis::Stage* out = chain.GetSignal(request);
     if (!out) {
         std::fprintf(stderr, "no chain stage for %g Hz at %d Hz\n", fmax, request.fsc);
         return 1;

@@ -4,7 +4,7 @@
 
 #include "core/num/freq_range.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 void ChannelChain::Init(const ModuleContext* context, int moduleRate, int channel, double* input, int blockLength) {
     Clear();
@@ -180,4 +180,4 @@ double ChannelChain::SettlingTime() const {
     return t;
 }
 
-}  // namespace chains
+}  // namespace SignalAnalysis

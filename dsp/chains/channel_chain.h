@@ -9,7 +9,7 @@
 #include "dsp/chains/vorn.h"
 #include "dsp/chains/zoom_mixer.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 class ChannelChain {
 public:
@@ -75,4 +75,4 @@ private:
     std::vector<std::shared_ptr<ZoomMixer>> zooms_;
 };
 
-}  // namespace chains
+}  // namespace SignalAnalysis

@@ -12,11 +12,11 @@
 
 namespace {
 
-using chains::ChannelChain;
-using chains::Stage;
+using SignalAnalysis::ChannelChain;
+using SignalAnalysis::Stage;
 
-chains::ModuleContext source_context() {
-    chains::ModuleContext c;
+SignalAnalysis::ModuleContext source_context() {
+    SignalAnalysis::ModuleContext c;
     c.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
     return c;
 }
@@ -33,7 +33,7 @@ ChannelRequest request(int rate, float f1 = 0, int kind = 0, float f2 = 0) {
 // A chain over a block the test fills.
 struct ChainFixture {
     ChainFixture(int rate, int length) : block(length) { chain.Init(&context, rate, 0, block.data(), length); }
-    chains::ModuleContext context = source_context();
+    SignalAnalysis::ModuleContext context = source_context();
     std::vector<double> block;
     ChannelChain chain;
 };
@@ -117,7 +117,7 @@ TEST(ChannelChain, SettlingTimeFromHighpassEdges) {
 TEST(ChannelChain, HighpassKindOutsideTheFilesThrows) {
     ChainFixture fx(65536, 4096);
     EXPECT_THROW(fx.chain.GetSignal(request(2048, 2, 3)), std::runtime_error);
-    chains::ModuleContext nowhere;
+    SignalAnalysis::ModuleContext nowhere;
     nowhere.coefFolder = L"/nonexistent/QM7coef";
     ChannelChain chain;
     std::vector<double> block(4096);

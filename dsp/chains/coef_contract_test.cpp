@@ -25,7 +25,7 @@ std::wstring source_coef_file(const wchar_t* name) {
     return (here / "coef" / "QM7coef" / name).wstring();
 }
 
-coef::SosBlock as_design(const chains::CoefBlock& b) {
+coef::SosBlock as_design(const SignalAnalysis::CoefBlock& b) {
     coef::SosBlock d;
     for (int s = 0; s < 5; ++s) {
         const double* q = &b.sections[s * 6];
@@ -38,10 +38,10 @@ coef::SosBlock as_design(const chains::CoefBlock& b) {
 
 double db(double v) { return 20 * std::log10(v); }
 
-std::vector<chains::CoefBlock> shipped(const wchar_t* name) { return chains::read_coef_blocks(source_coef_file(name)); }
+std::vector<SignalAnalysis::CoefBlock> shipped(const wchar_t* name) { return SignalAnalysis::read_coef_blocks(source_coef_file(name)); }
 
 TEST(ShippedCoefFiles, EveryLowpassBlockMeetsItsContract) {
-    const std::vector<chains::CoefBlock> blocks = shipped(chains::kLowpassFile);
+    const std::vector<SignalAnalysis::CoefBlock> blocks = shipped(SignalAnalysis::kLowpassFile);
     ASSERT_GT(blocks.size(), 200u);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0) {
@@ -55,16 +55,16 @@ TEST(ShippedCoefFiles, EveryLowpassBlockMeetsItsContract) {
 
 TEST(ShippedCoefFiles, EveryIntegratingBlockMeetsItsContract) {
     std::map<float, coef::SosBlock> highpass;
-    for (const chains::CoefBlock& b : shipped(chains::kHighpassFile)) highpass[b.key] = as_design(b);
+    for (const SignalAnalysis::CoefBlock& b : shipped(SignalAnalysis::kHighpassFile)) highpass[b.key] = as_design(b);
     const struct {
         const wchar_t* file;
         int integrations;
-    } files[] = {{chains::kIntegratingHighpassFile, 1}, {chains::kDoubleIntegratingHighpassFile, 2}};
+    } files[] = {{SignalAnalysis::kIntegratingHighpassFile, 1}, {SignalAnalysis::kDoubleIntegratingHighpassFile, 2}};
     for (const auto& f : files) {
-        const std::vector<chains::CoefBlock> blocks = shipped(f.file);
+        const std::vector<SignalAnalysis::CoefBlock> blocks = shipped(f.file);
         ASSERT_EQ(blocks.size(), highpass.size());
         int covered = 0;
-        for (const chains::CoefBlock& b : blocks) {
+        for (const SignalAnalysis::CoefBlock& b : blocks) {
             ASSERT_EQ(highpass.count(b.key), 1u) << b.key;  // the same keys as the plain high-pass
             const coef::IntegratorReport r =
                 coef::check_integrator(as_design(b), highpass[b.key], b.key, f.integrations);
@@ -78,7 +78,7 @@ TEST(ShippedCoefFiles, EveryIntegratingBlockMeetsItsContract) {
 
 TEST(ShippedCoefFiles, HighpassBlocksAreButterworthOrderFour) {
     for (float key : {0.1f, 1.0f, 32.0f, 500.0f}) {
-        const coef::SosBlock hp = as_design(chains::read_coef_block(source_coef_file(chains::kHighpassFile), key));
+        const coef::SosBlock hp = as_design(SignalAnalysis::read_coef_block(source_coef_file(SignalAnalysis::kHighpassFile), key));
         EXPECT_NEAR(db(coef::magnitude(hp, key)), -3.0103, 0.01) << key;
         EXPECT_NEAR(coef::magnitude(hp, 10 * key), 1.0, 1e-4) << key;
         EXPECT_LT(db(coef::magnitude(hp, key / 2)), -23.0) << key;
@@ -112,10 +112,10 @@ TEST(ShippedCoefFiles, EveryListedEdgeHasItsOwnBlock) {
     for (int r = 48; r <= 196608; r *= 2) rates.push_back(r);
     auto keys_of = [](const wchar_t* name) {
         std::set<float> keys;
-        for (const chains::CoefBlock& b : shipped(name)) keys.insert(b.key);
+        for (const SignalAnalysis::CoefBlock& b : shipped(name)) keys.insert(b.key);
         return keys;
     };
-    const std::set<float> lowpassKeys = keys_of(chains::kLowpassFile), highpassKeys = keys_of(chains::kHighpassFile);
+    const std::set<float> lowpassKeys = keys_of(SignalAnalysis::kLowpassFile), highpassKeys = keys_of(SignalAnalysis::kHighpassFile);
     int checked = 0;
     for (int rate : rates) {
         for (float f2 : upper) {

@@ -13,7 +13,7 @@
 #include "platform/base/error_texts.h"
 #include "platform/base/logger.h"
 
-namespace chains {
+namespace SignalAnalysis {
 namespace {
 
 struct FileCloser {
@@ -149,4 +149,4 @@ std::vector<CoefBlock> read_coef_blocks(const std::wstring& path) {
     return blocks;
 }
 
-}  // namespace chains
+}  // namespace SignalAnalysis

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace chains {
+namespace SignalAnalysis {
 
 inline constexpr const wchar_t* kCoefFolderName = L"QM7coef";
 inline constexpr const wchar_t* kLowpassFile = L"LP.txt";
@@ -42,4 +42,4 @@ CoefBlock read_coef_block(const std::wstring& path, float key);
 // same errors as read_coef_block.
 std::vector<CoefBlock> read_coef_blocks(const std::wstring& path);
 
-}  // namespace chains
+}  // namespace SignalAnalysis

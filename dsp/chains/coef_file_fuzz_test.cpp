@@ -76,7 +76,7 @@ TEST_F(CoefFileFuzz, DamagedFilesGiveFiniteBlocksOrTheFormatError) {
         Put("LP.txt", std::string(input.begin(), input.end()));
         const float key = keys[rng() % std::size(keys)];
         try {
-            const chains::CoefBlock b = chains::read_coef_block(path, key);
+            const SignalAnalysis::CoefBlock b = SignalAnalysis::read_coef_block(path, key);
             ++read;
             for (double v : b.sections) ASSERT_TRUE(std::isfinite(v)) << "round " << round;
             ASSERT_TRUE(std::isfinite(b.inputGain)) << "round " << round;

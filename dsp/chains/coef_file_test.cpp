@@ -48,13 +48,13 @@ TEST_F(CoefFileTest, PicksExactNearerOrEndBlock) {
         double chosen;
     } cases[] = {{20, 20}, {1, 10}, {14, 10}, {15, 20}, {16, 20}, {30, 40}, {29.9f, 20}, {100, 40}};
     for (const Case& c : cases) {
-        const chains::CoefBlock b = chains::read_coef_block(path, c.key);
+        const SignalAnalysis::CoefBlock b = SignalAnalysis::read_coef_block(path, c.key);
         EXPECT_EQ(b.sections[0], c.chosen) << c.key;
         EXPECT_EQ(b.sections[3], 1.0);
         EXPECT_EQ(b.inputGain, 0.25);
         EXPECT_EQ(b.outputGain, 4.0);
     }
-    const std::vector<chains::CoefBlock> all = chains::read_coef_blocks(path);
+    const std::vector<SignalAnalysis::CoefBlock> all = SignalAnalysis::read_coef_blocks(path);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[2].key, 40.0f);
     EXPECT_EQ(all[2].sections[0], 40.0);
@@ -67,7 +67,7 @@ TEST_F(CoefFileTest, ReadsCrLfLinesAndExponents) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    const chains::CoefBlock b = chains::read_coef_block(Write(crlf), 5);
+    const SignalAnalysis::CoefBlock b = SignalAnalysis::read_coef_block(Write(crlf), 5);
     EXPECT_EQ(b.key, 5.0f);
     EXPECT_EQ(b.inputGain, 0.25);
 }
@@ -82,14 +82,14 @@ TEST_F(CoefFileTest, MalformedFilesAreFormatErrors) {
     for (const std::string& text : {std::string(), std::string(" only a comment\n"), sevenNumbers, glued, keyTwice,
                                     truncated, std::string("abc\n") + good, std::string("nan\n") + good,
                                     std::string("1e300\n") + good.substr(3)}) {
-        EXPECT_THROW(chains::read_coef_block(Write(text), 10), std::runtime_error) << text;
+        EXPECT_THROW(SignalAnalysis::read_coef_block(Write(text), 10), std::runtime_error) << text;
     }
     // A leading point is a number like any other token.
-    EXPECT_EQ(chains::read_coef_block(Write(leadingDot), 10).sections[0], 0.5);
+    EXPECT_EQ(SignalAnalysis::read_coef_block(Write(leadingDot), 10).sections[0], 0.5);
 }
 
 TEST_F(CoefFileTest, MissingFileThrows) {
-    EXPECT_THROW(chains::read_coef_block(L"/nonexistent/folder/LP.txt", 1), std::runtime_error);
+    EXPECT_THROW(SignalAnalysis::read_coef_block(L"/nonexistent/folder/LP.txt", 1), std::runtime_error);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 std::wstring coef_file_path(const ModuleContext& context, const wchar_t* name) {
     const std::wstring folder = context.coefFolder.empty() ? app_paths().filter_coef_dir : context.coefFolder;
@@ -328,4 +328,4 @@ void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
     }
 }
 
-}  // namespace chains
+}  // namespace SignalAnalysis

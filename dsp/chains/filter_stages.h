@@ -12,7 +12,7 @@
 #include "dsp/fir_decimator.h"
 #include "dsp/ipp_wrappers.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 // What the chains need of their module: the integration constants of the
 // high-pass stages and the folder of the coefficient files (empty: the
@@ -181,4 +181,4 @@ private:
     BiquadCascade cascade_;   // the same in one pass
 };
 
-}  // namespace chains
+}  // namespace SignalAnalysis

@@ -1,7 +1,7 @@
 #include "dsp/chains/rate_converter.h"
 
 bool RateConverter::Init(int rateIn, int rateOut, const double* samples, int count) {
-    chains::Stage in;
+    SignalAnalysis::Stage in;
     in.window.fsc = rateIn;
     in.window.f2 = static_cast<float>(rateIn);
     in.window.vornFs = rateIn;
@@ -13,7 +13,7 @@ bool RateConverter::Init(int rateIn, int rateOut, const double* samples, int cou
     return Init(in, request);
 }
 
-bool RateConverter::Init(const chains::Stage& stage, const ChannelRequest& request) {
+bool RateConverter::Init(const SignalAnalysis::Stage& stage, const ChannelRequest& request) {
     decimator_.reset();
     interpolator_.reset();
     result_ = nullptr;
@@ -30,11 +30,11 @@ bool RateConverter::Init(const chains::Stage& stage, const ChannelRequest& reque
 bool RateConverter::Build(const ChannelRequest& request) {
     const int rate = input_->window.fsc;
     if (request.fsc < rate) {
-        decimator_ = std::make_unique<chains::DecimatorCache>();
+        decimator_ = std::make_unique<SignalAnalysis::DecimatorCache>();
         decimator_->Reset(input_.get());
         result_ = decimator_->Build(request);
     } else if (request.fsc > rate) {
-        interpolator_ = std::make_unique<chains::InterpolatorCache>();
+        interpolator_ = std::make_unique<SignalAnalysis::InterpolatorCache>();
         interpolator_->Reset(input_.get());
         result_ = interpolator_->Build(request);
     } else {

@@ -18,19 +18,19 @@ public:
     // Step. False when rateOut cannot be reached by factors of 2 and 3.
     bool Init(int rateIn, int rateOut, const double* samples, int count);
     // The input is the stage's output; the target is the request's rate.
-    bool Init(const chains::Stage& stage, const ChannelRequest& request);
+    bool Init(const SignalAnalysis::Stage& stage, const ChannelRequest& request);
     // Runs the decimator, then the interpolator, whichever exist.
     void Step();
     // A copy of the converted block (empty before a successful Init).
     std::vector<double> Result() const;
-    const chains::Stage* ResultStage() const { return result_; }
+    const SignalAnalysis::Stage* ResultStage() const { return result_; }
 
 private:
-    struct InputStage : chains::Stage {};
+    struct InputStage : SignalAnalysis::Stage {};
     bool Build(const ChannelRequest& request);
 
     std::unique_ptr<InputStage> input_;
-    std::unique_ptr<chains::DecimatorCache> decimator_;
-    std::unique_ptr<chains::InterpolatorCache> interpolator_;
-    const chains::Stage* result_ = nullptr;
+    std::unique_ptr<SignalAnalysis::DecimatorCache> decimator_;
+    std::unique_ptr<SignalAnalysis::InterpolatorCache> interpolator_;
+    const SignalAnalysis::Stage* result_ = nullptr;
 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-using chains::ChannelChain;
-using chains::Stage;
+using SignalAnalysis::ChannelChain;
+using SignalAnalysis::Stage;
 
 constexpr int kModuleRate = 65536;
 constexpr int kStep = 8192;
@@ -27,7 +27,7 @@ struct Tone {
 // Runs a module-rate sum of tones through the chain's stage for `request`
 // until `settle` + `n` output samples have come out; returns the last n.
 std::vector<double> settled_block(const ChannelRequest& request, const std::vector<Tone>& tones, int n, int settle) {
-    chains::ModuleContext context;
+    SignalAnalysis::ModuleContext context;
     context.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
     std::vector<double> block(kStep);
     ChannelChain chain;

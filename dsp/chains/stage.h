@@ -7,7 +7,7 @@
 
 #include "dsp/chains/channel_request.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 class Stage {
 public:
@@ -69,4 +69,4 @@ inline void apply_rate_change(Stage& s, int k, bool down) {
     }
 }
 
-}  // namespace chains
+}  // namespace SignalAnalysis

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace chains {
+namespace SignalAnalysis {
 
 bool VornBranch::Init(const ModuleContext* context, Stage* in) {
     highpasses_.clear();
@@ -149,4 +149,4 @@ void VornProcessor::Step() {
     length = out;
 }
 
-}  // namespace chains
+}  // namespace SignalAnalysis

@@ -7,7 +7,7 @@
 
 #include "dsp/chains/filter_stages.h"
 
-namespace chains {
+namespace SignalAnalysis {
 
 class VornBranch : public Stage {
 public:
@@ -49,4 +49,4 @@ private:
     double last_[2] = {0, 0};
 };
 
-}  // namespace chains
+}  // namespace SignalAnalysis

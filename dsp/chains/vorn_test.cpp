@@ -10,7 +10,7 @@
 
 namespace {
 
-using chains::Stage;
+using SignalAnalysis::Stage;
 
 // A stage over an array the test fills.
 struct Source : Stage {
@@ -27,7 +27,7 @@ struct Source : Stage {
 TEST(VornBranch, EnvelopeFollowsPositivePeaksAndDecaysWithTimeConstant) {
     const int rate = 65536, n = 4096;
     Source src(rate, n);
-    chains::VornBranch branch;
+    SignalAnalysis::VornBranch branch;
     ASSERT_TRUE(branch.Init(nullptr, &src));
     EXPECT_TRUE(branch.window.demodulation);
     EXPECT_EQ(branch.window.vornFs, rate);
@@ -40,7 +40,7 @@ TEST(VornBranch, EnvelopeFollowsPositivePeaksAndDecaysWithTimeConstant) {
     EXPECT_EQ(branch.Output()[0], 1.0);
     EXPECT_NEAR(branch.Output()[steps], std::exp(-1.0), 1e-4);
 
-    chains::VornBranch negative;
+    SignalAnalysis::VornBranch negative;
     negative.Init(nullptr, &src);
     src.data.assign(n, -3.0);
     negative.Step();
@@ -49,7 +49,7 @@ TEST(VornBranch, EnvelopeFollowsPositivePeaksAndDecaysWithTimeConstant) {
 
 TEST(VornProcessor, PairsKeepTheOrderOfMinimumAndMaximum) {
     Source src(65536, 16);
-    chains::VornProcessor p;
+    SignalAnalysis::VornProcessor p;
     ASSERT_TRUE(p.Init(&src, 4));
     EXPECT_EQ(p.window.divider, 4);
     EXPECT_EQ(p.ratioNum, 4);
@@ -65,7 +65,7 @@ TEST(VornProcessor, PairsKeepTheOrderOfMinimumAndMaximum) {
 
 TEST(VornProcessor, WindowsSpanningBlocksNeverOverrun) {
     Source src(65536, 6);  // not a multiple of the window of 4
-    chains::VornProcessor p;
+    SignalAnalysis::VornProcessor p;
     ASSERT_TRUE(p.Init(&src, 2));
     int total = 0;
     for (int b = 0; b < 10; ++b) {
@@ -78,17 +78,17 @@ TEST(VornProcessor, WindowsSpanningBlocksNeverOverrun) {
     EXPECT_EQ(total, 60 / 4 * 2);
 }
 
-chains::ModuleContext source_context() {
-    chains::ModuleContext c;
+SignalAnalysis::ModuleContext source_context() {
+    SignalAnalysis::ModuleContext c;
     c.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
     c.singleIntegration = 1000.0f;
     return c;
 }
 
 TEST(VornBranch, ChainBuildsTheDemodulationPathAndSharesTheBranch) {
-    const chains::ModuleContext ctx = source_context();
+    const SignalAnalysis::ModuleContext ctx = source_context();
     std::vector<double> block(8192);
-    chains::ChannelChain chain;
+    SignalAnalysis::ChannelChain chain;
     chain.Init(&ctx, 65536, 0, block.data(), 8192);
     ChannelRequest r;
     r.fsc = 65536;
@@ -136,9 +136,9 @@ TEST(VornBranch, ChainBuildsTheDemodulationPathAndSharesTheBranch) {
 TEST(IirStage, SingleIntegrationScalesWithRateAndConstant) {
     // 100 Hz at 2048 Hz through a 10 Hz high-pass with one integration and a
     // constant of 1000: amplitude 1000 / (2 pi 100) (trapezoid error below 1 %).
-    const chains::ModuleContext ctx = source_context();
+    const SignalAnalysis::ModuleContext ctx = source_context();
     Source src(2048, 2048);
-    chains::IirStage st;
+    SignalAnalysis::IirStage st;
     ASSERT_TRUE(st.InitHighpass(&src, 10, 1, ctx));
     std::vector<double> y;
     long long n = 0;
@@ -153,9 +153,9 @@ TEST(IirStage, SingleIntegrationScalesWithRateAndConstant) {
 }
 
 TEST(FilterInterpolator, ResampledRequestGoesDownToTheBandRateThenUp) {
-    const chains::ModuleContext ctx = source_context();
+    const SignalAnalysis::ModuleContext ctx = source_context();
     std::vector<double> block(4096);
-    chains::ChannelChain chain;
+    SignalAnalysis::ChannelChain chain;
     chain.Init(&ctx, 65536, 0, block.data(), 4096);
     ChannelRequest r;
     r.resample = 1;
@@ -189,10 +189,10 @@ namespace {
 // Edges far below the rate put the poles close to z = 1: the stored sections
 // still pass the band and block DC in plain double arithmetic.
 TEST(IirStage, LowEdgeAtTheTopRateStaysAccurate) {
-    const chains::ModuleContext ctx = source_context();
+    const SignalAnalysis::ModuleContext ctx = source_context();
     const int rate = 196608, n = 16384;
     Source src(rate, n);
-    chains::IirStage st;
+    SignalAnalysis::IirStage st;
     ASSERT_TRUE(st.InitHighpass(&src, 0.5f, 0, ctx));
     long long t = 0;
     double peak = 0, dcTail = 0;

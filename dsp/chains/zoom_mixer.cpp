@@ -29,7 +29,7 @@ void ZoomMixer::Free() {
     length_ = 0;
 }
 
-void ZoomMixer::Init(chains::Stage* input, double centre, bool plain) {
+void ZoomMixer::Init(SignalAnalysis::Stage* input, double centre, bool plain) {
     Free();
     input_ = input;
     centre_ = centre;
@@ -50,13 +50,13 @@ void ZoomMixer::Init(chains::Stage* input, double centre, bool plain) {
     decQ_.Reset(&outQ_, plain);
 }
 
-bool ZoomMixer::ConfigureOutputs(const ChannelRequest& request, chains::Stage** outI, chains::Stage** outQ) {
+bool ZoomMixer::ConfigureOutputs(const ChannelRequest& request, SignalAnalysis::Stage** outI, SignalAnalysis::Stage** outQ) {
     if (!input_) return false;
     ChannelRequest baseband = request;
     baseband.fsc = request.zoomLength;
     baseband.f2 = static_cast<float>(request.zoomLength);
-    chains::Stage* i = decI_.Build(baseband);
-    chains::Stage* q = decQ_.Build(baseband);
+    SignalAnalysis::Stage* i = decI_.Build(baseband);
+    SignalAnalysis::Stage* q = decQ_.Build(baseband);
     if (!i || !q) return false;
     if (outI) *outI = i;
     if (outQ) *outQ = q;

@@ -32,28 +32,28 @@ public:
 
     // Binds the input stage and sizes the outputs to its block; the
     // oscillator starts at pi/2. plain: the decimators on the plain road.
-    void Init(chains::Stage* input, double centre, bool plain = false);
+    void Init(SignalAnalysis::Stage* input, double centre, bool plain = false);
     // Builds each output's decimator chain down to the request's zoom length
     // (the rate of the complex baseband signal); false when that rate cannot
     // be reached by factors of 2 and 3.
-    bool ConfigureOutputs(const ChannelRequest& request, chains::Stage** outI, chains::Stage** outQ);
+    bool ConfigureOutputs(const ChannelRequest& request, SignalAnalysis::Stage** outI, SignalAnalysis::Stage** outQ);
     // Mixes one block and steps both decimator chains.
     void Process();
     void Free();
 
-    chains::Stage* Input() const { return input_; }
+    SignalAnalysis::Stage* Input() const { return input_; }
     double Centre() const { return centre_; }
     double Phase() const { return phase_; }
     // The mixer's own full-rate outputs (before the decimators).
-    chains::Stage* InPhase() { return &outI_; }
-    chains::Stage* Quadrature() { return &outQ_; }
+    SignalAnalysis::Stage* InPhase() { return &outI_; }
+    SignalAnalysis::Stage* Quadrature() { return &outQ_; }
 
 private:
-    class Output : public chains::Stage {
+    class Output : public SignalAnalysis::Stage {
     public:
-        void Prepare(const chains::Stage& in, int n) {
+        void Prepare(const SignalAnalysis::Stage& in, int n) {
             CopyWindowFrom(in);
-            input = const_cast<chains::Stage*>(&in);
+            input = const_cast<SignalAnalysis::Stage*>(&in);
             Allocate(n);
             length = n;
             ready = true;
@@ -66,7 +66,7 @@ private:
         }
     };
 
-    chains::Stage* input_ = nullptr;
+    SignalAnalysis::Stage* input_ = nullptr;
     int length_ = 0;
     Output outI_;
     Output outQ_;
@@ -75,6 +75,6 @@ private:
     double phase_ = 1.5707963267948966;
     std::vector<Ipp64fc> block_;
     std::vector<Ipp64fc> osc_;
-    chains::DecimatorCache decI_;
-    chains::DecimatorCache decQ_;
+    SignalAnalysis::DecimatorCache decI_;
+    SignalAnalysis::DecimatorCache decQ_;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 // A root stage over a caller's block.
-struct Root : chains::Stage {
+struct Root : SignalAnalysis::Stage {
     Root(std::vector<double>& v, int rate) {
         buffer = v.data();
         length = capacity = static_cast<int>(v.size());
@@ -65,7 +65,7 @@ TEST(ZoomMixer, ToneAtTheCentreBecomesAConstantAfterTheDecimators) {
     zoom.zoom = 1;
     zoom.zoomCentre = centre;
     zoom.zoomLength = 512;  // baseband rate: 16 times lower
-    chains::Stage *outI = nullptr, *outQ = nullptr;
+    SignalAnalysis::Stage *outI = nullptr, *outQ = nullptr;
     ASSERT_TRUE(m.ConfigureOutputs(zoom, &outI, &outQ));
     ASSERT_EQ(outI->window.fsc, 512);
     for (int b = 0; b < 3; ++b) {

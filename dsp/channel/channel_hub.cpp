@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace hub {
+namespace SignalAnalysis {
 
 // ---- trigger views --------------------------------------------------------
 
@@ -82,7 +82,7 @@ const TriggerReducer* TriggerRouter::Reducer(std::vector<std::unique_ptr<Trigger
     return list.back().get();
 }
 
-std::shared_ptr<TriggerConnector> TriggerRouter::Connect(const chains::Stage& stage) {
+std::shared_ptr<TriggerConnector> TriggerRouter::Connect(const SignalAnalysis::Stage& stage) {
     const int delay = std::max(stage.delay, 0);
     largestDelay_ = std::max(largestDelay_, delay);
     const std::uint8_t* v1 = flags1_;
@@ -129,7 +129,7 @@ void ChannelHub::Setup(const ModuleStepData& data, const ModuleSetup& setup, int
     preTrigger_ = freeRun_ ? 0 : preTriggerPercent;
     levelTrigger_ = triggerSource >= 3 ? 1 : 0;
     for (int c = 0; c < kChannels; ++c) {
-        auto chain = std::make_unique<chains::ChannelChain>();
+        auto chain = std::make_unique<SignalAnalysis::ChannelChain>();
         chain->Init(&data_.context, data_.rate, c, data_.samples[c], data_.stepLength);
         chains_.push_back(std::move(chain));
     }
@@ -148,7 +148,7 @@ void ChannelHub::Clear() {
     blockIndex_ = 0;
 }
 
-chains::ChannelChain* ChannelHub::Chain(int channel) {
+SignalAnalysis::ChannelChain* ChannelHub::Chain(int channel) {
     return channel >= 0 && channel < static_cast<int>(chains_.size()) ? chains_[channel].get() : nullptr;
 }
 
@@ -162,7 +162,7 @@ void ChannelHub::ClampEdges(ChannelRequest& r) const {
     clamp(r.vornF1, r.vornHpKind);
 }
 
-ChannelWindow* ChannelHub::MakeWindow(chains::Stage* stage, chains::Stage* reference,
+ChannelWindow* ChannelHub::MakeWindow(SignalAnalysis::Stage* stage, SignalAnalysis::Stage* reference,
                                       const std::shared_ptr<TriggerConnector>& connector) {
     for (const auto& w : windows_)
         if (w->stage == stage && w->reference == reference && w->connector == connector) return w.get();
@@ -194,15 +194,15 @@ bool ChannelHub::GetWindow(const ChannelRequest* request, const ChannelRequest* 
     if (!request || !out) return false;
     ChannelRequest r = *request;
     ClampEdges(r);
-    chains::ChannelChain* chain = Chain(r.channel);
+    SignalAnalysis::ChannelChain* chain = Chain(r.channel);
     if (!chain) return false;
-    chains::Stage* stage = chain->GetSignal(r);
+    SignalAnalysis::Stage* stage = chain->GetSignal(r);
     if (!stage) return false;
-    chains::Stage* refStage = nullptr;
+    SignalAnalysis::Stage* refStage = nullptr;
     if (reference) {
         ChannelRequest rr = *reference;
         ClampEdges(rr);
-        chains::ChannelChain* refChain = Chain(rr.channel);
+        SignalAnalysis::ChannelChain* refChain = Chain(rr.channel);
         if (!refChain) return false;
         refStage = refChain->GetSignal(rr);
         if (!refStage) return false;
@@ -215,10 +215,10 @@ bool ChannelHub::GetZoomWindow(const ChannelRequest* request, ChannelWindow** ou
     if (!request || !out) return false;
     ChannelRequest r = *request;
     ClampEdges(r);
-    chains::ChannelChain* chain = Chain(r.channel);
+    SignalAnalysis::ChannelChain* chain = Chain(r.channel);
     if (!chain) return false;
-    chains::Stage* i = nullptr;
-    chains::Stage* q = nullptr;
+    SignalAnalysis::Stage* i = nullptr;
+    SignalAnalysis::Stage* q = nullptr;
     if (!chain->GetZoom(r, &i, &q)) return false;
     *out = MakeWindow(i, q, router_.Connect(*i));
     return true;
@@ -278,21 +278,21 @@ int ChannelHub::HistoryLength() const {
     return n;
 }
 
-bool ChannelHub::GetRateConverter(int rate, chains::Stage** out, int channel) {
-    chains::ChannelChain* chain = Chain(channel);
+bool ChannelHub::GetRateConverter(int rate, SignalAnalysis::Stage** out, int channel) {
+    SignalAnalysis::ChannelChain* chain = Chain(channel);
     if (!chain || !out) return false;
     ChannelRequest r;
     r.channel = static_cast<std::uint8_t>(channel);
     r.fsc = rate;
     r.f2 = 0.0f;
-    chains::Stage* s = chain->GetSignal(r);
+    SignalAnalysis::Stage* s = chain->GetSignal(r);
     if (!s) return false;
     *out = s;
     return true;
 }
 
 long long ChannelHub::ScaleCount(int rate, long long n, int channel) {
-    chains::Stage* s = nullptr;
+    SignalAnalysis::Stage* s = nullptr;
     if (!GetRateConverter(rate, &s, channel) || data_.stepLength <= 0) return 0;
     return n * s->ratioDen / s->ratioNum;
 }
@@ -305,11 +305,11 @@ void ChannelHub::BeginStep() {
     filterStages_.clear();
     for (const auto& c : chains_)
         for (const auto& h : c->Highpasses()) filterStages_.push_back(h.get());
-    chains::IirStage::ApplyAll(filterStages_);
+    SignalAnalysis::IirStage::ApplyAll(filterStages_);
     filterStages_.clear();
     for (const auto& c : chains_)
         for (const auto& l : c->Lowpasses()) filterStages_.push_back(l.get());
-    chains::IirStage::ApplyAll(filterStages_);
+    SignalAnalysis::IirStage::ApplyAll(filterStages_);
     for (const auto& c : chains_) c->StepRest();
     router_.Step();
     if (freeRun_) {
@@ -379,4 +379,4 @@ bool ChannelHub::NextBlock() {
     return blockIndex_ < data_.stepLength;
 }
 
-}  // namespace hub
+}  // namespace SignalAnalysis

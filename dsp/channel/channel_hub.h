@@ -13,7 +13,7 @@
 #include "dsp/chains/channel_request.h"
 #include "dsp/peak_search.h"
 
-namespace hub {
+namespace SignalAnalysis {
 
 inline constexpr int kChannels = 4;
 
@@ -27,7 +27,7 @@ struct ModuleStepData {
     const double* speeds = nullptr;            // per sample
     const k2210::Sensor* sensors = nullptr;     // the four AC sensors of the channels
     const k2210::DcSensor* dcSensors = nullptr; // the four DC sensors
-    chains::ModuleContext context;
+    SignalAnalysis::ModuleContext context;
 };
 
 // What the processors read of the board's settings through the hub.
@@ -95,7 +95,7 @@ struct TriggerConnector {
 class TriggerRouter {
 public:
     void Init(const std::uint8_t* flags1, const std::uint8_t* flags2, int samplesPerStep);
-    std::shared_ptr<TriggerConnector> Connect(const chains::Stage& stage);
+    std::shared_ptr<TriggerConnector> Connect(const SignalAnalysis::Stage& stage);
     void Step();
     int LargestDelay() const { return largestDelay_; }
     void Clear();
@@ -135,8 +135,8 @@ struct WindowSpan {
 };
 
 struct ChannelWindow {
-    chains::Stage* stage = nullptr;
-    chains::Stage* reference = nullptr;
+    SignalAnalysis::Stage* stage = nullptr;
+    SignalAnalysis::Stage* reference = nullptr;
     const std::uint8_t* flags1 = nullptr;
     const std::uint8_t* flags2 = nullptr;
     const std::uint8_t* triggers = nullptr;  // the selected view
@@ -188,7 +188,7 @@ public:
     int ModuleRate() const;
     float SettlingTime() const;
     int HistoryLength() const;
-    bool GetRateConverter(int rate, chains::Stage** out, int channel = 0);
+    bool GetRateConverter(int rate, SignalAnalysis::Stage** out, int channel = 0);
     long long ScaleCount(int rate, long long n, int channel = 0);
 
     void BeginStep();
@@ -224,12 +224,12 @@ public:
     const ModuleStepData& Data() const { return data_; }
     const ModuleSetup& Setup() const { return setup_; }
     int PreTriggerPercent() const { return preTrigger_; }
-    chains::ChannelChain* Chain(int channel);
+    SignalAnalysis::ChannelChain* Chain(int channel);
     const TriggerRouter& Router() const { return router_; }
 
 private:
     void ClampEdges(ChannelRequest& r) const;
-    ChannelWindow* MakeWindow(chains::Stage* stage, chains::Stage* reference,
+    ChannelWindow* MakeWindow(SignalAnalysis::Stage* stage, SignalAnalysis::Stage* reference,
                               const std::shared_ptr<TriggerConnector>& connector);
 
     ModuleStepData data_;
@@ -243,8 +243,8 @@ private:
     double stepSpeed_ = 0.0;
     std::vector<std::unique_ptr<StreamCursor>> cursors_;
     std::vector<std::unique_ptr<ChannelWindow>> windows_;
-    std::vector<std::unique_ptr<chains::ChannelChain>> chains_;
-    std::vector<chains::IirStage*> filterStages_;  // scratch of BeginStep
+    std::vector<std::unique_ptr<SignalAnalysis::ChannelChain>> chains_;
+    std::vector<SignalAnalysis::IirStage*> filterStages_;  // scratch of BeginStep
     std::vector<std::unique_ptr<OctaveFilterBank>> octaveBanks_;
     std::vector<OctaveRequest> octaveRequests_;
     TriggerRouter router_;
@@ -256,4 +256,4 @@ private:
     std::int32_t startBias_ = 0, secondBias_ = 0;
 };
 
-}  // namespace hub
+}  // namespace SignalAnalysis

@@ -9,13 +9,13 @@
 
 namespace {
 
-using hub::ChannelHub;
-using hub::ChannelWindow;
+using SignalAnalysis::ChannelHub;
+using SignalAnalysis::ChannelWindow;
 
 struct HubFixture {
     explicit HubFixture(int step = 16, int rate = 65536, int triggerSource = 0) : flags1(step), flags2(step) {
         for (auto& c : channels) c.assign(step, 0.0);
-        hub::ModuleStepData d;
+        SignalAnalysis::ModuleStepData d;
         d.stepLength = step;
         d.rate = rate;
         for (int c = 0; c < 4; ++c) d.samples[c] = channels[c].data();
@@ -25,7 +25,7 @@ struct HubFixture {
         d.speeds = speeds;
         d.context.coefFolder =
             (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
-        h.Setup(d, hub::ModuleSetup{}, triggerSource, 10);
+        h.Setup(d, SignalAnalysis::ModuleSetup{}, triggerSource, 10);
     }
     std::vector<double> channels[4];
     std::vector<std::uint8_t> flags1, flags2;
@@ -110,7 +110,7 @@ TEST(ChannelHub, ZeroLengthStepGivesOnePass) {
 
 TEST(TriggerViews, DelayLineShiftsAcrossSteps) {
     std::vector<std::uint8_t> src(16, 0);
-    hub::TriggerDelayLine line(2, src.data(), 16);
+    SignalAnalysis::TriggerDelayLine line(2, src.data(), 16);
     src[15] = 1;
     line.Step();
     EXPECT_EQ(line.View()[15], 0);
@@ -120,7 +120,7 @@ TEST(TriggerViews, DelayLineShiftsAcrossSteps) {
     EXPECT_EQ(line.View()[0], 0);
     // A delay longer than a step still delays by exactly that much.
     // Flag at absolute 3, delayed by 20: absolute 23 = index 7 of the second step.
-    hub::TriggerDelayLine check(20, src.data(), 16);
+    SignalAnalysis::TriggerDelayLine check(20, src.data(), 16);
     src[3] = 1;
     check.Step();
     src[3] = 0;
@@ -130,7 +130,7 @@ TEST(TriggerViews, DelayLineShiftsAcrossSteps) {
 
 TEST(TriggerViews, ReducerKeepsFirstFlagAndMarksDoubles) {
     std::vector<std::uint8_t> src(16, 0);
-    hub::TriggerReducer r(src.data(), 16, 4);
+    SignalAnalysis::TriggerReducer r(src.data(), 16, 4);
     src[5] = 2;
     r.Step();
     EXPECT_EQ(std::vector<std::uint8_t>(r.Output(), r.Output() + 4), (std::vector<std::uint8_t>{0, 2, 0, 0}));
@@ -169,7 +169,7 @@ TEST(TriggerViews, ReducerFollowsThePlainScanOnSparseAndDenseFlags) {
                     seed = seed * 1664525u + 1013904223u;
                     if (static_cast<int>(seed >> 22) < density) f = static_cast<std::uint8_t>(1 + (seed & 1));
                 }
-                hub::TriggerReducer r(src.data(), total, outLength);
+                SignalAnalysis::TriggerReducer r(src.data(), total, outLength);
                 r.Step();
                 bool twice = false;
                 const std::vector<std::uint8_t> want = plain(src, total, outLength, &twice);
@@ -183,7 +183,7 @@ TEST(TriggerViews, ReducerFollowsThePlainScanOnSparseAndDenseFlags) {
 
 TEST(ChannelHub, OctaveBanksDcValuesAndRateConverters) {
     HubFixture fx(1024);
-    hub::OctaveRequest o;
+    SignalAnalysis::OctaveRequest o;
     o.settings = {10, 3, 65536};
     OctaveFilterBank* a = nullptr;
     OctaveFilterBank* b = nullptr;
@@ -196,13 +196,13 @@ TEST(ChannelHub, OctaveBanksDcValuesAndRateConverters) {
     EXPECT_EQ(a->FillPosition(), 0);  // 1024 samples make one update
 
     const double* v = nullptr;
-    hub::DcSource* flag = nullptr;
+    SignalAnalysis::DcSource* flag = nullptr;
     ASSERT_TRUE(fx.h.GetDcValue(2, &v, &flag));
     EXPECT_EQ(*v, 3.0);
     EXPECT_EQ(flag->trigger, 1);  // free run
     EXPECT_FALSE(fx.h.GetDcValue(4, &v, &flag));
 
-    chains::Stage* s = nullptr;
+    SignalAnalysis::Stage* s = nullptr;
     ASSERT_TRUE(fx.h.GetRateConverter(2048, &s));
     EXPECT_EQ(s->window.fsc, 2048);
     EXPECT_EQ(fx.h.ScaleCount(2048, 65536), 2048);

@@ -15,8 +15,8 @@ struct WindowOwner {
 // arrays, the owner's operations and its collation record.
 struct WindowBinding {
     int length = 0;
-    const chains::Stage* first = nullptr;
-    const chains::Stage* second = nullptr;
+    const SignalAnalysis::Stage* first = nullptr;
+    const SignalAnalysis::Stage* second = nullptr;
     const double* firstSamples = nullptr;
     const double* secondSamples = nullptr;
     WindowOwner owner;
@@ -24,7 +24,7 @@ struct WindowBinding {
     const void* collation = nullptr;
 
     // Length from the first source (0 without one).
-    void Bind(const void* collationRecord, const chains::Stage* firstSource, const chains::Stage* secondSource,
+    void Bind(const void* collationRecord, const SignalAnalysis::Stage* firstSource, const SignalAnalysis::Stage* secondSource,
               const WindowOwner& ownerOps, bool useDeleteOp) {
         collation = collationRecord;
         first = firstSource;
@@ -35,7 +35,7 @@ struct WindowBinding {
         owner = ownerOps;
         useDelete = useDeleteOp;
     }
-    bool Matches(const chains::Stage* firstSource, const chains::Stage* secondSource, const WindowOwner& ownerOps) const {
+    bool Matches(const SignalAnalysis::Stage* firstSource, const SignalAnalysis::Stage* secondSource, const WindowOwner& ownerOps) const {
         return first == firstSource && second == secondSource && owner == ownerOps;
     }
 };

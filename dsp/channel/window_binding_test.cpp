@@ -6,7 +6,7 @@
 
 TEST(WindowBinding, BindsSourcesAndMatchesOnSourcesAndOwner) {
     std::vector<double> a(16), b(8);
-    chains::Stage s1, s2;
+    SignalAnalysis::Stage s1, s2;
     s1.buffer = a.data();
     s1.length = 16;
     s2.buffer = b.data();

@@ -429,7 +429,7 @@ void HwModul::Setup() {
     speedTrace_.assign(static_cast<std::size_t>(n), 0.0);
     hasSpeed_ = false;
     RawFrameDecoder& d = assembler_.Decoder();
-    hub::ModuleStepData data;
+    SignalAnalysis::ModuleStepData data;
     data.stepLength = n;
     data.rate = rate;
     for (int c = 0; c < 4; ++c) data.samples[c] = d.channelData(c);
@@ -440,7 +440,7 @@ void HwModul::Setup() {
     data.sensors = source_->Settings().sensors;
     data.dcSensors = source_->Settings().dcSensors;
     data.context.coefFolder = coefFolder_;
-    hub::ModuleSetup setup;
+    SignalAnalysis::ModuleSetup setup;
     setup.minTachoSpeedHz = source_->Settings().tachoSensor.minSpeedHz;
     const std::int32_t trigSource = settings_ ? (settings_->trig == 0 ? 0 : 1) : 0;
     hub_.Setup(data, setup, trigSource, settings_ ? settings_->pretrig : 0);

@@ -149,7 +149,7 @@ private:
     std::vector<std::shared_ptr<k2210::DataBufferHolder>> dependencyBuffers_;
     // Nodes stay where they are: the processors keep their addresses.
     std::map<std::int32_t, RetrigGroup> retrigGroups_;
-    hub::ChannelHub hub_;
+    SignalAnalysis::ChannelHub hub_;
     std::wstring coefFolder_;
     MeasSettingsBlock* settings_ = nullptr;
     std::int32_t* runMode_ = nullptr;

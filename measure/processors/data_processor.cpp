@@ -640,12 +640,12 @@ void DataProcessor::BindOnlineCell(OnlineInterfaceLink* online) {
     }
 }
 
-bool DataProcessor::Setup(hub::ChannelHub* h, Texts* errors) {
+bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
     hub = h;
     lastRecordComplete = false;
     if (buffer && h) {
         std::lock_guard g(buffer->GetLock());
-        const hub::ModuleStepData& data = h->Data();
+        const SignalAnalysis::ModuleStepData& data = h->Data();
         if (data.sensors)
             for (std::size_t i = 0; i < acChannels.size(); ++i)
                 if (acChannels[i] < 4) buffer->SetSensor(i, data.sensors[acChannels[i]]);

@@ -211,7 +211,7 @@ public:
     void SetRetrigGroup(RetrigGroup* group) { retrigGroup = group; }
     void BindOnlineCell(OnlineInterfaceLink* online);
     // Binds the module's hub and prepares the kind (before every run of steps).
-    bool Setup(hub::ChannelHub* hub, Texts* errors);
+    bool Setup(SignalAnalysis::ChannelHub* hub, Texts* errors);
     bool OpenResultFile(const std::wstring& folder);
     void WriteResultText();
     void AddStoredListener(std::function<void()> callback, const void* tag = nullptr);
@@ -320,7 +320,7 @@ protected:
     Instrument* instrumentTable = nullptr;
     ProcessorModul* modul = nullptr;
     const BoardEntry* board = nullptr;
-    hub::ChannelHub* hub = nullptr;
+    SignalAnalysis::ChannelHub* hub = nullptr;
     std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
     RetrigGroup* retrigGroup = nullptr;
     double threshold = 0.0;

@@ -3,7 +3,7 @@
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 
-ChannelRequest ac_request(const k2210::DataCellTypeParam& def, const hub::ChannelHub& hub, int channel, int order,
+ChannelRequest ac_request(const k2210::DataCellTypeParam& def, const SignalAnalysis::ChannelHub& hub, int channel, int order,
                           bool* vorn) {
     ChannelRequest r;
     r.channel = static_cast<std::uint8_t>(channel);

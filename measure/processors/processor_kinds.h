@@ -68,7 +68,7 @@ struct TickFlags {
     std::uint8_t m = 0;
     std::uint8_t c = 0;
 };
-inline TickFlags tick_flags(const hub::ChannelWindow& w) {
+inline TickFlags tick_flags(const SignalAnalysis::ChannelWindow& w) {
     TickFlags f;
     if (!w.cursor || !w.connector) return f;
     const int i = w.cursor->outputIndex;
@@ -79,7 +79,7 @@ inline TickFlags tick_flags(const hub::ChannelWindow& w) {
     return f;
 }
 // The flags of sample i of a step's span (the same the cursor reads there).
-inline TickFlags tick_flags(const hub::WindowSpan& s, int i) {
+inline TickFlags tick_flags(const SignalAnalysis::WindowSpan& s, int i) {
     TickFlags f;
     if (i < 0 || i >= s.flagCount) return f;
     if (s.flags1) f.t = s.flags1[i];
@@ -90,5 +90,5 @@ inline TickFlags tick_flags(const hub::WindowSpan& s, int i) {
 
 // The request of a time or overall kind for AC channel `channel` with the
 // integration order `order` (Vorn and demodulation variants).
-ChannelRequest ac_request(const k2210::DataCellTypeParam& def, const hub::ChannelHub& hub, int channel, int order,
+ChannelRequest ac_request(const k2210::DataCellTypeParam& def, const SignalAnalysis::ChannelHub& hub, int channel, int order,
                           bool* vorn);

@@ -211,7 +211,7 @@ void DataProcessorSpec::ProcessBlock() {
 
 void DataProcessorSpec::ProcessSpan() {
     if (!window || !hub) return;
-    const hub::WindowSpan s = window->Span(hub->Data().stepLength);
+    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
     for (int i = 0; i < s.count;) {
         // Samples that change nothing: the rest of the step is skipped.
         if (fault || stored || n <= 0) return;

@@ -66,7 +66,7 @@ protected:
     void CaptureBackground();
 
     k2210::DataBufferSpec* specBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     int n = 0;      // block length
     int lines = 0;  // result values
     double df = 1.0, f0 = 0.0, dt = 1.0;
@@ -127,7 +127,7 @@ protected:
     void Reorder(const std::vector<double>& in, double* out) const;
 
     k2210::DataBufferSpec* specBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     int n = 0;
     int lines = 0;
     int zoomRate = 0;

@@ -31,7 +31,7 @@ public:
     std::vector<double> speeds;
     int index = 0;
     ModulContext context;
-    const hub::ChannelHub* hub = nullptr;  // the position is the hub's when set
+    const SignalAnalysis::ChannelHub* hub = nullptr;  // the position is the hub's when set
 };
 
 struct Rig {
@@ -49,7 +49,7 @@ struct Rig {
         for (auto& c : channels) c.assign(static_cast<std::size_t>(step), 0.0);
         flags1.assign(static_cast<std::size_t>(step), 0);
         flags2.assign(static_cast<std::size_t>(step), 0);
-        hub::ModuleStepData d;
+        SignalAnalysis::ModuleStepData d;
         d.stepLength = step;
         d.rate = kRate;
         for (int c = 0; c < 4; ++c) d.samples[c] = channels[c].data();
@@ -62,7 +62,7 @@ struct Rig {
             (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
                 .wstring();
         d.context.plainKernels = plainKernels;
-        hub::ModuleSetup setup;
+        SignalAnalysis::ModuleSetup setup;
         setup.minTachoSpeedHz = 1.0;
         h.Setup(d, setup, triggerSource, preTrigger);
         modul.hub = &h;
@@ -159,7 +159,7 @@ struct Rig {
     std::vector<std::uint8_t> recordedFlags;
     int recordedSteps = 1;
     long long recordedStep = 0;
-    hub::ChannelHub h;
+    SignalAnalysis::ChannelHub h;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     std::vector<CString> errors, warnings;
     std::int32_t lastStatus = -1;

@@ -77,7 +77,7 @@ void DataProcessorTime::ProcessBlock() {
 
 void DataProcessorTime::ProcessSpan() {
     if (!window || !hub) return;
-    const hub::WindowSpan span = window->Span(hub->Data().stepLength);
+    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
     for (int i = 0; i < span.count;) {
         // Samples that change nothing: the rest of the step is skipped.
         if (fault || stored) return;

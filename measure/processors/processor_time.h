@@ -31,7 +31,7 @@ protected:
     void CompleteRecord();
 
     k2210::DataBufferTime* timeBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     VectorAverager averager;
     std::uint32_t averagesWanted_ = 1;
     ProcessorRing history;
@@ -59,7 +59,7 @@ protected:
     void Start(double s, std::uint8_t m);
 
     k2210::DataBufferTime* timeBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     int revolutionsWanted = 1;
     int revolutionsCounted = 0;
     int waitCount = 0;

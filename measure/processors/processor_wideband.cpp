@@ -104,7 +104,7 @@ void DataProcessorWideband::ProcessBlock() {
 
 void DataProcessorWideband::ProcessSpan() {
     if (!window || !hub) return;
-    const hub::WindowSpan s = window->Span(hub->Data().stepLength);
+    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
     const unsigned moments = window_moments(valueKind, coupling);
     for (int i = 0; i < s.count;) {
         // Samples that change nothing: the rest of the step is skipped.

@@ -43,7 +43,7 @@ protected:
     void Evaluate();
 
     k2210::DataBufferStatic* staticBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
     BlockStats stats;
     ProcessorRing history;
@@ -71,7 +71,7 @@ protected:
     void Evaluate();
 
     k2210::DataBufferStatic* staticBuffer = nullptr;
-    hub::ChannelWindow* window = nullptr;
+    SignalAnalysis::ChannelWindow* window = nullptr;
     int revolutionsWanted = 1;
     int revolutionsCounted = 0;
     int waitCount = 0;
@@ -96,6 +96,6 @@ public:
 protected:
     k2210::DataBufferStatic* staticBuffer = nullptr;
     const double* dcValue = nullptr;
-    hub::DcSource* dcSource = nullptr;
+    SignalAnalysis::DcSource* dcSource = nullptr;
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
 };
