@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "platform/format/format_test_util.h"
 #include "platform/base/error_texts.h"
+#include "platform/format/format_settings.h"
+#include "platform/localisation/text_sections.h"
 
 namespace {
 
@@ -61,6 +64,40 @@ TEST_F(ModuleTextTest, CellTexts) {
     EXPECT_EQ(format_utf8_name(nullptr).str(), L"undef");
     EXPECT_EQ(format_utf8_name("").str(), L"undef");
     EXPECT_EQ(format_utf8_name("\xC2\xB0").str(), L"\u00B0");
+}
+
+TEST_F(ModuleTextTest, EveryCaptionByModuleIdFollowsTheCatalogue) {
+    const wchar_t* const expected[] = {
+        L"Main\nScreen", L"Analyzer", L"Route", L"Runup", L"Balancer", L"Recorder", L"Stethoscope",
+        L"Mavel",  // 7 and 8 in the opposite order to their registration
+        L"PELTO", L"Octave Analysis", L"Calibration", L"Bump Test", L"QRB", L"Tests", L"Ultrasound",
+        L"IR Camera", L"Camera", L"Gallery", L"MCSA", L"Advanced Balancer",
+        L"",  // 20: the waveform animation has no caption
+    };
+    for (int id = 0; id <= 20; ++id) EXPECT_EQ(module_caption(id), CString(expected[id])) << id;
+    for (int id : {-1, 21, 99, INT_MIN}) EXPECT_TRUE(module_caption(id).IsEmpty()) << id;
+    // The live member, so a translation shows at once.
+    k2210::moduls_texts().Mavel = L"Mavel (de)";
+    EXPECT_EQ(module_caption(7), L"Mavel (de)");
+}
+
+TEST_F(ModuleTextTest, EverySettingsItemNameByType) {
+    const wchar_t* const expected[] = {
+        L"not used", L"Global Settings", L"Display", L"Keyboard", L"Language", L"Brightness", L"Appearance",
+        L"Profiles", L"User Notes list", L"Date/Time", L"Shortcuts", L"Signal Source", L"Trigger Settings",
+        L"Runup", L"Graph Properties", L"Speed Check", L"Sensors", L"Camera", L"IR Camera", L"Gallery",
+        L"Remote Control", L"Update", L"Help", L"Screenshot", L"About...", L"EXT USB IF SETUP", L"Power Off",
+        L"Export All", L"Calculator", L"Log\nOff", L"Stethoscope", L"Test",
+    };
+    format_settings::set_virtual_use_window(false);
+    for (int type = 0; type <= 31; ++type) EXPECT_EQ(settings_item_name(type), CString(expected[type])) << type;
+    for (int type : {-1, 32, 1000}) EXPECT_EQ(settings_item_name(type), L"???") << type;
+    // Type 26 follows the window setting at each call.
+    format_settings::set_virtual_use_window(true);
+    EXPECT_EQ(settings_item_name(26), L"Exit");
+    EXPECT_EQ(settings_item_name_single_line(14), L"Graph Properties");
+    k2210::menu_globals_texts().Calculator = L"Rechner";
+    EXPECT_EQ(settings_item_name(28), L"Rechner");
 }
 
 }  // namespace
