@@ -6,7 +6,7 @@
 
 #include "core/text/encoding.h"
 #include "host/codepage.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 
 namespace {
 

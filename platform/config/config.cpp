@@ -16,7 +16,7 @@
 #include "platform/base/error_texts.h"
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 #include "platform/config/config_file_text.h"
 #include "platform/paths/app_paths.h"
 

@@ -13,7 +13,7 @@
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "platform/base/error_texts.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 
 namespace Tools {
 

@@ -11,7 +11,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "platform/base/path_text.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 #include "platform/base/utils_error.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/format/number_format.h"
 #include "platform/format/text_choice.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 #include "platform/base/time_text.h"
 
 using formatting::returning;

@@ -17,7 +17,7 @@
 #include "host/last_error.h"
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 #include "platform/config/config_file_text.h"
 
 namespace {

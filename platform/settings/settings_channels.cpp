@@ -13,7 +13,7 @@
 #include "core/text/encoding.h"
 #include "core/text/text_operations.h"
 #include "host/codepage.h"
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"

@@ -1,4 +1,4 @@
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -148,9 +148,9 @@ void tokenize(const CString& text, const CString& separators, std::vector<CStrin
 }
 
 void split_lines_trimmed(const CString& text, std::vector<CString>& out) {
-    std::vector<CString> pieces;
-    tokenize(text, L"\n", pieces);
-    for (auto& p : pieces) out.push_back(p.Trim());
+    std::vector<CString> fragments;
+    tokenize(text, L"\n", fragments);
+    for (auto& p : fragments) out.push_back(p.Trim());
 }
 
 void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& out) {
@@ -160,7 +160,7 @@ void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& ou
 }
 
 std::vector<CString> split_fixed(const CString& text, int n) {
-    if (n < 1) throw std::invalid_argument("split_fixed: piece length below 1");
+    if (n < 1) throw std::invalid_argument("split_fixed: fragment length below 1");
     std::vector<CString> r;
     const std::wstring& s = text.str();
     for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= s.size(); i += static_cast<std::size_t>(n))
@@ -184,10 +184,10 @@ std::vector<std::uint8_t> lines_to_multi_string(const CString& text) {
 }
 
 std::vector<int> parse_int_list(const CString& text, const CString& separators) {
-    std::vector<CString> pieces;
-    tokenize(text, separators, pieces);
+    std::vector<CString> fragments;
+    tokenize(text, separators, fragments);
     std::vector<int> r;
-    for (const auto& p : pieces) {
+    for (const auto& p : fragments) {
         std::wistringstream in(p.str());
         in.imbue(std::locale::classic());
         int v = 0;

@@ -60,14 +60,14 @@ std::wstring trimmed_copy(const std::wstring& text);
 
 // --- splitting and lists
 
-// Appends the non-empty pieces between separator characters.
+// Appends the non-empty fragments between separator characters.
 void tokenize(const CString& text, const CString& separators, std::vector<CString>& out);
 void split_lines_trimmed(const CString& text, std::vector<CString>& out);
 // The same for std::wstring, as the whole-file readers use.
 void split_lines_trimmed(const std::wstring& text, std::vector<std::wstring>& out);
-// (Pieces between occurrences of a separator: k2210::split_text.)
+// (Fragments between occurrences of a separator: k2210::split_text.)
 
-// Pieces of exactly n characters; a shorter tail is dropped. n < 1 throws
+// Fragments of exactly n characters; a shorter tail is dropped. n < 1 throws
 // std::invalid_argument.
 std::vector<CString> split_fixed(const CString& text, int n);
 std::vector<std::uint8_t> lines_to_multi_string(const CString& text);

@@ -1,4 +1,4 @@
-#include "platform/base/text_pieces.h"
+#include "platform/base/text_fragments.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(TextPieces, JoiningSkipsEmptyPartsButListsKeepThem) {
+TEST(TextFragments, JoiningSkipsEmptyPartsButListsKeepThem) {
     EXPECT_EQ(join_words(L"a", L"", L"b"), CString(L"a b"));
     EXPECT_EQ(join_words(L"", L"x", L"", L"", L"y"), CString(L"x y"));
     EXPECT_EQ(join_with(L", ", L"a", L"b"), CString(L"a, b"));
@@ -21,7 +21,7 @@ TEST(TextPieces, JoiningSkipsEmptyPartsButListsKeepThem) {
     EXPECT_THROW(format_cstring(nullptr), std::invalid_argument);
 }
 
-TEST(TextPieces, SplittingAndTokenizing) {
+TEST(TextFragments, SplittingAndTokenizing) {
     std::vector<CString> tokens;
     tokenize(L",a,,b,", L",", tokens);
     EXPECT_EQ(tokens, (std::vector<CString>{L"a", L"b"}));
@@ -34,7 +34,7 @@ TEST(TextPieces, SplittingAndTokenizing) {
     EXPECT_EQ(count_leading_digits(L"x12"), 0);
 }
 
-TEST(TextPieces, SortingIgnoresCase) {
+TEST(TextFragments, SortingIgnoresCase) {
     std::vector<CString> v{L"b", L"A", L"a", L"B", L"c"};
     sort_cstrings(v);
     EXPECT_EQ(v[0].CompareNoCase(L"a"), 0);
@@ -45,7 +45,7 @@ TEST(TextPieces, SortingIgnoresCase) {
     EXPECT_TRUE(cstrings_strictly_ascending({}));
 }
 
-TEST(TextPieces, SearchingAndCutting) {
+TEST(TextFragments, SearchingAndCutting) {
     EXPECT_EQ(text_between(L"x[unit]y", L"[", L"]"), CString(L"unit"));
     EXPECT_EQ(text_before(L"abc", L"z"), CString());
     EXPECT_EQ(text_after_last(L"a.b.c", L'.'), CString(L"c"));
@@ -58,7 +58,7 @@ TEST(TextPieces, SearchingAndCutting) {
     EXPECT_EQ(r, CString(L"abc"));
 }
 
-TEST(TextPieces, ShortEdits) {
+TEST(TextFragments, ShortEdits) {
     CString list;
     append_number(list, 3);
     append_number(list, 12);
@@ -78,7 +78,7 @@ TEST(TextPieces, ShortEdits) {
     EXPECT_EQ(t, CString(L"Ac"));
 }
 
-TEST(TextPieces, NameWithUnitIntoAStream) {
+TEST(TextFragments, NameWithUnitIntoAStream) {
     std::ostringstream out;
     write_name_with_unit(out, {L"mm/s", L" v"});
     write_name_with_unit(out, {L"", L" n"});
