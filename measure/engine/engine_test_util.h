@@ -3,7 +3,9 @@
 // on every enabled channel and a pulse at each period's start.
 #pragma once
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
@@ -12,13 +14,14 @@ namespace engine_testing {
 
 class SineSource : public ComputedSignalSource {
 public:
-    SineSource(double frequency, double rmsMillivolts)
-        : ComputedSignalSource({.name = L"SINE", .rate = 65536}),
+    SineSource(double frequency, double rmsMillivolts, std::uint32_t rate = 65536, std::uint8_t channels = 0x0F)
+        : ComputedSignalSource({.name = L"SINE", .rate = rate, .acChannels = channels}),
           frequency_(frequency),
           peak_(rmsMillivolts * std::sqrt(2.0)) {}
     ~SineSource() override { StopReading(); }
     bool Connect() override { return true; }
-    bool StartTransfer(std::uint32_t) override {
+    bool StartTransfer(std::uint32_t blocks) override {
+        transferBlocks = blocks;
         StopReading();
         BeginTransfer();
         phase_ = 0.0;
@@ -29,10 +32,11 @@ public:
         std::uint32_t w = 0;
         const auto& ac = setup_.format.acChannels;
         const double step = frequency_ * 6.283185307179586 / fs_;
+        const double peak = (!gate || *gate) ? peak_ : 0.0;
         for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
             std::uint8_t b = 0;
             for (int k = 0; k < 8; ++k) {
-                const std::int32_t code = computed_sample_code(peak_ * std::sin(phase_));
+                const std::int32_t code = computed_sample_code(peak * std::sin(phase_));
                 for (int c = 0; c < 4; ++c) {
                     if (!ac[c]) continue;
                     if (w + 3 > len) return false;
@@ -55,6 +59,10 @@ public:
 
     // The frame (counted from 0 over the source's life) whose header is spoilt; -1 none.
     long corruptFrame = -1;
+    // Silent while the gate is closed; null: always open.
+    std::shared_ptr<std::atomic<bool>> gate;
+    // The block count the last transfer start was given.
+    std::atomic<std::uint32_t> transferBlocks{0xFFFFFFFFu};
 
 private:
     double frequency_;

@@ -15,6 +15,7 @@
 #include "dsp/speed/speed_check.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
+#include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/processors/processor_wideband.h"
 #include "measure/sources/frame_format.h"
@@ -28,60 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One sine of a chosen frequency and RMS (millivolts) on every enabled
-// channel with a pulse at each period's start; silent while its gate is
-// closed. It keeps the block count its last transfer start was given.
-class TestSine : public ComputedSignalSource {
-public:
-    TestSine(double frequency, double rmsMillivolts, std::uint32_t rate = 65536, std::uint8_t channels = 0x0F)
-        : ComputedSignalSource({.name = L"SINE", .rate = rate, .acChannels = channels}),
-          frequency_(frequency),
-          peak_(rmsMillivolts * std::sqrt(2.0)) {}
-    ~TestSine() override { StopReading(); }
-    bool Connect() override { return true; }
-    bool StartTransfer(std::uint32_t blocks) override {
-        transferBlocks = blocks;
-        StopReading();
-        BeginTransfer();
-        phase_ = 0.0;
-        return AllocAndRead();
-    }
-    bool OnReadingStart() override { return true; }
-    bool FillBlock(std::uint8_t* block, std::uint32_t len) override {
-        std::uint32_t w = 0;
-        const auto& ac = setup_.format.acChannels;
-        const double step = frequency_ * 6.283185307179586 / fs_;
-        const double peak = (!gate || *gate) ? peak_ : 0.0;
-        for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
-            std::uint8_t b = 0;
-            for (int k = 0; k < 8; ++k) {
-                const std::int32_t code = computed_sample_code(peak * std::sin(phase_));
-                for (int c = 0; c < 4; ++c) {
-                    if (!ac[c]) continue;
-                    if (w + 3 > len) return false;
-                    frames::put_sample24(block + w, code);
-                    w += 3;
-                }
-                phase_ += step;
-                if (phase_ >= 6.283185307179586) {
-                    phase_ -= 6.283185307179586;
-                    b |= static_cast<std::uint8_t>(1u << k);
-                }
-            }
-            if (w >= len) return false;
-            block[w++] = b;
-        }
-        return FinishFrame(block, w, len);
-    }
-
-    std::shared_ptr<std::atomic<bool>> gate;  // null: always open
-    std::atomic<std::uint32_t> transferBlocks{0xFFFFFFFFu};
-
-private:
-    double frequency_;
-    double peak_;
-    double phase_ = 0.0;
-};
+// One sine on every enabled channel, silent while its gate is closed.
+using TestSine = engine_testing::SineSource;
 
 std::wstring coef_folder() {
     return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
