@@ -224,15 +224,16 @@ const std::int32_t* DataCellTypeParam::DetectField() const {
     }
 }
 
+// Only an RMS value (kind 0) is measured with a coupling, so the field is
+// there only then; names, editors and processors all follow this one answer.
 const std::uint32_t* DataCellTypeParam::ComponentField() const {
     EFF;
-    return t == 12 ? &p.estat.component : nullptr;
+    return t == 12 && p.estat.detect == 0 ? &p.estat.component : nullptr;
 }
 
 std::int32_t DataCellTypeParam::GetCouplingMode() const {
     const std::uint32_t* c = ComponentField();
-    const std::int32_t* kind = DetectField();
-    if (c == nullptr || kind == nullptr || *kind != 0) return 0;
+    if (c == nullptr) return 0;
     return *c <= 2 ? static_cast<std::int32_t>(*c) : 0;
 }
 

@@ -157,15 +157,16 @@ TEST(DefinitionAccessors, ServiceNamesAndCoupling) {
     EXPECT_NE(make_definition(19).GetOctaveResolutionPtr(), nullptr);
     EXPECT_EQ(make_definition(20).GetOctaveRangePtr(), nullptr);
 
-    // Coupling of a g-demod overall value: the field is there for every value
-    // kind, but the mode counts only for RMS.
+    // Coupling of a g-demod overall value: there only while the value is RMS.
     DataCellTypeParam estat = make_definition(12);
     ASSERT_NE(estat.GetCouplingPtr(), nullptr);
     *estat.GetCouplingPtr() = 1;
     EXPECT_EQ(estat.GetCouplingMode(), 1);
     *estat.GetValueKindPtr() = 1;  // peak
-    EXPECT_NE(estat.GetCouplingPtr(), nullptr);
+    EXPECT_EQ(estat.GetCouplingPtr(), nullptr);
     EXPECT_EQ(estat.GetCouplingMode(), 0);
+    *estat.GetValueKindPtr() = 0;
+    EXPECT_EQ(estat.GetCouplingMode(), 1);  // the stored mode was kept
     EXPECT_EQ(make_definition(1).GetCouplingPtr(), nullptr);
     EXPECT_EQ(make_definition(1).GetCouplingMode(), 0);
     EXPECT_NE(make_definition(34, 12).GetCouplingPtr(), nullptr);  // a wrapper answers for its base

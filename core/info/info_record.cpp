@@ -20,10 +20,12 @@ void InfoRecord::FromJson(const Json::Value& root) {
         if (const Json::Value* v = json_find_cstr(*hw, "HwVersion")) json_to_string(*v, hwVersion);
         if (const Json::Value* v = json_find_cstr(*hw, "Charger")) json_to_string(*v, charger);
     }
-    if (const Json::Value* list = json_find_cstr(root, "Modules")) {
+    // Like every member, a "Modules" of another kind (null for an empty list
+    // included) leaves the field as it is.
+    const Json::Value* list = json_find_cstr(root, "Modules");
+    if (list != nullptr && list->isArray()) {
         modules.clear();
-        if (list->isArray())
-            for (const Json::Value& e : *list) modules.push_back(e.isString() ? e.asString() : std::string());
+        for (const Json::Value& e : *list) modules.push_back(e.isString() ? e.asString() : std::string());
     }
 }
 

@@ -95,7 +95,10 @@ TEST_F(InfoFile, MembersOfOtherTypes) {
     kept.FromJson(root);
     EXPECT_EQ(kept.boards, 2);
     EXPECT_EQ(kept.mpx, 3);
-    EXPECT_TRUE(kept.modules.empty());
+    EXPECT_EQ(kept.modules, sample().modules);
+    root["Modules"] = Json::Value(Json::nullValue);
+    kept.FromJson(root);
+    EXPECT_EQ(kept.modules, sample().modules);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
 #include "host/cstring.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
@@ -48,17 +50,6 @@ std::wstring number_text(double v) {
     CString s;
     s.Format(L"%f", v);
     return s.str();
-}
-
-// Makes the directory entry of a renamed file durable too.
-void sync_folder_of(const std::string& native) {
-    const auto slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : native.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // "<file>.bck" as the previous content: a hard link where the file system
@@ -173,7 +164,7 @@ bool Config::Save() {
         host::set_last_error_from_errno();
         return fail(L"rename", k2210::Write);
     }
-    sync_folder_of(native);
+    k2210::sync_dir(k2210::parent_path(path_));  // the renamed entry is durable too
     dirty_ = false;
     return true;
 }

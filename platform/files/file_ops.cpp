@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "core/json/json_helpers.h"
 #include "host/codepage.h"
@@ -77,11 +78,7 @@ void write_json_replacing(const std::wstring& path, const Json::Value& value) {
     }
     // On the disk before it replaces the old file, or a power loss could
     // leave an empty file in its place.
-    const int fd = ::open(host::native_path(temp).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    k2210::sync_file(temp);
     if (std::rename(host::native_path(temp).c_str(), host::native_path(path).c_str()) != 0) {
         host::set_last_error_from_errno();
         const CString target(path);
@@ -89,6 +86,7 @@ void write_json_replacing(const std::wstring& path, const Json::Value& value) {
         throw UtilsErrorWinError(fmt1(L"%s (%s)", msg().ErrMoveFile, target),
                                  fmt1(L"Error while moving file (%s)", target));
     }
+    k2210::sync_dir(k2210::parent_path(path));
 }
 
 // Runs `step`; its UtilsError becomes the inner error of (text, detail).

@@ -83,11 +83,8 @@ struct Tokens {
         return CString(fx::kPrefixFS) + F(d.VornFsField()) + unit + L" " + count;
     }
     CString Coupling() const {
-        // The definition keeps its coupling for every value kind, but only an
-        // RMS value (kind 0) is measured with it, so only that one names it.
         const std::uint32_t* mode = d.ComponentField();
-        const std::int32_t* kind = d.DetectField();
-        if (mode == nullptr || kind == nullptr || *kind != 0) return CString();
+        if (mode == nullptr) return CString();
         switch (*mode) {
         case 0: return L" AC+DC";
         case 1: return L" AC";

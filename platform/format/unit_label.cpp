@@ -62,6 +62,7 @@ void format_unit_description_into(CString& target, const k2210::Unit* unit) {
     else target.Format(L"%s [%s]", longName, shortName);
 }
 CString format_unit_description(const k2210::Unit* unit) { return returning(format_unit_description_into, unit); }
+CString format_unit_description(const k2210::Unit& unit) { return format_unit_description(&unit); }
 
 void format_unit_db_reference_into(CString& target, const k2210::Unit* unit) {
     if (unit == nullptr) target.Empty();

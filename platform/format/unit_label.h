@@ -15,6 +15,7 @@ CString format_unit_long_name(const k2210::Unit* unit);
 // "meter [m]", or the long name alone when it equals the symbol.
 void format_unit_description_into(CString& target, const k2210::Unit* unit);
 CString format_unit_description(const k2210::Unit* unit);
+CString format_unit_description(const k2210::Unit& unit);
 // "m/s² / 1e-06": the symbol and the dB reference; empty for null.
 void format_unit_db_reference_into(CString& target, const k2210::Unit* unit);
 CString format_unit_db_reference(const k2210::Unit* unit);

@@ -48,6 +48,7 @@ TEST_F(UnitLabelTest, LongNamesAndDescriptions) {
 
     EXPECT_EQ(format_unit_description(&u::G).str(), L"g");
     EXPECT_EQ(format_unit_description(&u::M).str(), L"meter [m]");
+    EXPECT_EQ(format_unit_description(u::M).str(), L"meter [m]");
     EXPECT_EQ(format_unit_db_reference(nullptr).str(), L"");
 }
 

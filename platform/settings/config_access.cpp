@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
 #include "core/json/json_helpers.h"
 #include "core/text/encoding.h"
 #include "core/text/text_operations.h"
@@ -83,6 +85,7 @@ bool write_ini_safely(const std::wstring& path, const std::wstring& text) {
         std::remove(host::native_path(tmp).c_str());
         return false;
     }
+    k2210::sync_dir(k2210::parent_path(path));  // the renamed entry is durable too
     return true;
 }
 
