@@ -13,6 +13,7 @@
 
 #include "core/datafile/raw_record.h"
 #include "core/io/stream.h"
+#include "testsupport/fuzz_rounds.h"
 
 using namespace k2210;
 using namespace k2210::raw;
@@ -21,11 +22,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-int fuzz_rounds(int fallback) {
-    const char* v = std::getenv("K2_FUZZ_ITERATIONS");
-    const long n = v != nullptr ? std::atol(v) : 0;
-    return n > 0 ? static_cast<int>(std::min<long>(n, INT_MAX)) : fallback;
-}
+using testsupport::fuzz_rounds;
 
 template <class T>
 Bytes saved(T& record) {

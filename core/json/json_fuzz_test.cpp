@@ -15,15 +15,12 @@
 #include <vector>
 
 #include "core/json/json_helpers.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace k2210 {
 namespace {
 
-int fuzz_rounds(int fallback) {
-    const char* v = std::getenv("K2_FUZZ_ITERATIONS");
-    const long n = v != nullptr ? std::atol(v) : 0;
-    return n > 0 ? static_cast<int>(std::min<long>(n, INT_MAX)) : fallback;
-}
+using testsupport::fuzz_rounds;
 
 const char* const kSeeds[] = {
     R"({"speed source": [1, 2.5, -3e-7, "rpm"], "name": "Pump \u00e9 A", "on": true, "none": null})",

@@ -19,16 +19,13 @@
 #include "core/io/byte_mutator.h"
 #include "dsp/chains/coef_file.h"
 #include "testsupport/temp_dir_test.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
 using k2210::fuzzing::Bytes;
 
-int fuzz_rounds(int fallback) {
-    const char* v = std::getenv("K2_FUZZ_ITERATIONS");
-    const long n = v != nullptr ? std::atol(v) : 0;
-    return n > 0 ? static_cast<int>(std::min<long>(n, INT_MAX)) : fallback;
-}
+using testsupport::fuzz_rounds;
 
 // One block: key line, five sections, the unused line, input and output gain.
 std::string block(double key) {

@@ -19,17 +19,14 @@
 #include "platform/localisation/text_catalogue.h"
 #include "platform/localisation/text_sections.h"
 #include "testsupport/temp_dir_test.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace k2210 {
 namespace {
 
 using fuzzing::Bytes;
 
-int fuzz_rounds(int fallback) {
-    const char* v = std::getenv("K2_FUZZ_ITERATIONS");
-    const long n = v != nullptr ? std::atol(v) : 0;
-    return n > 0 ? static_cast<int>(std::min<long>(n, INT_MAX)) : fallback;
-}
+using testsupport::fuzz_rounds;
 
 Bytes utf16_file(const std::wstring& text) {
     const std::string s = "\xFF\xFE" + host::to_utf16le_bytes(text);
