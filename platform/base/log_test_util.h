@@ -22,12 +22,14 @@ public:
                (std::string("k2_mainlog_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
+        saved_level_ = main_log().GetLevel();
         main_log().Open(CString((dir_ / "main.log").wstring()), 100000, 1, 0, CStringA());
         main_log().SetLevel(0);
         main_log().SetDefaultLevel(0);
     }
     ~MainLogCapture() {
         main_log().Reset();
+        main_log().SetLevel(saved_level_);  // a test's threshold must not reach the next test
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -48,6 +50,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    int saved_level_ = 0;
 };
 
 }  // namespace log_testing
