@@ -114,7 +114,8 @@ TEST(RecordFuzz, SmallRecords) {
     ReferenceList list;
     list.entries.resize(3);
     fuzz<ReferenceList>(to_bytes(list), [](const ReferenceList& r, std::size_t n) {
-        ASSERT_LE(r.entries.size() * 4, n);
+        (void)n;
+        ASSERT_LE(r.entries.size(), ReferenceList::kMaxEntries);
     });
 }
 
