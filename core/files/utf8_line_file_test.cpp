@@ -77,7 +77,7 @@ TEST_F(Utf8LineFile, MissingFilesAndFailures) {
     if (std::FILE* mem = std::fopen("/proc/self/mem", "rb")) {
         std::fclose(mem);
         std::vector<CString> none;
-        EXPECT_EQ(read_text_lines(L"/proc/self/mem", none), Read);
+        EXPECT_EQ(read_text_lines(L"/proc/self/mem", none), ret_codes::Read);
         EXPECT_TRUE(none.empty());
     }
 }

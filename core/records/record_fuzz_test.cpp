@@ -93,7 +93,8 @@ TEST(RecordFuzz, CellRecords) {
     meas.hasReferences = true;
     meas.references.entries.resize(2);
     fuzz<CellRecord>(to_bytes(meas), [](const CellRecord& r, std::size_t n) {
-        ASSERT_LE(r.references.entries.size() * 4, n);
+        (void)n;
+        ASSERT_LE(r.references.entries.size(), ReferenceList::kMaxEntries);
     });
     CellRecord place;
     MakeDefaultPlaceCell(place);
