@@ -47,7 +47,10 @@ TEST(CellRecord, PlaceAndMeasurementCellsRoundTrip) {
     place.payload.place.SetGroupCount(2);
     place.payload.place.GetSensor(6)->sensitivity = 3.0f;
     place.hasReferences = true;
-    place.references.entries.push_back({2, 1, 1, 0, 0, 1});
+    ReferenceEntry relay;
+    relay.relayId = 2;
+    relay.switchFlags[0] = relay.switchFlags[1] = relay.switchFlags[4] = 1;
+    place.references.entries.push_back(relay);
     Bytes b = to_bytes(place);
     EXPECT_EQ(b.size(), place.GetStoredSize());
     CellRecord back;
@@ -119,7 +122,7 @@ TEST(CellRecord, EqualityFollowsTheKind) {
     b.hasReferences = true;
     EXPECT_NE(a, b);
     a.hasReferences = true;
-    a.references.limits[0] = 1.0;
+    a.references.levels.levels[0] = 1.0;
     EXPECT_NE(a, b);
 }
 

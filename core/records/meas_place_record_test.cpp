@@ -203,16 +203,21 @@ TEST(MeasPlaceRecord, TooDeepChainIsRefused) {
 TEST(ReferenceList, RoundTripAndSize) {
     ReferenceList list;
     EXPECT_EQ(to_bytes(list).size(), 44u);
-    list.entries.push_back({3, 1, 0, 1, 0, 1});
-    list.entries.push_back({-1, 0, 1, 0, 1, 0});
-    list.limits[1] = std::nan("");
-    list.limits[3] = 1.7976931348623157e308;
+    ReferenceEntry first, second;
+    first.relayId = 3;
+    first.switchFlags[0] = first.switchFlags[2] = first.switchFlags[4] = 1;
+    second.relayId = 0xFFFFFFFFu;
+    second.switchFlags[1] = second.switchFlags[3] = 1;
+    list.entries.push_back(first);
+    list.entries.push_back(second);
+    list.levels.levels[1] = std::nan("");
+    list.levels.levels[3] = 1.7976931348623157e308;
     Bytes b = to_bytes(list);
     ASSERT_EQ(b.size(), 44u + 26u);
     ReferenceList back;
     ASSERT_TRUE(from_bytes(b, back));
     EXPECT_EQ(back, list);
-    back.entries[1].overL4 = 1;
+    back.entries[1].switchFlags[4] = 1;
     EXPECT_NE(back, list);
 
     put_u32(b, 4, 100000);  // more entries than the block holds

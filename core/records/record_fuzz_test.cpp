@@ -93,7 +93,8 @@ TEST(RecordFuzz, CellRecords) {
     meas.hasReferences = true;
     meas.references.entries.resize(2);
     fuzz<CellRecord>(to_bytes(meas), [](const CellRecord& r, std::size_t n) {
-        ASSERT_LE(r.references.entries.size() * 4, n);
+        (void)n;
+        ASSERT_LE(r.references.entries.size(), ReferenceList::kMaxEntries);
     });
     CellRecord place;
     MakeDefaultPlaceCell(place);
@@ -114,7 +115,8 @@ TEST(RecordFuzz, SmallRecords) {
     ReferenceList list;
     list.entries.resize(3);
     fuzz<ReferenceList>(to_bytes(list), [](const ReferenceList& r, std::size_t n) {
-        ASSERT_LE(r.entries.size() * 4, n);
+        (void)n;
+        ASSERT_LE(r.entries.size(), ReferenceList::kMaxEntries);
     });
 }
 

@@ -52,6 +52,14 @@ bool write_values(Stream& stream, const T* values, std::size_t n) {
     return true;
 }
 
+// Whether the caller's array holds exactly the definition's value count (a
+// missing definition is refused by the head writer).
+bool sized_as_definition(std::size_t size, const DataCellTypeParam* definition) {
+    if (definition == nullptr) return true;
+    const std::int32_t count = definition->GetValueCount();
+    return count >= 0 && size == static_cast<std::size_t>(count);
+}
+
 // Header and definition of a written record; the value count it announces
 // comes back in `count`.
 bool write_head(Stream& stream, const FILETIME& time, double headerValue, const DataCellTypeParam* definition,
@@ -131,8 +139,7 @@ bool ReferenceValue::Load(Stream& stream, const DataCellTypeParam* defaultDefini
 bool write_reference_spectrum(Stream& stream, std::span<const double> values, const FILETIME& time,
                               double headerValue, const DataCellTypeParam* definition) {
     std::int32_t n = 0;
-    if (definition != nullptr && values.size() < static_cast<std::size_t>(std::max(0, definition->GetValueCount())))
-        return fail(stream, BadArg);
+    if (!sized_as_definition(values.size(), definition)) return fail(stream, BadArg);
     return write_head(stream, time, headerValue, definition, n) &&
            write_values(stream, values.data(), static_cast<std::size_t>(n));
 }
@@ -140,8 +147,7 @@ bool write_reference_spectrum(Stream& stream, std::span<const double> values, co
 bool write_reference_spectrum_floats(Stream& stream, std::span<const float> values, const FILETIME& time,
                                      double headerValue, const DataCellTypeParam* definition) {
     std::int32_t n = 0;
-    if (definition != nullptr && values.size() < static_cast<std::size_t>(std::max(0, definition->GetValueCount())))
-        return fail(stream, BadArg);
+    if (!sized_as_definition(values.size(), definition)) return fail(stream, BadArg);
     return write_head(stream, time, headerValue, definition, n) &&
            write_values(stream, values.data(), static_cast<std::size_t>(n));
 }

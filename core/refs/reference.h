@@ -75,7 +75,7 @@ public:
 
 // Writers of one reference record at the stream's position. `headerValue`
 // goes to header offset 41 (the speed of a data record). The value count is
-// the definition's; fewer values than that, or no definition, is a failure
+// the definition's; an array of another size, or no definition, is a failure
 // (BadArg) and writes nothing.
 bool write_reference_spectrum(Stream& stream, std::span<const double> values, const FILETIME& time,
                               double headerValue, const DataCellTypeParam* definition);

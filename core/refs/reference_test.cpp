@@ -1,14 +1,21 @@
 #include "core/refs/reference.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include "core/defs/definition_builders.h"
 #include "core/io/block.h"
+#include "core/io/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/refs/reference_file.h"
 #include "core/sensors/sensor.h"
@@ -115,6 +122,14 @@ TEST(References, WritersRefuseMissingInputAndWriteNothing) {
     EXPECT_FALSE(write_reference_head(s, kTime, 0.0, nullptr));
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(s.error, BadArg);
+    // More values than the definition counts is no record of it either.
+    s.error = NoError;
+    const std::vector<double> tooMany = ramp(d.GetValueCount() + 1);
+    const std::vector<float> floatsTooMany(tooMany.begin(), tooMany.end());
+    EXPECT_FALSE(write_reference_spectrum(s, tooMany, kTime, 0.0, &d));
+    EXPECT_FALSE(write_reference_spectrum_floats(s, floatsTooMany, kTime, 0.0, &d));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(s.error, BadArg);
 }
 
 TEST(References, RecordWithoutDefinitionTakesTheDefault) {
@@ -193,7 +208,7 @@ TEST(References, CountsBeyondTheDataFailWithoutAllocating) {
         ReferenceSpectrum r;
         EXPECT_FALSE(r.Load(s, nullptr)) << c.count;
         EXPECT_EQ(r.GetLineCount(), 0u);
-        EXPECT_NE(s.error, NoError);
+        EXPECT_EQ(s.error, CorruptedData) << c.count;
     }
     // A value record cut inside its value.
     RecordHeader h;
@@ -348,4 +363,189 @@ TEST_F(ReferencesFile, RandomDamageNeverBreaksTheReader) {
             if (f.FindRecord(key, s)) (void)r.Load(*s, &default_definition);
         }
     }
+}
+
+// Counts that no file of this size can hold fail with CorruptedData before
+// anything is sized, read from a real file as the project reads them.
+TEST_F(ReferencesFile, HugeCountsInASmallFileFailAtOnce) {
+    const DataCellTypeParam d = spectrum();
+    for (std::int32_t count : {-1, INT32_MAX}) {
+        RecordHeader h;
+        h.SetValueCount(count);
+        std::vector<std::uint8_t> bytes = crafted(h, &d, 0, 0, {});
+        ASSERT_LT(bytes.size(), 300u);
+        bytes.resize(300, 0x41);
+        Put("record", std::string(bytes.begin(), bytes.end()));
+        for (bool floats : {false, true}) {
+            StreamFileBuffered f;
+            ASSERT_TRUE(f.OpenRead(P(L"record").c_str()));
+            ReferenceSpectrum r;
+            EXPECT_FALSE(floats ? r.LoadFloats(f, nullptr) : r.Load(f, nullptr)) << count;
+            EXPECT_EQ(f.error, CorruptedData) << count;
+            EXPECT_EQ(r.values.capacity(), 0u) << count;
+        }
+    }
+}
+
+TEST_F(ReferencesFile, NoRecordsIsEightBytesHoldingEight) {
+    ReferenceFile f;
+    ASSERT_TRUE(f.Create(Path().c_str()));
+    ASSERT_TRUE(f.Finish());
+    const std::string bytes = Read("references");
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(block_detail::Decode<std::int64_t>(reinterpret_cast<const std::uint8_t*>(bytes.data())), 8);
+    ASSERT_TRUE(f.Open(Path().c_str()));
+    EXPECT_TRUE(f.GetIndex().empty());
+    Stream* s = nullptr;
+    EXPECT_FALSE(f.FindRecord(0, s));
+}
+
+// The independent reader in testdata/ decodes a references file of three
+// spectra written by keys 7, 2, 5. It runs where python3 is installed (CI has
+// it) and is skipped elsewhere.
+class ReferencesStructCheck : public ReferencesFile {
+protected:
+    void SetUp() override {
+        ReferencesFile::SetUp();
+        if (std::system("python3 -c 'import json, struct' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "python3 with json and struct is not installed";
+        const char* root = std::getenv("K2_SOURCE_DIR");
+        tool_ = root != nullptr ? std::filesystem::path(root) / "core/refs/testdata/references_struct.py"
+                                : std::filesystem::path(__FILE__).parent_path() / "testdata/references_struct.py";
+        ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
+    }
+    bool Dump(Json::Value& out) {
+        const std::string command = "python3 '" + tool_.string() + "' dump '" + N("references").string() + "'";
+        std::FILE* p = ::popen(command.c_str(), "r");
+        if (p == nullptr) return false;
+        std::string text;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
+        if (::pclose(p) != 0) return false;
+        return Json::Reader().parse(text, out);
+    }
+    std::filesystem::path tool_;
+};
+
+namespace {
+std::string bits_hex(double x) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(x)));
+    return text;
+}
+}  // namespace
+
+TEST_F(ReferencesStructCheck, TheToolReadsEveryFieldAndWeReadTheValuesBack) {
+    const DataCellTypeParam d = spectrum();
+    const std::int32_t n = d.GetValueCount();
+    ASSERT_GE(n, 8);
+    // Values that a lossy path would change: signed zero, a NaN payload, a
+    // subnormal, infinities and the no-value marker.
+    auto valuesOf = [n](std::int32_t key) {
+        std::vector<double> v = ramp(n, key);
+        v[0] = -0.0;
+        v[1] = std::bit_cast<double>(0x7ff800000000abcdull);
+        v[2] = std::numeric_limits<double>::denorm_min();
+        v[3] = -std::numeric_limits<double>::infinity();
+        v[4] = DBL_MAX;
+        return v;
+    };
+    const std::int32_t keys[] = {7, 2, 5};
+    std::map<std::int32_t, std::int64_t> offsets;
+    {
+        ReferenceFile f;
+        ASSERT_TRUE(f.Create(Path().c_str()));
+        for (std::int32_t key : keys) {
+            Stream* s = nullptr;
+            ASSERT_TRUE(f.BeginRecord(key, s));
+            offsets[key] = s->GetPosition();
+            const FILETIME t = host::u64_to_filetime(0x01d9000000000000ull + static_cast<std::uint64_t>(key));
+            ASSERT_TRUE(write_reference_spectrum(*s, valuesOf(key), t, 100.0 + key, &d));
+        }
+        ASSERT_TRUE(f.Finish());
+    }
+    const std::string bytes = Read("references");
+    const std::int64_t recordsEnd = offsets[5] + (offsets[5] - offsets[2]);  // three records of one size
+    EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), recordsEnd + 36);
+
+    Json::Value j;
+    ASSERT_TRUE(Dump(j));
+    EXPECT_EQ(j["size"].asInt64(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(j["indexPosition"].asInt64(), recordsEnd);
+    ASSERT_EQ(j["index"].size(), 3u);
+    ASSERT_EQ(j["records"].size(), 3u);
+    const std::int32_t sorted[] = {2, 5, 7};
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+        const std::int32_t key = sorted[i];
+        EXPECT_EQ(j["index"][i]["key"].asInt(), key);
+        EXPECT_EQ(j["index"][i]["offset"].asInt64(), offsets[key]);
+        const Json::Value& r = j["records"][i];
+        EXPECT_EQ(r["cellId"].asInt(), 0);
+        EXPECT_EQ(r["time"].asUInt64(), 0x01d9000000000000ull + static_cast<std::uint64_t>(key));
+        EXPECT_EQ(r["secondTime"].asUInt64(), r["time"].asUInt64());
+        EXPECT_EQ(r["definitionFollows"].asInt(), 1);
+        EXPECT_EQ(r["sensorFollows1"].asInt(), 0);
+        EXPECT_EQ(r["sensorFollows2"].asInt(), 0);
+        EXPECT_EQ(r["headerValue"].asDouble(), 100.0 + key);
+        EXPECT_EQ(r["valueCount"].asInt(), n);
+        EXPECT_EQ(r["valueFormat"].asInt(), 1);
+        EXPECT_TRUE(r["otherHeaderBytesZero"].asBool());
+        EXPECT_EQ(r["definitionLength"].asUInt(), DataCellTypeParam(d).GetStoredSize());
+        EXPECT_EQ(r["definitionType"].asInt(), d.type);
+        EXPECT_EQ(r["sensorBlocks"].size(), 0u);
+        EXPECT_EQ(r["valueKind"].asString(), "doubles");
+        const std::vector<double> v = valuesOf(key);
+        ASSERT_EQ(r["values"].size(), v.size());
+        for (Json::ArrayIndex k = 0; k < v.size(); ++k) EXPECT_EQ(r["values"][k].asString(), bits_hex(v[k])) << k;
+    }
+
+    ReferenceFile f;
+    ASSERT_TRUE(f.Open(Path().c_str()));
+    Stream* s = nullptr;
+    ASSERT_TRUE(f.FindRecord(5, s));
+    ReferenceSpectrum r;
+    ASSERT_TRUE(r.Load(*s, nullptr));
+    const std::vector<double> v = valuesOf(5);
+    ASSERT_EQ(r.values.size(), v.size());
+    EXPECT_EQ(std::memcmp(r.values.data(), v.data(), v.size() * sizeof(double)), 0);
+    EXPECT_EQ(r.header.GetSpeed(), 105.0);
+    f.Close();
+    EXPECT_FALSE(f.IsOpen());
+}
+
+// Mutated files through Open, FindRecord and every loader. K2_FUZZ_SECONDS
+// sets the time per run (a minute for a long check).
+TEST_F(ReferencesFile, MutatedFilesThroughEveryReader) {
+    const DataCellTypeParam d = spectrum();
+    const DataCellTypeParam one = make_definition(1);
+    {
+        ReferenceFile f;
+        ASSERT_TRUE(f.Create(Path().c_str()));
+        Stream* s = nullptr;
+        ASSERT_TRUE(f.BeginRecord(3, s) && write_reference_spectrum(*s, ramp(d.GetValueCount()), kTime, 1.0, &d));
+        const std::vector<double> r = ramp(d.GetValueCount());
+        const std::vector<float> floats(r.begin(), r.end());
+        ASSERT_TRUE(f.BeginRecord(1, s) && write_reference_spectrum_floats(*s, floats, kTime, 1.0, &d));
+        ASSERT_TRUE(f.BeginRecord(9, s) && write_reference_value(*s, 2.5, kTime, 1.0, &one));
+        ASSERT_TRUE(f.Finish());
+    }
+    const std::string good = Read("references");
+    const fuzzing::Bytes seed(good.begin(), good.end());
+    const long runs = fuzzing::run_mutations({seed}, [&](const fuzzing::Bytes& b) {
+        Put("references", std::string(b.begin(), b.end()));
+        ReferenceFile f;
+        if (!f.Open(Path().c_str())) return f.GetIndex().empty();
+        for (const auto& entry : std::map<std::int32_t, std::int64_t>(f.GetIndex())) {
+            Stream* s = nullptr;
+            ReferenceSpectrum sp;
+            if (f.FindRecord(entry.first, s) && sp.Load(*s, &d) && sp.values.size() * 8 > b.size()) return false;
+            if (f.FindRecord(entry.first, s) && sp.LoadFloats(*s, nullptr) && sp.values.size() * 4 > b.size())
+                return false;
+            ReferenceValue value;
+            if (f.FindRecord(entry.first, s)) (void)value.Load(*s, &one);
+        }
+        return true;
+    });
+    EXPECT_GT(runs, 0);
 }

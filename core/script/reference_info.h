@@ -1,5 +1,8 @@
 // A relay definition of the online script's reference list: which board
 // relay a measurement's relay assignments switch, with its delays and modes.
+// It is the script's named item record (`ScriptItem`): three numbers, a flag,
+// two numbers defaulting to 1 and a name stored as UTF-16LE, whose stored
+// size counts UTF-16 code units (a character beyond U+FFFF takes two).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,12 @@ struct ReferenceInfo {
     bool Write(Stream& stream) const;
     // Starts from the default entry; fields beyond a short block keep it.
     bool Read(Stream& stream);
+    // The record layer's names for Write and Read.
+    bool Save(Stream& stream) const { return Write(stream); }
+    bool Load(Stream& stream) { return Read(stream); }
     bool operator==(const ReferenceInfo& other) const = default;
 };
+
+using ScriptItem = ReferenceInfo;
 
 }  // namespace k2210
