@@ -5,7 +5,7 @@
 
 namespace k2210 {
 
-namespace recorder_texts {
+namespace recorder_param_texts {
 TranslatableText& Length() { static TranslatableText t(L"Length"); return t; }
 TranslatableText& Pretrig() { static TranslatableText t(L"Pretrig[minutes]"); return t; }
 TranslatableText& StartOfRec() { static TranslatableText t(L"Start of Rec"); return t; }
@@ -20,7 +20,7 @@ TranslatableText& Dc() { static TranslatableText t(L"DC"); return t; }
 TranslatableText& Speed() { static TranslatableText t(L"Speed"); return t; }
 TranslatableText& AvailableSpace() { static TranslatableText t(L"Available space"); return t; }
 TranslatableText& LengthShortened() { static TranslatableText t(L"Required length shortened!"); return t; }
-}  // namespace recorder_texts
+}  // namespace recorder_param_texts
 
 // --- ParamDstDuration
 
@@ -88,7 +88,7 @@ CString ParamDstRecordLength::GetName() const {
 }
 
 CString ParamDstRecordLength::ValueToText(const float& value) const {
-    if (value == 0.0f) return recorder_texts::ManuallyStopped().Current();
+    if (value == 0.0f) return recorder_param_texts::ManuallyStopped().Current();
     return ParamDstDuration::ValueToText(value);
 }
 
@@ -101,7 +101,7 @@ CString ParamDstRecordLength::GetDescription() const {
     const long long minutes = seconds / 60;
     const long long hours = minutes / 60;
     CString s;
-    s.Format(L"%s: %llu MB / %02lld:%02lld:%02lld", recorder_texts::AvailableSpace().CurrentText(),
+    s.Format(L"%s: %llu MB / %02lld:%02lld:%02lld", recorder_param_texts::AvailableSpace().CurrentText(),
              static_cast<unsigned long long>(freeBytes / 1000000), hours, minutes % 60, seconds % 60);
     return s;
 }
@@ -114,7 +114,7 @@ bool ParamDstRecordLength::OnLengthChanged() {
     const float available = static_cast<float>(freeTime / 600000000);
     if (*destination > available) {
         Set(available);
-        throw Exceptions::Text(recorder_texts::LengthShortened().Current(), 0);
+        throw Exceptions::Text(recorder_param_texts::LengthShortened().Current(), 0);
     }
     return true;
 }
@@ -128,8 +128,8 @@ const std::vector<QM7_RecorderTrigger>& ParamDstStartOfRec::GetEnumValues() cons
 }
 
 const std::vector<const TranslatableText*>& ParamDstStartOfRec::GetEnumTexts() const {
-    static const std::vector<const TranslatableText*> t{&recorder_texts::Freerun(), &recorder_texts::External(),
-                                                        &recorder_texts::Amplitude()};
+    static const std::vector<const TranslatableText*> t{&recorder_param_texts::Freerun(), &recorder_param_texts::External(),
+                                                        &recorder_param_texts::Amplitude()};
     return t;
 }
 
@@ -167,9 +167,9 @@ void ParamDstGroup::Check(const unsigned int& value) const { check_less_or_eq(*t
 CString ParamDstRecordChannel::GetName() const {
     CString name;
     switch (inputKind) {
-    case 0: name = recorder_texts::Ac().Current(); break;
-    case 1: name = recorder_texts::Dc().Current(); break;
-    case 2: name = recorder_texts::Speed().Current(); break;
+    case 0: name = recorder_param_texts::Ac().Current(); break;
+    case 1: name = recorder_param_texts::Dc().Current(); break;
+    case 2: name = recorder_param_texts::Speed().Current(); break;
     // The message of an exception that names this parameter would ask this
     // name again; the refusal is therefore built without the name.
     default: throw Exceptions::UnknownConstrain(nullptr);
@@ -186,7 +186,7 @@ CString ParamDstRecordChannel::GetName() const {
 // --- ParamDstTrigLevel
 
 CString ParamDstTrigLevel::GetName() const {
-    return recorder_texts::TrigLevel().Current() + L" [" + unit.ToCString() + L"]";
+    return recorder_param_texts::TrigLevel().Current() + L" [" + unit.ToCString() + L"]";
 }
 
 void ParamDstTrigLevel::Check(const float& value) const {

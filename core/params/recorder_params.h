@@ -16,7 +16,7 @@
 
 namespace k2210 {
 
-namespace recorder_texts {
+namespace recorder_param_texts {
 TranslatableText& Length();            // "Length"
 TranslatableText& Pretrig();           // "Pretrig[minutes]"
 TranslatableText& StartOfRec();        // "Start of Rec"
@@ -31,7 +31,7 @@ TranslatableText& Dc();                // "DC"
 TranslatableText& Speed();             // "Speed"
 TranslatableText& AvailableSpace();    // "Available space" (bound to no catalogue entry)
 TranslatableText& LengthShortened();   // "Required length shortened!" (bound to no catalogue entry)
-}  // namespace recorder_texts
+}  // namespace recorder_param_texts
 
 enum QM7_RecorderTrigger : std::int32_t {
     RecorderTriggerFreerun = 0,
@@ -73,7 +73,7 @@ public:
     ParamDstRecordLength(float* destination, std::int32_t* timeUnit, const NumberFormat& format,
                          RecorderSpaceSource spaceSource);
 
-    CString GetBaseTitle() const override { return recorder_texts::Length().Current(); }
+    CString GetBaseTitle() const override { return recorder_param_texts::Length().Current(); }
     CString GetName() const override;
     CString ValueToText(const float& value) const override;
     CString GetDescription() const override;
@@ -88,7 +88,7 @@ class ParamDstStartOfRec : public ParamDstEnum<QM7_RecorderTrigger> {
 public:
     using ParamDstEnum<QM7_RecorderTrigger>::ParamDstEnum;
 
-    CString GetName() const override { return recorder_texts::StartOfRec().Current(); }
+    CString GetName() const override { return recorder_param_texts::StartOfRec().Current(); }
     QM7_RecorderTrigger GetDefault() const override { return RecorderTriggerFreerun; }
     const std::vector<QM7_RecorderTrigger>& GetEnumValues() const override;
     const std::vector<const TranslatableText*>& GetEnumTexts() const override;
@@ -101,7 +101,7 @@ public:
                     std::shared_ptr<ParamDstStartOfRec> startOfRec)
         : ParamDstDuration(destination, format, timeUnit), startOfRec(std::move(startOfRec)) {}
 
-    CString GetBaseTitle() const override { return recorder_texts::Pretrig().Current(); }
+    CString GetBaseTitle() const override { return recorder_param_texts::Pretrig().Current(); }
     bool IsActive() const override;
     void Check(const float& value) const override;
 
@@ -113,7 +113,7 @@ public:
     ParamDstGroup(unsigned int* destination, unsigned int maxGroup)
         : ParamDstUInt32Common(destination), maxGroup(maxGroup) {}
 
-    CString GetName() const override { return recorder_texts::Group().Current(); }
+    CString GetName() const override { return recorder_param_texts::Group().Current(); }
     bool IsActive() const override { return maxGroup > 0 || *destination != 0; }
     bool AcceptsUserValue() const override { return false; }
     unsigned int GetDefault() const override { return 0; }
