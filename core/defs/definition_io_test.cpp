@@ -210,6 +210,31 @@ TEST(DefinitionStoredForm, RecordBlockReadsLikeTheRawRecords) {
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 16, written.end()), expected);
 }
 
+// Record length and pretrigger are float minutes: 1.5 survives a round trip,
+// and 0 is stored as the same four zero bytes a whole number 0 was.
+TEST(DefinitionStoredForm, RecordSpansAreFloatMinutes) {
+    DataCellTypeParam d = make_definition(25);
+    d.params.record.tacho.recordLength = 1.5f;
+    d.params.record.tacho.pretrigger = 1.5f;
+    DataCellTypeParam back;
+    ASSERT_TRUE(load(write(d), back));
+    EXPECT_EQ(back.params.record.tacho.recordLength, 1.5f);
+    EXPECT_EQ(back.params.record.tacho.pretrigger, 1.5f);
+
+    const auto zero = write(make_definition(25));
+    // After the 16 bytes of header and the 34-byte format: the settings block's length, then the length.
+    const std::size_t length = 16 + 34 + 4, pretrigger = length + 4 + 4 + 4 + 1;
+    ASSERT_GE(zero.size(), pretrigger + 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(zero[length + i], 0u);
+        EXPECT_EQ(zero[pretrigger + i], 0u);
+    }
+    const auto half = write(d);
+    const std::vector<std::uint8_t> onePointFive{0x00, 0x00, 0xC0, 0x3F};
+    EXPECT_EQ(std::vector<std::uint8_t>(half.begin() + length, half.begin() + length + 4), onePointFive);
+    EXPECT_EQ(std::vector<std::uint8_t>(half.begin() + pretrigger, half.begin() + pretrigger + 4), onePointFive);
+}
+
 TEST(DefinitionStoredForm, WrapperRoundTrip) {
     DataCellTypeParam d = make_definition(34, 1);
     d.duration = 600;

@@ -381,13 +381,15 @@ TEST(ParamChoices, ListsAndUnions) {
     EXPECT_EQ(VariableTimeUnit(9).ToText(), CString(L"user"));
 }
 
-TEST(ParamDuration, ComputedWideAndRefusedWhenTooLarge) {
+TEST(ParamDuration, ComputedWideWithoutWrapping) {
     EXPECT_EQ(param_text_to_duration_seconds(L"1:30", nullptr), 5400u);
     EXPECT_EQ(param_text_to_duration_seconds(L"0:0:10", nullptr), 10u);
     EXPECT_EQ(param_text_to_duration_seconds(L"2", nullptr), 7200u);
     EXPECT_EQ(param_text_to_duration_seconds(L"1:2:3:x", nullptr), 3723u);
-    // 1193047 h is 4294969200 s: just above 32 bits, would wrap to 1904.
-    for (const wchar_t* bad : {L"1:x", L"1193047", L"4294967295:0", L"", L"1::5"})
+    // 1193047 h is 4294969200 s: just above 32 bits, would wrap to 1904 in 32.
+    EXPECT_EQ(param_text_to_duration_seconds(L"1193047", nullptr), 4294969200ull);
+    EXPECT_EQ(param_text_to_duration_seconds(L"4294967295:0", nullptr), 4294967295ull * 3600);
+    for (const wchar_t* bad : {L"1:x", L"4294967296", L"", L"1::5", L"-1:0"})
         EXPECT_THROW(param_text_to_duration_seconds(bad, nullptr), Exceptions::InvalidText) << bad;
 }
 

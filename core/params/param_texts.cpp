@@ -57,7 +57,7 @@ unsigned int param_text_to_uint32(const std::wstring& text, const Param* param) 
     return static_cast<unsigned int>(value);
 }
 
-unsigned int param_text_to_duration_seconds(const std::wstring& text, const Param* param) {
+std::uint64_t param_text_to_duration_seconds(const std::wstring& text, const Param* param) {
     static const std::uint64_t kFactors[3] = {3600, 60, 1};
     std::uint64_t total = 0;
     std::size_t start = 0;
@@ -65,11 +65,10 @@ unsigned int param_text_to_duration_seconds(const std::wstring& text, const Para
         const std::size_t colon = text.find(L':', start);
         const std::wstring piece = text.substr(start, colon == std::wstring::npos ? std::wstring::npos : colon - start);
         total += static_cast<std::uint64_t>(param_text_to_uint32(piece, param)) * kFactors[part];
-        if (total > std::numeric_limits<std::uint32_t>::max()) throw Exceptions::InvalidText(param);
         if (colon == std::wstring::npos) break;
         start = colon + 1;
     }
-    return static_cast<unsigned int>(total);
+    return total;
 }
 
 }  // namespace k2210

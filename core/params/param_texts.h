@@ -3,6 +3,7 @@
 // text that a language section may bind; unbound, it shows its default.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/text/translatable_text.h"
@@ -35,9 +36,10 @@ int param_text_to_int32(const std::wstring& text, const Param* param);
 unsigned int param_text_to_uint32(const std::wstring& text, const Param* param);
 
 // A duration typed as "h[:m[:s]]" in seconds. Each part is the decimal
-// number at its start; missing parts count 0, parts after the third are
-// ignored. The sum is computed in 64 bits: a part without a number, or a
-// total above 4294967295, throws InvalidText (no wrap into a small value).
-unsigned int param_text_to_duration_seconds(const std::wstring& text, const Param* param);
+// number at its start (0 to 4294967295); missing parts count 0, parts after
+// the third are ignored. The sum is taken in 64 bits, so it never wraps; the
+// caller judges a total too long for its field. A part without a number, or
+// one outside the 32-bit range, throws InvalidText.
+std::uint64_t param_text_to_duration_seconds(const std::wstring& text, const Param* param);
 
 }  // namespace k2210

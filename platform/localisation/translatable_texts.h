@@ -7,8 +7,12 @@
 // binding.
 #pragma once
 
+#include "core/params/band_edge_params.h"
 #include "core/params/param_texts.h"
 #include "core/params/point_direction_param.h"
+#include "core/params/recorder_params.h"
+#include "core/params/sample_rate_params.h"
+#include "core/params/time_count_params.h"
 #include "core/sensors/sensor.h"
 #include "core/text/translatable_text.h"
 
@@ -24,16 +28,16 @@ struct TranslatableTexts {
     TranslatableText revs{L"revs", L"shortcut for revolutions"};
     TranslatableText& minutes = param_texts::Minutes();
     TranslatableText& seconds = param_texts::Seconds();
-    TranslatableText hourShortcut{L"h", L"shortcut for hour (one letter)"};
-    TranslatableText minuteShortcut{L"m", L"shortcut for minute (one letter)"};
-    TranslatableText secondShortcut{L"s", L"shortcut for second(one letter)"};
-    TranslatableText kindAc{L"AC"};
-    TranslatableText kindDc{L"DC"};
+    TranslatableText& hourShortcut = time_count_texts::HourShortcut();
+    TranslatableText& minuteShortcut = time_count_texts::MinuteShortcut();
+    TranslatableText& secondShortcut = time_count_texts::SecondShortcut();
+    TranslatableText& kindAc = recorder_param_texts::Ac();
+    TranslatableText& kindDc = recorder_param_texts::Dc();
     TranslatableText kindTachoExternal{L"Tacho / External"};
-    TranslatableText speed{L"Speed"};
-    TranslatableText integrator{L"integrator"};
+    TranslatableText& speed = recorder_param_texts::Speed();
+    TranslatableText& integrator = band_edge_texts::Integrator();
     TranslatableText dataType{L"Type"};
-    TranslatableText duration{L"Duration"};
+    TranslatableText& duration = time_count_texts::Duration();
     TranslatableText interval{L"Interval"};
     TranslatableText octave{L"octave"};
     TranslatableText decade{L"decade"};
@@ -51,7 +55,7 @@ struct TranslatableTexts {
     TranslatableText dt4{L"spectrum"};
     TranslatableText dt22{L"cepstrum"};
     TranslatableText dt13{L"g-demod spectrum"};
-    TranslatableText dt6{L"speed"};
+    TranslatableText& dt6 = sample_rate_texts::Speed();
     TranslatableText dt7{L"VORN time"};
     TranslatableText dt47{L"VORN g-demod time"};
     TranslatableText dt48{L"Vorn spectrum"};
@@ -144,27 +148,27 @@ struct TranslatableTexts {
     TranslatableText allChannelsYes{L"yes"};
     TranslatableText allChannelsNo{L"no"};
     TranslatableText zoomSpec{L"Zoom Spectrum"};
-    TranslatableText centerFreq{L"Center Freq"};
-    TranslatableText fmin{L"Band fmin"};
-    TranslatableText fminNone{L"none"};
-    TranslatableText fmax{L"Band fmax"};
-    TranslatableText lospeed{L"low speed", L"low speed = ... : Note under the Fmax value in order spectrum, where the Fmax value determines the lowest possible speed."};
-    TranslatableText samplingFreq{L"Sampling Freq"};
-    TranslatableText byfmax{L"by fmax"};
-    TranslatableText oversampling{L"oversampling"};
-    TranslatableText range{L"Range"};
-    TranslatableText demodFmin{L"DEMOD fmin"};
-    TranslatableText demodFmax{L"DEMOD fmax"};
-    TranslatableText triggerControled{L"Trigger Control"};
-    TranslatableText triggers{L"Number of Triggers"};
-    TranslatableText samples{L"Samples"};
+    TranslatableText& centerFreq = sample_rate_texts::CenterFreq();
+    TranslatableText& fmin = band_edge_texts::BandFmin();
+    TranslatableText& fminNone = band_edge_texts::None();
+    TranslatableText& fmax = band_edge_texts::BandFmax();
+    TranslatableText& lospeed = band_edge_texts::LowSpeed();
+    TranslatableText& samplingFreq = sample_rate_texts::SamplingFreq();
+    TranslatableText& byfmax = sample_rate_texts::ByFmax();
+    TranslatableText& oversampling = sample_rate_texts::Oversampling();
+    TranslatableText& range = band_edge_texts::Range();
+    TranslatableText& demodFmin = band_edge_texts::DemodFmin();
+    TranslatableText& demodFmax = band_edge_texts::DemodFmax();
+    TranslatableText& triggerControled = time_count_texts::TriggerControl();
+    TranslatableText& triggers = time_count_texts::Triggers();
+    TranslatableText& samples = time_count_texts::Samples();
     TranslatableText avg{L"Avg"};
     TranslatableText unit{L"Unit"};
     TranslatableText lines{L"Lines"};
-    TranslatableText overlap{L"Overlap"};
-    TranslatableText vornSampling{L"Vorn Sampling"};
+    TranslatableText& overlap = time_count_texts::Overlap();
+    TranslatableText& vornSampling = sample_rate_texts::VornSampling();
     TranslatableText order{L"Order"};
-    TranslatableText nearestpossible{L"nearest possible", L"Sometimes the user enters an order value which is not availiable for current settings. Then this note appears with the nearest possible value of order parameter"};
+    TranslatableText& nearestpossible = sample_rate_texts::NearestPossible();
     TranslatableText orders{L"Orders"};
     TranslatableText frespInput{L"Input"};
     TranslatableText frespOutput{L"Output"};
@@ -187,8 +191,8 @@ struct TranslatableTexts {
     TranslatableText winTransient{L"transient"};
     TranslatableText winExponential{L"exponential"};
     TranslatableText winFlatTop{L"flat top"};
-    TranslatableText winShift{L"Shift"};
-    TranslatableText winLength{L"Length"};
+    TranslatableText& winShift = time_count_texts::WinShift();
+    TranslatableText& winLength = time_count_texts::WinLength();
     TranslatableText resolution{L"Resolution"};
     TranslatableText resolutionFrequency{L"frequency"};
     TranslatableText resolutionSpeed{L"speed"};
@@ -204,15 +208,15 @@ struct TranslatableTexts {
     TranslatableText weightingB{L"B"};
     TranslatableText weightingC{L"C"};
     TranslatableText weightingD{L"D"};
-    TranslatableText eqLevelTime{L"Time"};
-    TranslatableText frequency{L"Frequency"};
-    TranslatableText velfmin{L"Vel fmin"};
+    TranslatableText& eqLevelTime = time_count_texts::Time();
+    TranslatableText& frequency = sample_rate_texts::Frequency();
+    TranslatableText& velfmin = band_edge_texts::VelFmin();
     TranslatableText velLimitsMultiplier{L"Vel Limits Multiplier"};
-    TranslatableText accfmin{L"Acc fmin"};
+    TranslatableText& accfmin = band_edge_texts::AccFmin();
     TranslatableText accLimitsMultiplier{L"Acc Limits Multiplier"};
-    TranslatableText sampling{L"Sampling"};
-    TranslatableText samplingFast{L"fast"};
-    TranslatableText samplingStandard{L"standard"};
+    TranslatableText& sampling = sample_rate_texts::Sampling();
+    TranslatableText& samplingFast = sample_rate_texts::SamplingFast();
+    TranslatableText& samplingStandard = sample_rate_texts::SamplingStandard();
     TranslatableText warning{L"Warning"};
     TranslatableText danger{L"Danger"};
     TranslatableText ref100{L"Ref100"};
@@ -225,7 +229,7 @@ struct TranslatableTexts {
     TranslatableText machinePartId{L"Machine Part Id"};
     TranslatableText minimumSpeed{L"Minimum Speed"};
     TranslatableText maximumSpeed{L"Maximum Speed"};
-    TranslatableText threshold{L"Threshold"};
+    TranslatableText& threshold = time_count_texts::Threshold();
     TranslatableText severityType{L"Severity Type"};
     TranslatableText absolute{L"absolute"};
     TranslatableText bySpeed{L"by speed"};
@@ -237,19 +241,19 @@ struct TranslatableTexts {
     TranslatableText normal{L"normal"};
     TranslatableText biased{L"biased"};
     TranslatableText unbiased{L"unbiased"};
-    TranslatableText length{L"Length"};
-    TranslatableText requiredLengthShortened{L"Required length shortened!"};
-    TranslatableText availableSpace{L"Available space"};
-    TranslatableText frequencyRange{L"Frequency Range"};
-    TranslatableText group{L"Group"};
-    TranslatableText pretrig{L"Pretrig[minutes]"};
-    TranslatableText recTrigger{L"Start of Rec"};
-    TranslatableText recTriggerFreerun{L"freerun"};
-    TranslatableText recTriggerExternal{L"external"};
-    TranslatableText recTriggerAmplitude{L"amplitude"};
-    TranslatableText requiredTimeManuallyStopped{L"manually stopped"};
+    TranslatableText& length = recorder_param_texts::Length();
+    TranslatableText& requiredLengthShortened = recorder_param_texts::LengthShortened();
+    TranslatableText& availableSpace = recorder_param_texts::AvailableSpace();
+    TranslatableText& frequencyRange = sample_rate_texts::FrequencyRange();
+    TranslatableText& group = recorder_param_texts::Group();
+    TranslatableText& pretrig = recorder_param_texts::Pretrig();
+    TranslatableText& recTrigger = recorder_param_texts::StartOfRec();
+    TranslatableText& recTriggerFreerun = recorder_param_texts::Freerun();
+    TranslatableText& recTriggerExternal = recorder_param_texts::External();
+    TranslatableText& recTriggerAmplitude = recorder_param_texts::Amplitude();
+    TranslatableText& requiredTimeManuallyStopped = recorder_param_texts::ManuallyStopped();
     TranslatableText tresholdChannel{L"Ampl Trig Channel"};
-    TranslatableText tresholdLevel{L"Ampl Trig Level"};
+    TranslatableText& tresholdLevel = recorder_param_texts::TrigLevel();
     TranslatableText recordAllChannelsOff{L"All Channels Off"};
     TranslatableText axisX{L"Axis X"};
     TranslatableText axisY{L"Axis Y"};
