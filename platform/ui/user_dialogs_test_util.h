@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,9 +18,9 @@ namespace user_dialogs_testing {
 struct Asked {
     std::string kind;  // "message", "edit", "waiting", "long"
     CString text;      // message text, editor title, waiting text, caption
-    int buttons = 0;
+    int buttons = 0;   // the button flags; the editor's maximum length
     CString second;    // second text; the editor's start text
-    CString custom_label;
+    CString custom_label;  // the label of msg_buttons::kCustom; the editor's refused characters
 };
 
 class ScriptedDialogs : public UserDialogs {
