@@ -84,24 +84,43 @@ EjectResult SystemMachineBackend::EjectVolume(const std::string& block_device, c
     return r;
 }
 
+bool SystemMachineBackend::RunProgram(const std::vector<std::string>& argv, int& exit_code) {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    auto child = host::ChildProcess::Spawn(argv);
+    if (!child) return false;
+    child->WaitExit(INFINITE);
+    exit_code = static_cast<int>(child->ExitCode());
+    return true;
+}
+
 bool RecordingMachineBackend::Shutdown(bool reboot) {
     std::lock_guard lock(mutex_);
-    requests_.push_back({reboot ? "reboot" : "shutdown", ""});
+    requests_.push_back({reboot ? "reboot" : "shutdown", "", {}});
     if (!shutdown_result) SetLastError(ERROR_ACCESS_DENIED);
     return shutdown_result;
 }
 
 DeviceRestartResult RecordingMachineBackend::RestartDevice(const std::string& device) {
     std::lock_guard lock(mutex_);
-    requests_.push_back({"restart-device", device});
+    requests_.push_back({"restart-device", device, {}});
     if (restart_result == DeviceRestartResult::kFailed) SetLastError(ERROR_GEN_FAILURE);
     return restart_result;
 }
 
 EjectResult RecordingMachineBackend::EjectVolume(const std::string& block_device, const std::string& mount_point) {
     std::lock_guard lock(mutex_);
-    requests_.push_back({"eject", block_device + " " + mount_point});
+    requests_.push_back({"eject", block_device + " " + mount_point, {}});
     return eject_result;
+}
+
+bool RecordingMachineBackend::RunProgram(const std::vector<std::string>& argv, int& exit_code) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({"run", argv.empty() ? std::string() : argv.front(), argv});
+    exit_code = run_exit_code;
+    return true;
 }
 
 std::vector<RecordingMachineBackend::Request> RecordingMachineBackend::Requests() const {

@@ -1,5 +1,6 @@
 // The one place where the program acts on the machine it runs on: shutting
-// down or restarting the host, restarting a device, ejecting a volume.
+// down or restarting the host, restarting a device, ejecting a volume, running
+// a program from the removable data disk.
 //
 // Every such request goes through the installed back end. The default asks
 // the system (systemd) only while machine actions are allowed by a setting
@@ -36,6 +37,10 @@ public:
     virtual DeviceRestartResult RestartDevice(const std::string& device) = 0;
     // `block_device` is the volume's device node, `mount_point` its mount.
     virtual EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) = 0;
+    // Runs a program with its argument vector (no shell parses a command
+    // line) and waits for its exit code. False with the last error set when
+    // it did not run.
+    virtual bool RunProgram(const std::vector<std::string>& argv, int& exit_code) = 0;
 };
 
 // Asks systemd and the kernel; each request is refused (ERROR_ACCESS_DENIED)
@@ -45,25 +50,29 @@ public:
     bool Shutdown(bool reboot) override;
     DeviceRestartResult RestartDevice(const std::string& device) override;
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
+    bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
 };
 
 // Records every request and answers with the configured results.
 class RecordingMachineBackend : public MachineBackend {
 public:
     struct Request {
-        std::string kind;  // "shutdown", "reboot", "restart-device", "eject"
+        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run"
         std::string target;
+        std::vector<std::string> argv;  // "run": the argument vector
     };
 
     bool Shutdown(bool reboot) override;
     DeviceRestartResult RestartDevice(const std::string& device) override;
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
+    bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
 
     std::vector<Request> Requests() const;
 
     bool shutdown_result = true;
     DeviceRestartResult restart_result = DeviceRestartResult::kDone;
     EjectResult eject_result{true, 0, 0, CString()};
+    int run_exit_code = 0;
 
 private:
     mutable std::mutex mutex_;

@@ -1,0 +1,131 @@
+#include "platform/jobs/file_copy_task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/ui/testing.h"
+#include "platform/base/log_test_util.h"
+#include "platform/jobs/processors_dlg.h"
+#include "platform/ui/user_dialogs_test_util.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using user_dialogs_testing::ScriptedDialogsScope;
+
+class CopyTaskTest : public testsupport::TempDirTest {
+protected:
+    // Runs the job in its dialog; the scripted dialogs answer.
+    void RunCopy(fstask::Copy& job) {
+        job.SetClosingDelay(0);
+        host::ui::testing::UiTestScope ui;
+        ProcessorsDlg dlg(L"Copying", &job);
+        EXPECT_EQ(dlg.RunModal(), 0);
+    }
+    bool SameTrees(const std::string& a, const std::string& b) {
+        const std::string command = "diff -r '" + N(a).string() + "' '" + N(b).string() + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+    ScriptedDialogsScope dialogs_;
+};
+
+TEST_F(CopyTaskTest, TreeOntoAnExistingTargetWithOverwriteAllIsCopiedWithoutAQuestion) {
+    Put("src/a.txt", "alpha");
+    Put("src/sub/b.bin", std::string(200000, 'b'));
+    Put("src/sub/deeper/c.txt", "");
+    Put("dst/old.txt", "stale");
+    Put("dst/a.txt", "old alpha");
+    // Both flags: overwrite wins.
+    fstask::Copy job(false, true, true, {{P(L"src"), P(L"dst")}});
+    ASSERT_TRUE(job.HasItems());
+    RunCopy(job);
+    EXPECT_TRUE(dialogs_->asked.empty());
+    EXPECT_TRUE(SameTrees("src", "dst"));
+    EXPECT_EQ(job.GetPercent(), 100);
+}
+
+TEST_F(CopyTaskTest, ExistingTargetAsksAndARenameRetriesUnderTheNewName) {
+    Put("src.txt", "new content");
+    Put("out/taken.txt", "keep me");
+    dialogs_->answers = {msg_buttons::kRename};
+    dialogs_->edits = {{1, L"fresh"}};  // the editor refuses "."
+    fstask::Copy job(false, false, false, {{P(L"src.txt"), P(L"out/taken.txt")}});
+    RunCopy(job);
+    ASSERT_EQ(dialogs_->asked.size(), 2u);
+    EXPECT_EQ(dialogs_->asked[0].text, L"taken.txt exists");
+    EXPECT_EQ(dialogs_->asked[0].buttons,
+              msg_buttons::kRename | msg_buttons::kOverwrite | msg_buttons::kSkip | msg_buttons::kStop);
+    EXPECT_EQ(dialogs_->asked[1].second, L"taken.txt");  // the editor starts from the item name
+    EXPECT_EQ(Read("out/taken.txt"), "keep me");
+    EXPECT_EQ(Read("out/fresh"), "new content");
+}
+
+TEST_F(CopyTaskTest, SkipAllSkipsAndStopEndsTheList) {
+    Put("a.txt", "a");
+    Put("b.txt", "b");
+    Put("c.txt", "c");
+    Put("out/a.txt", "old");
+    {
+        fstask::Copy job(false, true, false, {{P(L"a.txt"), P(L"out/a.txt")}, {P(L"b.txt"), P(L"out/b.txt")}});
+        RunCopy(job);
+        EXPECT_TRUE(dialogs_->asked.empty());
+        EXPECT_EQ(Read("out/a.txt"), "old");
+        EXPECT_EQ(Read("out/b.txt"), "b");
+        EXPECT_EQ(job.GetPercent(), 100);  // the skipped item counts as done
+    }
+    {
+        dialogs_->answers = {msg_buttons::kStop};
+        fstask::Copy job(false, false, false, {{P(L"a.txt"), P(L"out/a.txt")}, {P(L"c.txt"), P(L"out/c.txt")}});
+        RunCopy(job);
+        EXPECT_EQ(dialogs_->asked.size(), 1u);
+        EXPECT_FALSE(Exists("out/c.txt"));
+    }
+}
+
+TEST_F(CopyTaskTest, AFileOverTheFat32LimitAsksWithSkipAndStopOnly) {
+    MakeDir("out");
+    {
+        std::ofstream(N("big.bin"));
+    }
+    fs::resize_file(N("big.bin"), 4000000000ull);  // sparse: no space taken
+    Put("small.txt", "s");
+    dialogs_->answers = {msg_buttons::kSkip};
+    fstask::Copy job(true, false, false, {{P(L"big.bin"), P(L"out/big.bin")}, {P(L"small.txt"), P(L"out/small.txt")}});
+    RunCopy(job);
+    ASSERT_EQ(dialogs_->asked.size(), 1u);
+    EXPECT_EQ(dialogs_->asked[0].text, L"Cannot copy item (big.bin)\nNot enough space");
+    EXPECT_EQ(dialogs_->asked[0].buttons, msg_buttons::kSkip | msg_buttons::kStop);
+    EXPECT_FALSE(Exists("out/big.bin"));
+    EXPECT_EQ(Read("out/small.txt"), "s");
+}
+
+TEST_F(CopyTaskTest, AMissingSourceCountsNothingAndLogsCopyOk) {
+    log_testing::MainLogCapture log;
+    fstask::Copy job(false, false, false, {{P(L"nothing"), P(L"out/nothing")}});
+    RunCopy(job);
+    EXPECT_TRUE(dialogs_->asked.empty());
+    EXPECT_FALSE(Exists("out/nothing"));
+    const auto texts = log.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Copy ok"), texts.end());
+}
+
+TEST_F(CopyTaskTest, ATargetThatCannotBeDeletedAsksCannotRewrite) {
+    Put("src.txt", "x");
+    Put("locked/t.txt", "old");
+    fs::permissions(N("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(N("locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore permissions";
+    dialogs_->answers = {msg_buttons::kOverwrite, msg_buttons::kSkip};
+    fstask::Copy job(false, false, false, {{P(L"src.txt"), P(L"locked/t.txt")}});
+    RunCopy(job);
+    fs::permissions(N("locked"), fs::perms::owner_all);
+    ASSERT_EQ(dialogs_->asked.size(), 2u);
+    EXPECT_EQ(dialogs_->asked[1].text.Left(26), L"Cannot rewrite item (t.txt");
+    EXPECT_EQ(dialogs_->asked[1].buttons, msg_buttons::kSkip | msg_buttons::kStop);
+    EXPECT_EQ(Read("locked/t.txt"), "old");
+}
+
+}  // namespace
