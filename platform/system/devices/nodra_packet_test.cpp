@@ -96,7 +96,9 @@ TEST(NodraPacket, DamagedPacketsAreReadSafely) {
         NodraUnitRecord rec;
         std::uint32_t serial = 0;
         read_unit_record(b, rec, serial);
-        if (text.IsEmpty()) EXPECT_LE(n, nodra::kMaxPayloadBytes);
+        if (text.IsEmpty()) {
+            EXPECT_LE(n, nodra::kMaxPayloadBytes);
+        }
     }
 }
 
