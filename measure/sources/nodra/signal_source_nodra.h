@@ -80,7 +80,6 @@ private:
     std::uint32_t battery_[kBatteryWords] = {};
     double scale_[4] = {1.0, 1.0, 1.0, 1.0};
     std::uint8_t header_[kHeaderBytes] = {};
-    std::uint32_t backlog_ = 0;
     std::vector<std::uint8_t> packet_;
 };
 
