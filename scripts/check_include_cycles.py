@@ -3,7 +3,8 @@
 
 Two rules, both from the design:
   * layers: a top folder includes only itself and lower layers
-    (host < core < platform < dsp < measure < gui < app). bench/ and
+    (host < core < sim < platform < dsp < measure < gui < app; sim/ holds
+    the simulated peers, which the tests of the layers above start). bench/ and
     testsupport/ stand outside the order: they may include anything, and
     every folder's tests may include testsupport/.
   * no cycles: inside each top folder, the includes between its subfolders
@@ -23,11 +24,13 @@ import re
 import sys
 
 # Lowest first. A folder may include the folders at or below its own place.
-LAYERS = ["host", "core", "platform", "dsp", "measure", "gui", "app"]
+LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "gui", "app"]
 # Folders outside the order: they may include every layer.
 FREE = ["testsupport", "bench"]
 # The shared test support, which every folder's tests may include.
 TEST_SUPPORT = "testsupport"
+# The simulated peers: only test code of the layers above may include them.
+SIMULATED_PEERS = "sim"
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc", ".def")
 TEST_SUFFIXES = ("_test.cpp", "_test.h", "_test_util.h", "_testing.h")
@@ -161,6 +164,8 @@ def main(argv):
                         continue
                     if top in rank and (target_top not in rank or rank[target_top] > rank[top]):
                         failures.append(f"layer: {where} ({top}/ may not include {target_top}/)")
+                    elif target_top == SIMULATED_PEERS and top in rank and not is_test_code(rel_path):
+                        failures.append(f"layer: {where} (only tests may include {target_top}/)")
                     continue
                 if is_test_code(rel_path) and not with_tests:
                     continue

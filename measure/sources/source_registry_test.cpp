@@ -8,10 +8,12 @@ TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
         std::int32_t type;
         const wchar_t* name;  // null: no kind listed
     } cases[] = {
-        {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},  {BoardEntry::kHardware, nullptr},
+        {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},
         {BoardEntry::kRecord, nullptr},    {BoardEntry::kWav, nullptr},   {BoardEntry::kGenerator, nullptr},
         {BoardEntry::kSoundCard, nullptr}, {-1, nullptr},                 {7, nullptr},
     };
+    // Hardware boards: a maker that serves networked units only (its own test).
+    EXPECT_NE(find_source_kind(BoardEntry::kHardware), nullptr);
     for (const auto& c : cases) {
         const SourceKindMaker make = find_source_kind(c.type);
         if (!c.name) {

@@ -17,6 +17,7 @@
 #include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/system/net/nodra_pool.h"
 
 const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
     static const k2210::MeasPlaceRecord record = [] {
@@ -28,6 +29,67 @@ const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
 }
 
 BoardEntry::BoardEntry() { measPlace = BoardPlaceRecord::Defaults(); }
+
+Instrument::~Instrument() = default;
+
+// ------------------------------------------------------ networked-unit pool
+
+namespace {
+std::vector<std::string> command_words(const std::wstring& command) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : host::to_utf8(command)) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+}  // namespace
+
+void Instrument::EnableNodraPool(bool on) {
+    if (!on) return;
+    if (!nodraPool_) {
+        const InstrumentGlobals& g = instrument_globals();
+        NodraPoolOptions options = nodraPoolTimings;
+        options.discoveryPort = static_cast<std::uint16_t>(g.nodraDiscoveryPort);
+        options.hotspotInterface = g.nodraHotspotInterface.c_str();
+        options.hotspotCommand = command_words(g.nodraHotspotCommand);
+        nodraPool_ = std::make_unique<NodraPool>(std::move(options));
+    }
+    nodraPool_->Start();
+}
+
+void Instrument::StopNodraPool() {
+    if (nodraPool_) nodraPool_->Stop();
+}
+
+void Instrument::ReleaseNodraPoolIfUnused() {
+    if (nodraPool_ && !HasNetworkedBoard()) nodraPool_->Stop();
+}
+
+bool Instrument::GetNodraDevice(std::uint32_t serial, NodraUnitRecord& record, std::int32_t& status) {
+    if (!nodraPool_) {
+        record.Clear();
+        status = NodraPool::kStateStopped;
+        return false;
+    }
+    return nodraPool_->FindUnit(serial, record, status);
+}
+
+void Instrument::ResetNodraDevice(std::uint32_t serial) {
+    if (nodraPool_) nodraPool_->ResetUnit(serial);
+}
+
+void Instrument::RemoveNodraDevice(std::uint32_t serial) {
+    if (nodraPool_) nodraPool_->ReleaseUnit(serial);
+}
+
+void Instrument::DeleteNodraPool() { nodraPool_.reset(); }
 
 Instrument::Instrument() {
     // The current-analysis module's sensors: three current clamps and an
@@ -52,6 +114,8 @@ void Instrument::InitCnt(int groups, int boardsWanted) {
         main_log().Log(-1, L"Instrument::InitCnt same as before");
         return;
     }
+    // The pool belongs to the old table's networked boards.
+    nodraPool_.reset();
     groupCount = a;
     boardCount = b;
     acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
@@ -771,6 +835,7 @@ void Instrument::ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>
         if (selected(keys, 65)) s.sourceSn = t.sourceSn;
         if (selected(keys, 66)) s.sourceChannel = t.sourceChannel;
         SetChannelSettings(g, &s);
+        ReleaseNodraPoolIfUnused();
     }
 }
 
@@ -828,6 +893,7 @@ void Instrument::ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<
         if (selected(keys, 76)) s.pulsesPerRotation = t.pulsesPerRotation;
         if (selected(keys, 78)) s.minSpeedHz = t.minSpeedHz;
         SetTachoFor(b, &s);
+        ReleaseNodraPoolIfUnused();
     }
 }
 

@@ -3,13 +3,15 @@
 // measuring-place record, and the measuring-settings block of each board.
 //
 // Still to come with the classes they need: the record and WAV sources of a
-// board (reader, file) and the networked-unit pool behind its forwarders.
+// board (reader, file). The table owns the pool of networked units while a
+// board needs it; the networked sources reach it through the forwarders.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cfloat>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
 #include "host/cstring.h"
+#include "platform/system/net/nodra_pool.h"
 
 // Machine classification of a channel (ISO 10816-3), kept in the measuring
 // place's channel flags: `flagA` is the group (0 undefined, 1..4), `flagB`
@@ -170,6 +173,12 @@ public:
     static constexpr std::size_t kPhaseShiftCapacity = 5;
 
     Instrument();
+    ~Instrument();
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+    // Taking another table over ends this one's pool.
+    Instrument(Instrument&&) = default;
+    Instrument& operator=(Instrument&&) = default;
 
     // Rebuilds the board table for `boards` boards measured in groups of
     // `groups` (id = index mod groups, position = index / groups), with 4 AC
@@ -369,6 +378,24 @@ public:
     bool DcInputInMa() const;
     k2210::Unit DcInputUnit() const;
 
+    // --- the pool of networked units. EnableNodraPool(true) creates it when
+    // none exists (with the discovery port, hotspot interface and command of
+    // the instrument globals) and starts it; the pool goes with the board
+    // table. Without a pool GetNodraDevice answers false with status 10 and
+    // the other two do nothing.
+    void EnableNodraPool(bool on);
+    void StopNodraPool();
+    // Stops the pool when no hardware board has an internal sensor any more.
+    void ReleaseNodraPoolIfUnused();
+    bool GetNodraDevice(std::uint32_t serial, NodraUnitRecord& record, std::int32_t& status);
+    void ResetNodraDevice(std::uint32_t serial);
+    void RemoveNodraDevice(std::uint32_t serial);
+    NodraPool* NodraPoolOf() { return nodraPool_.get(); }
+    // Waits for it to end and deletes it (a test's clean slate).
+    void DeleteNodraPool();
+    // The waits of the pool's discovery cycles (tests shorten them).
+    NodraPoolOptions nodraPoolTimings;
+
     bool HasRecordBoard() const;
     std::wstring FirstRecordBoardName() const;
     // Brand 1..6 different from the current one: stores it and sets "angles
@@ -384,6 +411,7 @@ private:
 
     // What clamped access answers while the table is empty.
     BoardEntry emptyTableEntry_;
+    std::unique_ptr<NodraPool> nodraPool_;
 };
 
 Instrument& instrument();

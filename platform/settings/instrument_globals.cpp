@@ -1,5 +1,7 @@
 #include "platform/settings/instrument_globals.h"
 
+#include "host/codepage.h"
+#include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
 
 InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) { anglesCounting = instrument().IsOemBrand(); }
@@ -7,6 +9,24 @@ InstrumentGlobals::InstrumentGlobals() : shortcuts(FactoryShortcuts()) { anglesC
 const std::vector<std::int32_t>& InstrumentGlobals::FactoryShortcuts() {
     static const std::vector<std::int32_t> list = {26, 0, 0, 0, 0, 0, 0, 16, 0};
     return list;
+}
+
+bool InstrumentGlobals::SetNodraPassword(const std::wstring& password) {
+    if (host::to_utf8(password).size() > 127) {
+        main_log().Log(0, L"nodra password refused: longer than 127 bytes");
+        return false;
+    }
+    nodraPassword = password;
+    return true;
+}
+
+bool InstrumentGlobals::SetNodraDiscoveryPort(std::int32_t port) {
+    if (port < 1 || port > 65535) {
+        main_log().Log(0, L"nodra discovery port %d refused", port);
+        return false;
+    }
+    nodraDiscoveryPort = port;
+    return true;
 }
 
 InstrumentGlobals& instrument_globals() {

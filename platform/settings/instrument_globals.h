@@ -96,6 +96,14 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     std::int32_t screenshotOnBattery = 0;
     bool currentTimeInRecords = false;
     std::wstring enableNodra;
+    // The networked units: the UDP port of the discovery, the network
+    // interface of the hotspot they join, the hotspot program with its
+    // arguments (separated by blanks, never run through a shell), and the
+    // units' password, which has no built-in value.
+    std::int32_t nodraDiscoveryPort = 5000;
+    std::wstring nodraHotspotInterface;
+    std::wstring nodraHotspotCommand;
+    std::wstring nodraPassword;
     bool saveIcpValues = false;
     // [SPEC EVALUATION]
     std::int32_t peakSchema = 3;
@@ -126,6 +134,12 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     InstrumentGlobalGraphProperties graphProperties;
 
     static const std::vector<std::int32_t>& FactoryShortcuts();
+
+    // The password must fit the units' 128-byte field with its terminator:
+    // more than 127 UTF-8 bytes is refused (logged, the old one kept).
+    bool SetNodraPassword(const std::wstring& password);
+    // A port outside 1-65535 is refused (logged, the old one kept).
+    bool SetNodraDiscoveryPort(std::int32_t port);
 
     // Graph-facing answers.
     bool IsPhase0To360() const override { return phaseRange == 1; }

@@ -223,6 +223,10 @@ void AppSettings::LoadOptions(bool reset) {
 
     // Always over the value in memory, whatever the mode; never written.
     g.enableNodra = GetString(kGlobals, L"enable nodra", g.enableNodra);
+    g.SetNodraDiscoveryPort(GetInt(kGlobals, L"nodra discovery port", g.nodraDiscoveryPort));
+    g.nodraHotspotInterface = GetString(kGlobals, L"nodra hotspot interface", g.nodraHotspotInterface);
+    g.nodraHotspotCommand = GetString(kGlobals, L"nodra hotspot command", g.nodraHotspotCommand);
+    g.SetNodraPassword(GetString(kGlobals, L"nodra password", g.nodraPassword));
 
     if (g.updatePath.size() > kUpdatePathMax) g.updatePath.resize(kUpdatePathMax);
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;

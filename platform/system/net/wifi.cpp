@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "host/codepage.h"
@@ -10,6 +11,7 @@
 #include "platform/base/error_texts.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
+#include "platform/system/process/machine_backend.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +60,42 @@ bool has_wifi_interface_in(const std::string& sys_root) {
 
 bool has_wifi_interface() { return has_wifi_interface_in("/sys"); }
 
+namespace {
+std::mutex g_wifi_check_mutex;
+std::function<bool()> g_wifi_check;
+}  // namespace
+
+std::function<bool()> set_wifi_interface_check(std::function<bool()> check) {
+    std::lock_guard lock(g_wifi_check_mutex);
+    std::function<bool()> old = std::move(g_wifi_check);
+    g_wifi_check = std::move(check);
+    return old;
+}
+
+bool wifi_interface_present() {
+    std::function<bool()> check;
+    {
+        std::lock_guard lock(g_wifi_check_mutex);
+        check = g_wifi_check;
+    }
+    return check ? check() : has_wifi_interface();
+}
+
 HotspotJob::~HotspotJob() { Close(); }
+
+bool HotspotJob::StartCommand(const std::vector<std::string>& command) {
+    main_log().Log(0, L"Creating hotspot...");
+    Close();
+    main_log().Log(0, L"Creating hotspot: CreateProcess");
+    program_ = machine_backend()->StartHotspot(command);
+    if (!program_) {
+        const DWORD err = GetLastError();
+        main_log().Log(0, L"Creating hotspot: CreateProcess error %d. %s", err, win32_error_text(err));
+        return false;
+    }
+    main_log().Log(0, L"Creating hotspot: ok");
+    return true;
+}
 
 bool HotspotJob::Start() {
     return StartProgram(CString(join_path(nodra_tool_dir(), L"WiFiDirect.exe")));
@@ -86,8 +123,9 @@ bool HotspotJob::StartProgram(const CString& program) {
 }
 
 BOOL HotspotJob::Close() {
-    if (!child_) return FALSE;
-    child_->Kill(1);
+    if (!child_ && !program_) return FALSE;
+    if (child_) child_->Kill(1);
     child_.reset();
+    program_.reset();
     return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 
 #include "host/last_error.h"
 #include "host/process.h"
@@ -39,7 +40,50 @@ bool write_sysfs(const std::string& path, const std::string& value) {
     return true;
 }
 
+std::string joined(const std::vector<std::string>& command) {
+    std::string text;
+    for (const std::string& a : command) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+class ChildProgram : public MachineProgram {
+public:
+    explicit ChildProgram(std::shared_ptr<host::ChildProcess> child) : child_(std::move(child)) {}
+    ~ChildProgram() override { child_->Kill(1); }
+
+private:
+    std::shared_ptr<host::ChildProcess> child_;
+};
+
+class RecordedProgram : public MachineProgram {
+public:
+    explicit RecordedProgram(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {}
+    ~RecordedProgram() override { onEnd_(); }
+
+private:
+    std::function<void()> onEnd_;
+};
+
 }  // namespace
+
+std::unique_ptr<MachineProgram> MachineBackend::StartHotspot(const std::vector<std::string>&) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+}
+
+std::unique_ptr<MachineProgram> SystemMachineBackend::StartHotspot(const std::vector<std::string>& command) {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (command.empty() || command[0].empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    auto child = host::ChildProcess::Spawn(command);
+    if (!child) return nullptr;
+    return std::make_unique<ChildProgram>(std::move(child));
+}
 
 bool SystemMachineBackend::Shutdown(bool reboot) {
     if (!machine_actions_allowed()) {
@@ -96,36 +140,51 @@ bool SystemMachineBackend::RunProgram(const std::vector<std::string>& argv, int&
     return true;
 }
 
+void RecordingMachineBackend::Record(const std::string& kind, const std::string& target) {
+    std::lock_guard lock(log_->mutex);
+    log_->requests.push_back({kind, target, {}});
+}
+
+std::unique_ptr<MachineProgram> RecordingMachineBackend::StartHotspot(const std::vector<std::string>& command) {
+    const std::string text = joined(command);
+    Record("hotspot", text);
+    if (!hotspot_result) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return nullptr;
+    }
+    return std::make_unique<RecordedProgram>([log = log_, text] {
+        std::lock_guard lock(log->mutex);
+        log->requests.push_back({"hotspot-end", text, {}});
+    });
+}
+
 bool RecordingMachineBackend::Shutdown(bool reboot) {
-    std::lock_guard lock(mutex_);
-    requests_.push_back({reboot ? "reboot" : "shutdown", "", {}});
+    Record(reboot ? "reboot" : "shutdown", "");
     if (!shutdown_result) SetLastError(ERROR_ACCESS_DENIED);
     return shutdown_result;
 }
 
 DeviceRestartResult RecordingMachineBackend::RestartDevice(const std::string& device) {
-    std::lock_guard lock(mutex_);
-    requests_.push_back({"restart-device", device, {}});
+    Record("restart-device", device);
     if (restart_result == DeviceRestartResult::kFailed) SetLastError(ERROR_GEN_FAILURE);
     return restart_result;
 }
 
 EjectResult RecordingMachineBackend::EjectVolume(const std::string& block_device, const std::string& mount_point) {
-    std::lock_guard lock(mutex_);
-    requests_.push_back({"eject", block_device + " " + mount_point, {}});
+    Record("eject", block_device + " " + mount_point);
     return eject_result;
 }
 
 bool RecordingMachineBackend::RunProgram(const std::vector<std::string>& argv, int& exit_code) {
-    std::lock_guard lock(mutex_);
-    requests_.push_back({"run", argv.empty() ? std::string() : argv.front(), argv});
+    std::lock_guard lock(log_->mutex);
+    log_->requests.push_back({"run", argv.empty() ? std::string() : argv.front(), argv});
     exit_code = run_exit_code;
     return true;
 }
 
 std::vector<RecordingMachineBackend::Request> RecordingMachineBackend::Requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
+    std::lock_guard lock(log_->mutex);
+    return log_->requests;
 }
 
 std::shared_ptr<MachineBackend> set_machine_backend(std::shared_ptr<MachineBackend> backend) {

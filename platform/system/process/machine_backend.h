@@ -28,9 +28,19 @@ struct EjectResult {
     CString veto_name;    // what held the volume
 };
 
+// A program that changes the machine while it runs (the Wi-Fi hotspot of the
+// networked units); releasing it ends the program.
+class MachineProgram {
+public:
+    virtual ~MachineProgram() = default;
+};
+
 class MachineBackend {
 public:
     virtual ~MachineBackend() = default;
+    // Starts the hotspot program given as an argument vector (never a
+    // shell); null with the last error set when it did not start.
+    virtual std::unique_ptr<MachineProgram> StartHotspot(const std::vector<std::string>& command);
     // False with the last error set when the request was not made.
     virtual bool Shutdown(bool reboot) = 0;
     // `device` is the device's sysfs path.
@@ -47,6 +57,7 @@ public:
 // unless machine actions are allowed.
 class SystemMachineBackend : public MachineBackend {
 public:
+    std::unique_ptr<MachineProgram> StartHotspot(const std::vector<std::string>& command) override;
     bool Shutdown(bool reboot) override;
     DeviceRestartResult RestartDevice(const std::string& device) override;
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
@@ -57,7 +68,7 @@ public:
 class RecordingMachineBackend : public MachineBackend {
 public:
     struct Request {
-        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run"
+        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run", "hotspot", "hotspot-end"
         std::string target;
         std::vector<std::string> argv;  // "run": the argument vector
     };
@@ -67,16 +78,26 @@ public:
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
     bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
 
+    // The hotspot "program" lives until released ("hotspot-end" is recorded then).
+    std::unique_ptr<MachineProgram> StartHotspot(const std::vector<std::string>& command) override;
+
     std::vector<Request> Requests() const;
 
+    bool hotspot_result = true;
     bool shutdown_result = true;
     DeviceRestartResult restart_result = DeviceRestartResult::kDone;
     EjectResult eject_result{true, 0, 0, CString()};
     int run_exit_code = 0;
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<Request> requests_;
+    struct Log {
+        std::mutex mutex;
+        std::vector<Request> requests;
+    };
+    void Record(const std::string& kind, const std::string& target);
+
+    // Shared with the programs it started, which may outlive it.
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 // Installs a back end (null restores the system one); returns the previous.
