@@ -148,10 +148,17 @@ void DataBuffer::ImportTextFile(const std::wstring& projectFolder, const std::ws
     h.SetTime(time);
     h.SetSecondTime(time);
 
-    // The arrays get room for every row taken, the offset rows included.
-    const std::int64_t rows = static_cast<std::int64_t>(count < 0 ? 0 : count) + (arrayOffset_ < 0 ? 0 : arrayOffset_);
-    if (rows > UINT32_MAX) return;
-    Resize(static_cast<std::uint32_t>(rows));
+    // The arrays get room for every row taken, the offset rows included (a
+    // class may set its offset in its first Resize).
+    const std::int64_t values = count < 0 ? 0 : count;
+    std::int64_t rows = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::int64_t offset = arrayOffset_ < 0 ? 0 : arrayOffset_;
+        if (values + offset > UINT32_MAX) return;
+        if (pass == 1 && values + offset == rows) break;
+        rows = values + offset;
+        Resize(static_cast<std::uint32_t>(rows));
+    }
     std::vector<double*> columns = GetArrays();
     columns.insert(columns.end(), secondArrays_.begin(), secondArrays_.end());
 
