@@ -5,7 +5,9 @@
 
 namespace k2210 {
 
-DataBufferBinary::DataBufferBinary() { flagArrays_ = {&state_}; }
+DataBufferBinary::DataBufferBinary() {
+    flagArrays_ = {&state_};
+}
 
 void DataBufferBinary::ExportValues(DataBufferOld& compact) {
     std::uint8_t* out = compact.GetData();
@@ -17,7 +19,9 @@ void DataBufferBinary::ImportValues(DataBufferOld& compact) {
     if (in != nullptr && compact.GetByteSize() >= 1) state_ = in[0];
 }
 
-std::int64_t DataBufferBinary::WriteValues(Stream& stream) { return stream.Write(&state_, 1) ? 1 : 0; }
+std::int64_t DataBufferBinary::WriteValues(Stream& stream) {
+    return stream.Write(&state_, 1) ? 1 : 0;
+}
 
 bool DataBufferBinary::ReadRecord(int index) {
     const RecordInfo* r = records_.At(index);

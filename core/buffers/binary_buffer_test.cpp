@@ -25,8 +25,8 @@ TEST(BinaryBuffer, AlarmsOnTheState) {
         std::uint8_t state;
         bool passes;
     } cases[] = {
-        {{0, 0, 0}, 1, true},  {{1, 0, 0}, 0, true},  {{1, 0, 0}, 1, false}, {{2, 0, 0}, 0, false},
-        {{2, 0, 0}, 7, true},  {{4, 2, 5}, 5, true},  {{4, 2, 5}, 1, false}, {{3, 0, 0}, 0, false},
+        {{0, 0, 0}, 1, true}, {{1, 0, 0}, 0, true}, {{1, 0, 0}, 1, false}, {{2, 0, 0}, 0, false},
+        {{2, 0, 0}, 7, true}, {{4, 2, 5}, 5, true}, {{4, 2, 5}, 1, false}, {{3, 0, 0}, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(b->SetAlarmLimits(&c.limits));

@@ -10,7 +10,9 @@ namespace k2210 {
 
 DataBufferDensity::DataBufferDensity() = default;
 
-DataBufferDensity::~DataBufferDensity() { CloseOnDestroy(); }
+DataBufferDensity::~DataBufferDensity() {
+    CloseOnDestroy();
+}
 
 void DataBufferDensity::ExportValues(DataBufferOld& compact) {
     auto* bytes = dynamic_cast<DataBufferOldBytes*>(&compact);
@@ -27,8 +29,10 @@ void DataBufferDensity::ImportValues(DataBufferOld& compact) {
     std::vector<std::uint8_t>& v = bytes->GetBytes();
     StreamMem s;
     DensityHistogram h;
-    if (!v.empty() && s.Attach(v.data(), static_cast<std::uint32_t>(v.size())) && h.Load(s)) histogram_ = h;
-    else histogram_.Clear();
+    if (!v.empty() && s.Attach(v.data(), static_cast<std::uint32_t>(v.size())) && h.Load(s))
+        histogram_ = h;
+    else
+        histogram_.Clear();
 }
 
 std::uint32_t DataBufferDensity::GetExportSize(const DataBufferOld&) const {
@@ -68,10 +72,12 @@ void DataBufferDensity::GetDescription(std::ostream& out) const {
     out << "done [seconds]: " << GetHeader().Get<std::int32_t>(RecordHeader::kElapsed) << ";" << std::endl;
     out << "total: " << h.Total() << ";" << std::endl;
     for (const auto& [k, n] : h.negativeCounts)
-        out << k << ";" << -bands.BandEdge(std::int64_t{k} + 1) << ";" << -bands.BandEdge(k) << ";" << n << ";" << std::endl;
+        out << k << ";" << -bands.BandEdge(std::int64_t{k} + 1) << ";" << -bands.BandEdge(k) << ";" << n
+            << ";" << std::endl;
     if (h.zeroCount != 0) out << "0;0;" << h.zeroCount << ";" << std::endl;
     for (const auto& [k, n] : h.positiveCounts)
-        out << k << ";" << bands.BandEdge(k) << ";" << bands.BandEdge(std::int64_t{k} + 1) << ";" << n << ";" << std::endl;
+        out << k << ";" << bands.BandEdge(k) << ";" << bands.BandEdge(std::int64_t{k} + 1) << ";" << n << ";"
+            << std::endl;
 }
 
 void DataBufferDensity::RebuildInner() {
@@ -83,6 +89,8 @@ void DataBufferDensity::RebuildInner() {
     histogram_.Clear();
 }
 
-DataBuffer* DataBufferDensity::GetInner() const { return inner_ ? inner_->Get() : nullptr; }
+DataBuffer* DataBufferDensity::GetInner() const {
+    return inner_ ? inner_->Get() : nullptr;
+}
 
 }  // namespace k2210

@@ -19,7 +19,9 @@ class DataBufferDensity final : public DataBuffer {
 public:
     DataBufferDensity();
     ~DataBufferDensity() override;
-    std::int32_t GetExtraSize() const override { return static_cast<std::int32_t>(histogram_.GetStoredSize()); }
+    std::int32_t GetExtraSize() const override {
+        return static_cast<std::int32_t>(histogram_.GetStoredSize());
+    }
     bool WriteExtra(Stream& stream) override { return histogram_.Write(stream); }
     void Resize(std::uint32_t) override {}
     std::int64_t GetByteSize(std::int64_t) const override { return histogram_.GetStoredSize(); }

@@ -14,7 +14,9 @@ using namespace result_records_testing;
 
 namespace {
 
-DataBufferDensity* density(std::unique_ptr<DataBuffer>& b) { return dynamic_cast<DataBufferDensity*>(b.get()); }
+DataBufferDensity* density(std::unique_ptr<DataBuffer>& b) {
+    return dynamic_cast<DataBufferDensity*>(b.get());
+}
 
 void count(DensityHistogram& h, std::initializer_list<double> values) {
     OctaveBands bands;
@@ -60,8 +62,9 @@ TEST(DensityBuffer, HistogramSizesInnerBufferAndDescription) {
     std::ostringstream text;
     b->GetDescription(text);
     const std::string lines = text.str();
-    EXPECT_NE(lines.find("done [seconds]: 60;\ntotal: 4;\n2;-1.51572;-1.31951;1;\n0;0;1;\n2;1.31951;1.51572;2;\n"),
-              std::string::npos)
+    EXPECT_NE(
+        lines.find("done [seconds]: 60;\ntotal: 4;\n2;-1.51572;-1.31951;1;\n0;0;1;\n2;1.31951;1.51572;2;\n"),
+        std::string::npos)
         << lines;
 
     // Only a byte block takes the histogram; another compact kind is left alone.
@@ -89,7 +92,8 @@ TEST(DensityBuffer, RecordsEmptyBlocksAndDamage) {
     RecordHeader h = reading(1, 12, 1);
     h.SetDataSize(4);
     file.stream.SeekFromEnd(0);
-    ASSERT_GT(write_record_head(file.stream, h, file.node.payload.measurement.definition, {}, {}, nullptr), 0);
+    ASSERT_GT(write_record_head(file.stream, h, file.node.payload.measurement.definition, {}, {}, nullptr),
+              0);
     const std::uint8_t four[4] = {4, 0, 0, 0};
     file.stream.Write(four, 4);
 

@@ -79,9 +79,9 @@ bool DensityHistogram::Load(Stream& stream) {
 
 bool DensityHistogram::Write(Stream& stream) const {
     BlockWriter block;
-    return block.Begin(stream, GetStoredSize()) && block.WriteValue(interval) && block.WriteValue(bandsPerInterval) &&
-           block.WriteValue(zeroCount) && write_map(block, positiveCounts) && write_map(block, negativeCounts) &&
-           block.End();
+    return block.Begin(stream, GetStoredSize()) && block.WriteValue(interval) &&
+           block.WriteValue(bandsPerInterval) && block.WriteValue(zeroCount) &&
+           write_map(block, positiveCounts) && write_map(block, negativeCounts) && block.End();
 }
 
 // --- OctaveBands
@@ -109,7 +109,9 @@ std::int32_t OctaveBands::BandIndex(double x) const {
     return static_cast<std::int32_t>(k);
 }
 
-double OctaveBands::BandEdge(std::int64_t k) const { return std::pow(10.0, static_cast<double>(k) * step_); }
+double OctaveBands::BandEdge(std::int64_t k) const {
+    return std::pow(10.0, static_cast<double>(k) * step_);
+}
 
 void OctaveBands::Count(double x) {
     if (histogram_ == nullptr) return;

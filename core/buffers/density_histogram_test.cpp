@@ -109,8 +109,8 @@ TEST(DensityHistogram, StoredBlocksAndShortOrDamagedOnes) {
 
     // An entry count the block cannot hold is damage (20), found before any
     // entry is read; so is a block that runs past the data.
-    for (const auto& [at, value] : {std::pair<std::size_t, std::uint32_t>{16, 4}, {16, 0x7fffffff}, {16, 0xffffffff},
-                                    {44, 2}}) {
+    for (const auto& [at, value] :
+         {std::pair<std::size_t, std::uint32_t>{16, 4}, {16, 0x7fffffff}, {16, 0xffffffff}, {44, 2}}) {
         Bytes bad = b;
         put_u32(bad, at, value);
         DensityHistogram x;

@@ -171,7 +171,8 @@ bool DataBufferFOrbit::ReadValues(const RecordInfo* r, Values& out) {
         GetStream()->error = CorruptedData;
         return false;
     }
-    for (double* a : {out.amplitude1, out.phase1, out.amplitude2, out.phase2}) std::fill(a, a + kOrders, DBL_MAX);
+    for (double* a : {out.amplitude1, out.phase1, out.amplitude2, out.phase2})
+        std::fill(a, a + kOrders, DBL_MAX);
     Stream& s = *GetStream();
     if (!s.Seek(r->dataPos)) return false;
     for (double* a : {out.amplitude1, out.phase1, out.amplitude2, out.phase2})
@@ -192,8 +193,8 @@ bool DataBufferFOrbit::ReadRecord(int index) {
     return true;
 }
 
-void DataBufferFOrbit::EnterScalars(StatAccumulator& acc, const double* a1, const double* p1, const double* a2,
-                                    const double* p2) {
+void DataBufferFOrbit::EnterScalars(StatAccumulator& acc, const double* a1, const double* p1,
+                                    const double* a2, const double* p2) {
     auto polar = [&acc](std::uint32_t c, double amplitude, double phase) {
         acc.Set(c, amplitude);
         acc.Set(c + 1, phase);

@@ -260,7 +260,8 @@ TEST_F(OrbitFiles, ResultsMatchTheIndependentDecoder) {
         ob->GetChannel2()[0] = sample(rng);
         ob->Refresh();
         ASSERT_NE(ob->GetX()[0], DBL_MAX);
-        for (double v : {double{a}, double{b}, ob->GetChannel1()[0], ob->GetChannel2()[0], ob->GetX()[0], ob->GetY()[0]})
+        for (double v :
+             {double{a}, double{b}, ob->GetChannel1()[0], ob->GetChannel2()[0], ob->GetX()[0], ob->GetY()[0]})
             rows.push_back(v);
     }
     std::ofstream(N("orbit.bin"), std::ios::binary)
@@ -280,10 +281,12 @@ TEST(OrbitBuffers, FuzzedRecordsFailCleanly) {
         MemRecords file(make_definition(type));
         file.writer->Resize(16);
         for (int r = 0; r < 3; ++r) {
-            if (type == DataTypeForbit) fill_forbit(*dynamic_cast<DataBufferFOrbit*>(file.writer.get()), r);
+            if (type == DataTypeForbit)
+                fill_forbit(*dynamic_cast<DataBufferFOrbit*>(file.writer.get()), r);
             else
                 for (int i = 0; i < 16; ++i) file.writer->GetArray(0)[i] = r + i;
-            ASSERT_TRUE(file.writer->BeginRecord(reading(1, 10 + r, type == DataTypeForbit ? 11 : 16), true, true));
+            ASSERT_TRUE(
+                file.writer->BeginRecord(reading(1, 10 + r, type == DataTypeForbit ? 11 : 16), true, true));
         }
         const fuzzing::Bytes seed = file.bytes;
         const long runs = fuzzing::run_mutations({seed}, [&](const fuzzing::Bytes& input) {

@@ -14,7 +14,8 @@ std::int64_t DataBufferImage::WriteValues(Stream&) {
     if (!ensure_dir(folder)) return 0;
     std::int64_t result = 1;
     for (const std::wstring& path : paths_)
-        if (copy_file_new(path, join_path(folder, file_name_of(path)), nullptr, nullptr) != NoError) result = 0;
+        if (copy_file_new(path, join_path(folder, file_name_of(path)), nullptr, nullptr) != NoError)
+            result = 0;
     return result;
 }
 

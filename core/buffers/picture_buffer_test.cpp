@@ -33,8 +33,9 @@ TEST_F(PictureFiles, PicturesAreCopiedIntoTheRecordFolderAndListed) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetByteSize(100), 0);
     EXPECT_EQ(b->GetData(), nullptr);
-    EXPECT_NE(dynamic_cast<DataBufferImage*>(create_data_buffer(DataTypeIrCamera, 0, make_definition(1)).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<DataBufferImage*>(create_data_buffer(DataTypeIrCamera, 0, make_definition(1)).get()),
+        nullptr);
 
     Put("camera/a.png", "AAA");
     Put("camera/b.jpg", "BB");

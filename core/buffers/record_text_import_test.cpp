@@ -18,7 +18,8 @@ namespace {
 
 struct LogLines {
     LogLines() {
-        set_data_file_log_hook([this](const CString& line) { lines.push_back(std::wstring(line.GetString())); });
+        set_data_file_log_hook(
+            [this](const CString& line) { lines.push_back(std::wstring(line.GetString())); });
     }
     ~LogLines() { set_data_file_log_hook(nullptr); }
     std::vector<std::wstring> lines;

@@ -59,7 +59,7 @@ public:
     // Clears every channel block, the recorded amount and the start byte.
     void Reset() override;
     std::int64_t WriteValues(Stream&) override { return 0; }  // never stored
-    bool ReadRecord(int) override { return true; }           // nothing to read
+    bool ReadRecord(int) override { return true; }            // nothing to read
     bool IsStorable() const override { return false; }
 
     // Clears the used flags of all blocks; the live result is gone.
