@@ -516,10 +516,8 @@ void DataBuffer::MarkNewRecord() {
     saveRequested_ = 1;
 }
 
-bool DataBuffer::ValuesWritten(std::int64_t result, std::int64_t size) {
-    // A class whose records hold no value bytes (pictures kept beside the
-    // file) reports its own success as 1 and its failure as 0.
-    return size == 0 ? result != 0 : result == size;
+bool DataBuffer::ValuesWritten(std::int64_t result, std::int64_t size) const {
+    return valuesBesideFile_ ? result != 0 : result == size;
 }
 
 bool DataBuffer::FinishFailedWrite(std::int64_t position) {

@@ -363,6 +363,9 @@ protected:
     std::vector<const std::uint8_t*> resultBlocks_;
     std::vector<const std::uint8_t*> smallResultBlocks_;
     std::int32_t arrayOffset_ = 0;
+    // The record's values are files kept beside the data file (pictures):
+    // WriteValues writes no bytes and reports success as 1, failure as 0.
+    bool valuesBesideFile_ = false;
     std::map<int, ItemList> itemMap_;
     std::map<int, std::vector<LevelLine>> levelMap_;
     std::pair<double*, std::int32_t> auxPairs_[2] = {{nullptr, 0}, {nullptr, 0}};
@@ -381,7 +384,7 @@ private:
     void PointAtOwn();
     bool FinishFailedWrite(std::int64_t position);
     // Whether WriteValues' result means the record's `size` value bytes went out.
-    static bool ValuesWritten(std::int64_t result, std::int64_t size);
+    bool ValuesWritten(std::int64_t result, std::int64_t size) const;
     // Cuts a half-written record off the end of a data file opened for
     // appending and leaves the stream at the end; false when the cut fails.
     bool CutTornTail(Stream& stream, const std::wstring& path);

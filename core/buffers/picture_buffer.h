@@ -13,6 +13,7 @@ namespace k2210 {
 
 class DataBufferImage final : public DataBuffer {
 public:
+    DataBufferImage() { valuesBesideFile_ = true; }
     ~DataBufferImage() override { CloseOnDestroy(); }
     void Resize(std::uint32_t) override {}
     std::int64_t GetByteSize(std::int64_t) const override { return 0; }
