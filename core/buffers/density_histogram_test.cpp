@@ -130,8 +130,10 @@ TEST(DensityHistogram, FuzzedBlocksFailCleanly) {
     const Bytes seed = record_testing::to_bytes(counted({1.0, 2.5, 1e6, -3.0, -1e-6, 0.0}));
     const long runs = fuzzing::run_mutations({seed}, [](const fuzzing::Bytes& input) {
         DensityHistogram h;
+        // Every entry came from the bytes (a block may end before the second
+        // map's count, 4 bytes short of the stored size).
         if (load(input, h)) {
-            EXPECT_LE(h.GetStoredSize(), std::max<std::size_t>(input.size(), 24));
+            EXPECT_LE(h.GetStoredSize(), std::max<std::size_t>(input.size() + 4, 24));
         }
         return true;
     });

@@ -9,6 +9,7 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/datafile/data_file_log.h"
 #include "core/defs/definition_builders.h"
+#include "core/io/byte_mutator.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -130,4 +131,23 @@ TEST_F(TextImport, OffsetRowsBadDatesAndMissingFolders) {
     auto last = Stored();
     EXPECT_EQ(last->GetRecordCount(), 1);
     last->CloseDataFile();
+}
+
+// Damaged text files: each import adds a record or nothing, never a crash or
+// a write beyond the arrays.
+TEST_F(TextImport, FuzzedFilesImportCleanly) {
+    const std::string good = "x;date:2021-03-04 05:06:07.089;y\nt;a;b\n0;1;2;3;4\n1;5;6\n2;7\n3;8;9;10;11;12\n";
+    auto buffer = Buffer(orbit_of(4));
+    LogLines quiet;
+    const long runs =
+        fuzzing::run_mutations({fuzzing::Bytes(good.begin(), good.end())}, [&](const fuzzing::Bytes& input) {
+            Put("src/f.txt", std::string(input.begin(), input.end()));
+            buffer->ImportTextFile(P(L"proj"), P(L"src"), L"f.txt");
+            return true;
+        });
+    auto stored = Stored();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_LE(stored->GetRecordCount(), runs);
+    for (int i = 0; i < stored->GetRecordCount(); i += 97) EXPECT_TRUE(stored->SelectRecord(i));
+    stored->CloseDataFile();
 }
