@@ -1,5 +1,10 @@
 #include "core/buffers/buffer_factory.h"
 
+#include "core/buffers/binary_buffer.h"
+#include "core/buffers/density_buffer.h"
+#include "core/buffers/orbit_buffers.h"
+#include "core/buffers/picture_buffer.h"
+#include "core/buffers/recording_buffer.h"
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
@@ -20,6 +25,12 @@ std::unique_ptr<DataBuffer> create_data_buffer(std::int32_t type, std::int32_t b
         case 22: return std::make_unique<DataBufferCeps>();
         case 24: return std::make_unique<DataBufferPhaseShift>();
         case 27: return std::make_unique<DataBufferUltrasound>();
+        case 3: return std::make_unique<DataBufferOrbit>();
+        case 28: return std::make_unique<DataBufferFOrbit>();
+        case 18: return std::make_unique<DataBufferBinary>();
+        case 30: case 31: return std::make_unique<DataBufferImage>();
+        case 25: return std::make_unique<DataBufferRecord>();
+        case 34: return std::make_unique<DataBufferDensity>();
         case 35:
             if (is_wrapper_type(baseType)) return nullptr;  // never calls itself without end
             return create_data_buffer(baseType, baseType, definition);

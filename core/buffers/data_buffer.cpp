@@ -30,6 +30,16 @@ bool ValueLimits::Check(double value) const {
     }
 }
 
+bool ValueLimits::CheckState(std::uint8_t state) const {
+    switch (kind) {
+        case 0: return true;
+        case 1: return state == 0;
+        case 2: return state != 0;
+        case 4: return state >= first && state <= second;
+        default: return false;
+    }
+}
+
 // --- construction
 
 DataBuffer::DataBuffer() {
@@ -506,6 +516,10 @@ void DataBuffer::MarkNewRecord() {
     saveRequested_ = 1;
 }
 
+bool DataBuffer::ValuesWritten(std::int64_t result, std::int64_t size) const {
+    return valuesBesideFile_ ? result != 0 : result == size;
+}
+
 bool DataBuffer::FinishFailedWrite(std::int64_t position) {
     // Leave the file as it was before the record and raise the global flag.
     // `position` is the end of the file before the write, so nothing stored
@@ -519,6 +533,10 @@ bool DataBuffer::FinishFailedWrite(std::int64_t position) {
 }
 
 bool DataBuffer::SaveRecord(bool now) {
+    if (!IsStorable()) {  // its results go to files of their own
+        writePending_ = 0;
+        return true;
+    }
     if (!now) {
         writePending_ = 1;
         return true;
@@ -543,8 +561,8 @@ bool DataBuffer::SaveRecord(bool now) {
         bytes = write_record_head(*stream_, header_, GetOwnDefinition(), sensors_, dcSensors_, nullptr);
         if (bytes == 0) return FinishFailedWrite(start);
     }
-    const std::int64_t values = WriteValues(*stream_);
-    if (values != size) return FinishFailedWrite(start);
+    if (!ValuesWritten(WriteValues(*stream_), size)) return FinishFailedWrite(start);
+    const std::int64_t values = size;
     writeSequenceOpen_ = 1;
     save_trigger().AddBytes(static_cast<std::uint64_t>(bytes + values));
     writePending_ = 0;
@@ -554,6 +572,7 @@ bool DataBuffer::SaveRecord(bool now) {
 bool DataBuffer::ExportToFile(const std::wstring& dataFolder, std::uint64_t recordTime,
                               const std::wstring& projectFolder) {
     folder_ = projectFolder;
+    if (!IsStorable()) exportPending_ = 0;  // its results go to files of their own
     if (!(node_.payload.measurement.valid && exportPending_ && hasValue_)) return true;
     // Unbuffered, so that cutting a failed record off really restores the file.
     StreamFile file;
@@ -574,7 +593,7 @@ bool DataBuffer::ExportToFile(const std::wstring& dataFolder, std::uint64_t reco
         header_.SetTime(recordTime);
         if (header_.GetSecondTime() == 0) header_.SetSecondTime(recordTime);
         ok = write_record_head(file, header_, GetOwnDefinition(), sensors_, dcSensors_, nullptr) != 0 &&
-             WriteValues(file) == size;
+             ValuesWritten(WriteValues(file), size);
     }
     if (ok) {
         UpdateNodeSummary();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct ValueLimits {
     double first = 0.0;
     double second = 0.0;
     bool Check(double value) const;
+    // For a binary state: 1 passes a clear state, 2 a set one, 4 a state
+    // between the two limits.
+    bool CheckState(std::uint8_t state) const;
 };
 
 // The summary of one reading kept with the node: time, speed, three values
@@ -157,6 +161,16 @@ public:
     virtual double GetAbscissaStep() const;
     virtual double GetAbscissaStart() const { return 0.0; }
     virtual bool IsDensity() const { return false; }
+    // Lines of text describing the current result; nothing in the base.
+    virtual void GetDescription(std::ostream&) const {}
+    // Text files of results as records of this cell (record_text_import.cpp):
+    // every regular file of `sourceFolder`, in name order.
+    virtual void ImportTextFolder(const std::wstring& projectFolder, const std::wstring& sourceFolder);
+    // One file as one record appended to the cell's data file in the
+    // project. A file that cannot be read or has no valid date line adds no
+    // record and is logged; nothing is reported to the caller.
+    virtual void ImportTextFile(const std::wstring& projectFolder, const std::wstring& sourceFolder,
+                                const std::wstring& fileName);
     virtual bool HasSingleValue() const { return false; }
     virtual std::uint32_t GetSummaryCount() const { return summary_ ? summary_->GetCount() : 0; }
     virtual const StatAccumulator::Row* GetSummary() const { return summary_ ? summary_->GetRow(0) : nullptr; }
@@ -333,6 +347,11 @@ protected:
     // its stored size before `n` sizes anything.
     virtual std::int64_t GetMinStoredSize(std::int64_t n) const { return GetByteSize(n); }
     void ReportNode(int flag);
+    // The live result is gone (changed, no value), nothing else reset.
+    void MarkNoLiveValue() {
+        hasValue_ = 0;
+        changed_ = 1;
+    }
     // Keeps `reference` when `loaded`, else drops it; returns `loaded`.
     bool TakeReference(std::unique_ptr<Reference> reference, bool loaded);
 
@@ -344,6 +363,9 @@ protected:
     std::vector<const std::uint8_t*> resultBlocks_;
     std::vector<const std::uint8_t*> smallResultBlocks_;
     std::int32_t arrayOffset_ = 0;
+    // The record's values are files kept beside the data file (pictures):
+    // WriteValues writes no bytes and reports success as 1, failure as 0.
+    bool valuesBesideFile_ = false;
     std::map<int, ItemList> itemMap_;
     std::map<int, std::vector<LevelLine>> levelMap_;
     std::pair<double*, std::int32_t> auxPairs_[2] = {{nullptr, 0}, {nullptr, 0}};
@@ -361,6 +383,8 @@ protected:
 private:
     void PointAtOwn();
     bool FinishFailedWrite(std::int64_t position);
+    // Whether WriteValues' result means the record's `size` value bytes went out.
+    bool ValuesWritten(std::int64_t result, std::int64_t size) const;
     // Cuts a half-written record off the end of a data file opened for
     // appending and leaves the stream at the end; false when the cut fails.
     bool CutTornTail(Stream& stream, const std::wstring& path);

@@ -586,7 +586,8 @@ TEST(BuffersCompactRoundTrip, ExportWriteReadImportGivesEqualBytes) {
     struct Case {
         int type;
         std::int32_t count;
-    } cases[] = {{1, 1}, {2, 5}, {7, 4}, {4, 6}, {13, 3}, {22, 3}, {19, 4}, {9, 11}, {16, 1}, {24, 1}, {27, 1}};
+    } cases[] = {{1, 1},  {2, 5},  {7, 4},  {4, 6},  {13, 3}, {22, 3}, {19, 4},
+                 {9, 11}, {16, 1}, {24, 1}, {27, 1}, {28, 11}, {18, 1}};
     std::mt19937 rng(7);
     for (const auto& c : cases) {
         CellRecord node = cell(1, make_definition(c.type));
