@@ -1,5 +1,9 @@
 #include "core/buffers/buffer_factory.h"
 
+#include "core/buffers/amp_phase_buffers.h"
+#include "core/buffers/current_analysis_buffer.h"
+#include "core/buffers/frequency_response_buffers.h"
+#include "core/buffers/pelto_buffer.h"
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/time_buffers.h"
@@ -15,11 +19,21 @@ std::unique_ptr<DataBuffer> create_data_buffer(std::int32_t type, std::int32_t b
         case 7: return std::make_unique<DataBufferVornNew>();
         case 4: case 13: case 29: case 48: case 49: case 54: return std::make_unique<DataBufferSpec>();
         case 9: return std::make_unique<DataBufferOrda>();
+        case 10: return std::make_unique<DataBufferAps>();
+        case 11: {
+            // Result 3, the phase-assigned spectrum, has no output spectrum of its own.
+            const std::uint32_t* result = definition.FrespResultField();
+            if (result != nullptr && *result == 3) return std::make_unique<DataBufferPas>();
+            return std::make_unique<DataBufferFrf>();
+        }
         case 16: return std::make_unique<DataBufferGaps>();
         case 19: return std::make_unique<DataBufferOctave>();
         case 22: return std::make_unique<DataBufferCeps>();
+        case 23: return std::make_unique<DataBufferPelto>();
         case 24: return std::make_unique<DataBufferPhaseShift>();
         case 27: return std::make_unique<DataBufferUltrasound>();
+        case 32: return std::make_unique<DataBufferMca>();
+        case 33: return std::make_unique<DataBufferSmax>();
         case 35:
             if (is_wrapper_type(baseType)) return nullptr;  // never calls itself without end
             return create_data_buffer(baseType, baseType, definition);
