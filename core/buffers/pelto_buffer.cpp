@@ -131,10 +131,12 @@ const Unit* DataBufferPelto::GetUnit(int channel) const { return channel == 0 ? 
 
 std::vector<double> DataBufferPelto::FitToLines(const std::vector<double>& v) const {
     if (v.empty()) return {};
+    // The first value, then the second for every further line; a single
+    // value has nothing to repeat.
     std::vector<double> out = {v[0]};
+    if (v.size() < 2) return out;
     const std::size_t lines = GetLines().size();
-    const double second = v.size() > 1 ? v[1] : v[0];
-    while (out.size() < lines) out.push_back(second);
+    while (out.size() < lines) out.push_back(v[1]);
     return out;
 }
 
