@@ -158,7 +158,9 @@ TEST(CurrentAnalysisBuffer, EvaluateEdges) {
         const McaEvaluation& e = m.GetEvaluation();
         EXPECT_TRUE(e.lineFrequencyInvalid) << k.a << " " << k.poles;
         EXPECT_FALSE(e.speedMissing || e.noSlip);
-        if (k.poles == 0) EXPECT_EQ(e.synchronousSpeed, 0.0);
+        if (k.poles == 0) {
+            EXPECT_EQ(e.synchronousSpeed, 0.0);
+        }
         EXPECT_EQ(m.GetMainBuffer()->GetOwnDefinition().params.spec.fmax, 100.0f) << k.a;
         EXPECT_TRUE(list_of(*m.GetMainBuffer(), DataBufferMca::kMainMarkers).Marks().empty());
         for (int p = 0; p < 3; ++p) {
