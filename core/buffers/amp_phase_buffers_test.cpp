@@ -183,3 +183,19 @@ TEST(ApsBuffers, SummaryConvertsToTheBufferUnit) {
     EXPECT_NEAR(row->values[3], 0.0, 1e-12);
     b->AttachStream(nullptr);
 }
+
+TEST(ApsBuffers, CompactBlock) {
+    for (std::int32_t type : {10, 33}) {
+        auto b = make(type);
+        aps(b).SetAmplitudePhase(1.5, -30.0);
+        auto compact = create_old_data_buffer(type, 0);
+        ASSERT_NE(compact, nullptr);
+        b->ExportValues(*compact);
+        EXPECT_EQ(get_double(compact->GetData()), 1.5);
+        EXPECT_EQ(get_double(compact->GetData() + 8), -30.0);
+        auto other = make(type);
+        other->ImportValues(*compact);
+        EXPECT_EQ(aps(other).GetAmplitude(), 1.5);
+        EXPECT_EQ(aps(other).GetPhase(), -30.0);
+    }
+}

@@ -240,3 +240,22 @@ TEST(CurrentAnalysisBuffer, StoredRecords) {
     EXPECT_EQ(j["speed"].asDouble(), 24.5);
     EXPECT_EQ(j["slipSpeed"].asDouble(), 25.5);
 }
+
+TEST(CurrentAnalysisBuffer, CompactBlockAndReset) {
+    McaCell c;
+    DataBufferMca& m = c.M();
+    for (std::uint32_t i = 0; i < 56; ++i) m.GetBlock()[i] = static_cast<std::uint8_t>(i + 1);
+    auto compact = create_old_data_buffer(32, 0);
+    ASSERT_NE(compact, nullptr);
+    c.b->ExportValues(*compact);
+    McaCell other;
+    other.b->ImportValues(*compact);
+    EXPECT_EQ(std::vector<std::uint8_t>(other.M().GetBlock(), other.M().GetBlock() + 56),
+              std::vector<std::uint8_t>(m.GetBlock(), m.GetBlock() + 56));
+    m.GetMainBuffer()->BeginRecord(reading(0, 1, 1), false, false);
+    m.GetPartInfo(2)->BeginRecord(reading(0, 1, 1), false, false);
+    c.b->Reset();
+    for (int i = 0; i < 56; ++i) ASSERT_EQ(m.GetBlock()[i], 0) << i;
+    EXPECT_FALSE(m.GetMainBuffer()->HasValue());
+    EXPECT_FALSE(m.GetPartInfo(2)->HasValue());
+}
