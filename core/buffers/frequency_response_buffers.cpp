@@ -23,7 +23,9 @@ std::size_t value_count(std::int32_t n) { return n > 0 ? static_cast<std::size_t
 
 // --- shared storage behaviour
 
-std::vector<Signal*> DataBufferFresp::GetSignals() { return {&GetRe(), &GetIm(), &GetAmplitude(), &GetPhase(), &GetCoh()}; }
+std::vector<Signal*> DataBufferFresp::GetSignals() {
+    return {&GetRe(), &GetIm(), &GetAmplitude(), &GetPhase(), &GetCoh()};
+}
 
 std::vector<Signal*> DataBufferFresp::GetViewSignals() {
     switch (GetMeasRecord().graphProperties.frfView) {

@@ -63,8 +63,13 @@ inline std::vector<std::uint8_t> stored_block(k2210::DataBuffer& b, int index) {
 // false when python3 or the decoder fails.
 class BlockDecoder {
 public:
-    static bool HasPython() { return std::system("python3 -c 1 >/dev/null 2>&1") == 0; }
-    static bool HasNumpy() { return std::system("python3 -c 'import numpy' >/dev/null 2>&1") == 0; }
+    // The system's interpreter, where scripts/setup.sh installs numpy; any
+    // python3 on the path otherwise.
+    static std::string Python() {
+        return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    }
+    static bool HasPython() { return std::system((Python() + " -c 1 >/dev/null 2>&1").c_str()) == 0; }
+    static bool HasNumpy() { return std::system((Python() + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0; }
 
     bool Decode(const std::string& command, const std::vector<std::uint8_t>& block, const std::string& extra,
                 std::string& out) const {
@@ -74,7 +79,8 @@ public:
             std::ofstream f(file, std::ios::binary);
             f.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
         }
-        const std::string line = "python3 '" + Tool().string() + "' " + command + " '" + file.string() + "' " + extra;
+        const std::string line =
+            Python() + " '" + Tool().string() + "' " + command + " '" + file.string() + "' " + extra;
         std::FILE* p = ::popen(line.c_str(), "r");
         if (p == nullptr) return false;
         char buffer[4096];
