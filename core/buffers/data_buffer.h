@@ -114,8 +114,9 @@ public:
 
     // --- virtual operations, in their fixed order
     virtual bool IsFresp() const { return false; }
-    virtual std::vector<std::shared_ptr<SignalPacket>> GetSignals() { return {}; }
-    virtual std::vector<std::shared_ptr<SignalPacket>> GetViewSignals() { return {}; }
+    // The signals of a buffer that keeps its result as a signal network.
+    virtual std::vector<Signal*> GetSignals() { return {}; }
+    virtual std::vector<Signal*> GetViewSignals() { return {}; }
     virtual ~DataBuffer();
     virtual bool IsBinary() const { return false; }
     virtual std::vector<double*> GetArrays() const { return arrays_; }
@@ -246,6 +247,7 @@ public:
     std::uint8_t* GetFirstArray() const { return flagArrays_.empty() ? nullptr : flagArrays_[0]; }
     std::vector<double> GetSummaryColumn(std::size_t i) const;
     std::vector<std::pair<double, double>>& GetLines() { return lines_; }
+    const std::vector<std::pair<double, double>>& GetLines() const { return lines_; }
     std::pair<double*, std::int32_t> GetAuxPair(int i) const { return auxPairs_[i & 1]; }
     // Result blocks of 79 and 56 bytes that some classes publish (not owned).
     const std::vector<const std::uint8_t*>& GetResultBlocks() const { return resultBlocks_; }
