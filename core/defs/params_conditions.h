@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/defs/definition.h"
+#include "core/params/channel_params.h"
 #include "core/params/typed_params.h"
+#include "core/params/unit_params.h"
 #include "core/sensors/sensor.h"
 
 namespace k2210 {
@@ -53,6 +56,31 @@ struct DataCellTypeParam::ParamsConditions {
     // channel and of each DC channel that has a sensor here, then Hz once per
     // speed channel.
     std::vector<Unit> InputUnits(const DataCellTypeParam& definition) const;
+
+    // --- argument records of the parameter classes
+    // The AC inputs (and the DC twin) for a channel of the given role.
+    ChannelRange MakeChannelRange(std::int32_t channelKind) const;
+    ChannelRange MakeDcChannelRange(std::int32_t channelKind) const;
+    // The unit choices by the inputs they measure. A channel beyond the
+    // sensor list, or without a sensor, adds no input unit; an AC sensor
+    // that is not external takes no voltage unit.
+    UnitDescriptor AcUnit(std::uint8_t channel, bool integrating, bool byOrder) const;
+    UnitDescriptor AcPairUnit(std::uint8_t first, std::uint8_t second, bool integrating, bool byOrder) const;
+    UnitDescriptor DcPairUnit(std::uint8_t first, std::uint8_t second) const;
+    UnitDescriptor AcDemodUnit(std::uint8_t channel) const;
+    UnitDescriptor AcAccelerationUnit(std::uint8_t channel, bool voltageAccepted) const;
+    UnitDescriptor DcUnit(std::uint8_t channel) const;
+    UnitDescriptor NoInputUnit() const;
+    // The full spectrum is offered with the extended modes.
+    bool AllowFullSpectrum() const { return mode != 0; }
+
+    // --- value providers, bound to the definition: they read its fields
+    // whenever called, so the definition must outlive them.
+    std::function<double()> MeasurementTimeSource(const DataCellTypeParam& definition) const;
+    // The total acquisition time under the run's trigger; empty without one.
+    std::function<double()> TotalTimeSource(const DataCellTypeParam& definition) const;
+    std::function<float()> RoundedOrderSource(const DataCellTypeParam& definition) const;
+    std::function<int()> LinesPerOrderSource(const DataCellTypeParam& definition) const;
 };
 
 }  // namespace k2210

@@ -1,5 +1,8 @@
 #include "core/params/meas_limits.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "core/units/unit_conversion.h"
 
 namespace k2210 {
@@ -121,6 +124,9 @@ template <class T>
 bool check_range(std::int32_t code, T* value, const T* replacement, ParamCheckContext& context, const T* minimum,
                  const T* maximum, std::int32_t formatTag) {
     if (value == nullptr) return true;
+    // A NaN compares false with every bound; it is no value of any range.
+    if constexpr (std::is_floating_point_v<T>)
+        if (std::isnan(*value)) return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));
     if (minimum != nullptr && *value < *minimum)
         return fail(context, value, replacement,
                     ParamIssue(ParamIssue::kBelowMinimum, code, make_limit_value(formatTag, *minimum)));
@@ -145,6 +151,7 @@ bool check_range_or_list(std::int32_t code, float* value, const float* replaceme
                          const float* minimum, const float* maximum, const LimitList<float>* extra,
                          std::int32_t formatTag) {
     if (value == nullptr) return true;
+    if (std::isnan(*value)) return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));
     if (minimum == nullptr && maximum == nullptr) {
         if (extra == nullptr || extra->Contains(*value)) return true;
         return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));

@@ -53,10 +53,34 @@ TEST(MeasLimits, ListsAndRangesInReportMode) {
     EXPECT_TRUE(upper.Has(1, 15));
     EXPECT_TRUE(m.CheckUpperEdge(4, &f, upper.context, nullptr, true, nullptr));
 
-    ParamCheckContext none;
+}
+
+// A NaN compares false with every bound: the range checks refuse it
+// themselves, as not allowed, and correct mode replaces it.
+TEST(MeasLimits, NanNeverPassesARange) {
+    const float lo = 1.0f, hi = 2.0f, fix = 1.5f;
+    Report r;
     float nan = std::nanf("");
-    const float lo = 1.0f, hi = 2.0f;
-    EXPECT_TRUE(check_range(3, &nan, static_cast<const float*>(nullptr), none, &lo, &hi, 3));  // a NaN passes
+    EXPECT_FALSE(check_range(3, &nan, &fix, r.context, &lo, &hi, 3));
+    EXPECT_FALSE(check_range_or_list(11, &nan, &fix, r.context, &lo, &hi, nullptr, 3));
+    EXPECT_FALSE(check_range_or_list(12, &nan, &fix, r.context, nullptr, nullptr, nullptr, 3));
+    double dnan = std::nan("");
+    const double dlo = 0.1, dhi = 2000.0;
+    EXPECT_FALSE(check_range(47, &dnan, static_cast<const double*>(nullptr), r.context, &dlo, &dhi, 3));
+    EXPECT_TRUE(r.Has(1, 3));
+    EXPECT_TRUE(r.Has(1, 11));
+    EXPECT_TRUE(r.Has(1, 12));
+    EXPECT_TRUE(r.Has(1, 47));
+    EXPECT_TRUE(std::isnan(nan));  // report mode leaves it
+
+    ParamCheckContext correct;
+    correct.correct = true;
+    EXPECT_TRUE(check_range(3, &nan, &fix, correct, &lo, &hi, 3));
+    EXPECT_EQ(nan, fix);
+    float edge = std::nanf("");
+    const MeasLimits m;
+    EXPECT_TRUE(m.CheckUpperEdge(4, &edge, correct, &fix, true, nullptr));  // not even the high band takes it
+    EXPECT_EQ(edge, fix);
 }
 
 TEST(MeasLimits, ChannelsAgainstTheInputCounts) {
