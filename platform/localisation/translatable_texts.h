@@ -7,6 +7,7 @@
 // binding.
 #pragma once
 
+#include "core/params/meas_param_texts.h"
 #include "core/params/param_texts.h"
 #include "core/params/point_direction_param.h"
 #include "core/sensors/sensor.h"
@@ -21,7 +22,7 @@ struct TranslatableTexts {
     TranslatableText& off = param_texts::Off();
     TranslatableText& yes = param_texts::Yes();
     TranslatableText& no = param_texts::No();
-    TranslatableText revs{L"revs", L"shortcut for revolutions"};
+    TranslatableText& revs = meas_param_texts::Revs();
     TranslatableText& minutes = param_texts::Minutes();
     TranslatableText& seconds = param_texts::Seconds();
     TranslatableText hourShortcut{L"h", L"shortcut for hour (one letter)"};
@@ -37,9 +38,9 @@ struct TranslatableTexts {
     TranslatableText interval{L"Interval"};
     TranslatableText octave{L"octave"};
     TranslatableText decade{L"decade"};
-    TranslatableText bandsPerInterval{L"Bands per Interval"};
-    TranslatableText bandsPerOctave{L"Bands per Octave"};
-    TranslatableText bandsPerDecade{L"Bands per Decade"};
+    TranslatableText& bandsPerInterval = meas_param_texts::BandsPerInterval();
+    TranslatableText& bandsPerOctave = meas_param_texts::BandsPerOctave();
+    TranslatableText& bandsPerDecade = meas_param_texts::BandsPerDecade();
     TranslatableText dataSubtype{L"Subtype"};
     TranslatableText dt1{L"overall"};
     TranslatableText dt12{L"g-demod overall"};
@@ -123,8 +124,8 @@ struct TranslatableTexts {
     TranslatableText dtShort52{L"Talon point"};
     TranslatableText dtShort53{L"vfd bearing"};
     TranslatableText dtShort54{L"vfd bearing spec"};
-    TranslatableText manualEntry{L"Manual Entry"};
-    TranslatableText fullSpectrum{L"Full Spectrum"};
+    TranslatableText& manualEntry = meas_param_texts::ManualEntry();
+    TranslatableText& fullSpectrum = meas_param_texts::FullSpectrum();
     TranslatableText detect{L"Detect Type"};
     TranslatableText detectRMS{L"RMS"};
     TranslatableText detectPEAK{L"PEAK"};
@@ -137,13 +138,13 @@ struct TranslatableTexts {
     TranslatableText detectCrest{L"Crest"};
     TranslatableText detectKurtosis{L"Kurtosis"};
     TranslatableText detectAvg{L"AVG"};
-    TranslatableText channel{L"Channel"};
-    TranslatableText channelA{L"Channel A"};
-    TranslatableText channelB{L"Channel B"};
-    TranslatableText allChannels{L"All Channels"};
+    TranslatableText& channel = meas_param_texts::Channel();
+    TranslatableText& channelA = meas_param_texts::ChannelA();
+    TranslatableText& channelB = meas_param_texts::ChannelB();
+    TranslatableText& allChannels = meas_param_texts::AllChannels();
     TranslatableText allChannelsYes{L"yes"};
     TranslatableText allChannelsNo{L"no"};
-    TranslatableText zoomSpec{L"Zoom Spectrum"};
+    TranslatableText& zoomSpec = meas_param_texts::ZoomSpectrum();
     TranslatableText centerFreq{L"Center Freq"};
     TranslatableText fmin{L"Band fmin"};
     TranslatableText fminNone{L"none"};
@@ -158,16 +159,16 @@ struct TranslatableTexts {
     TranslatableText triggerControled{L"Trigger Control"};
     TranslatableText triggers{L"Number of Triggers"};
     TranslatableText samples{L"Samples"};
-    TranslatableText avg{L"Avg"};
-    TranslatableText unit{L"Unit"};
-    TranslatableText lines{L"Lines"};
+    TranslatableText& avg = meas_param_texts::Avg();
+    TranslatableText& unit = meas_param_texts::Unit();
+    TranslatableText& lines = meas_param_texts::Lines();
     TranslatableText overlap{L"Overlap"};
     TranslatableText vornSampling{L"Vorn Sampling"};
-    TranslatableText order{L"Order"};
-    TranslatableText nearestpossible{L"nearest possible", L"Sometimes the user enters an order value which is not availiable for current settings. Then this note appears with the nearest possible value of order parameter"};
-    TranslatableText orders{L"Orders"};
-    TranslatableText frespInput{L"Input"};
-    TranslatableText frespOutput{L"Output"};
+    TranslatableText& order = meas_param_texts::Order();
+    TranslatableText& nearestpossible = meas_param_texts::NearestPossible();
+    TranslatableText& orders = meas_param_texts::Orders();
+    TranslatableText& frespInput = meas_param_texts::FrespInput();
+    TranslatableText& frespOutput = meas_param_texts::FrespOutput();
     TranslatableText frespResultType{L"Result Type"};
     TranslatableText frespResultTypeH1{L"H1"};
     TranslatableText frespResultTypeH2{L"H2"};
@@ -189,9 +190,9 @@ struct TranslatableTexts {
     TranslatableText winFlatTop{L"flat top"};
     TranslatableText winShift{L"Shift"};
     TranslatableText winLength{L"Length"};
-    TranslatableText resolution{L"Resolution"};
-    TranslatableText resolutionFrequency{L"frequency"};
-    TranslatableText resolutionSpeed{L"speed"};
+    TranslatableText& resolution = meas_param_texts::Resolution();
+    TranslatableText& resolutionFrequency = meas_param_texts::ResolutionFrequency();
+    TranslatableText& resolutionSpeed = meas_param_texts::ResolutionSpeed();
     TranslatableText octResolution{L"Resolution"};
     TranslatableText octave1_1{L"1/1"};
     TranslatableText octave1_3{L"1/3"};
@@ -207,22 +208,22 @@ struct TranslatableTexts {
     TranslatableText eqLevelTime{L"Time"};
     TranslatableText frequency{L"Frequency"};
     TranslatableText velfmin{L"Vel fmin"};
-    TranslatableText velLimitsMultiplier{L"Vel Limits Multiplier"};
+    TranslatableText& velLimitsMultiplier = meas_param_texts::VelLimitsMultiplier();
     TranslatableText accfmin{L"Acc fmin"};
-    TranslatableText accLimitsMultiplier{L"Acc Limits Multiplier"};
+    TranslatableText& accLimitsMultiplier = meas_param_texts::AccLimitsMultiplier();
     TranslatableText sampling{L"Sampling"};
     TranslatableText samplingFast{L"fast"};
     TranslatableText samplingStandard{L"standard"};
-    TranslatableText warning{L"Warning"};
-    TranslatableText danger{L"Danger"};
-    TranslatableText ref100{L"Ref100"};
-    TranslatableText multiplier{L"Multiplier"};
+    TranslatableText& warning = meas_param_texts::Warning();
+    TranslatableText& danger = meas_param_texts::Danger();
+    TranslatableText& ref100 = meas_param_texts::Ref100();
+    TranslatableText& multiplier = meas_param_texts::Multiplier();
     TranslatableText sourceID{L"Source ID"};
     TranslatableText& pointDirection = point_direction_texts::Name();
     TranslatableText& pointDirectionRadial = point_direction_texts::Radial();
     TranslatableText& pointDirectionAxial = point_direction_texts::Axial();
-    TranslatableText machineId{L"Machine Id"};
-    TranslatableText machinePartId{L"Machine Part Id"};
+    TranslatableText& machineId = meas_param_texts::MachineId();
+    TranslatableText& machinePartId = meas_param_texts::MachinePartId();
     TranslatableText minimumSpeed{L"Minimum Speed"};
     TranslatableText maximumSpeed{L"Maximum Speed"};
     TranslatableText threshold{L"Threshold"};
@@ -248,22 +249,22 @@ struct TranslatableTexts {
     TranslatableText recTriggerExternal{L"external"};
     TranslatableText recTriggerAmplitude{L"amplitude"};
     TranslatableText requiredTimeManuallyStopped{L"manually stopped"};
-    TranslatableText tresholdChannel{L"Ampl Trig Channel"};
+    TranslatableText& tresholdChannel = meas_param_texts::TresholdChannel();
     TranslatableText tresholdLevel{L"Ampl Trig Level"};
-    TranslatableText recordAllChannelsOff{L"All Channels Off"};
+    TranslatableText& recordAllChannelsOff = meas_param_texts::RecordAllChannelsOff();
     TranslatableText axisX{L"Axis X"};
     TranslatableText axisY{L"Axis Y"};
     TranslatableText axisLinear{L"lin"};
     TranslatableText axisLogaritmic{L"log"};
     TranslatableText axisDb{L"dB"};
-    TranslatableText peakList{L"Peaks List"};
+    TranslatableText& peakList = meas_param_texts::PeaksList();
     TranslatableText graphLines{L"Graph Lines"};
     TranslatableText graphLinesContinuous{L"continuous"};
     TranslatableText graphLinesDiscrete{L"discrete"};
     TranslatableText graphLinesBoth{L"both"};
-    TranslatableText harmonicLines{L"Harmonic Lines"};
-    TranslatableText sidebandLines{L"Sideband Lines"};
-    TranslatableText periodicLines{L"Periodic Lines"};
+    TranslatableText& harmonicLines = meas_param_texts::HarmonicLines();
+    TranslatableText& sidebandLines = meas_param_texts::SidebandLines();
+    TranslatableText& periodicLines = meas_param_texts::PeriodicLines();
     TranslatableText hits{L"Hits"};
     TranslatableText& wired = sensor_type_wired_text();
     TranslatableText& wireless = sensor_type_wireless_text();
