@@ -2,8 +2,6 @@
 // parameters of a definition's set.
 #include "core/defs/params_conditions.h"
 
-#include "core/records/meas_place_record.h"
-
 namespace k2210 {
 
 namespace {
@@ -111,7 +109,7 @@ std::function<double()> DataCellTypeParam::ParamsConditions::TotalTimeSource(
     const DataCellTypeParam& definition) const {
     if (run_trigger == nullptr) return {};
     const DataCellTypeParam* d = &definition;
-    const int kind = static_cast<int>(run_trigger->trig);  // a copy: the run may change its own
+    const int kind = static_cast<int>(run_trigger_kind(*run_trigger));  // a copy: the run may change its own
     return [d, kind] { return d->GetTotalMeasurementTime(kind); };
 }
 

@@ -20,6 +20,10 @@ namespace k2210 {
 
 struct TriggerSettings;
 
+// The kind of a run's trigger (its third word), which decides how blocks
+// overlap. Defined with the trigger record, which lives above this folder.
+std::uint32_t run_trigger_kind(const TriggerSettings& trigger);
+
 struct DataCellTypeParam::ParamsConditions {
     ParamsConditions() { number_format.exponentBelowMilli = false; }
 
