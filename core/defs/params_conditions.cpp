@@ -125,4 +125,45 @@ std::function<int()> DataCellTypeParam::ParamsConditions::LinesPerOrderSource(
     return [d] { return static_cast<int>(d->GetResolutionPerOrder()); };
 }
 
+bool DataCellTypeParam::ParamsConditions::OverlapAllowed(const DataCellTypeParam& d) const {
+    if (run_trigger == nullptr) return true;
+    const std::int32_t t = d.EffectiveType();
+    if ((t == 4 || t == 54) && d.params.spec.avgtype == 3 && (!d.params.spec.truezoom || d.params.spec.full))
+        return false;
+    return run_trigger_kind(*run_trigger) <= 2;
+}
+
+std::function<std::int32_t()> DataCellTypeParam::ParamsConditions::SamplingRateSource(
+    const DataCellTypeParam& definition) const {
+    const DataCellTypeParam* d = &definition;
+    return [d] { return d->GetFs(); };
+}
+
+std::function<double()> DataCellTypeParam::ParamsConditions::ZoomCentreSource(
+    const DataCellTypeParam& definition) const {
+    const DataCellTypeParam* d = &definition;
+    return [d] { return d->GetZoomCenter(); };
+}
+
+std::function<double()> DataCellTypeParam::ParamsConditions::LowestSpeedSource(
+    const DataCellTypeParam& definition) const {
+    const DataCellTypeParam* d = &definition;
+    const std::vector<const TachoSensor*> boards = board_speeds;  // the conditions may change later
+    const double memory = static_cast<double>(memory_samples);
+    const double bytes = static_cast<double>(sample_bytes);
+    return [d, boards, memory, bytes] {
+        double floor = 0.5;
+        if (!boards.empty()) {
+            const int index = d->EffectiveType() == 25 ? static_cast<int>(d->params.record.format.group)
+                                                       : d->GetBoardIndex();
+            const TachoSensor* board =
+                index >= 0 && static_cast<std::size_t>(index) < boards.size() ? boards[index] : boards.front();
+            if (board != nullptr) floor = board->minSpeedHz;
+        }
+        // Without a sample memory there is no bound but the board's own.
+        if (!(memory > 0.0)) return floor;
+        return d->GetMinimumSpeedValue(floor, memory, bytes);
+    };
+}
+
 }  // namespace k2210

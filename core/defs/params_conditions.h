@@ -77,6 +77,10 @@ struct DataCellTypeParam::ParamsConditions {
     UnitDescriptor NoInputUnit() const;
     // The full spectrum is offered with the extended modes.
     bool AllowFullSpectrum() const { return mode != 0; }
+    // Blocks may overlap: always without a run trigger; never for a
+    // time-synchronous average of a spectrum that is not a true zoom;
+    // otherwise for the trigger kinds 0, 1 and 2.
+    bool OverlapAllowed(const DataCellTypeParam& definition) const;
 
     // --- value providers, bound to the definition: they read its fields
     // whenever called, so the definition must outlive them.
@@ -85,6 +89,13 @@ struct DataCellTypeParam::ParamsConditions {
     std::function<double()> TotalTimeSource(const DataCellTypeParam& definition) const;
     std::function<float()> RoundedOrderSource(const DataCellTypeParam& definition) const;
     std::function<int()> LinesPerOrderSource(const DataCellTypeParam& definition) const;
+    std::function<std::int32_t()> SamplingRateSource(const DataCellTypeParam& definition) const;
+    // The zoom centre rounded to the line spacing; 0 unless zoomed.
+    std::function<double()> ZoomCentreSource(const DataCellTypeParam& definition) const;
+    // The lowest speed an order spectrum can follow with the sample memory,
+    // never below the lowest speed of the definition's board (0.5 Hz
+    // without boards, the first board's for an index outside the list).
+    std::function<double()> LowestSpeedSource(const DataCellTypeParam& definition) const;
 };
 
 }  // namespace k2210
