@@ -556,6 +556,25 @@ bool MeasLimits::CheckSecondWindow(ParamCheckContext& context, SpecWindowParam* 
     return true;
 }
 
+void MeasLimits::ClampHighpassForIntegration(std::int32_t type, float* value, const Unit* unit,
+                                             const std::vector<const Unit*>& inputUnits) const {
+    if (value == nullptr || unit == nullptr || !integrating(type)) return;
+    std::int32_t order = 0;
+    bool any = false;
+    for (const Unit* input : inputUnits) {
+        if (input == nullptr) continue;
+        const std::int32_t o = integration_order(input, unit);
+        if (!any || o > order) order = o;
+        any = true;
+    }
+    float floor;
+    if (order == 1) floor = highpassFloorOne;
+    else if (order == 2) floor = highpassFloorTwo;
+    else return;
+    if (!(*value >= floor)) *value = floor;  // a NaN as well
+    else if (*value > highpassCeiling) *value = highpassCeiling;
+}
+
 const LimitList<std::int32_t>* MeasLimits::GetTimeLimits(std::int32_t type) const {
     return in(type, {2, 3, 7, 8, 14, 17, 33}) ? &sampleCounts : nullptr;
 }

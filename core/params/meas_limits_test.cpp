@@ -224,3 +224,34 @@ TEST(MeasLimits, UnitsTheInputsDeliver) {
 
 }  // namespace
 }  // namespace k2210
+
+namespace k2210 {
+namespace {
+
+TEST(MeasLimits, HighpassOfAnIntegratedResult) {
+    const MeasLimits m;
+    const Unit g = units::G;
+    const std::vector<const Unit*> inputs{&g};
+    const Unit velocity = units::MmPerS, displacement = units::Um, acceleration = units::G;
+    struct Case {
+        std::int32_t type;
+        float value;
+        const Unit* unit;
+        float expected;
+    } cases[] = {
+        {1, 0.5f, &velocity, 1.0f},        // one integration: raised to its floor
+        {1, 20000.0f, &velocity, 12800.0f},  // and held below the ceiling
+        {1, 0.5f, &displacement, 1.0f},    // two integrations
+        {1, 0.5f, &acceleration, 0.5f},    // none: left alone
+        {6, 0.5f, &velocity, 0.5f},        // speed has no selectable unit
+    };
+    for (const Case& c : cases) {
+        float v = c.value;
+        m.ClampHighpassForIntegration(c.type, &v, c.unit, inputs);
+        EXPECT_EQ(v, c.expected) << c.type << " " << c.value;
+    }
+    m.ClampHighpassForIntegration(1, nullptr, &velocity, inputs);  // nothing to clamp
+}
+
+}  // namespace
+}  // namespace k2210
