@@ -113,6 +113,32 @@ TEST_F(CopyTaskTest, AMissingSourceCountsNothingAndLogsCopyOk) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Copy ok"), texts.end());
 }
 
+// Cancelled as the copy of its folder begins, as the dialog's Cancel does it.
+class CancelledCopy : public fstask::Copy {
+public:
+    using Copy::Copy;
+
+protected:
+    void BeforeCopy(const std::wstring&, const std::wstring&) override {
+        StopKeepGoing();
+        OnCancel();
+    }
+};
+
+TEST_F(CopyTaskTest, ACancelledFolderCopyKeepsItsDamageMarkerAndEndsTheList) {
+    Put("src/a.txt", "a");
+    Put("src/sub/b.txt", "b");
+    Put("more.txt", "m");
+    log_testing::MainLogCapture log;
+    CancelledCopy job(false, false, false, {{P(L"src"), P(L"dst")}, {P(L"more.txt"), P(L"more-out.txt")}});
+    RunCopy(job);
+    EXPECT_TRUE(dialogs_->asked.empty());  // cancelled: no question
+    EXPECT_TRUE(Exists("dst/error.qm7"));  // the partial copy is not passed off as whole
+    EXPECT_FALSE(Exists("more-out.txt"));
+    const auto texts = log.Texts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Copy ok"), texts.end());
+}
+
 TEST_F(CopyTaskTest, ATargetThatCannotBeDeletedAsksCannotRewrite) {
     Put("src.txt", "x");
     Put("locked/t.txt", "old");
