@@ -169,7 +169,7 @@ bool DataProcessorOrda::Prepare(Texts*) {
                         readingDuration > 0);
     speedAverager->Init(target, 1);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
-    divider.Init(halfOrder ? 2 : 1);
+    divider = PulseDivider(halfOrder ? 2 : 1);
     finished = true;
     return true;
 }
@@ -291,7 +291,7 @@ bool DataProcessorOrdSpec::Prepare(Texts*) {
     target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
     MakeAveragers(L);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
-    divider.Init(2);
+    divider = PulseDivider(2);
     amplitude.assign(static_cast<std::size_t>(L), 0.0);
     phase.assign(static_cast<std::size_t>(L), 0.0);
     header.SetAbscissaStart(def.GetAbscissaOffset());
@@ -434,7 +434,7 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
     MakeAveragers(L);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
-    divider.Init(2);
+    divider = PulseDivider(2);
     amplitude.assign(static_cast<std::size_t>(L), 0.0);
     phase.assign(static_cast<std::size_t>(L), 0.0);
     header.SetAbscissaStart(axisStart);

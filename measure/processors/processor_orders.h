@@ -10,25 +10,10 @@
 
 #include "core/buffers/spectrum_buffers.h"
 #include "dsp/averaging.h"
+#include "dsp/channel_helpers.h"
 #include "dsp/order_resampler.h"
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
-
-// Passes every period-th tacho pulse and drops the others.
-struct PulseDivider {
-    int period = 1;
-    int count = 0;
-    void Init(int p) {
-        period = p < 1 ? 1 : p;
-        count = 0;
-    }
-    void Reset() { count = 0; }
-    bool Step(bool pulse) {
-        if (!pulse) return false;
-        if (count++ % period != 0) return false;
-        return true;
-    }
-};
 
 // An amplitude and phase at angular frequency w converted by the unit
 // exponent e (-2..2): amplitude / w^e, phase shifted by the sign flag's
@@ -56,7 +41,7 @@ protected:
     void Run(const double* x1, const double* x2, int n, bool pulse);
 
     SignalAnalysis::ChannelWindow* window = nullptr;
-    PulseDivider divider;
+    PulseDivider divider{1};
     std::vector<double> scratch1, scratch2;
 };
 
