@@ -131,7 +131,9 @@ TEST(SemicolonFieldCursor, QuotedTexts) {
         SemicolonFieldCursor cursor(line.data());
         wchar_t text[8] = L"old";
         EXPECT_EQ(cursor.ReadText(text, 8), c.ok) << c.line;
-        if (c.ok || std::wstring(c.rest) == L"n") EXPECT_EQ(std::wstring(text), c.text) << c.line;
+        if (c.ok || std::wstring(c.rest) == L"n") {
+            EXPECT_EQ(std::wstring(text), c.text) << c.line;
+        }
         EXPECT_EQ(std::wstring(cursor.Position()), c.rest) << c.line;
     }
     auto line = line_of(L"\"abc\"");
