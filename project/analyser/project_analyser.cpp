@@ -402,7 +402,8 @@ void ProjectAnalyser::Renumber(ItemList& list, std::size_t position, std::uint32
     }
     if (extras_.isObject() && extras_.isMember("limits") && extras_["limits"].isObject()) {
         Json::Value& limits = extras_["limits"];
-        const Json::Value* old = limits.find(id_key(oldId).data(), id_key(oldId).data() + id_key(oldId).size());
+        const std::string key = id_key(oldId);
+        const Json::Value* old = limits.find(key.data(), key.data() + key.size());
         if (old != nullptr && !old->isNull()) {
             limits[id_key(newId)] = Json::Value(*old);
             MarkExtrasModified();
@@ -669,7 +670,8 @@ std::vector<std::wstring> ProjectAnalyser::BorderFiles(std::uint32_t id) const {
     if (!Contains(id) || !extras_.isObject()) return out;
     const Json::Value* borders = extras_.find("borders", "borders" + 7);
     if (borders == nullptr || !borders->isObject()) return out;
-    const Json::Value* entry = borders->find(id_key(id).data(), id_key(id).data() + id_key(id).size());
+    const std::string key = id_key(id);
+    const Json::Value* entry = borders->find(key.data(), key.data() + key.size());
     if (entry == nullptr || !entry->isObject()) return out;
     const Json::Value* names = entry->find("names", "names" + 5);
     if (names == nullptr || !names->isArray()) return out;
