@@ -273,7 +273,9 @@ TEST_F(AnalyserFiles, DamagedScriptsNeverCrashTheReader) {
         q.parentFolder = P();
         q.name = L"tree";
         const Ret r = q.ReadScript(join_path(P(), L"tree/input"));
-        if (r == NoError) EXPECT_GT(q.Count(), 0u);
+        if (r == NoError) {
+            EXPECT_GT(q.Count(), 0u);
+        }
         return true;
     });
 }
