@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <random>
 
+#include "core/datafile/record_info.h"
 #include "core/io/byte_mutator.h"
+#include "project/recorder/project_recorder.h"
 #include "project/analyser/alarm_levels.h"
 #include "project/analyser/analyser_project_test_util.h"
 #include "project/analyser/project_analyser.h"
@@ -278,4 +280,38 @@ TEST_F(AnalyserFiles, DamagedScriptsNeverCrashTheReader) {
         }
         return true;
     });
+}
+
+TEST_F(AnalyserFiles, RebuildFromDataFilesAndRecordings) {
+    MakeDir("lost/data");
+    {
+        StreamFileBuffered f;
+        ASSERT_TRUE(f.Create(join_path(P(), L"lost/data/Data_00007.bin").c_str()));
+        RecordHeader header;
+        header.SetCellId(7);
+        header.SetValueCount(1);
+        DataCellTypeParam definition = default_definition;
+        ASSERT_GT(write_record_head(f, header, definition, {}, {}, nullptr), 0);
+        f.Close();
+    }
+    Put("lost/data/Data_00008.bin.err", "x");
+    MakeDir("lost/records/Records_00009");
+    ASSERT_EQ(create_recording(join_path(P(), L"lost/records/Records_00009"), L"rec"), NoError);
+    MakeDir("lost/records/Records_00000/rec");
+
+    ProjectAnalyser p;
+    p.parentFolder = P();
+    p.name = L"lost";
+    ASSERT_EQ(p.RebuildFromData(), NoError);
+    EXPECT_EQ(p.Count(), 0u);
+    EXPECT_FALSE(Exists("lost/data/Data_00008.bin.err"));
+    ProjectAnalyser q;
+    ASSERT_EQ(q.Open(P(), L"lost", false), NoError);
+    ASSERT_EQ(q.Count(), 3u);
+    EXPECT_EQ(q.RootKind(), static_cast<std::uint32_t>(MeasPlace));
+    EXPECT_STREQ(q.Root()->name, "lost");
+    ASSERT_TRUE(q.Contains(7));
+    ASSERT_TRUE(q.Contains(9));
+    EXPECT_EQ(q.Find(9)->payload.measurement.definition.type, 25);
+    EXPECT_EQ(q.Find(7)->parentId, q.Root()->id);
 }
