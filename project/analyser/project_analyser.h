@@ -248,7 +248,8 @@ std::uint32_t project_root_kind(const std::wstring& parentFolder, const std::wst
 bool project_is_tree(const std::wstring& parentFolder, const std::wstring& name);
 bool project_root_has_notices(const std::wstring& parentFolder, const std::wstring& name);
 bool project_folder_has_data(const std::wstring& parentFolder, const std::wstring& name);
-// Whether a folder name reads completely as six numbers "%d_%d_%d_%d_%d_%d".
+// Whether a folder name reads as six numbers by "%d_%d_%d_%d_%d_%d" (a
+// continuous-saving folder; its milliseconds may follow).
 bool is_date_folder_name(const std::wstring& name);
 
 }  // namespace k2210

@@ -480,12 +480,10 @@ bool project_root_has_notices(const std::wstring& parentFolder, const std::wstri
 }
 
 bool is_date_folder_name(const std::wstring& text) {
+    // All six numbers read; the trend folders add their milliseconds as a seventh.
     int v[6];
-    int consumed = 0;
     const std::string narrow = host::to_utf8(text);
-    return std::sscanf(narrow.c_str(), "%d_%d_%d_%d_%d_%d%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &consumed) ==
-               6 &&
-           static_cast<std::size_t>(consumed) == narrow.size();
+    return std::sscanf(narrow.c_str(), "%d_%d_%d_%d_%d_%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
 }
 
 bool project_folder_has_data(const std::wstring& parentFolder, const std::wstring& name) {

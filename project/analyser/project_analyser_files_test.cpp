@@ -248,18 +248,20 @@ TEST_F(AnalyserFiles, ClearChecksLogAndReset) {
     EXPECT_NE(log.find(";4;err\n"), std::string::npos) << log;
     EXPECT_EQ(log.substr(log.size() - 5), ";-;ok");
 
-    put_data_file(p, t.m1);
-    MakeDir("tree/2024_03_05_10_00_00_000");
-    MakeDir("tree/borders");
+    EXPECT_FALSE(project_folder_has_data(P(), L"tree"));
+    MakeDir("tree/2024_03_05_10_00_00_000");  // a trend folder alone is data
     EXPECT_TRUE(project_folder_has_data(P(), L"tree"));
+    put_data_file(p, t.m1);
+    MakeDir("tree/borders");
     EXPECT_EQ(p.ResetAll(true, true), NoError);
     EXPECT_FALSE(Exists("tree/clearchecks"));
     EXPECT_FALSE(Exists("tree/data"));
     EXPECT_FALSE(Exists("tree/2024_03_05_10_00_00_000"));
     EXPECT_TRUE(Exists("tree/borders"));
     EXPECT_TRUE(is_date_folder_name(L"2024_03_05_10_00_00"));
+    EXPECT_TRUE(is_date_folder_name(L"2024_03_05_10_00_00_000"));
     EXPECT_FALSE(is_date_folder_name(L"2024_03_05_10_00"));
-    EXPECT_FALSE(is_date_folder_name(L"2024_03_05_10_00_00x"));
+    EXPECT_FALSE(is_date_folder_name(L"data"));
 }
 
 TEST_F(AnalyserFiles, DamagedScriptsNeverCrashTheReader) {
