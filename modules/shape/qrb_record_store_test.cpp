@@ -90,7 +90,9 @@ TEST_F(QrbStoreTest, FrequencyResponsesKeepTheAveragedReferenceFirstAndMotionAtT
         EXPECT_NEAR(motion.at(d)[0].phase, p[1].asDouble(), 1e-12);
         EXPECT_DOUBLE_EQ(motion.at(d)[0].frequency, static_cast<double>(k) * df);
         // The live project drew direction 3 with the reference of its time; 2 was stored last.
-        if (d == 2) EXPECT_NEAR(project_.GetModelTree().at(d)[0].amplitude, p[0].asDouble(), 1e-12);
+        if (d == 2) {
+            EXPECT_NEAR(project_.GetModelTree().at(d)[0].amplitude, p[0].asDouble(), 1e-12);
+        }
     }
 
     // Measuring in the reference direction is refused and changes no byte.
@@ -298,9 +300,12 @@ TEST_F(QrbStoreTest, KillsDuringStoresLeaveAProjectThatOpensWithWholeRecords) {
     project_.Close();
     std::mt19937 rng(99);
     for (int round = 0; round < 200; ++round) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(progress[0]);
             try {
                 qrb::QrbProject p;
                 p.Open(P(L"p"));
@@ -312,12 +317,19 @@ TEST_F(QrbStoreTest, KillsDuringStoresLeaveAProjectThatOpensWithWholeRecords) {
                     QrbHeader h = p.header;
                     h.vibrationScale = (i % 10) / 10.0;
                     p.SetHeader(h);
+                    const char done = 1;
+                    if (i == 0 && ::write(progress[1], &done, 1) != 1) break;
                 }
             } catch (...) {
             }
             ::_exit(3);
         }
-        ::usleep(static_cast<useconds_t>(rng() % 3000));
+        // Killed somewhere in the stores after its first whole one.
+        ::close(progress[1]);
+        char done = 0;
+        ASSERT_EQ(::read(progress[0], &done, 1), 1) << "the child stopped before its first store in round " << round;
+        ::close(progress[0]);
+        ::usleep(static_cast<useconds_t>(rng() % 2000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
