@@ -179,4 +179,40 @@ TEST_F(QrbProjectTest, ClearKeepsTheSettingsFilesAndDeleteDataTheFolder) {
     EXPECT_FALSE(Exists("p"));
 }
 
+TEST_F(QrbProjectTest, SettingsChangesWriteOnlyWhatChanged) {
+    MakeDir("p");
+    qrb::QrbProject project;
+    project.Create(P(L"p"));
+    const std::string script = Read("p/script");
+
+    project.SetCurrentDirection(1);  // unchanged: nothing
+    EXPECT_FALSE(project.modified);
+    project.SetCurrentDirection(6);
+    project.SetDisplayFlags(1, 0);
+    EXPECT_TRUE(project.modified);
+    k2210::MeasRecord settings = project.Measurement();
+    project.modified = false;
+    project.SetMeasurementSettings(settings);
+    project.SetTriggers(project.Measurement().definition.TriggerField(), nullptr);
+    EXPECT_FALSE(project.modified);
+    EXPECT_EQ(Read("p/script"), script);
+    settings.settingA = 77;
+    settings.definition = measurement_of_type(9).definition;  // not a setting: stays
+    project.SetMeasurementSettings(settings);
+    EXPECT_TRUE(project.modified);
+
+    qrb::QrbProject reread;
+    reread.Open(P(L"p"));
+    EXPECT_EQ(reread.header.currentDirection, 6u);
+    EXPECT_EQ(reread.header.hideMeasured, 1);
+    EXPECT_EQ(reread.Measurement().settingA, 77u);
+    EXPECT_EQ(reread.Measurement().definition.type, 11);
+    reread.header.frequency = 1.0;
+    reread.ReloadHeader();
+    EXPECT_EQ(reread.header.frequency, 50.0);
+    reread.Reset();
+    EXPECT_TRUE(reread.modified);
+    EXPECT_EQ(reread.header.currentDirection, 1u);
+}
+
 }  // namespace

@@ -229,6 +229,24 @@ TEST_F(QrbStoreTest, LoadRecordReadsBackAndRefusesAnUnmeasuredDirection) {
     EXPECT_QRB_THROW(project_.LoadRecord(6, back), k2210::NoData, 536);
 }
 
+TEST_F(QrbStoreTest, ALaterRecordOfTheSameDirectionIsTheIndexedOne) {
+    Make(9);
+    auto r = make_record(project_, 1.0);
+    Store(2, *r);
+    project_.Close();
+    std::string bytes = Read(DataRel());
+    std::string later = bytes;
+    later[later.size() - 8 * 22] = 0x55;  // the first amplitude's lowest byte
+    Put(DataRel(), bytes + later);
+    qrb::QrbProject reread;
+    reread.Open(P(L"p"));
+    qrb::RecordOrda back(1, 2, 11);
+    back.definition = reread.Measurement().definition;
+    reread.LoadRecord(2, back);
+    EXPECT_NE(back.arrays[0][0], r->arrays[0][0]);
+    EXPECT_EQ(back.arrays[0][1], r->arrays[0][1]);
+}
+
 // --- cut records
 
 TEST_F(QrbStoreTest, ARecordCutByTheEndOfTheFileEndsTheIndexAndTheNextStoreReplacesIt) {
