@@ -1,0 +1,87 @@
+// For tests: a project in a temporary folder, records to store in it, and
+// the independent Python reader of testdata/qrb_files.py.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/json/json_helpers.h"
+#include "modules/shape/qrb_project.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace qrb_testing {
+
+// A record fitting `project` (its definition, cell id, value count), with
+// sensors of the default unit; array a, value i = base + 100 a + i.
+inline std::unique_ptr<qrb::Record> make_record(const qrb::QrbProject& project, double base) {
+    const k2210::DataCellTypeParam& d = project.Measurement().definition;
+    const std::size_t n = static_cast<std::size_t>(d.GetValueCount());
+    const bool responses = d.type == 11;
+    std::unique_ptr<qrb::Record> r;
+    if (responses) r = std::make_unique<qrb::RecordFresp>(2, 3, n);
+    else r = std::make_unique<qrb::RecordOrda>(1, 2, n);
+    r->definition = d;
+    r->header.SetCellId(static_cast<std::int32_t>(project.measCell.id));
+    r->header.SetValueCount(static_cast<std::int32_t>(n));
+    for (auto& s : r->sensors) s = k2210::Sensor();
+    for (std::size_t a = 0; a < r->arrays.size(); ++a)
+        for (std::size_t i = 0; i < n; ++i) r->arrays[a][i] = base + 100.0 * static_cast<double>(a) + static_cast<double>(i);
+    return r;
+}
+
+// The definition of a project of data type `type` (9, 10 or 11).
+inline k2210::MeasRecord measurement_of_type(std::int32_t type) {
+    k2210::MeasRecord m = k2210::MeasRecord::Default();
+    m.MakeNewMeasurement();
+    m.definition.ChangeType(type, 0, true);
+    return m;
+}
+
+class PythonTool {
+public:
+    // False (and a reason) when python3 or numpy is missing.
+    static bool Available(bool numpy, std::string& why) {
+        if (std::system("/usr/bin/python3 -c 1 >/dev/null 2>&1") != 0) return why = "python3 is not installed", false;
+        if (numpy && std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+            return why = "numpy is not installed", false;
+        return true;
+    }
+    static std::filesystem::path Script() {
+        const char* root = std::getenv("K2_SOURCE_DIR");
+        return root != nullptr ? std::filesystem::path(root) / "modules/shape/testdata/qrb_files.py"
+                               : std::filesystem::path(__FILE__).parent_path() / "testdata/qrb_files.py";
+    }
+    // Runs the script and parses its JSON output.
+    static bool Run(const std::string& args, Json::Value& out) {
+        const std::string command = "/usr/bin/python3 '" + Script().string() + "' " + args;
+        std::FILE* p = ::popen(command.c_str(), "r");
+        if (p == nullptr) return false;
+        std::string text;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
+        if (::pclose(p) != 0) return false;
+        std::string messages;
+        return k2210::parse_json_buffer(messages, text.data(), text.data() + text.size(), out);
+    }
+};
+
+// Expects a qrb::Exception with that code and line.
+#define EXPECT_QRB_THROW(statement, code, line)                                      \
+    do {                                                                             \
+        try {                                                                        \
+            statement;                                                               \
+            ADD_FAILURE() << "no qrb::Exception";                                    \
+        } catch (const qrb::Exception& e) {                                          \
+            EXPECT_EQ(e.Code(), (code));                                             \
+            EXPECT_EQ(e.Line(), (line));                                             \
+            EXPECT_STREQ(e.Source(), "qrb_project");                                 \
+        }                                                                            \
+    } while (0)
+
+}  // namespace qrb_testing
