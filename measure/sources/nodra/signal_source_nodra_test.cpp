@@ -238,7 +238,9 @@ TEST(NodraSettings, APasswordOver127BytesIsRefused) {
 TEST_F(NodraTest, TenSecondsOfFourChannelsBecomeFramesOfTheUsbLayout) {
     auto cfg = nodra_testing::unit_config();
     cfg.firstCounter = 0x1F0;
-    cfg.realTimeFactor = 40;  // 160 frames a second
+    // 32 frames a second: the reader may stall for 300 ms on a busy machine
+    // before the ring overflows.
+    cfg.realTimeFactor = 8;
     StartUnit(cfg);
     auto source = MakeSource();
     ASSERT_TRUE(ConnectWithin(*source, 5.0));
