@@ -224,6 +224,7 @@ TEST(CurrentAnalysisBuffer, StoredRecords) {
     // Read without selecting it (the live header on show): still its own
     // line frequency and speed.
     EXPECT_FALSE(c.b->SelectRecordAt(1));  // no record then: the live header
+    c.b->GetOwnHeader().Set<float>(RecordHeader::kLineFrequency, 0.5f);
     m.Evaluate(0.5, 0.0);
     ASSERT_TRUE(c.b->ReadRecord(0));
     EXPECT_EQ(m.GetEvaluation().lineFrequency, 50.0);
