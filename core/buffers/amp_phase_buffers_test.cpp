@@ -153,9 +153,10 @@ TEST(ApsBuffers, StoredRecordsSummaryAndDecoder) {
     EXPECT_NEAR(row->values[3], 0.0, 1e-15);
     b->AttachStream(nullptr);
 
-    if (!BlockDecoder::HasPython()) GTEST_SKIP() << "python3 is not installed";
+    const BlockDecoder decoder;
+    if (!decoder.Available()) GTEST_SKIP() << "python3 is not installed";
     std::string text;
-    ASSERT_TRUE(BlockDecoder().Decode("aps", block, "", text)) << text;
+    ASSERT_TRUE(decoder.Decode("aps", block, "", text)) << text;
     Json::Value j;
     ASSERT_TRUE(Json::Reader().parse(text, j)) << text;
     EXPECT_EQ(j["amplitude"].asDouble(), 2.0);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/buffers/result_records_test_util.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 
 using namespace k2210;
-using namespace result_records_testing;
+using namespace result_record_testing;
 
 TEST(BinaryBuffer, AlarmsOnTheState) {
     CellRecord node = cell(1, make_definition(DataTypeBinary));

@@ -124,7 +124,8 @@ bool DataBufferMca::ReadRecord(int index) {
         block_.fill(0);
         return false;
     }
-    Evaluate(GetHeader().GetLineFrequency(), GetHeader().GetSpeed());
+    // The record's own header, also when it is read without being selected.
+    Evaluate(r->header.GetLineFrequency(), r->header.GetSpeed());
     return true;
 }
 

@@ -221,14 +221,23 @@ TEST(CurrentAnalysisBuffer, StoredRecords) {
     EXPECT_EQ(m.GetEvaluation().polePass, 51.0);
     EXPECT_EQ(m.GetMainBuffer()->GetOwnDefinition().params.spec.fmax, 200.0f);
     const std::vector<std::uint8_t> stored = stored_block(*c.b, 0);
+    // Read without selecting it (the live header on show): still its own
+    // line frequency and speed.
+    EXPECT_FALSE(c.b->SelectRecordAt(1));  // no record then: the live header
+    c.b->GetOwnHeader().Set<float>(RecordHeader::kLineFrequency, 0.5f);
+    m.Evaluate(0.5, 0.0);
+    ASSERT_TRUE(c.b->ReadRecord(0));
+    EXPECT_EQ(m.GetEvaluation().lineFrequency, 50.0);
+    EXPECT_EQ(m.GetEvaluation().polePass, 51.0);
     f.mem.resize(cut);
     EXPECT_FALSE(c.b->SelectRecord(1));
     for (int i = 0; i < 56; ++i) ASSERT_EQ(m.GetBlock()[i], 0) << i;
     c.b->AttachStream(nullptr);
 
-    if (!BlockDecoder::HasPython()) GTEST_SKIP() << "python3 is not installed";
+    const BlockDecoder decoder;
+    if (!decoder.Available()) GTEST_SKIP() << "python3 is not installed";
     std::string text;
-    ASSERT_TRUE(BlockDecoder().Decode("mca", stored, "", text)) << text;
+    ASSERT_TRUE(decoder.Decode("mca", stored, "", text)) << text;
     Json::Value j;
     ASSERT_TRUE(Json::Reader().parse(text, j)) << text;
     EXPECT_EQ(j["scaled"][0].asInt(), 1);

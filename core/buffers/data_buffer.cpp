@@ -307,7 +307,7 @@ const RecordInfo* DataBuffer::SeekRecord(int index, std::int64_t need) {
     const RecordInfo* r = records_.At(index);
     if (r == nullptr || stream_ == nullptr) return nullptr;
     if (need < 0 || need > r->header.GetDataSize()) {
-        stream_->error = CorruptedData;
+        stream_->error = countDamage_;
         return nullptr;
     }
     return stream_->Seek(r->dataPos) ? r : nullptr;
@@ -425,8 +425,8 @@ bool DataBuffer::SelectRecord(int index) {
     // The count comes from the file: it must fit the record's stored bytes
     // before anything is sized by it.
     if (n < 0 || GetMinStoredSize(n) > r->header.GetDataSize()) {
-        if (stream_ != nullptr) stream_->error = CorruptedData;
-        fileError_ = CorruptedData;
+        if (stream_ != nullptr) stream_->error = countDamage_;
+        fileError_ = countDamage_;
         Reset();
         hasValue_ = 0;
         return false;

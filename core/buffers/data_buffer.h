@@ -367,6 +367,9 @@ protected:
     std::vector<const std::uint8_t*> resultBlocks_;
     std::vector<const std::uint8_t*> smallResultBlocks_;
     std::int32_t arrayOffset_ = 0;
+    // The error a stored record gets when its value count does not fit its
+    // stored bytes (SeekRecord, SelectRecord).
+    Ret countDamage_ = CorruptedData;
     // The record's values are files kept beside the data file (pictures):
     // WriteValues writes no bytes and reports success as 1, failure as 0.
     bool valuesBesideFile_ = false;

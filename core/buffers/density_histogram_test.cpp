@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/buffers/result_records_test_util.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/io/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/records/record_test_util.h"
@@ -144,7 +144,7 @@ class DensityFiles : public testsupport::TempDirTest {};
 
 // The empty block and the block of 3 + 1 bands as the decoder from the layout reads them.
 TEST_F(DensityFiles, BlocksMatchTheIndependentDecoder) {
-    result_records_testing::ResultStruct structs(false);
+    result_record_testing::BlockDecoder structs(false);
     if (!structs.Available()) GTEST_SKIP() << "no python3";
     const DensityHistogram full = counted({1.0, 1.5, 3.0, -1.5, 1e-33});
     for (const DensityHistogram& h : {DensityHistogram{}, full}) {

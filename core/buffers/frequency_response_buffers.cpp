@@ -45,6 +45,11 @@ std::vector<double*> DataBufferFresp::GetArrays() const {
     return out;
 }
 
+void DataBufferFresp::Resize(std::uint32_t n) {
+    for (Signal* s : {&GetRe(), &GetIm(), &GetCoh()})
+        if (s->GetComponent(0).size() < n) s->PrepareComponentVector(0).resize(n, 0.0);
+}
+
 void DataBufferFresp::ExportValues(DataBufferOld& compact) {
     const std::size_t n = value_count(GetValueCount());
     compact.Resize(static_cast<std::uint32_t>(n));

@@ -34,7 +34,11 @@ public:
     std::vector<Signal*> GetSignals() override;
     std::vector<Signal*> GetViewSignals() override;
     std::vector<double*> GetArrays() const override;
-    void Resize(std::uint32_t) override {}
+    // Re, Im and Coh hold at least `n` values afterwards (the values they
+    // hold are kept): `GetArrays` hands out their storage to fill, as the
+    // text import does, and an array shorter than the value count would be
+    // filled past its end.
+    void Resize(std::uint32_t n) override;
     std::int64_t GetByteSize(std::int64_t n) const override { return 24 * n; }
     void ExportValues(DataBufferOld& compact) override;
     void ImportValues(DataBufferOld& compact) override;
@@ -98,7 +102,7 @@ public:
     ViewBuffer& GetSecondView() { return view2_; }
 
 protected:
-    DataBufferFresp() = default;
+    DataBufferFresp() { countDamage_ = StructSizeError; }
     // The units of the sensors (the empty unit for a missing one).
     Unit InputUnit() const;
     Unit OutputUnit() const;

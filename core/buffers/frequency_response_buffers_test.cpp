@@ -205,11 +205,13 @@ TEST(FrequencyResponseBuffers, RecordReloadAndDecoder) {
         // and nothing of the first record stays on show.
         EXPECT_FALSE(c.b->SelectRecord(1));
         EXPECT_FALSE(c.b->HasValue());
+        EXPECT_EQ(file.s.error, StructSizeError);
         c.b->AttachStream(nullptr);
 
-        if (!BlockDecoder::HasPython() || !BlockDecoder::HasNumpy()) GTEST_SKIP() << "python3 with numpy is missing";
+        const BlockDecoder numpy(true);
+        if (!numpy.Available()) GTEST_SKIP() << "python3 with numpy is missing";
         std::string text;
-        ASSERT_TRUE(BlockDecoder().Decode("fresp", stored, "801", text));
+        ASSERT_TRUE(numpy.Decode("fresp", stored, "801", text)) << text;
         Json::Value j;
         ASSERT_TRUE(Json::Reader().parse(text, j));
         ASSERT_EQ(j["amplitude"].size(), 801u);

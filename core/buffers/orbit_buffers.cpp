@@ -17,6 +17,7 @@ constexpr double kDegree = 0.017453292519943295;
 DataBufferOrbit::DataBufferOrbit() {
     kind_ = AxisTime;
     componentIds_ = {4, 5, 2, 3};
+    countDamage_ = StructSizeError;
 }
 
 std::int32_t DataBufferOrbit::Count() const {
@@ -120,6 +121,7 @@ bool DataBufferOrbit::ReadRecord(int index) {
 DataBufferFOrbit::DataBufferFOrbit() {
     kind_ = AxisOrder;
     componentIds_ = {7, 9, 7, 9};
+    countDamage_ = StructSizeError;
     arrays_ = {amplitude1_, phase1_, amplitude2_, phase2_};
     Reset();
 }
@@ -168,7 +170,7 @@ bool DataBufferFOrbit::ReadValues(const RecordInfo* r, Values& out) {
     if (r == nullptr || GetStream() == nullptr) return false;
     const std::int64_t n = std::clamp<std::int64_t>(r->header.GetValueCount(), 0, kOrders);
     if (32 * n > r->header.GetDataSize()) {
-        GetStream()->error = CorruptedData;
+        GetStream()->error = countDamage_;
         return false;
     }
     for (double* a : {out.amplitude1, out.phase1, out.amplitude2, out.phase2})

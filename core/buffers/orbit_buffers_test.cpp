@@ -4,18 +4,19 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include <json/json.h>
 
 #include <gtest/gtest.h>
 
-#include "core/buffers/result_records_test_util.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "core/io/byte_mutator.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
-using namespace result_records_testing;
+using namespace result_record_testing;
 
 namespace {
 
@@ -142,6 +143,21 @@ TEST(OrbitBuffer, RecordsReadBackAndAShortRecordShowsNoValue) {
     EXPECT_FALSE(reader->HasValue());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(o->GetChannel1()[i], DBL_MAX);
     reader->AttachStream(nullptr);
+
+    // Counts that their record's stored bytes cannot hold are damage (code
+    // 20) before they size anything: 4 samples in 67 bytes, 11 orders in 351.
+    for (const auto& [type, count, size] : {std::tuple{DataTypeOrbit, 4, 67}, std::tuple{DataTypeForbit, 11, 351}}) {
+        const DataCellTypeParam d = make_definition(type);
+        MemoryFile damaged;
+        damaged.AddRaw(d, reading(1, 5, count), std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0));
+        CellRecord node = cell(1, d);
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->AttachStream(&damaged.s, true));
+        ASSERT_EQ(b->GetRecordCount(), 1);
+        EXPECT_FALSE(b->SelectRecord(0)) << type;
+        EXPECT_EQ(damaged.s.error, StructSizeError) << type;
+        b->AttachStream(nullptr);
+    }
 }
 
 TEST(FOrbitBuffer, ValuesScalarsAndLargestAmplitude) {
@@ -222,7 +238,7 @@ TEST(FOrbitBuffer, RecordsSummaryAndUnreadableRecords) {
 // The value part of a filtered orbit as the decoder from the layout reads it,
 // and the corrected orbit against numpy over random geometries.
 TEST_F(OrbitFiles, ResultsMatchTheIndependentDecoder) {
-    ResultStruct structs(false);
+    BlockDecoder structs(false);
     if (!structs.Available()) GTEST_SKIP() << "no python3";
     CellRecord node = cell(1, make_definition(DataTypeForbit));
     auto buffer = create_cell_buffer(&node, nullptr);
@@ -246,7 +262,7 @@ TEST_F(OrbitFiles, ResultsMatchTheIndependentDecoder) {
         EXPECT_EQ(j["phase2"][i].asDouble(), f->GetPhase2()[i]);
     }
 
-    ResultStruct numpy(true);
+    BlockDecoder numpy(true);
     if (!numpy.Available()) GTEST_SKIP() << "no python3 with numpy";
     std::mt19937 rng(28);
     std::uniform_real_distribution<double> angle(-360.0, 360.0), sample(-5.0, 5.0);

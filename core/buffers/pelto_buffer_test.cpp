@@ -163,9 +163,10 @@ TEST(PeltoBuffer, StoredRecords) {
     EXPECT_EQ(p.GetBlockDouble(DataBufferPeltoVal::kNoValueSlot), DBL_MAX);
     c.b->AttachStream(nullptr);
 
-    if (!BlockDecoder::HasPython()) GTEST_SKIP() << "python3 is not installed";
+    const BlockDecoder decoder;
+    if (!decoder.Available()) GTEST_SKIP() << "python3 is not installed";
     std::string text;
-    ASSERT_TRUE(BlockDecoder().Decode("pelto", stored, "", text)) << text;
+    ASSERT_TRUE(decoder.Decode("pelto", stored, "", text)) << text;
     Json::Value j;
     ASSERT_TRUE(Json::Reader().parse(text, j)) << text;
     EXPECT_EQ(j["acceleration"].asDouble(), 1.25);

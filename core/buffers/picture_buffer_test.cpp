@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/buffers/result_records_test_util.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_names.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
-using namespace result_records_testing;
+using namespace result_record_testing;
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/orbit_buffers.h"
-#include "core/buffers/result_records_test_util.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/datafile/data_file_log.h"
 #include "core/defs/definition_builders.h"
@@ -13,7 +14,7 @@
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
-using namespace result_records_testing;
+using namespace result_record_testing;
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(TextImport, AFolderOfFilesAddsOneRecordPerDatedFile) {
         EXPECT_EQ(o->GetChannel2()[i], channel2[i]) << i;
     }
 
-    ResultStruct python(false);
+    BlockDecoder python(false);
     if (!python.Available()) GTEST_SKIP() << "no python3";
     std::string text;
     ASSERT_TRUE(python.Run("filetime " + std::to_string(h.GetTime()), text)) << text;
@@ -131,6 +132,28 @@ TEST_F(TextImport, OffsetRowsBadDatesAndMissingFolders) {
     auto last = Stored();
     EXPECT_EQ(last->GetRecordCount(), 1);
     last->CloseDataFile();
+}
+
+// A frequency-response buffer's columns are Re, Im and Coh: they get room
+// for every row before the rows fill them, also when they held fewer values
+// (or none) before.
+TEST_F(TextImport, FrequencyResponseRowsFillReImAndCoh) {
+    DataCellTypeParam d = make_definition(11);
+    d.params.fresp.lines = 3;
+    auto buffer = Buffer(d);
+    ASSERT_EQ(buffer->GetValueCount(), 4);
+    dynamic_cast<DataBufferFresp&>(*buffer).PrepareRe(2);  // an earlier, shorter result
+    Put("src/frf.txt", "date:2022-01-02 03:04:05.006\nf;re;im;coh\n0;1;2;0.5\n1;3;4;0.25\n2;5;6;1\n");
+    buffer->ImportTextFile(P(L"proj"), P(L"src"), L"frf.txt");
+    auto stored = Stored();
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->GetRecordCount(), 1);
+    ASSERT_TRUE(stored->SelectRecord(0));
+    auto& f = dynamic_cast<DataBufferFresp&>(*stored);
+    EXPECT_EQ(f.GetRe().GetComponent(0), (std::vector<double>{1, 3, 5, 0}));
+    EXPECT_EQ(f.GetIm().GetComponent(0), (std::vector<double>{2, 4, 6, 0}));
+    EXPECT_EQ(f.GetCoh().GetComponent(0), (std::vector<double>{0.5, 0.25, 1, 0}));
+    stored->CloseDataFile();
 }
 
 // Damaged text files: each import adds a record or nothing, never a crash or

@@ -1,6 +1,6 @@
 // Test helpers of the result buffers: cells of a definition, record headers,
 // records written by a buffer onto a memory stream or crafted by hand, and
-// the independent Python decoder of value blocks in testdata/.
+// the independent Python decoder of stored blocks in testdata/.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,30 @@ inline k2210::RecordHeader reading(std::uint32_t id, std::uint64_t time, std::in
     return h;
 }
 
-// Records of one cell on a memory stream.
+// A data file in memory: `writer` appends records to it, `Reader` indexes it.
+struct MemRecords {
+    explicit MemRecords(const k2210::DataCellTypeParam& d, std::uint32_t id = 1) : node(cell(id, d)) {
+        stream.AttachVector(&bytes);
+        writer = k2210::create_cell_buffer(&node, nullptr);
+        writer->AttachStream(&stream);
+    }
+    ~MemRecords() {
+        if (writer) writer->AttachStream(nullptr);
+    }
+    // A buffer of the same cell with the records indexed (null on failure).
+    std::unique_ptr<k2210::DataBuffer> Reader() {
+        auto b = k2210::create_cell_buffer(&node, nullptr);
+        if (!b->AttachStream(&stream, true)) return nullptr;
+        return b;
+    }
+
+    k2210::CellRecord node;
+    std::vector<std::uint8_t> bytes;
+    k2210::StreamMem stream;
+    std::unique_ptr<k2210::DataBuffer> writer;
+};
+
+// Records of one cell on a memory stream, crafted by hand.
 struct MemoryFile {
     std::vector<std::uint8_t> mem;
     k2210::StreamMem s;
@@ -59,18 +83,38 @@ inline std::vector<std::uint8_t> stored_block(k2210::DataBuffer& b, int index) {
     return std::vector<std::uint8_t>(reader.GetData(), reader.GetData() + reader.size);
 }
 
-// Runs testdata/result_blocks.py on a value block; its JSON output, or
-// false when python3 or the decoder fails.
+// testdata/result_blocks.py, run by the first of python3 and
+// /usr/bin/python3 that has the modules its commands need (numpy when
+// asked); tests skip where `Available` is false.
 class BlockDecoder {
 public:
-    // The system's interpreter, where scripts/setup.sh installs numpy; any
-    // python3 on the path otherwise.
-    static std::string Python() {
-        return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    explicit BlockDecoder(bool numpy = false) {
+        const std::string probe = numpy ? " -c 'import numpy' >/dev/null 2>&1" : " -c 1 >/dev/null 2>&1";
+        for (const char* python : {"python3", "/usr/bin/python3"})
+            if (std::system((std::string(python) + probe).c_str()) == 0) {
+                python_ = python;
+                break;
+            }
     }
-    static bool HasPython() { return std::system((Python() + " -c 1 >/dev/null 2>&1").c_str()) == 0; }
-    static bool HasNumpy() { return std::system((Python() + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0; }
+    static bool HasPython() { return BlockDecoder(false).Available(); }
+    static bool HasNumpy() { return BlockDecoder(true).Available(); }
+    bool Available() const { return !python_.empty() && std::filesystem::exists(Tool()); }
 
+    // Runs the decoder with `args` (a command and its arguments, quoted as
+    // the shell needs); its output in `out`. False when it cannot run or fails.
+    bool Run(const std::string& args, std::string& out) const {
+        out.clear();
+        if (python_.empty()) return false;
+        const std::string line = python_ + " '" + Tool().string() + "' " + args;
+        std::FILE* p = ::popen(line.c_str(), "r");
+        if (p == nullptr) return false;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        return ::pclose(p) == 0;
+    }
+
+    // Runs `command FILE extra` on a file holding `block`.
     bool Decode(const std::string& command, const std::vector<std::uint8_t>& block, const std::string& extra,
                 std::string& out) const {
         const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
@@ -79,15 +123,7 @@ public:
             std::ofstream f(file, std::ios::binary);
             f.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
         }
-        const std::string line =
-            Python() + " '" + Tool().string() + "' " + command + " '" + file.string() + "' " + extra;
-        std::FILE* p = ::popen(line.c_str(), "r");
-        if (p == nullptr) return false;
-        char buffer[4096];
-        std::size_t n;
-        out.clear();
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        const bool ok = ::pclose(p) == 0;
+        const bool ok = Run(command + " '" + file.string() + "' " + extra, out);
         std::filesystem::remove(file);
         return ok;
     }
@@ -97,6 +133,9 @@ public:
         return root != nullptr ? std::filesystem::path(root) / "core/buffers/testdata/result_blocks.py"
                                : std::filesystem::path(__FILE__).parent_path() / "testdata/result_blocks.py";
     }
+
+private:
+    std::string python_;
 };
 
 }  // namespace result_record_testing
