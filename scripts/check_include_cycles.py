@@ -3,7 +3,7 @@
 
 Two rules, both from the design:
   * layers: a top folder includes only itself and lower layers
-    (host < core < platform < dsp < measure < gui < app). bench/ and
+    (host < core < platform < dsp < measure < gui < modules < app). bench/ and
     testsupport/ stand outside the order: they may include anything, and
     every folder's tests may include testsupport/.
   * no cycles: inside each top folder, the includes between its subfolders
@@ -23,7 +23,7 @@ import re
 import sys
 
 # Lowest first. A folder may include the folders at or below its own place.
-LAYERS = ["host", "core", "platform", "dsp", "measure", "gui", "app"]
+LAYERS = ["host", "core", "platform", "dsp", "measure", "gui", "modules", "app"]
 # Folders outside the order: they may include every layer.
 FREE = ["testsupport", "bench"]
 # The shared test support, which every folder's tests may include.
