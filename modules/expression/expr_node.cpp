@@ -21,6 +21,22 @@ ExprNode::ExprNode(Operation* operation, const ExprNode& child1, const ExprNode&
 
 ExprNode::ExprNode(Operation* operation, const std::vector<ExprNode>& children) : args(children) { adopt(operation); }
 
+ExprNode::ExprNode(Operation* operation, ExprNode&& child) {
+    args.push_back(std::move(child));
+    adopt(operation);
+}
+
+ExprNode::ExprNode(Operation* operation, ExprNode&& child1, ExprNode&& child2) {
+    args.reserve(2);
+    args.push_back(std::move(child1));
+    args.push_back(std::move(child2));
+    adopt(operation);
+}
+
+ExprNode::ExprNode(Operation* operation, std::vector<ExprNode>&& children) : args(std::move(children)) {
+    adopt(operation);
+}
+
 void ExprNode::adopt(Operation* operation) {
     if (operation->argumentCount() != static_cast<int>(args.size()))
         throw Exception("Parse error: wrong number of arguments to function: " + operation->nameText());
@@ -58,6 +74,7 @@ ExprNode& ExprNode::operator=(ExprNode&& node) noexcept {
 ExprNode::~ExprNode() = default;
 
 bool ExprNode::operator==(const ExprNode& node) const {
+    if (height != node.height) return false;  // equal trees are equally deep: a quick exit
     if (!op || !node.op) {
         if (op || node.op) return false;
     } else if (*node.op != *op) {
@@ -115,6 +132,28 @@ ExprNode make_node(std::unique_ptr<Operation> operation, const ExprNode& child1,
 
 ExprNode make_node(std::unique_ptr<Operation> operation, const std::vector<ExprNode>& children) {
     ExprNode node(operation.get(), children);
+    operation.release();
+    return node;
+}
+
+}  // namespace Lepton
+
+namespace Lepton {
+
+ExprNode make_node(std::unique_ptr<Operation> operation, ExprNode&& child) {
+    ExprNode node(operation.get(), std::move(child));
+    operation.release();
+    return node;
+}
+
+ExprNode make_node(std::unique_ptr<Operation> operation, ExprNode&& child1, ExprNode&& child2) {
+    ExprNode node(operation.get(), std::move(child1), std::move(child2));
+    operation.release();
+    return node;
+}
+
+ExprNode make_node(std::unique_ptr<Operation> operation, std::vector<ExprNode>&& children) {
+    ExprNode node(operation.get(), std::move(children));
     operation.release();
     return node;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "modules/expression/operation.h"
@@ -26,6 +27,10 @@ public:
     ExprNode(Operation* operation, const ExprNode& child);
     ExprNode(Operation* operation, const ExprNode& child1, const ExprNode& child2);
     ExprNode(Operation* operation, const std::vector<ExprNode>& children);
+    // The same, moving the children in instead of copying them.
+    ExprNode(Operation* operation, ExprNode&& child);
+    ExprNode(Operation* operation, ExprNode&& child1, ExprNode&& child2);
+    ExprNode(Operation* operation, std::vector<ExprNode>&& children);
     ExprNode(const ExprNode& node);
     ExprNode(ExprNode&& node) noexcept;
     ExprNode& operator=(const ExprNode& node);
@@ -60,10 +65,13 @@ ExprNode make_node(std::unique_ptr<Operation> operation);
 ExprNode make_node(std::unique_ptr<Operation> operation, const ExprNode& child);
 ExprNode make_node(std::unique_ptr<Operation> operation, const ExprNode& child1, const ExprNode& child2);
 ExprNode make_node(std::unique_ptr<Operation> operation, const std::vector<ExprNode>& children);
+ExprNode make_node(std::unique_ptr<Operation> operation, ExprNode&& child);
+ExprNode make_node(std::unique_ptr<Operation> operation, ExprNode&& child1, ExprNode&& child2);
+ExprNode make_node(std::unique_ptr<Operation> operation, std::vector<ExprNode>&& children);
 
 template <class Op, class... Children>
-ExprNode make_node(const Children&... children) {
-    return make_node(std::unique_ptr<Operation>(new Op()), children...);
+ExprNode make_node(Children&&... children) {
+    return make_node(std::unique_ptr<Operation>(new Op()), std::forward<Children>(children)...);
 }
 
 }  // namespace Lepton

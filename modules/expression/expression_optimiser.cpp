@@ -21,8 +21,8 @@ ExprNode power_constant(double value, const ExprNode& x) {
     return make_node(std::make_unique<Op::PowerConstant>(value), x);
 }
 
-ExprNode rebuilt(const ExprNode& node, const std::vector<ExprNode>& children) {
-    return make_node(std::unique_ptr<Operation>(node.getOp().duplicate()), children);
+ExprNode rebuilt(const ExprNode& node, std::vector<ExprNode>&& children) {
+    return make_node(std::unique_ptr<Operation>(node.getOp().duplicate()), std::move(children));
 }
 
 Code code_of(const ExprNode& node) { return node.getOp().opCode(); }
@@ -55,7 +55,7 @@ ExprNode pre_evaluate(const ExprNode& node, const VariableMap& variables) {
     std::vector<ExprNode> children;
     children.reserve(node.getArgs().size());
     for (const ExprNode& c : node.getArgs()) children.push_back(pre_evaluate(c, variables));
-    return rebuilt(node, children);
+    return rebuilt(node, std::move(children));
 }
 
 ExprNode fold_constants(const ExprNode& node) {
@@ -66,22 +66,22 @@ ExprNode fold_constants(const ExprNode& node) {
         children.push_back(fold_constants(c));
         if (code_of(children.back()) != Op::OpConstant) allConstant = false;
     }
-    ExprNode result = rebuilt(node, children);
+    ExprNode result = rebuilt(node, std::move(children));
     if (code_of(node) != Op::OpVariable && allConstant)
         return constant(ParsedExpression::evaluate(result, VariableMap()));
     return result;
 }
 
 // One node's rule, its children already simplified; `unchanged` when none applies.
-ExprNode apply_rules(const ExprNode& node, const std::vector<ExprNode>& c) {
+ExprNode apply_rules(const ExprNode& node, std::vector<ExprNode>& c) {
     const Code code = code_of(node);
     const double k0 = c.empty() ? std::numeric_limits<double>::quiet_NaN() : constant_value(c[0]);
     const double k1 = c.size() < 2 ? std::numeric_limits<double>::quiet_NaN() : constant_value(c[1]);
     auto is = [&](std::size_t i, Code want) { return code_of(c[i]) == want; };
     switch (code) {
         case Op::OpAdd:
-            if (k0 == 0.0) return c[1];
-            if (k1 == 0.0) return c[0];
+            if (k0 == 0.0) return std::move(c[1]);
+            if (k1 == 0.0) return std::move(c[0]);
             if (is_number(k0)) return add_constant(k0, c[1]);
             if (is_number(k1)) return add_constant(k1, c[0]);
             if (is(1, Op::OpNegate)) return make_node<Op::Subtract>(c[0], c[1].getArgs()[0]);
@@ -90,14 +90,14 @@ ExprNode apply_rules(const ExprNode& node, const std::vector<ExprNode>& c) {
         case Op::OpSubtract:
             if (c[0] == c[1]) return constant(0.0);
             if (k0 == 0.0) return make_node<Op::Negate>(c[1]);
-            if (k1 == 0.0) return c[0];
+            if (k1 == 0.0) return std::move(c[0]);
             if (is_number(k1)) return add_constant(-k1, c[0]);
             if (is(1, Op::OpNegate)) return make_node<Op::Add>(c[0], c[1].getArgs()[0]);
             break;
         case Op::OpMultiply:
             if (k0 == 0.0 || k1 == 0.0) return constant(0.0);
-            if (k0 == 1.0) return c[1];
-            if (k1 == 1.0) return c[0];
+            if (k0 == 1.0) return std::move(c[1]);
+            if (k1 == 1.0) return std::move(c[0]);
             if (is(0, Op::OpConstant)) {
                 if (is(1, Op::OpMultiplyConstant)) return multiply_constant(k0 * carried_value(c[1]), c[1].getArgs()[0]);
                 return multiply_constant(k0, c[1]);
@@ -126,7 +126,7 @@ ExprNode apply_rules(const ExprNode& node, const std::vector<ExprNode>& c) {
             if (c[0] == c[1]) return constant(1.0);
             if (k0 == 0.0) return constant(0.0);
             if (k0 == 1.0) return make_node<Op::Reciprocal>(c[1]);
-            if (k1 == 1.0) return c[0];
+            if (k1 == 1.0) return std::move(c[0]);
             if (is(1, Op::OpConstant)) {
                 if (is(0, Op::OpMultiplyConstant)) return multiply_constant(carried_value(c[0]) / k1, c[0].getArgs()[0]);
                 return multiply_constant(1.0 / k1, c[0]);
@@ -145,7 +145,7 @@ ExprNode apply_rules(const ExprNode& node, const std::vector<ExprNode>& c) {
             if (k0 == 0.0) return constant(0.0);
             if (k0 == 1.0) return constant(1.0);
             if (k1 == 0.0) return constant(1.0);
-            if (k1 == 1.0) return c[0];
+            if (k1 == 1.0) return std::move(c[0]);
             if (k1 == -1.0) return make_node<Op::Reciprocal>(c[0]);
             if (k1 == 2.0) return make_node<Op::Square>(c[0]);
             if (k1 == 3.0) return make_node<Op::Cube>(c[0]);
@@ -170,7 +170,7 @@ ExprNode apply_rules(const ExprNode& node, const std::vector<ExprNode>& c) {
         }
         default: break;
     }
-    return rebuilt(node, c);
+    return rebuilt(node, std::move(c));
 }
 
 ExprNode simplify_pass(const ExprNode& node) {
@@ -184,6 +184,7 @@ ExprNode simplify_pass(const ExprNode& node) {
 // the end test of the simplifying passes, which would otherwise never see a
 // tree holding a NaN (sqrt(-1) folded) as unchanged.
 bool same_tree(const ExprNode& a, const ExprNode& b) {
+    if (a.getHeight() != b.getHeight()) return false;
     const bool bothNaN = code_of(a) == Op::OpConstant && code_of(b) == Op::OpConstant &&
                          std::isnan(constant_value(a)) && std::isnan(constant_value(b));
     if (!bothNaN && b.getOp() != a.getOp()) return false;

@@ -197,14 +197,14 @@ ExprNode FormulaParser::parseLevel(const std::vector<FormulaToken>& tokens, int&
             if (position >= count || at(position).kind != FormulaToken::CloseToken)
                 throw ExceptionUncomplete("Parse error: unbalanced parentheses");
             ++position;
-            result = make_node(std::unique_ptr<Operation>(makeFunctionOp(token.chars, customFunctions)), args);
+            result = make_node(std::unique_ptr<Operation>(makeFunctionOp(token.chars, customFunctions)), std::move(args));
             break;
         }
         default:
             if (token.kind == FormulaToken::OperatorToken && token.chars == "-") {
                 ++position;
-                const ExprNode operand = parseLevel(tokens, position, customFunctions, subexpressions, kNegateLevel);
-                result = make_node<Op::Negate>(operand);
+                result = make_node<Op::Negate>(
+                    parseLevel(tokens, position, customFunctions, subexpressions, kNegateLevel));
                 break;
             }
             throw ExceptionCritical("Parse error: unexpected token: " + token.chars);
@@ -217,9 +217,9 @@ ExprNode FormulaParser::parseLevel(const std::vector<FormulaToken>& tokens, int&
         if (p < precedence) break;
         const std::string opText = at(position).chars;
         ++position;
-        const ExprNode right = parseLevel(tokens, position, customFunctions, subexpressions,
-                                          kLeftAssociative[index] ? p + 1 : p);
-        result = make_node(std::unique_ptr<Operation>(makeOperatorOp(opText)), result, right);
+        ExprNode right = parseLevel(tokens, position, customFunctions, subexpressions,
+                                    kLeftAssociative[index] ? p + 1 : p);
+        result = make_node(std::unique_ptr<Operation>(makeOperatorOp(opText)), std::move(result), std::move(right));
         check_height(result);
     }
     return result;

@@ -16,7 +16,7 @@ ExprNode renamed(const ExprNode& node, const std::map<std::string, std::string>&
     std::vector<ExprNode> children;
     children.reserve(node.getArgs().size());
     for (const ExprNode& c : node.getArgs()) children.push_back(renamed(c, replacements));
-    return make_node(std::unique_ptr<Operation>(node.getOp().duplicate()), children);
+    return make_node(std::unique_ptr<Operation>(node.getOp().duplicate()), std::move(children));
 }
 
 }  // namespace
