@@ -180,13 +180,17 @@ ExprNode simplify_pass(const ExprNode& node) {
     return apply_rules(node, children);
 }
 
-// Tree equality as for ExprNode, except that two NaN constants count as equal:
+// Tree equality as for ExprNode, except that two NaN constants (and two
+// constant-carrying operations of one kind with NaN values) count as equal:
 // the end test of the simplifying passes, which would otherwise never see a
 // tree holding a NaN (sqrt(-1) folded) as unchanged.
 bool same_tree(const ExprNode& a, const ExprNode& b) {
     if (a.getHeight() != b.getHeight()) return false;
-    const bool bothNaN = code_of(a) == Op::OpConstant && code_of(b) == Op::OpConstant &&
-                         std::isnan(constant_value(a)) && std::isnan(constant_value(b));
+    const Code code = code_of(a);
+    const bool carriesValue = code == Op::OpConstant || code == Op::OpAddConstant ||
+                              code == Op::OpMultiplyConstant || code == Op::OpPowerConstant;
+    const bool bothNaN = carriesValue && code_of(b) == code && std::isnan(carried_value(a)) &&
+                         std::isnan(carried_value(b));
     if (!bothNaN && b.getOp() != a.getOp()) return false;
     const auto& x = a.getArgs();
     const auto& y = b.getArgs();

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -112,9 +113,16 @@ TEST(FormulaParser, TextServices) {
     EXPECT_EQ(FormulaParser::joinTokenTexts(FormulaParser::splitTokens("1 + 2")), "1+2");
 }
 
+// A decimal comma in the stream locale: the engine's own reading and printing
+// of numbers does not follow it.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
 // Numbers read and print by the "C" rules even when the process uses a
 // locale with a decimal comma.
 TEST(FormulaParser, NumbersIgnoreTheProcessLocale) {
+    const std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
     const std::string old = std::setlocale(LC_ALL, nullptr);
     const char* set = nullptr;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "cs_CZ.UTF-8"})
@@ -122,9 +130,9 @@ TEST(FormulaParser, NumbersIgnoreTheProcessLocale) {
     const double v = value_of("1.5+0.25");
     const std::string printed = print(FormulaParser().parseText("2.5*x"));
     std::setlocale(LC_ALL, old.c_str());
+    std::locale::global(oldGlobal);
     EXPECT_EQ(v, 1.75);
     EXPECT_EQ(printed, "(2.5)*(x)");
-    if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed; checked in the C locale only";
 }
 
 // Nesting beyond the limit is refused before the stack could overflow.
