@@ -112,6 +112,8 @@ std::ostream& operator<<(std::ostream& out, const ExprNode& node) {
     return out;
 }
 
+ExprNode take_child(ExprNode& node, std::size_t index) { return std::move(node.args.at(index)); }
+
 ExprNode make_node(std::unique_ptr<Operation> operation) {
     ExprNode node(operation.get());
     operation.release();

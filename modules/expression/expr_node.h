@@ -49,12 +49,17 @@ public:
     bool operator!=(const ExprNode& node) const { return !(*this == node); }
 
 private:
+    friend ExprNode take_child(ExprNode& node, std::size_t index);
     void adopt(Operation* operation);
 
     std::unique_ptr<Operation> op;
     std::vector<ExprNode> args;
     int height = 0;
 };
+
+// Moves child `index` out of a node that is about to be discarded (the
+// rewriting passes use it to avoid copying whole subtrees).
+ExprNode take_child(ExprNode& node, std::size_t index);
 
 // The tree's text form: infix nodes as "(a)op(b)", others as "name(a, b)".
 std::ostream& operator<<(std::ostream& out, const ExprNode& node);

@@ -13,12 +13,14 @@ using Code = Operation::Code;
 using VariableMap = std::map<std::string, double>;
 
 ExprNode constant(double value) { return make_node(std::make_unique<Op::Constant>(value)); }
-ExprNode add_constant(double value, const ExprNode& x) { return make_node(std::make_unique<Op::AddConstant>(value), x); }
-ExprNode multiply_constant(double value, const ExprNode& x) {
-    return make_node(std::make_unique<Op::MultiplyConstant>(value), x);
+ExprNode add_constant(double value, ExprNode x) {
+    return make_node(std::make_unique<Op::AddConstant>(value), std::move(x));
 }
-ExprNode power_constant(double value, const ExprNode& x) {
-    return make_node(std::make_unique<Op::PowerConstant>(value), x);
+ExprNode multiply_constant(double value, ExprNode x) {
+    return make_node(std::make_unique<Op::MultiplyConstant>(value), std::move(x));
+}
+ExprNode power_constant(double value, ExprNode x) {
+    return make_node(std::make_unique<Op::PowerConstant>(value), std::move(x));
 }
 
 ExprNode rebuilt(const ExprNode& node, std::vector<ExprNode>&& children) {
@@ -84,61 +86,61 @@ ExprNode apply_rules(const ExprNode& node, std::vector<ExprNode>& c) {
             if (k1 == 0.0) return std::move(c[0]);
             if (is_number(k0)) return add_constant(k0, c[1]);
             if (is_number(k1)) return add_constant(k1, c[0]);
-            if (is(1, Op::OpNegate)) return make_node<Op::Subtract>(c[0], c[1].getArgs()[0]);
-            if (is(0, Op::OpNegate)) return make_node<Op::Subtract>(c[1], c[0].getArgs()[0]);
+            if (is(1, Op::OpNegate)) return make_node<Op::Subtract>(std::move(c[0]), take_child(c[1], 0));
+            if (is(0, Op::OpNegate)) return make_node<Op::Subtract>(std::move(c[1]), take_child(c[0], 0));
             break;
         case Op::OpSubtract:
             if (c[0] == c[1]) return constant(0.0);
-            if (k0 == 0.0) return make_node<Op::Negate>(c[1]);
+            if (k0 == 0.0) return make_node<Op::Negate>(std::move(c[1]));
             if (k1 == 0.0) return std::move(c[0]);
             if (is_number(k1)) return add_constant(-k1, c[0]);
-            if (is(1, Op::OpNegate)) return make_node<Op::Add>(c[0], c[1].getArgs()[0]);
+            if (is(1, Op::OpNegate)) return make_node<Op::Add>(std::move(c[0]), take_child(c[1], 0));
             break;
         case Op::OpMultiply:
             if (k0 == 0.0 || k1 == 0.0) return constant(0.0);
             if (k0 == 1.0) return std::move(c[1]);
             if (k1 == 1.0) return std::move(c[0]);
             if (is(0, Op::OpConstant)) {
-                if (is(1, Op::OpMultiplyConstant)) return multiply_constant(k0 * carried_value(c[1]), c[1].getArgs()[0]);
+                if (is(1, Op::OpMultiplyConstant)) return multiply_constant(k0 * carried_value(c[1]), take_child(c[1], 0));
                 return multiply_constant(k0, c[1]);
             }
             if (is(1, Op::OpConstant)) {
-                if (is(0, Op::OpMultiplyConstant)) return multiply_constant(k1 * carried_value(c[0]), c[0].getArgs()[0]);
+                if (is(0, Op::OpMultiplyConstant)) return multiply_constant(k1 * carried_value(c[0]), take_child(c[0], 0));
                 return multiply_constant(k1, c[0]);
             }
             if (is(0, Op::OpNegate) && is(1, Op::OpNegate))
-                return make_node<Op::Multiply>(c[0].getArgs()[0], c[1].getArgs()[0]);
+                return make_node<Op::Multiply>(take_child(c[0], 0), take_child(c[1], 0));
             if (is(0, Op::OpNegate) && is(1, Op::OpMultiplyConstant))
-                return make_node<Op::Multiply>(c[0].getArgs()[0],
-                                               multiply_constant(-carried_value(c[1]), c[1].getArgs()[0]));
+                return make_node<Op::Multiply>(take_child(c[0], 0),
+                                               multiply_constant(-carried_value(c[1]), take_child(c[1], 0)));
             if (is(1, Op::OpNegate) && is(0, Op::OpMultiplyConstant))
-                return make_node<Op::Multiply>(multiply_constant(-carried_value(c[0]), c[0].getArgs()[0]),
-                                               c[1].getArgs()[0]);
-            if (is(0, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Multiply>(c[0].getArgs()[0], c[1]));
-            if (is(1, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Multiply>(c[0], c[1].getArgs()[0]));
-            if (is(1, Op::OpReciprocal)) return make_node<Op::Divide>(c[0], c[1].getArgs()[0]);
-            if (is(0, Op::OpReciprocal)) return make_node<Op::Divide>(c[1], c[0].getArgs()[0]);
-            if (c[0] == c[1]) return make_node<Op::Square>(c[0]);
-            if (is(0, Op::OpSquare) && c[0].getArgs()[0] == c[1]) return make_node<Op::Cube>(c[1]);
-            if (is(1, Op::OpSquare) && c[1].getArgs()[0] == c[0]) return make_node<Op::Cube>(c[0]);
+                return make_node<Op::Multiply>(multiply_constant(-carried_value(c[0]), take_child(c[0], 0)),
+                                               take_child(c[1], 0));
+            if (is(0, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Multiply>(take_child(c[0], 0), std::move(c[1])));
+            if (is(1, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Multiply>(std::move(c[0]), take_child(c[1], 0)));
+            if (is(1, Op::OpReciprocal)) return make_node<Op::Divide>(std::move(c[0]), take_child(c[1], 0));
+            if (is(0, Op::OpReciprocal)) return make_node<Op::Divide>(std::move(c[1]), take_child(c[0], 0));
+            if (c[0] == c[1]) return make_node<Op::Square>(std::move(c[0]));
+            if (is(0, Op::OpSquare) && c[0].getArgs()[0] == c[1]) return make_node<Op::Cube>(std::move(c[1]));
+            if (is(1, Op::OpSquare) && c[1].getArgs()[0] == c[0]) return make_node<Op::Cube>(std::move(c[0]));
             break;
         case Op::OpDivide:
             if (c[0] == c[1]) return constant(1.0);
             if (k0 == 0.0) return constant(0.0);
-            if (k0 == 1.0) return make_node<Op::Reciprocal>(c[1]);
+            if (k0 == 1.0) return make_node<Op::Reciprocal>(std::move(c[1]));
             if (k1 == 1.0) return std::move(c[0]);
             if (is(1, Op::OpConstant)) {
-                if (is(0, Op::OpMultiplyConstant)) return multiply_constant(carried_value(c[0]) / k1, c[0].getArgs()[0]);
+                if (is(0, Op::OpMultiplyConstant)) return multiply_constant(carried_value(c[0]) / k1, take_child(c[0], 0));
                 return multiply_constant(1.0 / k1, c[0]);
             }
             if (is(0, Op::OpNegate) && is(1, Op::OpNegate))
-                return make_node<Op::Divide>(c[0].getArgs()[0], c[1].getArgs()[0]);
+                return make_node<Op::Divide>(take_child(c[0], 0), take_child(c[1], 0));
             if (is(1, Op::OpNegate) && is(0, Op::OpMultiplyConstant))
-                return make_node<Op::Divide>(multiply_constant(-carried_value(c[0]), c[0].getArgs()[0]),
-                                             c[1].getArgs()[0]);
-            if (is(0, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Divide>(c[0].getArgs()[0], c[1]));
-            if (is(1, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Divide>(c[0], c[1].getArgs()[0]));
-            if (is(1, Op::OpReciprocal)) return make_node<Op::Multiply>(c[0], c[1].getArgs()[0]);
+                return make_node<Op::Divide>(multiply_constant(-carried_value(c[0]), take_child(c[0], 0)),
+                                             take_child(c[1], 0));
+            if (is(0, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Divide>(take_child(c[0], 0), std::move(c[1])));
+            if (is(1, Op::OpNegate)) return make_node<Op::Negate>(make_node<Op::Divide>(std::move(c[0]), take_child(c[1], 0)));
+            if (is(1, Op::OpReciprocal)) return make_node<Op::Multiply>(std::move(c[0]), take_child(c[1], 0));
             break;
         case Op::OpPower:
         case Op::OpPriorPower:
@@ -146,10 +148,10 @@ ExprNode apply_rules(const ExprNode& node, std::vector<ExprNode>& c) {
             if (k0 == 1.0) return constant(1.0);
             if (k1 == 0.0) return constant(1.0);
             if (k1 == 1.0) return std::move(c[0]);
-            if (k1 == -1.0) return make_node<Op::Reciprocal>(c[0]);
-            if (k1 == 2.0) return make_node<Op::Square>(c[0]);
-            if (k1 == 3.0) return make_node<Op::Cube>(c[0]);
-            if (k1 == 0.5) return make_node<Op::Sqrt>(c[0]);
+            if (k1 == -1.0) return make_node<Op::Reciprocal>(std::move(c[0]));
+            if (k1 == 2.0) return make_node<Op::Square>(std::move(c[0]));
+            if (k1 == 3.0) return make_node<Op::Cube>(std::move(c[0]));
+            if (k1 == 0.5) return make_node<Op::Sqrt>(std::move(c[0]));
             if (is_number(k1)) return power_constant(k1, c[0]);
             break;
         case Op::OpRoot:
@@ -157,15 +159,15 @@ ExprNode apply_rules(const ExprNode& node, std::vector<ExprNode>& c) {
             if (k1 == 1.0) return constant(1.0);
             break;
         case Op::OpNegate:
-            if (is(0, Op::OpMultiplyConstant)) return multiply_constant(-carried_value(c[0]), c[0].getArgs()[0]);
+            if (is(0, Op::OpMultiplyConstant)) return multiply_constant(-carried_value(c[0]), take_child(c[0], 0));
             if (is(0, Op::OpConstant)) return constant(-k0);
-            if (is(0, Op::OpNegate)) return c[0].getArgs()[0];
+            if (is(0, Op::OpNegate)) return take_child(c[0], 0);
             break;
         case Op::OpMultiplyConstant: {
             const double v = carried_value(node);
-            if (is(0, Op::OpMultiplyConstant)) return multiply_constant(v * carried_value(c[0]), c[0].getArgs()[0]);
+            if (is(0, Op::OpMultiplyConstant)) return multiply_constant(v * carried_value(c[0]), take_child(c[0], 0));
             if (is(0, Op::OpConstant)) return constant(v * k0);
-            if (is(0, Op::OpNegate)) return multiply_constant(-v, c[0].getArgs()[0]);
+            if (is(0, Op::OpNegate)) return multiply_constant(-v, take_child(c[0], 0));
             break;
         }
         default: break;

@@ -167,6 +167,41 @@ TEST(FormulaParser, TooDeepFormulasAreRefused) {
     EXPECT_EQ(e.derive("x").compute({{"x", 2.0}}), 1001.0);
     EXPECT_EQ(e.compile().stepCount(), 1000);
     EXPECT_EQ(e.toStackProgram().compute({{"x", 1.0}}), 1001.0);
+
+    // Quotients give the deepest derivatives, three levels for each one.
+    std::string quotients = "x";
+    for (int i = 0; i < 100; ++i) quotients += "/x";
+    const ParsedExpression d = FormulaParser().parseText(quotients).derive("x");
+    EXPECT_GE(d.getRoot().getHeight(), 300);
+    EXPECT_NEAR(d.compute({{"x", 1.0}}), -99.0, 1e-9);
+    EXPECT_NEAR(d.simplify().compute({{"x", 1.0}}), -99.0, 1e-9);
+}
+
+// Trees built by hand stop at the height every walk can take.
+TEST(ExprNode, HeightLimit) {
+    ExprNode node(new Operation::Variable("x"));
+    for (int i = 0; i < ExprNode::kMaxHeight; ++i) node = ExprNode(new Operation::Negate(), std::move(node));
+    EXPECT_EQ(node.getHeight(), ExprNode::kMaxHeight);
+    auto* op = new Operation::Negate();
+    try {
+        ExprNode higher(op, node);
+        ADD_FAILURE() << "a tree above the limit";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Parse error: expression too deep");
+    }
+    delete op;  // refused: it stays the caller's
+    const ParsedExpression e(node);
+    EXPECT_EQ(e.compute({{"x", 3.0}}), 3.0);
+    std::ostringstream out;
+    out << e;
+    EXPECT_EQ(out.str().size(), 1 + 3 * static_cast<std::size_t>(ExprNode::kMaxHeight));
+    EXPECT_EQ(e.simplify().getRoot().getHeight(), 0);
+    EXPECT_EQ(e.toStackProgram().compute({{"x", 3.0}}), 3.0);
+    EXPECT_TRUE(ParsedExpression(e).getRoot() == node);
+    // Differentiating walks the whole height too (a chain whose derivative stays small).
+    ExprNode shifted(new Operation::Variable("x"));
+    for (int i = 0; i < ExprNode::kMaxHeight; ++i) shifted = ExprNode(new Operation::AddConstant(1), std::move(shifted));
+    EXPECT_EQ(ParsedExpression(shifted).derive("x").compute(), 1.0);
 }
 
 }  // namespace
