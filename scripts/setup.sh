@@ -9,7 +9,7 @@ pkgs=(
   libcairo2-dev libpango1.0-dev libsdl2-dev libjpeg-dev libgif-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth
-  python3-numpy python3-scipy
+  python3-numpy python3-scipy python3-sympy
 )
 missing=()
 for p in "${pkgs[@]}"; do
