@@ -129,6 +129,13 @@ TEST(DefinitionParamSet, RecordingSetupNeedsAnInput) {
     EXPECT_TRUE(check_recording_setup_params(record, conditions, false, nullptr));
     record.format.dcChannels[2] = 1;
     EXPECT_TRUE(check_recording_setup_params(record, conditions, true, &messages));
+
+    // On a copy: a correction of the check never reaches the caller's block.
+    record.tacho.startOfRecord = 7;
+    messages.clear();
+    EXPECT_FALSE(check_recording_setup_copy(record, conditions, false, &messages));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(record.tacho.startOfRecord, 7);
 }
 
 // Building and dropping coupled sets leaks nothing (the sanitizer build
@@ -299,6 +306,27 @@ TEST(DefinitionParamSetLists, RecordsWithAndWithoutTrigger) {
     EXPECT_EQ(trigger->maxIndex, 3);
     EXPECT_FALSE(trigger->allChannels);
     EXPECT_TRUE(trigger->group);
+
+    // The record hook judges the recording as it was when the list was built.
+    int calls = 0;
+    std::uint32_t rateSeen = 0;
+    filled.conditions->record_hook = [&](const raw::RecordFormat& format, const raw::RecordSettings&,
+                                         std::uint64_t& bytes, std::int64_t& time) {
+        ++calls;
+        rateSeen = format.rate;
+        bytes = 2000000;
+        time = 0;
+    };
+    record.params.record.format.rate = 32768;
+    const ParamList hooked = record.BuildParamSet(filled.conditions, true);
+    record.params.record.format.rate = 65536;
+    for (const ParamPtr& p : hooked) {
+        if (typeid(*p) == typeid(ParamDstRecordLength)) {
+            EXPECT_NE(p->GetDescription().str().find(L"2 MB"), std::wstring::npos) << p->GetDescription().str();
+        }
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rateSeen, 32768u);
 }
 
 TEST(DefinitionParamSetLists, EveryCodeBuildsUnderEmptyAndFilledConditions) {
