@@ -151,8 +151,10 @@ private:
         config.offersUser = modeSet && !in(d.EffectiveType(), {2, 3, 7, 8, 14, 17, 33});
         Add(std::make_shared<ParamDstNumSamples>(signed_view(field), config, std::move(trigger)));
     }
-    void NumAvg(std::uint32_t* field, std::shared_ptr<const ParamDstSpectrumFlag> mode = {}) {
-        Add(std::make_shared<ParamDstNumAvg>(field, c.TotalTimeSource(d), c.zero_as_number != 0, std::move(mode)));
+    void NumAvg(std::uint32_t* field, std::shared_ptr<const ParamDstSpectrumFlag> mode = {},
+                std::shared_ptr<const ParamDstTrigControl> trigger = {}) {
+        Add(std::make_shared<ParamDstNumAvg>(field, c.TotalTimeSource(d), c.zero_as_number != 0, std::move(mode),
+                                             std::move(trigger)));
     }
     void StatAvg(std::int32_t* field) { Add(std::make_shared<ParamDstStatAvg>(field)); }
     void SpecAvg(std::int32_t* field) { Add(std::make_shared<ParamDstSpecAvg>(field, extendedAveraging)); }
@@ -281,7 +283,7 @@ void SetBuilder::ValueAndTimeTypes() {
         Fs(&s.fs, true, high);
         auto trigger = TrigControl(&s.trigger);
         NumSamples(&s.samples, trigger);
-        NumAvg(&s.avgnum);
+        NumAvg(&s.avgnum, nullptr, trigger);
         break;
     }
     case 3: {
@@ -294,7 +296,7 @@ void SetBuilder::ValueAndTimeTypes() {
         Fs(&s.fs, true, high);
         auto trigger = TrigControl(&s.trigger);
         NumSamples(&s.samples, trigger);
-        NumAvg(&s.avgnum);
+        NumAvg(&s.avgnum, nullptr, trigger);
         break;
     }
     case 17: case 33: {

@@ -362,6 +362,17 @@ TEST(DefinitionParamSetLists, OctaveAmpPhaseAndTalonChoices) {
     octave.params.octave.octrange = 0;
     EXPECT_TRUE(has(octave.BuildParamSet(filled.conditions, true), typeid(ParamDstOctWeighting)));
 
+    // A time signal counting triggers takes no averages.
+    DataCellTypeParam time = make_definition(2);
+    for (bool trigger : {true, false}) {
+        time.params.time.trigger = trigger;
+        for (const ParamPtr& p : time.BuildParamSet(filled.conditions, true)) {
+            if (typeid(*p) == typeid(ParamDstNumAvg)) {
+                EXPECT_EQ(p->IsActive(), !trigger);
+            }
+        }
+    }
+
     DataCellTypeParam aps = make_definition(10);
     aps.params.aps.frequency = 50.0;
     const ParamList apsSet = aps.BuildParamSet(filled.conditions, true);
