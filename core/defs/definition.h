@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@
 namespace k2210 {
 
 class Stream;
+class Param;
+using ParamList = std::vector<std::shared_ptr<Param>>;
 struct MeasLimits;
 struct ParamCheckContext;
 using WindowParam = SpecWindowParam;
@@ -533,6 +536,21 @@ struct DataCellTypeParam {
     // one message when a list is given.
     bool CheckParams(const ParamsConditions& conditions, std::vector<CString>* messages) const;
     bool CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages);
+
+    // --- parameter set (param_set.cpp)
+    // The parameters of the definition's type (`mainType`) or of a wrapper's
+    // base type, in dialog order, each bound to its field. The definition
+    // must outlive the list; the parameters that read the conditions share
+    // them. Building changes nothing.
+    ParamList BuildParamSet(std::shared_ptr<const ParamsConditions> conditions, bool mainType);
+    // Validator of the data-type parameter: converts the definition to the
+    // new type, lets every parameter of the new set correct its value and
+    // refuses the plain store (the conversion wrote the type).
+    bool OnDataTypeChanged(std::int32_t newType, const std::shared_ptr<const ParamsConditions>& conditions,
+                           bool mainType);
+    // Listener of the manual-entry parameter: every parameter of the new set
+    // corrects its value.
+    bool OnSubtypeChanged(const std::shared_ptr<const ParamsConditions>& conditions);
 
     // --- Talon point
     const TalonPointParams* GetTalonPointParams() const;

@@ -1,13 +1,11 @@
-// The parameter set of a measurement definition: one parameter per setting,
-// each bound to its field of the definition and to the conditions, and the
-// checks that run a whole set.
-//
-// This builder makes the parameters whose classes exist so far (channels,
-// lines, orders and resolutions, averages, units, spectrum flags, manual
-// entry, limit multipliers, identity numbers); the full per-type builder
-// replaces it with the remaining classes.
+// The parameter set of a measurement definition (DataCellTypeParam::
+// BuildParamSet, declared with the definition): one parameter per setting of
+// its data type, each bound to its field of the definition and to the
+// conditions, linked to the parameters it follows; and the check of a
+// recording setup as a set.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/defs/definition.h"
@@ -16,19 +14,27 @@
 
 namespace k2210 {
 
-// The set of `definition` under `conditions`, in dialog order. Both must
-// outlive the list; building changes nothing. `mainType` false builds the
-// set of a wrapper's base type.
+// The set of `definition` under a shared copy of `conditions` (see
+// DataCellTypeParam::BuildParamSet).
 ParamList build_param_set(DataCellTypeParam& definition, const DataCellTypeParam::ParamsConditions& conditions,
                           bool mainType = true);
 
+// The parameters of a recording (rate, group, one switch per input, length,
+// start, trigger channel and level, pretrigger) over its two records.
+ParamList build_record_param_set(raw::RecordFormat& format, raw::RecordSettings& settings,
+                                 const std::shared_ptr<const DataCellTypeParam::ParamsConditions>& conditions);
+
 // The recording setup of a record definition: its parameters are checked as
 // a set; with `requireInput` it must also record at least one input, else
-// "All Channels Off" is added and the result is false.
+// "All Channels Off" is added and the result is false. The first two forms
+// check in place; `check_recording_setup_copy` checks a copy of the block
+// and leaves the caller's untouched.
 bool check_recording_setup_params(raw::RecordFormat& format, raw::RecordSettings& settings,
                                   const DataCellTypeParam::ParamsConditions& conditions, bool requireInput,
                                   std::vector<CString>* messages);
 bool check_recording_setup_params(RecordParams& block, const DataCellTypeParam::ParamsConditions& conditions,
                                   bool requireInput, std::vector<CString>* messages);
+bool check_recording_setup_copy(RecordParams block, const DataCellTypeParam::ParamsConditions& conditions,
+                                bool requireInput, std::vector<CString>* messages);
 
 }  // namespace k2210

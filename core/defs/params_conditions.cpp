@@ -23,6 +23,10 @@ ChannelRange DataCellTypeParam::ParamsConditions::MakeDcChannelRange(std::int32_
     return ChannelRange{channelKind, highest_index(dc_inputs.size()), dc_per_board, paired_channels != 0};
 }
 
+ChannelRange DataCellTypeParam::ParamsConditions::MakeSpeedChannelRange(std::int32_t channelKind) const {
+    return ChannelRange{channelKind, highest_index(board_speeds.size()), speed_per_board, paired_channels != 0};
+}
+
 namespace {
 
 void add_ac_input(const DataCellTypeParam::ParamsConditions& c, std::uint8_t channel, UnitDescriptor& d) {
@@ -97,6 +101,16 @@ UnitDescriptor DataCellTypeParam::ParamsConditions::DcUnit(std::uint8_t channel)
 
 UnitDescriptor DataCellTypeParam::ParamsConditions::NoInputUnit() const {
     return descriptor(*this, 0, false, false, true, units::Empty);
+}
+
+UnitDescriptor DataCellTypeParam::ParamsConditions::AcSoundUnit(std::uint8_t channel) const {
+    UnitDescriptor d = descriptor(*this, 4, false, false, false, units::Pa);
+    add_ac_input(*this, channel, d);
+    return d;
+}
+
+UnitDescriptor DataCellTypeParam::ParamsConditions::SpeedUnit() const {
+    return descriptor(*this, 3, false, false, true, configured_frequency_unit);
 }
 
 std::function<double()> DataCellTypeParam::ParamsConditions::MeasurementTimeSource(

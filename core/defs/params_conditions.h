@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/defs/definition.h"
+#include "core/defs/record_parts.h"
 #include "core/params/channel_params.h"
 #include "core/params/typed_params.h"
 #include "core/params/unit_params.h"
@@ -55,6 +56,17 @@ struct DataCellTypeParam::ParamsConditions {
     Unit configured_frequency_unit = units::Hz;
     Unit acc_threshold_unit = units::G;
     Unit vel_threshold_unit = units::MmPerS;
+    // Set by the dialogs: no all-channels and no channel parameters.
+    bool hide_channels = false;
+    // Speed inputs per board (the ranges of speed channels).
+    std::uint8_t speed_per_board = 1;
+    // The free storage (bytes) and the recording time it allows (100 ns)
+    // for a recording of the given inputs and trigger; may be empty.
+    using RecordHook = std::function<void(const raw::RecordFormat& format, const raw::RecordSettings& settings,
+                                          std::uint64_t& freeBytes, std::int64_t& freeTime)>;
+    RecordHook record_hook;
+    // The caller's "all channels" switch; null: the set has none.
+    bool* all_channels_target = nullptr;
 
     // The units the definition's inputs deliver: the sensor unit of each AC
     // channel and of each DC channel that has a sensor here, then Hz once per
@@ -65,6 +77,7 @@ struct DataCellTypeParam::ParamsConditions {
     // The AC inputs (and the DC twin) for a channel of the given role.
     ChannelRange MakeChannelRange(std::int32_t channelKind) const;
     ChannelRange MakeDcChannelRange(std::int32_t channelKind) const;
+    ChannelRange MakeSpeedChannelRange(std::int32_t channelKind) const;
     // The unit choices by the inputs they measure. A channel beyond the
     // sensor list, or without a sensor, adds no input unit; an AC sensor
     // that is not external takes no voltage unit.
@@ -75,6 +88,10 @@ struct DataCellTypeParam::ParamsConditions {
     UnitDescriptor AcAccelerationUnit(std::uint8_t channel, bool voltageAccepted) const;
     UnitDescriptor DcUnit(std::uint8_t channel) const;
     UnitDescriptor NoInputUnit() const;
+    // A sound level: Pa from the channel's sensor; voltage never accepted.
+    UnitDescriptor AcSoundUnit(std::uint8_t channel) const;
+    // A speed: no input units, the configured frequency unit by default.
+    UnitDescriptor SpeedUnit() const;
     // The full spectrum is offered with the extended modes.
     bool AllowFullSpectrum() const { return mode != 0; }
     // Blocks may overlap: always without a run trigger; never for a

@@ -155,13 +155,16 @@ CString ParamDstResolutionAps::GetBaseText() const {
 // ------------------------------------------------------------- averages
 
 ParamDstNumAvg::ParamDstNumAvg(unsigned int* destination, TimeSource timeSource, bool alwaysNumeric,
-                               std::shared_ptr<const ParamDstSpectrumFlag> modeParam)
+                               std::shared_ptr<const ParamDstSpectrumFlag> modeParam,
+                               std::shared_ptr<const ParamDstTrigControl> triggerControl)
     : ParamDstUInt32Common(destination),
       timeSource(std::move(timeSource)),
       alwaysNumeric(alwaysNumeric),
-      modeParam(std::move(modeParam)) {}
+      modeParam(std::move(modeParam)),
+      triggerControl(std::move(triggerControl)) {}
 
 bool ParamDstNumAvg::IsActive() const {
+    if (triggerControl && triggerControl->enabled && *triggerControl->GetDestination()) return false;
     return !(modeParam && modeParam->offered && *modeParam->GetDestination());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/params/spectrum_flag_params.h"
+#include "core/params/time_count_params.h"
 #include "core/params/typed_params.h"
 
 namespace k2210 {
@@ -107,7 +108,8 @@ public:
     using TimeSource = std::function<double()>;
 
     ParamDstNumAvg(unsigned int* destination, TimeSource timeSource, bool alwaysNumeric,
-                   std::shared_ptr<const ParamDstSpectrumFlag> modeParam);
+                   std::shared_ptr<const ParamDstSpectrumFlag> modeParam,
+                   std::shared_ptr<const ParamDstTrigControl> triggerControl = {});
 
     bool IsActive() const override;
     CString GetName() const override;
@@ -123,6 +125,9 @@ public:
     const bool alwaysNumeric;
     // A spectrum mode that, offered and set, takes no averages; may be empty.
     const std::shared_ptr<const ParamDstSpectrumFlag> modeParam;
+    // A trigger control that, possible and on, counts triggers instead of
+    // averages (time signals and orbits); may be empty.
+    const std::shared_ptr<const ParamDstTrigControl> triggerControl;
 };
 
 class ParamDstBandsPerInterval : public ParamDstUInt32Common {

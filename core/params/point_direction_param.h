@@ -1,12 +1,11 @@
-// The measuring direction of a Talon monitoring point as a parameter.
-// Stand-in: only what the measurement names need (the value texts); the
-// parameter-set builder's full parameter comes with the measurement
-// parameters' direction and severity classes.
+// The measuring direction of a Talon monitoring point (radial or axial),
+// stored under the language-independent key "point direction".
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "core/params/enum_param_variants.h"
 #include "core/params/typed_params.h"
 #include "core/text/translatable_text.h"
 
@@ -23,8 +22,11 @@ TranslatableText& Axial();   // "axial"
 class ParamDstPointDirection : public ParamDstEnum<PointDirection> {
 public:
     using ParamDstEnum<PointDirection>::ParamDstEnum;
+    explicit ParamDstPointDirection(std::uint32_t* destination)
+        : ParamDstEnum<PointDirection>(as_enum_field<PointDirection>(destination)) {}
 
     CString GetName() const override { return point_direction_texts::Name().Current(); }
+    CString GetKey() const override { return L"point direction"; }
     PointDirection GetDefault() const override { return PointDirectionRadial; }
     const std::vector<PointDirection>& GetEnumValues() const override;
     const std::vector<const TranslatableText*>& GetEnumTexts() const override;

@@ -2,14 +2,20 @@
 
 #include <memory>
 
+#include "core/params/component_params.h"
+#include "core/params/detection_params.h"
+#include "core/params/graph_line_param.h"
+#include "platform/settings/meas_param_setting.h"
+
 SettingParamList SpecDisplaySettings::Params() {
     const SpecDisplaySettings d;
+    const bool undefinedAllowed = false;
     return {
-        std::make_shared<IntFieldParam<std::int32_t>>(L"detect", detectType, d.detectType),
-        std::make_shared<IntFieldParam<std::int32_t>>(L"metric x", xAxis, d.xAxis),
-        std::make_shared<IntFieldParam<std::int32_t>>(L"metric y", yAxis, d.yAxis),
+        std::make_shared<MeasParamSetting>(std::make_shared<k2210::ParamDstValueType>(&detectType, undefinedAllowed)),
+        std::make_shared<MeasParamSetting>(std::make_shared<k2210::ParamDstAxeX>(&xAxis)),
+        std::make_shared<MeasParamSetting>(std::make_shared<k2210::ParamDstAxeY>(&yAxis)),
         std::make_shared<IntFieldParam<std::uint8_t>>(L"use peak list", usePeaksList, d.usePeaksList),
-        std::make_shared<IntFieldParam<std::int32_t>>(L"graph lines", graphLines, d.graphLines),
+        std::make_shared<MeasParamSetting>(std::make_shared<k2210::ParamDstGraphLines>(&graphLines)),
         std::make_shared<IntFieldParam<std::int32_t>>(L"harmonic lines", harmonicLines, d.harmonicLines),
         std::make_shared<IntFieldParam<std::int32_t>>(L"sideband lines", sidebandLines, d.sidebandLines),
         std::make_shared<IntFieldParam<std::int32_t>>(L"periodic lines", periodicLines, d.periodicLines),
