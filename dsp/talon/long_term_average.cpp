@@ -3,26 +3,21 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 
 #include "core/files/file_time.h"
-#include "core/files/paths.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 #include "core/json/json_helpers.h"
 #include "core/units/no_value.h"
 #include "host/codepage.h"
-#include "host/format.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
-#include "platform/paths/app_paths.h"
 
 namespace k2210 {
 
 namespace {
 
-constexpr std::uint64_t kPurgeAge = 24192000000000ULL;  // 28 days
 constexpr std::uint32_t kLevel0Size = 54;
 constexpr std::uint32_t kLevelHeadSize = 25;
 
@@ -48,16 +43,6 @@ void json_read_time(const Json::Value& in, const char* key, std::uint64_t& t) {
     FILETIME f = ft(t);
     json_get_filetime(*v, f);
     t = host::filetime_to_u64(f);
-}
-
-std::mutex& folder_lock() {
-    static std::mutex m;
-    return m;
-}
-
-std::wstring& data_folder_override() {
-    static std::wstring folder;
-    return folder;
 }
 
 std::filesystem::path fs_path(const std::wstring& p) { return std::filesystem::path(host::to_utf8(p)); }
@@ -556,64 +541,6 @@ bool LongTermAverage::operator==(const LongTermAverage& o) const {
     for (int i = 0; i < kLevels; ++i)
         if (!(levels_[i] == o.levels_[i])) return false;
     return true;
-}
-
-// ------------------------------------------------------------- the files
-
-void set_averaging_data_folder(const std::wstring& folder) { data_folder_override() = folder; }
-
-std::wstring averaging_folder() {
-    const std::wstring& o = data_folder_override();
-    return join_path(o.empty() ? app_paths().data_dir : o, L"Averaging");
-}
-
-std::wstring sanitize_backup_name(const std::wstring& name) {
-    std::wstring out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const wchar_t c = name[i];
-        if (c == L'.' && i + 1 < name.size() && name[i + 1] == L'.') {
-            out += L'_';
-            while (i + 1 < name.size() && name[i + 1] == L'.') ++i;
-            continue;
-        }
-        const bool bad = c < 32 || c == 127 || std::wstring(L"\\/:*?\"<>|").find(c) != std::wstring::npos;
-        out += bad ? L'_' : c;
-    }
-    return out;
-}
-
-std::wstring backup_path(const std::wstring& name, std::int32_t id, std::int32_t channel, const std::wstring& kind) {
-    const std::wstring folder = averaging_folder();
-    {
-        std::lock_guard<std::mutex> guard(folder_lock());
-        std::error_code ec;
-        std::filesystem::create_directories(fs_path(folder), ec);
-    }
-    CString file;
-    file.Format(L"%s_id%d_ch%d_%s.bck", sanitize_backup_name(name).c_str(), id, channel,
-                sanitize_backup_name(kind).c_str());
-    return join_path(folder, std::wstring(file.GetString()));
-}
-
-void purge_backups(const std::wstring& keep) {
-    const std::wstring folder = averaging_folder();
-    const std::string kept = host::to_utf8(sanitize_backup_name(keep));
-    const std::uint64_t now = host::filetime_to_u64(local_filetime_now());
-    std::error_code ec;
-    const std::filesystem::path dir = fs_path(folder);
-    if (!std::filesystem::is_directory(dir, ec)) return;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(kept) != std::string::npos) continue;
-        std::error_code e2;
-        if (!it->is_regular_file(e2)) continue;
-        const std::uint64_t written =
-            host::filetime_to_u64(file_mtime_filetime(host::from_utf8(it->path().string())));
-        if (now > written && now - written > kPurgeAge) std::filesystem::remove(it->path(), e2);
-    }
-    std::error_code e3;
-    if (std::filesystem::is_empty(dir, e3) && !e3) std::filesystem::remove(dir, e3);
 }
 
 }  // namespace k2210

@@ -5,8 +5,9 @@
 // default); a closed period becomes avg1. Levels 1 to 3 hold the finished
 // periods handed down from below and cover the stretches before it (23 hours,
 // 6 days, 21 days): together 28 days. The state survives restarts in a backup
-// file per average ("Averaging" under the data folder); an optional text
-// trace records each completed period.
+// file per average ("Averaging" under the data folder, named and purged by
+// dsp/averaging_backups.h); an optional text trace records each completed
+// period.
 //
 // Times are local FILETIMEs (100-ns units); the one clock that decides the
 // age of old backups is core/files local_filetime_now, which tests set
@@ -127,23 +128,5 @@ private:
     bool backfill_ = false;
     LongTermSettings settings_;
 };
-
-// The data folder under which "Averaging" lies: the program's data folder,
-// or the one a test sets (empty restores it).
-void set_averaging_data_folder(const std::wstring& folder);
-std::wstring averaging_folder();
-
-// A point name as it may enter a file name: separators, ".." and the
-// characters file names do not allow become "_".
-std::wstring sanitize_backup_name(const std::wstring& name);
-
-// "<Averaging>/<name>_id<id>_ch<channel>_<kind>.bck" (channel 1-based); makes
-// the folder when missing (errors ignored).
-std::wstring backup_path(const std::wstring& name, std::int32_t id, std::int32_t channel, const std::wstring& kind);
-
-// Deletes the backups (and traces) older than 28 days by the local clock
-// whose names do not contain `keep` (taken as sanitize_backup_name does),
-// then the folder when it is empty. Files that cannot go are skipped.
-void purge_backups(const std::wstring& keep);
 
 }  // namespace k2210

@@ -7,7 +7,6 @@
 
 #include "core/io/stream.h"
 #include "host/codepage.h"
-#include "core/files/file_time.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -22,15 +21,6 @@ constexpr std::uint64_t kStart = 134120448000000000ULL;
 
 class LongTermAverageTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        set_averaging_data_folder(host::from_utf8(root_.string()));
-    }
-    void TearDown() override {
-        set_averaging_data_folder(L"");
-        host::set_wall_clock(nullptr);
-        TempDirTest::TearDown();
-    }
     std::unique_ptr<LongTermAverage> Make(TalonValueRecord& r, const std::wstring& path,
                                           LongTermSettings s = LongTermSettings()) {
         return std::make_unique<LongTermAverage>(&r, path, true, 0, 3600 * kSecond, 82800 * kSecond,
@@ -177,24 +167,4 @@ TEST_F(LongTermAverageTest, TrendBackfillOnFirstStart) {
     TalonValueRecord r2;
     auto b = Make(r2, Path("t_id1_ch1_machine.bck"), s);
     EXPECT_FALSE(createTrend);  // a backup exists: cleared for the run
-}
-
-TEST_F(LongTermAverageTest, BackupNamesAndPurge) {
-    EXPECT_EQ(sanitize_backup_name(L"../../x"), L"____x");
-    EXPECT_EQ(sanitize_backup_name(L"a:b*c?.d"), L"a_b_c_.d");
-    const std::wstring path = backup_path(L"../../x", 5, 2, L"unbal");
-    EXPECT_EQ(std::filesystem::path(host::to_utf8(path)).parent_path(), root_ / "Averaging");
-    EXPECT_EQ(std::filesystem::path(host::to_utf8(path)).filename().string(), "____x_id5_ch2_unbal.bck");
-
-    const std::filesystem::path dir = root_ / "Averaging";
-    std::ofstream(dir / "old_id1_ch1_machine.bck") << "x";
-    std::ofstream(dir / "keep_id2_ch1_machine.bck") << "x";
-    // 29 days later by the one local clock.
-    const FILETIME now = utc_filetime_now();
-    host::set_wall_clock([now] { return host::u64_to_filetime(host::filetime_to_u64(now) + 29 * 24 * kHour); });
-    purge_backups(L"keep");
-    EXPECT_FALSE(std::filesystem::exists(dir / "old_id1_ch1_machine.bck"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "keep_id2_ch1_machine.bck"));
-    purge_backups(L"none");
-    EXPECT_FALSE(std::filesystem::exists(dir));
 }

@@ -232,6 +232,7 @@ bool MeasEngine::AttachToModul(std::unique_ptr<DataProcessor>& processor, std::i
         return false;
     }
     auto m = std::make_unique<HwModul>();
+    m->SetEngine(this);
     m->SetSourceMaker(maker_);
     m->SetCoefFolder(coefFolder_);
     if (!m->Init(entry, identity.first, identity.second, status, errors)) return false;
@@ -250,6 +251,7 @@ HwModul* MeasEngine::GetModul(k2210::SignalSourceSettings* entry, const std::vec
         if (own.first == identity.first && (!own.first || own.second == identity.second)) return m.get();
     }
     auto m = std::make_unique<HwModul>();
+    m->SetEngine(this);
     m->SetSourceMaker(maker_);
     m->SetCoefFolder(coefFolder_);
     std::int32_t status = 0;
