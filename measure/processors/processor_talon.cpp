@@ -15,6 +15,7 @@
 #include "dsp/speed/speed_detection_member.h"
 #include "dsp/speed/threshold_group.h"
 #include "measure/processors/processor_spectrum.h"
+#include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
@@ -172,8 +173,11 @@ void DataProcessorTalon::MakeAverages() {
     for (int i = 0; i < 6; ++i) {
         averages_[i].reset();
         if (!created[i]) continue;
-        const std::wstring path = backup_path(std::wstring(name.GetString()), id, t.channel + 1,
-                                                     host::from_utf8(k2210::talon_class_word(i)));
+        // Without a data folder (a bare test run) the averages keep no backup.
+        const std::wstring path = app_paths().data_dir.empty()
+                                      ? std::wstring()
+                                      : backup_path(std::wstring(name.GetString()), id, t.channel + 1,
+                                                    host::from_utf8(k2210::talon_class_word(i)));
         averages_[i] = make_long_term_average(&block_.records[i], path);
     }
 }
