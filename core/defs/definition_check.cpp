@@ -405,6 +405,9 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
 }
 
 bool DataCellTypeParam::CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages) {
+    // A monitoring point has no row of the limits table: it measures through
+    // its auxiliary measurements, each checked when it attaches.
+    if (EffectiveType() == DataTypeTalonPoint) return true;
     std::vector<ParamIssue> issues;
     ParamCheckContext context;
     context.issues = &issues;
