@@ -3,7 +3,7 @@
 
 Two rules, both from the design:
   * layers: a top folder includes only itself and lower layers
-    (host < core < sim < platform < dsp < measure < gui < app; sim/ holds
+    (host < core < sim < platform < dsp < measure < project < gui < modules < app; sim/ holds
     the simulated peers, which the tests of the layers above start). bench/ and
     testsupport/ stand outside the order: they may include anything, and
     every folder's tests may include testsupport/.
@@ -24,7 +24,7 @@ import re
 import sys
 
 # Lowest first. A folder may include the folders at or below its own place.
-LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "gui", "app"]
+LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "project", "gui", "modules", "app"]
 # Folders outside the order: they may include every layer.
 FREE = ["testsupport", "bench"]
 # The shared test support, which every folder's tests may include.

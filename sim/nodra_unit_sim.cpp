@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -189,12 +190,16 @@ void NodraUnitSim::DiscoveryLoop() {
         const NodraUnitConfig c = Snapshot();
         if (c.silentDiscovery) continue;
         std::vector<std::uint8_t> answer = DiscoveryAnswer(c);
-        if (c.shortDiscoveryAnswer) answer.resize(100);
+        if (c.shortDiscoveryAnswer) answer.resize(std::min(c.shortAnswerBytes, answer.size()));
         // The answer leaves from the unit's own address (or the spoofer's).
         const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in self = inet(c.spoofFrom.empty() ? c.address : c.spoofFrom, 0);
-        if (out >= 0 && ::bind(out, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0)
-            ::sendto(out, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), n);
+        if (out >= 0 && ::bind(out, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0) {
+            for (int r = 0; r < c.answerRepeats && !stop_; ++r) {
+                if (r) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ::sendto(out, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), n);
+            }
+        }
         if (out >= 0) ::close(out);
     }
 }

@@ -45,7 +45,9 @@ struct NodraUnitConfig {
 
     // --- faults
     bool silentDiscovery = false;
-    bool shortDiscoveryAnswer = false;  // 100 bytes instead of 228
+    bool shortDiscoveryAnswer = false;  // shortAnswerBytes instead of 228
+    std::size_t shortAnswerBytes = 100;
+    int answerRepeats = 1;              // answers per request, 10 ms apart
     std::string spoofFrom;              // answer from this address (payload keeps the unit's)
     std::uint32_t silentOn = 0;         // a command left unanswered
     std::uint32_t wrongKeyOn = 0;       // a command answered with a wrong key

@@ -696,6 +696,11 @@ void DataBuffer::SetNode(const char* name, std::uint32_t codePage) {
     ReportNode(1);
 }
 
+void DataBuffer::SetNodeExtras(const GraphProperties& extras) {
+    node_.payload.measurement.graphProperties = extras;
+    ReportNode(0);
+}
+
 void DataBuffer::MarkNodeMeasured() {
     nodeState_ = 1;
     ReportNode(0);

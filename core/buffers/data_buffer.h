@@ -308,6 +308,8 @@ public:
     // --- node and definition
     void SetDefinition(const DataCellTypeParam& definition, bool force);
     void SetNode(const char* name, std::uint32_t codePage);
+    // Takes over the node's graph settings and reports the node (flag 0).
+    void SetNodeExtras(const GraphProperties& extras);
     void MarkNodeMeasured();
     void RefreshNodeFromProject();
     void UpdateNodeSummary();

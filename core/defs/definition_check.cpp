@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "core/defs/definition.h"
+#include "core/defs/param_set.h"
 #include "core/defs/params_conditions.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
 #include "core/params/exceptions.h"
 #include "core/params/meas_limits.h"
+#include "core/params/param_list_check.h"
 
 namespace k2210 {
 
@@ -405,9 +407,14 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
 }
 
 bool DataCellTypeParam::CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages) {
+    // Each parameter of the set checks its own value.
+    if (!check_param_list(build_param_set(*this, conditions), messages)) return false;
     // A monitoring point has no row of the limits table: it measures through
     // its auxiliary measurements, each checked when it attaches.
     if (EffectiveType() == DataTypeTalonPoint) return true;
+    // The settings the set has no parameter class for yet are held to the
+    // limits table, so that nothing goes unchecked; run only after the set
+    // passed, so that one problem gives one message.
     std::vector<ParamIssue> issues;
     ParamCheckContext context;
     context.issues = &issues;

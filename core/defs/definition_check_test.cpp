@@ -29,6 +29,7 @@ TEST(DefinitionLimits, ReportModeCollectsEveryIssue) {
     spec.params.spec.lines = 1000;
     spec.params.spec.overlap = 150;
     EXPECT_FALSE(spec.CheckAgainstLimits(&w.context, &w.limits));
+    EXPECT_EQ(w.issues.size(), 2u);  // exactly these two
     EXPECT_TRUE(w.Has(1, 22));
     EXPECT_TRUE(w.Has(4, 27));
     EXPECT_EQ(spec.params.spec.lines, 1000u);  // report mode changes nothing
@@ -44,6 +45,30 @@ TEST(DefinitionLimits, ReportModeCollectsEveryIssue) {
     ord.params.ord_spec.lines = 200;
     EXPECT_FALSE(ord.CheckAgainstLimits(&order.context, &order.limits));
     EXPECT_TRUE(order.Has(12, 30, 22));
+}
+
+// A transient window needs a length: correct mode takes half the
+// acquisition time (4096 samples at 2048 Hz: 2 s), shifted by half of it.
+TEST(DefinitionLimits, TransientWindowGetsHalfTheAcquisitionTime) {
+    DataCellTypeParam spec = make_spectrum_definition(1600, 800.0f);
+    spec.params.spec.window.type = 2;
+    spec.params.spec.window.length_ms = 0.0f;
+    Walk report;
+    EXPECT_FALSE(spec.CheckAgainstLimits(&report.context, &report.limits));
+    EXPECT_TRUE(report.Has(2, 36));
+    EXPECT_TRUE(report.Has(1, 34));
+    Walk c(true);
+    EXPECT_TRUE(spec.CheckAgainstLimits(&c.context, &c.limits));
+    EXPECT_EQ(spec.params.spec.window.type, 2);
+    EXPECT_FLOAT_EQ(spec.params.spec.window.length_ms, 1000.0f);
+    EXPECT_FLOAT_EQ(spec.params.spec.window.shift_ms, 500.0f);
+
+    // Without a sample count (the order spectrum passes none) it becomes hanning.
+    DataCellTypeParam ord = make_definition(29);
+    ord.params.ord_spec.window.type = 3;
+    Walk fix(true);
+    EXPECT_TRUE(ord.CheckAgainstLimits(&fix.context, &fix.limits));
+    EXPECT_EQ(ord.params.ord_spec.window.type, 0);
 }
 
 TEST(DefinitionLimits, SpecialCases) {

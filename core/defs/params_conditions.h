@@ -7,15 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/defs/definition.h"
+#include "core/params/channel_params.h"
 #include "core/params/typed_params.h"
+#include "core/params/unit_params.h"
 #include "core/sensors/sensor.h"
 
 namespace k2210 {
 
 struct TriggerSettings;
+
+// The kind of a run's trigger (its third word), which decides how blocks
+// overlap. Defined with the trigger record, which lives above this folder.
+std::uint32_t run_trigger_kind(const TriggerSettings& trigger);
 
 struct DataCellTypeParam::ParamsConditions {
     ParamsConditions() { number_format.exponentBelowMilli = false; }
@@ -53,6 +60,42 @@ struct DataCellTypeParam::ParamsConditions {
     // channel and of each DC channel that has a sensor here, then Hz once per
     // speed channel.
     std::vector<Unit> InputUnits(const DataCellTypeParam& definition) const;
+
+    // --- argument records of the parameter classes
+    // The AC inputs (and the DC twin) for a channel of the given role.
+    ChannelRange MakeChannelRange(std::int32_t channelKind) const;
+    ChannelRange MakeDcChannelRange(std::int32_t channelKind) const;
+    // The unit choices by the inputs they measure. A channel beyond the
+    // sensor list, or without a sensor, adds no input unit; an AC sensor
+    // that is not external takes no voltage unit.
+    UnitDescriptor AcUnit(std::uint8_t channel, bool integrating, bool byOrder) const;
+    UnitDescriptor AcPairUnit(std::uint8_t first, std::uint8_t second, bool integrating, bool byOrder) const;
+    UnitDescriptor DcPairUnit(std::uint8_t first, std::uint8_t second) const;
+    UnitDescriptor AcDemodUnit(std::uint8_t channel) const;
+    UnitDescriptor AcAccelerationUnit(std::uint8_t channel, bool voltageAccepted) const;
+    UnitDescriptor DcUnit(std::uint8_t channel) const;
+    UnitDescriptor NoInputUnit() const;
+    // The full spectrum is offered with the extended modes.
+    bool AllowFullSpectrum() const { return mode != 0; }
+    // Blocks may overlap: always without a run trigger; never for a
+    // time-synchronous average of a spectrum that is not a true zoom;
+    // otherwise for the trigger kinds 0, 1 and 2.
+    bool OverlapAllowed(const DataCellTypeParam& definition) const;
+
+    // --- value providers, bound to the definition: they read its fields
+    // whenever called, so the definition must outlive them.
+    std::function<double()> MeasurementTimeSource(const DataCellTypeParam& definition) const;
+    // The total acquisition time under the run's trigger; empty without one.
+    std::function<double()> TotalTimeSource(const DataCellTypeParam& definition) const;
+    std::function<float()> RoundedOrderSource(const DataCellTypeParam& definition) const;
+    std::function<int()> LinesPerOrderSource(const DataCellTypeParam& definition) const;
+    std::function<std::int32_t()> SamplingRateSource(const DataCellTypeParam& definition) const;
+    // The zoom centre rounded to the line spacing; 0 unless zoomed.
+    std::function<double()> ZoomCentreSource(const DataCellTypeParam& definition) const;
+    // The lowest speed an order spectrum can follow with the sample memory,
+    // never below the lowest speed of the definition's board (0.5 Hz
+    // without boards, the first board's for an index outside the list).
+    std::function<double()> LowestSpeedSource(const DataCellTypeParam& definition) const;
 };
 
 }  // namespace k2210

@@ -1,5 +1,8 @@
 #include "core/params/meas_limits.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "core/units/unit_conversion.h"
 
 namespace k2210 {
@@ -121,6 +124,9 @@ template <class T>
 bool check_range(std::int32_t code, T* value, const T* replacement, ParamCheckContext& context, const T* minimum,
                  const T* maximum, std::int32_t formatTag) {
     if (value == nullptr) return true;
+    // A NaN compares false with every bound; it is no value of any range.
+    if constexpr (std::is_floating_point_v<T>)
+        if (std::isnan(*value)) return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));
     if (minimum != nullptr && *value < *minimum)
         return fail(context, value, replacement,
                     ParamIssue(ParamIssue::kBelowMinimum, code, make_limit_value(formatTag, *minimum)));
@@ -145,6 +151,7 @@ bool check_range_or_list(std::int32_t code, float* value, const float* replaceme
                          const float* minimum, const float* maximum, const LimitList<float>* extra,
                          std::int32_t formatTag) {
     if (value == nullptr) return true;
+    if (std::isnan(*value)) return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));
     if (minimum == nullptr && maximum == nullptr) {
         if (extra == nullptr || extra->Contains(*value)) return true;
         return fail(context, value, replacement, ParamIssue(ParamIssue::kNotAllowed, code));
@@ -547,6 +554,25 @@ bool MeasLimits::CheckSecondWindow(ParamCheckContext& context, SpecWindowParam* 
     if (window->type == 2 || window->type == 3)
         return window_length_rule(context, *window, sampleCount, rate, 39, windowLengthFloor);
     return true;
+}
+
+void MeasLimits::ClampHighpassForIntegration(std::int32_t type, float* value, const Unit* unit,
+                                             const std::vector<const Unit*>& inputUnits) const {
+    if (value == nullptr || unit == nullptr || !integrating(type)) return;
+    std::int32_t order = 0;
+    bool any = false;
+    for (const Unit* input : inputUnits) {
+        if (input == nullptr) continue;
+        const std::int32_t o = integration_order(input, unit);
+        if (!any || o > order) order = o;
+        any = true;
+    }
+    float floor;
+    if (order == 1) floor = highpassFloorOne;
+    else if (order == 2) floor = highpassFloorTwo;
+    else return;
+    if (!(*value >= floor)) *value = floor;  // a NaN as well
+    else if (*value > highpassCeiling) *value = highpassCeiling;
 }
 
 const LimitList<std::int32_t>* MeasLimits::GetTimeLimits(std::int32_t type) const {

@@ -219,6 +219,13 @@ struct MeasLimits {
                      double rate) const;
     bool CheckSecondWindow(ParamCheckContext& context, SpecWindowParam* window, std::int32_t sampleCount,
                            double rate) const;
+    // Keeps the lower band edge of an integrated result inside the band the
+    // integration needs: the largest integration order from an input unit to
+    // `unit` picks the floor (1 or 2 integrations), and the ceiling holds
+    // always then. Types without a selectable unit, a missing value or unit,
+    // and other orders leave the value.
+    void ClampHighpassForIntegration(std::int32_t type, float* value, const Unit* unit,
+                                     const std::vector<const Unit*>& inputUnits) const;
     // The sample counts offered for the time types (2, 3, 7, 8, 14, 17, 33); null for others.
     const LimitList<std::int32_t>* GetTimeLimits(std::int32_t type) const;
 

@@ -53,10 +53,34 @@ TEST(MeasLimits, ListsAndRangesInReportMode) {
     EXPECT_TRUE(upper.Has(1, 15));
     EXPECT_TRUE(m.CheckUpperEdge(4, &f, upper.context, nullptr, true, nullptr));
 
-    ParamCheckContext none;
+}
+
+// A NaN compares false with every bound: the range checks refuse it
+// themselves, as not allowed, and correct mode replaces it.
+TEST(MeasLimits, NanNeverPassesARange) {
+    const float lo = 1.0f, hi = 2.0f, fix = 1.5f;
+    Report r;
     float nan = std::nanf("");
-    const float lo = 1.0f, hi = 2.0f;
-    EXPECT_TRUE(check_range(3, &nan, static_cast<const float*>(nullptr), none, &lo, &hi, 3));  // a NaN passes
+    EXPECT_FALSE(check_range(3, &nan, &fix, r.context, &lo, &hi, 3));
+    EXPECT_FALSE(check_range_or_list(11, &nan, &fix, r.context, &lo, &hi, nullptr, 3));
+    EXPECT_FALSE(check_range_or_list(12, &nan, &fix, r.context, nullptr, nullptr, nullptr, 3));
+    double dnan = std::nan("");
+    const double dlo = 0.1, dhi = 2000.0;
+    EXPECT_FALSE(check_range(47, &dnan, static_cast<const double*>(nullptr), r.context, &dlo, &dhi, 3));
+    EXPECT_TRUE(r.Has(1, 3));
+    EXPECT_TRUE(r.Has(1, 11));
+    EXPECT_TRUE(r.Has(1, 12));
+    EXPECT_TRUE(r.Has(1, 47));
+    EXPECT_TRUE(std::isnan(nan));  // report mode leaves it
+
+    ParamCheckContext correct;
+    correct.correct = true;
+    EXPECT_TRUE(check_range(3, &nan, &fix, correct, &lo, &hi, 3));
+    EXPECT_EQ(nan, fix);
+    float edge = std::nanf("");
+    const MeasLimits m;
+    EXPECT_TRUE(m.CheckUpperEdge(4, &edge, correct, &fix, true, nullptr));  // not even the high band takes it
+    EXPECT_EQ(edge, fix);
 }
 
 TEST(MeasLimits, ChannelsAgainstTheInputCounts) {
@@ -196,6 +220,37 @@ TEST(MeasLimits, UnitsTheInputsDeliver) {
     EXPECT_TRUE(m.CheckUnit(1, &pressure, correct));
     EXPECT_EQ(pressure, units::Ips);
     EXPECT_EQ(*default_unit_for_type(3, {&accel}, 0), units::Um);
+}
+
+}  // namespace
+}  // namespace k2210
+
+namespace k2210 {
+namespace {
+
+TEST(MeasLimits, HighpassOfAnIntegratedResult) {
+    const MeasLimits m;
+    const Unit g = units::G;
+    const std::vector<const Unit*> inputs{&g};
+    const Unit velocity = units::MmPerS, displacement = units::Um, acceleration = units::G;
+    struct Case {
+        std::int32_t type;
+        float value;
+        const Unit* unit;
+        float expected;
+    } cases[] = {
+        {1, 0.5f, &velocity, 1.0f},        // one integration: raised to its floor
+        {1, 20000.0f, &velocity, 12800.0f},  // and held below the ceiling
+        {1, 0.5f, &displacement, 1.0f},    // two integrations
+        {1, 0.5f, &acceleration, 0.5f},    // none: left alone
+        {6, 0.5f, &velocity, 0.5f},        // speed has no selectable unit
+    };
+    for (const Case& c : cases) {
+        float v = c.value;
+        m.ClampHighpassForIntegration(c.type, &v, c.unit, inputs);
+        EXPECT_EQ(v, c.expected) << c.type << " " << c.value;
+    }
+    m.ClampHighpassForIntegration(1, nullptr, &velocity, inputs);  // nothing to clamp
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/params/sample_rate_params.h"
 
 #include "core/num/freq_range.h"
+#include "core/params/meas_param_texts.h"
 #include "core/params/nan_refusal.h"
 #include "core/text/text_operations.h"
 
@@ -12,12 +13,6 @@ TranslatableText& VornSampling() { static TranslatableText t(L"Vorn Sampling"); 
 TranslatableText& ByFmax() { static TranslatableText t(L"by fmax"); return t; }
 TranslatableText& Oversampling() { static TranslatableText t(L"oversampling"); return t; }
 TranslatableText& CenterFreq() { static TranslatableText t(L"Center Freq"); return t; }
-TranslatableText& NearestPossible() {
-    static TranslatableText t(L"nearest possible",
-                              L"Sometimes the user enters an order value which is not availiable for current "
-                              L"settings. Then this note appears with the nearest possible value of order parameter");
-    return t;
-}
 TranslatableText& Frequency() { static TranslatableText t(L"Frequency"); return t; }
 TranslatableText& Speed() { static TranslatableText t(L"speed"); return t; }
 TranslatableText& FrequencyRange() { static TranslatableText t(L"Frequency Range"); return t; }
@@ -201,7 +196,7 @@ CString ParamDstCenterFreq::GetDescription() const {
     if (!nearestSource) return CString();
     const float nearest = static_cast<float>(nearestSource());
     if (nearest == *destination) return CString();
-    return sample_rate_texts::NearestPossible().Current() + L" = " + ValueToText(nearest) + L" " + GetUnitText();
+    return meas_param_texts::NearestPossible().Current() + L" = " + ValueToText(nearest) + L" " + GetUnitText();
 }
 
 VariableList ParamDstCenterFreq::GetAllowedValues() const {

@@ -23,7 +23,6 @@ TranslatableText& VornSampling();     // "Vorn Sampling"
 TranslatableText& ByFmax();           // "by fmax"
 TranslatableText& Oversampling();     // "oversampling"
 TranslatableText& CenterFreq();       // "Center Freq"
-TranslatableText& NearestPossible();  // "nearest possible"
 TranslatableText& Frequency();        // "Frequency"
 TranslatableText& Speed();            // "speed": a frequency of 0 follows the machine speed
 TranslatableText& FrequencyRange();   // "Frequency Range"

@@ -627,6 +627,14 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
 // ---------------------------------------------------------------- run control
 
 bool MeasEngine::Start() {
+    // A networked unit's board finds its unit through the pool: it must run.
+    for (auto& m : moduls_) {
+        const auto identity = m->Source() ? m->Source()->SourceIdentity() : std::pair<bool, std::uint32_t>{false, 0};
+        if (identity.first && identity.second != 0) {
+            instrument().EnableNodraPool(true);
+            break;
+        }
+    }
     running_ = false;
     while (alive_) Sleep(10);
     if (thread_ != nullptr) {

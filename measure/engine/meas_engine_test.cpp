@@ -596,3 +596,24 @@ TEST_F(EngineTest, PauseOnlyWithoutHardwareBoardsAndStopResumes) {
 }
 
 }  // namespace
+
+// AddMeas checks the definition's parameters: a value no parameter accepts
+// refuses the measurement with the parameter's message and changes nothing.
+TEST_F(EngineTest, AddMeasChecksTheDefinitionsParameters) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"t"));
+    k2210::DataCellTypeParam spec = k2210::make_spectrum_definition(1600, 1600.0f);
+    spec.params.spec.lines = 1000;
+    k2210::DataBuffer* b = Buffer(spec, 1);
+    ASSERT_NE(b, nullptr);
+    std::int32_t status = -1;
+    errors.clear();
+    EXPECT_FALSE(e->AddMeas(b, &status, errors));
+    EXPECT_EQ(status, BUFFER_ERROR_MEAS_SETTINGS);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], CString(L"Lines: invalid value"));
+    EXPECT_EQ(b->GetDefinition().params.spec.lines, 1000u);
+    EXPECT_TRUE(e->Processors().empty());
+}

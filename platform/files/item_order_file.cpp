@@ -73,7 +73,9 @@ bool ensure_dir_or_report(const CString& path) {
     if (code == 0) return true;
     CString second;
     second.Format(L"%s\n%s", path, k2210::ret_text(code));
-    utils::UtilsError(k2210::ret_text(14), second).Show();
+    utils::UtilsError error(k2210::ret_text(k2210::DirNotCreated), second);
+    error.AddLine(second);  // under the caption: which folder, and why
+    error.Show();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/base/log_test_util.h"
+#include "platform/base/utils_error.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,23 @@ TEST_F(SystemItemOrderFile, UnchangedOrderIsNotRewrittenAndUnwritableFolderFails
     ItemOrderFile blocked;
     blocked.Load({L"A", L"B"}, CString((dir_ / "blocker" / "Sort" / "route.txt").wstring().c_str()));
     EXPECT_EQ(blocked.Save({L"B", L"A"}), k2210::Write);
+}
+
+TEST_F(SystemItemOrderFile, AFolderThatCannotBeMadeIsReportedWithItsPathAndReason) {
+    std::ofstream(dir_ / "blocker") << "x";
+    CString caption;
+    CString text;
+    auto old = utils::set_message_box_hook([&](const CString& c, const CString& t) {
+        caption = c;
+        text = t;
+    });
+    const CString folder((dir_ / "blocker" / "Sort").wstring().c_str());
+    EXPECT_FALSE(ensure_dir_or_report(folder));
+    utils::set_message_box_hook(old);
+    EXPECT_EQ(caption, k2210::ret_text(k2210::DirNotCreated));
+    EXPECT_EQ(text.Left(folder.GetLength() + 1), folder + L"\n");
+    EXPECT_GT(text.GetLength(), folder.GetLength() + 1);  // and the reason
+    EXPECT_TRUE(ensure_dir_or_report(CString(dir_.wstring().c_str())));  // an existing folder is fine
 }
 
 }  // namespace

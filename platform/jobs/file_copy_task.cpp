@@ -68,6 +68,9 @@ void Copy::CopyItem(const std::wstring& source, const std::wstring& target) {
     if (k2210::is_directory(source)) {
         ThrowIfError(k2210::prepare_dir(target));
         ThrowIfError(k2210::copy_dir_ret(source, target, this, nullptr));
+        // A cancelled folder copy stops early without an error: the partial
+        // target keeps its damage marker instead of passing for a whole copy.
+        Check(!cancel, k2210::Write);
         ThrowIfError(k2210::validate_dir(target));
     } else {
         ThrowIfError(k2210::delete_file_safe(target, nullptr));

@@ -113,19 +113,46 @@ TEST_F(CopyTaskTest, AMissingSourceCountsNothingAndLogsCopyOk) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Copy ok"), texts.end());
 }
 
+// Cancelled as the copy of its folder begins, as the dialog's Cancel does it.
+class CancelledCopy : public fstask::Copy {
+public:
+    using Copy::Copy;
+
+protected:
+    void BeforeCopy(const std::wstring&, const std::wstring&) override {
+        StopKeepGoing();
+        OnCancel();
+    }
+};
+
+TEST_F(CopyTaskTest, ACancelledFolderCopyKeepsItsDamageMarkerAndEndsTheList) {
+    Put("src/a.txt", "a");
+    Put("src/sub/b.txt", "b");
+    Put("more.txt", "m");
+    log_testing::MainLogCapture log;
+    CancelledCopy job(false, false, false, {{P(L"src"), P(L"dst")}, {P(L"more.txt"), P(L"more-out.txt")}});
+    RunCopy(job);
+    EXPECT_TRUE(dialogs_->asked.empty());  // cancelled: no question
+    EXPECT_TRUE(Exists("dst/error.qm7"));  // the partial copy is not passed off as whole
+    EXPECT_FALSE(Exists("more-out.txt"));
+    const auto texts = log.Texts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Copy ok"), texts.end());
+}
+
 TEST_F(CopyTaskTest, ATargetThatCannotBeDeletedAsksCannotRewrite) {
     Put("src.txt", "x");
-    Put("locked/t.txt", "old");
-    fs::permissions(N("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(N("locked").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore permissions";
+    Put("out/t.txt", "old");
+    // The safe deletion first renames the target to "t.txt.err": a folder of
+    // that name blocks it, whatever rights the test runs with.
+    MakeDir("out/t.txt.err");
     dialogs_->answers = {msg_buttons::kOverwrite, msg_buttons::kSkip};
-    fstask::Copy job(false, false, false, {{P(L"src.txt"), P(L"locked/t.txt")}});
+    fstask::Copy job(false, false, false, {{P(L"src.txt"), P(L"out/t.txt")}});
     RunCopy(job);
-    fs::permissions(N("locked"), fs::perms::owner_all);
     ASSERT_EQ(dialogs_->asked.size(), 2u);
-    EXPECT_EQ(dialogs_->asked[1].text.Left(26), L"Cannot rewrite item (t.txt");
+    EXPECT_EQ(dialogs_->asked[1].text, L"Cannot rewrite item (t.txt)\nWriting error");
     EXPECT_EQ(dialogs_->asked[1].buttons, msg_buttons::kSkip | msg_buttons::kStop);
-    EXPECT_EQ(Read("locked/t.txt"), "old");
+    EXPECT_EQ(Read("out/t.txt"), "old");
+    EXPECT_EQ(job.GetPercent(), 100);  // skipped: counted as done
 }
 
 }  // namespace

@@ -217,6 +217,15 @@ const CString* KeyLabelMap::Find(const std::string& name) const {
     return it == map_.end() ? nullptr : it->second;
 }
 
+CString KeyLabelMap::Get(const std::string& name) const {
+    if (const CString* text = Find(name)) return *text;
+    if (host::is_valid_utf8(name)) return CString(host::from_utf8(name).c_str());
+    const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+    return CString(wide.c_str());
+}
+
 void TextCatalogue::AddSection(TextSection* section) {
     if (!section || !section->Name() || !*section->Name()) return;
     for (TextSection* s : sections_) {

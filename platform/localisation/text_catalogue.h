@@ -73,6 +73,9 @@ public:
     void Set(const std::string& name, CString* text);
     // Null when the name is unknown.
     const CString* Find(const std::string& name) const;
+    // The text of the name; for an unknown name the name itself, read as
+    // UTF-8 (as the ANSI code page when it is no valid UTF-8).
+    CString Get(const std::string& name) const;
     std::size_t Size() const { return map_.size(); }
 
 private:

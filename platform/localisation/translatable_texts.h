@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/params/band_edge_params.h"
+#include "core/params/meas_param_texts.h"
 #include "core/params/param_texts.h"
 #include "core/params/point_direction_param.h"
 #include "core/params/recorder_params.h"
@@ -25,7 +26,7 @@ struct TranslatableTexts {
     TranslatableText& off = param_texts::Off();
     TranslatableText& yes = param_texts::Yes();
     TranslatableText& no = param_texts::No();
-    TranslatableText revs{L"revs", L"shortcut for revolutions"};
+    TranslatableText& revs = meas_param_texts::Revs();
     TranslatableText& minutes = param_texts::Minutes();
     TranslatableText& seconds = param_texts::Seconds();
     TranslatableText& hourShortcut = time_count_texts::HourShortcut();
@@ -41,9 +42,9 @@ struct TranslatableTexts {
     TranslatableText interval{L"Interval"};
     TranslatableText octave{L"octave"};
     TranslatableText decade{L"decade"};
-    TranslatableText bandsPerInterval{L"Bands per Interval"};
-    TranslatableText bandsPerOctave{L"Bands per Octave"};
-    TranslatableText bandsPerDecade{L"Bands per Decade"};
+    TranslatableText& bandsPerInterval = meas_param_texts::BandsPerInterval();
+    TranslatableText& bandsPerOctave = meas_param_texts::BandsPerOctave();
+    TranslatableText& bandsPerDecade = meas_param_texts::BandsPerDecade();
     TranslatableText dataSubtype{L"Subtype"};
     TranslatableText dt1{L"overall"};
     TranslatableText dt12{L"g-demod overall"};
@@ -127,8 +128,8 @@ struct TranslatableTexts {
     TranslatableText dtShort52{L"Talon point"};
     TranslatableText dtShort53{L"vfd bearing"};
     TranslatableText dtShort54{L"vfd bearing spec"};
-    TranslatableText manualEntry{L"Manual Entry"};
-    TranslatableText fullSpectrum{L"Full Spectrum"};
+    TranslatableText& manualEntry = meas_param_texts::ManualEntry();
+    TranslatableText& fullSpectrum = meas_param_texts::FullSpectrum();
     TranslatableText detect{L"Detect Type"};
     TranslatableText detectRMS{L"RMS"};
     TranslatableText detectPEAK{L"PEAK"};
@@ -141,13 +142,13 @@ struct TranslatableTexts {
     TranslatableText detectCrest{L"Crest"};
     TranslatableText detectKurtosis{L"Kurtosis"};
     TranslatableText detectAvg{L"AVG"};
-    TranslatableText channel{L"Channel"};
-    TranslatableText channelA{L"Channel A"};
-    TranslatableText channelB{L"Channel B"};
-    TranslatableText allChannels{L"All Channels"};
+    TranslatableText& channel = meas_param_texts::Channel();
+    TranslatableText& channelA = meas_param_texts::ChannelA();
+    TranslatableText& channelB = meas_param_texts::ChannelB();
+    TranslatableText& allChannels = meas_param_texts::AllChannels();
     TranslatableText allChannelsYes{L"yes"};
     TranslatableText allChannelsNo{L"no"};
-    TranslatableText zoomSpec{L"Zoom Spectrum"};
+    TranslatableText& zoomSpec = meas_param_texts::ZoomSpectrum();
     TranslatableText& centerFreq = sample_rate_texts::CenterFreq();
     TranslatableText& fmin = band_edge_texts::BandFmin();
     TranslatableText& fminNone = band_edge_texts::None();
@@ -162,16 +163,16 @@ struct TranslatableTexts {
     TranslatableText& triggerControled = time_count_texts::TriggerControl();
     TranslatableText& triggers = time_count_texts::Triggers();
     TranslatableText& samples = time_count_texts::Samples();
-    TranslatableText avg{L"Avg"};
-    TranslatableText unit{L"Unit"};
-    TranslatableText lines{L"Lines"};
+    TranslatableText& avg = meas_param_texts::Avg();
+    TranslatableText& unit = meas_param_texts::Unit();
+    TranslatableText& lines = meas_param_texts::Lines();
     TranslatableText& overlap = time_count_texts::Overlap();
     TranslatableText& vornSampling = sample_rate_texts::VornSampling();
-    TranslatableText order{L"Order"};
-    TranslatableText& nearestpossible = sample_rate_texts::NearestPossible();
-    TranslatableText orders{L"Orders"};
-    TranslatableText frespInput{L"Input"};
-    TranslatableText frespOutput{L"Output"};
+    TranslatableText& order = meas_param_texts::Order();
+    TranslatableText& nearestpossible = meas_param_texts::NearestPossible();
+    TranslatableText& orders = meas_param_texts::Orders();
+    TranslatableText& frespInput = meas_param_texts::FrespInput();
+    TranslatableText& frespOutput = meas_param_texts::FrespOutput();
     TranslatableText frespResultType{L"Result Type"};
     TranslatableText frespResultTypeH1{L"H1"};
     TranslatableText frespResultTypeH2{L"H2"};
@@ -193,9 +194,9 @@ struct TranslatableTexts {
     TranslatableText winFlatTop{L"flat top"};
     TranslatableText& winShift = time_count_texts::WinShift();
     TranslatableText& winLength = time_count_texts::WinLength();
-    TranslatableText resolution{L"Resolution"};
-    TranslatableText resolutionFrequency{L"frequency"};
-    TranslatableText resolutionSpeed{L"speed"};
+    TranslatableText& resolution = meas_param_texts::Resolution();
+    TranslatableText& resolutionFrequency = meas_param_texts::ResolutionFrequency();
+    TranslatableText& resolutionSpeed = meas_param_texts::ResolutionSpeed();
     TranslatableText octResolution{L"Resolution"};
     TranslatableText octave1_1{L"1/1"};
     TranslatableText octave1_3{L"1/3"};
@@ -211,22 +212,22 @@ struct TranslatableTexts {
     TranslatableText& eqLevelTime = time_count_texts::Time();
     TranslatableText& frequency = sample_rate_texts::Frequency();
     TranslatableText& velfmin = band_edge_texts::VelFmin();
-    TranslatableText velLimitsMultiplier{L"Vel Limits Multiplier"};
+    TranslatableText& velLimitsMultiplier = meas_param_texts::VelLimitsMultiplier();
     TranslatableText& accfmin = band_edge_texts::AccFmin();
-    TranslatableText accLimitsMultiplier{L"Acc Limits Multiplier"};
+    TranslatableText& accLimitsMultiplier = meas_param_texts::AccLimitsMultiplier();
     TranslatableText& sampling = sample_rate_texts::Sampling();
     TranslatableText& samplingFast = sample_rate_texts::SamplingFast();
     TranslatableText& samplingStandard = sample_rate_texts::SamplingStandard();
-    TranslatableText warning{L"Warning"};
-    TranslatableText danger{L"Danger"};
-    TranslatableText ref100{L"Ref100"};
-    TranslatableText multiplier{L"Multiplier"};
+    TranslatableText& warning = meas_param_texts::Warning();
+    TranslatableText& danger = meas_param_texts::Danger();
+    TranslatableText& ref100 = meas_param_texts::Ref100();
+    TranslatableText& multiplier = meas_param_texts::Multiplier();
     TranslatableText sourceID{L"Source ID"};
     TranslatableText& pointDirection = point_direction_texts::Name();
     TranslatableText& pointDirectionRadial = point_direction_texts::Radial();
     TranslatableText& pointDirectionAxial = point_direction_texts::Axial();
-    TranslatableText machineId{L"Machine Id"};
-    TranslatableText machinePartId{L"Machine Part Id"};
+    TranslatableText& machineId = meas_param_texts::MachineId();
+    TranslatableText& machinePartId = meas_param_texts::MachinePartId();
     TranslatableText minimumSpeed{L"Minimum Speed"};
     TranslatableText maximumSpeed{L"Maximum Speed"};
     TranslatableText& threshold = time_count_texts::Threshold();
@@ -252,22 +253,22 @@ struct TranslatableTexts {
     TranslatableText& recTriggerExternal = recorder_param_texts::External();
     TranslatableText& recTriggerAmplitude = recorder_param_texts::Amplitude();
     TranslatableText& requiredTimeManuallyStopped = recorder_param_texts::ManuallyStopped();
-    TranslatableText tresholdChannel{L"Ampl Trig Channel"};
+    TranslatableText& tresholdChannel = meas_param_texts::TresholdChannel();
     TranslatableText& tresholdLevel = recorder_param_texts::TrigLevel();
-    TranslatableText recordAllChannelsOff{L"All Channels Off"};
+    TranslatableText& recordAllChannelsOff = meas_param_texts::RecordAllChannelsOff();
     TranslatableText axisX{L"Axis X"};
     TranslatableText axisY{L"Axis Y"};
     TranslatableText axisLinear{L"lin"};
     TranslatableText axisLogaritmic{L"log"};
     TranslatableText axisDb{L"dB"};
-    TranslatableText peakList{L"Peaks List"};
+    TranslatableText& peakList = meas_param_texts::PeaksList();
     TranslatableText graphLines{L"Graph Lines"};
     TranslatableText graphLinesContinuous{L"continuous"};
     TranslatableText graphLinesDiscrete{L"discrete"};
     TranslatableText graphLinesBoth{L"both"};
-    TranslatableText harmonicLines{L"Harmonic Lines"};
-    TranslatableText sidebandLines{L"Sideband Lines"};
-    TranslatableText periodicLines{L"Periodic Lines"};
+    TranslatableText& harmonicLines = meas_param_texts::HarmonicLines();
+    TranslatableText& sidebandLines = meas_param_texts::SidebandLines();
+    TranslatableText& periodicLines = meas_param_texts::PeriodicLines();
     TranslatableText hits{L"Hits"};
     TranslatableText& wired = sensor_type_wired_text();
     TranslatableText& wireless = sensor_type_wireless_text();

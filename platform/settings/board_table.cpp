@@ -454,16 +454,24 @@ k2210::DcSensor& Instrument::OwnDcSensorFor(int g) {
     return clamped(*this, g, dcChannelsPerBoard, ch).OwnDcSensor(ch);
 }
 k2210::TachoSensor& Instrument::OwnTachoFor(int board) { return GetBoardEntry(board).OwnTacho(0); }
+// A sensor that is no longer a networked unit's may leave the pool unused.
 void Instrument::SetOwnSensorFor(int g, const k2210::Sensor* s) {
     int b = 0, i = 0;
-    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetOwnSensor(i, s);
+    if (!Locate(g, acChannelsPerBoard, b, i)) return;
+    boards[b].SetOwnSensor(i, s);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetOwnDcSensorFor(int g, const k2210::DcSensor* s) {
     int b = 0, i = 0;
-    if (Locate(g, dcChannelsPerBoard, b, i)) boards[b].SetOwnDcSensor(i, s);
+    if (!Locate(g, dcChannelsPerBoard, b, i)) return;
+    boards[b].SetOwnDcSensor(i, s);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetOwnTachoFor(int board, const k2210::TachoSensor* t) {
-    if (BoardEntry* e = BoardAt(board)) e->SetOwnTacho(0, t);
+    BoardEntry* e = BoardAt(board);
+    if (!e) return;
+    e->SetOwnTacho(0, t);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetMachineSettingsFor(int g, const MachineSettings* value) {
     int b = 0, i = 0;
@@ -475,19 +483,29 @@ void Instrument::SetChannelBearing(int g, const k2210::BearingGeometry* value) {
 }
 void Instrument::SetChannelSettings(int g, const k2210::Sensor* s) {
     int b = 0, i = 0;
-    if (Locate(g, acChannelsPerBoard, b, i)) boards[b].SetChannel(i, s);
+    if (!Locate(g, acChannelsPerBoard, b, i)) return;
+    boards[b].SetChannel(i, s);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetDcChannelSettings(int g, const k2210::DcSensor* s) {
     int b = 0, i = 0;
-    if (Locate(g, dcChannelsPerBoard, b, i)) boards[b].SetChannelCalib(i, s);
+    if (!Locate(g, dcChannelsPerBoard, b, i)) return;
+    boards[b].SetChannelCalib(i, s);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetTachoFor(int board, const k2210::TachoSensor* t) {
-    if (BoardEntry* e = BoardAt(board)) e->SetTacho(0, t);
+    BoardEntry* e = BoardAt(board);
+    if (!e) return;
+    e->SetTacho(0, t);
+    ReleaseNodraPoolIfUnused();
 }
 void Instrument::SetSensorForAll(const k2210::Sensor* s) {
     if (!s) return;
     for (BoardEntry& e : boards)
-        for (int c = 0; c < acChannelsPerBoard; ++c) e.SetChannel(c, s);
+        for (int c = 0; c < acChannelsPerBoard; ++c) {
+            e.SetChannel(c, s);
+            ReleaseNodraPoolIfUnused();
+        }
 }
 bool Instrument::ChannelAvailable(int g) {
     int b = 0, i = 0;
@@ -568,6 +586,11 @@ k2210::TachoSensor* Instrument::FirstTacho() { return first_of(AllTachos()); }
 
 void Instrument::SetAllKind(BoardEntry::Type kind, const std::wstring& text) {
     for (BoardEntry& e : boards) e.SetKind(kind, text);
+    // Demo, generator, math and sound-card boards are no networked units;
+    // a record's boards keep the pool until its opening is decided.
+    if (kind == BoardEntry::kDemo || kind == BoardEntry::kGenerator || kind == BoardEntry::kMath ||
+        kind == BoardEntry::kSoundCard)
+        ReleaseNodraPoolIfUnused();
 }
 
 std::pair<bool, int> Instrument::HasHardwareBoard() const {

@@ -8,6 +8,8 @@
 #include "core/params/meas_limits.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
+#include "platform/system/net/wifi.h"
+#include "platform/system/process/machine_backend.h"
 
 namespace {
 class BoardTable : public ::testing::Test {
@@ -163,6 +165,41 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 3}), std::make_pair(true, 4711u));
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 9}), std::make_pair(false, 0u));
     EXPECT_FALSE(table_.boards[1].EffectiveIcp(3));  // internal sensors have no ICP supply
+}
+
+TEST_F(BoardTable, SettersThatLeaveNoNetworkedBoardStopThePool) {
+    log_testing::MainLogCapture log;
+    // The pool's worker must not act on the machine: no Wi-Fi, a recording back end.
+    const auto oldBackend = set_machine_backend(std::make_shared<RecordingMachineBackend>());
+    const auto oldWifi = set_wifi_interface_check([] { return false; });
+    const auto stops = [&log] {
+        const auto texts = log.Texts();
+        return std::count(texts.begin(), texts.end(), std::string("NodraPool: stop"));
+    };
+    table_.InitCnt(1, 2);
+    k2210::Sensor wired = table_.boards[0].measPlace.sensors[0];
+    k2210::Sensor wireless = wired;
+    wireless.sourceType = k2210::SourceWireless;
+    wireless.sourceSn = 4711;
+    table_.SetChannelSettings(4, &wireless);  // board 1, channel 0
+    table_.EnableNodraPool(true);
+    ASSERT_NE(table_.NodraPoolOf(), nullptr);
+    table_.SetChannelSettings(0, &wired);  // board 1 is still a networked unit
+    EXPECT_EQ(stops(), 0);
+    table_.SetChannelSettings(4, &wired);
+    EXPECT_EQ(stops(), 1);
+    table_.SetChannelSettings(99, &wireless);  // no such channel: nothing
+    EXPECT_EQ(stops(), 1);
+
+    table_.SetOwnSensorFor(4, &wireless);
+    table_.EnableNodraPool(true);
+    table_.SetAllDemo(L"demo.txt");
+    EXPECT_EQ(stops(), 2);
+    EXPECT_NE(table_.NodraPoolOf(), nullptr);  // stopped, not deleted
+
+    table_.DeleteNodraPool();
+    set_wifi_interface_check(oldWifi);
+    set_machine_backend(oldBackend);
 }
 
 TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {

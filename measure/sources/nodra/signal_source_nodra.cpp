@@ -194,6 +194,8 @@ bool SignalSourceNodra::ReceivePacket(NodraPacketBuffer& payload, const wchar_t*
         if (n != 0) {
             payload.Resize(n + (text ? 1 : 0), 0);
             payload.Rewind();
+            // A buffer that was longer keeps its old byte there: the text ends here.
+            if (text) payload.Data()[n] = 0;
             socket_->ReceiveAll(payload.Data(), static_cast<int>(n), 0);
         }
     } catch (const utils::UtilsError&) {
@@ -279,7 +281,7 @@ std::string SignalSourceNodra::BuildJsonConfig(const std::string& password) cons
         "}";
     replace_first(text, "##sn##", std::to_string(serial_));
     char version[16];
-    std::snprintf(version, sizeof version, "%03u.%03u", (battery_[0] / 1000) % 1000, battery_[0] % 1000);
+    std::snprintf(version, sizeof version, "%03u.%03u", battery_[0] / 1000, battery_[0] % 1000);
     replace_first(text, "##fw##", version);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "measure/instrument/instrument_status.h"
@@ -176,6 +177,7 @@ TEST_F(NodraTest, UnsetPasswordIsWarnedSentEmptyAndTheRefusalTolerated) {
     cfg.configJson = "{\"Device\": [{\"WiFiPowerSaving_rw\": 3, \"HighPassFilter_rw\": true}]}";
     cfg.setJsonParam = 1;
     cfg.setJsonText = "bad file";
+    cfg.battery[0] = 1234567;  // a major version beyond three digits is written whole
     StartUnit(cfg);
     instrument_globals().nodraPassword.clear();
     auto source = MakeSource();
@@ -190,6 +192,10 @@ TEST_F(NodraTest, UnsetPasswordIsWarnedSentEmptyAndTheRefusalTolerated) {
     EXPECT_TRUE(logged(log, "WiFiPowerSaving_rw not bool (1)"));
     EXPECT_TRUE(logged(log, "PreciseAccelerometer_rw not bool (0)"));
     EXPECT_TRUE(logged(log, "MonitorState_rw not int (0)"));
+    const sim::ReceivedPacket* json = packet_of(unit->Received(), 5);
+    ASSERT_NE(json, nullptr);
+    EXPECT_NE(std::string(json->payload.begin(), json->payload.end()).find("\"FirmwareVersion_rw\": \"1234.567\","),
+              std::string::npos);
     const sim::ReceivedPacket* read = packet_of(unit->Received(), 6);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->payload, std::vector<std::uint8_t>(128, 0));
@@ -340,9 +346,40 @@ TEST_F(NodraTest, AHugeLengthWordIsAProtocolErrorWithoutAllocation) {
     EXPECT_TRUE(logged(log, "CheckPacket CMD_SET_CFG_FROM_JSON_DONE: wrong length 2147483648 (at most 65536)"));
     EXPECT_TRUE(logged(log, "NodraPool: device 4711 reseted"));
 
-    // The payload buffer the caller passed was left as it was.
-    NodraPacketBuffer untouched(4);
-    EXPECT_EQ(untouched.Size(), 4u);
+    // The caller's payload buffer is neither grown nor touched.
+    source->Disconnect();
+    unit->Update([](sim::NodraUnitConfig& c) { c.hugeLengthOn = 13; });
+    ASSERT_TRUE(ConnectWithin(*source, 5.0));
+    std::vector<BYTE> read;
+    append_nodra_header(read, k2210::kNodraPacketKey, nodra::CMD_BATTERY_STATUS_READ, 6, 0);
+    ASSERT_TRUE(source->SendPacket(read, L"CMD_BATTERY_STATUS_READ"));
+    NodraPacketBuffer payload(8);
+    payload.Data()[0] = 0x5A;
+    EXPECT_FALSE(source->ReceivePacket(payload, L"CMD_BATTERY_STATUS_DONE", k2210::kNodraPacketKey,
+                                       nodra::CMD_BATTERY_STATUS_DONE, nullptr, nullptr, true));
+    EXPECT_EQ(payload.Size(), 8u);
+    EXPECT_EQ(payload.Data()[0], 0x5A);
+}
+
+TEST_F(NodraTest, ATextAnswerEndsWithAZeroEvenInALongerBuffer) {
+    auto cfg = nodra_testing::unit_config();
+    cfg.setJsonText = "ok";
+    StartUnit(cfg);
+    auto source = MakeSource();
+    ASSERT_TRUE(ConnectWithin(*source, 5.0));
+    std::vector<BYTE> out;
+    append_nodra_header(out, k2210::kNodraConfigKey, nodra::CMD_SET_CFG_FROM_JSON, 0, 2);
+    append_bytes(out, "{}", 2);
+    ASSERT_TRUE(source->SendPacket(out, L"CMD_SET_CFG_FROM_JSON"));
+    NodraPacketBuffer answer(16);
+    std::memset(answer.Data(), 'x', 16);
+    std::uint32_t length = 0;
+    ASSERT_TRUE(source->ReceivePacket(answer, L"CMD_SET_CFG_FROM_JSON_DONE", k2210::kNodraConfigKey,
+                                      nodra::CMD_SET_CFG_FROM_JSON_DONE, nullptr, &length, true));
+    EXPECT_EQ(length, 2u);
+    ASSERT_EQ(answer.Size(), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.Data()), 2), "ok");
+    EXPECT_EQ(answer.Data()[2], 0);
 }
 
 TEST_F(NodraTest, ACloseInTheMiddleOfAPacketEndsTheStreamAtOnce) {
@@ -371,6 +408,11 @@ TEST_F(NodraTest, TwentyConnectMeasureStopCyclesLeaveNothingBehind) {
     auto cfg = nodra_testing::unit_config();
     cfg.realTimeFactor = 20;
     StartUnit(cfg);
+    const auto entries = [](const char* folder) {
+        const std::filesystem::directory_iterator it(folder);
+        return std::distance(std::filesystem::begin(it), std::filesystem::end(it));
+    };
+    std::ptrdiff_t fdsAfterFirst = 0, threadsAfterFirst = 0;
     for (int cycle = 0; cycle < 20; ++cycle) {
         auto source = MakeSource();
         ASSERT_TRUE(ConnectWithin(*source, 5.0)) << cycle;
@@ -386,7 +428,15 @@ TEST_F(NodraTest, TwentyConnectMeasureStopCyclesLeaveNothingBehind) {
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count(), 2.3);
         EXPECT_FALSE(source->ReadingActive());
         EXPECT_FALSE(source->HasSocket());
+        source.reset();
+        if (cycle == 0) {
+            fdsAfterFirst = entries("/proc/self/fd");
+            threadsAfterFirst = entries("/proc/self/task");
+        }
     }
+    // Nothing grows from cycle to cycle (the pool may hold its discovery socket at one count only).
+    EXPECT_LE(entries("/proc/self/fd"), fdsAfterFirst + 1);
+    EXPECT_LE(entries("/proc/self/task"), threadsAfterFirst + 1);
     // Each cycle's connection was closed before the next began.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (unit->Connected() && std::chrono::steady_clock::now() < until)

@@ -47,6 +47,12 @@ TEST(NodraPacket, HeaderCheck) {
     EXPECT_EQ(check_packet_text(huge, L"N", L"C", 0x42, 0x96, nullptr, &n),
               CString(L"N CheckPacket C: wrong length 2147483648 (at most 65536)"));
     EXPECT_EQ(n, 7u);
+    // 64 KiB is the largest length taken.
+    NodraPacketBuffer largest = packet(0x42, 0x96, 0, 65536);
+    EXPECT_TRUE(check_packet_text(largest, L"N", L"C", 0x42, 0x96, nullptr, &n).IsEmpty());
+    EXPECT_EQ(n, 65536u);
+    NodraPacketBuffer beyond = packet(0x42, 0x96, 0, 65537);
+    EXPECT_FALSE(check_packet_text(beyond, L"N", L"C", 0x42, 0x96, nullptr, &n).IsEmpty());
     NodraPacketBuffer again = packet(0x1234, 0x8D, 6, 68);
     EXPECT_THROW(CheckPacket(again, L"N", L"C", 0x42, 0x8D, nullptr, nullptr), utils::UtilsError);
     // A length not asked for is not checked (discovery answers).

@@ -206,13 +206,17 @@ NodraPool::CycleEnd NodraPool::DiscoveryCycle() {
             socklen_t fromLength = sizeof from;
             const int n = socket.ReceiveFrom(reinterpret_cast<sockaddr*>(&from), &fromLength, answer.Data(),
                                              static_cast<int>(answer.Size()), 0);
-            if (n == 0) {
+            // A time-out leaves the sender unset; an empty datagram has one
+            // and is only a short answer.
+            if (n == 0 && from.sin_family != AF_INET) {
                 std::lock_guard guard(lock_);
                 for (auto& [serial, counter] : wanted_)
                     if (counter < kEmptyCyclesNotFound) ++counter;
                 scanRequest_ = false;
                 return CycleEnd::kFailed;
             }
+            // Answers arriving without pause must not hold off a stop.
+            if (!worker_.ShouldRun()) return CycleEnd::kFailed;
             if (n < static_cast<int>(nodra::kDiscoveryAnswerBytes)) {
                 main_log().Log(0, kUncompletedAnswer);
                 continue;

@@ -172,6 +172,31 @@ TEST_F(PoolTest, ShortAndSpoofedAnswersAreNotTaken) {
     EXPECT_GE(count_logged(log, "NodraPool: answer for ip = 127.0.0.8 from 127.0.0.9 dropped"), 1);
 }
 
+TEST_F(PoolTest, AnEmptyDatagramIsAShortAnswerNotTheEndOfTheCycle) {
+    log_testing::MainLogCapture log;
+    AddUnit("127.0.0.14", 503, [](sim::NodraUnitConfig& c) {
+        c.shortDiscoveryAnswer = true;
+        c.shortAnswerBytes = 0;
+    });
+    MakePool();
+    NodraUnitRecord record;
+    std::int32_t status = -1;
+    pool->FindUnit(503, record, status);
+    ASSERT_TRUE(WaitFor([&] { return count_logged(log, "NodraPool error: uncompleted answer!!!") >= 1; }, 3.0));
+    EXPECT_EQ(pool->FoundCount(), 0u);
+}
+
+TEST_F(PoolTest, AnswersWithoutPauseDoNotHoldOffTheStop) {
+    AddUnit("127.0.0.15", 504, [](sim::NodraUnitConfig& c) { c.answerRepeats = 1000; });
+    MakePool();
+    NodraUnitRecord record;
+    std::int32_t status = -1;
+    pool->FindUnit(504, record, status);
+    ASSERT_TRUE(WaitFor([&] { return pool->FoundCount() == 1; }, 3.0));
+    pool->Stop();
+    EXPECT_TRUE(WaitFor([&] { return !pool->WorkerAlive(); }, 1.0));
+}
+
 TEST_F(PoolTest, TwoUnitsAnsweringOneCycleAreBothStored) {
     AddUnit("127.0.0.10", 11);
     AddUnit("127.0.0.11", 12);

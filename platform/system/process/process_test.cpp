@@ -156,6 +156,24 @@ TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     EXPECT_FALSE(machine_actions_allowed());
 }
 
+TEST_F(SystemProcess, RunProgramOfTheSystemBackEndOnlyWhereAllowedAndWithItsArgumentVector) {
+    const auto marker = dir_ / "touched";
+    const auto script = dir_ / "no exec bit.sh";  // as on a FAT disk
+    std::ofstream(script) << "[ \"$1\" = 'a b;touch " << marker.string() << "' ] && [ $# = 2 ] && exit 7\nexit 1\n";
+    const std::vector<std::string> argv = {"/bin/sh", script.string(), "a b;touch " + marker.string(), "z"};
+    SystemMachineBackend system;
+    int exit_code = -1;
+    ASSERT_FALSE(machine_actions_allowed());
+    EXPECT_FALSE(system.RunProgram(argv, exit_code));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(exit_code, -1);
+    set_machine_actions_allowed(true);
+    EXPECT_TRUE(system.RunProgram(argv, exit_code));
+    set_machine_actions_allowed(false);
+    EXPECT_EQ(exit_code, 7);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(SystemProcess, HostQueries) {
     const auto dmi = dir_ / "dmi";
     fs::create_directories(dmi);
