@@ -1,5 +1,7 @@
 // Alarm zones of an overall value: which alarm level a value falls into and
-// which limit lines a graph draws. The zones come from the analyser project's
+// which limit lines a graph draws (the overall-value graph makes one per
+// measurement; it sits here, above the projects whose parameters it reads
+// and the processors' ISO zones). The zones come from the analyser project's
 // "limits" member: explicit user limits, the ISO 20816 zones of the machine's
 // group and foundation, or a limit computed from the machine speed. A checker
 // that cannot be built is a LimitsCheckerNone: the value shows no zones.
@@ -18,6 +20,7 @@
 #include "core/defs/definition.h"
 #include "core/records/bearing.h"
 #include "core/records/project_alarms.h"
+#include "project/extras/ex_param.h"
 
 // One zone: its alarm (null: none), bounds, text and letter.
 struct AlarmLevelRecord {
@@ -30,25 +33,19 @@ struct AlarmLevelRecord {
 
 namespace k2210::Ex {
 
-// The error of the Ex parameters: what() is the text of "null_value" (member
-// missing) or "invalid_value" (wrong kind or not allowed).
-class ParamError : public std::runtime_error {
+// "mach_grp": 1, 2, 3 or 4 (default 1). A missing member throws Ex::Error
+// with the text of "null_value", any other refused value that of "invalid_value".
+class ParamMachineGroup : public ParamTemplate<unsigned int> {
 public:
-    using std::runtime_error::runtime_error;
+    ParamMachineGroup();
+    unsigned int Read(const Json::Value& object) const;
 };
 
-// "mach_grp": 1, 2, 3 or 4 (default 1).
-struct ParamMachineGroup {
-    static constexpr const char* kKey = "mach_grp";
-    std::uint32_t value = 1;
-    void Read(const Json::Value& object);
-};
-
-// "mach_fnd": "rigid" (0) or "flexible" (1).
-struct ParamMachineFoundation {
-    static constexpr const char* kKey = "mach_fnd";
-    std::int32_t index = 0;
-    void Read(const Json::Value& object);
+// "mach_fnd": "rigid" (index 0) or "flexible" (index 1).
+class ParamMachineFoundation : public ParamTemplate<std::string> {
+public:
+    ParamMachineFoundation();
+    int Read(const Json::Value& object) const;
 };
 
 }  // namespace k2210::Ex

@@ -1,4 +1,4 @@
-#include "measure/limits/limits_checker.h"
+#include "gui/graphs/limits_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -106,19 +106,14 @@ TEST(LimitsChecker, SpeedCurve) {
 }
 
 TEST(LimitsChecker, MachineParameters) {
-    Ex::ParamMachineGroup g;
-    EXPECT_THROW(g.Read(parse(R"({})")), Ex::ParamError);
-    EXPECT_THROW(g.Read(parse(R"({"mach_grp": 5})")), Ex::ParamError);
-    EXPECT_THROW(g.Read(parse(R"({"mach_grp": "2"})")), Ex::ParamError);
-    g.Read(parse(R"({"mach_grp": 3})"));
-    EXPECT_EQ(g.value, 3u);
-    Ex::ParamMachineFoundation f;
-    f.Read(parse(R"({"mach_fnd": "flexible"})"));
-    EXPECT_EQ(f.index, 1);
-    try {
-        f.Read(parse(R"({"mach_fnd": "soft"})"));
-        FAIL();
-    } catch (const Ex::ParamError& e) {
-        EXPECT_STREQ(e.what(), "invalid_value");
-    }
+    const Ex::ParamMachineGroup g;
+    EXPECT_THROW(g.Read(parse(R"({})")), Ex::Error);
+    EXPECT_THROW(g.Read(parse(R"({"mach_grp": 5})")), Ex::Error);
+    EXPECT_THROW(g.Read(parse(R"({"mach_grp": "2"})")), Ex::Error);
+    EXPECT_EQ(g.Read(parse(R"({"mach_grp": 3})")), 3u);
+    const Ex::ParamMachineFoundation f;
+    EXPECT_EQ(f.Read(parse(R"({"mach_fnd": "flexible"})")), 1);
+    EXPECT_EQ(f.Read(parse(R"({"mach_fnd": "rigid"})")), 0);
+    EXPECT_THROW(f.Read(parse(R"({"mach_fnd": "soft"})")), Ex::Error);
+    EXPECT_THROW(f.Read(parse(R"({"mach_fnd": 1})")), Ex::Error);
 }

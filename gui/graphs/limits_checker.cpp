@@ -1,4 +1,4 @@
-#include "measure/limits/limits_checker.h"
+#include "gui/graphs/limits_checker.h"
 
 #include <cmath>
 #include <string>
@@ -21,22 +21,29 @@ using k2210::json_to_uint;
 
 namespace k2210::Ex {
 
-void ParamMachineGroup::Read(const Json::Value& object) {
-    const Json::Value* v = json_find_cstr(object, kKey);
-    if (v == nullptr || v->isNull()) throw ParamError(lim::kNullValue);
-    std::uint32_t g = 0;
-    if (!v->isIntegral() || !json_to_uint(*v, g) || g < 1 || g > 4) throw ParamError(lim::kInvalidValue);
-    value = g;
+ParamMachineGroup::ParamMachineGroup() : ParamTemplate<unsigned int>(lim::kMachGrp, 1, {1, 2, 3, 4}) {
+    SetValidValues({1, 2, 3, 4}, key_label(lim::kInvalidValue));
 }
 
-void ParamMachineFoundation::Read(const Json::Value& object) {
-    const Json::Value* v = json_find_cstr(object, kKey);
-    if (v == nullptr || v->isNull()) throw ParamError(lim::kNullValue);
-    std::string text;
-    if (!json_to_string(*v, text)) throw ParamError(lim::kInvalidValue);
-    if (text == lim::kRigid) index = 0;
-    else if (text == lim::kFlexible) index = 1;
-    else throw ParamError(lim::kInvalidValue);
+unsigned int ParamMachineGroup::Read(const Json::Value& object) const {
+    const Json::Value& v = Get(object);
+    // Only whole numbers: a text or a fraction is refused, not converted.
+    if (!v.isNull() && !v.isIntegral()) throw Error(key_label(lim::kInvalidValue));
+    Validate(v);
+    unsigned int g = defaultValue;
+    Traits::Read(v, g);
+    return g;
+}
+
+ParamMachineFoundation::ParamMachineFoundation()
+    : ParamTemplate<std::string>(lim::kMachFnd, lim::kRigid, {lim::kRigid, lim::kFlexible}) {
+    SetValidValues({lim::kRigid, lim::kFlexible}, key_label(lim::kInvalidValue));
+}
+
+int ParamMachineFoundation::Read(const Json::Value& object) const {
+    const Json::Value& v = Get(object);
+    Validate(v);
+    return v.asString() == lim::kFlexible ? 1 : 0;
 }
 
 }  // namespace k2210::Ex
@@ -141,28 +148,22 @@ LimitsCheckerIso::LimitsCheckerIso(const Json::Value& limits, const Json::Value&
     }
     if (user) {
         try {
-            k2210::Ex::ParamMachineGroup group;
-            k2210::Ex::ParamMachineFoundation foundation;
-            group.Read(limits);
-            foundation.Read(limits);
-            const std::wstring label = iso_label(group.value, foundation.index == 1);
+            const unsigned int group = k2210::Ex::ParamMachineGroup().Read(limits);
+            const int foundation = k2210::Ex::ParamMachineFoundation().Read(limits);
+            const std::wstring label = iso_label(group, foundation == 1);
             for (std::size_t i = 0; i < levels_.size(); ++i) {
                 levels_[i].text = label;
                 levels_[i].letter = static_cast<wchar_t>(L'A' + i);
             }
-        } catch (const k2210::Ex::ParamError&) {
+        } catch (const k2210::Ex::Exception&) {
             // The user levels stay, without texts.
         }
         return;
     }
     k2210::IsoClass own;
     if (machineClass == nullptr) {
-        k2210::Ex::ParamMachineGroup group;
-        k2210::Ex::ParamMachineFoundation foundation;
-        group.Read(limits);
-        foundation.Read(limits);
-        own.group = static_cast<std::uint8_t>(group.value);
-        own.flexible = foundation.index == 1;
+        own.group = static_cast<std::uint8_t>(k2210::Ex::ParamMachineGroup().Read(limits));
+        own.flexible = k2210::Ex::ParamMachineFoundation().Read(limits) == 1;
         machineClass = &own;
     }
     AlarmLevels iso;
