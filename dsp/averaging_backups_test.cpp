@@ -46,3 +46,25 @@ TEST(AveragingBackups, PurgesOldFilesOfOtherMeasurements) {
     EXPECT_FALSE(fs::exists(lone));
     fs::remove_all(dir);
 }
+
+// Point names are outside input: they never leave the folder nor name a
+// file the system refuses, and the purge keeps a name mapped alike.
+TEST(AveragingBackups, PointNamesAreSanitised) {
+    EXPECT_EQ(sanitize_backup_name(L"../../x"), L"____x");
+    EXPECT_EQ(sanitize_backup_name(L"a:b*c?.d|e"), L"a_b_c_.d_e");
+    EXPECT_EQ(sanitize_backup_name(L"pump 1"), L"pump 1");
+    const fs::path dir = fs::path(::testing::TempDir()) / "averaging_names" / "Averaging";
+    fs::remove_all(dir.parent_path());
+    const std::wstring path = backup_path_in(dir.wstring(), L"../../x", 5, 2, L"unbal");
+    EXPECT_EQ(fs::path(path).parent_path(), dir);
+    EXPECT_EQ(fs::path(path).filename().string(), "____x_id5_ch2_unbal.bck");
+    EXPECT_TRUE(fs::is_directory(dir));
+
+    touch(path, std::chrono::hours(24 * 30));
+    touch(dir / "other_id6_ch1_machine.bck", std::chrono::hours(24 * 30));
+    const std::uint64_t now = host::filetime_to_u64(k2210::local_filetime_now());
+    purge_backups_in(dir.wstring(), L"../../x", now);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(dir / "other_id6_ch1_machine.bck"));
+    fs::remove_all(dir.parent_path());
+}

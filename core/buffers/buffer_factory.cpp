@@ -11,6 +11,7 @@
 #include "core/buffers/recording_buffer.h"
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
+#include "core/buffers/talon_buffer.h"
 #include "core/buffers/time_buffers.h"
 
 namespace k2210 {
@@ -45,6 +46,7 @@ std::unique_ptr<DataBuffer> create_data_buffer(std::int32_t type, std::int32_t b
         case 32: return std::make_unique<DataBufferMca>();
         case 33: return std::make_unique<DataBufferSmax>();
         case 34: return std::make_unique<DataBufferDensity>();
+        case 52: return std::make_unique<DataBufferTalon>();
         case 35:
             if (is_wrapper_type(baseType)) return nullptr;  // never calls itself without end
             return create_data_buffer(baseType, baseType, definition);

@@ -409,6 +409,9 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
 bool DataCellTypeParam::CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages) {
     // Each parameter of the set checks its own value.
     if (!check_param_list(build_param_set(*this, conditions), messages)) return false;
+    // A monitoring point has no row of the limits table: it measures through
+    // its auxiliary measurements, each checked when it attaches.
+    if (EffectiveType() == DataTypeTalonPoint) return true;
     // The settings the set has no parameter class for yet are held to the
     // limits table, so that nothing goes unchecked; run only after the set
     // passed, so that one problem gives one message.

@@ -1,17 +1,26 @@
-// One entry of the default measurement-type list that the screens keep in
-// the measurement-template file.
-// Stand-in: the signal analysis owns the list and its entries; only the two
-// fields that the record-name texts read are here, below the formatters.
+// One entry of the measurement-type list that the screens keep in the
+// measurement-template file: a name and a complete measurement definition.
+// The built-in entries carry their position 1..15 as the definition's
+// subtype; an entry named by the user has subtype 0. The list itself and its
+// defaults are signal analysis (dsp/meas_type_list.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/defs/definition.h"
+
 namespace k2210 {
 
 struct MeasTypeEntry {
-    std::int32_t subtype = 0;  // 0 general (named by the user), 1 to 15 the predefined subtypes
-    std::string name;          // the entry's own name, UTF-8
+    std::int32_t tag = 0;  // held in memory only
+    std::string name;      // the entry's own name, UTF-8
+    DataCellTypeParam definition = default_definition;
+
+    bool IsBuiltIn() const { return definition.subtype != 0; }
+    // A copy of the definition; a built-in entry's frequency unit becomes
+    // `speedUnit`, and with `imperial` a velocity unit becomes in/s.
+    DataCellTypeParam MakeDefinition(const Unit& speedUnit, bool imperial) const;
 };
 
 }  // namespace k2210

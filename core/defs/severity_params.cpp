@@ -4,6 +4,7 @@
 #include "core/json/json_helpers.h"
 #include "core/units/no_value.h"
 
+
 namespace k2210 {
 
 bool SeverityParams::operator==(const SeverityParams& o) const {
@@ -41,6 +42,33 @@ bool SeverityParams::Read(Stream& stream) {
     return r.Begin(stream) && r.Read4(type) && r.Read8(warning) && r.Read8(danger) && r.Read8(ref100) &&
            r.Read8(multiplier) && r.End();
 }
+
+bool SeverityParams::Load(Stream& stream) {
+    *this = SeverityParams();
+    return Read(stream);
+}
+
+double severity_percent(double x, double ref100) {
+    if (is_no_value(x)) return x;
+    // A block without its 100 % reference (a record not configured yet) has
+    // no percent scale: its values show as no value rather than inf or NaN.
+    if (!(ref100 != 0.0) || !std::isfinite(ref100)) return DBL_MAX;
+    return x * 100.0 / ref100;
+}
+
+std::int32_t severity_status(double x, bool enabled, double warning, double danger) {
+    if (!enabled || is_no_value(x)) return 0;
+    if (x < warning) return 1;
+    if (x < danger) return 2;
+    return 3;
+}
+
+void SeverityParams::ToPercent() {
+    warning = severity_percent(warning, ref100);
+    danger = severity_percent(danger, ref100);
+}
+
+std::int32_t SeverityParams::Status(double x, bool enabled) const { return severity_status(x, enabled, warning, danger); }
 
 bool SeverityParams::FromJson(const Json::Value& object) {
     bool any = false;

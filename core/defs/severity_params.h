@@ -33,12 +33,26 @@ struct SeverityParams {
     bool Write(Stream& stream) const;
     // Reads into the current values (the caller resets); fields beyond a short block keep theirs.
     bool Read(Stream& stream);
+    // Starts from the defaults (40, 0, 1.0, 2.0, 3.0, 1.0), then reads.
+    bool Load(Stream& stream);
+
+    // Warning and danger as percentages of ref100 (valid values only).
+    void ToPercent();
+    // The semaphore rule on one value: 0 for no value or when not enabled,
+    // 1 below warning, 2 below danger, else 3.
+    std::int32_t Status(double x, bool enabled) const;
 
     // Members "type", "warning", "danger", "ref100", "multiplier", each only
     // when present and readable; true when at least one was read.
     bool FromJson(const Json::Value& object);
     void ToJson(Json::Value& object) const;
 };
+
+// p(x) = x x 100 / ref100 for a valid x; no value stays no value.
+double severity_percent(double x, double ref100);
+// The semaphore rule (k2210::SemaphoreStatus): 0 no value or not enabled,
+// 1 x < warning, 2 x < danger, else 3.
+std::int32_t severity_status(double x, bool enabled, double warning, double danger);
 
 // The name the monitoring values use for the same block.
 using SeverityLimits = SeverityParams;

@@ -200,6 +200,12 @@ k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k22
     return buffer;
 }
 
+k2210::DataBuffer* HwModul::AddAuxMeasurement(const k2210::MeasRecord& measurement, std::int32_t& status,
+                                              Texts& errors) {
+    if (engine_ == nullptr) return nullptr;
+    return GetDependencyProcessor(*engine_, measurement, status, errors);
+}
+
 k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
                                                    std::int32_t& status, Texts& errors) {
     k2210::MeasRecord record;

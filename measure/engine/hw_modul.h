@@ -114,6 +114,11 @@ public:
     const double* Speeds() const override { return hasSpeed_ ? speedTrace_.data() : nullptr; }
     int CurrentSampleIndex() const override { return hub_.BlockIndex(); }
     const ModulContext& Context() const override { return faults_; }
+    // Through the engine that made the module (none: null).
+    k2210::DataBuffer* AddAuxMeasurement(const k2210::MeasRecord& measurement, std::int32_t& status,
+                                         Texts& errors) override;
+    DataProcessor* ProcessorOf(const k2210::DataBuffer* buffer) const override { return FindProcessor(buffer); }
+    void SetEngine(MeasEngine* engine) { engine_ = engine; }
 
     // --- QM7Device slots
     bool IsRequestMode() override { return RunMode() == 6; }
@@ -138,6 +143,7 @@ private:
     std::uint64_t SampleTime() const;
 
     std::uint32_t rate_ = 0;
+    MeasEngine* engine_ = nullptr;
     bool accepts65536_ = false;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> thresholdGroups_;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;

@@ -4,16 +4,21 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/interval_timer.h"
+#include "core/buffers/talon_buffer.h"
+#include "core/buffers/talon_value_tree.h"
 #include "core/defs/value_history.h"
 #include "core/files/file_time.h"
 #include "core/json/json_helpers.h"
+#include "core/talon/talon_script.h"
 #include "core/text/encoding.h"
 #include "dsp/averaging_backups.h"
 #include "dsp/peak_search.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
+#include "host/codepage.h"
 #include "host/time.h"
 #include "measure/processors/processor_spectrum.h"
+#include "measure/processors/processor_talon.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
@@ -91,6 +96,7 @@ MeasEngine::~MeasEngine() {
     Close();
     speedCache_.clear();
     serverSpeeds_.clear();
+    talonRoot_.reset();
     context_.reset();
     multiplexer_.reset();
 }
@@ -232,6 +238,7 @@ bool MeasEngine::AttachToModul(std::unique_ptr<DataProcessor>& processor, std::i
         return false;
     }
     auto m = std::make_unique<HwModul>();
+    m->SetEngine(this);
     m->SetSourceMaker(maker_);
     m->SetCoefFolder(coefFolder_);
     if (!m->Init(entry, identity.first, identity.second, status, errors)) return false;
@@ -250,6 +257,7 @@ HwModul* MeasEngine::GetModul(k2210::SignalSourceSettings* entry, const std::vec
         if (own.first == identity.first && (!own.first || own.second == identity.second)) return m.get();
     }
     auto m = std::make_unique<HwModul>();
+    m->SetEngine(this);
     m->SetSourceMaker(maker_);
     m->SetCoefFolder(coefFolder_);
     std::int32_t status = 0;
@@ -465,13 +473,33 @@ DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int acChan
         main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource error: hw module not found");
         return nullptr;
     }
-    // The monitoring-point processors, which offer their velocity spectra
-    // first, are not part of this build: the default spectrum serves.
-    main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");
+    // A monitoring point's velocity spectrum on the channel serves at once;
+    // one on another channel lends its settings.
+    DataProcessorSpec* otherTalon = nullptr;
+    for (DataProcessor* p : processors_) {
+        auto* talon = dynamic_cast<DataProcessorTalon*>(p);
+        if (talon == nullptr) continue;
+        DataProcessorSpec* spec = talon->VelocitySpectrumProcessor();
+        if (spec == nullptr || spec->GetBuffer() == nullptr) continue;
+        const std::uint8_t* ch = spec->GetBuffer()->GetDefinition().GetChannel(0);
+        if (ch != nullptr && *ch == acChannel) {
+            main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on talon point found");
+            return spec;
+        }
+        otherTalon = spec;
+    }
     k2210::DataCellTypeParam def = k2210::default_definition;
-    def.type = k2210::DataTypeSpec;
-    def.subtype = 0;
-    def.ResetParamBlock(k2210::DataTypeSpec);
+    if (otherTalon != nullptr) {
+        main_log().Log(-1,
+                       L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other talon point found");
+        def = otherTalon->GetBuffer()->GetDefinition();
+    } else {
+        main_log().Log(-1,
+                       L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");
+        def.type = k2210::DataTypeSpec;
+        def.subtype = 0;
+        def.ResetParamBlock(k2210::DataTypeSpec);
+    }
     def.params.spec.channel = static_cast<std::uint8_t>(acChannel & 0xFF);
     std::int32_t status = 0;
     Texts errors;
@@ -508,6 +536,34 @@ std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> MeasEngine::CreateSpeedDete
     for (DataProcessor* p : processors_)
         if (p->GetBoard() && p->GetBoard()->position == position) p->AddToSpeedDetectionGroup(group);
     return group;
+}
+
+bool MeasEngine::SetTalonTree(const k2210::TalonTreeItem* description) {
+    talonRoot_ = description != nullptr ? CreateTalonValueNode(*description) : nullptr;
+    return true;
+}
+
+std::shared_ptr<k2210::TalonValueNode> MeasEngine::CreateTalonValueNode(const k2210::TalonTreeItem& description) {
+    const CString name = host::from_utf8(description.name).c_str();
+    if (description.point) {
+        auto* buffer = dynamic_cast<k2210::DataBufferTalon*>(
+            FindBufferById(static_cast<std::uint32_t>(description.id), false));
+        if (buffer == nullptr) {
+            main_log().Log(-1, L"MeasEngine::CreateTalonValueNode: error point node id = %d, name = %s cannot be "
+                               L"created (nul buf)",
+                           description.id, name);
+            return nullptr;
+        }
+        main_log().Log(-1, L"MeasEngine::CreateTalonValueNode: point node id = %d, name = %s created", description.id,
+                       name);
+        return std::make_shared<k2210::TalonValuePointNode>(buffer);
+    }
+    auto parent = std::make_shared<k2210::TalonValueParentNode>(description.id);
+    for (const k2210::TalonTreeItem& child : description.children)
+        if (std::shared_ptr<k2210::TalonValueNode> node = CreateTalonValueNode(child)) parent->AddChild(node);
+    main_log().Log(-1, L"MeasEngine::CreateTalonValueNode: parent node id = %d, name = %s created", description.id,
+                   name);
+    return parent;
 }
 
 bool MeasEngine::OpenTextOutputs(const std::wstring& folder) {

@@ -21,6 +21,10 @@
 #include "measure/engine/processor_factory.h"
 
 class DataProcessorSpec;
+namespace k2210 {
+class TalonValueNode;
+struct TalonTreeItem;
+}  // namespace k2210
 namespace SignalAnalysis {
 class SpeedSource;
 class ValueSpeedSource;
@@ -55,6 +59,15 @@ public:
     // at the multiplexer position.
     std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(int machineId, int position);
     bool OpenTextOutputs(const std::wstring& folder);
+    // The run's monitoring value tree from the Talon script's items (null
+    // drops it); always true.
+    bool SetTalonTree(const k2210::TalonTreeItem* description);
+    // A point item becomes a node over the buffer of the measurement with its
+    // id (none without such a buffer); any other item a parent of its
+    // items' nodes.
+    std::shared_ptr<k2210::TalonValueNode> CreateTalonValueNode(const k2210::TalonTreeItem& description);
+    // What the online server streams.
+    std::shared_ptr<k2210::TalonValueNode> GetTalonRoot() const { return talonRoot_; }
 
     // --- run control
     bool Start();
@@ -119,6 +132,7 @@ private:
     // The threshold measurement of each buffer that names one, by cell id.
     std::map<const k2210::DataBuffer*, std::uint32_t> thresholdIds_;
     std::vector<DataProcessor*> processors_;
+    std::shared_ptr<k2210::TalonValueNode> talonRoot_;
     std::atomic<bool> alive_{false}, running_{false};
     // Orders Stop against the start of module threads, so a stop never
     // misses a module that is being started.

@@ -65,6 +65,11 @@ struct ModulContext {
     std::uint8_t dcOverload[4] = {};
 };
 
+class DataProcessor;
+namespace k2210 {
+class MeasRecord;
+}
+
 // What a processor reads of the hardware module that drives it.
 class ProcessorModul {
 public:
@@ -78,6 +83,14 @@ public:
     virtual const double* Speeds() const = 0;
     virtual int CurrentSampleIndex() const = 0;
     virtual const ModulContext& Context() const = 0;
+    // An auxiliary measurement of a processor of this module: the buffer of a
+    // running measurement with an equal definition, else of a new hidden one
+    // the module keeps; null (status and texts set) when none can be made.
+    virtual k2210::DataBuffer* AddAuxMeasurement(const k2210::MeasRecord&, std::int32_t&, std::vector<CString>&) {
+        return nullptr;
+    }
+    // The processor of this module writing the buffer; null when none.
+    virtual DataProcessor* ProcessorOf(const k2210::DataBuffer*) const { return nullptr; }
 };
 
 // The online cell of a measurement (online operation only).

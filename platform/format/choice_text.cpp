@@ -197,8 +197,9 @@ CString format_bearing_name(const k2210::BearingGeometry* bearing) { return retu
 
 void format_record_name_into(CString& target, const k2210::MeasTypeEntry* entry) {
     if (entry == nullptr) target = kNullObjectText;
-    else if (entry->subtype == 0) target = k2210::from_codepage(entry->name.c_str(), k2210::kCodePageUtf8);
-    else if (entry->subtype >= 1 && entry->subtype <= 15) format_subtype_name_into(target, entry->subtype);
+    else if (entry->definition.subtype == 0) target = k2210::from_codepage(entry->name.c_str(), k2210::kCodePageUtf8);
+    else if (entry->definition.subtype >= 1 && entry->definition.subtype <= 15)
+        format_subtype_name_into(target, entry->definition.subtype);
     else target = kUnknownValueText;
 }
 CString format_record_name(const k2210::MeasTypeEntry* entry) { return returning(format_record_name_into, entry); }

@@ -122,11 +122,12 @@ TEST_F(CodeTextTest, RecordStateTexts) {
     EXPECT_EQ(format_bearing_name(&bearing).str(), L"undef");
     EXPECT_EQ(format_bearing_name(nullptr).str(), L"???");
 
-    k2210::MeasTypeEntry entry{0, "M\xC3\xA9sure"};
+    k2210::MeasTypeEntry entry;
+    entry.name = "M\xC3\xA9sure";
     EXPECT_EQ(format_record_name(&entry).str(), L"M\u00E9sure");
-    entry.subtype = 3;
+    entry.definition.subtype = 3;
     EXPECT_EQ(format_record_name(&entry).str(), L"BEARING RMS");
-    entry.subtype = 16;
+    entry.definition.subtype = 16;
     EXPECT_EQ(format_record_name(&entry).str(), L"???");
     EXPECT_EQ(format_record_name(nullptr).str(), L"???");
 }

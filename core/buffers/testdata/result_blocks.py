@@ -9,6 +9,9 @@ size, the byte count must be that size exactly.
   aps FILE        amplitude, phase (16 bytes)
   pelto FILE      the 79-byte result block
   mca FILE        the 56-byte current-analysis block
+  talonblock FILE the 2244-byte Talon value block
+  talon FILE      a Talon point's record: the 79-byte block, then the value
+                  block (2323 bytes)
   fresp FILE N    N lines of Re, then Im, then Coh (24 N bytes); with numpy
                   also the response amplitude hypot(Re, Im)
   forbit FILE     the 352-byte filtered-orbit value part: four arrays of 11
@@ -118,11 +121,84 @@ def filetime(n):
     return {"time": t.strftime("%Y-%m-%d %H:%M:%S.") + "%03d" % (t.microsecond // 1000)}
 
 
+def unpack(fmt, data, at):
+    return struct.unpack_from(fmt, data, at), at + struct.calcsize(fmt)
+
+
+def talon_window(data, at):
+    (length, completed, begin, end, cnt, avg, minimum, maximum, num_samples,
+     status), at = unpack("<IBQQIdddIi", data, at)
+    assert length == 57, length
+    return {"completed": completed, "begin": begin, "end": end, "cnt": cnt,
+            "avg": avg, "minimum": minimum, "maximum": maximum,
+            "num_samples": num_samples, "semaphore_status": status}, at
+
+
+def talon_record(data, at):
+    start = at
+    (length, used), at = unpack("<IB", data, at)
+    assert length == 354, length
+    windows = []
+    for _ in range(4):
+        w, at = talon_window(data, at)
+        windows.append(w)
+    (llen, time, status, live, lmin, lmax, lsem, valid), at = unpack("<IQIdddiB", data, at)
+    assert llen == 45, llen
+    (flen, ratio, fwarn, fdanger, fsem), at = unpack("<Idddi", data, at)
+    assert flen == 32, flen
+    (point_id,), at = unpack("<i", data, at)
+    (slen, stype, warning, danger, ref100, multiplier), at = unpack("<Iidddd", data, at)
+    assert slen == 40, slen
+    assert at - start == 354, at - start
+    return {"used": used, "windows": windows,
+            "live": {"time": time, "status": status, "live": live, "minimum": lmin,
+                     "maximum": lmax, "semaphore_status": lsem, "valid": valid},
+            "fast_change": {"ratio": ratio, "warning": fwarn, "danger": fdanger,
+                            "semaphore_status": fsem},
+            "point_id": point_id,
+            "severity": {"type": stype, "warning": warning, "danger": danger,
+                         "ref100": ref100, "multiplier": multiplier}}, at
+
+
+def talon_value_block(data, at=0):
+    (length,), at = unpack("<I", data, at)
+    assert length == 2244, length
+    header = []
+    for _ in range(4):
+        (elen, value, status, point_id, time), at = unpack("<IdIiQ", data, at)
+        assert elen == 28, elen
+        header.append({"value": value, "status": status, "point_id": point_id, "time": time})
+    records = []
+    for _ in range(6):
+        r, at = talon_record(data, at)
+        records.append(r)
+    (status,), at = unpack("<i", data, at)
+    return {"header": header, "records": records, "status": status}, at
+
+
+def talonblock(path):
+    return talon_value_block(read(path, 2244))[0]
+
+
+def talon(path):
+    data = read(path, 2323)
+    with open(path + ".pelto", "wb") as f:
+        f.write(data[:79])
+    try:
+        out = {"result": pelto(path + ".pelto")}
+    finally:
+        import os
+        os.remove(path + ".pelto")
+    out["values"] = talon_value_block(data, 79)[0]
+    return out
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
     command, arg = argv[1], argv[2]
-    one_file = {"aps": aps, "pelto": pelto, "mca": mca, "forbit": forbit, "histogram": histogram, "orbit": orbit}
+    one_file = {"aps": aps, "pelto": pelto, "mca": mca, "forbit": forbit, "histogram": histogram, "orbit": orbit,
+                "talonblock": talonblock, "talon": talon}
     if command in one_file and len(argv) == 3:
         result = one_file[command](arg)
     elif command == "fresp" and len(argv) == 4:

@@ -1,0 +1,166 @@
+#include "measure/engine/meas_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/talon_buffer.h"
+#include "core/buffers/talon_value_tree.h"
+#include "core/defs/definition_builders.h"
+#include "core/talon/talon_script.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/processors/processor_spectrum.h"
+#include "measure/processors/processor_talon.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+
+namespace {
+
+std::wstring coef_folder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+        .wstring();
+}
+
+// The instrument table of a test: `boards` math boards with velocity sensors
+// of 100 mV per mm/s, unpaced playback; restored afterwards.
+class TalonEngineTest : public ::testing::Test {
+protected:
+    // groups: boards measured together (positions = boards / groups).
+    void Prepare(int boards, int groups = 0) {
+        Instrument& t = instrument();
+        t.InitCnt(groups > 0 ? groups : boards, boards);
+        for (auto& b : t.boards) {
+            b.SetKind(BoardEntry::kMath);
+            b.runMode = 0;
+            b.measPlace = k2210::MeasPlaceRecord{};
+            b.working = MeasSettingsBlock{};
+            b.measPlace.tacho.pulsesPerRotation = 1.0;
+            for (auto& s : b.measPlace.sensors) {
+                s.unit = k2210::units::MmPerS;
+                s.sensitivity = 100.0f;
+                s.icp = 0;
+            }
+        }
+        instrument_globals().recPlaySpeed = 0;
+    }
+    void SetUp() override {
+        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
+        savedBoards_ = instrument().boardCount;
+        savedGroups_ = instrument().groupCount;
+    }
+    void TearDown() override {
+        instrument_globals().recPlaySpeed = savedPlaySpeed_;
+        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+    }
+    std::int32_t savedPlaySpeed_ = 0;
+    int savedBoards_ = 1, savedGroups_ = 1;
+
+    // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
+    std::unique_ptr<MeasEngine> MakeEngine() {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
+        });
+        return e;
+    }
+
+    k2210::DataBuffer* Buffer(const k2210::DataCellTypeParam& def, std::uint32_t id) {
+        holders.push_back(std::make_unique<k2210::DataBufferHolder>());
+        holders.back()->Create(def, id);
+        return holders.back()->Get();
+    }
+
+    static bool WaitEnd(MeasEngine& e, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !e.IsThreadAlive();
+    }
+
+    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
+};
+
+
+// A Talon point on channel `channel` of machine 1 with a fixed speed of 100 Hz.
+k2210::DataCellTypeParam talon_point(std::uint8_t channel) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeTalonPoint);
+    d.params.talon.machine_id = 1;
+    d.params.talon.channel = channel;
+    d.params.talon.vel_spec = k2210::make_spectrum_definition(400, 1600.0f, channel).params.spec;
+    d.params.talon.acc_spec.fmax = 1600.0f;
+    return d;
+}
+
+}  // namespace
+
+// Two Talon points under one machine, measured from a 100 Hz sine of 1 mm/s
+// RMS with a fixed speed of 100 Hz: each point publishes its value block and
+// the tree streams point, point, machine, root.
+TEST_F(TalonEngineTest, TwoPointsMeasureAndStream) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"talon"));
+    k2210::DataBuffer* points[2] = {};
+    for (std::uint8_t ch = 0; ch < 2; ++ch) {
+        points[ch] = Buffer(talon_point(ch), 11u + ch);
+        auto value = std::make_unique<k2210::SpeedSourceValueParam>();
+        value->value = 100.0;
+        points[ch]->GetMeasRecord().speedSource = std::move(value);
+        std::int32_t status = -1;
+        const bool added = e->AddMeas(points[ch], &status, errors);
+        CString all;
+        for (const CString& x : errors) all += x + L" / ";
+        ASSERT_TRUE(added) << status << " " << all.GetString();
+    }
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    // The auxiliary velocity spectrum serves a spectrum speed source of its channel.
+    DataProcessorSpec* shared = e->GetDataProcessorForSpectrumSpeedSource(1);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(*shared->GetBuffer()->GetDefinition().GetChannel(0), 1);
+
+    k2210::TalonTreeItem root;
+    root.id = 0;
+    root.children.resize(1);
+    root.children[0].id = 1;
+    for (std::uint32_t id : {11u, 12u, 99u}) {
+        k2210::TalonTreeItem p;
+        p.id = static_cast<std::int32_t>(id);
+        p.point = true;
+        root.children[0].children.push_back(p);
+    }
+    ASSERT_TRUE(e->SetTalonTree(&root));
+    ASSERT_NE(e->GetTalonRoot(), nullptr);
+
+    ASSERT_TRUE(e->Start());
+    auto& t = dynamic_cast<k2210::DataBufferTalon&>(*points[0]);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto measured = [&] {
+        std::lock_guard g(t.GetLock());
+        return t.GetTalonBlock().records[k2210::TalonValueBlock::RecordUnbal].live.valid != 0;
+    };
+    while (!measured() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    e->Stop(0, false);
+    WaitEnd(*e, 10.0);
+    ASSERT_TRUE(measured()) << "no Talon reading";
+
+    std::vector<char> bytes;
+    e->GetTalonRoot()->WriteCopied(bytes);
+    ASSERT_EQ(bytes.size(), 4u * k2210::kTalonFrameSize);  // the missing point 99 makes no node
+    k2210::TalonValueBlock p11, machine;
+    std::vector<std::uint8_t> mem(bytes.begin(), bytes.end());
+    k2210::StreamMem s;
+    s.AttachVector(&mem);
+    ASSERT_TRUE(k2210::ReadCopied(s, {{11, &p11}, {1, &machine}}));
+    // 1 mm/s at exactly the running speed: all of it is unbalance.
+    EXPECT_NEAR(p11.header[0].value, 100.0, 0.1);
+    const double unbal = p11.records[k2210::TalonValueBlock::RecordUnbal].live.live;
+    EXPECT_NEAR(unbal, 100.0 / 3.0, 1.5);  // percent of the default ref100 3 mm/s
+    EXPECT_NEAR(p11.header[1].value, 1.0, 0.05);
+    EXPECT_EQ(machine.records[0].used, 1);
+}

@@ -1,0 +1,96 @@
+#include "measure/processors/processor_dependent.h"
+
+#include <algorithm>
+
+#include "core/records/meas_record.h"
+
+bool DataProcessorDependent::IsDependentOn(DataProcessor* other) {
+    if (DataProcessor::IsDependentOn(other)) return true;
+    if (other == nullptr) return false;
+    if (std::find(resolved.begin(), resolved.end(), other) != resolved.end()) {
+        LogLine(L"Is dependent on %d (direct)", static_cast<int>(other->GetCellId()));
+        return true;
+    }
+    for (DataProcessor* r : resolved)
+        if (r != this && r->IsDependentOn(other)) {
+            LogLine(L"Is dependent on %d (indirect)", static_cast<int>(other->GetCellId()));
+            return true;
+        }
+    return false;
+}
+
+void DataProcessorDependent::UpdateDerivedState() {
+    if (resolved.empty()) {
+        finished = true;
+        fault = false;
+        blocked = true;
+        return;
+    }
+    finished = true;
+    fault = false;
+    blocked = true;
+    for (DataProcessor* r : resolved) {
+        finished = finished && r->IsFinished();
+        fault = fault || r->HasFault();
+        blocked = blocked && r->IsBlocked();
+    }
+}
+
+void DataProcessorDependent::BeginReading(ProcessorModul* m) {
+    modul = m;
+    UpdateDerivedState();
+}
+
+void DataProcessorDependent::AfterBlocks() {
+    bool fresh = true;
+    for (std::size_t i = 0; i < inputs.size() && fresh; ++i) {
+        k2210::DataBuffer* b = inputs[i];
+        fresh = b != nullptr && b->HasValue() && b->GetRecordCounter() != seen[i];
+    }
+    if (fresh) {
+        Compute(static_cast<int>(inputs.size()));
+        for (std::size_t i = 0; i < inputs.size(); ++i) seen[i] = inputs[i]->GetRecordCounter();
+    }
+    stored = true;
+    UpdateDerivedState();
+}
+
+bool DataProcessorDependent::IsIdle() {
+    for (DataProcessor* r : resolved)
+        if (!r->IsIdle()) return false;
+    return true;
+}
+
+double DataProcessorDependent::ProgressCount() { return resolved.empty() ? 0.0 : resolved.front()->ProgressCount(); }
+
+void DataProcessorDependent::ResolveDependencies() {
+    resolved.clear();
+    if (modul == nullptr) return;
+    for (k2210::DataBuffer* b : inputs)
+        if (DataProcessor* p = modul->ProcessorOf(b)) resolved.push_back(p);
+}
+
+bool DataProcessorDependent::Prepare(Texts*) {
+    stored = false;
+    finished = true;
+    return true;
+}
+
+k2210::DataBuffer* DataProcessorDependentEx::AddAuxMeasurement(ProcessorModul* m, const k2210::MeasRecord& record,
+                                                             std::int32_t& status, Texts& errors) {
+    if (m == nullptr) return nullptr;
+    k2210::DataBuffer* b = m->AddAuxMeasurement(record, status, errors);
+    if (b != nullptr) {
+        inputs.push_back(b);
+        seen.push_back(b->GetRecordCounter());
+    }
+    return b;
+}
+
+k2210::DataBuffer* DataProcessorDependentEx::AddAuxMeasurement(ProcessorModul* m,
+                                                             const k2210::DataCellTypeParam& definition,
+                                                             std::int32_t& status, Texts& errors) {
+    k2210::MeasRecord record;
+    record.definition = definition;
+    return AddAuxMeasurement(m, record, status, errors);
+}
