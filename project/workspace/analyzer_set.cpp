@@ -125,7 +125,7 @@ void AnalyzerSet::MarkChangedAt(std::uint64_t time) {
 }
 
 bool AnalyzerSet::GetFirstTime(std::uint64_t& time, bool onlyChanged) const {
-    for (const DataBuffer* b : cells_) {
+    for (DataBuffer* b : cells_) {
         if (!b->IsActive() || (onlyChanged && !b->IsChanged())) continue;
         const std::uint64_t t = b->GetOwnHeader().GetTime();
         if (t == 0) continue;
