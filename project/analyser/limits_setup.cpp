@@ -1,4 +1,4 @@
-#include "project/extras/limits_setup.h"
+#include "project/analyser/limits_setup.h"
 
 #include <algorithm>
 #include <set>
