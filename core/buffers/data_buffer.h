@@ -196,6 +196,10 @@ public:
     bool HasValue() const { return hasValue_ != 0; }
     bool IsChanged() const { return changed_ != 0; }
     void ClearChanged() { changed_ = 0; }
+    void MarkChanged() { changed_ = 1; }
+    // Whether the running measurement fills the buffer (set by the engine).
+    bool IsActive() const { return active_ != 0; }
+    void SetActive(bool on) { active_ = on ? 1 : 0; }
     bool IsExportPending() const { return exportPending_ != 0; }
     bool IsWritePending() const { return writePending_ != 0; }
     bool IsSaveRequested() const { return saveRequested_ != 0; }
@@ -400,6 +404,7 @@ private:
     std::uint8_t exportPending_ = 0;
     std::uint8_t writePending_ = 0;
     std::uint8_t changed_ = 1;
+    std::uint8_t active_ = 1;
     std::uint8_t saveRequested_ = 0;
     std::int32_t recordCounter_ = 0;
     std::vector<std::pair<double, double>> lines_;

@@ -57,6 +57,11 @@ public:
     // listener's cancel flag. A failure is shown to the user. True when the
     // job failed.
     virtual bool RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) = 0;
+    // The busy popup shown while a save or close runs on the user-interface
+    // thread (the main window disabled, a progress range); hiding it drops
+    // the queued key and mouse input. The window form installs them.
+    virtual void ShowBusy(const CString&, int /*low*/, int /*high*/) {}
+    virtual void HideBusy() {}
 
     int MessageBox(const CString& text, int buttons) { return MessageBox(text, buttons, CString(), CString()); }
 };

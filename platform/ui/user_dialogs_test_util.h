@@ -16,7 +16,7 @@
 namespace user_dialogs_testing {
 
 struct Asked {
-    std::string kind;  // "message", "edit", "waiting", "long"
+    std::string kind;  // "message", "edit", "waiting", "long", "busy", "busy end"
     CString text;      // message text, editor title, waiting text, caption
     int buttons = 0;   // the button flags; the editor's maximum length
     CString second;    // second text; the editor's start text
@@ -51,6 +51,9 @@ public:
         long_results.push_back(result);
         return result != k2210::NoError;
     }
+
+    void ShowBusy(const CString& text, int, int high) override { Record({"busy", text, high, CString(), CString()}); }
+    void HideBusy() override { Record({"busy end", CString(), 0, CString(), CString()}); }
 
     std::vector<Asked> Messages() const {
         std::vector<Asked> out;

@@ -14,6 +14,7 @@
 
 #include <json/json.h>
 
+#include "core/units/unit.h"
 #include "host/cstring.h"
 
 namespace k2210::Ex {
@@ -125,6 +126,16 @@ struct ValueTraits<std::string> {
     static std::string Parse(const std::wstring& text);
 };
 
+template <>
+struct ValueTraits<Unit> {
+    // A unit always reads (missing members keep the empty unit's values).
+    static bool Read(const Json::Value& v, Unit& out);
+    static Json::Value Write(const Unit& v);
+    static CString Text(const Unit& v) { return v.ToCString(); }
+    // A user unit of the typed text (ANSI code page, 19 bytes at most).
+    static Unit Parse(const std::wstring& text);
+};
+
 template <class T>
 class ParamTemplate : public Param {
 public:
@@ -203,5 +214,100 @@ public:
     std::unique_ptr<ValidityRule<T>> validity;
     std::unique_ptr<ValidityRule<T>> warning;
 };
+
+// Element `index` of the JSON array kept under the inner parameter's key.
+class ParamInArray : public Param {
+public:
+    ParamInArray(std::shared_ptr<Param> in, unsigned int i) : inner(std::move(in)), index(i) {}
+
+    std::string GetKey() const override;
+    Json::Value GetDefault() const override { return inner->GetDefault(); }
+    std::vector<Json::Value> GetOptions() const override { return inner->GetOptions(); }
+    CString ToText(const Json::Value& v) const override { return inner->ToText(v); }
+    Json::Value FromText(const std::wstring& text) const override { return inner->FromText(text); }
+    bool IsValid(const Json::Value& v) const override { return inner->IsValid(v); }
+    void Validate(const Json::Value& v) const override { inner->Validate(v); }
+    void CheckWarning(const Json::Value& v) const override { inner->CheckWarning(v); }
+    CString GetLabel() const override;
+    const Json::Value& Get(const Json::Value& obj) const override;
+    // A missing member becomes an array padded with null elements up to the index.
+    void Set(Json::Value& obj, const Json::Value& v) const override;
+    bool Equal(const Json::Value& a, const Json::Value& b) const override { return inner->Equal(a, b); }
+
+    std::shared_ptr<Param> inner;
+    unsigned int index;
+};
+
+// An entry that only takes typed text and hands it to `onEntry`.
+class ActionOnUserEntry : public Param {
+public:
+    ActionOnUserEntry(std::string k, std::function<void(Json::Value&, const std::wstring&)> entry)
+        : key(std::move(k)), onEntry(std::move(entry)) {
+        manualEntry = true;
+    }
+
+    std::string GetKey() const override { return key; }
+    Json::Value GetDefault() const override { return Json::Value(); }
+    std::vector<Json::Value> GetOptions() const override { return {}; }
+    CString ToText(const Json::Value&) const override { return CString(); }
+    Json::Value FromText(const std::wstring&) const override { return Json::Value(); }
+    bool IsValid(const Json::Value&) const override { return true; }
+    void Validate(const Json::Value&) const override {}
+    void CheckWarning(const Json::Value&) const override {}
+    void SetFromText(Json::Value& obj, const std::wstring& text) const override {
+        if (onEntry) onEntry(obj, text);
+    }
+
+    std::string key;
+    std::function<void(Json::Value&, const std::wstring&)> onEntry;
+};
+
+// A string chosen from a fixed list of keys (shown by their labels).
+class ParamEnum : public ParamTemplate<std::string> {
+public:
+    ParamEnum(std::string k, std::string def, std::vector<std::string> opts)
+        : ParamTemplate<std::string>(std::move(k), std::move(def), std::move(opts)) {}
+};
+
+// The limit type of an item: "none", "tarvel", "iso10816" or "user".
+class ParamLimitsType : public ParamEnum {
+public:
+    ParamLimitsType() : ParamEnum("type", "none", {"none", "tarvel", "iso10816", "user"}) {}
+};
+class ParamMachineGroup : public ParamTemplate<unsigned int> {
+public:
+    ParamMachineGroup() : ParamTemplate<unsigned int>("mach_grp", 1, {1, 2, 3, 4}) {}
+};
+class ParamMachineFoundation : public ParamEnum {
+public:
+    ParamMachineFoundation() : ParamEnum("mach_fnd", "rigid", {"rigid", "flexible"}) {}
+};
+// One value of "lim_vals"; its interval rule comes from the limits setup.
+class ParamLimVal : public ParamTemplate<float> {
+public:
+    ParamLimVal() : ParamTemplate<float>("lim_vals", 0.0f) {}
+};
+class ParamTarvelLimitsCoef : public ParamTemplate<float> {
+public:
+    ParamTarvelLimitsCoef() : ParamTemplate<float>("coef", 1.0f) { manualEntry = true; }
+};
+// The unit of "lim_vals"; its options come from the limits setup.
+class ParamLimUnit : public ParamTemplate<Unit> {
+public:
+    ParamLimUnit() : ParamTemplate<Unit>("lim_unit", Unit()) {}
+};
+
+// --- JSON and text helpers of the extras
+std::string uint_to_text(unsigned int n);
+// The member, or the null value (also for a non-object).
+const Json::Value& json_get(const Json::Value& obj, const std::string& name);
+// The member named by the decimal text of n, or the null value.
+const Json::Value& json_indexed_member(const Json::Value& obj, unsigned int n);
+void json_set_indexed_member(Json::Value& obj, unsigned int n, const Json::Value& v);
+std::wstring utf8_to_wstring(const std::string& s);
+// Each byte one character when `s` is not valid UTF-8.
+std::wstring utf8_to_wide(const std::string& s);
+// "???" when the text does not convert.
+std::string wide_to_utf8_text(const std::wstring& w);
 
 }  // namespace k2210::Ex
