@@ -19,34 +19,25 @@ using k2210::json_to_uint;
 
 // ------------------------------------------------------------- parameters
 
-namespace k2210::Ex {
-
-ParamMachineGroup::ParamMachineGroup() : ParamTemplate<unsigned int>(lim::kMachGrp, 1, {1, 2, 3, 4}) {
-    SetValidValues({1, 2, 3, 4}, key_label(lim::kInvalidValue));
-}
-
-unsigned int ParamMachineGroup::Read(const Json::Value& object) const {
-    const Json::Value& v = Get(object);
+unsigned int read_machine_group(const Json::Value& limits) {
+    k2210::Ex::ParamMachineGroup param;
+    param.SetValidValues({1, 2, 3, 4}, k2210::Ex::key_label(lim::kInvalidValue));
+    const Json::Value& v = param.Get(limits);
     // Only whole numbers: a text or a fraction is refused, not converted.
-    if (!v.isNull() && !v.isIntegral()) throw Error(key_label(lim::kInvalidValue));
-    Validate(v);
-    unsigned int g = defaultValue;
-    Traits::Read(v, g);
+    if (!v.isNull() && !v.isIntegral()) throw k2210::Ex::Error(k2210::Ex::key_label(lim::kInvalidValue));
+    param.Validate(v);
+    unsigned int g = param.defaultValue;
+    k2210::Ex::ParamMachineGroup::Traits::Read(v, g);
     return g;
 }
 
-ParamMachineFoundation::ParamMachineFoundation()
-    : ParamTemplate<std::string>(lim::kMachFnd, lim::kRigid, {lim::kRigid, lim::kFlexible}) {
-    SetValidValues({lim::kRigid, lim::kFlexible}, key_label(lim::kInvalidValue));
-}
-
-int ParamMachineFoundation::Read(const Json::Value& object) const {
-    const Json::Value& v = Get(object);
-    Validate(v);
+int read_machine_foundation(const Json::Value& limits) {
+    k2210::Ex::ParamMachineFoundation param;
+    param.SetValidValues({lim::kRigid, lim::kFlexible}, k2210::Ex::key_label(lim::kInvalidValue));
+    const Json::Value& v = param.Get(limits);
+    param.Validate(v);
     return v.asString() == lim::kFlexible ? 1 : 0;
 }
-
-}  // namespace k2210::Ex
 
 namespace {
 
@@ -148,8 +139,8 @@ LimitsCheckerIso::LimitsCheckerIso(const Json::Value& limits, const Json::Value&
     }
     if (user) {
         try {
-            const unsigned int group = k2210::Ex::ParamMachineGroup().Read(limits);
-            const int foundation = k2210::Ex::ParamMachineFoundation().Read(limits);
+            const unsigned int group = read_machine_group(limits);
+            const int foundation = read_machine_foundation(limits);
             const std::wstring label = iso_label(group, foundation == 1);
             for (std::size_t i = 0; i < levels_.size(); ++i) {
                 levels_[i].text = label;
@@ -162,8 +153,8 @@ LimitsCheckerIso::LimitsCheckerIso(const Json::Value& limits, const Json::Value&
     }
     k2210::IsoClass own;
     if (machineClass == nullptr) {
-        own.group = static_cast<std::uint8_t>(k2210::Ex::ParamMachineGroup().Read(limits));
-        own.flexible = k2210::Ex::ParamMachineFoundation().Read(limits) == 1;
+        own.group = static_cast<std::uint8_t>(read_machine_group(limits));
+        own.flexible = read_machine_foundation(limits) == 1;
         machineClass = &own;
     }
     AlarmLevels iso;

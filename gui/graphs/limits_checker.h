@@ -31,24 +31,12 @@ struct AlarmLevelRecord {
     wchar_t letter = 0;
 };
 
-namespace k2210::Ex {
-
-// "mach_grp": 1, 2, 3 or 4 (default 1). A missing member throws Ex::Error
-// with the text of "null_value", any other refused value that of "invalid_value".
-class ParamMachineGroup : public ParamTemplate<unsigned int> {
-public:
-    ParamMachineGroup();
-    unsigned int Read(const Json::Value& object) const;
-};
-
-// "mach_fnd": "rigid" (index 0) or "flexible" (index 1).
-class ParamMachineFoundation : public ParamTemplate<std::string> {
-public:
-    ParamMachineFoundation();
-    int Read(const Json::Value& object) const;
-};
-
-}  // namespace k2210::Ex
+// The machine group of a limits object, "mach_grp": 1, 2, 3 or 4 as a whole
+// number. A missing member throws Ex::Error with the text of "null_value", any
+// other refused value that of "invalid_value".
+unsigned int read_machine_group(const Json::Value& limits);
+// The foundation of a limits object, "mach_fnd": "rigid" 0 or "flexible" 1.
+int read_machine_foundation(const Json::Value& limits);
 
 class LimitsChecker {
 public:

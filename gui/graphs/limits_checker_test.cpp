@@ -106,14 +106,12 @@ TEST(LimitsChecker, SpeedCurve) {
 }
 
 TEST(LimitsChecker, MachineParameters) {
-    const Ex::ParamMachineGroup g;
-    EXPECT_THROW(g.Read(parse(R"({})")), Ex::Error);
-    EXPECT_THROW(g.Read(parse(R"({"mach_grp": 5})")), Ex::Error);
-    EXPECT_THROW(g.Read(parse(R"({"mach_grp": "2"})")), Ex::Error);
-    EXPECT_EQ(g.Read(parse(R"({"mach_grp": 3})")), 3u);
-    const Ex::ParamMachineFoundation f;
-    EXPECT_EQ(f.Read(parse(R"({"mach_fnd": "flexible"})")), 1);
-    EXPECT_EQ(f.Read(parse(R"({"mach_fnd": "rigid"})")), 0);
-    EXPECT_THROW(f.Read(parse(R"({"mach_fnd": "soft"})")), Ex::Error);
-    EXPECT_THROW(f.Read(parse(R"({"mach_fnd": 1})")), Ex::Error);
+    EXPECT_THROW(read_machine_group(parse(R"({})")), Ex::Error);
+    EXPECT_THROW(read_machine_group(parse(R"({"mach_grp": 5})")), Ex::Error);
+    EXPECT_THROW(read_machine_group(parse(R"({"mach_grp": "2"})")), Ex::Error);
+    EXPECT_EQ(read_machine_group(parse(R"({"mach_grp": 3})")), 3u);
+    EXPECT_EQ(read_machine_foundation(parse(R"({"mach_fnd": "flexible"})")), 1);
+    EXPECT_EQ(read_machine_foundation(parse(R"({"mach_fnd": "rigid"})")), 0);
+    EXPECT_THROW(read_machine_foundation(parse(R"({"mach_fnd": "soft"})")), Ex::Error);
+    EXPECT_THROW(read_machine_foundation(parse(R"({"mach_fnd": 1})")), Ex::Error);
 }

@@ -32,7 +32,7 @@ Json::Value user_limits(std::vector<double> values, std::vector<unsigned> ids) {
     return o;
 }
 
-std::vector<std::string> keys(const std::vector<std::shared_ptr<Param>>& params) {
+std::vector<std::string> keys(const std::vector<std::shared_ptr<Ex::Param>>& params) {
     std::vector<std::string> out;
     for (const auto& p : params) out.push_back(p->GetKey());
     return out;
