@@ -169,11 +169,16 @@ TEST_F(AnalyserFiles, KilledSavesAlwaysLeaveTheOldOrTheNewTree) {
     std::mt19937 rng(7);
     int seen[2] = {0, 0};
     for (int round = 0; round < 200; ++round) {
+        // The child says when its first save is done, so that a slow machine
+        // still kills saves in progress, not only the opening.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             // Save the tree with and without a sixth item, over and over.
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ProjectAnalyser q;
                 if (q.Open(P(), L"tree", false) != NoError) ::_exit(3);
                 if (q.Count() == 5) {
@@ -182,12 +187,18 @@ TEST_F(AnalyserFiles, KilledSavesAlwaysLeaveTheOldOrTheNewTree) {
                     q.RemoveAt(q.Count() - 1);
                 }
                 if (q.Save() != NoError) ::_exit(4);
+                if (first && ::write(ready[1], "s", 1) != 1) ::_exit(5);
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool saved = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(rng() % 1500));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(saved) << "round " << round;
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status) << " in round " << round;
         ProjectAnalyser r;
         ASSERT_EQ(r.Open(P(), L"tree", false), NoError) << "round " << round;
