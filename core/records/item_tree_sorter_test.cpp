@@ -192,4 +192,14 @@ TEST(ItemTreeOrder, RepeatedIdsCannotMakeTheOrderTestQuadratic) {
     EXPECT_EQ(sorter.Sort(), CorruptedData);  // the children of x would be placed twice
     EXPECT_EQ(items, before);
     EXPECT_EQ(index, beforeIndex);
+
+    // Without the repeats the same depth passes well inside the budget: the
+    // chain, then items that climb back to the root one after another.
+    Project legit{{r, r}};
+    for (std::int32_t i = 0; i < k; ++i) legit.store.push_back({100 + i, i == 0 ? r : 100 + i - 1});
+    for (std::int32_t j = 0; j < k; ++j) legit.store.push_back({1000000 + j, j == 0 ? 100 + k - 1 : r});
+    legit.items.clear();
+    for (Item& i : legit.store) legit.items.push_back(&i);
+    legit.Reindex();
+    EXPECT_FALSE(item_list_needs_order(legit.items, legit.index));
 }
