@@ -1,9 +1,14 @@
 #include "core/files/utf8_line_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "core/io/byte_mutator.h"
+#include "host/codepage.h"
+#include "testsupport/fuzz_rounds.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -79,5 +84,26 @@ TEST_F(Utf8LineFile, MissingFilesAndFailures) {
         std::vector<CString> none;
         EXPECT_EQ(read_text_lines(L"/proc/self/mem", none), ret_codes::Read);
         EXPECT_TRUE(none.empty());
+    }
+}
+
+// Damaged bytes: one string a line whatever the bytes, and text that was
+// valid UTF-8 goes back out byte for byte.
+TEST_F(Utf8LineFile, MutatedFilesKeepTheirLines) {
+    const std::string seedText = "caf\xc3\xa9\r\n\n\xf0\x9f\x98\x80 x\nlast";
+    const fuzzing::Bytes seed(seedText.begin(), seedText.end());
+    std::mt19937 rng(2512);
+    for (int round = 0; round < testsupport::fuzz_rounds(300); ++round) {
+        const fuzzing::Bytes b = fuzzing::mutate(seed, rng);
+        const std::string bytes(b.begin(), b.end());
+        Put("f.txt", bytes);
+        std::vector<CString> lines;
+        ASSERT_EQ(read_text_lines(P(L"f.txt").c_str(), lines), NoError);
+        const auto ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        const bool openLast = !bytes.empty() && bytes.back() != '\n';
+        ASSERT_EQ(lines.size(), ends + (openLast ? 1 : 0)) << round;
+        if (!host::is_valid_utf8(bytes)) continue;
+        ASSERT_EQ(write_text_lines(P(L"g.txt").c_str(), lines), NoError);
+        EXPECT_EQ(Read("g.txt"), openLast ? bytes + "\n" : bytes) << round;
     }
 }

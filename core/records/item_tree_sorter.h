@@ -11,8 +11,9 @@
 // take the same code.
 //
 // A damaged project file may repeat ids or chain parents in a loop: every walk
-// here is bounded by the item count, the subtree walk uses its own stack, and
-// an item is never placed twice.
+// here is bounded by the item count, the walks of one order test together by
+// a multiple of it, the subtree walk uses its own stack, and an item is never
+// placed twice.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,26 @@ Item* item_by_id(std::int32_t id, const std::vector<Item*>& items, const ItemInd
     return i < items.size() ? items[i] : nullptr;
 }
 
+namespace item_order_detail {
+// The ancestor walk of the order test below. Every step takes one from
+// `budget`; an empty budget ends the walk (not in order).
+template <class Item>
+bool follows_parent(std::uint32_t at, const std::vector<Item*>& items, const ItemIndexMap& index,
+                    std::size_t& budget) {
+    if (at >= items.size()) return false;
+    const Item& item = *items[at];
+    const std::int32_t parent = parent_of(item);
+    if (at == 0) return parent == id_of(item) || item_by_id(parent, items, index) == nullptr;
+    const Item* current = items[at - 1];
+    for (std::size_t steps = 0; current != nullptr && steps < items.size() && budget > 0; ++steps, --budget) {
+        if (id_of(*current) == parent) return true;
+        if (parent_of(*current) == id_of(*current)) return false;
+        current = item_by_id(parent_of(*current), items, index);
+    }
+    return false;
+}
+}  // namespace item_order_detail
+
 // Whether the item at `at` stands in tree order after the item before it:
 // the first item must be a root (its own parent, or a parent not in the
 // list); any other item's parent must be the item before it or one of that
@@ -68,25 +89,22 @@ Item* item_by_id(std::int32_t id, const std::vector<Item*>& items, const ItemInd
 // has items, so a parent loop ends it (not in order).
 template <class Item>
 bool item_follows_parent(std::uint32_t at, const std::vector<Item*>& items, const ItemIndexMap& index) {
-    using namespace item_order_detail;
-    if (at >= items.size()) return false;
-    const Item& item = *items[at];
-    const std::int32_t parent = parent_of(item);
-    if (at == 0) return parent == id_of(item) || item_by_id(parent, items, index) == nullptr;
-    const Item* current = items[at - 1];
-    for (std::size_t steps = 0; current != nullptr && steps < items.size(); ++steps) {
-        if (id_of(*current) == parent) return true;
-        if (parent_of(*current) == id_of(*current)) return false;
-        current = item_by_id(parent_of(*current), items, index);
-    }
-    return false;
+    std::size_t budget = items.size();
+    return item_order_detail::follows_parent(at, items, index, budget);
 }
 
 // True when some item does not stand in tree order; false for an empty list.
+// The walks of a list in tree order take fewer than two steps an item in all
+// (each climbs no higher than the next item's parent); repeated ids add at
+// most the tree's depth per repeat. A damaged file can make every walk climb
+// a long chain again, so the walks share a budget linear in the item count;
+// once it is spent the list counts as not in order and the sorting pass, which
+// takes linear time, decides.
 template <class Item>
 bool item_list_needs_order(const std::vector<Item*>& items, const ItemIndexMap& index) {
+    std::size_t budget = 8 * items.size() + 64;
     for (std::uint32_t i = 0; i < items.size(); ++i)
-        if (!item_follows_parent(i, items, index)) return true;
+        if (!item_order_detail::follows_parent(i, items, index, budget)) return true;
     return false;
 }
 

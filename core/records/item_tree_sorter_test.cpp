@@ -161,3 +161,45 @@ TEST(ItemTreeOrder, ProjectCellRecords) {
     EXPECT_EQ(items[2]->id, 11u);
     EXPECT_EQ(index, (ItemIndexMap{{1, 0}, {10, 1}, {11, 2}}));
 }
+
+TEST(ItemTreeOrder, RepeatedIdsCannotMakeTheOrderTestQuadratic) {
+    // A deep chain, then items that repeat the id x: each (x, parent root)
+    // follows a child of x, whose ancestors by id run through the deep item
+    // that the index map holds for x. Every such test climbs the whole chain
+    // again; without a shared budget the list passes after k * k steps.
+    constexpr std::int32_t k = 4000, r = 1, x = 2;
+    std::deque<Item> store;
+    std::vector<Item*> items;
+    ItemIndexMap index;
+    auto add = [&](std::int32_t id, std::int32_t parent) {
+        store.push_back({id, parent});
+        items.push_back(&store.back());
+        index[id] = static_cast<std::uint32_t>(items.size() - 1);  // the last index of a repeated id, as loaded
+    };
+    add(r, r);
+    for (std::int32_t i = 0; i < k; ++i) add(100 + i, i == 0 ? r : 100 + i - 1);
+    for (std::int32_t j = 0; j < k; ++j) {
+        add(x, r);
+        add(1000000 + j, x);
+    }
+    add(x, 100 + k - 1);  // the deep x, last: the map points at it
+    ASSERT_EQ(index.at(x), items.size() - 1);
+    EXPECT_TRUE(item_follows_parent(k + 3, items, index));  // one test alone still climbs the chain
+    EXPECT_TRUE(item_list_needs_order(items, index));
+    const std::vector<Item*> before = items;
+    const ItemIndexMap beforeIndex = index;
+    BasicItemTreeSorter<Item> sorter(items, index);
+    EXPECT_EQ(sorter.Sort(), CorruptedData);  // the children of x would be placed twice
+    EXPECT_EQ(items, before);
+    EXPECT_EQ(index, beforeIndex);
+
+    // Without the repeats the same depth passes well inside the budget: the
+    // chain, then items that climb back to the root one after another.
+    Project legit{{r, r}};
+    for (std::int32_t i = 0; i < k; ++i) legit.store.push_back({100 + i, i == 0 ? r : 100 + i - 1});
+    for (std::int32_t j = 0; j < k; ++j) legit.store.push_back({1000000 + j, j == 0 ? 100 + k - 1 : r});
+    legit.items.clear();
+    for (Item& i : legit.store) legit.items.push_back(&i);
+    legit.Reindex();
+    EXPECT_FALSE(item_list_needs_order(legit.items, legit.index));
+}

@@ -6,6 +6,8 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/cell_summary.h"
+#include "core/refs/reference.h"
+#include "core/refs/reference_file.h"
 #include "project/analyser/alarm_levels.h"
 #include "project/analyser/analyser_project_test_util.h"
 #include "project/analyser/limit_values.h"
@@ -302,4 +304,29 @@ TEST_F(AnalyserTreeFiles, BuffersWriteTheirNodeIntoTheProject) {
     ASSERT_EQ(summaries.size(), 2u);
     EXPECT_EQ(summaries[0].cellId, t.m1);
     EXPECT_EQ(summaries[1].name, "M2");
+}
+
+TEST_F(AnalyserTreeFiles, SummariesTakeReferenceValuesFromTheReferencesFile) {
+    MakeDir("proj");
+    SmallTree t;
+    {
+        ProjectAnalyser p;
+        t = build_small_tree(p, P(), L"proj");
+        ASSERT_EQ(p.Save(), NoError);
+        ReferenceFile refs;
+        ASSERT_TRUE(refs.Create(N("proj/references").wstring().c_str()));
+        Stream* s = nullptr;
+        ASSERT_TRUE(refs.BeginRecord(static_cast<std::int32_t>(t.m1), s));
+        ASSERT_TRUE(write_reference_value(*s, 6.25, FILETIME{}, 0.0, &p.Find(t.m1)->payload.measurement.definition));
+        ASSERT_TRUE(refs.Finish());
+    }
+    ProjectAnalyser q;
+    ASSERT_EQ(q.Open(P(), L"proj", false), NoError);
+    CellSummaryCache cache(q);
+    const std::vector<CellSummary> summaries = cache.Collect(t.machine);
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_EQ(summaries[0].cellId, t.m1);
+    EXPECT_EQ(summaries[0].referenceValue, 6.25);
+    EXPECT_EQ(summaries[1].referenceValue, DBL_MAX);
+    EXPECT_TRUE(cache.Collect(4242).empty());
 }
