@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "core/json/json_helpers.h"
@@ -40,6 +41,7 @@ inline std::unique_ptr<qrb::Record> make_record(const qrb::QrbProject& project, 
 enum class RecordSource { Memory, Buffer };
 
 inline const char* source_name(RecordSource s) { return s == RecordSource::Memory ? "Memory" : "Buffer"; }
+inline void PrintTo(RecordSource s, std::ostream* os) { *os << source_name(s); }
 
 // As make_record, in the given place. A binder gets sensors of the default
 // unit as well, and its header's cell id and value count.
