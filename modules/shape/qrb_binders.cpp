@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "core/buffers/amp_phase_buffers.h"
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/data_type.h"
+#include "core/num/number_helpers.h"
+#include "platform/settings/graph_properties_globals.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace qrb {
@@ -50,14 +54,16 @@ const double* BinderAps::GetArray(std::size_t i) const {
     return const_cast<BinderAps*>(this)->GetArrayForWrite(i);
 }
 
+// Values 0 and 1 of an amplitude-phase buffer are its amplitude and phase;
+// a buffer of another kind offers none.
 double* BinderAps::GetArrayForWrite(std::size_t i) {
-    double* values = buffer_->GetData();
-    if (values == nullptr || i > 1) return nullptr;
-    return values + i;
+    auto* aps = dynamic_cast<k2210::DataBufferAps*>(buffer_.get());
+    if (aps == nullptr || i > 1) return nullptr;
+    return aps->GetData() + i;
 }
 
 void BinderAps::ClearData() {
-    if (double* values = buffer_->GetData()) values[0] = values[1] = 0.0;
+    if (auto* aps = dynamic_cast<k2210::DataBufferAps*>(buffer_.get())) aps->SetAmplitudePhase(0.0, 0.0);
 }
 
 void BinderAps::ShiftPhase180() {
@@ -151,9 +157,66 @@ double* BinderFresp::GetReferenceSpectrumForWrite() {
     return r->data();
 }
 
+// --- the components of a factory-made frequency-response buffer
+
+namespace {
+
+class BufferFrespComponents final : public FrespComponents {
+public:
+    explicit BufferFrespComponents(k2210::DataBufferFresp& buffer) : buffer_(buffer) {}
+
+    // The caller may write through the vector: the derived signals (amplitude,
+    // phase, views) are marked stale so that they recompute on the next read.
+    std::vector<double>* Component(std::size_t i) override {
+        switch (i) {
+            case 0: return &buffer_.GetRe().PrepareComponentVector(0);
+            case 1: return &buffer_.GetIm().PrepareComponentVector(0);
+            case 2: return &buffer_.GetCoh().PrepareComponentVector(0);
+            default: return nullptr;
+        }
+    }
+    // The amplitude spectrum of the input (the reference) channel.
+    std::vector<double>* ReferenceSpectrum() override { return &buffer_.GetAutoInPacket().PrepareComponentVector(0); }
+    void UpdateUnits(bool flag) override { buffer_.UpdateFrfUnits(flag); }
+    void CreateUnits() override {
+        const InstrumentGlobals& g = instrument_globals();
+        k2210::FrfUnitSettings settings;
+        settings.phase0To360 = g.IsPhase0To360();
+        settings.detectType = g.DetectType();
+        settings.units = k2210::frf_unit_source(g);
+        buffer_.CreateFrfUnit(settings);
+    }
+    // As the buffer sizes them after reading a record of its own: the time
+    // blocks to the sample count of the line table entry at or above the
+    // line count, the amplitude spectra to the line count (values kept, new ones 0).
+    void ResizeDerived() override {
+        const std::size_t g = buffer_.GetRe().GetComponent(0).size();
+        int samples = 0;
+        k2210::round_lines(static_cast<int>(g) - 1, nullptr, &samples);
+        const std::size_t s = static_cast<std::size_t>(std::max(samples, 0));
+        buffer_.GetTimeInPacket().PrepareComponentVector(0).resize(s, 0.0);
+        buffer_.GetTimeOutPacket().PrepareComponentVector(0).resize(s, 0.0);
+        buffer_.GetAutoInPacket().PrepareComponentVector(0).resize(g, 0.0);
+        // The phase-assigned spectrum's output spectrum is its input's: sized once.
+        if (&buffer_.GetAutoOutPacket() != &buffer_.GetAutoInPacket())
+            buffer_.GetAutoOutPacket().PrepareComponentVector(0).resize(g, 0.0);
+    }
+
+private:
+    k2210::DataBufferFresp& buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrespComponents> fresp_components(k2210::DataBuffer& buffer) {
+    auto* fresp = dynamic_cast<k2210::DataBufferFresp*>(&buffer);
+    if (fresp == nullptr) return nullptr;
+    return std::make_unique<BufferFrespComponents>(*fresp);
+}
+
 // --- making one
 
-std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell, FrespComponentsMaker components) {
+std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell) {
     const std::int32_t type = measCell.payload.measurement.definition.type;
     if (type != 9 && type != 10 && type != 11) return nullptr;
     std::unique_ptr<k2210::DataBuffer> buffer = k2210::create_cell_buffer(&measCell, nullptr);
@@ -162,8 +225,7 @@ std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell, FrespComp
         case 9: return std::make_unique<BinderOrda>(std::move(buffer));
         case 10: return std::make_unique<BinderAps>(std::move(buffer));
         default: {
-            if (components == nullptr) return nullptr;
-            std::unique_ptr<FrespComponents> parts = components(*buffer);
+            std::unique_ptr<FrespComponents> parts = fresp_components(*buffer);
             if (!parts) return nullptr;
             return std::make_unique<BinderFresp>(std::move(buffer), std::move(parts));
         }

@@ -58,7 +58,8 @@ protected:
     std::size_t arrayCount_;
 };
 
-// Amplitude and phase: the buffer's two values (its first two data values).
+// Amplitude and phase: the amplitude and the phase (degrees) of the factory's
+// amplitude-phase buffer (`k2210::DataBufferAps`).
 class BinderAps final : public Binder {
 public:
     explicit BinderAps(std::unique_ptr<k2210::DataBuffer> buffer) : Binder(std::move(buffer), 1, 2) {}
@@ -117,11 +118,16 @@ private:
 // Phase p in degrees turned by 180 degrees within (-180, 180]: p - 180 when p > 0, else p + 180.
 double shift_phase_180(double p);
 
+// The components of a frequency-response buffer as the buffer factory makes
+// it (`k2210::DataBufferFrf` or `k2210::DataBufferPas`): Re, Im and Coh, the
+// input's amplitude spectrum as the reference spectrum, its unit steps with
+// the instrument's settings, and the time blocks and amplitude spectra sized
+// after a read. Null for a buffer of another kind. The buffer must outlive them.
+std::unique_ptr<FrespComponents> fresp_components(k2210::DataBuffer& buffer);
+
 // The binder of a measurement cell of type 9, 10 or 11, over the buffer the
 // buffer factory makes for it; null when the type is another or the factory
-// makes no buffer for it. A frequency-response binder needs the buffer's
-// components as well: `components` makes them (null: no binder).
-using FrespComponentsMaker = std::unique_ptr<FrespComponents> (*)(k2210::DataBuffer& buffer);
-std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell, FrespComponentsMaker components = nullptr);
+// makes no buffer for it (or, for type 11, no frequency-response buffer).
+std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell);
 
 }  // namespace qrb

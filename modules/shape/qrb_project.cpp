@@ -6,7 +6,7 @@
 #include "core/files/paths.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
-#include "host/time.h"
+#include "project/analyser/project_analyser.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ enum Line : int {
 constexpr std::uint32_t kHeadVersionValue = 1;
 constexpr std::uint32_t kScriptVersionValue = 5;
 constexpr std::uint32_t kHeaderBlockLength = 30;
-constexpr std::uint32_t kInfoBlockLength = 17;
 
 [[noreturn]] void fail(k2210::Ret code, int line) { throw qrb::Exception(code, line); }
 
@@ -381,19 +380,17 @@ void QrbProject::WriteScript() {
     WriteInfo();
 }
 
-// "INFO", version 1, then the block: status, kind of the measuring place, local time of writing.
+// The analyser's folder summary: the measurement's status, the kind of the
+// measuring place and the local time of writing; replaced whole, unlike the
+// analyser's own.
 void QrbProject::WriteInfo() {
     ReplacingFile file(InfoPath());
     if (const k2210::Ret r = file.Open()) fail(r, kScriptWrite);
     k2210::StreamFile& f = file.stream;
-    SYSTEMTIME st{};
-    GetLocalTime(&st);
-    FILETIME now{};
-    SystemTimeToFileTime(&st, &now);
-    k2210::BlockWriter w;
-    const bool ok = f.Write("INFO", 4) && write_u32(f, 1) && w.Begin(f, kInfoBlockLength) &&
-                    w.Write1(measurementStatus) && w.Write4(static_cast<std::uint32_t>(placeCell.payload.kind)) &&
-                    w.Write8(host::filetime_to_u64(now)) && w.End();
+    k2210::ProjectSummary summary;
+    summary.flags = measurementStatus;
+    summary.kind = static_cast<std::uint32_t>(placeCell.payload.kind);
+    const bool ok = k2210::write_project_info(f, summary);
     const k2210::Ret r = ok ? file.Commit() : code_of(f, k2210::Write);
     if (r != k2210::NoError) fail(r, kScriptWrite);
 }

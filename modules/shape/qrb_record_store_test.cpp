@@ -37,14 +37,40 @@ protected:
 
 // --- frequency responses
 
-TEST_F(QrbStoreTest, FrequencyResponsesKeepTheAveragedReferenceFirstAndMotionAtTheAnimatedLine) {
+// The store checks run over a record in memory and over a binder on the
+// factory's buffer, as the module screen stores its live measurement.
+class QrbStoreSourceTest : public QrbStoreTest, public ::testing::WithParamInterface<qrb_testing::RecordSource> {
+protected:
+    std::unique_ptr<qrb::IRecord> Make(const qrb::QrbProject& project, double base) {
+        auto r = qrb_testing::make_record_in(project, base, GetParam());
+        EXPECT_NE(r, nullptr);
+        return r;
+    }
+    // The reference spectrum to store with `r`: the binder's own component
+    // (filled with `values`), else `values`.
+    const double* Spectrum(qrb::IRecord& r, const std::vector<double>& values) {
+        auto* binder = dynamic_cast<qrb::Binder*>(&r);
+        if (binder == nullptr) return values.data();
+        double* own = binder->GetReferenceSpectrumForWrite();
+        EXPECT_NE(own, nullptr);
+        std::copy(values.begin(), values.end(), own);
+        return binder->GetReferenceSpectrum();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, QrbStoreSourceTest,
+                         ::testing::Values(qrb_testing::RecordSource::Memory, qrb_testing::RecordSource::Buffer),
+                         [](const auto& info) { return std::string(qrb_testing::source_name(info.param)); });
+
+TEST_P(QrbStoreSourceTest, FrequencyResponsesKeepTheAveragedReferenceFirstAndMotionAtTheAnimatedLine) {
     std::string why;
     if (!qrb_testing::PythonTool::Available(true, why)) GTEST_SKIP() << why;
-    Make(11);
+    QrbStoreTest::Make(11);
     const std::size_t n = static_cast<std::size_t>(project_.Measurement().definition.GetValueCount());
     const double df = project_.Measurement().definition.GetAbscissaStep();
     const std::size_t k = static_cast<std::size_t>(std::floor(50.0 / df));
     ASSERT_LT(k, n);
+    ASSERT_EQ(project_.header.referenceDirection, 1u);
 
     Json::Value inputs;
     std::mt19937 rng(7);
@@ -52,15 +78,16 @@ TEST_F(QrbStoreTest, FrequencyResponsesKeepTheAveragedReferenceFirstAndMotionAtT
     std::uintmax_t sizeAfterTwo = 0;
     const std::uint32_t directions[] = {2, 3, 2};
     for (int store = 0; store < 3; ++store) {
-        auto r = make_record(project_, 0.0);
+        auto r = Make(project_, 0.0);
+        ASSERT_EQ(r->GetValueCount(), n);
         std::vector<double> spectrum(n);
         for (std::size_t i = 0; i < n; ++i) {
             spectrum[i] = value(rng);
-            for (int a = 0; a < 3; ++a) r->arrays[a][i] = value(rng);
+            for (std::size_t a = 0; a < 3; ++a) r->GetArrayForWrite(a)[i] = value(rng);
             inputs["spectra"][store][static_cast<int>(i)] = spectrum[i];
-            inputs["third"][store][static_cast<int>(i)] = r->arrays[2][i];
+            inputs["third"][store][static_cast<int>(i)] = r->GetArray(2)[i];
         }
-        Store(directions[store], *r, &spectrum);
+        project_.StoreRecord(directions[store], *r, Spectrum(*r, spectrum), k2210::MeasPlaceRecord());
         if (store == 1) sizeAfterTwo = std::filesystem::file_size(N(DataRel()));
     }
     EXPECT_EQ(std::filesystem::file_size(N(DataRel())), sizeAfterTwo);  // rewritten in place
@@ -97,9 +124,10 @@ TEST_F(QrbStoreTest, FrequencyResponsesKeepTheAveragedReferenceFirstAndMotionAtT
 
     // Measuring in the reference direction is refused and changes no byte.
     const std::string data = Read(DataRel()), head = Read("p/qrb"), script = Read("p/script");
-    auto r = make_record(reopened, 5.0);
+    auto r = Make(reopened, 5.0);
     std::vector<double> spectrum(n, 1.0);
-    EXPECT_QRB_THROW(reopened.StoreRecord(1, *r, spectrum.data(), k2210::MeasPlaceRecord()), k2210::InvalidArgument, 471);
+    EXPECT_QRB_THROW(reopened.StoreRecord(1, *r, Spectrum(*r, spectrum), k2210::MeasPlaceRecord()),
+                     k2210::InvalidArgument, 471);
     EXPECT_QRB_THROW(reopened.StoreRecord(4, *r, nullptr, k2210::MeasPlaceRecord()), k2210::InvalidArgument, 467);
     EXPECT_EQ(Read(DataRel()), data);
     EXPECT_EQ(Read("p/qrb"), head);
@@ -131,7 +159,7 @@ TEST_F(QrbStoreTest, AnimatedFrequenciesWithoutALineGiveNoPoint) {
 
 // --- orders and amplitude-phase
 
-TEST_F(QrbStoreTest, OrdersAndAmplitudePhaseMoveWithAmplitudePhaseInRadiansAndTheRecordSpeed) {
+TEST_P(QrbStoreSourceTest, OrdersAndAmplitudePhaseMoveWithAmplitudePhaseInRadiansAndTheRecordSpeed) {
     struct Case {
         std::int32_t type;
         std::size_t slot;
@@ -143,10 +171,10 @@ TEST_F(QrbStoreTest, OrdersAndAmplitudePhaseMoveWithAmplitudePhaseInRadiansAndTh
         MakeDir("p");
         project.Create(P(L"p"));
         project.SetMeasurementRecord(measurement_of_type(c.type));
-        auto r = make_record(project, 0.0);
-        r->arrays[0][c.slot] = 3.5;
-        r->arrays[1][c.slot] = 90.0;
-        r->header.SetSpeed(24.5);
+        auto r = Make(project, 0.0);
+        r->GetArrayForWrite(0)[c.slot] = 3.5;
+        r->GetArrayForWrite(1)[c.slot] = 90.0;
+        r->GetHeaderForWrite().SetSpeed(24.5);
         project.StoreRecord(7, *r, nullptr, k2210::MeasPlaceRecord());
         auto check = [&](qrb::QrbProject& p) {
             const auto& points = p.GetModelTree().at(7);
@@ -162,8 +190,8 @@ TEST_F(QrbStoreTest, OrdersAndAmplitudePhaseMoveWithAmplitudePhaseInRadiansAndTh
         EXPECT_EQ(reread.measurementStatus, 1);
 
         // A record marked faulty is refused, and one found in the file moves nothing.
-        auto faulty = make_record(project, 0.0);
-        faulty->header.SetStatus(1);
+        auto faulty = Make(project, 0.0);
+        faulty->GetHeaderForWrite().SetStatus(1);
         EXPECT_QRB_THROW(project.StoreRecord(8, *faulty, nullptr, k2210::MeasPlaceRecord()), k2210::CorruptedData, 437);
         EXPECT_FALSE(project.IsMeasured(8));
         project.Close();

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "core/json/json_helpers.h"
+#include "modules/shape/qrb_binders.h"
 #include "modules/shape/qrb_project.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -32,6 +34,29 @@ inline std::unique_ptr<qrb::Record> make_record(const qrb::QrbProject& project, 
     for (std::size_t a = 0; a < r->arrays.size(); ++a)
         for (std::size_t i = 0; i < n; ++i) r->arrays[a][i] = base + 100.0 * static_cast<double>(a) + static_cast<double>(i);
     return r;
+}
+
+// Where a test's record lives: a standalone record in memory, or a binder
+// over the buffer the buffer factory makes for the project's measurement.
+enum class RecordSource { Memory, Buffer };
+
+inline const char* source_name(RecordSource s) { return s == RecordSource::Memory ? "Memory" : "Buffer"; }
+inline void PrintTo(RecordSource s, std::ostream* os) { *os << source_name(s); }
+
+// As make_record, in the given place. A binder gets sensors of the default
+// unit as well, and its header's cell id and value count.
+inline std::unique_ptr<qrb::IRecord> make_record_in(const qrb::QrbProject& project, double base, RecordSource source) {
+    if (source == RecordSource::Memory) return make_record(project, base);
+    std::unique_ptr<qrb::Binder> b = qrb::make_binder(project.measCell);
+    if (!b) return nullptr;
+    const std::size_t n = b->GetValueCount();
+    b->GetHeaderForWrite().SetCellId(static_cast<std::int32_t>(project.measCell.id));
+    b->GetHeaderForWrite().SetValueCount(static_cast<std::int32_t>(n));
+    for (std::size_t i = 0; i < b->GetSensorCount(); ++i) b->SetSensor(i, k2210::Sensor());
+    for (std::size_t a = 0; a < b->GetArrayCount(); ++a)
+        for (std::size_t i = 0; i < n; ++i)
+            b->GetArrayForWrite(a)[i] = base + 100.0 * static_cast<double>(a) + static_cast<double>(i);
+    return b;
 }
 
 // The definition of a project of data type `type` (9, 10 or 11).

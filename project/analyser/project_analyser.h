@@ -242,6 +242,10 @@ Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& n
 void read_project_summary(const std::wstring& parentFolder, const std::wstring& name, ProjectSummary& summary);
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary);
 bool write_project_info(const std::wstring& folder, ProjectSummary& summary);
+// The content of an "info" file ("INFO", version 1, the summary block stamped
+// with the time of writing) on an open stream: for projects that replace the
+// file through a temporary one.
+bool write_project_info(Stream& stream, ProjectSummary& summary);
 bool read_project_root(const std::wstring& parentFolder, const std::wstring& name, CellRecord& record);
 bool read_project_root_in(const std::wstring& folder, CellRecord& record);
 std::uint32_t project_root_kind(const std::wstring& parentFolder, const std::wstring& name);

@@ -423,11 +423,15 @@ bool read_project_info(const std::wstring& folder, ProjectSummary& summary) {
     return true;
 }
 
+bool write_project_info(Stream& stream, ProjectSummary& summary) {
+    const std::uint32_t head[2] = {kInfoMagic, kInfoVersion};
+    return stream.Write(head, sizeof head) && summary.Write(stream);
+}
+
 bool write_project_info(const std::wstring& folder, ProjectSummary& summary) {
     StreamFileBuffered file;
     if (!file.Create(join_path(folder, kInfo).c_str())) return false;
-    const std::uint32_t head[2] = {kInfoMagic, kInfoVersion};
-    const bool ok = file.Write(head, sizeof head) && summary.Write(file);
+    const bool ok = write_project_info(file, summary);
     return file.Close() && ok;
 }
 
