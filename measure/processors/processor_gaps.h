@@ -2,6 +2,8 @@
 // averaged, and the shaft centre computed from them and the probes' angles.
 #pragma once
 
+#include <memory>
+
 #include "core/buffers/single_buffers.h"
 #include "core/signal/orbit_converter.h"
 #include "dsp/averaging.h"
@@ -27,3 +29,5 @@ protected:
     unsigned averagesWanted_ = 1;
     OrbitConverter converter;
 };
+
+std::unique_ptr<DataProcessor> make_gaps_processor(const k2210::DataCellTypeParam& definition);

@@ -5,6 +5,7 @@
 // between speed-reference pulses.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/buffers/orbit_buffers.h"
@@ -119,3 +120,5 @@ protected:
     int revolutionsWanted = 1;
     int revolutionsCounted = 0;
 };
+
+std::unique_ptr<DataProcessor> make_orbit_processor(const k2210::DataCellTypeParam& definition);

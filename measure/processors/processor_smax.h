@@ -135,3 +135,7 @@ protected:
     k2210::DataBufferStatic* staticBuffer = nullptr;
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
 };
+
+std::unique_ptr<DataProcessor> make_real_smax_processor(const k2210::DataCellTypeParam& definition);
+
+std::unique_ptr<DataProcessor> make_complex_smax_processor(const k2210::DataCellTypeParam& definition);

@@ -27,3 +27,5 @@ protected:
     k2210::DataBufferStatic* staticBuffer = nullptr;
     std::unique_ptr<SignalAnalysis::AvgStat<double>> averager;
 };
+
+std::unique_ptr<DataProcessor> make_speed_processor(const k2210::DataCellTypeParam& definition);
