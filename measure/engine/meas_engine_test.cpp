@@ -274,6 +274,19 @@ TEST_F(EngineTest, InitStatusTable) {
     ASSERT_FALSE(errors2.empty());
     EXPECT_EQ(errors2.back(), CString(L"Positions of sensors A = 30\u00b0 and B = 30\u00b0 do not enable orbit graph."));
     EXPECT_TRUE(e2->Moduls().empty());
+    // A recording without a record folder is refused before the run starts.
+    Prepare(1);
+    shared_record_folder().Empty();
+    k2210::DataCellTypeParam record = k2210::make_definition(k2210::DataTypeRecord);
+    record.params.record.format.acChannels[0] = 1;
+    auto e3 = MakeEngine();
+    std::vector<CString> errors3;
+    ASSERT_TRUE(e3->Open(errors3, L"t"));
+    status = -1;
+    EXPECT_FALSE(e3->AddMeas(Buffer(record, 2), &status, errors3));
+    EXPECT_EQ(status, BUFFER_ERROR_MEAS_SETTINGS);
+    ASSERT_FALSE(errors3.empty());
+    EXPECT_EQ(errors3.back(), CString(L"rec dir not specified"));
 }
 
 // An invalid measurement is accepted without a processor or module; a

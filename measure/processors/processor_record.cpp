@@ -41,28 +41,40 @@ bool DataProcessorRecord::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& stat
 
 void DataProcessorRecord::FreeBuffers() { writer.Close(); }
 
+bool DataProcessorRecord::CheckRecordFolder(Texts* errors) {
+    if (!buffer || !recordBuffer || buffer_recorder(*recordBuffer) != nullptr) return true;
+    const CString folder = shared_record_folder();
+    CString text;
+    if (folder.IsEmpty()) {
+        if (errors) errors->push_back(CString(L"rec dir not specified"));
+        return false;
+    }
+    if (!k2210::file_exists(folder.GetString())) {
+        text.Format(L"%s not exists", folder.GetString());
+        if (errors) errors->push_back(text);
+        return false;
+    }
+    recordPath = k2210::RecordsDir(folder.GetString(), buffer->GetCellNumber());
+    if (!k2210::ensure_dir(recordPath)) {
+        text.Format(L"%s not created", recordPath.c_str());
+        if (errors) errors->push_back(text);
+        return false;
+    }
+    return true;
+}
+
+bool DataProcessorRecord::ValidateAttach(ProcessorModul*, std::int32_t& status, Texts& errors, Texts&) {
+    // The record folder is checked when the measurement is added too, so a
+    // run that cannot record is refused before it starts.
+    if (CheckRecordFolder(&errors)) return true;
+    status = BUFFER_ERROR_MEAS_SETTINGS;
+    return false;
+}
+
 bool DataProcessorRecord::Prepare(Texts* errors) {
     if (!buffer || !hub) return false;
     if (!opened) finished = false;
-    if (buffer_recorder(*recordBuffer) == nullptr) {
-        const CString folder = shared_record_folder();
-        CString text;
-        if (folder.IsEmpty()) {
-            if (errors) errors->push_back(CString(L"rec dir not specified"));
-            return false;
-        }
-        if (!k2210::file_exists(folder.GetString())) {
-            text.Format(L"%s not exists", folder.GetString());
-            if (errors) errors->push_back(text);
-            return false;
-        }
-        recordPath = k2210::RecordsDir(folder.GetString(), buffer->GetCellNumber());
-        if (!k2210::ensure_dir(recordPath)) {
-            text.Format(L"%s not created", recordPath.c_str());
-            if (errors) errors->push_back(text);
-            return false;
-        }
-    }
+    if (!CheckRecordFolder(errors)) return false;
     const k2210::RecordParams& r = buffer->GetDefinition().params.record;
     writer.Setup(recordBuffer, hub, r.format, r.tacho);
     return true;

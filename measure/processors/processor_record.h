@@ -26,6 +26,7 @@ public:
     bool IsIdle() override { return false; }
     bool IsExcludedFromCompletion() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
+    bool ValidateAttach(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) override;
     bool Prepare(Texts* errors) override;
     void Reset() override {}
 
@@ -36,6 +37,9 @@ public:
     const RecordWriter& Writer() const { return writer; }
 
 protected:
+    // The run's record folder and this cell's records folder in it (made
+    // when missing); false with one of the three texts.
+    bool CheckRecordFolder(Texts* errors);
     bool OpenRecorder();
     // The record name of a start time: "yyyy_mm_dd_hh_mm_ss_mmm".
     static std::wstring TimeName(std::uint64_t time);

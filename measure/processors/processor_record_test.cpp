@@ -146,7 +146,8 @@ TEST_F(RecordProcessor, TheRunsRecordNameIsUsed) {
     shared_record_name().Empty();
 }
 
-// Prepare refuses a missing, absent or unusable record folder with its text.
+// A missing, absent or unusable record folder refuses the measurement with
+// its text (when it is added to the module, and again at Prepare).
 TEST_F(RecordProcessor, PrepareRefusesBadRecordFolders) {
     Put("a_file", "x");
     struct Case {
@@ -165,6 +166,8 @@ TEST_F(RecordProcessor, PrepareRefusesBadRecordFolders) {
         EXPECT_FALSE(rig.Bind(p, definition()));
         ASSERT_FALSE(rig.errors.empty());
         EXPECT_EQ(std::wstring(rig.errors.back().GetString()), c.text);
+        std::vector<CString> errors;
+        EXPECT_FALSE(p.Prepare(&errors));
     }
 }
 
