@@ -122,6 +122,7 @@ void DataProcessorFOrbit::Compute() {
         CheckReadingEnd(finished, false);
     }
     if (finished) OnlineSavingCheck();
+    trigState.value = 1;
     if (finished) {
         Reset();
     } else if (hub && hub->LevelTrigger()) {

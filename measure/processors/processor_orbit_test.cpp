@@ -132,4 +132,26 @@ TEST_F(OrbitProcessor, SpeedControlledTakesWholeRevolutions) {
     }
 }
 
+// Swapping the probes' angles leaves the stored signals as they are; only
+// X and Y follow the angles.
+TEST_F(OrbitProcessor, SwappedAnglesChangeOnlyXAndY) {
+    std::vector<double> first[2], x[2];
+    for (int k = 0; k < 2; ++k) {
+        Rig rig;
+        two_probes(rig, 45.0, 135.0, 10.0);
+        auto& s = rig.table.boards[0].measPlace.sensors;
+        if (k == 1) std::swap(s[0].angle, s[1].angle);
+        DataProcessorOrbit p;
+        ASSERT_TRUE(rig.Bind(p, orbit_definition(256)));
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.3);
+        auto* buf = dynamic_cast<k2210::DataBufferOrbit*>(p.GetBuffer());
+        ASSERT_TRUE(buf->HasValue());
+        first[k].assign(buf->GetChannel1(), buf->GetChannel1() + 256);
+        x[k].assign(buf->GetX(), buf->GetX() + 256);
+    }
+    EXPECT_EQ(first[0], first[1]);
+    EXPECT_NE(x[0], x[1]);
+}
+
 }  // namespace
