@@ -259,6 +259,34 @@ TEST_F(EngineTest, InitStatusTable) {
     EXPECT_FALSE(e->Open(errors, L"t"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], CString(L"Tacho pulses per rotation invalid value."));
+    // Two probes in line do not enable an orbit: bad sensor angles.
+    Prepare(1);
+    auto& sensors = instrument().boards[0].measPlace.sensors;
+    sensors[0].angle = sensors[1].angle = 30.0f;
+    k2210::DataCellTypeParam orbit = k2210::make_definition(k2210::DataTypeOrbit);
+    orbit.params.orbit.unit = k2210::units::MmPerS;
+    auto e2 = MakeEngine();
+    std::vector<CString> errors2;
+    ASSERT_TRUE(e2->Open(errors2, L"t"));
+    std::int32_t status = -1;
+    EXPECT_FALSE(e2->AddMeas(Buffer(orbit, 1), &status, errors2));
+    EXPECT_EQ(status, BUFFER_ERROR_SENSOR_ANGLES);
+    ASSERT_FALSE(errors2.empty());
+    EXPECT_EQ(errors2.back(), CString(L"Positions of sensors A = 30\u00b0 and B = 30\u00b0 do not enable orbit graph."));
+    EXPECT_TRUE(e2->Moduls().empty());
+    // A recording without a record folder is refused before the run starts.
+    Prepare(1);
+    shared_record_folder().Empty();
+    k2210::DataCellTypeParam record = k2210::make_definition(k2210::DataTypeRecord);
+    record.params.record.format.acChannels[0] = 1;
+    auto e3 = MakeEngine();
+    std::vector<CString> errors3;
+    ASSERT_TRUE(e3->Open(errors3, L"t"));
+    status = -1;
+    EXPECT_FALSE(e3->AddMeas(Buffer(record, 2), &status, errors3));
+    EXPECT_EQ(status, BUFFER_ERROR_MEAS_SETTINGS);
+    ASSERT_FALSE(errors3.empty());
+    EXPECT_EQ(errors3.back(), CString(L"rec dir not specified"));
 }
 
 // An invalid measurement is accepted without a processor or module; a

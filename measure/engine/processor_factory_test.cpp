@@ -6,6 +6,14 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
+#include "measure/processors/processor_aps.h"
+#include "measure/processors/processor_cepstrum.h"
+#include "measure/processors/processor_compound.h"
+#include "measure/processors/processor_gaps.h"
+#include "measure/processors/processor_orbit.h"
+#include "measure/processors/processor_orders.h"
+#include "measure/processors/processor_smax.h"
+#include "measure/processors/processor_speed.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
 #include "measure/processors/processor_wideband.h"
@@ -23,6 +31,10 @@ TEST(ProcessorFactory, DataTypeSelectsTheClass) {
     k2210::DataCellTypeParam minMax = make_definition(k2210::DataTypeSpec);
     minMax.base_type = k2210::DataTypeSpec;
     minMax.type = k2210::DataTypeMinMax;
+    k2210::DataCellTypeParam speedOrbit = make_definition(k2210::DataTypeOrbit);
+    speedOrbit.params.orbit.trigger = true;
+    k2210::DataCellTypeParam fullOrders = make_definition(k2210::DataTypeOrdSpec);
+    fullOrders.params.ord_spec.full = true;
     struct Case {
         const char* what;
         k2210::DataCellTypeParam def;
@@ -37,6 +49,18 @@ TEST(ProcessorFactory, DataTypeSelectsTheClass) {
         {"demodulation overall", make_definition(k2210::DataTypeEstat), &typeid(DataProcessorWideband)},
         {"demodulation spectrum", make_definition(k2210::DataTypeEspec), &typeid(DataProcessorSpec)},
         {"DC", make_definition(k2210::DataTypeDc), &typeid(DataProcessorDc)},
+        {"orbit", make_definition(k2210::DataTypeOrbit), &typeid(DataProcessorOrbit)},
+        {"speed-controlled orbit", speedOrbit, &typeid(DataProcessorOrbitSpeedControled)},
+        {"speed", make_definition(k2210::DataTypeSpeed), &typeid(DataProcessorSpeed)},
+        {"order analysis", make_definition(k2210::DataTypeOrda), &typeid(DataProcessorOrda)},
+        {"amplitude and phase", make_definition(k2210::DataTypeAps), &typeid(DataProcessorAps)},
+        {"centre line", make_definition(k2210::DataTypeCenterline), &typeid(DataProcessorGaps)},
+        {"Smax", make_definition(k2210::DataTypeSmax), &typeid(DataProcessorRealSmax)},
+        {"cepstrum", make_definition(k2210::DataTypeCeps), &typeid(DataProcessorCeps)},
+        {"filtered orbit", make_definition(k2210::DataTypeForbit), &typeid(DataProcessorFOrbit)},
+        {"order spectrum", make_definition(k2210::DataTypeOrdSpec), &typeid(DataProcessorOrdSpec)},
+        {"full order spectrum", fullOrders, &typeid(DataProcessorOrdFullSpec)},
+        {"complex Smax", make_definition(k2210::DataTypeComplexSmax), &typeid(DataProcessorComplexSmax)},
         {"octave (class not built yet)", make_definition(k2210::DataTypeOctave), nullptr},
         {"IR temperature (no class)", make_definition(k2210::DataTypeIrTemperature), nullptr},
     };

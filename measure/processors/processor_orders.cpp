@@ -7,6 +7,9 @@
 
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
+#include "core/sensors/sensor.h"
+#include "core/units/unit_conversion.h"
+#include "platform/settings/board_table.h"
 #include "measure/instrument/analysis_settings.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -168,6 +171,10 @@ bool DataProcessorOrda::Prepare(Texts*) {
     orderAverager->Init(orders + 1, target, settings ? settings->phaseStabilityCoef : 0.0, &mode,
                         readingDuration > 0);
     speedAverager->Init(target, 1);
+    // A timed reading counts its records as averages.
+    speedAverager->alwaysAccumulate = readingDuration > 0;
+    rangeMin.assign(static_cast<std::size_t>(orders) + 1, DBL_MAX);
+    rangeMax.assign(static_cast<std::size_t>(orders) + 1, DBL_MAX);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(halfOrder ? 2 : 1);
     finished = true;
@@ -178,6 +185,8 @@ void DataProcessorOrda::Reset() {
     stored = true;
     resampler.RestartCollection();
     trigState.Reset();
+    std::fill(rangeMin.begin(), rangeMin.end(), DBL_MAX);
+    std::fill(rangeMax.begin(), rangeMax.end(), DBL_MAX);
     if (orderAverager) orderAverager->Restart();
     if (speedAverager) speedAverager->Reset();
 }
@@ -210,14 +219,21 @@ void DataProcessorOrda::RecordStep() {
         UpdateReadingTime();
         std::vector<double>& mn = ordaBuffer->GetMinArray();
         std::vector<double>& mx = ordaBuffer->GetMaxArray();
-        if (speedAverager->count > 1 && !orderAverager->MinAmp().empty()) {
-            mn = orderAverager->MinAmp();
-            mx = orderAverager->MaxAmp();
-            for (int k = 0; k < static_cast<int>(mn.size()); ++k) {
-                const double wk = k == 0 ? (halfOrder ? w / 2.0 : 0.0) : k * w;
-                convert_order_value(mn[static_cast<std::size_t>(k)], nullptr, wk, e, sign);
-                convert_order_value(mx[static_cast<std::size_t>(k)], nullptr, wk, e, sign);
+        if (readingDuration > 0) {
+            // Each record is its own average; the range grows over the
+            // records of the timed reading.
+            for (int k = halfOrder ? 0 : 1; k <= orders; ++k) {
+                const double v = amp[k];
+                if (no_value(v)) continue;
+                double& lo = rangeMin[static_cast<std::size_t>(k)];
+                double& hi = rangeMax[static_cast<std::size_t>(k)];
+                lo = no_value(lo) ? v : std::min(lo, v);
+                hi = no_value(hi) ? v : std::max(hi, v);
             }
+        }
+        if (readingDuration > 0 && speedAverager->count > 1) {
+            mn = rangeMin;
+            mx = rangeMax;
         } else {
             mn.clear();
             mx.clear();
@@ -261,6 +277,11 @@ void DataProcessorOrdSpec::MakeAveragers(int phaseLines) {
         phaseAverager = std::make_unique<PhaseAverager>();
         speedAverager = std::make_unique<SignalAnalysis::AvgSpecLinear>();
     }
+    // A timed reading averages all its records and keeps their range.
+    const bool timed = readingDuration > 0;
+    amplitudeAverager->alwaysAccumulate = timed;
+    phaseAverager->alwaysAccumulate = timed;
+    speedAverager->alwaysAccumulate = timed;
     amplitudeAverager->Init(target, L);
     phaseAverager->Init(target, phaseLines);
     speedAverager->Init(target, 1);
@@ -407,13 +428,39 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const float* om = def.GetOrdersMax();
     axisStart = def.IsFullSpectrum() && om ? -static_cast<double>(*om) : 0.0;
-    // Both channels in one unit: the integration orders must agree.
-    if (acRelation.size() < 2 || acRelation[0] != acRelation[1]) {
-        if (errors) errors->push_back(CString(L"incompatible units of the two channels"));
-        return false;
-    }
-    exponent = acRelation[0];
+    if (acRelation.size() < 2 || !board) return false;
+    // Both channels in one unit before they are combined. With equal
+    // integration orders each keeps its own factor; otherwise the channel
+    // that needs more integrations is integrated by its chain into the other
+    // channel's sensor unit (derivations are refused), and the spectrum is
+    // converted from that unit to the display unit afterwards.
+    double factor[2] = {acScale[0], acScale[1]};
+    int integrate[2] = {0, 0};
     finalFactor = 1.0;
+    if (acRelation[0] == acRelation[1]) {
+        exponent = acRelation[0];
+    } else {
+        const int hi = acRelation[0] > acRelation[1] ? 0 : 1, lo = 1 - hi;
+        const k2210::Sensor* sHi = acChannels[hi] < 4 ? board->Channel(acChannels[hi]) : nullptr;
+        const k2210::Sensor* sLo = acChannels[lo] < 4 ? board->Channel(acChannels[lo]) : nullptr;
+        const k2210::Unit* display = def.GetUnit();
+        double f = 1.0, offset = 0.0, fDisplay = 1.0;
+        std::int32_t order = 0, orderDisplay = 0;
+        const bool ok = sHi && sLo && display &&
+                        k2210::unit_conversion_ex(sHi->GetUnit(), sLo->GetUnit(), f, offset, order) && order > 0 &&
+                        order <= 2 &&
+                        k2210::unit_conversion_ex(sLo->GetUnit(), *display, fDisplay, offset, orderDisplay);
+        if (!ok) {
+            if (errors) errors->push_back(CString(L"incompatible units of the two channels"));
+            return false;
+        }
+        integrate[hi] = order;
+        // The samples are in their sensors' units.
+        factor[hi] = f;
+        factor[lo] = 1.0;
+        exponent = orderDisplay;
+        finalFactor = fDisplay;
+    }
     const float* fmaxField = def.GetFmax();
     const float fu = fmaxField ? *fmaxField : 3200.0f;
     lowerEdge = 0.0;
@@ -421,13 +468,19 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     int fr = 32;
     while (fr < 65536 && bandwidth(fr) < fu) fr *= 2;
     const float fl = static_cast<float>(bandwidth(fr));
-    ChannelRequest r1 = order_request(acChannels[0], 8 * fr, fl);
-    ChannelRequest r2 = order_request(acChannels[1], 8 * fr, fl);
-    if (!hub->GetWindow(&r1, &r2, &window) || !window || !window->ReferenceOutput()) return false;
+    ChannelRequest rs[2] = {order_request(acChannels[0], 8 * fr, fl), order_request(acChannels[1], 8 * fr, fl)};
+    for (int i = 0; i < 2; ++i) {
+        if (integrate[i] == 0) continue;
+        // Integration needs a lower band edge: the definition's, else 1 Hz.
+        const float* fminField = def.GetFmin();
+        rs[i].hpKind = integrate[i];
+        rs[i].f1 = fminField && *fminField > 0.0f ? *fminField : 1.0f;
+    }
+    if (!hub->GetWindow(&rs[0], &rs[1], &window) || !window || !window->ReferenceOutput()) return false;
     R = std::max(4, def.GetResolutionPerOrder());
     const double low = MinTachoSpeed();
-    resampler.Init(8.0 * fr, fu, static_cast<unsigned>(R), acScale[0], 0.0, low, false, def.GetTrigger());
-    resampler2.Init(8.0 * fr, fu, static_cast<unsigned>(R), acScale[1], 0.0, low, false, def.GetTrigger());
+    resampler.Init(8.0 * fr, fu, static_cast<unsigned>(R), factor[0], 0.0, low, false, def.GetTrigger());
+    resampler2.Init(8.0 * fr, fu, static_cast<unsigned>(R), factor[1], 0.0, low, false, def.GetTrigger());
     L = std::max(0, valueCount);
     readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
@@ -527,7 +580,7 @@ void DataProcessorOrdFullSpec::RecordStep() {
         if (exponent != 0) ConvertByFrequency(amplitude.data(), phase.data(), L, f0, df, exponent);
         if (finalFactor != 1.0)
             for (double& v : amplitude) v *= finalFactor;
-        StoreSpectrum(f0, df, exponent, 0.7071067811865476);
+        StoreSpectrum(f0, df, exponent, 0.7071067811865476 * finalFactor);
     }
     if (finished) OnlineSavingCheck();
     if (finished) {

@@ -72,6 +72,8 @@ protected:
     std::uint8_t halfOrder = 0;
     int revolutions = 4;
     std::uint32_t target = 1;
+    // The per-order range of a timed reading.
+    std::vector<double> rangeMin, rangeMax;
 };
 
 class DataProcessorOrdSpec : public DataProcessorOrderBase {

@@ -215,3 +215,129 @@ TEST(OrdFullSpecProcessor, EqualAnglesGiveNoValueLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The half order (one record of two pulses per revolution, the divider
+// passing every second): a cos(theta / 2) + b cos(theta) at 25 Hz gives
+// amplitude[0] = a / sqrt 2 and amplitude[1] = b / sqrt 2.
+TEST(OrdaProcessor, HalfOrder) {
+    const double a = 1.5, b = 0.75;
+    Rig rig;
+    free_run(rig);
+    rig.signal = [=](int, double t) {
+        const double th = 2.0 * M_PI * 25.0 * t;
+        return a * std::cos(th / 2.0) + b * std::cos(th);
+    };
+    rig.trigger = tacho(50.0);
+    DataProcessorOrda p;
+    ASSERT_TRUE(rig.Bind(p, orda(3, true)));
+    EXPECT_GE(p.Revolutions(), 8);  // R / 2 whole bins for the half order
+    rig.Run({&p}, 0.2);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 2.0);
+    auto* buf = dynamic_cast<k2210::DataBufferOrda*>(p.GetBuffer());
+    ASSERT_TRUE(buf->HasValue());
+    const double s = p.AcScales()[0] / std::sqrt(2.0);
+    EXPECT_NEAR(buf->GetAmplitudes()[0], a * s, a * s * 5e-3);
+    EXPECT_NEAR(buf->GetAmplitudes()[1], b * s, b * s * 5e-3);
+    EXPECT_LT(buf->GetAmplitudes()[2], 1e-2 * s);
+    EXPECT_NEAR(buf->GetHeader().GetSpeed(), 25.0, 0.05);
+    // The result pair counts the half order.
+    p.Results().assign(1, ResultValue{});
+    p.StoreResult();
+    EXPECT_GT(p.Results()[0].re, buf->GetAmplitudes()[1]);
+}
+
+// With a duration (a min/max wrapper) every record is its own average and
+// the per-order minimum and maximum grow over the records of the reading.
+TEST(OrdaProcessor, DurationKeepsMinimumAndMaximumOverTheRecords) {
+    Rig rig;
+    free_run(rig);
+    // Order 1 of 1 for the first 0.6 s of the reading, then of 2.
+    rig.signal = [](int, double t) { return (t < 0.8 ? 1.0 : 2.0) * std::cos(2.0 * M_PI * 25.0 * t); };
+    rig.trigger = tacho(25.0);
+    k2210::DataCellTypeParam def = orda(2);
+    def.base_type = k2210::DataTypeOrda;
+    def.type = k2210::DataTypeMinMax;
+    def.duration = 10;  // seconds, the shortest a definition may ask for
+    ASSERT_GT(def.GetWrapperDurationFt(), 0u);
+    DataProcessorOrda p;
+    ASSERT_TRUE(rig.Bind(p, def)) << (rig.errors.empty() ? CString() : rig.errors.back()).GetString();
+    rig.Run({&p}, 0.2);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 10.5);
+    auto* buf = dynamic_cast<k2210::DataBufferOrda*>(p.GetBuffer());
+    ASSERT_TRUE(buf->HasValue());
+    ASSERT_EQ(buf->GetMinArray().size(), 3u);
+    ASSERT_EQ(buf->GetMaxArray().size(), 3u);
+    const double s = p.AcScales()[0] / std::sqrt(2.0);
+    EXPECT_NEAR(buf->GetMinArray()[1], s, s * 5e-3);
+    EXPECT_NEAR(buf->GetMaxArray()[1], 2.0 * s, 2.0 * s * 5e-3);
+    EXPECT_GT(buf->GetHeader().GetAverages(), 1);
+}
+
+// Mixed sensors on the two channels of a full order spectrum: channel 1
+// measures acceleration and is integrated by its chain into channel 2's
+// velocity, so a circular velocity orbit lands on its line as with equal
+// sensors.
+TEST(OrdFullSpecProcessor, AccelerationChannelIsIntegratedIntoTheOthersUnit) {
+    Rig rig;
+    free_run(rig);
+    auto& s = rig.table.boards[0].measPlace.sensors;
+    s[0].angle = 0.0f;
+    s[1].angle = 90.0f;
+    s[0].unit = k2210::units::MPerS2;
+    const double r = 2.0, w = 2.0 * M_PI * 25.0;
+    // Channel 1: the derivative of r cos(theta) mm/s, in m/s^2.
+    rig.signal = [=](int c, double t) {
+        return c == 0 ? -r * w * std::sin(w * t) / 1000.0 : r * std::sin(w * t);
+    };
+    rig.trigger = tacho(50.0);
+    DataProcessorOrdFullSpec p;
+    k2210::DataCellTypeParam def = order_spectrum(true);
+    ASSERT_TRUE(rig.Bind(p, def)) << (rig.errors.empty() ? CString() : rig.errors.back()).GetString();
+    ASSERT_EQ(p.AcRelations()[0], 1);
+    ASSERT_EQ(p.AcRelations()[1], 0);
+    rig.Run({&p}, 0.5);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.5);
+    auto* buf = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(buf->HasValue());
+    const int R = 16, half = 400;
+    const double line = p.AcScales()[1] * r / std::sqrt(2.0);
+    const int reverse = p.SensorDirection() ? half + R : half - R;
+    EXPECT_NEAR(buf->GetData()[reverse], line, line * 2e-2);
+}
+
+}  // namespace
+
+namespace {
+
+// A timed order spectrum keeps the range of its records' lines.
+TEST(OrdSpecProcessor, DurationKeepsTheRangeOfTheLines) {
+    Rig rig;
+    free_run(rig);
+    rig.signal = [](int, double t) { return (t < 0.9 ? 1.0 : 2.0) * std::cos(3.0 * 2.0 * M_PI * 25.0 * t); };
+    rig.trigger = tacho(50.0);
+    k2210::DataCellTypeParam def = order_spectrum(false);
+    def.base_type = k2210::DataTypeOrdSpec;
+    def.type = k2210::DataTypeMinMax;
+    def.duration = 10;  // seconds, the shortest a definition may ask for
+    DataProcessorOrdSpec p;
+    ASSERT_TRUE(rig.Bind(p, def)) << (rig.errors.empty() ? CString() : rig.errors.back()).GetString();
+    rig.Run({&p}, 0.2);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 10.5);
+    auto* buf = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    ASSERT_TRUE(buf->HasValue());
+    const int line = 3 * 16;
+    ASSERT_GT(buf->GetMinArray().size(), static_cast<std::size_t>(line));
+    ASSERT_GT(buf->GetMaxArray().size(), static_cast<std::size_t>(line));
+    const double s = p.AcScales()[0] / std::sqrt(2.0);
+    EXPECT_NEAR(buf->GetMinArray()[line], s, s * 1e-2);
+    EXPECT_NEAR(buf->GetMaxArray()[line], 2.0 * s, 2.0 * s * 1e-2);
+    EXPECT_GT(buf->GetHeader().GetAverages(), 1);
+}
+
+}  // namespace

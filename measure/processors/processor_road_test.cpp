@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "core/defs/definition_builders.h"
+#include "measure/processors/processor_cepstrum.h"
+#include "measure/processors/processor_orbit.h"
+#include "measure/processors/processor_smax.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/processor_time.h"
@@ -65,6 +68,25 @@ public:
             if (ch == 1) time.params.time.avgnum = 2;
             Add<DataProcessorTime>(time);
         }
+        // Two probes on channels 0 and 1: an orbit, a complex Smax; a cepstrum.
+        rig.table.boards[0].measPlace.sensors[0].angle = 45.0f;
+        rig.table.boards[0].measPlace.sensors[1].angle = 135.0f;
+        k2210::DataCellTypeParam orbit = k2210::make_definition(k2210::DataTypeOrbit);
+        orbit.params.orbit.unit = k2210::units::MmPerS;
+        orbit.params.orbit.samples = 4096;
+        orbit.params.orbit.avgnum = 2;
+        Add<DataProcessorOrbit>(orbit);
+        k2210::DataCellTypeParam smax = k2210::make_definition(k2210::DataTypeComplexSmax);
+        smax.params.smax.unit = k2210::units::MmPerS;
+        smax.params.smax.samples = 4096;
+        smax.params.smax.avgnum = 2;
+        Add<DataProcessorComplexSmax>(smax);
+        k2210::DataCellTypeParam ceps = k2210::make_definition(k2210::DataTypeCeps);
+        ceps.params.ceps.unit = k2210::units::MmPerS;
+        ceps.params.ceps.lines = 400;
+        ceps.params.ceps.overlap = 50;
+        ceps.params.ceps.avgnum = 2;
+        Add<DataProcessorCeps>(ceps);
         for (DataProcessor* p : ps) p->BeginReading(&rig.modul);
     }
 
@@ -82,7 +104,8 @@ private:
     template <class P>
     void Add(const k2210::DataCellTypeParam& def) {
         owned.push_back(std::make_unique<P>());
-        EXPECT_TRUE(rig.Bind(*owned.back(), def, static_cast<std::uint32_t>(owned.size())));
+        EXPECT_TRUE(rig.Bind(*owned.back(), def, static_cast<std::uint32_t>(owned.size())))
+            << (rig.errors.empty() ? CString() : rig.errors.back()).GetString();
         ps.push_back(owned.back().get());
     }
 
@@ -120,6 +143,21 @@ void expect_same_results(const DataProcessor& fast, const DataProcessor& plain, 
         const double x = s->GetValue(0);
         const double y = dynamic_cast<k2210::DataBufferStatic*>(b)->GetValue(0);
         expect_close(&x, &y, 1, what + " value");
+    } else if (auto* s = dynamic_cast<k2210::DataBufferOrbit*>(a)) {
+        auto* t = dynamic_cast<k2210::DataBufferOrbit*>(b);
+        ASSERT_EQ(s->GetCapacity(), t->GetCapacity());
+        expect_close(s->GetChannel1(), t->GetChannel1(), s->GetCapacity(), what + " first probe");
+        expect_close(s->GetChannel2(), t->GetChannel2(), s->GetCapacity(), what + " second probe");
+        expect_close(s->GetX(), t->GetX(), s->GetCapacity(), what + " X");
+    } else if (auto* s = dynamic_cast<k2210::DataBufferSmax*>(a)) {
+        const double x[2] = {s->GetAmplitude(), s->GetPhase()};
+        auto* t = dynamic_cast<k2210::DataBufferSmax*>(b);
+        const double y[2] = {t->GetAmplitude(), t->GetPhase()};
+        expect_close(x, y, 2, what + " Smax");
+    } else if (auto* s = dynamic_cast<k2210::DataBufferCeps*>(a)) {
+        auto* t = dynamic_cast<k2210::DataBufferCeps*>(b);
+        const auto n = static_cast<std::size_t>(dynamic_cast<const DataProcessorCeps&>(fast).ValueCount());
+        expect_close(s->GetData(), t->GetData(), n, what + " cepstrum");
     } else if (auto* s = dynamic_cast<k2210::DataBufferTime*>(a)) {
         auto* t = dynamic_cast<k2210::DataBufferTime*>(b);
         ASSERT_EQ(s->GetCapacity(), t->GetCapacity());

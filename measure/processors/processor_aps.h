@@ -1,0 +1,51 @@
+// Amplitude and phase of one order of the running speed (or of a fixed
+// frequency) on one channel, through the order-tracking resampler that the
+// order analysis also uses.
+#pragma once
+
+#include <memory>
+
+#include "core/buffers/amp_phase_buffers.h"
+#include "measure/processors/processor_orders.h"
+
+class DataProcessorAps : public DataProcessorOrderBase {
+public:
+    ~DataProcessorAps() override { DataProcessorAps::FreeBuffers(); }
+    void FreeBuffers() override;
+    bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
+    bool Prepare(Texts* errors) override;
+    void Reset() override;
+    // Result value 0: (A cos phi, A sin phi).
+    void StoreResult() override;
+
+    int Bin() const { return bin; }
+    bool PhaseValid() const { return phaseValid; }
+    int Rate() const { return rate; }
+
+protected:
+    int Feed(const double* x1, const double*, int n, bool pulse) override {
+        return resampler.Feed(x1, n, pulse, pulse);
+    }
+    void RecordStep() override;
+    void RestartAll() override { resampler.RestartCollection(); }
+
+    k2210::DataBufferAps* apsBuffer = nullptr;
+    OrderResampler resampler;
+    ComplexAverager averager;
+    VectorAverager speedAverager;
+    unsigned averagesWanted_ = 1;
+    int R = 4;
+    double q = 1.0;
+    int bin = 4;
+    bool phaseValid = true;
+    double h = 0.0;
+    int rate = 0;
+};
+
+// Amplitude and phase of an order converted by the channel's integration
+// order I at angular frequency w: with I not 0 and no usable w both become
+// no value; else the phase turns by I x 90 degrees (sign by "angles
+// counting") and the amplitude is divided by w^I.
+void convert_ampl_phase_integration(double& amplitude, double& phase, double w, int I, bool anglesCounting);
+
+std::unique_ptr<DataProcessor> make_aps_processor(const k2210::DataCellTypeParam& definition);
