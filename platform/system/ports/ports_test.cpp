@@ -32,12 +32,21 @@ TEST(SystemFreezingDetector, FinishInTimeLogsNothing) {
     EXPECT_TRUE(log.Texts().empty());
 }
 
+// Polls `done` for up to 10 s.
+template <class Done>
+void wait_until(Done done) {
+    for (int i = 0; i < 1000 && !done(); ++i) Sleep(10);
+}
+
 TEST(SystemFreezingDetector, BlockedCallRunsTheHandlerOnce) {
     log_testing::MainLogCapture log;
     std::atomic<int> runs{0};
     FreezingDetector d(L"com3", 50, [&] { ++runs; });
     d.Begin();
-    Sleep(400);  // the guarded call hangs well past its limit
+    // The guarded call hangs well past its limit; a busy machine may be late
+    // to report it, never early or twice.
+    wait_until([&] { return runs >= 1; });
+    Sleep(100);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(d.TimedOut());
     d.Finish();
@@ -46,7 +55,7 @@ TEST(SystemFreezingDetector, BlockedCallRunsTheHandlerOnce) {
     EXPECT_EQ(count_of(texts, "Freezing detector (com3): Finished after timeout."), 1);
     // The next guarded step starts clean and can be renamed and re-limited.
     d.BeginNamed(L"com4 restart", 20);
-    Sleep(300);
+    wait_until([&] { return runs >= 2; });
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(count_of(log.Texts(), "Freezing detector (com4 restart): WAIT_TIMEOUT Error!!!"), 1);
     EXPECT_EQ(d.TimeoutMs(), 20);
