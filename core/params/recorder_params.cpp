@@ -111,7 +111,11 @@ bool ParamDstRecordLength::OnLengthChanged() {
     std::uint64_t freeBytes = 0;
     std::int64_t freeTime = 0;
     spaceSource(freeBytes, freeTime);
-    const float available = static_cast<float>(freeTime / 600000000);
+    // Whole minutes; but less than one free minute is kept as its fraction,
+    // since 0 would turn a bounded recording into one stopped only by hand.
+    float available = static_cast<float>(freeTime / 600000000);
+    if (available < 1.0f && freeTime > 0) available = static_cast<float>(static_cast<double>(freeTime) / 600000000.0);
+    if (available < 0.0f) available = 0.0f;  // a source reporting a deficit leaves no room at all
     if (*destination > available) {
         Set(available);
         throw Exceptions::Text(recorder_param_texts::LengthShortened().Current(), 0);

@@ -64,6 +64,14 @@ TEST(RecordLength, CutToTheFreeSpaceWithAWarning) {
     EXPECT_EQ(length, 0.0f);
     freeTime = 10000000LL * (3600 * 12 + 61);
     EXPECT_EQ(p->GetDescription().str(), L"Available space: 1234 MB / 12:01:01");
+
+    // Less than a free minute keeps the recording bounded: 30 s, not "manually stopped".
+    freeTime = 300000000;
+    EXPECT_THROW(p->Set(5.0f), Exceptions::Text);
+    EXPECT_EQ(length, 0.5f);
+    freeTime = -1200000000;  // a deficit is no room, never a refused negative length
+    EXPECT_THROW(p->Set(5.0f), Exceptions::Text);
+    EXPECT_EQ(length, 0.0f);
 }
 
 TEST(Pretrig, ShownOnlyForATriggeredStart) {
