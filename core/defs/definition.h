@@ -531,9 +531,10 @@ struct DataCellTypeParam {
     // mode; false without a context, without a table (issue 0 recorded) or
     // when a check failed in report mode.
     bool CheckAgainstLimits(ParamCheckContext* context, const MeasLimits* limits);
-    // Checks every parameter under the conditions against the program's
-    // limits table without changing the definition; each problem appends
-    // one message when a list is given.
+    // Builds the parameter set under the conditions and lets every parameter
+    // check its own value (CheckParams on a copy, so the definition is not
+    // changed); each refusal appends one message when a list is given, and
+    // without a list the check stops at the first.
     bool CheckParams(const ParamsConditions& conditions, std::vector<CString>* messages) const;
     bool CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages);
 

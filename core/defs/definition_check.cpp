@@ -1,14 +1,13 @@
 // The check of a whole definition against what the instrument supports: the
-// limit checks of its data type applied in order, and the messages the
-// checks of a definition give.
-#include <cstdio>
+// limit checks of its data type applied in order; and the check of its
+// parameter set.
+#include <algorithm>
 
 #include "core/defs/definition.h"
 #include "core/defs/param_set.h"
 #include "core/defs/params_conditions.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
-#include "core/params/exceptions.h"
 #include "core/params/meas_limits.h"
 #include "core/params/param_list_check.h"
 
@@ -28,85 +27,6 @@ double window_rate(float upperEdge) { return static_cast<double>(fmax_to_fs(uppe
 
 std::int32_t window_samples(const std::uint32_t* lines) {
     return lines != nullptr ? lines_to_samples(static_cast<int>(*lines)) : 0;
-}
-
-CString code_label(std::int32_t code, const DataCellTypeParam& d) {
-    switch (code) {
-        case 1: return L"Type";
-        case 2: return L"Base type";
-        case 3: return L"Duration";
-        case 5: return L"Detect Type";
-        case 7: return d.GetChannel2() != nullptr ? L"Channel A" : L"Channel";
-        case 8: return L"Channel B";
-        case 9: return L"Channel C";
-        case 11: return L"Fmin";
-        case 12: return L"Vorn Fmin";
-        case 13: return L"Filter fmin";
-        case 14: return L"Band fmin";
-        case 15: return L"Fmax";
-        case 16: return L"Filter fmax";
-        case 17: return L"Range";
-        case 19: return L"Center Freq";
-        case 20: return L"Vorn Sampling";
-        case 21: return d.IsSpeedControlled() ? L"Number of Triggers" : L"Samples";
-        case 22: return L"Lines";
-        case 27: return L"Overlap";
-        case 28: return L"Unit";
-        case 30: return L"Orders";
-        case 31: return L"Order";
-        case 32: return L"Resolution";
-        case 33: return L"Result Type";
-        case 34: case 37: return L"Window";
-        case 35: case 38: return L"Shift [ms]";
-        case 36: case 39: return L"Length [ms]";
-        case 47: return L"Frequency";
-        case 51: return L"Poles";
-        case 52: return L"Rotor bars";
-        case 53: return L"Line frequency";
-        case 54: return L"Speed";
-        case 56: return L"Velocity fmin";
-        case 57: return L"Acceleration fmin";
-        case 58: return L"Velocity limits multiplier";
-        case 59: return L"Acceleration limits multiplier";
-        case 61: return L"Bands per interval";
-        case 62: return L"Sampling frequency";
-        case 104: return L"Sampling frequency";
-        default: {
-            CString text;
-            text.Format(L"Parameter %d", code);
-            return text;
-        }
-    }
-}
-
-CString limit_text(const std::shared_ptr<LimitValue>& limit) {
-    CString text;
-    if (auto i = std::dynamic_pointer_cast<LimitValueTempl<int>>(limit)) text.Format(L"%d", i->value);
-    else if (auto u = std::dynamic_pointer_cast<LimitValueTempl<std::uint32_t>>(limit)) text.Format(L"%u", u->value);
-    else if (auto w = std::dynamic_pointer_cast<LimitValueTempl<std::uint16_t>>(limit)) text.Format(L"%u", unsigned{w->value});
-    else if (auto f = std::dynamic_pointer_cast<LimitValueTempl<float>>(limit)) text.Format(L"%g", double{f->value});
-    else if (auto v = std::dynamic_pointer_cast<LimitValueTempl<double>>(limit)) text.Format(L"%g", v->value);
-    return text;
-}
-
-CString issue_message(const ParamIssue& issue, const DataCellTypeParam& d) {
-    const ParamMessageTexts& t = param_message_texts();
-    const CString first = code_label(issue.code, d);
-    const CString second = code_label(issue.secondCode, d);
-    switch (issue.kind) {
-        case ParamIssue::kNoLimits: return L"no limits";
-        case ParamIssue::kMustBeGreater: return first + L": " + t.mustBeGreater + L" " + limit_text(issue.limit);
-        case ParamIssue::kMustBeLess: return first + L": " + t.mustBeLess + L" " + limit_text(issue.limit);
-        case ParamIssue::kMaximumExceeded: return first + L": " + t.mustBeLessOrEq + L" " + limit_text(issue.limit);
-        case ParamIssue::kBelowMinimum: return first + L": " + t.mustBeGreaterOrEq + L" " + limit_text(issue.limit);
-        case ParamIssue::kWrongOrder: return second + L": " + t.mustBeGreater + L" " + first;
-        case ParamIssue::kSameChannel: return second + L": " + t.mustBeNotEq + L" " + first;
-        case ParamIssue::kNotPositive: return first + L": " + t.mustBeGreater + L" 0";
-        case ParamIssue::kNegative: return first + L": " + t.mustBeGreaterOrEq + L" 0";
-        case ParamIssue::kBelowSecond: return first + L": " + t.mustBeGreaterOrEq + L" " + second;
-        case ParamIssue::kQuarterRule: return second + L" " + t.mustBeGreaterOrEq + L" 4 * " + first;
-        default: return first + L": " + t.invalidValue;
-    }
 }
 
 }  // namespace
@@ -407,25 +327,11 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
 }
 
 bool DataCellTypeParam::CheckParamsInPlace(const ParamsConditions& conditions, std::vector<CString>* messages) {
-    // Each parameter of the set checks its own value.
-    if (!check_param_list(build_param_set(*this, conditions), messages)) return false;
-    // A monitoring point has no row of the limits table: it measures through
-    // its auxiliary measurements, each checked when it attaches.
-    if (EffectiveType() == DataTypeTalonPoint) return true;
-    // The settings the set has no parameter class for yet are held to the
-    // limits table, so that nothing goes unchecked; run only after the set
-    // passed, so that one problem gives one message.
-    std::vector<ParamIssue> issues;
-    ParamCheckContext context;
-    context.issues = &issues;
-    context.correct = false;
-    context.unitSystem = conditions.units_system;
-    const std::vector<Unit> inputs = conditions.InputUnits(*this);
-    for (const Unit& u : inputs) context.inputUnits.push_back(&u);
-    const bool ok = CheckAgainstLimits(&context, &meas_limits());
-    if (messages != nullptr)
-        for (const ParamIssue& issue : issues) messages->push_back(issue_message(issue, *this));
-    return ok;
+    // Each parameter of the set checks its own value. The limits table is not
+    // consulted here: the set accepts values the table's lists do not hold
+    // (a tolerated user range), and the dialogs hold a definition to the
+    // table through CheckAgainstLimits themselves.
+    return check_param_list(build_param_set(*this, conditions), messages);
 }
 
 bool DataCellTypeParam::CheckParams(const ParamsConditions& conditions, std::vector<CString>* messages) const {

@@ -124,30 +124,27 @@ TEST(DefinitionLimits, SpecialCases) {
     EXPECT_TRUE(unknown.Has(1, 1));
 }
 
-TEST(DefinitionLimits, CheckParamsGivesMessagesAndReadsTheInputCount) {
-    const std::uint8_t saved = meas_limits().acInputs;
-    meas_limits().acInputs = 4;
+// CheckParams is the parameter set's own check: it holds the channel to the
+// inputs the conditions know, and takes what the set tolerates although the
+// limits table would not (a spectrum's typed range).
+TEST(DefinitionLimits, CheckParamsIsTheCheckOfTheParameterSet) {
     DataCellTypeParam::ParamsConditions conditions;
+    Sensor sensors[4];
+    for (const Sensor& s : sensors) conditions.ac_sensors.push_back(&s);
     DataCellTypeParam d = make_overall_definition(0, 5);
     std::vector<CString> messages;
     EXPECT_FALSE(d.CheckParams(conditions, &messages));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], CString(L"Channel: invalid value"));
-    meas_limits().acInputs = 8;
-    messages.clear();
-    EXPECT_TRUE(d.CheckParams(conditions, &messages));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages[0].str(), L"Channel: must be less or equal to 4");
+    EXPECT_EQ(*d.GetChannel1(), 5);  // the definition is left as it was
 
-    // The unit is checked against the sensors the conditions hold.
-    Sensor microphone;
-    microphone.unit = units::Pa;
-    conditions.ac_sensors.assign(8, nullptr);
-    conditions.ac_sensors[5] = &microphone;
-    EXPECT_FALSE(d.CheckParams(conditions, &messages));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], CString(L"Unit: invalid value"));
-    EXPECT_EQ(*d.GetUnit(), units::MmPerS);  // the definition is left as it was
-    meas_limits().acInputs = saved;
+    DataCellTypeParam spec = make_spectrum_definition(1600, 1000.0f);
+    messages.clear();
+    EXPECT_TRUE(spec.CheckParams(conditions, &messages));
+    EXPECT_TRUE(messages.empty());
+    Walk table;
+    EXPECT_FALSE(spec.CheckAgainstLimits(&table.context, &table.limits));
+    EXPECT_TRUE(table.Has(1, 15));
 }
 
 }  // namespace

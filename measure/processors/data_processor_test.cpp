@@ -240,7 +240,7 @@ TEST(ProcessorBase, InitStatusTable) {
          },
          BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
         {"channel beyond the instrument", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.channel = 2; },
-         BUFFER_ERROR_MEAS_SETTINGS, L"Channel: invalid value"},
+         BUFFER_ERROR_CHANNELS_SETTINGS, L"incorrect channels"},
         {"pulses per rotation", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].measPlace.tacho.pulsesPerRotation = 1.5; },
          BUFFER_ERROR_SENSOR_SETTINGS, L"is not allowed with pulses per rotation invalid value"},
         {"parameters", [](Rig&, k2210::DataCellTypeParam& d) { d.params.stat.detect = 9; },
