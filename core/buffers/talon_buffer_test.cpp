@@ -9,6 +9,7 @@
 #include "core/buffers/result_record_test_util.h"
 #include "core/buffers/talon_value_tree.h"
 #include "core/defs/definition_builders.h"
+#include "core/io/byte_mutator.h"
 
 using namespace k2210;
 using namespace result_record_testing;
@@ -249,6 +250,39 @@ TEST(TalonValueTree, ReaderFailures) {
         EXPECT_NE(s.error, NoError);
         EXPECT_EQ(target.records[0].live.live, 1.0);
     }
+}
+
+// The tree streams come from the network: mutated streams of both forms fail
+// or succeed cleanly and never write past their targets.
+TEST(TalonValueTree, FuzzedStreamsReadCleanly) {
+    TalonCell p(3);
+    publish(p.T(), 1.0, 3);
+    TalonValuePointNode node(&p.T());
+    std::vector<char> copied;
+    node.WriteCopied(copied);
+    std::vector<std::uint8_t> serialized;
+    {
+        StreamMem s;
+        s.AttachVector(&serialized);
+        node.WriteSerialized(s);
+        s.Detach();
+    }
+    const fuzzing::Bytes seed(copied.begin(), copied.end());
+    fuzzing::run_mutations({seed, serialized}, [](const fuzzing::Bytes& input) {
+        TalonValueBlock target;
+        for (bool copiedForm : {true, false}) {
+            fuzzing::Bytes v = input;
+            StreamMem s;
+            s.AttachVector(&v);
+            const bool ok = copiedForm ? ReadCopied(s, {{3, &target}}) : ReadSerialized(s, {{3, &target}});
+            // A failure always names its reason.
+            if (!ok && s.error == NoError) {
+                ADD_FAILURE() << "a failed read without a stream error";
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Two listeners stream the tree while the point's processor keeps writing:

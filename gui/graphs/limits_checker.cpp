@@ -7,6 +7,7 @@
 #include "core/units/amplitude.h"
 #include "core/units/unit_conversion.h"
 #include "measure/processors/alarm_levels.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/param_names.h"
 
 namespace lim = names::limits;
@@ -71,7 +72,9 @@ std::vector<AlarmLevelRecord> zones(const std::vector<double>& limits) {
 
 std::wstring iso_label(std::uint32_t group, bool flexible) {
     CString text;
-    text.Format(L"ISO 20816: %s%d, %s", L"Group ", static_cast<int>(group), flexible ? L"flexible" : L"rigid");
+    const k2210::IsoSettingsDlgTexts& t = k2210::iso_settings_dlg_texts();
+    text.Format(L"ISO 20816: %s%d, %s", static_cast<const wchar_t*>(t.Group), static_cast<int>(group),
+                static_cast<const wchar_t*>(flexible ? t.FoundationFlexible : t.FoundationRigid));
     return std::wstring(text.GetString());
 }
 

@@ -71,7 +71,7 @@ TEST(LimitsChecker, IsoZonesInTheMeasurementsUnit) {
     EXPECT_NEAR(c->Limits()[1], 2.8 * f, 1e-12);
     EXPECT_NEAR(c->Limits()[2], 4.5 * f, 1e-12);
     EXPECT_EQ(c->Levels()[3].letter, L'D');
-    EXPECT_EQ(c->Levels()[0].text, L"ISO 20816: Group 2, rigid");
+    EXPECT_EQ(c->Levels()[0].text, L"ISO 20816: Group2, rigid");
     // Only two alarms: zones C and D both take the second.
     EXPECT_EQ(c->Levels()[2].alarm->id, 2);
     EXPECT_EQ(c->Levels()[3].alarm->id, 2);

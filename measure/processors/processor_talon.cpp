@@ -425,15 +425,18 @@ void DataProcessorTalon::Publish() {
         TalonValueBlock& shown = talonBuffer_->GetTalonBlock();
         shown = block_;
         shown.Refresh();
+        // The summary takes the working block's values: the refreshed copy
+        // holds the records in percent, while the header entries stay in
+        // their units, and the level bytes compare values with limits.
         k2210::DataBufferTalon::Summary s;
-        s.acceleration = shown.header[TalonValueBlock::HeaderVfdBearing].value;
-        s.velocity = shown.header[TalonValueBlock::HeaderOverall].value;
-        s.velocityLimit = shown.records[TalonValueBlock::RecordMachine].severity.warning;
-        s.accelerationLimit = shown.records[TalonValueBlock::RecordBearing].severity.warning;
-        s.shares[0] = shown.records[TalonValueBlock::RecordUnbal].live.live;
-        s.shares[1] = shown.records[TalonValueBlock::RecordMisal].live.live;
-        s.shares[2] = shown.records[TalonValueBlock::RecordLoos].live.live;
-        s.shares[3] = shown.records[TalonValueBlock::RecordOther].live.live;
+        s.acceleration = block_.header[TalonValueBlock::HeaderVfdBearing].value;
+        s.velocity = block_.header[TalonValueBlock::HeaderOverall].value;
+        s.velocityLimit = block_.records[TalonValueBlock::RecordMachine].severity.warning;
+        s.accelerationLimit = block_.records[TalonValueBlock::RecordBearing].severity.warning;
+        s.shares[0] = block_.records[TalonValueBlock::RecordUnbal].live.live;
+        s.shares[1] = block_.records[TalonValueBlock::RecordMisal].live.live;
+        s.shares[2] = block_.records[TalonValueBlock::RecordLoos].live.live;
+        s.shares[3] = block_.records[TalonValueBlock::RecordOther].live.live;
         talonBuffer_->SetSummary(s);
         talonBuffer_->UpdateSummary();
     }

@@ -45,7 +45,7 @@ protected:
         SeverityLimits s;
         s.warning = 1.0;
         s.danger = 2.0;
-        s.ref100 = 100.0;
+        s.ref100 = ref100;
         d.params.talon.machine_severity = d.params.talon.bearing_severity = s;
         point = make_cell(7, d);
         spectrum = make_cell(70, make_spectrum_definition(400, 1000.0f));
@@ -93,6 +93,7 @@ protected:
     const TalonValueRecord& Record(int i) const { return p.WorkingBlock().records[i]; }
 
     double threshold = 0.0;  // 0 disables the machine's threshold group
+    double ref100 = 100.0;
     std::unique_ptr<DataBuffer> point, spectrum, overall;
     std::shared_ptr<SignalAnalysis::TresholdGroup> thresholds;
     DataProcessorTalon p;
@@ -104,6 +105,15 @@ class TalonPointBelowThreshold : public TalonPoint {
 protected:
     void SetUp() override {
         threshold = 10.0;
+        TalonPoint::SetUp();
+    }
+};
+
+// Limits on a 100 % reference of 4: the shown records are in percent.
+class TalonPointPercent : public TalonPoint {
+protected:
+    void SetUp() override {
+        ref100 = 4.0;
         TalonPoint::SetUp();
     }
 };
@@ -178,4 +188,18 @@ TEST_F(TalonPointBelowThreshold, AllClassesNoValue) {
     }
     EXPECT_EQ(Record(TalonValueBlock::RecordUnbal).live.live, DBL_MAX);
     EXPECT_NE(p.Header().GetStatus() & 0x20000u, 0u);
+}
+
+// The buffer's eight summary values and their level bytes are in the units
+// of the values, not in the percent of the shown records.
+TEST_F(TalonPointPercent, SummaryInTheValuesUnits) {
+    Reading(2.0, 0.0, 0.5);
+    const double total = std::sqrt((2.0 * 2.0 + 0.5 * 0.5) / nb);
+    const double a1 = 2.0 / std::sqrt(nb);
+    auto& t = dynamic_cast<DataBufferTalon&>(*point);
+    EXPECT_NEAR(t.GetTalonBlock().records[0].live.live, total * 25.0, 1e-9);  // shown in percent
+    EXPECT_EQ(t.GetBlockDouble(DataBufferPeltoVal::kVelocityLimit), 1.0);
+    EXPECT_NEAR(t.GetBlockDouble(DataBufferPeltoVal::kVelocity), total, 1e-9);
+    EXPECT_NEAR(t.GetBlockDouble(DataBufferPeltoVal::kShare1), a1, 1e-9);
+    EXPECT_EQ(t.GetBlock()[DataBufferPeltoVal::kLevels], talon_level_byte(total, 1.0));
 }
