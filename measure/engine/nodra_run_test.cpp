@@ -30,12 +30,13 @@ TEST_F(NodraTest, ANetworkedBoardMeasuresThroughTheEngine) {
     StartUnit(cfg);
     instrument().DeleteNodraPool();  // the engine's start brings it up
     entry->measPlace.tacho.pulsesPerRotation = 1.0;
+    // The buffer outlives the engine that measures into it.
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_spectrum_definition(400, 1600.0f, 0), 1);
     MeasEngine e;
     e.SetCoefFolder(coef_folder());
     std::vector<CString> errors;
     ASSERT_TRUE(e.Open(errors, L"nodra"));
-    k2210::DataBufferHolder holder;
-    holder.Create(k2210::make_spectrum_definition(400, 1600.0f, 0), 1);
     std::int32_t status = -1;
     ASSERT_TRUE(e.AddMeas(holder.Get(), &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
     EXPECT_EQ(status, 0);

@@ -36,10 +36,15 @@ bool logged(const log_testing::MainLogCapture& log, const std::string& part) {
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
+// Points into `list`: a temporary list would leave it dangling.
+const sim::ReceivedPacket* packet_of(std::vector<sim::ReceivedPacket>&& list, std::uint32_t command) = delete;
 const sim::ReceivedPacket* packet_of(const std::vector<sim::ReceivedPacket>& list, std::uint32_t command) {
     for (const auto& p : list)
         if (p.command == command) return &p;
     return nullptr;
+}
+bool has_packet(const std::vector<sim::ReceivedPacket>& list, std::uint32_t command) {
+    return packet_of(list, command) != nullptr;
 }
 
 TEST_F(NodraTest, FactsOfTheKind) {
@@ -192,11 +197,12 @@ TEST_F(NodraTest, UnsetPasswordIsWarnedSentEmptyAndTheRefusalTolerated) {
     EXPECT_TRUE(logged(log, "WiFiPowerSaving_rw not bool (1)"));
     EXPECT_TRUE(logged(log, "PreciseAccelerometer_rw not bool (0)"));
     EXPECT_TRUE(logged(log, "MonitorState_rw not int (0)"));
-    const sim::ReceivedPacket* json = packet_of(unit->Received(), 5);
+    const auto received = unit->Received();
+    const sim::ReceivedPacket* json = packet_of(received, 5);
     ASSERT_NE(json, nullptr);
     EXPECT_NE(std::string(json->payload.begin(), json->payload.end()).find("\"FirmwareVersion_rw\": \"1234.567\","),
               std::string::npos);
-    const sim::ReceivedPacket* read = packet_of(unit->Received(), 6);
+    const sim::ReceivedPacket* read = packet_of(received, 6);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->payload, std::vector<std::uint8_t>(128, 0));
 }
@@ -285,9 +291,9 @@ TEST_F(NodraTest, TenSecondsOfFourChannelsBecomeFramesOfTheUsbLayout) {
     EXPECT_FALSE(source->HasSocket());
     // The stop reached the unit.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!packet_of(unit->Received(), 4) && std::chrono::steady_clock::now() < until)
+    while (!has_packet(unit->Received(), 4) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(packet_of(unit->Received(), 4), nullptr);
+    EXPECT_TRUE(has_packet(unit->Received(), 4));
 }
 
 TEST_F(NodraTest, WrongKeyFailsSetupAndTheUnitIsSoughtAgain) {
