@@ -471,7 +471,7 @@ void SetBuilder::SpectrumTypes() {
         Add(lines);
         Add(ParamDstNumOrders::Create(&s.orders_max, c.number_format, c.LinesPerOrderSource(d), lines));
         SpecAvg(&s.avgtype);
-        NumAvg(&s.avgnum, full);
+        NumAvg(&s.avgnum);  // a full spectrum averages too: no link to its switch
         Add(full);
         return;
     }
@@ -507,7 +507,7 @@ void SetBuilder::SpectrumTypes() {
     }
     Lines(&s.lines, band);
     Add(std::make_shared<ParamDstSpecAvgEx>(&s.avgtype, extendedAveraging));
-    NumAvg(&s.avgnum, listType == 4 ? full : nullptr);
+    NumAvg(&s.avgnum);  // a full spectrum averages too: no link to its switch
     Overlap(&s.overlap);
     if (listType == 4) Add(full);
 }

@@ -222,6 +222,17 @@ TEST(DefinitionParamSetLists, SpectraFullAndZoomed) {
         row<ParamDstOverlap>(L"Overlap"),      row<ParamDstFullSpectrum>(L"Full Spectrum")};
     const ParamList fullSet = full.BuildParamSet(conditions, true);
     EXPECT_EQ(rows(fullSet), fullRows) << show(rows(fullSet));
+    // A full spectrum (and a full order spectrum) averages like any other,
+    // so its number of averages stays shown while the switch is on.
+    DataCellTypeParam fullOrders = make_definition(29);
+    fullOrders.params.ord_spec.full = true;
+    for (const ParamList& set : {fullSet, fullOrders.BuildParamSet(conditions, true)}) {
+        for (const ParamPtr& p : set) {
+            if (typeid(*p) == typeid(ParamDstNumAvg)) {
+                EXPECT_TRUE(p->IsActive());
+            }
+        }
+    }
 
     DataCellTypeParam zoom = make_definition(4);
     zoom.params.spec.truezoom = true;
