@@ -384,7 +384,7 @@ bool DataProcessor::CheckChannels(Texts& errors) {
     for (std::uint8_t ch : dc) {
         const int local = ch % perDc;
         if (ch / perDc != ownIndex || local >= std::min(perDc, board->dcUsed)) incorrect = true;
-        else if (!board->ChannelPresent(local)) missing(L"Record does not contain dc channel %s", ch);
+        else if (!board->ChannelFlagB(local)) missing(L"Record does not contain dc channel %s", ch);
         dcChannels.push_back(static_cast<std::uint8_t>(local));
     }
     for (std::uint8_t ch : tacho) {

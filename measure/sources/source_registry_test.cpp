@@ -9,7 +9,7 @@ TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
         const wchar_t* name;  // null: no kind listed
     } cases[] = {
         {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},
-        {BoardEntry::kRecord, nullptr},    {BoardEntry::kWav, nullptr},   {BoardEntry::kGenerator, nullptr},
+        {BoardEntry::kRecord, L"Rec"},     {BoardEntry::kWav, L"Wav"},    {BoardEntry::kGenerator, nullptr},
         {BoardEntry::kSoundCard, nullptr}, {-1, nullptr},                 {7, nullptr},
     };
     // Hardware boards: a maker that serves networked units only (its own test).
@@ -25,7 +25,8 @@ TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
         const std::unique_ptr<SignalSource> source = make(SourceRequest{entry});
         ASSERT_NE(source, nullptr) << c.type;
         EXPECT_EQ(source->Facts().name, CString(c.name));
-        // Computed kinds: playback without hardware, the base's rates.
+        // Computed kinds and boards without their file: playback without
+        // hardware, the base's rates.
         EXPECT_TRUE(source->Facts().playback);
         EXPECT_FALSE(source->Facts().live);
         EXPECT_FALSE(source->Facts().hardware);

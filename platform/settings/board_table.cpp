@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -248,6 +249,62 @@ Instrument& instrument() {
     return table;
 }
 
+namespace {
+std::mutex g_record_opener_mutex;
+RecordOpener& record_opener_slot() {
+    static RecordOpener opener;
+    return opener;
+}
+}  // namespace
+
+void set_record_opener(RecordOpener opener) {
+    std::lock_guard<std::mutex> lock(g_record_opener_mutex);
+    record_opener_slot() = std::move(opener);
+}
+
+std::shared_ptr<k2210::RecordPlayback> open_record(const std::wstring& folder, const std::wstring& name, bool loadPreview) {
+    RecordOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(g_record_opener_mutex);
+        opener = record_opener_slot();
+    }
+    return opener ? opener(folder, name, loadPreview) : nullptr;
+}
+
+bool Instrument::OpenRecordSource(const std::wstring& folder, const std::wstring& name, bool loadPreview) {
+    for (BoardEntry& e : boards) e.SetRecord(std::shared_ptr<k2210::RecordPlayback>());
+    std::shared_ptr<k2210::RecordPlayback> reader = open_record(folder, name, loadPreview);
+    if (reader && reader->Duration() > 0 && !boards.empty()) {
+        if (boards.size() == 1) {
+            boards[0].SetRecord(std::move(reader));
+            return true;
+        }
+        const std::int32_t board = reader->BoardIndex();
+        if (board >= 0 && static_cast<std::size_t>(board) < boards.size()) {
+            boards[static_cast<std::size_t>(board)].SetRecord(std::move(reader));
+            return true;
+        }
+    }
+    for (BoardEntry& e : boards) e.SetHardware();
+    reader.reset();
+    ReleaseNodraPoolIfUnused();
+    return false;
+}
+
+bool Instrument::OpenWavSource(std::shared_ptr<k2210::RecordPlayback> file) {
+    if (!file || boards.empty()) return false;
+    for (BoardEntry& e : boards) e.SetRecord(std::shared_ptr<k2210::RecordPlayback>());
+    boards[0].SetWav(std::move(file));
+    ReleaseNodraPoolIfUnused();
+    return true;
+}
+
+k2210::RecordPlayback* Instrument::FirstRecordReader() const {
+    for (const BoardEntry& e : boards)
+        if (e.type == BoardEntry::kRecord && e.recordReader) return e.recordReader.get();
+    return nullptr;
+}
+
 // ------------------------------------------------------------- board entries
 
 MeasSettingsBlock MeasSettingsBlock::From(const k2210::MeasPlaceRecord& r) {
@@ -292,7 +349,21 @@ void BoardEntry::InitChannels(int ac, int dc) {
     for (int c = std::max(0, ac); c < kInputs; ++c) measPlace.sensors[c].icp = 0;
 }
 
-void BoardEntry::ReleaseSource() { recordName.clear(); }
+void BoardEntry::ReleaseSource() {
+    recordName.clear();
+    recordReader.reset();
+    wavFile.reset();
+}
+
+void BoardEntry::SetRecord(std::shared_ptr<k2210::RecordPlayback> reader) {
+    SetKind(kRecord, reader ? reader->PlaybackName() : std::wstring());
+    recordReader = std::move(reader);
+}
+
+void BoardEntry::SetWav(std::shared_ptr<k2210::RecordPlayback> file) {
+    SetKind(kWav);
+    wavFile = std::move(file);
+}
 
 void BoardEntry::SetKind(Type kind, const std::wstring& text) {
     ReleaseSource();
@@ -326,24 +397,60 @@ bool BoardEntry::ChannelsChanged() const {
 static int own_index(int ch) { return ch >= 0 && ch < BoardEntry::kInputs ? ch : 0; }
 static bool from_file(std::int32_t type) { return type == BoardEntry::kRecord || type == BoardEntry::kWav; }
 
-k2210::Sensor* BoardEntry::Channel(int ch) { return from_file(type) ? nullptr : &measPlace.sensors[own_index(ch)]; }
-k2210::DcSensor* BoardEntry::ChannelCalib(int ch) { return from_file(type) ? nullptr : &measPlace.dcSensors[own_index(ch)]; }
-k2210::TachoSensor* BoardEntry::Tacho(int) { return from_file(type) ? nullptr : &measPlace.tacho; }
+k2210::RecordPlayback* BoardEntry::SourceFile() const {
+    if (type == kRecord) return recordReader.get();
+    if (type == kWav) return wavFile.get();
+    return nullptr;
+}
+
+k2210::Sensor* BoardEntry::Channel(int ch) {
+    if (from_file(type)) return SourceFile() ? SourceFile()->GetSensor(ch) : nullptr;
+    return &measPlace.sensors[own_index(ch)];
+}
+k2210::DcSensor* BoardEntry::ChannelCalib(int ch) {
+    if (from_file(type)) return SourceFile() ? SourceFile()->GetDcSensor(ch) : nullptr;
+    return &measPlace.dcSensors[own_index(ch)];
+}
+k2210::TachoSensor* BoardEntry::Tacho(int i) {
+    if (from_file(type)) return SourceFile() ? SourceFile()->GetTachoParams(i) : nullptr;
+    return &measPlace.tacho;
+}
 
 void BoardEntry::SetChannel(int ch, const k2210::Sensor* s) {
-    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.sensors[ch] = *s;
+    if (!s) return;
+    if (from_file(type)) {
+        if (SourceFile()) SourceFile()->SetSensor(ch, *s);
+    } else if (ch >= 0 && ch < kInputs) {
+        measPlace.sensors[ch] = *s;
+    }
 }
 void BoardEntry::SetChannelCalib(int ch, const k2210::DcSensor* s) {
-    if (s && !from_file(type) && ch >= 0 && ch < kInputs) measPlace.dcSensors[ch] = *s;
+    if (!s) return;
+    if (from_file(type)) {
+        if (SourceFile()) SourceFile()->SetDcSensor(ch, *s);
+    } else if (ch >= 0 && ch < kInputs) {
+        measPlace.dcSensors[ch] = *s;
+    }
 }
 void BoardEntry::SetTacho(int i, const k2210::TachoSensor* t) {
-    if (t && !from_file(type) && i == 0) measPlace.tacho = *t;
+    if (!t) return;
+    if (from_file(type)) {
+        if (SourceFile()) SourceFile()->SetTachoParams(i, *t);
+    } else if (i == 0) {
+        measPlace.tacho = *t;
+    }
 }
 
-// Record and WAV boards answer from their file, which this table does not
-// hold: without it no channel is there.
-bool BoardEntry::ChannelPresent(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
-bool BoardEntry::ChannelFlagB(int ch) const { return ch >= 0 && ch < kInputs && !from_file(type); }
+bool BoardEntry::ChannelPresent(int ch) const {
+    if (ch < 0 || ch >= kInputs) return false;
+    if (!from_file(type)) return true;
+    return SourceFile() && SourceFile()->PlaybackSetup().GetAcFlag(ch);
+}
+bool BoardEntry::ChannelFlagB(int ch) const {
+    if (ch < 0 || ch >= kInputs) return false;
+    if (!from_file(type)) return true;
+    return SourceFile() && SourceFile()->PlaybackSetup().GetDcFlag(ch);
+}
 
 void BoardEntry::SetOwnSensor(int ch, const k2210::Sensor* s) {
     if (s && ch >= 0 && ch < kInputs) measPlace.sensors[ch] = *s;
@@ -362,7 +469,10 @@ void BoardEntry::SetChannelBearing(int ch, const k2210::BearingGeometry* value) 
 }
 
 void BoardEntry::IcpFlags(std::uint8_t out[4]) const {
-    for (int c = 0; c < kInputs; ++c) out[c] = from_file(type) ? 0 : measPlace.sensors[c].icp;
+    for (int c = 0; c < kInputs; ++c) {
+        const k2210::Sensor* s = from_file(type) ? (SourceFile() ? SourceFile()->GetSensor(c) : nullptr) : &measPlace.sensors[c];
+        out[c] = s ? s->icp : 0;
+    }
 }
 
 std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const std::vector<int>& channels) const {
@@ -375,8 +485,9 @@ std::pair<bool, std::uint32_t> BoardEntry::SourceIdentity(const std::vector<int>
 }
 
 bool BoardEntry::TachoPprInvalid() const {
-    if (from_file(type)) return false;
-    const double p = measPlace.tacho.pulsesPerRotation;
+    const k2210::TachoSensor* t = from_file(type) ? (SourceFile() ? SourceFile()->GetTachoParams(0) : nullptr) : &measPlace.tacho;
+    if (t == nullptr) return false;
+    const double p = t->pulsesPerRotation;
     return !(p >= 0.0) || p != std::floor(p);
 }
 

@@ -2,9 +2,10 @@
 // board with its kind (source type) and its channels, kept in the project's
 // measuring-place record, and the measuring-settings block of each board.
 //
-// Still to come with the classes they need: the record and WAV sources of a
-// board (reader, file). The table owns the pool of networked units while a
-// board needs it; the networked sources reach it through the forwarders.
+// A record board holds its opened record, a WAV board its opened WAV file
+// (both as k2210::RecordPlayback); their channels are the file's. The table
+// owns the pool of networked units while a board needs it; the networked
+// sources reach it through the forwarders.
 #pragma once
 
 #include <array>
@@ -15,9 +16,11 @@
 #include <optional>
 #include <utility>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/datafile/record_playback.h"
 #include "core/defs/definition.h"
 #include "core/records/bearing.h"
 #include "core/records/meas_place_record.h"
@@ -80,6 +83,10 @@ struct BoardEntryFields {
     std::int32_t deviceId = -1;  // sound-card device
     std::wstring name;           // demo or generator name
     std::wstring recordName;     // the record played by a type-1 board
+    // The opened record of a type-1 board (the entry's own: released with
+    // the kind) and the opened WAV file of a type-4 board (shared).
+    std::shared_ptr<k2210::RecordPlayback> recordReader;
+    std::shared_ptr<k2210::RecordPlayback> wavFile;
     // Sensors, tacho, trigger settings, machine settings (channel flags),
     // bearings and the place's run settings.
     BoardPlaceRecord measPlace;
@@ -108,6 +115,11 @@ struct BoardEntry : BoardEntryFields {
     void SetKind(Type kind, const std::wstring& text = {});
     void SetHardware() { SetKind(kHardware); }
     void SetRecord(const std::wstring& record) { SetKind(kRecord, record); }
+    // A record board playing the opened record (none: a record board without reader).
+    void SetRecord(std::shared_ptr<k2210::RecordPlayback> reader);
+    void SetWav(std::shared_ptr<k2210::RecordPlayback> file);
+    // The opened file of a record or WAV board; null for the other kinds.
+    k2210::RecordPlayback* SourceFile() const;
     void SetDemo(const std::wstring& profile) { SetKind(kDemo, profile); }
     void SetGenerator(const std::wstring& generator) { SetKind(kGenerator, generator); }
     // The device id is set beforehand (Instrument::SetDeviceId).
@@ -123,8 +135,8 @@ struct BoardEntry : BoardEntryFields {
     void DropIcpSnapshot() { icpSnapshot.reset(); }
 
     // Kind-dispatched channel objects. Record and WAV boards read theirs from
-    // the file, which this table does not hold: null there. A channel above 3
-    // means channel 0.
+    // their file (null without one, or where the file has none); for the
+    // other kinds a channel above 3 means channel 0.
     k2210::Sensor* Channel(int ch);
     k2210::DcSensor* ChannelCalib(int ch);
     k2210::TachoSensor* Tacho(int i);
@@ -135,8 +147,9 @@ struct BoardEntry : BoardEntryFields {
     void SetChannelCalib(int ch, const k2210::DcSensor* s);
     void SetTacho(int i, const k2210::TachoSensor* t);
     bool ChannelPresent(int ch) const;
-    // The second per-channel flag of a record or WAV file; true for the
-    // kinds that measure live.
+    // The per-channel flags of a record or WAV file: its AC channel flag
+    // (present) and its DC channel flag (B); true for the kinds that measure
+    // live, false for channel 4 or more or a board without its file.
     bool ChannelFlagB(int ch) const;
     void IcpFlags(std::uint8_t out[4]) const;
     // The entry's own record, whatever the kind (a channel above 3 means 0).
@@ -398,6 +411,16 @@ public:
 
     bool HasRecordBoard() const;
     std::wstring FirstRecordBoardName() const;
+    // Every board becomes a record board; the named record of the folder is
+    // opened (through the record opener) and, when it holds data, played by
+    // board 0 (one board) or by the board it was recorded on. Otherwise every
+    // board becomes a hardware board and false.
+    bool OpenRecordSource(const std::wstring& folder, const std::wstring& name, bool loadPreview);
+    // Every board becomes a record board without reader and board 0 plays
+    // the WAV file; false for no file.
+    bool OpenWavSource(std::shared_ptr<k2210::RecordPlayback> file);
+    // The record of the first record board that has one; null when none has.
+    k2210::RecordPlayback* FirstRecordReader() const;
     // Brand 1..6 different from the current one: stores it and sets "angles
     // counting" in the globals; true when it changed. The settings store's
     // AppSettings::SetBrand saves the change.
@@ -415,6 +438,14 @@ private:
 };
 
 Instrument& instrument();
+
+// Opens a recorder's record (folder, name, load-preview flag) for playback;
+// null when it does not open. Record files live above this layer: the
+// program installs the opener of its record files at start-up.
+using RecordOpener =
+    std::function<std::shared_ptr<k2210::RecordPlayback>(const std::wstring&, const std::wstring&, bool)>;
+void set_record_opener(RecordOpener opener);
+std::shared_ptr<k2210::RecordPlayback> open_record(const std::wstring& folder, const std::wstring& name, bool loadPreview);
 
 // A bearing chosen by type that carries geometry or factors.
 bool bearing_has_values(const k2210::BearingGeometry& b);

@@ -1,0 +1,110 @@
+#include "measure/engine/ultrasound_block_processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/units/no_value.h"
+
+namespace {
+
+std::wstring coef_folder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+        .wstring();
+}
+
+// Amplitude of the frequency in the samples (one DFT line).
+double amplitude_at(const std::vector<double>& v, double f, double fs) {
+    double re = 0.0, im = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double p = 2.0 * M_PI * f * static_cast<double>(i) / fs;
+        re += v[i] * std::cos(p);
+        im += v[i] * std::sin(p);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(v.size());
+}
+
+TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFiveKilohertzAudio) {
+    const double fs = 196608.0;
+    const int n = 4096;
+    std::vector<double> input(n);
+    UltrasoundBlockProcessor p(input.data(), n, fs, coef_folder());
+    ASSERT_TRUE(p.FiltersValid());
+    EXPECT_EQ(p.Period(), 12u);
+    UltrasoundValues values;
+    std::vector<int> published, bandHandOvers;
+    long sample = 0;
+    double firstShifted = 1.0;
+    for (int block = 1; block <= 36; ++block) {
+        for (double& x : input) x = std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(sample++) / fs);
+        values.level = -1.0;
+        values.band.clear();
+        p.ProcessBlock(values);
+        if (block == 1) firstShifted = p.AudioBlock()[0];
+        if (values.level != -1.0) published.push_back(block);
+        if (!values.band.empty()) {
+            bandHandOvers.push_back(block);
+            EXPECT_EQ(values.band.size(), 65536u);
+        }
+    }
+    EXPECT_EQ(published, (std::vector<int>{12, 24, 36}));
+    EXPECT_EQ(bandHandOvers, (std::vector<int>{16, 32}));
+    EXPECT_EQ(firstShifted, 0.0);  // the oscillator starts at phase 0
+    // A steady sine: level near its peak, shock factor near sqrt(2).
+    EXPECT_NEAR(values.level, 1.0, 0.1);
+    EXPECT_NEAR(values.shockFactor, std::sqrt(2.0), 0.1);
+
+    // The shifted signal's audible part is the 5 kHz difference tone.
+    ASSERT_EQ(values.shifted.size(), 65536u);
+    double best = 0.0, bestF = 0.0;
+    for (double f = 500.0; f <= 20000.0; f += 500.0) {
+        const double a = amplitude_at(values.shifted, f, fs);
+        if (a > best) best = a, bestF = f;
+    }
+    EXPECT_EQ(bestF, 5000.0);
+    EXPECT_NEAR(best, 0.5, 0.1);
+}
+
+TEST(UltrasoundBlockProcessor, PeriodsOfOtherBlockLengths) {
+    // Longer than fs / 8: every block publishes its own peak and peak / rms.
+    {
+        std::vector<double> input(32768);
+        UltrasoundBlockProcessor p(input.data(), 32768, 196608.0, coef_folder());
+        EXPECT_LE(p.Period(), 1u);
+        UltrasoundValues values;
+        for (int block = 0; block < 3; ++block) {
+            for (std::size_t i = 0; i < input.size(); ++i)
+                input[i] = (block + 1) * std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(i) / 196608.0);
+            values.level = -1.0;
+            p.ProcessBlock(values);
+            EXPECT_NE(values.level, -1.0) << block;
+        }
+        EXPECT_NEAR(values.level, 3.0, 0.4);
+    }
+    // n = 3000: N = 16, the band store hands over 66000 samples after 22 blocks.
+    {
+        std::vector<double> input(3000, 0.0);
+        UltrasoundBlockProcessor p(input.data(), 3000, 196608.0, coef_folder());
+        EXPECT_EQ(p.Period(), 16u);
+        UltrasoundValues values;
+        int handOver = 0;
+        for (int block = 1; block <= 22 && handOver == 0; ++block) {
+            p.ProcessBlock(values);
+            if (!values.band.empty()) handOver = block;
+        }
+        EXPECT_EQ(handOver, 22);
+        EXPECT_EQ(values.band.size(), 66000u);
+    }
+}
+
+TEST(UltrasoundBlockProcessor, SilentBandPublishesNoShockFactor) {
+    std::vector<double> input(4096, 0.0);
+    UltrasoundBlockProcessor p(input.data(), 4096, 196608.0, coef_folder());
+    UltrasoundValues values;
+    for (int block = 0; block < 12; ++block) p.ProcessBlock(values);
+    EXPECT_EQ(values.level, 0.0);
+    EXPECT_TRUE(k2210::is_no_value(values.shockFactor));
+}
+
+}  // namespace

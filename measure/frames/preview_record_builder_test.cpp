@@ -1,0 +1,27 @@
+#include "measure/frames/preview_record_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "core/datafile/record_playback_test_util.h"
+#include "measure/frames/raw_frame_decoder.h"
+
+TEST(PreviewRecordBuilder, TachoThenDcThenAcMinMax) {
+    record_playback_testing::MemoryRecord model(2, 32768, 2, 4);  // AC 1-2, DC 2
+    model.MutableSetup().format.extraChannel = 1;
+    model.MutableSetup().dcSensors[1].sensitivity = 2.0f;
+    RawFrameDecoder decoder;
+    ASSERT_TRUE(decoder.Setup(model.PlaybackSetup(), false, true, false));
+    PreviewRecordBuilder builder;
+    builder.Build(decoder);
+    EXPECT_EQ(builder.FloatCount(), 6u);  // tacho, DC 2, AC 1 min/max, AC 2 min/max
+    EXPECT_EQ(builder.ByteCount(), 24u);
+    EXPECT_EQ(model.PlaybackSetup().GetPreviewValueCount(), 6);
+    std::vector<std::uint8_t> frame = model.Frame(4);  // every sample code 5, DC words 0
+    decoder.DecodeFrame(frame.data());
+    builder.Fill();
+    const double value = decoder.channelData(0)[0];
+    EXPECT_GT(value, 0.0);
+    EXPECT_FLOAT_EQ(builder.Record()[2], static_cast<float>(value));
+    EXPECT_FLOAT_EQ(builder.Record()[3], static_cast<float>(value));
+    EXPECT_FLOAT_EQ(builder.Record()[1], static_cast<float>(decoder.dcValue(1) / 2.0));
+}
