@@ -146,6 +146,7 @@ bool QrbProject::IsSupportedType(const k2210::DataCellTypeParam& d) { return d.t
 // --- lifecycle
 
 void QrbProject::Open(const std::wstring& folder) {
+    Close();  // a failed open must not leave the previous project's data file in use
     path = folder;
     modified = false;
     recordsChanged = false;
@@ -261,26 +262,15 @@ void QrbProject::SetMeasurementRecord(const k2210::MeasRecord& m) {
 }
 
 void QrbProject::SetMeasurementSettings(const k2210::MeasRecord& s) {
-    k2210::MeasRecord candidate = Measurement();
-    candidate.graphProperties = s.graphProperties;
-    candidate.settingA = s.settingA;
-    candidate.settingB = s.settingB;
-    candidate.ownReference = s.ownReference;
-    candidate.hasOption = s.hasOption;
-    candidate.option = s.option;
-    candidate.settingC = s.settingC;
-    candidate.hasPeriodBlock = s.hasPeriodBlock;
-    candidate.periodBlock = s.periodBlock;
-    candidate.threshold = s.threshold;
-    candidate.settingD = s.settingD;
-    candidate.flagE = s.flagE;
-    candidate.settingE = s.settingE;
-    candidate.settingF = s.settingF;
-    candidate.settingG = s.settingG;
-    candidate.speedCoefficient = s.speedCoefficient;
-    candidate.minimumSpeed = s.minimumSpeed;
-    candidate.maximumSpeed = s.maximumSpeed;
-    candidate.settingH = s.settingH;
+    // Everything stored after the definition comes from the given record,
+    // the references and the speed source included; the head stays ours.
+    const k2210::MeasRecord& own = Measurement();
+    k2210::MeasRecord candidate = s;
+    candidate.leadWord = own.leadWord;
+    candidate.valid = own.valid;
+    candidate.flags = own.flags;
+    candidate.definition = own.definition;
+    candidate.runtimeWord = own.runtimeWord;
     if (candidate == Measurement()) return;
     measCell.payload.measurement = std::move(candidate);
     modified = true;

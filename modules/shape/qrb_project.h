@@ -122,6 +122,7 @@ public:
     // never finished) ends the index and is logged; the next store of a new
     // direction replaces it.
     void LoadRecordData();
+    void ReadRecordData();
     void LoadRecord(std::uint32_t direction, IRecord& record);
     // Checks everything first (fault flag, sensors, definition, cell, the
     // reference rules, the index entries): a refused record changes nothing.

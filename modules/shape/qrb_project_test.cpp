@@ -197,6 +197,8 @@ TEST_F(QrbProjectTest, SettingsChangesWriteOnlyWhatChanged) {
     EXPECT_FALSE(project.modified);
     EXPECT_EQ(Read("p/script"), script);
     settings.settingA = 77;
+    settings.preferredReference = std::make_unique<k2210::ReferenceStamp>();
+    settings.preferredReference->count = 12345;
     settings.definition = measurement_of_type(9).definition;  // not a setting: stays
     project.SetMeasurementSettings(settings);
     EXPECT_TRUE(project.modified);
@@ -206,6 +208,8 @@ TEST_F(QrbProjectTest, SettingsChangesWriteOnlyWhatChanged) {
     EXPECT_EQ(reread.header.currentDirection, 6u);
     EXPECT_EQ(reread.header.hideMeasured, 1);
     EXPECT_EQ(reread.Measurement().settingA, 77u);
+    ASSERT_NE(reread.Measurement().preferredReference, nullptr);  // the references come along too
+    EXPECT_EQ(reread.Measurement().preferredReference->count, 12345u);
     EXPECT_EQ(reread.Measurement().definition.type, 11);
     reread.header.frequency = 1.0;
     reread.ReloadHeader();

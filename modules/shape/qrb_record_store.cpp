@@ -142,6 +142,17 @@ const DirectionMotionMap& QrbProject::GetModelTree() {
 void QrbProject::LoadRecordData() {
     Close();
     if (!HasData()) return;
+    // A data file that could not be read stays closed: the next use reads it
+    // again, and no append may cut what this pass did not get to see.
+    try {
+        ReadRecordData();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void QrbProject::ReadRecordData() {
     if (!stream.OpenAlways(DataFilePath().c_str())) fail(code_of(stream, k2210::FileDescriptor), kDataOpen);
     if (stream.GetPosition() != 0) fail(k2210::Eof, kDataPosition);
 
@@ -173,7 +184,10 @@ void QrbProject::LoadRecordData() {
         try {
             ReadRecord(direction, *target, entry);
         } catch (const Exception& e) {
-            if (e.Code() != k2210::Eof && !RecordReachesPastEnd(start, size)) throw;
+            // Only a read that ran into the end is an unfinished append; a
+            // complete record with a damaged header is an error, never cut.
+            const bool readFailed = e.Code() == k2210::Eof || e.Code() == k2210::Read;
+            if (!readFailed || (e.Code() != k2210::Eof && !RecordReachesPastEnd(start, size))) throw;
             // An append that never finished: the records before it stay, and
             // the next new record takes its place.
             main_log().Log(0, L"Shape animation: record at %I64d of %s is cut by the end of the file (%I64d bytes)",

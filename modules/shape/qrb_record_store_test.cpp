@@ -308,6 +308,42 @@ TEST_F(QrbStoreTest, ARecordCutByTheEndOfTheFileEndsTheIndexAndTheNextStoreRepla
     EXPECT_TRUE(logged);
 }
 
+TEST_F(QrbStoreTest, ACompleteRecordWithADamagedHeaderIsAnErrorAndNothingIsCut) {
+    Make(9);
+    auto a = make_record(project_, 1.0);
+    Store(2, *a);
+    const std::size_t second = Read(DataRel()).size();
+    auto b = make_record(project_, 2.0);
+    Store(3, *b);
+    project_.Close();
+    std::string bytes = Read(DataRel());
+    bytes[second + k2210::RecordHeader::kValueCount] ^= 0x40;  // value count no longer matches
+    Put(DataRel(), bytes);
+
+    qrb::QrbProject project;
+    try {
+        project.Open(P(L"p"));
+        ADD_FAILURE() << "a damaged header must not open as a cut record";
+    } catch (const qrb::Exception& e) {
+        EXPECT_EQ(e.Code(), k2210::CompatibilityError);
+    }
+    // The project stays usable for its settings; a store reads the data file
+    // again, fails the same way and cuts nothing.
+    auto c = make_record(project, 3.0);
+    EXPECT_THROW(project.StoreRecord(4, *c, nullptr, k2210::MeasPlaceRecord()), qrb::Exception);
+    EXPECT_EQ(Read(DataRel()), bytes);
+}
+
+TEST_F(QrbStoreTest, AFailedOpenLeavesNoEarlierDataFileInUse) {
+    Make(9);
+    auto a = make_record(project_, 1.0);
+    Store(2, *a);
+    const std::string data = Read(DataRel());
+    EXPECT_THROW(project_.Open(P(L"missing")), qrb::Exception);
+    EXPECT_TRUE(project_.GetMeasuredDirections().empty());
+    EXPECT_EQ(Read(DataRel()), data);
+}
+
 // --- fuzz and kills
 
 TEST_F(QrbStoreTest, DamagedDataFilesOpenOrFailWithACode) {

@@ -10,6 +10,7 @@
 #include "core/records/cell_names.h"
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/settings/measurement_defaults.h"
 #include "project/analyser/project_analyser.h"
 
 namespace k2210 {
@@ -72,7 +73,12 @@ DataBuffer* AnalyzerSet::AddCell(MeasRecord& payload, std::uint32_t afterId, con
     if (project_ == nullptr || place_ == nullptr) return nullptr;
     CellRecord* item = nullptr;
     if (project_->AddItem(place_->id, afterId, name, false, &item) != NoError || item == nullptr) return nullptr;
-    if (settings != nullptr) payload.graphProperties = *settings;
+    if (settings != nullptr) {
+        payload.graphProperties = *settings;
+    } else {
+        MeasurementDefaults::Apply(payload.graphProperties, false, payload.definition.IsScalarType());
+        payload.graphProperties.displayFlagA = 0;
+    }
     CellRecord copy(*item);
     copy.payload.measurement = payload;
     project_->UpdateItem(copy, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records/cell_names.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -75,6 +76,40 @@ TEST_F(Set, AddRemoveMoveAndNames) {
     s.RemoveCell(cId);
     EXPECT_EQ(project.Find(cId), nullptr);  // no data: gone from the project too
     EXPECT_EQ(s.IndexOfCell(cId), s.GetCells().size());
+}
+
+TEST_F(Set, ANewCellTakesTheGivenSettingsOrTheInstrumentDefaults) {
+    SpecDisplaySettings& defaults = instrument_globals().graphProperties;
+    const SpecDisplaySettings saved = defaults;
+    defaults.detectType = 2;
+    defaults.xAxis = 1;
+    defaults.yAxis = 2;
+    defaults.usePeaksList = 1;
+    defaults.graphLines = 1;
+    AnalyzerSet s;
+    ASSERT_TRUE(s.Open(&project, place, true));
+    for (const int type : {2, 1}) {  // a spectrum, then an overall value (one value per measurement)
+        SCOPED_TRACE(type);
+        MeasRecord payload;
+        payload.definition = make_definition(type);
+        DataBuffer* b = s.AddCell(payload, 0, "D", nullptr);
+        ASSERT_NE(b, nullptr);
+        const GraphProperties& g = project.Find(b->GetCellNumber())->payload.measurement.graphProperties;
+        EXPECT_EQ(g.axisX, 1);
+        EXPECT_EQ(g.axisY, payload.definition.IsScalarType() ? 0 : 2);
+        EXPECT_EQ(g.peaksList, 1);
+        EXPECT_EQ(g.graphLines, 1);
+        EXPECT_EQ(g.detection, 0);  // the detection type is not among the defaults here
+        EXPECT_EQ(g.displayFlagA, 0);
+    }
+    MeasRecord payload;
+    payload.definition = make_definition(2);
+    GraphProperties given;
+    given.axisX = 2;
+    DataBuffer* b = s.AddCell(payload, 0, "G", &given);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(project.Find(b->GetCellNumber())->payload.measurement.graphProperties == given);
+    defaults = saved;
 }
 
 TEST_F(Set, ChangedFlagsAndFirstTime) {

@@ -10,6 +10,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/measurement_defaults.h"
 #include "platform/ui/user_dialogs.h"
 #include "project/workspace/busy_popup.h"
 
@@ -450,9 +451,18 @@ DataBuffer* AnalyzerWorkspace::ChangeCellDefinition(const MeasRecord& record, st
     MeasRecord payload;
     payload.definition = definition;
     const std::string name = rename ? measurement_name_part(definition) : std::string(old->GetNode().name);
-    const GraphProperties settings = old->GetNode().payload.measurement.graphProperties;
+    GraphProperties settings = old->GetNode().payload.measurement.graphProperties;
+    const bool sameType = definition.type == old->GetOwnDefinition().type;
     DataBuffer* added = set_->AddCell(payload, id, name.c_str(), nullptr);
-    if (added != nullptr) added->SetNodeExtras(settings);
+    if (added != nullptr) {
+        // Settings of another kind of graph make no sense for the new type:
+        // it starts from the instrument's defaults.
+        if (!sameType) {
+            MeasurementDefaults::Apply(settings, false, definition.IsScalarType());
+            settings.displayFlagA = 0;
+        }
+        added->SetNodeExtras(settings);
+    }
     set_->RemoveCell(id);
     return added;
 }
