@@ -474,9 +474,9 @@ bool ProjectBalancer::GetCorrectionWeight(int run, int plane, CorrectionWeight& 
     if (settings.correctionWeights == 2) {
         const int n = settings.slidingBlocksNumber;
         const double am = std::abs(m);
-        // Two blocks open opposite the correction; fewer blocks, or a
-        // correction too small for the arc cosine, give no presentation.
-        if (n < 2) return false;
+        // Two blocks open opposite the correction; fewer blocks (or a damaged
+        // count), or a correction too small for the arc cosine, give no presentation.
+        if (n < kMinSlidingBlocks || n > kMaxSlidingBlocks) return false;
         double half = 180.0;
         double remainder = 0.0;
         if (am > n) {

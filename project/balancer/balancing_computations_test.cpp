@@ -234,6 +234,7 @@ TEST(BalancingComputations, PresentationsOfTheExamples) {
         {4, 5.0, true, {0.0, 0.0, 0.0, 0.0}, 1.0},
         {8, 3.0, false, {}, 0.0},  // below N - 4: the arc cosine has no angle
         {1, 0.5, false, {}, 0.0},  // a file may hold fewer than two blocks
+        {2000000000, 2e9, false, {}, 0.0},  // or a damaged count
     };
     for (const Blocks& b : blocks) {
         SCOPED_TRACE(b.n);
@@ -249,6 +250,43 @@ TEST(BalancingComputations, PresentationsOfTheExamples) {
         for (std::size_t i = 0; i < b.angles.size(); ++i) EXPECT_NEAR(w.blockAngles[i], b.angles[i], 1e-9);
         EXPECT_DOUBLE_EQ(w.remainder, b.remainder);
     }
+}
+
+// Sliding blocks: one block weighs one unit of the mass unit (1 g); the
+// correction is the block resultant wanted, and the next run starts from it.
+TEST(BalancingComputations, SlidingBlocksFlowFromTrialToCorrection) {
+    ProjectBalancer p;
+    one_plane(p, 0);
+    p.settings.correctionWeights = 2;
+    p.settings.slidingBlocksNumber = 3;
+    const cplx a = polar_deg(2000.0, 30.0);  // mm/s per kg: 2 mm/s per block
+    const cplx w = polar_deg(3.0, 100.0);
+    auto resultant_kg = [](const std::vector<double>& angles) {
+        cplx sum = 0.0;
+        for (double x : angles) sum += polar_deg(0.001, x);
+        return sum;
+    };
+    const std::vector<double> start = {0.0, 120.0, -120.0};  // balanced: no resultant
+    p.SetBlockAngles(0, 0, start);
+    store(p, 0, 0, w);
+    ASSERT_EQ(p.GetBlockAngles(1, 0), start);  // the trial run starts from run 0
+    const std::vector<double> trial = {0.0, 0.0, -120.0};
+    p.SetBlockAngles(1, 0, trial);
+    double m = 0, angle = 0;
+    ASSERT_TRUE(p.GetTrialWeight(0, m, angle));
+    EXPECT_NEAR(m, std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(angle, -30.0, 1e-9);
+    store(p, 1, 0, w + a * resultant_kg(trial));
+    ASSERT_TRUE(p.IsRunComplete(1));
+    CorrectionWeight cw;
+    ASSERT_TRUE(p.GetCorrectionWeight(1, 0, cw));
+    ASSERT_EQ(cw.kind, CorrectionWeight::SlidingBlocks);
+    // The blocks at their new angles cancel the initial vibration.
+    const cplx wanted = -w / a;
+    EXPECT_LE(std::abs(resultant_kg(cw.blockAngles) - wanted), 1e-12);
+    EXPECT_EQ(p.GetBlockAngles(2, 0), cw.blockAngles);
+    EXPECT_TRUE(p.BlockAnglesComplete(2));
+    EXPECT_EQ(p.GetTrialInstructions(1), std::vector<int>{0});
 }
 
 TEST(BalancingComputations, PermissibleUnbalanceAndRecommendedTrialWeight) {

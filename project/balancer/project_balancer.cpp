@@ -329,8 +329,8 @@ bool ProjectBalancer::SettingsChangeClearsRuns(const BalancerSettings& n) const 
 }
 
 bool ProjectBalancer::ApplySettings(const BalancerSettings* n) {
-    // Two blocks always open opposite the correction: fewer cannot present one.
-    if (n == nullptr || n->slidingBlocksNumber < 2) return false;
+    if (n == nullptr || n->slidingBlocksNumber < kMinSlidingBlocks || n->slidingBlocksNumber > kMaxSlidingBlocks)
+        return false;
     const bool clearAll = SettingsChangeClearsRuns(*n);
     const bool componentsChanged = n->flagA != settings.flagA || n->flagC != settings.flagC;
     const int b = FirstRunAffectedBy(*n);

@@ -70,6 +70,11 @@ struct CorrectionWeight {
     double remainder = 1.7976931348623157e308;
 };
 
+// Sliding blocks: two always open opposite the correction, so at least 2;
+// the upper bound keeps a damaged file from sizing a huge block list.
+inline constexpr int kMinSlidingBlocks = 2;
+inline constexpr int kMaxSlidingBlocks = 1000;
+
 // (-180, 180]; a value without value stays as it is.
 double normalize_balancer_angle(double degrees);
 
@@ -121,7 +126,7 @@ public:
     void SetSplitComponents(int run, int plane, std::uint8_t component1, std::uint8_t component2);
     void SetAngleDirection(std::uint8_t direction);
     void SetKeepPlane1Trial(std::uint8_t flag);
-    // False without settings, and for a sliding blocks number below 2.
+    // False without settings, and for a sliding blocks number outside 2..1000.
     bool ApplySettings(const BalancerSettings* newSettings);
     int FirstRunAffectedBy(const BalancerSettings& newSettings) const;
     bool SettingsChangeClearsRuns(const BalancerSettings& newSettings) const;

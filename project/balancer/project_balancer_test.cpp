@@ -105,6 +105,8 @@ TEST(ProjectBalancer, TrialWeightSettingsAndAngleDirection) {
     // Fewer than two sliding blocks cannot be presented.
     two.slidingBlocksNumber = 1;
     EXPECT_FALSE(p.ApplySettings(&two));
+    two.slidingBlocksNumber = 1001;
+    EXPECT_FALSE(p.ApplySettings(&two));
     EXPECT_FALSE(p.ApplySettings(nullptr));
     EXPECT_EQ(p.settings.slidingBlocksNumber, 3);
 }
