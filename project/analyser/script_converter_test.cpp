@@ -22,8 +22,9 @@ using k2210::ProjectAnalyser;
 using k2210::ScriptConverter;
 
 // Builds a version-4 project "P": root, place, an overall (type 1) and a
-// spectrum (type 4) measurement, each with a data file of two records, a
-// trailing root-kind item, a text file and a subfolder.
+// spectrum (type 4) measurement, a trailing root-kind item, a speed (type 6)
+// measurement, each measurement with a data file of two records, a text file
+// and a subfolder.
 const char* kFixture = R"PY(
 import os, struct, sys
 folder, spec_values = sys.argv[1], int(sys.argv[2])
@@ -45,6 +46,9 @@ overall = bytearray(950)
 overall[0] = 1; overall[1] = 1
 put(overall, 2, 'iB', 1, 4); put(overall, 7, 'ii', 5, 5); put(overall, 15, 'i', 3)
 put(overall, 27, 'ffBI', 10.0, 1000.0, 1, 2048)
+speed = bytearray(950)
+speed[0] = 1
+put(speed, 2, 'iB', 6, 1); put(speed, 7, 'ii', 14, 4); speed[35] = 2
 spectrum = bytearray(950)
 spectrum[0] = 1; spectrum[1] = 1
 put(spectrum, 2, 'iB', 4, 2); put(spectrum, 7, 'ii', 5, 5)
@@ -56,6 +60,7 @@ with open(os.path.join(p, 'script'), 'wb') as f:
     f.write(item(2, 'Overall', 1, 3, (11, 22, 33), bytes(overall)))
     f.write(item(3, 'Spectrum', 1, 3, (0, 44, 0), bytes(spectrum)))
     f.write(item(0, '', 0, 0, (0, 0, 0), b''))
+    f.write(item(4, 'Speed', 1, 3, (0, 0, 0), bytes(speed)))
 def header(cell, time):
     h = bytearray(131)
     put(h, 0, 'iQQ', cell, time, time)
@@ -70,6 +75,9 @@ with open(os.path.join(p, 'data', 'Data_00003.bin'), 'wb') as f:
         f.write(header(3, 2000 + i))
         for k in range(spec_values):
             f.write(struct.pack('<Bd', 0, 0.1 * k + i))
+with open(os.path.join(p, 'data', 'Data_00004.bin'), 'wb') as f:
+    for i in range(2):
+        f.write(header(4, 3000 + i))  # 25 Hz: speed records carry no value block
 open(os.path.join(p, 'notes.txt'), 'w').write('old notes')
 os.makedirs(os.path.join(p, 'Images_00002'))
 print('ok')
@@ -130,7 +138,7 @@ TEST_F(ScriptConverterTest, ConvertsTheTreeAndTheDataFiles) {
 
     ProjectAnalyser p;
     ASSERT_EQ(p.Open(P(), L"P", false), 0);
-    ASSERT_EQ(p.Count(), 4u);  // the trailing root-kind item is dropped
+    ASSERT_EQ(p.Count(), 5u);  // the root-kind item after the root is dropped
     struct Expect {
         std::uint32_t id, parent, kind;
         const char* name;
@@ -192,6 +200,13 @@ TEST_F(ScriptConverterTest, ConvertsTheTreeAndTheDataFiles) {
     ASSERT_EQ(spectrum->GetRecordCount(), 2);
     ASSERT_TRUE(spectrum->SelectRecord(1));
     EXPECT_EQ(spectrum->GetHeader().GetValueCount(), specValues_);
+    // Speed records: the old speed converted into the definition's unit.
+    auto speed = k2210::create_cell_buffer(p.Find(4), nullptr);
+    ASSERT_TRUE(speed->OpenDataFile(data, p.ProjectFolder()));
+    ASSERT_EQ(speed->GetRecordCount(), 2);
+    ASSERT_TRUE(speed->SelectRecord(1));
+    EXPECT_DOUBLE_EQ(dynamic_cast<k2210::DataBufferStatic&>(*speed).GetValue(0), 1500.0);
+    EXPECT_EQ(p.Find(4)->payload.measurement.flags, 0);
 }
 
 TEST_F(ScriptConverterTest, TakenWorkAndBackupNamesGetTheNextNumber) {

@@ -71,6 +71,15 @@ TEST(BalancingComputations, OnePlaneCorrectionIsMinusWOverA) {
         store(p, 2, 0, w2);
         expect_close(correction_kg(p, 2, 0), -w2 / a, "trim run");
         EXPECT_EQ(p.GetRunCount(), 4);
+        k2210::BalancerPolarPoints points;
+        EXPECT_EQ(p.FillVectorSet(points), 3);  // runs 0 to 2; run 3 is empty
+        ASSERT_EQ(points.GetPlaneCount(), 1);
+        EXPECT_NEAR(std::abs(points.GetPlane(0)[2] - w2), 0.0, 1e-12);
+        bool invalid[4] = {};
+        p.GetInvalidValues(3, 0, invalid);
+        EXPECT_FALSE(invalid[0] || invalid[1] || invalid[2] || invalid[3]);
+        p.GetInvalidValues(9, 0, invalid);
+        EXPECT_TRUE(invalid[0] && invalid[1] && invalid[2] && invalid[3]);
     }
 }
 
@@ -106,6 +115,13 @@ TEST(BalancingComputations, TwoPlaneCorrectionSolvesTheInfluenceMatrix) {
         const cplx det = a00 * a11 - a01 * a10;
         expect_close(c0 + m0, -(a11 * w0 - a01 * w1) / det, "plane 1");
         expect_close(c1 + m1, -(a00 * w1 - a10 * w0) / det, "plane 2");
+        // Reported as if the trial weights had come off.
+        for (int plane = 0; plane < 2; ++plane) {
+            const cplx initial = plane == 0 ? -(a11 * w0 - a01 * w1) / det : -(a00 * w1 - a10 * w0) / det;
+            double kg = 0;
+            ASSERT_TRUE(p.GetCorrectionMassKg(2, plane, kg));
+            EXPECT_NEAR(kg, std::abs(initial), 1e-9 * std::abs(initial));
+        }
         // A correction run goes through the stored effects.
         const cplx r0 = polar_deg(0.5, 80.0), r1 = polar_deg(0.3, -20.0);
         store(p, 3, 0, r0);
