@@ -117,6 +117,8 @@ public:
     bool IsModified() const { return state[0] != 0 || state[1] != 0; }
     bool IsOpen() const { return state[2] != 0; }
     bool ExtrasModified() const { return extrasModified_; }
+    // Both a parent folder and a name: the project has a place on disk.
+    bool HasFolder() const { return !parentFolder.empty() && !name.empty(); }
 
     // --- queries
     std::uint32_t IndexOf(std::uint32_t id) const;
@@ -196,7 +198,7 @@ public:
     // --- files (project_analyser_files.cpp)
     Ret Open(const std::wstring& parentFolder, const std::wstring& name, bool ignoreLock);
     Ret Save();
-    // "scriptex.tmp" renamed over "scriptex".
+    // "scriptex.tmp" renamed over "scriptex"; FileNotSpecified (18) without a folder.
     Ret SaveExtras();
     Ret SaveTo(const std::wstring& parentFolder, const std::wstring& name);
     Ret SaveAs(const std::wstring& parentFolder, const std::wstring& name);

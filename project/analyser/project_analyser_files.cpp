@@ -112,6 +112,14 @@ Ret ProjectAnalyser::ReadScript(const std::wstring& path) {
         auto* item = new CellRecord();
         if (!item->Read(file)) {
             delete item;
+            // A record of an unknown level, data cell or spectrum window is
+            // not damage but a file this program cannot read whole: opening
+            // it must neither replace it by the backup nor save it cut short.
+            if (file.error == UnknownLevel || file.error == UnknownDatacell || file.error == UnknownSpecWindow) {
+                const Ret unknown = file.error;
+                file.Close();
+                return unknown;
+            }
             break;
         }
         if (is_temporary(*item) && !HasData(item->id, true)) {
@@ -173,6 +181,8 @@ Ret ProjectAnalyser::Save() {
 }
 
 Ret ProjectAnalyser::SaveExtras() {
+    // Without a folder the file would land wherever the process happens to run.
+    if (parentFolder.empty() || name.empty()) return FileNotSpecified;
     const std::wstring folder = ProjectFolder();
     const std::wstring tmp = join_path(folder, kExtrasTmp);
     const std::wstring target = join_path(folder, kExtras);
@@ -219,6 +229,7 @@ Ret ProjectAnalyser::SaveAs(const std::wstring& parent, const std::wstring& proj
 // --- clearing and resetting
 
 Ret ProjectAnalyser::CleanFolder() {
+    if (parentFolder.empty() || name.empty()) return NoError;  // no folder to tidy
     std::vector<FindData> entries;
     list_dir(entries, ProjectFolder(), L"*");
     for (const FindData& entry : entries) {
@@ -232,7 +243,8 @@ Ret ProjectAnalyser::CleanFolder() {
 
 Ret ProjectAnalyser::ResetAll(bool clearValues, bool dropReference) {
     const std::wstring log = join_path(ProjectFolder(), kClearChecks);
-    if (waccess_exists(log) && !delete_file(nullptr, log)) return Write;
+    const bool hasFolder = !parentFolder.empty() && !name.empty();
+    if (hasFolder && waccess_exists(log) && !delete_file(nullptr, log)) return Write;
     if (CleanFolder() != NoError) return Write;
     CleanOptions o;
     o.clearChecks = o.reset = true;
@@ -243,9 +255,11 @@ Ret ProjectAnalyser::ResetAll(bool clearValues, bool dropReference) {
 }
 
 namespace {
-// Opens the log for one entry and writes its time and id; null when it cannot be opened.
-bool begin_clear_entry(StreamFile& f, const std::wstring& path, const std::string& id) {
-    if (!f.OpenAppend(path.c_str())) return false;
+// Opens the log for one entry and writes its time and id; false when it
+// cannot be opened (a project without a folder has no log).
+bool begin_clear_entry(StreamFile& f, const std::wstring& folder, const std::string& id) {
+    if (folder.empty()) return false;
+    if (!f.OpenAppend(join_path(folder, kClearChecks).c_str())) return false;
     std::string text = f.GetSize() > 0 ? "\n" : "";
     text += local_time_text() + ";" + id + ";";
     append_text(f, text);
@@ -255,7 +269,7 @@ bool begin_clear_entry(StreamFile& f, const std::wstring& path, const std::strin
 
 Ret ProjectAnalyser::ClearChecks(std::uint32_t parentId, std::uint32_t id) {
     StreamFile f;
-    if (!begin_clear_entry(f, join_path(ProjectFolder(), kClearChecks), std::to_string(id))) return Write;
+    if (!begin_clear_entry(f, HasFolder() ? ProjectFolder() : std::wstring(), std::to_string(id))) return Write;
     CleanOptions o;
     o.clearChecks = true;
     const Ret r = CleanItem(parentId, id, o);
@@ -266,7 +280,7 @@ Ret ProjectAnalyser::ClearChecks(std::uint32_t parentId, std::uint32_t id) {
 
 Ret ProjectAnalyser::ClearChecksAll() {
     StreamFile f;
-    if (!begin_clear_entry(f, join_path(ProjectFolder(), kClearChecks), "-")) return Write;
+    if (!begin_clear_entry(f, HasFolder() ? ProjectFolder() : std::wstring(), "-")) return Write;
     CleanOptions o;
     o.clearChecks = true;
     CleanRange(0, items_.size(), o);
@@ -278,6 +292,8 @@ Ret ProjectAnalyser::ClearChecksAll() {
 // --- rebuilding and dumping
 
 Ret ProjectAnalyser::RebuildFromData() {
+    // The listings below delete leftovers: never in a folder that is not the project's.
+    if (parentFolder.empty() || name.empty()) return FileNotSpecified;
     const std::wstring folder = ProjectFolder();
     auto* root = new CellRecord();
     MakeDefaultPlaceCell(*root);

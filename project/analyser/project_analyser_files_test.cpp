@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "core/datafile/record_info.h"
@@ -157,6 +158,51 @@ TEST_F(AnalyserFiles, RecoveryVersionsAndLock) {
     EXPECT_EQ(copy_analyser_project(P(), L"copy", L"tree"), ItemExists);
     EXPECT_EQ(create_analyser_project(P(), L"copy", CellRecord::Default()), ItemExists);
     EXPECT_EQ(p.SaveAs(P(), L"copy"), ItemExists);
+}
+
+TEST_F(AnalyserFiles, TwoRootsRecoverFromTheBackupButAnUnknownLevelIsKept) {
+    MakeDir("tree");
+    ProjectAnalyser p;
+    build_small_tree(p, P(), L"tree");
+    ASSERT_EQ(p.Save(), NoError);
+    ASSERT_EQ(p.Save(), NoError);  // a backup of the same tree
+    const std::string good = Read("tree/script");
+    // The second record (the machine): its parent word and its level word.
+    std::uint32_t firstLength = 0;
+    std::memcpy(&firstLength, good.data() + 8, 4);
+    const std::size_t second = 8 + firstLength;
+    const std::size_t parentAt = second + 8 + kCellNameSize;
+    const std::size_t levelAt = parentAt + 4 * 4 + 4;
+    auto with_word = [&](std::size_t at, std::uint32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+
+    const std::string twoRoots = with_word(parentAt, 999);
+    {
+        Put("tree/script", twoRoots);
+        ProjectAnalyser q;
+        q.parentFolder = P();
+        q.name = L"tree";
+        EXPECT_EQ(q.ReadScript(join_path(P(), L"tree/script")), ItemExists);
+    }
+    ProjectAnalyser q;
+    ASSERT_EQ(q.Open(P(), L"tree", false), NoError);
+    EXPECT_EQ(q.Count(), 5u);
+    EXPECT_EQ(Read("tree/script.damaged"), twoRoots);
+    EXPECT_EQ(Read("tree/script"), good);
+
+    // A level this program does not know: the open refuses it and renames
+    // nothing, so no later save cuts the tree short.
+    ASSERT_EQ(q.Save(), NoError);
+    const std::string unknown = with_word(levelAt, 7);
+    Put("tree/script", unknown);
+    ProjectAnalyser r;
+    EXPECT_EQ(r.Open(P(), L"tree", false), UnknownLevel);
+    EXPECT_FALSE(r.IsOpen());
+    EXPECT_EQ(Read("tree/script"), unknown);
+    EXPECT_EQ(Read("tree/script.damaged"), twoRoots);
 }
 
 TEST_F(AnalyserFiles, KilledSavesAlwaysLeaveTheOldOrTheNewTree) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/cell_summary.h"
@@ -253,14 +254,38 @@ TEST(AnalyserAlarms, SetLimitsTakesInTheLevelsItNeeds) {
     q.SetLimits(u.m2, parse(R"({"type":"user","alarm_ids":[1,3,3,9]})"), default_alarm_definitions());
     ASSERT_EQ(q.AlarmDefinitions().size(), 2u);
     EXPECT_EQ(q.AlarmDefinitions()[1]["id"].asUInt(), 3u);
+}
 
-    // The same setup again changes nothing.
+TEST_F(AnalyserTreeFiles, SameLimitsAgainChangeNothingAndExtrasNeedAFolder) {
+    const Json::Value setup = parse(R"({"type":"user","lim_vals":[2.8],"alarm_ids":[1,2]})");
+    {
+        // Run in the test folder, so that a file written "nowhere" would show.
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(root_);
+        ProjectAnalyser loose;
+        const SmallTree u = build_small_tree(loose);
+        loose.SetLimits(u.m1, setup, default_alarm_definitions());
+        const Ret saved = loose.SaveExtras();
+        const Ret cleared = loose.ClearChecksAll();
+        const Ret reset = loose.ResetAll(true, false);
+        std::filesystem::current_path(before);
+        EXPECT_EQ(saved, FileNotSpecified);
+        EXPECT_TRUE(loose.ExtrasModified());
+        EXPECT_EQ(cleared, Write);  // no folder, no log
+        EXPECT_EQ(reset, NoError);
+        EXPECT_TRUE(std::filesystem::is_empty(root_));
+    }
+
+    MakeDir("proj");
     ProjectAnalyser r;
-    const SmallTree v = build_small_tree(r);
+    const SmallTree v = build_small_tree(r, P(), L"proj");
     r.SetLimits(v.m1, setup, default_alarm_definitions());
-    r.SaveExtras();  // no folder: fails, the flag stays
-    r.SetExtra("x", 1);
-    ASSERT_TRUE(r.ExtrasModified());
+    ASSERT_EQ(r.SaveExtras(), NoError);
+    ASSERT_FALSE(r.ExtrasModified());
+    r.SetLimits(v.m1, setup, default_alarm_definitions());
+    EXPECT_FALSE(r.ExtrasModified());
+    r.SetLimits(v.m1, parse(R"({"type":"none"})"), default_alarm_definitions());
+    EXPECT_TRUE(r.ExtrasModified());
 }
 
 TEST(AnalyserAlarms, LimitArrays) {

@@ -91,6 +91,7 @@ void ProjectRecorder::WriteTail(const RecordTail& record) {
     dataStream.Close();
     previewStream.Close();
     tail = record;
+    if (parentFolder.empty() || name.empty()) return;  // no folder: nowhere to write
     StreamFileBuffered tailFile;
     if (tailFile.Create(FilePath(kTail).c_str())) tail.Save(tailFile);
 }
