@@ -198,6 +198,7 @@ TEST_F(QrbProjectTest, SettingsChangesWriteOnlyWhatChanged) {
     EXPECT_EQ(Read("p/script"), script);
     settings.settingA = 77;
     settings.preferredReference = std::make_unique<k2210::ReferenceStamp>();
+    settings.preferredReference->flags = 3;  // usable: a read keeps it
     settings.preferredReference->count = 12345;
     settings.definition = measurement_of_type(9).definition;  // not a setting: stays
     project.SetMeasurementSettings(settings);

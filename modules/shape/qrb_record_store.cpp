@@ -186,8 +186,9 @@ void QrbProject::ReadRecordData() {
         } catch (const Exception& e) {
             // Only a read that ran into the end is an unfinished append; a
             // complete record with a damaged header is an error, never cut.
-            const bool readFailed = e.Code() == k2210::Eof || e.Code() == k2210::Read;
-            if (!readFailed || (e.Code() != k2210::Eof && !RecordReachesPastEnd(start, size))) throw;
+            if (e.Code() == k2210::CompatibilityError ||
+                (e.Code() != k2210::Eof && !RecordReachesPastEnd(start, size)))
+                throw;
             // An append that never finished: the records before it stay, and
             // the next new record takes its place.
             main_log().Log(0, L"Shape animation: record at %I64d of %s is cut by the end of the file (%I64d bytes)",

@@ -339,7 +339,9 @@ TEST_F(QrbStoreTest, AFailedOpenLeavesNoEarlierDataFileInUse) {
     auto a = make_record(project_, 1.0);
     Store(2, *a);
     const std::string data = Read(DataRel());
-    EXPECT_THROW(project_.Open(P(L"missing")), qrb::Exception);
+    MakeDir("bad");
+    Put("bad/qrb", "not a head file");
+    EXPECT_THROW(project_.Open(P(L"bad")), qrb::Exception);
     EXPECT_TRUE(project_.GetMeasuredDirections().empty());
     EXPECT_EQ(Read(DataRel()), data);
 }
