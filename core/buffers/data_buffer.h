@@ -151,6 +151,10 @@ public:
     // buffer's definition; false (and no reference) when it fails.
     virtual bool ReadReference(Stream& stream, bool fromProject);
     virtual const SignalPacket* GetReferenceSignal() const { return nullptr; }
+    // The border-curve files of the cell (full paths, in the project's
+    // order); the graph that compares with them loads the current one.
+    void SetBorderFiles(std::vector<std::wstring> files) { borderFiles_ = std::move(files); }
+    const std::vector<std::wstring>& GetBorderFiles() const { return borderFiles_; }
     virtual bool SetAlarmLimits(const ValueLimits*) { return false; }
     virtual bool CheckAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     virtual void InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const;
@@ -392,6 +396,7 @@ protected:
     std::unique_ptr<ReferenceSet> referenceSet_;
 
 private:
+    std::vector<std::wstring> borderFiles_;
     void PointAtOwn();
     bool FinishFailedWrite(std::int64_t position);
     // Whether WriteValues' result means the record's `size` value bytes went out.

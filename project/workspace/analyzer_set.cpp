@@ -192,7 +192,10 @@ bool AnalyzerSet::LoadReferences(ProjectAnalyser* referenceProject) {
     if (project_ == nullptr || place_ == nullptr || referenceProject == nullptr) return false;
     const std::wstring folder = referenceProject->ProjectFolder();
     if (folder.empty()) return false;
-    for (DataBuffer* b : cells_) b->LoadReference(join_path(folder, L"ref"));
+    for (DataBuffer* b : cells_) {
+        b->LoadReference(join_path(folder, L"ref"));
+        b->SetBorderFiles(referenceProject->BorderFiles(b->GetCellNumber()));
+    }
     return true;
 }
 

@@ -112,6 +112,19 @@ TEST_F(Set, ANewCellTakesTheGivenSettingsOrTheInstrumentDefaults) {
     defaults = saved;
 }
 
+TEST_F(Set, LoadingReferencesGivesEachCellItsBorderFiles) {
+    Json::Value borders(Json::objectValue);
+    borders[std::to_string(tree.m1)]["names"].append("a.txt");
+    project.SetExtra("borders", borders);
+    AnalyzerSet s;
+    ASSERT_TRUE(s.Open(&project, place, true));
+    ASSERT_TRUE(s.LoadReferences(&project));
+    const DataBuffer* m1 = s.GetCells()[s.IndexOfCell(tree.m1)];
+    ASSERT_EQ(m1->GetBorderFiles().size(), 1u);
+    EXPECT_EQ(m1->GetBorderFiles()[0], join_path3(project.ProjectFolder(), L"borders", L"a.txt"));
+    EXPECT_TRUE(s.GetCells()[s.IndexOfCell(tree.m2)]->GetBorderFiles().empty());
+}
+
 TEST_F(Set, ChangedFlagsAndFirstTime) {
     AnalyzerSet s;
     ASSERT_TRUE(s.Open(&project, place, true));
