@@ -113,7 +113,7 @@ void DataProcessorDensity::RecordStep() {
     {
         std::lock_guard g(buffer->GetLock());
         densityBuffer->GetHistogram() = histogram;
-        CheckReadingEnd(finished, false);
+        CheckReadingEnd(finished, true);
     }
     if (!finished) {
         inner->BeginReading(modul);

@@ -6,6 +6,7 @@
 
 #include "core/io/block.h"
 #include "dsp/spectrum_energy.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 

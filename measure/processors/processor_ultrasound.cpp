@@ -15,14 +15,12 @@ double ultrasound_level_db(double x) {
 }
 
 DataProcessorUltrasound::~DataProcessorUltrasound() {
-    dependents.clear();
     parts[1].reset();
     parts[0].reset();
 }
 
 bool DataProcessorUltrasound::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
                                             Texts& warnings) {
-    dependents.clear();
     parts[0].reset();
     parts[1].reset();
     if (!BindBuffer(b, usBuffer, status, errors)) return false;
@@ -31,17 +29,36 @@ bool DataProcessorUltrasound::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& 
         parts[i]->SetInstrument(instrumentTable, settings);
         if (!parts[i]->Init(usBuffer->GetInternal(i), {}, status, errors, warnings, context)) return false;
     }
-    // The base starts, steps and finishes both parts with the reading.
-    dependents = {parts[0].get(), parts[1].get()};
     return true;
 }
 
-bool DataProcessorUltrasound::Prepare(Texts*) {
+bool DataProcessorUltrasound::Prepare(Texts* errors) {
     FreeBuffers();
+    for (auto& p : parts)
+        if (!p || !p->Setup(hub, errors)) return false;
     trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
     stored = false;
     finished = true;
     return true;
+}
+
+void DataProcessorUltrasound::BeginReading(ProcessorModul* m) {
+    DataProcessor::BeginReading(m);
+    if (finished) return;
+    for (auto& p : parts)
+        if (p && p->IsFinished()) p->BeginReading(m);
+}
+
+void DataProcessorUltrasound::SetModulContext(const ModulContext& ctx) {
+    DataProcessor::SetModulContext(ctx);
+    for (auto& p : parts)
+        if (p) p->SetModulContext(ctx);
+}
+
+void DataProcessorUltrasound::AfterBlocks() {
+    for (auto& p : parts)
+        if (p) p->AfterBlocks();
+    DataProcessor::AfterBlocks();
 }
 
 void DataProcessorUltrasound::Reset() {

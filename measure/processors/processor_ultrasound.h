@@ -21,6 +21,12 @@ public:
 class DataProcessorUltrasound : public DataProcessor {
 public:
     ~DataProcessorUltrasound() override;
+    // The parts start with the reading, take the channel faults and end
+    // their steps with it; they are no dependents, because they run on
+    // between the readings.
+    void BeginReading(ProcessorModul* m) override;
+    void SetModulContext(const ModulContext& context) override;
+    void AfterBlocks() override;
     void ProcessBlock() override;
     void ProcessSpan() override;
     void FreeBuffers() override {}
