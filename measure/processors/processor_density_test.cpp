@@ -97,12 +97,15 @@ TEST_F(DensityProcessor, CountsEachInnerReadingIntoItsBand) {
 TEST_F(DensityProcessor, WritesTheCsvOnlyWithLogDensityOn) {
     for (bool on : {false, true}) {
         settings_records().log.logDensity = on;
+        Rig big(16384);
         DataProcessorDensity q;
-        ASSERT_TRUE(rig.Bind(q, Definition(1), 9));
+        ASSERT_TRUE(big.Bind(q, Definition(10), 9)) << (big.errors.empty() ? CString() : big.errors.back()).GetString();
         std::filesystem::remove(Csv(9));
-        q.BeginReading(&rig.modul);
-        rig.modul.dc[0] = 3.0;
-        rig.Run({&q}, 1.1);
+        q.BeginReading(&big.modul);
+        big.modul.dc[0] = 3.0;
+        big.Run({&q}, 9.9);
+        EXPECT_FALSE(q.IsFinished());
+        big.Run({&q}, 0.3);
         EXPECT_TRUE(q.IsFinished()) << on;
         EXPECT_EQ(std::filesystem::exists(Csv(9)), on);
         if (!on) continue;

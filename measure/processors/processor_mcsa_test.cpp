@@ -154,12 +154,12 @@ TEST(McaProcessor, SinglePhaseRecordHoldsSidebandAndDistortionIndicators) {
     EXPECT_NEAR(r.rms[0], std::fabs(scale) * std::sqrt(1.0 + 0.0064), std::fabs(scale) * 0.01);
     EXPECT_EQ(r.rms[1], 0.0f);
     EXPECT_EQ(r.angle[0], 0.0f);
-    EXPECT_EQ(r.lineFrequency, 50.0f);
+    EXPECT_NEAR(r.lineFrequency, 50.0f, 0.01);  // the line's marker, moved onto its peak
     EXPECT_EQ(r.synchronousFrequency, 25.0f);
     EXPECT_EQ(r.rotationFrequency, 24.5f);
     EXPECT_EQ(r.slipFrequency, 0.5f);
     EXPECT_EQ(b->GetHeader().GetStatus() & (0x80u | 0x100u | 0x1000u | 0x4000u | 0x800u), 0u);
-    EXPECT_FLOAT_EQ(b->GetHeader().GetLineFrequency(), 50.0f);
+    EXPECT_EQ(b->GetHeader().GetLineFrequency(), r.lineFrequency);
     // What the buffer stores is the block of the result.
     const auto block = mca_block(r);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), b->GetBlock()));

@@ -48,9 +48,13 @@ TEST(UltrasoundProcessor, RecordsPeakLevelInDbAndCrestFactor) {
         << (fx.rig.errors.empty() ? CString() : fx.rig.errors.back()).GetString();
     fx.p.BeginReading(&fx.rig.modul);
     // 65536 samples at 196608 Hz are a third of a second.
-    for (int i = 0; i < 3 * 48 && !fx.p.GetBuffer()->HasValue(); ++i) fx.rig.Step({&fx.p});
+    // The first record holds the band filters' start; the second is settled.
     auto* b = dynamic_cast<k2210::DataBufferUltrasound*>(fx.p.GetBuffer());
+    for (int i = 0; i < 3 * 48 && !b->HasValue(); ++i) fx.rig.Step({&fx.p});
     ASSERT_TRUE(b->HasValue());
+    const std::int32_t first = b->GetRecordCounter();
+    for (int i = 0; i < 3 * 48 && b->GetRecordCounter() == first; ++i) fx.rig.Step({&fx.p});
+    ASSERT_NE(b->GetRecordCounter(), first);
     const double peak = 2.0 * std::fabs(fx.p.Part(0)->AcScales()[0]);
     EXPECT_NEAR(b->GetValue(0), 20.0 * std::log10(peak / 0.001), 0.3);
     EXPECT_NEAR(b->GetValue(1), std::sqrt(2.0), 0.05);
