@@ -129,4 +129,34 @@ TEST(PeltoProcessor, NoSpeedSetsTheStatusAndLeavesFaultValuesZero) {
     EXPECT_EQ(fx.Buffer()->GetHeader().GetStatus() & 0x80u, 0x80u);
 }
 
+// The module's road (fast kernels, each part taking the whole step) and the
+// plain road (reference kernels, every part at every tick) give the same record.
+TEST(PeltoProcessor, SpanRoadMatchesTheTickRoad) {
+    k2210::PeltoIndicators records[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Rig rig(8192, 0, 0, plain == 1);
+        rig.table.boards[0].nominalSpeed = 25.0;
+        rig.signal = [](int, double t) {
+            return std::sin(2.0 * M_PI * 25.0 * t) + 0.3 * std::sin(2.0 * M_PI * 50.0 * t) +
+                   0.2 * std::sin(2.0 * M_PI * 125.0 * t);
+        };
+        DataProcessorPelto p;
+        ASSERT_TRUE(rig.Bind(p, k2210::make_definition(k2210::DataTypePelto)));
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 2.5, plain == 1);
+        ASSERT_TRUE(p.GetBuffer()->HasValue()) << plain;
+        records[plain] = p.Record();
+    }
+    const k2210::PeltoIndicators& a = records[0];
+    const k2210::PeltoIndicators& b = records[1];
+    const double tol = 1e-9 * a.overall;
+    EXPECT_NEAR(a.overall, b.overall, tol);
+    EXPECT_NEAR(a.unbalance, b.unbalance, tol);
+    EXPECT_NEAR(a.misalignment, b.misalignment, tol);
+    EXPECT_NEAR(a.looseness, b.looseness, tol);
+    EXPECT_NEAR(a.other, b.other, tol);
+    EXPECT_GT(a.looseness, 0.0);  // 2x and 5x make this case looseness
+    EXPECT_EQ(a.overallLevel, b.overallLevel);
+}
+
 }  // namespace
