@@ -284,9 +284,8 @@ std::uint8_t DataProcessorMca::RotorBarIndicator(double fL) const {
         const auto it = levels.find(0);
         // Each level line is two values (level, id): four values are two lines.
         if (!(aL > 0.0) || !(l > 0.0) || it == levels.end() || it->second.size() < 2) return 1;
-        const std::uint8_t v = mca_rotor_bar_indicator(20.0 * std::log10(l / aL), it->second[0].level,
-                                                       it->second[1].level);
-        return v == 0 ? 1 : v;
+        // A level ratio that is no number leaves the indicator unevaluated (0).
+        return mca_rotor_bar_indicator(20.0 * std::log10(l / aL), it->second[0].level, it->second[1].level);
     } catch (const std::exception&) {
         return 1;
     }

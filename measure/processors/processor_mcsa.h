@@ -71,7 +71,8 @@ protected:
     void StepSubProcessors(bool span);
     bool AllFinishedWithData() const;
     void RecordStep();
-    // The sideband indicator from the main spectrum; 1 when it cannot be made.
+    // The sideband indicator from the main spectrum; 1 when it cannot be
+    // made, 0 for a level ratio that is no number.
     std::uint8_t RotorBarIndicator(double fL) const;
     std::uint8_t SlotIndicator() const;
 
