@@ -177,6 +177,18 @@ bool DataProcessorMca::ValidateAttach(ProcessorModul* m, std::int32_t& status, T
     return any;
 }
 
+void DataProcessorMca::ResolveDependencies() {
+    for (std::uint32_t i = 0; i < phases; ++i)
+        if (phases == 3 && shifts[i]) shifts[i]->ResolveDependencies();
+}
+
+bool DataProcessorMca::IsDependentOn(DataProcessor* other) {
+    if (DataProcessor::IsDependentOn(other)) return true;
+    for (std::uint32_t i = 0; i < phases; ++i)
+        if (phases == 3 && shifts[i] && shifts[i]->IsDependentOn(other)) return true;
+    return false;
+}
+
 bool DataProcessorMca::Prepare(Texts* errors) {
     FreeBuffers();
     if (!mainSpec->Setup(hub, errors)) return false;

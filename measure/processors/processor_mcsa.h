@@ -57,6 +57,10 @@ public:
     double ProgressCount() override { return mainSpec ? mainSpec->ProgressCount() : 0.0; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) override;
     bool ValidateAttach(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) override;
+    // The phase-shift members read hidden measurements of the module: they
+    // resolve them, and the module runs those before this processor.
+    void ResolveDependencies() override;
+    bool IsDependentOn(DataProcessor* other) override;
     bool Prepare(Texts* errors) override;
     void Reset() override { trigState.Reset(); }
     int ResultCount() override { return 1; }
