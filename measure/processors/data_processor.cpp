@@ -263,6 +263,9 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         // The sensors are CheckSensors' business, with its own status and texts.
         conditions->ac_sensors.clear();
         conditions->dc_inputs.clear();
+        // A processor measures every type the program knows, the module
+        // types (motor current) too: the type is checked against the widest list.
+        conditions->mode = 7;
         paramsOk = def.CheckParams(*conditions, &errors);
     }
     const bool channelsOk = CheckChannels(errors);
