@@ -11,3 +11,6 @@
 
 // Null for a type without a processor in this build.
 std::unique_ptr<DataProcessor> make_listed_processor(const k2210::DataCellTypeParam& definition);
+// The processor listed for `type` (a wrapper's base type), made for the
+// whole definition.
+std::unique_ptr<DataProcessor> make_listed_processor(const k2210::DataCellTypeParam& definition, std::int32_t type);
