@@ -59,8 +59,9 @@ void purge_backups_in(const std::wstring& folder, const std::wstring& keepName, 
         if (e.cFileName.find(keep) != std::wstring::npos) continue;
         FILETIME local{};
         FileTimeToLocalFileTime(&e.ftLastWriteTime, &local);
-        // Unsigned: a file written after now is as old as it gets.
-        if (localNow - host::filetime_to_u64(local) <= kMaxAge) continue;
+        // A file written "after now" (the clock was set back) is not old.
+        const std::uint64_t written = host::filetime_to_u64(local);
+        if (written >= localNow || localNow - written <= kMaxAge) continue;
         k2210::delete_file(nullptr, k2210::join_path(folder, e.cFileName));
     }
     if (k2210::is_directory(folder) && k2210::dir_is_empty(folder)) k2210::delete_dir(nullptr, folder, nullptr);

@@ -19,8 +19,8 @@ void touch(const fs::path& p, std::chrono::hours age) {
 }  // namespace
 
 // Old backups of other measurements go, the kept name, recent files and
-// folders stay; a file dated in the future counts as old; an emptied
-// folder goes.
+// folders stay; a file dated in the future (the clock was set back) is
+// not old; an emptied folder goes.
 TEST(AveragingBackups, PurgesOldFilesOfOtherMeasurements) {
     const fs::path dir = fs::path(::testing::TempDir()) / "averaging_purge";
     fs::remove_all(dir);
@@ -35,7 +35,7 @@ TEST(AveragingBackups, PurgesOldFilesOfOtherMeasurements) {
     EXPECT_FALSE(fs::exists(dir / "pump_1.avg"));
     EXPECT_TRUE(fs::exists(dir / "fan_1.avg"));
     EXPECT_TRUE(fs::exists(dir / "pump_2.avg"));
-    EXPECT_FALSE(fs::exists(dir / "pump_3.avg"));
+    EXPECT_TRUE(fs::exists(dir / "pump_3.avg"));
     EXPECT_TRUE(fs::exists(dir / "sub"));
 
     const fs::path lone = fs::path(::testing::TempDir()) / "averaging_purge_lone";
