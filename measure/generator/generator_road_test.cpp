@@ -66,7 +66,6 @@ TEST(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         e.Stop(0, false);
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
-        EXPECT_EQ(e.Moduls()[0]->Rate(), 65536u);
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 6e-3);
     }

@@ -195,9 +195,11 @@ TEST(GeneratorComposite, StepsRampBetweenEndValues) {
         run(R"({"type":"steps","steps":[{"length":-2,"end value":5},{"length":0.1,"end value":6}]})", 100, 25);
     EXPECT_EQ(j[0], 5.0);
     EXPECT_NEAR(j[5], 5.5, 1e-9);
-    // Its end value opens the next cycle, whose zero-length step jumps back at once.
+    // Its end value opens the next cycle, whose zero-length step jumps back at
+    // once; the opening sample then starts the ramp again.
     EXPECT_EQ(j[10], 5.0);
-    EXPECT_NEAR(j[11], 5.1, 1e-9);
+    EXPECT_EQ(j[11], 5.0);
+    EXPECT_NEAR(j[12], 5.1, 1e-9);
 }
 
 TEST(GeneratorNoise, UniformIsRepeatableAndNormalIsNot) {
