@@ -66,6 +66,8 @@ TEST(GeneratorBoardCodes, AcAndDcCodes) {
     EXPECT_EQ(generator_ac_code(12000.5), 0x7fffff);
     EXPECT_EQ(generator_ac_code(-12000.5) & 0xffffff, 0x90b217);
     EXPECT_EQ(generator_ac_code(-12000.0) & 0xffffff, 0x90b217);
+    EXPECT_TRUE(frames::is_overload_top_byte(0x7f));   // the decoder reads an overload
+    EXPECT_FALSE(frames::is_overload_top_byte(0x90));  // but not at the negative end
     EXPECT_EQ(generator_ac_code(1000.0), static_cast<std::int32_t>(1000.0 * 4194304.0 / 6900.0));
     EXPECT_EQ(generator_ac_code(NAN), 0);
     EXPECT_EQ(generator_dc_word(2000.0), 2719);
