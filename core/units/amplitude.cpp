@@ -35,16 +35,21 @@ bool is_detection_code(std::int32_t code) { return code != 0 && code < 4; }
 bool convert_ampl_phase_integration(double& amplitude, double& phase, double omega, std::int32_t order,
                                     bool phaseConvention) {
     if (order == 0) return true;
-    if (order < -2 || order > 2 || is_no_value(omega) || !(omega > DBL_MIN)) {
+    if (is_no_value(omega) || !(omega > DBL_MIN)) {
         amplitude = DBL_MAX;
         phase = DBL_MAX;
         return false;
     }
+    // Orders beyond two steps are no integration: the values stay (the phase
+    // only comes back into range) and the call fails.
+    const bool known = order >= -2 && order <= 2;
     if (!is_no_value(phase)) {
-        double p = phase + (phaseConvention ? 90.0 : -90.0) * order;
-        p = std::fmod(p, 360.0);
-        if (p > 180.0) p -= 360.0;
-        else if (p <= -180.0) p += 360.0;
+        double p = phase + (known ? (phaseConvention ? 90.0 : -90.0) * order : 0.0);
+        if (p <= -180.0 || p > 180.0) {
+            p = std::fmod(p, 360.0);
+            if (p > 180.0) p -= 360.0;
+            else if (p <= -180.0) p += 360.0;
+        }
         phase = p;
     }
     if (!is_no_value(amplitude)) {
@@ -53,9 +58,10 @@ bool convert_ampl_phase_integration(double& amplitude, double& phase, double ome
         case 2: amplitude /= omega * omega; break;
         case -1: amplitude *= omega; break;
         case -2: amplitude *= omega * omega; break;
+        default: break;
         }
     }
-    return true;
+    return known;
 }
 
 }  // namespace k2210

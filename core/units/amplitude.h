@@ -23,8 +23,9 @@ bool is_detection_code(std::int32_t code);
 // phase moves -90 degrees per integration and +90 per derivation (the other
 // way round with `phaseConvention`) and ends in (-180, 180]. No-value inputs
 // stay no value. An omega not above the smallest normal double, or no value,
-// sets both to DBL_MAX and fails; so does an order outside -2..2. Order 0
-// changes nothing.
+// sets both to DBL_MAX and fails. An order outside -2..2 fails too, leaving
+// the amplitude as it is and only bringing the phase into range. Order 0
+// changes nothing. The one copy: units, processors and generators share it.
 bool convert_ampl_phase_integration(double& amplitude, double& phase, double omega, std::int32_t order,
                                     bool phaseConvention);
 

@@ -282,8 +282,10 @@ TEST(UnitConversion, IntegrationStepKeepsPhaseInRange) {
     double a = 3.0, p = 0.0;
     EXPECT_TRUE(convert_ampl_phase_integration(a, p, 0.0, 0, false));
     EXPECT_EQ(a, 3.0);
+    p = 540.0;
     EXPECT_FALSE(convert_ampl_phase_integration(a, p, 2.0, 3, false));
-    EXPECT_EQ(a, DBL_MAX);
+    EXPECT_EQ(a, 3.0);
+    EXPECT_EQ(p, 180.0);
     a = 3.0;
     EXPECT_FALSE(convert_ampl_phase_integration(a, p, DBL_MIN, 1, false));
 }

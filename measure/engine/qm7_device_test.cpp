@@ -23,7 +23,8 @@ Made create(QM7Device& device, BoardEntry* entry, bool networked = false, std::u
 }  // namespace
 
 TEST(QM7Device, ListedKindsGetTheirSourceAndTheBoardStatusItsTexts) {
-    for (auto [type, name] : {std::pair{BoardEntry::kDemo, L"DEMO"}, std::pair{BoardEntry::kMath, L"MATH"}}) {
+    for (auto [type, name] : {std::pair{BoardEntry::kDemo, L"DEMO"}, std::pair{BoardEntry::kMath, L"MATH"},
+                              std::pair{BoardEntry::kGenerator, L"GENERATOR"}}) {
         BoardEntry entry;
         entry.SetKind(type, L"demo.txt");
         entry.index = 3;
@@ -51,7 +52,6 @@ TEST(QM7Device, BoardsWithoutAKindReportTheirStatus) {
     } cases[] = {
         {BoardEntry::kRecord, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kWav, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
-        {BoardEntry::kGenerator, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kSoundCard, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kHardware, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kHardware, true, 0, BUFFER_ERROR_SENSOR_SN, L"Undefined sensor serial number"},

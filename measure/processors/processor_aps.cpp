@@ -7,6 +7,7 @@
 
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
+#include "core/units/amplitude.h"
 #include "measure/instrument/analysis_settings.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -14,15 +15,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 bool no_value(double x) { return x >= DBL_MAX || x == static_cast<double>(FLT_MAX) || std::isnan(x); }
 }  // namespace
-
-void convert_ampl_phase_integration(double& amplitude, double& phase, double w, int I, bool anglesCounting) {
-    if (I == 0) return;
-    if (!(w > 0.0) || no_value(w)) {
-        amplitude = phase = DBL_MAX;
-        return;
-    }
-    convert_order_value(amplitude, &phase, w, I, anglesCounting);
-}
 
 bool DataProcessorAps::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
     return BindBuffer(b, apsBuffer, status, errors);
@@ -100,7 +92,7 @@ void DataProcessorAps::RecordStep() {
         const Ipp64fc v = resampler.OrderBin(bin);
         double A = DBL_MAX, phi = DBL_MAX;
         averager.Add(0, v.re, v.im, &A, &phi);
-        convert_ampl_phase_integration(A, phi, w, I, sign);
+        k2210::convert_ampl_phase_integration(A, phi, w, I, sign);
         if (!phaseValid) phi = DBL_MAX;
         apsBuffer->SetAmplitudePhase(A, phi);
         double speed = f;
@@ -109,7 +101,7 @@ void DataProcessorAps::RecordStep() {
         finished = speedAverager.Count() >= averagesWanted_;
         CheckReadingEnd(finished, true);
         double a = no_value(v.re) || no_value(v.im) ? DBL_MAX : std::hypot(v.re, v.im), p = 0.0;
-        convert_ampl_phase_integration(a, p, w, I, sign);
+        k2210::convert_ampl_phase_integration(a, p, w, I, sign);
         apsBuffer->UpdateMinMax(a);
     }
     if (finished) OnlineSavingCheck();

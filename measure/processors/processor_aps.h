@@ -42,10 +42,4 @@ protected:
     int rate = 0;
 };
 
-// Amplitude and phase of an order converted by the channel's integration
-// order I at angular frequency w: with I not 0 and no usable w both become
-// no value; else the phase turns by I x 90 degrees (sign by "angles
-// counting") and the amplitude is divided by w^I.
-void convert_ampl_phase_integration(double& amplitude, double& phase, double w, int I, bool anglesCounting);
-
 std::unique_ptr<DataProcessor> make_aps_processor(const k2210::DataCellTypeParam& definition);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
+#include "core/units/amplitude.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
@@ -116,14 +117,14 @@ TEST(ApsProcessor, SpeedProblemsEndTheReading) {
 // Integration with no usable frequency makes amplitude and phase no value.
 TEST(ApsProcessor, IntegrationWithoutFrequencyIsNoValue) {
     double a = 2.0, p = 10.0;
-    convert_ampl_phase_integration(a, p, 0.0, 1, true);
+    k2210::convert_ampl_phase_integration(a, p, 0.0, 1, true);
     EXPECT_EQ(a, DBL_MAX);
     EXPECT_EQ(p, DBL_MAX);
     a = 2.0;
     p = 10.0;
-    convert_ampl_phase_integration(a, p, 0.0, 0, true);
+    k2210::convert_ampl_phase_integration(a, p, 0.0, 0, true);
     EXPECT_EQ(a, 2.0);
-    convert_ampl_phase_integration(a, p, 2.0, -2, false);
+    k2210::convert_ampl_phase_integration(a, p, 2.0, -2, false);
     EXPECT_DOUBLE_EQ(a, 8.0);
     EXPECT_DOUBLE_EQ(p, -170.0);
 }

@@ -9,7 +9,7 @@ TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
         const wchar_t* name;  // null: no kind listed
     } cases[] = {
         {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},
-        {BoardEntry::kRecord, L"Rec"},     {BoardEntry::kWav, L"Wav"},    {BoardEntry::kGenerator, nullptr},
+        {BoardEntry::kRecord, L"Rec"},     {BoardEntry::kWav, L"Wav"},    {BoardEntry::kGenerator, L"GENERATOR"},
         {BoardEntry::kSoundCard, nullptr}, {-1, nullptr},                 {7, nullptr},
     };
     // Hardware boards: a maker that serves networked units only (its own test).
