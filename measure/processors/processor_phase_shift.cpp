@@ -42,6 +42,9 @@ bool DataProcessorPhaseShift::ValidateAttach(ProcessorModul* m, std::int32_t& st
     for (int i = 0; i < 2; ++i) {
         k2210::MeasRecord record = buffer->GetMeasRecord();
         record.definition = phase_shift_channel_definition(def, i);
+        // The channel's own sensor gives the unit (no conversion between the two).
+        if (const k2210::Sensor* sensor = board->Channel(acChannels[static_cast<std::size_t>(i)]))
+            record.definition.params.aps.unit = sensor->GetUnit();
         aps[i] = dynamic_cast<k2210::DataBufferAps*>(AddAuxMeasurement(m, record, status, errors));
     }
     if (aps[0] == nullptr || aps[1] == nullptr) return false;
