@@ -9,6 +9,7 @@
 //   definition selects (H1, H2, H3 or the phase-assigned spectrum).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 

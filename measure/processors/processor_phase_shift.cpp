@@ -1,5 +1,6 @@
 #include "measure/processors/processor_phase_shift.h"
 
+#include <cfloat>
 #include <cmath>
 #include <mutex>
 
