@@ -68,10 +68,14 @@ public:
         for (DataProcessor* p : all) EXPECT_TRUE(p->Setup(&rig.h, &rig.errors));
         return all;
     }
-    // One step with every reading restarted that has finished.
-    void Step(const std::vector<DataProcessor*>& all) {
-        for (DataProcessor* p : all) p->BeginReading(this);
-        rig.Step(all);
+    // One step with every reading restarted that has finished (begin false:
+    // the readings wait, the filters settle).
+    void Step(const std::vector<DataProcessor*>& all, bool begin = true) {
+        if (begin)
+            for (DataProcessor* p : all) p->BeginReading(this);
+        // Tick by tick: the amplitude-and-phase processors at a fixed
+        // frequency count their revolutions per sample.
+        rig.Step(all, true);
     }
 
     Rig& rig;
@@ -95,6 +99,7 @@ k2210::DataCellTypeParam phase_shift(double frequency, std::uint32_t averages) {
 TEST(PhaseShiftProcessor, RatioPhaseAndCycles) {
     for (std::uint32_t averages : {1u, 4u}) {
         Rig rig;
+        rig.table.boards[0].measPlace.trigger.trigMode = 0;
         rig.signal = [](int c, double t) {
             const double w = 2.0 * M_PI * 50.0 * t;
             return c == 1 ? 2.0 * std::sin(w + M_PI / 6.0) : std::sin(w);
@@ -112,6 +117,7 @@ TEST(PhaseShiftProcessor, RatioPhaseAndCycles) {
         EXPECT_FALSE(m.made[0]->IsDependentOn(&p));
 
         auto* b = dynamic_cast<k2210::DataBufferPhaseShift*>(p.GetBuffer());
+        for (int step = 0; step < 8; ++step) m.Step(all, false);
         std::vector<std::int32_t> averagesSeen;
         std::int32_t last = b->GetRecordCounter();
         for (int step = 0; step < 200 && averagesSeen.size() < 6; ++step) {
@@ -119,7 +125,6 @@ TEST(PhaseShiftProcessor, RatioPhaseAndCycles) {
             if (b->GetRecordCounter() != last) {
                 last = b->GetRecordCounter();
                 averagesSeen.push_back(p.AveragesDone());
-                if (averagesSeen.size() < 2) continue;  // the first pair may hold the filters' settling
                 EXPECT_NEAR(b->GetValue(0), 2.0, 0.01) << averages;
                 EXPECT_NEAR(b->GetValue(1), 30.0, 0.5) << averages;
                 EXPECT_NEAR(b->GetValue(2), 1.0, 1e-6) << averages;
@@ -192,7 +197,7 @@ TEST(VfdBearingProcessor, SharedSpectraAndValue) {
     ASSERT_TRUE(a.GetBuffer()->HasValue());
     const k2210::DataCellTypeParam d = vfd_bearing_spectrum_definition(vfd_bearing());
     const double nb = d.GetWindowNoiseBandwidth();
-    auto rms = [nb](const k2210::DataBufferSpec* s) {
+    auto rms = [nb](k2210::DataBufferSpec* s) {
         double sum = 0.0;
         for (int i = 0; i < s->GetValueCount(); ++i) sum += s->GetData()[i] * s->GetData()[i];
         return std::sqrt(sum / nb);

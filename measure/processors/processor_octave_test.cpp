@@ -45,8 +45,8 @@ TEST(OctaveProcessor, ThirdOctaveToneAndRefreshInterval) {
     Rig rig;
     rig.Sine(1000.0, 1.0);
     DataProcessorOctave p;
-    // Exponential averaging never finishes: every interval writes a value.
-    ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeOctave, 1, 0, 2, 4)));
+    // A long linear average: every interval writes a value, none finishes.
+    ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeOctave, 1, 0, 0, 1000)));
     ASSERT_EQ(p.BandCount(), 33);
     EXPECT_FALSE(p.HasWeights());
     rig.Run({&p}, 0.5);  // filters settle; the processor waits finished
@@ -99,7 +99,7 @@ TEST(LevelProcessor, EquivalentLevelEveryTenSeconds) {
     Rig rig;
     rig.Sine(1000.0, 1.0);
     DataProcessorEqLevel p;
-    k2210::DataCellTypeParam d = octave_definition(k2210::DataTypeLeq, 1, 0, 2, 4);
+    k2210::DataCellTypeParam d = octave_definition(k2210::DataTypeLeq, 1, 0, 0, 4);
     d.params.octave.time = 10;
     ASSERT_TRUE(rig.Bind(p, d));
     rig.Run({&p}, 0.5);
