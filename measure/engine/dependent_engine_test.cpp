@@ -69,7 +69,7 @@ protected:
 // Two equal VFD bearing values and a phase shift: one hidden plain spectrum
 // and one hidden median spectrum serve both values, two hidden
 // amplitude-and-phase measurements the phase shift; every dependent runs
-// after its inputs, and the values arrive.
+// after its inputs, and the values arrive on the module's road.
 TEST_F(DependentEngineTest, HiddenInputsSharedAndSorted) {
     auto e = std::make_unique<MeasEngine>();
     e->SetCoefFolder(coef_folder());
@@ -119,8 +119,16 @@ TEST_F(DependentEngineTest, HiddenInputsSharedAndSorted) {
     ASSERT_TRUE(e->Start());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto measured = [&] {
-        std::lock_guard g1(values[1]->GetLock());
-        return values[1]->HasValue();
+        bool vfdDone, shiftDone;
+        {
+            std::lock_guard g(values[1]->GetLock());
+            vfdDone = values[1]->HasValue();
+        }
+        {
+            std::lock_guard g(shiftBuffer->GetLock());
+            shiftDone = shiftBuffer->HasValue();
+        }
+        return vfdDone && shiftDone;
     };
     while (!measured() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -128,7 +136,12 @@ TEST_F(DependentEngineTest, HiddenInputsSharedAndSorted) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (e->IsThreadAlive() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(measured()) << "no VFD bearing value";
+    ASSERT_TRUE(measured()) << "no VFD bearing value or phase shift";
+    // The same sine on both channels: ratio 1, phase 0, coherence 1.
+    const auto& shifted = dynamic_cast<k2210::DataBufferPhaseShift&>(*shiftBuffer);
+    EXPECT_NEAR(shifted.GetValue(0), 1.0, 1e-3);
+    EXPECT_NEAR(shifted.GetValue(1), 0.0, 0.1);
+    EXPECT_NEAR(shifted.GetValue(2), 1.0, 1e-6);
     const double v = dynamic_cast<k2210::DataBufferStatic&>(*values[1]).GetValue(0);
     EXPECT_GT(v, 0.0);
     EXPECT_LT(v, 1.0);  // the floor of a pure tone is far below its 1 mm/s

@@ -73,9 +73,7 @@ public:
     void Step(const std::vector<DataProcessor*>& all, bool begin = true) {
         if (begin)
             for (DataProcessor* p : all) p->BeginReading(this);
-        // Tick by tick: the amplitude-and-phase processors at a fixed
-        // frequency count their revolutions per sample.
-        rig.Step(all, true);
+        rig.Step(all);
     }
 
     Rig& rig;
