@@ -356,6 +356,11 @@ void DataProcessorFullSpec::ComputeBlock() {
 
 void DataProcessorFullSpec::StoreResult() {
     if (results.empty() || !specBuffer) return;
+    // A record of no-value lines has no level (not an infinity).
+    if (lines > 0 && k2210::markers::is_no_value(specBuffer->GetData()[0])) {
+        results[0] = {DBL_MAX, 0.0};
+        return;
+    }
     results[0] = {LevelOfValues(specBuffer->GetData(), lines, 0.0).first, 0.0};
 }
 
