@@ -172,3 +172,39 @@ TEST(FrequencyResponseProcessor, PhaseAssignedSpectrum) {
     EXPECT_NEAR(mag[100], 3.0, 0.03);
     EXPECT_LT(mag[90], 0.01);
 }
+
+// Lines whose coherence is below "minimal coherence" lose magnitude, phase,
+// real and imaginary parts; the coherence itself stays.
+TEST(FrequencyResponseProcessor, MinimalCoherenceClearsLines) {
+    Rig rig;
+    rig.globals.minimalCoherence = 0.5;
+    // Channel 2 follows channel 1 below 1 kHz and is independent above.
+    rig.signal = [](int c, double t) {
+        double low = 0.0, high = 0.0;
+        for (int k = 1; k <= 30; ++k) low += std::sin(2.0 * M_PI * (20.0 * k + 0.3 * k * k) * t + k * k);
+        for (int k = 1; k <= 30; ++k)
+            high += std::sin(2.0 * M_PI * (1200.0 + 17.0 * k + 0.3 * k * k) * t + (c == 1 ? 2.0 * k : k * k) * t * 50.0);
+        return low + high;
+    };
+    DataProcessorFresp p;
+    ASSERT_TRUE(rig.Bind(p, fresp(8, 0)));
+    rig.Run({&p}, 0.1);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 2.2);
+    auto* b = dynamic_cast<k2210::DataBufferFrf*>(p.GetBuffer());
+    const double* coh = b->GetCohData();
+    const double* re = b->GetReData();
+    const double* im = b->GetImData();
+    int cleared = 0, kept = 0;
+    for (int i = 1; i < 400; ++i) {
+        if (coh[i] < 0.5) {
+            EXPECT_EQ(re[i], 0.0) << i;
+            EXPECT_EQ(im[i], 0.0) << i;
+            ++cleared;
+        } else if (re[i] != 0.0 || im[i] != 0.0) {
+            ++kept;
+        }
+    }
+    EXPECT_GT(cleared, 10);
+    EXPECT_GT(kept, 10);
+}
