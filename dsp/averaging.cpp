@@ -385,10 +385,15 @@ void TransferAverager::Add(double a, double phaseA, double b, double phaseB, dou
             *coherence = A * A / (sumAA_ * sumBB_);
         }
     } else {
-        // A zero reference amplitude has no ratio (not an infinity).
-        *ratio = a == 0.0 ? kNoValue : b / a;
-        *phase = phaseB - phaseA;
-        *coherence = 1.0;
+        // A zero reference amplitude has no transfer (not an infinity): no
+        // ratio, phase or coherence, as the averaged branch for zero sums.
+        if (a == 0.0) {
+            *ratio = *phase = *coherence = kNoValue;
+        } else {
+            *ratio = b / a;
+            *phase = phaseB - phaseA;
+            *coherence = 1.0;
+        }
     }
     ++count_;
 }

@@ -157,6 +157,8 @@ public:
     // Amplitudes a, b and phases in degrees of two channels; answers the
     // averaged ratio b/a, phase difference and coherence.
     void Add(double a, double phaseA, double b, double phaseB, double* ratio, double* phase, double* coherence);
+    // Records in the current cycle.
+    unsigned Count() const { return count_; }
 
 private:
     unsigned n_ = 0;

@@ -219,8 +219,10 @@ TEST(TransferAverager, SingleAndAveraged) {
         EXPECT_EQ(p, 30);
         EXPECT_EQ(c, 1);
     }
-    t.Add(0, 10, 6, 40, &r, &p, &c);
+    t.Add(0, 10, 6, 40, &r, &p, &c);  // no reference: no ratio, phase or coherence
     EXPECT_EQ(r, DBL_MAX);
+    EXPECT_EQ(p, DBL_MAX);
+    EXPECT_EQ(c, DBL_MAX);
 
     t.Init(4);
     t.Add(1, 0, 2, 90, &r, &p, &c);  // first record: plain ratio

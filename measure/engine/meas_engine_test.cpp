@@ -225,14 +225,11 @@ TEST_F(EngineTest, InitStatusTable) {
         std::int32_t status;
         const wchar_t* text;
     };
-    const k2210::DataCellTypeParam octave = k2210::make_definition(k2210::DataTypeOctave);
     k2210::DataCellTypeParam ir;
     ir.type = k2210::DataTypeIrTemperature;
     k2210::DataCellTypeParam noBoard = make_overall_definition(0, 4 * 7);  // board 7 of a one-board table
     const Case cases[] = {
         {"unknown type", ir, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
-        // A type whose processor class comes later is refused the same way.
-        {"octave", octave, BUFFER_ERROR_UNKNOWN_DATA_TYPE, L"unknown data type"},
         {"no board entry", noBoard, BUFFER_ERROR_CHANNELS_SETTINGS, nullptr},
     };
     for (const Case& c : cases) {

@@ -9,13 +9,17 @@
 #include "measure/processors/processor_aps.h"
 #include "measure/processors/processor_cepstrum.h"
 #include "measure/processors/processor_compound.h"
+#include "measure/processors/processor_fresp.h"
 #include "measure/processors/processor_gaps.h"
+#include "measure/processors/processor_octave.h"
 #include "measure/processors/processor_orbit.h"
 #include "measure/processors/processor_orders.h"
+#include "measure/processors/processor_phase_shift.h"
 #include "measure/processors/processor_smax.h"
 #include "measure/processors/processor_speed.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_time.h"
+#include "measure/processors/processor_vfd_bearing.h"
 #include "measure/processors/processor_wideband.h"
 
 namespace {
@@ -35,6 +39,8 @@ TEST(ProcessorFactory, DataTypeSelectsTheClass) {
     speedOrbit.params.orbit.trigger = true;
     k2210::DataCellTypeParam fullOrders = make_definition(k2210::DataTypeOrdSpec);
     fullOrders.params.ord_spec.full = true;
+    k2210::DataCellTypeParam fullSpectrum = make_definition(k2210::DataTypeSpec);
+    fullSpectrum.params.spec.full = true;
     struct Case {
         const char* what;
         k2210::DataCellTypeParam def;
@@ -61,7 +67,14 @@ TEST(ProcessorFactory, DataTypeSelectsTheClass) {
         {"order spectrum", make_definition(k2210::DataTypeOrdSpec), &typeid(DataProcessorOrdSpec)},
         {"full order spectrum", fullOrders, &typeid(DataProcessorOrdFullSpec)},
         {"complex Smax", make_definition(k2210::DataTypeComplexSmax), &typeid(DataProcessorComplexSmax)},
-        {"octave (class not built yet)", make_definition(k2210::DataTypeOctave), nullptr},
+        {"full spectrum", fullSpectrum, &typeid(DataProcessorFullSpec)},
+        {"frequency response", make_definition(k2210::DataTypeFresp), &typeid(DataProcessorFresp)},
+        {"octave", make_definition(k2210::DataTypeOctave), &typeid(DataProcessorOctave)},
+        {"sound level", make_definition(k2210::DataTypeLevel), &typeid(DataProcessorLevel)},
+        {"equivalent level", make_definition(k2210::DataTypeLeq), &typeid(DataProcessorEqLevel)},
+        {"phase shift", make_definition(k2210::DataTypePhaseShift), &typeid(DataProcessorPhaseShift)},
+        {"VFD bearing", make_definition(k2210::DataTypeVfdBearing), &typeid(DataProcessorVfdBearing)},
+        {"VFD bearing spectrum", make_definition(k2210::DataTypeVfdBearingSpec), &typeid(DataProcessorVfdBearingSpec)},
         {"IR temperature (no class)", make_definition(k2210::DataTypeIrTemperature), nullptr},
     };
     for (const Case& c : cases) {

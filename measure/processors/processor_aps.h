@@ -26,6 +26,7 @@ protected:
     int Feed(const double* x1, const double*, int n, bool pulse) override {
         return resampler.Feed(x1, n, pulse, pulse);
     }
+    bool FeedsPerSample() const override { return resampler.IsFixedSpeed(); }
     void RecordStep() override;
     void RestartAll() override { resampler.RestartCollection(); }
 

@@ -50,9 +50,18 @@ void DataProcessorDependent::AfterBlocks() {
     if (fresh) {
         Compute(static_cast<int>(inputs.size()));
         for (std::size_t i = 0; i < inputs.size(); ++i) seen[i] = inputs[i]->GetRecordCounter();
+        // The online cell saves once the own record is complete (here, not
+        // in Compute, so that a record is offered once).
+        if (onlineCell != nullptr && buffer != nullptr) {
+            const std::uint32_t* avg = buffer->GetDefinition().GetNumAvg();
+            const bool complete = !buffer->HasValue() || lastRecordComplete ||
+                                  (avg != nullptr && header.GetAverages() == static_cast<std::int32_t>(*avg));
+            if (complete) OnlineSavingCheck();
+        }
     }
     stored = true;
     UpdateDerivedState();
+    DataProcessor::AfterBlocks();
 }
 
 bool DataProcessorDependent::IsIdle() {

@@ -114,6 +114,14 @@ void DataProcessorOrderBase::ProcessSpan() {
         scratch2[static_cast<std::size_t>(i)] = ref ? ref[static_cast<std::ptrdiff_t>(i) * span.stride] : 0.0;
     }
     auto pulse = [&](int i) { return i < span.flagCount && span.flags1 && span.flags1[i] != 0; };
+    if (FeedsPerSample()) {
+        for (int i = 0; i < span.count; ++i) {
+            const bool p = divider.Step(pulse(i));
+            hub->SetBlockIndex(span.Tick(i));
+            Run(&scratch1[static_cast<std::size_t>(i)], &scratch2[static_cast<std::size_t>(i)], 1, p);
+        }
+        return;
+    }
     // Runs from one passed pulse to the next; the divider sees every pulse.
     int start = 0;
     bool startPulse = divider.Step(pulse(0));

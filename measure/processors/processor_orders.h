@@ -36,6 +36,9 @@ protected:
     virtual int Feed(const double* x1, const double* x2, int n, bool pulse) = 0;
     virtual void RecordStep() = 0;
     virtual void RestartAll() = 0;
+    // A resampler on a fixed clock counts its revolutions per sample: the
+    // step is then fed sample by sample, as the tick-by-tick road does.
+    virtual bool FeedsPerSample() const { return false; }
     void Answer(int answer);
     // One run of samples (first one at a pulse or the span's start).
     void Run(const double* x1, const double* x2, int n, bool pulse);

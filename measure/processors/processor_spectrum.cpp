@@ -10,6 +10,7 @@
 #include "core/signal/spectral.h"
 #include "platform/settings/board_table.h"
 #include "measure/instrument/analysis_settings.h"
+#include "measure/processors/processor_fresp.h"
 
 namespace {
 
@@ -660,7 +661,7 @@ void DataProcessorSpecZoom::StoreResult() {
 
 // Makers of the spectrum kinds (listed in processor_types.def).
 std::unique_ptr<DataProcessor> make_spectrum_processor(const k2210::DataCellTypeParam& definition) {
-    if (definition.IsFullSpectrum()) return nullptr;  // the full-spectrum processor is not built yet
+    if (definition.IsFullSpectrum()) return std::make_unique<DataProcessorFullSpec>();
     if (definition.IsZoom()) return std::make_unique<DataProcessorSpecZoom>();
     return std::make_unique<DataProcessorSpec>();
 }

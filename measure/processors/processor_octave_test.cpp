@@ -1,0 +1,116 @@
+#include "measure/processors/processor_octave.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/defs/definition_builders.h"
+#include "dsp/bands/band_helpers.h"
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+using processor_testing::Rig;
+
+k2210::DataCellTypeParam octave_definition(std::int32_t type, std::int32_t resolution, std::int32_t weighting,
+                                           std::int32_t avgtype = 0, std::uint32_t avgnum = 1) {
+    k2210::DataCellTypeParam d = k2210::make_definition(type);
+    k2210::OctaveParams& o = d.params.octave;
+    o.octresolution = resolution;
+    o.octrange = 0;
+    o.octweighting = weighting;
+    o.avgtype = avgtype;
+    o.avgnum = avgnum;
+    o.unit = k2210::units::MmPerS;
+    return d;
+}
+
+// The band whose centre lies nearest to f.
+int band_of(int rate, int bandsPerOctave, int k, double f) {
+    std::vector<double> centres(static_cast<std::size_t>(k));
+    band_centres(rate, bandsPerOctave, centres.data(), k);
+    int best = 0;
+    for (int i = 1; i < k; ++i)
+        if (std::fabs(std::log(centres[i] / f)) < std::fabs(std::log(centres[best] / f))) best = i;
+    return best;
+}
+
+double db(double x) { return 20.0 * std::log10(x); }
+
+}  // namespace
+
+// 1/3 octave over range 0: 33 bands refreshed every 125 ms of signal; a
+// 1 kHz tone of 1.0 RMS reads 1.0 in its band and in the totals.
+TEST(OctaveProcessor, ThirdOctaveToneAndRefreshInterval) {
+    Rig rig;
+    rig.Sine(1000.0, 1.0);
+    DataProcessorOctave p;
+    // A long linear average: every interval writes a value, none finishes.
+    ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeOctave, 1, 0, 0, 1000)));
+    ASSERT_EQ(p.BandCount(), 33);
+    EXPECT_FALSE(p.HasWeights());
+    rig.Run({&p}, 0.5);  // filters settle; the processor waits finished
+    p.BeginReading(&rig.modul);
+    const std::int32_t before = p.GetBuffer()->GetRecordCounter();
+    rig.Run({&p}, 1.0);
+    EXPECT_EQ(p.GetBuffer()->GetRecordCounter() - before, 8);  // 125 ms each
+    EXPECT_FALSE(p.IsFinished());
+    auto* b = dynamic_cast<k2210::DataBufferOctave*>(p.GetBuffer());
+    const int band = band_of(65536, 3, 33, 1000.0);
+    EXPECT_NEAR(db(b->GetData()[band]), 0.0, 0.3);
+    EXPECT_LT(b->GetData()[band - 2], 0.1);
+    EXPECT_NEAR(db(b->GetTotals()[0]), 0.0, 0.3);
+}
+
+// A weighting applies only over range 0.
+TEST(OctaveProcessor, WeightingOnlyOverRangeZero) {
+    Rig rig;
+    k2210::DataCellTypeParam d = octave_definition(k2210::DataTypeOctave, 1, 1);
+    DataProcessorOctave a;
+    ASSERT_TRUE(rig.Bind(a, d));
+    EXPECT_TRUE(a.HasWeights());
+    d.params.octave.octrange = 3;
+    Rig rig3;
+    DataProcessorOctave b;
+    ASSERT_TRUE(rig3.Bind(b, d));
+    EXPECT_FALSE(b.HasWeights());
+}
+
+// The A-weighted sound level of a 100 Hz tone of 1.0 RMS: -19.1 dB, one
+// value per second.
+TEST(LevelProcessor, AWeightedHundredHertz) {
+    Rig rig;
+    rig.Sine(100.0, 1.0);
+    DataProcessorLevel p;
+    ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeLevel, 1, 1)));
+    rig.Run({&p}, 0.5);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.9);
+    EXPECT_FALSE(p.GetBuffer()->HasValue());
+    rig.Run({&p}, 0.2);
+    ASSERT_TRUE(p.GetBuffer()->HasValue());
+    EXPECT_TRUE(p.IsFinished());
+    auto* b = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
+    EXPECT_NEAR(db(b->GetValue(0)), -19.1, 0.3);
+}
+
+// The equivalent level over 10 s: one value per 10 s of signal.
+TEST(LevelProcessor, EquivalentLevelEveryTenSeconds) {
+    Rig rig;
+    rig.Sine(1000.0, 1.0);
+    DataProcessorEqLevel p;
+    k2210::DataCellTypeParam d = octave_definition(k2210::DataTypeLeq, 1, 0, 0, 4);
+    d.params.octave.time = 10;
+    ASSERT_TRUE(rig.Bind(p, d));
+    rig.Run({&p}, 0.5);
+    p.BeginReading(&rig.modul);
+    const std::int32_t before = p.GetBuffer()->GetRecordCounter();
+    rig.Run({&p}, 9.9);
+    EXPECT_EQ(p.GetBuffer()->GetRecordCounter(), before);
+    rig.Run({&p}, 0.2);
+    EXPECT_EQ(p.GetBuffer()->GetRecordCounter() - before, 1);
+    rig.Run({&p}, 10.0);
+    EXPECT_EQ(p.GetBuffer()->GetRecordCounter() - before, 2);
+    auto* b = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
+    EXPECT_NEAR(db(b->GetValue(0)), 0.0, 0.3);
+}
