@@ -45,10 +45,11 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
                 errors.push_back(k2210::format_settings_check_error(&status));
                 return false;
             }
-            // The multiplexer probe belongs to the USB unit's source, which is not built yet.
-            (void)probe;
             if (const SourceKindMaker make = find_source_kind(entry->type))
                 source_ = make(SourceRequest{*entry, networked, serial});
+            // The multiplexer probe belongs to the USB unit's source.
+            if (source_ && entry->type == k2210::SignalSourceSettings::kHardware && !networked)
+                context_.multiplexerProbe = probe;
         }
         if (source_ && source_->SetSettings(entry)) {
             const SourceFacts& facts = source_->Facts();
@@ -308,7 +309,7 @@ bool QM7Device::PreRoll() {
     }
     assembler_.SetHoldBlocks(static_cast<std::int32_t>(context_.preRollSteps));
     std::uint32_t s = source_->settle ? context_.settleSeconds : 0;
-    if (source_->Facts().needsSettling && s < 4) s = 4;
+    if (source_->NeedsSettling() && s < 4) s = 4;
     status_->StartCountdown(t + static_cast<std::int64_t>(s) * 10000000);
     for (std::uint32_t i = 0; i < s && running_; ++i) {
         SleepWhileRunning(10);
