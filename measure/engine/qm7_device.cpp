@@ -26,6 +26,26 @@ QM7Device::QM7Device() : status_(std::make_shared<InstrumentStatus>()) {
 QM7Device::~QM7Device() {
     StopMeasLoop();
     source_.reset();
+    watchdog_.reset();
+}
+
+void QM7Device::KickWatchdog() {
+    if (watchdog_) watchdog_->Kick();
+}
+
+void QM7Device::RestartWatchdog() {
+    if (!watchdog_) return;
+    watchdog_->RequestStop();
+    watchdog_->Kick();
+    watchdog_->Stop();
+    watchdog_->Start();
+}
+
+void QM7Device::StopWatchdog() {
+    if (!watchdog_) return;
+    watchdog_->RequestStop();
+    watchdog_->Kick();
+    watchdog_->Stop();
 }
 
 bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool networked, std::uint32_t serial,
@@ -55,6 +75,8 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
             const SourceFacts& facts = source_->Facts();
             status_->Reset(facts.live, entry->index, facts.SerialText(), facts.BoardText());
             source_->SetStatus(status_);
+            // A live board gets a new watchdog; other kinds keep the one there is.
+            if (facts.live) watchdog_ = std::make_unique<BoardWatchdog>(entry->id);
             return true;
         }
     }
@@ -156,6 +178,7 @@ void QM7Device::SleepWhileRunning(int n) {
 
 void QM7Device::ResetAfterError() {
     main_log().SetDefaultLevel(0);
+    if (watchdog_) watchdog_->ResetBoard();
     SleepWhileRunning(50);
 }
 
@@ -190,6 +213,7 @@ void QM7Device::MeasLoop() {
         restart_ = restartAllowed && (source_->Facts().playback || instrument_globals().remeasuring);
         draining_ = false;
         status_->SetIdle();
+        RestartWatchdog();
         try {
             bool ok = Connect() && running_;
             if (ok) ok = SetupDevice();
@@ -246,6 +270,7 @@ void QM7Device::MeasLoop() {
         source_->Disconnect();
         main_log().Log(-1, L"%s: Disconnect End", BoardName());
         if (!restartOverride_) running_ = restart_ && !stopRequested_ && !status_->EndOfData();
+        StopWatchdog();
     }
     OnLoopEnd();
     main_log().Log(-1, L"%s: MeasLoop END", BoardName());
@@ -257,6 +282,7 @@ bool QM7Device::Connect() {
     int failures = 0;
     main_log().Log(-1, L"%s: connecting...", BoardName());
     while (running_) {
+        KickWatchdog();
         if (source_->Connect()) {
             if (source_->Facts().live && (transferStartedOnce_ || errorBefore)) SleepWhileRunning(50);
             return running_;
@@ -388,6 +414,7 @@ bool QM7Device::InitLoop() {
     std::uint32_t dropped = 0;
     bool stop = false;
     while (running_ && dropped < context_.preRollSteps) {
+        KickWatchdog();
         if (!source_->ReadBlock(block_, blockLength_) || !HandleFrames(true, dropped, k, w)) {
             stop = running_ || status_->ErrorCode() != 0;
             break;
@@ -396,6 +423,7 @@ bool QM7Device::InitLoop() {
     if (stop) {
         ReportDataStop();
         main_log().SetDefaultLevel(0);
+        if (watchdog_) watchdog_->ResetBoard();
         SleepWhileRunning(50);
         running_ = false;
     }
@@ -410,6 +438,7 @@ void QM7Device::DataProcessing() {
     while (running_) {
         while (paused_ && running_) Sleep(10);
         if (!running_) break;
+        KickWatchdog();
         if (leftover_) {
             leftover_ = false;
         } else if (!source_->ReadBlock(block_, blockLength_)) {
