@@ -55,6 +55,10 @@ struct State {
     bool loaded = false;
     std::vector<Slot> slots;
     std::FILE* log = nullptr;
+    ~State() {
+        slots.clear();
+        if (log) std::fclose(log);
+    }
 };
 
 State& state() {
