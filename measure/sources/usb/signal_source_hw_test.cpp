@@ -301,6 +301,10 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         e.Stop(0, false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(e.IsThreadAlive());
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 1e-3);
     }
