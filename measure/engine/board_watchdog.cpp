@@ -10,6 +10,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/config_access.h"
 #include "platform/settings/module_settings.h"
+#include "platform/system/ports/comm_dev.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace {
@@ -23,6 +24,49 @@ std::mutex g_last_reset_lock;
 std::map<std::int32_t, DWORD> g_last_reset;
 std::mutex g_counter_lock;
 std::int32_t g_counter = 0;
+
+// The resetter board on the serial port configured for "COM n": a command,
+// then its answer read up to ';' (at most 15 bytes).
+class SerialResetatorLink : public ResetatorLink {
+public:
+    SerialResetatorLink(const CString& name, int port) : name_(name), port_(port) {}
+    bool Reserve(bool log) override {
+        if (log) main_log().Log(-1, L"%s: reserving...", name_);
+        if (!device_.OpenComPort(port_)) {
+            main_log().Log(0, L"%s: open ERROR %S", name_, device_.StatusText().c_str());
+            return false;
+        }
+        if (log) main_log().Log(-1, L"%s: reserved", name_);
+        return true;
+    }
+    void Return(bool log) override {
+        if (log) main_log().Log(-1, L"%s: returning...", name_);
+        device_.Close();
+        if (log) main_log().Log(-1, L"%s: returned", name_);
+    }
+    bool SendExpect(const std::string& command, const std::string& expected, bool prefix, bool log) override {
+        DWORD done = 0;
+        if (!device_.Write(command.data(), static_cast<DWORD>(command.size()), done) || done != command.size()) {
+            main_log().Log(0, L"%s: send ERROR %S", name_, command.c_str());
+            return false;
+        }
+        std::string answer;
+        char c = 0;
+        while (answer.size() < 15 && device_.Read(&c, 1, done) && done == 1) {
+            answer += c;
+            if (c == ';') break;
+        }
+        const bool ok = prefix ? answer.compare(0, expected.size(), expected) == 0 : answer == expected;
+        if (!ok) main_log().Log(0, L"%s: UNEXPECTED ANSWER %S -> %S", name_, command.c_str(), answer.c_str());
+        else if (log) main_log().Log(-1, L"%s: %S -> %S", name_, command.c_str(), answer.c_str());
+        return ok;
+    }
+
+private:
+    CString name_;
+    int port_;
+    CommDevSerial device_;
+};
 
 int read_ini_int(const wchar_t* key, int def, const std::wstring& file) {
     if (file.empty()) return def;
@@ -127,7 +171,8 @@ bool Resetator::Open(bool log, bool count) {
         std::lock_guard g(g_maker_lock);
         maker = g_maker;
     }
-    if (maker) link_ = maker(channelName_, port_, baud_);
+    // Without a maker installed, the port configured for "COM n" is used.
+    link_ = maker ? maker(channelName_, port_, baud_) : std::make_unique<SerialResetatorLink>(channelName_, port_);
     if (!link_) {
         main_log().Log(0, L"%s: no serial link", channelName_);
         return false;

@@ -1,16 +1,20 @@
 // The board resetter's commands and limits, and the watchdog that uses it.
 #include "measure/engine/board_watchdog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/time.h"
+#include "platform/system/ports/comm_dev.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace {
@@ -126,6 +130,33 @@ TEST_F(ResetatorTest, WatchdogWithoutKicksMarksTheBoardWhenNoPortAnswers) {
     w.Stop();
     EXPECT_FALSE(probe.MayReset(5));
     EXPECT_TRUE(log_->sent.empty());
+}
+
+TEST_F(ResetatorTest, ResetOverTheConfiguredSerialPort) {
+    set_resetator_link_maker(nullptr);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    set_com_port_path(4, ::ptsname(master));
+    Settings("port=4\n");
+    std::string received;
+    std::thread board([&] {
+        char c = 0;
+        while (::read(master, &c, 1) == 1) {
+            received += c;
+            if (c == ';') break;
+        }
+        (void)!::write(master, "ACK;", 4);
+    });
+    Resetator r(L"Resetator (board 2)", file_.wstring());
+    ASSERT_TRUE(r.Open(true, true));
+    EXPECT_TRUE(r.Reset(2));
+    r.Return();
+    board.join();
+    EXPECT_EQ(received, "RST:2,1388;");
+    ::close(master);
+    clear_com_port_paths();
 }
 
 }  // namespace
