@@ -139,6 +139,9 @@ TEST_F(ResetatorTest, ResetOverTheConfiguredSerialPort) {
     ASSERT_EQ(::grantpt(master), 0);
     ASSERT_EQ(::unlockpt(master), 0);
     set_com_port_path(4, ::ptsname(master));
+    // A slave side held open: the master never sees a hang-up meanwhile.
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
     Settings("port=4\n");
     std::string received;
     std::thread board([&] {
@@ -155,6 +158,7 @@ TEST_F(ResetatorTest, ResetOverTheConfiguredSerialPort) {
     r.Return();
     board.join();
     EXPECT_EQ(received, "RST:2,1388;");
+    ::close(slave);
     ::close(master);
     clear_com_port_paths();
 }
