@@ -15,29 +15,9 @@
 
 namespace {
 
-std::mutex g_ports_lock;
-std::map<int, std::string> g_ports;
-
 constexpr const char* kComPrefix = "\\\\.\\com";
 
 }  // namespace
-
-void set_com_port_path(int number, const std::string& path) {
-    std::lock_guard g(g_ports_lock);
-    if (path.empty()) g_ports.erase(number);
-    else g_ports[number] = path;
-}
-
-std::string com_port_path(int number) {
-    std::lock_guard g(g_ports_lock);
-    const auto it = g_ports.find(number);
-    return it == g_ports.end() ? std::string() : it->second;
-}
-
-void clear_com_port_paths() {
-    std::lock_guard g(g_ports_lock);
-    g_ports.clear();
-}
 
 bool CommDev::OpenComPort(int number) { return Open(kComPrefix + std::to_string(number)); }
 

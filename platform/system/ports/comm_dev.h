@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/win_types.h"
+#include "platform/system/devices/devcon.h"
 #include "platform/system/ftdi/ftdi_api.h"
 
 class CommDev {
@@ -24,7 +25,8 @@ public:
     virtual bool Close() = 0;
     virtual bool Read(void* buffer, DWORD length, DWORD& done) = 0;
     virtual bool Write(const void* buffer, DWORD length, DWORD& done) = 0;
-    // Opens the serial port "COM n" (the device path the settings give it).
+    // Opens the serial port "COM n": the device node the [COM PORTS] section
+    // gives it (com_port_path).
     bool OpenComPort(int number);
 
     const std::string& Name() const { return name_; }
@@ -76,9 +78,3 @@ private:
     int status_ = 0;
     DWORD readTimeoutMs_ = kDefaultReadTimeoutMs;
 };
-
-// The device path of serial port "COM n", from the settings; empty when the
-// port is not configured.
-void set_com_port_path(int number, const std::string& path);
-std::string com_port_path(int number);
-void clear_com_port_paths();

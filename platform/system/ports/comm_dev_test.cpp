@@ -41,7 +41,7 @@ protected:
 
 TEST(CommDevSerial, UnconfiguredPortFailsAndStaysFailed) {
     CommDevSerial dev;
-    EXPECT_FALSE(dev.OpenComPort(7));
+    EXPECT_FALSE(dev.OpenComPort(250));  // no such device node
     EXPECT_EQ(dev.GetStatus(), ENOENT);
     EXPECT_EQ(dev.StatusText(), std::strerror(ENOENT));
     char b[4];
