@@ -21,6 +21,7 @@ int SoundCapture::DeviceCount() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     const int n = SDL_GetNumAudioDevices(1);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_TLSCleanup();
     return n < 0 ? 0 : n;
 }
 
@@ -33,6 +34,7 @@ bool SoundCapture::Open(int deviceIndex, int rate, int channels, std::string& er
     std::lock_guard g(g_sdl_audio_lock);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        SDL_TLSCleanup();
         return false;
     }
     subsystem_ = true;
@@ -50,6 +52,8 @@ bool SoundCapture::Open(int deviceIndex, int rate, int channels, std::string& er
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
+        // SDL keeps per-thread state (its error text) that only this frees.
+        SDL_TLSCleanup();
         return false;
     }
     channels_ = channels;
@@ -71,7 +75,11 @@ void SoundCapture::Close() {
     std::lock_guard g(g_sdl_audio_lock);
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The per-thread state SDL made on the thread that used the device.
+        SDL_TLSCleanup();
+    }
     subsystem_ = false;
 }
 
