@@ -243,10 +243,11 @@ void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
         framePos_ = 0;
         if (code == 0xB4) out_.clear();
         break;
-    case 0x09: {
-        // Reports are not simulated beyond an empty acknowledgement of the mode.
+    case 0x09:
+        // Mode 0 ends the report stream; any other starts or changes it.
+        statsMode_ = p[4];
+        if (statsMode_ == 0) out_.clear();
         break;
-    }
     case 0xAE: {
         std::vector<std::uint8_t> a(62, 0);
         a[0] = a[1] = 0xAE;
@@ -334,6 +335,14 @@ std::uint32_t Unit::Read(std::uint8_t* out, std::uint32_t n) {
     for (;;) {
         {
             std::lock_guard g(lock_);
+            if (statsMode_ != 0 && out_.empty() && !cfg_.silent) {
+                // One report per read: a counter at 30, and the mode at 18, 26 and 28.
+                std::vector<std::uint8_t> r(62, 0);
+                r[0] = r[1] = 0x09;
+                put_be32(&r[30], ++statsCount_);
+                r[19] = r[27] = r[29] = statsMode_;
+                out_.insert(out_.end(), r.begin(), r.end());
+            }
             while (got < n && !out_.empty()) {
                 out[got++] = out_.front();
                 out_.pop_front();

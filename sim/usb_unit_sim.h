@@ -97,6 +97,9 @@ private:
     int order_[4] = {0, 1, 2, 3};
     // Stream.
     bool streaming_ = false;
+    // Statistics test: mode byte of the last 0x09 packet (0 stopped).
+    std::uint8_t statsMode_ = 0;
+    std::uint32_t statsCount_ = 0;
     bool expectFlashBlock_ = false;
     std::uint8_t flash_[528] = {};
     std::uint8_t frameNumber_ = 0;

@@ -237,6 +237,33 @@ TEST_F(SignalSourceHwPeer, FailedOpenAndMissingLibraryGiveNoSource) {
     EXPECT_EQ(make(SourceRequest{entry_, false, 0}), nullptr);
 }
 
+TEST_F(SignalSourceHwPeer, StatisticsReportsAndFlashNeedsItsAccessCode) {
+    Peer("");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    ASSERT_TRUE(s.StartStatistics(true, 0.0f));
+    std::uint32_t a = 0;
+    std::uint16_t b = 0, c = 0, d = 0;
+    ASSERT_TRUE(s.ReadStatistics(a, b, c, d));
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 0x81);
+    ASSERT_TRUE(s.SetStatistics(false, 2.5f));
+    ASSERT_TRUE(s.StopStatistics());
+    s.Disconnect();
+    EXPECT_NE(Log().find("H: 09 ff 3d 00 41 40 20 00 00 01"), std::string::npos);
+
+    // No built-in flash code: refused until the service setting supplies one.
+    std::uint8_t flash[SignalSourceHw::kFlashBytes];
+    set_unit_flash_access_code("");
+    EXPECT_FALSE(s.ReadFlash(flash));
+    set_unit_flash_access_code("ABCDEFG");
+    EXPECT_TRUE(s.ReadFlash(flash));
+    s.Disconnect();
+    set_unit_flash_access_code("");
+    EXPECT_NE(Log().find("H: ae ff 0a 41 42 43 44 45 46 47"), std::string::npos);
+}
+
 TEST_F(SignalSourceHwPeer, StallEndsTheStreamWithErrorFourteenAfterTheEarlierBlocks) {
     Peer("paced = 0\nstall_after = 3\n");
     SignalSourceHw s(&entry_);
