@@ -177,9 +177,13 @@ bool CommDevSerial::Read(void* buffer, DWORD length, DWORD& done) {
             status_ = errno;
             return false;
         }
-        // A hung-up peer reads as end of file: nothing more will come.
+        // A hung-up line reads as end of file: the device is gone, which is
+        // a failure of the link, not a quiet time-out.
         if (n == 0) {
-            if (p.revents & POLLHUP) break;
+            if (p.revents & (POLLHUP | POLLERR)) {
+                status_ = EIO;
+                return false;
+            }
             continue;
         }
         done += static_cast<DWORD>(n);
