@@ -6,10 +6,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/single_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/frame_format.h"
 
@@ -97,6 +104,72 @@ TEST(SignalSourceMic, DiskDriverFramesCarryTheFileSamplesAndStopResetsAndClosesO
     EXPECT_EQ(s.ResetCount(), 1);
     EXPECT_EQ(s.CloseCount(), 1);
     EXPECT_EQ(status->ErrorCode(), 0);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILEIN");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    std::filesystem::remove(file);
+}
+
+// The sound-card board measured by the engine: a 100 Hz sine of 100 mV RMS
+// read through a 100 mV per mm/s sensor gives 1 mm/s.
+TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("k2microad_" + std::to_string(::getpid()) + ".raw");
+    {
+        const double k = frames::kAcMvPerCount;
+        std::vector<std::int32_t> samples(8 * 65536);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double mv = 100.0 * std::sqrt(2.0) * std::sin(2.0 * M_PI * 100.0 * static_cast<double>(i) / 65536.0);
+            samples[i] = static_cast<std::int32_t>(std::lround(mv / k)) * 256;
+        }
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
+    }
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILEIN", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "20", 1);
+
+    Instrument& table = instrument();
+    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
+    table.InitCnt(1, 1);
+    BoardEntry& board = table.boards[0];
+    board.deviceId = -1;
+    board.SetSoundCard();
+    board.runMode = 0;
+    board.working = MeasSettingsBlock{};
+    k2210::Sensor& sensor = board.OwnSensor(0);
+    sensor.icp = 0;
+    sensor.sensitivity = 100.0f;
+    sensor.unit = k2210::units::MmPerS;
+
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_overall_definition(0), 1);
+    {
+        MeasEngine e;
+        e.SetCoefFolder((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+                         "dsp" / "coef" / "QM7coef")
+                            .wstring());
+        std::vector<CString> errors;
+        ASSERT_TRUE(e.Open(errors, L"test"));
+        std::int32_t status = -1;
+        ASSERT_TRUE(e.AddMeas(holder.Get(), &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
+        ASSERT_TRUE(e.EndInitialisation(errors));
+        ASSERT_TRUE(e.Start());
+        auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
+        ASSERT_NE(value, nullptr);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!value->HasValue() && e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
+        e.Stop(0, false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(value->HasValue());
+        EXPECT_NEAR(value->GetValue(0), 1.0, 2e-3);
+    }
+    board.SetHardware();
+    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
     ::unsetenv("SDL_DISKAUDIODELAY");
