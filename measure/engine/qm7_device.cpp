@@ -26,6 +26,26 @@ QM7Device::QM7Device() : status_(std::make_shared<InstrumentStatus>()) {
 QM7Device::~QM7Device() {
     StopMeasLoop();
     source_.reset();
+    watchdog_.reset();
+}
+
+void QM7Device::KickWatchdog() {
+    if (watchdog_) watchdog_->Kick();
+}
+
+void QM7Device::RestartWatchdog() {
+    if (!watchdog_) return;
+    watchdog_->RequestStop();
+    watchdog_->Kick();
+    watchdog_->Stop();
+    watchdog_->Start();
+}
+
+void QM7Device::StopWatchdog() {
+    if (!watchdog_) return;
+    watchdog_->RequestStop();
+    watchdog_->Kick();
+    watchdog_->Stop();
 }
 
 bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool networked, std::uint32_t serial,
@@ -45,15 +65,18 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
                 errors.push_back(k2210::format_settings_check_error(&status));
                 return false;
             }
-            // The multiplexer probe belongs to the USB unit's source, which is not built yet.
-            (void)probe;
             if (const SourceKindMaker make = find_source_kind(entry->type))
                 source_ = make(SourceRequest{*entry, networked, serial});
+            // The multiplexer probe belongs to the USB unit's source.
+            if (source_ && entry->type == k2210::SignalSourceSettings::kHardware && !networked)
+                context_.multiplexerProbe = probe;
         }
         if (source_ && source_->SetSettings(entry)) {
             const SourceFacts& facts = source_->Facts();
             status_->Reset(facts.live, entry->index, facts.SerialText(), facts.BoardText());
             source_->SetStatus(status_);
+            // A live board gets a new watchdog; other kinds keep the one there is.
+            if (facts.live) watchdog_ = std::make_unique<BoardWatchdog>(entry->id);
             return true;
         }
     }
@@ -155,6 +178,7 @@ void QM7Device::SleepWhileRunning(int n) {
 
 void QM7Device::ResetAfterError() {
     main_log().SetDefaultLevel(0);
+    if (watchdog_) watchdog_->ResetBoard();
     SleepWhileRunning(50);
 }
 
@@ -189,6 +213,7 @@ void QM7Device::MeasLoop() {
         restart_ = restartAllowed && (source_->Facts().playback || instrument_globals().remeasuring);
         draining_ = false;
         status_->SetIdle();
+        RestartWatchdog();
         try {
             bool ok = Connect() && running_;
             if (ok) ok = SetupDevice();
@@ -245,6 +270,7 @@ void QM7Device::MeasLoop() {
         source_->Disconnect();
         main_log().Log(-1, L"%s: Disconnect End", BoardName());
         if (!restartOverride_) running_ = restart_ && !stopRequested_ && !status_->EndOfData();
+        StopWatchdog();
     }
     OnLoopEnd();
     main_log().Log(-1, L"%s: MeasLoop END", BoardName());
@@ -256,6 +282,7 @@ bool QM7Device::Connect() {
     int failures = 0;
     main_log().Log(-1, L"%s: connecting...", BoardName());
     while (running_) {
+        KickWatchdog();
         if (source_->Connect()) {
             if (source_->Facts().live && (transferStartedOnce_ || errorBefore)) SleepWhileRunning(50);
             return running_;
@@ -308,7 +335,7 @@ bool QM7Device::PreRoll() {
     }
     assembler_.SetHoldBlocks(static_cast<std::int32_t>(context_.preRollSteps));
     std::uint32_t s = source_->settle ? context_.settleSeconds : 0;
-    if (source_->Facts().needsSettling && s < 4) s = 4;
+    if (source_->NeedsSettling() && s < 4) s = 4;
     status_->StartCountdown(t + static_cast<std::int64_t>(s) * 10000000);
     for (std::uint32_t i = 0; i < s && running_; ++i) {
         SleepWhileRunning(10);
@@ -387,6 +414,7 @@ bool QM7Device::InitLoop() {
     std::uint32_t dropped = 0;
     bool stop = false;
     while (running_ && dropped < context_.preRollSteps) {
+        KickWatchdog();
         if (!source_->ReadBlock(block_, blockLength_) || !HandleFrames(true, dropped, k, w)) {
             stop = running_ || status_->ErrorCode() != 0;
             break;
@@ -395,6 +423,7 @@ bool QM7Device::InitLoop() {
     if (stop) {
         ReportDataStop();
         main_log().SetDefaultLevel(0);
+        if (watchdog_) watchdog_->ResetBoard();
         SleepWhileRunning(50);
         running_ = false;
     }
@@ -409,6 +438,7 @@ void QM7Device::DataProcessing() {
     while (running_) {
         while (paused_ && running_) Sleep(10);
         if (!running_) break;
+        KickWatchdog();
         if (leftover_) {
             leftover_ = false;
         } else if (!source_->ReadBlock(block_, blockLength_)) {

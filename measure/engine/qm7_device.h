@@ -14,6 +14,7 @@
 #include "host/sync.h"
 #include "host/thread.h"
 #include "host/win_types.h"
+#include "measure/engine/board_watchdog.h"
 #include "measure/frames/frame_assembler.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/signal_source.h"
@@ -77,6 +78,7 @@ public:
     bool Running() const { return running_; }
     bool LoopAlive() const { return loopAlive_; }
     CWinThread* Thread() const { return thread_; }
+    BoardWatchdog* Watchdog() const { return watchdog_.get(); }
     // Cooperative pause: the module loop stops taking blocks until resumed.
     void SetPaused(bool on) { paused_ = on; }
     bool Paused() const { return paused_; }
@@ -99,6 +101,9 @@ protected:
     bool CheckFrameHeader();
     bool HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_t& fadeIndex, std::uint64_t fadeLength);
     const CString& BoardName() const { return status_->Name(); }
+    void KickWatchdog();
+    void RestartWatchdog();
+    void StopWatchdog();
 
     DeviceModuleContext context_;
     std::unique_ptr<SignalSource> source_;
@@ -128,5 +133,7 @@ protected:
     bool leftover_ = false;
     CWinThread* thread_ = nullptr;
     SignalSourceMaker maker_;
+    // The watchdog of a live board; runs only during a pass.
+    std::unique_ptr<BoardWatchdog> watchdog_;
     std::vector<std::uint8_t> triggerMarks_;
 };

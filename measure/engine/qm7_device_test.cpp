@@ -52,7 +52,6 @@ TEST(QM7Device, BoardsWithoutAKindReportTheirStatus) {
     } cases[] = {
         {BoardEntry::kRecord, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kWav, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
-        {BoardEntry::kSoundCard, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kHardware, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},
         {BoardEntry::kHardware, true, 0, BUFFER_ERROR_SENSOR_SN, L"Undefined sensor serial number"},
         {99, false, 0, BUFFER_ERROR_SIGNAL_SOURCE, L"Signal source error"},

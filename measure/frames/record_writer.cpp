@@ -41,6 +41,9 @@ void RecordWriter::Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::Channe
     closed_ = false;
     elapsed_ = 0;
     counter_ = 0;
+    restartFrame_ = setUpOnce_;
+    setUpOnce_ = true;
+    FreeRings();
     if (!buffer_ || !hub_) {
         done = true;
         return;
@@ -80,6 +83,52 @@ void RecordWriter::Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::Channe
     const std::size_t groups = static_cast<std::size_t>(stepLength_ / 8);
     frame_.assign(groups * (3u * static_cast<std::size_t>(ac) * 8u + 1u) + 16u, 0);
     preview_.assign(4u * static_cast<std::size_t>((format.extraChannel ? 1 : 0) + dc + 2 * ac), 0);
+    // Pre-trigger: the blocks of that many minutes, kept until the start.
+    if (settings.startOfRecord != 0 && settings.pretrigger > 0.0f && blockDuration_ > 0) {
+        const double ticks = static_cast<double>(settings.pretrigger) * 600000000.0;
+        const double blocks = std::floor(ticks / static_cast<double>(blockDuration_));
+        // A ring beyond memory's reach is refused rather than attempted.
+        const double bytes = blocks * static_cast<double>(frame_.size() + preview_.size());
+        if (blocks >= 1.0 && bytes < 2e9) {
+            ringBlocks_ = static_cast<std::size_t>(blocks);
+            frameRing_.assign(ringBlocks_ * frame_.size(), 0);
+            previewRing_.assign(ringBlocks_ * preview_.size(), 0);
+        }
+    }
+}
+
+void RecordWriter::FreeRings() {
+    ringBlocks_ = 0;
+    ringPos_ = 0;
+    ringWrapped_ = false;
+    ringTime_ = 0;
+    frameRing_.clear();
+    frameRing_.shrink_to_fit();
+    previewRing_.clear();
+    previewRing_.shrink_to_fit();
+}
+
+void RecordWriter::KeepInRings() {
+    if (ringBlocks_ == 0) return;
+    if (!frame_.empty()) std::memcpy(&frameRing_[ringPos_ * frame_.size()], frame_.data(), frame_.size());
+    if (!preview_.empty()) std::memcpy(&previewRing_[ringPos_ * preview_.size()], preview_.data(), preview_.size());
+    if (++ringPos_ >= ringBlocks_) {
+        ringPos_ = 0;
+        ringWrapped_ = true;
+    }
+}
+
+bool RecordWriter::WriteRings() {
+    if (ringBlocks_ == 0) return true;
+    const std::size_t first = ringWrapped_ ? ringPos_ : 0;
+    const std::size_t count = ringWrapped_ ? ringBlocks_ : ringPos_;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t slot = (first + k) % ringBlocks_;
+        if (!recorder_->WriteData(&frameRing_[slot * frame_.size()], frame_.size()) ||
+            !recorder_->WritePreview(&previewRing_[slot * preview_.size()], preview_.size()))
+            return false;
+    }
+    return true;
 }
 
 bool RecordWriter::CheckStart() {
@@ -120,7 +169,23 @@ void RecordWriter::BuildFrame() {
     }
     std::uint8_t* header = frame_.data() + frame_.size() - 16;
     std::fill(header, header + 16, std::uint8_t{0});
+    header[0] = 'Q';
+    header[1] = 'M';
+    header[2] = '7';
+    if (restartFrame_) {
+        // The first frame after a restart marks the seam.
+        header[0] = 0;
+        restartFrame_ = false;
+    }
     header[3] = counter_++;
+    for (int c = 0; c < 4; ++c) {
+        const auto& v = buffer_->dc[static_cast<std::size_t>(c)];
+        if (!v.used) continue;
+        // Back to the input's millivolts: offset plus value times sensitivity.
+        const std::uint16_t w = frames::encode_dc_word(v.settings[0] + v.value * v.settings[1]);
+        header[7 + 2 * c] = static_cast<std::uint8_t>(w >> 8);
+        header[8 + 2 * c] = static_cast<std::uint8_t>(w & 0xFF);
+    }
     std::uint8_t x = 0;
     for (int i = 0; i < 15; ++i) x = static_cast<std::uint8_t>(x ^ header[i]);
     header[15] = x;
@@ -142,14 +207,19 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t) {
     if (done || !buffer_ || !hub_ || !recorder_) return;
     if (!triggered_ && CheckStart()) {
         triggered_ = true;
-        if (!recorder_->Begin(time)) {
+        // The record starts with the oldest block the rings kept.
+        if (!recorder_->Begin(time - static_cast<std::uint64_t>(ringTime_)) || !WriteRings()) {
             done = true;
             return;
         }
+        elapsed_ = ringTime_;
+        FreeRings();
     }
     if (triggered_) {
         elapsed_ += blockDuration_;
         if (maxDuration_ > 0 && elapsed_ >= maxDuration_) done = true;
+    } else if (ringBlocks_ > 0 && !ringWrapped_) {
+        ringTime_ += blockDuration_;
     }
     const SignalAnalysis::ModuleStepData& d = hub_->Data();
     {
@@ -172,8 +242,10 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t) {
     }
     BuildFrame();
     BuildPreview();
-    if (triggered_ && (!recorder_->WriteData(frame_.data(), frame_.size()) ||
-                       !recorder_->WritePreview(preview_.data(), preview_.size()))) {
+    if (!triggered_) {
+        KeepInRings();
+    } else if (!recorder_->WriteData(frame_.data(), frame_.size()) ||
+               !recorder_->WritePreview(preview_.data(), preview_.size())) {
         // The record keeps what was written.
         done = true;
     }
@@ -198,4 +270,5 @@ void RecordWriter::Close() {
         }
         recorder_->WriteTail(status, sizeof status);
     }
+    FreeRings();
 }

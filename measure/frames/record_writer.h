@@ -6,7 +6,10 @@
 // A frame holds the step: for every 8 sample instants one 3-byte code per
 // recorded AC input (in input order, the board's 24-bit coding) and one
 // marker byte whose bit l is the tacho mark of instant l; then the 16-byte
-// frame header: byte 3 the frame counter, byte 15 the XOR of bytes 0..14.
+// frame header: "QM7", byte 3 the frame counter, the DC words of the
+// recorded DC inputs, byte 15 the XOR of bytes 0..14.
+// With a pre-trigger, the frames and previews before the start are kept in
+// two rings and written first, oldest first, once the recording starts.
 // The preview record holds 32-bit floats: the tacho value (when recorded),
 // each recorded DC value, then minimum and maximum of each recorded AC input.
 #pragma once
@@ -70,6 +73,10 @@ public:
     void Close();
 
     bool Triggered() const { return triggered_; }
+    // Blocks the pre-trigger rings keep (0 without a pre-trigger).
+    std::size_t RingBlocks() const { return ringBlocks_; }
+    // The time the rings hold (100-ns units).
+    std::int64_t RingTime() const { return ringTime_; }
     std::int64_t Elapsed() const { return elapsed_; }
     std::size_t FrameBytes() const { return frame_.size(); }
     std::size_t PreviewBytes() const { return preview_.size(); }
@@ -78,6 +85,10 @@ private:
     bool CheckStart();
     void BuildFrame();
     void BuildPreview();
+    void KeepInRings();
+    // Hands the rings to the recorder, oldest first; false when a write failed.
+    bool WriteRings();
+    void FreeRings();
 
     k2210::DataBufferRecord* buffer_ = nullptr;
     SignalAnalysis::ChannelHub* hub_ = nullptr;
@@ -92,6 +103,18 @@ private:
     int stepLength_ = 0;
     double acScale_[4] = {1, 1, 1, 1};
     std::uint8_t counter_ = 0;
+    // Set up once before: the next recording is a restart, whose first frame
+    // marks itself with a header starting with 0.
+    bool setUpOnce_ = false;
+    bool restartFrame_ = false;
     std::vector<std::uint8_t> frame_;
     std::vector<std::uint8_t> preview_;
+    // Pre-trigger rings of frames and preview records: `ringBlocks_` slots,
+    // the next one at `ringPos_`.
+    std::size_t ringBlocks_ = 0;
+    std::size_t ringPos_ = 0;
+    bool ringWrapped_ = false;
+    std::int64_t ringTime_ = 0;
+    std::vector<std::uint8_t> frameRing_;
+    std::vector<std::uint8_t> previewRing_;
 };

@@ -90,6 +90,9 @@ public:
         return facts_.networked ? std::pair<bool, std::uint32_t>{true, facts_.networkSerial}
                                 : std::pair<bool, std::uint32_t>{false, 0};
     }
+    // The inputs settle for at least 4 s before a transfer; a kind whose
+    // need depends on its set-up answers from it.
+    virtual bool NeedsSettling() const { return facts_.needsSettling; }
     // A connect still under way (the kind sets it): the device waits instead
     // of counting a failed connect.
     bool IsPending() const { return pending_; }

@@ -10,8 +10,10 @@ TEST(SourceRegistry, EachListedBoardTypeMakesItsKindAndNoOtherTypeMakesAny) {
     } cases[] = {
         {BoardEntry::kDemo, L"DEMO"},      {BoardEntry::kMath, L"MATH"},
         {BoardEntry::kRecord, L"Rec"},     {BoardEntry::kWav, L"Wav"},    {BoardEntry::kGenerator, L"GENERATOR"},
-        {BoardEntry::kSoundCard, nullptr}, {-1, nullptr},                 {7, nullptr},
+        {-1, nullptr},                     {7, nullptr},
     };
+    // The sound card: a live kind (its own test).
+    EXPECT_NE(find_source_kind(BoardEntry::kSoundCard), nullptr);
     // Hardware boards: a maker that serves networked units only (its own test).
     EXPECT_NE(find_source_kind(BoardEntry::kHardware), nullptr);
     for (const auto& c : cases) {

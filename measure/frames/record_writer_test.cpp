@@ -1,0 +1,131 @@
+// The record frame writer on a hand-fed hub: the recording limit, the
+// pre-trigger rings and the frame header.
+#include "measure/frames/record_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "measure/sources/frame_format.h"
+
+namespace {
+
+// Keeps the first sample code of every frame written.
+class Recorder : public RecorderLink {
+public:
+    std::int32_t CreateRecordFolder(const std::wstring&, const std::wstring&) override { return 0; }
+    bool Open(const std::wstring&, const std::wstring&) override { return true; }
+    void SetRecordSettings(const k2210::raw::RecordFormat&, const k2210::raw::RecordSettings&) override {}
+    bool Begin(std::uint64_t start) override {
+        began = start;
+        return true;
+    }
+    bool WriteData(const std::uint8_t* bytes, std::size_t count) override {
+        firstCodes.push_back(frames::get_sample24(bytes));
+        lastHeader.assign(bytes + count - 16, bytes + count);
+        return true;
+    }
+    bool WritePreview(const std::uint8_t*, std::size_t) override {
+        ++previews;
+        return true;
+    }
+    bool WriteTail(const std::uint8_t*, std::size_t count) override {
+        tail += count;
+        return true;
+    }
+    void Close() override {}
+
+    std::uint64_t began = 0;
+    std::vector<std::int32_t> firstCodes;
+    std::vector<std::uint8_t> lastHeader;
+    int previews = 0;
+    std::size_t tail = 0;
+};
+
+class RecordWriterTest : public ::testing::Test {
+protected:
+    static constexpr int kLength = 1024;
+    static constexpr int kRate = 10240;  // blocks of 0.1 s
+    static constexpr std::int64_t kBlock = 1000000;
+
+    void SetUp() override {
+        samples_.assign(kLength, 0.0);
+        marks_.assign(kLength, 0);
+        SignalAnalysis::ModuleStepData d;
+        d.stepLength = kLength;
+        d.rate = kRate;
+        d.samples[0] = samples_.data();
+        d.triggerFlags[0] = marks_.data();
+        hub_.Setup(d, SignalAnalysis::ModuleSetup{}, 0, 0);
+        format_.acChannels[0] = 1;
+    }
+    // Block k carries the code k in every sample.
+    void Step(RecordWriter& w, int k, std::uint64_t time) {
+        for (double& x : samples_) x = k * frames::kAcMvPerCount;
+        w.WriteStep(time, 0);
+    }
+
+    std::vector<double> samples_;
+    std::vector<std::uint8_t> marks_;
+    SignalAnalysis::ChannelHub hub_;
+    k2210::DataBufferRecord buffer_;
+    k2210::raw::RecordFormat format_;
+    Recorder recorder_;
+};
+
+TEST_F(RecordWriterTest, FourBlockLimitWritesFourFramesAndTheTail) {
+    k2210::raw::RecordSettings s;
+    s.recordLength = static_cast<float>(4.0 * kBlock / 600000000.0);
+    RecordWriter w;
+    w.Setup(&buffer_, &hub_, format_, s);
+    w.SetRecorder(&recorder_);
+    for (int k = 0; k < 10 && !w.done; ++k) Step(w, k, 1000);
+    w.Close();
+    EXPECT_EQ(recorder_.firstCodes.size(), 4u);
+    EXPECT_EQ(recorder_.previews, 4);
+    EXPECT_EQ(recorder_.tail, 32u);
+    // A header of the board's format: magic, counter, checksum.
+    ASSERT_EQ(recorder_.lastHeader.size(), 16u);
+    EXPECT_TRUE(frames::is_valid_frame_header(recorder_.lastHeader.data()));
+    EXPECT_EQ(recorder_.lastHeader[3], 3);
+}
+
+TEST_F(RecordWriterTest, PreTriggerWritesTheLatestBlocksFirstOldestFirst) {
+    k2210::raw::RecordSettings s;
+    s.startOfRecord = 1;  // a tacho mark starts the record
+    s.pretrigger = 0.5f;  // 300 blocks of 0.1 s
+    RecordWriter w;
+    w.Setup(&buffer_, &hub_, format_, s);
+    w.SetRecorder(&recorder_);
+    EXPECT_EQ(w.RingBlocks(), 300u);
+    const std::uint64_t t0 = 100000000000ull;
+    for (int k = 0; k < 1000; ++k) Step(w, k, t0 + static_cast<std::uint64_t>(k) * kBlock);
+    EXPECT_TRUE(recorder_.firstCodes.empty());
+    EXPECT_EQ(w.RingTime(), 300 * kBlock);
+    EXPECT_EQ(buffer_.startByte, 1);  // waiting for the start
+    marks_[10] = 1;
+    Step(w, 1000, t0 + 1000ull * kBlock);
+    ASSERT_EQ(recorder_.firstCodes.size(), 301u);
+    for (int i = 0; i < 301; ++i) ASSERT_EQ(recorder_.firstCodes[static_cast<std::size_t>(i)], 700 + i) << i;
+    EXPECT_EQ(recorder_.began, t0 + 700ull * kBlock);
+    EXPECT_EQ(recorder_.previews, 301);
+}
+
+TEST_F(RecordWriterTest, RestartMarksItsFirstFrame) {
+    k2210::raw::RecordSettings s;
+    RecordWriter w;
+    w.Setup(&buffer_, &hub_, format_, s);
+    w.SetRecorder(&recorder_);
+    Step(w, 1, 0);
+    EXPECT_EQ(recorder_.lastHeader[0], 'Q');
+    w.Close();
+    w.Setup(&buffer_, &hub_, format_, s);
+    Step(w, 2, 0);
+    EXPECT_EQ(recorder_.lastHeader[0], 0);
+    EXPECT_EQ(recorder_.lastHeader[3], 0);
+    Step(w, 3, 0);
+    EXPECT_EQ(recorder_.lastHeader[0], 'Q');
+    EXPECT_EQ(recorder_.lastHeader[3], 1);
+}
+
+}  // namespace

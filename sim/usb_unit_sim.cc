@@ -1,0 +1,374 @@
+// The simulated unit's command handling and frame stream. (A .cc file: it is
+// built only into the shared library, not into the sim folder's library.)
+#include "sim/usb_unit_sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace usb_unit_sim {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAcMvPerCount = 13800.0 / 8388608.0;
+constexpr double kDcMvPerCount = 24100.0 / 32768.0;
+constexpr std::uint32_t kGroups = 1024;
+constexpr std::uint32_t kHeader = 16;
+
+std::mutex g_log_lock;
+
+std::string trim(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    const auto b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+std::string hex(const std::uint8_t* p, std::size_t n) {
+    std::string out;
+    char b[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%02x", p[i]);
+        if (i) out += ' ';
+        out += b;
+    }
+    return out;
+}
+
+bool parse_number(const std::string& text, double& out) {
+    std::istringstream in(text);
+    in >> out;
+    return !in.fail();
+}
+
+bool parse_long(const std::string& text, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 0);
+    if (end == text.c_str()) return false;
+    out = v;
+    return true;
+}
+
+// "name<digit>" -> (name, digit); digit -1 when there is none.
+std::pair<std::string, int> split_key(const std::string& key) {
+    if (!key.empty() && key.back() >= '0' && key.back() <= '9')
+        return {key.substr(0, key.size() - 1), key.back() - '0'};
+    return {key, -1};
+}
+
+void put_be32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+std::uint8_t xor_of(const std::uint8_t* p, std::size_t n) {
+    std::uint8_t x = 0;
+    for (std::size_t i = 0; i < n; ++i) x ^= p[i];
+    return x;
+}
+
+}  // namespace
+
+Config parse_config(const std::string& text, std::vector<std::string>* errors) {
+    Config cfg;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        if (errors) errors->push_back("line " + std::to_string(lineNo) + ": " + why);
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        if (line == "[unit]") {
+            UnitConfig u;
+            const std::size_t n = cfg.units.size();
+            if (n > 0) {
+                u.description = "QM7_" + std::to_string(n);
+                u.serial = "QM7SIM" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+            }
+            cfg.units.push_back(u);
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            fail("no '='");
+            continue;
+        }
+        const std::string key = trim(line.substr(0, eq));
+        const std::string value = trim(line.substr(eq + 1));
+        if (key == "log") {
+            cfg.logPath = value;
+            continue;
+        }
+        if (cfg.units.empty()) {
+            fail("key before the first [unit]");
+            continue;
+        }
+        UnitConfig& u = cfg.units.back();
+        const auto [name, index] = split_key(key);
+        double d = 0.0;
+        long l = 0;
+        if (key == "description") u.description = value;
+        else if (key == "serial") u.serial = value;
+        else if (name == "sine" && index >= 0 && index < 4) {
+            std::istringstream v(value);
+            if (!(v >> u.channels[index].sineHz >> u.channels[index].sineRmsMv)) fail("sine: Hz and RMS mV");
+        } else if (name == "noise" && index >= 0 && index < 4 && parse_number(value, d)) u.channels[index].noiseRmsMv = d;
+        else if (name == "offset" && index >= 0 && index < 4 && parse_number(value, d)) u.channels[index].offsetMv = d;
+        else if (name == "dc" && index >= 0 && index < 4 && parse_number(value, d)) u.dcMv[index] = d;
+        else if (name == "factor" && index >= 0 && index < 6 && parse_number(value, d)) u.factors[index] = static_cast<float>(d);
+        else if (key == "pulse" && parse_number(value, d)) u.pulseHz = d;
+        else if (key == "paced" && parse_long(value, l)) u.paced = l != 0;
+        else if (key == "order" && parse_long(value, l)) u.channelOrder = static_cast<std::uint8_t>(l);
+        else if (key == "icp_state" && parse_long(value, l)) u.icpState = static_cast<int>(l & 0xFF);
+        else if (key == "answer_ef" && parse_long(value, l)) u.answerEf = static_cast<int>(l);
+        else if (key == "bad_checksum" && parse_long(value, l)) u.badChecksum = static_cast<int>(l);
+        else if (key == "silent" && parse_long(value, l)) u.silent = l != 0;
+        else if (key == "stall_after" && parse_long(value, l)) u.stallAfter = l;
+        else if (key == "fail_open" && parse_long(value, l)) u.failOpen = l != 0;
+        else fail("unknown key or bad value: " + key);
+    }
+    return cfg;
+}
+
+Unit::Unit(UnitConfig config) : cfg_(std::move(config)) {}
+
+void Unit::Note(const std::string& line) {
+    if (!log_) return;
+    std::lock_guard g(g_log_lock);
+    std::fprintf(log_, "%s %s\n", cfg_.description.c_str(), line.c_str());
+    std::fflush(log_);
+}
+
+void Unit::SetTimeouts(std::uint32_t readMs, std::uint32_t) {
+    std::lock_guard g(lock_);
+    readTimeoutMs_ = readMs;
+}
+
+std::uint32_t Unit::Queued() {
+    std::lock_guard g(lock_);
+    return static_cast<std::uint32_t>(out_.size());
+}
+
+void Unit::Answer(std::vector<std::uint8_t> bytes) {
+    if (cfg_.silent) {
+        Note("U: (silent)");
+        return;
+    }
+    Note("U: " + hex(bytes.data(), bytes.size()));
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+}
+
+std::uint32_t Unit::Write(const std::uint8_t* data, std::uint32_t n) {
+    std::lock_guard g(lock_);
+    Note("H: " + hex(data, n));
+    if (expectFlashBlock_ && n == sizeof flash_) {
+        std::memcpy(flash_, data, sizeof flash_);
+        expectFlashBlock_ = false;
+        return n;
+    }
+    Command(data, n);
+    return n;
+}
+
+void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
+    if (n < 3) return;
+    const std::uint8_t code = p[0];
+    const std::uint32_t L = p[2];
+    // A packet whose length byte or checksum is wrong is ignored, as the
+    // firmware would.
+    if (L >= n || xor_of(p, L) != p[L]) {
+        Note("U: (bad packet ignored)");
+        return;
+    }
+    switch (code) {
+    case 0x05: {
+        const std::uint8_t rateBits = p[3] & 0xFC;
+        rate_ = rateBits == 0x90 ? 196608 : rateBits == 0x48 ? 65536 : 32768;
+        highPass_ = (p[3] & 0x03) != 0;
+        channelBits_ = p[4] & 0xF0;
+        icpBits_ = p[4] & 0x0F;
+        for (int i = 0; i < 4; ++i) order_[i] = (cfg_.channelOrder >> (6 - 2 * i)) & 3;
+        std::vector<std::uint8_t> a(62, 0);
+        a[0] = 0x05;
+        a[1] = 0x05;
+        a[4] = cfg_.icpState >= 0 ? static_cast<std::uint8_t>(cfg_.icpState) : icpBits_;
+        a[6] = cfg_.channelOrder;
+        for (int i = 0; i < 6; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &cfg_.factors[i], 4);
+            put_be32(&a[13 + 4 * i], bits);
+        }
+        if (cfg_.answerEf > 0) {
+            --cfg_.answerEf;
+            a[1] = 0xEF;
+        }
+        a[61] = xor_of(a.data(), 61);
+        if (cfg_.badChecksum > 0) {
+            --cfg_.badChecksum;
+            a[61] ^= 0x5A;
+        }
+        Answer(std::move(a));
+        break;
+    }
+    case 0xDE: {
+        std::vector<std::uint8_t> a(16, 0);
+        std::memcpy(a.data(), "QM7 START", 9);
+        Answer(std::move(a));
+        if (cfg_.silent) break;
+        streaming_ = true;
+        frame_.clear();
+        framePos_ = 0;
+        framesSent_ = 0;
+        sampleIndex_ = 0;
+        bytesStreamed_ = 0;
+        frameNumber_ = 0;
+        streamStart_ = std::chrono::steady_clock::now();
+        break;
+    }
+    case 0xDD:
+    case 0xB4:
+        if (streaming_) Note("U: stream stopped after " + std::to_string(framesSent_) + " frames");
+        streaming_ = false;
+        frame_.clear();
+        framePos_ = 0;
+        if (code == 0xB4) out_.clear();
+        break;
+    case 0x09:
+        // Mode 0 ends the report stream; any other starts or changes it.
+        statsMode_ = p[4];
+        if (statsMode_ == 0) out_.clear();
+        break;
+    case 0xAE: {
+        std::vector<std::uint8_t> a(62, 0);
+        a[0] = a[1] = 0xAE;
+        Answer(std::move(a));
+        break;
+    }
+    case 0xFD:
+        Answer(std::vector<std::uint8_t>(flash_, flash_ + sizeof flash_));
+        break;
+    case 0xFE:
+        expectFlashBlock_ = true;
+        break;
+    default:
+        Note("U: (unknown command)");
+        break;
+    }
+}
+
+std::uint32_t Unit::FrameBytes() const {
+    int n = 0;
+    for (int c = 0; c < 4; ++c)
+        if (channelBits_ & (0x80 >> c)) ++n;
+    return (24 * n + 1) * kGroups + kHeader;
+}
+
+double Unit::BytesPerSecond() const { return static_cast<double>(FrameBytes()) * rate_ / (8.0 * kGroups); }
+
+void Unit::NextFrame() {
+    frame_.assign(FrameBytes(), 0);
+    framePos_ = 0;
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::size_t at = 0;
+    for (std::uint32_t g = 0; g < kGroups; ++g) {
+        std::uint8_t binary = 0;
+        for (int k = 0; k < 8; ++k) {
+            const double t = static_cast<double>(sampleIndex_) / rate_;
+            for (int pos = 0; pos < 4; ++pos) {
+                const int c = order_[pos];
+                if (!(channelBits_ & (0x80 >> c))) continue;
+                const ChannelSignal& s = cfg_.channels[c];
+                double mv = s.offsetMv;
+                if (s.sineRmsMv != 0.0) mv += s.sineRmsMv * std::sqrt(2.0) * std::sin(2.0 * kPi * s.sineHz * t);
+                if (s.noiseRmsMv != 0.0) mv += s.noiseRmsMv * gauss(noise_);
+                const double factor = cfg_.factors[c] != 0.0f ? cfg_.factors[c] : 1.0;
+                double code = std::trunc(mv / kAcMvPerCount / factor);
+                code = std::clamp(code, -8388607.0, 8388607.0);
+                const std::int32_t v = static_cast<std::int32_t>(code);
+                frame_[at++] = static_cast<std::uint8_t>(v);
+                frame_[at++] = static_cast<std::uint8_t>(v >> 8);
+                frame_[at++] = static_cast<std::uint8_t>(v >> 16);
+            }
+            if (cfg_.pulseHz > 0.0) {
+                const double phase = std::fmod(t * cfg_.pulseHz, 1.0);
+                if (phase < 0.5) binary |= static_cast<std::uint8_t>(1u << k);
+            }
+            ++sampleIndex_;
+        }
+        frame_[at++] = binary;
+    }
+    std::uint8_t* h = &frame_[at];
+    h[0] = 'Q';
+    h[1] = 'M';
+    h[2] = '7';
+    h[3] = frameNumber_++;
+    for (int c = 0; c < 4; ++c) {
+        const double raw = std::round(cfg_.dcMv[c] / kDcMvPerCount);
+        const std::int32_t w = raw >= 32767.0 ? 0x7FFF : raw <= -32768.0 ? -32768 : static_cast<std::int32_t>(raw);
+        h[7 + 2 * c] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
+        h[8 + 2 * c] = static_cast<std::uint8_t>(w & 0xFF);
+    }
+    h[15] = xor_of(h, 15);
+    ++framesSent_;
+    Note("U: frame " + hex(h, kHeader));
+}
+
+std::uint32_t Unit::Read(std::uint8_t* out, std::uint32_t n) {
+    using clock = std::chrono::steady_clock;
+    std::uint32_t timeout;
+    {
+        std::lock_guard g(lock_);
+        timeout = readTimeoutMs_;
+    }
+    const auto deadline = clock::now() + std::chrono::milliseconds(timeout);
+    std::uint32_t got = 0;
+    for (;;) {
+        {
+            std::lock_guard g(lock_);
+            if (statsMode_ != 0 && out_.empty() && !cfg_.silent) {
+                // One report per read: a counter at 30, and the mode at 18, 26 and 28.
+                std::vector<std::uint8_t> r(62, 0);
+                r[0] = r[1] = 0x09;
+                put_be32(&r[30], ++statsCount_);
+                r[19] = r[27] = r[29] = statsMode_;
+                out_.insert(out_.end(), r.begin(), r.end());
+            }
+            while (got < n && !out_.empty()) {
+                out[got++] = out_.front();
+                out_.pop_front();
+            }
+            while (streaming_ && got < n) {
+                if (framePos_ >= frame_.size()) {
+                    if (cfg_.stallAfter >= 0 && framesSent_ >= cfg_.stallAfter) break;
+                    NextFrame();
+                }
+                std::size_t take = std::min<std::size_t>(n - got, frame_.size() - framePos_);
+                if (cfg_.paced) {
+                    const double elapsed = std::chrono::duration<double>(clock::now() - streamStart_).count();
+                    const double allowed = elapsed * BytesPerSecond() - static_cast<double>(bytesStreamed_);
+                    if (allowed < 1.0) break;
+                    take = std::min<std::size_t>(take, static_cast<std::size_t>(allowed));
+                }
+                std::memcpy(out + got, &frame_[framePos_], take);
+                framePos_ += take;
+                bytesStreamed_ += take;
+                got += static_cast<std::uint32_t>(take);
+            }
+        }
+        const auto now = clock::now();
+        if (got == n || now >= deadline) return got;
+        std::this_thread::sleep_for(std::min<clock::duration>(std::chrono::milliseconds(2), deadline - now));
+    }
+}
+
+}  // namespace usb_unit_sim
