@@ -117,8 +117,6 @@ void CsvConvertor::Run() {
             out_.close();
             CheckStream();
         }
-    } catch (const utils::UtilsErrorUserAbort&) {
-        throw;
     } catch (const utils::UtilsError& e) {
         main_log().Log(0, L"Error while exporting csv");
         AskUi(k2210::messages_texts().ErrExportCsv, 0x20, e.Text(L"\n"));

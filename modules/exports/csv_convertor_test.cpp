@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/result_record_test_util.h"
@@ -77,7 +78,7 @@ TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {
     std::copy(values, values + 3, b->GetData());
     k2210::RecordHeader h;
     h.SetValueCount(3);
-    h.SetSpeed(1.7e308 * 10);  // no speed
+    h.SetSpeed(std::numeric_limits<double>::max());  // no speed
     h.SetTime(ticks(testsupport::make_filetime(2024, 3, 5, 14, 7, 9, 25)));
     b->BeginRecord(h, false, false);
     b->Refresh();

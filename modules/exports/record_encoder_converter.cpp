@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/files/filesystem.h"
+#include "host/file_io.h"
 #include "core/files/paths.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "modules/exports/record_file.h"
@@ -42,7 +43,7 @@ k2210::Ret RecordConverter::Run() {
     if (!encoder_) return k2210::BadArg;
     if (k2210::waccess_exists(target)) {
         if (!askOverwrite || !askOverwrite(k2210::file_name_of(target))) return k2210::NoError;
-        set_creation_time_now(CString(target));
+        utils::set_creation_time_now(CString(target));
     }
     std::wstring folder, name;
     split_path(source, folder, name);
@@ -58,7 +59,7 @@ k2210::Ret RecordConverter::Run() {
         decoder.Reset();
         const std::uint64_t blockBytes = record.GetBlockBytes();
         if (!decoder.Setup(setup, record.HeaderAtStart(), false, false) || blockBytes != decoder.FrameSize()) {
-            result = k2210::Conversion;
+            result = k2210::Ret::Conversion;
         } else {
             std::vector<std::uint8_t> block(blockBytes, 0);
             const std::uint64_t count = record.GetBlockCount();
@@ -68,7 +69,7 @@ k2210::Ret RecordConverter::Run() {
                     break;
                 }
                 if (decoder.CheckHeader(block.data()) != 0) {
-                    result = k2210::Conversion;
+                    result = k2210::Ret::Conversion;
                     break;
                 }
                 decoder.DecodeFrame(block.data());

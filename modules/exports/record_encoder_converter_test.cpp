@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/codepage.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "modules/exports/record_export_test_util.h"
 #include "platform/ui/user_dialogs_test_util.h"
@@ -103,7 +104,7 @@ TEST_F(RecordCsv, BadBlocksMissingProjectsAndCancel) {
     const std::size_t blockBytes = data.size() / 3;
     data[2 * blockBytes - 16] ^= 0x55;
     Put("run/data", data);
-    EXPECT_EQ(Convert({L"run"}), k2210::Conversion);
+    EXPECT_EQ(Convert({L"run"}), k2210::Ret::Conversion);
 
     EXPECT_EQ(Convert({L"none"}), k2210::Read);
 

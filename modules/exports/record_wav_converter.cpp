@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/files/filesystem.h"
+#include "host/file_io.h"
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "measure/sources/frame_format.h"
@@ -56,6 +57,16 @@ k2210::Ret RecordWavConverter::Run() {
 k2210::Ret RecordWavConverter::ConvertProject(const std::wstring& name) {
     project_.Close();
     file_.Close();
+    const k2210::Ret result = ConvertOpened(name);
+    file_.Close();
+    project_.CloseData();
+    project_.Close();
+    block_ = {};
+    output_ = {};
+    return result;
+}
+
+k2210::Ret RecordWavConverter::ConvertOpened(const std::wstring& name) {
     if (const k2210::Ret r = project_.Open(sourceFolder_, name)) return r;
     const k2210::raw::RecordingSetup& setup = project_.format.setup;
     blockBytes_ = project_.GetBlockBytes();
@@ -95,7 +106,7 @@ k2210::Ret RecordWavConverter::ConvertProject(const std::wstring& name) {
     if (!anyExported && !tacho_) return k2210::BadArg;
     if (place != static_cast<int>(acCount_) || groups_ == 0 ||
         blockBytes_ != static_cast<std::uint64_t>(groups_) * (24u * acCount_ + 1u) + frames::kHeaderSize)
-        return k2210::Conversion;
+        return k2210::Ret::Conversion;
 
     try {
         coder_ = std::make_unique<k2210::WavSampleCoder>(kFullScaleMv, wavEncoding_);
@@ -112,17 +123,13 @@ k2210::Ret RecordWavConverter::ConvertProject(const std::wstring& name) {
     const std::wstring path = k2210::join_path(target_folder, name + L".wav");
     if (k2210::waccess_exists(path)) {
         if (!askOverwrite || !askOverwrite(name)) return k2210::NoError;
-        set_creation_time_now(CString(path));
+        utils::set_creation_time_now(CString(path));
     }
     if (!file_.Create(path.c_str())) return k2210::FileDescriptor;
     k2210::Ret result = WriteProject(path);
     file_.Close();
     // A file that did not get all its blocks would claim samples it lacks.
     if (result != k2210::NoError || Cancelled()) k2210::delete_file(nullptr, path);
-    project_.CloseData();
-    project_.Close();
-    block_ = {};
-    output_ = {};
     return result;
 }
 
@@ -136,7 +143,7 @@ k2210::Ret RecordWavConverter::WriteProject(const std::wstring&) {
         if (const k2210::Ret r = project_.ReadData(block_.data(), static_cast<std::uint32_t>(blockBytes_))) return r;
         if (frames::is_valid_frame_header(block_.data() + blockBytes_ - frames::kHeaderSize)) sampleStart_ = 0;
         else if (frames::is_valid_frame_header(block_.data())) sampleStart_ = frames::kHeaderSize;
-        else return k2210::Conversion;
+        else return k2210::Ret::Conversion;
     }
 
     double fullScale = kFullScaleMv;
@@ -197,7 +204,7 @@ k2210::Ret RecordWavConverter::FindPeak() {
 
 k2210::Ret RecordWavConverter::ConvertBlock() {
     const std::size_t headerAt = sampleStart_ == 0 ? blockBytes_ - frames::kHeaderSize : 0;
-    if (!frames::is_valid_frame_header(block_.data() + headerAt)) return k2210::Conversion;
+    if (!frames::is_valid_frame_header(block_.data() + headerAt)) return k2210::Ret::Conversion;
     const std::size_t groupBytes = 24u * acCount_ + 1u;
     const k2210::WavSampleCoder& coder = *coder_;
     std::uint8_t* out = output_.data();
@@ -228,7 +235,7 @@ k2210::Ret RecordWavConverter::ConvertBlock() {
         }
     }
     if (clipped) overload = true;
-    if (static_cast<std::uint64_t>(out - output_.data()) != outBytesPerBlock_) return k2210::Conversion;
+    if (static_cast<std::uint64_t>(out - output_.data()) != outBytesPerBlock_) return k2210::Ret::Conversion;
     return k2210::NoError;
 }
 

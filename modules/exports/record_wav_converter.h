@@ -51,6 +51,7 @@ public:
 private:
     bool RangeIsFixedOrMax() const;
     k2210::Ret ConvertProject(const std::wstring& name);
+    k2210::Ret ConvertOpened(const std::wstring& name);
     k2210::Ret WriteProject(const std::wstring& path);
     k2210::Ret FindPeak();
     k2210::Ret ConvertBlock();

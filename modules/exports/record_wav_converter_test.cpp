@@ -183,7 +183,7 @@ TEST_F(RecordWav, BadBlocksAndCancelDeleteThePartialFileNoKeepsTheOldOne) {
     const std::size_t blockBytes = data.size() / 3;
     data[2 * blockBytes - 16] ^= 0x55;  // block 1's header
     Put("run/data", data);
-    EXPECT_EQ(Convert({L"run"}, Fixed(1.5, true)), k2210::Conversion);
+    EXPECT_EQ(Convert({L"run"}, Fixed(1.5, true)), k2210::Ret::Conversion);
     EXPECT_FALSE(Exists("wav/run.wav"));
 
     ASSERT_TRUE(record_export_testing::write_recording(P(), L"good", Spec(), 3));

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "host/codepage.h"
 #include "platform/localisation/text_catalogue.h"
-#include "platform/localisation/text_sections.h"
+#include "testsupport/temp_dir_test.h"
 
 namespace {
 
-TEST(WavEncodingText, CodesInTheCoderOrderAndTranslatedTexts) {
+class WavEncodingText : public testsupport::TempDirTest {};
+
+TEST_F(WavEncodingText, CodesInTheCoderOrderAndTranslatedTexts) {
     const struct {
         std::int32_t code;
         const wchar_t* text;
@@ -18,7 +21,10 @@ TEST(WavEncodingText, CodesInTheCoderOrderAndTranslatedTexts) {
     }
     EXPECT_EQ(wav_encoding_text_of(nullptr), L"???");
 
-    k2210::global_dlg_texts().PCM24b = L"PCM, 24 bitu";  // as a language file sets it
+    // A language file replaces the catalogue text; "???" stays.
+    Put("lang.txt", "\xFF\xFE" + host::to_utf16le_bytes(L"[GlobalDlg]\r\nPCM24b=PCM, 24 bitu\r\n\r\n"));
+    k2210::text_catalogue().RegisterSections();
+    ASSERT_TRUE(k2210::text_catalogue().Load(P(L"lang.txt").c_str(), nullptr));
     EXPECT_EQ(wav_encoding_text(0), L"PCM, 24 bitu");
     EXPECT_EQ(wav_encoding_text(5), L"???");
     k2210::text_catalogue().ResetDefaults();
