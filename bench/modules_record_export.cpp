@@ -82,7 +82,7 @@ void BM_RecordToWav(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(dir / name / "data")));
 }
-BENCHMARK(BM_RecordToWav)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecordToWav)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_RecordToCsv(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(0));
@@ -99,6 +99,6 @@ void BM_RecordToCsv(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(dir / name / "data")));
 }
-BENCHMARK(BM_RecordToCsv)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecordToCsv)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
