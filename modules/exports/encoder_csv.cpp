@@ -1,6 +1,6 @@
 #include "modules/exports/encoder_csv.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -10,11 +10,12 @@ namespace Tools {
 
 namespace {
 
-// The stream's default number form: six significant digits.
+// The stream's default number form: six significant digits (printf's "%g",
+// which to_chars gives without the locale lookups of printf).
 void append_number(std::string& text, double value) {
     char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%g", value);
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    if (r.ec == std::errc()) text.append(buffer, r.ptr);
 }
 
 }  // namespace
