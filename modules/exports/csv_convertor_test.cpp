@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/frequency_response_buffers.h"
+#include "core/defs/data_type.h"
 #include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "host/ui/testing.h"
@@ -129,6 +131,41 @@ TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {
     ASSERT_EQ(rows2.size(), 4u);
     EXPECT_EQ(rows2[3][1], "0.250000");
     EXPECT_NE(Read("m2.csv").find("note: check;"), std::string::npos);
+}
+
+TEST_F(CsvExport, FrequencyResponseRowsFollowItsSignals) {
+    if (!reader.Available()) GTEST_SKIP() << "no python3";
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_definition(k2210::DataTypeFresp), 1);
+    auto* frf = dynamic_cast<k2210::DataBufferFresp*>(holder.Get());
+    ASSERT_NE(frf, nullptr);
+    double* re = frf->PrepareRe(3);
+    double* im = frf->PrepareIm(3);
+    double* coh = frf->PrepareCoh(3);
+    for (int i = 0; i < 3; ++i) {
+        re[i] = 1.0 + i;
+        im[i] = -0.5 * i;
+        coh[i] = 0.25;
+    }
+    k2210::RecordHeader h;
+    h.SetValueCount(3);
+    frf->BeginRecord(h, false, false);
+    CsvConvertor job(true, "");
+    CsvConvertor::Settings s = Settings(L"csv", false);
+    s.inViewUnit = false;
+    job.SetSettings(s);
+    job.AddJob(frf, P(L"frf"));
+    RunJob(job);
+    EXPECT_TRUE(dialogs->Messages().empty());
+    const auto rows = Rows("frf.csv");
+    const std::size_t signals = frf->GetSignals().size();
+    ASSERT_GE(signals, 3u);
+    ASSERT_EQ(rows.size(), 2u + 3u);  // header, labels, one row per line
+    EXPECT_EQ(rows[1].size(), 1u + signals + 1u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(rows[2 + i].size(), 1u + signals + 1u);
+        EXPECT_EQ(rows[2 + i][1], i == 0 ? "1.00000" : i == 1 ? "2.00000" : "3.00000");
+    }
 }
 
 class CsvRecords : public CsvExport {
