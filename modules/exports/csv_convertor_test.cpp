@@ -168,6 +168,32 @@ TEST_F(CsvExport, FrequencyResponseRowsFollowItsSignals) {
     }
 }
 
+TEST_F(CsvExport, TrendOfSingleValuesOneRowPerSummaryEntry) {
+    if (!reader.Available()) GTEST_SKIP() << "no python3";
+    result_record_testing::MemRecords file(k2210::make_overall_definition(3));
+    for (int r = 0; r < 3; ++r) {
+        file.writer->GetData()[0] = 1.25 * (r + 1);
+        ASSERT_TRUE(file.writer->BeginRecord(
+            result_record_testing::reading(1, ticks(testsupport::make_filetime(2024, 3, 5, 14, 0, r, 0)), 1), true, true));
+    }
+    std::unique_ptr<k2210::DataBuffer> trend = file.Reader();
+    ASSERT_NE(trend, nullptr);
+    trend->ResetSummary(0);
+    ASSERT_EQ(trend->GetSummaryCount(), 3u);
+    ASSERT_TRUE(can_export_csv(trend.get(), false));
+    CsvConvertor job(false, "");
+    job.SetSettings(Settings(L"csv", false));
+    job.AddJob(trend.get(), P(L"trend"));
+    RunJob(job);
+    EXPECT_TRUE(dialogs->Messages().empty());
+    const auto rows = Rows("trend.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "date / time");
+    ASSERT_GE(rows[0].size(), 3u);
+    EXPECT_EQ(rows[3][0], "2024-03-05 14:00:02.000");
+    EXPECT_EQ(rows[3][1], "3.75000");
+}
+
 class CsvRecords : public CsvExport {
 protected:
     void SetUp() override {

@@ -35,17 +35,29 @@ bool BufferGraphViews::GetAxisNotes(k2210::DataBuffer& buffer, AxisNotes& notes)
 
 std::vector<SignalView> BufferGraphViews::GetSignalViews(k2210::DataBuffer& buffer, bool) {
     std::vector<SignalView> views;
+    SignalView first;
+    if (const k2210::Unit* unit = buffer.GetDefinition().GetUnit(); unit != nullptr && !unit->IsEmpty()) {
+        const int quantity = unit->GetQuantity();
+        first.name = format_quantity_name(&quantity).GetString();
+        first.unit = unit->ToText();
+    }
+    if (first.name.empty()) first.name = L"Value";
+    if (buffer.HasSingleValue()) {
+        // A trend: one view per summary column, one value per summary entry;
+        // the columns after the first are named by their number.
+        const auto* row = buffer.GetSummary();
+        const std::size_t columns = row ? row->values.size() : 0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            SignalView view = c == 0 ? first : SignalView{L"Value " + std::to_wstring(c + 1), L"", {}};
+            view.values = buffer.GetSummaryColumn(c);
+            views.push_back(std::move(view));
+        }
+        return views;
+    }
     const double* data = buffer.GetDisplayData();
     if (data == nullptr) return views;
     const int count = std::min(std::max(buffer.GetDisplayCount(), 0), std::max(buffer.GetAxisLength(), 0));
-    SignalView view;
-    if (const k2210::Unit* unit = buffer.GetDefinition().GetUnit(); unit != nullptr && !unit->IsEmpty()) {
-        const int quantity = unit->GetQuantity();
-        view.name = format_quantity_name(&quantity).GetString();
-        view.unit = unit->ToText();
-    }
-    if (view.name.empty()) view.name = L"Value";
-    view.values.assign(data, data + count);
-    views.push_back(std::move(view));
+    first.values.assign(data, data + count);
+    views.push_back(std::move(first));
     return views;
 }

@@ -5,7 +5,8 @@
 // graphs give their own through `GraphViewSource`; `BufferGraphViews` is the
 // plain form read from the buffer alone: an even abscissa from its start and
 // step, every point shown, and one view of the stored signal in the
-// measurement's unit.
+// measurement's unit (for a trend of single values, one view per summary
+// column).
 #pragma once
 
 #include <cstdint>
