@@ -10,6 +10,7 @@ pkgs=(
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   xvfb xauth
   python3-numpy python3-scipy python3-sympy
+  sox
 )
 missing=()
 for p in "${pkgs[@]}"; do

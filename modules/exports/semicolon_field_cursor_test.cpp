@@ -139,6 +139,13 @@ TEST(SemicolonFieldCursor, QuotedTexts) {
     auto line = line_of(L"\"abc\"");
     SemicolonFieldCursor cursor(line.data());
     EXPECT_FALSE(cursor.ReadText(nullptr, 0));  // no room at all: nothing written
+    auto again = line_of(L"\"abc\";n");
+    SemicolonFieldCursor second(again.data());
+    wchar_t untouched[2] = {L'x', L'y'};
+    EXPECT_FALSE(second.ReadText(untouched, 0));
+    EXPECT_EQ(untouched[0], L'x');
+    EXPECT_EQ(untouched[1], L'y');
+    EXPECT_EQ(std::wstring(second.Position()), L"n");
 }
 
 TEST(SemicolonFieldCursor, FieldStepsStayOnTheLine) {

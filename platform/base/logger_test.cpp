@@ -211,6 +211,20 @@ TEST_F(LoggerTest, ThresholdAndDefaultLevel) {
     EXPECT_EQ(text_of(lines[0]), "shown");
 }
 
+TEST_F(LoggerTest, TwoNumberFormatWritesOneLineOrNothingBelowTheThreshold) {
+    Logger log;
+    log.Open(wide(dir_ / "usb.log"), 2, 2, 0, CStringA());
+    log.SetLevel(0);
+    log.Log(0, L"USB Manager: received F%d (code = %d)", 13, 1);
+    log.Log(1, L"USB Manager: starting cmd %d, %d", 4, 5);  // above the threshold: nothing, no rotation
+    EXPECT_EQ(log.LineCount(), 1);
+    EXPECT_EQ(log.CurrentIndex(), 1);
+    const std::string file = read_all(dir_ / "usb_(1).log");
+    EXPECT_TRUE(std::regex_match(file, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3};)"
+                                                  R"(USB Manager: received F13 \(code = 1\)\n)")))
+        << file;
+}
+
 TEST_F(LoggerTest, UnwritableFilePausesAndIsReportedInTheMainLog) {
     // A folder where the file should be: every open fails, even for root.
     fs::create_directories(dir_ / "bad_(1).log");
