@@ -145,19 +145,19 @@ TEST(OnlineProtocol, CheckByteAndCrcMatchTheReferences) {
 
 // ---------------------------------------------------------------- raw file
 
-class RawFileTest : public TempDirTest {};
+class RawFileTest : public testsupport::TempDirTest {};
 
 TEST_F(RawFileTest, FailuresReturnFalseAndLeaveTheFileClosed) {
     RawFile f;
     EXPECT_TRUE(f.Close());
-    const CString path((Root() / "a.bin").wstring().c_str());
+    const CString path((N("") / "a.bin").wstring().c_str());
     ASSERT_TRUE(f.Open(path, rawfile::kRead | rawfile::kWrite, rawfile::kShareRead, rawfile::kCreateAlways));
     ASSERT_TRUE(f.Write("abcd", 4));
     ASSERT_TRUE(f.Seek(0, rawfile::kBegin));
     char buf[8] = {};
     EXPECT_TRUE(f.Read(buf, 4));
     EXPECT_FALSE(f.Read(buf, 1));  // end of file: false, no error
-    const CString bad((Root() / "missing" / "x.bin").wstring().c_str());
+    const CString bad((N("") / "missing" / "x.bin").wstring().c_str());
     EXPECT_FALSE(f.Open(bad, rawfile::kRead, rawfile::kShareRead, rawfile::kOpenExisting));
     EXPECT_FALSE(f.IsOpen());
     EXPECT_EQ(f.Path(), path);
@@ -165,10 +165,10 @@ TEST_F(RawFileTest, FailuresReturnFalseAndLeaveTheFileClosed) {
 
 // ---------------------------------------------------------------- config
 
-class OnlineConfigTest : public TempDirTest {};
+class OnlineConfigTest : public testsupport::TempDirTest {};
 
 TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
-    const fs::path cfg = Root() / "online.cfg";
+    const fs::path cfg = N("") / "online.cfg";
     std::ofstream(cfg) << "[Queue]\nuse queue=2\noptimal packet=1000\n[Regulator]\nlog=1\nadaptive=yes\n"
                           "statics interval save=60\n";
     OnlineQueueCfg c;
@@ -183,7 +183,7 @@ TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
     EXPECT_FALSE(c.IsEnabled(false));
     EXPECT_TRUE(c.IsEnabled(true));
 
-    const fs::path reg = Root() / "regulators_p.cfg";
+    const fs::path reg = N("") / "regulators_p.cfg";
     std::ofstream(reg) << "[3,5]\nlog=4\n[5]\nlog=7\n[x]\nlog=9\n";
     c.loadIds(reg.wstring());
     ASSERT_EQ(c.groups.size(), 3u);
@@ -191,15 +191,15 @@ TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
     EXPECT_EQ(c.FindSettings(3).staticsIntervalSave, 60);  // from online.cfg
     EXPECT_EQ(c.FindSettings(0).log, 9);                   // a section without a number is id 0
     EXPECT_EQ(c.FindSettings(42).log, 1);
-    c.loadIds((Root() / "none.cfg").wstring());
+    c.loadIds((N("") / "none.cfg").wstring());
     EXPECT_TRUE(c.groups.empty());
 }
 
 // ---------------------------------------------------------------- queue
 
-class OnlineQueueTest : public TempDirTest {
+class OnlineQueueTest : public testsupport::TempDirTest {
 protected:
-    std::wstring Folder() const { return (Root() / "queue").wstring(); }
+    std::wstring Folder() const { return (N("") / "queue").wstring(); }
 };
 
 TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
@@ -226,15 +226,15 @@ TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
 
 TEST_F(OnlineQueueTest, LeftoverFilesAreRenumberedAndJunkIsDeleted) {
     fs::create_directories(Folder());
-    std::ofstream(Root() / "queue" / "file.packet.7") << "seven";
-    std::ofstream(Root() / "queue" / "file.packet.3") << "three";
-    std::ofstream(Root() / "queue" / "file.packet.9");  // empty
-    std::ofstream(Root() / "queue" / "junk") << "x";
+    std::ofstream(N("") / "queue" / "file.packet.7") << "seven";
+    std::ofstream(N("") / "queue" / "file.packet.3") << "three";
+    std::ofstream(N("") / "queue" / "file.packet.9");  // empty
+    std::ofstream(N("") / "queue" / "junk") << "x";
     OnlineQueue q(false, Folder(), small_settings());
-    EXPECT_FALSE(fs::exists(Root() / "queue" / "junk"));
-    EXPECT_FALSE(fs::exists(Root() / "queue" / "file.packet.9"));
-    EXPECT_TRUE(fs::exists(Root() / "queue" / "file.packet.0"));
-    EXPECT_TRUE(fs::exists(Root() / "queue" / "file.packet.1"));
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "junk"));
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.9"));
+    EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.0"));
+    EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.1"));
     std::vector<std::uint8_t> out;
     std::uint8_t empty = 0, lost = 0;
     q.Take(out, empty, lost);
@@ -250,7 +250,9 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
     s.filePackets = 1;
     OnlineQueue q(false, Folder(), s);
     const std::vector<std::uint8_t> r(60, 1);
-    for (int i = 0; i < 3; ++i) q.Put(r.data(), 60);  // the third finds no packet
+    // A memory packet, then the one file packet takes two records while
+    // below the optimal size; the fourth record finds no packet.
+    for (int i = 0; i < 4; ++i) q.Put(r.data(), 60);
     std::vector<std::uint8_t> out;
     std::uint8_t empty = 0, lost = 0;
     q.Take(out, empty, lost);
@@ -264,7 +266,7 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
     std::mt19937 rng(5);
     for (int i = 0; i < 10000; ++i) {
         switch (rng() % 3) {
-            case 0: q.Put(r.data(), 1 + rng() % 120); break;
+            case 0: q.Put(big.data(), 1 + rng() % 100); break;
             case 1: q.Take(out, empty, lost); break;
             default: q.Release(); break;
         }
@@ -274,11 +276,11 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
 
 // ---------------------------------------------------------------- server
 
-class OnlineServerTest : public TempDirTest {
+class OnlineServerTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        install_online_queue(std::make_unique<OnlineQueue>(false, (Root() / "queue").wstring(), small_settings()));
+        testsupport::TempDirTest::SetUp();
+        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings()));
         OnlineServerEndpoint e;
         e.port = 0;
         server = std::make_unique<OnlineServer>(e, &cells, &listener);
@@ -291,7 +293,7 @@ protected:
         server.reset();
         second.reset();
         install_online_queue(nullptr);
-        TempDirTest::TearDown();
+        testsupport::TempDirTest::TearDown();
     }
     OnlineCellMap cells;
     NullListener listener;
@@ -414,12 +416,12 @@ TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
 
 // ---------------------------------------------------------------- regulator and cell
 
-class OnlineRegulatorTest : public TempDirTest {
+class OnlineRegulatorTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        testsupport::TempDirTest::SetUp();
         online_config() = OnlineQueueCfg();
-        install_online_queue(std::make_unique<OnlineQueue>(false, (Root() / "queue").wstring(), small_settings(100000)));
+        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings(100000)));
         k2210::CellRecord node;
         k2210::MakeDefaultMeasCell(node);
         node.id = 12;
@@ -431,7 +433,7 @@ protected:
     void TearDown() override {
         cell.reset();
         install_online_queue(nullptr);
-        TempDirTest::TearDown();
+        testsupport::TempDirTest::TearDown();
     }
     void Reading(double value, std::uint64_t seconds) {
         value_ = value;
@@ -439,6 +441,7 @@ protected:
         const std::uint64_t t = 130000000000000000ull + seconds * 10000000ull;
         h.Set<std::uint64_t>(k2210::RecordHeader::kTime, t);
         h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, t);
+        h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 12);
         h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
         h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, 1);
         h.Set<std::uint32_t>(k2210::RecordHeader::kStatus, 0);
@@ -492,7 +495,8 @@ TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
     EXPECT_EQ(a.Get(kAnswer3), 0u);
     ASSERT_FALSE(rec.empty());
     EXPECT_EQ(a.Get(kAnswer2), payload_crc(rec));
-    EXPECT_TRUE(OnlineServerFn::CheckConsistency(rec.data(), rec.size()));
+    EXPECT_TRUE(OnlineServerFn::CheckConsistency(rec.data(), rec.size()))
+        << rec.size() << " " << (rec[128 + 57] | rec[128 + 58] << 8);
     a = c.Exchange(CMD_ACTUAL, &rec, 99);
     EXPECT_EQ(a.Get(kAnswer3), 1u);
     EXPECT_TRUE(rec.empty());
