@@ -177,7 +177,7 @@ int OnlineInterface::ButtonGet() {
 
 void OnlineInterface::Speed(std::uint32_t id, double hz) {
     if (speedSources_ == nullptr) return;
-    const auto it = speedSources_->find(id);
+    const auto it = speedSources_->find(static_cast<int>(id));
     if (it == speedSources_->end() || it->second == nullptr) return;
     try {
         it->second->SetValue(hz);

@@ -21,7 +21,8 @@ namespace SignalAnalysis {
 class ValueSpeedSource;
 }
 
-using OnlineSpeedSources = std::map<std::uint32_t, SignalAnalysis::ValueSpeedSource*>;
+// The engine's externally fed speed sources by speed-source id.
+using OnlineSpeedSources = std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>;
 
 class OnlineInterface final : public IOnlineServerCmdsListener, public OnlineInterfaceLink {
 public:
@@ -37,7 +38,7 @@ public:
                         const OnlineCellRecord& record = OnlineCellRecord(), OnlineValueSource values = {});
     // The engine's end of initialisation: one cell per taking-part processor.
     OnlineCellLink* CreateCell(k2210::DataBuffer* buffer, DataProcessor* processor, const CString& name) override;
-    void SetSpeedSources(OnlineSpeedSources* sources) { speedSources_ = sources; }
+    void SetSpeedSources(const OnlineSpeedSources* sources) { speedSources_ = sources; }
     void SetTalonRoot(k2210::TalonValueNode* root) { talonRoot_ = root; }
     // Opens both listeners, retrying every `retryMs` until both are open.
     void CreateServers(unsigned retryMs = 5000);
@@ -71,7 +72,7 @@ private:
     OnlineCellMap cellMap_;
     std::unique_ptr<OnlineServer> first_;
     std::unique_ptr<OnlineServer> second_;
-    OnlineSpeedSources* speedSources_ = nullptr;
+    const OnlineSpeedSources* speedSources_ = nullptr;
     k2210::TalonValueNode* talonRoot_ = nullptr;
 };
 
