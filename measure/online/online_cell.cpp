@@ -16,6 +16,7 @@
 #include "measure/online/online_regulator.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/instrument_globals.h"
 
 std::uint64_t online_local_now() {
     FILETIME utc{}, local{};
@@ -44,6 +45,7 @@ OnlineData::OnlineData(k2210::DataBuffer* b) {
     header.Set<std::int32_t>(k2210::RecordHeader::kCellId, static_cast<std::int32_t>(b->GetCellNumber()));
     header.Set<std::int32_t>(k2210::RecordHeader::kDataSize, 0);
     header.Set<std::uint32_t>(k2210::RecordHeader::kStatus, header.GetStatus() | 0x2000u);
+    saveIcpValues = instrument_globals().SaveIcpValues();
     definition = b->GetDefinition();
     compact = k2210::create_old_data_buffer(definition.type, definition.base_type);
     if (!compact) throw std::runtime_error("OnlineData: unknown data buffer");

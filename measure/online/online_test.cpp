@@ -15,7 +15,10 @@
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
 #include "host/file_io.h"
+#include "core/buffers/binary_buffer.h"
+#include "measure/online/online_binary_processor.h"
 #include "measure/online/online_config.h"
+#include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
@@ -509,4 +512,48 @@ TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
         f.resize(rng() % (f.size() + 1));
         OnlineServerFn::CheckConsistency(f.data(), f.size());
     }
+}
+
+// ---------------------------------------------------------------- binary inputs
+
+class OnlineBinaryTest : public testsupport::TempDirTest {};
+
+TEST_F(OnlineBinaryTest, FirstReadingCarriesTheFlagAndButtonsTimeOut) {
+    init_paths(N("work").wstring());
+    online_config() = OnlineQueueCfg();
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 21;
+    node.payload.measurement.definition.ChangeType(k2210::DataTypeBinary, 0, true);
+    node.payload.measurement.definition.params.binary.channel = 2;
+    auto buffer = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    OnlineBinaryList list;
+    int code = -1;
+    std::vector<CString> errors;
+    ASSERT_TRUE(add_binary_processor(list, buffer.get(), code, errors, 1));
+    EXPECT_EQ(code, 0);
+    {
+        OnlineInterface online(L"p", false, N("queue").wstring(), small_settings());
+        attach_binary_cells(list, &online, nullptr);
+        OnlineBinaryDataProcessor& p = list.front();
+        ASSERT_NE(p.cell, nullptr);
+        p.OnOneReadingButton();
+        process_binary_inputs(list, 1u << 2, true, 130000000000000000ull, 60);
+        EXPECT_EQ(p.cell->GetData().header.bytes[81], 1);
+        EXPECT_EQ(p.lastState, 1);
+        auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffer.get());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetState(), 1);
+        process_binary_inputs(list, 0, true, 130000000010000000ull, 60);
+        EXPECT_EQ(p.cell->GetData().header.bytes[81], 0);
+        EXPECT_EQ(p.cell->GetData().header.GetStatus() & 0x100000u, 0x100000u);  // blocked by the button
+        p.OnAllReadingsButton(1, online_local_now() - 1);
+        EXPECT_EQ(p.IsAllReadingsActive(), 0u);
+        p.OnAllReadingsButton(1, UINT64_MAX);
+        EXPECT_EQ(online.ButtonGet(), 1);
+        online.Button(2, {21}, UINT64_MAX);  // shares no bit: no regulator reading, still passed on
+        EXPECT_EQ(p.allReadingsMask, 2u);
+    }
+    EXPECT_EQ(online_queue(), nullptr);
 }
