@@ -557,3 +557,39 @@ TEST_F(OnlineBinaryTest, FirstReadingCarriesTheFlagAndButtonsTimeOut) {
     }
     EXPECT_EQ(online_queue(), nullptr);
 }
+
+TEST(OnlineThresholds, UnitsOutsideTheListTakeAConvertedFallback) {
+    const RegulatorSettings s;
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::MmPerS, s.abs), 0.3);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::MPerS2, s.abs), 0.5 * 9.80665, 1e-9);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::MPerS2, s.min), 0.3 * 9.80665, 1e-9);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::Ips, s.abs), 0.3 / 25.4, 1e-9);
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::MmPerS, "mm/s,1;;mm/s,2"), 1.0);  // an empty item ends the list
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::Pa, "mm/s,1"), 0.0);
+}
+
+TEST_F(OnlineRegulatorTest, LogLevelsDecideWhichFilesOpen) {
+    init_paths(N("work").wstring());
+    struct Case {
+        int log;
+        bool cellLog, summary;
+    };
+    for (const Case k : {Case{0, false, false}, Case{1, false, true}, Case{2, true, true}}) {
+        online_config().defaults.log = k.log;
+        std::filesystem::remove_all(host::native_path(meas_log_dir()));
+        MakeCell();
+        Reading(2.0, 0);
+        Reading(2.0, 90000);  // past the summary interval: one summary line
+        cell.reset();
+        bool hasLog = false, hasSummary = false;
+        std::error_code ec;
+        for (fs::directory_iterator it(host::native_path(meas_log_dir()), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.find("_summary") != std::string::npos) hasSummary = true;
+            else if (name.find(".log") != std::string::npos) hasLog = true;
+        }
+        EXPECT_EQ(hasLog, k.cellLog) << k.log;
+        EXPECT_EQ(hasSummary, k.summary) << k.log;
+    }
+    online_config() = OnlineQueueCfg();
+}
