@@ -11,6 +11,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "platform/base/error_texts.h"
+#include "measure/processors/data_processor.h"
 #include "platform/base/logger.h"
 #include "platform/base/stream_file_text.h"
 #include "host/last_error.h"
@@ -132,8 +133,6 @@ void read_int_key(const std::wstring& file, const wchar_t* section, const wchar_
     } else field = v;
 }
 
-bool g_engine_build = false;
-
 }  // namespace
 
 void read_regulator_settings(const std::wstring& file, const wchar_t* section, RegulatorSettings& settings) {
@@ -206,7 +205,7 @@ void OnlineQueueCfg::SetDefaults(const std::wstring& path) {
 }
 
 bool OnlineQueueCfg::IsEnabled(bool engineBuild) const { return engineBuild ? useQueue > 0 : useQueue > 1; }
-bool OnlineQueueCfg::IsEnabled() const { return IsEnabled(g_engine_build); }
+bool OnlineQueueCfg::IsEnabled() const { return IsEnabled(processor_options().stationcore); }
 
 void OnlineQueueCfg::loadIds(const std::wstring& path) {
     groups.clear();
@@ -260,6 +259,3 @@ OnlineQueueCfg& online_config() {
     static OnlineQueueCfg config;
     return config;
 }
-
-void set_online_engine_build(bool engineBuild) { g_engine_build = engineBuild; }
-bool is_online_engine_build() { return g_engine_build; }

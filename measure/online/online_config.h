@@ -55,6 +55,7 @@ public:
     // In the engine build one "use queue" above 0 enables, in the
     // interactive program above 1.
     bool IsEnabled(bool engineBuild) const;
+    // For this program (the engine build is the processors' "stationcore" option).
     bool IsEnabled() const;
     // The per-id groups of a project's regulators file, in file order.
     void loadIds(const std::wstring& path);
@@ -79,9 +80,8 @@ private:
 
 // The one program-wide online configuration.
 OnlineQueueCfg& online_config();
-// Whether this program is the engine build (set once at start-up).
-void set_online_engine_build(bool engineBuild);
-bool is_online_engine_build();
+// The name the settings store gives the program-wide online configuration.
+using OnlineConfig = OnlineQueueCfg;
 
 // Reads the regulator keys of `section` in `file` into `settings`; a key
 // that is missing or does not parse keeps its value.

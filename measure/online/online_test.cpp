@@ -593,3 +593,34 @@ TEST_F(OnlineRegulatorTest, LogLevelsDecideWhichFilesOpen) {
     }
     online_config() = OnlineQueueCfg();
 }
+
+// Two listeners' clients take and release the same in-flight packet while
+// records keep coming: a release never clears a packet under a reader, so
+// every packet read is whole and the books stay balanced.
+TEST_F(OnlineQueueTest, ConcurrentTakesAndReleasesKeepPacketsWhole) {
+    OnlineQueueSettings s = small_settings(600);
+    s.memoryPackets = 0;  // file packets: reads take time
+    s.filePackets = 16;
+    OnlineQueue q(false, Folder(), s);
+    std::atomic<bool> run{true};
+    std::thread producer([&] {
+        std::vector<std::uint8_t> r(100, 7);
+        while (run) q.Put(r.data(), 100);
+    });
+    auto client = [&] {
+        std::vector<std::uint8_t> out;
+        std::uint8_t empty = 0, lost = 0;
+        for (int i = 0; i < 400; ++i) {
+            q.Take(out, empty, lost);
+            EXPECT_EQ(out.size() % 100, 0u);
+            for (std::uint8_t b : out) ASSERT_EQ(b, 7);
+            q.Release();
+        }
+    };
+    std::thread a(client), b(client);
+    a.join();
+    b.join();
+    run = false;
+    producer.join();
+    EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
+}
