@@ -57,6 +57,19 @@ inline constexpr std::array<const wchar_t*, 25> kRegulatorKeys = {
     L"min interval [sec]",
 };
 
+// Server section of "online.cfg": where the two listeners accept clients.
+// The bind address defaults to the loopback address; "0.0.0.0" serves every
+// local address. "allowed peers" is a list of IPv4 addresses separated by
+// "," or ";"; empty allows every peer.
+inline constexpr wchar_t kServerSection[] = L"Server";
+inline constexpr wchar_t kBindAddress[] = L"bind address";
+inline constexpr wchar_t kAllowedPeers[] = L"allowed peers";
+inline constexpr wchar_t kFirstPort[] = L"port 1";
+inline constexpr wchar_t kSecondPort[] = L"port 2";
+inline constexpr wchar_t kDefaultBindAddress[] = L"127.0.0.1";
+inline constexpr std::int32_t kDefaultFirstPort = 37161;
+inline constexpr std::int32_t kDefaultSecondPort = 37163;
+
 // System relay of an online I/O board.
 inline constexpr wchar_t kWdt[] = L"wdt";
 inline constexpr wchar_t kKeepVals[] = L"keep vals";

@@ -203,11 +203,14 @@ TEST_F(SystemAccessArbiter, HolderThatNeverLetsGoMakesTheClientRestartThePort) {
 }
 
 TEST_F(SystemAccessArbiter, ChangingHoldersRestartTheWait) {
+    // A wait far longer than one hand-over, so that a busy machine cannot
+    // stretch a hand-over past it.
+    A().SetTimings(1000, 5, 0);
     SharedPort* held = A().Acquire(L"A", 4, false, false, false);
     std::atomic<bool> done{false};
     std::thread alternate([&] {
-        // Five hand-overs 100 ms apart: 500 ms of holding, twice the wait.
-        for (int i = 0; i < 5; ++i) {
+        // Fifteen hand-overs 100 ms apart: 1.5 s of holding, longer than the wait.
+        for (int i = 0; i < 15; ++i) {
             Sleep(100);
             A().Release(held, false);
             held = A().Acquire(i % 2 == 0 ? L"B" : L"A", 4, false, false, false);

@@ -1,0 +1,186 @@
+// Hostile clients on one port while a client on the other fetches every
+// queued record: nothing is lost, duplicated or reordered, and threads and
+// descriptors come back to where they started.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "measure/online/online_protocol.h"
+#include "measure/online/online_queue.h"
+#include "measure/online/online_server.h"
+#include "testsupport/temp_dir_test.h"
+
+using namespace online;
+
+namespace {
+
+int count_entries(const char* folder) {
+    int n = 0;
+    if (DIR* d = ::opendir(folder)) {
+        while (::readdir(d) != nullptr) ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+int connect_to(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+bool read_all(int fd, std::uint8_t* p, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::recv(fd, p + done, n - done, 0);
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+class Listener final : public IOnlineServerCmdsListener {
+public:
+    void OneReading(const std::vector<std::uint32_t>&) override {}
+    void OneReadingAll() override {}
+    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
+    void OneReadingButtonAll() override {}
+    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
+    void AllReadingsAll(bool, std::uint64_t) override {}
+    bool AllReadingsGet() override { return false; }
+    void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t) override {}
+    void ButtonAll(std::uint32_t, std::uint64_t) override {}
+    int ButtonGet() override { return 0; }
+    void Speed(std::uint32_t, double) override {}
+    void TalonSerialized(std::vector<std::uint8_t>&) override {}
+    void TalonCopied(std::vector<std::uint8_t>&) override {}
+};
+
+}  // namespace
+
+class OnlineLoadTest : public testsupport::TempDirTest {};
+
+TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
+    const int fdsBefore = count_entries("/proc/self/fd");
+    const int threadsBefore = count_entries("/proc/self/task");
+    {
+        OnlineQueueSettings s;
+        s.optimalPacket = 1 << 20;
+        s.memoryPackets = 10;
+        s.filePackets = 200;
+        s.reportingIntervalMs = 3600000;
+        install_online_queue(std::make_unique<OnlineQueue>(false, N("queue").wstring(), s));
+        Listener listener;
+        OnlineCellMap cells;
+        OnlineServerEndpoint e;
+        e.port = 0;
+        OnlineServer hostilePort(e, &cells, &listener);
+        OnlineServer fetchPort(e, &cells, &listener);
+
+        constexpr std::uint32_t kRecords = 3000;
+        std::atomic<bool> producing{true};
+        std::thread producer([&] {
+            std::vector<std::uint8_t> r(300, 0xAB);
+            for (std::uint32_t i = 0; i < kRecords; ++i) {
+                const std::uint32_t len = 296, seq = i;
+                std::memcpy(&r[0], &len, 4);
+                std::memcpy(&r[4], &seq, 4);
+                online_queue()->Put(r.data(), 300);
+                if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            producing = false;
+        });
+        std::atomic<bool> hostile{true};
+        std::vector<std::thread> attackers;
+        for (int k = 0; k < 8; ++k)
+            attackers.emplace_back([&, k] {
+                std::mt19937 rng(k);
+                while (hostile) {
+                    const int fd = connect_to(hostilePort.Port());
+                    if (fd < 0) continue;
+                    PacketHeader h;
+                    for (auto& b : h.bytes) b = static_cast<std::uint8_t>(rng());
+                    switch (rng() % 4) {
+                        case 0: break;  // random bytes
+                        case 1: h.SetSignature(); break;  // wrong check byte, mostly
+                        case 2:
+                            h.SetSignature();
+                            h.bytes[kCommand] = static_cast<std::uint8_t>(15 + rng() % 200);
+                            h.Seal();
+                            break;
+                        default:
+                            h.SetSignature();
+                            h.bytes[kCommand] = CMD_ONE_READING;
+                            h.Set(kParamB, 0xFFFFFFFFu);
+                            h.Seal();
+                    }
+                    ::send(fd, h.bytes, 1 + rng() % kHeaderSize, MSG_NOSIGNAL);  // cut headers too
+                    ::close(fd);
+                }
+            });
+
+        const int fd = connect_to(fetchPort.Port());
+        ASSERT_GE(fd, 0);
+        std::uint32_t next = 0;
+        bool ordered = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (next < kRecords && std::chrono::steady_clock::now() < until) {
+            PacketHeader h;
+            h.SetSignature();
+            h.bytes[kCommand] = CMD_SEND;
+            h.Seal();
+            ASSERT_EQ(::send(fd, h.bytes, kHeaderSize, MSG_NOSIGNAL), static_cast<ssize_t>(kHeaderSize));
+            PacketHeader a;
+            ASSERT_TRUE(read_all(fd, a.bytes, kHeaderSize));
+            EXPECT_EQ(a.Get(kAnswer3), 0u);  // nothing lost
+            std::vector<std::uint8_t> p(a.Get(kAnswer1));
+            if (p.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            ASSERT_TRUE(read_all(fd, p.data(), p.size()));
+            ASSERT_EQ(payload_crc(p), a.Get(kAnswer2));
+            for (std::size_t at = 0; at + 8 <= p.size(); at += 300) {
+                std::uint32_t seq = 0;
+                std::memcpy(&seq, &p[at + 4], 4);
+                if (seq != next) ordered = false;
+                next = seq + 1;
+            }
+            h.bytes[kCommand] = CMD_ACK;
+            h.Seal();
+            ::send(fd, h.bytes, kHeaderSize, MSG_NOSIGNAL);
+            ASSERT_TRUE(read_all(fd, a.bytes, kHeaderSize));
+        }
+        hostile = false;
+        for (auto& t : attackers) t.join();
+        producer.join();
+        ::close(fd);
+        EXPECT_TRUE(ordered);
+        EXPECT_EQ(next, kRecords);
+        EXPECT_EQ(online_queue()->GetByteCount(), 0u);
+        EXPECT_NE(online_queue()->StatusLine().Find(L", ok"), -1);
+    }
+    install_online_queue(nullptr);
+    EXPECT_EQ(count_entries("/proc/self/fd"), fdsBefore);
+    EXPECT_EQ(count_entries("/proc/self/task"), threadsBefore);
+}

@@ -1,0 +1,57 @@
+#include "measure/online/online_protocol.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace online {
+
+namespace {
+constexpr char kSignatureText[5] = {'T', 'A', 'R', 'V', 'O'};
+}
+
+bool PacketHeader::HasSignature() const { return std::memcmp(bytes, kSignatureText, 5) == 0; }
+
+void PacketHeader::SetSignature() { std::memcpy(bytes, kSignatureText, 5); }
+
+std::uint8_t PacketHeader::ComputeCheck() const {
+    std::uint8_t x = 0;
+    for (std::size_t i = 0; i < kCheck; ++i) x ^= bytes[i];
+    return x;
+}
+
+std::uint32_t PacketHeader::Get(std::size_t offset) const {
+    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+
+void PacketHeader::Set(std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t payload_crc(const std::uint8_t* data, std::size_t n) {
+    if (n == 0) return 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (n > 0) {
+        const uInt chunk = static_cast<uInt>(n > 0x40000000u ? 0x40000000u : n);
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        n -= chunk;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+int scalar_values_per_reading(std::int32_t type) {
+    switch (type) {
+        case 1: case 6: case 12: case 15: case 17: case 20: case 21: case 26: case 50: case 51: case 53:
+            return 1;
+        case 10: case 16: case 27: case 33:
+            return 2;
+        case 24:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace online

@@ -1,0 +1,152 @@
+#include "measure/online/online_run.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/defs/definition_builders.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "host/file_io.h"
+#include "measure/online/online_config.h"
+#include "measure/online/online_interface.h"
+#include "measure/online/online_protocol.h"
+#include "measure/online/online_queue.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+
+using namespace online;
+
+namespace {
+
+std::wstring coef_folder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+        .wstring();
+}
+
+int connect_to(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+bool read_all(int fd, std::uint8_t* p, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::recv(fd, p + done, n - done, 0);
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+PacketHeader exchange(int fd, std::uint8_t cmd, std::uint32_t a, std::vector<std::uint8_t>& payload) {
+    PacketHeader h;
+    h.SetSignature();
+    h.bytes[kCommand] = cmd;
+    h.Set(kParamA, a);
+    h.Seal();
+    ::send(fd, h.bytes, kHeaderSize, MSG_NOSIGNAL);
+    PacketHeader answer;
+    payload.clear();
+    if (!read_all(fd, answer.bytes, kHeaderSize)) return answer;
+    if (cmd == CMD_SEND || cmd == CMD_ACTUAL) {
+        payload.resize(answer.Get(kAnswer1));
+        if (!payload.empty() && !read_all(fd, payload.data(), payload.size())) payload.clear();
+    }
+    return answer;
+}
+
+}  // namespace
+
+// The whole online road: "online.cfg" asks for the interface, the engine's
+// end of initialisation gives each processor a cell and opens both ports,
+// the run's readings reach a client through the queue and as live values.
+TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
+    const auto root = std::filesystem::path(::testing::TempDir()) / ("online_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    init_paths(root.wstring());
+    std::filesystem::create_directories(std::filesystem::path(host::native_path(app_paths().data_dir)));
+    {
+        std::ofstream cfg(host::native_path(online_cfg_path()));
+        cfg << "[Queue]\nuse queue=2\n[Server]\nport 1=0\nport 2=0\n[Regulator]\nall readings=1\n";
+    }
+    Instrument& t = instrument();
+    const int savedBoards = t.boardCount, savedGroups = t.groupCount;
+    t.InitCnt(1, 1);
+    for (auto& b : t.boards) {
+        b.SetKind(BoardEntry::kMath);
+        b.runMode = 0;
+        b.measPlace = k2210::MeasPlaceRecord{};
+        b.working = MeasSettingsBlock{};
+        for (auto& s : b.measPlace.sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+            s.icp = 0;
+        }
+    }
+    {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
+        });
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"online"));
+        instrument().SetRunMode(2);
+        k2210::DataBufferHolder holder;
+        holder.Create(k2210::make_overall_definition(0), 7);
+        std::int32_t status = -1;
+        ASSERT_TRUE(e->AddMeas(holder.Get(), &status, errors));
+        std::unique_ptr<OnlineInterface> online;
+        ASSERT_TRUE(end_initialisation_online(*e, errors, L"online", false, online));
+        ASSERT_NE(online, nullptr);
+        EXPECT_EQ(online->Cells().size(), 1u);
+        ASSERT_NE(online->FirstPort(), 0);
+        ASSERT_TRUE(e->Start());
+        const int fd = connect_to(online->SecondPort());
+        ASSERT_GE(fd, 0);
+        std::vector<std::uint8_t> payload;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (payload.empty() && std::chrono::steady_clock::now() < until) {
+            exchange(fd, CMD_SEND, 0, payload);
+            if (payload.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GE(payload.size(), 271u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&payload[4]), 4), "007_");
+        exchange(fd, CMD_ACK, 0, payload);
+        exchange(fd, CMD_ACTUAL, 7, payload);
+        ASSERT_FALSE(payload.empty());
+        EXPECT_TRUE(OnlineServerFn::CheckConsistency(payload.data(), payload.size()));
+        ::close(fd);
+        e->Stop(0, false);
+        while (e->IsThreadAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        e.reset();
+        online.reset();
+        EXPECT_EQ(online_queue(), nullptr);
+    }
+    instrument().SetRunMode(0);
+    t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
+    online_config() = OnlineQueueCfg();
+    std::filesystem::remove_all(root);
+}

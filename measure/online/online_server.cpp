@@ -1,0 +1,506 @@
+#include "measure/online/online_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/defs/definition.h"
+#include "core/io/stream.h"
+#include "host/codepage.h"
+#include "measure/online/online_cell.h"
+#include "measure/online/online_queue.h"
+#include "platform/base/logger.h"
+
+using online::PacketHeader;
+
+namespace {
+
+CString sys_text(int err) { return CString(host::from_utf8(std::strerror(err)).c_str()); }
+
+std::string hex_bytes(const std::uint8_t* b, std::size_t n) {
+    std::string s;
+    char t[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(t, sizeof t, "%02x ", b[i]);
+        s += t;
+    }
+    return s;
+}
+
+std::uint64_t until_time(std::uint32_t seconds) {
+    if (seconds == 0 || seconds == 0xFFFFFFFFu) return UINT64_MAX;
+    return online_local_now() + static_cast<std::uint64_t>(seconds) * 10000000ull;
+}
+
+std::string until_text(std::uint64_t until) {
+    return until == UINT64_MAX ? std::string("no end") : online_time_text(until);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ client handler
+
+OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePendingPacket* pending,
+                               const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
+    : socket_(socket), port_(portName), pending_(pending), cells_(cells), listener_(listener) {
+    answer_.SetSignature();
+    Start();
+    main_log().Log(0, L"OnlineServer (%hs): client running", port_.c_str());
+}
+
+OnlineServerFn::~OnlineServerFn() {
+    main_log().Log(0, L"OnlineServer (%hs): client destroying", port_.c_str());
+    RequestStop();
+    Stop();
+    CloseSocket();
+    main_log().Log(0, L"OnlineServer (%hs): client destroyed", port_.c_str());
+}
+
+void OnlineServerFn::OnStopRequest() {
+    std::lock_guard g(socketLock_);
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+}
+
+void OnlineServerFn::CloseSocket() {
+    std::lock_guard g(socketLock_);
+    if (socket_ >= 0) {
+        ::shutdown(socket_, SHUT_RDWR);
+        ::close(socket_);
+        socket_ = -1;
+    }
+}
+
+int OnlineServerFn::ReceiveAll(std::uint8_t* buffer, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        main_log().Log(1, L"OnlineServer (%hs): recv begin", port_.c_str());
+        const ssize_t r = ::recv(socket_, buffer + done, n - done, 0);
+        main_log().Log(1, L"OnlineServer (%hs): recv returned %d", port_.c_str(), static_cast<int>(r));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return static_cast<int>(r);
+        done += static_cast<std::size_t>(r);
+    }
+    return static_cast<int>(done);
+}
+
+int OnlineServerFn::SendAll(const std::uint8_t* buffer, std::size_t n) {
+    std::size_t done = 0;
+    int last = 0;
+    while (done < n) {
+        const ssize_t r = ::send(socket_, buffer + done, n - done, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r < 0 ? -1 : 0;
+        done += static_cast<std::size_t>(r);
+        last = static_cast<int>(r);
+    }
+    return last;
+}
+
+void OnlineServerFn::LogHeader(int level, const char* text, const PacketHeader& h) {
+    if (!main_log().IsLevelEnabled(level)) return;
+    const std::string bytes = hex_bytes(h.bytes, online::kHeaderSize);
+    main_log().Log(level, L"OnlineServer (%hs): %hs %hs", port_.c_str(), text, bytes.c_str());
+}
+
+void OnlineServerFn::AddToActualAnswer(std::uint32_t id) {
+    const std::size_t before = actual_.size();
+    try {
+        const auto it = cells_ ? cells_->find(id) : OnlineCellMap::const_iterator();
+        if (!cells_ || it == cells_->end() || it->second == nullptr) throw std::out_of_range("no cell");
+        OnlineData& d = it->second->GetData();
+        std::lock_guard g(d.Mutex());
+        const std::int32_t len = d.header.GetDataSize();
+        const std::uint32_t have = d.compact ? d.compact->GetByteSize() : 0;
+        const std::uint32_t n = len > 0 ? std::min<std::uint32_t>(static_cast<std::uint32_t>(len), have) : 0;
+        actual_.insert(actual_.end(), d.opcName, d.opcName + online::kTextBlockSize);
+        k2210::RecordHeader h = d.header;
+        h.Set<std::int32_t>(k2210::RecordHeader::kDataSize, static_cast<std::int32_t>(n));
+        actual_.insert(actual_.end(), h.bytes, h.bytes + k2210::RecordHeader::kSize);
+        actual_.insert(actual_.end(), d.definitionBytes.begin(), d.definitionBytes.end());
+        if (n > 0) actual_.insert(actual_.end(), d.compact->GetData(), d.compact->GetData() + n);
+    } catch (const std::exception&) {
+        main_log().Log(1, L"AddToActualAnswer: error while adding record %d", static_cast<int>(id));
+        actual_.resize(before);
+    }
+}
+
+void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) {
+    using namespace online;
+    const char* port = port_.c_str();
+    auto& log = main_log();
+    const std::uint32_t a = request_.Get(kParamA);
+    const std::uint32_t c = request_.Get(kParamC);
+    switch (request_.GetCommand()) {
+        case CMD_PING:
+            LogHeader(1, "received CMD_PING", request_);
+            break;
+        case CMD_SEND: {
+            LogHeader(1, "received CMD_SEND", request_);
+            if (pending_->packet.empty()) {
+                if (OnlineQueue* q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
+            }
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(pending_->packet.size()));
+            answer_.Set(kAnswer2, payload_crc(pending_->packet));
+            answer_.Set(kAnswer3, pending_->dataLost ? 1 : 0);
+            payload = &pending_->packet;
+            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(pending_->packet.size()));
+            break;
+        }
+        case CMD_ACK:
+            LogHeader(1, "received CMD_ACK", request_);
+            answer_.Set(kAnswer1, pending_->queueEmpty == 0 ? 1 : 0);
+            pending_->packet.clear();
+            if (OnlineQueue* q = online_queue()) q->Release();
+            log.Log(1, L"OnlineServer (%hs): answer %hs", port, pending_->queueEmpty == 0 ? "queue not empty" : "queue empty");
+            break;
+        case CMD_BUTTON:
+            log.Log(0, L"OnlineServer (%hs): received CMD_BUTTON (%u) stop: %hs", port, a, until_text(until_time(c)).c_str());
+            idList = true;
+            break;
+        case CMD_LOG:
+            LogHeader(1, "received CMD_LOG", request_);
+            answer_.Set(kAnswer1, 0);
+            answer_.Set(kAnswer2, 0);
+            answer_.Set(kAnswer3, 0);
+            log.Log(1, L"OnlineServer (%hs): answer log size = %dB", port, static_cast<int>(logBuffer_.size()));
+            break;
+        case CMD_SIZE: {
+            LogHeader(1, "received CMD_SIZE", request_);
+            const std::uint64_t n = online_queue() ? online_queue()->GetByteCount() : 0;
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(n));
+            answer_.Set(kAnswer2, static_cast<std::uint32_t>(n >> 32));
+            log.Log(1, L"OnlineServer (%hs): answer size = %dB", port, static_cast<int>(n));
+            break;
+        }
+        case CMD_ACTUAL:
+            LogHeader(1, "received CMD_ACTUAL", request_);
+            actual_.clear();
+            AddToActualAnswer(a);
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(actual_.size()));
+            answer_.Set(kAnswer2, payload_crc(actual_));
+            answer_.Set(kAnswer3, answerCounter_++);
+            payload = &actual_;
+            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(actual_.size()));
+            break;
+        case CMD_BUTTON_GET: {
+            LogHeader(1, "received CMD_BUTTON_GET", request_);
+            const int v = listener_ && listener_->ButtonGet() ? 1 : 0;
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(v));
+            log.Log(1, L"OnlineServer (%hs): answer %d", port, v);
+            break;
+        }
+        case CMD_ALL_READINGS:
+            log.Log(0, L"OnlineServer (%hs): received CMD_ALL_READINGS (%u) stop %hs", port, a, until_text(until_time(c)).c_str());
+            idList = true;
+            break;
+        case CMD_ALL_READINGS_GET: {
+            LogHeader(1, "received CMD_ALL_READINGS_GET", request_);
+            const int v = listener_ && listener_->AllReadingsGet() ? 1 : 0;
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(v));
+            log.Log(1, L"OnlineServer (%hs): answer %d", port, v);
+            break;
+        }
+        case CMD_ONE_READING:
+            log.Log(0, L"OnlineServer (%hs): received CMD_ONE_READING (%u)", port, a);
+            idList = true;
+            break;
+        case CMD_ONE_READING_BUTTON:
+            log.Log(0, L"OnlineServer (%hs): received CMD_ONE_READING_BUTTON (%u)", port, a);
+            idList = true;
+            break;
+        case CMD_SPEED: {
+            const std::uint32_t bits = request_.Get(kParamB);
+            float f = 0.0f;
+            std::memcpy(&f, &bits, sizeof f);
+            log.Log(1, L"OnlineServer (%hs): received CMD_SPEED (%u, %gHz)", port, a, static_cast<double>(f));
+            // A value that is no number never reaches a speed source.
+            if (!std::isfinite(f)) log.Log(0, L"OnlineServer (%hs): CMD_SPEED value not finite, ignored", port);
+            else if (listener_) listener_->Speed(a, static_cast<double>(f));
+            break;
+        }
+        case CMD_TALON_SERIALIZED:
+        case CMD_TALON_COPIED: {
+            const bool serialized = request_.GetCommand() == CMD_TALON_SERIALIZED;
+            LogHeader(1, serialized ? "received CMD_TALON_SERIALIZED" : "received CMD_TALON_COPIED", request_);
+            tree_.clear();
+            if (listener_) {
+                if (serialized) listener_->TalonSerialized(tree_);
+                else listener_->TalonCopied(tree_);
+            }
+            answer_.Set(kAnswer1, static_cast<std::uint32_t>(tree_.size()));
+            answer_.Set(kAnswer2, payload_crc(tree_));
+            answer_.Set(kAnswer3, answerCounter_++);
+            payload = &tree_;
+            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(tree_.size()));
+            break;
+        }
+        default:
+            answer_.bytes[kResult] = kResultUnknown;
+            LogHeader(1, "received unknown command", request_);
+            break;
+    }
+}
+
+void OnlineServerFn::Run() {
+    using namespace online;
+    while (GetTask().ShouldRun()) {
+        result_ = ReceiveAll(request_.bytes, kHeaderSize);
+        if (result_ > 0) {
+            std::memcpy(answer_.bytes, request_.bytes, kHeaderSize);
+            answer_.SetSignature();
+            std::vector<std::uint8_t>* payload = nullptr;
+            bool idList = false;
+            if (!request_.HasSignature()) {
+                answer_.bytes[kResult] = kResultSignature;
+                answer_.Seal();
+                main_log().Log(0, L"OnlineServer (%hs): received error sign", port_.c_str());
+                LogHeader(0, "answer", answer_);
+            } else if (!request_.IsIntact()) {
+                answer_.bytes[kResult] = kResultCheck;
+                answer_.Seal();
+                main_log().Log(0, L"OnlineServer (%hs): received error xor", port_.c_str());
+                LogHeader(0, "answer", answer_);
+            } else {
+                answer_.bytes[kResult] = kResultOk;
+                Execute(payload, idList);
+                answer_.Seal();
+                if (request_.GetCommand() != CMD_SPEED) LogHeader(idList ? 0 : 1, "answer", answer_);
+            }
+            if (idList) {
+                const std::uint32_t count = request_.Get(kParamB);
+                if (count > kMaxIds) {
+                    // Checked before anything is allocated: the peer ends here.
+                    main_log().Log(0, L"OnlineServer (%hs): id list of %u ids refused", port_.c_str(), count);
+                    result_ = 0;
+                } else if (count > 0) {
+                    ids_.assign(count, 0);
+                    std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * 4);
+                    const int r = ReceiveAll(raw.data(), raw.size());
+                    if (r <= 0) {
+                        main_log().Log(0, L"OnlineServer (%hs): error while reading ids", port_.c_str());
+                        result_ = r;
+                    } else {
+                        std::string text;
+                        for (std::uint32_t i = 0; i < count; ++i) {
+                            ids_[i] = static_cast<std::uint32_t>(raw[4 * i]) | raw[4 * i + 1] << 8 |
+                                      raw[4 * i + 2] << 16 | static_cast<std::uint32_t>(raw[4 * i + 3]) << 24;
+                            if (text.size() < 4000) text += std::to_string(ids_[i]) + ", ";
+                        }
+                        main_log().Log(0, L"OnlineServer (%hs): ids %hs", port_.c_str(), text.c_str());
+                    }
+                } else {
+                    ids_.clear();
+                }
+                if (result_ > 0 && listener_) {
+                    const std::uint32_t a = request_.Get(kParamA);
+                    const std::uint64_t until = until_time(request_.Get(kParamC));
+                    switch (request_.GetCommand()) {
+                        case CMD_BUTTON: listener_->Button(a, ids_, until); break;
+                        case CMD_ALL_READINGS: listener_->AllReadings(a != 0, ids_, until); break;
+                        case CMD_ONE_READING: listener_->OneReading(ids_); break;
+                        case CMD_ONE_READING_BUTTON: listener_->OneReadingButton(ids_); break;
+                        default: break;
+                    }
+                }
+            }
+            if (result_ > 0) {
+                result_ = SendAll(answer_.bytes, kHeaderSize);
+                if (result_ > 0 && payload != nullptr && !payload->empty())
+                    result_ = SendAll(payload->data(), payload->size());
+            }
+        }
+        if (result_ == 0) {
+            main_log().Log(0, L"OnlineServer (%hs): client connection closed", port_.c_str());
+            break;
+        }
+        if (result_ < 0) {
+            const int err = errno;
+            main_log().Log(0, L"OnlineServer (%hs): connection failed with error: %d %s", port_.c_str(), err,
+                           sys_text(err));
+            break;
+        }
+    }
+    CloseSocket();
+    running_ = false;
+}
+
+bool OnlineServerFn::CheckConsistency(const std::uint8_t* data, std::size_t length) {
+    auto& log = main_log();
+    std::size_t pos = 0;
+    while (pos < length) {
+        const std::size_t start = pos;
+        if (length - pos < online::kTextBlockSize) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: pos error 1, pos = 0x%x", static_cast<unsigned>(start));
+            return false;
+        }
+        std::uint32_t textId = 0;
+        for (std::size_t i = 0; i < online::kTextBlockSize && data[pos + i] >= '0' && data[pos + i] <= '9'; ++i)
+            textId = textId * 10 + (data[pos + i] - '0');
+        pos += online::kTextBlockSize;
+        if (length - pos < k2210::RecordHeader::kSize) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: pos error 2, pos = 0x%x", static_cast<unsigned>(pos));
+            return false;
+        }
+        k2210::RecordHeader h;
+        std::memcpy(h.bytes, data + pos, k2210::RecordHeader::kSize);
+        if (static_cast<std::uint32_t>(h.GetCellId()) != textId) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: id error, pos = 0x%x", static_cast<unsigned>(pos));
+            return false;
+        }
+        if (h.GetTime() != h.GetSecondTime()) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: time error, pos = 0x%x", static_cast<unsigned>(pos));
+            return false;
+        }
+        pos += k2210::RecordHeader::kSize;
+        k2210::DataCellTypeParam def;
+        k2210::StreamMem s;
+        const std::size_t rest = length - pos;
+        const std::uint32_t window = static_cast<std::uint32_t>(std::min<std::size_t>(rest, 0x7fffffff));
+        bool loaded = false;
+        std::int64_t used = 0;
+        if (window > 0 && s.Attach(const_cast<std::uint8_t*>(data + pos), window)) {
+            loaded = def.Load(s);
+            used = s.GetPosition();
+        }
+        if (!loaded) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: deserialization error, pos = 0x%x, err = %d",
+                    static_cast<unsigned>(pos), static_cast<int>(s.error));
+            return false;
+        }
+        if (used != static_cast<std::int64_t>(def.GetStoredSize())) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: param_len error, pos = 0x%x, paramlen = %d, sizeof = %d",
+                    static_cast<unsigned>(pos), static_cast<int>(used), static_cast<int>(def.GetStoredSize()));
+            return false;
+        }
+        if (static_cast<std::size_t>(used) > rest) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: pos error 3, pos = 0x%x", static_cast<unsigned>(pos));
+            return false;
+        }
+        pos += static_cast<std::size_t>(used);
+        const std::int32_t d = h.GetDataSize();
+        const int perReading = def.IsScalarType() ? online::scalar_values_per_reading(def.type) : 0;
+        if (perReading > 0 && d != 8 * perReading) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: Static datalen error, pos = 0x%x, paramlen = %d",
+                    static_cast<unsigned>(pos), static_cast<int>(d));
+            return false;
+        }
+        if (d < 0 || static_cast<std::size_t>(d) > length - pos) {
+            log.Log(0, L"OnlineServerFn::CheckConsistency: pos error 4, pos = 0x%x", static_cast<unsigned>(pos));
+            return false;
+        }
+        pos += static_cast<std::size_t>(d);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ listener
+
+OnlineServer::OnlineServer(const OnlineServerEndpoint& endpoint, const OnlineCellMap* cells,
+                           IOnlineServerCmdsListener* listener)
+    : portName_(std::to_string(endpoint.port)), port_(endpoint.port), endpoint_(endpoint), cells_(cells),
+      listener_(listener) {
+    const char* port = portName_.c_str();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(endpoint.port);
+    if (::inet_pton(AF_INET, endpoint.bindAddress.c_str(), &address.sin_addr) != 1) {
+        main_log().Log(0, L"OnlineServer (%hs): getaddrinfo failed with error: %d %s", port, EINVAL, sys_text(EINVAL));
+        throw std::runtime_error("getaddrinfo failed");
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        const int err = errno;
+        main_log().Log(0, L"OnlineServer (%hs): socket failed with error: %d %s", port, err, sys_text(err));
+        throw std::runtime_error("socket failed");
+    }
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int err = errno;
+        main_log().Log(0, L"OnlineServer (%hs): bind failed with error: %d %s", port, err, sys_text(err));
+        ::close(fd);
+        throw std::runtime_error("bind failed");
+    }
+    if (::listen(fd, SOMAXCONN) != 0) {
+        const int err = errno;
+        main_log().Log(0, L"OnlineServer (%hs): listen failed with error: %d %s", port, err, sys_text(err));
+        ::close(fd);
+        throw std::runtime_error("listen failed");
+    }
+    if (endpoint.port == 0) {
+        sockaddr_in bound{};
+        socklen_t len = sizeof bound;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0) port_ = ntohs(bound.sin_port);
+        portName_ = std::to_string(port_);
+    }
+    listen_ = fd;
+    if (!Start()) {
+        ::close(fd);
+        listen_ = -1;
+        throw std::runtime_error("thread failed");
+    }
+    main_log().Log(0, L"OnlineServer (%hs): running", portName_.c_str());
+}
+
+OnlineServer::~OnlineServer() {
+    main_log().Log(0, L"OnlineServer (%hs): destroying", portName_.c_str());
+    RequestStop();
+    Stop();
+    {
+        std::lock_guard g(socketLock_);
+        if (listen_ >= 0) ::close(listen_);
+        listen_ = -1;
+    }
+    main_log().Log(0, L"OnlineServer (%hs): destroyed", portName_.c_str());
+}
+
+void OnlineServer::OnStopRequest() {
+    std::lock_guard g(socketLock_);
+    if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);
+}
+
+bool OnlineServer::PeerAllowed(const std::string& ip) const {
+    if (endpoint_.allowedPeers.empty()) return true;
+    for (const std::string& p : endpoint_.allowedPeers)
+        if (p == ip) return true;
+    return false;
+}
+
+void OnlineServer::Run() {
+    while (GetTask().ShouldRun()) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const int fd = ::accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (!GetTask().ShouldRun()) {
+            if (fd >= 0) ::close(fd);
+            break;
+        }
+        if (fd < 0) {
+            const int err = errno;
+            main_log().Log(0, L"OnlineServer (%hs): accept failed with error: %d %s", portName_.c_str(), err,
+                           sys_text(err));
+            if (err == EINVAL || err == EBADF) WaitStop(100);
+            continue;
+        }
+        char ip[INET_ADDRSTRLEN] = "???";
+        if (peer.sin_family != AF_INET || ::inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip) == nullptr)
+            std::strcpy(ip, "???");
+        main_log().Log(0, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
+        if (!PeerAllowed(ip)) {
+            // An unknown peer is closed at once and replaces no client.
+            main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+            continue;
+        }
+        client_.reset();
+        client_ = std::make_unique<OnlineServerFn>(fd, portName_, &pending_, cells_, listener_);
+    }
+    client_.reset();
+}

@@ -1,0 +1,626 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/records/cell_record.h"
+#include "core/units/unit.h"
+#include "host/file_io.h"
+#include "core/buffers/binary_buffer.h"
+#include "measure/online/online_binary_processor.h"
+#include "measure/online/online_config.h"
+#include "platform/paths/app_paths.h"
+#include "measure/online/online_interface.h"
+#include "measure/online/online_protocol.h"
+#include "measure/online/online_queue.h"
+#include "measure/online/online_regulator.h"
+#include "measure/online/online_server.h"
+#include "measure/online/raw_file.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace fs = std::filesystem;
+using namespace online;
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+OnlineQueueSettings small_settings(std::uint32_t optimal = 1000) {
+    OnlineQueueSettings s;
+    s.optimalPacket = optimal;
+    s.memoryPackets = 4;
+    s.filePackets = 8;
+    s.reportingIntervalMs = 3600000;
+    return s;
+}
+
+// A blocking loopback client.
+class Client {
+public:
+    explicit Client(std::uint16_t port, const char* from = nullptr) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        }
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        timeval tv{5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~Client() { ::close(fd_); }
+    bool Connected() const { return connected_; }
+    void SendRaw(const void* p, std::size_t n) { ::send(fd_, p, n, MSG_NOSIGNAL); }
+    PacketHeader Request(std::uint8_t cmd, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0) {
+        PacketHeader h;
+        h.SetSignature();
+        h.bytes[kCommand] = cmd;
+        h.Set(kParamA, a);
+        h.Set(kParamB, b);
+        h.Set(kParamC, c);
+        h.Seal();
+        return h;
+    }
+    // False when the connection ended before 32 bytes came.
+    bool ReadAnswer(PacketHeader& h, std::vector<std::uint8_t>* payload = nullptr) {
+        if (!ReadAll(h.bytes, kHeaderSize)) return false;
+        if (payload) {
+            payload->assign(h.Get(kAnswer1), 0);
+            if (!payload->empty() && !ReadAll(payload->data(), payload->size())) return false;
+        }
+        return true;
+    }
+    bool ReadAll(std::uint8_t* p, std::size_t n) {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t r = ::recv(fd_, p + done, n - done, 0);
+            if (r <= 0) return false;
+            done += static_cast<std::size_t>(r);
+        }
+        return true;
+    }
+    PacketHeader Exchange(std::uint8_t cmd, std::vector<std::uint8_t>* payload = nullptr, std::uint32_t a = 0) {
+        PacketHeader h = Request(cmd, a);
+        SendRaw(h.bytes, kHeaderSize);
+        PacketHeader answer;
+        EXPECT_TRUE(ReadAnswer(answer, payload));
+        return answer;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+class NullListener : public IOnlineServerCmdsListener {
+public:
+    void OneReading(const std::vector<std::uint32_t>& ids) override { lastIds = ids; ++calls; }
+    void OneReadingAll() override {}
+    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
+    void OneReadingButtonAll() override {}
+    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
+    void AllReadingsAll(bool, std::uint64_t) override {}
+    bool AllReadingsGet() override { return false; }
+    void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t until) override { lastUntil = until; }
+    void ButtonAll(std::uint32_t, std::uint64_t until) override { lastUntil = until; }
+    int ButtonGet() override { return 0; }
+    void Speed(std::uint32_t, double hz) override { lastSpeed = hz; ++speedCalls; }
+    void TalonSerialized(std::vector<std::uint8_t>& out) override { out.clear(); }
+    void TalonCopied(std::vector<std::uint8_t>& out) override { out.clear(); }
+    std::vector<std::uint32_t> lastIds;
+    std::atomic<int> calls{0};
+    std::uint64_t lastUntil = 0;
+    double lastSpeed = 0.0;
+    std::atomic<int> speedCalls{0};
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- protocol
+
+TEST(OnlineProtocol, CheckByteAndCrcMatchTheReferences) {
+    PacketHeader h;
+    h.SetSignature();
+    h.bytes[kCommand] = CMD_PING;
+    h.Seal();
+    std::uint8_t x = 0;
+    for (int i = 0; i < 31; ++i) x ^= h.bytes[i];
+    EXPECT_EQ(h.bytes[kCheck], x);
+    EXPECT_TRUE(h.IsIntact());
+    const std::string text = "123456789";
+    EXPECT_EQ(payload_crc(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0xCBF43926u);
+    EXPECT_EQ(payload_crc(nullptr, 0), 0u);
+}
+
+// ---------------------------------------------------------------- raw file
+
+class RawFileTest : public testsupport::TempDirTest {};
+
+TEST_F(RawFileTest, FailuresReturnFalseAndLeaveTheFileClosed) {
+    RawFile f;
+    EXPECT_TRUE(f.Close());
+    const CString path((N("") / "a.bin").wstring().c_str());
+    ASSERT_TRUE(f.Open(path, rawfile::kRead | rawfile::kWrite, rawfile::kShareRead, rawfile::kCreateAlways));
+    ASSERT_TRUE(f.Write("abcd", 4));
+    ASSERT_TRUE(f.Seek(0, rawfile::kBegin));
+    char buf[8] = {};
+    EXPECT_TRUE(f.Read(buf, 4));
+    EXPECT_FALSE(f.Read(buf, 1));  // end of file: false, no error
+    const CString bad((N("") / "missing" / "x.bin").wstring().c_str());
+    EXPECT_FALSE(f.Open(bad, rawfile::kRead, rawfile::kShareRead, rawfile::kOpenExisting));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Path(), path);
+}
+
+// ---------------------------------------------------------------- config
+
+class OnlineConfigTest : public testsupport::TempDirTest {};
+
+TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
+    const fs::path cfg = N("") / "online.cfg";
+    std::ofstream(cfg) << "[Queue]\nuse queue=2\noptimal packet=1000\n[Regulator]\nlog=1\nadaptive=yes\n"
+                          "statics interval save=60\n";
+    OnlineQueueCfg c;
+    c.SetDefaults(cfg.wstring());
+    EXPECT_EQ(c.useQueue, 2);
+    EXPECT_TRUE(c.IsEnabled(false));
+    EXPECT_EQ(c.optimalPacket, 1000);
+    EXPECT_EQ(c.defaults.log, 1);
+    EXPECT_TRUE(c.defaults.adaptive);  // "yes" does not parse
+    EXPECT_EQ(c.defaults.staticsIntervalSave, 60);
+    c.useQueue = 1;
+    EXPECT_FALSE(c.IsEnabled(false));
+    EXPECT_TRUE(c.IsEnabled(true));
+
+    const fs::path reg = N("") / "regulators_p.cfg";
+    std::ofstream(reg) << "[3,5]\nlog=4\n[5]\nlog=7\n[x]\nlog=9\n";
+    c.loadIds(reg.wstring());
+    ASSERT_EQ(c.groups.size(), 3u);
+    EXPECT_EQ(c.FindSettings(5).log, 4);
+    EXPECT_EQ(c.FindSettings(3).staticsIntervalSave, 60);  // from online.cfg
+    EXPECT_EQ(c.FindSettings(0).log, 9);                   // a section without a number is id 0
+    EXPECT_EQ(c.FindSettings(42).log, 1);
+    c.loadIds((N("") / "none.cfg").wstring());
+    EXPECT_TRUE(c.groups.empty());
+}
+
+// ---------------------------------------------------------------- queue
+
+class OnlineQueueTest : public testsupport::TempDirTest {
+protected:
+    std::wstring Folder() const { return (N("") / "queue").wstring(); }
+};
+
+TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
+    {
+        OnlineQueue q(true, Folder(), small_settings(100));
+        for (int i = 0; i < 10; ++i) {
+            const std::vector<std::uint8_t> r(60, static_cast<std::uint8_t>(i));
+            q.Put(r.data(), static_cast<std::uint32_t>(r.size()));
+        }
+    }
+    OnlineQueue q(true, Folder(), small_settings(100));
+    std::vector<std::uint8_t> got;
+    for (int i = 0; i < 10; i += 2) {
+        std::vector<std::uint8_t> out;
+        std::uint8_t empty = 0, lost = 0;
+        q.Take(out, empty, lost);
+        got.insert(got.end(), out.begin(), out.end());
+        q.Release();
+    }
+    ASSERT_EQ(got.size(), 600u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i * 60], i);
+    EXPECT_NE(q.StatusLine().Find(L", ok"), -1);
+}
+
+TEST_F(OnlineQueueTest, LeftoverFilesAreRenumberedAndJunkIsDeleted) {
+    fs::create_directories(Folder());
+    std::ofstream(N("") / "queue" / "file.packet.7") << "seven";
+    std::ofstream(N("") / "queue" / "file.packet.3") << "three";
+    std::ofstream(N("") / "queue" / "file.packet.9");  // empty
+    std::ofstream(N("") / "queue" / "junk") << "x";
+    OnlineQueue q(false, Folder(), small_settings());
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "junk"));
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.9"));
+    EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.0"));
+    EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.1"));
+    std::vector<std::uint8_t> out;
+    std::uint8_t empty = 0, lost = 0;
+    q.Take(out, empty, lost);
+    EXPECT_EQ(out, bytes_of("three"));
+    q.Release();
+    q.Take(out, empty, lost);
+    EXPECT_EQ(out, bytes_of("seven"));
+}
+
+TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
+    OnlineQueueSettings s = small_settings(100);
+    s.memoryPackets = 1;
+    s.filePackets = 1;
+    OnlineQueue q(false, Folder(), s);
+    const std::vector<std::uint8_t> r(60, 1);
+    // A memory packet, then the one file packet takes two records while
+    // below the optimal size; the fourth record finds no packet.
+    for (int i = 0; i < 4; ++i) q.Put(r.data(), 60);
+    std::vector<std::uint8_t> out;
+    std::uint8_t empty = 0, lost = 0;
+    q.Take(out, empty, lost);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(out.size(), 60u);
+    q.Take(out, empty, lost);
+    EXPECT_EQ(lost, 0);
+    q.Release();
+    const std::vector<std::uint8_t> big(100, 2);  // optimal size: a file packet
+    q.Put(big.data(), 100);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 10000; ++i) {
+        switch (rng() % 3) {
+            case 0: q.Put(big.data(), 1 + rng() % 100); break;
+            case 1: q.Take(out, empty, lost); break;
+            default: q.Release(); break;
+        }
+    }
+    EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
+}
+
+// ---------------------------------------------------------------- server
+
+class OnlineServerTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        testsupport::TempDirTest::SetUp();
+        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings()));
+        OnlineServerEndpoint e;
+        e.port = 0;
+        server = std::make_unique<OnlineServer>(e, &cells, &listener);
+        OnlineServerEndpoint e2;
+        e2.port = 0;
+        e2.allowedPeers = {"127.0.0.1"};
+        second = std::make_unique<OnlineServer>(e2, &cells, &listener);
+    }
+    void TearDown() override {
+        server.reset();
+        second.reset();
+        install_online_queue(nullptr);
+        testsupport::TempDirTest::TearDown();
+    }
+    OnlineCellMap cells;
+    NullListener listener;
+    std::unique_ptr<OnlineServer> server, second;
+};
+
+TEST_F(OnlineServerTest, HeaderErrorsAreAnsweredAndTheLinkStaysOpen) {
+    Client c(server->Port());
+    ASSERT_TRUE(c.Connected());
+    PacketHeader ping = c.Request(CMD_PING);
+    for (int i = 19; i < 31; ++i) ping.bytes[i] = static_cast<std::uint8_t>(i * 7);
+    ping.Seal();
+    c.SendRaw(ping.bytes, kHeaderSize);
+    PacketHeader a;
+    ASSERT_TRUE(c.ReadAnswer(a));
+    EXPECT_EQ(a.bytes[kResult], 0);
+    EXPECT_TRUE(a.IsIntact());
+    EXPECT_EQ(0, std::memcmp(a.bytes + 19, ping.bytes + 19, 12));
+
+    struct Case {
+        const char* name;
+        std::function<void(PacketHeader&)> spoil;
+        std::uint8_t result;
+    };
+    const Case cases[] = {
+        {"check byte", [](PacketHeader& h) { h.bytes[kCheck] ^= 0xFF; }, kResultCheck},
+        {"signature", [](PacketHeader& h) { h.bytes[0] = 'X'; h.Seal(); }, kResultSignature},
+        {"command 15", [](PacketHeader& h) { h.bytes[kCommand] = 15; h.Seal(); }, kResultUnknown},
+    };
+    for (const Case& k : cases) {
+        PacketHeader h = c.Request(CMD_PING);
+        k.spoil(h);
+        c.SendRaw(h.bytes, kHeaderSize);
+        ASSERT_TRUE(c.ReadAnswer(a)) << k.name;
+        EXPECT_EQ(a.bytes[kResult], k.result) << k.name;
+        EXPECT_TRUE(a.IsIntact()) << k.name;
+        EXPECT_TRUE(a.HasSignature()) << k.name;
+    }
+    EXPECT_EQ(c.Exchange(CMD_PING).bytes[kResult], 0);  // still open
+}
+
+TEST_F(OnlineServerTest, SendRepeatsUntilAckAndThePacketOutlivesTheConnection) {
+    const std::vector<std::uint8_t> r(40, 9);
+    online_queue()->Put(r.data(), 40);
+    std::vector<std::uint8_t> p1, p2;
+    {
+        Client c(server->Port());
+        const PacketHeader a = c.Exchange(CMD_SEND, &p1);
+        EXPECT_EQ(a.Get(kAnswer1), 40u);
+        EXPECT_EQ(a.Get(kAnswer2), static_cast<std::uint32_t>(crc32(0, p1.data(), 40)));
+    }
+    Client c(server->Port());
+    c.Exchange(CMD_SEND, &p2);
+    EXPECT_EQ(p1, p2);
+    c.Exchange(CMD_ACK);
+    EXPECT_EQ(c.Exchange(CMD_SIZE).Get(kAnswer1), 0u);
+    const PacketHeader empty = c.Exchange(CMD_SEND, &p2);
+    EXPECT_EQ(empty.Get(kAnswer1), 0u);
+    EXPECT_EQ(empty.Get(kAnswer2), 0u);
+}
+
+TEST_F(OnlineServerTest, IdListsAreBoundedAndNonFiniteSpeedsIgnored) {
+    Client c(server->Port());
+    PacketHeader h = c.Request(CMD_ONE_READING, 0, 2);
+    c.SendRaw(h.bytes, kHeaderSize);
+    const std::uint32_t ids[2] = {5, 9};
+    c.SendRaw(ids, sizeof ids);
+    PacketHeader a;
+    ASSERT_TRUE(c.ReadAnswer(a));
+    EXPECT_EQ(listener.lastIds, (std::vector<std::uint32_t>{5, 9}));
+
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &nan, 4);
+    h = c.Request(CMD_SPEED, 1, bits);
+    c.SendRaw(h.bytes, kHeaderSize);
+    ASSERT_TRUE(c.ReadAnswer(a));
+    EXPECT_EQ(listener.speedCalls, 0);
+
+    h = c.Request(CMD_BUTTON, 1, 0, 60);
+    c.SendRaw(h.bytes, kHeaderSize);
+    ASSERT_TRUE(c.ReadAnswer(a));
+    EXPECT_NE(listener.lastUntil, UINT64_MAX);
+
+    const int before = listener.calls;
+    h = c.Request(CMD_ONE_READING, 0, 0xFFFFFFFFu);
+    c.SendRaw(h.bytes, kHeaderSize);
+    EXPECT_FALSE(c.ReadAnswer(a));  // closed, unanswered
+    EXPECT_EQ(listener.calls, before);
+}
+
+TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
+    Client good(second->Port());
+    ASSERT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
+    Client bad(second->Port(), "127.0.0.9");
+    PacketHeader a;
+    PacketHeader h = bad.Request(CMD_PING);
+    bad.SendRaw(h.bytes, kHeaderSize);
+    EXPECT_FALSE(bad.ReadAnswer(a));
+    EXPECT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
+}
+
+TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
+    NullListener l;
+    OnlineCellMap cells;
+    OnlineServerEndpoint e;
+    e.port = 0;
+    OnlineServer s(e, &cells, &l);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(s.Port());
+    ::inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+    OnlineServerEndpoint same = e;
+    same.port = s.Port();
+    EXPECT_THROW(OnlineServer(same, &cells, &l), std::runtime_error);
+}
+
+// ---------------------------------------------------------------- regulator and cell
+
+class OnlineRegulatorTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        testsupport::TempDirTest::SetUp();
+        online_config() = OnlineQueueCfg();
+        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings(100000)));
+        k2210::CellRecord node;
+        k2210::MakeDefaultMeasCell(node);
+        node.id = 12;
+        node.payload.measurement.definition.type = k2210::DataTypeStat;
+        if (k2210::Unit* u = node.payload.measurement.definition.UnitField()) *u = k2210::units::MmPerS;
+        buffer = k2210::create_cell_buffer(&node, nullptr);
+        ASSERT_NE(buffer, nullptr);
+    }
+    void TearDown() override {
+        cell.reset();
+        install_online_queue(nullptr);
+        testsupport::TempDirTest::TearDown();
+    }
+    void Reading(double value, std::uint64_t seconds) {
+        value_ = value;
+        k2210::RecordHeader& h = buffer->GetHeader();
+        const std::uint64_t t = 130000000000000000ull + seconds * 10000000ull;
+        h.Set<std::uint64_t>(k2210::RecordHeader::kTime, t);
+        h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, t);
+        h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 12);
+        h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
+        h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, 1);
+        h.Set<std::uint32_t>(k2210::RecordHeader::kStatus, 0);
+        cell->CheckSaving();
+        reasons += cell->GetData().reasonText;
+    }
+    void MakeCell() {
+        cell = std::make_unique<OnlineCell>(buffer.get(), nullptr, CString(L"t"), OnlineCellRecord(),
+                                            [this](std::vector<std::complex<double>>& v) { v = {{value_, 0.0}}; });
+    }
+    std::unique_ptr<k2210::DataBuffer> buffer;
+    std::unique_ptr<OnlineCell> cell;
+    double value_ = 0.0;
+    std::string reasons;
+};
+
+TEST_F(OnlineRegulatorTest, DefaultThresholdsSaveStartChangeAndInterval) {
+    MakeCell();
+    ASSERT_NE(cell->GetRegulator(), nullptr);
+    EXPECT_DOUBLE_EQ(cell->GetRegulator()->AbsThresholds().at(0), 0.3);
+    Reading(2.0, 0);
+    Reading(2.2, 10);
+    Reading(2.4, 20);
+    EXPECT_EQ(reasons, "SXC");
+    // Unchanged for 13 h: two interval saves.
+    for (std::uint64_t s = 20 + 600; s <= 20 + 13 * 3600; s += 600) Reading(2.4, s);
+    EXPECT_EQ(std::count(reasons.begin(), reasons.end(), 'I'), 2);
+    EXPECT_EQ(cell->GetRegulator()->Counters().saved, 4u);
+
+    std::vector<std::uint8_t> packet;
+    std::uint8_t empty = 0, lost = 0;
+    online_queue()->Take(packet, empty, lost);
+    ASSERT_GE(packet.size(), 271u);
+    const std::uint32_t d = packet[267] | packet[268] << 8;
+    EXPECT_EQ(packet.size() % (271 + d), 0u);
+    EXPECT_EQ(packet[0] | packet[1] << 8, static_cast<int>(d + 267));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&packet[4]), 4), "012_");
+}
+
+TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
+    MakeCell();
+    Reading(2.0, 0);
+    OnlineCellMap cells{{12, cell.get()}};
+    NullListener l;
+    OnlineServerEndpoint e;
+    e.port = 0;
+    OnlineServer s(e, &cells, &l);
+    Client c(s.Port());
+    std::vector<std::uint8_t> rec;
+    PacketHeader a = c.Exchange(CMD_ACTUAL, &rec, 12);
+    EXPECT_EQ(a.Get(kAnswer3), 0u);
+    ASSERT_FALSE(rec.empty());
+    EXPECT_EQ(a.Get(kAnswer2), payload_crc(rec));
+    EXPECT_TRUE(OnlineServerFn::CheckConsistency(rec.data(), rec.size()))
+        << rec.size() << " " << (rec[128 + 57] | rec[128 + 58] << 8);
+    a = c.Exchange(CMD_ACTUAL, &rec, 99);
+    EXPECT_EQ(a.Get(kAnswer3), 1u);
+    EXPECT_TRUE(rec.empty());
+    std::mt19937 rng(1);
+    std::vector<std::uint8_t> fuzz;
+    c.Exchange(CMD_ACTUAL, &fuzz, 12);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::uint8_t> f = fuzz;
+        for (int k = 0; k < 4; ++k) f[rng() % f.size()] = static_cast<std::uint8_t>(rng());
+        f.resize(rng() % (f.size() + 1));
+        OnlineServerFn::CheckConsistency(f.data(), f.size());
+    }
+}
+
+// ---------------------------------------------------------------- binary inputs
+
+class OnlineBinaryTest : public testsupport::TempDirTest {};
+
+TEST_F(OnlineBinaryTest, FirstReadingCarriesTheFlagAndButtonsTimeOut) {
+    init_paths(N("work").wstring());
+    online_config() = OnlineQueueCfg();
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 21;
+    node.payload.measurement.definition.ChangeType(k2210::DataTypeBinary, 0, true);
+    node.payload.measurement.definition.params.binary.channel = 2;
+    auto buffer = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    OnlineBinaryList list;
+    int code = -1;
+    std::vector<CString> errors;
+    ASSERT_TRUE(add_binary_processor(list, buffer.get(), code, errors, 1));
+    EXPECT_EQ(code, 0);
+    {
+        OnlineInterface online(L"p", false, N("queue").wstring(), small_settings());
+        attach_binary_cells(list, &online, nullptr);
+        OnlineBinaryDataProcessor& p = list.front();
+        ASSERT_NE(p.cell, nullptr);
+        p.OnOneReadingButton();
+        process_binary_inputs(list, 1u << 2, true, 130000000000000000ull, 60);
+        EXPECT_EQ(p.cell->GetData().header.bytes[81], 1);
+        EXPECT_EQ(p.lastState, 1);
+        auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffer.get());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetState(), 1);
+        process_binary_inputs(list, 0, true, 130000000010000000ull, 60);
+        EXPECT_EQ(p.cell->GetData().header.bytes[81], 0);
+        EXPECT_EQ(p.cell->GetData().header.GetStatus() & 0x100000u, 0x100000u);  // blocked by the button
+        p.OnAllReadingsButton(1, online_local_now() - 1);
+        EXPECT_EQ(p.IsAllReadingsActive(), 0u);
+        p.OnAllReadingsButton(1, UINT64_MAX);
+        EXPECT_EQ(online.ButtonGet(), 1);
+        online.Button(2, {21}, UINT64_MAX);  // shares no bit: no regulator reading, still passed on
+        EXPECT_EQ(p.allReadingsMask, 2u);
+    }
+    EXPECT_EQ(online_queue(), nullptr);
+}
+
+TEST(OnlineThresholds, UnitsOutsideTheListTakeAConvertedFallback) {
+    const RegulatorSettings s;
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::MmPerS, s.abs), 0.3);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::MPerS2, s.abs), 0.5 * 9.80665, 1e-9);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::MPerS2, s.min), 0.3 * 9.80665, 1e-9);
+    EXPECT_NEAR(threshold_for_unit(k2210::units::Ips, s.abs), 0.3 / 25.4, 1e-9);
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::MmPerS, "mm/s,1;;mm/s,2"), 1.0);  // an empty item ends the list
+    EXPECT_DOUBLE_EQ(threshold_for_unit(k2210::units::Pa, "mm/s,1"), 0.0);
+}
+
+TEST_F(OnlineRegulatorTest, LogLevelsDecideWhichFilesOpen) {
+    init_paths(N("work").wstring());
+    struct Case {
+        int log;
+        bool cellLog, summary;
+    };
+    for (const Case k : {Case{0, false, false}, Case{1, false, true}, Case{2, true, true}}) {
+        online_config().defaults.log = k.log;
+        std::filesystem::remove_all(host::native_path(meas_log_dir()));
+        MakeCell();
+        Reading(2.0, 0);
+        Reading(2.0, 90000);  // past the summary interval: one summary line
+        cell.reset();
+        bool hasLog = false, hasSummary = false;
+        std::error_code ec;
+        for (fs::directory_iterator it(host::native_path(meas_log_dir()), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.find("_summary") != std::string::npos) hasSummary = true;
+            else if (name.find(".log") != std::string::npos) hasLog = true;
+        }
+        EXPECT_EQ(hasLog, k.cellLog) << k.log;
+        EXPECT_EQ(hasSummary, k.summary) << k.log;
+    }
+    online_config() = OnlineQueueCfg();
+}
+
+// Two listeners' clients take and release the same in-flight packet while
+// records keep coming: a release never clears a packet under a reader, so
+// every packet read is whole and the books stay balanced.
+TEST_F(OnlineQueueTest, ConcurrentTakesAndReleasesKeepPacketsWhole) {
+    OnlineQueueSettings s = small_settings(600);
+    s.memoryPackets = 0;  // file packets: reads take time
+    s.filePackets = 16;
+    OnlineQueue q(false, Folder(), s);
+    std::atomic<bool> run{true};
+    std::thread producer([&] {
+        std::vector<std::uint8_t> r(100, 7);
+        while (run) q.Put(r.data(), 100);
+    });
+    auto client = [&] {
+        std::vector<std::uint8_t> out;
+        std::uint8_t empty = 0, lost = 0;
+        for (int i = 0; i < 400; ++i) {
+            q.Take(out, empty, lost);
+            EXPECT_EQ(out.size() % 100, 0u);
+            for (std::uint8_t b : out) ASSERT_EQ(b, 7);
+            q.Release();
+        }
+    };
+    std::thread a(client), b(client);
+    a.join();
+    b.join();
+    run = false;
+    producer.join();
+    EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
+}
