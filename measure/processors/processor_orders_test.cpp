@@ -269,11 +269,19 @@ TEST(OrdaProcessor, DurationKeepsMinimumAndMaximumOverTheRecords) {
     rig.Run({&p}, 10.5);
     auto* buf = dynamic_cast<k2210::DataBufferOrda*>(p.GetBuffer());
     ASSERT_TRUE(buf->HasValue());
-    ASSERT_EQ(buf->GetMinArray().size(), 3u);
-    ASSERT_EQ(buf->GetMaxArray().size(), 3u);
+    // The range fills the buffer's whole slot set, so the record keeps it;
+    // the half order and the orders not asked for are no value.
+    const std::size_t slots = k2210::DataBufferOrda::kOrders;
+    ASSERT_EQ(buf->GetMinArray().size(), slots);
+    ASSERT_EQ(buf->GetMaxArray().size(), slots);
+    EXPECT_EQ(buf->GetByteSize(slots), static_cast<std::int64_t>(32 * slots));
     const double s = p.AcScales()[0] / std::sqrt(2.0);
     EXPECT_NEAR(buf->GetMinArray()[1], s, s * 5e-3);
     EXPECT_NEAR(buf->GetMaxArray()[1], 2.0 * s, 2.0 * s * 5e-3);
+    for (std::size_t k : {std::size_t{0}, std::size_t{3}, slots - 1}) {
+        EXPECT_EQ(buf->GetMinArray()[k], DBL_MAX) << k;
+        EXPECT_EQ(buf->GetMaxArray()[k], DBL_MAX) << k;
+    }
     EXPECT_GT(buf->GetHeader().GetAverages(), 1);
 }
 
