@@ -75,6 +75,18 @@ double DataProcessorOrderBase::LowestSpeed(double fs) const {
     return std::min(fs / 10.0, std::max(MinTachoSpeed(), cell));
 }
 
+double DataProcessorOrderBase::OverallOf(const double* values, int n) const {
+    // No-value lines (orders above the band, probes in line) would turn the
+    // power sum into inf: the level is that of the lines with a value, and
+    // no value when none has one.
+    std::vector<double> kept;
+    kept.reserve(static_cast<std::size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        if (!no_value(values[i]) && !std::isnan(values[i])) kept.push_back(values[i]);
+    if (kept.empty() && n > 0) return DBL_MAX;
+    return LevelOfValues(kept.data(), static_cast<int>(kept.size()), 0.0).first;
+}
+
 void DataProcessorOrderBase::Answer(int answer) {
     if (answer == OrderResampler::kComplete) RecordStep();
     else if (answer == OrderResampler::kTooFast) AddStatusAndStore(buffer, 0x100);
@@ -259,7 +271,7 @@ void DataProcessorOrda::StoreResult() {
     if (results.empty() || !ordaBuffer) return;
     const double* a = ordaBuffer->GetAmplitudes();
     const int first = halfOrder ? 0 : 1;
-    results[0] = {LevelOfValues(a + first, orders + 1 - first, 0.0).first, 0.0};
+    results[0] = {OverallOf(a + first, orders + 1 - first), 0.0};
 }
 
 // --- order spectrum
@@ -417,7 +429,7 @@ void DataProcessorOrdSpec::RecordStep() {
 
 void DataProcessorOrdSpec::StoreResult() {
     if (results.empty() || !specBuffer) return;
-    results[0] = {LevelOfValues(specBuffer->GetData(), L, 0.0).first, 0.0};
+    results[0] = {OverallOf(specBuffer->GetData(), L), 0.0};
 }
 
 // --- two-sided order spectrum
