@@ -36,6 +36,9 @@ bool OrderResampler::Init(double fs, float fl, unsigned R, double amplitudeFacto
     droppedSamples_ = dropLimit_;
     segments_.assign(static_cast<std::size_t>(R) + 2, RevolutionSegment{});
     fixedSpeed_ = false;
+    // A bound speed source is read afresh: its value, even unchanged since
+    // the last set-up, becomes the fixed speed again.
+    lastSpeed_ = 0.0;
     clock_ = PulseClock{};
     if (fixedSpeed > 0.0) {
         clock_.SetSpeed(fs, fixedSpeed);

@@ -153,6 +153,23 @@ TEST(OrderResampler, FixedSpeedClockMakesTheRevolutions) {
     EXPECT_NEAR(std::hypot(v.re, v.im), 1.0 / std::sqrt(2.0), 2e-3);
 }
 
+// An external speed drives the pulse clock; a new set-up keeps the source
+// bound and takes its value again even when it has not changed.
+TEST(OrderResampler, SpeedSourceSurvivesANewSetUp) {
+    OrderResampler r;
+    const double speed = 25.6;
+    r.SetSpeedSource(&speed);
+    Feeder s = shaft(25.6, 25.6, 1.0, 0.5, 1.0, 1.0);
+    std::fill(s.pulse.begin(), s.pulse.end(), 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(r.Init(kFs, 3200.0f, 4, 1.0, 0.0, 1.0, false, nullptr));
+        ASSERT_EQ(s.Run(r), OrderResampler::kComplete) << run;
+        EXPECT_TRUE(r.IsFixedSpeed()) << run;
+        const Ipp64fc v = r.OrderBin(4);
+        EXPECT_NEAR(std::hypot(v.re, v.im), 1.0 / std::sqrt(2.0), 2e-3) << run;
+    }
+}
+
 // A run-up from 20 to 30 Hz within the record: order 1 within 0.5 % of an
 // independent numpy resampling on the integrated shaft angle.
 class OrderResamplerNumpy : public testsupport::TempDirTest {};

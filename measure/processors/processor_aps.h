@@ -18,6 +18,11 @@ public:
     // Result value 0: (A cos phi, A sin phi).
     void StoreResult() override;
 
+    // The resampler takes its rotation frequency (Hz) from `frequency` (not
+    // owned; it must outlive the processor's runs) whenever its value
+    // changes; null returns to the tacho pulses at the next set-up.
+    void SetFrequencySource(const double* frequency) { resampler.SetSpeedSource(frequency); }
+
     int Bin() const { return bin; }
     bool PhaseValid() const { return phaseValid; }
     int Rate() const { return rate; }

@@ -75,6 +75,18 @@ double DataProcessorOrderBase::LowestSpeed(double fs) const {
     return std::min(fs / 10.0, std::max(MinTachoSpeed(), cell));
 }
 
+double DataProcessorOrderBase::OverallOf(const double* values, int n) const {
+    // No-value lines (orders above the band, probes in line) would turn the
+    // power sum into inf: the level is that of the lines with a value, and
+    // no value when none has one.
+    std::vector<double> kept;
+    kept.reserve(static_cast<std::size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        if (!no_value(values[i]) && !std::isnan(values[i])) kept.push_back(values[i]);
+    if (kept.empty() && n > 0) return DBL_MAX;
+    return LevelOfValues(kept.data(), static_cast<int>(kept.size()), 0.0).first;
+}
+
 void DataProcessorOrderBase::Answer(int answer) {
     if (answer == OrderResampler::kComplete) RecordStep();
     else if (answer == OrderResampler::kTooFast) AddStatusAndStore(buffer, 0x100);
@@ -170,6 +182,7 @@ bool DataProcessorOrda::Prepare(Texts*) {
     readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
     target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + target;
     const std::int32_t* avgType = def.GetAveraging();
     const int mode = readingDuration > 0 ? 0 : (avgType && *avgType == 1 ? 1 : 0);
     if (!orderAverager) {
@@ -181,8 +194,10 @@ bool DataProcessorOrda::Prepare(Texts*) {
     speedAverager->Init(target, 1);
     // A timed reading counts its records as averages.
     speedAverager->alwaysAccumulate = readingDuration > 0;
-    rangeMin.assign(static_cast<std::size_t>(orders) + 1, DBL_MAX);
-    rangeMax.assign(static_cast<std::size_t>(orders) + 1, DBL_MAX);
+    // The buffer stores a range only as a full slot set: orders not asked
+    // for (and the half order when off) stay no value.
+    rangeMin.assign(k2210::DataBufferOrda::kOrders, DBL_MAX);
+    rangeMax.assign(k2210::DataBufferOrda::kOrders, DBL_MAX);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(halfOrder ? 2 : 1);
     finished = true;
@@ -246,6 +261,7 @@ void DataProcessorOrda::RecordStep() {
             mn.clear();
             mx.clear();
         }
+        ordaBuffer->CollectArrays();
         ordaBuffer->Refresh();
         CheckReadingEnd(finished, true);
     }
@@ -263,7 +279,7 @@ void DataProcessorOrda::StoreResult() {
     if (results.empty() || !ordaBuffer) return;
     const double* a = ordaBuffer->GetAmplitudes();
     const int first = halfOrder ? 0 : 1;
-    results[0] = {LevelOfValues(a + first, orders + 1 - first, 0.0).first, 0.0};
+    results[0] = {OverallOf(a + first, orders + 1 - first), 0.0};
 }
 
 // --- order spectrum
@@ -318,6 +334,7 @@ bool DataProcessorOrdSpec::Prepare(Texts*) {
     readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
     target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
     MakeAveragers(L);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(2);
@@ -377,6 +394,7 @@ void DataProcessorOrdSpec::StoreSpectrum(double f0, double df, int e, double fac
         (*v)[0] = 0.0;
         ConvertByFrequency(v->data(), nullptr, static_cast<int>(v->size()), f0, df, e);
     }
+    specBuffer->CollectArrays();
     specBuffer->Refresh();
     CheckReadingEnd(finished, true);
 }
@@ -419,7 +437,7 @@ void DataProcessorOrdSpec::RecordStep() {
 
 void DataProcessorOrdSpec::StoreResult() {
     if (results.empty() || !specBuffer) return;
-    results[0] = {LevelOfValues(specBuffer->GetData(), L, 0.0).first, 0.0};
+    results[0] = {OverallOf(specBuffer->GetData(), L), 0.0};
 }
 
 // --- two-sided order spectrum
@@ -493,6 +511,7 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
     target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
     MakeAveragers(L);
     trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(2);
@@ -562,8 +581,12 @@ void DataProcessorOrdFullSpec::RecordStep() {
             std::lock_guard g(buffer->GetLock());
             std::copy_n(amplitude.data(), L, specBuffer->GetData());
             std::copy_n(phase.data(), L, specBuffer->GetPhase());
-            specBuffer->GetMinArray().assign(specBuffer->GetMinArray().empty() ? 0 : L, DBL_MAX);
-            specBuffer->GetMaxArray().assign(specBuffer->GetMaxArray().empty() ? 0 : L, DBL_MAX);
+            // Where a range is kept (always in a timed reading) it is no value as well.
+            const bool timed = readingDuration > 0;
+            const std::size_t n = static_cast<std::size_t>(L);
+            specBuffer->GetMinArray().assign(timed || !amplitudeAverager->minimum.empty() ? n : 0, DBL_MAX);
+            specBuffer->GetMaxArray().assign(timed || !amplitudeAverager->maximum.empty() ? n : 0, DBL_MAX);
+            specBuffer->CollectArrays();
             specBuffer->Refresh();
             CheckReadingEnd(finished, true);
         }

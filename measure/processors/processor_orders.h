@@ -30,6 +30,8 @@ public:
     int ResultCount() override { return 1; }
 
 protected:
+    // The summary value of amplitudes: the overall of those with a value.
+    double OverallOf(const double* values, int n) const;
     // The lowest rotation frequency the resamplers accept.
     double LowestSpeed(double fs) const;
     // n samples from channel 1 (and 2); the pulse belongs to the first.

@@ -98,6 +98,33 @@ TEST(OrdaProcessor, IntegratedOnceAtTheShaftFrequency) {
     EXPECT_NEAR(buf->GetPhases()[1], 90.0, 1.0);
 }
 
+// Orders above the usable band (a 400 Hz shaft against the 3200 Hz band:
+// about eight orders) are no value; the summary value is the overall of the
+// orders with a value, never inf.
+TEST(OrdaProcessor, OrdersAboveTheBandAreNoValue) {
+    Rig rig;
+    free_run(rig);
+    rig.signal = [](int, double t) { return std::cos(2.0 * M_PI * 400.0 * t); };
+    rig.trigger = tacho(400.0);
+    DataProcessorOrda p;
+    ASSERT_TRUE(rig.Bind(p, orda(10)));
+    rig.Run({&p}, 0.2);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 0.5);
+    auto* buf = dynamic_cast<k2210::DataBufferOrda*>(p.GetBuffer());
+    ASSERT_TRUE(buf->HasValue());
+    const double* amp = buf->GetAmplitudes();
+    EXPECT_LT(amp[7], DBL_MAX);
+    EXPECT_EQ(amp[9], DBL_MAX);
+    EXPECT_EQ(amp[10], DBL_MAX);
+    const double s = p.AcScales()[0] / std::sqrt(2.0);
+    EXPECT_NEAR(amp[1], s, s * 5e-3);
+    p.Results().assign(1, ResultValue{});
+    p.StoreResult();
+    EXPECT_TRUE(std::isfinite(p.Results()[0].re));
+    EXPECT_GT(p.Results()[0].re, 0.0);
+}
+
 // Revolutions of no more than ceil(fs / fl) samples end the reading with
 // 0x100 and no values; a pulse train that stops ends it with 0x80.
 TEST(OrdaProcessor, SpeedProblemsEndTheReadingWithTheirStatus) {
@@ -212,6 +239,10 @@ TEST(OrdFullSpecProcessor, EqualAnglesGiveNoValueLines) {
     for (int i = 0; i < 801; i += 37) EXPECT_EQ(buf->GetData()[i], DBL_MAX) << i;
     for (double v : buf->GetMinArray()) EXPECT_EQ(v, DBL_MAX);
     for (double v : buf->GetMaxArray()) EXPECT_EQ(v, DBL_MAX);
+    // The summary value is no value too, never inf.
+    p.Results().assign(1, ResultValue{});
+    p.StoreResult();
+    EXPECT_EQ(p.Results()[0].re, DBL_MAX);
 }
 
 }  // namespace
@@ -269,11 +300,19 @@ TEST(OrdaProcessor, DurationKeepsMinimumAndMaximumOverTheRecords) {
     rig.Run({&p}, 10.5);
     auto* buf = dynamic_cast<k2210::DataBufferOrda*>(p.GetBuffer());
     ASSERT_TRUE(buf->HasValue());
-    ASSERT_EQ(buf->GetMinArray().size(), 3u);
-    ASSERT_EQ(buf->GetMaxArray().size(), 3u);
+    // The range fills the buffer's whole slot set, so the record keeps it;
+    // the half order and the orders not asked for are no value.
+    const std::size_t slots = k2210::DataBufferOrda::kOrders;
+    ASSERT_EQ(buf->GetMinArray().size(), slots);
+    ASSERT_EQ(buf->GetMaxArray().size(), slots);
+    EXPECT_EQ(buf->GetByteSize(slots), static_cast<std::int64_t>(32 * slots));
     const double s = p.AcScales()[0] / std::sqrt(2.0);
     EXPECT_NEAR(buf->GetMinArray()[1], s, s * 5e-3);
     EXPECT_NEAR(buf->GetMaxArray()[1], 2.0 * s, 2.0 * s * 5e-3);
+    for (std::size_t k : {std::size_t{0}, std::size_t{3}, slots - 1}) {
+        EXPECT_EQ(buf->GetMinArray()[k], DBL_MAX) << k;
+        EXPECT_EQ(buf->GetMaxArray()[k], DBL_MAX) << k;
+    }
     EXPECT_GT(buf->GetHeader().GetAverages(), 1);
 }
 

@@ -248,7 +248,9 @@ bool DataProcessorRealSmax::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& st
 
 void DataProcessorRealSmax::InitAveraging() {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
-    const std::int32_t* type = def.GetAveraging();
+    // The scalar Smax keeps its averaging mode as a statistic's.
+    const std::int32_t* type = def.GetStatAvg();
+    if (!type) type = def.GetAveraging();
     const int mode = type && *type >= 1 && *type <= 3 ? *type : 0;
     const std::uint32_t* avg = def.GetNumAvg();
     averager = SignalAnalysis::make_avg_stat(avg ? static_cast<int>(*avg) : 1, mode, 1, settings && settings->floatingAvg);

@@ -78,6 +78,31 @@ TEST(SmaxProcessor, BothKindsGiveTheRadiusOfACircularOrbit) {
     }
 }
 
+// The scalar Smax averages by the definition's mode: on an orbit that grows
+// from block to block, the maximum of three blocks lies above their
+// linear average and that above their minimum.
+TEST(SmaxProcessor, RealSmaxFollowsTheAveragingMode) {
+    double result[3] = {};
+    for (std::int32_t mode : {0, 1, 2}) {
+        Rig rig;
+        two_probes(rig, 45.0, 135.0, 10.0);
+        rig.signal = [](int c, double t) {
+            return probe_testing::circle_probe(10.0 * (1.0 + 4.0 * t), kShaft, c == 0 ? 45.0 : 135.0, t);
+        };
+        k2210::DataCellTypeParam def = smax_definition(k2210::DataTypeSmax, 3);
+        def.params.smax.avgtype = mode;
+        DataProcessorRealSmax p;
+        ASSERT_TRUE(rig.Bind(p, def)) << mode;
+        rig.Run({&p}, 0.1);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.2);
+        ASSERT_TRUE(p.GetBuffer()->HasValue()) << mode;
+        result[mode] = smax_of(p);
+    }
+    EXPECT_GT(result[1], result[0] * 1.02);
+    EXPECT_GT(result[0], result[2] * 1.02);
+}
+
 // Equal angles pass the angle check when its setting is 0: no value and
 // status 0x2000, never inf or NaN.
 TEST(SmaxProcessor, ProbesInLineStoreNoValueWithTheirStatus) {

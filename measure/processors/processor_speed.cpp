@@ -57,8 +57,9 @@ void DataProcessorSpeed::Take() {
     if (!(speed >= DBL_MIN)) {
         speed = boardSpeed;
         if (!(speed > 0.0)) {
-            // The module's speed table marks a measured standstill.
-            if (hub->Data().speeds == nullptr) return;
+            // A standstill counts only when the module holds valid speeds
+            // for the step (its speed table is given only then).
+            if (!(modul ? modul->Speeds() != nullptr : hub->Data().speeds != nullptr)) return;
             speed = 0.0;
         }
     }

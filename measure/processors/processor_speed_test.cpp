@@ -21,12 +21,15 @@ TEST(SpeedProcessor, DenormalAndMissingSpeeds) {
         double source;
         double boardSpeed;
         double stored;  // DBL_MAX: nothing stored
+        bool moduleSpeeds = false;  // the module holds valid speeds for the step
     };
     const Case cases[] = {
         {"measured", 25.0, 0.0, 1500.0},
         {"denormal, board speed", 1e-310, 12.5, 750.0},
         {"denormal, nothing", 1e-310, 0.0, DBL_MAX},
         {"negative, board speed", -3.0, 10.0, 600.0},
+        {"zero, valid module speeds: a standstill", 0.0, 0.0, 0.0, true},
+        {"zero, no valid module speeds", 0.0, 0.0, DBL_MAX, false},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -38,6 +41,7 @@ TEST(SpeedProcessor, DenormalAndMissingSpeeds) {
         auto source = std::make_shared<SignalAnalysis::ValueSpeedSource>();
         source->SetValue(c.source);
         p.SetSpeedSource(source);
+        if (c.moduleSpeeds) rig.modul.speeds.assign(16, 0.0);
         p.BeginReading(&rig.modul);
         rig.Run({&p}, 0.2);
         auto* buf = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
