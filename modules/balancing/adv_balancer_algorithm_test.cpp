@@ -170,9 +170,10 @@ protected:
         AdvBalancerProject solved = solve(p, run);
         const unsigned n = std::max(run, static_cast<unsigned>(planes));
         ASSERT_EQ(solved.GetErrorFlags(), 0u);
-        ASSERT_EQ(solved.SaveAs(P(L"job")), k2210::NoError);
+        const std::string folder = "job" + std::to_string(++jobs_);
+        ASSERT_EQ(solved.SaveAs(P(std::wstring(folder.begin(), folder.end()))), k2210::NoError);
         const Json::Value ref =
-            testing::run_checker("solve '" + N("job/script").string() + "' " + std::to_string(run));
+            testing::run_checker("solve '" + N(folder + "/script").string() + "' " + std::to_string(run));
         for (int j = 0; j < planes; ++j) {
             const PolarValue w = solved.GetCorrectionWeight(n, 0, static_cast<unsigned>(j));
             const cd own = polar_to_complex(w.magnitude, w.angle);
@@ -196,6 +197,7 @@ protected:
             EXPECT_TRUE(solved.GetResiduals(n, 0).empty());
         }
     }
+    int jobs_ = 0;
 };
 
 TEST_F(AdvBalancerAgainstNumpy, TrialWeightsRemoved) {

@@ -108,7 +108,7 @@ std::string format_adv_balancer_report(const AdvBalancerProject& p, const CStrin
         }
         if (p.HasCorrection(r)) {
             line(out, CString());
-            line(out, format_correction_weight_name(r + 1, planes));
+            line(out, format_correction_weight_name(r, planes));
             const unsigned solutions = p.GetSolutionCount(r);
             for (unsigned sol = 0; sol < solutions; ++sol) {
                 if (solutions > 1) line(out, CString(sol == 0 ? L"L2" : sol == 1 ? L"Linf" : L"L?"));

@@ -67,13 +67,18 @@ inline std::filesystem::path checker() {
                            : std::filesystem::path(__FILE__).parent_path() / "testdata/adv_balancer_check.py";
 }
 
+// Debian's python (with numpy and scipy) where it is; else the first on PATH.
+inline std::string python() {
+    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 inline bool python_with(const char* modules) {
-    const std::string command = std::string("python3 -c 'import ") + modules + "' >/dev/null 2>&1";
+    const std::string command = python() + " -c 'import " + modules + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
 inline Json::Value run_checker(const std::string& args) {
-    const std::string command = "python3 '" + checker().string() + "' " + args;
+    const std::string command = python() + " '" + checker().string() + "' " + args;
     std::FILE* p = ::popen(command.c_str(), "r");
     std::string text;
     if (p != nullptr) {
