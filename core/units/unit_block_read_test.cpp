@@ -18,7 +18,9 @@ std::vector<std::uint8_t> block_with_unit(const Unit& unit, bool withUnit) {
     s.AttachVector(&bytes);
     BlockWriter w;
     EXPECT_TRUE(w.Begin(s, withUnit ? 4 + Unit::GetStoredSize() : 4));
-    if (withUnit) EXPECT_TRUE(unit.Write(s));
+    if (withUnit) {
+        EXPECT_TRUE(unit.Write(s));
+    }
     EXPECT_TRUE(w.End());
     s.Detach();
     return bytes;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/files/paths.h"
 #include "core/units/unit_conversion.h"
+#include "modules/balancing/adv_balancer_report.h"
 #include "platform/base/logger.h"
 #include "platform/format/balancing_text.h"
 #include "platform/format/number_format.h"
@@ -198,6 +200,16 @@ void AdvBalancerRunCalculation::RunRandomComparison() {
             harness.SendInput(format_phase(angle));
         }
     }
+    answerer_->RefreshValues();
+    CalculateRun(currentRun_);
+}
+
+void AdvBalancerRunCalculation::ImportTestInput() {
+    if (IsCalculating()) return;
+    VtoolComparison& harness = EnsureHarness();
+    const std::wstring file =
+        k2210::join_path(k2210::join_path(answerer_->GetDataFolder(), kTestInputFolder), kTestInputName);
+    read_adv_balancer_test_input(*project_, file, &harness);
     answerer_->RefreshValues();
     CalculateRun(currentRun_);
 }

@@ -60,6 +60,10 @@ public:
     void AdviseTrialWeights();
     void RunRandomComparison();
     void ToggleRandomComparison();
+    // Reads "input.txt" of the folder "vtools" in the data folder into runs
+    // 0..P and the trial weights, hands every value to the harness, then
+    // recalculates the current run. Ignored while calculating.
+    void ImportTestInput();
     // Window destruction: the solver's worker is stopped and waited for.
     void OnDestroy();
 

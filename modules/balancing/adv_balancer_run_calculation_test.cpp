@@ -162,6 +162,31 @@ TEST_F(VtoolHarness, ErrorsCountsAndStatisticsFile) {
     EXPECT_NE(text.find("input: 1.5, 20, "), std::string::npos);
 }
 
+TEST_F(VtoolHarness, ImportedTestInputIsSolvedAndCompared) {
+    AdvBalancerSettings s;
+    s.planeCount = 1;
+    s.pointCount = 2;
+    s.Normalize();
+    AdvBalancerProject p(s);
+    Put("vtools/input.txt", "10,0, 8,90, 12,10, 9,80, 5,0,");
+    FakeOther other;
+    other.inputs.resize(10);
+    other.outputs = {"3", "180"};
+    other.residuals = {"1", "1"};
+    ScriptedAnswerer ui;
+    ui.other = &other;
+    ui.dataFolder = P();
+    AdvBalancerRunCalculation c(&p, &ui, nullptr);
+    c.SetCurrentRun(1);
+    c.ImportTestInput();
+    EXPECT_EQ(other.inputs[8], "5.00");
+    ASSERT_TRUE(c.GetCalculatingState());
+    finish(c);
+    EXPECT_EQ(c.GetHarness(), nullptr);  // one comparison, then gone
+    EXPECT_TRUE(Exists("vtools/vtools_2x1.txt"));
+    EXPECT_EQ(p.GetSolutionCount(1), 2u);
+}
+
 class AdvBalancerReport : public testsupport::TempDirTest {};
 
 TEST_F(AdvBalancerReport, OnePlaneReport) {
