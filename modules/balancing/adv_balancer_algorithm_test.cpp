@@ -37,9 +37,12 @@ SyntheticRotor rotor(unsigned planes, unsigned points) {
     return r;
 }
 
-// Solves `run` of the project and returns the solver's copy.
+// Solves `run` of the project and returns the solver's copy. The min-max
+// search's clock stands still, so that a loaded machine cannot cut it short
+// and two solves stay comparable.
 AdvBalancerProject solve(AdvBalancerProject& p, unsigned run) {
     AdvBalancerAlgorithm a(nullptr);
+    a.SetTickSource([] { return DWORD{0}; });
     EXPECT_TRUE(a.Start(p, run)) << p.GetErrorFlags();
     EXPECT_TRUE(testing::wait_solved(a));
     return a.GetProject();
