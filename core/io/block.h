@@ -44,6 +44,8 @@
 
 namespace k2210 {
 
+struct Unit;
+
 // Scalar field types: integers, bool, enumerations, float and double.
 template <class T>
 concept BlockScalar = std::is_arithmetic_v<T> || std::is_enum_v<T>;
@@ -264,6 +266,13 @@ public:
         if (inside <= 0) return inside == 0;
         return r.Read(*stream_);
     }
+
+    // A unit field (the unit's own nested block). At or beyond this block's
+    // end the field is absent and the unit keeps the caller's value (true);
+    // an unreadable position fails. Otherwise the unit is reset to the
+    // default unit and read; a short nested block leaves StructSizeError.
+    // Defined beside the unit (core/units/unit.cpp).
+    bool ReadUnit(Unit& unit);
 
     // Steps over a nested block; `nested_length` gets its stored length
     // (0 when this block has already ended).

@@ -293,6 +293,12 @@ bool Unit::Load(Stream& stream) {
     return r.Read4(codePage) && r.End();
 }
 
+bool BlockReader::ReadUnit(Unit& unit) {
+    const int inside = Inside();
+    if (inside <= 0) return inside == 0;
+    return unit.Load(*stream_);
+}
+
 void Unit::ToJson(Json::Value& object) const {
     json_assign_int(object["id"], id);
     json_assign_int(object["prefix"], prefix);
