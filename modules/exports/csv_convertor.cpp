@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/buffers/density_buffer.h"
+#include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/time_buffers.h"
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
@@ -20,6 +21,7 @@
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/graph_properties_globals.h"
 #include "platform/settings/instrument_globals.h"
 #include "modules/exports/export_paths.h"
 
@@ -168,7 +170,9 @@ void CsvConvertor::WriteHeaderLine(k2210::DataBuffer& buffer) {
     if (const k2210::Unit* unit = d.GetUnit()) line += "eu:" + utf8(unit->ToText()) + ";";
     line += "t:" + export_paths::record_time_text(h.GetTime()) + ";";
     const double speed = h.GetSpeed();
-    line += is_no_value(speed) ? std::string("s:-;") : "s:" + plain_number(speed) + ";";
+    // A record header keeps no speed as the no-value marker or as 0 or less.
+    const bool noSpeed = is_no_value(speed) || !(speed > 0.0);
+    line += noSpeed ? std::string("s:-;") : "s:" + plain_number(speed) + ";";
     std::vector<std::string> sensors;
     const std::size_t ac = d.GetAcChannels().size(), dc = d.GetDcChannels().size();
     for (std::size_t i = 0; i < ac; ++i)
@@ -253,6 +257,16 @@ void CsvConvertor::WriteCurrent(k2210::DataBuffer& buffer, bool withHeader) {
 }
 
 void CsvConvertor::WriteResponse(k2210::DataBuffer& buffer, bool withHeader) {
+    // The view signals follow the display units of the instrument's settings.
+    if (settings_.inViewUnit)
+        if (auto* fresp = dynamic_cast<k2210::DataBufferFresp*>(&buffer)) {
+            const InstrumentGlobals& g = instrument_globals();
+            k2210::FrfUnitSettings units;
+            units.phase0To360 = g.IsPhase0To360();
+            units.detectType = g.DetectType();
+            units.units = k2210::frf_unit_source(g);
+            fresp->CreateFrfUnit(units);
+        }
     const std::vector<k2210::Signal*> signals = settings_.inViewUnit ? buffer.GetViewSignals() : buffer.GetSignals();
     if (signals.empty()) return;
     std::vector<const std::vector<double>*> values;
@@ -306,8 +320,13 @@ void CsvConvertor::WriteAllRecords(k2210::DataBuffer& buffer) {
         const std::uint32_t count = rows ? buffer.GetSummaryCount() : 0;
         for (std::uint32_t k = 0; k < count; ++k) {
             row = export_paths::record_time_text(rows[k].time) + ";";
-            for (std::size_t s = 0; s < views.size(); ++s)
-                row += (s < rows[k].values.size() ? number(rows[k].values[s]) : std::string()) + ";";
+            // The views' values (in their view units), the stored ones where a view has none.
+            for (std::size_t s = 0; s < views.size(); ++s) {
+                const std::vector<double>& v = views[s].values;
+                if (k < v.size()) row += number(v[k]);
+                else if (s < rows[k].values.size()) row += number(rows[k].values[s]);
+                row += ";";
+            }
             Put(row + "\r\n");
         }
         CheckStream();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "host/ui/testing.h"
+#include "platform/settings/instrument_globals.h"
 #include "modules/exports/export_check_test_util.h"
 #include "platform/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs_test_util.h"
@@ -133,6 +135,28 @@ TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {
     EXPECT_NE(Read("m2.csv").find("note: check;"), std::string::npos);
 }
 
+TEST_F(CsvExport, SpeedItemOfTheHeaderLine) {
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_spectrum_definition(3, 300.0f), 1);
+    k2210::DataBuffer* b = holder.Get();
+    const struct {
+        double speed;
+        const char* item;
+    } cases[] = {{25.0, "s:25;"}, {0.0, "s:-;"}, {-1.0, "s:-;"}, {std::numeric_limits<double>::max(), "s:-;"}};
+    for (const auto& c : cases) {
+        k2210::RecordHeader h;
+        h.SetSpeed(c.speed);
+        b->BeginRecord(h, false, false);
+        {
+            CsvConvertor job(true, "");
+            job.SetSettings(Settings(L"csv", false));
+            job.OpenFile(P(L"speed"));
+            job.WriteHeaderLine(*b);
+        }
+        EXPECT_NE(Read("speed.csv").find(c.item), std::string::npos) << c.speed << ": " << Read("speed.csv");
+    }
+}
+
 TEST_F(CsvExport, FrequencyResponseRowsFollowItsSignals) {
     if (!reader.Available()) GTEST_SKIP() << "no python3";
     k2210::DataBufferHolder holder;
@@ -192,6 +216,20 @@ TEST_F(CsvExport, TrendOfSingleValuesOneRowPerSummaryEntry) {
     ASSERT_GE(rows[0].size(), 3u);
     EXPECT_EQ(rows[3][0], "2024-03-05 14:00:02.000");
     EXPECT_EQ(rows[3][1], "3.75000");
+
+    // The values are the graph's views, as their labels are.
+    CsvConvertor viewed(false, "");
+    viewed.SetSettings(Settings(L"csv", false));
+    viewed.SetViewSource(std::make_shared<TwoViews>());
+    viewed.AddJob(trend.get(), P(L"viewed"));
+    RunJob(viewed);
+    const auto rows2 = Rows("viewed.csv");
+    ASSERT_EQ(rows2.size(), 4u);
+    const auto ratio = std::find(rows2[0].begin(), rows2[0].end(), "Ratio");
+    ASSERT_NE(ratio, rows2[0].end());
+    const std::size_t column = static_cast<std::size_t>(ratio - rows2[0].begin());
+    ASSERT_LT(column, rows2[3].size());
+    EXPECT_EQ(rows2[3][column], "7.50000");
 }
 
 class CsvRecords : public CsvExport {
@@ -278,3 +316,46 @@ TEST_F(CsvRecords, AFileThatCannotBeOpenedIsOneReport) {
 }
 
 }  // namespace
+
+TEST_F(CsvExport, FrequencyResponseInViewUnitsFollowsTheDisplaySettings) {
+    if (!reader.Available()) GTEST_SKIP() << "no python3";
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_definition(k2210::DataTypeFresp), 1);
+    auto* frf = dynamic_cast<k2210::DataBufferFresp*>(holder.Get());
+    ASSERT_NE(frf, nullptr);
+    double* re = frf->PrepareRe(3);
+    double* im = frf->PrepareIm(3);
+    double* coh = frf->PrepareCoh(3);
+    for (int i = 0; i < 3; ++i) {
+        re[i] = 1.0 + i;
+        im[i] = -1.0;  // a negative phase
+        coh[i] = 0.25;
+    }
+    k2210::RecordHeader h;
+    h.SetValueCount(3);
+    frf->BeginRecord(h, false, false);
+    // The phases shown from 0 to 360 degrees.
+    InstrumentGlobals& globals = instrument_globals();
+    const auto oldRange = globals.phaseRange;
+    globals.phaseRange = 1;
+    CsvConvertor job(true, "");
+    job.SetSettings(Settings(L"csv", false));  // in view units
+    job.AddJob(frf, P(L"view"));
+    RunJob(job);
+    globals.phaseRange = oldRange;
+    EXPECT_TRUE(dialogs->Messages().empty());
+    const auto rows = Rows("view.csv");
+    const std::size_t signals = frf->GetViewSignals().size();
+    ASSERT_EQ(rows.size(), 2u + 3u);
+    ASSERT_EQ(rows[1].size(), 1u + signals + 1u);
+    std::size_t phase = 0;
+    for (std::size_t c = 1; c < rows[1].size(); ++c)
+        if (rows[1][c].rfind("P", 0) == 0) phase = c;
+    ASSERT_NE(phase, 0u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_LT(phase, rows[2 + i].size());
+        const double degrees = std::stod(rows[2 + i][phase]);
+        EXPECT_GT(degrees, 180.0) << rows[2 + i][phase];
+        EXPECT_LT(degrees, 360.0) << rows[2 + i][phase];
+    }
+}

@@ -245,15 +245,17 @@ std::string UffConvertor::MakeTitle(const k2210::DataCellTypeParam& d, int datas
     char text[256];
     const int ch1 = channel_number(d.GetChannel1()), ch2 = channel_number(d.GetChannel2());
     const double lower = field_or_zero(d.GetFmin()), upper = field_or_zero(d.GetFmax());
+    // The demodulation types keep their band in the demodulation filter's edges.
+    const double demodLower = field_or_zero(d.GetDemodFilter()), demodUpper = field_or_zero(d.GetDemodFloat2());
     switch (d.EffectiveType()) {
         case k2210::DataTypeTime:
             std::snprintf(text, sizeof text, "TIME WAVEFORM ch:%d B:%g-%gHz", ch1, lower, upper);
             break;
         case k2210::DataTypeEtime:
-            std::snprintf(text, sizeof text, "DEMOD TIME WAVEFORM ch:%d B:%g-%gHz", ch1, lower, upper);
+            std::snprintf(text, sizeof text, "DEMOD TIME WAVEFORM ch:%d B:%g-%gHz", ch1, demodLower, demodUpper);
             break;
         case k2210::DataTypeEspec:
-            std::snprintf(text, sizeof text, "DEMOD SPECTRUM ch:%d B:%g-%gHz", ch1, lower, upper);
+            std::snprintf(text, sizeof text, "DEMOD SPECTRUM ch:%d B:%g-%gHz", ch1, demodLower, demodUpper);
             break;
         case k2210::DataTypeSpec:
         case k2210::DataTypeVfdBearingSpec:

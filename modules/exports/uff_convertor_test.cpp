@@ -199,3 +199,32 @@ TEST_F(UffExport, FailedDatasetEndsTheWalkWithOneReport) {
 }
 
 }  // namespace
+
+TEST(UffTitle, BandsComeFromTheFieldsOfEachType) {
+    using k2210::DataCellTypeParam;
+    const auto with_band = [](std::int32_t type, float lower, float upper) {
+        DataCellTypeParam d = k2210::make_definition(type);
+        *d.Channel1Field() = 2;
+        if (float* p = d.FminField()) *p = lower;
+        if (float* p = d.FmaxField()) *p = upper;
+        if (float* p = d.DemodFilterField()) *p = lower;
+        if (float* p = d.DemodFloat2Field()) *p = upper;
+        return d;
+    };
+    const struct {
+        DataCellTypeParam definition;
+        int dataset;
+        const char* title;
+    } cases[] = {
+        {with_band(k2210::DataTypeTime, 10, 1000), 0, "TIME WAVEFORM ch:3 B:10-1000Hz"},
+        {with_band(k2210::DataTypeEtime, 500, 5000), 0, "DEMOD TIME WAVEFORM ch:3 B:500-5000Hz"},
+        {with_band(k2210::DataTypeEspec, 500, 5000), 0, "DEMOD SPECTRUM ch:3 B:500-5000Hz"},
+        {with_band(k2210::DataTypeFresp, 0, 2000), 1, nullptr},
+    };
+    UffConvertor job;
+    for (const auto& c : cases) {
+        const std::string title = job.MakeTitle(c.definition, c.dataset);
+        if (c.title != nullptr) EXPECT_EQ(title, c.title);
+        else EXPECT_EQ(title.rfind("COHERENCE ch:3,", 0), 0u) << title;
+    }
+}
