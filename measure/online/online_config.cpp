@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <mutex>
+#include <tuple>
 #include <variant>
 
 #include "core/text/encoding.h"
@@ -197,6 +198,14 @@ void OnlineQueueCfg::SetDefaults(const std::wstring& path) {
     read_int_key(path, on::kQueueSection, on::kReportingInterval, reportingIntervalSec);
     read_int_key(path, on::kServerSection, on::kFirstPort, firstPort);
     read_int_key(path, on::kServerSection, on::kSecondPort, secondPort);
+    // A port outside 0..65535 would silently wrap to another port.
+    for (auto [port, fallback, key] : {std::tuple{&firstPort, on::kDefaultFirstPort, on::kFirstPort},
+                                       std::tuple{&secondPort, on::kDefaultSecondPort, on::kSecondPort}}) {
+        if (*port >= 0 && *port <= 65535) continue;
+        main_log().Log(0, L"OnlineQueueCfg: %s = %d is no port, %d used", CString(key), static_cast<int>(*port),
+                       static_cast<int>(fallback));
+        *port = fallback;
+    }
     std::wstring text;
     if (read_text(path, on::kServerSection, on::kBindAddress, text)) bindAddress = k2210::to_utf8(CString(text.c_str()));
     if (read_text(path, on::kServerSection, on::kAllowedPeers, text))

@@ -361,7 +361,7 @@ void OnlineQueue::Put(const std::uint8_t* record, std::uint32_t n) {
     bytesIn_ += n;
     if (write_ == nullptr) {
         write_ = NewPacket(n);
-        main_log().Log(1, StatusLineLocked());
+        LogStatusLocked();
         if (write_ == nullptr) {
             CountLost(n);
             return;
@@ -383,7 +383,7 @@ void OnlineQueue::Put(const std::uint8_t* record, std::uint32_t n) {
             return;
         }
         write_ = NewPacket(n);
-        main_log().Log(1, StatusLineLocked());
+        LogStatusLocked();
         if (write_ == nullptr) {
             CountLost(n);
             return;
@@ -451,8 +451,7 @@ void OnlineQueue::Release() {
     inFlight_->Clear();
     (inFlight_->IsMem() ? memPool_ : filePool_)->Give(inFlight_);
     inFlight_ = nullptr;
-    const CString line = StatusLineLocked();
-    main_log().Log(line.Right(2) == L"ok" ? 1 : 0, line);
+    LogStatusLocked();
 }
 
 std::uint64_t OnlineQueue::GetByteCount() {
@@ -485,7 +484,13 @@ CString OnlineQueue::StatusLine() {
 }
 
 void OnlineQueue::LogStatus() {
-    const CString line = StatusLine();
+    std::lock_guard g(lock_);
+    LogStatusLocked();
+}
+
+void OnlineQueue::LogStatusLocked() {
+    // A broken count is always written; a sound one only at level 1.
+    const CString line = StatusLineLocked();
     main_log().Log(line.Right(2) == L"ok" ? 1 : 0, line);
 }
 

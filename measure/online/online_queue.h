@@ -125,6 +125,7 @@ private:
     void AdoptFiles();
     CString StatusLineLocked();
     void LogStatus();
+    void LogStatusLocked();
 
     std::wstring folder_;
     bool dataLogger_ = false;

@@ -358,7 +358,6 @@ void OnlineRegulator::AnalyseSpectrum(const double* x, std::size_t n, double df,
             if (i + 1 < to && v[i] < v[i + 1]) marked[i] = 0;
         }
     };
-    std::vector<double> spec(x, x + n);
     for (std::size_t i = 0; i < n && i * df <= 10.0; ++i) {
         const double v = skipLowLines_ ? 0.0 : x[i];
         bool m = v >= t;
@@ -367,7 +366,12 @@ void OnlineRegulator::AnalyseSpectrum(const double* x, std::size_t n, double df,
         b.marked.push_back(m ? 1 : 0);
     }
     b.lowLines = b.values.size();
-    peak_filter(b.marked, spec, 0, b.lowLines);
+    // Low lines are peaks against their neighbours in the spectrum, so the
+    // last low line also faces the first line above 10 Hz.
+    for (std::size_t i = 0; i < b.lowLines; ++i) {
+        if (!b.marked[i]) continue;
+        if ((i > 0 && x[i] < x[i - 1]) || (i + 1 < n && x[i] < x[i + 1])) b.marked[i] = 0;
+    }
     double scale = 1.0;
     {
         const double us = 1.0;  // the definition's unit scale is 1 for every stored unit here

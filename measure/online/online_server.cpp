@@ -81,8 +81,11 @@ int OnlineServerFn::ReceiveAll(std::uint8_t* buffer, std::size_t n) {
     while (done < n) {
         main_log().Log(1, L"OnlineServer (%hs): recv begin", port_.c_str());
         const ssize_t r = ::recv(socket_, buffer + done, n - done, 0);
+        // Taken before logging, which may change errno.
+        const int err = r < 0 ? errno : 0;
         main_log().Log(1, L"OnlineServer (%hs): recv returned %d", port_.c_str(), static_cast<int>(r));
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && err == EINTR) continue;
+        if (r < 0) lastError_ = err;
         if (r <= 0) return static_cast<int>(r);
         done += static_cast<std::size_t>(r);
     }
@@ -95,6 +98,7 @@ int OnlineServerFn::SendAll(const std::uint8_t* buffer, std::size_t n) {
     while (done < n) {
         const ssize_t r = ::send(socket_, buffer + done, n - done, MSG_NOSIGNAL);
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0) lastError_ = errno;
         if (r <= 0) return r < 0 ? -1 : 0;
         done += static_cast<std::size_t>(r);
         last = static_cast<int>(r);
@@ -320,7 +324,7 @@ void OnlineServerFn::Run() {
             break;
         }
         if (result_ < 0) {
-            const int err = errno;
+            const int err = lastError_;
             main_log().Log(0, L"OnlineServer (%hs): connection failed with error: %d %s", port_.c_str(), err,
                            sys_text(err));
             break;
@@ -485,7 +489,10 @@ void OnlineServer::Run() {
             const int err = errno;
             main_log().Log(0, L"OnlineServer (%hs): accept failed with error: %d %s", portName_.c_str(), err,
                            sys_text(err));
-            if (err == EINVAL || err == EBADF) WaitStop(100);
+            // Out of descriptors or memory (or the socket is gone): pause
+            // rather than spin and flood the log until a client leaves.
+            if (err == EINVAL || err == EBADF || err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM)
+                WaitStop(100);
             continue;
         }
         char ip[INET_ADDRSTRLEN] = "???";

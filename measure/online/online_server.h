@@ -86,6 +86,8 @@ private:
     online::PacketHeader request_;
     online::PacketHeader answer_;
     int result_ = 0;
+    // errno of the last failed receive or send, for the closing log line.
+    int lastError_ = 0;
     std::vector<std::uint8_t> logBuffer_;
     std::vector<std::uint8_t> actual_;
     std::vector<std::uint8_t> tree_;

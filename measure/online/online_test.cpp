@@ -173,7 +173,7 @@ class OnlineConfigTest : public testsupport::TempDirTest {};
 TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
     const fs::path cfg = N("") / "online.cfg";
     std::ofstream(cfg) << "[Queue]\nuse queue=2\noptimal packet=1000\n[Regulator]\nlog=1\nadaptive=yes\n"
-                          "statics interval save=60\n";
+                          "statics interval save=60\n[Server]\nport 1=70000\nport 2=4000\n";
     OnlineQueueCfg c;
     c.SetDefaults(cfg.wstring());
     EXPECT_EQ(c.useQueue, 2);
@@ -182,6 +182,8 @@ TEST_F(OnlineConfigTest, RegulatorGroupsTakeTheFirstMatchingSection) {
     EXPECT_EQ(c.defaults.log, 1);
     EXPECT_TRUE(c.defaults.adaptive);  // "yes" does not parse
     EXPECT_EQ(c.defaults.staticsIntervalSave, 60);
+    EXPECT_EQ(c.firstPort, 37161);  // out of range: the default, not a wrapped port
+    EXPECT_EQ(c.secondPort, 4000);
     c.useQueue = 1;
     EXPECT_FALSE(c.IsEnabled(false));
     EXPECT_TRUE(c.IsEnabled(true));
@@ -376,10 +378,20 @@ TEST_F(OnlineServerTest, IdListsAreBoundedAndNonFiniteSpeedsIgnored) {
     ASSERT_TRUE(c.ReadAnswer(a));
     EXPECT_EQ(listener.speedCalls, 0);
 
-    h = c.Request(CMD_BUTTON, 1, 0, 60);
-    c.SendRaw(h.bytes, kHeaderSize);
-    ASSERT_TRUE(c.ReadAnswer(a));
-    EXPECT_NE(listener.lastUntil, UINT64_MAX);
+    // C seconds from now in 100-ns units; 0 and all bits set mean no end.
+    for (const std::uint32_t seconds : {60u, 0u, 0xFFFFFFFFu}) {
+        const std::uint64_t before = online_local_now();
+        h = c.Request(CMD_BUTTON, 1, 0, seconds);
+        c.SendRaw(h.bytes, kHeaderSize);
+        ASSERT_TRUE(c.ReadAnswer(a));
+        const std::uint64_t after = online_local_now();
+        if (seconds == 60) {
+            EXPECT_GE(listener.lastUntil, before + 600000000ull);
+            EXPECT_LE(listener.lastUntil, after + 600000000ull);
+        } else {
+            EXPECT_EQ(listener.lastUntil, UINT64_MAX) << seconds;
+        }
+    }
 
     const int before = listener.calls;
     h = c.Request(CMD_ONE_READING, 0, 0xFFFFFFFFu);
@@ -503,6 +515,7 @@ TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
     a = c.Exchange(CMD_ACTUAL, &rec, 99);
     EXPECT_EQ(a.Get(kAnswer3), 1u);
     EXPECT_TRUE(rec.empty());
+    EXPECT_EQ(a.Get(kAnswer2), 0u);
     std::mt19937 rng(1);
     std::vector<std::uint8_t> fuzz;
     c.Exchange(CMD_ACTUAL, &fuzz, 12);
@@ -511,6 +524,34 @@ TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
         for (int k = 0; k < 4; ++k) f[rng() % f.size()] = static_cast<std::uint8_t>(rng());
         f.resize(rng() % (f.size() + 1));
         OnlineServerFn::CheckConsistency(f.data(), f.size());
+    }
+    // The counter belongs to the connection: a new one starts at 0.
+    Client again(s.Port());
+    EXPECT_EQ(again.Exchange(CMD_ACTUAL, &rec, 12).Get(kAnswer3), 0u);
+}
+
+TEST_F(OnlineRegulatorTest, SpectrumBandsFollowTheLineGrid) {
+    MakeCell();
+    OnlineRegulator& r = *cell->GetRegulator();
+    // 0 to 10 kHz at 1 Hz: 11 low lines, 401 linear bands of 4 Hz, three
+    // octave bands (to 3200, 6400 and the end), four band counters.
+    std::vector<double> x(10001, 0.0);
+    SpectrumBands b;
+    r.AnalyseSpectrum(x.data(), x.size(), 1.0, b, 0.5, false);
+    EXPECT_EQ(b.lowLines, 11u);
+    EXPECT_EQ(b.firstOctave - b.lowLines, 401u);
+    EXPECT_EQ(b.values.size() - b.firstOctave, 3u);
+    EXPECT_EQ(r.Counters().bands.size(), 4u);
+
+    // A low line is a peak only against its neighbours in the spectrum: the
+    // last one (10 Hz) also faces the line at 11 Hz.
+    for (const double above : {2.0, 0.25}) {
+        std::vector<double> y(20, 0.0);
+        y[10] = 1.0;
+        y[11] = above;
+        r.AnalyseSpectrum(y.data(), y.size(), 1.0, b, 0.5, false);
+        ASSERT_EQ(b.lowLines, 11u);
+        EXPECT_EQ(b.marked[10], above < 1.0 ? 1 : 0) << above;
     }
 }
 
