@@ -88,7 +88,8 @@ TEST(BalancingComputations, TwoPlaneCorrectionSolvesTheInfluenceMatrix) {
     const cplx a10 = polar_deg(0.9, 160.0), a11 = polar_deg(2.6, 10.0);
     const cplx w0 = polar_deg(4.0, 20.0), w1 = polar_deg(3.1, -45.0);
     const cplx t0 = polar_deg(1.0, 0.0), t1 = polar_deg(0.8, 120.0);
-    for (std::uint8_t keep : {0, 3}) {
+    // Both trial weights removed, only the first kept, both kept.
+    for (std::uint8_t keep : {0, 1, 3}) {
         SCOPED_TRACE(keep);
         ProjectBalancer p;
         p.settings.image = 2;
@@ -102,8 +103,8 @@ TEST(BalancingComputations, TwoPlaneCorrectionSolvesTheInfluenceMatrix) {
         store(p, 1, 0, w0 + a00 * t0);
         store(p, 1, 1, w1 + a10 * t0);
         ASSERT_TRUE(p.IsRunComplete(1));
-        const cplx m0 = keep ? t0 : cplx(0.0);
-        const cplx m1 = keep ? t1 : cplx(0.0);
+        const cplx m0 = (keep & 1) != 0 ? t0 : cplx(0.0);
+        const cplx m1 = (keep & 2) != 0 ? t1 : cplx(0.0);
         store(p, 2, 0, w0 + a00 * m0 + a01 * t1);
         store(p, 2, 1, w1 + a10 * m0 + a11 * t1);
         ASSERT_TRUE(p.IsRunComplete(2));

@@ -58,8 +58,14 @@ Ret ProjectBalancer::Load(Stream& stream) {
     }
     while (ret == NoError) {
         BalancerRunRecord r;
+        const std::int64_t at = stream.GetPosition();
         if (!r.Read(stream)) {
-            if (stream.error != Eof) ret = code_of(stream, StructSizeError);
+            // The end of the file ends the list only between records: a file
+            // cut inside a record's length word is as damaged as one cut later.
+            if (stream.error != Eof)
+                ret = code_of(stream, StructSizeError);
+            else if (at >= 0 && at < stream.GetSize())
+                ret = StructSizeError;
             break;
         }
         records.push_back(std::move(r));

@@ -267,6 +267,9 @@ TEST_F(BalancerFile, CutFilesAndVersions) {
     EXPECT_EQ(q.GetName(), L"");
     EXPECT_EQ(load(bytes.substr(0, head + 2 * 275), q), 0);  // after a record
     EXPECT_EQ(q.GetRunCount(), 2);
+    EXPECT_EQ(load(bytes.substr(0, head + 2 * 275 + 2), q), 20);  // inside a record's length word
+    EXPECT_FALSE(q.IsOpen());
+    EXPECT_EQ(q.GetRunCount(), 0);
     std::string old = bytes;
     old[0] = 2;
     EXPECT_EQ(load(old, q), 4);
