@@ -265,7 +265,10 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         conditions->dc_inputs.clear();
         // A processor measures every type the program knows, the module
         // types (motor current) too: the type is checked against the widest list.
-        conditions->mode = 7;
+        // The sound-level types are checked as their own (octave) module
+        // makes them, which alone offers exponential averaging.
+        const std::int32_t t = def.type;
+        conditions->mode = (t == k2210::DataTypeOctave || t == k2210::DataTypeLevel || t == k2210::DataTypeLeq) ? 3 : 7;
         paramsOk = def.CheckParams(*conditions, &errors);
     }
     const bool channelsOk = CheckChannels(errors);

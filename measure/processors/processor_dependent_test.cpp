@@ -5,7 +5,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/meas_record.h"
 #include "measure/engine/processor_factory.h"
@@ -152,6 +155,150 @@ TEST(PhaseShiftProcessor, MissingChannelRefused) {
     EXPECT_FALSE(bound);
     EXPECT_EQ(status, 3);
     EXPECT_TRUE(m.made.empty());
+}
+
+namespace {
+
+// Stores one new record on each amplitude-and-phase input of the processor
+// (channel 1 only when `both` is false).
+void store_inputs(DataProcessorPhaseShift& p, double a1, double p1, double a2, double p2, bool both = true) {
+    const std::pair<k2210::DataBufferAps*, std::pair<double, double>> records[] = {
+        {p.Channel1(), {a1, p1}}, {p.Channel2(), {a2, p2}}};
+    for (const auto& [b, ap] : records) {
+        if (b == p.Channel2() && !both) break;
+        std::lock_guard g(b->GetLock());
+        b->SetAmplitudePhase(ap.first, ap.second);
+        b->MarkNewRecord();
+    }
+}
+
+// A phase shift bound on the module, its inputs resolved; the inputs are
+// written by the test and the processor runs from AfterBlocks only.
+struct PhaseShiftOnInputs {
+    explicit PhaseShiftOnInputs(std::uint32_t averages) : m(rig) {
+        EXPECT_TRUE(m.Bind(p, phase_shift(50.0, averages), 1));
+        m.Start();
+        p.BeginReading(&m);
+        b = dynamic_cast<k2210::DataBufferPhaseShift*>(p.GetBuffer());
+    }
+    // Stores the inputs and runs the step's end; true when a record was made.
+    bool Record(double a1, double p1, double a2, double p2, bool both = true) {
+        const std::int32_t before = b->GetRecordCounter();
+        store_inputs(p, a1, p1, a2, p2, both);
+        p.AfterBlocks();
+        return b->GetRecordCounter() != before;
+    }
+    Rig rig;
+    AuxModul m;
+    DataProcessorPhaseShift p;
+    k2210::DataBufferPhaseShift* b = nullptr;
+};
+
+}  // namespace
+
+// The phase difference is wrapped into (-180, +180]; a record on one input
+// only computes nothing; a zero channel-1 amplitude has no ratio, phase or
+// coherence; a no-value phase ends the reading with a reset buffer.
+TEST(PhaseShiftProcessor, WrapStaleInputZeroAndNoValue) {
+    PhaseShiftOnInputs s(1);
+    ASSERT_NE(s.b, nullptr);
+    const struct {
+        double p1, p2, want;
+    } wraps[] = {{170.0, -170.0, 20.0}, {-100.0, 100.0, -160.0}, {0.0, 180.0, 180.0}, {0.0, -180.0, 180.0},
+                 {10.0, 40.0, 30.0}};
+    for (const auto& w : wraps) {
+        ASSERT_TRUE(s.Record(1.0, w.p1, 3.0, w.p2)) << w.p1 << " " << w.p2;
+        EXPECT_DOUBLE_EQ(s.b->GetValue(0), 3.0);
+        EXPECT_NEAR(s.b->GetValue(1), w.want, 1e-9) << w.p1 << " " << w.p2;
+        EXPECT_EQ(s.b->GetValue(2), 1.0);
+        EXPECT_EQ(s.p.AveragesDone(), 1);
+    }
+    // Channel 2 has not stored a new record: nothing is computed.
+    EXPECT_FALSE(s.Record(2.0, 0.0, 0.0, 0.0, false));
+    EXPECT_NEAR(s.b->GetValue(1), 30.0, 1e-9);
+    // Channel 2 follows: now both are new.
+    EXPECT_TRUE(s.Record(2.0, 0.0, 4.0, 90.0));
+    EXPECT_DOUBLE_EQ(s.b->GetValue(0), 2.0);
+
+    ASSERT_TRUE(s.Record(0.0, 10.0, 2.0, 20.0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.b->GetValue(i), DBL_MAX) << i;
+
+    ASSERT_TRUE(s.Record(1.0, 10.0, 2.0, DBL_MAX));
+    EXPECT_EQ(s.p.AveragesDone(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.b->GetValue(i), DBL_MAX) << i;
+}
+
+namespace {
+
+// A dependent that counts its computations; inputs added by hand.
+class CountingDependent : public DataProcessorDependentEx {
+public:
+    bool SetDataBuffer(k2210::DataBuffer*, std::int32_t&, Texts&, Texts&) override { return true; }
+    void Compute(int count) override {
+        ++computed;
+        lastCount = count;
+    }
+    void AddInput(k2210::DataBuffer* b, DataProcessor* producer = nullptr) {
+        inputs.push_back(b);
+        seen.push_back(b->GetRecordCounter());
+        if (producer) resolved.push_back(producer);
+    }
+    int computed = 0, lastCount = -1;
+};
+
+}  // namespace
+
+// Without inputs a dependent computes on every step; with inputs once per
+// complete set of new records, an input without a new record holding it.
+TEST(DependentProcessor, ComputesOncePerCompleteSetOfNewRecords) {
+    CountingDependent none;
+    for (int i = 0; i < 3; ++i) none.AfterBlocks();
+    EXPECT_EQ(none.computed, 3);
+    EXPECT_EQ(none.lastCount, 0);
+    EXPECT_TRUE(none.IsFinished());
+
+    k2210::DataBufferHolder h1, h2;
+    h1.Create(k2210::make_definition(k2210::DataTypeStat), 1);
+    h2.Create(k2210::make_definition(k2210::DataTypeStat), 2);
+    ASSERT_NE(h1.Get(), nullptr);
+    ASSERT_NE(h2.Get(), nullptr);
+    CountingDependent d;
+    d.AddInput(h1.Get());
+    d.AddInput(h2.Get());
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 0);  // no data yet
+    h1.Get()->MarkNewRecord();
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 0);  // the second input has no record
+    h2.Get()->MarkNewRecord();
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 1);
+    EXPECT_EQ(d.lastCount, 2);
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 1);  // nothing new
+    h2.Get()->MarkNewRecord();
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 1);  // the first input is not new
+    h1.Get()->MarkNewRecord();
+    d.AfterBlocks();
+    EXPECT_EQ(d.computed, 2);
+}
+
+// A dependent depends directly on the producers of its inputs and
+// indirectly on theirs; never the other way round.
+TEST(DependentProcessor, DirectAndIndirectDependencies) {
+    k2210::DataBufferHolder h1, h2;
+    h1.Create(k2210::make_definition(k2210::DataTypeStat), 1);
+    h2.Create(k2210::make_definition(k2210::DataTypeStat), 2);
+    CountingDependent source, middle, top;
+    middle.AddInput(h1.Get(), &source);
+    top.AddInput(h2.Get(), &middle);
+    EXPECT_TRUE(middle.IsDependentOn(&source));
+    EXPECT_TRUE(top.IsDependentOn(&middle));
+    EXPECT_TRUE(top.IsDependentOn(&source));
+    EXPECT_FALSE(source.IsDependentOn(&top));
+    EXPECT_FALSE(middle.IsDependentOn(&top));
+    EXPECT_FALSE(top.IsDependentOn(nullptr));
 }
 
 namespace {

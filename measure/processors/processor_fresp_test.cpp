@@ -80,10 +80,12 @@ TEST(FullSpectrumProcessor, CircularOrbitOnOneSide) {
     EXPECT_LT(rev.amplitude[on], 0.01 * expected);
 }
 
-// Probes too close to each other (or opposite) cannot be decomposed: every
-// line is stored as no value, never as a transform of inf or NaN.
+// Probes too close to each other (or opposite), or a probe without a valid
+// angle, cannot be decomposed: every line is stored as no value, never as a
+// transform of inf or NaN.
 TEST(FullSpectrumProcessor, ProbesWithin30DegreesStoreNoValues) {
-    for (double a1 : {20.0, 170.0}) {
+    // FLT_MAX: the angle of a probe that has none (no value).
+    for (double a1 : {20.0, 170.0, static_cast<double>(FLT_MAX)}) {
         const FullResult res = measure_full(0.0, a1, 100.0);
         ASSERT_EQ(res.amplitude.size(), 801u) << a1;
         for (int i = 0; i < 801; ++i) {

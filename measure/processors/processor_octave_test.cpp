@@ -114,3 +114,19 @@ TEST(LevelProcessor, EquivalentLevelEveryTenSeconds) {
     auto* b = dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer());
     EXPECT_NEAR(db(b->GetValue(0)), 0.0, 0.3);
 }
+
+// Exponential averaging (offered for the sound-level types) is accepted and
+// never finishes a reading; every interval still writes a value.
+TEST(LevelProcessor, ExponentialAveragingNeverFinishes) {
+    Rig rig;
+    rig.Sine(1000.0, 1.0);
+    DataProcessorLevel p;
+    ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeLevel, 1, 0, 2, 2)));
+    rig.Run({&p}, 0.5);
+    p.BeginReading(&rig.modul);
+    const std::int32_t before = p.GetBuffer()->GetRecordCounter();
+    rig.Run({&p}, 3.1);
+    EXPECT_EQ(p.GetBuffer()->GetRecordCounter() - before, 3);
+    EXPECT_FALSE(p.IsFinished());
+    EXPECT_NEAR(db(dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer())->GetValue(0)), 0.0, 0.3);
+}
