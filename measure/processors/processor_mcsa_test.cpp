@@ -193,6 +193,19 @@ TEST(McaProcessor, InvalidLineFrequencyLeavesIndicatorsUnevaluated) {
     EXPECT_EQ(fx.Buffer()->GetHeader().GetStatus() & 0x1000u, 0x1000u);
 }
 
+// The current's line at 50 Hz while the definition says 55 Hz: the module's
+// line-frequency detector finds the drift and the record carries 0x4000.
+TEST(McaProcessor, DetectedLineFrequencyFarFromTheGivenOneSetsDriftStatus) {
+    McaFixture fx(0.04, -46.0);
+    ASSERT_TRUE(fx.rig.Bind(fx.p, single_phase(55.0f, 24.5f)));
+    fx.p.BeginReading(&fx.rig.modul);
+    fx.rig.Run({&fx.p}, 9.0);
+    ASSERT_TRUE(fx.Buffer()->HasValue());
+    ASSERT_NE(fx.p.LineFrequency(), nullptr);
+    EXPECT_NEAR(fx.p.LineFrequency()->SpeedAt(0), 50.0, 2.0);
+    EXPECT_EQ(fx.Buffer()->GetHeader().GetStatus() & 0x4000u, 0x4000u);
+}
+
 // A module that makes the auxiliary measurements its processors ask for (an
 // equal definition gets the running one) and restarts finished readings at
 // every step, the auxiliary ones first.
