@@ -221,6 +221,7 @@ public:
     void NotifyInvalidMeas(k2210::DataBuffer* buffer, std::shared_ptr<RunContext> context);
     bool AttachToModul(ProcessorModul* modul, std::int32_t& status, Texts& errors, Texts& warnings);
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { speedSource = std::move(source); }
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const { return speedSource; }
     void SetRetrigGroup(RetrigGroup* group) { retrigGroup = group; }
     void BindOnlineCell(OnlineInterfaceLink* online);
     // Binds the module's hub and prepares the kind (before every run of steps).

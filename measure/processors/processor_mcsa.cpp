@@ -8,7 +8,6 @@
 #include "core/io/block.h"
 #include "core/units/no_value.h"
 #include "dsp/peak_search.h"
-#include "measure/processors/processor_registry.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -99,6 +98,27 @@ bool mca_stands_apart(const SpectrumView& view, double f, double towards, double
     return false;
 }
 
+// --- line frequency as a speed source
+
+double LineFrequencySource::Frequency() {
+    // The detector answers its last line without new samples.
+    return detector_ != nullptr ? detector_->AddSamples(nullptr, 0) : 0.0;
+}
+
+void LineFrequencySource::GetSpeeds(bool wantPulses, double* speeds, std::uint8_t* pulses, unsigned count,
+                                    bool& valid) {
+    const double f = Frequency();
+    valid = f > 0.0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (speeds != nullptr) speeds[i] = f;
+        if (wantPulses && pulses != nullptr) pulses[i] = 0;
+    }
+}
+
+double LineFrequencySource::SpeedAt(unsigned) { return Frequency(); }
+
+bool LineFrequencySource::HasValues() { return Frequency() > 0.0; }
+
 // --- processor
 
 DataProcessorMca::DataProcessorMca() {
@@ -146,12 +166,7 @@ bool DataProcessorMca::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status,
         if (info == nullptr) return false;
         k2210::DataCellTypeParam& shiftDef = info->GetMeasRecord().definition;
         if (double* fixed = shiftDef.FixedFrequencyField()) *fixed = lineFrequency;
-        if (!shifts[i]) shifts[i] = make_listed_processor(shiftDef);
-        if (!shifts[i]) {
-            status = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
-            errors.push_back(CString(L"unknown data type"));
-            return false;
-        }
+        if (!shifts[i]) shifts[i] = std::make_unique<DataProcessorPhaseShift>();
         if (!init(*shifts[i], info)) return false;
     }
 
@@ -191,6 +206,20 @@ bool DataProcessorMca::IsDependentOn(DataProcessor* other) {
 
 bool DataProcessorMca::Prepare(Texts* errors) {
     FreeBuffers();
+    // The line-frequency detector of the module's hub on the (first) current
+    // channel, anywhere in the spectrum at 2 Hz resolution.
+    lineDetector = nullptr;
+    lineSource.reset();
+    if (hub && !acChannels.empty()) {
+        SpeedDetectionParams p;
+        p.enabled = 1;
+        p.secondFlag = acChannels[0];
+        p.expectedHz = 0.0;
+        p.tolerancePercent = 100;
+        p.resolutionHz = 2.0;
+        lineDetector = hub->GetProbe(p);
+        lineSource = std::make_shared<LineFrequencySource>(lineDetector);
+    }
     if (!mainSpec->Setup(hub, errors)) return false;
     mainSpec->BeginReading(nullptr);
     for (std::uint32_t i = 0; i < phases; ++i) {
@@ -198,6 +227,9 @@ bool DataProcessorMca::Prepare(Texts* errors) {
         specs[i]->BeginReading(nullptr);
         if (phases == 3 && shifts[i]) {
             shifts[i]->Setup(hub, errors);
+            // Handed over while the member still knows the module: its
+            // amplitude-and-phase processors are the module's.
+            shifts[i]->SetFrequencySource(lineSource);
             shifts[i]->BeginReading(nullptr);
         }
     }
@@ -211,16 +243,6 @@ bool DataProcessorMca::Prepare(Texts* errors) {
                                                                    kNoiseOffset1, kNoiseOffset2, e.rotorViewFrom,
                                                                    e.rotorViewTo);
         specs[i]->AddNoiseLevelProc(noise[i]);
-    }
-    lineDetector = nullptr;
-    if (hub && !acChannels.empty()) {
-        SpeedDetectionParams p;
-        p.enabled = 1;
-        p.secondFlag = acChannels[0];
-        p.expectedHz = 0.0;
-        p.tolerancePercent = 100;
-        p.resolutionHz = 2.0;
-        lineDetector = hub->GetProbe(p);
     }
     trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
     finished = true;

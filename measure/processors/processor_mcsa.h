@@ -12,9 +12,26 @@
 
 #include "core/buffers/current_analysis_buffer.h"
 #include "dsp/channel/spectrum_view.h"
+#include "dsp/speed/speed_source.h"
+#include "measure/processors/processor_phase_shift.h"
 #include "measure/processors/processor_spectrum.h"
 
 class SpectralSpeedDetector;
+
+// The line frequency a module's spectral detector last found, as a speed
+// source: what the phase-shift members hand to their amplitude-and-phase
+// processors. No values until the detector has found a line.
+class LineFrequencySource : public SignalAnalysis::SpeedSource {
+public:
+    explicit LineFrequencySource(SpectralSpeedDetector* detector) : detector_(detector) {}
+    void GetSpeeds(bool wantPulses, double* speeds, std::uint8_t* pulses, unsigned count, bool& valid) override;
+    double SpeedAt(unsigned index) override;
+    bool HasValues() override;
+
+private:
+    double Frequency();
+    SpectralSpeedDetector* detector_;
+};
 
 // What one record holds, in the block's order.
 struct McaResult {
@@ -69,6 +86,8 @@ public:
     int Phases() const { return static_cast<int>(phases); }
     DataProcessorSpec* MainSpectrum() const { return mainSpec.get(); }
     DataProcessorSpec* PhaseSpectrum(int i) const { return i >= 0 && i < 3 ? specs[i].get() : nullptr; }
+    DataProcessorPhaseShift* PhaseShift(int i) const { return i >= 0 && i < 3 ? shifts[i].get() : nullptr; }
+    const std::shared_ptr<LineFrequencySource>& LineFrequency() const { return lineSource; }
     const McaResult& Result() const { return result; }
 
 protected:
@@ -83,10 +102,10 @@ protected:
     k2210::DataBufferMca* mcaBuffer = nullptr;
     std::unique_ptr<DataProcessorSpec> mainSpec;
     std::unique_ptr<DataProcessorSpec> specs[3];
-    // From the list of kinds by the phase-shift buffers' type.
-    std::unique_ptr<DataProcessor> shifts[3];
+    std::unique_ptr<DataProcessorPhaseShift> shifts[3];
     std::uint32_t phases = 1;
     SpectralSpeedDetector* lineDetector = nullptr;
+    std::shared_ptr<LineFrequencySource> lineSource;
     std::shared_ptr<SignalAnalysis::ProcNoiseLevel> noise[3];
     std::vector<SignalAnalysis::NoiseLevelItem> noiseItems[3];
     McaResult result;

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
+#include "core/records/meas_record.h"
+#include "measure/engine/processor_factory.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/result_blocks_test_util.h"
 
@@ -189,6 +191,125 @@ TEST(McaProcessor, InvalidLineFrequencyLeavesIndicatorsUnevaluated) {
     EXPECT_EQ(fx.p.Result().indicators[0], 0);
     EXPECT_EQ(fx.p.Result().indicators[3], 0);
     EXPECT_EQ(fx.Buffer()->GetHeader().GetStatus() & 0x1000u, 0x1000u);
+}
+
+// The current's line at 50 Hz while the definition says 55 Hz: the module's
+// line-frequency detector finds the drift and the record carries 0x4000.
+TEST(McaProcessor, DetectedLineFrequencyFarFromTheGivenOneSetsDriftStatus) {
+    McaFixture fx(0.04, -46.0);
+    ASSERT_TRUE(fx.rig.Bind(fx.p, single_phase(55.0f, 24.5f)));
+    fx.p.BeginReading(&fx.rig.modul);
+    fx.rig.Run({&fx.p}, 9.0);
+    ASSERT_TRUE(fx.Buffer()->HasValue());
+    ASSERT_NE(fx.p.LineFrequency(), nullptr);
+    EXPECT_NEAR(fx.p.LineFrequency()->SpeedAt(0), 50.0, 2.0);
+    EXPECT_EQ(fx.Buffer()->GetHeader().GetStatus() & 0x4000u, 0x4000u);
+}
+
+// A module that makes the auxiliary measurements its processors ask for (an
+// equal definition gets the running one) and restarts finished readings at
+// every step, the auxiliary ones first.
+class AuxModul : public processor_testing::TestModul {
+public:
+    explicit AuxModul(Rig& r) : rig(r) { hub = &r.h; }
+
+    k2210::DataBuffer* AddAuxMeasurement(const k2210::MeasRecord& record, std::int32_t& status,
+                                         std::vector<CString>& errors) override {
+        for (auto& p : made)
+            if (p->GetBuffer()->GetDefinition().IsSameMeasurement(record.definition)) return p->GetBuffer();
+        k2210::DataBuffer* b = rig.MakeBuffer(record.definition, 100u + static_cast<std::uint32_t>(made.size()));
+        std::unique_ptr<DataProcessor> p = CreateDataProcessor(b, false);
+        if (!p) return nullptr;
+        p->SetInstrument(&rig.table, &rig.globals);
+        std::vector<CString> warnings;
+        if (!p->Init(b, {}, status, errors, warnings, std::make_shared<RunContext>())) return nullptr;
+        if (!p->AttachToModul(this, status, errors, warnings)) return nullptr;
+        p->BindOnlineCell(nullptr);
+        made.push_back(std::move(p));
+        return b;
+    }
+    DataProcessor* ProcessorOf(const k2210::DataBuffer* b) const override {
+        for (auto& p : made)
+            if (p->GetBuffer() == b) return p.get();
+        return own != nullptr && own->GetBuffer() == b ? own : nullptr;
+    }
+
+    bool Bind(DataProcessor& p, const k2210::DataCellTypeParam& def) {
+        k2210::DataBuffer* b = rig.MakeBuffer(def, 1);
+        p.SetInstrument(&rig.table, &rig.globals);
+        std::int32_t status = 0;
+        if (!p.Init(b, {}, status, rig.errors, rig.warnings, std::make_shared<RunContext>())) return false;
+        if (!p.AttachToModul(this, status, rig.errors, rig.warnings)) return false;
+        p.BindOnlineCell(nullptr);
+        own = &p;
+        all.clear();
+        for (auto& q : made) all.push_back(q.get());
+        all.push_back(&p);
+        for (DataProcessor* q : all) q->ResolveDependencies();
+        for (DataProcessor* q : all)
+            if (!q->Setup(&rig.h, &rig.errors)) return false;
+        return true;
+    }
+    void Run(double seconds) {
+        const long long steps = static_cast<long long>(std::ceil(seconds * Rig::kRate / rig.stepLength));
+        for (long long i = 0; i < steps; ++i) {
+            for (DataProcessor* p : all) p->BeginReading(this);
+            rig.Step(all);
+        }
+    }
+
+    Rig& rig;
+    std::vector<std::unique_ptr<DataProcessor>> made;
+    DataProcessor* own = nullptr;
+    std::vector<DataProcessor*> all;
+};
+
+// Three phases 120 degrees apart, the third with 5 % more current: the
+// phase-shift members give the angles between the phases, the currents'
+// spread gives the unbalance indicator, and the members' amplitude-and-phase
+// processors follow the module's line-frequency detector.
+TEST(McaProcessor, ThreePhasesGiveAnglesAndUnbalance) {
+    Rig rig;
+    rig.table.boards[0].measPlace.trigger.trigMode = 0;
+    for (auto& s : rig.table.boards[0].measPlace.sensors) s.unit = k2210::units::A;
+    const double amp[3] = {1.0, 1.0, 1.05};
+    rig.signal = [&amp](int c, double t) {
+        if (c > 2) return 0.0;
+        return amp[c] * std::sqrt(2.0) * std::sin(2.0 * M_PI * 50.0 * t - c * 2.0 * M_PI / 3.0);
+    };
+    AuxModul m(rig);
+    DataProcessorMca p;
+    k2210::DataCellTypeParam def = single_phase(50.0f, 24.5f);
+    def.params.mcsa.three_phase = true;
+    def.params.mcsa.channel2 = 1;
+    def.params.mcsa.channel3 = 2;
+    ASSERT_TRUE(m.Bind(p, def)) << (rig.errors.empty() ? CString() : rig.errors.back()).GetString();
+    ASSERT_EQ(p.Phases(), 3);
+    // Two amplitude-and-phase measurements per pair, shared between the pairs.
+    ASSERT_EQ(m.made.size(), 3u);
+    for (auto& aux : m.made) EXPECT_TRUE(p.IsDependentOn(aux.get()));
+    // The members' inputs got the line-frequency source.
+    ASSERT_NE(p.LineFrequency(), nullptr);
+    for (auto& aux : m.made) EXPECT_EQ(aux->GetSpeedSource(), p.LineFrequency());
+
+    m.Run(9.0);
+    k2210::DataBufferMca* b = dynamic_cast<k2210::DataBufferMca*>(p.GetBuffer());
+    ASSERT_TRUE(b->HasValue());
+    EXPECT_NEAR(p.LineFrequency()->SpeedAt(0), 50.0, 2.0);
+    const McaResult& r = p.Result();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(std::fabs(r.angle[i]), 120.0, 1.0) << i;
+        EXPECT_NEAR(r.angle[i], r.angle[0], 1.0) << i;
+        EXPECT_GT(r.rms[i], 0.0f) << i;
+    }
+    EXPECT_NEAR(r.rms[2] / r.rms[0], 1.05, 0.005);
+    const double mean = (r.rms[0] + r.rms[1] + r.rms[2]) / 3.0;
+    const double u = std::max(std::fabs(r.rms[0] - mean) / r.rms[0], std::fabs(r.rms[2] - mean) / r.rms[2]);
+    EXPECT_NEAR(r.indicators[1], 2125.0 * u, 1.0);
+    EXPECT_NEAR(r.indicators[1], 67.5, 3.0);
+    // The angles are also in the stored block.
+    const auto block = mca_block(r);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), b->GetBlock()));
 }
 
 }  // namespace
