@@ -56,7 +56,18 @@ int AdvBalancerRunCalculation::CalculateRun(unsigned run) {
     project_->ClearRunSolution(run);
     project_->ClearFlags();
     calculating_ = algorithm_.Start(*project_, run);
-    if (calculating_) return 1;
+    if (calculating_) {
+        refusedComparisons_ = 0;
+        return 1;
+    }
+    // A run the random data cannot make solvable (a correction run without
+    // readings, say) would otherwise retry without end; give up and report.
+    if (repeatComparisons_ && ++refusedComparisons_ > kMaxRefusedComparisons) {
+        repeatComparisons_ = false;
+        refusedComparisons_ = 0;
+        main_log().Log(0, L"AdvBalancerWnd: repeated comparisons stopped, run %d cannot be calculated",
+                       static_cast<int>(run));
+    }
     if (!repeatComparisons_) {
         ShowCalculationMessages();
         if (project_->IsGroupMeasured(run, firstPoint_, endPoint_) && !project_->HasErrors()) StepToNextGroup();
@@ -220,6 +231,7 @@ void AdvBalancerRunCalculation::ToggleRandomComparison() {
         return;
     }
     repeatComparisons_ = true;
+    refusedComparisons_ = 0;
     RunRandomComparison();
 }
 
