@@ -70,7 +70,7 @@ int AdvBalancerRunCalculation::CalculateRun(unsigned run) {
     }
     if (!repeatComparisons_) {
         ShowCalculationMessages();
-        if (project_->IsGroupMeasured(run, firstPoint_, endPoint_) && !project_->HasErrors()) StepToNextGroup();
+        if (project_->IsGroupMeasured(run, firstPoint_, endPoint_) && !project_->HasErrors()) StepToNextGroup(run);
         answerer_->RefreshPointLabels();
     } else {
         if (harness_) harness_->ResetCase();
@@ -80,13 +80,13 @@ int AdvBalancerRunCalculation::CalculateRun(unsigned run) {
     return 0;
 }
 
-void AdvBalancerRunCalculation::StepToNextGroup() {
+void AdvBalancerRunCalculation::StepToNextGroup(unsigned run) {
     // On to the next group that still lacks data; a second wrap ends the search.
     const unsigned remembered = firstPoint_;
     int wraps = 0;
     do {
         if (project_->NextGroupWrapped(firstPoint_, endPoint_) && ++wraps >= 2) break;
-    } while (firstPoint_ != remembered && project_->IsGroupMeasured(currentRun_, firstPoint_, endPoint_));
+    } while (firstPoint_ != remembered && project_->IsGroupMeasured(run, firstPoint_, endPoint_));
 }
 
 long AdvBalancerRunCalculation::OnCalculationDone() {

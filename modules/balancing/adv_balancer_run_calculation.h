@@ -88,7 +88,7 @@ public:
     static constexpr unsigned kMaxRefusedComparisons = 20;
 
 private:
-    void StepToNextGroup();
+    void StepToNextGroup(unsigned run);
 
     AdvBalancerProject* project_;
     AdvBalancerAnswerer* answerer_;
