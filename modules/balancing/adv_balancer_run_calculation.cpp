@@ -56,10 +56,21 @@ int AdvBalancerRunCalculation::CalculateRun(unsigned run) {
     project_->ClearRunSolution(run);
     project_->ClearFlags();
     calculating_ = algorithm_.Start(*project_, run);
-    if (calculating_) return 1;
+    if (calculating_) {
+        refusedComparisons_ = 0;
+        return 1;
+    }
+    // A run the random data cannot make solvable (a correction run without
+    // readings, say) would otherwise retry without end; give up and report.
+    if (repeatComparisons_ && ++refusedComparisons_ > kMaxRefusedComparisons) {
+        repeatComparisons_ = false;
+        refusedComparisons_ = 0;
+        main_log().Log(0, L"AdvBalancerWnd: repeated comparisons stopped, run %d cannot be calculated",
+                       static_cast<int>(run));
+    }
     if (!repeatComparisons_) {
         ShowCalculationMessages();
-        if (project_->IsGroupMeasured(run, firstPoint_, endPoint_) && !project_->HasErrors()) StepToNextGroup();
+        if (project_->IsGroupMeasured(run, firstPoint_, endPoint_) && !project_->HasErrors()) StepToNextGroup(run);
         answerer_->RefreshPointLabels();
     } else {
         if (harness_) harness_->ResetCase();
@@ -69,13 +80,13 @@ int AdvBalancerRunCalculation::CalculateRun(unsigned run) {
     return 0;
 }
 
-void AdvBalancerRunCalculation::StepToNextGroup() {
+void AdvBalancerRunCalculation::StepToNextGroup(unsigned run) {
     // On to the next group that still lacks data; a second wrap ends the search.
     const unsigned remembered = firstPoint_;
     int wraps = 0;
     do {
         if (project_->NextGroupWrapped(firstPoint_, endPoint_) && ++wraps >= 2) break;
-    } while (firstPoint_ != remembered && project_->IsGroupMeasured(currentRun_, firstPoint_, endPoint_));
+    } while (firstPoint_ != remembered && project_->IsGroupMeasured(run, firstPoint_, endPoint_));
 }
 
 long AdvBalancerRunCalculation::OnCalculationDone() {
@@ -220,6 +231,7 @@ void AdvBalancerRunCalculation::ToggleRandomComparison() {
         return;
     }
     repeatComparisons_ = true;
+    refusedComparisons_ = 0;
     RunRandomComparison();
 }
 

@@ -84,9 +84,11 @@ public:
     AdvBalancerAlgorithm& GetAlgorithm() { return algorithm_; }
     // Replaces the random device's seed of the random comparison (tests).
     void SetComparisonSeed(std::uint32_t seed) { seed_ = seed; seeded_ = true; }
+    // Refused starts in a row after which repeated comparisons switch off.
+    static constexpr unsigned kMaxRefusedComparisons = 20;
 
 private:
-    void StepToNextGroup();
+    void StepToNextGroup(unsigned run);
 
     AdvBalancerProject* project_;
     AdvBalancerAnswerer* answerer_;
@@ -100,6 +102,9 @@ private:
     bool trialAdvicePending_ = false;
     std::unique_ptr<VtoolComparison> harness_;
     bool repeatComparisons_ = false;
+    // Refused starts in a row while repeating comparisons (bounded: the
+    // current run may be one that random data never makes solvable).
+    unsigned refusedComparisons_ = 0;
     bool seeded_ = false;
     std::uint32_t seed_ = 0;
 };

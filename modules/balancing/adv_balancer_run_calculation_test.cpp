@@ -123,6 +123,18 @@ TEST(AdvBalancerRunCalculation, ARefusedStartListsTheErrorsInOrder) {
               (std::vector<CString>{CString(L"Unacceptable speed change"), CString(L"The effect of trial weight is low.")}));
 }
 
+TEST(AdvBalancerRunCalculation, RepeatedComparisonsGiveUpOnARunThatCannotBeCalculated) {
+    AdvBalancerProject p = measured(2, 2, 3);
+    ScriptedAnswerer ui;
+    AdvBalancerRunCalculation c(&p, &ui, nullptr);
+    c.SetCurrentRun(4);  // a correction run the random data never fills
+    c.SetComparisonSeed(7);
+    c.ToggleRandomComparison();
+    EXPECT_FALSE(c.IsRepeatingComparisons());
+    EXPECT_FALSE(c.GetCalculatingState());
+    EXPECT_EQ(p.GetRunCount(), 3u);
+}
+
 // The other program as a table of texts.
 struct FakeOther : ExternalBalancer {
     std::vector<std::string> inputs, outputs, residuals;
