@@ -116,7 +116,7 @@ bool CommDevSerial::Open(const std::string& name) {
         path = digits ? com_port_path(number) : std::string();
         if (path.empty()) {
             status_ = ENODEV;
-            statusText_ = "port " + name.substr(prefix) + " has no device in the [COM PORTS] settings";
+            statusText_ = (digits ? "COM" + std::to_string(number) : name) + " has no device in the [COM PORTS] settings";
             return false;
         }
     }

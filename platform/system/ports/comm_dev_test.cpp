@@ -44,9 +44,9 @@ TEST(CommDevSerial, UnconfiguredPortIsRefusedAndStaysFailed) {
     // No guessed device node: only the settings name a port's device.
     EXPECT_FALSE(dev.OpenComPort(1));
     EXPECT_EQ(dev.GetStatus(), ENODEV);
-    EXPECT_EQ(dev.StatusText(), "port com1 has no device in the [COM PORTS] settings");
+    EXPECT_EQ(dev.StatusText(), "COM1 has no device in the [COM PORTS] settings");
     EXPECT_FALSE(dev.OpenComPort(250));
-    EXPECT_EQ(dev.StatusText(), "port com250 has no device in the [COM PORTS] settings");
+    EXPECT_EQ(dev.StatusText(), "COM250 has no device in the [COM PORTS] settings");
     char b[4];
     DWORD done = 7;
     EXPECT_FALSE(dev.Read(b, 4, done));
