@@ -130,10 +130,11 @@ bool SignalSourceHw::SetSettings(k2210::SignalSourceSettings* entry) {
 
 void SignalSourceHw::LogDump(int level, const CString& head, const std::uint8_t* bytes, std::uint32_t n) const {
     // The flash access code never reaches the log.
-    if (n >= 10 && bytes[0] == kCmdFlashAccess && bytes[2] == 10) {
+    if (n >= 11 && bytes[0] == kCmdFlashAccess && bytes[2] == 10) {
         std::uint8_t masked[kPacketBytes] = {};
         std::memcpy(masked, bytes, n < kPacketBytes ? n : kPacketBytes);
-        for (int i = 3; i < 10; ++i) masked[i] = '*';
+        // The code and its checksum, which would give a byte of it away.
+        for (int i = 3; i <= 10; ++i) masked[i] = '*';
         main_log().Log(level, head + L" " + hex_dump(masked, n < kPacketBytes ? n : kPacketBytes));
         return;
     }
