@@ -203,7 +203,7 @@ void RecordWriter::BuildPreview() {
         }
 }
 
-void RecordWriter::WriteStep(std::uint64_t time, std::int32_t) {
+void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChannelFlags* flags) {
     if (done || !buffer_ || !hub_ || !recorder_) return;
     if (!triggered_ && CheckStart()) {
         triggered_ = true;
@@ -231,10 +231,13 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t) {
             const auto mm = std::minmax_element(a.samples.begin(), a.samples.end());
             a.minimum = *mm.first;
             a.maximum = *mm.second;
+            if (flags) a.SetFlags(flags->ac[c][0], flags->ac[c][1]);
         }
         for (int c = 0; c < 4; ++c) {
             auto& v = buffer_->dc[static_cast<std::size_t>(c)];
-            if (v.used) v.value = d.dcValues[c];
+            if (!v.used) continue;
+            v.value = d.dcValues[c];
+            if (flags) v.SetFlag(flags->dc[c]);
         }
         if (buffer_->tacho.used) buffer_->tacho.value = hub_->StepSpeed();
         buffer_->recordedAmount = elapsed_;

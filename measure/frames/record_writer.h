@@ -57,6 +57,13 @@ using BufferRecorderLookup = std::function<RecorderLink*(k2210::DataBufferRecord
 void set_buffer_recorder_lookup(BufferRecorderLookup lookup);
 RecorderLink* buffer_recorder(k2210::DataBufferRecord& buffer);
 
+// The board's channel flags of one step: per AC channel its overload and
+// sensor-fault flags, per DC channel its overload flag.
+struct RecordChannelFlags {
+    std::uint8_t ac[4][2] = {};
+    std::uint8_t dc[4] = {};
+};
+
 class RecordWriter {
 public:
     // Its first byte: the recording is finished (by duration or a failed write).
@@ -67,8 +74,10 @@ public:
                const k2210::raw::RecordSettings& settings);
     void SetRecorder(RecorderLink* recorder) { recorder_ = recorder; }
     RecorderLink* Recorder() const { return recorder_; }
-    // One module step at `time` (local FILETIME) with its time status.
-    void WriteStep(std::uint64_t time, std::int32_t timeStatus);
+    // One module step at `time` (local FILETIME) with its time status and,
+    // when given, the board's channel flags (kept in the buffer, the set ones
+    // latched for the record's tail).
+    void WriteStep(std::uint64_t time, std::int32_t timeStatus, const RecordChannelFlags* flags = nullptr);
     // Writes the status record to the tail and drops the recording's state.
     void Close();
 

@@ -29,8 +29,9 @@ public:
         ++previews;
         return true;
     }
-    bool WriteTail(const std::uint8_t*, std::size_t count) override {
+    bool WriteTail(const std::uint8_t* bytes, std::size_t count) override {
         tail += count;
+        tailBytes.assign(bytes, bytes + count);
         return true;
     }
     void Close() override {}
@@ -40,6 +41,7 @@ public:
     std::vector<std::uint8_t> lastHeader;
     int previews = 0;
     std::size_t tail = 0;
+    std::vector<std::uint8_t> tailBytes;
 };
 
 class RecordWriterTest : public ::testing::Test {
@@ -60,9 +62,9 @@ protected:
         format_.acChannels[0] = 1;
     }
     // Block k carries the code k in every sample.
-    void Step(RecordWriter& w, int k, std::uint64_t time) {
+    void Step(RecordWriter& w, int k, std::uint64_t time, const RecordChannelFlags* flags = nullptr) {
         for (double& x : samples_) x = k * frames::kAcMvPerCount;
-        w.WriteStep(time, 0);
+        w.WriteStep(time, 0, flags);
     }
 
     std::vector<double> samples_;
@@ -129,3 +131,38 @@ TEST_F(RecordWriterTest, RestartMarksItsFirstFrame) {
 }
 
 }  // namespace
+
+TEST_F(RecordWriterTest, ChannelFlagsAreShownAndTheSetOnesLatchedIntoTheTail) {
+    std::vector<double> dc(4, 0.0);
+    SignalAnalysis::ModuleStepData d;
+    d.stepLength = kLength;
+    d.rate = kRate;
+    d.samples[0] = samples_.data();
+    d.samples[2] = samples_.data();
+    d.triggerFlags[0] = marks_.data();
+    d.dcValues = dc.data();
+    hub_.Setup(d, SignalAnalysis::ModuleSetup{}, 0, 0);
+    format_.acChannels[2] = 1;
+    format_.dcChannels[1] = 1;
+    RecordWriter w;
+    w.Setup(&buffer_, &hub_, format_, k2210::raw::RecordSettings{});
+    w.SetRecorder(&recorder_);
+    RecordChannelFlags flags;
+    flags.ac[2][1] = 1;  // a sensor fault on channel 2
+    flags.dc[1] = 1;
+    flags.ac[3][0] = 1;  // channel 3 is not recorded
+    Step(w, 1, 0, &flags);
+    EXPECT_EQ(buffer_.ac[2].flags[1], 1);
+    Step(w, 2, 0, nullptr);
+    flags = RecordChannelFlags{};
+    flags.ac[0][0] = 1;
+    Step(w, 3, 0, &flags);
+    EXPECT_EQ(buffer_.ac[2].flags[1], 0);  // the current flag follows the board
+    w.Close();
+    ASSERT_EQ(recorder_.tailBytes.size(), 32u);
+    std::vector<std::uint8_t> expected(32, 0);
+    expected[17 + 0] = 1;  // AC 1, first flag
+    expected[21 + 2] = 1;  // AC 3, second flag
+    expected[25 + 1] = 1;  // DC 2
+    EXPECT_EQ(recorder_.tailBytes, expected);
+}

@@ -152,7 +152,17 @@ void DataProcessorRecord::AfterBlocks() {
         }
     }
     const std::uint64_t time = modul ? modul->CurrentTime() : hub->StartTime();
-    writer.WriteStep(time, modul ? modul->TimeStatus() : 0);
+    RecordChannelFlags flags;
+    if (modul) {
+        // The board's channel faults, by local channel: the tail keeps the latched ones.
+        const ModulContext& faults = modul->Context();
+        for (int c = 0; c < 4; ++c) {
+            flags.ac[c][0] = faults.acOverload[c];
+            flags.ac[c][1] = faults.icpError[c];
+            flags.dc[c] = faults.dcOverload[c];
+        }
+    }
+    writer.WriteStep(time, modul ? modul->TimeStatus() : 0, modul ? &flags : nullptr);
     {
         std::lock_guard g(recordBuffer->GetLock());
         header.SetAverages(recordBuffer->recordedAmount > 0 ? 1 : 0);

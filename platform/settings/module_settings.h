@@ -115,6 +115,9 @@ struct LogSettings {
 struct InstrumentIoSettings {
     bool dcInputInMa = false;
     double dcInputResistorOhm = 250.0;
+    // The USB unit's flash access code (7 characters), set by the service
+    // staff; no built-in value, and never written back by the program.
+    std::wstring flashAccessCode;
 };
 
 // The run-up module's limits ("RUNUP GLOBALS").

@@ -33,6 +33,7 @@ using K = SettingKind;
 constexpr SettingField<InstrumentIoSettings> kInstrumentFields[] = {
     setting<&InstrumentIoSettings::dcInputInMa>(L"dc input in mA", K::OnOff),
     setting<&InstrumentIoSettings::dcInputResistorOhm>(L"dc input resistor[ohm]", K::Double),
+    setting<&InstrumentIoSettings::flashAccessCode>(L"flash access code", K::Text).LoadOnly(),
 };
 
 // [LOG] besides the logger's level, which the logger reads itself.

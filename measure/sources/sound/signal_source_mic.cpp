@@ -163,6 +163,7 @@ void SignalSourceMic::CloseDevice() {
 
 void SignalSourceMic::ReadingThread() {
     bool resetDone = false;
+    Log(L"msg open");
     for (;;) {
         if (!run_) {
             // Stopping: one reset, then the close ends the loop.

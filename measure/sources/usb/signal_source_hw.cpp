@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/files/file_time.h"
+#include "host/codepage.h"
 #include "host/time.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
@@ -19,8 +20,6 @@ namespace {
 std::mutex g_d2xx_lock;
 std::string g_unit_table[SignalSourceHw::kUnitTableSize];
 std::atomic<DWORD> g_wake_time{GetTickCount()};
-std::mutex g_flash_code_lock;
-std::string g_flash_code;
 
 constexpr std::uint8_t kCmdSetup = 0x05;
 constexpr std::uint8_t kCmdStart = 0xDE;
@@ -102,8 +101,7 @@ void set_usb_wake_time(DWORD tick) { g_wake_time = tick; }
 DWORD usb_wake_time() { return g_wake_time; }
 
 void set_unit_flash_access_code(const std::string& code) {
-    std::lock_guard g(g_flash_code_lock);
-    g_flash_code = code;
+    settings_records().instrumentIo.flashAccessCode = host::from_utf8(code);
 }
 
 SignalSourceHw::SignalSourceHw(const k2210::SignalSourceSettings* entry) : SignalSource(hw_facts(entry)) {
@@ -132,10 +130,11 @@ bool SignalSourceHw::SetSettings(k2210::SignalSourceSettings* entry) {
 
 void SignalSourceHw::LogDump(int level, const CString& head, const std::uint8_t* bytes, std::uint32_t n) const {
     // The flash access code never reaches the log.
-    if (n >= 10 && bytes[0] == kCmdFlashAccess && bytes[2] == 10) {
+    if (n >= 11 && bytes[0] == kCmdFlashAccess && bytes[2] == 10) {
         std::uint8_t masked[kPacketBytes] = {};
         std::memcpy(masked, bytes, n < kPacketBytes ? n : kPacketBytes);
-        for (int i = 3; i < 10; ++i) masked[i] = '*';
+        // The code and its checksum, which would give a byte of it away.
+        for (int i = 3; i <= 10; ++i) masked[i] = '*';
         main_log().Log(level, head + L" " + hex_dump(masked, n < kPacketBytes ? n : kPacketBytes));
         return;
     }
@@ -675,11 +674,7 @@ bool SignalSourceHw::StopStatistics() {
 // ------------------------------------------------------------------- flash
 
 bool SignalSourceHw::ReadFlash(std::uint8_t buffer[kFlashBytes]) {
-    std::string code;
-    {
-        std::lock_guard g(g_flash_code_lock);
-        code = g_flash_code;
-    }
+    const std::string code = host::to_utf8(settings_records().instrumentIo.flashAccessCode);
     if (code.size() != kFlashCodeLength) {
         // No built-in code: the service setting must supply the unit's.
         main_log().Log(0, L"%s: flash access code not set (7 characters)", name_);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
+#include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
@@ -253,15 +255,45 @@ TEST_F(SignalSourceHwPeer, StatisticsReportsAndFlashNeedsItsAccessCode) {
     s.Disconnect();
     EXPECT_NE(Log().find("H: 09 ff 3d 00 41 40 20 00 00 01"), std::string::npos);
 
+}
+
+TEST_F(SignalSourceHwPeer, FlashNeedsTheSettingsCodeMasksItAndWritesBlocksBack) {
+    Peer("");
+    log_testing::MainLogCapture mainLog;
+    SignalSourceHw s(&entry_);
     // No built-in flash code: refused until the service setting supplies one.
     std::uint8_t flash[SignalSourceHw::kFlashBytes];
     set_unit_flash_access_code("");
     EXPECT_FALSE(s.ReadFlash(flash));
-    set_unit_flash_access_code("ABCDEFG");
-    EXPECT_TRUE(s.ReadFlash(flash));
+    EXPECT_EQ(Log().find("H: ae"), std::string::npos);
+    settings_records().instrumentIo.flashAccessCode = L"ABCDEFG";
+    std::uint8_t block[SignalSourceHw::kFlashBytes];
+    for (std::size_t i = 0; i < sizeof block; ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+    ASSERT_TRUE(s.WriteFlash(block));
+    ASSERT_TRUE(s.ReadFlash(flash));
+    EXPECT_EQ(std::memcmp(flash, block, sizeof block), 0);
     s.Disconnect();
     set_unit_flash_access_code("");
     EXPECT_NE(Log().find("H: ae ff 0a 41 42 43 44 45 46 47"), std::string::npos);
+    // Our own log shows the packet with the code masked.
+    bool masked = false;
+    for (const std::string& line : mainLog.Texts()) {
+        EXPECT_EQ(line.find("41 42 43 44 45 46 47"), std::string::npos) << line;
+        if (line.find("send command OK ae ff 0a 2a 2a 2a 2a 2a 2a 2a") != std::string::npos) masked = true;
+    }
+    EXPECT_TRUE(masked);
+}
+
+TEST_F(SignalSourceHwPeer, WriteFlashReportsTheStepThatFailed) {
+    Peer("fail_open = 1\n");
+    log_testing::MainLogCapture mainLog;
+    SignalSourceHw s(&entry_);
+    std::uint8_t block[SignalSourceHw::kFlashBytes] = {};
+    EXPECT_FALSE(s.WriteFlash(block));
+    bool reported = false;
+    for (const std::string& line : mainLog.Texts())
+        if (line.find("QM7_0: write flash ERROR (connect)") != std::string::npos) reported = true;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(SignalSourceHwPeer, StallEndsTheStreamWithErrorFourteenAfterTheEarlierBlocks) {

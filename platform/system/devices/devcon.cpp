@@ -87,8 +87,8 @@ std::string com_port_path(int port) {
     if (port < 1) return std::string();
     std::lock_guard lock(g_ports_mutex);
     const auto it = g_ports.find(port);
-    if (it != g_ports.end()) return it->second;
-    return "/dev/ttyS" + std::to_string(port - 1);
+    // Only the settings name a port's device: a guessed node could be another device.
+    return it != g_ports.end() ? it->second : std::string();
 }
 
 int com_port_of(const std::string& device_node) {
@@ -102,13 +102,6 @@ int com_port_of(const std::string& device_node) {
         if (path == device_node) return port;
         const fs::path real = canonical_or_empty(path);
         if (!real.empty() && real == fs::path(device_node)) return port;
-    }
-    // The on-board ports: COM n is ttyS(n-1) unless that number is mapped elsewhere.
-    const std::string prefix = "/dev/ttyS";
-    if (device_node.rfind(prefix, 0) == 0 && device_node.size() > prefix.size() &&
-        std::all_of(device_node.begin() + static_cast<long>(prefix.size()), device_node.end(), ::isdigit)) {
-        const int port = std::stoi(device_node.substr(prefix.size())) + 1;
-        if (ports.count(port) == 0) return port;
     }
     return 0;
 }

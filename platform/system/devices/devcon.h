@@ -46,7 +46,7 @@ void set_com_port_path(int port, const std::string& device);
 void clear_com_port_paths();
 // Reads every "COM<n>=<device node>" of the [COM PORTS] section.
 void load_com_port_paths(const Tools::Config& config);
-// The device node of a COM port number; empty for a number below 1.
+// The device node the settings give a COM port number; empty when none does.
 std::string com_port_path(int port);
 // The COM number of a device node, 0 when none maps to it.
 int com_port_of(const std::string& device_node);

@@ -35,6 +35,7 @@ protected:
         Port("ttyUSB1", "devices/usb1/1-2/1-2:1.0/ttyUSB1", "devices/usb1/1-2", "Multiplexer");
         fs::create_directories(root_ / "sys/class/tty/tty1");
         clear_com_port_paths();
+        set_com_port_path(1, "/dev/ttyS0");
         set_com_port_path(3, "/dev/ttyUSB0");
         set_com_port_path(10, "/dev/ttyUSB1");
         recorder_ = std::make_shared<RecordingMachineBackend>();
@@ -75,7 +76,7 @@ TEST_F(SystemDevcon, FindsPortsByNumberWithoutConfusingOneAndTen) {
     SP_DEVINFO_DATA dev;
     EXPECT_EQ(Name(d, d.GetDeviceByComPort(dev, 3)), "FT232R USB UART (COM3)");
     EXPECT_EQ(Name(d, d.GetDeviceByComPort(dev, 10)), "Multiplexer (COM10)");
-    EXPECT_EQ(Name(d, d.GetDeviceByComPort(dev, 1)), "ttyS0 (COM1)");  // on-board default
+    EXPECT_EQ(Name(d, d.GetDeviceByComPort(dev, 1)), "ttyS0 (COM1)");
     EXPECT_EQ(CStringA(d.Property(dev, SPDRP_HARDWAREID)), CStringA(""));
     d.GetDeviceByComPort(dev, 3);
     EXPECT_EQ(CStringA(d.Property(dev, SPDRP_HARDWAREID)), CStringA("USB\\VID_0403&PID_6001"));
@@ -143,8 +144,8 @@ TEST_F(SystemDevcon, PortNamesFromSettingsAndRegKey) {
     load_com_port_paths(config);
     EXPECT_EQ(com_port_path(4), "/dev/ttyACM0");
     EXPECT_EQ(com_port_of("/dev/ttyACM0"), 4);
-    EXPECT_EQ(com_port_path(2), "/dev/ttyS1");
-    EXPECT_EQ(com_port_of("/dev/ttyS1"), 2);
+    EXPECT_EQ(com_port_path(2), "");  // not configured: no guessed node
+    EXPECT_EQ(com_port_of("/dev/ttyS1"), 0);
     EXPECT_EQ(com_port_path(0), "");
     EXPECT_EQ(com_port_of("/dev/ttyUSB7"), 0);
 

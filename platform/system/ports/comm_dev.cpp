@@ -91,10 +91,14 @@ bool CommDevFtdi::SetDataCharacteristics(BYTE wordLength, BYTE stopBits, BYTE pa
 
 CommDevSerial::~CommDevSerial() { Close(); }
 
-std::string CommDevSerial::StatusText() const { return status_ == 0 ? std::string("Success") : std::strerror(status_); }
+std::string CommDevSerial::StatusText() const {
+    if (status_ == 0) return "Success";
+    return statusText_.empty() ? std::string(std::strerror(status_)) : statusText_;
+}
 
 bool CommDevSerial::Open(const std::string& name) {
     Close();
+    statusText_.clear();
     name_ = name;
     std::string path = name;
     // "\\.\comN": the port's path comes from the settings, never from the name.
@@ -110,6 +114,11 @@ bool CommDevSerial::Open(const std::string& name) {
             number = number * 10 + (name[i] - '0');
         }
         path = digits ? com_port_path(number) : std::string();
+        if (path.empty()) {
+            status_ = ENODEV;
+            statusText_ = (digits ? "COM" + std::to_string(number) : name) + " has no device in the [COM PORTS] settings";
+            return false;
+        }
     }
     if (path.empty()) {
         status_ = ENOENT;
@@ -144,6 +153,7 @@ bool CommDevSerial::Open(const std::string& name) {
 
 bool CommDevSerial::Close() {
     if (fd_ < 0) return status_ == 0;
+    statusText_.clear();
     if (::close(fd_) == 0) status_ = 0;
     else status_ = errno;
     fd_ = -1;

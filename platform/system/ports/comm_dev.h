@@ -76,5 +76,6 @@ public:
 private:
     int fd_ = -1;
     int status_ = 0;
+    std::string statusText_;  // set when the status is ours, not the system's
     DWORD readTimeoutMs_ = kDefaultReadTimeoutMs;
 };

@@ -39,11 +39,14 @@ protected:
     int master_ = -1;
 };
 
-TEST(CommDevSerial, UnconfiguredPortFailsAndStaysFailed) {
+TEST(CommDevSerial, UnconfiguredPortIsRefusedAndStaysFailed) {
     CommDevSerial dev;
-    EXPECT_FALSE(dev.OpenComPort(250));  // no such device node
-    EXPECT_EQ(dev.GetStatus(), ENOENT);
-    EXPECT_EQ(dev.StatusText(), std::strerror(ENOENT));
+    // No guessed device node: only the settings name a port's device.
+    EXPECT_FALSE(dev.OpenComPort(1));
+    EXPECT_EQ(dev.GetStatus(), ENODEV);
+    EXPECT_EQ(dev.StatusText(), "COM1 has no device in the [COM PORTS] settings");
+    EXPECT_FALSE(dev.OpenComPort(250));
+    EXPECT_EQ(dev.StatusText(), "COM250 has no device in the [COM PORTS] settings");
     char b[4];
     DWORD done = 7;
     EXPECT_FALSE(dev.Read(b, 4, done));
