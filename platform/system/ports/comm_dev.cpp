@@ -151,6 +151,61 @@ bool CommDevSerial::Open(const std::string& name) {
     return true;
 }
 
+namespace {
+
+speed_t baud_constant(DWORD baud) {
+    switch (baud) {
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        case 230400: return B230400;
+        case 460800: return B460800;
+        case 921600: return B921600;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool CommDevSerial::ConfigureLine(DWORD baud) {
+    if (fd_ < 0) {
+        status_ = EBADF;
+        return false;
+    }
+    const speed_t speed = baud_constant(baud);
+    if (speed == 0) {
+        status_ = EINVAL;
+        statusText_ = "unsupported baud rate " + std::to_string(baud);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) {
+        status_ = errno;
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        status_ = errno;
+        return false;
+    }
+    // A pseudo-terminal has no modem lines: that is no failure.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIS, &lines);
+    return true;
+}
+
 bool CommDevSerial::Close() {
     if (fd_ < 0) return status_ == 0;
     statusText_.clear();
@@ -209,7 +264,21 @@ bool CommDevSerial::Write(const void* buffer, DWORD length, DWORD& done) {
         return false;
     }
     const auto* in = static_cast<const std::uint8_t*>(buffer);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(writeTimeoutMs_);
     while (done < length) {
+        if (writeTimeoutMs_ != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0) break;
+            pollfd p{fd_, POLLOUT, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(left));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                status_ = errno;
+                return false;
+            }
+            if (r == 0) break;
+        }
         const ssize_t n = ::write(fd_, in + done, length - done);
         if (n < 0) {
             if (errno == EINTR) continue;

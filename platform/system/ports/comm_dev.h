@@ -71,6 +71,11 @@ public:
     bool Read(void* buffer, DWORD length, DWORD& done) override;
     bool Write(const void* buffer, DWORD length, DWORD& done) override;
     void SetReadTimeout(DWORD ms) { readTimeoutMs_ = ms; }
+    // A write that cannot go on for this long ends with the bytes written so far.
+    void SetWriteTimeout(DWORD ms) { writeTimeoutMs_ = ms; }
+    // The line of an open port: the baud rate, 8 data bits, no parity, one
+    // stop bit, no flow control; DTR and RTS raised where the device has them.
+    bool ConfigureLine(DWORD baud);
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
@@ -78,4 +83,5 @@ private:
     int status_ = 0;
     std::string statusText_;  // set when the status is ours, not the system's
     DWORD readTimeoutMs_ = kDefaultReadTimeoutMs;
+    DWORD writeTimeoutMs_ = 0;  // 0: no limit
 };
