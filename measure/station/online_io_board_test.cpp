@@ -117,7 +117,10 @@ TEST_F(OnlineIoBoardTest, LoopSendsOnceWhileValueHoldsAndAgainAfterPortLoss) {
     sim_.SetFault(sim::IoBoardFault::kErrZz, 1);
     board.UpdateLoops();
     EXPECT_FALSE(board.Channel().IsBorrowed());
-    EXPECT_EQ(board.Status().loops[0].status, 2);  // loops after the failure see the lost port
+    // Loops after the failure see the lost port and report the channel's status.
+    EXPECT_EQ(board.Status().loops[0].status, 3);
+    EXPECT_EQ(board.Status().loops[0].errorCode, -1);
+    EXPECT_DOUBLE_EQ(board.Status().loops[0].current, 0.0);
     ASSERT_TRUE(board.Channel().Reserve(false, false, false));
     board.ForgetOutputs();
     value = 5.0;
@@ -130,7 +133,7 @@ TEST_F(OnlineIoBoardTest, RefusedLoopDefinitions) {
     OnlineIoBoard board;
     board.Init(0, Port(), OnlineIoBoardSettings());
     // Out of range indexes, an empty range and a duplicate are skipped.
-    ASSERT_TRUE(board.AddLoops({Loop(-1), Loop(4), Loop(0, 5.0, 5.0), Loop(1), Loop(1), Loop(2)}, nullptr));
+    ASSERT_TRUE(board.AddLoops({Loop(-1), Loop(6), Loop(0, 5.0, 5.0), Loop(1), Loop(1), Loop(2)}, nullptr));
     ASSERT_EQ(board.Loops().size(), 2u);
     EXPECT_EQ(board.Loops()[0].Definition().loopIndex, 1);
     EXPECT_EQ(board.Loops()[1].Definition().loopIndex, 2);
