@@ -11,19 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/script/reference_info.h"
 #include "host/win_types.h"
 #include "measure/station/online_io_board.h"
 
-// The relay definition's fields the relays use.
-struct RelayDefinition {
-    std::int32_t relayIndex = 0;
-    std::int32_t alarmDelay = 0;
-    std::int32_t dealarmDelay = 0;
-    std::uint8_t hold = 0;
-    std::int32_t anyMode = 1;
-    std::int32_t alarmLevel = 1;
-    std::wstring name;
-};
+// The relay definition of the online script.
+using RelayDefinition = k2210::ReferenceInfo;
 
 // One measurement's assignment of a relay and its limits (L1..L4; a limit at
 // or above DBL_MAX is undefined).
