@@ -59,6 +59,11 @@ void IoBoardSim::SetFault(IoBoardFault fault, int count) {
     faultCount_ = count;
 }
 
+void IoBoardSim::SetCustomAnswer(const std::string& answer) {
+    std::lock_guard lock(mutex_);
+    customAnswer_ = answer;
+}
+
 std::vector<IoBoardCommand> IoBoardSim::Commands() const {
     std::lock_guard lock(mutex_);
     return commands_;
@@ -90,6 +95,7 @@ std::string IoBoardSim::AnswerTo(const std::string& command) {
         case IoBoardFault::kErrZz: return "ERR:zz;";
         case IoBoardFault::kLong: return "ABCDEFGHIJKLMNOP";
         case IoBoardFault::kSilent: return std::string();
+        case IoBoardFault::kCustom: return customAnswer_;
         case IoBoardFault::kNone: break;
     }
     if (command == "TBI;") {

@@ -23,6 +23,7 @@ enum class IoBoardFault {
     kErrZz,     // "ERR:zz;"
     kLong,      // sixteen characters without ";"
     kSilent,    // no answer
+    kCustom,    // the text given to SetCustomAnswer
 };
 
 struct IoBoardCommand {
@@ -47,6 +48,7 @@ public:
     void SetInputs(std::uint32_t inputs, std::uint32_t second = 0);
     // The fault answers the next `count` commands get (-1: every one).
     void SetFault(IoBoardFault fault, int count = -1);
+    void SetCustomAnswer(const std::string& answer);
 
     std::vector<IoBoardCommand> Commands() const;
     std::vector<std::string> CommandTexts() const;
@@ -65,6 +67,7 @@ private:
     std::uint32_t second_ = 0;
     IoBoardFault fault_ = IoBoardFault::kNone;
     int faultCount_ = 0;
+    std::string customAnswer_;
     std::vector<IoBoardCommand> commands_;
 };
 

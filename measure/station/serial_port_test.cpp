@@ -117,6 +117,19 @@ TEST_F(SerialPortTest, ErrorAnswers) {
     }
 }
 
+TEST_F(SerialPortTest, AckWithContinuationOnlyInPrefixMode) {
+    board_.SetCustomAnswer("ACK:5;");
+    for (bool prefix : {true, false}) {
+        SerialChannel channel;
+        channel.SetPort(L"board", Settings());
+        ASSERT_TRUE(channel.Reserve(false, false, false));
+        board_.SetFault(sim::IoBoardFault::kCustom, 1);
+        EXPECT_EQ(Exchange(channel, "RDY;", prefix), prefix);
+        EXPECT_EQ(channel.Status(), prefix ? 1 : 3);
+        channel.Return(false);
+    }
+}
+
 TEST_F(SerialPortTest, SilentBoardFailsAfterReadTimeout) {
     SerialChannel channel;
     channel.SetPort(L"board", Settings());
