@@ -10,6 +10,8 @@
 #include "host/codepage.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
+#include "modules/exports/record_file_test_util.h"
+#include "platform/settings/board_table.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -92,6 +94,61 @@ TEST(EngineRunnerTexts, CodesAndStatusNames) {
     EXPECT_TRUE(EngineRunner::SplitProjectPath(L"/a/b/plant", folder, name));
     EXPECT_EQ(folder, CString(L"/a/b"));
     EXPECT_EQ(name, CString(L"plant"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineRunnerTest, MeasuresAPlaceFromARecordAndSavesIt) {
+    record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    // The filter coefficients of the source tree (the build does not install them beside the tests).
+    r.engine.SetCoefFolder(
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+            .wstring());
+    r.Run();
+    const std::string log = LogText();
+    EXPECT_EQ(r.errorCode, 0) << log;
+    std::size_t at = 0;
+    for (const char* line : {"OpenRecord OK", "OpenProject OK", "LoadSet OK", "SetEnviroment OK", "Meas OK",
+                             "InitMeasEngine OK", "StartMeasuring OK", "MeasLoop OK", "END OF RECORD!!!", "SaveData OK"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineRunnerTest, ASetWithNoValidMeasurementHasNothingToMeasure) {
+    record_playback_testing::MemoryRecord model(40, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 40));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"plant");
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord copy(*p.Find(id));
+        copy.payload.measurement.definition = k2210::make_definition(1);
+        copy.payload.measurement.valid = 0;
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    r.Run();
+    EXPECT_EQ(r.errorCode, 7);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Engine error: Nothing to measure"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Meas OK"), std::string::npos);
 }
 
 }  // namespace
