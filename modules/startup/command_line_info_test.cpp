@@ -57,3 +57,45 @@ TEST(CommandLineInfoTest, MatchSwitchReplacesOnlyOnAMatch) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/logger.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+class CommandLineLogTest : public testsupport::TempDirTest {};
+
+TEST_F(CommandLineLogTest, LogsTheIdOnlyWithAProject) {
+    std::filesystem::create_directories(N("log"));
+    main_log().Open(CString(P(L"log/args.log").c_str()), 1000, 1, 0, "args");
+    const char* first[] = {"lumendeck", "-record:rec1", "-id:5"};
+    QM7CCommandLineInfo a;
+    a.ParseCommandLine(3, first);
+    a.LogArguments(QM7CCommandLineInfo::JoinArguments(3, first));
+    const char* second[] = {"stationcore", "-proj:/p/plant", "-id:5"};
+    QM7CCommandLineInfo b;
+    b.ParseCommandLine(3, second);
+    b.LogArguments(QM7CCommandLineInfo::JoinArguments(3, second));
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(N("log"))) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        log += s.str();
+    }
+    const std::size_t args = log.find("args = -record:rec1 -id:5");
+    const std::size_t record = log.find("pathRecord = rec1");
+    const std::size_t project = log.find("pathProject = /p/plant");
+    const std::size_t id = log.find("id = 5");
+    ASSERT_NE(args, std::string::npos) << log;
+    EXPECT_LT(args, record);
+    EXPECT_LT(record, project);  // no id line before the project's
+    EXPECT_LT(project, id);
+    EXPECT_EQ(log.find("pathWorkdir"), std::string::npos);
+}
+
+}  // namespace
