@@ -499,6 +499,12 @@ std::wstring AnalyzerWorkspace::MakeFreeCellName(const std::wstring& base) const
     return host::from_utf8(set_->MakeFreeCellName(utf8(base)));
 }
 
+void AnalyzerWorkspace::GetValidCells(std::vector<DataBuffer*>& out) const {
+    if (!set_) return;
+    for (DataBuffer* b : set_->GetCells())
+        if (b->GetNode().payload.measurement.valid != 0) out.push_back(b);
+}
+
 bool AnalyzerWorkspace::AnyCellChecked() const {
     if (!set_) return false;
     for (const DataBuffer* b : set_->GetCells())

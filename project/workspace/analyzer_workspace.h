@@ -106,6 +106,8 @@ public:
     AnalyzerSet* GetActualSet() const { return set_.get(); }
     void GetPermanentCells(std::vector<DataBuffer*>& out) const;
     CellRecord* GetActualPoint() const;
+    // Appends the actual set's measurements whose valid flag is set, in the set's order.
+    void GetValidCells(std::vector<DataBuffer*>& out) const;
     void UpdateActualPoint(const MeasPlaceRecord& place);
     DataBuffer* AddCell(MeasRecord& payload, std::uint32_t afterId, const std::wstring& name,
                         const GraphProperties* settings);

@@ -1,0 +1,66 @@
+// The headless run of one measuring place: a stored record is the signal
+// source, the place's set of an analyser project is measured once and saved
+// into the project. Every step writes one status line into the main log; the
+// first step that fails writes "Engine error: ..." and its code ends the
+// run (the process's exit code).
+#pragma once
+
+#include <cstdint>
+
+#include "host/cstring.h"
+#include "measure/engine/meas_engine.h"
+#include "project/workspace/analyzer_workspace.h"
+
+class EngineRunner {
+public:
+    enum Code : int {
+        kOk = 0,
+        kRecordPathEmpty = 1,
+        kRecordNotOpened = 2,
+        kProjectPathEmpty = 3,
+        kProjectNotOpened = 4,
+        kSetNotLoaded = 5,
+        kEngineBeginInit = 6,
+        kNothingToMeasure = 7,
+        kEngineEndInit = 8,
+        kNotStarted = 9,
+        kNotSaved = 10,
+    };
+
+    EngineRunner(const CString& recordPath, const CString& projectPath, std::uint32_t id);
+    ~EngineRunner();
+    EngineRunner(const EngineRunner&) = delete;
+    EngineRunner& operator=(const EngineRunner&) = delete;
+
+    // Runs the steps in order, stopping at the first failure; the result is
+    // left in errorCode.
+    void Run();
+    void Error(int code);
+
+    void OpenRecord();
+    void OpenProject();
+    void LoadSet();
+    void SetEnvironment();
+    void InitMeasEngine();
+    void StartMeasuring();
+    void MeasLoop();
+    void SaveData();
+
+    // The text of a result code ("Unknown error" above 10).
+    static const wchar_t* ErrorText(int code);
+    // The name of an AddMeas status ("BUFFER_ERROR_UNKNOWN" from 12 on).
+    static const wchar_t* StatusName(std::int32_t status);
+    // Folder and name of the project path, split at its last "/"; false when
+    // either part is empty.
+    static bool SplitProjectPath(const CString& path, CString& folder, CString& name);
+
+    CString recordPath;
+    CString projectPath;
+    std::uint32_t id;
+    int errorCode = 0;
+    bool endOfRecord = false;
+    // Destroyed in reverse order: the engine (closing a run still open)
+    // before the workspace it measures into.
+    k2210::AnalyzerWorkspace workspace;
+    MeasEngine engine;
+};

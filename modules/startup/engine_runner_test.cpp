@@ -1,0 +1,154 @@
+#include "modules/startup/engine_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/codepage.h"
+#include "platform/base/logger.h"
+#include "platform/paths/app_paths.h"
+#include "modules/exports/record_file_test_util.h"
+#include "platform/settings/board_table.h"
+#include "project/workspace/workspace_test_util.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+class EngineRunnerTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        init_paths(P(L"work"));
+        std::filesystem::create_directories(N("log"));
+        main_log().Open(CString(P(L"log/runner.log").c_str()), 10000, 1, 0, "runner");
+    }
+    std::string LogText() const {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(N("log"))) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            all += s.str();
+        }
+        return all;
+    }
+};
+
+TEST_F(EngineRunnerTest, EmptyRecordPathEndsTheRunWithCode1) {
+    EngineRunner r(L"", L"/data/plant", 3);
+    r.Run();
+    EXPECT_EQ(r.errorCode, 1);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Engine started (rec: ; proj: /data/plant; id: 3)"), std::string::npos);
+    EXPECT_NE(log.find("Engine error: Record path empty"), std::string::npos);
+    EXPECT_EQ(log.find("OpenProject"), std::string::npos);
+}
+
+TEST_F(EngineRunnerTest, MissingRecordEndsTheRunWithCode2) {
+    EngineRunner r(L"no_such_record", L"/data/plant", 3);
+    r.Run();
+    EXPECT_EQ(r.errorCode, 2);
+    EXPECT_NE(LogText().find("Engine error: Record could not be opened"), std::string::npos);
+}
+
+TEST_F(EngineRunnerTest, ProjectSteps) {
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    const std::wstring full = parent + L"/plant";
+    const struct {
+        std::wstring path;
+        std::uint32_t id;
+        int code;
+    } cases[] = {
+        {L"", 1, 3},
+        {L"plant", 1, 3},             // no "/": no folder part
+        {parent + L"/", 1, 3},        // no name part
+        {parent + L"/other", 1, 4},
+        {full, 0xFFFFFFFFu, 5},
+        {full, tree.m1, 5},           // a measurement, not a measuring place
+        {full, tree.place, 0},
+    };
+    for (const auto& c : cases) {
+        EngineRunner r(L"rec", CString(c.path.c_str()), c.id);
+        r.OpenProject();
+        if (r.errorCode == 0) r.LoadSet();
+        EXPECT_EQ(r.errorCode, c.code) << host::to_utf8(c.path);
+    }
+    EXPECT_NE(LogText().find("Engine error: Project path empty"), std::string::npos);
+    EXPECT_NE(LogText().find("Engine error: Set could not be loaded"), std::string::npos);
+}
+
+TEST(EngineRunnerTexts, CodesAndStatusNames) {
+    EXPECT_STREQ(EngineRunner::ErrorText(0), L"No error");
+    EXPECT_STREQ(EngineRunner::ErrorText(7), L"Nothing to measure");
+    EXPECT_STREQ(EngineRunner::ErrorText(10), L"Data could not be saved");
+    EXPECT_STREQ(EngineRunner::ErrorText(11), L"Unknown error");
+    EXPECT_STREQ(EngineRunner::StatusName(0), L"BUFFER_ERROR_OK");
+    EXPECT_STREQ(EngineRunner::StatusName(11), L"BUFFER_ERROR_SENSOR_TYPE");
+    EXPECT_STREQ(EngineRunner::StatusName(12), L"BUFFER_ERROR_UNKNOWN");
+    CString folder, name;
+    EXPECT_TRUE(EngineRunner::SplitProjectPath(L"/a/b/plant", folder, name));
+    EXPECT_EQ(folder, CString(L"/a/b"));
+    EXPECT_EQ(name, CString(L"plant"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineRunnerTest, MeasuresAPlaceFromARecordAndSavesIt) {
+    record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    // The filter coefficients of the source tree (the build does not install them beside the tests).
+    r.engine.SetCoefFolder(
+        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+            .wstring());
+    r.Run();
+    const std::string log = LogText();
+    EXPECT_EQ(r.errorCode, 0) << log;
+    std::size_t at = 0;
+    for (const char* line : {"OpenRecord OK", "OpenProject OK", "LoadSet OK", "SetEnviroment OK", "Meas OK",
+                             "InitMeasEngine OK", "StartMeasuring OK", "MeasLoop OK", "END OF RECORD!!!", "SaveData OK"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineRunnerTest, ASetWithNoValidMeasurementHasNothingToMeasure) {
+    record_playback_testing::MemoryRecord model(40, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 40));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"plant");
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord copy(*p.Find(id));
+        copy.payload.measurement.definition = k2210::make_definition(1);
+        copy.payload.measurement.valid = 0;
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    r.Run();
+    EXPECT_EQ(r.errorCode, 7);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Engine error: Nothing to measure"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Meas OK"), std::string::npos);
+}
+
+}  // namespace
