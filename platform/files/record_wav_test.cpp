@@ -223,3 +223,41 @@ TEST_F(RecordWavTest, FileOfAnotherWriterPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-bit file made by sox plays as board frames; sox's own 44100 Hz file is
+// refused with the rate in the text.
+TEST_F(RecordWavTest, SoxMadeFilesPlayOrAreRefused) {
+    if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
+    Bytes raw = pcm16({0x7fff, -32768, 100});
+    raw.resize(2 * kSamplesPerBlock * 2, 0);  // two blocks
+    Put("in.raw", std::string(raw.begin(), raw.end()));
+    for (const char* rate : {"65536", "44100"}) {
+        const std::string cmd = std::string("sox -t raw -r ") + rate + " -e signed -b 16 -c 1 '" + N("in.raw").string() +
+                                "' '" + N(std::string("s") + rate + ".wav").string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    RecordWav w;
+    ASSERT_TRUE(LoadError(w, P(L"s65536.wav")).empty());
+    ASSERT_EQ(w.GetFrameBytes(), kFrameBytes16);
+    std::vector<std::uint8_t> frame(w.GetFrameBytes());
+    ASSERT_TRUE(w.Prepare());
+    for (int b = 0; b < 2; ++b) {
+        ASSERT_TRUE(w.ReadFrame(frame.data(), w.GetFrameBytes()));
+        EXPECT_TRUE(valid_header(&frame[frame.size() - 16]));
+        EXPECT_EQ(frame[frame.size() - 16 + 3], b);  // the frame counter
+    }
+    EXPECT_FALSE(w.ReadFrame(frame.data(), w.GetFrameBytes()));  // the end of the data
+    ASSERT_TRUE(w.Rewind());
+    ASSERT_TRUE(w.ReadFrame(frame.data(), w.GetFrameBytes()));
+    EXPECT_EQ(sample24(&frame[0]), 0x7fff00);
+    EXPECT_EQ(sample24(&frame[3]), -0x800000);
+    EXPECT_EQ(sample24(&frame[6]), 100 << 8);
+
+    const auto refused = LoadError(w, P(L"s44100.wav"));
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[1], L"Unsuported value for sample rate (44100).");
+}
+
+}  // namespace
