@@ -8,8 +8,10 @@
 #include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/files/filesystem.h"
 #include "dsp/peak_search.h"
 #include "dsp/speed/threshold_group.h"
+#include "platform/paths/app_paths.h"
 
 using namespace k2210;
 
@@ -40,6 +42,9 @@ struct FixedSpeed : SignalAnalysis::SpeedDetectionMember {
 class TalonPoint : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The long-term averages keep backups in the data folder when one is
+        // set up: an earlier test's backups of the same point must not feed this one.
+        if (!app_paths().data_dir.empty()) k2210::delete_dir_ret(averaging_dir(), nullptr);
         DataCellTypeParam d = make_definition(DataTypeTalonPoint);
         d.params.talon.machine_id = 3;
         SeverityLimits s;
