@@ -1,0 +1,450 @@
+#include "modules/calibration/kp_settings.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <cwctype>
+#include <limits>
+#include <locale.h>
+#include <locale>
+#include <sstream>
+
+#include "host/codepage.h"
+
+// ---------------------------------------------------------------- stamps
+
+std::uint32_t next_kp_stamp() {
+    static std::atomic<std::uint32_t> counter{0};
+    for (;;) {
+        const std::uint32_t v = ++counter;
+        if (v != 0) return v;  // 0 is the stamp of a record never changed
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+bool operator==(const KpBoardSettings& a, const KpBoardSettings& b) {
+    return a.fsc == b.fsc && a.channel == b.channel && a.icp == b.icp && a.turnOffHipass == b.turnOffHipass;
+}
+
+bool operator==(const KpFilterSettings& a, const KpFilterSettings& b) {
+    return a.useDcCanceler == b.useDcCanceler && a.useFir == b.useFir && a.hp == b.hp && a.lp == b.lp &&
+           a.useEnvelope == b.useEnvelope;
+}
+
+bool copy_if_changed(const KpSettings& from, KpSettings& to) {
+    if (from.stamp == to.stamp) return false;
+    to = from;
+    return true;
+}
+
+bool copy_if_changed(const KpResult& from, KpResult& to) {
+    if (from.stamp == to.stamp) return false;
+    to = from;
+    return true;
+}
+
+const char* const kKpDefaultPortDescriptor = "USB Serial Converter";
+
+void KpPortSettings::SetDefaults() {
+    descriptor = kKpDefaultPortDescriptor;
+    baud = kKpDefaultBaud;
+}
+
+// ---------------------------------------------------------------- maps and texts
+
+const wchar_t* const kKpSectionConnection = L"[connection]";
+const wchar_t* const kKpSectionDevice = L"[device]";
+const wchar_t* const kKpSectionOutput = L"[output]";
+const wchar_t* const kKpSectionQm7 = L"[qm7]";
+const wchar_t* const kKpValueSeparator = L"=";
+const wchar_t* const kKpItemSeparator = L",";
+const wchar_t* const kKpWordSeparator = L".";
+
+namespace {
+
+// Rank of a code point in UTF-16 code-unit order: characters beyond the basic
+// plane are written with surrogates (0xD800..), which sort below 0xE000..0xFFFF.
+std::uint32_t utf16_rank(wchar_t c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u >= 0xE000 && u <= 0xFFFF) return u + 0x200000;
+    return u;
+}
+
+bool is_blank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+
+std::size_t skip_blanks(const std::wstring& text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    return i;
+}
+
+bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Optional sign, then decimal digits; saturates at the 64-bit limits (the
+// callers clamp further). False when no digit follows.
+bool read_signed(const std::wstring& text, std::size_t i, std::int64_t& out) {
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    if (i >= text.size() || !is_digit(text[i])) return false;
+    constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far beyond every 32-bit field
+    std::int64_t v = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i)
+        if (v < kCap) v = v * 10 + (text[i] - L'0');
+    out = negative ? -v : v;
+    return true;
+}
+
+bool read_unsigned(const std::wstring& text, std::size_t i, std::uint32_t& out) {
+    if (i >= text.size() || !is_digit(text[i])) return false;
+    std::uint64_t v = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+        v = v * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+        if (v > std::numeric_limits<std::uint32_t>::max()) v = std::numeric_limits<std::uint32_t>::max();
+    }
+    out = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+locale_t c_locale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+}  // namespace
+
+bool KpKeyLess::operator()(const std::wstring& a, const std::wstring& b) const {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t x = utf16_rank(a[i]);
+        const std::uint32_t y = utf16_rank(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+std::vector<std::wstring> split_text(const std::wstring& text, const std::wstring& separators) {
+    std::vector<std::wstring> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(separators, start);
+        const std::size_t stop = end == std::wstring::npos ? text.size() : end;
+        if (stop > start) pieces.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return pieces;
+}
+
+std::pair<std::wstring, std::wstring> split_key_value(const std::wstring& item, const std::wstring& separators) {
+    std::vector<std::wstring> pieces = split_text(item, separators);
+    std::pair<std::wstring, std::wstring> kv;
+    if (!pieces.empty()) kv.first = std::move(pieces[0]);
+    if (pieces.size() > 1) kv.second = std::move(pieces[1]);
+    return kv;
+}
+
+KpKeyValueMap parse_key_values(const std::vector<std::wstring>& items, const std::wstring& separators) {
+    KpKeyValueMap map;
+    for (const auto& item : items) {
+        auto kv = split_key_value(item, separators);
+        map[std::move(kv.first)] = std::move(kv.second);
+    }
+    return map;
+}
+
+KpKeyValueMap parse_key_value_lines(const std::vector<std::wstring>& lines) {
+    return parse_key_values(lines, kKpValueSeparator);
+}
+
+KpKeyValueMap parse_key_value_text(const std::wstring& text) {
+    return parse_key_values(split_text(text, kKpItemSeparator), kKpValueSeparator);
+}
+
+bool is_section_header(const std::wstring& line) {
+    return line.size() >= 3 && line.front() == L'[' && line.back() == L']';
+}
+
+KpSectionMap split_sections(const std::vector<std::wstring>& lines) {
+    KpSectionMap sections;
+    std::wstring current;
+    for (const auto& line : lines) {
+        if (is_section_header(line))
+            current = line;
+        else
+            sections[current].push_back(line);
+    }
+    return sections;
+}
+
+std::wstring join_texts(const std::vector<std::wstring>& texts, const std::wstring& separator) {
+    std::wstring out;
+    for (const auto& t : texts) {
+        out += t;
+        out += separator;
+    }
+    return out;
+}
+
+std::wstring strip_comment(const std::wstring& line) {
+    const std::size_t hash = line.find(L'#');
+    if (hash == std::wstring::npos) return line;
+    std::size_t begin = 0;
+    std::size_t end = hash;
+    while (begin < end && is_blank(line[begin])) ++begin;
+    while (end > begin && is_blank(line[end - 1])) --end;
+    return line.substr(begin, end - begin);
+}
+
+void strip_comments(std::vector<std::wstring>& lines) {
+    for (auto& line : lines) line = strip_comment(line);
+}
+
+std::wstring compose_kp_key(const std::wstring& prefix, const wchar_t* word) {
+    if (prefix.empty()) return word;
+    return prefix + kKpWordSeparator + word;
+}
+
+// ---------------------------------------------------------------- values
+
+void parse_kp_value(const std::wstring& text, std::int32_t& field) {
+    const std::size_t i = skip_blanks(text);
+    if (i == text.size()) return;
+    std::int64_t v = 0;
+    if (!read_signed(text, i, v)) {
+        field = 0;
+        return;
+    }
+    if (v > std::numeric_limits<std::int32_t>::max()) v = std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min()) v = std::numeric_limits<std::int32_t>::min();
+    field = static_cast<std::int32_t>(v);
+}
+
+void parse_kp_value(const std::wstring& text, std::uint32_t& field) {
+    const std::size_t i = skip_blanks(text);
+    if (i == text.size()) return;
+    std::uint32_t v = 0;
+    field = read_unsigned(text, i, v) ? v : 0;
+}
+
+void parse_kp_value(const std::wstring& text, double& field) {
+    const std::size_t i = skip_blanks(text);
+    if (i == text.size()) return;
+    // Only ASCII can belong to a number: the rest ends the narrow copy.
+    std::string narrow;
+    for (std::size_t k = i; k < text.size() && text[k] > 0 && text[k] < 0x80; ++k)
+        narrow.push_back(static_cast<char>(text[k]));
+    const char* begin = narrow.c_str();
+    char* end = nullptr;
+    const double v = strtod_l(begin, &end, c_locale());
+    field = end == begin ? 0.0 : v;
+}
+
+void parse_kp_value(const std::wstring& text, CString& field) { field = CString(text); }
+
+void parse_kp_value(const std::wstring& text, std::string& field) { field = host::wide_to_ansi(text); }
+
+void parse_kp_byte(const std::wstring& text, std::uint8_t& field) {
+    std::uint32_t v = field;
+    const std::size_t i = skip_blanks(text);
+    if (i == text.size()) return;
+    parse_kp_value(text, v);
+    field = static_cast<std::uint8_t>(v & 0xFF);
+}
+
+void parse_kp_flag(const std::wstring& text, std::uint8_t& field) {
+    const std::size_t i = skip_blanks(text);
+    if (i == text.size()) return;
+    std::int64_t v = 0;
+    if (!read_signed(text, i, v)) v = 0;
+    field = v != 0 ? 1 : 0;
+}
+
+std::wstring kp_value_text(std::int32_t value) { return std::to_wstring(value); }
+
+std::wstring kp_value_text(std::uint32_t value) { return std::to_wstring(value); }
+
+std::wstring kp_value_text(double value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;  // general form, 6 significant digits: "%g"
+    const std::string s = out.str();
+    return std::wstring(s.begin(), s.end());
+}
+
+std::wstring kp_value_text(const CString& value) { return value.str(); }
+
+std::wstring kp_value_text(const std::string& value) { return host::ansi_to_wide(value); }
+
+std::wstring kp_byte_text(std::uint8_t value) { return std::to_wstring(static_cast<unsigned>(value)); }
+
+std::wstring kp_flag_text(std::uint8_t value) { return value != 0 ? L"1" : L"0"; }
+
+void get_kp_byte(const KpKeyValueMap& map, const std::wstring& key, std::uint8_t& field) {
+    const auto it = map.find(key);
+    if (it != map.end()) parse_kp_byte(it->second, field);
+}
+
+void get_kp_flag(const KpKeyValueMap& map, const std::wstring& key, std::uint8_t& field) {
+    const auto it = map.find(key);
+    if (it != map.end()) parse_kp_flag(it->second, field);
+}
+
+void put_kp_byte(KpLines& lines, const std::wstring& key, const std::wstring& separator, std::uint8_t field) {
+    lines.push_back(key + separator + kp_byte_text(field));
+}
+
+void put_kp_flag(KpLines& lines, const std::wstring& key, const std::wstring& separator, std::uint8_t field) {
+    lines.push_back(key + separator + kp_flag_text(field));
+}
+
+// ---------------------------------------------------------------- readers
+
+void ReadKpPortSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpPortSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"descriptor"), s.descriptor);
+    get_kp_value(map, compose_kp_key(prefix, L"baud"), s.baud);
+}
+
+void ReadKpSensorSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpSensorSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"file"), s.file);
+    get_kp_value(map, compose_kp_key(prefix, L"sensitivity"), s.sensitivity);
+    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
+    s.file.Trim();
+}
+
+void ReadKpBoardSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpBoardSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"fsc"), s.fsc);
+    get_kp_byte(map, compose_kp_key(prefix, L"channel"), s.channel);
+    get_kp_flag(map, compose_kp_key(prefix, L"icp"), s.icp);
+    get_kp_flag(map, compose_kp_key(prefix, L"turnOffHipass"), s.turnOffHipass);
+}
+
+void ReadKpFilterSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpFilterSettings& s) {
+    get_kp_flag(map, compose_kp_key(prefix, L"useDcCanceler"), s.useDcCanceler);
+    get_kp_flag(map, compose_kp_key(prefix, L"useFir"), s.useFir);
+    get_kp_value(map, compose_kp_key(prefix, L"hp"), s.hp);
+    get_kp_value(map, compose_kp_key(prefix, L"lp"), s.lp);
+    get_kp_flag(map, compose_kp_key(prefix, L"useEnvelope"), s.useEnvelope);
+}
+
+void ReadKpProcSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpProcSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"settlingLen"), s.settlingLen);
+    get_kp_value(map, compose_kp_key(prefix, L"measLen"), s.measLen);
+    get_kp_value(map, compose_kp_key(prefix, L"measCnt"), s.measCnt);
+    get_kp_value(map, compose_kp_key(prefix, L"useSettlingHann"), s.useSettlingHann);
+    get_kp_value(map, compose_kp_key(prefix, L"viewPeriods"), s.viewPeriods);
+}
+
+void ReadKpDeviceSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpDeviceSettings& s) {
+    ReadKpSensorSettings(map, compose_kp_key(prefix, L"sensor"), s.sensor);
+    ReadKpBoardSettings(map, compose_kp_key(prefix, L"board"), s.board);
+    ReadKpFilterSettings(map, compose_kp_key(prefix, L"filters"), s.filters);
+    ReadKpProcSettings(map, compose_kp_key(prefix, L"proc"), s.proc);
+}
+
+void ReadKpViewSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpViewSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"view"), s.view);
+    get_kp_flag(map, compose_kp_key(prefix, L"exportCsv"), s.exportCsv);
+    get_kp_value(map, compose_kp_key(prefix, L"csvPath"), s.csvPath);
+}
+
+void ReadKpOutputSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpOutputSettings& s) {
+    get_kp_value(map, compose_kp_key(prefix, L"value"), s.value);
+    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
+    get_kp_value(map, compose_kp_key(prefix, L"tolerance"), s.tolerance);
+    get_kp_value(map, compose_kp_key(prefix, L"maxDvt"), s.maxDvt);
+}
+
+void ReadKpSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpSettings& s) {
+    ReadKpDeviceSettings(map, compose_kp_key(prefix, L"meas"), s.meas);
+    ReadKpViewSettings(map, compose_kp_key(prefix, L"qm7"), s.qm7);
+    ReadKpOutputSettings(map, compose_kp_key(prefix, L"output"), s.output);
+}
+
+// ---------------------------------------------------------------- writers
+
+void WriteKpPortSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpPortSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"descriptor"), sep, s.descriptor);
+    put_kp_value(lines, compose_kp_key(prefix, L"baud"), sep, s.baud);
+}
+
+void WriteKpSensorSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
+                           const KpSensorSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"file"), sep, s.file);
+    put_kp_value(lines, compose_kp_key(prefix, L"sensitivity"), sep, s.sensitivity);
+    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
+}
+
+void WriteKpBoardSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
+                          const KpBoardSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"fsc"), sep, s.fsc);
+    put_kp_byte(lines, compose_kp_key(prefix, L"channel"), sep, s.channel);
+    put_kp_flag(lines, compose_kp_key(prefix, L"icp"), sep, s.icp);
+    put_kp_flag(lines, compose_kp_key(prefix, L"turnOffHipass"), sep, s.turnOffHipass);
+}
+
+void WriteKpFilterSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
+                           const KpFilterSettings& s) {
+    put_kp_flag(lines, compose_kp_key(prefix, L"useDcCanceler"), sep, s.useDcCanceler);
+    put_kp_flag(lines, compose_kp_key(prefix, L"useFir"), sep, s.useFir);
+    put_kp_value(lines, compose_kp_key(prefix, L"hp"), sep, s.hp);
+    put_kp_value(lines, compose_kp_key(prefix, L"lp"), sep, s.lp);
+    put_kp_flag(lines, compose_kp_key(prefix, L"useEnvelope"), sep, s.useEnvelope);
+}
+
+void WriteKpProcSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpProcSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"settlingLen"), sep, s.settlingLen);
+    put_kp_value(lines, compose_kp_key(prefix, L"measLen"), sep, s.measLen);
+    put_kp_value(lines, compose_kp_key(prefix, L"measCnt"), sep, s.measCnt);
+    put_kp_value(lines, compose_kp_key(prefix, L"useSettlingHann"), sep, s.useSettlingHann);
+    put_kp_value(lines, compose_kp_key(prefix, L"viewPeriods"), sep, s.viewPeriods);
+}
+
+void WriteKpDeviceSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
+                           const KpDeviceSettings& s) {
+    WriteKpSensorSettings(lines, compose_kp_key(prefix, L"sensor"), sep, s.sensor);
+    WriteKpBoardSettings(lines, compose_kp_key(prefix, L"board"), sep, s.board);
+    WriteKpFilterSettings(lines, compose_kp_key(prefix, L"filters"), sep, s.filters);
+    WriteKpProcSettings(lines, compose_kp_key(prefix, L"proc"), sep, s.proc);
+}
+
+void WriteKpViewSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpViewSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"view"), sep, s.view);
+    put_kp_flag(lines, compose_kp_key(prefix, L"exportCsv"), sep, s.exportCsv);
+    put_kp_value(lines, compose_kp_key(prefix, L"csvPath"), sep, s.csvPath);
+}
+
+void WriteKpOutputSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
+                           const KpOutputSettings& s) {
+    put_kp_value(lines, compose_kp_key(prefix, L"value"), sep, s.value);
+    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
+    put_kp_value(lines, compose_kp_key(prefix, L"tolerance"), sep, s.tolerance);
+    put_kp_value(lines, compose_kp_key(prefix, L"maxDvt"), sep, s.maxDvt);
+}
+
+void WriteKpSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpSettings& s) {
+    WriteKpDeviceSettings(lines, compose_kp_key(prefix, L"meas"), sep, s.meas);
+    WriteKpViewSettings(lines, compose_kp_key(prefix, L"qm7"), sep, s.qm7);
+    WriteKpOutputSettings(lines, compose_kp_key(prefix, L"output"), sep, s.output);
+}
+
+// ---------------------------------------------------------------- the settings text
+
+void read_kp_settings_text(const std::wstring& text, KpSettings& s) {
+    ReadKpSettings(parse_key_value_text(text), std::wstring(), s);
+}
+
+void ParseKpSettings(const std::string& payload_utf8, KpSettings& s) {
+    s.stamp = next_kp_stamp();
+    read_kp_settings_text(host::from_utf8(payload_utf8), s);
+}
+
+std::wstring kp_settings_text(const KpSettings& s) {
+    KpLines items;
+    WriteKpSettings(items, std::wstring(), kKpValueSeparator, s);
+    return join_texts(items, kKpItemSeparator);
+}
+
+std::string format_kp_settings(const KpSettings& s) { return host::to_utf8(kp_settings_text(s)); }
