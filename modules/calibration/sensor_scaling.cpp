@@ -1,0 +1,202 @@
+#include "modules/calibration/sensor_scaling.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <locale>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "host/file_io.h"
+#include "host/last_error.h"
+#include "platform/base/error_texts.h"
+
+namespace {
+
+// A sensitivities line holds three numbers; anything much longer is no such
+// line, and refusing it keeps a hostile file from growing one line without end.
+constexpr std::size_t kMaxLineLength = 65536;
+
+// The key of `keys` nearest to `key`, the first of equally near ones in
+// ascending order (a key that is not a number takes the first).
+template <class Map>
+typename Map::const_iterator nearest_key(const Map& keys, double key) {
+    auto best = keys.begin();
+    double best_distance = std::fabs(best->first - key);
+    for (auto it = std::next(keys.begin()); it != keys.end(); ++it) {
+        const double d = std::fabs(it->first - key);
+        if (d < best_distance) {
+            best = it;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+enum class LineRead { Line, End, Failed, TooLong };
+
+// One line up to '\n'; a CR before it goes, as text mode reads the file.
+LineRead read_line(std::FILE* f, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::getc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() >= kMaxLineLength) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF) {
+        if (std::ferror(f)) return LineRead::Failed;
+        if (!any) return LineRead::End;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return LineRead::Line;
+}
+
+// Three numbers in the stream syntax, each but the first behind the next ';',
+// and at least one more character after the last.
+bool parse_line(const std::string& line, double& frequency, double& amplitude, double& sensitivity) {
+    std::istringstream in(line);
+    in.imbue(std::locale::classic());
+    in >> frequency;
+    in.ignore(static_cast<std::streamsize>(line.size()) + 1, ';');
+    in >> amplitude;
+    in.ignore(static_cast<std::streamsize>(line.size()) + 1, ';');
+    in >> sensitivity;
+    return in.good();
+}
+
+}  // namespace
+
+const std::vector<KpUnitRow>& kp_unit_table() {
+    static const std::vector<KpUnitRow> table = {
+        {L"V", L"V", 1.0, 0},          {L"mV", L"V", 0.001, 0},
+        {L"g", L"m/s2", 9.81, 0},      {L"m/s2", L"m/s2", 1.0, 0},
+        {L"mm/s", L"m/s2", 0.001, -1}, {L"um", L"m/s2", 1e-6, -2},
+        {L"\u00B5m", L"m/s2", 1e-6, -2}, {L"in/s", L"m/s2", 0.0254, -1},
+        {L"mil", L"m/s2", 0.0000254, -2}, {L"???", L"???", 1.0, 0},
+    };
+    return table;
+}
+
+bool find_kp_unit(const CString& unit, KpUnitRow& row) {
+    for (const auto& r : kp_unit_table()) {
+        if (unit == r.unit) {
+            row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool relate_units(const CString& sensor_unit, const CString& output_unit, double& factor, std::int32_t& order) {
+    CString sensor = sensor_unit;
+    CString output = output_unit;
+    sensor.Trim();
+    output.Trim();
+    factor = 1.0;
+    order = 0;
+    if (sensor == output) return true;
+    KpUnitRow from{};
+    KpUnitRow to{};
+    if (!find_kp_unit(sensor, from) || !find_kp_unit(output, to)) return false;
+    if (std::wstring(from.base) != to.base) return false;
+    factor = from.factor / to.factor;
+    order = from.order - to.order;
+    return true;
+}
+
+double integration_gain(std::int32_t order, double frequency) {
+    if (order == 0) return 1.0;
+    return std::pow(2.0 * std::numbers::pi * frequency, -static_cast<double>(order));
+}
+
+KpSensorRelation::KpSensorRelation(const KpSensorSettings& sensor, const CString& output_unit, double frequency,
+                                   double amplitude) {
+    Compute(sensor, output_unit, frequency, amplitude);
+}
+
+void KpSensorRelation::Compute(const KpSensorSettings& sensor, const CString& output_unit, double frequency,
+                               double amplitude) {
+    error.Empty();
+    if (!relate_units(sensor.unit, output_unit, factor, order)) {
+        error = L"Error unit relation";
+        return;
+    }
+    const double f = frequency >= 0.1 ? frequency : 0.1;  // also a frequency that is not a number
+    const double a = amplitude / factor;
+    frequency_key = f;
+    amplitude_key = a / integration_gain(order, f);
+    sensitivity = sensor.sensitivity;
+    from_table = false;
+    sensor_unit = sensor.unit;
+    if (!sensor.file.IsEmpty()) {
+        if (sensor.file != loaded_file) {
+            loaded_file.Empty();
+            if (!ReadSensitivities(sensor.file)) return;
+        }
+        loaded_file = sensor.file;
+        const auto row = nearest_key(table, frequency_key);
+        frequency_key = row->first;
+        const auto cell = nearest_key(row->second, amplitude_key);
+        amplitude_key = cell->first;
+        sensitivity = cell->second;
+        from_table = true;
+    } else {
+        loaded_file.Empty();
+    }
+    // A sensitivity of 0 (or one that is no finite number) has no scaling
+    // factor: it is a run error, never an infinite factor.
+    if (sensitivity == 0.0 || !std::isfinite(sensitivity)) {
+        error = L"Error invalid sensitivity";
+        return;
+    }
+    factor = factor / sensitivity;
+}
+
+bool KpSensorRelation::ReadSensitivities(const CString& path) {
+    table.clear();
+    std::FILE* f = host::open_stream(path, "rb");
+    if (f == nullptr) {
+        error = CString(L"Error open sensitivities\n") + last_error_text();
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    for (;;) {
+        const LineRead r = read_line(f, line);
+        if (r == LineRead::End) break;
+        if (r == LineRead::Failed) {
+            host::set_last_error_from_errno();
+            error = CString(L"Error read sensitivities\n") + last_error_text();
+            std::fclose(f);
+            table.clear();
+            return false;
+        }
+        ++number;
+        double frequency = 0;
+        double amplitude = 0;
+        double sensitivity_value = 0;
+        if (r == LineRead::TooLong || !parse_line(line, frequency, amplitude, sensitivity_value)) {
+            error.Format(L"Error format sensitivities (line %d)", number);
+            std::fclose(f);
+            table.clear();
+            return false;
+        }
+        table[frequency][amplitude] = sensitivity_value;
+    }
+    if (table.empty()) {
+        error = L"Error no sensitivities";
+        std::fclose(f);
+        return false;
+    }
+    if (std::fclose(f) != 0) {
+        host::set_last_error_from_errno();
+        error = CString(L"Error close sensitivities\n") + last_error_text();
+        table.clear();
+        return false;
+    }
+    return true;
+}
