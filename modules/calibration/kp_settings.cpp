@@ -230,16 +230,32 @@ void parse_kp_value(const std::wstring& text, std::uint32_t& field) {
 }
 
 void parse_kp_value(const std::wstring& text, double& field) {
-    const std::size_t i = skip_blanks(text);
+    std::size_t i = skip_blanks(text);
     if (i == text.size()) return;
-    // Only ASCII can belong to a number: the rest ends the narrow copy.
-    std::string narrow;
-    for (std::size_t k = i; k < text.size() && text[k] > 0 && text[k] < 0x80; ++k)
-        narrow.push_back(static_cast<char>(text[k]));
-    const char* begin = narrow.c_str();
-    char* end = nullptr;
-    const double v = strtod_l(begin, &end, c_locale());
-    field = end == begin ? 0.0 : v;
+    // The decimal number at the front: sign, digits, fraction, exponent. Words
+    // such as "inf" or "nan" and hexadecimal forms are no decimal numbers.
+    std::string number;
+    if (text[i] == L'+' || text[i] == L'-') number.push_back(static_cast<char>(text[i++]));
+    std::size_t digits = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i, ++digits) number.push_back(static_cast<char>(text[i]));
+    if (i < text.size() && text[i] == L'.') {
+        number.push_back('.');
+        for (++i; i < text.size() && is_digit(text[i]); ++i, ++digits) number.push_back(static_cast<char>(text[i]));
+    }
+    if (digits == 0) {
+        field = 0.0;
+        return;
+    }
+    if (i < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+        std::size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < text.size() && (text[k] == L'+' || text[k] == L'-')) exponent.push_back(static_cast<char>(text[k++]));
+        if (k < text.size() && is_digit(text[k])) {
+            for (; k < text.size() && is_digit(text[k]); ++k) exponent.push_back(static_cast<char>(text[k]));
+            number += exponent;
+        }
+    }
+    field = strtod_l(number.c_str(), nullptr, c_locale());
 }
 
 void parse_kp_value(const std::wstring& text, CString& field) { field = CString(text); }

@@ -75,8 +75,9 @@ struct KpOutputSettings {
 
 // The settings of one calibration measurement.
 struct KpSettings {
-    explicit KpSettings(std::uint32_t stamp_ = 0) : stamp(stamp_) {}
-    std::uint32_t stamp;
+    KpSettings() = default;
+    explicit KpSettings(std::uint32_t stamp_) : stamp(stamp_) {}
+    std::uint32_t stamp = 0;  // see next_kp_stamp
     KpDeviceSettings meas;
     KpViewSettings qm7;
     KpOutputSettings output;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <set>
 
+#include "host/codepage.h"
+
 namespace {
 
 std::vector<std::wstring> items_of(const std::wstring& text) { return split_text(text, L","); }
@@ -139,6 +141,8 @@ TEST(KpValues, NumericAndFlagTexts) {
 TEST(KpValues, Doubles) {
     const std::pair<const wchar_t*, double> reads[] = {
         {L" 1.5", 1.5}, {L"-2e3", -2000.0}, {L"1,5", 1.0}, {L".25x", 0.25}, {L"x", 0.0}, {L"+7", 7.0},
+        {L"nan", 0.0},  {L"inf", 0.0},      {L"0x10", 0.0}, {L"1e", 1.0},     {L"1e+", 1.0}, {L"-.5e-1", -0.05},
+        {L"5.", 5.0},   {L".", 0.0},
     };
     for (const auto& [text, value] : reads) {
         double d = 99;

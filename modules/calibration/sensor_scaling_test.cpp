@@ -92,7 +92,7 @@ TEST(KpSensorRelationTest, ZeroOrNonFiniteSensitivityIsAnError) {
 TEST_F(SensitivitiesFile, NearestFrequencyGivesTheSensitivity) {
     for (const char* text : {"10;0;100;\n1000;0;98;\n", "10;0;100;\r\n1000;0;98;\r\n", " 10 ;  0 x; 100 ;"}) {
         const KpSensorRelation r = Relate(text);
-        EXPECT_TRUE(r.error.IsEmpty()) << r.error;
+        EXPECT_TRUE(r.error.IsEmpty()) << r.error.str();
         EXPECT_EQ(r.sensitivity, 100.0);
         EXPECT_TRUE(r.from_table);
         EXPECT_EQ(r.frequency_key, 10.0);
