@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/codepage.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -186,4 +187,22 @@ TEST_F(CalibSettingsFileTest, LoadRepairsAnInterruptedSave) {
     EXPECT_EQ(s.output.value, 1.5);
     EXPECT_TRUE(Exists("calib.cfg"));
     EXPECT_FALSE(Exists("calib.cfg.tmp"));
+}
+
+TEST_F(CalibSettingsFileTest, TextOutsideTheCodePageIsSavedAsUtf8) {
+    const UINT before = GetACP();
+    SetACP(CP_1252);
+    KpPortSettings port;
+    port.SetDefaults();
+    KpSettings s;
+    s.output.unit = L"\u0141";  // no character of page 1252
+    s.meas.sensor.unit = L"\u00B5m";
+    const bool saved = CalibSettingsFile::Save(Cfg(), port, s);
+    KpSettings back;
+    CalibSettingsFile::Load(Cfg(), port, back);
+    SetACP(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Read("calib.cfg").rfind("\xEF\xBB\xBF[connection]\r\n", 0), 0u);
+    EXPECT_EQ(back.output.unit, L"\u0141");
+    EXPECT_EQ(back.meas.sensor.unit, L"\u00B5m");
 }
