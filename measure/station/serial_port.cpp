@@ -151,6 +151,12 @@ bool SerialCom::OpenPort(const SerialPortSettings& settings, bool errorLog) {
     watch.Finish();
     if (!ok) return fail(L"%s: error while configuring port (SetCommState)", true);
 
+    // What the device sent before this open (the tail of an over-long answer
+    // that made the last holder close the port) is no answer to anything.
+    dev_.SetReadTimeout(5);
+    char stale[64];
+    for (DWORD got = 1; got > 0;)
+        if (!dev_.Read(stale, sizeof(stale), got)) break;
     dev_.SetReadTimeout(kReadTimeoutMs);
     dev_.SetWriteTimeout(kWriteTimeoutMs);
     state_ = 1;
