@@ -75,6 +75,9 @@ OnlineScript::~OnlineScript() {
 
 void OnlineScript::Clear() {
     loaded = false;
+    // The header too: a failed load must not leave the last script's name,
+    // conditions, relays or loops behind for the readers.
+    static_cast<k2210::ScriptHeader&>(script) = k2210::ScriptHeader::Default();
     script.Clear();
     pointNames.reset();
 }
@@ -136,6 +139,8 @@ bool OnlineScript::LoadFrom(const std::wstring& folder, Texts* errors, bool appl
 }
 
 void OnlineScript::BuildPlaceRecords() {
+    // No board items, no records: the last script's must not be applied again.
+    placeRecords.clear();
     if (script.boards.empty()) return;
     Instrument& table = instrument();
     const float runupTime = static_cast<float>(std::max<std::int32_t>(1, MeasuringInterval()));
@@ -172,22 +177,22 @@ void OnlineScript::LogChannelReport() const {
     const int acCount = table.boardCount * table.acChannelsPerBoard;
     for (int k = 0; k < acCount; ++k) {
         const k2210::Sensor* sensor = table.ChannelSettings(k);
-        main_log().Log(0, L"%s: %s , enbaled: %d", format_channel_name(k),
-                       sensor ? format_sensor_summary(*sensor) : CString(L"???"), enabled(k / 4, ac_enable, k % 4));
+        main_log().Log(0, L"%s: %s , enbaled: %d", sensor ? format_sensor_summary(*sensor) : CString(L"???"),
+                       format_channel_name(k), enabled(k / 4, ac_enable, k % 4));
     }
     const int dcCount = table.DcInputCount();
     for (int k = 0; k < dcCount; ++k) {
         const k2210::DcSensor* sensor = table.DcChannelSettings(k);
-        main_log().Log(0, L"%s: %s , enbaled: %d", format_dc_channel_name(k),
-                       sensor ? format_dc_sensor_summary(*sensor) : CString(L"???"), enabled(k / 4, dc_enable, k % 4));
+        main_log().Log(0, L"%s: %s , enbaled: %d", sensor ? format_dc_sensor_summary(*sensor) : CString(L"???"),
+                       format_dc_channel_name(k), enabled(k / 4, dc_enable, k % 4));
     }
     const int tachoCount = table.TachoInputCount();
     for (int j = 0; j < tachoCount; ++j) {
         const k2210::TachoSensor* tacho = table.TachoFor(j);
         const int on = (j < 0 || static_cast<std::size_t>(j) >= script.boards.size()) ? 1
                                                                                         : (script.boards[j].tachoFlag == 1 ? 1 : 0);
-        main_log().Log(0, L"%s: %s , enbaled: %d", format_external_input_name(j),
-                       tacho ? format_tacho_summary(*tacho) : CString(L"???"), on);
+        main_log().Log(0, L"%s: %s , enbaled: %d", tacho ? format_tacho_summary(*tacho) : CString(L"???"),
+                       format_external_input_name(j), on);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/defs/definition_builders.h"
 #include "platform/base/logger.h"
+#include "platform/format/channel_text.h"
+#include "platform/format/sensor_text.h"
 #include "platform/settings/board_table.h"
 
 namespace {
@@ -123,6 +125,10 @@ TEST_F(OnlineScriptTest, DamagedScriptFailsAndEmptiesTheScript) {
     EXPECT_FALSE(script.loaded);
     EXPECT_TRUE(script.script.cells.empty());
     EXPECT_TRUE(script.script.boards.empty());
+    // Nothing of the last script is left for the readers.
+    EXPECT_TRUE(script.script.conditions.empty());
+    EXPECT_TRUE(script.script.name.empty());
+    EXPECT_EQ(script.MeasuringInterval(), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0], ret_text(FileDescriptor));
 }
@@ -171,10 +177,27 @@ TEST_F(OnlineScriptTest, PlaceRecordsTakeTheBoardsOwnBlocksAndTheRunUpSettings) 
     // Applied: the board table holds the records, and every input is reported.
     EXPECT_EQ(instrument().boards[0].measPlace.sensors[0].sensitivity, 42.0f);
     EXPECT_EQ(instrument().boards[0].measPlace.trigger.runupTime, 60.0f);
-    int reported = 0;
-    for (const auto& l : Log())
-        if (l.find(" , enbaled: ") != std::string::npos) ++reported;
+    int reported = 0, disabled = 0;
+    for (const auto& l : Log()) {
+        if (l.find(" , enbaled: ") == std::string::npos) continue;
+        ++reported;
+        if (l.size() > 2 && l.compare(l.size() - 2, 2, " 0") == 0) ++disabled;
+    }
     EXPECT_EQ(reported, 8 + instrument().DcInputCount() + instrument().TachoInputCount());
+    // AC 2 and 3 of board 0, its DC inputs 1 to 3, its tacho.
+    EXPECT_EQ(disabled, 6);
+    // The sensor text, then the input's name.
+    const std::string ac2 = std::string(CStringA(format_sensor_summary(*instrument().ChannelSettings(2))).GetString()) +
+                            ": " + CStringA(format_channel_name(2)).GetString() + " , enbaled: 0";
+    EXPECT_TRUE(Logged(ac2)) << ac2;
+
+    // A script without board items builds no records, and applies none.
+    ScriptData bare;
+    WriteScript(bare);
+    instrument().boards[0].measPlace.sensors[0].sensitivity = 7.0f;
+    ASSERT_TRUE(script.LoadFrom(Folder(), nullptr, true));
+    EXPECT_TRUE(script.placeRecords.empty());
+    EXPECT_EQ(instrument().boards[0].measPlace.sensors[0].sensitivity, 7.0f);
 }
 
 TEST_F(OnlineScriptTest, ShortIntervalRunsUpForOneSecondAndNoItemsBuildNoRecords) {
