@@ -155,7 +155,9 @@ bool SerialCom::OpenPort(const SerialPortSettings& settings, bool errorLog) {
     // that made the last holder close the port) is no answer to anything.
     dev_.SetReadTimeout(5);
     char stale[64];
-    for (DWORD got = 1; got > 0;)
+    // Bounded: a device that never stops talking must not hold the open.
+    DWORD got = 1;
+    for (int round = 0; round < 16 && got > 0; ++round)
         if (!dev_.Read(stale, sizeof(stale), got)) break;
     dev_.SetReadTimeout(kReadTimeoutMs);
     dev_.SetWriteTimeout(kWriteTimeoutMs);
