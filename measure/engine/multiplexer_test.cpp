@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/base/logger.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/devices/devcon.h"
 #include "sim/io_board_sim.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A device peer: records the commands, acknowledges all but the refused ones.
 class FakeLink : public MultiplexerLink {
@@ -87,6 +92,16 @@ TEST(Multiplexer, SwitchesOverThePooledSerialPort) {
         EXPECT_EQ(CreateMultiplexer(), nullptr) << port;
     }
     settings.port = kPort;
+    const fs::path logDir = fs::path(::testing::TempDir()) / "k2_mpx_log";
+    fs::create_directories(logDir);
+    main_log().Open(CString((logDir / "main.log").wstring().c_str()), 100000, 1, 0, CStringA());
+    main_log().SetLevel(0);
+    auto linkLines = [&] {
+        int n = 0;
+        std::ifstream in(logDir / "main_(1).log");
+        for (std::string line; std::getline(in, line);) n += line.find("MULTIPLEXER (COM12)") != std::string::npos;
+        return n;
+    };
     {
         std::unique_ptr<Multiplexer> m = CreateMultiplexer();
         ASSERT_NE(m, nullptr);
@@ -98,6 +113,14 @@ TEST(Multiplexer, SwitchesOverThePooledSerialPort) {
                   (std::vector<std::string>{"INIT;", "MPX:2,fd;", "ACDC:0,0;", "ICP:0,1;", "ACDC:1,0;", "ICP:1,1;",
                                             "ACDC:2,0;", "ICP:2,1;", "ACDC:3,0;", "ICP:3,1;"}));
         EXPECT_EQ(m->LinkStatus(), 1);
+        // The first switch logs the link's reservation, commands and return;
+        // a later one of an initialised multiplexer logs nothing.
+        const int logged = linkLines();
+        EXPECT_GT(logged, 10);
+        device.ClearCommands();
+        ASSERT_TRUE(m->SelectChannel(1, 1, icp));
+        EXPECT_EQ(device.CommandTexts(), std::vector<std::string>{"MPX:1,fe;"});
+        EXPECT_EQ(linkLines(), logged);
 
         // The coupling commands tolerate the error code 1.
         device.ClearCommands();
@@ -151,6 +174,7 @@ TEST(Multiplexer, SwitchesOverThePooledSerialPort) {
     EXPECT_TRUE(other.Reserve(false, false, false));
     other.Return(false);
     settings = previous;
+    main_log().Reset();
     AccessArbiter::Destroy();
     clear_com_port_paths();
     device.Stop();
