@@ -208,6 +208,22 @@ TEST_F(ResetatorTest, WatchdogCommandsAndTheirAnswers) {
     }
 }
 
+TEST_F(ResetatorTest, SilentBoardFailsTheReadAndThePortIsOpenedAgain) {
+    Settings("port=7\n");
+    auto r = Make(L"Resetator (meas loop)");
+    board_.SetFault(sim::ResetterFault::kSilent, 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(r->DisableWatchdog());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 2700);
+    EXPECT_EQ(r->Status(), 2);
+    EXPECT_EQ(r->Channel().StatusText(), CString(L"connection error"));
+    EXPECT_FALSE(r->Channel().IsBorrowed());
+    EXPECT_TRUE(r->Ready(false));
+    EXPECT_EQ(board_.CommandTexts(), (std::vector<std::string>{"WDT:F5A0;", "RDY;"}));
+}
+
 TEST_F(ResetatorTest, FailedResetIsNotRecorded) {
     Settings("port=7\n");
     auto r = Make();
