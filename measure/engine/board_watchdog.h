@@ -4,77 +4,69 @@
 // "RST:%d,%x;" to reset one measuring board for a hold time, refuses a second
 // reset of the same board within 30 s, counts how often it acted and asks
 // for a reboot when that happens too often. Its settings are the section
-// "RESETATOR" of the instrument settings file. The serial line is reached
-// through a small link interface; without a link maker installed every open
-// fails, which the watchdog handles by marking the board as just reset.
+// "RESETATOR" of the instrument settings file; its line is a pooled serial
+// port (`SerialChannel`), which it borrows for one operation at a time. When
+// the port cannot be had, the watchdog marks the board as just reset so that
+// it tries again only after 30 s.
 //
 // `BoardWatchdog` runs during a pass of a live board and resets the board
 // through its resetter after 60 s without a kick from the module loop.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "host/cstring.h"
 #include "host/event.h"
 #include "host/win_types.h"
+#include "measure/station/serial_port.h"
 #include "platform/threads/thread.h"
-
-// The serial line of the resetter board.
-class ResetatorLink {
-public:
-    virtual ~ResetatorLink() = default;
-    virtual bool Reserve(bool log) = 0;
-    virtual void Return(bool log) = 0;
-    // Sends the command and reads the answer up to ';': true when it is
-    // `expected`, or starts with it when `prefix`.
-    virtual bool SendExpect(const std::string& command, const std::string& expected, bool prefix, bool log) = 0;
-};
-
-using ResetatorLinkMaker = std::function<std::unique_ptr<ResetatorLink>(const CString& name, int port, int baud)>;
-// Installs the maker of resetter links (null: no serial support, every open fails).
-void set_resetator_link_maker(ResetatorLinkMaker maker);
 
 class Resetator {
 public:
     static constexpr DWORD kMinResetIntervalMs = 30000;
     static constexpr int kMaxCounted = 20;
+    static constexpr const wchar_t* kSection = L"RESETATOR";
 
     // Settings from the instrument settings file, or from `settingsFile`.
     explicit Resetator(const CString& name);
     Resetator(const CString& name, const std::wstring& settingsFile);
     ~Resetator();
+    Resetator(const Resetator&) = delete;
+    Resetator& operator=(const Resetator&) = delete;
 
     bool MayReset(std::int32_t address);
+    // Reserves the port; a counted open may ask for a reboot instead.
     bool Open(bool log, bool count);
+    // Resets one board; the port must have been reserved with Open.
     bool Reset(std::int32_t address);
     void Return();
     static void MarkReset(std::int32_t address);
     std::int32_t GetHold() const { return hold_; }
-    bool IsPortConfigured() const { return port_ >= 0; }
+    const char* Answer() const { return channel_.Answer(); }
+    int Status() const { return channel_.Status(); }
+    bool IsPortConfigured() const { return channel_.Settings().port >= 0; }
     bool Disabled() const { return disabled_; }
+    bool SystemResetEnabled() const { return systemResetEnabled_; }
+    const SerialChannel& Channel() const { return channel_; }
     bool ArmWatchdog();
     bool DisableWatchdog();
     bool Ready(bool log);
     bool SendCommand(const std::string& command, bool prefixMode, bool log);
 
-    // Test hooks: the process-wide state back to its start.
+    // Test hooks: the process-wide state back to its start, the counter, and
+    // the tick count the 30 s rule reads (null: the system's).
     static void ResetSharedState();
     static std::int32_t Counter();
+    static void SetClockForTest(DWORD (*clock)());
 
 private:
-    bool Send(const std::string& command, const std::string& expected, bool prefix, bool log);
+    bool Exchange(const std::string& command, bool prefixMode, bool log);
 
-    CString name_;
-    CString channelName_;
-    std::int32_t port_ = -1;
-    std::int32_t baud_ = 115200;
     std::int32_t hold_ = 5000;
     bool disabled_ = false;
     bool systemResetEnabled_ = true;
-    std::unique_ptr<ResetatorLink> link_;
+    SerialChannel channel_;
 };
 
 class BoardWatchdog : public Thread {

@@ -1,20 +1,10 @@
 #include "measure/engine/multiplexer.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/settings/module_settings.h"
 
 namespace {
-
-std::mutex& maker_lock() {
-    static std::mutex m;
-    return m;
-}
-MultiplexerLinkMaker& maker() {
-    static MultiplexerLinkMaker m;
-    return m;
-}
 
 std::string format_command(const char* format, int a, int b) {
     char text[32];
@@ -22,18 +12,29 @@ std::string format_command(const char* format, int a, int b) {
     return text;
 }
 
+SerialPortSettings configured_settings() {
+    const MultiplexerSettings& s = settings_records().multiplexer;
+    SerialPortSettings settings;
+    settings.port = s.port;
+    settings.baud = s.baud;
+    return settings;
+}
+
 }  // namespace
 
-void set_multiplexer_link_maker(MultiplexerLinkMaker m) {
-    std::lock_guard g(maker_lock());
-    maker() = std::move(m);
+SerialMultiplexerLink::SerialMultiplexerLink(const SerialPortSettings& settings) {
+    channel_.SetPort(kName, settings);
 }
 
-Multiplexer::Multiplexer() {
-    const MultiplexerSettings& s = settings_records().multiplexer;
-    std::lock_guard g(maker_lock());
-    if (maker()) link_ = maker()(s.port, s.baud);
+bool SerialMultiplexerLink::Reserve(bool log) { return channel_.Reserve(log, true, false); }
+
+void SerialMultiplexerLink::Release(bool log) { channel_.Return(log); }
+
+bool SerialMultiplexerLink::SendAck(const std::string& command, bool tolerant, bool log) {
+    return channel_.SendExpectAck(command.data(), command.size(), log, log, tolerant);
 }
+
+Multiplexer::Multiplexer() : link_(std::make_unique<SerialMultiplexerLink>(configured_settings())) {}
 
 Multiplexer::Multiplexer(std::unique_ptr<MultiplexerLink> link) : link_(std::move(link)) {}
 

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "measure/station/serial_port.h"
+
 // The serial line of the multiplexer: reserve the port, send a command and
-// wait for its answer, give the port back. The serial-link class of the
-// communication devices is not part of this tree yet; the multiplexer talks
-// through this small interface, which a real port or a test peer implements.
+// wait for its answer, give the port back. The multiplexer's own line is a
+// pooled serial port (`SerialMultiplexerLink`); tests may bring a peer of
+// their own through this interface.
 class MultiplexerLink {
 public:
     virtual ~MultiplexerLink() = default;
@@ -23,14 +24,27 @@ public:
     virtual std::int32_t Error() const { return 0; }
 };
 
-// Makes the link for the configured port and baud rate. Without a maker
-// (no serial port support installed) the multiplexer has no link and every
-// switch fails, which the engine shows as a multiplexer failure.
-using MultiplexerLinkMaker = std::function<std::unique_ptr<MultiplexerLink>(int port, int baud)>;
-void set_multiplexer_link_maker(MultiplexerLinkMaker maker);
+// The line on the station's pooled serial port, named "MULTIPLEXER" with the
+// [MULTIPLEXER] port and baud rate; it borrows the port for one switch.
+class SerialMultiplexerLink : public MultiplexerLink {
+public:
+    static constexpr const wchar_t* kName = L"MULTIPLEXER";
+
+    explicit SerialMultiplexerLink(const SerialPortSettings& settings);
+    bool Reserve(bool log) override;
+    void Release(bool log) override;
+    bool SendAck(const std::string& command, bool tolerant, bool log) override;
+    std::int32_t Status() const override { return channel_.Status(); }
+    std::int32_t Error() const override { return channel_.ErrorCode(); }
+    const SerialChannel& Channel() const { return channel_; }
+
+private:
+    SerialChannel channel_;
+};
 
 class Multiplexer {
 public:
+    // The line of the [MULTIPLEXER] settings.
     Multiplexer();
     explicit Multiplexer(std::unique_ptr<MultiplexerLink> link);
     ~Multiplexer();

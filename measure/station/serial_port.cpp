@@ -151,6 +151,14 @@ bool SerialCom::OpenPort(const SerialPortSettings& settings, bool errorLog) {
     watch.Finish();
     if (!ok) return fail(L"%s: error while configuring port (SetCommState)", true);
 
+    // What the device sent before this open (the tail of an over-long answer
+    // that made the last holder close the port) is no answer to anything.
+    dev_.SetReadTimeout(5);
+    char stale[64];
+    // Bounded: a device that never stops talking must not hold the open.
+    DWORD got = 1;
+    for (int round = 0; round < 16 && got > 0; ++round)
+        if (!dev_.Read(stale, sizeof(stale), got)) break;
     dev_.SetReadTimeout(kReadTimeoutMs);
     dev_.SetWriteTimeout(kWriteTimeoutMs);
     state_ = 1;
