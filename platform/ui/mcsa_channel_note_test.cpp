@@ -9,6 +9,8 @@ namespace {
 
 TEST(McsaChannelNote, OnlyCurrentSignatureChannelsGetANote) {
     instrument().InitCnt(1, 1);
+    instrument().InitChannelsCnt(4, 4);
+    instrument().boards[0].SetHardware();
     const k2210::DataCellTypeParam mcsa = k2210::make_definition(k2210::DataTypeMcsa);
     const k2210::DataCellTypeParam overall = k2210::make_definition(k2210::DataTypeStat);
 
@@ -21,6 +23,11 @@ TEST(McsaChannelNote, OnlyCurrentSignatureChannelsGetANote) {
     EXPECT_EQ(mcsa_channel_note(40, mcsa), L"INVALID");
     EXPECT_EQ(mcsa_channel_note(-1, mcsa), L"INVALID");
     EXPECT_EQ(mcsa_channel_note(40, overall), L"");
+
+    // A record board whose file is not open has no channel settings.
+    instrument().boards[0].SetRecord(L"missing.rec");
+    EXPECT_EQ(mcsa_channel_note(1, mcsa), L"INVALID");
+    instrument().boards[0].SetHardware();
 }
 
 }  // namespace
