@@ -1,24 +1,18 @@
 // The tables the program builds at start-up, checked together: the
-// calibration unit conversion, an octave range caption, the overlap bounds
-// and the log folder's upkeep.
+// calibration unit conversion, an octave range caption and the overlap
+// bounds. (The log folder's upkeep is the start-up's own, tested there.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "core/params/exceptions.h"
 #include "core/params/octave_params.h"
 #include "core/params/time_count_params.h"
 #include "core/units/calibration_units.h"
-#include "platform/files/log_folder_upkeep.h"
-#include "testsupport/temp_dir_test.h"
 
 namespace {
 
-class StartUpTables : public testsupport::TempDirTest {};
-
-TEST_F(StartUpTables, UnitsOctavesOverlapAndLogUpkeep) {
+TEST(StartUpTables, UnitsOctavesAndOverlap) {
     double factor = 0.0;
     std::int32_t order = -9;
     ASSERT_TRUE(k2210::convert_units(L"mm/s", L"in/s", factor, order));
@@ -42,11 +36,6 @@ TEST_F(StartUpTables, UnitsOctavesOverlapAndLogUpkeep) {
     EXPECT_EQ(overlap, 30);
     param.Set(75);
     EXPECT_EQ(overlap, 75);
-
-    for (int i = 0; i < 600; ++i) Put("logs/" + std::to_string(i) + ".log", "line\n");
-    utils::prune_log_folder(P(L"logs"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(N("logs")), std::filesystem::directory_iterator()),
-              250);
 }
 
 }  // namespace
