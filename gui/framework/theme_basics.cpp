@@ -4,6 +4,7 @@ namespace theme_basics {
 
 namespace {
 COLORREF g_graph_background = RGB(0, 0, 0);
+COLORREF g_reference = RGB(255, 128, 0);
 CBrush* g_window_brush = nullptr;
 CFont* g_text_font = nullptr;
 
@@ -29,5 +30,7 @@ CBrush* window_brush() { return g_window_brush ? g_window_brush : default_black_
 void set_window_brush(CBrush* brush) { g_window_brush = brush; }
 CFont* text_font() { return g_text_font ? g_text_font : default_font(); }
 void set_text_font(CFont* font) { g_text_font = font; }
+COLORREF reference_colour() { return g_reference; }
+void set_reference_colour(COLORREF c) { g_reference = c; }
 
 }  // namespace theme_basics

@@ -27,11 +27,17 @@ bool RawFile::Open(const CString& path, DWORD access, DWORD share, DWORD disposi
     if ((access & rawfile::kRead) && (access & rawfile::kWrite)) flags = O_RDWR;
     else if (access & rawfile::kWrite) flags = O_WRONLY;
     else flags = O_RDONLY;
-    if (disposition == rawfile::kCreateAlways) flags |= O_CREAT | O_TRUNC;
-    flags |= O_CLOEXEC;
-    const int fd = ::open(host::native_path(path.GetString()).c_str(), flags, 0644);
+    switch (disposition) {
+        case rawfile::kCreateNew: flags |= O_CREAT | O_EXCL; break;
+        case rawfile::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
+        case rawfile::kOpenAlways: flags |= O_CREAT; break;
+        case rawfile::kTruncateExisting: flags |= O_TRUNC; break;
+        default: break;  // open existing
+    }
+    // Sets the last error as the system would: a missing folder apart from
+    // a missing file, and a folder is refused.
+    const int fd = host::open_file(path.GetString(), flags);
     if (fd < 0) {
-        host::set_last_error_from_errno();
         log_failure(L"File open error %s %d", path);
         return false;
     }
@@ -77,7 +83,9 @@ bool RawFile::Write(const void* buffer, DWORD count) {
 bool RawFile::Seek(std::int64_t distance, DWORD method) {
     const int whence = method == rawfile::kEnd ? SEEK_END : method == rawfile::kCurrent ? SEEK_CUR : SEEK_SET;
     if (::lseek(handle_, static_cast<off_t>(distance), whence) < 0) {
-        host::set_last_error_from_errno();
+        // A position before the start is the system's "negative seek" (131).
+        if (errno == EINVAL) SetLastError(131);
+        else host::set_last_error_from_errno();
         log_failure(L"File seek error %s %d", path_);
         return false;
     }

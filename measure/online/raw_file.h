@@ -16,8 +16,11 @@ constexpr DWORD kWrite = 0x40000000u;
 // Share mode (kept for the callers' intent; POSIX files are never locked).
 constexpr DWORD kShareRead = 1;
 // Creation disposition.
-constexpr DWORD kCreateAlways = 2;  // created, an old file of the name is replaced
-constexpr DWORD kOpenExisting = 3;  // must exist
+constexpr DWORD kCreateNew = 1;         // created; fails when the file exists
+constexpr DWORD kCreateAlways = 2;      // created, an old file of the name is replaced
+constexpr DWORD kOpenExisting = 3;      // must exist
+constexpr DWORD kOpenAlways = 4;        // opened, created when missing
+constexpr DWORD kTruncateExisting = 5;  // must exist; emptied
 // Seek methods.
 constexpr DWORD kBegin = 0;
 constexpr DWORD kCurrent = 1;

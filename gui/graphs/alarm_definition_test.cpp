@@ -1,0 +1,87 @@
+#include "gui/graphs/alarm_definition.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <stdexcept>
+
+#include "gui/framework/theme_basics.h"
+
+namespace {
+
+Json::Value parse(const char* text) {
+    Json::Value v;
+    Json::Reader().parse(text, v);
+    return v;
+}
+
+TEST(AlarmDefinitionMap, FillsOnAMissAndRefusesUnknownIds) {
+    const Json::Value list = parse(R"([
+        {"id": 1, "name": "Ok", "severity": 1, "color": 65280},
+        {"id": 2, "name": "Alarm \u00e9", "severity": 3},
+        {"id": "3", "name": "text id"},
+        {"name": "no id"},
+        7,
+        {"id": 4, "color": "#0000ff"},
+        {"id": 2.5, "name": "fraction"}
+    ])");
+    AlarmDefinitionMap map;
+    const AlarmDefinition& ok = map.Get(1, list);
+    EXPECT_EQ(ok.name, L"Ok");
+    EXPECT_EQ(ok.severity, 1);
+    EXPECT_EQ(ok.colour, 65280u);
+    LOGPEN pen;
+    ok.pen.GetLogPen(&pen);
+    EXPECT_EQ(pen.lopnColor, 65280u);
+    EXPECT_EQ(pen.lopnWidth.x, 1);
+    LOGBRUSH brush;
+    ok.brush.GetLogBrush(&brush);
+    EXPECT_EQ(brush.lbColor, 65280u);
+
+    const AlarmDefinition& alarm = map.Get(2, list);
+    EXPECT_EQ(alarm.name, L"Alarm \u00e9");
+    EXPECT_EQ(alarm.colour, theme_basics::reference_colour());  // no colour of its own
+    EXPECT_EQ(map.Get(4, list).colour, 0x0000ffu);
+    EXPECT_EQ(map.Get(4, list).severity, 0);
+    EXPECT_EQ(map.Size(), 3u);  // a text id, no id, a non-object and a fraction were skipped
+
+    try {
+        map.Get(3, list);
+        FAIL() << "an id the list does not define";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+    }
+
+    // A hit does not read the list again; a cleared map does.
+    EXPECT_EQ(map.Get(1, Json::Value()).name, L"Ok");
+    map.Clear();
+    EXPECT_THROW(map.Get(1, Json::Value()), std::out_of_range);
+    EXPECT_EQ(map.Get(1, list).name, L"Ok");
+}
+
+TEST(LimitBand, TextNamesTheClosedSides) {
+    const AlarmDefinition alarm(L"Alert", 3, RGB(255, 0, 0));
+    const struct {
+        double lower;
+        double upper;
+        const wchar_t* text;
+    } cases[] = {
+        {-DBL_MAX, DBL_MAX, L""},
+        {2.8, 7.1, L"> 2.8, < 7.1"},
+        {-DBL_MAX, 4.5, L"< 4.5"},
+        {11.234, DBL_MAX, L"> 11.2"},
+    };
+    for (const auto& c : cases) {
+        const LimitBand band(&alarm, c.lower, c.upper, L"B", 32);
+        EXPECT_EQ(band.text, c.text);
+        EXPECT_EQ(band.alarm, &alarm);
+        EXPECT_EQ(band.name, L"B");
+        EXPECT_EQ(band.mark, 32);
+    }
+    const LimitBand none;
+    EXPECT_EQ(none.alarm, nullptr);
+    EXPECT_TRUE(none.text.IsEmpty());
+    EXPECT_TRUE(none.name.IsEmpty());
+}
+
+}  // namespace
