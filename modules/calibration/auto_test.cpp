@@ -98,3 +98,19 @@ CString AutoTest::DelayText() const {
         text.Format(L"test delay: %ds", delay_);
     return text;
 }
+
+// ---------------------------------------------------------------- the screen's holder
+
+AutoTest& AutoTestHolder::Start(AutoTestScreen& screen, AutoTest::Clock clock) {
+    auto next = std::make_unique<AutoTest>(screen, std::move(clock));
+    Stop();
+    test_ = std::move(next);
+    test_->Begin();
+    return *test_;
+}
+
+void AutoTestHolder::Stop() {
+    if (!test_) return;
+    test_->Finish();
+    test_.reset();
+}

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "host/cstring.h"
 #include "host/win_types.h"
@@ -92,4 +93,22 @@ private:
     std::int32_t delayAfterPoint_ = kDefaultDelayAfterPoint;
     std::int32_t delayAfterMachine_ = kDefaultDelayAfterMachine;
     std::int32_t delayAfterRoute_ = kDefaultDelayAfterRoute;
+};
+
+// The analyser screen's hold on its test: at most one. Starting a test makes
+// the new one first, then finishes and drops the one held; stopping (the
+// screen closes) and destruction finish the held one.
+class AutoTestHolder {
+public:
+    AutoTestHolder() = default;
+    ~AutoTestHolder() { Stop(); }
+    AutoTestHolder(const AutoTestHolder&) = delete;
+    AutoTestHolder& operator=(const AutoTestHolder&) = delete;
+
+    AutoTest& Start(AutoTestScreen& screen, AutoTest::Clock clock = {});
+    void Stop();
+    AutoTest* Get() const { return test_.get(); }
+
+private:
+    std::unique_ptr<AutoTest> test_;
 };

@@ -164,4 +164,24 @@ TEST_F(AutoTestTest, AMeasurementEndingBeforeItsStartCountsZero) {
     EXPECT_EQ(log.Texts()[1], "Test total duration: 0s");
 }
 
+TEST_F(AutoTestTest, HolderReplacesTheRunningTestAndFinishesItWhenDestroyed) {
+    log_testing::MainLogCapture log;
+    {
+        AutoTestHolder holder;
+        AutoTest& first = holder.Start(screen, Clock());
+        EXPECT_EQ(holder.Get(), &first);
+        AutoTest& second = holder.Start(screen, Clock());
+        EXPECT_EQ(holder.Get(), &second);
+        EXPECT_EQ(screen.timers.size(), 2u);
+        EXPECT_EQ(screen.views, 2);
+    }
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_EQ(texts[0], "Test started");
+    EXPECT_EQ(texts[1], "Test started");  // the new test is made before the old one ends
+    EXPECT_EQ(texts[2], "Test finished");
+    EXPECT_EQ(texts[6], "Test finished");
+    EXPECT_EQ(texts[9], "Test battery level: 87%");
+}
+
 }  // namespace
