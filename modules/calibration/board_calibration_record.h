@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "host/cstring.h"
 
@@ -32,6 +33,7 @@ public:
     // A new record: identity "000000   ", factors 1.0, offsets 0, the
     // reserved bytes as the board expects them, checksum set.
     BoardCalibrationRecord();
+    // The record of `kBytes` bytes as a board stores them.
     static BoardCalibrationRecord FromBytes(const std::uint8_t* bytes);
 
     const std::array<std::uint8_t, kBytes>& Bytes() const { return bytes_; }
