@@ -135,12 +135,39 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
         else if (key == "silent" && parse_long(value, l)) u.silent = l != 0;
         else if (key == "stall_after" && parse_long(value, l)) u.stallAfter = l;
         else if (key == "fail_open" && parse_long(value, l)) u.failOpen = l != 0;
+        else if (key == "flash") u.flashPath = value;
+        else if (key == "flash_refuse" && parse_long(value, l)) u.flashRefuse = static_cast<int>(l);
+        else if (key == "flash_corrupt_at" && parse_long(value, l)) u.flashCorruptAt = l;
+        else if (key == "status_battery" && parse_long(value, l)) u.statusBattery = l & 0xFFFF;
+        else if (key == "status_temp_in" && parse_long(value, l)) u.statusTempIn = l & 0xFFFF;
+        else if (key == "status_temp_out" && parse_long(value, l)) u.statusTempOut = l & 0xFFFF;
+        else if (key == "status_strobe" && parse_long(value, l)) u.statusStrobe = l & 0xFFFFFFFFL;
         else fail("unknown key or bad value: " + key);
     }
     return cfg;
 }
 
-Unit::Unit(UnitConfig config) : cfg_(std::move(config)) {}
+Unit::Unit(UnitConfig config) : cfg_(std::move(config)) {
+    if (cfg_.flashPath.empty()) return;
+    // A missing or short image file leaves the flash erased (zeros).
+    if (std::FILE* f = std::fopen(cfg_.flashPath.c_str(), "rb")) {
+        std::uint8_t image[kFlashBytes];
+        if (std::fread(image, 1, kFlashBytes, f) == kFlashBytes) std::memcpy(flash_, image, kFlashBytes);
+        std::fclose(f);
+    }
+}
+
+void Unit::StoreFlash(const std::uint8_t* data) {
+    std::memcpy(flash_, data, sizeof flash_);
+    if (cfg_.flashCorruptAt >= 0 && cfg_.flashCorruptAt < static_cast<long>(sizeof flash_)) {
+        flash_[cfg_.flashCorruptAt] ^= 0x01;
+        Note("U: (flash byte " + std::to_string(cfg_.flashCorruptAt) + " changed)");
+    }
+    if (cfg_.flashPath.empty()) return;
+    std::FILE* f = std::fopen(cfg_.flashPath.c_str(), "wb");
+    if (f == nullptr || std::fwrite(flash_, 1, sizeof flash_, f) != sizeof flash_) Note("U: (flash file not written)");
+    if (f) std::fclose(f);
+}
 
 void Unit::Note(const std::string& line) {
     if (!log_) return;
@@ -172,7 +199,7 @@ std::uint32_t Unit::Write(const std::uint8_t* data, std::uint32_t n) {
     std::lock_guard g(lock_);
     Note("H: " + hex(data, n));
     if (expectFlashBlock_ && n == sizeof flash_) {
-        std::memcpy(flash_, data, sizeof flash_);
+        StoreFlash(data);
         expectFlashBlock_ = false;
         return n;
     }
@@ -251,6 +278,10 @@ void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
     case 0xAE: {
         std::vector<std::uint8_t> a(62, 0);
         a[0] = a[1] = 0xAE;
+        if (cfg_.flashRefuse > 0) {
+            --cfg_.flashRefuse;
+            a[0] = 0x00;
+        }
         Answer(std::move(a));
         break;
     }
@@ -341,6 +372,15 @@ std::uint32_t Unit::Read(std::uint8_t* out, std::uint32_t n) {
                 r[0] = r[1] = 0x09;
                 put_be32(&r[30], ++statsCount_);
                 r[19] = r[27] = r[29] = statsMode_;
+                auto put16 = [&r](int at, long v) {
+                    if (v < 0) return;
+                    r[at] = static_cast<std::uint8_t>(v >> 8);
+                    r[at + 1] = static_cast<std::uint8_t>(v);
+                };
+                put16(18, cfg_.statusBattery);
+                put16(26, cfg_.statusTempIn);
+                put16(28, cfg_.statusTempOut);
+                if (cfg_.statusStrobe >= 0) put_be32(&r[30], static_cast<std::uint32_t>(cfg_.statusStrobe));
                 out_.insert(out_.end(), r.begin(), r.end());
             }
             while (got < n && !out_.empty()) {

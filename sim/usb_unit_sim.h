@@ -47,6 +47,17 @@ struct UnitConfig {
     bool silent = false;    // no answer at all
     long stallAfter = -1;   // the stream stops after k frames; -1 never
     bool failOpen = false;  // FT_OpenEx fails
+    // Flash: the 528-byte image lives in this file when one is named (read
+    // when the unit is made, written at every store).
+    std::string flashPath;
+    int flashRefuse = 0;        // the next n access answers carry bytes 0 and 1 unequal
+    long flashCorruptAt = -1;   // stores change the byte at this offset; -1 never
+    // Status reports: the values at 18, 26, 28 and 30 (-1: the built-in
+    // report of the mode and a counter).
+    long statusBattery = -1;
+    long statusTempIn = -1;
+    long statusTempOut = -1;
+    long long statusStrobe = -1;
 };
 
 struct Config {
@@ -62,6 +73,7 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors = 
 class Unit {
 public:
     explicit Unit(UnitConfig config);
+    static constexpr std::size_t kFlashBytes = 528;
 
     const UnitConfig& Config() const { return cfg_; }
     void SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs);
@@ -79,6 +91,7 @@ private:
     void Command(const std::uint8_t* p, std::uint32_t n);
     void Answer(std::vector<std::uint8_t> bytes);
     void NextFrame();
+    void StoreFlash(const std::uint8_t* data);
     std::uint32_t FrameBytes() const;
     double BytesPerSecond() const;
 

@@ -19,6 +19,7 @@
 #include "host/time.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
+#include "measure/station/temperature_board.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
@@ -115,6 +116,8 @@ bool MeasEngine::Open(Texts& errors, const CString& name) {
         errors.push_back(k2210::messages_texts().TachoPulsesPerRotationInvalidValue);
         return false;
     }
+    // Temperature board: one per run, kept until the next open.
+    temperatureBoard_ = CreateTemperatureBoardLogger();
     multiplexer_.reset();
     if (instrument().HasHardwareBoard().first) multiplexer_ = CreateMultiplexer();
     purge_backups(std::wstring(name.GetString()));
@@ -131,6 +134,8 @@ void MeasEngine::Close() {
         delete thread_;
         thread_ = nullptr;
     }
+    // Temperature board: stopped with the run, the object stays.
+    StopTemperatureBoardLogger(temperatureBoard_.get());
     // The buffers outlive the run: none may keep pointing into it.
     for (k2210::DataBuffer* b : buffers_) {
         b->SetAlarmSet(nullptr);
@@ -613,6 +618,18 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
             ok = false;
             break;
         }
+    // Temperature board: its holder stands for the DC channel on every module of its board.
+    int tempBoard = 0, tempChannel = 0;
+    if (temperatureBoard_ &&
+        temperature_channel_place(temperatureBoard_->GetDcChannel(), instrument().dcChannelsPerBoard, tempBoard,
+                                  tempChannel) &&
+        tempBoard < static_cast<int>(instrument().boards.size()))
+        for (std::size_t i = 0; i < moduls_.size(); ++i)
+            if (moduls_[i]->Entry() == &instrument().boards[tempBoard]) {
+                main_log().Log(0, L"Setting temperature board as dc source / modul = %d / ch = %d",
+                               static_cast<int>(i), tempChannel);
+                moduls_[i]->SetTemperatureSource(tempChannel, temperatureBoard_->GetTemperatureHolder());
+            }
     positionIndex_ = 0;
     std::sort(positions_.begin(), positions_.end());
     if (!multiplexer_ || positions_.size() < 2) {
@@ -642,6 +659,8 @@ bool MeasEngine::Start() {
         delete thread_;
         thread_ = nullptr;
     }
+    // Temperature board: asks from the start of the run.
+    if (temperatureBoard_) temperatureBoard_->Start();
     alive_ = true;
     running_ = true;
     thread_ = AfxBeginThread(&MeasEngine::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);

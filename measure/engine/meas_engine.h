@@ -21,6 +21,7 @@
 #include "measure/engine/processor_factory.h"
 
 class DataProcessorSpec;
+class TemperatureBoard;
 namespace k2210 {
 class TalonValueNode;
 struct TalonTreeItem;
@@ -107,6 +108,8 @@ public:
     void SetCoefFolder(const std::wstring& folder) { coefFolder_ = folder; }
     // Replaces the multiplexer that Open made (tests bring a simulated one).
     void SetMultiplexer(std::unique_ptr<Multiplexer> m) { multiplexer_ = std::move(m); }
+    // The temperature board of the run ("TEMPERATURE BOARD" section), or null.
+    TemperatureBoard* GetTemperatureBoard() const { return temperatureBoard_.get(); }
 
 private:
     static UINT ThreadEntry(void* self);
@@ -121,6 +124,8 @@ private:
     void BindTreshold(k2210::DataBuffer* buffer);
 
     std::atomic<bool> paused_{false};
+    // Before the modules: their decoders read its holder until they go.
+    std::unique_ptr<TemperatureBoard> temperatureBoard_;
     std::unique_ptr<Multiplexer> multiplexer_;
     std::vector<std::unique_ptr<HwModul>> moduls_;
     std::vector<CWinThread*> modulThreads_;

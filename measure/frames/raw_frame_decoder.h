@@ -5,6 +5,7 @@
 // every block the listeners and the module speed source get the block.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +35,8 @@ public:
                                 bool& updated) = 0;
 };
 
-// A channel source of the temperature board: its value under its own lock.
+// A channel source of the temperature board: its value under its own lock;
+// FLT_MAX (no value) until the board has answered.
 class TemperatureSource {
 public:
     virtual ~TemperatureSource() = default;
@@ -49,7 +51,7 @@ public:
 
 private:
     CCriticalSection lock_;
-    float value_ = 0.0f;
+    float value_ = FLT_MAX;
 };
 
 struct UnitTemperature {
