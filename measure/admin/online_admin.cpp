@@ -45,20 +45,21 @@ OnlineAdminScriptMaker g_script_maker;
 // ------------------------------------------------------------ settings
 
 constexpr const wchar_t* kStationSection = L"STATION";
+constexpr const wchar_t* kOnlineSection = L"ONLINE";
 constexpr const wchar_t* kSysAliveFile = L"K1630_SysAlive.exe";
 
-std::wstring station_setting(const wchar_t* key, const std::wstring& def) {
+std::wstring setting_text(const wchar_t* section, const wchar_t* key, const std::wstring& def) {
     const std::wstring& file = app_paths().settings_file_path;
     if (file.empty()) return def;
     std::wstring value;
-    read_profile_string(value, kStationSection, key, def.c_str(), file.c_str());
+    read_profile_string(value, section, key, def.c_str(), file.c_str());
     return value.empty() ? def : value;
 }
 
 // The outside watchdog program: [STATION] "sys alive program", by default
 // the file "K1630_SysAlive.exe" in the parent folder of the program folder.
 std::wstring sys_alive_program() {
-    return station_setting(L"sys alive program", join_path(app_paths().program_parent_dir, kSysAliveFile));
+    return setting_text(kStationSection, L"sys alive program", join_path(app_paths().program_parent_dir, kSysAliveFile));
 }
 
 // The file name the program runs under, as the process list shows it.
@@ -139,13 +140,20 @@ constexpr int kResetterUnexpectedAnswer = 3;
 // The relay and loop definitions go to the engine's I/O boards where the
 // engine has them.
 template <class E>
-void hand_relays(E& engine, const std::vector<RelayDefinition>& relays) {
+void hand_relays(E& engine, const std::vector<k2210::ReferenceInfo>& relays) {
     if constexpr (requires { engine.SetRelays(relays); }) engine.SetRelays(relays);
 }
 
 template <class E>
-void hand_loops(E& engine, const std::vector<CurrentLoopDefinition>& loops) {
+void hand_loops(E& engine, const std::vector<k2210::LoopOutputRecord>& loops) {
     if constexpr (requires { engine.SetLoops(loops); }) engine.SetLoops(loops);
+}
+
+// [ONLINE] "always disable wd" of the engine build, where the settings hold it.
+template <class G>
+bool always_disable_wd(const G& globals) {
+    if constexpr (requires { globals.alwaysDisableWd; }) return globals.alwaysDisableWd;
+    else return false;
 }
 
 // ------------------------------------------------------------ load
@@ -243,7 +251,7 @@ OnlineAdmin::OnlineAdmin(OnlineAdminOptions options)
       watchdogBlock_(kWatchdogBlockName + options.blockSuffix),
       stopBlock_(kStopBlockName + options.blockSuffix),
       globalBlock_(kGlobalBlockName + options.blockSuffix),
-      sharedGroup_(host::to_utf8(station_setting(L"shared memory group", L""))),
+      sharedGroup_(host::to_utf8(setting_text(kOnlineSection, L"shared memory group", L""))),
       reportPeriodMs_(options.reportPeriodMs) {
     if (watchdogBlock_.Create(kBlockCapacity)) ShareBlock(watchdogBlock_, true);
     else app_log().Log(0, L"Cannot create the shared memory %S", watchdogBlock_.MappingName().c_str());
@@ -268,6 +276,8 @@ void OnlineAdmin::DeleteBuffers() {
 }
 
 void OnlineAdmin::ShareBlock(SharedMemoryBlock& block, bool withRegion) {
+    // Without a group the objects stay the owner's alone.
+    if (sharedGroup_.empty()) return;
     const auto share = [&](const std::string& windowsName) {
         const std::string posix = host::posix_shm_name(windowsName);
         if (posix.empty() || host::share_with_group(posix, sharedGroup_)) return;
@@ -537,7 +547,7 @@ void OnlineAdmin::MeasLoop() {
 
         app_log().Log(0, L"Meas engine stopping...");
         engine_.Stop(0, false);
-        if (request == 1 && resetter.IsPortConfigured()) {
+        if ((request == 1 || always_disable_wd(instrument_globals())) && resetter.IsPortConfigured()) {
             app_log().Log(0, L"DisableWd");
             resetter.DisableWatchdog();
         }

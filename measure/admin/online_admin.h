@@ -14,8 +14,10 @@
 //                     request
 //   "K1600_GLOBAL"    made here, 8 bytes: int32 8, int32 number of boards;
 //                     invalidated when Run ends
-// The objects made here are opened to the group that [STATION] "shared
-// memory group" names (mode 0660), never to every account.
+// The objects made here are opened to the group that [ONLINE] "shared
+// memory group" names (mode 0660), never to every account; without a group
+// they stay the owner's alone (0600). [STATION] "sys alive program" is the
+// path of the outside watchdog program.
 #pragma once
 
 #include <cstdint>

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/records/cell_record.h"
+#include "core/script/loop_output_record.h"
 #include "core/script/meas_condition.h"
+#include "core/script/reference_info.h"
 #include "host/cstring.h"
-#include "measure/station/online_io_board.h"
-#include "measure/station/online_relay.h"
 
 namespace k2210 {
 struct TalonTreeItem;
@@ -46,8 +46,9 @@ public:
     // The measurement cells, in script order.
     virtual std::vector<k2210::CellRecord>& Cells() = 0;
     virtual MeasFields Fields(const k2210::CellRecord& cell) const = 0;
-    virtual std::vector<RelayDefinition> Relays() const = 0;
-    virtual std::vector<CurrentLoopDefinition> Loops() const = 0;
+    // Relay definitions and 4-20 mA loop outputs for the I/O boards.
+    virtual const std::vector<k2210::ReferenceInfo>& Relays() const = 0;
+    virtual const std::vector<k2210::LoopOutputRecord>& Loops() const = 0;
     // Null without a Talon part.
     virtual std::shared_ptr<const PointNames> GetPointNames() const = 0;
     virtual const k2210::TalonTreeItem* TalonTree() const = 0;
