@@ -239,7 +239,7 @@ std::unique_ptr<OnlineAdminScript> make_online_admin_script() {
         std::lock_guard g(g_script_maker_lock);
         maker = g_script_maker;
     }
-    return maker ? maker() : nullptr;
+    return maker ? maker() : make_station_script_reader();
 }
 
 // ------------------------------------------------------------ life

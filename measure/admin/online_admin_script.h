@@ -54,7 +54,12 @@ public:
     virtual const k2210::TalonTreeItem* TalonTree() const = 0;
 };
 
-// Makes the station's script reader for an administrator built without one.
+// The reader over the station script of the data folder (null when the
+// build has none).
+std::unique_ptr<OnlineAdminScript> make_station_script_reader();
+
+// Makes the script reader of an administrator built without one: the
+// installed maker, else the station script's reader.
 using OnlineAdminScriptMaker = std::function<std::unique_ptr<OnlineAdminScript>()>;
 void set_online_admin_script_maker(OnlineAdminScriptMaker maker);
 std::unique_ptr<OnlineAdminScript> make_online_admin_script();

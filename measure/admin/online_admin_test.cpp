@@ -397,3 +397,27 @@ TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsTheWatchdogProgram) 
 }
 
 }  // namespace
+
+namespace {
+
+// Two failed ready exchanges right after the start end the statistics: no
+// further "RDY;" and no further "rdy.log" lines for the rest of the run.
+TEST_F(OnlineAdminTest, TwoFailedReadyExchangesEndTheStatistics) {
+    sim_.SetFault(sim::IoBoardFault::kErr1);
+    auto admin = MakeAdmin(std::make_unique<FixtureScript>(), 0);
+    std::thread run([&] { admin->Run(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
+    WriteStop(stop, 2);
+    run.join();
+
+    const auto commands = sim_.CommandTexts();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::string("RDY;")), 2);
+    const std::string rdy = ReadLog("rdy");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = rdy.find("total memory load: ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 2u) << rdy;
+    stop.Close();
+}
+
+}  // namespace
