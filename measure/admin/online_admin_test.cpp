@@ -189,7 +189,7 @@ protected:
         return s;
     }
 
-    std::unique_ptr<OnlineAdmin> MakeAdmin(std::unique_ptr<FixtureScript> script, DWORD reportPeriodMs = 60000) {
+    std::unique_ptr<OnlineAdmin> MakeAdmin(std::unique_ptr<OnlineAdminScript> script, DWORD reportPeriodMs = 60000) {
         OnlineAdminOptions o;
         o.script = std::move(script);
         o.blockSuffix = suffix_;
@@ -421,3 +421,51 @@ TEST_F(OnlineAdminTest, TwoFailedReadyExchangesEndTheStatistics) {
 }
 
 }  // namespace
+
+#if __has_include("measure/station/online_script.h")
+
+#include "core/script/script_data.h"
+
+namespace {
+
+// The station script of the data folder: a measurement on an input its
+// board item does not enable is invalidated with its line, and the engine
+// then refuses it while the others run.
+TEST_F(OnlineAdminTest, StationScriptMeasurementOnDisabledChannelIsInvalidated) {
+    k2210::ScriptData script;
+    script.name = L"station";
+    script.headerValue = 1;
+    k2210::ScriptBoard board = k2210::ScriptBoard::Default();
+    for (int c = 0; c < 4; ++c) board.sensorFlags[c] = c == 3 ? 0 : 1;
+    for (int c = 0; c < 4; ++c) board.extraFlags[c] = 1;
+    board.tachoFlag = 1;
+    script.boards.push_back(board);
+    script.cells.push_back(meas_cell(7, "on", k2210::make_overall_definition(0, 0)));
+    script.cells.push_back(meas_cell(10, "off", k2210::make_overall_definition(0, 3)));
+    ASSERT_EQ(script.WriteFile(join_path(app_paths().data_dir, L"script.k16")), 0);
+
+    log_testing::MainLogCapture log;
+    auto reader = make_station_script_reader();
+    ASSERT_NE(reader, nullptr);
+    auto admin = MakeAdmin(std::move(reader));
+    std::thread run([&] { admin->Run(); });
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (!Has(log.Texts(), "Meas loop") && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
+    WriteStop(stop, 2);
+    run.join();
+
+    const auto lines = log.Texts();
+    EXPECT_TRUE(Has(lines, "meas name: off, opcname: ") && Has(lines, "invalidated, channels are not enabled"));
+    EXPECT_FALSE(Has(lines, "meas name: on, opcname: 007"));
+    EXPECT_TRUE(Has(lines, "not valid"));
+    EXPECT_TRUE(Has(lines, "Databuffs created succesfuly (2 meases)."));
+    EXPECT_TRUE(Has(lines, "Meas loop started."));
+    EXPECT_EQ(admin->Engine().Processors().size(), 1u);
+    stop.Close();
+}
+
+}  // namespace
+
+#endif
