@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/time.h"
+#include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/devices/devcon.h"
@@ -41,8 +42,15 @@ protected:
         ASSERT_TRUE(board_.Start());
         set_com_port_path(kPort, board_.DevicePath());
         file_ = fs::path(::testing::TempDir()) / ("k2reset_" + std::to_string(::getpid()) + ".ini");
+        logDir_ = fs::path(::testing::TempDir()) / ("k2reset_log_" + std::to_string(::getpid()));
+        fs::remove_all(logDir_);
+        fs::create_directories(logDir_);
+        main_log().Open(CString((logDir_ / "main.log").wstring().c_str()), 100000, 1, 0, CStringA());
+        main_log().SetLevel(0);
     }
     void TearDown() override {
+        main_log().Reset();
+        fs::remove_all(logDir_);
         AccessArbiter::Destroy();
         board_.Stop();
         clear_com_port_paths();
@@ -67,11 +75,29 @@ protected:
         return ok;
     }
     std::vector<std::string> Resets() const { return board_.CommandsStartingWith("RST:"); }
+    // The log's lines (the text after the time stamp) that contain `part`.
+    std::vector<std::string> LogLines(const std::string& part) const {
+        std::vector<std::string> lines;
+        std::ifstream in(logDir_ / "main_(1).log");
+        for (std::string line; std::getline(in, line);) {
+            const auto cut = line.find(';');
+            if (cut != std::string::npos) line = line.substr(cut + 1);
+            if (line.find(part) != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    // The settings file of the installation, which the board watchdog's
+    // resetter reads.
+    void InstallationSettings(const std::string& body) {
+        init_paths((fs::path(::testing::TempDir()) / "work").wstring());
+        std::ofstream(fs::path(app_paths().settings_file_path)) << "[RESETATOR]\n" << body;
+    }
 
     sim::ResetterSim board_;
     std::shared_ptr<RecordingMachineBackend> backend_ = std::make_shared<RecordingMachineBackend>();
     std::shared_ptr<MachineBackend> previousBackend_;
     fs::path file_;
+    fs::path logDir_;
 };
 
 TEST_F(ResetatorTest, HoldIsLimitedAndSentInHex) {
@@ -110,6 +136,26 @@ TEST_F(ResetatorTest, SecondTimeoutWithinThirtySecondsSendsNothing) {
     g_now += 1;
     EXPECT_TRUE(WatchdogReset(*r, 1));
     EXPECT_EQ(Resets(), (std::vector<std::string>{"RST:1,1388;", "RST:2,1388;", "RST:1,1388;"}));
+}
+
+// The same through the board watchdog's own sequence: two time-outs of
+// board 1 within 30 s send one reset, and the second is logged as too soon.
+TEST_F(ResetatorTest, WatchdogTimeoutsWithinThirtySecondsSendOneReset) {
+    InstallationSettings("port=7\n");
+    BoardWatchdog watchdog(1);
+    // Not running: the wait for the hold after a reset returns at once.
+    watchdog.RequestStop();
+    watchdog.ResetBoard();
+    g_now += 12000;
+    watchdog.ResetBoard();
+    EXPECT_EQ(Resets(), std::vector<std::string>{"RST:1,1388;"});
+    EXPECT_EQ(LogLines("short time passed"),
+              std::vector<std::string>{"Resetator: short time passed for addr 1 (12000 ms)"});
+    EXPECT_EQ(LogLines("reseting"), std::vector<std::string>{"Resetator (board 1) (COM7) reseting 1 ..."});
+    EXPECT_EQ(Resetator::Counter(), 1);
+    g_now += 18000;
+    watchdog.ResetBoard();
+    EXPECT_EQ(Resets(), (std::vector<std::string>{"RST:1,1388;", "RST:1,1388;"}));
 }
 
 TEST_F(ResetatorTest, DisabledSendsNothingAndSucceeds) {
@@ -161,14 +207,21 @@ TEST_F(ResetatorTest, TwentyFirstCountedOpenAsksForOneReboot) {
         const bool opened = r->Open(false, true);
         r->Return();
         EXPECT_EQ(Resetator::Counter(), 0);
+        const std::vector<std::string> tooMany = LogLines("Too many resetator calls");
         if (std::string(enable) == "1") {
             EXPECT_FALSE(opened);
             ASSERT_EQ(backend_->Requests().size(), 1u);
             EXPECT_EQ(backend_->Requests()[0].kind, "reboot");
+            EXPECT_EQ(tooMany, std::vector<std::string>{"Too many resetator calls -> system restart"});
         } else {
             EXPECT_TRUE(opened);
             EXPECT_TRUE(backend_->Requests().empty());
+            ASSERT_FALSE(tooMany.empty());
+            EXPECT_EQ(tooMany.back(), "Too many resetator calls, system restart disabled");
         }
+        const std::vector<std::string> counts = LogLines("Resetator counter:");
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(counts.back(), "Resetator counter: 21");
         // Uncounted opens (the watchdog commands) never count.
         EXPECT_TRUE(r->ArmWatchdog());
         EXPECT_EQ(Resetator::Counter(), 0);

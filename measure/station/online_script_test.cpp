@@ -12,6 +12,7 @@
 #include "platform/format/channel_text.h"
 #include "platform/format/sensor_text.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/module_settings.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ protected:
         return false;
     }
     std::wstring Folder() const { return dir_.wstring(); }
+    // "scriptEx.cfg" switching the alive log off; the setting starts on.
+    void ScriptEx() {
+        settings_records().log.logAlive = true;
+        std::ofstream(dir_ / "scriptEx.cfg") << "[LOG]\r\nlog alive=off\r\n";
+    }
 
     void WriteScript(ScriptData& s) { ASSERT_EQ(s.WriteFile((dir_ / "script.k16").wstring()), NoError); }
     void StandardScript() {
@@ -135,6 +141,7 @@ TEST_F(OnlineScriptTest, DamagedScriptFailsAndEmptiesTheScript) {
 
 TEST_F(OnlineScriptTest, DisabledChannelsInvalidateMeasurementsAndConditions) {
     StandardScript();
+    ScriptEx();
     const auto before = instrument().boards[0].measPlace;
     OnlineScript script;
     ASSERT_TRUE(script.LoadFrom(Folder(), nullptr, false));
@@ -159,14 +166,18 @@ TEST_F(OnlineScriptTest, DisabledChannelsInvalidateMeasurementsAndConditions) {
     // Without apply: the board table is untouched and no channel report.
     EXPECT_EQ(instrument().boards[0].measPlace, before);
     for (const auto& l : Log()) EXPECT_EQ(l.find("enbaled"), std::string::npos) << l;
+    EXPECT_TRUE(settings_records().log.logAlive) << "scriptEx.cfg is imported only when applying";
 }
 
 TEST_F(OnlineScriptTest, PlaceRecordsTakeTheBoardsOwnBlocksAndTheRunUpSettings) {
     StandardScript();
     instrument().boards[0].measPlace.channelFlags[2].flagA = 3;
     instrument().boards[1].measPlace.bearings[1].rotOut = 1;
+    ScriptEx();
     OnlineScript script;
     ASSERT_TRUE(script.LoadFrom(Folder(), nullptr, true));
+    EXPECT_FALSE(settings_records().log.logAlive) << "scriptEx.cfg imported";
+    settings_records().log.logAlive = true;
     ASSERT_EQ(script.placeRecords.size(), 2u);
     const MeasPlaceRecord& p0 = script.placeRecords[0];
     EXPECT_EQ(p0.sensors[0].sensitivity, 42.0f);  // the script's sensor

@@ -22,6 +22,14 @@ DWORD default_clock() { return GetTickCount(); }
 std::atomic<DWORD (*)()> g_clock{&default_clock};
 DWORD now_ms() { return g_clock.load()(); }
 
+std::mutex g_sys_root_mutex;
+std::string g_sys_root;
+
+std::string sys_root() {
+    std::lock_guard lock(g_sys_root_mutex);
+    return g_sys_root.empty() ? std::string("/sys") : g_sys_root;
+}
+
 bool parse_int(const std::wstring& text, std::int32_t& out) {
     if (text.empty()) return false;
     wchar_t* end = nullptr;
@@ -80,6 +88,11 @@ AccessArbiter::PortFactory SerialCom::Factory() {
 }
 
 void SerialCom::SetClockForTest(DWORD (*clock)()) { g_clock = clock ? clock : &default_clock; }
+
+void SerialCom::SetSysRootForTest(const std::string& root) {
+    std::lock_guard lock(g_sys_root_mutex);
+    g_sys_root = root;
+}
 
 void SerialCom::SetName(const CString& name) {
     std::lock_guard lock(nameLock_);
@@ -198,7 +211,7 @@ void SerialCom::Restart(const CString& reason) {
     try {
         FreezingDetector watch(Name() + L" Restart", kRestartTimeoutMs, [] { system_shutdown(true); });
         watch.Begin();
-        Devcon::RestartCom(port_);
+        Devcon::RestartCom(port_, sys_root());
         watch.Finish();
     } catch (...) {
         main_log().Log(0, L"%s: Error while reseting port", Name());

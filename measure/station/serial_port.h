@@ -68,8 +68,10 @@ public:
     static void SetBaudFor(int port, std::int32_t baud);
     // A pool whose port objects are SerialCom.
     static AccessArbiter::PortFactory Factory();
-    // Test hook: the tick count, replaceable.
+    // Test hooks: the tick count, and the sysfs root the device restart
+    // looks the port up under (empty: the system's).
     static void SetClockForTest(DWORD (*clock)());
+    static void SetSysRootForTest(const std::string& root);
 
 private:
     bool OpenPort(const SerialPortSettings& settings, bool errorLog);

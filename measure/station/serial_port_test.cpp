@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/base/logger.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/process/machine_backend.h"
 #include "sim/io_board_sim.h"
@@ -176,6 +183,57 @@ TEST_F(SerialPortTest, BusyPortIsRestartedAndUnknownDeviceReboots) {
     const auto requests = backend_->Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().kind, "reboot");
+}
+
+std::atomic<DWORD> g_now{100000};
+DWORD test_clock() { return g_now.load(); }
+
+// A port whose device was restarted and then cannot be opened: shortly after
+// the restart the failure is only logged; more than 5 s after it the machine
+// is asked to reboot.
+TEST_F(SerialPortTest, OpenFailingAfterARestartRebootsOnlyWhenLate) {
+    namespace fs = std::filesystem;
+    constexpr int kLost = 43;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("k2_serial_restart_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    // A sysfs with one serial device behind "/dev/k2lostS9", which does not exist.
+    fs::create_directories(dir / "sys" / "class" / "tty" / "k2lostS9" / "device");
+    main_log().Open(CString((dir / "main.log").wstring().c_str()), 100000, 1, 0, CStringA());
+    main_log().SetLevel(0);
+    SerialCom::SetSysRootForTest((dir / "sys").string());
+    SerialCom::SetClockForTest(&test_clock);
+    g_now = 100000;
+
+    SerialCom com(kLost);
+    SerialPortSettings settings = Settings(kLost);
+    set_com_port_path(kLost, board_.DevicePath());
+    ASSERT_TRUE(com.Open(L"late (COM43)", settings, false, true));
+    ASSERT_TRUE(com.Close());
+    set_com_port_path(kLost, "/dev/k2lostS9");
+    com.Restart(L"test");
+    EXPECT_EQ(com.State(), 2);
+    ASSERT_EQ(backend_->Requests().size(), 1u);
+    EXPECT_EQ(backend_->Requests()[0].kind, "restart-device");
+
+    g_now += 3000;
+    EXPECT_FALSE(com.Open(L"late (COM43)", settings, false, true));
+    EXPECT_EQ(backend_->Requests().size(), 1u) << "no reboot 3 s after the restart";
+    g_now += 3000;
+    EXPECT_FALSE(com.Open(L"late (COM43)", settings, false, true));
+    ASSERT_EQ(backend_->Requests().size(), 2u);
+    EXPECT_EQ(backend_->Requests()[1].kind, "reboot");
+
+    main_log().Reset();
+    std::vector<std::string> lines;
+    std::ifstream in(dir / "main_(1).log");
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Couldn't open") != std::string::npos) lines.push_back(line.substr(line.find("late")));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "late (COM43): Couldn't open after restarting port (timeout elapsed = 0",
+                         "late (COM43): Couldn't open after restarting port (timeout elapsed = 1"}));
+    SerialCom::SetClockForTest(nullptr);
+    SerialCom::SetSysRootForTest(std::string());
+    fs::remove_all(dir);
 }
 
 TEST(SerialPortSettingsTest, LoadKeepsValuesOfMissingOrBadKeys) {
