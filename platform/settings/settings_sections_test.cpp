@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/base/product_identity.h"
 #include "platform/settings/settings_test_util.h"
 
 using settings_testing::Sections;
@@ -245,4 +246,48 @@ TEST_F(SettingsSectionsTest, LayoutKeys) {
     instrument().boards[0].recordName = L"rec7";
     store().SaveRecordName();
     EXPECT_EQ(ReadCfg("QM7.cfg").at(L"globals").at(L"record"), L"rec7");
+}
+
+// What the engine build reads and writes differently.
+TEST_F(SettingsSectionsTest, EngineBuildLayoutStyleAndWatchdogKey) {
+    struct Case {
+        const wchar_t* facelift;  // null: no key
+        int lumendeck, stationcore;
+    };
+    const Case cases[] = {{nullptr, 2, 1}, {L"-1", 2, 1}, {L"0", 0, 0}, {L"3", 3, 3}};
+    for (const Case& c : cases) {
+        for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+            ScopedProductProgram scoped(program);
+            std::wstring text = L"[globals]\r\n";
+            if (c.facelift) text += std::wstring(L"facelift=") + c.facelift + L"\r\n";
+            PutCfg("QM7.cfg", text);
+            Start();
+            store().LoadLayout(store().GetConfig());
+            EXPECT_EQ(settings_records().screen.style, program == ProductProgram::Lumendeck ? c.lumendeck : c.stationcore)
+                << (c.facelift ? "set" : "missing");
+        }
+    }
+
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        const bool engine = program == ProductProgram::Stationcore;
+        PutCfg("QM7.cfg", L"[ONLINE]\r\nalways disable wd=on\r\n");
+        Start();
+        store().LoadOptions(true);
+        EXPECT_EQ(instrument_globals().alwaysDisableWd, engine);
+        store().SaveAll();
+        // The interactive program leaves the key as it found it.
+        EXPECT_EQ(ReadCfg("QM7.cfg").at(L"ONLINE").at(L"always disable wd"), L"on");
+        // A factory reset turns it off, and the engine build writes that back.
+        PutCfg("QM7.cfg", L"[globals]\r\n");
+        Start();
+        instrument_globals().alwaysDisableWd = true;
+        store().LoadOptions(true);
+        EXPECT_FALSE(instrument_globals().alwaysDisableWd);
+        store().SaveAll();
+        const Sections file = ReadCfg("QM7.cfg");
+        EXPECT_EQ(file.count(L"ONLINE") && file.at(L"ONLINE").count(L"always disable wd"), engine);
+        if (engine) EXPECT_EQ(file.at(L"ONLINE").at(L"always disable wd"), L"off");
+        instrument_globals().alwaysDisableWd = false;
+    }
 }
