@@ -18,11 +18,6 @@
 
 namespace engine_testing {
 
-inline std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
-
 // The instrument table of a test: `boards` math boards with velocity sensors
 // of 100 mV per mm/s, unpaced playback; restored afterwards.
 class EngineFixture : public ::testing::Test {

@@ -228,7 +228,7 @@ void AppSettings::LoadOptions(bool reset) {
     if (engine_build()) {
         g.alwaysDisableWd = GetBool(names::online::kOnlineSection, names::online::kAlwaysDisableWd, d.alwaysDisableWd);
         // Other processes of that group read the station's shared blocks.
-        const std::wstring group = GetString(names::online::kOnlineSection, names::online::kSharedMemoryGroup, L"");
+        const std::wstring group = GetString(names::online::kStationSection, names::online::kSharedMemoryGroup, L"");
         if (!host::set_shared_object_group(host::to_utf8(group))) {
             host::set_shared_object_gid(-1);
             main_log().Log(0, L"Shared memory group %s not found: blocks for the owner only", CString(group.c_str()));

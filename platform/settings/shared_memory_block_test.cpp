@@ -258,7 +258,9 @@ TEST(SharedMemoryBlockAccess, OwnerOnlyOrOwnerAndConfiguredGroup) {
         gid_t group = 0;
         const int expected = withGroup ? 0660 : 0600;
         EXPECT_EQ(mode_of("Global\\SharedTarvelData-" + id, group), expected);
-        if (withGroup) EXPECT_EQ(group, getgid());
+        if (withGroup) {
+            EXPECT_EQ(group, getgid());
+        }
         EXPECT_EQ(mode_of("Global\\SharedTarvelMutex-" + id, group), expected);
         block.Invalidate();
         unlink_names(id);
