@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -69,6 +70,13 @@ std::string posix_shm_name(std::string_view windows_name) {
     if (windows_name.empty()) return {};
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = "/";
+    // Test processes that run side by side keep their objects apart: a
+    // namespace in the environment goes in front of every name.
+    if (const char* ns = std::getenv("K2_SHM_NAMESPACE"); ns != nullptr && *ns != '\0') {
+        for (const char* c = ns; *c != '\0'; ++c)
+            if (plain_name_char(static_cast<unsigned char>(*c))) out += *c;
+        out += '.';
+    }
     for (unsigned char c : windows_name) {
         if (plain_name_char(c)) {
             out += static_cast<char>(c);

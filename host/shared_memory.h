@@ -29,7 +29,8 @@ bool set_shared_object_group(const std::string& group);
 bool set_shared_object_gid(long long gid);
 
 // The POSIX name for a Windows object name; empty when the result would not
-// fit NAME_MAX or the name is empty.
+// fit NAME_MAX or the name is empty. With K2_SHM_NAMESPACE set in the
+// environment (tests running side by side) its letters and a "." come first.
 std::string posix_shm_name(std::string_view windows_name);
 
 // A process-shared, robust, recursive mutex living in its own small

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <chrono>
 #include <filesystem>
@@ -41,11 +45,14 @@ protected:
         instrument_globals().recPlaySpeed = 0;
     }
     void SetUp() override {
+        // The engine build's blocks have fixed names: this process keeps its own.
+        setenv("K2_SHM_NAMESPACE", ("k2engine" + std::to_string(getpid())).c_str(), 1);
         savedPlaySpeed_ = instrument_globals().recPlaySpeed;
         savedBoards_ = instrument().boardCount;
         savedGroups_ = instrument().groupCount;
     }
     void TearDown() override {
+        unsetenv("K2_SHM_NAMESPACE");
         instrument_globals().recPlaySpeed = savedPlaySpeed_;
         instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
     }
