@@ -1,6 +1,7 @@
 #include "host/shared_memory.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,15 +10,27 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace host {
 
 namespace {
 
-// Objects are made for the owner only; other accounts get nothing.
+// Objects are made for the owner only; other accounts get nothing, unless a
+// group is configured: then its members may use them too (never everyone).
 constexpr mode_t kObjectMode = 0600;
+constexpr mode_t kGroupMode = 0660;
+std::atomic<long long> g_object_group{-1};
+
+// Gives a new object to the configured group; false when that fails.
+bool apply_object_group(int fd) {
+    const long long group = g_object_group.load();
+    if (group < 0) return true;
+    return fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0 && fchmod(fd, kGroupMode) == 0;
+}
 
 bool plain_name_char(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
@@ -27,6 +40,25 @@ bool plain_name_char(unsigned char c) {
 void short_pause() { usleep(1000); }
 
 }  // namespace
+
+bool set_shared_object_group(const std::string& group) {
+    if (group.empty()) {
+        g_object_group = -1;
+        return true;
+    }
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (getgrnam_r(group.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
+    g_object_group = static_cast<long long>(found->gr_gid);
+    return true;
+}
+
+bool set_shared_object_gid(long long gid) {
+    if (gid < -1) return false;
+    g_object_group = gid;
+    return true;
+}
 
 std::string posix_shm_name(std::string_view windows_name) {
     for (std::string_view prefix : {std::string_view("Global\\"), std::string_view("Local\\")}) {
@@ -38,6 +70,13 @@ std::string posix_shm_name(std::string_view windows_name) {
     if (windows_name.empty()) return {};
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = "/";
+    // Test processes that run side by side keep their objects apart: a
+    // namespace in the environment goes in front of every name.
+    if (const char* ns = std::getenv("K2_SHM_NAMESPACE"); ns != nullptr && *ns != '\0') {
+        for (const char* c = ns; *c != '\0'; ++c)
+            if (plain_name_char(static_cast<unsigned char>(*c))) out += *c;
+        out += '.';
+    }
     for (unsigned char c : windows_name) {
         if (plain_name_char(c)) {
             out += static_cast<char>(c);
@@ -97,7 +136,7 @@ bool NamedMutex::Attach(bool& created) {
     int fd = shm_open(posix_name_.c_str(), O_RDWR | O_CREAT | O_EXCL, kObjectMode);
     if (fd >= 0) {
         created = true;
-        if (ftruncate(fd, sizeof(State)) != 0) {
+        if (!apply_object_group(fd) || ftruncate(fd, sizeof(State)) != 0) {
             close(fd);
             shm_unlink(posix_name_.c_str());
             return false;
@@ -240,7 +279,7 @@ bool SharedRegion::Create(const std::string& posix_name, std::size_t size) {
     }
     const int fd = shm_open(posix_name.c_str(), O_RDWR | O_CREAT | O_EXCL, kObjectMode);
     if (fd < 0) return false;
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (!apply_object_group(fd) || ftruncate(fd, static_cast<off_t>(size)) != 0) {
         const int err = errno;
         close(fd);
         shm_unlink(posix_name.c_str());

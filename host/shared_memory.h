@@ -20,8 +20,17 @@
 
 namespace host {
 
+// Who may use the objects this process creates: the owner only (mode 0600),
+// or, once a group is set, the owner and that group (0660); never every
+// account. The name is looked up in the group database; an empty name goes
+// back to owner only. False (nothing changed) for an unknown group.
+bool set_shared_object_group(const std::string& group);
+// The same by group id; -1 goes back to owner only.
+bool set_shared_object_gid(long long gid);
+
 // The POSIX name for a Windows object name; empty when the result would not
-// fit NAME_MAX or the name is empty.
+// fit NAME_MAX or the name is empty. With K2_SHM_NAMESPACE set in the
+// environment (tests running side by side) its letters and a "." come first.
 std::string posix_shm_name(std::string_view windows_name);
 
 // A process-shared, robust, recursive mutex living in its own small

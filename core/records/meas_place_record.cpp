@@ -1,6 +1,7 @@
 #include "core/records/meas_place_record.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/io/block.h"
 #include "core/records/record_io.h"
@@ -123,6 +124,7 @@ void MeasPlaceRecord::CopyChainFrom(const MeasPlaceRecord* first) {
 }
 
 namespace {
+std::atomic<std::uint32_t> g_wait_trig_timeout{0};
 MeasPlaceRecord& process_default() {
     static MeasPlaceRecord d;
     return d;
@@ -131,7 +133,12 @@ MeasPlaceRecord& process_default() {
 
 const MeasPlaceRecord& MeasPlaceRecord::Default() { return process_default(); }
 
-void MeasPlaceRecord::SetDefaultWaitTrigTimeout(std::uint32_t seconds) { process_default().waitTrigTimeout = seconds; }
+void MeasPlaceRecord::SetDefaultWaitTrigTimeout(std::uint32_t seconds) {
+    g_wait_trig_timeout = seconds;
+    process_default().waitTrigTimeout = seconds;
+}
+
+std::uint32_t default_wait_trig_timeout() { return g_wait_trig_timeout; }
 
 std::uint32_t MeasPlaceRecord::GetStoredSize() const {
     std::uint32_t total = 0;

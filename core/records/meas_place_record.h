@@ -60,6 +60,10 @@ struct ChannelFlags {
     bool operator!=(const ChannelFlags& o) const { return !(*this == o); }
 };
 
+// The trigger wait a new measuring place starts with: 0, or what
+// MeasPlaceRecord::SetDefaultWaitTrigTimeout set for the program.
+std::uint32_t default_wait_trig_timeout();
+
 // The plain (copyable) fields of a measuring place.
 struct MeasPlaceFields {
     std::uint32_t runtimeWord = 0;  // never stored
@@ -79,7 +83,7 @@ struct MeasPlaceFields {
     std::uint32_t mpxInterval = 0;          // seconds
     std::uint32_t mpxWaitTrigTimeout = 10;  // seconds
     UnitValue diameter;
-    std::uint32_t waitTrigTimeout = 0;      // seconds
+    std::uint32_t waitTrigTimeout = default_wait_trig_timeout();  // seconds
 };
 
 class MeasPlaceRecord : public MeasPlaceFields {

@@ -22,10 +22,7 @@
 
 namespace {
 
-std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
+using engine_testing::coef_folder;
 
 class DependentEngineTest : public ::testing::Test {
 protected:

@@ -5,12 +5,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 
 namespace engine_testing {
+
+// The filter coefficients of the source tree.
+inline std::wstring coef_folder() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
+        .wstring();
+}
 
 class SineSource : public ComputedSignalSource {
 public:

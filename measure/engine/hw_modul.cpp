@@ -14,6 +14,7 @@
 #include "host/time.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -425,7 +426,9 @@ void HwModul::Setup() {
     sampleRate_ = static_cast<std::uint64_t>(rate);
     timeStep_ = settings_ ? static_cast<std::int64_t>(settings_->runupTime * 1e7f) : 0;
     speedStep_ = settings_ ? settings_->runupSpeed : 0.0;
-    if (instrument().currentModuleId == 3 && settings_) {
+    // Only the interactive run-up module narrows the speed window; the
+    // engine build has no module screens.
+    if (!engine_build() && instrument().currentModuleId == 3 && settings_) {
         speedLow_ = settings_->runupMinSpeedHz;
         speedHigh_ = settings_->runupMaxSpeedHz;
     } else {

@@ -32,10 +32,7 @@ using Clock = std::chrono::steady_clock;
 // One sine on every enabled channel, silent while its gate is closed.
 using TestSine = engine_testing::SineSource;
 
-std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
+using engine_testing::coef_folder;
 
 k2210::DataCellTypeParam overall(int channel = 0) {
     k2210::DataCellTypeParam d;

@@ -2,6 +2,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "measure/processors/data_processor.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -54,6 +55,8 @@ void MeasCountDownState::Consider(std::shared_ptr<CountDownProgress> progress) {
 }
 
 void MeasCountDownState::Consider(DataProcessor* processor, int trig) {
+    // The engine build shows no count-down: nothing is ever followed.
+    if (engine_build()) return;
     Consider(make_processor_progress(processor, trig));
 }
 

@@ -1,6 +1,7 @@
 #include "measure/engine/meas_engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/interval_timer.h"
@@ -17,13 +18,20 @@
 #include "dsp/speed/threshold_group.h"
 #include "host/codepage.h"
 #include "host/time.h"
+#include "measure/online/online_interface.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
 #include "measure/station/temperature_board.h"
+#include "measure/station/online_io_board.h"
+#include "measure/station/online_relay.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 
 namespace {
 
@@ -89,12 +97,35 @@ CString speed_source_json(const k2210::SpeedSourceParam* param) {
     return k2210::from_codepage(text.c_str(), 0);
 }
 
+// What the I/O boards read of a measurement once per cycle: its valid flag,
+// status word and the magnitude of its first value.
+LoopSource measurement_reader(k2210::DataBuffer* buffer, DataProcessor* processor) {
+    return [buffer, processor]() {
+        LoopReading r;
+        std::lock_guard g(buffer->GetLock());
+        r.valid = buffer->HasValue();
+        r.status = buffer->GetHeader().GetStatus();
+        const std::vector<ResultValue>& results = processor->Results();
+        if (!results.empty()) {
+            r.hasValue = true;
+            r.value = std::hypot(results[0].re, results[0].im);
+        } else if (const double* data = buffer->GetData(); data != nullptr && buffer->GetValueCount() > 0) {
+            // Without online cells the processor keeps no result copy: a
+            // buffer of plain values gives its first one.
+            r.hasValue = true;
+            r.value = std::fabs(data[0]);
+        }
+        return r;
+    };
+}
+
 }  // namespace
 
 MeasEngine::MeasEngine() { instrument().multiplexedRun = false; }
 
 MeasEngine::~MeasEngine() {
     Close();
+    loopsLog_.reset();
     speedCache_.clear();
     serverSpeeds_.clear();
     talonRoot_.reset();
@@ -118,6 +149,7 @@ bool MeasEngine::Open(Texts& errors, const CString& name) {
     }
     // Temperature board: one per run, kept until the next open.
     temperatureBoard_ = CreateTemperatureBoardLogger();
+    if (engine_build()) CreateOnlineBoards();
     multiplexer_.reset();
     if (instrument().HasHardwareBoard().first) multiplexer_ = CreateMultiplexer();
     purge_backups(std::wstring(name.GetString()));
@@ -144,9 +176,12 @@ void MeasEngine::Close() {
     buffers_.clear();
     thresholdIds_.clear();
     processors_.clear();
+    // The boards' workers read the processors' results: they end first.
+    for (auto& b : ioBoards_) b->StopThread();
     for (auto& m : moduls_) m->ClearProcessors();
     moduls_.clear();
     modulThreads_.clear();
+    DeleteIoBoards();
     multiplexer_.reset();
     instrument().multiplexerFailure = false;
     instrument().multiplexedRun = false;
@@ -185,13 +220,93 @@ bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts&
         return true;
     }
     buffer->Clear();
-    if (buffer->IsBinary()) return true;  // the I/O boards take binary inputs; none in this build
+    if (buffer->IsBinary()) return AddBinaryMeas(buffer, st, errors, cell);
     std::unique_ptr<DataProcessor> p = MakeDataProcessor(buffer, st, errors, cell);
     if (!p) return false;
     DataProcessor* raw = p.get();
     if (!AttachToModul(p, st, errors)) return false;
+    BindToIoBoards(buffer, raw);
     processors_.push_back(raw);
     return true;
+}
+
+bool MeasEngine::AddBinaryMeas(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors,
+                               const CellReadingSettings* cell) {
+    // Inputs 0-3 are the first board's, the others the second's.
+    OnlineIoBoard* board = buffer->GetDefinition().params.binary.channel < 4 ? firstBoard_ : secondBoard_;
+    if (board == nullptr) return true;  // accepted, nothing measures it
+    return board->AddBinaryMeasurement(buffer, status, errors, cell ? cell->controlButtons : 0,
+                                       cell ? cell->isCondition : false);
+}
+
+void MeasEngine::BindToIoBoards(k2210::DataBuffer* buffer, DataProcessor* processor) {
+    if (ioBoards_.empty() || buffer == nullptr || processor == nullptr) return;
+    const LoopSource reader = measurement_reader(buffer, processor);
+    for (auto& b : ioBoards_) b->BindMeasurement(buffer, static_cast<std::int32_t>(buffer->GetCellNumber()), reader);
+}
+
+void MeasEngine::CreateOnlineBoards() {
+    DeleteIoBoards();
+    const CString file(app_settings().CurrentPath().c_str());
+    SerialPortSettings firstPort;
+    firstPort.Load(L"ONLINE BOARD", file);
+    if (firstPort.port < 0) return;
+    OnlineIoBoardSettings firstSettings;
+    firstSettings.Load(L"ONLINE BOARD", file);
+    SerialPortSettings secondPort;
+    secondPort.Load(L"ONLINE BOARD 2", file);
+    if (secondPort.port < 0 || secondPort.port == firstPort.port) {
+        auto board = std::make_unique<OnlineIoBoard>();
+        board->Init(0, firstPort, firstSettings);
+        firstBoard_ = secondBoard_ = board.get();
+        ioBoards_.push_back(std::move(board));
+        return;
+    }
+    OnlineIoBoardSettings secondSettings = firstSettings;
+    secondSettings.Load(L"ONLINE BOARD 2", file);
+    auto first = std::make_unique<OnlineIoBoard>();
+    first->Init(1, firstPort, firstSettings);
+    auto second = std::make_unique<OnlineIoBoard>();
+    second->Init(2, secondPort, secondSettings);
+    firstBoard_ = first.get();
+    secondBoard_ = second.get();
+    ioBoards_.push_back(std::move(first));
+    ioBoards_.push_back(std::move(second));
+}
+
+void MeasEngine::DeleteIoBoards() {
+    for (auto& b : ioBoards_) b->StopThread();
+    ioBoards_.clear();
+    firstBoard_ = secondBoard_ = nullptr;
+}
+
+bool MeasEngine::SetRelays(const std::vector<k2210::ReferenceInfo>& relays) {
+    return firstBoard_ != nullptr && firstBoard_->AddRelays(relays);
+}
+
+bool MeasEngine::SetLoops(const std::vector<k2210::LoopOutputRecord>& loops) {
+    if (secondBoard_ == nullptr) return false;
+    const LogSettings& log = settings_records().log;
+    if (!loops.empty() && log.logLoops && !loopsLog_) {
+        loopsLog_ = std::make_unique<Logger>();
+        loopsLog_->Open(CString(join_path(app_paths().log_dir, L"loops.log").c_str()), log.logLoopsLines,
+                        log.logLoopsFiles, 0, CStringA("loops"));
+    }
+    return secondBoard_->AddLoops(loops, loopsLog_.get());
+}
+
+void MeasEngine::SetStartTime(std::uint64_t time, std::int32_t bias) {
+    for (auto& m : moduls_) m->SetStartTime(time, bias);
+    for (auto& b : ioBoards_) b->SetStartTime(time, bias);
+}
+
+void MeasEngine::StartIoBoards() {
+    for (auto& b : ioBoards_) b->StartThread();
+}
+
+void MeasEngine::WaitForIoBoards() {
+    for (auto& b : ioBoards_)
+        while (b->Running()) Sleep(10);
 }
 
 std::unique_ptr<DataProcessor> MeasEngine::CreateProcessor(const k2210::DataBuffer* buffer) {
@@ -630,6 +745,11 @@ bool MeasEngine::EndInitialisation(Texts& errors, OnlineInterfaceLink* online) {
                                static_cast<int>(i), tempChannel);
                 moduls_[i]->SetTemperatureSource(tempChannel, temperatureBoard_->GetTemperatureHolder());
             }
+    if (!ioBoards_.empty()) {
+        auto* interface = dynamic_cast<OnlineInterface*>(online);
+        const std::vector<std::shared_ptr<InstrumentStatus>> statuses = GetModulStatuses();
+        for (auto& b : ioBoards_) b->EndInitialisation(interface, context_.get(), statuses);
+    }
     positionIndex_ = 0;
     std::sort(positions_.begin(), positions_.end());
     if (!multiplexer_ || positions_.size() < 2) {
@@ -695,26 +815,35 @@ void MeasEngine::WaitForModulThreads() {
 
 void MeasEngine::Run() {
     positionIndex_ = 0;
-    if (moduls_.empty()) running_ = false;
+    if (moduls_.empty() && ioBoards_.empty()) running_ = false;
     int bias = 0;
     const std::uint64_t now = host::filetime_to_u64(k2210::local_filetime_now_tz(bias));
-    for (auto& m : moduls_) m->SetStartTime(now, bias);
+    SetStartTime(now, bias);
     if (running_) StepMultiplexer();
+    if (running_) StartIoBoards();
     while (running_) {
         WaitForModulThreads();
         for (auto& m : moduls_) m->Finish();
         if (!instrument().multiplexedRun) {
+            // The boards run until the run is stopped.
+            WaitForIoBoards();
             running_ = false;
             break;
         }
         main_log().SetDefaultLevel(999);
         bool wrapped = false;
-        if (!NextPosition(positionIndex_, wrapped)) Stop(0, false);
-        else StepMultiplexer();
+        if (!NextPosition(positionIndex_, wrapped)) {
+            Stop(0, false);
+        } else {
+            if (wrapped)
+                for (auto& b : ioBoards_) b->SetRestartFlag();
+            StepMultiplexer();
+        }
     }
     main_log().SetDefaultLevel(0);
     Stop(0, false);
     FinishModuls();
+    WaitForIoBoards();
 }
 
 void MeasEngine::FinishModuls() {
@@ -740,7 +869,8 @@ void MeasEngine::StepMultiplexer() {
         }
         instrument().multiplexerFailure = false;
     }
-    const bool runModes = AnyRunMode();
+    // Boards of a run mode, or I/O boards alone, visit every position.
+    const bool runModes = AnyRunMode() || (firstBoard_ != nullptr && moduls_.empty());
     bool multiplexed = positions_.size() > 1;
     if (!runModes) {
         int withWork = 0;
@@ -775,7 +905,7 @@ bool MeasEngine::NextPosition(std::size_t& index, bool& wrapped) {
             wrapped = true;
         }
     };
-    if (AnyRunMode()) {
+    if (AnyRunMode() || (firstBoard_ != nullptr && moduls_.empty())) {
         advance();
         return true;
     }
@@ -792,6 +922,7 @@ void MeasEngine::Stop(int mode, bool keep) {
     std::lock_guard order(runLock_);
     running_ = false;
     for (auto& m : moduls_) m->Stop(mode != 0, keep);
+    for (auto& b : ioBoards_) b->RequestStop();
     if (paused_ && !instrument().HasHardwareBoard().first) {
         paused_ = false;
         for (auto& m : moduls_) m->Resume();
@@ -812,12 +943,15 @@ void MeasEngine::Resume() {
 
 void MeasEngine::LockModuls() {
     for (auto& m : moduls_) m->DataLock().lock();
+    for (auto& b : ioBoards_) b->CycleLock().lock();
 }
 
 void MeasEngine::UnlockModuls() {
     for (auto& m : moduls_) m->DataLock().unlock();
+    for (auto& b : ioBoards_) b->CycleLock().unlock();
 }
 
 void MeasEngine::RequestReadings() {
     for (auto& m : moduls_) m->RequestReading();
+    for (auto& b : ioBoards_) b->SetRestartFlag();
 }

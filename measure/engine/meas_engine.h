@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/script/loop_output_record.h"
+#include "core/script/reference_info.h"
 #include "core/sensors/speed_source.h"
 #include "measure/engine/hw_modul.h"
 #include "measure/engine/multiplexer.h"
@@ -22,6 +24,8 @@
 
 class DataProcessorSpec;
 class TemperatureBoard;
+class Logger;
+class OnlineIoBoard;
 namespace k2210 {
 class TalonValueNode;
 struct TalonTreeItem;
@@ -47,6 +51,13 @@ public:
     bool AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors,
                  const CellReadingSettings* cell = nullptr);
     bool EndInitialisation(Texts& errors, OnlineInterfaceLink* online = nullptr);
+    // The engine build's serial I/O boards from [ONLINE BOARD] and
+    // [ONLINE BOARD 2] of the current settings file (Open calls it).
+    void CreateOnlineBoards();
+    // The online script's relays go to the first I/O board, its current loops
+    // to the second; false without that board.
+    bool SetRelays(const std::vector<k2210::ReferenceInfo>& relays);
+    bool SetLoops(const std::vector<k2210::LoopOutputRecord>& loops);
     std::unique_ptr<DataProcessor> MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors,
                                                      const CellReadingSettings* cell);
     HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
@@ -93,6 +104,9 @@ public:
     }
     void AddPosition(int position);
     const std::vector<std::unique_ptr<HwModul>>& Moduls() const { return moduls_; }
+    const std::vector<std::unique_ptr<OnlineIoBoard>>& IoBoards() const { return ioBoards_; }
+    OnlineIoBoard* FirstIoBoard() const { return firstBoard_; }
+    OnlineIoBoard* SecondIoBoard() const { return secondBoard_; }
     const std::vector<int>& Positions() const { return positions_; }
     const std::vector<DataProcessor*>& Processors() const { return processors_; }
     const std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& ServerSpeeds() const {
@@ -119,6 +133,12 @@ private:
     void FinishModuls();
     void WaitForModulThreads();
     bool AttachToModul(std::unique_ptr<DataProcessor>& processor, std::int32_t& status, Texts& errors);
+    bool AddBinaryMeas(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors, const CellReadingSettings* cell);
+    void BindToIoBoards(k2210::DataBuffer* buffer, DataProcessor* processor);
+    void SetStartTime(std::uint64_t time, std::int32_t bias);
+    void StartIoBoards();
+    void WaitForIoBoards();
+    void DeleteIoBoards();
     std::unique_ptr<DataProcessor> CreateProcessor(const k2210::DataBuffer* buffer);
     bool AnyRunMode() const;
     void BindTreshold(k2210::DataBuffer* buffer);
@@ -126,6 +146,13 @@ private:
     std::atomic<bool> paused_{false};
     // Before the modules: their decoders read its holder until they go.
     std::unique_ptr<TemperatureBoard> temperatureBoard_;
+    // The serial I/O boards (engine build): the first carries the relays and
+    // the binary inputs 0-3, the second the current loops and the inputs
+    // above; one board serves both when only one is configured.
+    std::vector<std::unique_ptr<OnlineIoBoard>> ioBoards_;
+    OnlineIoBoard* firstBoard_ = nullptr;
+    OnlineIoBoard* secondBoard_ = nullptr;
+    std::unique_ptr<Logger> loopsLog_;
     std::unique_ptr<Multiplexer> multiplexer_;
     std::vector<std::unique_ptr<HwModul>> moduls_;
     std::vector<CWinThread*> modulThreads_;

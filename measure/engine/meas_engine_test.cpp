@@ -16,76 +16,16 @@
 #include "core/buffers/time_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "dsp/speed/speed_source.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
+#include "host/time.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
 
-std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
-
-// The instrument table of a test: `boards` math boards with velocity sensors
-// of 100 mV per mm/s, unpaced playback; restored afterwards.
-class EngineTest : public ::testing::Test {
-protected:
-    // groups: boards measured together (positions = boards / groups).
-    void Prepare(int boards, int groups = 0) {
-        Instrument& t = instrument();
-        t.InitCnt(groups > 0 ? groups : boards, boards);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.runMode = 0;
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            b.measPlace.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
-    }
-    void SetUp() override {
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
-    }
-    void TearDown() override {
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
-    }
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
-
-    // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
-    std::unique_ptr<MeasEngine> MakeEngine() {
-        auto e = std::make_unique<MeasEngine>();
-        e->SetCoefFolder(coef_folder());
-        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
-        });
-        return e;
-    }
-
-    k2210::DataBuffer* Buffer(const k2210::DataCellTypeParam& def, std::uint32_t id) {
-        holders.push_back(std::make_unique<k2210::DataBufferHolder>());
-        holders.back()->Create(def, id);
-        return holders.back()->Get();
-    }
-
-    static bool WaitEnd(MeasEngine& e, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !e.IsThreadAlive();
-    }
-
-    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
-};
+// Math boards, engines on a 100 Hz sine of 1 mm/s RMS, buffers the test keeps.
+class EngineTest : public engine_testing::EngineFixture {};
 
 using k2210::make_overall_definition;
 
@@ -404,7 +344,7 @@ namespace {
 TEST_F(EngineTest, BadFrameHeaderEndsThePassAndPlaybackGoesOn) {
     Prepare(1);
     auto e = std::make_unique<MeasEngine>();
-    e->SetCoefFolder(coef_folder());
+    e->SetCoefFolder(engine_testing::coef_folder());
     e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
         auto s = std::make_unique<engine_testing::SineSource>(100.0, 100.0);
         s->corruptFrame = 12;  // past the pre-roll
@@ -641,4 +581,47 @@ TEST_F(EngineTest, AddMeasChecksTheDefinitionsParameters) {
     EXPECT_EQ(errors[0], CString(L"Lines: invalid value"));
     EXPECT_EQ(b->GetDefinition().params.spec.lines, 1000u);
     EXPECT_TRUE(e->Processors().empty());
+}
+
+// The engine build stamps each block with the wall clock of its hand-over,
+// so a clock set forward shows in the next block; the interactive program
+// counts block durations from the run's start.
+TEST_F(EngineTest, EngineBuildStampsBlocksWithTheWallClock) {
+    constexpr std::uint64_t kDay = 864000000000ULL;
+    std::atomic<std::uint64_t> shift{0};
+    host::set_wall_clock([&shift] {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+        const FILETIME real = host::unix_to_filetime(ns / 1000000000, ns % 1000000000);
+        return host::u64_to_filetime(host::filetime_to_u64(real) + shift.load());
+    });
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        shift = 0;
+        Prepare(1);
+        auto e = MakeEngine();
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"clock"));
+        instrument().SetRunMode(2);
+        ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
+        ASSERT_TRUE(e->EndInitialisation(errors));
+        ASSERT_TRUE(e->Start());
+        HwModul& m = *e->Moduls()[0];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m.StepCount() < 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::uint64_t before = m.StepTime();
+        shift = kDay;
+        const std::uint64_t steps = m.StepCount();
+        while (m.StepCount() < steps + 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::uint64_t after = m.StepTime();
+        e->Stop(0, false);
+        ASSERT_TRUE(WaitEnd(*e, 10.0));
+        if (program == ProductProgram::Stationcore)
+            EXPECT_GT(after - before, kDay - kDay / 24);
+        else
+            EXPECT_LT(after - before, kDay / 24);
+    }
+    host::set_wall_clock(nullptr);
 }

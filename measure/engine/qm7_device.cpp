@@ -11,6 +11,7 @@
 #include "measure/sources/signal_source_demo.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
@@ -148,6 +149,15 @@ bool QM7Device::RequestStop(bool byUser) {
         source_->StopTransfer();
     }
     return true;
+}
+
+void QM7Device::StampStepTime() {
+    // The station stamps every block with the wall clock of its hand-over;
+    // the interactive program counts block durations from the run's start.
+    if (!engine_build()) return;
+    int bias = 0;
+    stepTime_ = host::filetime_to_u64(k2210::local_filetime_now_tz(bias));
+    stepBias_ = bias;
 }
 
 void QM7Device::RequestReading() {
@@ -370,7 +380,8 @@ bool QM7Device::HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_
     while (running_ && assembler_.Feed(block_, blockLength_)) {
         if (!CheckFrameHeader()) return false;
         assembler_.Decode();
-        if (instrument_globals().stopIfIcpError && status_->HasIcpError()) {
+        // The engine build keeps measuring through sensor faults.
+        if (!engine_build() && instrument_globals().stopIfIcpError && status_->HasIcpError()) {
             running_ = false;
             restart_ = false;
             return false;
@@ -385,10 +396,11 @@ bool QM7Device::HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_
                                                  static_cast<double>(2 * w - 1))) * 0.5;
                 for (int c = 0; c < 4; ++c) d.channelData(c)[i] *= g;
             }
+            StampStepTime();
             DropStep();
             ++dropped;
             status_->AdvanceCountdown(stepDuration_);
-            AdvanceStepTime();
+            if (!engine_build()) AdvanceStepTime();
             if (dropped >= context_.preRollSteps) {
                 leftover_ = true;
                 return true;
@@ -399,8 +411,9 @@ bool QM7Device::HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_
                 triggerMarks_[0] = 1;
                 injectTrigger_ = false;
             }
+            StampStepTime();
             Step();
-            AdvanceStepTime();
+            if (!engine_build()) AdvanceStepTime();
         }
     }
     return true;

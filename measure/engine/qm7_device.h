@@ -65,6 +65,9 @@ public:
     void RequestReading();
     void SetStartTime(std::uint64_t time, std::int32_t bias);
     std::uint64_t StartTime();
+    // The time of the current block (FILETIME) and its time-zone bias.
+    std::uint64_t StepTime() const { return stepTime_; }
+    std::int32_t StepBias() const { return stepBias_; }
     void AddChannelListener(std::shared_ptr<FrameListener> l) { assembler_.AddChannelListener(std::move(l)); }
     void AddDcListener(std::shared_ptr<FrameListener> l) { assembler_.AddDcListener(std::move(l)); }
     void AddPulseListener(std::shared_ptr<FrameListener> l) { assembler_.AddPulseListener(std::move(l)); }
@@ -98,6 +101,7 @@ protected:
     void ResetAfterError();
     void SleepWhileRunning(int n);
     void AdvanceStepTime() { stepTime_ += static_cast<std::uint64_t>(stepDuration_); }
+    void StampStepTime();
     bool CheckFrameHeader();
     bool HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_t& fadeIndex, std::uint64_t fadeLength);
     const CString& BoardName() const { return status_->Name(); }

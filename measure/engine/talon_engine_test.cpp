@@ -11,7 +11,7 @@
 #include "core/buffers/talon_value_tree.h"
 #include "core/defs/definition_builders.h"
 #include "core/talon/talon_script.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
 #include "platform/settings/board_table.h"
@@ -19,70 +19,8 @@
 
 namespace {
 
-std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
-
-// The instrument table of a test: `boards` math boards with velocity sensors
-// of 100 mV per mm/s, unpaced playback; restored afterwards.
-class TalonEngineTest : public ::testing::Test {
-protected:
-    // groups: boards measured together (positions = boards / groups).
-    void Prepare(int boards, int groups = 0) {
-        Instrument& t = instrument();
-        t.InitCnt(groups > 0 ? groups : boards, boards);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.runMode = 0;
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            b.measPlace.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
-    }
-    void SetUp() override {
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
-    }
-    void TearDown() override {
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
-    }
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
-
-    // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
-    std::unique_ptr<MeasEngine> MakeEngine() {
-        auto e = std::make_unique<MeasEngine>();
-        e->SetCoefFolder(coef_folder());
-        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-            return std::make_unique<engine_testing::SineSource>(100.0, 100.0);
-        });
-        return e;
-    }
-
-    k2210::DataBuffer* Buffer(const k2210::DataCellTypeParam& def, std::uint32_t id) {
-        holders.push_back(std::make_unique<k2210::DataBufferHolder>());
-        holders.back()->Create(def, id);
-        return holders.back()->Get();
-    }
-
-    static bool WaitEnd(MeasEngine& e, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !e.IsThreadAlive();
-    }
-
-    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
-};
+// Math boards, engines on a 100 Hz sine of 1 mm/s RMS, buffers the test keeps.
+class TalonEngineTest : public engine_testing::EngineFixture {};
 
 
 // A Talon point on channel `channel` of machine 1 with a fixed speed of 100 Hz.

@@ -1,15 +1,24 @@
 #include "measure/instrument/instrument_status.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/files/file_time.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/shared_memory_block.h"
 
 InstrumentStatus::InstrumentStatus() = default;
 
-InstrumentStatus::~InstrumentStatus() {
-    if (block_) block_->Close();
+InstrumentStatus::~InstrumentStatus() { DropBlock(); }
+
+// Readers in other processes see from the valid flag that nobody writes the
+// record any more.
+void InstrumentStatus::DropBlock() {
+    if (!block_) return;
+    block_->Close();
+    block_->Invalidate();
+    block_.reset();
 }
 
 void InstrumentStatus::ResetStatus() {
@@ -42,9 +51,13 @@ void InstrumentStatus::Reset(bool live, std::int32_t boardNumber, const CString&
     name_ = boardName;
     boardNumber_ = boardNumber;
     live_ = live;
-    if (block_) {
-        block_->Close();
-        block_.reset();
+    DropBlock();
+    // The engine build publishes every board's status for other processes.
+    if (engine_build()) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%s%d", kBlockName, static_cast<int>(boardNumber));
+        auto block = std::make_unique<SharedMemoryBlock>(id);
+        if (block->Create(kRecordSize)) block_ = std::move(block);
     }
     ResetStatus();
     Publish();

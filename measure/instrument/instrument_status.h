@@ -22,6 +22,8 @@ struct Sensor;
 class InstrumentStatus {
 public:
     static constexpr int kRecordSize = 33;
+    // The engine build's block name, followed by the board's index.
+    static constexpr const char* kBlockName = "K1600_CARD";
     enum State : std::int32_t { kIdle = 0, kCountdown = 1, kMeasuring = 2, kDraining = 3, kStopping = 4, kFinishing = 5 };
 
     InstrumentStatus();
@@ -104,6 +106,7 @@ public:
 
 private:
     static bool ok(int c) { return c >= 0 && c < 4; }
+    void DropBlock();
     void ChannelReport(std::uint8_t* flags, int channel, bool on, const wchar_t* setText, const wchar_t* clearText);
 
     CString name_;

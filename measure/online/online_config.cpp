@@ -12,8 +12,8 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "platform/base/error_texts.h"
-#include "measure/processors/data_processor.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/stream_file_text.h"
 #include "host/last_error.h"
 #include "platform/settings/config_access.h"
@@ -134,7 +134,36 @@ void read_int_key(const std::wstring& file, const wchar_t* section, const wchar_
     } else field = v;
 }
 
+bool write_text(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    return WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != 0;
+}
+
+std::wstring number_text(double v) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.17g", v);
+    return text;
+}
+
 }  // namespace
+
+bool write_regulator_settings(const std::wstring& file, const wchar_t* section, const RegulatorSettings& settings) {
+    bool ok = true;
+    for (const RegulatorKey& k : kRegulatorTable) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(settings.*member)>;
+                const T& field = settings.*member;
+                std::wstring text;
+                if constexpr (std::is_same_v<T, std::string>) text = host::from_utf8(field);
+                else if constexpr (std::is_same_v<T, double>) text = number_text(field);
+                else if constexpr (std::is_same_v<T, bool>) text = field ? L"1" : L"0";
+                else text = std::to_wstring(field);
+                ok = write_text(file, section, k.key, text) && ok;
+            },
+            k.member);
+    }
+    return ok;
+}
 
 void read_regulator_settings(const std::wstring& file, const wchar_t* section, RegulatorSettings& settings) {
     for (const RegulatorKey& k : kRegulatorTable) {
@@ -213,8 +242,28 @@ void OnlineQueueCfg::SetDefaults(const std::wstring& path) {
     read_regulator_settings(path, on::kRegulatorSection, defaults);
 }
 
+bool OnlineQueueCfg::Save(const std::wstring& path) const {
+    bool ok = true;
+    const auto put = [&](const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+        ok = write_text(path, section, key, value) && ok;
+    };
+    put(on::kQueueSection, on::kUseQueue, std::to_wstring(useQueue));
+    put(on::kQueueSection, on::kOptimalPacket, std::to_wstring(optimalPacket));
+    put(on::kQueueSection, on::kMemoryPackets, std::to_wstring(memoryPackets));
+    put(on::kQueueSection, on::kFilePackets, std::to_wstring(filePackets));
+    put(on::kQueueSection, on::kReportingInterval, std::to_wstring(reportingIntervalSec));
+    put(on::kServerSection, on::kFirstPort, std::to_wstring(firstPort));
+    put(on::kServerSection, on::kSecondPort, std::to_wstring(secondPort));
+    put(on::kServerSection, on::kBindAddress, host::from_utf8(bindAddress));
+    std::string peers;
+    for (const std::string& p : allowedPeers) peers += (peers.empty() ? "" : ",") + p;
+    put(on::kServerSection, on::kAllowedPeers, host::from_utf8(peers));
+    ok = write_regulator_settings(path, on::kRegulatorSection, defaults) && ok;
+    return ok;
+}
+
 bool OnlineQueueCfg::IsEnabled(bool engineBuild) const { return engineBuild ? useQueue > 0 : useQueue > 1; }
-bool OnlineQueueCfg::IsEnabled() const { return IsEnabled(processor_options().stationcore); }
+bool OnlineQueueCfg::IsEnabled() const { return IsEnabled(engine_build()); }
 
 void OnlineQueueCfg::loadIds(const std::wstring& path) {
     groups.clear();

@@ -52,10 +52,13 @@ public:
     // Built-in defaults, then the sections "Queue", "Server" and "Regulator"
     // of the file; a missing file or key keeps the default.
     void SetDefaults(const std::wstring& path);
+    // Writes every key with its current value (the engine build keeps the
+    // file complete this way); false when the file cannot be written.
+    bool Save(const std::wstring& path) const;
     // In the engine build one "use queue" above 0 enables, in the
     // interactive program above 1.
     bool IsEnabled(bool engineBuild) const;
-    // For this program (the engine build is the processors' "stationcore" option).
+    // For the program that runs (`engine_build`).
     bool IsEnabled() const;
     // The per-id groups of a project's regulators file, in file order.
     void loadIds(const std::wstring& path);
@@ -86,5 +89,7 @@ using OnlineConfig = OnlineQueueCfg;
 // Reads the regulator keys of `section` in `file` into `settings`; a key
 // that is missing or does not parse keeps its value.
 void read_regulator_settings(const std::wstring& file, const wchar_t* section, RegulatorSettings& settings);
+// Writes every regulator key of the section with the value in `settings`.
+bool write_regulator_settings(const std::wstring& file, const wchar_t* section, const RegulatorSettings& settings);
 // Splits an address list at "," ";" and blanks.
 std::vector<std::string> split_peer_list(const std::string& text);

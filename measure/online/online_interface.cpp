@@ -12,6 +12,7 @@
 #include "measure/online/online_queue.h"
 #include "measure/online/online_regulator.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/paths/app_paths.h"
 
 // A processor seen as a cell's listener and as the source of its values.
@@ -202,6 +203,8 @@ void OnlineInterface::TalonCopied(std::vector<std::uint8_t>& out) {
 
 std::unique_ptr<OnlineInterface> make_online_interface_for_run(const std::wstring& projectName, bool dataLogger) {
     online_config().SetDefaults(online_cfg_path());
+    // The engine build keeps "online.cfg" complete: every key with its value.
+    if (engine_build()) online_config().Save(online_cfg_path());
     if (!online_config().IsEnabled()) return nullptr;
     main_log().Log(0, L"MeasEngine: registering OnlineInterface");
     return std::make_unique<OnlineInterface>(projectName, dataLogger);

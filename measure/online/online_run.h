@@ -2,7 +2,8 @@
 // online configuration is loaded, and when it asks for it the online
 // interface is made, receives one cell per taking-part processor, gets the
 // engine's speed sources and value tree, and opens both listeners before
-// this returns.
+// this returns. Defined with the engine (measure/engine/online_run.cpp): the
+// online side never includes the engine.
 #pragma once
 
 #include <memory>

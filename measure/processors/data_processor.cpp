@@ -14,6 +14,7 @@
 #include "host/file_io.h"
 #include "host/time.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "measure/instrument/meas_setup.h"
 #include "measure/processors/alarm_levels.h"
@@ -104,11 +105,6 @@ CString& shared_record_folder() {
 CString RunContext::NameOf(std::uint32_t id) const {
     const auto it = names.find(id);
     return it != names.end() ? it->second : defaultName;
-}
-
-ProcessorOptions& processor_options() {
-    static ProcessorOptions options;
-    return options;
 }
 
 bool scale_by_integration_order(double& value, double frequency, int order) {
@@ -318,7 +314,8 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
                 CString(L"DC gap channel not set correctly.\nDifferent units, sensitivities or positions defined."));
         }
     }
-    if (progressRate > 0.0) {
+    // Only the interactive program counts long measurements down.
+    if (progressRate > 0.0 && !engine_build()) {
         measurementTime = target->GetMeasurementTime();
         if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
     }
@@ -345,7 +342,8 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         return false;
     }
     if (threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
-    if (processor_options().stationcore) controlledByButtons = cell_.controlButtons;
+    // The headless engine honours the cells' control buttons.
+    if (engine_build()) controlledByButtons = cell_.controlButtons;
     return true;
 }
 
@@ -1036,8 +1034,12 @@ void DataProcessor::StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t sta
         const k2210::RecordHeader& current = target->GetHeader();
         bool same = header.GetAverages() == 0 && target->HasValue() && header.GetStatus() == current.GetStatus() &&
                     header.GetSpeed() == current.GetSpeed();
-        if (same && processor_options().stationcore)
-            same = static_cast<std::int64_t>(header.GetSecondTime() - current.GetSecondTime()) < kTicksPerSecond;
+        // The engine build re-marks a repeat only within one second of the
+        // stored reading, either way: a clock set back must not swallow readings.
+        if (same && engine_build()) {
+            const std::int64_t diff = static_cast<std::int64_t>(header.GetSecondTime() - current.GetSecondTime());
+            same = diff > -kTicksPerSecond && diff < kTicksPerSecond;
+        }
         if (same) {
             target->MarkNewRecord();
         } else {

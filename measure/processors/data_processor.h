@@ -131,13 +131,6 @@ struct CellReadingSettings {
     std::int32_t retrigGroup = 0;    // retrigger group number; 0 none
 };
 
-// Options of the program variant.
-struct ProcessorOptions {
-    // The headless engine honours the cells' control buttons.
-    bool stationcore = false;
-};
-ProcessorOptions& processor_options();
-
 // A retrigger group shared by the processors of one module.
 struct RetrigGroup {
     std::uint8_t free = 1;

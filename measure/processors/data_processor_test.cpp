@@ -9,6 +9,7 @@
 
 #include "core/defs/definition_builders.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
 
@@ -48,8 +49,8 @@ public:
 };
 
 struct Fixture {
-    Fixture() { processor_options() = ProcessorOptions{}; }
-    ~Fixture() { processor_options() = ProcessorOptions{}; }
+    // Each test starts as the interactive program; the engine build is put back.
+    ScopedProductProgram program{ProductProgram::Lumendeck};
     bool Bind(StubProcessor& p, CellReadingSettings cell = {}, double thresholdValue = 0.0) {
         p.SetCellSettings(cell);
         k2210::DataCellTypeParam d;
@@ -99,7 +100,7 @@ TEST(ReadingControl, ReadingCountOfThreeStoresThreeRecords) {
 
 TEST(ReadingControl, ControlButtonsBlockAndOneReadingButtonStartsOneSeries) {
     Fixture fx;
-    processor_options().stationcore = true;
+    set_product_program(ProductProgram::Stationcore);
     StubProcessor p;
     CellReadingSettings cell;
     cell.controlButtons = 1;
@@ -162,6 +163,55 @@ TEST(ReadingControl, RestartWhileIdleStoresAnEmptyRecordAtTheCurrentTime) {
     p.RestartFromRetrigger(false);
     EXPECT_EQ(p.GetBuffer()->GetHeader().GetStatus() & 0x8000u, 0x8000u);
     EXPECT_TRUE(p.IsFinished());
+}
+
+// A blocked measurement whose status stays the same: the engine build writes a
+// new reading once a second lies between it and the stored one, in either
+// direction; the interactive program only re-marks the stored one.
+TEST(ReadingControl, RepeatedStatusIsANewReadingAfterOneSecondEitherWay) {
+    constexpr std::uint64_t kSecond = 10000000ULL;
+    struct Case {
+        ProductProgram program;
+        std::int64_t offset;  // of the second status from the stored one
+        bool newReading;
+    };
+    const Case cases[] = {
+        {ProductProgram::Stationcore, static_cast<std::int64_t>(kSecond / 2), false},
+        {ProductProgram::Stationcore, static_cast<std::int64_t>(kSecond), true},
+        {ProductProgram::Stationcore, static_cast<std::int64_t>(3 * kSecond), true},
+        {ProductProgram::Stationcore, -static_cast<std::int64_t>(kSecond / 2), false},
+        {ProductProgram::Stationcore, -static_cast<std::int64_t>(kSecond), true},
+        {ProductProgram::Lumendeck, static_cast<std::int64_t>(3 * kSecond), false},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        set_product_program(c.program);
+        StubProcessor p;
+        ASSERT_TRUE(fx.Bind(p));
+        p.AttachToModul(&fx.rig.modul, fx.rig.lastStatus, fx.rig.errors, fx.rig.warnings);
+        p.Restart(0x80000);
+        k2210::DataBuffer* b = p.GetBuffer();
+        const std::uint64_t first = b->GetHeader().GetTime();
+        ASSERT_EQ(first, fx.rig.modul.time);
+        fx.rig.modul.time += static_cast<std::uint64_t>(c.offset);
+        p.Restart(0x80000);
+        EXPECT_EQ(b->GetHeader().GetTime(), c.newReading ? fx.rig.modul.time : first) << c.offset;
+    }
+}
+
+// Long measurements are counted down on screen; the engine build has no screen.
+TEST(ReadingControl, OnlyTheInteractiveProgramMarksLongMeasurementsForTheCountDown) {
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        Fixture fx;
+        set_product_program(program);
+        StubProcessor p;
+        k2210::DataBuffer* b = fx.rig.MakeBuffer(k2210::make_spectrum_definition(3200, 100.0f), 7);
+        ASSERT_GE(b->GetMeasurementTime(), 4.0);
+        p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+        std::int32_t status = -1;
+        ASSERT_TRUE(p.Init(b, {}, status, fx.rig.errors, fx.rig.warnings, std::make_shared<RunContext>()));
+        EXPECT_EQ(p.ShowsProgress(), program == ProductProgram::Lumendeck);
+    }
 }
 
 TEST(ReadingControl, DependentStillReadingHoldsTheBegin) {
@@ -486,7 +536,7 @@ TEST(ReadingControl, DependenciesRetriggerGroupAndAllReadingsWindow) {
     EXPECT_FALSE(b.IsFinished());
 
     // The all-readings window opens only under button control and closes by itself.
-    processor_options().stationcore = true;
+    set_product_program(ProductProgram::Stationcore);
     StubProcessor w;
     CellReadingSettings wc;
     wc.controlButtons = 2;
@@ -529,7 +579,7 @@ TEST(ReadingControl, OnlineCellGetsTheDecisionsInItsLog) {
     online.cell.log.Open(CString((dir / "cell.log").wstring().c_str()), 1000, 1, 0, CStringA("cell"));
     online.cell.log.SetLevel(5);
     Fixture fx;
-    processor_options().stationcore = true;
+    set_product_program(ProductProgram::Stationcore);
     StubProcessor p;
     CellReadingSettings cell;
     cell.controlButtons = 1;

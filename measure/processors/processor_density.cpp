@@ -9,6 +9,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/base/product_identity.h"
 
 DataProcessorDensity::~DataProcessorDensity() {
     dependents.clear();
@@ -49,7 +50,8 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
     progressValue = 0;
     const k2210::DataCellTypeParam& innerDef = innerBuffer->GetDefinition();
     progressRate = innerDef.GetFsRange().first;
-    if (progressRate > 0.0) {
+    // Only the interactive program counts long measurements down.
+    if (progressRate > 0.0 && !engine_build()) {
         measurementTime = innerDef.GetMeasurementTime();
         if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
     }

@@ -9,6 +9,7 @@
 #include "core/units/no_value.h"
 #include "dsp/peak_search.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/base/product_identity.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ bool DataProcessorMca::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status,
     progressValue = 0;
     if (k2210::DataBuffer* main = mcaBuffer->GetMainBuffer()) {
         progressRate = main->GetDefinition().GetFsRange().first;
-        if (progressRate > 0.0) {
+        // Only the interactive program counts long measurements down.
+        if (progressRate > 0.0 && !engine_build()) {
             measurementTime = main->GetMeasurementTime();
             if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
         }

@@ -7,6 +7,7 @@
 #include "core/io/block.h"
 #include "dsp/spectrum_energy.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/base/product_identity.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     showProgress = 0;
     progressValue = 0;
     progressRate = sd.GetFsRange().first;
-    if (progressRate > 0.0) {
+    // Only the interactive program counts long measurements down.
+    if (progressRate > 0.0 && !engine_build()) {
         measurementTime = peltoBuffer->GetMeasurementTime();
         if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
     }

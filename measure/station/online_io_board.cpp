@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/buffers/data_buffer.h"
+#include "core/files/file_time.h"
+#include "host/time.h"
+#include "measure/instrument/instrument_status.h"
+#include "measure/station/online_relay.h"
+#include "measure/station/system_relay.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
@@ -92,21 +98,21 @@ std::vector<std::uint8_t> OnlineIoBoardStatus::Serialize() const {
 CurrentLoop::CurrentLoop(const CurrentLoopDefinition& definition, Logger* log)
     : definition_(definition),
       log_(log),
-      gain_(16.0 / (definition.max - definition.min)),
-      offset_(4.0 - gain_ * definition.min) {}
+      gain_(16.0 / (definition.valueAt20mA - definition.valueAt4mA)),
+      offset_(4.0 - gain_ * definition.valueAt4mA) {}
 
 bool CurrentLoop::CurrentFor(const LoopReading& reading, double& mA) const {
     const std::uint32_t s = reading.status;
     if (s & (4u | 8u | 32u))
-        mA = definition_.statusAValue;
+        mA = definition_.faultCurrentA;
     else if (s & (1u | 2u | 16u))
-        mA = definition_.statusBValue;
+        mA = definition_.faultCurrentB;
     else if (s != 0)
         return false;
-    else if (reading.value > definition_.max)
-        mA = definition_.aboveValue;
-    else if (reading.value < definition_.min)
-        mA = definition_.belowValue;
+    else if (reading.value > definition_.valueAt20mA)
+        mA = definition_.currentAbove;
+    else if (reading.value < definition_.valueAt4mA)
+        mA = definition_.currentBelow;
     else
         mA = reading.value * gain_ + offset_;
     // A value that is not a number would put "nan" on the line.
@@ -118,7 +124,7 @@ bool CurrentLoop::CurrentFor(const LoopReading& reading, double& mA) const {
 
 std::string CurrentLoop::CommandFor(double mA) const {
     char text[64];
-    std::snprintf(text, sizeof(text), "LOP:%.02X,%.4f;", static_cast<unsigned>(definition_.loopIndex), mA);
+    std::snprintf(text, sizeof(text), "LOP:%.02X,%.4f;", static_cast<unsigned>(definition_.outputChannel), mA);
     return text;
 }
 
@@ -146,6 +152,14 @@ void CurrentLoop::Update(SerialChannel& channel, OnlineIoBoardStatus::LoopEntry&
 
 // ---------------------------------------------------------------- board
 
+OnlineIoBoard::OnlineIoBoard() : relays_(std::make_unique<OnlineRelayList>()) {
+    int bias = 0;
+    startTime_ = host::filetime_to_u64(k2210::local_filetime_now_tz(bias));
+    startBias_ = bias;
+}
+
+OnlineIoBoard::~OnlineIoBoard() { StopThread(); }
+
 bool OnlineIoBoard::Init(int index, const SerialPortSettings& port, const OnlineIoBoardSettings& settings) {
     index_ = index;
     settings_ = settings;
@@ -157,8 +171,94 @@ bool OnlineIoBoard::Init(int index, const SerialPortSettings& port, const Online
     main_log().Log(0, L"%s COM: %s", channel_.Name(), port.ToText());
     main_log().Log(0, L"%s IO: %s", channel_.Name(), settings.ToText());
     loops_.clear();
+    relays_ = std::make_unique<OnlineRelayList>();
+    binaries_.clear();
     status_.Init();
     return port.port >= 0;
+}
+
+bool OnlineIoBoard::AddRelays(const std::vector<k2210::ReferenceInfo>& definitions) {
+    return relays_->AddAll(definitions, status_, channel_.Name());
+}
+
+bool OnlineIoBoard::AddBinaryMeasurement(k2210::DataBuffer* buffer, std::int32_t& status, std::vector<CString>& errors,
+                                         std::uint32_t controlButtons, bool conditionTail) {
+    status = 2;
+    if (buffer == nullptr) return false;
+    const std::int32_t id = static_cast<std::int32_t>(buffer->GetCellNumber());
+    relays_->AddAlarmsOf(id, relay_assignments_of(*buffer), binary_relay_value(buffer));
+    int code = 0;
+    const bool ok = add_binary_processor(binaries_, buffer, code, errors, controlButtons, conditionTail);
+    status = ok ? 0 : 2;
+    return ok;
+}
+
+void OnlineIoBoard::BindMeasurement(k2210::DataBuffer* buffer, std::int32_t measurementId, const LoopSource& reader) {
+    if (buffer == nullptr || buffer->IsBinary()) return;
+    relays_->AddAlarmsOf(measurementId, relay_assignments_of(*buffer), relay_value_from(reader));
+    BindLoops(measurementId, reader);
+}
+
+void OnlineIoBoard::EndInitialisation(OnlineInterface* online, const RunContext* context,
+                                      std::vector<std::shared_ptr<InstrumentStatus>> boardStatuses) {
+    relays_->Prune();
+    RemoveUnusedLoops();
+    attach_binary_cells(binaries_, online, context);
+    status_.configured = 1;
+    restartFlag_ = true;
+    boardStatuses_ = std::move(boardStatuses);
+}
+
+bool OnlineIoBoard::StartThread() {
+    if (worker_ && worker_->Running()) return false;
+    worker_.reset();
+    worker_ = std::make_unique<SystemRelay>(*this, *relays_);
+    return worker_->Start();
+}
+
+void OnlineIoBoard::RequestStop() {
+    if (worker_) worker_->RequestStop();
+}
+
+void OnlineIoBoard::StopThread() {
+    if (!worker_) return;
+    worker_->RequestStop();
+    worker_->Join();
+}
+
+bool OnlineIoBoard::Running() const { return worker_ && worker_->Running(); }
+
+void OnlineIoBoard::SetStartTime(std::uint64_t time, std::int32_t bias) {
+    CSingleLock g(&timeLock_, true);
+    startTime_ = time;
+    startBias_ = bias;
+}
+
+void OnlineIoBoard::GetStartTime(std::uint64_t& time, std::int32_t& bias) {
+    CSingleLock g(&timeLock_, true);
+    time = startTime_;
+    bias = startBias_;
+}
+
+bool OnlineIoBoard::IsBoardFaulty(InstrumentStatus& status) const {
+    CSingleLock g(&status.Lock(), true);
+    if (status.ErrorCode() != 0) return true;
+    if (!settings_.turnOffWhenICPError) return false;
+    for (int c = 0; c < 4; ++c)
+        if (status.IcpFault(c)) return true;
+    return false;
+}
+
+bool OnlineIoBoard::AnyBoardFaulty() const {
+    bool faulty = false;
+    // Every status is looked at, so each logs its own changes.
+    for (const auto& s : boardStatuses_)
+        if (s && IsBoardFaulty(*s)) faulty = true;
+    return faulty;
+}
+
+void OnlineIoBoard::ProcessInputs(std::uint16_t bits, bool force, std::uint64_t time, std::int32_t bias) {
+    process_binary_inputs(binaries_, bits, force, time, bias);
 }
 
 bool OnlineIoBoard::AddLoops(const std::vector<CurrentLoopDefinition>& definitions, Logger* loopLog) {
@@ -171,12 +271,13 @@ bool OnlineIoBoard::AddLoops(const std::vector<CurrentLoopDefinition>& definitio
     for (const auto& d : definitions) {
         // A negative index would address outside the status record; a loop
         // whose range is empty has no gain.
-        if (d.loopIndex < 0 || d.loopIndex >= count || !(d.max != d.min) || !std::isfinite(d.max - d.min)) {
-            main_log().Log(0, L"%s error: could not add loop (loop_index = %d)", channel_.Name(), d.loopIndex);
+        if (d.outputChannel < 0 || d.outputChannel >= count || !(d.valueAt20mA != d.valueAt4mA) ||
+            !std::isfinite(d.valueAt20mA - d.valueAt4mA)) {
+            main_log().Log(0, L"%s error: could not add loop (loop_index = %d)", channel_.Name(), d.outputChannel);
             continue;
         }
         bool duplicate = false;
-        for (const auto& l : loops_) duplicate = duplicate || l.Definition().loopIndex == d.loopIndex;
+        for (const auto& l : loops_) duplicate = duplicate || l.Definition().outputChannel == d.outputChannel;
         if (!duplicate) loops_.emplace_back(d, loopLog);
     }
     return true;
@@ -194,7 +295,7 @@ void OnlineIoBoard::RemoveUnusedLoops() {
 
 void OnlineIoBoard::UpdateLoops() {
     for (auto& l : loops_) {
-        const int index = l.Definition().loopIndex;
+        const int index = l.Definition().outputChannel;
         if (index < status_.loopCount) l.Update(channel_, status_.loops[static_cast<std::size_t>(index)]);
     }
 }

@@ -8,16 +8,31 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/script/loop_output_record.h"
+#include "core/script/reference_info.h"
 #include "host/cstring.h"
+#include "host/sync.h"
+#include "measure/online/online_binary_processor.h"
 #include "measure/station/serial_port.h"
 
+class InstrumentStatus;
 class Logger;
+class OnlineInterface;
+class OnlineRelayList;
+class SystemRelay;
+struct RunContext;
+namespace k2210 {
+class DataBuffer;
+}
 
 struct OnlineIoBoardSettings {
     std::int32_t wdt = 10000;
@@ -62,23 +77,15 @@ struct OnlineIoBoardStatus {
     std::vector<std::uint8_t> Serialize() const;
 };
 
-struct CurrentLoopDefinition {
-    std::uint8_t enabled = 1;
-    std::int32_t loopIndex = 0;
-    std::int32_t measurementId = 0;
-    double min = 0.0;
-    double max = 0.0;
-    double belowValue = 0.0;
-    double aboveValue = 0.0;
-    double statusAValue = 0.0;
-    double statusBValue = 0.0;
-    std::wstring name;
-};
+// A loop of the online script: output number, the measurement that drives it,
+// the values at 4 and 20 mA and the currents outside the range and on faults.
+using CurrentLoopDefinition = k2210::LoopOutputRecord;
 
 // What a loop reads of its measurement in one cycle.
 struct LoopReading {
     bool valid = false;        // the measurement's data-valid flag
-    double value = 0.0;        // magnitude of its first value
+    bool hasValue = false;     // it holds at least one value
+    double value = 0.0;        // magnitude of its first value (0 without one)
     std::uint32_t status = 0;  // the status word of its record header
 };
 using LoopSource = std::function<LoopReading()>;
@@ -109,23 +116,63 @@ private:
     double offset_;
 };
 
+// One serial I/O board of the station: its channel and settings, the
+// binary-input measurements, the relays (the first board's work) and the
+// current loops (the second's), the published status record and the worker
+// thread (`SystemRelay`) that drives it while a run measures.
 class OnlineIoBoard {
 public:
     static constexpr const char* kBoardName = "K1600_ONLINE_BOARD";
 
-    OnlineIoBoard() = default;
+    OnlineIoBoard();
+    ~OnlineIoBoard();
+    OnlineIoBoard(const OnlineIoBoard&) = delete;
+    OnlineIoBoard& operator=(const OnlineIoBoard&) = delete;
 
     bool Init(int index, const SerialPortSettings& port, const OnlineIoBoardSettings& settings);
+    bool AddRelays(const std::vector<k2210::ReferenceInfo>& definitions);
     bool AddLoops(const std::vector<CurrentLoopDefinition>& definitions, Logger* loopLog);
+    // A binary-input measurement of this board: its relay alarms and its
+    // processor; status 0 when added, 2 when its definition is refused.
+    bool AddBinaryMeasurement(k2210::DataBuffer* buffer, std::int32_t& status, std::vector<CString>& errors,
+                              std::uint32_t controlButtons = 0, bool conditionTail = false);
+    // Any other measurement: its relay alarms, and the loops that follow its
+    // id. `reader` reads it under its buffer's lock.
+    void BindMeasurement(k2210::DataBuffer* buffer, std::int32_t measurementId, const LoopSource& reader);
     // Binds every loop that follows the measurement id to the source.
     void BindLoops(std::int32_t measurementId, const LoopSource& source);
     // Removes loops without a measurement or disabled.
     void RemoveUnusedLoops();
+    // Relays without alarms and unused loops go, the binary inputs get their
+    // online cells; the board then watches the measuring boards' statuses.
+    void EndInitialisation(OnlineInterface* online, const RunContext* context,
+                           std::vector<std::shared_ptr<InstrumentStatus>> boardStatuses);
     void UpdateLoops();
     void ForgetOutputs();
 
     bool Handshake(bool keep);
     bool ReserveAndHandshake(bool log, bool errorLog);
+
+    // --- the worker
+    // Starts the worker thread; false when one runs already or it could not start.
+    bool StartThread();
+    void RequestStop();
+    // RequestStop, then waits for the worker to end.
+    void StopThread();
+    bool Running() const;
+    void SetStartTime(std::uint64_t time, std::int32_t bias);
+    void GetStartTime(std::uint64_t& time, std::int32_t& bias);
+    // The next input reading is handed to every binary input (the first after a start).
+    void SetRestartFlag() { restartFlag_ = true; }
+    bool TakeRestartFlag() { return restartFlag_.exchange(false); }
+    // True when the measuring board has an error, or an ICP fault while
+    // "turn off when icp error" is set.
+    bool IsBoardFaulty(InstrumentStatus& status) const;
+    bool AnyBoardFaulty() const;
+    // The low 16 input bits of a reading, to the binary inputs.
+    void ProcessInputs(std::uint16_t bits, bool force, std::uint64_t time, std::int32_t bias);
+    // Held for one input/output cycle, and by the engine while it reads results.
+    std::recursive_mutex& CycleLock() { return cycleLock_; }
 
     const CString& BoardName() const { return boardName_; }
     int Index() const { return index_; }
@@ -133,6 +180,9 @@ public:
     const OnlineIoBoardSettings& Settings() const { return settings_; }
     OnlineIoBoardStatus& Status() { return status_; }
     std::vector<CurrentLoop>& Loops() { return loops_; }
+    OnlineRelayList& Relays() { return *relays_; }
+    OnlineBinaryList& BinaryInputs() { return binaries_; }
+    SystemRelay* Worker() const { return worker_.get(); }
 
 private:
     bool SendLogged(const std::string& command);
@@ -141,6 +191,15 @@ private:
     CString boardName_;
     SerialChannel channel_;
     OnlineIoBoardSettings settings_;
+    OnlineBinaryList binaries_;
+    std::unique_ptr<OnlineRelayList> relays_;
     std::vector<CurrentLoop> loops_;
+    std::atomic<bool> restartFlag_{false};
+    std::unique_ptr<SystemRelay> worker_;
+    CCriticalSection timeLock_;
+    std::uint64_t startTime_ = 0;
+    std::int32_t startBias_ = 0;
+    std::recursive_mutex cycleLock_;
     OnlineIoBoardStatus status_;
+    std::vector<std::shared_ptr<InstrumentStatus>> boardStatuses_;
 };

@@ -37,14 +37,15 @@ protected:
     }
     static CurrentLoopDefinition Loop(int index, double min = 0.0, double max = 10.0) {
         CurrentLoopDefinition d;
-        d.loopIndex = index;
+        d.enabled = 1;
+        d.outputChannel = index;
         d.measurementId = 7;
-        d.min = min;
-        d.max = max;
-        d.belowValue = 0.0;
-        d.aboveValue = 25.0;
-        d.statusAValue = 2.0;
-        d.statusBValue = 23.0;
+        d.valueAt4mA = min;
+        d.valueAt20mA = max;
+        d.currentBelow = 0.0;
+        d.currentAbove = 25.0;
+        d.faultCurrentA = 2.0;
+        d.faultCurrentB = 23.0;
         return d;
     }
 
@@ -86,7 +87,7 @@ TEST_F(OnlineIoBoardTest, LoopCurrentsAndCommands) {
     };
     for (const auto& c : cases) {
         double mA = 0.0;
-        const bool sent = loop.CurrentFor({true, c.value, c.status}, mA);
+        const bool sent = loop.CurrentFor({true, true, c.value, c.status}, mA);
         EXPECT_EQ(sent, c.sent) << c.value << " " << c.status;
         if (sent) {
             EXPECT_EQ(loop.CommandFor(mA), c.command) << c.value << " " << c.status;
@@ -99,7 +100,7 @@ TEST_F(OnlineIoBoardTest, LoopSendsOnceWhileValueHoldsAndAgainAfterPortLoss) {
     board.Init(0, Port(), OnlineIoBoardSettings());
     ASSERT_TRUE(board.AddLoops({Loop(3), Loop(0), Loop(1), Loop(2)}, nullptr));
     double value = 5.0;
-    board.BindLoops(7, [&] { return LoopReading{true, value, 0}; });
+    board.BindLoops(7, [&] { return LoopReading{true, true, value, 0}; });
     board.RemoveUnusedLoops();
     ASSERT_EQ(board.Loops().size(), 4u);
     ASSERT_TRUE(board.Channel().Reserve(false, false, false));
@@ -135,8 +136,8 @@ TEST_F(OnlineIoBoardTest, RefusedLoopDefinitions) {
     // Out of range indexes, an empty range and a duplicate are skipped.
     ASSERT_TRUE(board.AddLoops({Loop(-1), Loop(6), Loop(0, 5.0, 5.0), Loop(1), Loop(1), Loop(2)}, nullptr));
     ASSERT_EQ(board.Loops().size(), 2u);
-    EXPECT_EQ(board.Loops()[0].Definition().loopIndex, 1);
-    EXPECT_EQ(board.Loops()[1].Definition().loopIndex, 2);
+    EXPECT_EQ(board.Loops()[0].Definition().outputChannel, 1);
+    EXPECT_EQ(board.Loops()[1].Definition().outputChannel, 2);
     EXPECT_EQ(board.Status().loopCount, 6);
 
     std::vector<CurrentLoopDefinition> many(129, Loop(0));

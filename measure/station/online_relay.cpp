@@ -4,11 +4,53 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/buffers/binary_buffer.h"
+#include "core/buffers/data_buffer.h"
 #include "platform/base/logger.h"
 
 namespace {
 bool defined(double limit) { return limit < DBL_MAX; }
 }  // namespace
+
+std::vector<RelayAssignment> relay_assignments_of(const k2210::DataBuffer& buffer) {
+    std::vector<RelayAssignment> out;
+    const k2210::CellRecord& node = buffer.GetNode();
+    if (!node.hasReferences) return out;
+    const double* levels = node.references.levels.levels;
+    if (!defined(levels[0]) && !defined(levels[1]) && !defined(levels[2]) && !defined(levels[3])) return out;
+    for (const k2210::AlarmEntry& e : node.references.entries) {
+        RelayAssignment a;
+        a.relayIndex = static_cast<std::int32_t>(e.relayId);
+        a.inRange = e.switchFlags[0];
+        a.underL1 = e.switchFlags[1];
+        a.overL2 = e.switchFlags[2];
+        a.underL3 = e.switchFlags[3];
+        a.overL4 = e.switchFlags[4];
+        for (int i = 0; i < 4; ++i) a.limits[i] = levels[i];
+        out.push_back(a);
+    }
+    return out;
+}
+
+RelayValueSource relay_value_from(const LoopSource& reader) {
+    return [reader]() -> std::optional<double> {
+        if (!reader) return std::nullopt;
+        const LoopReading r = reader();
+        if (!r.valid || r.status != 0 || !r.hasValue || !(r.value < DBL_MAX)) return std::nullopt;
+        return r.value;
+    };
+}
+
+RelayValueSource binary_relay_value(k2210::DataBuffer* buffer) {
+    return [buffer]() -> std::optional<double> {
+        auto* binary = dynamic_cast<k2210::DataBufferBinary*>(buffer);
+        if (binary == nullptr) return std::nullopt;
+        std::lock_guard g(binary->GetLock());
+        if (!binary->HasValue() || binary->GetHeader().GetStatus() != 0 || binary->GetState() == 255)
+            return std::nullopt;
+        return static_cast<double>(binary->GetState());
+    };
+}
 
 OnlineRelayAlarm::OnlineRelayAlarm(std::int32_t measurementId, const RelayAssignment& assignment,
                                    RelayValueSource source)

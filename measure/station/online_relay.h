@@ -26,8 +26,19 @@ struct RelayAssignment {
     double limits[4] = {};
 };
 
+// A measurement's relay assignments as the relays take them: none when its
+// cell has no references or all four limits are undefined.
+std::vector<RelayAssignment> relay_assignments_of(const k2210::DataBuffer& buffer);
+
 // The measurement's value in this cycle; empty when undefined.
 using RelayValueSource = std::function<std::optional<double>()>;
+
+// A measurement's value for its relays: undefined while it has no valid
+// reading, a status, or no value.
+RelayValueSource relay_value_from(const LoopSource& reader);
+// A binary input's state for its relays (a `k2210::DataBufferBinary`):
+// undefined while it has no valid reading, a status, or the state 255.
+RelayValueSource binary_relay_value(k2210::DataBuffer* buffer);
 
 class OnlineRelayAlarm {
 public:

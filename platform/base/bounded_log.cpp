@@ -1,5 +1,6 @@
 #include "platform/base/bounded_log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -47,3 +48,16 @@ std::size_t BoundedLog::LineCount() {
     std::lock_guard<CCriticalSection> lk(lock_);
     return lines_.size();
 }
+
+namespace {
+std::atomic<bool> g_sending_logs{false};
+}  // namespace
+
+BoundedLog& in_memory_log() {
+    // Never destroyed: loggers may still write while static objects go.
+    static BoundedLog* const log = new BoundedLog();
+    return *log;
+}
+
+void set_sending_logs(bool on) { g_sending_logs = on; }
+bool sending_logs() { return g_sending_logs; }

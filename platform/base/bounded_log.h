@@ -29,3 +29,10 @@ private:
     int removed_ = 0;
     std::string since_;
 };
+
+// The program's in-memory log, which the engine build's loggers copy their
+// lines into while [LOG] "use sending logs" is on.
+BoundedLog& in_memory_log();
+// [LOG] "use sending logs", set whenever the log settings are loaded.
+void set_sending_logs(bool on);
+bool sending_logs();

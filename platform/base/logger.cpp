@@ -8,7 +8,9 @@
 #include "core/text/encoding.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
+#include "platform/base/bounded_log.h"
 #include "platform/base/error_texts.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/folders.h"
 #include "platform/base/path_text.h"
 #include "platform/base/utils_error.h"
@@ -243,6 +245,12 @@ CString Logger::FileName(int index) const {
     return name;
 }
 
+void Logger::ShareLine(const std::string& text) {
+    // Lock order: this logger, then the in-memory log.
+    if (mirror_ == 0 || !engine_build() || !sending_logs()) return;
+    in_memory_log().Add(name_.str(), text, error_text_);
+}
+
 void Logger::BeginLine() {
     if (line_count_ < lines_per_file_) return;
     ++current_index_;
@@ -253,7 +261,7 @@ void Logger::BeginLine() {
     file_ = host::open_stream(current_path_.GetString(), "w");
     last_open_time_ = GetTickCount();
     open_attempted_ = true;
-    if (file_) WriteHeaderIfDue(true);
+    if (file_ && WriteHeaderIfDue(true)) ShareLine(header_);
 }
 
 void Logger::AppendTimestamp(std::string& target, bool seconds_only) {
@@ -273,6 +281,8 @@ void Logger::AppendTimestamp(std::string& target, bool seconds_only) {
 void Logger::EndLine() {
     if (line_.empty()) return;
     if (line_.back() != '\n') line_ += '\n';
+    // The engine build keeps the line in memory too, written or not.
+    const std::string text = line_;
 
     if (!file_) {
         if (!close_after_each_line_ && open_attempted_ &&
@@ -280,6 +290,7 @@ void Logger::EndLine() {
             // Paused after a failed open or write: the line is dropped.
             error_text_.clear();
             line_.clear();
+            ShareLine(text);
             return;
         }
         OpenFile("a", true);
@@ -293,6 +304,7 @@ void Logger::EndLine() {
             ++line_count_;
             line_.clear();
             if (close_after_each_line_) CloseFileKeepState();
+            ShareLine(text);
             return;
         }
         host::set_last_error_from_errno();
@@ -317,6 +329,7 @@ void Logger::EndLine() {
     Logger& main = main_log();
     if (this != &main) main.WriteLine(error_text_.c_str());
     CloseFileKeepState();
+    ShareLine(text);
 }
 
 void Logger::OpenFile(const char* mode, bool write_header) {
@@ -325,7 +338,7 @@ void Logger::OpenFile(const char* mode, bool write_header) {
     file_ = host::open_stream(current_path_.GetString(), mode);
     last_open_time_ = GetTickCount();
     open_attempted_ = true;
-    if (file_) WriteHeaderIfDue(write_header);
+    if (file_ && WriteHeaderIfDue(write_header)) ShareLine(header_);
 }
 
 bool Logger::WriteHeaderIfDue(bool write_header) {

@@ -99,8 +99,8 @@ public:
     int LinesPerFile() const { return lines_per_file_; }
     int FileCount() const { return file_count_; }
     const CStringA& Name() const { return name_; }
-    // Stored only: the engine build copies the lines of a mirrored log into the
-    // in-memory log of that name; that copy belongs to the in-memory log.
+    // The engine build copies the lines of a mirrored log into the in-memory
+    // log under its name while [LOG] "use sending logs" is on.
     BYTE MirrorFlag() const { return mirror_; }
     bool IsFileOpen() const { return file_ != nullptr; }
     CCriticalSection& Lock() { return lock_; }
@@ -111,6 +111,7 @@ private:
         DWORD count = 0;
     };
 
+    void ShareLine(const std::string& text);
     void LogFormatted(int level, const wchar_t* format, const host::FmtArg* args, std::size_t count);
     void AppendWide(const wchar_t* text);
     bool WriteHeaderIfDue(bool write_header);

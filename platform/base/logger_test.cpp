@@ -16,6 +16,8 @@
 
 #include "host/last_error.h"
 #include "host/time.h"
+#include "platform/base/bounded_log.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/utils_error.h"
 #include "testsupport/systemtime_builder.h"
 
@@ -414,3 +416,54 @@ TEST(LoggerFormatFiletime, BothFormsUseTheCalendarFieldsAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string take_memory_lines() {
+    std::vector<std::uint8_t> bytes;
+    in_memory_log().TakeAll(bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// The engine build copies the lines of a mirrored log into memory while
+// "use sending logs" is on; otherwise the in-memory log stays empty.
+TEST_F(LoggerTest, EngineBuildMirrorsLinesIntoTheInMemoryLog) {
+    take_memory_lines();
+    struct Case {
+        ProductProgram program;
+        bool sending;
+        BYTE mirror;
+        bool kept;
+    };
+    const Case cases[] = {{ProductProgram::Stationcore, true, 1, true},
+                          {ProductProgram::Stationcore, false, 1, false},
+                          {ProductProgram::Stationcore, true, 0, false},
+                          {ProductProgram::Lumendeck, true, 1, false}};
+    for (const Case& c : cases) {
+        ScopedProductProgram program(c.program);
+        set_sending_logs(c.sending);
+        Logger log;
+        log.Open(wide(dir_ / "mirrored.log"), 100, 1, c.mirror, CStringA("L"));
+        log.Log(0, L"pump started");
+        log.WriteRaw("raw text");
+        set_sending_logs(false);
+        const std::string kept = take_memory_lines();
+        if (c.kept)
+            EXPECT_EQ(kept, "L;2024/05/01 08:00:00.123;pump started\nL;raw text\n");
+        else
+            EXPECT_EQ(kept, "");
+    }
+    // A line that cannot be written is kept with the failure after it.
+    ScopedProductProgram program(ProductProgram::Stationcore);
+    set_sending_logs(true);
+    Logger broken;
+    fs::create_directories(dir_ / "blocked_(1).log");  // a folder where the file should be
+    broken.Open(wide(dir_ / "blocked.log"), 100, 1, 1, CStringA("B"));
+    broken.Log(0, L"lost");
+    set_sending_logs(false);
+    const std::string kept = take_memory_lines();
+    EXPECT_EQ(kept.rfind("B;2024/05/01 08:00:00.123;lost\nB;", 0), 0u) << kept;
+    EXPECT_NE(kept.find("Error while opening log file"), std::string::npos) << kept;
+}

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/records/meas_place_record.h"
+
 namespace {
 
 std::atomic<ProductProgram> g_program{ProductProgram::Lumendeck};
@@ -14,7 +16,10 @@ void init_product_signature(BYTE (&field)[16]) {
     std::memcpy(field, "QM7", 3);
 }
 
-void set_product_program(ProductProgram program) { g_program = program; }
+void set_product_program(ProductProgram program) {
+    g_program = program;
+    k2210::MeasPlaceRecord::SetDefaultWaitTrigTimeout(program == ProductProgram::Stationcore ? 10 : 0);
+}
 ProductProgram product_program() { return g_program; }
 
 CString replace_product_word(const CString& text) {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/records/meas_place_record.h"
+
 namespace {
 
 TEST(ProductIdentity, SignatureField) {
@@ -22,6 +24,21 @@ TEST(ProductIdentity, ProductWordFollowsTheProgram) {
     EXPECT_EQ(product_program(), ProductProgram::Stationcore);
     EXPECT_EQ(replace_product_word(L"QM7_DISC not found"), CString(L"QM7_DISC not found"));
     set_product_program(ProductProgram::Lumendeck);
+}
+
+// A new measuring place waits 10 s for a trigger in the engine build, none
+// in the interactive program; so does every place read from a short record.
+TEST(ProductIdentity, EngineBuildPlaceDefaultWaitsForTheTrigger) {
+    {
+        ScopedProductProgram engine(ProductProgram::Stationcore);
+        EXPECT_TRUE(engine_build());
+        EXPECT_EQ(k2210::MeasPlaceRecord().waitTrigTimeout, 10u);
+        EXPECT_EQ(k2210::MeasPlaceRecord::Default().waitTrigTimeout, 10u);
+        EXPECT_EQ(k2210::MeasPlaceRecord().mpxWaitTrigTimeout, 10u);
+    }
+    EXPECT_FALSE(engine_build());
+    EXPECT_EQ(k2210::MeasPlaceRecord().waitTrigTimeout, 0u);
+    EXPECT_EQ(k2210::MeasPlaceRecord::Default().waitTrigTimeout, 0u);
 }
 
 }  // namespace

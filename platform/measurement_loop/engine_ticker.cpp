@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/time.h"
+#include "platform/base/product_identity.h"
 
 int block_interval_ms(int block_length, int sampling_rate) {
     if (block_length <= 0 || sampling_rate <= 0) return 0;
@@ -14,6 +15,8 @@ int block_interval_ms(int block_length, int sampling_rate) {
 void EngineTicker::Setup(const PacedRecord* record, int caller_value, bool enabled) {
     std::lock_guard lock(lock_);
     audio_.reset();
+    audioChannel_ = -1;
+    openFailed_ = false;
     record_ = record;
     value_ = caller_value;
     enabled_.store(enabled, std::memory_order_release);
@@ -56,11 +59,58 @@ void EngineTicker::Tick() {
     }
     std::lock_guard lock(lock_);
     if (setups_ == setup) last_tick_ = now;
+    if (engine_build() && !paused_ && !openFailed_) PlayChannel();
+}
+
+// Under the lock: the output follows the channel being played.
+void EngineTicker::PlayChannel() {
+    int channel = -1;
+    if (position_ != nullptr) {
+        int status = 0, entryChannel = 0;
+        if (position_->CurrentEntry(status, entryChannel) && status == 0) channel = entryChannel;
+    } else if (!audio_) {
+        channel = 0;
+    }
+    if (channel >= 0 && (!audio_ || audioChannel_ != channel)) {
+        audio_.reset();
+        audioChannel_ = -1;
+        std::unique_ptr<PacedAudioOut> out = opener_ ? opener_(channel) : nullptr;
+        if (!out) {
+            openFailed_ = true;  // pacing goes on without sound
+            return;
+        }
+        audio_ = std::move(out);
+        audioChannel_ = channel;
+    }
+    if (audio_) {
+        audio_->WriteBlock();
+        if (audio_->HasStopped()) {
+            audio_.reset();
+            audioChannel_ = -1;
+        }
+    }
+}
+
+void EngineTicker::SetChannelOutput(PlaybackPosition* position, ChannelOutputOpener opener) {
+    std::lock_guard lock(lock_);
+    position_ = position;
+    opener_ = std::move(opener);
+}
+
+int EngineTicker::AudioChannel() const {
+    std::lock_guard lock(lock_);
+    return audio_ ? audioChannel_ : -1;
+}
+
+bool EngineTicker::OutputFailed() const {
+    std::lock_guard lock(lock_);
+    return openFailed_;
 }
 
 void EngineTicker::Pause() {
     std::lock_guard lock(lock_);
     audio_.reset();
+    audioChannel_ = -1;
     paused_ = true;
 }
 
@@ -72,6 +122,7 @@ void EngineTicker::Resume() {
 void EngineTicker::DropAudio() {
     std::lock_guard lock(lock_);
     audio_.reset();
+    audioChannel_ = -1;
 }
 
 void EngineTicker::SetAudioOut(std::unique_ptr<PacedAudioOut> audio) {

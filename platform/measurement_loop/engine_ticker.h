@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host/sync.h"
@@ -25,7 +26,22 @@ public:
     // Waits (in 5 ms steps, at most 100 of them) until the data written so far was taken.
     virtual void WaitPlayed() = 0;
     virtual bool HasStopped() const = 0;
+    // The engine build: writes the current block of the channel it plays.
+    virtual void WriteBlock() {}
 };
+
+// The record being played, as the engine build's pacer asks it: the entry it
+// plays now, whose status 0 makes its channel byte the channel to hear.
+class PlaybackPosition {
+public:
+    virtual ~PlaybackPosition() = default;
+    // False when there is no current entry.
+    virtual bool CurrentEntry(int& status, int& channel) = 0;
+};
+
+// Opens the sound-card output of one channel (the module knows its rate,
+// samples and sensitivity); null when it cannot.
+using ChannelOutputOpener = std::function<std::unique_ptr<PacedAudioOut>(int channel)>;
 
 // Shared by the measurement thread (Tick) and the thread that sets up or
 // pauses the measurement. Tick sleeps and waits on the sound card without
@@ -42,6 +58,12 @@ public:
     void DropAudio();
     // Its users make the audio output; the ticker owns it from then on.
     void SetAudioOut(std::unique_ptr<PacedAudioOut> audio);
+    // The engine build plays the channel of the record's current entry (or
+    // channel 0 without a position source); a failed open is not retried
+    // until the next Setup. Neither pointer is owned; both may be null.
+    void SetChannelOutput(PlaybackPosition* position, ChannelOutputOpener opener);
+    int AudioChannel() const;
+    bool OutputFailed() const;
 
     bool IsEnabled() const { return enabled_.load(std::memory_order_acquire); }
     bool IsPaused() const;
@@ -50,6 +72,8 @@ public:
     int IntervalMs() const;
 
 private:
+    void PlayChannel();
+
     // Read by Tick without the lock first, so that a disabled ticker costs nothing.
     std::atomic<bool> enabled_{false};
     bool paused_ = true;
@@ -64,6 +88,10 @@ private:
     int interval_ms_ = 0;
     // Counts the setups, so that a Tick sees one made during its wait.
     std::uint64_t setups_ = 0;
+    PlaybackPosition* position_ = nullptr;
+    ChannelOutputOpener opener_;
+    int audioChannel_ = -1;
+    bool openFailed_ = false;
     mutable CCriticalSection lock_;
 };
 

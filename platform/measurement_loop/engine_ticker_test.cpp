@@ -4,7 +4,9 @@
 #include <atomic>
 #include <climits>
 #include <thread>
+#include <vector>
 
+#include "platform/base/product_identity.h"
 #include "platform/measurement_loop/engine_ticker.h"
 
 namespace {
@@ -142,3 +144,85 @@ TEST(SystemEngineTicker, SetupWhileTickingIsRaceFree) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Position : PlaybackPosition {
+    int status = 0, channel = 1;
+    bool CurrentEntry(int& s, int& c) override {
+        s = status;
+        c = channel;
+        return true;
+    }
+};
+
+struct ChannelAudio : PacedAudioOut {
+    int* writes;
+    explicit ChannelAudio(int* w) : writes(w) {}
+    void WaitPlayed() override {}
+    bool HasStopped() const override { return false; }
+    void WriteBlock() override { ++*writes; }
+};
+
+}  // namespace
+
+// The engine build plays the channel of the record's current entry and
+// opens a new output when that channel changes; a failed open stops trying
+// until the next set-up. The interactive program opens nothing here.
+TEST(SystemEngineTicker, EngineBuildPlaysTheCurrentEntrysChannel) {
+    Record fast(1, 1000000);
+    Position position;
+    std::vector<int> opened;
+    int writes = 0;
+    bool failOpen = false;
+    const ChannelOutputOpener opener = [&](int channel) -> std::unique_ptr<PacedAudioOut> {
+        opened.push_back(channel);
+        if (failOpen) return nullptr;
+        return std::make_unique<ChannelAudio>(&writes);
+    };
+    {
+        ScopedProductProgram program(ProductProgram::Lumendeck);
+        EngineTicker t;
+        t.Setup(&fast, 0, true);
+        t.SetChannelOutput(&position, opener);
+        t.Tick();
+        EXPECT_TRUE(opened.empty());
+    }
+    ScopedProductProgram program(ProductProgram::Stationcore);
+    EngineTicker t;
+    t.Setup(&fast, 0, true);
+    t.SetChannelOutput(&position, opener);
+    t.Tick();
+    t.Tick();
+    EXPECT_EQ(opened, std::vector<int>{1});
+    EXPECT_EQ(t.AudioChannel(), 1);
+    EXPECT_EQ(writes, 2);
+    position.channel = 3;
+    t.Tick();
+    EXPECT_EQ(opened, (std::vector<int>{1, 3}));
+    EXPECT_EQ(t.AudioChannel(), 3);
+    // An entry that is not playing keeps the output as it is.
+    position.status = 1;
+    t.Tick();
+    EXPECT_EQ(t.AudioChannel(), 3);
+    // Paused (muted): nothing plays.
+    t.Pause();
+    t.Tick();
+    EXPECT_EQ(t.AudioChannel(), -1);
+    EXPECT_EQ(opened.size(), 2u);
+
+    failOpen = true;
+    position.status = 0;
+    t.Setup(&fast, 0, true);
+    t.Tick();
+    t.Tick();
+    EXPECT_TRUE(t.OutputFailed());
+    EXPECT_EQ(opened.size(), 3u);  // one attempt only
+    t.Setup(&fast, 0, true);
+    EXPECT_FALSE(t.OutputFailed());
+    // Without a position source the first channel plays.
+    failOpen = false;
+    t.SetChannelOutput(nullptr, opener);
+    t.Tick();
+    EXPECT_EQ(t.AudioChannel(), 0);
+}

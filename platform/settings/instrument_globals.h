@@ -44,6 +44,10 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     bool checkRouteSettings = true;
     bool checkOffRouteSettings = false;
     bool stopIfIcpError = false;
+    // [ONLINE] "always disable wd": the station switches the board resetter's
+    // watchdog off whenever its measurement stops. Only the engine build
+    // loads and saves it.
+    bool alwaysDisableWd = false;
     // records, instrument and interface
     std::int32_t recPlaySpeed = 1;
     std::int32_t recPlayStart = 0;

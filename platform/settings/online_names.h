@@ -80,6 +80,10 @@ inline constexpr wchar_t kOnlineBoard2Section[] = L"ONLINE BOARD 2";
 // Engine build settings.
 inline constexpr wchar_t kOnlineSection[] = L"ONLINE";
 inline constexpr wchar_t kAlwaysDisableWd[] = L"always disable wd";
+// [STATION] "shared memory group": the group that may use the station's
+// shared-memory blocks besides their owner; empty: the owner only.
+inline constexpr wchar_t kStationSection[] = L"STATION";
+inline constexpr wchar_t kSharedMemoryGroup[] = L"shared memory group";
 
 // Serial link.
 inline constexpr wchar_t kPort[] = L"port";

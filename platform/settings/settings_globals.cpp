@@ -1,12 +1,17 @@
 // Section "globals" (display, units, options, screen layout, record name) and
 // section "SPEC EVALUATION".
 #include "core/units/unit.h"
+#include "host/codepage.h"
+#include "host/shared_memory.h"
+#include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/online_names.h"
 #include "platform/settings/setting_field.h"
 
 namespace {
@@ -220,6 +225,15 @@ void AppSettings::LoadOptions(bool reset) {
     const InstrumentGlobals d = reset ? InstrumentGlobals() : g;
     load_settings(Cfg(), kGlobals, kOptionFields, g, d);
     load_settings(Cfg(), kSpecEvaluation, kSpecEvaluationFields, g, d);
+    if (engine_build()) {
+        g.alwaysDisableWd = GetBool(names::online::kOnlineSection, names::online::kAlwaysDisableWd, d.alwaysDisableWd);
+        // Other processes of that group read the station's shared blocks.
+        const std::wstring group = GetString(names::online::kStationSection, names::online::kSharedMemoryGroup, L"");
+        if (!host::set_shared_object_group(host::to_utf8(group))) {
+            host::set_shared_object_gid(-1);
+            main_log().Log(0, L"Shared memory group %s not found: blocks for the owner only", CString(group.c_str()));
+        }
+    }
 
     // Always over the value in memory, whatever the mode; never written.
     g.enableNodra = GetString(kGlobals, L"enable nodra", g.enableNodra);
@@ -246,6 +260,7 @@ void AppSettings::SaveOptions() {
     save_settings(Cfg(), kGlobals, kCsvFields, g);
     SaveLayout();
     save_settings(Cfg(), kSpecEvaluation, kSpecEvaluationFields, g);
+    if (engine_build()) SetBool(names::online::kOnlineSection, names::online::kAlwaysDisableWd, g.alwaysDisableWd);
     SaveIfWriteThrough();
 }
 
@@ -258,7 +273,8 @@ void AppSettings::LoadLayout(const std::shared_ptr<Tools::Config>& config) {
     config->Read(kStyleKey, style);
     config->Read(kRightButtonsKey, right);
     for (int i = 0; i < ScreenGeometry::kLayoutTexts; ++i) config->GetString(kLayoutKeys[i], geo.texts[i]);
-    geo.SetStyle(style == -1 ? 2 : style, right);
+    // Without a style the interactive program uses 2, the engine build 1.
+    geo.SetStyle(style == -1 ? (engine_build() ? 1 : 2) : style, right);
 }
 
 void AppSettings::InitLayout() {

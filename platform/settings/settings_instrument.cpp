@@ -9,6 +9,7 @@
 
 #include "platform/base/logger.h"
 #include "platform/format/format_settings.h"
+#include "platform/base/bounded_log.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
@@ -104,6 +105,7 @@ void AppSettings::LoadLogSettings() {
 
     LogSettings& l = settings_records().log;
     load_settings(Cfg(), s, kLogFields, l, l);
+    set_sending_logs(l.useSendingLogs);
 }
 
 void AppSettings::SaveLogSettings() {

@@ -1,9 +1,15 @@
 // The channel, board, bearing, instrument-wide and module sections.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
+#include "platform/base/product_identity.h"
 #include "platform/settings/settings_test_util.h"
+#include "platform/settings/shared_memory_block.h"
 
 using settings_testing::Sections;
 using settings_testing::SettingsTest;
@@ -245,4 +251,75 @@ TEST_F(SettingsSectionsTest, LayoutKeys) {
     instrument().boards[0].recordName = L"rec7";
     store().SaveRecordName();
     EXPECT_EQ(ReadCfg("QM7.cfg").at(L"globals").at(L"record"), L"rec7");
+}
+
+// What the engine build reads and writes differently.
+TEST_F(SettingsSectionsTest, EngineBuildLayoutStyleAndWatchdogKey) {
+    struct Case {
+        const wchar_t* facelift;  // null: no key
+        int lumendeck, stationcore;
+    };
+    const Case cases[] = {{nullptr, 2, 1}, {L"-1", 2, 1}, {L"0", 0, 0}, {L"3", 3, 3}};
+    for (const Case& c : cases) {
+        for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+            ScopedProductProgram scoped(program);
+            std::wstring text = L"[globals]\r\n";
+            if (c.facelift) text += std::wstring(L"facelift=") + c.facelift + L"\r\n";
+            PutCfg("QM7.cfg", text);
+            Start();
+            store().LoadLayout(store().GetConfig());
+            EXPECT_EQ(settings_records().screen.style, program == ProductProgram::Lumendeck ? c.lumendeck : c.stationcore)
+                << (c.facelift ? "set" : "missing");
+        }
+    }
+
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        const bool engine = program == ProductProgram::Stationcore;
+        PutCfg("QM7.cfg", L"[ONLINE]\r\nalways disable wd=on\r\n");
+        Start();
+        store().LoadOptions(true);
+        EXPECT_EQ(instrument_globals().alwaysDisableWd, engine);
+        store().SaveAll();
+        // The interactive program leaves the key as it found it.
+        EXPECT_EQ(ReadCfg("QM7.cfg").at(L"ONLINE").at(L"always disable wd"), L"on");
+        // A factory reset turns it off, and the engine build writes that back;
+        // the interactive program never sets it.
+        PutCfg("QM7.cfg", L"[globals]\r\n");
+        Start();
+        instrument_globals().alwaysDisableWd = engine;
+        store().LoadOptions(true);
+        EXPECT_FALSE(instrument_globals().alwaysDisableWd);
+        store().SaveAll();
+        const Sections file = ReadCfg("QM7.cfg");
+        EXPECT_EQ(file.count(L"ONLINE") && file.at(L"ONLINE").count(L"always disable wd"), engine);
+        if (engine) {
+            EXPECT_EQ(file.at(L"ONLINE").at(L"always disable wd"), L"off");
+        }
+        instrument_globals().alwaysDisableWd = false;
+    }
+}
+
+// [STATION] "shared memory group" opens the engine build's shared blocks to
+// that group; an unknown group leaves them to the owner alone.
+TEST_F(SettingsSectionsTest, EngineBuildSharedMemoryGroup) {
+    ScopedProductProgram scoped(ProductProgram::Stationcore);
+    const group* own = getgrgid(getgid());
+    ASSERT_NE(own, nullptr);
+    const auto mode_after = [&](const std::wstring& name) {
+        PutCfg("QM7.cfg", L"[STATION]\r\nshared memory group=" + name + L"\r\n");
+        Start();
+        store().LoadOptions(true);
+        const std::string id = "k2test-group-" + std::to_string(getpid());
+        SharedMemoryBlock block(id);
+        EXPECT_TRUE(block.Create(4));
+        struct stat st {};
+        const std::string path = "/dev/shm" + host::posix_shm_name("Global\\SharedTarvelData-" + id);
+        const int mode = ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+        block.Invalidate();
+        return mode;
+    };
+    EXPECT_EQ(mode_after(std::wstring(own->gr_name, own->gr_name + std::strlen(own->gr_name))), 0660);
+    EXPECT_EQ(mode_after(L"no-such-group-k2210"), 0600);
+    EXPECT_EQ(mode_after(L""), 0600);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,4 +239,32 @@ TEST(SharedMemoryBlockTest, HolderKilledWhileLockingDoesNotBlockOthers) {
     alarm(0);
     owner.Close();
     unlink_names(id);  // the killed holder's handles were never closed
+}
+
+// The blocks and their mutexes are for the owner only, or for the owner and
+// the configured group; never for every account.
+TEST(SharedMemoryBlockAccess, OwnerOnlyOrOwnerAndConfiguredGroup) {
+    const auto mode_of = [](const std::string& windowsName, gid_t& group) {
+        struct stat st {};
+        if (::stat(("/dev/shm" + host::posix_shm_name(windowsName)).c_str(), &st) != 0) return -1;
+        group = st.st_gid;
+        return static_cast<int>(st.st_mode & 0777);
+    };
+    for (const bool withGroup : {false, true}) {
+        ASSERT_TRUE(host::set_shared_object_gid(withGroup ? static_cast<long long>(getgid()) : -1));
+        const std::string id = unique_id("access");
+        SharedMemoryBlock block(id);
+        ASSERT_TRUE(block.Create(16));
+        gid_t group = 0;
+        const int expected = withGroup ? 0660 : 0600;
+        EXPECT_EQ(mode_of("Global\\SharedTarvelData-" + id, group), expected);
+        if (withGroup) {
+            EXPECT_EQ(group, getgid());
+        }
+        EXPECT_EQ(mode_of("Global\\SharedTarvelMutex-" + id, group), expected);
+        block.Invalidate();
+        unlink_names(id);
+    }
+    EXPECT_FALSE(host::set_shared_object_group("no-such-group-k2210"));
+    EXPECT_TRUE(host::set_shared_object_group(""));
 }

@@ -9,6 +9,7 @@
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
@@ -573,7 +574,9 @@ bool SignalSourceHw::OnReadingStop() {
     if (status_ft_ != FT_OK)
         main_log().Log(0, L"%s: OnReadingStop ERROR FT_SetLatencyTimer = %d", name_, static_cast<int>(status_ft_));
     SendStopCommand();
-    if (settings_records().multiplexer.port < 0 && entry_) SetModulsChannels(entry_);
+    // The interactive program sends the channel set-up again when no
+    // multiplexer switches the channels; the engine build leaves it.
+    if (!engine_build() && settings_records().multiplexer.port < 0 && entry_) SetModulsChannels(entry_);
     return true;
 }
 

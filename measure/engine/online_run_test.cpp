@@ -21,6 +21,7 @@
 #include "measure/online/online_interface.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
+#include "platform/base/product_identity.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -29,10 +30,7 @@ using namespace online;
 
 namespace {
 
-std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
-}
+using engine_testing::coef_folder;
 
 int connect_to(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -149,4 +147,34 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
     t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     online_config() = OnlineQueueCfg();
     std::filesystem::remove_all(root);
+}
+
+// "use queue" 1, the default: only the engine build registers the online
+// interface, and it writes "online.cfg" back with every key.
+TEST(OnlineRun, EngineBuildRegistersWithQueueOneAndCompletesTheFile) {
+    const auto root =
+        std::filesystem::path(::testing::TempDir()) / ("online_register_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    init_paths(root.wstring());
+    std::filesystem::create_directories(std::filesystem::path(host::native_path(app_paths().data_dir)));
+    const std::string cfg = host::native_path(online_cfg_path());
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        std::ofstream(cfg) << "";
+        std::unique_ptr<OnlineInterface> online = make_online_interface_for_run(L"register", false);
+        const bool engine = program == ProductProgram::Stationcore;
+        EXPECT_EQ(online != nullptr, engine);
+        online.reset();
+        std::ifstream in(cfg, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The file may be UTF-16: look for the key's letters alone.
+        std::string letters;
+        for (char c : text)
+            if (c != '\0') letters += c;
+        for (const char* key : {"use queue=1", "port 1=37161", "bind address=127.0.0.1", "all readings=0",
+                                "min interval [sec]=0"})
+            EXPECT_EQ(letters.find(key) != std::string::npos, engine) << key;
+    }
+    online_config() = OnlineQueueCfg();
 }
