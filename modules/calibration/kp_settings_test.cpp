@@ -65,6 +65,12 @@ TEST(KpSettingsText, ReadingLeavesTheStampParsingStampsAfresh) {
     EXPECT_NE(a.stamp, 0u);
     EXPECT_NE(a.stamp, b.stamp);
     EXPECT_EQ(a.meas.sensor.unit, L"\u00B5m");
+
+    // Bytes that are no UTF-8 read as U+FFFD; the items around them still count.
+    KpSettings c;
+    ParseKpSettings("meas.sensor.unit=\xFFm,meas.board.fsc=65536,", c);
+    EXPECT_EQ(c.meas.sensor.unit, L"\uFFFDm");
+    EXPECT_EQ(c.meas.board.fsc, 65536);
 }
 
 TEST(KpStamps, RiseWithoutRepeatAndCopyIfChangedSeesEveryChange) {

@@ -147,13 +147,15 @@ void KpSensorRelation::Compute(const KpSensorSettings& sensor, const CString& ou
     } else {
         loaded_file.Empty();
     }
-    // A sensitivity of 0 (or one that is no finite number) has no scaling
-    // factor: it is a run error, never an infinite factor.
-    if (sensitivity == 0.0 || !std::isfinite(sensitivity)) {
+    // A sensitivity of 0 (or one that is no finite number, or so small that
+    // the factor overflows) has no scaling factor: it is a run error, never an
+    // infinite factor.
+    const double scaled = sensitivity != 0.0 ? factor / sensitivity : 0.0;
+    if (sensitivity == 0.0 || !std::isfinite(sensitivity) || !std::isfinite(scaled)) {
         error = L"Error invalid sensitivity";
         return;
     }
-    factor = factor / sensitivity;
+    factor = scaled;
 }
 
 bool KpSensorRelation::ReadSensitivities(const CString& path) {

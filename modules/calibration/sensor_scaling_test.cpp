@@ -82,7 +82,8 @@ TEST(KpSensorRelationTest, SingleSensitivity) {
 }
 
 TEST(KpSensorRelationTest, ZeroOrNonFiniteSensitivityIsAnError) {
-    for (double bad : {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    for (double bad : {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::denorm_min()}) {
         const KpSensorRelation r(sensor(L"g", bad), L"m/s2", 0, 0);
         EXPECT_EQ(r.error, L"Error invalid sensitivity") << bad;
         EXPECT_DOUBLE_EQ(r.factor, 9.81) << bad;  // the unit factor, never an infinite one
