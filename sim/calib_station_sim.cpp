@@ -54,6 +54,11 @@ bool Station::Send(const std::string& bytes) {
     Note("S: " + bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
+        // A peer that stopped reading does not hold the station for ever.
+        pollfd p{master_, POLLOUT, 0};
+        const int r = ::poll(&p, 1, 2000);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
         const ssize_t w = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;

@@ -25,7 +25,8 @@ public:
     // The path the converter opens.
     const std::string& DevicePath() const { return path_; }
 
-    // Writes the bytes as they stand (one or more packets, or a part of one).
+    // Writes the bytes as they stand (one or more packets, or a part of one);
+    // false when the other side takes none for two seconds.
     bool Send(const std::string& bytes);
     // The next reply up to and including ";"; empty when none came in time.
     std::string Reply(int timeoutMs = 3000);

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 6.283185307179586;
 // Longest measurement or settling the engine takes, in samples (512 MB of
 // doubles): a longer one is a run error, not an allocation that fails or
@@ -27,6 +28,45 @@ void FadeInWindow::Apply(double* samples, std::size_t count) {
     const double span = 2.0 * static_cast<double>(length_) - 1.0;
     for (std::size_t i = 0; i < count && done_ < length_; ++i, ++done_)
         samples[i] *= 0.5 * (1.0 - std::cos(kTwoPi * static_cast<double>(done_) / span));
+}
+
+// ------------------------------------------------------------ KpHighPassIntegrator
+
+bool KpHighPassIntegrator::Init(double fs, double corner, std::int32_t integrations, double c1, double c2) {
+    filter_.Free();
+    if (!(fs > 0.0) || !(corner > 0.0) || !(corner < fs / 2.0) || !std::isfinite(fs)) return false;
+    // The two sections of the fourth-order Butterworth high-pass.
+    const double q[2] = {0.54119610014619698, 1.3065629648763766};
+    const double k = std::tan(kPi * corner / fs);
+    double taps[12];
+    const int n = integrations == 1 || integrations == 2 ? integrations : 0;
+    const double gain = n == 1 ? c1 / fs : n == 2 ? c2 / (fs * fs) : 1.0;
+    for (int i = 0; i < 2; ++i) {
+        const double norm = 1.0 / (1.0 + k / q[i] + k * k);
+        double* t = taps + 6 * i;
+        if (i < n) {
+            // (1 - z^-1)^2 times the trapezoid 1/2 (1 + z^-1) / (1 - z^-1).
+            t[0] = 0.5 * norm;
+            t[1] = 0.0;
+            t[2] = -0.5 * norm;
+        } else {
+            t[0] = norm;
+            t[1] = -2.0 * norm;
+            t[2] = norm;
+        }
+        t[3] = 1.0;
+        t[4] = 2.0 * (k * k - 1.0) * norm;
+        t[5] = (1.0 - k / q[i] + k * k) * norm;
+    }
+    taps[0] *= gain;
+    taps[1] *= gain;
+    taps[2] *= gain;
+    filter_.InitBiquad(taps, 2);
+    return filter_.IsValid();
+}
+
+void KpHighPassIntegrator::Apply(double* samples, int count) {
+    if (filter_.IsValid()) filter_.FilterInPlace(samples, count);
 }
 
 // ------------------------------------------------------------ KpFilterChain
@@ -58,11 +98,10 @@ bool KpFilterChain::Configure(const KpFilterSettings& filters, std::int32_t orde
     }
     const double corner = filters.hp > 0.0 ? filters.hp : (order > 0 ? 1.0 : 0.0);
     if (!hp_ && corner > 0.0) {
-        hp_ = std::make_unique<ChannelFilter>();
-        hp_->SetCoefFolder(coefFolder);
-        // Order 1 integrates once, 2 twice; any other order is the plain high-pass.
-        const int kind = order == 1 || order == 2 ? order : 0;
-        if (!hp_->InitHighpass(static_cast<double>(fs), corner, kind, c1, c2)) {
+        hp_ = std::make_unique<KpHighPassIntegrator>();
+        // Order 1 integrates once, 2 twice; any other order is the plain
+        // high-pass (negative orders are not differentiated).
+        if (!hp_->Init(static_cast<double>(fs), corner, order, c1, c2)) {
             hp_.reset();
             ok = false;
         }
@@ -91,7 +130,7 @@ void KpFilterChain::Apply(double* samples, std::size_t count) {
     const int n = static_cast<int>(count);
     if (dc_) dc_->FilterInPlace(samples, n);
     if (fir_) fir_->FilterInPlace(samples, n);
-    if (hp_) hp_->ApplyInPlace(samples, n);
+    if (hp_) hp_->Apply(samples, n);
     if (lp_ && lp_->IsValid()) lp_->ApplyInPlace(samples, n);
     if (env_) env_->StepArray(samples, n);
 }
@@ -120,7 +159,7 @@ bool KpProcessing::Setup(const KpProcSettings& proc, const KpFilterSettings& fil
     fade_.Init(fade);
     bool ok = true;
     if (!chain_.Configure(filters, order, static_cast<std::int32_t>(fs), c1, c2, coefFolder)) {
-        error = L"error filter coefficients";
+        error = L"error filter settings";
         ok = false;
     }
     meas_.clear();
@@ -311,6 +350,10 @@ void KpEngine::InitDevice() {
 void KpEngine::Setup() {
     context_.preRollSteps = 0;
     context_.settleSeconds = 10;
+    // The decoder's own rule: a sensitivity that is no positive number reads as 1.
+    double sens = source_ ? source_->Settings().sensors[channelInBoard_].GetSensitivityMv() : 1.0;
+    if (!(sens > 0.0) || !std::isfinite(sens)) sens = 1.0;
+    toMillivolts_ = sens;
     ApplyProcessing();
 }
 
@@ -340,7 +383,12 @@ void KpEngine::Step() {
         else RequestRestart();
         return;
     }
-    processing_.Process(assembler_.Decoder().channelData(channelInBoard_), assembler_.BlockLength());
+    const double* samples = assembler_.Decoder().channelData(channelInBoard_);
+    const std::size_t count = assembler_.BlockLength();
+    if (samples == nullptr) return;
+    stepMv_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) stepMv_[i] = samples[i] * toMillivolts_;
+    processing_.Process(stepMv_.data(), count);
     CSingleLock g(&pendingLock_, true);
     if (!pendingFlag_ && published_.front().stamp != processing_.Result().stamp)
         published_.front() = processing_.Result();

@@ -39,6 +39,22 @@ private:
     std::uint32_t done_ = 0;
 };
 
+// A fourth-order Butterworth high-pass at the corner (bilinear transform),
+// with none, one or two trapezoid integrations folded into its sections
+// (each integrator's pole cancels one of the high-pass zeros at DC, so no
+// offset builds up). The integration gain is c1 / fs for one integration and
+// c2 / fs^2 for two: 65536 / fs and its square on the unit's scale.
+class KpHighPassIntegrator {
+public:
+    // False, and inactive, for a corner that is no frequency below fs / 2.
+    bool Init(double fs, double corner, std::int32_t integrations, double c1, double c2);
+    void Apply(double* samples, int count);
+    bool IsValid() const { return filter_.IsValid(); }
+
+private:
+    IirFilter filter_;
+};
+
 // The filter stages in the order of application: DC canceller, FIR low-pass,
 // high-pass/integrator, low-pass, envelope. Only the stages whose settings
 // changed are rebuilt.
@@ -63,7 +79,7 @@ private:
     double c1_ = 0.0, c2_ = 0.0;
     std::unique_ptr<DcBlocker> dc_;
     std::unique_ptr<FirFilter> fir_;
-    std::unique_ptr<ChannelFilter> hp_;
+    std::unique_ptr<KpHighPassIntegrator> hp_;
     std::unique_ptr<ChannelFilter> lp_;
     std::unique_ptr<DecayFollower> env_;
 };
@@ -144,6 +160,10 @@ private:
     KpBoardSettings inUse_;
     KpProcessing processing_;
     std::wstring coefFolder_;
+    // The decoder gives the channel in its sensor's unit; the engine measures
+    // in millivolts at the input (the device unit), so it multiplies back.
+    double toMillivolts_ = 1.0;
+    std::vector<double> stepMv_;
 
     CCriticalSection statusLock_;
     CString statusText_;

@@ -38,6 +38,24 @@ TEST(KpSeries, RmsOfNothingIsZero) {
     EXPECT_DOUBLE_EQ(series_rms(v, 2), std::sqrt(12.5));
 }
 
+TEST(KpHighPassIntegrator, IntegratesAboveTheCornerAndBlocksDc) {
+    const double fs = 65536.0;
+    for (int n : {0, 1, 2}) {
+        KpHighPassIntegrator f;
+        ASSERT_TRUE(f.Init(fs, 1.0, n, 1.0, 1.0));
+        std::vector<double> x = sine(6 * 65536, 100.0, 1.0, fs);
+        for (double& v : x) v += 0.01;  // a DC part goes
+        f.Apply(x.data(), static_cast<int>(x.size()));
+        const double w = 2 * kPi * 100.0;
+        const double want = std::pow(w, -n) / std::sqrt(2.0);
+        const double got = series_rms(x.data() + 5 * 65536, 65536);
+        EXPECT_NEAR(got, want, want * 1e-3) << n;
+    }
+    KpHighPassIntegrator bad;
+    EXPECT_FALSE(bad.Init(fs, fs / 2, 1, 1.0, 1.0));
+    EXPECT_FALSE(bad.Init(fs, 0.0, 0, 1.0, 1.0));
+}
+
 // The processing on its own, fed steps of 1024 samples at 65536 Hz.
 class KpProcessingTest : public ::testing::Test {
 protected:

@@ -87,7 +87,6 @@ TEST_F(KpThreadTest, AFullCalibrationExchange) {
     OwnerApply();
     Connect();
     EXPECT_EQ(station_.Exchange("s:meas.board.fsc=65536,;"), "1;");
-    EXPECT_EQ(station_.Exchange("g;"), "0;");  // not running yet
     EXPECT_EQ(station_.Exchange("X;"), "1;");
     EXPECT_TRUE(engine_.IsRunning());
     // The apply emptied the results under a new stamp: a new, empty result.
@@ -141,6 +140,7 @@ TEST_F(KpThreadTest, SettingsPayloadReadsInvalidUtf8AsReplacementCharacters) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(copy.meas.sensor.unit, CString(L"m\uFFFD"));
     EXPECT_EQ(copy.output.unit, CString(L"\u00e9"));
+    EXPECT_EQ(station_.Exchange("g;"), "0;");  // the device loop does not run
     // An 's' without ':' sets nothing but is accepted and still resets the results.
     const std::uint32_t before = copy.stamp;
     EXPECT_EQ(station_.Exchange("s;"), "1;");
@@ -163,7 +163,8 @@ TEST_F(KpThreadTest, AStopIsNoticedBetweenBytes) {
     Connect();
     std::atomic<bool> sending{true};
     std::thread sender([&] {
-        while (sending) station_.Send(std::string(64, 'a'));
+        while (sending && station_.Send(std::string(64, 'a'))) {
+        }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     link_->RequestStop();
