@@ -163,7 +163,12 @@ protected:
 };
 
 TEST_F(KpEngineMath, FiveRmsValuesAndFrequenciesOfA100HzSine) {
-    const KpResult r = Run(Settings());
+    instrument().boards[0].OwnSensor(2).icp = 1;
+    KpSettings s = Settings();
+    s.meas.board.icp = 1;
+    const KpResult r = Run(s);
+    // Only the measured channel's ICP supply is on.
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(instrument().boards[0].OwnSensor(c).icp, c == 0 ? 1 : 0) << c;
     ASSERT_EQ(r.rms.size(), 5u);
     ASSERT_EQ(r.freq.size(), 5u);
     for (double v : r.rms) EXPECT_NEAR(v, 70.7107, 70.7107 * 0.002);
