@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/win_types.h"
+#include "sim/calib_converter_sim.h"
 #include "sim/usb_unit_sim.h"
 
 using FT_STATUS = ULONG;
@@ -49,14 +50,22 @@ struct Slot {
     bool open = false;
 };
 
+// A USB-serial converter (the calibration link's) beside the units.
+struct ConverterSlot {
+    std::unique_ptr<calib_converter_sim::Converter> converter;
+    bool open = false;
+};
+
 struct State {
     std::mutex lock;
     std::string loadedText;
     bool loaded = false;
     std::vector<Slot> slots;
+    std::vector<ConverterSlot> converters;
     std::FILE* log = nullptr;
     ~State() {
         slots.clear();
+        converters.clear();
         if (log) std::fclose(log);
     }
 };
@@ -81,10 +90,13 @@ std::string read_config_text() {
 void refresh(State& s) {
     for (const Slot& slot : s.slots)
         if (slot.open) return;
+    for (const ConverterSlot& slot : s.converters)
+        if (slot.open) return;
     const std::string text = read_config_text();
     if (s.loaded && text == s.loadedText) return;
     usb_unit_sim::Config cfg = usb_unit_sim::parse_config(text);
     s.slots.clear();
+    s.converters.clear();
     if (s.log) std::fclose(s.log);
     s.log = cfg.logPath.empty() ? nullptr : std::fopen(cfg.logPath.c_str(), "a");
     for (usb_unit_sim::UnitConfig& u : cfg.units) {
@@ -92,6 +104,12 @@ void refresh(State& s) {
         slot.unit = std::make_unique<usb_unit_sim::Unit>(u);
         slot.unit->SetLog(s.log);
         s.slots.push_back(std::move(slot));
+    }
+    for (calib_converter_sim::ConverterConfig& c : calib_converter_sim::parse_converters(text)) {
+        ConverterSlot slot;
+        slot.converter = std::make_unique<calib_converter_sim::Converter>(c);
+        slot.converter->SetLog(s.log);
+        s.converters.push_back(std::move(slot));
     }
     s.loadedText = text;
     s.loaded = true;
@@ -108,6 +126,13 @@ usb_unit_sim::Unit* unit_of(FT_HANDLE handle) {
     std::lock_guard g(state().lock);
     Slot* slot = slot_of(handle);
     return slot ? slot->unit.get() : nullptr;
+}
+
+calib_converter_sim::Converter* converter_of(FT_HANDLE handle) {
+    std::lock_guard g(state().lock);
+    for (ConverterSlot& slot : state().converters)
+        if (slot.open && slot.converter.get() == handle) return slot.converter.get();
+    return nullptr;
 }
 
 void copy_text(char* out, std::size_t size, const std::string& text) {
@@ -172,6 +197,16 @@ FT_STATUS FT_OpenEx(void* arg, DWORD flags, FT_HANDLE* handle) {
         *handle = slot.unit.get();
         return kOk;
     }
+    for (ConverterSlot& slot : s.converters) {
+        const calib_converter_sim::ConverterConfig& c = slot.converter->Config();
+        const bool match = (flags == kBySerial && c.serial == name) || (flags == kByDescription && c.description == name);
+        if (!match) continue;
+        slot.converter->Note(std::string("open by ") + (flags == kBySerial ? "serial " : "description ") + name);
+        if (slot.open || slot.converter->Open() != kOk) return kDeviceNotOpened;
+        slot.open = true;
+        *handle = slot.converter.get();
+        return kOk;
+    }
     return kDeviceNotFound;
 }
 
@@ -187,6 +222,7 @@ FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, FT_DEVICE* device, DWORD* id, char*
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
+    if (calib_converter_sim::Converter* c = converter_of(handle)) return c->SetTimeouts(readMs, writeMs);
     usb_unit_sim::Unit* u = unit_of(handle);
     if (!u) return kInvalidHandle;
     u->SetTimeouts(readMs, writeMs);
@@ -196,6 +232,13 @@ FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
 FT_STATUS FT_Close(FT_HANDLE handle) {
     State& s = state();
     std::lock_guard g(s.lock);
+    for (ConverterSlot& c : s.converters)
+        if (c.open && c.converter.get() == handle) {
+            c.converter->Note("close");
+            c.converter->Close();
+            c.open = false;
+            return kOk;
+        }
     Slot* slot = slot_of(handle);
     if (!slot) return kInvalidHandle;
     slot->unit->Note("close");
@@ -205,6 +248,13 @@ FT_STATUS FT_Close(FT_HANDLE handle) {
 
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD toRead, DWORD* returned) {
     if (returned) *returned = 0;
+    if (calib_converter_sim::Converter* c = converter_of(handle)) {
+        if (buffer == nullptr || returned == nullptr) return kInvalidParameter;
+        std::uint32_t done = 0;
+        const FT_STATUS st = c->Read(static_cast<std::uint8_t*>(buffer), toRead, done);
+        *returned = done;
+        return st;
+    }
     usb_unit_sim::Unit* u = unit_of(handle);
     if (!u) return kInvalidHandle;
     if (buffer == nullptr || returned == nullptr) return kInvalidParameter;
@@ -214,6 +264,13 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD toRead, DWORD* returned)
 
 FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD toWrite, DWORD* written) {
     if (written) *written = 0;
+    if (calib_converter_sim::Converter* c = converter_of(handle)) {
+        if (buffer == nullptr || written == nullptr) return kInvalidParameter;
+        std::uint32_t done = 0;
+        const FT_STATUS st = c->Write(static_cast<const std::uint8_t*>(buffer), toWrite, done);
+        *written = done;
+        return st;
+    }
     usb_unit_sim::Unit* u = unit_of(handle);
     if (!u) return kInvalidHandle;
     if (buffer == nullptr || written == nullptr) return kInvalidParameter;
@@ -227,6 +284,10 @@ FT_STATUS FT_ResetPort(FT_HANDLE handle) { return unit_of(handle) ? kOk : kInval
 FT_STATUS FT_CyclePort(FT_HANDLE handle) { return unit_of(handle) ? kOk : kInvalidHandle; }
 
 FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rx) {
+    if (calib_converter_sim::Converter* c = converter_of(handle)) {
+        if (rx) *rx = c->Queued();
+        return kOk;
+    }
     usb_unit_sim::Unit* u = unit_of(handle);
     if (!u) return kInvalidHandle;
     if (rx) *rx = u->Queued();
@@ -246,8 +307,12 @@ FT_STATUS FT_GetStatus(FT_HANDLE handle, DWORD* rx, DWORD* tx, DWORD* events) {
 
 FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, ULONG, ULONG) { return unit_of(handle) ? kOk : kInvalidHandle; }
 FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, BYTE) { return unit_of(handle) ? kOk : kInvalidHandle; }
-FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG) { return unit_of(handle) ? kOk : kInvalidHandle; }
-FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, BYTE, BYTE, BYTE) {
+FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baud) {
+    if (calib_converter_sim::Converter* c = converter_of(handle)) return c->SetBaudRate(baud);
+    return unit_of(handle) ? kOk : kInvalidHandle;
+}
+FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, BYTE bits, BYTE stop, BYTE parity) {
+    if (calib_converter_sim::Converter* c = converter_of(handle)) return c->SetDataCharacteristics(bits, stop, parity);
     return unit_of(handle) ? kOk : kInvalidHandle;
 }
 FT_STATUS FT_EE_Read(FT_HANDLE, FT_PROGRAM_DATA*) { return kNotSupported; }

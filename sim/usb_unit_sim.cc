@@ -79,6 +79,7 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
+    bool otherSection = false;  // another peer's section (a converter): not the units'
     auto fail = [&](const std::string& why) {
         if (errors) errors->push_back("line " + std::to_string(lineNo) + ": " + why);
     };
@@ -96,8 +97,14 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
                 u.serial = "QM7SIM" + std::string(n < 10 ? "0" : "") + std::to_string(n);
             }
             cfg.units.push_back(u);
+            otherSection = false;
             continue;
         }
+        if (line.front() == '[') {
+            otherSection = true;
+            continue;
+        }
+        if (otherSection) continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) {
             fail("no '='");

@@ -20,10 +20,14 @@ public:
     // device is not OK; only the first error of a link is kept.
     void Fail(const CString& text);
     void SetError(const CString& text);
+    // The same as Fail, under the name the link threads use.
+    void ReportError(const CString& text) { Fail(text); }
     CString GetErrorText();
     bool IsRunning();
 
     bool ReadSome(void* buffer, DWORD length, DWORD& done);
+    // A read time-out is no failure: fewer bytes, possibly none.
+    bool Read(void* buffer, DWORD length, DWORD& done) { return ReadSome(buffer, length, done); }
     bool ReadExact(void* buffer, DWORD length);
     bool ReceiveAll(void* buffer, DWORD length);
     bool DrainInput();

@@ -1,0 +1,95 @@
+// Test fixture of the calibration link and engine: the simulated units'
+// library loaded as the USB-serial library, with a converter bridged to a
+// simulated station, and a one-board table whose board plays a sine.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "measure/engine/engine_test_util.h"
+#include "modules/calibration/kp_engine.h"
+#include "platform/settings/board_table.h"
+#include "platform/system/ftdi/ftdi_api.h"
+#include "sim/calib_station_sim.h"
+
+namespace kp_testing {
+
+namespace fs = std::filesystem;
+
+inline std::wstring coef_folder() {
+    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef").wstring();
+}
+
+// A sine of `peakMv` peak on every channel of a computed board.
+inline void sine_board(KpEngine& engine, double hz, double peakMv, std::shared_ptr<std::atomic<int>> made = nullptr) {
+    engine.SetSourceMaker([hz, peakMv, made](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+        if (made) ++*made;
+        return std::make_unique<engine_testing::SineSource>(hz, peakMv / std::sqrt(2.0));
+    });
+    engine.SetCoefFolder(coef_folder());
+}
+
+inline void one_board_table(BoardEntry::Type kind) {
+    instrument().InitCnt(1, 1);
+    instrument().boards[0].SetKind(kind);
+}
+
+// Polls until the result holds `count` RMS values or the time is over.
+inline KpResult wait_for_series(KpEngine& engine, std::size_t count, int seconds = 30) {
+    KpSettings settings;
+    KpResult result;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        bool changed = false, fresh = false;
+        engine.Query(settings, result, changed, fresh);
+        if (result.rms.size() >= count) break;
+        if (!engine.IsRunning()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return result;
+}
+
+class PeerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("k2kp_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        log_ = dir_ / "peer.log";
+        set_ftdi_library_path(K2_USB_UNIT_SIM_PATH);
+    }
+    void TearDown() override {
+        unload_ftdi_library();
+        set_ftdi_library_path("");
+        ::unsetenv("K2_USB_UNIT_SIM");
+        fs::remove_all(dir_);
+    }
+    // The converter's section (its keys, the device added) and the units' text.
+    void Peer(const std::string& converter, const std::string& units = "[unit]\n") {
+        const fs::path cfg = dir_ / "peer.cfg";
+        std::ofstream(cfg) << "log = " << log_.string() << "\n[converter]\ndevice = " << station_.DevicePath() << "\n"
+                           << converter << units;
+        ::setenv("K2_USB_UNIT_SIM", cfg.c_str(), 1);
+        load_ftdi_library();
+        ASSERT_TRUE(is_ftdi_loaded());
+    }
+    std::string PeerLog() const {
+        std::ifstream in(log_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_, log_;
+    calib_station_sim::Station station_;
+};
+
+}  // namespace kp_testing
