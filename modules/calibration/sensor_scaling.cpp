@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/units/calibration_units.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "platform/base/error_texts.h"
@@ -70,42 +71,10 @@ bool parse_line(const std::string& line, double& frequency, double& amplitude, d
 
 }  // namespace
 
-const std::vector<KpUnitRow>& kp_unit_table() {
-    static const std::vector<KpUnitRow> table = {
-        {L"V", L"V", 1.0, 0},          {L"mV", L"V", 0.001, 0},
-        {L"g", L"m/s2", 9.81, 0},      {L"m/s2", L"m/s2", 1.0, 0},
-        {L"mm/s", L"m/s2", 0.001, -1}, {L"um", L"m/s2", 1e-6, -2},
-        {L"\u00B5m", L"m/s2", 1e-6, -2}, {L"in/s", L"m/s2", 0.0254, -1},
-        {L"mil", L"m/s2", 0.0000254, -2}, {L"???", L"???", 1.0, 0},
-    };
-    return table;
-}
-
-bool find_kp_unit(const CString& unit, KpUnitRow& row) {
-    for (const auto& r : kp_unit_table()) {
-        if (unit == r.unit) {
-            row = r;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool relate_units(const CString& sensor_unit, const CString& output_unit, double& factor, std::int32_t& order) {
-    CString sensor = sensor_unit;
-    CString output = output_unit;
-    sensor.Trim();
-    output.Trim();
     factor = 1.0;
     order = 0;
-    if (sensor == output) return true;
-    KpUnitRow from{};
-    KpUnitRow to{};
-    if (!find_kp_unit(sensor, from) || !find_kp_unit(output, to)) return false;
-    if (std::wstring(from.base) != to.base) return false;
-    factor = from.factor / to.factor;
-    order = from.order - to.order;
-    return true;
+    return k2210::convert_units(sensor_unit, output_unit, factor, order);
 }
 
 double integration_gain(std::int32_t order, double frequency) {

@@ -11,20 +11,9 @@
 #include "host/cstring.h"
 #include "modules/calibration/kp_settings.h"
 
-struct KpUnitRow {
-    const wchar_t* unit;
-    const wchar_t* base;  // acceleration, velocity and displacement share "m/s2"
-    double factor;        // the unit in its base
-    std::int32_t order;   // integrations from acceleration: 0, -1 velocity, -2 displacement
-};
-
-// The ten rows, searched in order.
-const std::vector<KpUnitRow>& kp_unit_table();
-
-// The first row whose unit text equals `unit` exactly (case-sensitive).
-bool find_kp_unit(const CString& unit, KpUnitRow& row);
-// Texts are trimmed first; equal texts relate with factor 1 and order 0.
-// False (factor 1, order 0) when a unit is unknown or the bases differ.
+// The unit table is k2210::calibration_units() (core/units/calibration_units.h).
+// k2210::convert_units with the outputs set to factor 1 and order 0 when the
+// units do not relate (a unit is unknown or the families differ).
 bool relate_units(const CString& sensor_unit, const CString& output_unit, double& factor, std::int32_t& order);
 // (2 pi f) to the power -n.
 double integration_gain(std::int32_t order, double frequency);

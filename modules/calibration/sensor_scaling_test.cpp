@@ -52,7 +52,6 @@ TEST(KpUnits, Relations) {
         EXPECT_NEAR(factor, c.factor, c.factor * 1e-12) << c.from << " " << c.to;
         EXPECT_EQ(order, c.order) << c.from << " " << c.to;
     }
-    EXPECT_EQ(kp_unit_table().size(), 10u);
 }
 
 TEST(KpUnits, IntegrationGain) {
