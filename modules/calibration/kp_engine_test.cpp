@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "measure/sources/usb/signal_source_hw.h"
-#include "modules/calibration/kp_link_test_peer.h"
+#include "modules/calibration/kp_link_test_util.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modules/calibration/kp_link_test_peer.h"
+#include "modules/calibration/kp_link_test_util.h"
 #include "modules/calibration/kp_thread.h"
 #include "platform/system/ports/comm_dev.h"
 

@@ -5,7 +5,7 @@
 #include <future>
 
 #include "modules/calibration/kp_link.h"
-#include "modules/calibration/kp_link_test_peer.h"
+#include "modules/calibration/kp_link_test_util.h"
 #include "platform/system/ports/comm_dev.h"
 
 namespace {
