@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,13 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/records/cell_names.h"
+#include "core/units/unit.h"
 #include "host/codepage.h"
 #include "host/instance_lock.h"
+#include "measure/sources/frame_format.h"
+#include "modules/exports/record_export_test_util.h"
 #include "modules/exports/record_file_test_util.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
+#include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -164,24 +171,101 @@ protected:
     int started_ = 0;
 };
 
+// A recording of a 100 Hz sine of 1 mm/s RMS on input 1 (sensor 100 mV per
+// mm/s), three seconds long, as "sine" in the work folder's recorder folder;
+// and the project projects/sine whose place holds two RMS overall values.
+struct SineFixture {
+    std::wstring project;
+    std::uint32_t place = 0, overall = 0;
+};
+
+SineFixture write_sine_fixture(const std::wstring& work) {
+    init_paths(work);
+    record_export_testing::RecordingSpec spec;
+    spec.acChannels = {0};
+    spec.groups = 16;
+    spec.marker = false;
+    const double peak_counts = 100.0 * std::sqrt(2.0) / frames::kAcMvPerCount;
+    spec.sample = [&](std::uint64_t block, std::uint32_t instant, int) {
+        const double t = static_cast<double>(block * 8 * spec.groups + instant) / spec.rate;
+        return static_cast<std::int32_t>(std::lround(peak_counts * std::sin(2.0 * M_PI * 100.0 * t)));
+    };
+    k2210::raw::RecordingSetup setup = spec.Setup();
+    setup.sensors[0].unit = k2210::units::MmPerS;
+    setup.sensors[0].sensitivity = 100.0f;
+    const std::wstring folder = app_paths().recorder_projects_dir;
+    k2210::ProjectRecorder r;
+    r.parentFolder = folder;
+    r.name = L"sine";
+    EXPECT_EQ(r.SaveHeader(), k2210::NoError);
+    EXPECT_EQ(r.Open(folder, L"sine"), k2210::NoError);
+    EXPECT_EQ(r.Create(setup, FILETIME{0, 0x01D00000}, 60), k2210::NoError);
+    const std::uint64_t blocks = 3 * spec.rate / (8 * spec.groups);
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        const std::vector<std::uint8_t> b = spec.Block(k);
+        EXPECT_TRUE(r.WriteData(b.data(), static_cast<std::uint32_t>(b.size())));
+    }
+    r.WriteTail(k2210::RecordTail{});
+    r.Close();
+
+    const std::wstring parent = work + L"/projects";
+    fs::create_directories(parent);
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"sine");
+    // The place's input 1 is the velocity sensor the recording was made with.
+    k2210::CellRecord place(*p.Find(tree.place));
+    place.payload.place.GetSensor(0)->unit = k2210::units::MmPerS;
+    place.payload.place.GetSensor(0)->sensitivity = 100.0f;
+    p.UpdateItem(place, true);
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord overall(*p.Find(id));
+        overall.payload.measurement.definition = k2210::make_overall_definition(0, 0);
+        p.UpdateItem(overall, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"sine");
+    return {parent + L"/sine", tree.place, tree.m1};
+}
+
+// The last saved value of the measurement; NaN when there is none.
+double saved_value(const std::wstring& project, std::uint32_t place, std::uint32_t id) {
+    const std::wstring folder = project.substr(0, project.rfind(L'/'));
+    const std::wstring name = project.substr(project.rfind(L'/') + 1);
+    k2210::AnalyzerWorkspace ws;
+    k2210::Ret code{};
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    if (!ws.OpenProject(folder.c_str(), name.c_str(), code, errors) || !ws.OpenSet(place)) return NAN;
+    const std::wstring tree = ws.GetTreeProject()->ProjectFolder();
+    std::vector<k2210::DataBuffer*> cells;
+    ws.GetValidCells(cells);
+    for (k2210::DataBuffer* b : cells) {
+        auto* scalars = dynamic_cast<k2210::DataBufferScalars*>(b);
+        if (b->GetCellNumber() != id || !scalars) continue;
+        if (!b->OpenDataFile(k2210::ProjectDataDir(tree), tree) || b->GetRecordCount() < 1) return NAN;
+        if (!b->ReadRecord(b->GetRecordCount() - 1)) return NAN;
+        return scalars->GetValue(0);
+    }
+    return NAN;
+}
+
 TEST_F(ProgramsTest, BothProgramsMeasureAPlaceWhileTheOtherHoldsTheLock) {
     host::InstanceLock held;
     ASSERT_EQ(held.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
     for (const std::string& program : {kLumendeck, kStationcore}) {
         const std::wstring work = Work(fs::path(program).filename().string());
-        std::wstring project;
-        const std::uint32_t place = RunnerFixture(work, project);
-        const int code = Run(program, {Arg("workdir:", work), "-record:rec", Arg("proj:", project),
-                                       "-id:" + std::to_string(place)});
+        const SineFixture fixture = write_sine_fixture(work);
+        const int code = Run(program, {Arg("workdir:", work), "-record:sine", Arg("proj:", fixture.project),
+                                       "-id:" + std::to_string(fixture.place)});
         const std::string log = Log(work);
         EXPECT_EQ(code, 0) << program << "\n" << last_output_ << log;
         ExpectInOrder(log, {program == kStationcore ? "Meas Engine started..." : "Signal Analyser started...",
-                            "Version: 0100", "pathProject = ", "Engine started (rec: rec; proj: ", "OpenRecord OK",
+                            "Version: 0100", "pathProject = ", "Engine started (rec: sine; proj: ", "OpenRecord OK",
                             "OpenProject OK", "LoadSet OK", "SetEnviroment OK", "Meas OK", "InitMeasEngine OK",
                             "StartMeasuring OK", "MeasLoop OK", "SaveData OK"});
         // The headless run takes no lock and shows nothing.
         EXPECT_EQ(log.find("Another instance"), std::string::npos);
         EXPECT_EQ(log.find("App Endpoint"), std::string::npos);
+        EXPECT_NEAR(saved_value(fixture.project, fixture.place, fixture.overall), 1.0, 0.01) << program;
     }
 }
 

@@ -87,8 +87,10 @@ void CQM7App::ImportSettingsFromDataDisk(const std::wstring& disk) {
     const std::wstring source = k2210::join_path(disk, L"QM7.cfg");
     if (!file_exists(source)) return;
     main_log().Log(0, L"importing config");
-    if (k2210::copy_file_replace_safe(source, app_paths().settings_file_path, nullptr) == k2210::NoError)
-        delete_file(source);
+    if (k2210::copy_file_replace_safe(source, app_paths().settings_file_path, nullptr) != k2210::NoError) return;
+    delete_file(source);
+    // The store read the old file when it got its paths: read the new one.
+    app_settings().OpenConfig(app_paths().settings_file_path);
 }
 
 void CQM7App::ImportExtraSettings(const std::wstring& disk) {

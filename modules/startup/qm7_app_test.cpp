@@ -13,6 +13,7 @@
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/system/process/machine_backend.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -49,9 +50,9 @@ protected:
         cfg.SetValue(L"TEST", L"marker", marker);
         ASSERT_TRUE(cfg.Save());
     }
-    std::wstring Marker(const wchar_t* key = L"marker") const {
+    std::wstring Marker() const {
         Tools::Config cfg(P(L"work/data/QM7.cfg"));
-        return cfg.Find(L"TEST", key, L"");
+        return cfg.Find(L"TEST", L"marker", L"");
     }
     int Start(CQM7App& app) {
         const std::string work = "-workdir:" + N("work").string();
@@ -118,13 +119,14 @@ TEST_F(QM7AppTest, DataDiskImportsAreTakenOnceAndRemoved) {
     Settings(P(L"work/QM8_DISC/QM7.cfg"), L"from disk");
     {
         Tools::Config extra(P(L"work/QM8_DISC/qm7ex.cfg"));
-        extra.SetValue(L"TEST", L"extra", L"imported");
+        extra.SetValue(L"globals", L"cascade spectra", L"0");
         ASSERT_TRUE(extra.Save());
     }
     CQM7App app;
     EXPECT_EQ(Start(app), 0);
     EXPECT_EQ(Marker(), L"from disk");
-    EXPECT_EQ(Marker(L"extra"), L"imported");
+    EXPECT_EQ(instrument_globals().cascadeSpectra, 0);
+    EXPECT_EQ(Tools::Config(P(L"work/data/QM7.cfg")).Find(L"globals", L"cascade spectra", L""), L"0");
     EXPECT_FALSE(Exists("work/QM8_DISC/QM7.cfg"));
     EXPECT_FALSE(Exists("work/QM8_DISC/qm7ex.cfg"));
     const std::string log = Log();
