@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds Release and runs the program. Until the instrument program
-# exists this runs the demo of the measuring road on computed signals.
+# Sets up, builds Release and starts lumendeck in a window, with its work
+# folder (settings, logs, projects) in build/work.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
-exec build/release/app/k2_demo "$@"
+mkdir -p build/work
+exec build/release/app/lumendeck "-workdir:$PWD/build/work" --windowed "$@"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "modules/exports/record_file_test_util.h"
@@ -21,9 +22,16 @@ class EngineRunnerTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // As if run from the programs' folder, where the build puts the
+        // filter coefficients beside them.
+        set_program_path_for_tests(host::from_utf8(K2_PROGRAM_PATH));
         init_paths(P(L"work"));
         std::filesystem::create_directories(N("log"));
         main_log().Open(CString(P(L"log/runner.log").c_str()), 10000, 1, 0, "runner");
+    }
+    void TearDown() override {
+        set_program_path_for_tests(L"");
+        TempDirTest::TearDown();
     }
     std::string LogText() const {
         std::string all;
@@ -108,10 +116,7 @@ TEST_F(EngineRunnerTest, MeasuresAPlaceFromARecordAndSavesIt) {
     const auto tree = workspace_testing::save_small_tree(parent, L"plant");
     instrument().InitCnt(1, 1);
     EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
-    // The filter coefficients of the source tree (the build does not install them beside the tests).
-    r.engine.SetCoefFolder(
-        (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-            .wstring());
+    ASSERT_TRUE(std::filesystem::exists(host::native_path(app_paths().lp_coef_file)));
     r.Run();
     const std::string log = LogText();
     EXPECT_EQ(r.errorCode, 0) << log;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 #include "host/last_error.h"
 #include "host/process.h"
@@ -83,6 +85,20 @@ std::unique_ptr<MachineProgram> SystemMachineBackend::StartHotspot(const std::ve
     auto child = host::ChildProcess::Spawn(command);
     if (!child) return nullptr;
     return std::make_unique<ChildProgram>(std::move(child));
+}
+
+bool MachineBackend::LogOff() {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+bool SystemMachineBackend::LogOff() {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // Every session of this user ends, its programs with it.
+    return run_tool({"loginctl", "terminate-user", std::to_string(::getuid())}, 30000);
 }
 
 bool SystemMachineBackend::Shutdown(bool reboot) {
@@ -180,6 +196,12 @@ bool RecordingMachineBackend::RunProgram(const std::vector<std::string>& argv, i
     log_->requests.push_back({"run", argv.empty() ? std::string() : argv.front(), argv});
     exit_code = run_exit_code;
     return true;
+}
+
+bool RecordingMachineBackend::LogOff() {
+    Record("logoff", "");
+    if (!logoff_result) SetLastError(ERROR_ACCESS_DENIED);
+    return logoff_result;
 }
 
 std::vector<RecordingMachineBackend::Request> RecordingMachineBackend::Requests() const {

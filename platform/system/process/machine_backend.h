@@ -51,6 +51,9 @@ public:
     // line) and waits for its exit code. False with the last error set when
     // it did not run.
     virtual bool RunProgram(const std::vector<std::string>& argv, int& exit_code) = 0;
+    // Ends the session of the user the program runs as, forcing its programs
+    // to close. False with the last error set when the request was not made.
+    virtual bool LogOff();
 };
 
 // Asks systemd and the kernel; each request is refused (ERROR_ACCESS_DENIED)
@@ -62,13 +65,14 @@ public:
     DeviceRestartResult RestartDevice(const std::string& device) override;
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
     bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
+    bool LogOff() override;
 };
 
 // Records every request and answers with the configured results.
 class RecordingMachineBackend : public MachineBackend {
 public:
     struct Request {
-        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run", "hotspot", "hotspot-end"
+        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run", "hotspot", "hotspot-end", "logoff"
         std::string target;
         std::vector<std::string> argv;  // "run": the argument vector
     };
@@ -77,6 +81,7 @@ public:
     DeviceRestartResult RestartDevice(const std::string& device) override;
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
     bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
+    bool LogOff() override;
 
     // The hotspot "program" lives until released ("hotspot-end" is recorded then).
     std::unique_ptr<MachineProgram> StartHotspot(const std::vector<std::string>& command) override;
@@ -88,6 +93,7 @@ public:
     DeviceRestartResult restart_result = DeviceRestartResult::kDone;
     EjectResult eject_result{true, 0, 0, CString()};
     int run_exit_code = 0;
+    bool logoff_result = true;
 
 private:
     struct Log {

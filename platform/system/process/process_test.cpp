@@ -146,6 +146,8 @@ TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     SystemMachineBackend system;
     EXPECT_FALSE(system.Shutdown(true));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(system.LogOff());
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     // The setting switches the system back end on; only read here, never acted on.
     Tools::Config config((dir_ / "QM7.cfg").wstring());
     config.SetValue(kMachineActionsSection, kMachineActionsKey, L"on");

@@ -1,0 +1,403 @@
+// The two programs as built, run as separate processes: the headless runner's
+// check and its exit codes, the single-instance lock, the engine build's
+// settling wait and, on a virtual display, lumendeck's window.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/buffers/single_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "core/records/cell_names.h"
+#include "core/units/unit.h"
+#include "host/codepage.h"
+#include "host/instance_lock.h"
+#include "measure/sources/frame_format.h"
+#include "modules/exports/record_export_test_util.h"
+#include "modules/exports/record_file_test_util.h"
+#include "modules/startup/qm7_app.h"
+#include "platform/config/config.h"
+#include "platform/paths/app_paths.h"
+#include "project/workspace/analyzer_workspace.h"
+#include "project/workspace/workspace_test_util.h"
+#include "testsupport/temp_dir_test.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLumendeck = K2_LUMENDECK_PATH;
+const std::string kStationcore = K2_STATIONCORE_PATH;
+
+// A started program with its output in a file.
+struct Program {
+    pid_t pid = -1;
+    fs::path output;
+
+    // The exit code; -1 when it did not end in time (it is killed then
+    // when asked), 128 + signal when a signal ended it.
+    int Wait(std::chrono::milliseconds limit, bool kill = true) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                if (!kill) return -1;
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string Output() const {
+        std::ifstream in(output, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+class ProgramsTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        MakeDir("lock");
+    }
+
+    // A work folder whose settings name this test's lock folder.
+    std::wstring Work(const std::string& name) {
+        const std::wstring work = P(host::from_utf8(name));
+        init_paths(work);
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(CQM7App::kInstanceLockSection, CQM7App::kInstanceLockFolderKey, P(L"lock"));
+        EXPECT_TRUE(cfg.Save());
+        return work;
+    }
+
+    Program Start(const std::string& program, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env = {}, bool display = false) {
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            const std::string key = v.substr(0, v.find('='));
+            if (env.count(key) || (!display && key == "DISPLAY")) continue;
+            vars.push_back(v);
+        }
+        for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& v : vars) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        Program p;
+        p.output = root_ / ("out_" + std::to_string(++started_) + ".txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, p.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        EXPECT_EQ(::posix_spawn(&p.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return p;
+    }
+
+    int Run(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env = {}) {
+        Program p = Start(program, args, env);
+        const int code = p.Wait(std::chrono::seconds(60));
+        last_output_ = p.Output();
+        return code;
+    }
+
+    // Every main-log file of the work folder (not the USB-driver listing).
+    static std::string Log(const std::wstring& work) {
+        std::string all;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(work) / "data" / "QM7log", ec)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() != ".log" || name.find("_(usb)") != std::string::npos) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            all += s.str();
+        }
+        return all;
+    }
+
+    static std::string Arg(const std::string& sw, const std::wstring& value) { return "-" + sw + host::to_utf8(value); }
+
+    // The runner's fixture in the work folder: a record "rec" and the
+    // project projects/plant; the measuring place's id.
+    std::uint32_t RunnerFixture(const std::wstring& work, std::wstring& project) {
+        init_paths(work);
+        record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+        EXPECT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+        const std::wstring parent = work + L"/projects";
+        fs::create_directories(parent);
+        project = parent + L"/plant";
+        return workspace_testing::save_small_tree(parent, L"plant").place;
+    }
+
+    static void ExpectInOrder(const std::string& log, std::initializer_list<const char*> lines) {
+        std::size_t at = 0;
+        for (const char* line : lines) {
+            const std::size_t found = log.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+            at = found;
+        }
+    }
+
+    std::string last_output_;
+    int started_ = 0;
+};
+
+// A recording of a 100 Hz sine of 1 mm/s RMS on input 1 (sensor 100 mV per
+// mm/s), three seconds long, as "sine" in the work folder's recorder folder;
+// and the project projects/sine whose place holds two RMS overall values.
+struct SineFixture {
+    std::wstring project;
+    std::uint32_t place = 0, overall = 0;
+};
+
+SineFixture write_sine_fixture(const std::wstring& work) {
+    init_paths(work);
+    record_export_testing::RecordingSpec spec;
+    spec.acChannels = {0};
+    spec.groups = 16;
+    spec.marker = false;
+    const double peak_counts = 100.0 * std::sqrt(2.0) / frames::kAcMvPerCount;
+    spec.sample = [&](std::uint64_t block, std::uint32_t instant, int) {
+        const double t = static_cast<double>(block * 8 * spec.groups + instant) / spec.rate;
+        return static_cast<std::int32_t>(std::lround(peak_counts * std::sin(2.0 * M_PI * 100.0 * t)));
+    };
+    k2210::raw::RecordingSetup setup = spec.Setup();
+    setup.sensors[0].unit = k2210::units::MmPerS;
+    setup.sensors[0].sensitivity = 100.0f;
+    const std::wstring folder = app_paths().recorder_projects_dir;
+    k2210::ProjectRecorder r;
+    r.parentFolder = folder;
+    r.name = L"sine";
+    EXPECT_EQ(r.SaveHeader(), k2210::NoError);
+    EXPECT_EQ(r.Open(folder, L"sine"), k2210::NoError);
+    EXPECT_EQ(r.Create(setup, FILETIME{0, 0x01D00000}, 60), k2210::NoError);
+    const std::uint64_t blocks = 3 * spec.rate / (8 * spec.groups);
+    for (std::uint64_t k = 0; k < blocks; ++k) {
+        const std::vector<std::uint8_t> b = spec.Block(k);
+        EXPECT_TRUE(r.WriteData(b.data(), static_cast<std::uint32_t>(b.size())));
+    }
+    r.WriteTail(k2210::RecordTail{});
+    r.Close();
+
+    const std::wstring parent = work + L"/projects";
+    fs::create_directories(parent);
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"sine");
+    // The place's input 1 is the velocity sensor the recording was made with.
+    k2210::CellRecord place(*p.Find(tree.place));
+    place.payload.place.GetSensor(0)->unit = k2210::units::MmPerS;
+    place.payload.place.GetSensor(0)->sensitivity = 100.0f;
+    p.UpdateItem(place, true);
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord overall(*p.Find(id));
+        overall.payload.measurement.definition = k2210::make_overall_definition(0, 0);
+        p.UpdateItem(overall, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"sine");
+    return {parent + L"/sine", tree.place, tree.m1};
+}
+
+// The last saved value of the measurement; NaN when there is none.
+double saved_value(const std::wstring& project, std::uint32_t place, std::uint32_t id) {
+    const std::wstring folder = project.substr(0, project.rfind(L'/'));
+    const std::wstring name = project.substr(project.rfind(L'/') + 1);
+    k2210::AnalyzerWorkspace ws;
+    k2210::Ret code{};
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    if (!ws.OpenProject(folder.c_str(), name.c_str(), code, errors) || !ws.OpenSet(place)) return NAN;
+    const std::wstring tree = ws.GetTreeProject()->ProjectFolder();
+    std::vector<k2210::DataBuffer*> cells;
+    ws.GetValidCells(cells);
+    for (k2210::DataBuffer* b : cells) {
+        auto* scalars = dynamic_cast<k2210::DataBufferScalars*>(b);
+        if (b->GetCellNumber() != id || !scalars) continue;
+        if (!b->OpenDataFile(k2210::ProjectDataDir(tree), tree) || b->GetRecordCount() < 1) return NAN;
+        if (!b->ReadRecord(b->GetRecordCount() - 1)) return NAN;
+        return scalars->GetValue(0);
+    }
+    return NAN;
+}
+
+TEST_F(ProgramsTest, BothProgramsMeasureAPlaceWhileTheOtherHoldsTheLock) {
+    host::InstanceLock held;
+    ASSERT_EQ(held.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
+    for (const std::string& program : {kLumendeck, kStationcore}) {
+        const std::wstring work = Work(fs::path(program).filename().string());
+        const SineFixture fixture = write_sine_fixture(work);
+        const int code = Run(program, {Arg("workdir:", work), "-record:sine", Arg("proj:", fixture.project),
+                                       "-id:" + std::to_string(fixture.place)});
+        const std::string log = Log(work);
+        EXPECT_EQ(code, 0) << program << "\n" << last_output_ << log;
+        ExpectInOrder(log, {program == kStationcore ? "Meas Engine started..." : "Signal Analyser started...",
+                            "Version: 0100", "pathProject = ", "Engine started (rec: sine; proj: ", "OpenRecord OK",
+                            "OpenProject OK", "LoadSet OK", "SetEnviroment OK", "Meas OK", "InitMeasEngine OK",
+                            "StartMeasuring OK", "MeasLoop OK", "SaveData OK"});
+        // The headless run takes no lock and shows nothing.
+        EXPECT_EQ(log.find("Another instance"), std::string::npos);
+        EXPECT_EQ(log.find("App Endpoint"), std::string::npos);
+        EXPECT_NEAR(saved_value(fixture.project, fixture.place, fixture.overall), 1.0, 0.01) << program;
+    }
+}
+
+TEST_F(ProgramsTest, RunnerErrorsAreTheExitCode) {
+    const std::wstring work = Work("work");
+    std::wstring project;
+    const std::uint32_t place = RunnerFixture(work, project);
+
+    // A second project whose measurements are all refused.
+    const std::wstring parent = work + L"/projects";
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"refused");
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord copy(*p.Find(id));
+        copy.payload.measurement.definition = k2210::make_definition(1);
+        copy.payload.measurement.valid = 0;
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"refused");
+
+    const std::string id = "-id:" + std::to_string(place);
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* line;
+    } cases[] = {
+        {{Arg("proj:", project), id}, 1, "Engine error: Record path empty"},
+        {{"-record:missing", Arg("proj:", project), id}, 2, "Engine error: Record could not be opened"},
+        {{"-record:rec", "-proj:plant", id}, 3, "Engine error: Project path empty"},
+        {{"-record:rec", Arg("proj:", parent + L"/other"), id}, 4, "Engine error: Project could not be opened"},
+        {{"-record:rec", Arg("proj:", project)}, 5, "Engine error: Set could not be loaded"},
+        {{"-record:rec", Arg("proj:", parent + L"/refused"), "-id:" + std::to_string(tree.place)}, 7,
+         "Engine error: Nothing to measure"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(fs::path(work) / "data" / "QM7log");
+        std::vector<std::string> args{Arg("workdir:", work)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(kStationcore, args), c.code) << c.line << "\n" << last_output_;
+        EXPECT_NE(Log(work).find(c.line), std::string::npos) << c.line << "\n" << Log(work);
+    }
+}
+
+TEST_F(ProgramsTest, ASecondInstanceLogsAndEnds) {
+    host::InstanceLock held;
+    ASSERT_EQ(held.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
+    for (const std::string& program : {kStationcore, kLumendeck}) {
+        const std::wstring work = Work(fs::path(program).filename().string());
+        // The display libraries SDL loads leave allocations the leak checker
+        // cannot name.
+        Program p = Start(program, {Arg("workdir:", work)}, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+        int code = p.Wait(std::chrono::seconds(10), false);
+        if (code == -1 && program == kLumendeck) {
+            // Its message box found a display of some kind and waits for
+            // the user: the display's close request ends it.
+            ::kill(p.pid, SIGTERM);
+            code = p.Wait(std::chrono::seconds(10));
+        }
+        EXPECT_EQ(code, 0) << p.Output();
+        EXPECT_NE(p.Output().find("Another instance of the application is already running"), std::string::npos)
+            << p.Output();
+        const std::string log = Log(work);
+        EXPECT_NE(log.find("Another instance of the application is already running"), std::string::npos) << log;
+        EXPECT_EQ(log.find("App Endpoint"), std::string::npos) << log;
+    }
+}
+
+TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleThenRunsAndEnds) {
+    const struct {
+        const char* uptime;
+        const char* line;
+        bool sleeps;
+    } cases[] = {
+        {"30000", "uptime = 30000 miliseconds - no sleep", false},
+        {"10000", "uptime = 10000 miliseconds - sleep 8000 miliseconds", true},
+    };
+    for (const auto& c : cases) {
+        const std::wstring work = Work(std::string("work_") + c.uptime);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run(kStationcore, {Arg("workdir:", work)}, {{"K2_UPTIME_MS", c.uptime}}), 0) << last_output_;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(took >= std::chrono::milliseconds(8000), c.sleeps);
+        const std::string log = Log(work);
+        ExpectInOrder(log, {"Meas Engine started...", "Version: ", c.line, "Set priority ", "station body not wired",
+                            "App Endpoint"});
+        // The lock was freed at the end.
+        host::InstanceLock lock;
+        EXPECT_EQ(lock.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
+    }
+}
+
+// Runs only under the virtual display CTest starts for it.
+class LumendeckWindow : public ProgramsTest {
+protected:
+    void SetUp() override {
+        ProgramsTest::SetUp();
+        if (!std::getenv("K2_UNDER_XVFB") || !std::getenv("DISPLAY")) GTEST_SKIP() << "no virtual display";
+        if (std::system("command -v xwininfo > /dev/null") != 0) GTEST_SKIP() << "no xwininfo";
+    }
+    static bool WindowShown() { return std::system("xwininfo -name K2 > /dev/null 2>&1") == 0; }
+    static bool Eventually(const std::function<bool()>& check) {
+        for (int i = 0; i < 400; ++i) {
+            if (check()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+TEST_F(LumendeckWindow, ShowsItsWindowKeepsOthersOutAndEndsWhenClosed) {
+    const std::wstring work = Work("first");
+    Program first = Start(kLumendeck, {Arg("workdir:", work), "--windowed", "--screen=800x600"}, {}, true);
+    ASSERT_TRUE(Eventually(WindowShown)) << first.Output();
+
+    // Meanwhile a second lumendeck and a stationcore log and end.
+    const std::wstring second_work = Work("second");
+    Program second = Start(kLumendeck, {Arg("workdir:", second_work)}, {}, true);
+    EXPECT_TRUE(Eventually([&] { return Log(second_work).find("Another instance") != std::string::npos; }));
+    // Its message box waits for the user: closing it ends the program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(second.pid, SIGTERM);
+    EXPECT_EQ(second.Wait(std::chrono::seconds(20)), 0) << second.Output();
+    const std::wstring station_work = Work("station");
+    EXPECT_EQ(Run(kStationcore, {Arg("workdir:", station_work)}), 0);
+    EXPECT_NE(Log(station_work).find("Another instance"), std::string::npos);
+
+    // Closing the window (the display's close request) ends lumendeck.
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.Wait(std::chrono::seconds(20)), 0) << first.Output();
+    const std::string log = Log(work);
+    ExpectInOrder(log, {"Signal Analyser started...", "App Endpoint"});
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+// The station's main loop in stationcore: runs the online administrator on
+// the calling thread until the station stops.
+#pragma once
+
+void run_station_body();

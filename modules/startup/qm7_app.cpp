@@ -1,0 +1,230 @@
+#include "modules/startup/qm7_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/files/paths.h"
+#include "core/files/safe_file.h"
+#include "host/codepage.h"
+#include "host/crash_dump.h"
+#include "host/file_io.h"
+#include "host/ipp/ipps.h"
+#include "host/program_exec.h"
+#include "host/time.h"
+#include "host/uptime.h"
+#include "measure/instrument/signal_source_list.h"
+#include "measure/processors/data_processor.h"
+#include "measure/sources/usb/signal_source_hw.h"
+#include "measure/station/serial_port.h"
+#include "modules/exports/record_file.h"
+#include "modules/exports/record_wav_converter.h"
+#include "modules/startup/command_line_info.h"
+#include "modules/startup/engine_runner.h"
+#include "modules/startup/exit_requests.h"
+#include "modules/startup/log_folder_upkeep.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
+#include "platform/files/data_disk.h"
+#include "platform/files/file_ops.h"
+#include "platform/localisation/text_catalogue.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/system/devices/devcon.h"
+#include "platform/system/ftdi/ftdi_api.h"
+#include "platform/system/ports/access_arbiter.h"
+#include "platform/system/process/machine_backend.h"
+#include "project/recorder/recorder_link.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool file_exists(const std::wstring& path) {
+    std::error_code ec;
+    return fs::is_regular_file(host::native_path(path), ec);
+}
+
+void delete_file(const std::wstring& path) {
+    std::error_code ec;
+    fs::remove(host::native_path(path), ec);
+}
+
+// Before the paths are known a crash is dumped beside the program.
+std::string early_dump_path() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return (ec ? fs::path(".") : exe.parent_path()).append("dump.dmp").string();
+}
+
+bool engine_build() { return processor_options().stationcore; }
+
+}  // namespace
+
+CQM7App::CQM7App() : sleep(&Sleep), restartProgram(&host::reexecute_program) {
+    host::install_crash_dump_handler(early_dump_path());
+}
+
+DWORD CQM7App::SettlingWait(DWORD uptime) {
+    if (uptime < kSettleUptimeMs) {
+        main_log().Log(0, L"uptime = %u miliseconds - sleep %u miliseconds", uptime, kSettleSleepMs);
+        return kSettleSleepMs;
+    }
+    main_log().Log(0, L"uptime = %u miliseconds - no sleep", uptime);
+    return 0;
+}
+
+std::wstring CQM7App::StartupDataDisk(bool engine, bool use_flash) {
+    if (!engine) return k2210::data_disk_path();
+    return use_flash ? k2210::find_data_disk() : std::wstring();
+}
+
+void CQM7App::ImportSettingsFromDataDisk(const std::wstring& disk) {
+    if (disk.empty()) return;
+    const std::wstring source = k2210::join_path(disk, L"QM7.cfg");
+    if (!file_exists(source)) return;
+    main_log().Log(0, L"importing config");
+    if (k2210::copy_file_replace_safe(source, app_paths().settings_file_path, nullptr) != k2210::NoError) return;
+    delete_file(source);
+    // The store read the old file when it got its paths: read the new one.
+    app_settings().OpenConfig(app_paths().settings_file_path);
+}
+
+void CQM7App::ImportExtraSettings(const std::wstring& disk) {
+    if (disk.empty()) return;
+    const std::wstring source = k2210::join_path(disk, L"qm7ex.cfg");
+    if (!file_exists(source)) return;
+    main_log().Log(0, L"Loading qm7ex.cfg");
+    AppSettings& settings = app_settings();
+    settings.ImportFile(source, false);
+    settings.SaveAll();
+    delete_file(source);
+}
+
+BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
+    const bool engine = engine_build();
+    QM7CCommandLineInfo cmd;
+    cmd.ParseCommandLine(argc, argv);
+
+    // Paths, the start-up folders and the version file.
+    init_paths(cmd.workFolder.str());
+    const AppPaths& paths = app_paths();
+    host::set_crash_dump_path(host::native_path(k2210::join_path(paths.log_dir, L"dump.dmp")));
+    set_program_version(version.major, version.minor, version.build, version.revision);
+    utils::remove_empty_subfolders(CString(paths.log_dir.c_str()));
+
+    AppSettings& settings = app_settings();
+    settings.SetPaths(paths.settings_file_path, paths.profiles_dir);
+    settings.LoadLogSettings();
+
+    Logger& log = main_log();
+    try {
+        log.Open(CString(k2210::join_path(paths.log_dir, paths.start_time_text + L".log").c_str()), 100000,
+                 log.IsLevelEnabled(1) ? 10 : 2, 1, "L");
+    } catch (const utils::UtilsError& e) {
+        std::fprintf(stderr, "The log cannot be opened: %s\n", host::to_utf8(e.Text(L" ").str()).c_str());
+    }
+    log.Log(0, engine ? L"Meas Engine started..." : L"Signal Analyser started...");
+    log.Log(0, L"Version: %s", program_version_text());
+
+    log_usb_driver_files(paths.log_dir, paths.start_time_text, paths.devcon_path);
+    prune_log_folder(paths.log_dir);
+    load_ftdi_library();
+    load_brand(instrument());
+
+    if (engine) {
+        // The host's devices settle after a start: wait before the station
+        // reaches for them; the USB unit's set-up counts from this tick too.
+        const DWORD uptime = host::uptime_ms();
+        set_usb_wake_time(uptime);
+        const DWORD pause = SettlingWait(uptime);
+        if (pause) sleep(pause);
+        set_usb_wake_time(0);
+    }
+
+    ippSetNumThreads(1);
+    k2210::text_catalogue().RegisterSections();
+    // Record writing and reading, and the WAV export, in their program forms.
+    k2210::install_recorder_project();
+    install_record_file_opener();
+    install_record_wav_converter();
+
+    // "use flash" comes from the file itself: the settings are not loaded yet.
+    const std::wstring disk = StartupDataDisk(engine, settings.GetBool(L"globals", L"use flash", true));
+    ImportSettingsFromDataDisk(disk);
+    settings.LoadAll(true);
+    BatteryLevels::Load();
+    if (const auto config = settings.GetConfig()) {
+        load_machine_actions_setting(*config);
+        load_com_port_paths(*config);
+    }
+    ImportExtraSettings(disk);
+    cmd.LogArguments(QM7CCommandLineInfo::JoinArguments(argc, argv));
+
+    if (!cmd.projectPath.IsEmpty()) {
+        // Headless: no lock, no window; the runner's code is the exit code.
+        settings.SaveAll();
+        EngineRunner runner(cmd.recordPath, cmd.projectPath, cmd.id);
+        runner.Run();
+        exitCode = runner.errorCode;
+        return FALSE;
+    }
+    instrument_globals().commandLineRecord = cmd.recordPath.str();
+    RunInteractive(argc, argv);
+    return FALSE;
+}
+
+void CQM7App::RunInteractive(int argc, const char* const* argv) {
+    const bool engine = engine_build();
+    Logger& log = main_log();
+    AppSettings& settings = app_settings();
+
+    const std::wstring folder =
+        settings.GetString(kInstanceLockSection, kInstanceLockFolderKey, kDefaultInstanceLockFolder);
+    const host::InstanceLock::Result taken = lock_.Take(host::native_path(folder), kInstanceLockName);
+    if (taken != host::InstanceLock::Result::kTaken) {
+        if (taken == host::InstanceLock::Result::kFailed)
+            log.LogLastError(CString((L"Instance lock " + folder).c_str()));
+        log.Log(0, kAnotherInstanceText);
+        std::fprintf(stderr, "%s\n", host::to_utf8(kAnotherInstanceText).c_str());
+        if (!engine && showError) showError(CString(kAnotherInstanceText));
+        return;
+    }
+
+    AccessArbiter::Create(SerialCom::Factory());
+    if (engine) {
+        if (SetPriorityClass(HIGH_PRIORITY_CLASS))
+            log.Log(0, L"Set priority ok");
+        else
+            log.LogLastError(L"Set priority error");
+    }
+    if (mainRun) mainRun();
+
+    AccessArbiter::Destroy();
+    unload_ftdi_library();
+    delete_recording_tmp_folders(app_paths().recorder_projects_dir);
+    log.Log(0, L"App Endpoint");
+
+    ExitRequests& requests = exit_requests();
+    if (requests.restart) {
+        log.Log(0, L"Restarting...");
+        lock_.Release();
+        // The same arguments again, so a chosen work folder stays chosen.
+        std::vector<std::string> args;
+        const std::string program = host::native_path(app_paths().program_path);
+        args.push_back(program);
+        for (int i = 1; i < argc; ++i)
+            if (argv[i]) args.emplace_back(argv[i]);
+        if (!restartProgram || !restartProgram(program, args, "/")) log.LogLastError(L"Restart error");
+    } else if (requests.logOff) {
+        log.Log(0, L"Logging off...");
+        if (!machine_backend()->LogOff()) log.LogLastError(L"Log off error");
+        lock_.Release();
+    } else {
+        instrument().InitCnt(1, 0);
+        lock_.Release();
+    }
+}

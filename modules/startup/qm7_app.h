@@ -1,0 +1,74 @@
+// The application object of both programs: its InitInstance is the whole
+// life of the process. It prepares folders, log, libraries and settings,
+// then either measures one place headless (a project path on the command
+// line) or takes the single-instance lock and runs the program's main loop
+// (lumendeck: its window; stationcore: the online administrator), and after
+// that releases what it took and restarts, logs the user off or simply ends.
+//
+// The engine build (processor_options().stationcore) differs as its start
+// says: its own first log line, a settling wait after the host's start, the
+// data disk only with "use flash", no message box for a second instance, and
+// a raised priority before its main loop.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/cstring.h"
+#include "host/instance_lock.h"
+#include "host/win_types.h"
+
+struct ProgramVersion {
+    int major = 0, minor = 0, build = 0, revision = 0;
+};
+
+class CQM7App {
+public:
+    // The one file both programs lock (in the folder the setting names).
+    static constexpr const char* kInstanceLockName = "K2210_RUNNING";
+    static constexpr const wchar_t* kInstanceLockSection = L"SYSTEM";
+    static constexpr const wchar_t* kInstanceLockFolderKey = L"instance lock folder";
+    static constexpr const wchar_t* kDefaultInstanceLockFolder = L"/run/lock";
+    static constexpr const wchar_t* kAnotherInstanceText = L"Another instance of the application is already running";
+    // The settling wait of the engine build: a host up for less than this
+    // waits kSettleSleepMs before the station starts.
+    static constexpr DWORD kSettleUptimeMs = 30000;
+    static constexpr DWORD kSettleSleepMs = 8000;
+
+    // exitCode 0 and the crash dump handler installed.
+    CQM7App();
+    CQM7App(const CQM7App&) = delete;
+    CQM7App& operator=(const CQM7App&) = delete;
+
+    // Always false: the program ends afterwards with ExitInstance's code.
+    BOOL InitInstance(int argc, const char* const* argv);
+    int ExitInstance() const { return exitCode; }
+
+    // The engine build's settling wait: logs the uptime line and returns how
+    // long to sleep (kSettleSleepMs below kSettleUptimeMs, else 0).
+    static DWORD SettlingWait(DWORD uptime);
+    // The data disk the start-up imports come from: lumendeck's data disk
+    // (the removable disk or its stand-in folder); in the engine build the
+    // removable disk only, and none with "use flash" off.
+    static std::wstring StartupDataDisk(bool engine_build, bool use_flash);
+
+    int exitCode = 0;
+    ProgramVersion version;
+    // The main loop of the interactive path (runs on this thread).
+    std::function<void()> mainRun;
+    // lumendeck's message box for a second instance; the engine build shows
+    // none (the text goes to the log and standard error).
+    std::function<void(const CString&)> showError;
+    // Replaceable for tests: the sleep of the settling wait and the restart.
+    std::function<void(DWORD)> sleep;
+    std::function<bool(const std::string& program, const std::vector<std::string>& args, const std::string& folder)>
+        restartProgram;
+
+private:
+    void RunInteractive(int argc, const char* const* argv);
+    void ImportSettingsFromDataDisk(const std::wstring& disk);
+    void ImportExtraSettings(const std::wstring& disk);
+
+    host::InstanceLock lock_;
+};

@@ -1,0 +1,160 @@
+#include "modules/startup/qm7_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/codepage.h"
+#include "measure/processors/data_processor.h"
+#include "modules/startup/exit_requests.h"
+#include "platform/base/logger.h"
+#include "platform/config/config.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/system/process/machine_backend.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettlingWait, SleepsOnlyBelowThirtySecondsOfUptime) {
+    const struct {
+        DWORD uptime;
+        DWORD sleep;
+    } cases[] = {{10000, 8000}, {0, 8000}, {29999, 8000}, {30000, 0}, {4000000000u, 0}};
+    for (const auto& c : cases) EXPECT_EQ(CQM7App::SettlingWait(c.uptime), c.sleep) << c.uptime;
+}
+
+class QM7AppTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        MakeDir("lock");
+        exit_requests().restart = false;
+        exit_requests().logOff = false;
+    }
+    void TearDown() override {
+        processor_options().stationcore = false;
+        set_machine_backend(nullptr);
+        TempDirTest::TearDown();
+    }
+    // A settings file (at `path`) naming this test's lock folder and a marker.
+    void Settings(const std::wstring& path, const std::wstring& marker) {
+        fs::create_directories(fs::path(path).parent_path());
+        Tools::Config cfg(path);
+        cfg.SetValue(CQM7App::kInstanceLockSection, CQM7App::kInstanceLockFolderKey, P(L"lock"));
+        cfg.SetValue(L"TEST", L"marker", marker);
+        ASSERT_TRUE(cfg.Save());
+    }
+    std::wstring Marker() const {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        return cfg.Find(L"TEST", L"marker", L"");
+    }
+    int Start(CQM7App& app) {
+        const std::string work = "-workdir:" + N("work").string();
+        const char* argv[] = {"prog", work.c_str()};
+        EXPECT_FALSE(app.InitInstance(2, argv));
+        return app.ExitInstance();
+    }
+    std::string Log() const {
+        std::string all;
+        for (const auto& e : fs::directory_iterator(N("work/data/QM7log"))) {
+            if (e.path().extension() != ".log") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            all += s.str();
+        }
+        return all;
+    }
+};
+
+TEST_F(QM7AppTest, RestartWinsOverLogOffAndKeepsTheArguments) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    auto backend = std::make_shared<RecordingMachineBackend>();
+    set_machine_backend(backend);
+    CQM7App app;
+    std::vector<std::string> restarted;
+    std::string folder;
+    app.restartProgram = [&](const std::string&, const std::vector<std::string>& args, const std::string& f) {
+        restarted = args;
+        folder = f;
+        return true;
+    };
+    bool ran = false;
+    app.mainRun = [&] {
+        ran = true;
+        exit_requests().restart = true;
+        exit_requests().logOff = true;
+    };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(restarted.size(), 2u);
+    EXPECT_EQ(restarted[1], "-workdir:" + N("work").string());
+    EXPECT_EQ(folder, "/");
+    EXPECT_TRUE(backend->Requests().empty());
+    const std::string log = Log();
+    EXPECT_LT(log.find("App Endpoint"), log.find("Restarting..."));
+    EXPECT_EQ(log.find("Logging off..."), std::string::npos);
+}
+
+TEST_F(QM7AppTest, LogOffGoesThroughTheMachineBackEnd) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    auto backend = std::make_shared<RecordingMachineBackend>();
+    set_machine_backend(backend);
+    CQM7App app;
+    app.mainRun = [] { exit_requests().logOff = true; };
+    EXPECT_EQ(Start(app), 0);
+    ASSERT_EQ(backend->Requests().size(), 1u);
+    EXPECT_EQ(backend->Requests()[0].kind, "logoff");
+    EXPECT_NE(Log().find("Logging off..."), std::string::npos);
+}
+
+TEST_F(QM7AppTest, DataDiskImportsAreTakenOnceAndRemoved) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    Settings(P(L"work/QM8_DISC/QM7.cfg"), L"from disk");
+    {
+        Tools::Config extra(P(L"work/QM8_DISC/qm7ex.cfg"));
+        extra.SetValue(L"globals", L"cascade spectra", L"0");
+        ASSERT_TRUE(extra.Save());
+    }
+    CQM7App app;
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(Marker(), L"from disk");
+    EXPECT_EQ(instrument_globals().cascadeSpectra, 0);
+    EXPECT_EQ(Tools::Config(P(L"work/data/QM7.cfg")).Find(L"globals", L"cascade spectra", L""), L"0");
+    EXPECT_FALSE(Exists("work/QM8_DISC/QM7.cfg"));
+    EXPECT_FALSE(Exists("work/QM8_DISC/qm7ex.cfg"));
+    const std::string log = Log();
+    EXPECT_LT(log.find("importing config"), log.find("Loading qm7ex.cfg"));
+}
+
+TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
+    processor_options().stationcore = true;
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"globals", L"use flash", L"off");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings(P(L"work/QM8_DISC/QM7.cfg"), L"from disk");
+    CQM7App app;
+    DWORD slept = 0;
+    app.sleep = [&](DWORD ms) { slept = ms; };
+    bool ran = false;
+    app.mainRun = [&] { ran = true; };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Marker(), L"main");
+    EXPECT_TRUE(Exists("work/QM8_DISC/QM7.cfg"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
+    EXPECT_NE(log.find("uptime = "), std::string::npos);
+    EXPECT_TRUE(CQM7App::StartupDataDisk(true, false).empty());
+}
+
+}  // namespace
