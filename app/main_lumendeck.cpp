@@ -9,12 +9,12 @@
 
 #include "app/program_version.h"
 #include "app/start_window.h"
-#include "measure/processors/data_processor.h"
 #include "modules/startup/qm7_app.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/instrument_globals.h"
 
 int main(int argc, char** argv) {
-    processor_options().stationcore = false;
+    set_product_program(ProductProgram::Lumendeck);
 
     host::ui::Options options;
     options.backend = "sdl";

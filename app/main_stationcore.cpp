@@ -10,16 +10,14 @@
 
 #include "app/program_version.h"
 #include "app/station_body.h"
-#include "core/records/meas_place_record.h"
 #include "host/uptime.h"
-#include "measure/processors/data_processor.h"
 #include "modules/startup/qm7_app.h"
+#include "platform/base/product_identity.h"
 
 int main(int argc, char** argv) {
-    processor_options().stationcore = true;
-    // A measuring place of the engine build waits 10 s for its trigger unless
-    // it says otherwise: set before any place is read or made.
-    k2210::MeasPlaceRecord::SetDefaultWaitTrigTimeout(10);
+    // First of all: the engine build's defaults (a measuring place waits 10 s
+    // for its trigger unless it says otherwise) hold before any place is read.
+    set_product_program(ProductProgram::Stationcore);
 
     if (const char* text = std::getenv("K2_UPTIME_MS")) {
         char* end = nullptr;

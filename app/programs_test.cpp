@@ -31,6 +31,7 @@
 #include "modules/startup/qm7_app.h"
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/shared_memory_block.h"
 #include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
@@ -334,7 +335,7 @@ TEST_F(ProgramsTest, ASecondInstanceLogsAndEnds) {
     }
 }
 
-TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleThenRunsAndEnds) {
+TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleRunsTheStationAndStopsOnRequest) {
     const struct {
         const char* uptime;
         const char* line;
@@ -343,19 +344,37 @@ TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleThenRunsAndEnds) {
         {"30000", "uptime = 30000 miliseconds - no sleep", false},
         {"10000", "uptime = 10000 miliseconds - sleep 8000 miliseconds", true},
     };
+    // The station's shared blocks under a name space of this test process, so
+    // that parallel tests never share them.
+    const std::string ns = "k2programs" + std::to_string(::getpid());
+    ::setenv("K2_SHM_NAMESPACE", ns.c_str(), 1);
     for (const auto& c : cases) {
         const std::wstring work = Work(std::string("work_") + c.uptime);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Run(kStationcore, {Arg("workdir:", work)}, {{"K2_UPTIME_MS", c.uptime}}), 0) << last_output_;
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(took >= std::chrono::milliseconds(8000), c.sleeps);
+        Program p = Start(kStationcore, {Arg("workdir:", work)}, {{"K2_UPTIME_MS", c.uptime}, {"K2_SHM_NAMESPACE", ns}});
+        // The station runs until another process asks it to stop.
+        const auto running_by = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (Log(work).find("Starting meas...") == std::string::npos && std::chrono::steady_clock::now() < running_by)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(Log(work).find("Starting meas..."), std::string::npos) << Log(work) << p.Output();
+        const auto started = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(started >= std::chrono::milliseconds(8000), c.sleeps);
+        SharedMemoryBlock stop("K1600_STOP_RQ");
+        ASSERT_TRUE(stop.Create(4));
+        const std::int32_t request = 2;
+        ASSERT_TRUE(stop.Write(&request, sizeof request));
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+        stop.Invalidate();
         const std::string log = Log(work);
-        ExpectInOrder(log, {"Meas Engine started...", "Version: ", c.line, "Set priority ", "station body not wired",
+        ExpectInOrder(log, {"Meas Engine started...", "Version: ", c.line, "Set priority ", "Starting meas...",
                             "App Endpoint"});
         // The lock was freed at the end.
         host::InstanceLock lock;
         EXPECT_EQ(lock.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
     }
+    ::unsetenv("K2_SHM_NAMESPACE");
 }
 
 // Runs only under the virtual display CTest starts for it.

@@ -14,7 +14,7 @@
 #include "host/time.h"
 #include "host/uptime.h"
 #include "measure/instrument/signal_source_list.h"
-#include "measure/processors/data_processor.h"
+#include "platform/base/product_identity.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"
 #include "modules/exports/record_file.h"
@@ -59,8 +59,6 @@ std::string early_dump_path() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return (ec ? fs::path(".") : exe.parent_path()).append("dump.dmp").string();
 }
-
-bool engine_build() { return processor_options().stationcore; }
 
 }  // namespace
 

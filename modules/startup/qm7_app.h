@@ -5,7 +5,7 @@
 // (lumendeck: its window; stationcore: the online administrator), and after
 // that releases what it took and restarts, logs the user off or simply ends.
 //
-// The engine build (processor_options().stationcore) differs as its start
+// The engine build (`engine_build()`, platform/base/product_identity.h) differs as its start
 // says: its own first log line, a settling wait after the host's start, the
 // data disk only with "use flash", no message box for a second instance, and
 // a raised priority before its main loop.

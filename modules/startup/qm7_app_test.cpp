@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/codepage.h"
-#include "measure/processors/data_processor.h"
+#include "platform/base/product_identity.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
 #include "platform/config/config.h"
@@ -38,7 +38,7 @@ protected:
         exit_requests().logOff = false;
     }
     void TearDown() override {
-        processor_options().stationcore = false;
+        set_product_program(ProductProgram::Lumendeck);
         set_machine_backend(nullptr);
         TempDirTest::TearDown();
     }
@@ -134,7 +134,7 @@ TEST_F(QM7AppTest, DataDiskImportsAreTakenOnceAndRemoved) {
 }
 
 TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
-    processor_options().stationcore = true;
+    set_product_program(ProductProgram::Stationcore);
     Settings(P(L"work/data/QM7.cfg"), L"main");
     {
         Tools::Config cfg(P(L"work/data/QM7.cfg"));
