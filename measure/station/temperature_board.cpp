@@ -142,10 +142,10 @@ void TemperatureBoard::ReadSample(bool log) {
     }
     static constexpr char kCommand[] = "TEMP;";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        // A failed exchange is logged by the channel. It gives the port back
-        // after a write or read error, but keeps it after an answer without
-        // ";": that one is given back here, or the port would stay taken
-        // for every later sample and every other user of it.
+        // A failed exchange is logged by the channel, which gives the port
+        // back, except after an answer without ";" that reads as error 4
+        // ("ERR:4..."): then it is given back here, or the port would stay
+        // taken for every later sample and every other user of it.
         if (!channel_.Send(kCommand, 5, log)) {
             error_ = true;
             if (channel_.IsBorrowed()) channel_.Return(log);

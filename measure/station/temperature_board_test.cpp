@@ -193,7 +193,8 @@ TEST_F(TemperatureBoardTest, BadAnswersAreTriedTwiceAndKeepTheLastValue) {
 
 TEST_F(TemperatureBoardTest, LongOrMissingAnswerAndMissingPortSkipTheSample) {
     auto t = Make();
-    for (const std::string& answer : {std::string(sim::TemperatureBoardSim::kLongAnswer), std::string()}) {
+    for (const std::string& answer :
+         {std::string(sim::TemperatureBoardSim::kLongAnswer), std::string("ERR:4,,,,,,,,,,,"), std::string()}) {
         const std::size_t before = board_.RequestCount();
         board_.SetAnswer(answer);
         t->ReadSample(false);
