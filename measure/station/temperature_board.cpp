@@ -18,6 +18,11 @@ namespace {
 
 CString wide(const char* text) { return CString(host::ansi_to_wide(text).c_str()); }
 
+const char* skip_space(const char* at, const char* end) {
+    while (at != end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')) ++at;
+    return at;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- settings
@@ -105,6 +110,9 @@ void TemperatureBoard::Run() {
 bool TemperatureBoard::ParseAnswer(const char* answer, float& temperature, bool& separatorError) {
     separatorError = false;
     const char* end = answer + std::strlen(answer);
+    // Like a formatted read, the numbers may follow white space (a line end
+    // the board sent after its previous answer, say).
+    answer = skip_space(answer, end);
     std::uint32_t code = 0;
     const auto hex = std::from_chars(answer, end, code, 16);
     if (hex.ec != std::errc() || hex.ptr == answer) return false;
@@ -112,11 +120,12 @@ bool TemperatureBoard::ParseAnswer(const char* answer, float& temperature, bool&
         separatorError = true;
         return false;
     }
-    const char* number = hex.ptr + 1;
+    const char* number = skip_space(hex.ptr + 1, end);
     float value = 0.0f;
     const auto dec = std::from_chars(number, end, value, std::chars_format::general);
     if (dec.ec != std::errc() || dec.ptr == number || !std::isfinite(value)) return false;
-    if (dec.ptr == end || *dec.ptr != ';') return false;
+    const char* rest = skip_space(dec.ptr, end);
+    if (rest == end || *rest != ';') return false;
     temperature = value;
     return true;
 }
@@ -133,9 +142,13 @@ void TemperatureBoard::ReadSample(bool log) {
     }
     static constexpr char kCommand[] = "TEMP;";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        // A failed exchange is logged by the channel, which gives the port back.
+        // A failed exchange is logged by the channel, which gives the port
+        // back, except after an answer without ";" that reads as error 4
+        // ("ERR:4..."): then it is given back here, or the port would stay
+        // taken for every later sample and every other user of it.
         if (!channel_.Send(kCommand, 5, log)) {
             error_ = true;
+            if (channel_.IsBorrowed()) channel_.Return(log);
             return;
         }
         const char* answer = channel_.Answer();
@@ -161,7 +174,9 @@ void TemperatureBoard::ReadSample(bool log) {
                 // the failing open is not retried at every sample.
             }
         }
-        if (fileLog_) fileLog_->WriteLine(answer);
+        // The answer as received, less white space before it, which would
+        // break the stamped line.
+        if (fileLog_) fileLog_->WriteLine(skip_space(answer, answer + std::strlen(answer)));
         return;
     }
     error_ = true;

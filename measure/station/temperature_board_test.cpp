@@ -88,6 +88,9 @@ TEST(TemperatureBoardParse, AnswerForms) {
         {"1A,nan;", false, false, 0},
         {"1A,1e39;", false, false, 0},
         {"1A,23.5", false, false, 0},  // no ";" after the number
+        {"\r\n1A,23.5;", true, false, 23.5f},  // the line end of a previous answer
+        {" 1A, 23.5 ;", true, false, 23.5f},
+        {"1A ,23.5;", false, true, 0},
         {"", false, false, 0},
     };
     for (const auto& c : cases) {
@@ -190,21 +193,31 @@ TEST_F(TemperatureBoardTest, BadAnswersAreTriedTwiceAndKeepTheLastValue) {
 
 TEST_F(TemperatureBoardTest, LongOrMissingAnswerAndMissingPortSkipTheSample) {
     auto t = Make();
-    for (const std::string& answer : {std::string(sim::TemperatureBoardSim::kLongAnswer), std::string()}) {
+    for (const std::string& answer :
+         {std::string(sim::TemperatureBoardSim::kLongAnswer), std::string("ERR:4,,,,,,,,,,,"), std::string()}) {
         const std::size_t before = board_.RequestCount();
         board_.SetAnswer(answer);
         t->ReadSample(false);
         EXPECT_TRUE(t->HasError()) << answer;
-        // The channel reported the failure and gave the port back: one request only.
+        // The channel reported the failure and the port went back: one request only.
         EXPECT_EQ(board_.RequestCount() - before, 1u) << answer;
         EXPECT_EQ(t->GetTemperatureHolder()->Read(), FLT_MAX) << answer;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SerialChannel other;
+        other.SetPort(L"other", port_);
+        EXPECT_TRUE(other.Reserve(false, false, false)) << answer;
+        other.Return(false);
     }
+    // The port is free for the next sample, which reads a good answer.
+    board_.SetAnswer("1A,22.0;");
+    t->ReadSample(false);
+    EXPECT_FALSE(t->HasError());
+    EXPECT_FLOAT_EQ(t->GetTemperatureHolder()->Read(), 22.0f);
     port_.port = kPort + 1;  // no device behind it
     auto missing = Make();
     missing->ReadSample(false);
     EXPECT_TRUE(missing->HasError());
-    EXPECT_TRUE(LogFile().empty());
+    EXPECT_EQ(LogFile().size(), 1u);
 }
 
 TEST_F(TemperatureBoardTest, NoFilesWithoutPathLinesOrFilesButTheValueArrives) {
