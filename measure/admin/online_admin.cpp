@@ -149,6 +149,25 @@ void hand_loops(E& engine, const std::vector<k2210::LoopOutputRecord>& loops) {
     if constexpr (requires { engine.SetLoops(loops); }) engine.SetLoops(loops);
 }
 
+// The run's point names (Talon points by cell id) go to the engine's open
+// where it takes them; the run's name stands for every other cell.
+template <class E>
+bool open_engine(E& engine, std::vector<CString>& errors, const CString& name,
+                 const std::shared_ptr<const OnlineAdminScript::PointNames>& names) {
+    if constexpr (requires { engine.Open(errors, name, names); }) return engine.Open(errors, name, names);
+    else return engine.Open(errors, name);
+}
+
+// Adds one measurement; its warnings are collected where the engine reports
+// them.
+template <class E>
+bool add_meas(E& engine, k2210::DataBuffer* buffer, std::int32_t& status, std::vector<CString>& errors,
+              std::vector<CString>& warnings, const CellReadingSettings& cell) {
+    if constexpr (requires { engine.AddMeas(buffer, &status, errors, warnings, &cell); })
+        return engine.AddMeas(buffer, &status, errors, warnings, &cell);
+    else return engine.AddMeas(buffer, &status, errors, &cell);
+}
+
 // [ONLINE] "always disable wd" of the engine build, where the settings hold it.
 template <class G>
 bool always_disable_wd(const G& globals) {
@@ -334,6 +353,9 @@ bool OnlineAdmin::Start() {
     }
     app_settings().SaveAll();
     app_log().Log(0, L"Meas interval: %d", static_cast<int>(script_->IsLoaded() ? script_->MeasInterval() : 0));
+    // What feeds each board, as the settings name it (a record named on the
+    // command line first); the result changes nothing here.
+    load_signal_sources(instrument());
     CreateConditions();
     if (!CreateDatabufs()) return false;
 
@@ -456,9 +478,11 @@ void OnlineAdmin::BindCondition(k2210::DataBuffer* buffer) {
 }
 
 bool OnlineAdmin::StartMeasurement() {
+    // Every board's place reference starts from its stored value.
+    instrument().ResetPlaceReference();
     std::vector<CString> errors;
     const CString name = script_->Name();
-    if (!engine_.Open(errors, name)) {
+    if (!open_engine(engine_, errors, name, script_->GetPointNames())) {
         app_log().Log(0, L"Error meas: \n%s", joined(errors));
         return false;
     }
@@ -468,20 +492,24 @@ bool OnlineAdmin::StartMeasurement() {
     hand_relays(engine_, script_->Relays());
     hand_loops(engine_, script_->Loops());
 
-    const auto add = [&](k2210::DataBuffer* buffer, bool isCondition, const wchar_t* errorFormat) {
+    const auto add = [&](k2210::DataBuffer* buffer, bool isCondition, const wchar_t* warningFormat,
+                         const wchar_t* errorFormat) {
         const OnlineAdminScript::MeasFields fields = script_->Fields(buffer->GetNode());
         CellReadingSettings cell;
         cell.conditionId = fields.conditionId;
         cell.thresholdId = fields.thresholdId;
         cell.controlButtons = fields.controlButtons;
         cell.isCondition = isCondition;
-        std::vector<CString> measErrors;
+        std::vector<CString> measErrors, warnings;
         std::int32_t status = 0;
-        if (!engine_.AddMeas(buffer, &status, measErrors, &cell))
+        if (!add_meas(engine_, buffer, status, measErrors, warnings, cell))
             app_log().Log(0, errorFormat, cell_text(*buffer), buffer_error_name(status), joined(measErrors));
+        else if (!warnings.empty())
+            app_log().Log(0, warningFormat, cell_text(*buffer), buffer_error_name(status), joined(warnings));
     };
-    for (const auto& b : conditions_) add(b.get(), true, L"Error condition: %s (%s)\n%s");
-    for (const auto& b : databufs_) add(b.get(), false, L"Error meas: %s (%s)\n%s");
+    for (const auto& b : conditions_)
+        add(b.get(), true, L"Warning condition: %s (%s)\n%s", L"Error condition: %s (%s)\n%s");
+    for (const auto& b : databufs_) add(b.get(), false, L"Warning meas: %s (%s)\n%s", L"Error meas: %s (%s)\n%s");
 
     engine_.SetTalonTree(script_->TalonTree());
     errors.clear();

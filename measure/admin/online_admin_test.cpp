@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/devices/devcon.h"
@@ -134,7 +136,8 @@ protected:
         Instrument& t = instrument();
         t.InitCnt(2, 2);
         for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
+            // Start makes them math boards from the settings.
+            b.SetKind(BoardEntry::kHardware);
             b.measPlace = k2210::MeasPlaceRecord{};
             b.working = MeasSettingsBlock{};
             for (auto& s : b.measPlace.sensors) {
@@ -147,6 +150,7 @@ protected:
     void TearDown() override {
         instrument() = Instrument();
         reset_settings_records();
+        app_settings().ResetForTests();
         AccessArbiter::Destroy();
         sim_.Stop();
         clear_com_port_paths();
@@ -156,12 +160,17 @@ protected:
         fs::remove_all(root_, ec);
     }
 
+    // Both boards are math boards by their signal-source sections.
     void WriteSettings(bool withResetter) {
-        std::ofstream out(host::native_path(app_paths().settings_file_path));
-        if (withResetter) out << "[RESETATOR]\nport=" << kResetterPort << "\n";
-        out << "[STATION]\nsys alive program=" << sysAlive_.string() << "\n";
-        const group* own = ::getgrgid(::getegid());
-        if (own) out << "[ONLINE]\nshared memory group=" << own->gr_name << "\n";
+        {
+            std::ofstream out(host::native_path(app_paths().settings_file_path));
+            if (withResetter) out << "[RESETATOR]\nport=" << kResetterPort << "\n";
+            out << "[STATION]\nsys alive program=" << sysAlive_.string() << "\n";
+            const group* own = ::getgrgid(::getegid());
+            if (own) out << "[ONLINE]\nshared memory group=" << own->gr_name << "\n";
+            for (int b = 0; b < 2; ++b) out << "[SIGNAL SOURCE " << b << "]\ntype=" << BoardEntry::kMath << "\n";
+        }
+        app_settings().SetPaths(app_paths().settings_file_path, join_path(app_paths().data_dir, L"Profiles"));
     }
 
     // Two measurements on board 0, one of them gated by a condition; one
@@ -238,6 +247,10 @@ protected:
 // resetter's watchdog off, and both blocks are invalid afterwards.
 TEST_F(OnlineAdminTest, RunStampsWatchdogAndStopsOnRequestTwo) {
     log_testing::MainLogCapture log;
+    for (auto& b : instrument().boards) {
+        b.measPlace.placeValue = std::bit_cast<double>(std::uint64_t{0x1122334455667788});
+        for (std::uint32_t& w : b.placeReference) w = 9;
+    }
     auto admin = MakeAdmin(StationScript());
     std::atomic<bool> returned{false};
     std::thread run([&] {
@@ -294,6 +307,15 @@ TEST_F(OnlineAdminTest, RunStampsWatchdogAndStopsOnRequestTwo) {
 
     // Every valid measurement and the condition got its processor.
     EXPECT_EQ(admin->Engine().Processors().size(), 4u);
+    // The boards were fed as the settings name them, and each place
+    // reference started from its stored value.
+    for (const auto& b : instrument().boards) {
+        EXPECT_EQ(b.type, BoardEntry::kMath);
+        EXPECT_EQ(b.placeReference[0], 0x55667788u);
+        EXPECT_EQ(b.placeReference[1], 0x11223344u);
+        EXPECT_EQ(b.placeReference[2], 0u);
+        EXPECT_EQ(b.placeReference[3], 0u);
+    }
 
     const auto lines = log.Texts();
     EXPECT_TRUE(Has(lines, "Stop request 2"));
