@@ -117,45 +117,18 @@ bool open_side_log(Logger& log, const wchar_t* fileName, const char* name) {
 
 // ------------------------------------------------------------ resetter
 
-// The resetter's last answer and status where its interface offers them
-// (status 3: an unexpected answer); an empty answer and no status otherwise.
+// The resetter's last answer as text (its status 3: an unexpected answer).
 [[maybe_unused]] std::string answer_text(const char* text) { return text ? std::string(text) : std::string(); }
 [[maybe_unused]] std::string answer_text(const std::string& text) { return text; }
 [[maybe_unused]] std::string answer_text(const CString& text) { return host::to_utf8(text.GetString()); }
 
-template <class R>
-std::string resetter_answer(R& resetter) {
-    if constexpr (requires { resetter.Answer(); }) return answer_text(resetter.Answer());
-    else return std::string();
-}
-
-template <class R>
-int resetter_status(R& resetter) {
-    if constexpr (requires { resetter.Status(); }) return static_cast<int>(resetter.Status());
-    else return -1;
-}
-
 constexpr int kResetterUnexpectedAnswer = 3;
 
-// The relay and loop definitions go to the engine's I/O boards where the
-// engine has them.
-template <class E>
-void hand_relays(E& engine, const std::vector<k2210::ReferenceInfo>& relays) {
-    if constexpr (requires { engine.SetRelays(relays); }) engine.SetRelays(relays);
-}
-
-template <class E>
-void hand_loops(E& engine, const std::vector<k2210::LoopOutputRecord>& loops) {
-    if constexpr (requires { engine.SetLoops(loops); }) engine.SetLoops(loops);
-}
-
-// The run's point names (Talon points by cell id) go to the engine's open
-// where it takes them; the run's name stands for every other cell.
-template <class E>
-bool open_engine(E& engine, std::vector<CString>& errors, const CString& name,
+// The run's point names (Talon points by cell id) go to the engine's open;
+// the run's name stands for every other cell.
+bool open_engine(MeasEngine& engine, std::vector<CString>& errors, const CString& name,
                  const std::shared_ptr<const OnlineAdminScript::PointNames>& names) {
-    if constexpr (requires { engine.Open(errors, name, names); }) return engine.Open(errors, name, names);
-    else return engine.Open(errors, name);
+    return engine.Open(errors, name, names);
 }
 
 // Adds one measurement; its warnings are collected where the engine reports
@@ -166,13 +139,6 @@ bool add_meas(E& engine, k2210::DataBuffer* buffer, std::int32_t& status, std::v
     if constexpr (requires { engine.AddMeas(buffer, &status, errors, warnings, &cell); })
         return engine.AddMeas(buffer, &status, errors, warnings, &cell);
     else return engine.AddMeas(buffer, &status, errors, &cell);
-}
-
-// [ONLINE] "always disable wd" of the engine build, where the settings hold it.
-template <class G>
-bool always_disable_wd(const G& globals) {
-    if constexpr (requires { globals.alwaysDisableWd; }) return globals.alwaysDisableWd;
-    else return false;
 }
 
 // ------------------------------------------------------------ load
@@ -489,8 +455,8 @@ bool OnlineAdmin::StartMeasurement() {
     // Every board measures again as soon as a reading is done.
     instrument().SetRunMode(1);
     engine_.SetPeriod(std::max<std::int32_t>(1, script_->MeasInterval()));
-    hand_relays(engine_, script_->Relays());
-    hand_loops(engine_, script_->Loops());
+    engine_.SetRelays(script_->Relays());
+    engine_.SetLoops(script_->Loops());
 
     const auto add = [&](k2210::DataBuffer* buffer, bool isCondition, const wchar_t* warningFormat,
                          const wchar_t* errorFormat) {
@@ -563,10 +529,10 @@ void OnlineAdmin::MeasLoop() {
             const bool ok = resetter.Ready(false);
             std::string line;
             if (ok) {
-                line = resetter_answer(resetter);
+                line = answer_text(resetter.Answer());
                 failures = -1;
             } else {
-                line = resetter_status(resetter) == kResetterUnexpectedAnswer ? resetter_answer(resetter) : "COM ERROR";
+                line = static_cast<int>(resetter.Status()) == kResetterUnexpectedAnswer ? answer_text(resetter.Answer()) : "COM ERROR";
                 if (++failures >= 2) resetterActive = false;
             }
             line += host::to_utf8(statistics.GetString());
@@ -575,7 +541,7 @@ void OnlineAdmin::MeasLoop() {
 
         app_log().Log(0, L"Meas engine stopping...");
         engine_.Stop(0, false);
-        if ((request == 1 || always_disable_wd(instrument_globals())) && resetter.IsPortConfigured()) {
+        if ((request == 1 || instrument_globals().alwaysDisableWd) && resetter.IsPortConfigured()) {
             app_log().Log(0, L"DisableWd");
             resetter.DisableWatchdog();
         }

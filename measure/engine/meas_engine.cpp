@@ -156,6 +156,13 @@ bool MeasEngine::Open(Texts& errors, const CString& name) {
     return true;
 }
 
+bool MeasEngine::Open(Texts& errors, const CString& name,
+                      std::shared_ptr<const std::map<std::uint32_t, CString>> names) {
+    if (!Open(errors, name)) return false;
+    if (names) context_->names = *names;
+    return true;
+}
+
 void MeasEngine::Close() {
     main_log().Log(-1, L"MeasEngine close begin");
     Stop(0, false);

@@ -46,6 +46,9 @@ public:
 
     // --- set-up (caller's thread, no engine thread running)
     bool Open(Texts& errors, const CString& name);
+    // The same with the run's point names (cell id -> name) for the cells
+    // that have their own (the station's Talon points).
+    bool Open(Texts& errors, const CString& name, std::shared_ptr<const std::map<std::uint32_t, CString>> names);
     void Close();
     // cell: the reading settings of the measurement's cell (null: one reading).
     bool AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors,
