@@ -15,7 +15,6 @@
 #include "host/last_error.h"
 #include "host/process.h"
 #include "host/shared_memory.h"
-#include "host/shared_object_access.h"
 #include "host/system_load.h"
 #include "measure/engine/board_watchdog.h"
 #include "measure/instrument/meas_setup.h"
@@ -45,7 +44,6 @@ OnlineAdminScriptMaker g_script_maker;
 // ------------------------------------------------------------ settings
 
 constexpr const wchar_t* kStationSection = L"STATION";
-constexpr const wchar_t* kOnlineSection = L"ONLINE";
 constexpr const wchar_t* kSysAliveFile = L"K1630_SysAlive.exe";
 
 std::wstring setting_text(const wchar_t* section, const wchar_t* key, const std::wstring& def) {
@@ -236,12 +234,10 @@ OnlineAdmin::OnlineAdmin(OnlineAdminOptions options)
       watchdogBlock_(kWatchdogBlockName + options.blockSuffix),
       stopBlock_(kStopBlockName + options.blockSuffix),
       globalBlock_(kGlobalBlockName + options.blockSuffix),
-      sharedGroup_(host::to_utf8(setting_text(kOnlineSection, L"shared memory group", L""))),
       reportPeriodMs_(options.reportPeriodMs) {
-    if (watchdogBlock_.Create(kBlockCapacity)) ShareBlock(watchdogBlock_, true);
-    else app_log().Log(0, L"Cannot create the shared memory %S", watchdogBlock_.MappingName().c_str());
-    // The stop block is the controlling process's; its mutex may be ours.
-    ShareBlock(stopBlock_, false);
+    // Its objects get the station's shared-memory group where one is set
+    // ([STATION] "shared memory group", applied with the settings).
+    if (!watchdogBlock_.Create(kBlockCapacity)) app_log().Log(0, L"Cannot create the shared memory %S", watchdogBlock_.MappingName().c_str());
 }
 
 OnlineAdmin::~OnlineAdmin() {
@@ -258,20 +254,6 @@ void OnlineAdmin::DeleteBuffers() {
     conditions_.clear();
     databufs_.clear();
     conditionLimits_.clear();
-}
-
-void OnlineAdmin::ShareBlock(SharedMemoryBlock& block, bool withRegion) {
-    // Without a group the objects stay the owner's alone.
-    if (sharedGroup_.empty()) return;
-    const auto share = [&](const std::string& windowsName) {
-        const std::string posix = host::posix_shm_name(windowsName);
-        if (posix.empty() || host::share_with_group(posix, sharedGroup_)) return;
-        const DWORD error = GetLastError();
-        app_log().Log(withRegion ? 0 : -1, L"Shared memory %S not opened to its group: %d %s", windowsName.c_str(),
-                      static_cast<int>(error), win32_error_text(error));
-    };
-    share(block.MutexName());
-    if (withRegion) share(block.MappingName());
 }
 
 bool OnlineAdmin::OpenForWriting(SharedMemoryBlock& block) {
@@ -302,8 +284,7 @@ bool OnlineAdmin::Start() {
     online_.reset();
     DeleteBuffers();
     UpdateWatchdog();
-    if (globalBlock_.Create(kBlockCapacity)) ShareBlock(globalBlock_, true);
-    else app_log().Log(0, L"Cannot create the shared memory %S", globalBlock_.MappingName().c_str());
+    if (!globalBlock_.Create(kBlockCapacity)) app_log().Log(0, L"Cannot create the shared memory %S", globalBlock_.MappingName().c_str());
     app_log().Log(0, L"Starting meas...");
     if (!script_) {
         app_log().Log(0, L"No station script reader");

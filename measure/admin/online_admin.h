@@ -85,8 +85,6 @@ private:
     // Opens the block for writing (read-write, else write-only) unless it
     // is so already; both need its valid flag.
     static bool OpenForWriting(SharedMemoryBlock& block);
-    // Opens the objects behind the block to the configured group.
-    void ShareBlock(SharedMemoryBlock& block, bool withRegion);
 
     std::unique_ptr<OnlineAdminScript> script_;
     std::vector<std::unique_ptr<k2210::DataBuffer>> databufs_;
@@ -99,6 +97,5 @@ private:
     SharedMemoryBlock watchdogBlock_;
     SharedMemoryBlock stopBlock_;
     SharedMemoryBlock globalBlock_;
-    std::string sharedGroup_;
     DWORD reportPeriodMs_;
 };

@@ -127,6 +127,7 @@ protected:
         previousBackend_ = set_machine_backend(std::make_shared<RecordingMachineBackend>());
         AccessArbiter::Create(SerialCom::Factory());
         Resetator::ResetSharedState();
+        host::set_shared_object_gid(-1);
         ASSERT_TRUE(sim_.Start());
         set_com_port_path(kResetterPort, sim_.DevicePath());
         sysAlive_ = root_ / ("sysalive_" + std::to_string(::getpid()));
@@ -156,6 +157,7 @@ protected:
         clear_com_port_paths();
         set_machine_backend(previousBackend_);
         Resetator::ResetSharedState();
+        host::set_shared_object_gid(-1);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
@@ -166,8 +168,12 @@ protected:
             std::ofstream out(host::native_path(app_paths().settings_file_path));
             if (withResetter) out << "[RESETATOR]\nport=" << kResetterPort << "\n";
             out << "[STATION]\nsys alive program=" << sysAlive_.string() << "\n";
-            const group* own = ::getgrgid(::getegid());
-            if (own) out << "[ONLINE]\nshared memory group=" << own->gr_name << "\n";
+            // The station's objects go to this group, as the engine build's
+            // settings load does with [STATION] "shared memory group".
+            if (const group* own = ::getgrgid(::getegid())) {
+                out << "[STATION]\nshared memory group=" << own->gr_name << "\n";
+                host::set_shared_object_group(own->gr_name);
+            }
             for (int b = 0; b < 2; ++b) out << "[SIGNAL SOURCE " << b << "]\ntype=" << BoardEntry::kMath << "\n";
         }
         app_settings().SetPaths(app_paths().settings_file_path, join_path(app_paths().data_dir, L"Profiles"));
