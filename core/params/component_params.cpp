@@ -1,5 +1,7 @@
 #include "core/params/component_params.h"
 
+#include "core/params/param_texts.h"
+
 namespace k2210 {
 
 namespace component_texts {
@@ -20,6 +22,10 @@ TranslatableText& AxisDb() { static TranslatableText t(L"dB"); return t; }
 TranslatableText& SeverityType() { static TranslatableText t(L"Severity Type"); return t; }
 TranslatableText& Absolute() { static TranslatableText t(L"absolute"); return t; }
 TranslatableText& BySpeed() { static TranslatableText t(L"by speed"); return t; }
+TranslatableText& Autocorrelation() { static TranslatableText t(L"Autocorrelation"); return t; }
+TranslatableText& AutocorrNormal() { static TranslatableText t(L"normal"); return t; }
+TranslatableText& AutocorrBiased() { static TranslatableText t(L"biased"); return t; }
+TranslatableText& AutocorrUnbiased() { static TranslatableText t(L"unbiased"); return t; }
 }  // namespace component_texts
 
 namespace t = component_texts;
@@ -68,6 +74,17 @@ const std::vector<SeverityType>& ParamDstSeverityType::GetEnumValues() const {
 
 const std::vector<const TranslatableText*>& ParamDstSeverityType::GetEnumTexts() const {
     static const std::vector<const TranslatableText*> texts{&t::Absolute(), &t::BySpeed()};
+    return texts;
+}
+
+const std::vector<Autocorr>& ParamDstAutocor::GetEnumValues() const {
+    static const std::vector<Autocorr> values{AutocorrNo, AutocorrNormal, AutocorrBiased, AutocorrUnbiased};
+    return values;
+}
+
+const std::vector<const TranslatableText*>& ParamDstAutocor::GetEnumTexts() const {
+    static const std::vector<const TranslatableText*> texts{&param_texts::No(), &t::AutocorrNormal(),
+                                                            &t::AutocorrBiased(), &t::AutocorrUnbiased()};
     return texts;
 }
 

@@ -36,11 +36,16 @@ TranslatableText& AxisDb();            // "dB"
 TranslatableText& SeverityType();      // "Severity Type" (no catalogue entry)
 TranslatableText& Absolute();          // "absolute" (no catalogue entry)
 TranslatableText& BySpeed();           // "by speed" (no catalogue entry)
+TranslatableText& Autocorrelation();   // "Autocorrelation" (no catalogue entry)
+TranslatableText& AutocorrNormal();    // "normal" (no catalogue entry)
+TranslatableText& AutocorrBiased();    // "biased" (no catalogue entry)
+TranslatableText& AutocorrUnbiased();  // "unbiased" (no catalogue entry)
 }  // namespace component_texts
 
 enum Component : std::int32_t { ComponentAcDc = 0, ComponentAc = 1, ComponentDc = 2 };
 enum FrespResult : std::int32_t { FrespH1 = 0, FrespH2 = 1, FrespH3 = 2, FrespPhaseAssigned = 3 };
 enum SeverityType : std::int32_t { SeverityAbsolute = 0, SeverityBySpeed = 1 };
+enum Autocorr : std::int32_t { AutocorrNo = 0, AutocorrNormal = 1, AutocorrBiased = 2, AutocorrUnbiased = 3 };
 
 // Shown only while the linked detection is RMS; its value is left alone
 // either way. Keeps the linked detection alive.
@@ -105,6 +110,18 @@ public:
     CString GetKey() const override { return L"severity_type"; }
     SeverityType GetDefault() const override { return SeverityAbsolute; }
     const std::vector<SeverityType>& GetEnumValues() const override;
+    const std::vector<const TranslatableText*>& GetEnumTexts() const override;
+};
+
+// The estimator of an autocorrelation: none ("no", the shared word), normal,
+// biased or unbiased.
+class ParamDstAutocor : public ParamDstEnum<Autocorr> {
+public:
+    explicit ParamDstAutocor(std::int32_t* destination) : ParamDstEnum<Autocorr>(as_enum_field<Autocorr>(destination)) {}
+
+    CString GetName() const override { return component_texts::Autocorrelation().Current(); }
+    Autocorr GetDefault() const override { return AutocorrNo; }
+    const std::vector<Autocorr>& GetEnumValues() const override;
     const std::vector<const TranslatableText*>& GetEnumTexts() const override;
 };
 

@@ -128,5 +128,21 @@ TEST(GraphLineParam, BothHasATextButIsNeverValid) {
     EXPECT_EQ(lines.GetValueText(), L"discrete");
 }
 
+TEST(ComponentParams, AutocorrelationOffersItsFourEstimators) {
+    std::int32_t field = 7;
+    ParamDstAutocor autocor(&field);
+    EXPECT_EQ(autocor.GetName(), L"Autocorrelation");
+    EXPECT_EQ(autocor.GetValueText(), L"undef");
+    autocor.Validate();  // out of range: back to the default
+    EXPECT_EQ(field, AutocorrNo);
+    std::wstring captions;
+    for (Autocorr a : autocor.GetEnumValues()) captions += autocor.ValueToText(a).str() + L",";
+    EXPECT_EQ(captions, L"no,normal,biased,unbiased,");
+    autocor.SetFromText(L"unbiased");
+    EXPECT_EQ(field, 3);
+    EXPECT_THROW(autocor.Set(static_cast<Autocorr>(4)), Exceptions::InvalidValue);
+    EXPECT_EQ(field, 3);
+}
+
 }  // namespace
 }  // namespace k2210

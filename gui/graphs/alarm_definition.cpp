@@ -39,8 +39,23 @@ const AlarmDefinition& AlarmDefinitionMap::Get(std::uint32_t id, const Json::Val
             int severity = 0;
             if (const Json::Value* v = k2210::json_find_cstr(entry, "severity"); v != nullptr && v->isInt())
                 severity = v->asInt();
-            map_[key->asUInt()] =
-                std::make_unique<AlarmDefinition>(CString(host::from_utf8(name)), severity, read_colour(entry));
+            const CString text(host::from_utf8(name));
+            const COLORREF colour = read_colour(entry);
+            auto& slot = map_[key->asUInt()];
+            if (!slot) {
+                slot = std::make_unique<AlarmDefinition>(text, severity, colour);
+                continue;
+            }
+            // Redefined in place: bands made earlier keep pointing at it.
+            slot->name = text;
+            slot->severity = severity;
+            if (slot->colour != colour) {
+                slot->colour = colour;
+                slot->pen.DeleteObject();
+                slot->pen.CreatePen(PS_SOLID, 1, colour);
+                slot->brush.DeleteObject();
+                slot->brush.CreateSolidBrush(colour);
+            }
         }
     }
     it = map_.find(id);

@@ -34,6 +34,8 @@ public:
     // is a whole number in range is (re)made from its "name", "severity" and
     // "color" (the theme's reference colour when missing). Throws
     // std::out_of_range "invalid map<K, T> key" when the id stays undefined.
+    // A definition read again is updated in place, so a reference or a
+    // band's pointer taken earlier stays valid until Clear.
     const AlarmDefinition& Get(std::uint32_t id, const Json::Value& definitions);
     void Clear() { map_.clear(); }
     std::size_t Size() const { return map_.size(); }

@@ -59,6 +59,27 @@ TEST(AlarmDefinitionMap, FillsOnAMissAndRefusesUnknownIds) {
     EXPECT_EQ(map.Get(1, list).name, L"Ok");
 }
 
+TEST(AlarmDefinitionMap, ARereadListUpdatesDefinitionsInPlace) {
+    AlarmDefinitionMap map;
+    const AlarmDefinition& first = map.Get(1, parse(R"([{"id": 1, "name": "Ok", "severity": 1, "color": 255}])"));
+    const LimitBand band(&first, 1.0, 2.0, L"B", 32);
+    // A miss re-reads a changed list: the band's alarm is the same object,
+    // now with the new name, severity and colour.
+    EXPECT_THROW(map.Get(9, parse(R"([{"id": 1, "name": "Alert", "severity": 3, "color": 65280}])")),
+                 std::out_of_range);
+    ASSERT_EQ(band.alarm, &map.Get(1, Json::Value()));
+    EXPECT_EQ(band.alarm->name, L"Alert");
+    EXPECT_EQ(band.alarm->severity, 3);
+    EXPECT_EQ(band.alarm->colour, 65280u);
+    LOGPEN pen;
+    band.alarm->pen.GetLogPen(&pen);
+    EXPECT_EQ(pen.lopnColor, 65280u);
+    EXPECT_EQ(pen.lopnWidth.x, 1);
+    LOGBRUSH brush;
+    band.alarm->brush.GetLogBrush(&brush);
+    EXPECT_EQ(brush.lbColor, 65280u);
+}
+
 TEST(LimitBand, TextNamesTheClosedSides) {
     const AlarmDefinition alarm(L"Alert", 3, RGB(255, 0, 0));
     const struct {

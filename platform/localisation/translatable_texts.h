@@ -244,10 +244,10 @@ struct TranslatableTexts {
     TranslatableText& componentAcDc = component_texts::ComponentAcDc();
     TranslatableText& componentAc = component_texts::ComponentAc();
     TranslatableText& componentDc = component_texts::ComponentDc();
-    TranslatableText autocorrelation{L"Autocorrelation"};
-    TranslatableText normal{L"normal"};
-    TranslatableText biased{L"biased"};
-    TranslatableText unbiased{L"unbiased"};
+    TranslatableText& autocorrelation = component_texts::Autocorrelation();
+    TranslatableText& normal = component_texts::AutocorrNormal();
+    TranslatableText& biased = component_texts::AutocorrBiased();
+    TranslatableText& unbiased = component_texts::AutocorrUnbiased();
     TranslatableText& length = recorder_param_texts::Length();
     TranslatableText& requiredLengthShortened = recorder_param_texts::LengthShortened();
     TranslatableText& availableSpace = recorder_param_texts::AvailableSpace();
