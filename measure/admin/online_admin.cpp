@@ -129,16 +129,6 @@ bool open_engine(MeasEngine& engine, std::vector<CString>& errors, const CString
     return engine.Open(errors, name, names);
 }
 
-// Adds one measurement; its warnings are collected where the engine reports
-// them.
-template <class E>
-bool add_meas(E& engine, k2210::DataBuffer* buffer, std::int32_t& status, std::vector<CString>& errors,
-              std::vector<CString>& warnings, const CellReadingSettings& cell) {
-    if constexpr (requires { engine.AddMeas(buffer, &status, errors, warnings, &cell); })
-        return engine.AddMeas(buffer, &status, errors, warnings, &cell);
-    else return engine.AddMeas(buffer, &status, errors, &cell);
-}
-
 // ------------------------------------------------------------ load
 
 std::uint64_t filetime_units(const FILETIME& ft) {
@@ -449,7 +439,7 @@ bool OnlineAdmin::StartMeasurement() {
         cell.isCondition = isCondition;
         std::vector<CString> measErrors, warnings;
         std::int32_t status = 0;
-        if (!add_meas(engine_, buffer, status, measErrors, warnings, cell))
+        if (!engine_.AddMeas(buffer, &status, measErrors, warnings, &cell))
             app_log().Log(0, errorFormat, cell_text(*buffer), buffer_error_name(status), joined(measErrors));
         else if (!warnings.empty())
             app_log().Log(0, warningFormat, cell_text(*buffer), buffer_error_name(status), joined(warnings));

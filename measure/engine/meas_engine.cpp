@@ -199,6 +199,12 @@ void MeasEngine::Close() {
 
 bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors,
                          const CellReadingSettings* cell) {
+    Texts warnings;
+    return AddMeas(buffer, status, errors, warnings, cell);
+}
+
+bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors, Texts& warnings,
+                         const CellReadingSettings* cell) {
     std::int32_t local = 0;
     std::int32_t& st = status ? *status : local;
     st = 0;
@@ -228,7 +234,7 @@ bool MeasEngine::AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts&
     }
     buffer->Clear();
     if (buffer->IsBinary()) return AddBinaryMeas(buffer, st, errors, cell);
-    std::unique_ptr<DataProcessor> p = MakeDataProcessor(buffer, st, errors, cell);
+    std::unique_ptr<DataProcessor> p = MakeDataProcessor(buffer, st, errors, cell, &warnings);
     if (!p) return false;
     DataProcessor* raw = p.get();
     if (!AttachToModul(p, st, errors)) return false;
@@ -323,7 +329,8 @@ std::unique_ptr<DataProcessor> MeasEngine::CreateProcessor(const k2210::DataBuff
 }
 
 std::unique_ptr<DataProcessor> MeasEngine::MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status,
-                                                             Texts& errors, const CellReadingSettings* cell) {
+                                                             Texts& errors, const CellReadingSettings* cell,
+                                                             Texts* warnings) {
     status = BUFFER_ERROR_UNKNOWN;
     if (buffer == nullptr) {
         errors.push_back(with_source(L"null buffer", 868));
@@ -337,8 +344,9 @@ std::unique_ptr<DataProcessor> MeasEngine::MakeDataProcessor(k2210::DataBuffer* 
     }
     p->SetInstrument(&instrument(), &instrument_globals());
     if (cell) p->SetCellSettings(*cell);
-    Texts warnings;
-    if (!p->Init(buffer, processors_, status, errors, warnings, context_ ? context_ : std::make_shared<RunContext>()))
+    Texts local;
+    if (!p->Init(buffer, processors_, status, errors, warnings ? *warnings : local,
+                 context_ ? context_ : std::make_shared<RunContext>()))
         return nullptr;
     return p;
 }

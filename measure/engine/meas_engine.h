@@ -53,6 +53,9 @@ public:
     // cell: the reading settings of the measurement's cell (null: one reading).
     bool AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors,
                  const CellReadingSettings* cell = nullptr);
+    // The same, handing back the processor's set-up warnings.
+    bool AddMeas(k2210::DataBuffer* buffer, std::int32_t* status, Texts& errors, Texts& warnings,
+                 const CellReadingSettings* cell);
     bool EndInitialisation(Texts& errors, OnlineInterfaceLink* online = nullptr);
     // The engine build's serial I/O boards from [ONLINE BOARD] and
     // [ONLINE BOARD 2] of the current settings file (Open calls it).
@@ -62,7 +65,7 @@ public:
     bool SetRelays(const std::vector<k2210::ReferenceInfo>& relays);
     bool SetLoops(const std::vector<k2210::LoopOutputRecord>& loops);
     std::unique_ptr<DataProcessor> MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors,
-                                                     const CellReadingSettings* cell);
+                                                     const CellReadingSettings* cell, Texts* warnings = nullptr);
     HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
     std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2210::SpeedSourceParam* param);
     // The spectrum processor a spectrum speed source of the global AC channel
