@@ -28,7 +28,9 @@
 #include "core/script/script_data.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/instance_lock.h"
+#include "measure/online/online_client_test_util.h"
 #include "measure/sources/frame_format.h"
 #include "modules/exports/record_export_test_util.h"
 #include "modules/exports/record_file_test_util.h"
@@ -404,17 +406,6 @@ std::uint16_t loopback_port(std::uint16_t wanted) {
     return 0;
 }
 
-bool accepts_connection(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // A word of an online board's published image; -1 when it cannot be read.
 std::int32_t board_word(SharedMemoryBlock& block, std::size_t offset) {
     std::vector<std::uint8_t> bytes(3728);
@@ -479,8 +470,22 @@ TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoar
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(Log(work).find("Meas loop started."), std::string::npos) << Log(work) << p.Output();
 
-    EXPECT_TRUE(accepts_connection(port1)) << port1;
-    EXPECT_TRUE(accepts_connection(port2)) << port2;
+    // Both listeners take clients; the readings of the measurement reach one
+    // through the queue.
+    const int first_client = online_testing::connect_to(port1);
+    EXPECT_GE(first_client, 0) << port1;
+    if (first_client >= 0) ::close(first_client);
+    const int client = online_testing::connect_to(port2);
+    ASSERT_GE(client, 0) << port2;
+    std::vector<std::uint8_t> reading;
+    const auto read_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reading.empty() && std::chrono::steady_clock::now() < read_by) {
+        online_testing::exchange(client, online::CMD_SEND, 0, reading);
+        if (reading.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(client);
+    ASSERT_GE(reading.size(), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&reading[4]), 4), "007_");
     SharedMemoryBlock one("K1600_ONLINE_BOARD"), two("K1600_ONLINE_BOARD_2");
     for (SharedMemoryBlock* b : {&one, &two}) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
