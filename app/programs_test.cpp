@@ -1,8 +1,11 @@
 // The two programs as built, run as separate processes: the headless runner's
 // check and its exit codes, the single-instance lock, the engine build's
 // settling wait and, on a virtual display, lumendeck's window.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,18 +25,25 @@
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_names.h"
+#include "core/script/script_data.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/instance_lock.h"
+#include "measure/online/online_client_test_util.h"
 #include "measure/sources/frame_format.h"
 #include "modules/exports/record_export_test_util.h"
 #include "modules/exports/record_file_test_util.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/online_names.h"
 #include "platform/settings/shared_memory_block.h"
+#include "platform/system/devices/devcon.h"
 #include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/workspace_test_util.h"
+#include "sim/io_board_sim.h"
 #include "testsupport/temp_dir_test.h"
 
 extern char** environ;
@@ -375,6 +385,143 @@ TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleRunsTheStationAndStopsOnR
         EXPECT_EQ(lock.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
     }
     ::unsetenv("K2_SHM_NAMESPACE");
+}
+
+// A TCP port of the loopback address: `wanted` when nothing listens on it,
+// else one the system picks (tests running at the same time may hold the
+// fixed ports of the station).
+std::uint16_t loopback_port(std::uint16_t wanted) {
+    for (std::uint16_t port : {wanted, std::uint16_t{0}}) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        socklen_t size = sizeof a;
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                           ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+        ::close(fd);
+        if (bound) return ntohs(a.sin_port);
+    }
+    return 0;
+}
+
+// A word of an online board's published image; -1 when it cannot be read.
+std::int32_t board_word(SharedMemoryBlock& block, std::size_t offset) {
+    std::vector<std::uint8_t> bytes(3728);
+    std::int32_t size = static_cast<std::int32_t>(bytes.size());
+    if (!block.Read(bytes.data(), size) || static_cast<std::size_t>(size) < offset + 4) return -1;
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    return static_cast<std::int32_t>(v);
+}
+
+// The whole station as another process sees it: a script of one computed
+// (math) board, the online listeners of "online.cfg", the two online I/O
+// boards on the ports 3 and 4 (simulated boards on pseudo-terminals, named
+// by the [COM PORTS] settings) published in shared memory, and the stop
+// request that ends it.
+TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoardsUntilStopped) {
+    // The shared blocks under a name space of this test process (see above).
+    const std::string ns = "k2station" + std::to_string(::getpid());
+    ::setenv("K2_SHM_NAMESPACE", ns.c_str(), 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("K2_SHM_NAMESPACE"); }
+    } unset;
+    sim::IoBoardSim first, second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+
+    const std::wstring work = Work("station");
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", std::to_wstring(BoardEntry::kMath));
+        cfg.SetValue(L"ONLINE BOARD", L"port", L"3");
+        cfg.SetValue(L"ONLINE BOARD 2", L"port", L"4");
+        cfg.SetValue(kComPortsSection, L"COM3", host::from_utf8(first.DevicePath()));
+        cfg.SetValue(kComPortsSection, L"COM4", host::from_utf8(second.DevicePath()));
+        ASSERT_TRUE(cfg.Save());
+    }
+    const fs::path data = host::native_path(app_paths().data_dir);
+    fs::create_directories(data);
+    // One board whose input 1 is measured as an overall value every second.
+    k2210::ScriptData script;
+    script.Resize(1, 0);
+    script.name = L"station";
+    script.SetHeaderValue(1);
+    script.boards[0].sensorFlags[0] = 1;
+    k2210::CellRecord cell;
+    k2210::MakeDefaultMeasCell(cell);
+    cell.id = 7;
+    cell.SetName("overall", 1252);
+    cell.payload.measurement.definition = k2210::make_overall_definition(0, 0);
+    script.cells.push_back(cell);
+    ASSERT_EQ(script.WriteFile((data / "script.k16").wstring()), k2210::NoError);
+    const std::uint16_t port1 = loopback_port(static_cast<std::uint16_t>(names::online::kDefaultFirstPort));
+    const std::uint16_t port2 = loopback_port(static_cast<std::uint16_t>(names::online::kDefaultSecondPort));
+    ASSERT_NE(port1, 0);
+    ASSERT_NE(port2, 0);
+    std::ofstream(data / "online.cfg") << "[Queue]\nuse queue=1\n[Server]\nport 1=" << port1 << "\nport 2=" << port2
+                                       << "\n";
+
+    Program p = Start(kStationcore, {Arg("workdir:", work)}, {{"K2_UPTIME_MS", "10000"}, {"K2_SHM_NAMESPACE", ns}});
+    const auto running_by = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (Log(work).find("Meas loop") == std::string::npos && std::chrono::steady_clock::now() < running_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(Log(work).find("Meas loop started."), std::string::npos) << Log(work) << p.Output();
+
+    // Both listeners take clients; the readings of the measurement reach one
+    // through the queue.
+    const int first_client = online_testing::connect_to(port1);
+    EXPECT_GE(first_client, 0) << port1;
+    if (first_client >= 0) ::close(first_client);
+    const int client = online_testing::connect_to(port2);
+    ASSERT_GE(client, 0) << port2;
+    std::vector<std::uint8_t> reading;
+    const auto read_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reading.empty() && std::chrono::steady_clock::now() < read_by) {
+        online_testing::exchange(client, online::CMD_SEND, 0, reading);
+        if (reading.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(client);
+    ASSERT_GE(reading.size(), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&reading[4]), 4), "007_");
+    SharedMemoryBlock one("K1600_ONLINE_BOARD"), two("K1600_ONLINE_BOARD_2");
+    for (SharedMemoryBlock* b : {&one, &two}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(b->GetMode() != SharedMemoryBlock::kClosed || b->Open(SharedMemoryBlock::kRead, false)) ||
+               b->IsValid() != 1) {
+            if (std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(b->GetMode(), SharedMemoryBlock::kClosed) << b->MappingName();
+        EXPECT_EQ(b->IsValid(), 1) << b->MappingName();
+        EXPECT_EQ(b->GetCapacity(), 3728) << b->MappingName();
+        EXPECT_EQ(board_word(*b, 0), 2) << b->MappingName();  // the record kind
+    }
+
+    SharedMemoryBlock stop("K1600_STOP_RQ");
+    ASSERT_TRUE(stop.Create(4));
+    const std::int32_t request = 2;
+    ASSERT_TRUE(stop.Write(&request, sizeof request));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    stop.Invalidate();
+    EXPECT_EQ(one.IsValid(), 0);
+    EXPECT_EQ(two.IsValid(), 0);
+
+    const std::string log = Log(work);
+    ExpectInOrder(log, {"uptime = 10000 miliseconds - sleep 8000 miliseconds", "Starting meas...",
+                        "Script loaded succesfully (1 meases).", "Databuffs created succesfuly (1 meases).",
+                        "Meas loop started.", "Stop request 2", "Meas loop stopped", "App Endpoint"});
+    EXPECT_EQ(log.find("Error meas"), std::string::npos) << log;
+    // Both boards were driven over their lines.
+    EXPECT_FALSE(first.CommandTexts().empty());
+    EXPECT_FALSE(second.CommandTexts().empty());
+    one.Close();
+    two.Close();
+    stop.Close();
 }
 
 // Runs only under the virtual display CTest starts for it.

@@ -1,10 +1,5 @@
 #include "measure/online/online_run.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +12,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "host/file_io.h"
+#include "measure/online/online_client_test_util.h"
 #include "measure/online/online_config.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_protocol.h"
@@ -32,47 +28,8 @@ namespace {
 
 using engine_testing::coef_folder;
 
-int connect_to(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-bool read_all(int fd, std::uint8_t* p, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::recv(fd, p + done, n - done, 0);
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-PacketHeader exchange(int fd, std::uint8_t cmd, std::uint32_t a, std::vector<std::uint8_t>& payload) {
-    PacketHeader h;
-    h.SetSignature();
-    h.bytes[kCommand] = cmd;
-    h.Set(kParamA, a);
-    h.Seal();
-    ::send(fd, h.bytes, kHeaderSize, MSG_NOSIGNAL);
-    PacketHeader answer;
-    payload.clear();
-    if (!read_all(fd, answer.bytes, kHeaderSize)) return answer;
-    if (cmd == CMD_SEND || cmd == CMD_ACTUAL) {
-        payload.resize(answer.Get(kAnswer1));
-        if (!payload.empty() && !read_all(fd, payload.data(), payload.size())) payload.clear();
-    }
-    return answer;
-}
+using online_testing::connect_to;
+using online_testing::exchange;
 
 }  // namespace
 
