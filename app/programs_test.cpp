@@ -506,7 +506,9 @@ TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoar
     ASSERT_TRUE(stop.Write(&request, sizeof request));
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    // About 0.3 s on an idle machine; the margin is for a loaded sanitizer run,
+    // where a board's exchange in progress finishes before its worker stops.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
     stop.Invalidate();
     EXPECT_EQ(one.IsValid(), 0);
     EXPECT_EQ(two.IsValid(), 0);
