@@ -62,11 +62,18 @@ public:
         }
         if (!FinishFrame(block, w, len)) return false;
         if (static_cast<long>(FramesProduced()) - 1 == corruptFrame) block[w] ^= 0xFF;  // the header's first byte
+        if (icpFaultFirstChannel) {
+            // The sensor-fault bit of the first channel, with the header's check byte kept right.
+            block[w + 6] ^= 0x80;
+            block[w + 15] ^= 0x80;
+        }
         return true;
     }
 
     // The frame (counted from 0 over the source's life) whose header is spoilt; -1 none.
     long corruptFrame = -1;
+    // Every frame reports a sensor (ICP) fault on the first channel.
+    bool icpFaultFirstChannel = false;
     // Silent while the gate is closed; null: always open.
     std::shared_ptr<std::atomic<bool>> gate;
     // The block count the last transfer start was given.

@@ -625,3 +625,46 @@ TEST_F(EngineTest, EngineBuildStampsBlocksWithTheWallClock) {
     }
     host::set_wall_clock(nullptr);
 }
+
+namespace {
+
+// A sensor fault ends the interactive program's module loop when "stop if
+// icp error" is on; the engine build goes on measuring through it.
+TEST_F(EngineTest, EngineBuildMeasuresThroughAnIcpFault) {
+    const bool previous = instrument_globals().stopIfIcpError;
+    instrument_globals().stopIfIcpError = true;
+    for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        Prepare(1);
+        instrument().boards[0].measPlace.sensors[0].icp = 1;
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(engine_testing::coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            auto s = std::make_unique<engine_testing::SineSource>(100.0, 100.0);
+            s->icpFaultFirstChannel = true;
+            return s;
+        });
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"icp"));
+        instrument().SetRunMode(2);
+        ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
+        ASSERT_TRUE(e->EndInitialisation(errors));
+        ASSERT_TRUE(e->Start());
+        HwModul& m = *e->Moduls()[0];
+        // The interactive loop ends in its pre-roll; a while shows that no step follows.
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(program == ProductProgram::Stationcore ? 15 : 2);
+        while (m.StepCount() < 5 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(m.Status()->HasIcpError()) << static_cast<int>(program);
+        if (program == ProductProgram::Stationcore)
+            EXPECT_GE(m.StepCount(), 5u);
+        else
+            EXPECT_EQ(m.StepCount(), 0u);
+        e->Stop(0, false);
+        ASSERT_TRUE(WaitEnd(*e, 10.0));
+    }
+    instrument_globals().stopIfIcpError = previous;
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/base/product_identity.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/shared_memory_block.h"
 
 namespace {
 
@@ -34,11 +36,48 @@ bool SerialMultiplexerLink::SendAck(const std::string& command, bool tolerant, b
     return channel_.SendExpectAck(command.data(), command.size(), log, log, tolerant);
 }
 
-Multiplexer::Multiplexer() : link_(std::make_unique<SerialMultiplexerLink>(configured_settings())) {}
+Multiplexer::Multiplexer() : link_(std::make_unique<SerialMultiplexerLink>(configured_settings())) { OpenBlock(); }
 
-Multiplexer::Multiplexer(std::unique_ptr<MultiplexerLink> link) : link_(std::move(link)) {}
+Multiplexer::Multiplexer(std::unique_ptr<MultiplexerLink> link) : link_(std::move(link)) { OpenBlock(); }
 
-Multiplexer::~Multiplexer() = default;
+Multiplexer::~Multiplexer() {
+    // Readers see from the valid flag that the multiplexer is gone.
+    if (block_) {
+        block_->Close();
+        block_->Invalidate();
+        block_.reset();
+    }
+    link_.reset();
+}
+
+void Multiplexer::OpenBlock() {
+    if (!engine_build()) return;
+    auto block = std::make_unique<SharedMemoryBlock>(kBlockName);
+    // Without a block the multiplexer works on and publishes nothing.
+    if (!block->Create(kRecordSize)) return;
+    block_ = std::move(block);
+    Publish();
+}
+
+std::array<std::uint8_t, Multiplexer::kRecordSize> Multiplexer::RecordBytes() const {
+    std::array<std::uint8_t, kRecordSize> r{};
+    const std::int32_t fields[4] = {stateWord_, linkStatus_, linkError_, static_cast<std::int32_t>(position_)};
+    for (int f = 0; f < 4; ++f)
+        for (int i = 0; i < 4; ++i)
+            r[4 * f + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(fields[f]) >> (8 * i));
+    return r;
+}
+
+void Multiplexer::Publish() {
+    if (!block_) return;
+    if (block_->GetMode() == SharedMemoryBlock::kClosed) {
+        block_->Close();
+        if (!block_->Open(SharedMemoryBlock::kReadWrite, false) && !block_->Open(SharedMemoryBlock::kWrite, false))
+            return;
+    }
+    const auto bytes = RecordBytes();
+    block_->Write(bytes.data(), kRecordSize);
+}
 
 bool Multiplexer::SelectChannel(int position, int boardsPerPosition, const std::uint8_t coupling[4]) {
     const bool wasInitialised = initialised_;
@@ -79,6 +118,8 @@ bool Multiplexer::SelectChannel(int position, int boardsPerPosition, const std::
         linkError_ = link_->Error();
     }
     if (initialised_) position_ = position;
+    // Published after a failed switch too: the old position with the link's failure.
+    Publish();
     return initialised_;
 }
 

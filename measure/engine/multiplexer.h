@@ -3,11 +3,14 @@
 // one after another, driven by short acknowledged text commands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "measure/station/serial_port.h"
+
+class SharedMemoryBlock;
 
 // The serial line of the multiplexer: reserve the port, send a command and
 // wait for its answer, give the port back. The multiplexer's own line is a
@@ -42,8 +45,16 @@ private:
     SerialChannel channel_;
 };
 
+// The engine build publishes the multiplexer's state for other processes in
+// the shared block "K1600_MULTIPLEXER" (16 bytes, little-endian): int32 kind
+// 2, int32 link status, int32 error number of the last "ERR:" answer, int32
+// position of the last successful switch. It is written when the object is
+// made and after every switch, and marked invalid when the object goes.
 class Multiplexer {
 public:
+    static constexpr const char* kBlockName = "K1600_MULTIPLEXER";
+    static constexpr std::int32_t kRecordSize = 16;
+
     // The line of the [MULTIPLEXER] settings.
     Multiplexer();
     explicit Multiplexer(std::unique_ptr<MultiplexerLink> link);
@@ -59,8 +70,13 @@ public:
     std::int32_t StateWord() const { return stateWord_; }
     std::int32_t LinkStatus() const { return linkStatus_; }
     std::int32_t LinkError() const { return linkError_; }
+    // The state record as it is published.
+    std::array<std::uint8_t, kRecordSize> RecordBytes() const;
 
 private:
+    void OpenBlock();
+    void Publish();
+
     bool initialised_ = false;
     std::uint8_t coupling_[4] = {};
     std::unique_ptr<MultiplexerLink> link_;
@@ -68,6 +84,7 @@ private:
     std::int32_t linkStatus_ = 1;
     std::int32_t linkError_ = 0;
     int position_ = 0;
+    std::unique_ptr<SharedMemoryBlock> block_;
 };
 
 // The [MULTIPLEXER] "port" is above 0.

@@ -1,7 +1,9 @@
 #include "measure/engine/multiplexer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "platform/base/logger.h"
+#include "platform/base/product_identity.h"
+#include "platform/settings/shared_memory_block.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/devices/devcon.h"
 #include "sim/io_board_sim.h"
@@ -27,9 +31,13 @@ public:
         sent.push_back(command);
         return refused.count(command) == 0;
     }
+    std::int32_t Status() const override { return status; }
+    std::int32_t Error() const override { return error; }
     std::vector<std::string> sent;
     std::set<std::string> refused;
     bool reservable = true;
+    std::int32_t status = 1;
+    std::int32_t error = 0;
 };
 
 TEST(Multiplexer, CommandSequences) {
@@ -66,6 +74,61 @@ TEST(Multiplexer, CommandSequences) {
     // A port in use counts as a failed switch.
     link.reservable = false;
     EXPECT_FALSE(m.SelectChannel(6, 2, none));
+}
+
+// The engine build publishes the state record in "K1600_MULTIPLEXER": made
+// with the object, written after every switch (a failed one keeps the old
+// position beside the link's failure), invalid once the object is gone.
+TEST(Multiplexer, EngineBuildPublishesItsState) {
+    // The block's name is fixed: this process keeps its own.
+    setenv("K2_SHM_NAMESPACE", ("k2mpx" + std::to_string(getpid())).c_str(), 1);
+    auto record = [](SharedMemoryBlock& block) {
+        std::vector<std::int32_t> words;
+        std::uint8_t bytes[Multiplexer::kRecordSize] = {};
+        std::int32_t size = sizeof bytes;
+        if (!block.Read(bytes, size) || size != Multiplexer::kRecordSize) return words;
+        for (int f = 0; f < 4; ++f) {
+            std::uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[4 * f + i]) << (8 * i);
+            words.push_back(static_cast<std::int32_t>(v));
+        }
+        return words;
+    };
+    const std::uint8_t none[4] = {};
+    {
+        ScopedProductProgram program(ProductProgram::Lumendeck);
+        Multiplexer m(std::make_unique<FakeLink>());
+        ASSERT_TRUE(m.SelectChannel(1, 2, none));
+        SharedMemoryBlock reader(Multiplexer::kBlockName);
+        EXPECT_FALSE(reader.Exists());
+    }
+    ScopedProductProgram program(ProductProgram::Stationcore);
+    SharedMemoryBlock reader(Multiplexer::kBlockName);
+    {
+        auto owned = std::make_unique<FakeLink>();
+        FakeLink& link = *owned;
+        Multiplexer m(std::move(owned));
+        ASSERT_TRUE(reader.Open(SharedMemoryBlock::kRead, false));
+        EXPECT_EQ(reader.GetCapacity(), 16);
+        EXPECT_EQ(record(reader), (std::vector<std::int32_t>{2, 1, 0, 0}));
+        ASSERT_TRUE(m.SelectChannel(3, 2, none));
+        EXPECT_EQ(record(reader), (std::vector<std::int32_t>{2, 1, 0, 3}));
+        link.refused = {"MPX:5,fa;"};
+        link.status = 3;
+        link.error = 4;
+        EXPECT_FALSE(m.SelectChannel(5, 2, none));
+        EXPECT_EQ(record(reader), (std::vector<std::int32_t>{2, 3, 4, 3}));
+        EXPECT_EQ(reader.IsValid(), 1);
+    }
+    EXPECT_EQ(reader.IsValid(), 0);
+    // A new multiplexer serves the block again from the start.
+    {
+        Multiplexer again(std::make_unique<FakeLink>());
+        SharedMemoryBlock second(Multiplexer::kBlockName);
+        ASSERT_TRUE(second.Open(SharedMemoryBlock::kRead, false));
+        EXPECT_EQ(record(second), (std::vector<std::int32_t>{2, 1, 0, 0}));
+    }
+    unsetenv("K2_SHM_NAMESPACE");
 }
 
 TEST(Multiplexer, NoneWithoutAPortOrALink) {
