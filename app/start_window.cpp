@@ -56,6 +56,7 @@ void run_start_window(const host::ui::Options& options) {
 
 void show_start_error(const host::ui::Options& options, const CString& text) {
     if (!start_ui(options)) return;
-    user_dialogs().MessageBox(text, msg_buttons::kOk);
+    // The box's heading is its caption "Error", the text below it.
+    user_dialogs().MessageBox(L"Error", msg_buttons::kOk, text, CString());
     host::ui::shutdown();
 }

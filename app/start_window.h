@@ -16,5 +16,6 @@ public:
 // the message loop until it is closed. A display that cannot be opened is
 // logged and the run ends at once.
 void run_start_window(const host::ui::Options& options);
-// The message box of a second instance (nothing when no display opens).
+// The message box of a second instance, captioned "Error" (nothing when no
+// display opens).
 void show_start_error(const host::ui::Options& options, const CString& text);

@@ -82,8 +82,11 @@ void delete_entries_older_than(const std::wstring& folder, std::uint64_t age) {
     // 100-ns units, as file times count.
     const auto limit = std::chrono::duration_cast<fs::file_time_type::duration>(
         std::chrono::duration<std::uint64_t, std::ratio<1, 10000000>>(age));
+    // Compared as points in time: an entry with no readable time (the
+    // earliest time) would overflow a difference.
+    const auto reference = now - limit;
     for (const Entry& e : list_entries(host::native_path(folder)))
-        if (e.written < now && now - e.written > limit) remove_entry(e.path);
+        if (e.written < reference) remove_entry(e.path);
 }
 
 void prune_log_folder(const std::wstring& folder, std::size_t keep_count, std::size_t max_count,

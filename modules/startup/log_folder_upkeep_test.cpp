@@ -87,6 +87,16 @@ TEST_F(LogFolderUpkeepTest, AgeLimitAppliesInsideSubfoldersAlwaysAndAtTheTopOnly
     EXPECT_TRUE(Exists("log/sub"));
 }
 
+TEST_F(LogFolderUpkeepTest, AnEntryWithoutItsOwnTimeCountsAsOldestWithoutOverflow) {
+    // A link has no time of its own here: it is taken as the oldest entry
+    // (the difference to now must not overflow on the way).
+    Entry("log/new", 10, 10s);
+    fs::create_symlink(N("nowhere"), N("log/link"));
+    delete_entries_older_than(P(L"log"), kHundredDays);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(N("log/link"))));
+    EXPECT_TRUE(Exists("log/new"));
+}
+
 TEST_F(LogFolderUpkeepTest, UsbDriverListing) {
     log_usb_driver_files(P(L"log"), L"start", P(L"devcon.exe"));
     EXPECT_NE(MainLog().find("Devcon: devcon path not exists"), std::string::npos);

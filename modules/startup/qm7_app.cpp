@@ -75,9 +75,9 @@ DWORD CQM7App::SettlingWait(DWORD uptime) {
     return 0;
 }
 
-std::wstring CQM7App::StartupDataDisk(bool engine, bool use_flash) {
-    if (!engine) return k2210::data_disk_path();
-    return use_flash ? k2210::find_data_disk() : std::wstring();
+std::wstring CQM7App::StartupDataDisk(bool use_flash) {
+    instrument_globals().useFlash = use_flash;
+    return k2210::data_disk_path();
 }
 
 void CQM7App::ImportSettingsFromDataDisk(const std::wstring& disk) {
@@ -151,7 +151,7 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     install_record_wav_converter();
 
     // "use flash" comes from the file itself: the settings are not loaded yet.
-    const std::wstring disk = StartupDataDisk(engine, settings.GetBool(L"globals", L"use flash", true));
+    const std::wstring disk = StartupDataDisk(settings.GetBool(L"globals", L"use flash", true));
     ImportSettingsFromDataDisk(disk);
     settings.LoadAll(true);
     BatteryLevels::Load();

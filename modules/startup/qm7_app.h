@@ -48,10 +48,11 @@ public:
     // The engine build's settling wait: logs the uptime line and returns how
     // long to sleep (kSettleSleepMs below kSettleUptimeMs, else 0).
     static DWORD SettlingWait(DWORD uptime);
-    // The data disk the start-up imports come from: lumendeck's data disk
-    // (the removable disk or its stand-in folder); in the engine build the
-    // removable disk only, and none with "use flash" off.
-    static std::wstring StartupDataDisk(bool engine_build, bool use_flash);
+    // The data disk the start-up imports come from (data_disk_path), with
+    // "use flash" as the settings file says: start-up asks before the
+    // settings are loaded. lumendeck: the removable disk or its stand-in
+    // folder; the engine build: the removable disk only, none with it off.
+    static std::wstring StartupDataDisk(bool use_flash);
 
     int exitCode = 0;
     ProgramVersion version;

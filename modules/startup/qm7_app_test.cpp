@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override {
         set_product_program(ProductProgram::Lumendeck);
+        instrument_globals().useFlash = true;
         set_machine_backend(nullptr);
         TempDirTest::TearDown();
     }
@@ -154,7 +155,9 @@ TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
     const std::string log = Log();
     EXPECT_NE(log.find("Meas Engine started..."), std::string::npos);
     EXPECT_NE(log.find("uptime = "), std::string::npos);
-    EXPECT_TRUE(CQM7App::StartupDataDisk(true, false).empty());
+    EXPECT_TRUE(CQM7App::StartupDataDisk(false).empty());
+    // With it on, only a labelled volume would do: the stand-in folder is none.
+    EXPECT_TRUE(CQM7App::StartupDataDisk(true).empty());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ bool data_disk_file_exists(const std::wstring& name) {
     return !root.empty() && waccess_exists(join_path(root, name));
 }
 
-bool flash_copy_enabled() { return true; }
+bool flash_copy_enabled() { return data_disk_in_use(); }
 
 bool ensure_data_disk_folder(const std::wstring& name) {
     const std::wstring root = wait_for_data_disk();
@@ -182,7 +182,8 @@ void import_files_from_data_disk(const std::wstring& folder_name, const std::wst
 void delete_projects(const std::wstring* disk_folder_name, const std::wstring& local_folder,
                      const std::vector<std::wstring>& names) {
     std::wstring disk_folder;
-    if (disk_folder_name) {
+    // Without a data disk in use only the local folder loses the names.
+    if (disk_folder_name && data_disk_in_use()) {
         const std::wstring root = wait_for_data_disk();
         if (root.empty()) return;
         disk_folder = join_path(root, *disk_folder_name);
@@ -194,6 +195,7 @@ void delete_projects(const std::wstring* disk_folder_name, const std::wstring& l
 }
 
 bool delete_disk_project(const std::wstring& folder_name, const std::wstring& name) {
+    if (!data_disk_in_use()) return true;
     const std::wstring folder = disk_folder_or_report(folder_name);
     if (folder.empty()) return false;
     if (const Ret r = delete_dir_safe(join_path(folder, name), nullptr)) {
@@ -204,6 +206,7 @@ bool delete_disk_project(const std::wstring& folder_name, const std::wstring& na
 }
 
 bool delete_disk_file(const std::wstring& folder_name, const std::wstring& name) {
+    if (!data_disk_in_use()) return true;
     const std::wstring folder = disk_folder_or_report(folder_name);
     if (folder.empty()) return false;
     if (const Ret r = delete_file_safe(join_path(folder, name), nullptr)) {
@@ -214,6 +217,7 @@ bool delete_disk_file(const std::wstring& folder_name, const std::wstring& name)
 }
 
 bool rename_on_data_disk(const std::wstring& folder_name, const std::wstring& old_name, const std::wstring& new_name) {
+    if (!data_disk_in_use()) return true;
     const std::wstring folder = disk_folder_or_report(folder_name);
     if (folder.empty()) return false;
     const std::wstring old_path = join_path(folder, old_name);

@@ -40,6 +40,8 @@ std::wstring data_disk_child_path(const std::wstring& name);
 // The same, creating the folder (ensure_dir_or_report); empty when that fails.
 std::wstring data_disk_child_path(const std::wstring& name, bool create);
 bool data_disk_file_exists(const std::wstring& name);
+// Whether the screens' import and export steps run: false only when no data
+// disk is in use (the engine build with "use flash" off).
 bool flash_copy_enabled();
 bool ensure_data_disk_folder(const std::wstring& name);
 
@@ -56,6 +58,7 @@ void import_files_from_data_disk(const std::wstring& folder_name, const std::wst
 // With a disk folder name (not null) the disk side too; without a disk nothing.
 void delete_projects(const std::wstring* disk_folder_name, const std::wstring& local_folder,
                      const std::vector<std::wstring>& names);
+// Without a data disk in use these three do nothing and answer true.
 bool delete_disk_project(const std::wstring& folder_name, const std::wstring& name);
 bool delete_disk_file(const std::wstring& folder_name, const std::wstring& name);
 // Never replaces: a taken new name fails like any failed move.

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/base/product_identity.h"
+#include "platform/datadisk/data_disk_scripts.h"
 #include "platform/datadisk/data_disk_test_util.h"
 #include "platform/datadisk/record_converter.h"
 #include "platform/settings/module_settings.h"
@@ -151,6 +153,44 @@ TEST_F(DataDiskExchangeTest, WithoutADiskTheWaitBoxAsksAndGivingUpEndsTheOperati
     ASSERT_EQ(dialogs_->asked.size(), 1u);
     EXPECT_EQ(dialogs_->asked[0].text, L"Disconnect USB Cable.");
     EXPECT_EQ(dialogs_->asked[0].buttons, msg_buttons::kOk);  // giving up is offered from the third showing
+}
+
+TEST_F(DataDiskExchangeTest, EngineBuildWithoutUseFlashLeavesTheDiskAloneAndReportsNothing) {
+    ScopedProductProgram engine(ProductProgram::Stationcore);
+    instrument_globals().useFlash = false;
+    // What lumendeck would take for its disk (the stand-in folder) is there.
+    Put(DiskRel("QM7route/p/script"), "s");
+    Put(DiskRel("wav/x.wav"), "w");
+    Put(DiskRel("OnStartup1.cmd"), "exit 0");
+    Put(DiskRel("old.up3"), "u");
+    Put(DiskRel("new.up3"), "u");
+    instrument_globals().maxUpdateFiles = 1;
+    Put("local/p/script", "l");
+
+    EXPECT_FALSE(k2210::flash_copy_enabled());
+    EXPECT_FALSE(k2210::data_disk_file_exists(L"OnStartup1.cmd"));
+    EXPECT_TRUE(k2210::delete_disk_project(L"QM7route", L"p"));
+    EXPECT_TRUE(k2210::delete_disk_file(L"wav", L"x.wav"));
+    EXPECT_TRUE(k2210::rename_on_data_disk(L"QM7route", L"p", L"q"));
+    k2210::run_data_disk_scripts(L"OnStartup*.cmd");
+    k2210::maintain_data_disk();
+    const std::wstring disk_folder = L"QM7route";
+    k2210::delete_projects(&disk_folder, P(L"local"), {L"p"});
+
+    EXPECT_FALSE(Exists("local/p"));  // the local side still goes
+    EXPECT_TRUE(Exists(DiskRel("QM7route/p/script")));
+    EXPECT_FALSE(Exists(DiskRel("QM7route/q")));
+    EXPECT_TRUE(Exists(DiskRel("wav/x.wav")));
+    EXPECT_TRUE(Exists(DiskRel("OnStartup1.cmd")));
+    EXPECT_TRUE(Exists(DiskRel("old.up3")));
+    EXPECT_TRUE(dialogs_->Messages().empty());
+    ASSERT_EQ(dialogs_->asked.size(), 1u);  // only the deletion's progress
+    EXPECT_EQ(dialogs_->asked[0].text, L"Deleting...");
+
+    // With it on, the engine build uses a labelled volume only: none here.
+    instrument_globals().useFlash = true;
+    EXPECT_TRUE(k2210::flash_copy_enabled());
+    EXPECT_FALSE(k2210::data_disk_file_exists(L"OnStartup1.cmd"));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "core/files/paths.h"
 #include "host/file_io.h"
 #include "host/time.h"
+#include "platform/base/product_identity.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace k2210 {
 
@@ -27,8 +29,12 @@ constexpr DWORD kPollIntervalMs = 200;
 
 }  // namespace
 
+bool data_disk_in_use() { return !engine_build() || instrument_globals().useFlash; }
+
 std::wstring data_disk_path() {
+    if (!data_disk_in_use()) return std::wstring();
     std::wstring root = find_data_disk();
+    if (engine_build()) return root;
     if (!root.empty()) return root;
     const std::wstring& fallback = app_paths().data_disk_fallback_dir;
     if (fallback.empty()) return std::wstring();
@@ -48,6 +54,7 @@ DataDiskWaitWindow set_data_disk_wait_window(DataDiskWaitWindow window) {
 }
 
 std::wstring wait_for_data_disk() {
+    if (!data_disk_in_use()) return std::wstring();
     std::wstring path = data_disk_path();
     for (int round = 0; path.empty(); ++round) {
         const DataDiskWaitWindow window = current_window();

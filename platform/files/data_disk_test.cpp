@@ -8,9 +8,11 @@
 
 #include "core/files/paths.h"
 #include "host/codepage.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/utils_test_util.h"
 #include "platform/files/file_ops.h"
 #include "platform/paths/paths_test_util.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ protected:
         k2210::set_data_disk_wait_window(nullptr);
     }
     void TearDown() override {
+        instrument_globals().useFlash = true;
         k2210::set_data_disk_wait_window(nullptr);
         k2210::set_mount_table_source(nullptr);
         InstallTest::TearDown();
@@ -73,6 +76,38 @@ TEST_F(DataDiskTest, WaitingEndsWhenTheDiskAppearsOrTheUserGivesUp) {
     EXPECT_EQ(k2210::wait_for_data_disk(), L"");
     k2210::set_data_disk_wait_window(nullptr);  // no window: nobody to wait for
     EXPECT_EQ(k2210::wait_for_data_disk(), L"");
+}
+
+TEST_F(DataDiskTest, EngineBuildUsesOnlyTheLabelledVolumeAndOnlyWithUseFlash) {
+    ScopedProductProgram engine(ProductProgram::Stationcore);
+    int showings = 0;
+    k2210::set_data_disk_wait_window([&](bool) {
+        ++showings;
+        return true;
+    });
+
+    // No volume: no stand-in folder either.
+    EXPECT_TRUE(k2210::data_disk_in_use());
+    EXPECT_EQ(k2210::data_disk_path(), L"");
+    EXPECT_FALSE(fs::exists(root_ / "work" / "QM8_DISC"));
+    EXPECT_EQ(k2210::wait_for_data_disk(), L"");
+    EXPECT_EQ(showings, 1);  // the wait is lumendeck's, with its window
+    Mount("QM7_DISC");
+    EXPECT_EQ(k2210::data_disk_path(), W(root_ / "mnt"));
+
+    // "use flash" off: no disk at all, and no waiting window.
+    instrument_globals().useFlash = false;
+    EXPECT_FALSE(k2210::data_disk_in_use());
+    EXPECT_EQ(k2210::data_disk_path(), L"");
+    EXPECT_EQ(k2210::wait_for_data_disk(), L"");
+    EXPECT_EQ(showings, 1);
+
+    // lumendeck ignores the setting.
+    ScopedProductProgram interactive(ProductProgram::Lumendeck);
+    EXPECT_TRUE(k2210::data_disk_in_use());
+    EXPECT_EQ(k2210::data_disk_path(), W(root_ / "mnt"));
+    table_ = {};
+    EXPECT_EQ(k2210::data_disk_path(), W(root_ / "work" / "QM8_DISC"));
 }
 
 TEST_F(DataDiskTest, FindDataDiskJoinsTheRootOrClearsThePathAndThrows) {
