@@ -91,7 +91,8 @@ void Converter::Note(const std::string& line) {
 std::uint32_t Converter::Open() {
     std::lock_guard g(lock_);
     if (cfg_.failOpen || cfg_.device.empty()) return kDeviceNotOpened;
-    const int fd = ::open(cfg_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking: a write waits for room only up to the write time-out.
+    const int fd = ::open(cfg_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return kDeviceNotOpened;
     termios tio{};
     if (::tcgetattr(fd, &tio) == 0) {
@@ -111,10 +112,11 @@ void Converter::Close() {
     fd_ = -1;
 }
 
-std::uint32_t Converter::SetTimeouts(std::uint32_t readMs, std::uint32_t) {
+std::uint32_t Converter::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
     std::lock_guard g(lock_);
     if (cfg_.failTimeouts) return kIoError;
     readTimeoutMs_ = readMs;
+    writeTimeoutMs_ = writeMs;
     return kOk;
 }
 
@@ -161,13 +163,21 @@ std::uint32_t Converter::Write(const std::uint8_t* data, std::uint32_t n, std::u
     if (fd_ < 0) return kDeviceNotOpened;
     if (cfg_.failWrite) return kIoError;
     const std::uint32_t want = cfg_.shortWrite ? n / 2 : n;
+    // Like the converter: a peer that takes nothing within the write
+    // time-out leaves the write short, without an error.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(writeTimeoutMs_);
     while (done < want) {
         const ssize_t w = ::write(fd_, data + done, want - done);
-        if (w < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return kIoError;
+        if (w > 0) {
+            done += static_cast<std::uint32_t>(w);
+            continue;
         }
-        done += static_cast<std::uint32_t>(w);
+        if (w < 0 && errno != EINTR && errno != EAGAIN) return kIoError;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(left));
     }
     return kOk;
 }

@@ -56,6 +56,8 @@ public:
     std::uint32_t SetBaudRate(std::uint32_t baud);
     // Up to n bytes within the read time-out; fewer (or none) is no failure.
     std::uint32_t Read(std::uint8_t* out, std::uint32_t n, std::uint32_t& done);
+    // Fewer bytes than asked (no failure) when the peer takes none within
+    // the write time-out.
     std::uint32_t Write(const std::uint8_t* data, std::uint32_t n, std::uint32_t& done);
     std::uint32_t Queued();
 
@@ -65,6 +67,7 @@ private:
     std::FILE* log_ = nullptr;
     int fd_ = -1;
     std::uint32_t readTimeoutMs_ = 0;
+    std::uint32_t writeTimeoutMs_ = 0;
     long reads_ = 0;
 };
 

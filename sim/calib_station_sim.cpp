@@ -15,6 +15,9 @@ namespace calib_station_sim {
 Station::Station() {
     const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
+    // Non-blocking: a send waits for room only as long as Send allows.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
         ::close(fd);
         return;

@@ -44,6 +44,10 @@ private:
 // (each integrator's pole cancels one of the high-pass zeros at DC, so no
 // offset builds up). The integration gain is c1 / fs for one integration and
 // c2 / fs^2 for two: 65536 / fs and its square on the unit's scale.
+// Designed here rather than read from the channel chains' coefficient files:
+// their wide-band correction stage reads up to 0.1 dB (1.2 %) high at low
+// frequencies, too much for a calibration; the plain trapezoid rule is exact
+// to 0.1 % up to 1 kHz at 65536 Hz.
 class KpHighPassIntegrator {
 public:
     // False, and inactive, for a corner that is no frequency below fs / 2.

@@ -42,12 +42,13 @@ TEST(KpHighPassIntegrator, IntegratesAboveTheCornerAndBlocksDc) {
     const double fs = 65536.0;
     for (int n : {0, 1, 2}) {
         KpHighPassIntegrator f;
-        ASSERT_TRUE(f.Init(fs, 1.0, n, 1.0, 1.0));
+        // c1 scales the single integration, c2 the double one.
+        ASSERT_TRUE(f.Init(fs, 1.0, n, 2.0, 3.0));
         std::vector<double> x = sine(6 * 65536, 100.0, 1.0, fs);
         for (double& v : x) v += 0.01;  // a DC part goes
         f.Apply(x.data(), static_cast<int>(x.size()));
         const double w = 2 * kPi * 100.0;
-        const double want = std::pow(w, -n) / std::sqrt(2.0);
+        const double want = std::pow(w, -n) / std::sqrt(2.0) * (n == 1 ? 2.0 : n == 2 ? 3.0 : 1.0);
         const double got = series_rms(x.data() + 5 * 65536, 65536);
         EXPECT_NEAR(got, want, want * 1e-3) << n;
     }
@@ -218,6 +219,25 @@ TEST_F(KpEngineMath, AToleranceChangeRestartsTheSeriesWithoutANewSetUp) {
     EXPECT_EQ(r.rms.size(), 2u);
     EXPECT_EQ(*made_, 1);  // the same source: no device initialisation
     EXPECT_TRUE(engine_.IsRunning());
+}
+
+TEST_F(KpEngineMath, AnApplyOfTheSameSettingsStillRenewsTheResult) {
+    const KpSettings s = Settings();
+    engine_.ApplySettings(s);
+    KpSettings copy;
+    KpResult r;
+    bool changed = false, fresh = false;
+    engine_.Query(copy, r, changed, fresh);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(fresh);
+    engine_.Query(copy, r, changed, fresh);
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(fresh);
+    engine_.ApplySettings(s);  // same stamp: the settings stay, the result is new
+    engine_.Query(copy, r, changed, fresh);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(fresh);
+    EXPECT_TRUE(r.rms.empty());
 }
 
 TEST_F(KpEngineMath, ABoardChangeWaitsForTheNextInitialisation) {

@@ -176,6 +176,27 @@ TEST_F(KpThreadTest, AStopIsNoticedBetweenBytes) {
     stopped.wait();
 }
 
+TEST_F(KpThreadTest, AStationThatStopsReadingEndsTheLinkWithAWriteTimeout) {
+    Connect();
+    // Packets keep coming but no reply is taken: once the terminal is full a
+    // reply is left short and the link ends instead of waiting for ever.
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        const std::string burst = [] {
+            std::string b;
+            for (int i = 0; i < 512; ++i) b += "v;";
+            return b;
+        }();
+        while (sending && station_.Send(burst)) {
+        }
+    });
+    const bool ended = LinkEnds(60000);
+    sending = false;
+    sender.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(link_->GetErrorText(), CString(L"Error write timeout"));
+}
+
 TEST_F(KpThreadTest, DeviceFaultsEndTheLinkWithTheirText) {
     const struct {
         const char* fault;
