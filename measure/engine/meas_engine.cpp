@@ -147,9 +147,10 @@ bool MeasEngine::Open(Texts& errors, const CString& name) {
         errors.push_back(k2210::messages_texts().TachoPulsesPerRotationInvalidValue);
         return false;
     }
+    // The engine build's I/O boards first, then the temperature board.
+    if (engine_build()) CreateOnlineBoards();
     // Temperature board: one per run, kept until the next open.
     temperatureBoard_ = CreateTemperatureBoardLogger();
-    if (engine_build()) CreateOnlineBoards();
     multiplexer_.reset();
     if (instrument().HasHardwareBoard().first) multiplexer_ = CreateMultiplexer();
     purge_backups(std::wstring(name.GetString()));
