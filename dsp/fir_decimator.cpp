@@ -3,80 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-// The sums below must round exactly like the plain loop: no fused
-// multiply-add (the library is built with -ffp-contract=off, see
-// dsp/CMakeLists.txt), one multiply and one add per tap, taps in order.
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
-namespace {
-
-using V2 = double __attribute__((vector_size(16)));
-using V4 = double __attribute__((vector_size(32)));
-using V8 = double __attribute__((vector_size(64)));
+// Each output is the fused multiply-add chain of the plain filter (one
+// rounding per tap, taps in order); the library is built with
+// -ffp-contract=off so that no other operation is fused behind our back.
 
 #define K2_INLINE inline __attribute__((always_inline))
 
-// Outputs at..at + NV * lanes - 1 of the phase arrays: out[i] = sum over
-// taps j, in order, of rev[j] * phase[j mod k][at + i + j / k]. K is the
-// factor when known at compile time (0: use k).
-template <class V, int NV, int K>
-K2_INLINE void dot_group(const double* const* ph, std::size_t at, const double* rev, int taps, int k, double* out) {
-    constexpr int W = sizeof(V) / sizeof(double);
-    const int kk = K > 0 ? K : k;
-    V acc[NV];
-    for (int v = 0; v < NV; ++v) acc[v] = V{};
-    int j = 0;
-    std::size_t off = at;
-    for (; j + kk <= taps; j += kk, ++off) {
-        for (int r = 0; r < kk; ++r) {
-            const double h = rev[j + r];
-            const double* p = ph[r] + off;
-            for (int v = 0; v < NV; ++v) {
-                V x;
-                __builtin_memcpy(&x, p + v * W, sizeof x);
-                acc[v] += h * x;
-            }
-        }
-    }
-    for (int r = 0; j < taps; ++j, ++r) {
-        const double h = rev[j];
-        const double* p = ph[r] + off;
-        for (int v = 0; v < NV; ++v) {
-            V x;
-            __builtin_memcpy(&x, p + v * W, sizeof x);
-            acc[v] += h * x;
-        }
-    }
-    for (int v = 0; v < NV; ++v) __builtin_memcpy(out + v * W, &acc[v], sizeof acc[v]);
-}
-
-// The outputs one at a time, for the few that do not fill a group.
-template <int K>
-K2_INLINE void dot_one(const double* const* ph, std::size_t at, const double* rev, int taps, int k, double* out) {
-    const int kk = K > 0 ? K : k;
-    double acc = 0.0;
-    for (int j = 0; j < taps; ++j) acc += rev[j] * ph[j % kk][at + static_cast<std::size_t>(j / kk)];
-    *out = acc;
-}
-
-template <class V, int NV, int K>
-K2_INLINE void run(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst) {
-    constexpr std::size_t group = NV * (sizeof(V) / sizeof(double));
-    constexpr std::size_t lanes = sizeof(V) / sizeof(double);
-    std::size_t i = 0;
-    for (; i + group <= count; i += group) dot_group<V, NV, K>(ph, i, rev, taps, k, dst + i);
-    for (; i + lanes <= count; i += lanes) dot_group<V, 1, K>(ph, i, rev, taps, k, dst + i);
-    for (; i < count; ++i) dot_one<K>(ph, i, rev, taps, k, dst + i);
-}
-
-template <class V, int NV>
-K2_INLINE void run_factor(const double* const* ph, std::size_t count, const double* rev, int taps, int k,
-                          double* dst) {
-    switch (k) {
-        case 2: run<V, NV, 2>(ph, count, rev, taps, k, dst); break;
-        case 3: run<V, NV, 3>(ph, count, rev, taps, k, dst); break;
-        default: run<V, NV, 0>(ph, count, rev, taps, k, dst); break;
-    }
-}
+namespace {
 
 using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*);
 using Split = void (*)(const double*, std::size_t, double*, double*);
@@ -91,30 +28,51 @@ K2_INLINE void split_pairs(const double* x, std::size_t pairs, double* p0, doubl
 
 void split_generic(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
 
+// Without fused multiply-add in hardware: one output at a time through the
+// library's exact fma.
 void kernel_generic(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst) {
-    run_factor<V2, 4>(ph, count, rev, taps, k, dst);
+    for (std::size_t i = 0; i < count; ++i) {
+        double acc = 0.0;
+        for (int j = 0; j < taps; ++j) acc = __builtin_fma(rev[j], ph[j % k][i + static_cast<std::size_t>(j / k)], acc);
+        dst[i] = acc;
+    }
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx"))) void kernel_avx(const double* const* ph, std::size_t count, const double* rev, int taps,
-                                               int k, double* dst) {
-    run_factor<V4, 6>(ph, count, rev, taps, k, dst);
-}
+#pragma GCC push_options
+#pragma GCC target("avx512f,fma")
+namespace fir_avx512 {
+using V = __m512d;
+constexpr int W = 8;
+constexpr int kGroup = 8;
+K2_INLINE V zero() { return _mm512_setzero_pd(); }
+K2_INLINE V load(const double* p) { return _mm512_loadu_pd(p); }
+K2_INLINE void store(double* p, V v) { _mm512_storeu_pd(p, v); }
+K2_INLINE V fmadd(double h, V x, V acc) { return _mm512_fmadd_pd(_mm512_set1_pd(h), x, acc); }
+#include "dsp/fir_decimator_dot.inc"
+void split(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
+}  // namespace fir_avx512
+#pragma GCC pop_options
 
-__attribute__((target("avx512f"))) void kernel_avx512(const double* const* ph, std::size_t count, const double* rev,
-                                                      int taps, int k, double* dst) {
-    run_factor<V8, 8>(ph, count, rev, taps, k, dst);
-}
-
-__attribute__((target("avx512f"))) void split_avx512(const double* x, std::size_t pairs, double* p0, double* p1) {
-    split_pairs(x, pairs, p0, p1);
-}
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace fir_avx2 {
+using V = __m256d;
+constexpr int W = 4;
+constexpr int kGroup = 6;
+K2_INLINE V zero() { return _mm256_setzero_pd(); }
+K2_INLINE V load(const double* p) { return _mm256_loadu_pd(p); }
+K2_INLINE void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+K2_INLINE V fmadd(double h, V x, V acc) { return _mm256_fmadd_pd(_mm256_set1_pd(h), x, acc); }
+#include "dsp/fir_decimator_dot.inc"
+}  // namespace fir_avx2
+#pragma GCC pop_options
 #endif
 
 Split pick_split() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return split_avx512;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma")) return fir_avx512::split;
 #endif
     return split_generic;
 }
@@ -122,12 +80,13 @@ Split pick_split() {
 Kernel pick_kernel() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return kernel_avx512;
-    if (__builtin_cpu_supports("avx")) return kernel_avx;
+    if (__builtin_cpu_supports("fma")) {
+        if (__builtin_cpu_supports("avx512f")) return fir_avx512::dot;
+        if (__builtin_cpu_supports("avx2")) return fir_avx2::dot;
+    }
 #endif
     return kernel_generic;
 }
-
 
 }  // namespace
 

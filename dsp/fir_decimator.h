@@ -3,9 +3,9 @@
 //
 // It gives exactly the samples of the plain road it replaces, a FirFilter
 // (ippsFIR_64f) over every input followed by ippsSampleDown_64f with its phase
-// carried from block to block: each kept output is the same sum, taken in the
-// same order (oldest input first) with separate multiplies and adds, so the
-// lanes round exactly like the plain loop. The tests compare the two.
+// carried from block to block: each kept output is the same chain of fused
+// multiply-adds, taps in the same order (oldest input first), so the lanes
+// round exactly like the plain loop. The tests compare the two.
 //
 // The input is split into `factor` phases as it arrives (sample t of the
 // stream goes to phase t mod factor), so the inputs a tap needs for

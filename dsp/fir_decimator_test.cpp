@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +105,50 @@ TEST(FirDecimator, OtherFactorsAndShortFiltersFollowThePlainRoad) {
         expect_same_road(seven.data(), 7, factor, {1, 2, 3, 100, 7, 513, 1}, 11u);
         // Fewer taps than the factor: some inputs reach no output at all.
         expect_same_road(one.data(), 1, factor, {1, 2, 3, 100, 7, 513, 1}, 12u);
+    }
+}
+
+// The fused sums stay within 1e-12 of the separately rounded sums they
+// replaced, through five 2:1 stages (65 536 Hz to 2 048 Hz) and one 3:1.
+TEST(FirDecimator, FusedChainStaysWithinOneInATrillionOfTheUnfusedSums) {
+    auto unfused = [](const double* taps, int len, int factor, const std::vector<double>& x) {
+        std::vector<double> y;
+        for (std::size_t m = 0; m * static_cast<std::size_t>(factor) < x.size(); ++m) {
+            double acc = 0.0;
+            for (int j = 0; j < len; ++j) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(m) * factor - j;
+                if (at < 0) break;
+                volatile double product = taps[j] * x[static_cast<std::size_t>(at)];  // rounded on its own
+                acc += product;
+            }
+            y.push_back(acc);
+        }
+        return y;
+    };
+    auto fused = [](const double* taps, int len, int factor, const std::vector<double>& x) {
+        FirDecimator d;
+        d.Init(taps, len, factor);
+        std::vector<double> y(static_cast<std::size_t>(d.MaxOutputs(static_cast<int>(x.size()))));
+        y.resize(static_cast<std::size_t>(d.Process(x.data(), static_cast<int>(x.size()), y.data())));
+        return y;
+    };
+    std::vector<double> x = noise(1 << 16, 21);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] += std::sin(0.01 * static_cast<double>(i));
+    std::vector<double> a = x, b = x;
+    const std::vector<int> factors = {2, 2, 2, 2, 2, 3};
+    for (int factor : factors) {
+        const double* taps = factor == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
+        const int len = factor == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+        a = unfused(taps, len, factor, a);
+        b = fused(taps, len, factor, b);
+        ASSERT_EQ(a.size(), b.size());
+        double top = 0.0, diff = 0.0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            top = std::max(top, std::fabs(a[i]));
+            diff = std::max(diff, std::fabs(a[i] - b[i]));
+        }
+        EXPECT_LE(diff, 1e-12 * top) << "after the stage of " << a.size() << " outputs";
+        EXPECT_GT(top, 0.1);
     }
 }
 

@@ -24,6 +24,45 @@ struct IppsFIRState_64f {
     std::vector<double> ext;    // the last L - 1 inputs, followed by the current block
 };
 
+namespace {
+
+// Each output is a chain of fused multiply-adds over the taps, oldest input
+// first, from zero: one rounding per tap. The fast decimator computes the
+// same chain, so the two agree bit for bit.
+inline __attribute__((always_inline)) void fir_dots(const double* h, std::size_t L, const double* x, std::size_t n,
+                                                     double* dst) {
+    for (std::size_t i = 0; i < n; ++i) {
+        double acc = 0.0;
+        const double* xi = x + i;
+        for (std::size_t j = 0; j < L; ++j) acc = __builtin_fma(h[j], xi[j], acc);
+        dst[i] = acc;
+    }
+}
+
+using FirLoop = void (*)(const double*, std::size_t, const double*, std::size_t, double*);
+
+// Without the instruction, the library's fma (exact, slower).
+void fir_loop_generic(const double* h, std::size_t L, const double* x, std::size_t n, double* dst) {
+    fir_dots(h, L, x, n, dst);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("fma"))) void fir_loop_fma(const double* h, std::size_t L, const double* x, std::size_t n,
+                                                  double* dst) {
+    fir_dots(h, L, x, n, dst);
+}
+#endif
+
+FirLoop pick_fir_loop() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("fma")) return fir_loop_fma;
+#endif
+    return fir_loop_generic;
+}
+
+}  // namespace
+
 IppStatus ippsFIRInitAlloc_64f(IppsFIRState_64f** state, const Ipp64f* taps, int tapsLen, const Ipp64f* dlyLine) {
     if (!state || !taps) return ippStsNullPtrErr;
     *state = nullptr;
@@ -66,15 +105,8 @@ IppStatus ippsFIR_64f(const Ipp64f* src, Ipp64f* dst, int numIters, IppsFIRState
         return ippStsMemAllocErr;
     }
     std::memcpy(ext.data() + hist, src, sizeof(double) * n);  // src may be dst
-    const double* h = state->rev.data();
-    const std::size_t L = static_cast<std::size_t>(state->len);
-    const double* x = ext.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        double acc = 0.0;
-        const double* xi = x + i;
-        for (std::size_t j = 0; j < L; ++j) acc += h[j] * xi[j];
-        dst[i] = acc;
-    }
+    static const FirLoop loop = pick_fir_loop();  // once, thread-safe
+    loop(state->rev.data(), static_cast<std::size_t>(state->len), ext.data(), n, dst);
     // Keep the newest L - 1 inputs as the delay line.
     std::memmove(ext.data(), ext.data() + n, sizeof(double) * hist);
     ext.resize(hist);

@@ -434,7 +434,16 @@ TEST_F(OnlineAdminTest, TwoFailedReadyExchangesEndTheStatistics) {
     sim_.SetFault(sim::IoBoardFault::kErr1);
     auto admin = MakeAdmin(std::make_unique<FixtureScript>(), 0);
     std::thread run([&] { admin->Run(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    // Both failures first (late on a loaded machine), then as long again as a
+    // third exchange would take to come.
+    auto ready_count = [&] {
+        const auto sent = sim_.CommandTexts();
+        return std::count(sent.begin(), sent.end(), std::string("RDY;"));
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ready_count() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
     WriteStop(stop, 2);
     run.join();
