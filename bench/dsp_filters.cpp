@@ -1,5 +1,6 @@
 // The filter kernels of the channel chains against their plain versions, on
-// one 8 192-sample block of noise: the 2:1 decimating FIR (only kept outputs)
+// one 8 192-sample block of noise (the decimator also on shorter blocks): the
+// 2:1 decimating FIR (only kept outputs)
 // against the FIR over every input followed by the down-sampler, and the
 // one-pass biquad cascade (alone and four side by side, as a board's
 // channels run) against the section-by-section IIR with its gain passes.
@@ -34,16 +35,19 @@ const double kLowpass[30] = {
     0.68827590042132281, 1.3765518008426456, 0.68827590042132281, 1, 1.2003188471094315,  0.55278475457585952,
     0.80647032600019264, 1.6129406520003853, 0.80647032600019264, 1, 1.40644403115081,    0.81943727284996082};
 
+// The block length is the argument: the 65 536 Hz step and the shorter
+// blocks of the later stages.
 void BM_FirDecimator2(benchmark::State& state) {
-    const std::vector<double> x = noise(kBlock);
-    std::vector<double> y(kBlock / 2 + 1);
+    const int block = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(block);
+    std::vector<double> y(static_cast<std::size_t>(block / 2 + 1));
     FirDecimator d;
     d.Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(d.Process(x.data(), kBlock, y.data()));
+        benchmark::DoNotOptimize(d.Process(x.data(), block, y.data()));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.SetItemsProcessed(state.iterations() * block);
 }
 
 void BM_PlainFirThenDownSample2(benchmark::State& state) {
@@ -115,7 +119,7 @@ void BM_PlainIirWithGains(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FirDecimator2);
+BENCHMARK(BM_FirDecimator2)->Arg(512)->Arg(1024)->Arg(2048)->Arg(8192);
 BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
 BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);

@@ -1,7 +1,6 @@
 #include "dsp/fir_decimator.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -16,7 +15,7 @@
 
 namespace {
 
-using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*, std::vector<double>&);
+using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*);
 using Split = void (*)(const double*, std::size_t, double*, double*);
 
 // Pairs of samples into the two phases of a 2:1 decimator.
@@ -31,8 +30,7 @@ void split_generic(const double* x, std::size_t pairs, double* p0, double* p1) {
 
 // Without fused multiply-add in hardware: one output at a time through the
 // library's exact fma.
-void kernel_generic(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst,
-                    std::vector<double>&) {
+void kernel_generic(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst) {
     for (std::size_t i = 0; i < count; ++i) {
         double acc = 0.0;
         for (int j = 0; j < taps; ++j) acc = __builtin_fma(rev[j], ph[j % k][i + static_cast<std::size_t>(j / k)], acc);
@@ -47,42 +45,10 @@ namespace fir_avx512 {
 using V = __m512d;
 constexpr int W = 8;
 constexpr int kGroup = 8;
-constexpr int kStreamGroup = 12;  // two fma units of four cycles: at least eight sums in flight
 K2_INLINE V zero() { return _mm512_setzero_pd(); }
 K2_INLINE V load(const double* p) { return _mm512_loadu_pd(p); }
 K2_INLINE void store(double* p, V v) { _mm512_storeu_pd(p, v); }
 K2_INLINE V fmadd(double h, V x, V acc) { return _mm512_fmadd_pd(_mm512_set1_pd(h), x, acc); }
-// The vector stays a memory operand: left to itself the compiler keeps a
-// sliding window of loaded vectors and pays a register move per tap for it.
-K2_INLINE V fmadd_at(double h, const double* p, V acc) {
-    asm("vfmadd231pd %1, %2, %0" : "+v"(acc) : "m"(*reinterpret_cast<const V*>(p)), "v"(_mm512_set1_pd(h)));
-    return acc;
-}
-// g++ 12 takes the intrinsics' undefined pass-through operand for an
-// uninitialised variable.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-K2_INLINE void transpose(const double* src, std::size_t srcStep, double* dst, std::size_t dstStep) {
-    V r[8], t[8], u[8];
-    for (int i = 0; i < 8; ++i) r[i] = _mm512_loadu_pd(src + static_cast<std::size_t>(i) * srcStep);
-    for (int i = 0; i < 8; i += 2) {
-        t[i] = _mm512_unpacklo_pd(r[i], r[i + 1]);      // columns 0 2 4 6 of rows i, i + 1
-        t[i + 1] = _mm512_unpackhi_pd(r[i], r[i + 1]);  // columns 1 3 5 7
-    }
-    for (int i = 0; i < 8; i += 4) {
-        u[i] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0x88);      // columns 0 4
-        u[i + 1] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0xdd);  // columns 2 6
-        u[i + 2] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0x88);  // columns 1 5
-        u[i + 3] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0xdd);  // columns 3 7
-    }
-    constexpr int kFrom[4] = {0, 2, 1, 3};  // u holding columns c and c + 4
-    for (int c = 0; c < 4; ++c) {
-        _mm512_storeu_pd(dst + static_cast<std::size_t>(c) * dstStep, _mm512_shuffle_f64x2(u[kFrom[c]], u[4 + kFrom[c]], 0x88));
-        _mm512_storeu_pd(dst + static_cast<std::size_t>(c + 4) * dstStep,
-                         _mm512_shuffle_f64x2(u[kFrom[c]], u[4 + kFrom[c]], 0xdd));
-    }
-}
-#pragma GCC diagnostic pop
 #include "dsp/fir_decimator_dot.inc"
 void split(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
 }  // namespace fir_avx512
@@ -94,24 +60,10 @@ namespace fir_avx2 {
 using V = __m256d;
 constexpr int W = 4;
 constexpr int kGroup = 6;
-constexpr int kStreamGroup = 10;
 K2_INLINE V zero() { return _mm256_setzero_pd(); }
 K2_INLINE V load(const double* p) { return _mm256_loadu_pd(p); }
 K2_INLINE void store(double* p, V v) { _mm256_storeu_pd(p, v); }
 K2_INLINE V fmadd(double h, V x, V acc) { return _mm256_fmadd_pd(_mm256_set1_pd(h), x, acc); }
-K2_INLINE V fmadd_at(double h, const double* p, V acc) { return fmadd(h, _mm256_load_pd(p), acc); }
-K2_INLINE void transpose(const double* src, std::size_t srcStep, double* dst, std::size_t dstStep) {
-    V r[4];
-    for (int i = 0; i < 4; ++i) r[i] = _mm256_loadu_pd(src + static_cast<std::size_t>(i) * srcStep);
-    const V t0 = _mm256_unpacklo_pd(r[0], r[1]);  // columns 0 2 of rows 0 1
-    const V t1 = _mm256_unpackhi_pd(r[0], r[1]);  // columns 1 3
-    const V t2 = _mm256_unpacklo_pd(r[2], r[3]);
-    const V t3 = _mm256_unpackhi_pd(r[2], r[3]);
-    _mm256_storeu_pd(dst, _mm256_permute2f128_pd(t0, t2, 0x20));
-    _mm256_storeu_pd(dst + dstStep, _mm256_permute2f128_pd(t1, t3, 0x20));
-    _mm256_storeu_pd(dst + 2 * dstStep, _mm256_permute2f128_pd(t0, t2, 0x31));
-    _mm256_storeu_pd(dst + 3 * dstStep, _mm256_permute2f128_pd(t1, t3, 0x31));
-}
 #include "dsp/fir_decimator_dot.inc"
 }  // namespace fir_avx2
 #pragma GCC pop_options
@@ -231,7 +183,7 @@ int FirDecimator::Process(const double* src, int n, double* dst) {
                 pointers = many.data();
             }
             static const Kernel kernel = pick_kernel();  // once, thread-safe
-            kernel(pointers, count, rev_.data(), static_cast<int>(taps), factor_, dst, scratch_);
+            kernel(pointers, count, rev_.data(), static_cast<int>(taps), factor_, dst);
             nextOutput_ = last + 1;
             produced = static_cast<int>(count);
         }

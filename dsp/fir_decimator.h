@@ -52,5 +52,4 @@ private:
     std::int64_t streamLength_ = 0;
     std::int64_t base_ = 0;
     std::int64_t nextOutput_ = 0;  // output m uses stream samples m * factor ... m * factor + taps - 1
-    std::vector<double> scratch_;  // the kernels' working space, kept between calls
 };
