@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,32 +9,17 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/raw_pty.h"
+
 namespace calib_station_sim {
 
 Station::Station() {
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = sim::open_raw_pty(path_);
     if (fd < 0) return;
     // Non-blocking: a send waits for room only as long as Send allows.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
-        ::close(fd);
-        return;
-    }
-    char name[128] = {};
-    if (::ptsname_r(fd, name, sizeof name) != 0) {
-        ::close(fd);
-        return;
-    }
-    // Raw from the start: no echo of the packets back to the station, no
-    // line editing before the converter opens its side.
-    termios tio{};
-    if (::tcgetattr(fd, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
     master_ = fd;
-    path_ = name;
 }
 
 Station::~Station() {

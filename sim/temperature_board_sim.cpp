@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
+
+#include "sim/raw_pty.h"
 
 namespace sim {
 
@@ -12,25 +12,9 @@ TemperatureBoardSim::~TemperatureBoardSim() { Stop(); }
 
 bool TemperatureBoardSim::Start() {
     Stop();
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = open_raw_pty(path_);
     if (fd < 0) return false;
-    char name[128] = {};
-    if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name, sizeof(name)) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // Raw from the start, so that nothing the host sends is echoed back.
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave >= 0) {
-        termios tio{};
-        if (::tcgetattr(slave, &tio) == 0) {
-            ::cfmakeraw(&tio);
-            ::tcsetattr(slave, TCSANOW, &tio);
-        }
-        ::close(slave);
-    }
     master_ = fd;
-    path_ = name;
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
