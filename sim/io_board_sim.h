@@ -6,13 +6,10 @@
 // nothing at all.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "sim/semicolon_peer.h"
 
 namespace sim {
 
@@ -26,49 +23,24 @@ enum class IoBoardFault {
     kCustom,    // the text given to SetCustomAnswer
 };
 
-struct IoBoardCommand {
-    std::chrono::steady_clock::time_point time;
-    std::string text;
-};
-
-class IoBoardSim {
+class IoBoardSim : public SemicolonPeer {
 public:
-    IoBoardSim() = default;
-    ~IoBoardSim();
-    IoBoardSim(const IoBoardSim&) = delete;
-    IoBoardSim& operator=(const IoBoardSim&) = delete;
-
-    // Opens the pseudo-terminal and starts answering; false when none could
-    // be made.
-    bool Start();
-    void Stop();
-    // The device path the program opens.
-    const std::string& DevicePath() const { return path_; }
+    IoBoardSim() : SemicolonPeer(257, false) {}
+    ~IoBoardSim() override { Stop(); }
 
     void SetInputs(std::uint32_t inputs, std::uint32_t second = 0);
     // The fault answers the next `count` commands get (-1: every one).
     void SetFault(IoBoardFault fault, int count = -1);
     void SetCustomAnswer(const std::string& answer);
 
-    std::vector<IoBoardCommand> Commands() const;
-    std::vector<std::string> CommandTexts() const;
-    void ClearCommands();
-
 private:
-    void Run();
-    std::string AnswerTo(const std::string& command);
+    std::string Answer(const std::string& command) override;
 
-    int master_ = -1;
-    std::string path_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
     std::uint32_t inputs_ = 0;
     std::uint32_t second_ = 0;
     IoBoardFault fault_ = IoBoardFault::kNone;
     int faultCount_ = 0;
     std::string customAnswer_;
-    std::vector<IoBoardCommand> commands_;
 };
 
 }  // namespace sim

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::size_t shown = 0;
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto requests = board.Requests();
+        const auto requests = board.Commands();
         for (; shown < requests.size(); ++shown) std::printf("%s\n", requests[shown].text.c_str());
         std::fflush(stdout);
     }

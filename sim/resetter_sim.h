@@ -5,12 +5,9 @@
 // ";" or nothing at all.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "sim/semicolon_peer.h"
 
 namespace sim {
 
@@ -23,46 +20,19 @@ enum class ResetterFault {
     kSilent,  // no answer
 };
 
-struct ResetterCommand {
-    std::chrono::steady_clock::time_point time;
-    std::string text;
-};
-
-class ResetterSim {
+class ResetterSim : public SemicolonPeer {
 public:
-    ResetterSim() = default;
-    ~ResetterSim();
-    ResetterSim(const ResetterSim&) = delete;
-    ResetterSim& operator=(const ResetterSim&) = delete;
-
-    // Opens the pseudo-terminal and starts answering; false when none could
-    // be made.
-    bool Start();
-    void Stop();
-    // The device path the program opens.
-    const std::string& DevicePath() const { return path_; }
+    ResetterSim() : SemicolonPeer(257, false) {}
+    ~ResetterSim() override { Stop(); }
 
     // The fault answers the next `count` commands get (-1: every one).
     void SetFault(ResetterFault fault, int count = -1);
 
-    std::vector<ResetterCommand> Commands() const;
-    std::vector<std::string> CommandTexts() const;
-    // The commands that begin with `prefix` ("RST:", "WDT:", "RDY;").
-    std::vector<std::string> CommandsStartingWith(const std::string& prefix) const;
-    void ClearCommands();
-
 private:
-    void Run();
-    std::string AnswerTo(const std::string& command);
+    std::string Answer(const std::string& command) override;
 
-    int master_ = -1;
-    std::string path_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
     ResetterFault fault_ = ResetterFault::kNone;
     int faultCount_ = 0;
-    std::vector<ResetterCommand> commands_;
 };
 
 }  // namespace sim

@@ -145,9 +145,9 @@ TEST_F(TemperatureBoardEngineTest, DcChannelFiveFeedsBoardOneChannelOneFromTheSt
     const auto after = log.Texts();
     EXPECT_EQ(count_with(after, "TEMPERATURE BOARD (COM44) starting"), 1u);
     EXPECT_EQ(count_with(after, "TEMPERATURE BOARD (COM44) finished"), 1u);
-    const std::size_t requests = board_.RequestCount();
+    const std::size_t requests = board_.CommandCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    EXPECT_EQ(board_.RequestCount(), requests);
+    EXPECT_EQ(board_.CommandCount(), requests);
 }
 
 TEST_F(TemperatureBoardEngineTest, NoChannelOrNoPortAttachesNothing) {

@@ -155,7 +155,7 @@ TEST_F(TemperatureBoardTest, GoodAnswerSetsTheHolderAndLogsOneStampedLine) {
     EXPECT_EQ(count_with(texts, "TEMPERATURE BOARD (COM43) setup: filePath="), 1u);
     EXPECT_EQ(count_with(texts, "initilizing logger"), 1u);
     EXPECT_EQ(count_with(texts, "logger initialized"), 1u);
-    EXPECT_EQ(board_.RequestCount(), 1u);
+    EXPECT_EQ(board_.CommandCount(), 1u);
     // The port went back: another user may have it.
     SerialChannel other;
     other.SetPort(L"other", port_);
@@ -179,12 +179,12 @@ TEST_F(TemperatureBoardTest, BadAnswersAreTriedTwiceAndKeepTheLastValue) {
     };
     for (const auto& c : cases) {
         log_testing::MainLogCapture log;
-        const std::size_t before = board_.RequestCount();
+        const std::size_t before = board_.CommandCount();
         board_.SetAnswer(c.answer);
         t->ReadSample(false);
         EXPECT_TRUE(t->HasError()) << c.answer;
         EXPECT_EQ(count_with(log.Texts(), c.message), 2u) << c.answer;
-        EXPECT_EQ(board_.RequestCount() - before, 2u) << c.answer;
+        EXPECT_EQ(board_.CommandCount() - before, 2u) << c.answer;
         EXPECT_FLOAT_EQ(t->GetTemperatureHolder()->Read(), 21.0f) << c.answer;
     }
     // Only the good answer reached the file.
@@ -195,12 +195,12 @@ TEST_F(TemperatureBoardTest, LongOrMissingAnswerAndMissingPortSkipTheSample) {
     auto t = Make();
     for (const std::string& answer :
          {std::string(sim::TemperatureBoardSim::kLongAnswer), std::string("ERR:4,,,,,,,,,,,"), std::string()}) {
-        const std::size_t before = board_.RequestCount();
+        const std::size_t before = board_.CommandCount();
         board_.SetAnswer(answer);
         t->ReadSample(false);
         EXPECT_TRUE(t->HasError()) << answer;
         // The channel reported the failure and the port went back: one request only.
-        EXPECT_EQ(board_.RequestCount() - before, 1u) << answer;
+        EXPECT_EQ(board_.CommandCount() - before, 1u) << answer;
         EXPECT_EQ(t->GetTemperatureHolder()->Read(), FLT_MAX) << answer;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         SerialChannel other;
@@ -240,10 +240,10 @@ TEST_F(TemperatureBoardTest, WorkerAsksAtTheStartAndEveryIntervalUntilTheStop) {
     const auto start = std::chrono::steady_clock::now();
     t->Start();
     const auto deadline = start + std::chrono::seconds(5);
-    while (board_.RequestCount() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (board_.CommandCount() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     StopTemperatureBoardLogger(t.get());
-    const auto requests = board_.Requests();
+    const auto requests = board_.Commands();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_LT(requests[0].time - start, std::chrono::milliseconds(700));
     const auto gap = requests[1].time - requests[0].time;
@@ -265,7 +265,7 @@ TEST_F(TemperatureBoardTest, StopDuringTheSharedPortWaitTakesNoSample) {
     const auto before = std::chrono::steady_clock::now();
     StopTemperatureBoardLogger(t.get());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
-    EXPECT_EQ(board_.RequestCount(), 0u);
+    EXPECT_EQ(board_.CommandCount(), 0u);
 }
 
 TEST_F(TemperatureBoardTest, SettingsFromTheSectionAndBack) {
