@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -200,7 +201,9 @@ TEST(BiquadCascade, FusedStepStaysWithinOneTrillionthOfTheUnfusedFilter) {
         }
         ASSERT_GT(peak, 0.0);
         EXPECT_LE(diff, 1e-12 * peak) << "relative " << diff / peak;
-        RecordProperty(c.name, std::to_string(diff / peak));
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.3g", diff / peak);
+        RecordProperty(c.name, ratio);
     }
 }
 
