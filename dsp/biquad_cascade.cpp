@@ -1,12 +1,20 @@
 #include "dsp/biquad_cascade.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <vector>
 
+#include "host/ipp/biquad_step.h"
+
 // Each section computes y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y
-// written exactly as the plain filter writes it, so that every sample rounds
-// the same way (the library is built with -ffp-contract=off: no fused
-// multiply-add).
+// with the plain filter's own step (host::BiquadStep: fused multiply-adds,
+// each rounded once), so that every sample rounds the same way. Every kernel
+// runs that same step: with FMA instructions where the processor has them,
+// else with the exact software fma; never unfused. The gains stay plain
+// products, as in the plain road (the library is built with
+// -ffp-contract=off, so the compiler fuses nothing on its own).
 
 namespace {
 
@@ -56,16 +64,35 @@ K2_INLINE void transpose4(V4* v) {
 template <class T>
 K2_INLINE void transpose4(T*) {}
 
-template <class T>
-struct Section {
-    T b0, b1, b2, a1, a2, z1, z2;
+// Fused multiply-add with the instructions of the kernel it is inlined into
+// (only in kernels built for FMA): one vector instruction per vector, the
+// same bits as host::FusedMulAdd. The builtins are declared by <immintrin.h>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: no vector crosses a call
+struct HardwareFma {
+    K2_INLINE void operator()(double& r, const double& a, const double& b, const double& c) const {
+        r = __builtin_fma(a, b, c);
+    }
+#if defined(__x86_64__)
+    K2_INLINE void operator()(V2& r, const V2& a, const V2& b, const V2& c) const {
+        r = __builtin_ia32_vfmaddpd(a, b, c);
+    }
+    K2_INLINE void operator()(V4& r, const V4& a, const V4& b, const V4& c) const {
+        r = __builtin_ia32_vfmaddpd256(a, b, c);
+    }
+#endif
 };
+#pragma GCC diagnostic pop
+using SoftwareFma = host::FusedMulAdd;  // lane by lane, the library's exact fma
 
 template <class T>
+struct Section {
+    T b0, b1, b2, na1, na2, z1, z2;  // na1 = -a1, na2 = -a2
+};
+
+template <class T, class F>
 K2_INLINE void filter(Section<T>& s, const T& x, T& y) {
-    y = s.b0 * x + s.z1;
-    s.z1 = s.b1 * x - s.a1 * y + s.z2;
-    s.z2 = s.b2 * x - s.a2 * y;
+    host::BiquadStep(s.b0, s.b1, s.b2, s.na1, s.na2, s.z1, s.z2, x, y, F{});
 }
 
 // The samples move through the sections as a wavefront: at step i section s
@@ -74,7 +101,7 @@ K2_INLINE void filter(Section<T>& s, const T& x, T& y) {
 // sees its samples in order, so every value is the one of a sample-by-sample
 // pass. in[s] holds the sample waiting for section s. With a vector T, the
 // cascades of W lanes run side by side, each on its own samples.
-template <class T, int S>
+template <class T, int S, class F>
 K2_INLINE void run_lanes(const Lane* lanes, int n) {
     constexpr int W = sizeof(T) / sizeof(double);
     Section<T> sec[S];
@@ -85,8 +112,8 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
             set_lane(sec[s].b0, l, c.coef[5 * s]);
             set_lane(sec[s].b1, l, c.coef[5 * s + 1]);
             set_lane(sec[s].b2, l, c.coef[5 * s + 2]);
-            set_lane(sec[s].a1, l, c.coef[5 * s + 3]);
-            set_lane(sec[s].a2, l, c.coef[5 * s + 4]);
+            set_lane(sec[s].na1, l, -c.coef[5 * s + 3]);
+            set_lane(sec[s].na2, l, -c.coef[5 * s + 4]);
             set_lane(sec[s].z1, l, c.state[2 * s]);
             set_lane(sec[s].z2, l, c.state[2 * s + 1]);
         }
@@ -114,7 +141,7 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
                 read(j, x);
             else
                 x = in[s];
-            filter(sec[s], x, y);
+            filter<T, F>(sec[s], x, y);
             if (s == S - 1)
                 write(j, y);
             else
@@ -126,23 +153,30 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
     if constexpr (W == 4) {
         // Four steps at a time: the lanes' next four samples are read and the
         // four finished ones written as 4 x 4 blocks turned over in registers.
+        // The lanes' pointers in locals: the stores below cannot change them.
+        const double* sp[4];
+        double* dp[4];
+        for (int l = 0; l < 4; ++l) {
+            sp[l] = lanes[l].src;
+            dp[l] = lanes[l].dst;
+        }
         for (; i + 4 <= n; i += 4) {
             T v[4], o[4];
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], lanes[l].src + i, sizeof(T));
+            for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], sp[l] + i, sizeof(T));
             transpose4(v);
             for (int k = 0; k < 4; ++k) {
                 const T xs = v[k] * gin;
                 if (S == 1) {
-                    filter(sec[0], xs, o[k]);
+                    filter<T, F>(sec[0], xs, o[k]);
                     continue;
                 }
-                filter(sec[S - 1], in[S - 1], o[k]);
-                for (int s = S - 2; s >= 1; --s) filter(sec[s], in[s], in[s + 1]);
-                filter(sec[0], xs, in[1]);
+                filter<T, F>(sec[S - 1], in[S - 1], o[k]);
+                for (int s = S - 2; s >= 1; --s) filter<T, F>(sec[s], in[s], in[s + 1]);
+                filter<T, F>(sec[0], xs, in[1]);
             }
             for (int k = 0; k < 4; ++k) o[k] = o[k] * gout;
             transpose4(o);
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(lanes[l].dst + (i - (S - 1)), &o[l], sizeof(T));
+            for (int l = 0; l < 4; ++l) __builtin_memcpy(dp[l] + (i - (S - 1)), &o[l], sizeof(T));
         }
     }
     for (; i < n; ++i) {
@@ -150,15 +184,15 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
         // before the section in front of it replaces it.
         if (S == 1) {
             read(i, x);
-            filter(sec[0], x, y);
+            filter<T, F>(sec[0], x, y);
             write(i, y);
             continue;
         }
-        filter(sec[S - 1], in[S - 1], y);
+        filter<T, F>(sec[S - 1], in[S - 1], y);
         write(i - (S - 1), y);
-        for (int s = S - 2; s >= 1; --s) filter(sec[s], in[s], in[s + 1]);
+        for (int s = S - 2; s >= 1; --s) filter<T, F>(sec[s], in[s], in[s + 1]);
         read(i, x);
-        filter(sec[0], x, in[1]);
+        filter<T, F>(sec[0], x, in[1]);
     }
     for (; i < n + S - 1; ++i) partial(i);
     for (int l = 0; l < W; ++l)
@@ -168,48 +202,65 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
         }
 }
 
-template <class T>
+template <class T, class F>
 K2_INLINE void run_chunk(int sections, const Lane* lanes, int n) {
     switch (sections) {
-        case 1: run_lanes<T, 1>(lanes, n); break;
-        case 2: run_lanes<T, 2>(lanes, n); break;
-        case 3: run_lanes<T, 3>(lanes, n); break;
-        case 4: run_lanes<T, 4>(lanes, n); break;
-        default: run_lanes<T, 5>(lanes, n); break;
+        case 1: run_lanes<T, 1, F>(lanes, n); break;
+        case 2: run_lanes<T, 2, F>(lanes, n); break;
+        case 3: run_lanes<T, 3, F>(lanes, n); break;
+        case 4: run_lanes<T, 4, F>(lanes, n); break;
+        default: run_lanes<T, 5, F>(lanes, n); break;
     }
 }
 
-void run_one(int sections, const Lane* lanes, int n) { run_chunk<double>(sections, lanes, n); }
-void run_two(int sections, const Lane* lanes, int n) { run_chunk<V2>(sections, lanes, n); }
+using Run = void (*)(int, const Lane*, int);
 
+// The kernels: one, two and four lanes, built with FMA instructions, and one
+// and two lanes with the software fma for processors without them.
 #if defined(__x86_64__)
-__attribute__((target("avx"))) void run_four_avx(int sections, const Lane* lanes, int n) {
-    run_chunk<V4>(sections, lanes, n);
+__attribute__((target("fma"))) void run_one_fma(int sections, const Lane* lanes, int n) {
+    run_chunk<double, HardwareFma>(sections, lanes, n);
+}
+__attribute__((target("fma"))) void run_two_fma(int sections, const Lane* lanes, int n) {
+    run_chunk<V2, HardwareFma>(sections, lanes, n);
+}
+__attribute__((target("avx2,fma"))) void run_four_avx2(int sections, const Lane* lanes, int n) {
+    run_chunk<V4, HardwareFma>(sections, lanes, n);
 }
 // The same with 32 vector registers: the sections' states need no spilling.
-__attribute__((target("avx512f,avx512vl"))) void run_four_avx512(int sections, const Lane* lanes, int n) {
-    run_chunk<V4>(sections, lanes, n);
-}
-using FourLanes = void (*)(int, const Lane*, int);
-FourLanes pick_four() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512vl")) return run_four_avx512;
-    if (__builtin_cpu_supports("avx")) return run_four_avx;
-    return nullptr;
+__attribute__((target("avx512f,avx512vl,fma"))) void run_four_avx512(int sections, const Lane* lanes, int n) {
+    run_chunk<V4, HardwareFma>(sections, lanes, n);
 }
 #endif
+void run_one_soft(int sections, const Lane* lanes, int n) { run_chunk<double, SoftwareFma>(sections, lanes, n); }
+void run_two_soft(int sections, const Lane* lanes, int n) { run_chunk<V2, SoftwareFma>(sections, lanes, n); }
 
-// Lanes run four at a time where the processor has 256-bit vectors, else
-// two at a time; the last one alone.
-void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
-    int l = 0;
+struct Kernels {
+    Run four, two, one;  // four may be null
+};
+
+Kernels pick_kernels() {
 #if defined(__x86_64__)
-    static const FourLanes four = pick_four();  // once, thread-safe
-    if (four)
-        for (; l + 4 <= count; l += 4) four(sections, lanes + l, n);
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("fma")) {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+            return {run_four_avx512, run_two_fma, run_one_fma};
+        if (__builtin_cpu_supports("avx2")) return {run_four_avx2, run_two_fma, run_one_fma};
+        return {nullptr, run_two_fma, run_one_fma};
+    }
 #endif
-    for (; l + 2 <= count; l += 2) run_two(sections, lanes + l, n);
-    for (; l < count; ++l) run_one(sections, lanes + l, n);
+    return {nullptr, run_two_soft, run_one_soft};
+}
+
+// Lanes run four at a time where the processor has 256-bit vectors and FMA,
+// else two at a time; the last one alone.
+void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
+    static const Kernels k = pick_kernels();  // once, thread-safe
+    int l = 0;
+    if (k.four)
+        for (; l + 4 <= count; l += 4) k.four(sections, lanes + l, n);
+    for (; l + 2 <= count; l += 2) k.two(sections, lanes + l, n);
+    for (; l < count; ++l) k.one(sections, lanes + l, n);
 }
 
 }  // namespace

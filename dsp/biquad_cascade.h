@@ -7,7 +7,8 @@
 // multiplied by the input gain (ippsMulC_64f), the sections one after the
 // other over the whole block (IirFilter, ippsIIR_64f), then the output gain.
 // Every sample meets the same operations in the same order (transposed
-// direct form II, coefficients divided by a0 as the library does); sections
+// direct form II, coefficients divided by a0 as the library does, each step
+// the library's own fused multiply-adds, host::BiquadStep); sections
 // that pass the signal unchanged (1 0 0 / 1 0 0) are left out, which changes
 // no finite sample. The tests compare the two.
 #pragma once

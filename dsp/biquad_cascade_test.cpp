@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "dsp/chains/coef_file.h"
 #include "dsp/ipp_wrappers.h"
 
 namespace {
@@ -136,6 +141,70 @@ TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
     const double* in[] = {v, v + 1};
     double* out[] = {v, v + 1};
     EXPECT_FALSE(BiquadCascade::ProcessLanes(both, in, out, 2, 1));
+}
+
+// The textbook transposed direct form II without fused multiply-adds: every
+// product and sum rounded on its own (volatile: the compiler fuses nothing).
+std::vector<double> unfused_reference(const double* taps, int sections, std::vector<double> y) {
+    for (int k = 0; k < sections; ++k) {
+        const double* t = taps + 6 * k;
+        const double b0 = t[0] / t[3], b1 = t[1] / t[3], b2 = t[2] / t[3], a1 = t[4] / t[3], a2 = t[5] / t[3];
+        double z1 = 0.0, z2 = 0.0;
+        for (double& v : y) {
+            const double x = v;
+            volatile double p = b0 * x;
+            const double out = p + z1;
+            volatile double p1 = b1 * x, q1 = a1 * out;
+            volatile double d1 = p1 - q1;
+            z1 = d1 + z2;
+            volatile double p2 = b2 * x, q2 = a2 * out;
+            z2 = p2 - q2;
+            v = out;
+        }
+    }
+    return y;
+}
+
+TEST(BiquadCascade, FusedStepStaysWithinOneTrillionthOfTheUnfusedFilter) {
+    // The channel filters at 65 536 Hz: the 10 Hz high-pass, the 25.6 kHz
+    // low-pass, the 10 Hz integrating high-pass; and the low-pass above.
+    const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "coef" / "QM7coef";
+    struct Case {
+        const char* name;
+        std::vector<double> taps;
+    };
+    auto block = [&](const wchar_t* file, float key) {
+        const SignalAnalysis::CoefBlock b = SignalAnalysis::read_coef_block((folder / file).wstring(), key);
+        return std::vector<double>(b.sections.begin(), b.sections.end());
+    };
+    const Case cases[] = {{"HP 10 Hz", block(SignalAnalysis::kHighpassFile, 10.0f)},
+                          {"LP 25.6 kHz", block(SignalAnalysis::kLowpassFile, 25600.0f)},
+                          {"IHP 10 Hz", block(SignalAnalysis::kIntegratingHighpassFile, 10.0f)},
+                          {"low-pass table", std::vector<double>(kLowpass, kLowpass + 30)}};
+    // One second of a 159 Hz sine with an offset and noise.
+    const int n = 65536;
+    std::vector<double> x = noise(n, 77);
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = 0.3 + std::sin(6.283185307179586 * 159.0 * i / n) + 0.1 * x[static_cast<std::size_t>(i)];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> old = unfused_reference(c.taps.data(), 5, x);
+        IirFilter iir;
+        iir.InitBiquad(c.taps.data(), 5);
+        ASSERT_TRUE(iir.IsValid());
+        std::vector<double> now(x);
+        iir.FilterInPlace(now.data(), n);
+        double peak = 0.0, diff = 0.0;
+        for (int i = 0; i < n; ++i) {
+            peak = std::max(peak, std::fabs(old[static_cast<std::size_t>(i)]));
+            diff = std::max(diff, std::fabs(now[static_cast<std::size_t>(i)] - old[static_cast<std::size_t>(i)]));
+        }
+        ASSERT_GT(peak, 0.0);
+        EXPECT_LE(diff, 1e-12 * peak) << "relative " << diff / peak;
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.3g", diff / peak);
+        RecordProperty(c.name, ratio);
+    }
 }
 
 TEST(BiquadCascade, LeavesOutTheSectionsThatPassTheSignal) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "host/ipp/biquad_step.h"
 #include "host/ipp/ipps.h"
 
 namespace {
@@ -168,28 +169,57 @@ IppStatus ippsIIRFree_64f(IppsIIRState_64f* state) {
     return ippStsNoErr;
 }
 
-IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f* state) {
-    if (!src || !dst || !state) return ippStsNullPtrErr;
-    if (state->magic != kMagicIir) return ippStsContextMatchErr;
-    if (len < 1) return ippStsSizeErr;
-    // Section by section over the whole block: each pass is a tight loop.
+namespace {
+
+// Section by section over the whole block: each pass is a tight loop.
+inline __attribute__((always_inline)) void iir_sections(const double* src, double* dst, int len,
+                                                        IppsIIRState_64f* state) {
     const double* in = src;
     for (int k = 0; k < state->sections; ++k) {
         const double* c = state->coef.data() + 5 * k;
         double* z = state->delay.data() + 2 * k;
-        const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+        const double b0 = c[0], b1 = c[1], b2 = c[2], na1 = -c[3], na2 = -c[4];
         double z1 = z[0], z2 = z[1];
         for (int i = 0; i < len; ++i) {
-            const double x = in[i];
-            const double y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
+            double y;
+            host::BiquadStep(b0, b1, b2, na1, na2, z1, z2, in[i], y);
             dst[i] = y;
         }
         z[0] = z1;
         z[1] = z2;
         in = dst;
     }
+}
+
+// The same loop twice: with FMA instructions, and with the exact software
+// fma for processors without them. Both give the same bits.
+#if defined(__x86_64__)
+__attribute__((target("fma"))) void iir_sections_fma(const double* src, double* dst, int len,
+                                                     IppsIIRState_64f* state) {
+    iir_sections(src, dst, len, state);
+}
+#endif
+void iir_sections_soft(const double* src, double* dst, int len, IppsIIRState_64f* state) {
+    iir_sections(src, dst, len, state);
+}
+
+}  // namespace
+
+IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f* state) {
+    if (!src || !dst || !state) return ippStsNullPtrErr;
+    if (state->magic != kMagicIir) return ippStsContextMatchErr;
+    if (len < 1) return ippStsSizeErr;
+#if defined(__x86_64__)
+    static const bool hardware = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("fma") != 0;
+    }();
+    if (hardware) {
+        iir_sections_fma(src, dst, len, state);
+        return ippStsNoErr;
+    }
+#endif
+    iir_sections_soft(src, dst, len, state);
     return ippStsNoErr;
 }
 
