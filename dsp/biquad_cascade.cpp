@@ -1,6 +1,7 @@
 #include "dsp/biquad_cascade.h"
 
 #include <algorithm>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -9,11 +10,11 @@
 #include "host/ipp/biquad_step.h"
 
 // Each section computes y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y
-// with the plain filter's own step (host::BiquadStep: fused multiply-adds,
-// each rounded once), so that every sample rounds the same way. Every kernel
-// runs that same step: with FMA instructions where the processor has them,
-// else with the exact software fma; never unfused. The gains stay plain
-// products, as in the plain road (the library is built with
+// with one of the two steps of host/ipp/biquad_step.h: the plain filter's own
+// (every product and sum rounded, so that every sample is the plain one) or
+// the fused one (with FMA instructions where the processor has them, else
+// with the exact software fma; the same bits in every kernel). The gains
+// stay plain products, as in the plain road (the library is built with
 // -ffp-contract=off, so the compiler fuses nothing on its own).
 
 namespace {
@@ -90,9 +91,13 @@ struct Section {
     T b0, b1, b2, na1, na2, z1, z2;  // na1 = -a1, na2 = -a2
 };
 
+// F: the fused multiply-add of the fused step; void for the plain step.
 template <class T, class F>
 K2_INLINE void filter(Section<T>& s, const T& x, T& y) {
-    host::BiquadStep(s.b0, s.b1, s.b2, s.na1, s.na2, s.z1, s.z2, x, y, F{});
+    if constexpr (std::is_void_v<F>)
+        host::BiquadStep(s.b0, s.b1, s.b2, s.na1, s.na2, s.z1, s.z2, x, y);
+    else
+        host::BiquadStepFused(s.b0, s.b1, s.b2, s.na1, s.na2, s.z1, s.z2, x, y, F{});
 }
 
 // The samples move through the sections as a wavefront: at step i section s
@@ -215,47 +220,62 @@ K2_INLINE void run_chunk(int sections, const Lane* lanes, int n) {
 
 using Run = void (*)(int, const Lane*, int);
 
-// The kernels: one, two and four lanes, built with FMA instructions, and one
-// and two lanes with the software fma for processors without them.
+// The kernels: one, two and four lanes. The plain step needs no FMA (four
+// lanes with AVX); the fused one is built with FMA instructions, with the
+// software fma for processors without them.
+void run_one_plain(int sections, const Lane* lanes, int n) { run_chunk<double, void>(sections, lanes, n); }
+void run_two_plain(int sections, const Lane* lanes, int n) { run_chunk<V2, void>(sections, lanes, n); }
+void run_one_soft(int sections, const Lane* lanes, int n) { run_chunk<double, SoftwareFma>(sections, lanes, n); }
+void run_two_soft(int sections, const Lane* lanes, int n) { run_chunk<V2, SoftwareFma>(sections, lanes, n); }
 #if defined(__x86_64__)
+__attribute__((target("avx"))) void run_four_avx(int sections, const Lane* lanes, int n) {
+    run_chunk<V4, void>(sections, lanes, n);
+}
+// With 32 vector registers the sections' states need no spilling.
+__attribute__((target("avx512f,avx512vl"))) void run_four_avx512(int sections, const Lane* lanes, int n) {
+    run_chunk<V4, void>(sections, lanes, n);
+}
 __attribute__((target("fma"))) void run_one_fma(int sections, const Lane* lanes, int n) {
     run_chunk<double, HardwareFma>(sections, lanes, n);
 }
 __attribute__((target("fma"))) void run_two_fma(int sections, const Lane* lanes, int n) {
     run_chunk<V2, HardwareFma>(sections, lanes, n);
 }
-__attribute__((target("avx2,fma"))) void run_four_avx2(int sections, const Lane* lanes, int n) {
+__attribute__((target("avx2,fma"))) void run_four_avx2_fma(int sections, const Lane* lanes, int n) {
     run_chunk<V4, HardwareFma>(sections, lanes, n);
 }
-// The same with 32 vector registers: the sections' states need no spilling.
-__attribute__((target("avx512f,avx512vl,fma"))) void run_four_avx512(int sections, const Lane* lanes, int n) {
+__attribute__((target("avx512f,avx512vl,fma"))) void run_four_avx512_fma(int sections, const Lane* lanes, int n) {
     run_chunk<V4, HardwareFma>(sections, lanes, n);
 }
 #endif
-void run_one_soft(int sections, const Lane* lanes, int n) { run_chunk<double, SoftwareFma>(sections, lanes, n); }
-void run_two_soft(int sections, const Lane* lanes, int n) { run_chunk<V2, SoftwareFma>(sections, lanes, n); }
 
 struct Kernels {
     Run four, two, one;  // four may be null
 };
 
-Kernels pick_kernels() {
+Kernels pick_kernels(bool fused) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-            return {run_four_avx512, run_two_fma, run_one_fma};
-        if (__builtin_cpu_supports("avx2")) return {run_four_avx2, run_two_fma, run_one_fma};
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    if (!fused) {
+        if (avx512) return {run_four_avx512, run_two_plain, run_one_plain};
+        if (__builtin_cpu_supports("avx")) return {run_four_avx, run_two_plain, run_one_plain};
+    } else if (__builtin_cpu_supports("fma")) {
+        if (avx512) return {run_four_avx512_fma, run_two_fma, run_one_fma};
+        if (__builtin_cpu_supports("avx2")) return {run_four_avx2_fma, run_two_fma, run_one_fma};
         return {nullptr, run_two_fma, run_one_fma};
     }
 #endif
-    return {nullptr, run_two_soft, run_one_soft};
+    if (fused) return {nullptr, run_two_soft, run_one_soft};
+    return {nullptr, run_two_plain, run_one_plain};
 }
 
-// Lanes run four at a time where the processor has 256-bit vectors and FMA,
-// else two at a time; the last one alone.
-void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
-    static const Kernels k = pick_kernels();  // once, thread-safe
+// Lanes run four at a time where the processor has 256-bit vectors (and FMA
+// for the fused step), else two at a time; the last one alone.
+void run_lanes_any(bool fused, int sections, const Lane* lanes, int count, int n) {
+    static const Kernels plain = pick_kernels(false);  // once, thread-safe
+    static const Kernels fusedKernels = pick_kernels(true);
+    const Kernels& k = fused ? fusedKernels : plain;
     int l = 0;
     if (k.four)
         for (; l + 4 <= count; l += 4) k.four(sections, lanes + l, n);
@@ -265,7 +285,8 @@ void run_lanes_any(int sections, const Lane* lanes, int count, int n) {
 
 }  // namespace
 
-bool BiquadCascade::Init(const double* taps, int sections, double inputGain, double outputGain) {
+bool BiquadCascade::Init(const double* taps, int sections, double inputGain, double outputGain,
+                         BiquadRounding rounding) {
     coef_.clear();
     state_.clear();
     valid_ = false;
@@ -282,6 +303,7 @@ bool BiquadCascade::Init(const double* taps, int sections, double inputGain, dou
     state_.assign(coef_.size() / 5 * 2, 0.0);
     inputGain_ = inputGain;
     outputGain_ = outputGain;
+    fused_ = rounding == BiquadRounding::kFused;
     valid_ = true;
     return true;
 }
@@ -298,7 +320,7 @@ bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* c
     if (!cascades || !src || !dst || count < 1 || n < 1) return false;
     for (int l = 0; l < count; ++l)
         if (!cascades[l] || !cascades[l]->valid_ || !src[l] || !dst[l] ||
-            cascades[l]->ActiveSections() != cascades[0]->ActiveSections())
+            cascades[l]->ActiveSections() != cascades[0]->ActiveSections() || cascades[l]->fused_ != cascades[0]->fused_)
             return false;
     const int sections = cascades[0]->ActiveSections();
     if (sections == 0) {
@@ -320,7 +342,7 @@ bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* c
                                                   first == 0 ? src[l] : dst[l], dst[l],
                                                   first == 0 ? c.inputGain_ : 1.0, last ? c.outputGain_ : 1.0};
         }
-        run_lanes_any(chunk, lanes.data(), count, n);
+        run_lanes_any(cascades[0]->fused_, chunk, lanes.data(), count, n);
     }
     return true;
 }

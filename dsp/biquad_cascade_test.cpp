@@ -17,18 +17,51 @@ namespace {
 
 // A low-pass (five sections), a high-pass (two sections and three that pass
 // the signal) and a section with a0 != 1.
-const double kLowpass[30] = {
-    0.54501080385533929, 1.0900216077106786, 0.54501080385533929, 1, 0.95047166310104703, 0.22957155232031001,
-    0.56636706278880822, 1.1327341255776164, 0.56636706278880822, 1, 0.9877159136783229,  0.27775233747690975,
-    0.61198063298815675, 1.2239612659763135, 0.61198063298815675, 1, 1.0672637054297296,  0.38065882652289779,
-    0.68827590042132281, 1.3765518008426456, 0.68827590042132281, 1, 1.2003188471094315,  0.55278475457585952,
-    0.80647032600019264, 1.6129406520003853, 0.80647032600019264, 1, 1.40644403115081,    0.81943727284996082};
-const double kHighpass[30] = {
-    0.97221238209968897, -1.9444247641993779, 0.97221238209968897, 1, -1.9439671503946168, 0.94488237800413777,
-    0.98816489894570891, -1.9763297978914178, 0.98816489894570891, 1, -1.9758646753446754, 0.97679492043816152,
-    1, 0, 0, 1, 0, 0,
-    1, 0, 0, 1, 0, 0,
-    1, 0, 0, 1, 0, 0};
+const double kLowpass[30] = {0.54501080385533929, 1.0900216077106786,
+                             0.54501080385533929, 1,
+                             0.95047166310104703, 0.22957155232031001,
+                             0.56636706278880822, 1.1327341255776164,
+                             0.56636706278880822, 1,
+                             0.9877159136783229,  0.27775233747690975,
+                             0.61198063298815675, 1.2239612659763135,
+                             0.61198063298815675, 1,
+                             1.0672637054297296,  0.38065882652289779,
+                             0.68827590042132281, 1.3765518008426456,
+                             0.68827590042132281, 1,
+                             1.2003188471094315,  0.55278475457585952,
+                             0.80647032600019264, 1.6129406520003853,
+                             0.80647032600019264, 1,
+                             1.40644403115081,    0.81943727284996082};
+const double kHighpass[30] = {0.97221238209968897,
+                              -1.9444247641993779,
+                              0.97221238209968897,
+                              1,
+                              -1.9439671503946168,
+                              0.94488237800413777,
+                              0.98816489894570891,
+                              -1.9763297978914178,
+                              0.98816489894570891,
+                              1,
+                              -1.9758646753446754,
+                              0.97679492043816152,
+                              1,
+                              0,
+                              0,
+                              1,
+                              0,
+                              0,
+                              1,
+                              0,
+                              0,
+                              1,
+                              0,
+                              0,
+                              1,
+                              0,
+                              0,
+                              1,
+                              0,
+                              0};
 
 std::vector<double> noise(int n, unsigned seed) {
     std::mt19937 g(seed);
@@ -40,8 +73,10 @@ std::vector<double> noise(int n, unsigned seed) {
 
 // The plain road: gain, the sections pass by pass, gain.
 struct PlainCascade {
-    PlainCascade(const double* taps, int sections, double in, double out) : gin(in), gout(out) {
-        iir.InitBiquad(taps, sections);
+    PlainCascade(const double* taps, int sections, double in, double out,
+                 BiquadRounding rounding = BiquadRounding::kPlain)
+        : gin(in), gout(out) {
+        iir.InitBiquad(taps, sections, rounding);
     }
     std::vector<double> Process(const std::vector<double>& x) {
         std::vector<double> y(x.size());
@@ -55,10 +90,10 @@ struct PlainCascade {
     double gin, gout;
 };
 
-void expect_same_road(const double* taps, int sections, double gin, double gout) {
+void expect_same_road(const double* taps, int sections, double gin, double gout, BiquadRounding rounding) {
     BiquadCascade fast;
-    ASSERT_TRUE(fast.Init(taps, sections, gin, gout));
-    PlainCascade plain(taps, sections, gin, gout);
+    ASSERT_TRUE(fast.Init(taps, sections, gin, gout, rounding));
+    PlainCascade plain(taps, sections, gin, gout, rounding);
     unsigned seed = 1;
     for (int n : {1, 7, 1024, 4096, 65536, 333, 1}) {
         const std::vector<double> x = noise(n, seed++);
@@ -66,144 +101,136 @@ void expect_same_road(const double* taps, int sections, double gin, double gout)
         std::vector<double> got(x);  // in place
         ASSERT_TRUE(fast.Process(got.data(), got.data(), n));
         for (int i = 0; i < n; ++i)
-            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << "block of " << n << " at " << i;
+            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+                << "block of " << n << " at " << i;
     }
 }
 
 TEST(BiquadCascade, GivesThePlainRoadsSamplesExactly) {
-    {
-        SCOPED_TRACE("low-pass");
-        expect_same_road(kLowpass, 5, 1.0, 1.0);
-    }
-    {
-        SCOPED_TRACE("high-pass with gains");
-        expect_same_road(kHighpass, 5, 1.7, 0.031);
-    }
-    {
-        SCOPED_TRACE("seven sections, a0 other than 1");
-        std::vector<double> taps(kLowpass, kLowpass + 30);
-        taps.insert(taps.end(), kHighpass, kHighpass + 12);
-        for (int i = 0; i < 6; ++i) {
-            taps[static_cast<std::size_t>(i)] *= 3.0;
-            taps[static_cast<std::size_t>(6 * 6 + i)] *= 0.7;
+    for (BiquadRounding r : {BiquadRounding::kPlain, BiquadRounding::kFused}) {
+        SCOPED_TRACE(r == BiquadRounding::kFused ? "fused" : "plain");
+        {
+            SCOPED_TRACE("low-pass");
+            expect_same_road(kLowpass, 5, 1.0, 1.0, r);
         }
-        expect_same_road(taps.data(), 7, 0.25, 3.0);
-    }
-    {
-        SCOPED_TRACE("only sections that pass the signal");
-        expect_same_road(kHighpass + 12, 3, 2.5, 0.5);
+        {
+            SCOPED_TRACE("high-pass with gains");
+            expect_same_road(kHighpass, 5, 1.7, 0.031, r);
+        }
+        {
+            SCOPED_TRACE("seven sections, a0 other than 1");
+            std::vector<double> taps(kLowpass, kLowpass + 30);
+            taps.insert(taps.end(), kHighpass, kHighpass + 12);
+            for (int i = 0; i < 6; ++i) {
+                taps[static_cast<std::size_t>(i)] *= 3.0;
+                taps[static_cast<std::size_t>(6 * 6 + i)] *= 0.7;
+            }
+            expect_same_road(taps.data(), 7, 0.25, 3.0, r);
+        }
+        {
+            SCOPED_TRACE("only sections that pass the signal");
+            expect_same_road(kHighpass + 12, 3, 2.5, 0.5, r);
+        }
     }
 }
 
 TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
     // Up to five cascades of the same section count but their own
-    // coefficients and gains, in lanes and, for the plain road, one by one.
+    // coefficients and gains, in lanes and, for the plain road of the same
+    // rounding, one by one.
     std::vector<double> taps[5];
     for (int l = 0; l < 5; ++l) {
         taps[l].assign(kLowpass, kLowpass + 30);
         for (double& t : taps[l]) t *= 1.0 + 0.01 * l;  // a0 too: the same filter, other roundings
     }
-    for (int count = 1; count <= 5; ++count) {
-        SCOPED_TRACE(count);
-        std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
-        std::vector<std::unique_ptr<PlainCascade>> plain;
-        std::vector<BiquadCascade*> lanes;
-        for (int l = 0; l < count; ++l) {
-            ASSERT_TRUE(fast[static_cast<std::size_t>(l)].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
-            plain.push_back(std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l)));
-            lanes.push_back(&fast[static_cast<std::size_t>(l)]);
-        }
-        unsigned seed = 10;
-        for (int n : {3, 1024, 777, 1}) {
-            std::vector<std::vector<double>> x, y;
-            std::vector<const double*> src;
-            std::vector<double*> dst;
+    for (BiquadRounding rounding : {BiquadRounding::kPlain, BiquadRounding::kFused}) {
+        for (int count = 1; count <= 5; ++count) {
+            SCOPED_TRACE(testing::Message()
+                         << "fused " << (rounding == BiquadRounding::kFused) << ", " << count);
+            std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
+            std::vector<std::unique_ptr<PlainCascade>> plain;
+            std::vector<BiquadCascade*> lanes;
             for (int l = 0; l < count; ++l) {
-                x.push_back(noise(n, seed++));
-                y.emplace_back(static_cast<std::size_t>(n), 0.0);
+                const auto i = static_cast<std::size_t>(l);
+                ASSERT_TRUE(fast[i].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l), rounding));
+                plain.push_back(
+                    std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l), rounding));
+                lanes.push_back(&fast[i]);
             }
-            for (int l = 0; l < count; ++l) {
-                src.push_back(x[static_cast<std::size_t>(l)].data());
-                dst.push_back(y[static_cast<std::size_t>(l)].data());
+            unsigned seed = 10;
+            for (int n : {3, 1024, 777, 1}) {
+                std::vector<std::vector<double>> x, y;
+                std::vector<const double*> src;
+                std::vector<double*> dst;
+                for (int l = 0; l < count; ++l) {
+                    x.push_back(noise(n, seed++));
+                    y.emplace_back(static_cast<std::size_t>(n), 0.0);
+                }
+                for (int l = 0; l < count; ++l) {
+                    src.push_back(x[static_cast<std::size_t>(l)].data());
+                    dst.push_back(y[static_cast<std::size_t>(l)].data());
+                }
+                ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
+                for (int l = 0; l < count; ++l) {
+                    const auto i = static_cast<std::size_t>(l);
+                    ASSERT_EQ(y[i], plain[i]->Process(x[i])) << "lane " << l << ", block of " << n;
+                }
             }
-            ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
-            for (int l = 0; l < count; ++l)
-                ASSERT_EQ(y[static_cast<std::size_t>(l)], plain[static_cast<std::size_t>(l)]->Process(x[static_cast<std::size_t>(l)]))
-                    << "lane " << l << ", block of " << n;
         }
     }
-    // Cascades of different section counts do not share a pass.
-    BiquadCascade a, b;
+    // Cascades of different section counts or roundings do not share a pass.
+    BiquadCascade a, b, c;
     ASSERT_TRUE(a.Init(kLowpass, 5));
     ASSERT_TRUE(b.Init(kHighpass, 5));
-    BiquadCascade* both[] = {&a, &b};
+    ASSERT_TRUE(c.Init(kLowpass, 5, 1.0, 1.0, BiquadRounding::kFused));
     double v[2] = {1.0, 1.0};
     const double* in[] = {v, v + 1};
     double* out[] = {v, v + 1};
-    EXPECT_FALSE(BiquadCascade::ProcessLanes(both, in, out, 2, 1));
+    BiquadCascade* counts[] = {&a, &b};
+    EXPECT_FALSE(BiquadCascade::ProcessLanes(counts, in, out, 2, 1));
+    BiquadCascade* roundings[] = {&a, &c};
+    EXPECT_FALSE(BiquadCascade::ProcessLanes(roundings, in, out, 2, 1));
 }
 
-// The textbook transposed direct form II without fused multiply-adds: every
-// product and sum rounded on its own (volatile: the compiler fuses nothing).
-std::vector<double> unfused_reference(const double* taps, int sections, std::vector<double> y) {
-    for (int k = 0; k < sections; ++k) {
-        const double* t = taps + 6 * k;
-        const double b0 = t[0] / t[3], b1 = t[1] / t[3], b2 = t[2] / t[3], a1 = t[4] / t[3], a2 = t[5] / t[3];
-        double z1 = 0.0, z2 = 0.0;
-        for (double& v : y) {
-            const double x = v;
-            volatile double p = b0 * x;
-            const double out = p + z1;
-            volatile double p1 = b1 * x, q1 = a1 * out;
-            volatile double d1 = p1 - q1;
-            z1 = d1 + z2;
-            volatile double p2 = b2 * x, q2 = a2 * out;
-            z2 = p2 - q2;
-            v = out;
-        }
-    }
-    return y;
-}
-
-TEST(BiquadCascade, FusedStepStaysWithinOneTrillionthOfTheUnfusedFilter) {
-    // The channel filters at 65 536 Hz: the 10 Hz high-pass, the 25.6 kHz
-    // low-pass, the 10 Hz integrating high-pass; and the low-pass above.
+TEST(BiquadCascade, FusedStepsStayWithinOneTrillionthOfSeparateRoundingOnTheLowpasses) {
+    // The channels' low-passes (their coefficients follow f2 / rate: 25.6 kHz
+    // at 65 536 Hz is also 800 Hz at 2 048 Hz; 1 kHz at 4 096 Hz) and the
+    // low-pass above, with gains.
     const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / "coef" / "QM7coef";
     struct Case {
         const char* name;
         std::vector<double> taps;
     };
-    auto block = [&](const wchar_t* file, float key) {
-        const SignalAnalysis::CoefBlock b = SignalAnalysis::read_coef_block((folder / file).wstring(), key);
+    auto block = [&](float key) {
+        const SignalAnalysis::CoefBlock b =
+            SignalAnalysis::read_coef_block((folder / SignalAnalysis::kLowpassFile).wstring(), key);
         return std::vector<double>(b.sections.begin(), b.sections.end());
     };
-    const Case cases[] = {{"HP 10 Hz", block(SignalAnalysis::kHighpassFile, 10.0f)},
-                          {"LP 25.6 kHz", block(SignalAnalysis::kLowpassFile, 25600.0f)},
-                          {"IHP 10 Hz", block(SignalAnalysis::kIntegratingHighpassFile, 10.0f)},
+    const Case cases[] = {{"25.6 kHz at 65 536 Hz", block(25600.0f)},
+                          {"1 kHz at 4 096 Hz", block(16000.0f)},
                           {"low-pass table", std::vector<double>(kLowpass, kLowpass + 30)}};
-    // One second of a 159 Hz sine with an offset and noise.
+    // One second of a 159 Hz sine with an offset and noise, in blocks.
     const int n = 65536;
     std::vector<double> x = noise(n, 77);
     for (int i = 0; i < n; ++i)
-        x[static_cast<std::size_t>(i)] = 0.3 + std::sin(6.283185307179586 * 159.0 * i / n) + 0.1 * x[static_cast<std::size_t>(i)];
+        x[static_cast<std::size_t>(i)] =
+            0.3 + std::sin(6.283185307179586 * 159.0 * i / n) + 0.1 * x[static_cast<std::size_t>(i)];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<double> old = unfused_reference(c.taps.data(), 5, x);
-        IirFilter iir;
-        iir.InitBiquad(c.taps.data(), 5);
-        ASSERT_TRUE(iir.IsValid());
-        std::vector<double> now(x);
-        iir.FilterInPlace(now.data(), n);
+        PlainCascade plain(c.taps.data(), 5, 1.7, 0.6);
+        BiquadCascade fused;
+        ASSERT_TRUE(fused.Init(c.taps.data(), 5, 1.7, 0.6, BiquadRounding::kFused));
+        const std::vector<double> want = plain.Process(x);
+        std::vector<double> got(x.size());
+        for (int at = 0; at < n; at += 8192) ASSERT_TRUE(fused.Process(x.data() + at, got.data() + at, 8192));
         double peak = 0.0, diff = 0.0;
         for (int i = 0; i < n; ++i) {
-            peak = std::max(peak, std::fabs(old[static_cast<std::size_t>(i)]));
-            diff = std::max(diff, std::fabs(now[static_cast<std::size_t>(i)] - old[static_cast<std::size_t>(i)]));
+            peak = std::max(peak, std::fabs(want[static_cast<std::size_t>(i)]));
+            diff = std::max(diff,
+                            std::fabs(got[static_cast<std::size_t>(i)] - want[static_cast<std::size_t>(i)]));
         }
-        ASSERT_GT(peak, 0.0);
+        ASSERT_GT(peak, 0.1);
         EXPECT_LE(diff, 1e-12 * peak) << "relative " << diff / peak;
-        char ratio[32];
-        std::snprintf(ratio, sizeof ratio, "%.3g", diff / peak);
-        RecordProperty(c.name, ratio);
     }
 }
 

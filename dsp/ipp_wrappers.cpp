@@ -227,9 +227,10 @@ void IirFilter::Free() {
     state_ = nullptr;
 }
 
-void IirFilter::InitBiquad(const double* taps, int sections) {
+void IirFilter::InitBiquad(const double* taps, int sections, host::BiquadRounding rounding) {
     Free();
     if (ippsIIRInitAlloc_BiQuad_64f(&state_, taps, sections, nullptr) != ippStsNoErr) state_ = nullptr;
+    if (state_) ippsIIRSetFusedSteps_64f(state_, rounding == host::BiquadRounding::kFused);
 }
 
 bool IirFilter::Filter(const double* src, double* dst, int n) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "host/ipp/biquad_step.h"
 #include "host/ipp/ipps.h"
 
 // The sign of the phases of a transform's spectra: Reversed gives the complex
@@ -186,7 +187,7 @@ public:
     IirFilter& operator=(const IirFilter&) = delete;
 
     // Six taps per section: b0 b1 b2 a0 a1 a2; the delay line starts at zero.
-    void InitBiquad(const double* taps, int sections);
+    void InitBiquad(const double* taps, int sections, host::BiquadRounding rounding = host::BiquadRounding::kPlain);
     bool Filter(const double* src, double* dst, int n);
     bool FilterInPlace(double* v, int n);
     bool FilterOne(const double* src, double* dst);

@@ -225,7 +225,7 @@ void InterpolatorCache::Step() {
 
 // ---- IIR stages ---------------------------------------------------------
 
-bool IirStage::Load(Stage* in, const std::wstring& path, float key, bool plain) {
+bool IirStage::Load(Stage* in, const std::wstring& path, float key, bool plain, BiquadRounding rounding) {
     const CoefBlock block = read_coef_block(path, key);
     for (int i = 0; i < 30; ++i) sections_[i] = block.sections[i];
     inputGain_ = block.inputGain;
@@ -234,10 +234,10 @@ bool IirStage::Load(Stage* in, const std::wstring& path, float key, bool plain) 
     Allocate(in->capacity);
     length = in->length;
     if (plain) {
-        iir_.InitBiquad(sections_, 5);
+        iir_.InitBiquad(sections_, 5, rounding);
         ready = iir_.IsValid();
     } else {
-        ready = cascade_.Init(sections_, 5, inputGain_, outputGain_);
+        ready = cascade_.Init(sections_, 5, inputGain_, outputGain_, rounding);
     }
     return ready;
 }
@@ -250,7 +250,9 @@ bool IirStage::InitLowpass(Stage* in, float f2, const ModuleContext& context) {
     CopyWindowFrom(*in);
     (window.demodulation ? window.vornF2 : window.f2) = f2;
     const float key = 65536.0f * f2 / static_cast<float>(rate);
-    return Load(in, coef_file_path(context, kLowpassFile), key, context.plainKernels);
+    // Low-passes keep their poles away from z = 1: fused steps stay within
+    // 1e-12 of separately rounded ones at half the work.
+    return Load(in, coef_file_path(context, kLowpassFile), key, context.plainKernels, BiquadRounding::kFused);
 }
 
 bool IirStage::InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context) {
@@ -276,11 +278,13 @@ bool IirStage::InitHighpass(Stage* in, float f1, int kind, const ModuleContext& 
         throw std::runtime_error("");
     }
     const float key = 65536.0f * f1 / static_cast<float>(rate);
-    if (!Load(in, coef_file_path(context, file), key, context.plainKernels)) return false;
+    // A high-pass at a few hertz has its poles next to z = 1, where fused
+    // steps would move the samples by more than 1e-12: separately rounded ones.
+    if (!Load(in, coef_file_path(context, file), key, context.plainKernels, BiquadRounding::kPlain)) return false;
     const double scale = 65536.0 / rate;
     if (kind == 1) outputGain_ *= context.singleIntegration * scale;
     if (kind == 2) outputGain_ *= scale * scale * context.doubleIntegration;
-    if (!plain_ && kind != 0) ready = cascade_.Init(sections_, 5, inputGain_, outputGain_);
+    if (!plain_ && kind != 0) ready = cascade_.Init(sections_, 5, inputGain_, outputGain_, BiquadRounding::kPlain);
     return ready;
 }
 
@@ -315,7 +319,8 @@ void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
         for (std::size_t j = i; j < stages.size() && count < 4; ++j) {
             IirStage* b = stages[j];
             if (done[j] || b->plain_ || b->input->length != n ||
-                b->cascade_.ActiveSections() != a->cascade_.ActiveSections())
+                b->cascade_.ActiveSections() != a->cascade_.ActiveSections() ||
+                b->cascade_.Rounding() != a->cascade_.Rounding())
                 continue;
             done[j] = true;
             b->length = n;

@@ -158,7 +158,8 @@ public:
     bool InitHighpass(Stage* in, float f1, int kind, const ModuleContext& context);
     void Apply();
     // Applies the stages, those that can run side by side (the fast road,
-    // equal lengths and section counts: the same filter on several channels)
+    // equal lengths, section counts and roundings: the same filter on several
+    // channels)
     // in shared passes; each gives what its Apply gives.
     static void ApplyAll(const std::vector<IirStage*>& stages);
 
@@ -171,7 +172,7 @@ public:
     float LowpassEdge() const { return window.demodulation ? window.vornF2 : window.f2; }
 
 private:
-    bool Load(Stage* in, const std::wstring& path, float key, bool plain);
+    bool Load(Stage* in, const std::wstring& path, float key, bool plain, BiquadRounding rounding);
 
     double inputGain_ = 1.0;
     double outputGain_ = 1.0;

@@ -1,19 +1,28 @@
 // One step of a biquad section in transposed direct form II, written once
-// for the plain filter (ippsIIR_64f) and the one-pass cascades of dsp/, so
-// that both round every sample the same way.
+// for the plain filter (ippsIIR_64f) and the one-pass cascades of dsp/:
 //
 //   y  = b0 x + z1
 //   z1 = b1 x - a1 y + z2
 //   z2 = b2 x - a2 y
 //
-// with fused multiply-adds (one rounding each): half the operations of the
-// unfused form, and only one fused operation between a section's output and
-// its next state. Every fused operation is correctly rounded, so the result
-// does not depend on where it is computed: an FMA instruction where the
-// function is built for one, the library's exact software fma elsewhere.
+// in two roundings. BiquadStep rounds every product and sum on its own, as
+// the plain filter does (build it without contraction: -ffp-contract=off).
+// BiquadStepFused uses fused multiply-adds (one rounding each): half the
+// operations, and one fused operation between a section's output and its next
+// state. Its samples differ from the plain ones in the last bits, and by more
+// where poles sit next to z = 1 (a 10 Hz high-pass at 65 536 Hz amplifies any
+// change of rounding some thousand times), so it serves the filters that are
+// far from that. Every fused operation is correctly rounded, so the bits do
+// not depend on where it is computed: an FMA instruction or the library's
+// exact software fma.
 #pragma once
 
 namespace host {
+
+enum class BiquadRounding {
+    kPlain,  // every product and sum rounded on its own
+    kFused,  // fused multiply-adds
+};
 
 // r = a * b + c rounded once; a vector of doubles (GCC vector extension)
 // lane by lane. (Results by reference: no vector passes by value through a
@@ -29,13 +38,24 @@ struct FusedMulAdd {
     }
 };
 
-// The section's step: na1 = -a1 and na2 = -a2 (coefficients divided by a0).
-// in and y may be the same. Fma may be any correctly rounded fused
-// multiply-add (a vector instruction in vector kernels): the bits are the same.
-template <class T, class Fma = FusedMulAdd>
+// The plain filter's step: na1 = -a1 and na2 = -a2 (coefficients divided by
+// a0); adding a negated product is subtracting it, bit for bit. in and y may
+// be the same.
+template <class T>
 inline __attribute__((always_inline)) void BiquadStep(const T& b0, const T& b1, const T& b2, const T& na1,
-                                                      const T& na2, T& z1, T& z2, const T& in, T& y,
-                                                      Fma fma = {}) {
+                                                      const T& na2, T& z1, T& z2, const T& in, T& y) {
+    const T x = in;
+    y = b0 * x + z1;
+    z1 = b1 * x + na1 * y + z2;
+    z2 = b2 * x + na2 * y;
+}
+
+// The fused step, with the same arguments. Fma may be any correctly rounded
+// fused multiply-add (a vector instruction in vector kernels).
+template <class T, class Fma = FusedMulAdd>
+inline __attribute__((always_inline)) void BiquadStepFused(const T& b0, const T& b1, const T& b2, const T& na1,
+                                                           const T& na2, T& z1, T& z2, const T& in, T& y,
+                                                           Fma fma = {}) {
     const T x = in;
     T t;
     fma(t, b1, x, z2);  // b1 x + z2

@@ -125,6 +125,10 @@ IppStatus ippsIIRInitAlloc_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* ta
 IppStatus ippsIIRFree_64f(IppsIIRState_64f* state);
 IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f* state);
 IppStatus ippsIIR_64f_I(Ipp64f* srcDst, int len, IppsIIRState_64f* state);
+// Ours, not the platform library's: the sections' steps with fused
+// multiply-adds (host/ipp/biquad_step.h) instead of separately rounded
+// products and sums, from the next call on.
+IppStatus ippsIIRSetFusedSteps_64f(IppsIIRState_64f* state, bool fused);
 
 // Median of the mask around every sample; samples beyond the ends count as
 // copies of the first and last sample. An even mask is reduced by one (warning).

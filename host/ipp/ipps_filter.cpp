@@ -125,6 +125,7 @@ struct IppsIIRState_64f {
     int sections;
     std::vector<double> coef;   // per section b0 b1 b2 a1 a2, normalised by a0
     std::vector<double> delay;  // per section two values (transposed direct form II)
+    bool fused = false;         // the steps with fused multiply-adds
 };
 
 IppStatus ippsIIRInitAlloc_BiQuad_64f(IppsIIRState_64f** state, const Ipp64f* taps, int numBq,
@@ -172,6 +173,7 @@ IppStatus ippsIIRFree_64f(IppsIIRState_64f* state) {
 namespace {
 
 // Section by section over the whole block: each pass is a tight loop.
+template <bool Fused>
 inline __attribute__((always_inline)) void iir_sections(const double* src, double* dst, int len,
                                                         IppsIIRState_64f* state) {
     const double* in = src;
@@ -181,9 +183,10 @@ inline __attribute__((always_inline)) void iir_sections(const double* src, doubl
         const double b0 = c[0], b1 = c[1], b2 = c[2], na1 = -c[3], na2 = -c[4];
         double z1 = z[0], z2 = z[1];
         for (int i = 0; i < len; ++i) {
-            double y;
-            host::BiquadStep(b0, b1, b2, na1, na2, z1, z2, in[i], y);
-            dst[i] = y;
+            if constexpr (Fused)
+                host::BiquadStepFused(b0, b1, b2, na1, na2, z1, z2, in[i], dst[i]);
+            else
+                host::BiquadStep(b0, b1, b2, na1, na2, z1, z2, in[i], dst[i]);
         }
         z[0] = z1;
         z[1] = z2;
@@ -191,16 +194,15 @@ inline __attribute__((always_inline)) void iir_sections(const double* src, doubl
     }
 }
 
-// The same loop twice: with FMA instructions, and with the exact software
+// The fused loop twice: with FMA instructions, and with the exact software
 // fma for processors without them. Both give the same bits.
 #if defined(__x86_64__)
-__attribute__((target("fma"))) void iir_sections_fma(const double* src, double* dst, int len,
-                                                     IppsIIRState_64f* state) {
-    iir_sections(src, dst, len, state);
+__attribute__((target("fma"))) void iir_fused_fma(const double* src, double* dst, int len, IppsIIRState_64f* state) {
+    iir_sections<true>(src, dst, len, state);
 }
 #endif
-void iir_sections_soft(const double* src, double* dst, int len, IppsIIRState_64f* state) {
-    iir_sections(src, dst, len, state);
+void iir_fused_soft(const double* src, double* dst, int len, IppsIIRState_64f* state) {
+    iir_sections<true>(src, dst, len, state);
 }
 
 }  // namespace
@@ -209,17 +211,28 @@ IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f*
     if (!src || !dst || !state) return ippStsNullPtrErr;
     if (state->magic != kMagicIir) return ippStsContextMatchErr;
     if (len < 1) return ippStsSizeErr;
+    if (!state->fused) {
+        iir_sections<false>(src, dst, len, state);
+        return ippStsNoErr;
+    }
 #if defined(__x86_64__)
     static const bool hardware = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("fma") != 0;
     }();
     if (hardware) {
-        iir_sections_fma(src, dst, len, state);
+        iir_fused_fma(src, dst, len, state);
         return ippStsNoErr;
     }
 #endif
-    iir_sections_soft(src, dst, len, state);
+    iir_fused_soft(src, dst, len, state);
+    return ippStsNoErr;
+}
+
+IppStatus ippsIIRSetFusedSteps_64f(IppsIIRState_64f* state, bool fused) {
+    if (!state) return ippStsNullPtrErr;
+    if (state->magic != kMagicIir) return ippStsContextMatchErr;
+    state->fused = fused;
     return ippStsNoErr;
 }
 
