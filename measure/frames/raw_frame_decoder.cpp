@@ -1,6 +1,7 @@
 #include "measure/frames/raw_frame_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -59,6 +60,14 @@ std::uint8_t BitDelayLine::Push(std::uint8_t bit) {
 }
 
 namespace {
+
+// Byte k of entry b is bit k of b (0 or 1): the binary input's ticks of one group.
+constexpr auto kBitsToBytes = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) t[b][k] = static_cast<std::uint8_t>((b >> k) & 1);
+    return t;
+}();
 
 // Decodes `groups` groups of a full board (four channels, 12 bytes a tick,
 // reading 16 bytes at each tick): out[q] and scale[q] belong to the q-th
@@ -303,7 +312,15 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
     std::uint8_t* pulses = pulses_.data() + start;
     double* speed = speed_.data() + start;
     const bool delayed = !delay_.Empty();
-    for (std::uint32_t g = 0; g < groups_; ++g) {
+    if (!delayed && !processPulses_) {
+        // The common case: each byte spreads to its eight ticks at once.
+        for (std::uint32_t g = 0; g < groups_; ++g) {
+            const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
+            std::memcpy(binary + 8 * g, kBitsToBytes[bits].data(), 8);
+            std::memcpy(pulses + 8 * g, kBitsToBytes[bits].data(), 8);
+        }
+    }
+    for (std::uint32_t g = 0; (delayed || processPulses_) && g < groups_; ++g) {
         const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
         for (int k = 0; k < 8; ++k) {
             std::uint8_t bit = (bits >> k) & 1;

@@ -202,3 +202,21 @@ TEST(RawFrameDecoder, BinaryInputDelay) {
     EXPECT_EQ(d.binary()[2], 0);
     EXPECT_EQ(d.binary()[11], 1);
 }
+
+// Every pattern of a group's binary byte reaches its eight ticks in order,
+// as the binary input and (without pulse processing) as the pulses, on a
+// block of several frames.
+TEST(RawFrameDecoder, EveryBinaryBytePatternSpreadsToItsTicks) {
+    const auto s = make_setup({0, 1, 2, 3}, 256);
+    RawFrameDecoder d;
+    ASSERT_TRUE(d.Setup(s, false, false, false));
+    // Group g of the frame carries the byte g (each bit k of it at tick 8 g + k).
+    const auto bit = [](int i) { return (((i / 8) >> (i % 8)) & 1) != 0; };
+    const auto frame = make_frame(s, 0, [](int, int) { return 0; }, bit);
+    d.DecodeFrame(frame.data());
+    ASSERT_TRUE(d.IsBlockComplete());
+    for (int i = 0; i < 8 * 256; ++i) {
+        ASSERT_EQ(d.binary()[i], bit(i) ? 1 : 0) << i;
+        ASSERT_EQ(d.pulses()[i], bit(i) ? 1 : 0) << i;
+    }
+}
