@@ -220,3 +220,28 @@ TEST(RawFrameDecoder, EveryBinaryBytePatternSpreadsToItsTicks) {
         ASSERT_EQ(d.pulses()[i], bit(i) ? 1 : 0) << i;
     }
 }
+
+// An overload code flags its own channel only, wherever it lies in a group
+// and whatever the channel's place in the frame's order.
+TEST(RawFrameDecoder, AnOverloadFlagsOnlyItsChannel) {
+    auto s = make_setup({0, 1, 2, 3}, 4);
+    s.channelOrder[0] = 2;
+    s.channelOrder[1] = 3;
+    s.channelOrder[2] = 1;
+    s.channelOrder[3] = 0;
+    for (int channel = 0; channel < 4; ++channel)
+        for (int tick : {0, 3, 4, 7, 9, 14, 20, 31}) {
+            RawFrameDecoder d;
+            ASSERT_TRUE(d.Setup(s, false, false, false));
+            const auto frame = make_frame(
+                s, 0, [&](int c, int i) { return c == channel && i == tick ? -0x7E0000 + 0x1000 * channel : i - c; },
+                no_bits);
+            d.DecodeFrame(frame.data());
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(d.rawAcOverload(c), c == channel) << "channel " << channel << ", tick " << tick << ", " << c;
+                for (int i = 0; i < 32; ++i)
+                    if (c != channel || i != tick)
+                        ASSERT_EQ(d.channelData(c)[i], (i - c) * frames::kAcMvPerCount) << c << " " << i;
+            }
+        }
+}
