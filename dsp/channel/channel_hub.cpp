@@ -10,17 +10,27 @@ namespace SignalAnalysis {
 TriggerDelayLine::TriggerDelayLine(int delay, const std::uint8_t* source, int length)
     : delay_(delay), source_(source), length_(length), buffer_(static_cast<std::size_t>(length) + delay, 0) {}
 
-void TriggerDelayLine::Step() {
+void TriggerDelayLine::Step(bool sourceZero) {
+    if (sourceZero && pending_ == 0) return;  // all zero, and stays so
     // The last `delay` flags move to the front, the step's flags follow them.
     if (delay_ > 0) std::memmove(buffer_.data(), buffer_.data() + length_, delay_);
     if (length_ > 0) std::memcpy(buffer_.data() + delay_, source_, length_);
+    // A step's flags leave the view after 1 + ceil(delay / length) more shifts.
+    if (!sourceZero) pending_ = length_ > 0 ? 1 + (delay_ + length_ - 1) / length_ : 0;
+    else --pending_;
 }
 
 TriggerReducer::TriggerReducer(const std::uint8_t* source, int total, int outLength)
     : total_(total), source_(source), out_(std::max(outLength, 1), 0), factor_(std::max(total / std::max(outLength, 1), 1)) {}
 
-void TriggerReducer::Step() {
+void TriggerReducer::Step(bool sourceZero) {
     doubleStep_ = false;
+    if (sourceZero) {
+        if (!outZero_) std::fill(out_.begin(), out_.end(), 0);
+        outZero_ = true;
+        return;
+    }
+    outZero_ = false;
     std::fill(out_.begin(), out_.end(), 0);
     // Output j takes the first flag of its factor_ inputs (a second one marks
     // a double trigger). Flags are rare: the inputs are searched eight at a time.
@@ -110,11 +120,32 @@ std::shared_ptr<TriggerConnector> TriggerRouter::Connect(const SignalAnalysis::S
     return connectors_.back();
 }
 
+namespace {
+
+bool all_zero(const std::uint8_t* p, int n) {
+    std::uint8_t any = 0;
+    for (int i = 0; i < n; ++i) any |= p[i];
+    return any == 0;
+}
+
+}  // namespace
+
+bool TriggerRouter::ViewZero(const std::uint8_t* view, bool zero1, bool zero2) const {
+    if (view == flags1_ || view == flags2_) return (view != flags1_ || zero1) && (view != flags2_ || zero2);
+    for (const auto* lines : {&delay1_, &delay2_})
+        for (const auto& l : *lines)
+            if (l->View() == view) return l->Zero();
+    return false;
+}
+
 void TriggerRouter::Step() {
-    for (const auto& l : delay1_) l->Step();
-    for (const auto& l : delay2_) l->Step();
-    for (const auto& r : reducers1_) r->Step();
-    for (const auto& r : reducers2_) r->Step();
+    // Trigger flags are rare: the views of a step without any stay as they are.
+    const bool zero1 = all_zero(flags1_, samplesPerStep_);
+    const bool zero2 = flags2_ == flags1_ ? zero1 : all_zero(flags2_, samplesPerStep_);
+    for (const auto& l : delay1_) l->Step(zero1);
+    for (const auto& l : delay2_) l->Step(zero2);
+    for (const auto& r : reducers1_) r->Step(ViewZero(r->Source(), zero1, zero2));
+    for (const auto& r : reducers2_) r->Step(ViewZero(r->Source(), zero1, zero2));
 }
 
 // ---- hub -----------------------------------------------------------------

@@ -54,8 +54,13 @@ struct StreamCursor {
 class TriggerDelayLine {
 public:
     TriggerDelayLine(int delay, const std::uint8_t* source, int length);
-    void Step();
+    void Step() { Step(false); }
+    // sourceZero: the source holds no flag in this step. Flags are rare: a
+    // line that holds none and gets none is left as it is.
+    void Step(bool sourceZero);
     const std::uint8_t* View() const { return buffer_.data(); }
+    // The view holds no flag.
+    bool Zero() const { return pending_ == 0; }
     int Delay() const { return delay_; }
     const std::uint8_t* Source() const { return source_; }
 
@@ -64,12 +69,15 @@ private:
     const std::uint8_t* source_;
     int length_;
     std::vector<std::uint8_t> buffer_;
+    int pending_ = 0;  // steps still to shift before the last flag has left the view
 };
 
 class TriggerReducer {
 public:
     TriggerReducer(const std::uint8_t* source, int total, int outLength);
-    void Step();
+    void Step() { Step(false); }
+    // sourceZero: the source holds no flag in this step (the output is then all zero).
+    void Step(bool sourceZero);
     const std::uint8_t* Output() const { return out_.data(); }
     const std::uint8_t* Source() const { return source_; }
     int OutLength() const { return static_cast<int>(out_.size()); }
@@ -82,6 +90,7 @@ private:
     std::vector<std::uint8_t> out_;
     bool double_ = false;
     bool doubleStep_ = false;
+    bool outZero_ = true;
     int factor_;
 };
 
@@ -105,6 +114,8 @@ private:
                                   int delay);
     const TriggerReducer* Reducer(std::vector<std::unique_ptr<TriggerReducer>>& list, const std::uint8_t* src,
                                   int outLength);
+    // Whether `view` (a source or a delay line's view) holds no flag in this step.
+    bool ViewZero(const std::uint8_t* view, bool zero1, bool zero2) const;
 
     const std::uint8_t* flags1_ = nullptr;
     const std::uint8_t* flags2_ = nullptr;

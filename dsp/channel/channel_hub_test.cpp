@@ -228,3 +228,73 @@ TEST(ChannelHub, ZoomWindowPairsInPhaseAndQuadrature) {
 }
 
 }  // namespace
+
+// The router leaves the views of flagless steps as they are: over runs of
+// steps with rare, dense or no flags, every view and reducer equals lines and
+// reducers stepped in full each step.
+TEST(TriggerViews, RouterViewsEqualFullSteps) {
+    constexpr int kStep = 64;
+    std::vector<std::uint8_t> flags1(kStep, 0), flags2(kStep, 0);
+    SignalAnalysis::TriggerRouter router;
+    router.Init(flags1.data(), flags2.data(), kStep);
+    struct Probe {
+        SignalAnalysis::Stage stage;
+        std::shared_ptr<SignalAnalysis::TriggerConnector> connector;
+        std::unique_ptr<SignalAnalysis::TriggerDelayLine> line1, line2;      // the full steps
+        std::unique_ptr<SignalAnalysis::TriggerReducer> reducer1, reducer2;  // on them, when decimated
+    };
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (const auto [delay, decimation] : {std::pair{0, 1}, {0, 4}, {3, 1}, {3, 8}, {64, 2}, {100, 1}, {200, 16}}) {
+        auto p = std::make_unique<Probe>();
+        p->stage.delay = delay;
+        p->stage.ratioNum = decimation;
+        p->stage.length = kStep / decimation;
+        p->connector = router.Connect(p->stage);
+        p->line1 = std::make_unique<SignalAnalysis::TriggerDelayLine>(delay, flags1.data(), kStep);
+        p->line2 = std::make_unique<SignalAnalysis::TriggerDelayLine>(delay, flags2.data(), kStep);
+        if (decimation > 1) {
+            const std::uint8_t* v1 = delay > 0 ? p->line1->View() : flags1.data();
+            const std::uint8_t* v2 = delay > 0 ? p->line2->View() : flags2.data();
+            p->reducer1 = std::make_unique<SignalAnalysis::TriggerReducer>(v1, kStep, kStep / decimation);
+            p->reducer2 = std::make_unique<SignalAnalysis::TriggerReducer>(v2, kStep, kStep / decimation);
+        }
+        probes.push_back(std::move(p));
+    }
+    std::uint32_t seed = 11;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int step = 0; step < 400; ++step) {
+        // Mostly steps without flags, some with one, a few dense ones.
+        const int kind = static_cast<int>(next() >> 29);
+        std::fill(flags1.begin(), flags1.end(), 0);
+        std::fill(flags2.begin(), flags2.end(), 0);
+        if (kind == 5 || kind == 6) flags1[next() % kStep] = 1;
+        if (kind == 6) flags2[next() % kStep] = 2;
+        if (kind == 7)
+            for (int i = 0; i < kStep; ++i) {
+                flags1[i] = (next() >> 30) == 0 ? 1 : 0;
+                flags2[i] = (next() >> 30) == 0 ? 2 : 0;
+            }
+        router.Step();
+        for (const auto& p : probes) {
+            p->line1->Step();
+            p->line2->Step();
+            const std::uint8_t* want1 = p->stage.delay > 0 ? p->line1->View() : flags1.data();
+            const std::uint8_t* want2 = p->stage.delay > 0 ? p->line2->View() : flags2.data();
+            if (p->reducer1) {
+                p->reducer1->Step();
+                p->reducer2->Step();
+                want1 = p->reducer1->Output();
+                want2 = p->reducer2->Output();
+                ASSERT_EQ(p->connector->reducer2->DoubleTriggerThisStep(), p->reducer2->DoubleTriggerThisStep());
+                ASSERT_EQ(p->connector->reducer2->DoubleTrigger(), p->reducer2->DoubleTrigger());
+            }
+            const int n = p->connector->count;
+            const auto where = ::testing::Message() << "step " << step << ", delay " << p->stage.delay
+                                                    << ", decimation " << p->stage.ratioNum;
+            ASSERT_EQ(std::vector<std::uint8_t>(p->connector->flags1, p->connector->flags1 + n),
+                      std::vector<std::uint8_t>(want1, want1 + n)) << where;
+            ASSERT_EQ(std::vector<std::uint8_t>(p->connector->flags2, p->connector->flags2 + n),
+                      std::vector<std::uint8_t>(want2, want2 + n)) << where;
+        }
+    }
+}

@@ -377,7 +377,8 @@ bool QM7Device::CheckFrameHeader() {
 
 // Takes the frames of the current block; false ends the loop (running cleared).
 bool QM7Device::HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_t& k, std::uint64_t w) {
-    while (running_ && assembler_.Feed(block_, blockLength_)) {
+    // The source's block stays in place until the next read: its whole frames are decoded where they lie.
+    while (running_ && assembler_.FeedInPlace(block_, blockLength_)) {
         if (!CheckFrameHeader()) return false;
         assembler_.Decode();
         // The engine build keeps measuring through sensor faults.

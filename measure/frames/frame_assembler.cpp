@@ -20,6 +20,7 @@ FrameAssembler::~FrameAssembler() = default;
 
 void FrameAssembler::FreeBuffers() {
     frame_.clear();
+    current_ = nullptr;
     modulePulses_.clear();
     status_.reset();
     pulse_ = nullptr;
@@ -98,7 +99,7 @@ void FrameAssembler::Setup(SignalSource& source, const PulseSourceSettings* puls
 
 bool FrameAssembler::Feed(const std::uint8_t*& data, std::uint32_t& length) {
     if (length == 0 || frameSize_ == 0 || !data) return false;
-    if (length == 0) return false;
+    current_ = nullptr;
     const std::uint32_t missing = frameSize_ - fill_;
     if (length < missing) {
         std::memcpy(frame_.data() + fill_, data, length);
@@ -109,6 +110,14 @@ bool FrameAssembler::Feed(const std::uint8_t*& data, std::uint32_t& length) {
     fill_ = 0;
     data += missing;
     length -= missing;
+    return true;
+}
+
+bool FrameAssembler::FeedInPlace(const std::uint8_t*& data, std::uint32_t& length) {
+    if (fill_ != 0 || length < frameSize_ || frameSize_ == 0 || !data) return Feed(data, length);
+    current_ = data;
+    data += frameSize_;
+    length -= frameSize_;
     return true;
 }
 
@@ -130,7 +139,7 @@ int FrameAssembler::CheckHeader(bool checkNumber, std::uint8_t& expected, bool& 
 
 bool FrameAssembler::Decode() {
     if (frameSize_ == 0) return true;
-    decoder_.DecodeFrame(frame_.data());
+    decoder_.DecodeFrame(Frame());
     if (!decoder_.IsBlockComplete()) return true;
     const int n = static_cast<int>(blockLength_);
     const auto& setup = decoder_.Settings();

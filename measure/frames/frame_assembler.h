@@ -42,6 +42,10 @@ public:
     void Setup(SignalSource& source, const PulseSourceSettings* pulse, bool allowTripleBlock);
     // True when a frame is complete; data and length then move past the bytes taken.
     bool Feed(const std::uint8_t*& data, std::uint32_t& length);
+    // Feed, but a frame that lies whole in `data` is read where it lies
+    // instead of being copied: the data must stay in place until the frame
+    // has been checked and decoded.
+    bool FeedInPlace(const std::uint8_t*& data, std::uint32_t& length);
     int CheckHeader(bool checkNumber, std::uint8_t& expected, bool& synced) const;
     bool Decode();
     // The device's reaction to a header check: the log line of the result
@@ -65,8 +69,9 @@ public:
     void EncodeSample(int channel, double value, std::uint8_t* out) const { decoder_.EncodeSample(channel, value, out); }
 
     RawFrameDecoder& Decoder() { return decoder_; }
-    const std::uint8_t* Frame() const { return frame_.data(); }
-    const std::uint8_t* Header() const { return frame_.data() + decoder_.HeaderOffset(); }
+    // The last complete frame (in the frame buffer or, after FeedInPlace, in the caller's data).
+    const std::uint8_t* Frame() const { return current_ ? current_ : frame_.data(); }
+    const std::uint8_t* Header() const { return Frame() + decoder_.HeaderOffset(); }
     std::uint32_t FrameSize() const { return frameSize_; }
     std::uint32_t BlockLength() const { return blockLength_; }
     const std::uint8_t* ModulePulses() const { return modulePulses_.data(); }
@@ -83,6 +88,7 @@ private:
     std::uint32_t fill_ = 0;
     std::uint32_t frameSize_ = 0;
     std::vector<std::uint8_t> frame_;
+    const std::uint8_t* current_ = nullptr;  // the complete frame; null: frame_
     std::shared_ptr<InstrumentStatus> status_;
     const PulseSourceSettings* pulse_ = nullptr;
     bool icpOn_[4] = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -80,6 +81,46 @@ TEST(FrameAssembler, FramesSpanSourceBlocks) {
     EXPECT_DOUBLE_EQ(a.Decoder().channelData(1)[3], 403 * frames::kAcMvPerCount);
     std::uint32_t none = 0;
     EXPECT_FALSE(a.Feed(p, none));
+}
+
+// Frames read where they lie give what copied frames give: the same headers
+// and samples, whatever the cut of the blocks (whole frames, frames across
+// blocks, blocks shorter than a frame).
+TEST(FrameAssembler, FramesReadInPlaceDecodeAsCopies) {
+    for (const auto& s : {make_setup({0, 1}, 3), make_setup({0, 1, 2, 3}, 3)}) {
+        SettingsOnlySource src(s);
+        FrameAssembler copied, inPlace;
+        copied.Setup(src, nullptr, true);
+        inPlace.Setup(src, nullptr, true);
+        const std::uint32_t F = copied.FrameSize();
+        const auto bytes = stream_of(s, 12);
+        for (const std::uint32_t block : {F, 2 * F, F / 3, F + F / 2, 5 * F / 2, 12 * F}) {
+            copied.Reset();
+            inPlace.Reset();
+            const std::uint8_t* p1 = bytes.data();
+            const std::uint8_t* p2 = bytes.data();
+            int frames = 0;
+            for (std::uint32_t at = 0; at < bytes.size(); at += block) {
+                std::uint32_t l1 = std::min<std::uint32_t>(block, static_cast<std::uint32_t>(bytes.size()) - at);
+                std::uint32_t l2 = l1;
+                p1 = p2 = bytes.data() + at;
+                for (;;) {
+                    const bool a = copied.Feed(p1, l1);
+                    ASSERT_EQ(inPlace.FeedInPlace(p2, l2), a);
+                    ASSERT_EQ(l1, l2);
+                    if (!a) break;
+                    ++frames;
+                    ASSERT_EQ(0, std::memcmp(copied.Frame(), inPlace.Frame(), F));
+                    copied.Decode();
+                    inPlace.Decode();
+                    for (int c = 0; c < 4; ++c)
+                        for (std::uint32_t i = 0; i < copied.BlockLength(); ++i)
+                            ASSERT_EQ(copied.Decoder().channelData(c)[i], inPlace.Decoder().channelData(c)[i]);
+                }
+            }
+            EXPECT_EQ(frames, 12) << "block " << block;
+        }
+    }
 }
 
 TEST(FrameAssembler, HeaderCodes) {

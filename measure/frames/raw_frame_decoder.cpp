@@ -1,6 +1,7 @@
 #include "measure/frames/raw_frame_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -60,6 +61,14 @@ std::uint8_t BitDelayLine::Push(std::uint8_t bit) {
 
 namespace {
 
+// Byte k of entry b is bit k of b (0 or 1): the binary input's ticks of one group.
+constexpr auto kBitsToBytes = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k) t[b][k] = static_cast<std::uint8_t>((b >> k) & 1);
+    return t;
+}();
+
 // Decodes `groups` groups of a full board (four channels, 12 bytes a tick,
 // reading 16 bytes at each tick): out[q] and scale[q] belong to the q-th
 // channel in the frame's order; over[q] is set when one of its codes has an
@@ -106,11 +115,53 @@ __attribute__((target("avx2"))) void decode_four_avx2(const std::uint8_t* data, 
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), flags);
     for (int q = 0; q < 4; ++q) over[q] = over[q] || lanes[q] != 0;
 }
+
+// The same a group (eight ticks) at a time: the codes of four ticks per
+// register, then channels by tick through one two-register permutation.
+__attribute__((target("avx512f,avx512bw"))) void decode_four_avx512(const std::uint8_t* data, std::uint32_t groups,
+                                                                    std::uint32_t groupSize, const double* scale,
+                                                                    double* const* out, bool* over) {
+    const __m512i spread = _mm512_broadcast_i32x4(_mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11));
+    const __m512i overloadLow = _mm512_set1_epi32(0x7E);
+    const __m512i overloadSpan = _mm512_set1_epi32(4);
+    // Lane 4 t + q of the first register is tick t of channel q, of the
+    // second (16 +) tick 4 + t: the first result holds channels 0 and 1, the
+    // second channels 2 and 3, eight ticks each.
+    const __m512i channels01 = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i channels23 = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m512d s0 = _mm512_set1_pd(scale[0]), s1 = _mm512_set1_pd(scale[1]);
+    const __m512d s2 = _mm512_set1_pd(scale[2]), s3 = _mm512_set1_pd(scale[3]);
+    __mmask16 flags = 0;
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const std::uint8_t* p = data + static_cast<std::size_t>(g) * groupSize;
+        __m512i codes[2];
+        for (int half = 0; half < 2; ++half) {
+            const std::uint8_t* q = p + 48 * half;
+            __m512i raw = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+            raw = _mm512_inserti32x4(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), 1);
+            raw = _mm512_inserti32x4(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 24)), 2);
+            raw = _mm512_inserti32x4(raw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), 3);
+            const __m512i x = _mm512_shuffle_epi8(raw, spread);
+            const __m512i top = _mm512_sub_epi32(_mm512_srli_epi32(x, 24), overloadLow);  // 0..4: an overload
+            flags = static_cast<__mmask16>(flags | _mm512_cmple_epu32_mask(top, overloadSpan));
+            codes[half] = _mm512_srai_epi32(x, 8);
+        }
+        const __m512i a = _mm512_permutex2var_epi32(codes[0], channels01, codes[1]);
+        const __m512i b = _mm512_permutex2var_epi32(codes[0], channels23, codes[1]);
+        const std::size_t at = 8 * static_cast<std::size_t>(g);
+        _mm512_storeu_pd(out[0] + at, _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(a)), s0));
+        _mm512_storeu_pd(out[1] + at, _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(a, 1)), s1));
+        _mm512_storeu_pd(out[2] + at, _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(b)), s2));
+        _mm512_storeu_pd(out[3] + at, _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(b, 1)), s3));
+    }
+    for (int q = 0; q < 4; ++q) over[q] = over[q] || (flags & (0x1111u << q)) != 0;
+}
 #endif
 
 DecodeFour pick_decode_four() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return decode_four_avx512;
     if (__builtin_cpu_supports("avx2")) return decode_four_avx2;
 #endif
     return nullptr;
@@ -303,7 +354,15 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
     std::uint8_t* pulses = pulses_.data() + start;
     double* speed = speed_.data() + start;
     const bool delayed = !delay_.Empty();
-    for (std::uint32_t g = 0; g < groups_; ++g) {
+    if (!delayed && !processPulses_) {
+        // The common case: each byte spreads to its eight ticks at once.
+        for (std::uint32_t g = 0; g < groups_; ++g) {
+            const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
+            std::memcpy(binary + 8 * g, kBitsToBytes[bits].data(), 8);
+            std::memcpy(pulses + 8 * g, kBitsToBytes[bits].data(), 8);
+        }
+    }
+    for (std::uint32_t g = 0; (delayed || processPulses_) && g < groups_; ++g) {
         const std::uint8_t bits = data[static_cast<std::size_t>(g) * groupSize_ + groupSize_ - 1];
         for (int k = 0; k < 8; ++k) {
             std::uint8_t bit = (bits >> k) & 1;

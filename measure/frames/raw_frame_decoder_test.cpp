@@ -202,3 +202,46 @@ TEST(RawFrameDecoder, BinaryInputDelay) {
     EXPECT_EQ(d.binary()[2], 0);
     EXPECT_EQ(d.binary()[11], 1);
 }
+
+// Every pattern of a group's binary byte reaches its eight ticks in order,
+// as the binary input and (without pulse processing) as the pulses, on a
+// block of several frames.
+TEST(RawFrameDecoder, EveryBinaryBytePatternSpreadsToItsTicks) {
+    const auto s = make_setup({0, 1, 2, 3}, 256);
+    RawFrameDecoder d;
+    ASSERT_TRUE(d.Setup(s, false, false, false));
+    // Group g of the frame carries the byte g (each bit k of it at tick 8 g + k).
+    const auto bit = [](int i) { return (((i / 8) >> (i % 8)) & 1) != 0; };
+    const auto frame = make_frame(s, 0, [](int, int) { return 0; }, bit);
+    d.DecodeFrame(frame.data());
+    ASSERT_TRUE(d.IsBlockComplete());
+    for (int i = 0; i < 8 * 256; ++i) {
+        ASSERT_EQ(d.binary()[i], bit(i) ? 1 : 0) << i;
+        ASSERT_EQ(d.pulses()[i], bit(i) ? 1 : 0) << i;
+    }
+}
+
+// An overload code flags its own channel only, wherever it lies in a group
+// and whatever the channel's place in the frame's order.
+TEST(RawFrameDecoder, AnOverloadFlagsOnlyItsChannel) {
+    auto s = make_setup({0, 1, 2, 3}, 4);
+    s.channelOrder[0] = 2;
+    s.channelOrder[1] = 3;
+    s.channelOrder[2] = 1;
+    s.channelOrder[3] = 0;
+    for (int channel = 0; channel < 4; ++channel)
+        for (int tick : {0, 3, 4, 7, 9, 14, 20, 31}) {
+            RawFrameDecoder d;
+            ASSERT_TRUE(d.Setup(s, false, false, false));
+            const auto frame = make_frame(
+                s, 0, [&](int c, int i) { return c == channel && i == tick ? -0x7E0000 + 0x1000 * channel : i - c; },
+                no_bits);
+            d.DecodeFrame(frame.data());
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(d.rawAcOverload(c), c == channel) << "channel " << channel << ", tick " << tick << ", " << c;
+                for (int i = 0; i < 32; ++i)
+                    if (c != channel || i != tick)
+                        ASSERT_EQ(d.channelData(c)[i], (i - c) * frames::kAcMvPerCount) << c << " " << i;
+            }
+        }
+}

@@ -147,6 +147,15 @@ void SignalSource::ThreadBody() {
     SetEvent(dataReady_);
 }
 
+namespace {
+
+// A producer that found the ring full waits until the consumer has taken it
+// down to half: one wake-up per half ring instead of one per block, which on
+// a shared core is a pair of thread switches per block.
+std::uint32_t resume_mark(std::uint32_t fullMark) { return fullMark / 2; }
+
+}  // namespace
+
 void SignalSource::ReadingThread() {
     while (run_) {
         std::uint8_t* block = blocks_[writeIndex_].data();
@@ -171,7 +180,7 @@ void SignalSource::ReadingThread() {
             if (OnBufferFull()) {
                 WaitForSingleObject(spaceFree_, 5000);
                 CSingleLock guard(&ringLock_, true);
-                full = filled_ >= fullMark_;
+                full = filled_ > resume_mark(fullMark_);
             } else {
                 run_ = false;
                 break;
@@ -220,7 +229,7 @@ bool SignalSource::ReadRingBlock(const std::uint8_t*& data, std::uint32_t& lengt
         CSingleLock guard(&ringLock_, true);
         m = --filled_;
     }
-    SetEvent(spaceFree_);
+    if (m <= resume_mark(fullMark_)) SetEvent(spaceFree_);
     UpdateRealTime(m * blockLength_);
     data = blocks_[readIndex_].data();
     length = blockLength_;
