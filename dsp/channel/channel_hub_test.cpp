@@ -244,7 +244,7 @@ TEST(TriggerViews, RouterViewsEqualFullSteps) {
         std::unique_ptr<SignalAnalysis::TriggerReducer> reducer1, reducer2;  // on them, when decimated
     };
     std::vector<std::unique_ptr<Probe>> probes;
-    for (const auto [delay, decimation] : {std::pair{0, 1}, {0, 4}, {3, 1}, {3, 8}, {64, 2}, {100, 1}, {200, 16}}) {
+    for (const auto& [delay, decimation] : {std::pair{0, 1}, {0, 4}, {3, 1}, {3, 8}, {64, 2}, {100, 1}, {200, 16}}) {
         auto p = std::make_unique<Probe>();
         p->stage.delay = delay;
         p->stage.ratioNum = decimation;

@@ -239,9 +239,11 @@ TEST(RawFrameDecoder, AnOverloadFlagsOnlyItsChannel) {
             d.DecodeFrame(frame.data());
             for (int c = 0; c < 4; ++c) {
                 EXPECT_EQ(d.rawAcOverload(c), c == channel) << "channel " << channel << ", tick " << tick << ", " << c;
-                for (int i = 0; i < 32; ++i)
-                    if (c != channel || i != tick)
+                for (int i = 0; i < 32; ++i) {
+                    if (c != channel || i != tick) {
                         ASSERT_EQ(d.channelData(c)[i], (i - c) * frames::kAcMvPerCount) << c << " " << i;
+                    }
+                }
             }
         }
 }

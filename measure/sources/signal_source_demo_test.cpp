@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "measure/frames/frame_assembler.h"
 #include "measure/instrument/instrument_status.h"
@@ -273,5 +275,10 @@ TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
         ASSERT_TRUE(s.Disconnect());
         ASSERT_FALSE(s.ReadingActive());
     }
+    // A joined thread can still be listed for a moment while the system
+    // finishes taking it down: wait for the count to settle.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (thread_count() > before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(thread_count(), before);
 }
