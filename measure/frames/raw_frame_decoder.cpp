@@ -118,6 +118,11 @@ __attribute__((target("avx2"))) void decode_four_avx2(const std::uint8_t* data, 
 
 // The same a group (eight ticks) at a time: the codes of four ticks per
 // register, then channels by tick through one two-register permutation.
+// (g++ 12 takes the intrinsics' undefined pass-through operands for
+// uninitialised variables.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx512f,avx512bw"))) void decode_four_avx512(const std::uint8_t* data, std::uint32_t groups,
                                                                     std::uint32_t groupSize, const double* scale,
                                                                     double* const* out, bool* over) {
@@ -156,6 +161,7 @@ __attribute__((target("avx512f,avx512bw"))) void decode_four_avx512(const std::u
     }
     for (int q = 0; q < 4; ++q) over[q] = over[q] || (flags & (0x1111u << q)) != 0;
 }
+#pragma GCC diagnostic pop
 #endif
 
 DecodeFour pick_decode_four() {
