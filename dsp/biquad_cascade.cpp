@@ -106,27 +106,51 @@ K2_INLINE void filter(Section<T>& s, const T& x, T& y) {
 // sees its samples in order, so every value is the one of a sample-by-sample
 // pass. in[s] holds the sample waiting for section s. With a vector T, the
 // cascades of W lanes run side by side, each on its own samples.
-template <class T, int S, class F>
-K2_INLINE void run_lanes(const Lane* lanes, int n) {
+//
+// With SPLIT > 0 the wavefront carries two cascades one after the other:
+// sections 0 .. SPLIT - 1 are `lanes` (plain steps: its input gain, its
+// output gain, its output written to its dst), the others `second` (steps F,
+// fed with that output times its input gain, written to its dst).
+template <class T, int S, class F, int SPLIT = 0>
+K2_INLINE void run_lanes(const Lane* lanes, int n, const Lane* second = nullptr) {
     constexpr int W = sizeof(T) / sizeof(double);
     Section<T> sec[S];
-    T gin{}, gout{};
+    T gin{}, gout{}, midOut{}, midIn{};
     for (int l = 0; l < W; ++l) {
-        const Lane& c = lanes[l];
         for (int s = 0; s < S; ++s) {
-            set_lane(sec[s].b0, l, c.coef[5 * s]);
-            set_lane(sec[s].b1, l, c.coef[5 * s + 1]);
-            set_lane(sec[s].b2, l, c.coef[5 * s + 2]);
-            set_lane(sec[s].na1, l, -c.coef[5 * s + 3]);
-            set_lane(sec[s].na2, l, -c.coef[5 * s + 4]);
-            set_lane(sec[s].z1, l, c.state[2 * s]);
-            set_lane(sec[s].z2, l, c.state[2 * s + 1]);
+            const Lane& c = s < SPLIT || SPLIT == 0 ? lanes[l] : second[l];
+            const int k = s < SPLIT || SPLIT == 0 ? s : s - SPLIT;
+            set_lane(sec[s].b0, l, c.coef[5 * k]);
+            set_lane(sec[s].b1, l, c.coef[5 * k + 1]);
+            set_lane(sec[s].b2, l, c.coef[5 * k + 2]);
+            set_lane(sec[s].na1, l, -c.coef[5 * k + 3]);
+            set_lane(sec[s].na2, l, -c.coef[5 * k + 4]);
+            set_lane(sec[s].z1, l, c.state[2 * k]);
+            set_lane(sec[s].z2, l, c.state[2 * k + 1]);
         }
-        set_lane(gin, l, c.gin);
-        set_lane(gout, l, c.gout);
+        set_lane(gin, l, lanes[l].gin);
+        set_lane(gout, l, SPLIT == 0 ? lanes[l].gout : second[l].gout);
+        if constexpr (SPLIT > 0) {
+            set_lane(midOut, l, lanes[l].gout);
+            set_lane(midIn, l, second[l].gin);
+        }
     }
     T in[S + 1]{};
     T x{}, y{};
+    // Section s's step: the plain one in the first cascade of a chain.
+    auto step = [&](int s, const T& v, T& out) K2_INLINE_LAMBDA {
+        if (s < SPLIT)
+            filter<T, void>(sec[s], v, out);
+        else
+            filter<T, F>(sec[s], v, out);
+    };
+    // The first cascade's output of sample j (section SPLIT - 1's y): written
+    // with its output gain, and on into the second cascade with its input gain.
+    auto hand_over = [&](int j, const T& v) K2_INLINE_LAMBDA {
+        const T m = v * midOut;
+        for (int l = 0; l < W; ++l) lanes[l].dst[j] = get_lane(m, l);
+        in[SPLIT] = m * midIn;
+    };
     // Sample j of every lane times its input gain (a gain of 1 leaves every value as it is).
     auto read = [&](int j, T& v) K2_INLINE_LAMBDA {
         for (int l = 0; l < W; ++l) set_lane(v, l, lanes[l].src[j]);
@@ -134,7 +158,8 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
     };
     auto write = [&](int j, T& v) K2_INLINE_LAMBDA {
         v = v * gout;
-        for (int l = 0; l < W; ++l) lanes[l].dst[j] = get_lane(v, l);
+        const Lane* out = SPLIT == 0 ? lanes : second;
+        for (int l = 0; l < W; ++l) out[l].dst[j] = get_lane(v, l);
     };
     // Steps where only some sections have a sample: the first S - 1
     // (filling) and the last S - 1 (draining), and all of them for short blocks.
@@ -146,9 +171,11 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
                 read(j, x);
             else
                 x = in[s];
-            filter<T, F>(sec[s], x, y);
+            step(s, x, y);
             if (s == S - 1)
                 write(j, y);
+            else if (s == SPLIT - 1)
+                hand_over(j, y);
             else
                 in[s + 1] = y;
         }
@@ -161,12 +188,14 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
         // The lanes' pointers in locals: the stores below cannot change them.
         const double* sp[4];
         double* dp[4];
+        double* mp[4];
         for (int l = 0; l < 4; ++l) {
             sp[l] = lanes[l].src;
-            dp[l] = lanes[l].dst;
+            dp[l] = SPLIT == 0 ? lanes[l].dst : second[l].dst;
+            mp[l] = SPLIT == 0 ? nullptr : lanes[l].dst;
         }
         for (; i + 4 <= n; i += 4) {
-            T v[4], o[4];
+            T v[4], o[4], m[4];
             for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], sp[l] + i, sizeof(T));
             transpose4(v);
             for (int k = 0; k < 4; ++k) {
@@ -175,13 +204,31 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
                     filter<T, F>(sec[0], xs, o[k]);
                     continue;
                 }
-                filter<T, F>(sec[S - 1], in[S - 1], o[k]);
-                for (int s = S - 2; s >= 1; --s) filter<T, F>(sec[s], in[s], in[s + 1]);
-                filter<T, F>(sec[0], xs, in[1]);
+                step(S - 1, in[S - 1], o[k]);
+                for (int s = S - 2; s >= 1; --s) {
+                    if (s == SPLIT - 1) {
+                        step(s, in[s], m[k]);
+                        m[k] = m[k] * midOut;
+                        in[s + 1] = m[k] * midIn;
+                    } else {
+                        step(s, in[s], in[s + 1]);
+                    }
+                }
+                if (SPLIT == 1) {
+                    step(0, xs, m[k]);
+                    m[k] = m[k] * midOut;
+                    in[1] = m[k] * midIn;
+                } else {
+                    step(0, xs, in[1]);
+                }
             }
             for (int k = 0; k < 4; ++k) o[k] = o[k] * gout;
             transpose4(o);
             for (int l = 0; l < 4; ++l) __builtin_memcpy(dp[l] + (i - (S - 1)), &o[l], sizeof(T));
+            if constexpr (SPLIT > 0) {
+                transpose4(m);
+                for (int l = 0; l < 4; ++l) __builtin_memcpy(mp[l] + (i - (SPLIT - 1)), &m[l], sizeof(T));
+            }
         }
     }
     for (; i < n; ++i) {
@@ -193,17 +240,31 @@ K2_INLINE void run_lanes(const Lane* lanes, int n) {
             write(i, y);
             continue;
         }
-        filter<T, F>(sec[S - 1], in[S - 1], y);
+        step(S - 1, in[S - 1], y);
         write(i - (S - 1), y);
-        for (int s = S - 2; s >= 1; --s) filter<T, F>(sec[s], in[s], in[s + 1]);
+        for (int s = S - 2; s >= 1; --s) {
+            if (s == SPLIT - 1) {
+                step(s, in[s], y);
+                hand_over(i - s, y);
+            } else {
+                step(s, in[s], in[s + 1]);
+            }
+        }
         read(i, x);
-        filter<T, F>(sec[0], x, in[1]);
+        if (SPLIT == 1) {
+            step(0, x, y);
+            hand_over(i, y);
+        } else {
+            step(0, x, in[1]);
+        }
     }
     for (; i < n + S - 1; ++i) partial(i);
     for (int l = 0; l < W; ++l)
         for (int s = 0; s < S; ++s) {
-            lanes[l].state[2 * s] = get_lane(sec[s].z1, l);
-            lanes[l].state[2 * s + 1] = get_lane(sec[s].z2, l);
+            const Lane& c = s < SPLIT || SPLIT == 0 ? lanes[l] : second[l];
+            const int k = s < SPLIT || SPLIT == 0 ? s : s - SPLIT;
+            c.state[2 * k] = get_lane(sec[s].z1, l);
+            c.state[2 * k + 1] = get_lane(sec[s].z2, l);
         }
 }
 
@@ -248,6 +309,41 @@ __attribute__((target("avx512f,avx512vl,fma"))) void run_four_avx512_fma(int sec
     run_chunk<V4, HardwareFma>(sections, lanes, n);
 }
 #endif
+
+// Chains of a plain first cascade of 1 to 3 sections and a fused second one
+// of 5 (the channels' high-pass feeding their low-pass): four lanes with FMA.
+template <class T, class F>
+K2_INLINE bool run_chain_any(int first, int second, const Lane* a, const Lane* b, int n) {
+    if (second != 5) return false;
+    switch (first) {
+        case 1: run_lanes<T, 6, F, 1>(a, n, b); return true;
+        case 2: run_lanes<T, 7, F, 2>(a, n, b); return true;
+        case 3: run_lanes<T, 8, F, 3>(a, n, b); return true;
+        default: return false;
+    }
+}
+using Chain = bool (*)(int, int, const Lane*, const Lane*, int);
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) bool chain_four_avx2_fma(int first, int second, const Lane* a, const Lane* b,
+                                                             int n) {
+    return run_chain_any<V4, HardwareFma>(first, second, a, b, n);
+}
+__attribute__((target("avx512f,avx512vl,fma"))) bool chain_four_avx512_fma(int first, int second, const Lane* a,
+                                                                         const Lane* b, int n) {
+    return run_chain_any<V4, HardwareFma>(first, second, a, b, n);
+}
+#endif
+
+Chain pick_chain() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("fma")) {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return chain_four_avx512_fma;
+        if (__builtin_cpu_supports("avx2")) return chain_four_avx2_fma;
+    }
+#endif
+    return nullptr;
+}
 
 struct Kernels {
     Run four, two, one;  // four may be null
@@ -315,13 +411,42 @@ bool BiquadCascade::Process(const double* src, double* dst, int n) {
     return ProcessLanes(&self, &src, &dst, 1, n);
 }
 
-bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst,
-                                 int count, int n) {
-    if (!cascades || !src || !dst || count < 1 || n < 1) return false;
+bool BiquadCascade::LanesFit(BiquadCascade* const* cascades, const double* const* src, double* const* dst,
+                             int count) {
+    if (!cascades || !src || !dst || count < 1) return false;
     for (int l = 0; l < count; ++l)
         if (!cascades[l] || !cascades[l]->valid_ || !src[l] || !dst[l] ||
             cascades[l]->ActiveSections() != cascades[0]->ActiveSections() || cascades[l]->fused_ != cascades[0]->fused_)
             return false;
+    return true;
+}
+
+bool BiquadCascade::ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second,
+                                 const double* const* src, double* const* mid, double* const* dst, int count, int n) {
+    if (n < 1 || !LanesFit(first, src, mid, count) || !LanesFit(second, mid, dst, count)) return false;
+    static const Chain chain = pick_chain();  // once, thread-safe
+    const int s1 = first[0]->ActiveSections(), s2 = second[0]->ActiveSections();
+    int l = 0;
+    if (chain && s1 > 0 && s2 > 0 && !first[0]->fused_ && second[0]->fused_) {
+        for (; l + 4 <= count; l += 4) {
+            Lane a[4], b[4];
+            for (int k = 0; k < 4; ++k) {
+                BiquadCascade& f = *first[l + k];
+                BiquadCascade& g = *second[l + k];
+                a[k] = {f.coef_.data(), f.state_.data(), src[l + k], mid[l + k], f.inputGain_, f.outputGain_};
+                b[k] = {g.coef_.data(), g.state_.data(), mid[l + k], dst[l + k], g.inputGain_, g.outputGain_};
+            }
+            if (!chain(s1, s2, a, b, n)) break;  // no kernel for these section counts: none will have one
+        }
+    }
+    if (l == count) return true;
+    return ProcessLanes(first + l, src + l, mid + l, count - l, n) &&
+           ProcessLanes(second + l, mid + l, dst + l, count - l, n);
+}
+
+bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst,
+                                 int count, int n) {
+    if (n < 1 || !LanesFit(cascades, src, dst, count)) return false;
     const int sections = cascades[0]->ActiveSections();
     if (sections == 0) {
         for (int l = 0; l < count; ++l) {

@@ -46,7 +46,19 @@ public:
     static bool ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst, int count,
                              int n);
 
+    // `count` pairs of cascades in one pass: first[l] filters src[l] into
+    // mid[l], second[l] filters mid[l] into dst[l] (a channel's high-pass
+    // and the low-pass on its output). Each gives what its Process gives;
+    // the pair's sections share one wavefront where a kernel exists for them
+    // (plain first, fused second), else they run one after the other. mid and
+    // dst may not overlap. False (nothing written) as for ProcessLanes, for
+    // either group.
+    static bool ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second, const double* const* src,
+                             double* const* mid, double* const* dst, int count, int n);
+
 private:
+    static bool LanesFit(BiquadCascade* const* cascades, const double* const* src, double* const* dst, int count);
+
     std::vector<double> coef_;   // per active section b0 b1 b2 a1 a2, divided by a0
     std::vector<double> state_;  // per active section z1 z2
     double inputGain_ = 1.0;

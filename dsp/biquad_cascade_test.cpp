@@ -192,6 +192,60 @@ TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
     EXPECT_FALSE(BiquadCascade::ProcessLanes(roundings, in, out, 2, 1));
 }
 
+// A high-pass feeding a low-pass in one pass gives what the two give one
+// after the other: its output (mid) and the low-pass's, bit for bit, for one
+// to three plain sections before five fused ones, in lanes of four and alone.
+TEST(BiquadCascade, ChainGivesWhatItsTwoCascadesGiveInTurn) {
+    std::vector<double> first(kHighpass, kHighpass + 30);
+    for (int s = 2; s < 5; ++s)  // a third section: the first again, a little moved
+        for (int k = 0; k < 6; ++k) first[static_cast<std::size_t>(6 * s + k)] = kHighpass[k] * (s == 2 ? 1.01 : 1.0);
+    for (int firstSections : {1, 2, 3}) {
+        for (int count : {1, 4, 5}) {
+            SCOPED_TRACE(testing::Message() << firstSections << " sections first, " << count << " lanes");
+            std::vector<BiquadCascade> a(static_cast<std::size_t>(count)), b(a.size()), ra(a.size()), rb(a.size());
+            std::vector<BiquadCascade*> pa, pb, pra, prb;
+            for (int l = 0; l < count; ++l) {
+                const auto i = static_cast<std::size_t>(l);
+                const double g = 1.0 + 0.1 * l;
+                for (BiquadCascade* c : {&a[i], &ra[i]})
+                    ASSERT_TRUE(c->Init(first.data(), firstSections, g, 0.5 / g, BiquadRounding::kPlain));
+                for (BiquadCascade* c : {&b[i], &rb[i]})
+                    ASSERT_TRUE(c->Init(kLowpass, 5, 2.0 / g, 0.7 * g, BiquadRounding::kFused));
+                ASSERT_EQ(a[i].ActiveSections(), firstSections);
+                pa.push_back(&a[i]);
+                pb.push_back(&b[i]);
+                pra.push_back(&ra[i]);
+                prb.push_back(&rb[i]);
+            }
+            unsigned seed = 40;
+            for (int n : {1, 2, 3, 7, 1024, 777, 4096, 5}) {
+                std::vector<std::vector<double>> x, mid, out, wantMid, wantOut;
+                std::vector<const double*> src, midIn;
+                std::vector<double*> midOut, dst, refMid, refOut;
+                for (int l = 0; l < count; ++l) {
+                    x.push_back(noise(n, seed++));
+                    for (auto* v : {&mid, &out, &wantMid, &wantOut}) v->emplace_back(static_cast<std::size_t>(n), -1.0);
+                }
+                for (int l = 0; l < count; ++l) {
+                    const auto i = static_cast<std::size_t>(l);
+                    src.push_back(x[i].data());
+                    midOut.push_back(mid[i].data());
+                    dst.push_back(out[i].data());
+                    refMid.push_back(wantMid[i].data());
+                    midIn.push_back(wantMid[i].data());
+                    refOut.push_back(wantOut[i].data());
+                }
+                ASSERT_TRUE(BiquadCascade::ProcessChain(pa.data(), pb.data(), src.data(), midOut.data(), dst.data(),
+                                                        count, n));
+                ASSERT_TRUE(BiquadCascade::ProcessLanes(pra.data(), src.data(), refMid.data(), count, n));
+                ASSERT_TRUE(BiquadCascade::ProcessLanes(prb.data(), midIn.data(), refOut.data(), count, n));
+                ASSERT_EQ(mid, wantMid) << "block of " << n;
+                ASSERT_EQ(out, wantOut) << "block of " << n;
+            }
+        }
+    }
+}
+
 TEST(BiquadCascade, FusedStepsStayWithinOneTrillionthOfSeparateRoundingOnTheLowpasses) {
     // The channels' low-passes (their coefficients follow f2 / rate: 25.6 kHz
     // at 65 536 Hz is also 800 Hz at 2 048 Hz; 1 kHz at 4 096 Hz) and the

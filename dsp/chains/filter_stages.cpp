@@ -333,4 +333,59 @@ void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
     }
 }
 
+void IirStage::ApplyAll(const std::vector<IirStage*>& highpasses, const std::vector<IirStage*>& lowpasses) {
+    std::vector<std::pair<IirStage*, IirStage*>> pairs;
+    std::vector<IirStage*> restHigh, restLow;
+    std::vector<bool> paired(lowpasses.size(), false);
+    for (IirStage* h : highpasses) {
+        IirStage* low = nullptr;
+        if (!h->plain_ && h->input->length > 0)
+            for (std::size_t j = 0; j < lowpasses.size() && !low; ++j)
+                if (!paired[j] && lowpasses[j]->input == h && !lowpasses[j]->plain_) {
+                    low = lowpasses[j];
+                    paired[j] = true;
+                }
+        if (low)
+            pairs.emplace_back(h, low);
+        else
+            restHigh.push_back(h);
+    }
+    for (std::size_t j = 0; j < lowpasses.size(); ++j)
+        if (!paired[j]) restLow.push_back(lowpasses[j]);
+
+    std::vector<bool> done(pairs.size(), false);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (done[i]) continue;
+        const int n = pairs[i].first->input->length;
+        BiquadCascade* first[4];
+        BiquadCascade* second[4];
+        const double* src[4];
+        double* mid[4];
+        double* dst[4];
+        int count = 0;
+        for (std::size_t j = i; j < pairs.size() && count < 4; ++j) {
+            auto [h, l] = pairs[j];
+            if (done[j] || h->input->length != n ||
+                h->cascade_.ActiveSections() != pairs[i].first->cascade_.ActiveSections() ||
+                h->cascade_.Rounding() != pairs[i].first->cascade_.Rounding() ||
+                l->cascade_.ActiveSections() != pairs[i].second->cascade_.ActiveSections() ||
+                l->cascade_.Rounding() != pairs[i].second->cascade_.Rounding())
+                continue;
+            done[j] = true;
+            h->length = n;
+            l->length = n;
+            first[count] = &h->cascade_;
+            second[count] = &l->cascade_;
+            src[count] = h->input->buffer;
+            mid[count] = h->buffer;
+            dst[count] = l->buffer;
+            ++count;
+        }
+        BiquadCascade::ProcessChain(first, second, src, mid, dst, count, n);
+    }
+    // The others as before; a low-pass on a paired high-pass finds its output ready.
+    ApplyAll(restHigh);
+    ApplyAll(restLow);
+}
+
 }  // namespace SignalAnalysis

@@ -162,6 +162,10 @@ public:
     // channels)
     // in shared passes; each gives what its Apply gives.
     static void ApplyAll(const std::vector<IirStage*>& stages);
+    // The high-passes, then the low-passes; a fast low-pass whose input is a
+    // fast high-pass runs in the same pass as it (BiquadCascade::ProcessChain),
+    // such pairs of equal length and section counts four at a time.
+    static void ApplyAll(const std::vector<IirStage*>& highpasses, const std::vector<IirStage*>& lowpasses);
 
     double InputGain() const { return inputGain_; }
     double OutputGain() const { return outputGain_; }

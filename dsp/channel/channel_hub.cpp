@@ -331,16 +331,16 @@ long long ChannelHub::ScaleCount(int rate, long long n, int channel) {
 void ChannelHub::BeginStep() {
     blockIndex_ = 0;
     // The channels' filters of one kind run side by side (a board's channels
-    // mostly ask for the same ones).
+    // mostly ask for the same ones), a low-pass on a high-pass's output in
+    // the same pass as it.
     for (const auto& c : chains_) c->StepConverters();
     filterStages_.clear();
     for (const auto& c : chains_)
         for (const auto& h : c->Highpasses()) filterStages_.push_back(h.get());
-    SignalAnalysis::IirStage::ApplyAll(filterStages_);
-    filterStages_.clear();
+    lowpassStages_.clear();
     for (const auto& c : chains_)
-        for (const auto& l : c->Lowpasses()) filterStages_.push_back(l.get());
-    SignalAnalysis::IirStage::ApplyAll(filterStages_);
+        for (const auto& l : c->Lowpasses()) lowpassStages_.push_back(l.get());
+    SignalAnalysis::IirStage::ApplyAll(filterStages_, lowpassStages_);
     for (const auto& c : chains_) c->StepRest();
     router_.Step();
     if (freeRun_) {

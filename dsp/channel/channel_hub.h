@@ -255,7 +255,8 @@ private:
     std::vector<std::unique_ptr<StreamCursor>> cursors_;
     std::vector<std::unique_ptr<ChannelWindow>> windows_;
     std::vector<std::unique_ptr<SignalAnalysis::ChannelChain>> chains_;
-    std::vector<SignalAnalysis::IirStage*> filterStages_;  // scratch of BeginStep
+    std::vector<SignalAnalysis::IirStage*> filterStages_;   // scratch of BeginStep: the high-passes
+    std::vector<SignalAnalysis::IirStage*> lowpassStages_;  // and the low-passes
     std::vector<std::unique_ptr<OctaveFilterBank>> octaveBanks_;
     std::vector<OctaveRequest> octaveRequests_;
     TriggerRouter router_;
