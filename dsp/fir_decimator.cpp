@@ -128,6 +128,15 @@ void FirDecimator::Reset() {
 
 int FirDecimator::Process(const double* src, int n, double* dst) {
     if (factor_ < 1 || !src || !dst || n < 1) return 0;
+    // Pieces small enough that the phases stay in the first-level cache
+    // between the split and the dot products.
+    constexpr int kPiece = 1024;
+    int produced = 0;
+    for (int at = 0; at < n; at += kPiece) produced += ProcessPiece(src + at, std::min(kPiece, n - at), dst + produced);
+    return produced;
+}
+
+int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
     const std::int64_t k = factor_;
     const std::int64_t taps = static_cast<std::int64_t>(rev_.size());
     const std::int64_t end = streamLength_ + n;

@@ -41,6 +41,7 @@ public:
     int MaxOutputs(int n) const { return factor_ > 0 && n > 0 ? n / factor_ + 1 : 0; }
 
 private:
+    int ProcessPiece(const double* src, int n, double* dst);
     void Reserve(std::size_t perPhase);
 
     std::vector<double> rev_;  // taps, oldest input's tap first
