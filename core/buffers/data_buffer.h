@@ -9,6 +9,7 @@
 // Lock order: a buffer's lock before the save trigger's lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -405,13 +406,15 @@ private:
     // appending and leaves the stream at the end; false when the cut fails.
     bool CutTornTail(Stream& stream, const std::wstring& path);
 
-    std::uint8_t hasValue_ = 0;
-    std::uint8_t exportPending_ = 0;
-    std::uint8_t writePending_ = 0;
-    std::uint8_t changed_ = 1;
-    std::uint8_t active_ = 1;
-    std::uint8_t saveRequested_ = 0;
-    std::int32_t recordCounter_ = 0;
+    // The live state: set by the measuring thread, read by the screens and
+    // the online service without the buffer's lock.
+    std::atomic<std::uint8_t> hasValue_{0};
+    std::atomic<std::uint8_t> exportPending_{0};
+    std::atomic<std::uint8_t> writePending_{0};
+    std::atomic<std::uint8_t> changed_{1};
+    std::atomic<std::uint8_t> active_{1};
+    std::atomic<std::uint8_t> saveRequested_{0};
+    std::atomic<std::int32_t> recordCounter_{0};
     std::vector<std::pair<double, double>> lines_;
     std::uint8_t fixedSpeedFlag_ = 0;
     double fixedSpeed_ = 0.0;

@@ -66,7 +66,7 @@ public:
     void SetStartTime(std::uint64_t time, std::int32_t bias);
     std::uint64_t StartTime();
     // The time of the current block (FILETIME) and its time-zone bias.
-    std::uint64_t StepTime() const { return stepTime_; }
+    std::uint64_t StepTime() const { return stepTime_.load(std::memory_order_relaxed); }
     std::int32_t StepBias() const { return stepBias_; }
     void AddChannelListener(std::shared_ptr<FrameListener> l) { assembler_.AddChannelListener(std::move(l)); }
     void AddDcListener(std::shared_ptr<FrameListener> l) { assembler_.AddDcListener(std::move(l)); }
@@ -100,7 +100,7 @@ protected:
     void ReportDataStop();
     void ResetAfterError();
     void SleepWhileRunning(int n);
-    void AdvanceStepTime() { stepTime_ += static_cast<std::uint64_t>(stepDuration_); }
+    void AdvanceStepTime() { stepTime_.fetch_add(static_cast<std::uint64_t>(stepDuration_), std::memory_order_relaxed); }
     void StampStepTime();
     bool CheckFrameHeader();
     bool HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_t& fadeIndex, std::uint64_t fadeLength);
@@ -115,7 +115,7 @@ protected:
     std::shared_ptr<InstrumentStatus> status_;
     FrameAssembler assembler_;
     std::int64_t stepDuration_ = 0;
-    std::uint64_t stepTime_ = 0;
+    std::atomic<std::uint64_t> stepTime_{0};  // read by other threads while the loop runs
     std::int32_t stepBias_ = 0;
     std::uint64_t secondTime_ = 0;
     std::int32_t secondBias_ = 0;

@@ -19,6 +19,7 @@
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_server.h"
+#include "measure/thread_count_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace online;
@@ -82,7 +83,7 @@ class OnlineLoadTest : public testsupport::TempDirTest {};
 
 TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
     const int fdsBefore = count_entries("/proc/self/fd");
-    const int threadsBefore = count_entries("/proc/self/task");
+    const int threadsBefore = thread_count_testing::baseline_thread_count();
     {
         OnlineQueueSettings s;
         s.optimalPacket = 1 << 20;
@@ -182,5 +183,5 @@ TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
     }
     install_online_queue(nullptr);
     EXPECT_EQ(count_entries("/proc/self/fd"), fdsBefore);
-    EXPECT_EQ(count_entries("/proc/self/task"), threadsBefore);
+    EXPECT_EQ(thread_count_testing::settled_thread_count(threadsBefore), threadsBefore);
 }

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "measure/frames/frame_assembler.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/frame_format.h"
+#include "measure/thread_count_test_util.h"
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 
@@ -241,17 +240,6 @@ TEST(SignalSourceDemo, FrameCountersAreContinuousOver10000Blocks) {
     EXPECT_GE(s.FramesProduced(), 10000u);
 }
 
-namespace {
-std::size_t thread_count() {
-    std::size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
-}  // namespace
-
 // 1 000 transfers started and stopped leave no reading thread behind (and,
 // under the leak checker, no memory).
 TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
@@ -263,7 +251,7 @@ TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
     ASSERT_TRUE(s.StartTransfer(0));
     s.StopTransfer();
     ASSERT_TRUE(s.Disconnect());
-    const std::size_t before = thread_count();
+    const int before = thread_count_testing::thread_count();
     for (int i = 0; i < 1000; ++i) {
         ASSERT_TRUE(s.StartTransfer(0));
         if (i % 100 == 0) {
@@ -275,10 +263,5 @@ TEST(SignalSourceDemo, ThousandStartStopCyclesLeaveNoThread) {
         ASSERT_TRUE(s.Disconnect());
         ASSERT_FALSE(s.ReadingActive());
     }
-    // A joined thread can still be listed for a moment while the system
-    // finishes taking it down: wait for the count to settle.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (thread_count() > before && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_EQ(thread_count_testing::settled_thread_count(before), before);
 }

@@ -209,7 +209,10 @@ void OnlineIoBoard::EndInitialisation(OnlineInterface* online, const RunContext*
     boardStatuses_ = std::move(boardStatuses);
 }
 
+// The engine starts the worker from its own thread while a stop may come
+// from another: the worker's pointer changes only under workerLock_.
 bool OnlineIoBoard::StartThread() {
+    CSingleLock g(&workerLock_, true);
     if (worker_ && worker_->Running()) return false;
     worker_.reset();
     worker_ = std::make_unique<SystemRelay>(*this, *relays_);
@@ -217,16 +220,21 @@ bool OnlineIoBoard::StartThread() {
 }
 
 void OnlineIoBoard::RequestStop() {
+    CSingleLock g(&workerLock_, true);
     if (worker_) worker_->RequestStop();
 }
 
 void OnlineIoBoard::StopThread() {
+    CSingleLock g(&workerLock_, true);  // the worker itself never takes it: joining under it is safe
     if (!worker_) return;
     worker_->RequestStop();
     worker_->Join();
 }
 
-bool OnlineIoBoard::Running() const { return worker_ && worker_->Running(); }
+bool OnlineIoBoard::Running() const {
+    CSingleLock g(&workerLock_, true);
+    return worker_ && worker_->Running();
+}
 
 void OnlineIoBoard::SetStartTime(std::uint64_t time, std::int32_t bias) {
     CSingleLock g(&timeLock_, true);

@@ -182,7 +182,10 @@ public:
     std::vector<CurrentLoop>& Loops() { return loops_; }
     OnlineRelayList& Relays() { return *relays_; }
     OnlineBinaryList& BinaryInputs() { return binaries_; }
-    SystemRelay* Worker() const { return worker_.get(); }
+    SystemRelay* Worker() const {
+        CSingleLock g(&workerLock_, true);
+        return worker_.get();
+    }
 
 private:
     bool SendLogged(const std::string& command);
@@ -196,6 +199,7 @@ private:
     std::vector<CurrentLoop> loops_;
     std::atomic<bool> restartFlag_{false};
     std::unique_ptr<SystemRelay> worker_;
+    mutable CCriticalSection workerLock_;
     CCriticalSection timeLock_;
     std::uint64_t startTime_ = 0;
     std::int32_t startBias_ = 0;
