@@ -57,11 +57,16 @@ protected:
     std::unique_ptr<KpThread> link_;
 };
 
+TEST_F(KpThreadTest, NoIdentificationAnswersWithoutPayload) {
+    Connect();
+    EXPECT_EQ(station_.Exchange("n;"), "1;");
+}
+
 TEST_F(KpThreadTest, VersionIdentificationAndUnknownLetters) {
+    // Set before the link starts, as the program does at start-up.
+    instrument().serialNumber = "K2210-0042";
     Connect();
     EXPECT_EQ(station_.Exchange("v;"), "1:3;");
-    EXPECT_EQ(station_.Exchange("n;"), "1;");  // no identification: no payload
-    instrument().serialNumber = "K2210-0042";
     EXPECT_EQ(station_.Exchange("n;"), "1:K2210-0042;");
     EXPECT_EQ(station_.Exchange("q;"), "?;");
     EXPECT_EQ(station_.Exchange("V;"), "?;");  // letters are case-sensitive

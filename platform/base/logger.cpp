@@ -38,6 +38,7 @@ Logger::Logger() { format_buffer_.reserve(kFormatBufferChars); }
 Logger::~Logger() { Close(); }
 
 void Logger::Open(const CString& path, int lines_per_file, int file_count, BYTE mirror, const CStringA& name) {
+    CSingleLock lock(&lock_, true);
     CloseFileKeepState();
     base_.Empty();
     extension_.Empty();
@@ -191,22 +192,26 @@ void Logger::SetDefaultLevel(int level) {
 }
 
 void Logger::SetCloseAfterEachLine() {
+    CSingleLock lock(&lock_, true);
     close_after_each_line_ = true;
     CloseFileKeepState();
 }
 
 void Logger::SetHeader(const CStringA& header) {
     if (header.IsEmpty()) throw std::invalid_argument("Logger::SetHeader: the header is empty");
+    CSingleLock lock(&lock_, true);
     header_ = header.str();
     if (header_.back() != '\n') header_ += '\n';
 }
 
 void Logger::CloseFile() {
+    CSingleLock lock(&lock_, true);
     CloseFileKeepState();
     open_attempted_ = false;
 }
 
 void Logger::CloseFileKeepState() {
+    CSingleLock lock(&lock_, true);
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -214,12 +219,14 @@ void Logger::CloseFileKeepState() {
 }
 
 void Logger::Reset() {
+    CSingleLock lock(&lock_, true);
     CloseFileKeepState();
     base_.Empty();
     extension_.Empty();
 }
 
 void Logger::Close() {
+    CSingleLock lock(&lock_, true);
     CloseFileKeepState();
     repeats_.clear();
     line_.clear();
