@@ -507,7 +507,7 @@ void HwModul::UpdateSpeed() {
         pulseTrace_.resize(speedTrace_.size());
         moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(),
                                 static_cast<unsigned>(speedTrace_.size()), valid);
-        hasSpeed_ = true;
+        hasSpeed_ = valid;
     }
     if (speedCheck_) {
         const int ch = speedCheck_->Channel();

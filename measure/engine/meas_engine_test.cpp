@@ -409,6 +409,25 @@ TEST_F(EngineTest, SpeedSourcesOfTheBoards) {
     for (auto& b : instrument().boards) b.measPlace.speedSource.reset();
 }
 
+// A source without values (a served speed nobody has sent) leaves the
+// module without speeds rather than with a table of zeros.
+TEST_F(EngineTest, ASpeedSourceWithoutValuesGivesNoSpeeds) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"speed"));
+    auto served = std::make_unique<k2210::SpeedSourceServerParam>();
+    served->id = 3;
+    instrument().boards[0].measPlace.speedSource = std::move(served);
+    ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Moduls()[0]->GetSpeedSource());
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0));
+    EXPECT_EQ(e->Moduls()[0]->Speeds(), nullptr);
+    instrument().boards[0].measPlace.speedSource.reset();
+}
+
 }  // namespace
 
 namespace {
