@@ -30,20 +30,7 @@ protected:
         savedPlaySpeed_ = instrument_globals().recPlaySpeed;
         savedBoards_ = instrument().boardCount;
         savedGroups_ = instrument().groupCount;
-        Instrument& t = instrument();
-        t.InitCnt(1, 1);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.runMode = 0;
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
+        engine_testing::prepare_math_boards(1);
     }
     void TearDown() override {
         instrument_globals().recPlaySpeed = savedPlaySpeed_;

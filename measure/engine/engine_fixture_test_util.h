@@ -27,23 +27,7 @@ namespace engine_testing {
 class EngineFixture : public ::testing::Test {
 protected:
     // groups: boards measured together (positions = boards / groups).
-    void Prepare(int boards, int groups = 0) {
-        Instrument& t = instrument();
-        t.InitCnt(groups > 0 ? groups : boards, boards);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.runMode = 0;
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            b.measPlace.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
-    }
+    void Prepare(int boards, int groups = 0) { prepare_math_boards(boards, groups); }
     void SetUp() override {
         // The engine build's blocks have fixed names: this process keeps its own.
         setenv("K2_SHM_NAMESPACE", ("k2engine" + std::to_string(getpid())).c_str(), 1);

@@ -9,10 +9,34 @@
 #include <memory>
 #include <string>
 
+#include "core/units/unit.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace engine_testing {
+
+// The instrument table of a test: `boards` math boards in `groups` positions
+// (0: one group per board), blank settings, sensors of 100 mV per `unit`
+// without ICP, unpaced playback.
+inline void prepare_math_boards(int boards, int groups = 0, const k2210::Unit& unit = k2210::units::MmPerS) {
+    Instrument& t = instrument();
+    t.InitCnt(groups > 0 ? groups : boards, boards);
+    for (auto& b : t.boards) {
+        b.SetKind(BoardEntry::kMath);
+        b.runMode = 0;
+        b.measPlace = k2210::MeasPlaceRecord{};
+        b.working = MeasSettingsBlock{};
+        b.measPlace.tacho.pulsesPerRotation = 1.0;
+        for (auto& s : b.measPlace.sensors) {
+            s.unit = unit;
+            s.sensitivity = 100.0f;
+            s.icp = 0;
+        }
+    }
+    instrument_globals().recPlaySpeed = 0;
+}
 
 // The filter coefficients of the source tree.
 inline std::wstring coef_folder() {

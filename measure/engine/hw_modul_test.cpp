@@ -90,25 +90,12 @@ protected:
     }
 
     void Prepare(int boards, int runMode) {
-        Instrument& t = instrument();
-        t.InitCnt(boards, boards);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            b.measPlace.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
+        engine_testing::prepare_math_boards(boards);
         engine = std::make_unique<MeasEngine>();
         engine->SetCoefFolder(coef_folder());
         std::vector<CString> errors;
         ASSERT_TRUE(engine->Open(errors, L"modul"));
-        t.SetRunMode(runMode);
+        instrument().SetRunMode(runMode);
     }
 
     // Boards play a TestSine made by `make` (the registered math kind without one).

@@ -48,18 +48,8 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
     }
     Instrument& t = instrument();
     const int savedBoards = t.boardCount, savedGroups = t.groupCount;
-    t.InitCnt(1, 1);
-    for (auto& b : t.boards) {
-        b.SetKind(BoardEntry::kMath);
-        b.runMode = 0;
-        b.measPlace = k2210::MeasPlaceRecord{};
-        b.working = MeasSettingsBlock{};
-        for (auto& s : b.measPlace.sensors) {
-            s.unit = k2210::units::MmPerS;
-            s.sensitivity = 100.0f;
-            s.icp = 0;
-        }
-    }
+    const std::int32_t savedPlaySpeed = instrument_globals().recPlaySpeed;
+    engine_testing::prepare_math_boards(1);
     {
         auto e = std::make_unique<MeasEngine>();
         e->SetCoefFolder(coef_folder());
@@ -102,6 +92,7 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
     }
     instrument().SetRunMode(0);
     t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
+    instrument_globals().recPlaySpeed = savedPlaySpeed;
     online_config() = OnlineQueueCfg();
     std::filesystem::remove_all(root);
 }

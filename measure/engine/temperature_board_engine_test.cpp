@@ -46,22 +46,7 @@ protected:
         set_com_port_path(kPort, board_.DevicePath());
         reset_settings_records();
         app_settings().ResetForTests();
-        // Two math boards of four channels.
-        Instrument& t = instrument();
-        t.InitCnt(2, 2);
-        for (auto& b : t.boards) {
-            b.SetKind(BoardEntry::kMath);
-            b.runMode = 0;
-            b.measPlace = k2210::MeasPlaceRecord{};
-            b.working = MeasSettingsBlock{};
-            b.measPlace.tacho.pulsesPerRotation = 1.0;
-            for (auto& s : b.measPlace.sensors) {
-                s.unit = k2210::units::MmPerS;
-                s.sensitivity = 100.0f;
-                s.icp = 0;
-            }
-        }
-        instrument_globals().recPlaySpeed = 0;
+        engine_testing::prepare_math_boards(2);  // two boards of four channels
     }
     void TearDown() override {
         app_settings().ResetForTests();

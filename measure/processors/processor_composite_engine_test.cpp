@@ -52,27 +52,13 @@ protected:
     }
 
     void Prepare(double frequency, const k2210::Unit& unit, double speedHz) {
-        Instrument& t = instrument();
-        t.InitCnt(1, 1);
-        BoardEntry& b = t.boards[0];
-        b.SetKind(BoardEntry::kMath);
-        b.measPlace = k2210::MeasPlaceRecord{};
-        b.working = MeasSettingsBlock{};
-        b.measPlace.tacho.pulsesPerRotation = 1.0;
-        b.nominalSpeed = speedHz;
-        for (auto& s : b.measPlace.sensors) {
-            s.unit = unit;
-            s.sensitivity = 100.0f;
-            s.icp = 0;
-        }
-        instrument_globals().recPlaySpeed = 0;
+        engine_testing::prepare_math_boards(1, 0, unit);
+        instrument().boards[0].nominalSpeed = speedHz;
         engine = std::make_unique<MeasEngine>();
-        engine->SetCoefFolder(
-            (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-                .wstring());
+        engine->SetCoefFolder(engine_testing::coef_folder());
         std::vector<CString> errors;
         ASSERT_TRUE(engine->Open(errors, L"composite"));
-        t.SetRunMode(2);
+        instrument().SetRunMode(2);
         engine->SetSourceMaker([frequency](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
             return std::make_unique<engine_testing::SineSource>(frequency, 100.0);
         });
