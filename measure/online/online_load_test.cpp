@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "measure/online/online_client_test_util.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_server.h"
@@ -23,6 +24,8 @@
 #include "testsupport/temp_dir_test.h"
 
 using namespace online;
+using online_testing::connect_to;
+using online_testing::read_all;
 
 namespace {
 
@@ -33,31 +36,6 @@ int count_entries(const char* folder) {
         ::closedir(d);
     }
     return n;
-}
-
-int connect_to(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-bool read_all(int fd, std::uint8_t* p, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::recv(fd, p + done, n - done, 0);
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
 }
 
 class Listener final : public IOnlineServerCmdsListener {
