@@ -84,6 +84,21 @@ struct Program {
     }
 };
 
+// Asks the station program to stop through its stop block, as its host does,
+// and expects a clean end within 3 s: about 0.3 s on an idle machine; the
+// margin is for a loaded sanitizer run, where a board's exchange in progress
+// finishes before its worker stops.
+void stop_on_request(Program& p) {
+    SharedMemoryBlock stop("K1600_STOP_RQ");
+    ASSERT_TRUE(stop.Create(4));
+    const std::int32_t request = 2;
+    ASSERT_TRUE(stop.Write(&request, sizeof request));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+    stop.Invalidate();
+}
+
 class ProgramsTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
@@ -287,16 +302,7 @@ TEST_F(ProgramsTest, RunnerErrorsAreTheExitCode) {
 
     // A second project whose measurements are all refused.
     const std::wstring parent = work + L"/projects";
-    k2210::ProjectAnalyser p;
-    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"refused");
-    for (std::uint32_t id : {tree.m1, tree.m2}) {
-        k2210::CellRecord copy(*p.Find(id));
-        copy.payload.measurement.definition = k2210::make_definition(1);
-        copy.payload.measurement.valid = 0;
-        p.UpdateItem(copy, true);
-    }
-    k2210::create_dir_tree(p.ProjectFolder());
-    p.SaveTo(parent, L"refused");
+    const auto tree = analyser_project_testing::save_tree_with_nothing_to_measure(parent, L"refused");
 
     const std::string id = "-id:" + std::to_string(place);
     const struct {
@@ -369,14 +375,7 @@ TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleRunsTheStationAndStopsOnR
         ASSERT_NE(Log(work).find("Starting meas..."), std::string::npos) << Log(work) << p.Output();
         const auto started = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(started >= std::chrono::milliseconds(8000), c.sleeps);
-        SharedMemoryBlock stop("K1600_STOP_RQ");
-        ASSERT_TRUE(stop.Create(4));
-        const std::int32_t request = 2;
-        ASSERT_TRUE(stop.Write(&request, sizeof request));
-        const auto asked = std::chrono::steady_clock::now();
-        EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
-        stop.Invalidate();
+        ASSERT_NO_FATAL_FAILURE(stop_on_request(p));
         const std::string log = Log(work);
         ExpectInOrder(log, {"Meas Engine started...", "Version: ", c.line, "Set priority ", "Starting meas...",
                             "App Endpoint"});
@@ -500,16 +499,7 @@ TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoar
         EXPECT_EQ(board_word(*b, 0), 2) << b->MappingName();  // the record kind
     }
 
-    SharedMemoryBlock stop("K1600_STOP_RQ");
-    ASSERT_TRUE(stop.Create(4));
-    const std::int32_t request = 2;
-    ASSERT_TRUE(stop.Write(&request, sizeof request));
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Output();
-    // About 0.3 s on an idle machine; the margin is for a loaded sanitizer run,
-    // where a board's exchange in progress finishes before its worker stops.
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
-    stop.Invalidate();
+    ASSERT_NO_FATAL_FAILURE(stop_on_request(p));
     EXPECT_EQ(one.IsValid(), 0);
     EXPECT_EQ(two.IsValid(), 0);
 
@@ -523,7 +513,6 @@ TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoar
     EXPECT_FALSE(second.CommandTexts().empty());
     one.Close();
     two.Close();
-    stop.Close();
 }
 
 // Runs only under the virtual display CTest starts for it.

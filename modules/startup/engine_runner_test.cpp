@@ -137,16 +137,7 @@ TEST_F(EngineRunnerTest, ASetWithNoValidMeasurementHasNothingToMeasure) {
     ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 40));
     const std::wstring parent = P(L"projects");
     std::filesystem::create_directories(N("projects"));
-    k2210::ProjectAnalyser p;
-    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"plant");
-    for (std::uint32_t id : {tree.m1, tree.m2}) {
-        k2210::CellRecord copy(*p.Find(id));
-        copy.payload.measurement.definition = k2210::make_definition(1);
-        copy.payload.measurement.valid = 0;
-        p.UpdateItem(copy, true);
-    }
-    k2210::create_dir_tree(p.ProjectFolder());
-    p.SaveTo(parent, L"plant");
+    const auto tree = analyser_project_testing::save_tree_with_nothing_to_measure(parent, L"plant");
     instrument().InitCnt(1, 1);
     EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
     r.Run();

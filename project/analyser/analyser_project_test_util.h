@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/defs/definition_builders.h"
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "core/records/cell_names.h"
@@ -41,6 +42,22 @@ inline SmallTree build_small_tree(k2210::ProjectAnalyser& p, const std::wstring&
     p.AddItem(t.place, 0, "M2", true, &added);
     t.m2 = added->id;
     return t;
+}
+
+// The small tree saved as parent/name with both measurements temporary
+// overall values: the engine has nothing it may measure in it.
+inline SmallTree save_tree_with_nothing_to_measure(const std::wstring& parent, const std::wstring& name) {
+    k2210::ProjectAnalyser p;
+    const SmallTree tree = build_small_tree(p, parent, name);
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord copy(*p.Find(id));
+        copy.payload.measurement.definition = k2210::make_definition(1);
+        copy.payload.measurement.valid = 0;
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, name);
+    return tree;
 }
 
 // Sets the status flags of a measurement (1 measured, 3 measured in alarm).
