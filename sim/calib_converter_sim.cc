@@ -12,18 +12,13 @@
 #include <chrono>
 #include <sstream>
 
+#include "sim/config_text.h"
+
 namespace calib_converter_sim {
 
 namespace {
 
 std::mutex g_log_lock;
-
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    const auto b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 
 bool parse_long(const std::string& text, long& out) {
     std::istringstream in(text);
@@ -41,9 +36,7 @@ std::vector<ConverterConfig> parse_converters(const std::string& text, std::vect
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        line = trim(line);
+        line = sim_config::clean_line(line);
         if (line.empty()) continue;
         if (line.front() == '[') {
             inside = line == "[converter]";
@@ -60,8 +53,8 @@ std::vector<ConverterConfig> parse_converters(const std::string& text, std::vect
             if (errors) errors->push_back("line " + std::to_string(lineNo) + ": no '='");
             continue;
         }
-        const std::string key = trim(line.substr(0, eq));
-        const std::string value = trim(line.substr(eq + 1));
+        const std::string key = sim_config::trim(line.substr(0, eq));
+        const std::string value = sim_config::trim(line.substr(eq + 1));
         ConverterConfig& c = out.back();
         long l = 0;
         if (key == "description") c.description = value;

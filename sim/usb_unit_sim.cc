@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/config_text.h"
+
 namespace usb_unit_sim {
 
 namespace {
@@ -19,13 +21,6 @@ constexpr std::uint32_t kGroups = 1024;
 constexpr std::uint32_t kHeader = 16;
 
 std::mutex g_log_lock;
-
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return {};
-    const auto b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
 
 std::string hex(const std::uint8_t* p, std::size_t n) {
     std::string out;
@@ -85,9 +80,7 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
     };
     while (std::getline(in, line)) {
         ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        line = trim(line);
+        line = sim_config::clean_line(line);
         if (line.empty()) continue;
         if (line == "[unit]") {
             UnitConfig u;
@@ -110,8 +103,8 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
             fail("no '='");
             continue;
         }
-        const std::string key = trim(line.substr(0, eq));
-        const std::string value = trim(line.substr(eq + 1));
+        const std::string key = sim_config::trim(line.substr(0, eq));
+        const std::string value = sim_config::trim(line.substr(eq + 1));
         if (key == "log") {
             cfg.logPath = value;
             continue;

@@ -289,8 +289,8 @@ TEST_F(NodraTest, TenSecondsOfFourChannelsBecomeFramesOfTheUsbLayout) {
     source->StopTransfer();
     source->Disconnect();
     EXPECT_FALSE(source->HasSocket());
-    // The stop reached the unit.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The stop reached the unit (the wait is long for loaded sanitizer runs).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!has_packet(unit->Received(), 4) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(has_packet(unit->Received(), 4));
