@@ -17,6 +17,7 @@
 #include "host/file_io.h"
 #include "core/buffers/binary_buffer.h"
 #include "measure/online/online_binary_processor.h"
+#include "measure/online/online_client_test_util.h"
 #include "measure/online/online_config.h"
 #include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
@@ -84,15 +85,7 @@ public:
         }
         return true;
     }
-    bool ReadAll(std::uint8_t* p, std::size_t n) {
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t r = ::recv(fd_, p + done, n - done, 0);
-            if (r <= 0) return false;
-            done += static_cast<std::size_t>(r);
-        }
-        return true;
-    }
+    bool ReadAll(std::uint8_t* p, std::size_t n) { return online_testing::read_all(fd_, p, n); }
     PacketHeader Exchange(std::uint8_t cmd, std::vector<std::uint8_t>* payload = nullptr, std::uint32_t a = 0) {
         PacketHeader h = Request(cmd, a);
         SendRaw(h.bytes, kHeaderSize);
