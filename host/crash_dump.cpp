@@ -25,15 +25,18 @@ std::atomic<int> g_current{-1};
 std::mutex g_install_mutex;
 bool g_stack_ready = false;
 
-void put(int fd, const char* text) {
-    std::size_t n = std::strlen(text);
+// False when a write failed.
+bool put_bytes(int fd, const char* p, std::size_t n) {
     while (n > 0) {
-        const ssize_t w = ::write(fd, text, n);
-        if (w <= 0) return;
-        text += w;
+        const ssize_t w = ::write(fd, p, n);
+        if (w <= 0) return false;
+        p += w;
         n -= static_cast<std::size_t>(w);
     }
+    return true;
 }
+
+void put(int fd, const char* text) { put_bytes(fd, text, std::strlen(text)); }
 
 void put_number(int fd, std::uint64_t value, int base) {
     char buf[32];
@@ -53,18 +56,8 @@ void copy_file_into(int fd, const char* path) {
     if (in < 0) return;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(in, buf, sizeof buf)) > 0) {
-        const char* p = buf;
-        while (n > 0) {
-            const ssize_t w = ::write(fd, p, static_cast<std::size_t>(n));
-            if (w <= 0) {
-                ::close(in);
-                return;
-            }
-            p += w;
-            n -= w;
-        }
-    }
+    while ((n = ::read(in, buf, sizeof buf)) > 0)
+        if (!put_bytes(fd, buf, static_cast<std::size_t>(n))) break;
     ::close(in);
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "dsp/block_stats.h"
 #include "dsp/coef/decimation_taps.h"
 #include "modules/calibration/sensor_scaling.h"
 #include "platform/base/logger.h"
@@ -73,20 +74,13 @@ void KpHighPassIntegrator::Apply(double* samples, int count) {
 
 bool KpFilterChain::Configure(const KpFilterSettings& filters, std::int32_t order, std::int32_t fs, double c1,
                               double c2, const std::wstring& coefFolder) {
-    if (fs == fs_) {
-        if (filters.useDcCanceler != filters_.useDcCanceler) dc_.reset();
-        if (filters.useFir != filters_.useFir) fir_.reset();
-        if (filters.hp != filters_.hp || order != order_) hp_.reset();
-        if (filters.lp != filters_.lp) lp_.reset();
-        if (filters.useEnvelope != filters_.useEnvelope) env_.reset();
-    } else {
-        dc_.reset();
-        fir_.reset();
-        hp_.reset();
-        lp_.reset();
-        env_.reset();
-    }
-    if (c1 != c1_ || c2 != c2_) hp_.reset();
+    // A new rate renews every stage; otherwise only the changed ones.
+    const bool rate = fs != fs_;
+    if (rate || filters.useDcCanceler != filters_.useDcCanceler) dc_.reset();
+    if (rate || filters.useFir != filters_.useFir) fir_.reset();
+    if (rate || filters.hp != filters_.hp || order != order_ || c1 != c1_ || c2 != c2_) hp_.reset();
+    if (rate || filters.lp != filters_.lp) lp_.reset();
+    if (rate || filters.useEnvelope != filters_.useEnvelope) env_.reset();
     bool ok = true;
     if (!dc_ && filters.useDcCanceler) {
         dc_ = std::make_unique<DcBlocker>();
@@ -136,10 +130,8 @@ void KpFilterChain::Apply(double* samples, std::size_t count) {
 }
 
 double series_rms(const double* samples, std::size_t count) {
-    if (count == 0 || samples == nullptr) return 0.0;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < count; ++i) sum += samples[i] * samples[i];
-    return std::sqrt(sum / static_cast<double>(count));
+    // Counts stay far below 2^31 (kMaxKpSamples).
+    return samples ? rms(samples, static_cast<int>(count)) : 0.0;
 }
 
 // ------------------------------------------------------------ KpProcessing
@@ -163,11 +155,7 @@ bool KpProcessing::Setup(const KpProcSettings& proc, const KpFilterSettings& fil
         ok = false;
     }
     meas_.clear();
-    result_.rms.clear();
-    result_.freq.clear();
-    result_.view.clear();
-    result_.series4.clear();
-    result_.series5.clear();
+    result_ = KpResult{};
     result_.stamp = next_kp_stamp();
     if (measLen_ > kMaxKpSamples || (proc.settlingLen > 0 && static_cast<std::uint64_t>(proc.settlingLen) > kMaxKpSamples)) {
         if (ok) error = L"error memory: measurement or settling length too long";
@@ -235,7 +223,7 @@ void KpProcessing::Process(const double* samples, std::size_t count) {
 
 // ------------------------------------------------------------ KpEngine
 
-KpEngine::KpEngine() : published_(1) {}
+KpEngine::KpEngine() = default;
 
 KpEngine::~KpEngine() {
     // The loop calls the hooks below: it ends before the members go.
@@ -246,20 +234,14 @@ void KpEngine::ApplySettings(const KpSettings& settings) {
     CSingleLock g(&pendingLock_, true);
     copy_if_changed(settings, pending_);
     pendingFlag_ = true;
-    for (KpResult& r : published_) {
-        r.stamp = next_kp_stamp();
-        r.rms.clear();
-        r.freq.clear();
-        r.view.clear();
-        r.series4.clear();
-        r.series5.clear();
-    }
+    published_ = KpResult{};
+    published_.stamp = next_kp_stamp();
 }
 
 void KpEngine::Query(KpSettings& settings, KpResult& result, bool& settingsChanged, bool& newResult) {
     CSingleLock g(&pendingLock_, true);
     settingsChanged = copy_if_changed(pending_, settings);
-    newResult = copy_if_changed(published_.front(), result);
+    newResult = copy_if_changed(published_, result);
 }
 
 void KpEngine::StartMeasurement() { StartMeasLoop(); }
@@ -390,6 +372,6 @@ void KpEngine::Step() {
     for (std::size_t i = 0; i < count; ++i) stepMv_[i] = samples[i] * toMillivolts_;
     processing_.Process(stepMv_.data(), count);
     CSingleLock g(&pendingLock_, true);
-    if (!pendingFlag_ && published_.front().stamp != processing_.Result().stamp)
-        published_.front() = processing_.Result();
+    if (!pendingFlag_ && published_.stamp != processing_.Result().stamp)
+        published_ = processing_.Result();
 }

@@ -101,7 +101,6 @@ public:
 
     const KpResult& Result() const { return result_; }
     const KpFilterChain& Filters() const { return chain_; }
-    double FrequencyEstimate() const { return frequency_; }
 
 private:
     std::uint32_t measLen_ = 0, measCnt_ = 0;
@@ -156,7 +155,7 @@ protected:
 private:
     CCriticalSection pendingLock_;
     KpSettings pending_;
-    std::vector<KpResult> published_;
+    KpResult published_;
     bool pendingFlag_ = true;
 
     std::uint8_t channelInBoard_ = 0;

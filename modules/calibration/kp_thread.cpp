@@ -1,5 +1,7 @@
 #include "modules/calibration/kp_thread.h"
 
+#include <utility>
+
 #include "host/codepage.h"
 #include "modules/calibration/kp_engine.h"
 #include "modules/calibration/kp_link.h"
@@ -28,13 +30,12 @@ void KpThread::OnReceiveOverflow(std::size_t dropped) {
 void KpThread::Run() {
     main_log().Log(0, L"KpThread: begin");
     while (IsRunning() && GetTask().ShouldRun()) {
-        ReadUntil(kKpPacketEnd);
+        // True only when the buffer ends with its one terminator: the whole
+        // buffer is the packet.
+        const bool whole = ReadUntil(kKpPacketEnd);
         main_log().Log(0, L"KpThread: packet received");
-        std::string& buffer = Received();
-        const std::size_t end = buffer.find(kKpPacketEnd);
-        if (end == std::string::npos) continue;
-        const std::string packet = buffer.substr(0, end + 1);
-        buffer.erase(0, end + 1);
+        if (!whole) continue;
+        const std::string packet = std::exchange(Received(), std::string());
         std::wstring wide;
         if (!host::from_code_page(CP_THREAD_ACP, packet, wide)) wide = host::from_utf8(packet);
         main_log().Log(0, L"KpThread: packet dequed %s", wide.c_str());

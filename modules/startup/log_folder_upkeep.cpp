@@ -22,6 +22,7 @@ struct Entry {
     fs::path path;
     fs::file_time_type written;
     bool folder = false;
+    std::uint64_t bytes = 0;  // set by sized_entries only
 };
 
 std::vector<Entry> list_entries(const fs::path& folder) {
@@ -68,11 +69,15 @@ bool remove_entry(const fs::path& path) {
     return !ec;
 }
 
-void totals(const fs::path& folder, std::uint64_t& bytes, std::size_t& count) {
-    const std::vector<Entry> entries = list_entries(folder);
-    count = entries.size();
+// The folder's entries with their sizes, and the sum of those sizes.
+std::vector<Entry> sized_entries(const fs::path& folder, std::uint64_t& bytes) {
+    std::vector<Entry> entries = list_entries(folder);
     bytes = 0;
-    for (const Entry& e : entries) bytes += entry_bytes(e.path);
+    for (Entry& e : entries) {
+        e.bytes = entry_bytes(e.path);
+        bytes += e.bytes;
+    }
+    return entries;
 }
 
 }  // namespace
@@ -96,21 +101,19 @@ void prune_log_folder(const std::wstring& folder, std::size_t keep_count, std::s
         if (e.folder) delete_entries_older_than(host::wide_path(e.path.string()), age);
 
     std::uint64_t bytes = 0;
-    std::size_t count = 0;
-    totals(root, bytes, count);
+    std::size_t count = sized_entries(root, bytes).size();
     if (bytes <= max_bytes && count <= max_count) return;
     delete_entries_older_than(folder, age);
 
-    totals(root, bytes, count);
+    std::vector<Entry> entries = sized_entries(root, bytes);
+    count = entries.size();
     if (bytes <= max_bytes && count <= max_count) return;
-    std::vector<Entry> entries = list_entries(root);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.written < b.written; });
     for (const Entry& e : entries) {
         if (bytes <= keep_bytes && count <= keep_count) break;
-        const std::uint64_t size = entry_bytes(e.path);
         if (!remove_entry(e.path)) continue;
-        bytes -= std::min(bytes, size);
+        bytes -= std::min(bytes, e.bytes);
         --count;
     }
 }

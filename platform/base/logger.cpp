@@ -288,16 +288,16 @@ void Logger::AppendTimestamp(std::string& target, bool seconds_only) {
 void Logger::EndLine() {
     if (line_.empty()) return;
     if (line_.back() != '\n') line_ += '\n';
-    // The engine build keeps the line in memory too, written or not.
-    const std::string text = line_;
+    // The engine build keeps the line in memory too, written or not
+    // (ShareLine before the line is cleared, on every path).
 
     if (!file_) {
         if (!close_after_each_line_ && open_attempted_ &&
             static_cast<DWORD>(GetTickCount() - last_open_time_) <= kOpenPauseMs) {
             // Paused after a failed open or write: the line is dropped.
             error_text_.clear();
+            ShareLine(line_);
             line_.clear();
-            ShareLine(text);
             return;
         }
         OpenFile("a", true);
@@ -309,9 +309,9 @@ void Logger::EndLine() {
         const std::size_t written = std::fwrite(line_.data(), 1, line_.size(), file_);
         if (written == line_.size() && std::fflush(file_) == 0) {
             ++line_count_;
-            line_.clear();
             if (close_after_each_line_) CloseFileKeepState();
-            ShareLine(text);
+            ShareLine(line_);
+            line_.clear();
             return;
         }
         host::set_last_error_from_errno();
@@ -319,7 +319,6 @@ void Logger::EndLine() {
     } else {
         failure = "Error while opening log file ";
     }
-    line_.clear();
 
     const DWORD code = GetLastError();
     AppendTimestamp(error_text_, seconds_only_);
@@ -336,7 +335,8 @@ void Logger::EndLine() {
     Logger& main = main_log();
     if (this != &main) main.WriteLine(error_text_.c_str());
     CloseFileKeepState();
-    ShareLine(text);
+    ShareLine(line_);
+    line_.clear();
 }
 
 void Logger::OpenFile(const char* mode, bool write_header) {

@@ -4,21 +4,18 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/system/ports/comm_thread.h"
 
 template <typename Ch>
 class CommThreadStreamed : public CommThread {
 public:
-    static constexpr std::size_t kChunkBytes = 1024;
     // A peer that never sends the delimiter must not grow the buffer without
     // end: a run this long without one is dropped.
     static constexpr std::size_t kReceiveLimit = 64 * 1024;
 
-    explicit CommThreadStreamed(CommDev* device) : CommThread(device), chunk_(kChunkBytes, 0) {}
+    explicit CommThreadStreamed(CommDev* device) : CommThread(device) {}
 
     // Reads single units until one equals the delimiter, a read delivers
     // none (time-out or error) or a stop is requested. True when the run
@@ -26,10 +23,9 @@ public:
     // delimiter is emptied and OnReceiveOverflow is told how much went.
     bool ReadUntil(Ch delimiter) {
         while (GetTask().ShouldRun() && IsRunning()) {
-            DWORD done = 0;
-            if (!Read(chunk_.data(), sizeof(Ch), done) || done < sizeof(Ch)) return false;
             Ch unit{};
-            std::memcpy(&unit, chunk_.data(), sizeof(Ch));
+            DWORD done = 0;
+            if (!Read(&unit, sizeof unit, done) || done < sizeof unit) return false;
             if (unit != delimiter && received_.size() + 1 >= kReceiveLimit) {
                 const std::size_t dropped = received_.size() + 1;
                 received_.clear();
@@ -48,6 +44,5 @@ protected:
     virtual void OnReceiveOverflow(std::size_t /*dropped*/) {}
 
 private:
-    std::vector<char> chunk_;
     std::basic_string<Ch> received_;
 };
