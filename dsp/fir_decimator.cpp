@@ -28,14 +28,18 @@ K2_INLINE void split_pairs(const double* x, std::size_t pairs, double* p0, doubl
 
 void split_generic(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
 
-// Without fused multiply-add in hardware: one output at a time through the
-// library's exact fma.
+// One output: the plain chain of fused multiply-adds. Inlined into the
+// vector kernels for the few outputs that do not fill a vector, where the
+// fma is an instruction; here the library's exact fma.
+K2_INLINE void dot_one(const double* const* ph, std::size_t at, const double* rev, int taps, int k, double* out) {
+    double acc = 0.0;
+    for (int j = 0; j < taps; ++j) acc = __builtin_fma(rev[j], ph[j % k][at + static_cast<std::size_t>(j / k)], acc);
+    *out = acc;
+}
+
+// Without fused multiply-add in hardware: one output at a time.
 void kernel_generic(const double* const* ph, std::size_t count, const double* rev, int taps, int k, double* dst) {
-    for (std::size_t i = 0; i < count; ++i) {
-        double acc = 0.0;
-        for (int j = 0; j < taps; ++j) acc = __builtin_fma(rev[j], ph[j % k][i + static_cast<std::size_t>(j / k)], acc);
-        dst[i] = acc;
-    }
+    for (std::size_t i = 0; i < count; ++i) dot_one(ph, i, rev, taps, k, dst + i);
 }
 
 #if defined(__x86_64__)

@@ -318,10 +318,7 @@ void IirStage::ApplyAll(const std::vector<IirStage*>& stages) {
         int count = 0;
         for (std::size_t j = i; j < stages.size() && count < 4; ++j) {
             IirStage* b = stages[j];
-            if (done[j] || b->plain_ || b->input->length != n ||
-                b->cascade_.ActiveSections() != a->cascade_.ActiveSections() ||
-                b->cascade_.Rounding() != a->cascade_.Rounding())
-                continue;
+            if (done[j] || b->plain_ || b->input->length != n || !SamePass(*a, *b)) continue;
             done[j] = true;
             b->length = n;
             cascades[count] = &b->cascade_;
@@ -365,11 +362,7 @@ void IirStage::ApplyAll(const std::vector<IirStage*>& highpasses, const std::vec
         int count = 0;
         for (std::size_t j = i; j < pairs.size() && count < 4; ++j) {
             auto [h, l] = pairs[j];
-            if (done[j] || h->input->length != n ||
-                h->cascade_.ActiveSections() != pairs[i].first->cascade_.ActiveSections() ||
-                h->cascade_.Rounding() != pairs[i].first->cascade_.Rounding() ||
-                l->cascade_.ActiveSections() != pairs[i].second->cascade_.ActiveSections() ||
-                l->cascade_.Rounding() != pairs[i].second->cascade_.Rounding())
+            if (done[j] || h->input->length != n || !SamePass(*h, *pairs[i].first) || !SamePass(*l, *pairs[i].second))
                 continue;
             done[j] = true;
             h->length = n;

@@ -176,6 +176,11 @@ public:
     float LowpassEdge() const { return window.demodulation ? window.vornF2 : window.f2; }
 
 private:
+    // Cascades alike enough to run in lanes of one pass.
+    static bool SamePass(const IirStage& a, const IirStage& b) {
+        return a.cascade_.ActiveSections() == b.cascade_.ActiveSections() &&
+               a.cascade_.Rounding() == b.cascade_.Rounding();
+    }
     bool Load(Stage* in, const std::wstring& path, float key, bool plain, BiquadRounding rounding);
 
     double inputGain_ = 1.0;

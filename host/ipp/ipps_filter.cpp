@@ -54,10 +54,16 @@ __attribute__((target("fma"))) void fir_loop_fma(const double* h, std::size_t L,
 }
 #endif
 
+#if defined(__x86_64__)
+bool has_fma() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+}
+#endif
+
 FirLoop pick_fir_loop() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) return fir_loop_fma;
+    if (has_fma()) return fir_loop_fma;
 #endif
     return fir_loop_generic;
 }
@@ -216,10 +222,7 @@ IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f*
         return ippStsNoErr;
     }
 #if defined(__x86_64__)
-    static const bool hardware = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("fma") != 0;
-    }();
+    static const bool hardware = has_fma();
     if (hardware) {
         iir_fused_fma(src, dst, len, state);
         return ippStsNoErr;

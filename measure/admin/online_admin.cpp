@@ -116,18 +116,9 @@ bool open_side_log(Logger& log, const wchar_t* fileName, const char* name) {
 // ------------------------------------------------------------ resetter
 
 // The resetter's last answer as text (its status 3: an unexpected answer).
-[[maybe_unused]] std::string answer_text(const char* text) { return text ? std::string(text) : std::string(); }
-[[maybe_unused]] std::string answer_text(const std::string& text) { return text; }
-[[maybe_unused]] std::string answer_text(const CString& text) { return host::to_utf8(text.GetString()); }
+std::string answer_text(const char* text) { return text ? std::string(text) : std::string(); }
 
 constexpr int kResetterUnexpectedAnswer = 3;
-
-// The run's point names (Talon points by cell id) go to the engine's open;
-// the run's name stands for every other cell.
-bool open_engine(MeasEngine& engine, std::vector<CString>& errors, const CString& name,
-                 const std::shared_ptr<const OnlineAdminScript::PointNames>& names) {
-    return engine.Open(errors, name, names);
-}
 
 // ------------------------------------------------------------ load
 
@@ -246,13 +237,6 @@ void OnlineAdmin::DeleteBuffers() {
     conditionLimits_.clear();
 }
 
-bool OnlineAdmin::OpenForWriting(SharedMemoryBlock& block) {
-    const std::int32_t mode = block.GetMode();
-    if (mode == SharedMemoryBlock::kWrite || mode == SharedMemoryBlock::kReadWrite) return true;
-    block.Close();
-    return block.Open(SharedMemoryBlock::kReadWrite, false) || block.Open(SharedMemoryBlock::kWrite, false);
-}
-
 void OnlineAdmin::Run() {
     Start();
     {
@@ -296,7 +280,7 @@ bool OnlineAdmin::Start() {
     CreateConditions();
     if (!CreateDatabufs()) return false;
 
-    if (OpenForWriting(globalBlock_)) {
+    if (globalBlock_.EnsureWritable()) {
         std::uint8_t record[kBlockCapacity];
         put_le32(record, kGlobalRecordTag);
         put_le32(record + 4, static_cast<std::int32_t>(instrument().boardCount));
@@ -331,7 +315,7 @@ void OnlineAdmin::StartSysAlive() {
 
 void OnlineAdmin::UpdateWatchdog() {
     GetSystemTimeAsFileTime(&watchdogTime_);
-    if (!OpenForWriting(watchdogBlock_)) return;
+    if (!watchdogBlock_.EnsureWritable()) return;
     std::uint8_t stamp[kBlockCapacity];
     put_le32(stamp, static_cast<std::int32_t>(watchdogTime_.dwLowDateTime));
     put_le32(stamp + 4, static_cast<std::int32_t>(watchdogTime_.dwHighDateTime));
@@ -419,7 +403,9 @@ bool OnlineAdmin::StartMeasurement() {
     instrument().ResetPlaceReference();
     std::vector<CString> errors;
     const CString name = script_->Name();
-    if (!open_engine(engine_, errors, name, script_->GetPointNames())) {
+    // The run's point names (Talon points by cell id) go to the engine; the
+    // run's name stands for every other cell.
+    if (!engine_.Open(errors, name, script_->GetPointNames())) {
         app_log().Log(0, L"Error meas: \n%s", joined(errors));
         return false;
     }

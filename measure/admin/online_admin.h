@@ -82,9 +82,6 @@ private:
     void AliveLoop(Task& task);
 
     void DeleteBuffers();
-    // Opens the block for writing (read-write, else write-only) unless it
-    // is so already; both need its valid flag.
-    static bool OpenForWriting(SharedMemoryBlock& block);
 
     std::unique_ptr<OnlineAdminScript> script_;
     std::vector<std::unique_ptr<k2210::DataBuffer>> databufs_;

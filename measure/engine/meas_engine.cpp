@@ -817,7 +817,9 @@ UINT MeasEngine::ThreadEntry(void* self) {
     return 0;
 }
 
-bool MeasEngine::AnyRunMode() const {
+bool MeasEngine::VisitsEveryPosition() const {
+    // Boards of a run mode, or I/O boards alone.
+    if (firstBoard_ != nullptr && moduls_.empty()) return true;
     for (auto& m : moduls_)
         if (m->RunMode() != 0) return true;
     return false;
@@ -885,8 +887,7 @@ void MeasEngine::StepMultiplexer() {
         }
         instrument().multiplexerFailure = false;
     }
-    // Boards of a run mode, or I/O boards alone, visit every position.
-    const bool runModes = AnyRunMode() || (firstBoard_ != nullptr && moduls_.empty());
+    const bool runModes = VisitsEveryPosition();
     bool multiplexed = positions_.size() > 1;
     if (!runModes) {
         int withWork = 0;
@@ -921,7 +922,7 @@ bool MeasEngine::NextPosition(std::size_t& index, bool& wrapped) {
             wrapped = true;
         }
     };
-    if (AnyRunMode() || (firstBoard_ != nullptr && moduls_.empty())) {
+    if (VisitsEveryPosition()) {
         advance();
         return true;
     }

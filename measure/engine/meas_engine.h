@@ -146,7 +146,8 @@ private:
     void WaitForIoBoards();
     void DeleteIoBoards();
     std::unique_ptr<DataProcessor> CreateProcessor(const k2210::DataBuffer* buffer);
-    bool AnyRunMode() const;
+    // Boards of a run mode, or I/O boards alone, visit every position.
+    bool VisitsEveryPosition() const;
     void BindTreshold(k2210::DataBuffer* buffer);
 
     std::atomic<bool> paused_{false};

@@ -69,12 +69,7 @@ std::array<std::uint8_t, Multiplexer::kRecordSize> Multiplexer::RecordBytes() co
 }
 
 void Multiplexer::Publish() {
-    if (!block_) return;
-    if (block_->GetMode() == SharedMemoryBlock::kClosed) {
-        block_->Close();
-        if (!block_->Open(SharedMemoryBlock::kReadWrite, false) && !block_->Open(SharedMemoryBlock::kWrite, false))
-            return;
-    }
+    if (!block_ || !block_->EnsureWritable()) return;
     const auto bytes = RecordBytes();
     block_->Write(bytes.data(), kRecordSize);
 }

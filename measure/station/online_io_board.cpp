@@ -250,11 +250,7 @@ void OnlineIoBoard::GetStartTime(std::uint64_t& time, std::int32_t& bias) {
 
 bool OnlineIoBoard::IsBoardFaulty(InstrumentStatus& status) const {
     CSingleLock g(&status.Lock(), true);
-    if (status.ErrorCode() != 0) return true;
-    if (!settings_.turnOffWhenICPError) return false;
-    for (int c = 0; c < 4; ++c)
-        if (status.IcpFault(c)) return true;
-    return false;
+    return status.ErrorCode() != 0 || (settings_.turnOffWhenICPError && status.HasIcpError());
 }
 
 bool OnlineIoBoard::AnyBoardFaulty() const {

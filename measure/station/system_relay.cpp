@@ -87,12 +87,7 @@ void SystemRelay::PublishImage() {
         std::lock_guard lock(board_.CycleLock());
         bytes = board_.Status().Serialize();
     }
-    const std::int32_t mode = image_->GetMode();
-    if (mode == SharedMemoryBlock::kClosed) {
-        image_->Close();
-        if (!image_->Open(SharedMemoryBlock::kReadWrite, false) && !image_->Open(SharedMemoryBlock::kWrite, false))
-            return;
-    }
+    if (!image_->EnsureWritable()) return;
     image_->Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 

@@ -97,6 +97,12 @@ bool SharedMemoryBlock::Close() {
     return true;
 }
 
+bool SharedMemoryBlock::EnsureWritable() {
+    if (mode_ == kWrite || mode_ == kReadWrite) return true;
+    Close();
+    return Open(kReadWrite, false) || Open(kWrite, false);
+}
+
 std::int32_t SharedMemoryBlock::Field(int offset) const {
     std::int32_t v = 0;
     std::memcpy(&v, static_cast<const char*>(region_.View()) + offset, sizeof v);

@@ -40,6 +40,9 @@ public:
     // invalid block is not opened.
     bool Open(std::int32_t mode, bool mark_valid);
     bool Close();
+    // True when the block is open for writing, or once reopened for writing
+    // (read-write, else write-only); an invalidated block stays closed.
+    bool EnsureWritable();
     // Clears the valid flag; the object is closed afterwards in every case.
     bool Invalidate();
     std::int32_t IsValid();
