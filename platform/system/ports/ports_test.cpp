@@ -220,10 +220,12 @@ TEST_F(SystemAccessArbiter, ChangingHoldersRestartTheWait) {
         done = true;
     });
     SharedPort* mine = A().Acquire(L"C", 4, false, false, false);
-    alternate.join();
     EXPECT_NE(mine, nullptr);
     EXPECT_EQ(ports_[4]->restarts, 0);
+    // On a loaded machine C may take the port between a release and the next
+    // acquire: it hands it back at once, so the alternation never waits on it.
     A().Release(mine, false);
+    alternate.join();
 }
 
 }  // namespace
