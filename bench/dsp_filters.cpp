@@ -50,6 +50,31 @@ void BM_FirDecimator2(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * block);
 }
 
+// Four channels' decimators side by side (the module's channels with the
+// same requests), against BM_FirDecimator2 on each in turn.
+void BM_FirDecimator2FourLanes(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(0));
+    std::vector<double> x[4], y[4];
+    FirDecimator d[4];
+    FirDecimator* lanes[4];
+    const double* src[4];
+    double* dst[4];
+    int produced[4];
+    for (int l = 0; l < 4; ++l) {
+        x[l] = noise(block);
+        y[l].assign(static_cast<std::size_t>(block / 2 + 1), 0.0);
+        d[l].Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2);
+        lanes[l] = &d[l];
+        src[l] = x[l].data();
+        dst[l] = y[l].data();
+    }
+    for (auto _ : state) {
+        FirDecimator::ProcessLanes(lanes, src, block, dst, produced, 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * block * 4);
+}
+
 void BM_PlainFirThenDownSample2(benchmark::State& state) {
     const std::vector<double> x = noise(kBlock);
     std::vector<double> f(kBlock), y(kBlock / 2 + 1);
@@ -120,6 +145,7 @@ void BM_PlainIirWithGains(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FirDecimator2)->Arg(512)->Arg(1024)->Arg(2048)->Arg(8192);
+BENCHMARK(BM_FirDecimator2FourLanes)->Arg(1024)->Arg(8192);
 BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
 BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);

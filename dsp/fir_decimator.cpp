@@ -16,6 +16,13 @@
 namespace {
 
 using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*);
+using LanesKernel = bool (*)(const double* const* const*, std::size_t, const double*, int, int, double* const*);
+// Pieces small enough that the phases stay in the first-level cache between
+// the split and the dot products.
+constexpr int kPiece = 1024;
+// Room after each phase: the lanes' kernel reads up to 8 doubles past the
+// last sample an output needs (they reach only dropped groups).
+constexpr std::size_t kReadPast = 16;
 using Split = void (*)(const double*, std::size_t, double*, double*);
 
 // Pairs of samples into the two phases of a 2:1 decimator.
@@ -55,6 +62,78 @@ K2_INLINE void store(double* p, V v) { _mm512_storeu_pd(p, v); }
 K2_INLINE V fmadd(double h, V x, V acc) { return _mm512_fmadd_pd(_mm512_set1_pd(h), x, acc); }
 #include "dsp/fir_decimator_dot.inc"
 void split(const double* x, std::size_t pairs, double* p0, double* p1) { split_pairs(x, pairs, p0, p1); }
+
+// Four decimators with the same taps, B blocks of W taps per phase (the
+// longest phase has more than W (B - 1) taps). Output groups of W outputs
+// move through the phases' samples: at chunk c (samples c W ... c W + 2 W -
+// 2 of each phase) the groups c - B + 1 ... c are under way, group c - b at
+// its taps b W ... b W + W - 1, so each vector of samples loaded serves B
+// groups and each tap's broadcast the four decimators. Every output still
+// gets its taps in order, oldest input first (tap t * K + r at chunk t / W,
+// shift t % W, phase r). The groups before the first and after the last
+// read the samples around them and are dropped; the phases have room for
+// those reads.
+constexpr int kLanes = 4;
+template <int B, int K>
+void ring(const double* const* const* ph, std::size_t count, const double* rev, int taps, double* const* dst) {
+    const std::size_t groups = count / W;
+    int lastShifts[K];  // taps of phase r in the last block
+    for (int r = 0; r < K; ++r) lastShifts[r] = (taps - r + K - 1) / K - W * (B - 1);
+    V acc[kLanes][B];
+    for (auto& lane : acc)
+        for (V& a : lane) a = zero();
+    const std::size_t chunks = groups + B - 1;
+    // U = c mod B, so that group g's accumulator is slot g mod B.
+    auto chunk = [&]<int U>(std::integral_constant<int, U>, std::size_t c) __attribute__((always_inline)) {
+        for (int s = 0; s < W; ++s) {
+            const double* h = rev + s * K;
+            for (int r = 0; r < K; ++r) {
+                V x[kLanes];
+                for (int l = 0; l < kLanes; ++l) x[l] = load(ph[l][r] + c * W + static_cast<std::size_t>(s));
+#pragma GCC unroll 8
+                for (int b = B - 1; b >= 0; --b) {
+                    if (b == B - 1 && s >= lastShifts[r]) continue;
+                    const int slot = ((U - b) % B + B) % B;
+                    const double tap = h[b * W * K + r];
+                    for (int l = 0; l < kLanes; ++l) acc[l][slot] = fmadd(tap, x[l], acc[l][slot]);
+                }
+            }
+        }
+        // Group c - B + 1 is complete; its slot starts group c + 1.
+        constexpr int done = (U + 1) % B;
+        if (c + 1 >= B && c + 1 - B < groups)
+            for (int l = 0; l < kLanes; ++l) store(dst[l] + (c + 1 - B) * W, acc[l][done]);
+        for (int l = 0; l < kLanes; ++l) acc[l][done] = zero();
+    };
+    auto chunks_from = [&]<int... U>(std::integer_sequence<int, U...>, std::size_t c0) __attribute__((always_inline)) {
+        ((c0 + U < chunks ? chunk(std::integral_constant<int, U>{}, c0 + U) : void()), ...);
+    };
+    for (std::size_t c0 = 0; c0 < chunks; c0 += B) chunks_from(std::make_integer_sequence<int, B>{}, c0);
+    for (int l = 0; l < kLanes; ++l)
+        for (std::size_t i = groups * W; i < count; ++i) dot_one(ph[l], i, rev, taps, K, dst[l] + i);
+}
+
+// The lanes' kernel for the filter, or false when it has none for it (the
+// caller then runs each decimator on its own).
+bool lanes(const double* const* const* ph, std::size_t count, const double* rev, int taps, int k, double* const* dst) {
+    const int perPhase = (taps + k - 1) / k;
+    const int blocks = (perPhase + W - 1) / W;
+    // Too few groups to fill the ring: the dropped groups would cost more
+    // than the shared loads save.
+    if (count / W < static_cast<std::size_t>(2 * blocks)) return false;
+    auto pick = [&]<int K>(std::integral_constant<int, K>) {
+        switch (blocks) {
+            case 3: ring<3, K>(ph, count, rev, taps, dst); return true;
+            case 4: ring<4, K>(ph, count, rev, taps, dst); return true;
+            case 5: ring<5, K>(ph, count, rev, taps, dst); return true;
+            case 6: ring<6, K>(ph, count, rev, taps, dst); return true;  // 24 sums, 4 samples, 1 tap: in registers
+            default: return false;
+        }
+    };
+    if (k == 2) return pick(std::integral_constant<int, 2>{});
+    if (k == 3) return pick(std::integral_constant<int, 3>{});
+    return false;
+}
 }  // namespace fir_avx512
 #pragma GCC pop_options
 
@@ -92,6 +171,19 @@ Kernel pick_kernel() {
     return kernel_generic;
 }
 
+Kernel dots() {
+    static const Kernel kernel = pick_kernel();  // once, thread-safe
+    return kernel;
+}
+
+LanesKernel pick_lanes() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma")) return fir_avx512::lanes;
+#endif
+    return nullptr;  // 16 vector registers cannot hold four lanes' sums
+}
+
 }  // namespace
 
 bool FirDecimator::Init(const double* taps, int tapsLen, int factor) {
@@ -104,6 +196,7 @@ bool FirDecimator::Init(const double* taps, int tapsLen, int factor) {
     std::reverse(rev_.begin(), rev_.end());
     factor_ = factor;
     phases_.resize(static_cast<std::size_t>(factor));
+    pointers_.assign(static_cast<std::size_t>(factor), nullptr);
     Reset();
     return true;
 }
@@ -112,7 +205,7 @@ void FirDecimator::Reserve(std::size_t perPhase) {
     if (perPhase <= capacity_) return;
     const std::size_t grown = std::max(perPhase, capacity_ + capacity_ / 2);
     for (auto& p : phases_) {
-        auto fresh = std::make_unique<double[]>(grown);  // zeros, once per growth
+        auto fresh = std::make_unique<double[]>(grown + kReadPast);  // zeros, once per growth
         if (p) std::memcpy(fresh.get(), p.get(), sizeof(double) * capacity_);
         p = std::move(fresh);
     }
@@ -132,15 +225,66 @@ void FirDecimator::Reset() {
 
 int FirDecimator::Process(const double* src, int n, double* dst) {
     if (factor_ < 1 || !src || !dst || n < 1) return 0;
-    // Pieces small enough that the phases stay in the first-level cache
-    // between the split and the dot products.
-    constexpr int kPiece = 1024;
     int produced = 0;
     for (int at = 0; at < n; at += kPiece) produced += ProcessPiece(src + at, std::min(kPiece, n - at), dst + produced);
     return produced;
 }
 
 int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
+    const std::size_t count = Feed(src, n, pointers_.data());
+    if (count > 0) {
+        dots()(pointers_.data(), count, rev_.data(), TapCount(), factor_, dst);
+    }
+    Consume(count);
+    return static_cast<int>(count);
+}
+
+void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const* src, int n, double* const* dst,
+                                int* produced, int count) {
+    if (!lanes || !src || !dst || !produced || count < 1) return;
+    static const LanesKernel together = pick_lanes();  // once, thread-safe
+    int l = 0;
+    // Runs of four with the same filter go together; the others alone.
+    while (l < count) {
+        FirDecimator* d = lanes[l];
+        const bool four = together && l + 4 <= count && d && d->IsValid() && src[l] && dst[l] && n > 0 &&
+                          [&] {
+                              for (int i = l + 1; i < l + 4; ++i)
+                                  if (!lanes[i] || !src[i] || !dst[i] || !lanes[i]->SameFilter(*d)) return false;
+                              return true;
+                          }();
+        if (!four) {
+            produced[l] = d ? d->Process(src[l], n, dst[l]) : 0;
+            ++l;
+            continue;
+        }
+        FirDecimator* const* g = lanes + l;
+        for (int i = 0; i < 4; ++i) produced[l + i] = 0;
+        for (int at = 0; at < n; at += kPiece) {
+            const int piece = std::min(kPiece, n - at);
+            std::size_t ready[4];
+            const double* const* ph[4];
+            double* out[4];
+            for (int i = 0; i < 4; ++i) {
+                ready[i] = g[i]->Feed(src[l + i] + at, piece, g[i]->pointers_.data());
+                ph[i] = g[i]->pointers_.data();
+                out[i] = dst[l + i] + produced[l + i];
+            }
+            const bool same = ready[1] == ready[0] && ready[2] == ready[0] && ready[3] == ready[0];
+            if (!same || ready[0] == 0 || !together(ph, ready[0], d->rev_.data(), d->TapCount(), d->factor_, out)) {
+                for (int i = 0; i < 4; ++i)
+                    if (ready[i] > 0) dots()(ph[i], ready[i], d->rev_.data(), d->TapCount(), d->factor_, out[i]);
+            }
+            for (int i = 0; i < 4; ++i) {
+                g[i]->Consume(ready[i]);
+                produced[l + i] += static_cast<int>(ready[i]);
+            }
+        }
+        l += 4;
+    }
+}
+
+std::size_t FirDecimator::Feed(const double* src, int n, const double** ph) {
     const std::int64_t k = factor_;
     const std::int64_t taps = static_cast<std::int64_t>(rev_.size());
     const std::int64_t end = streamLength_ + n;
@@ -178,30 +322,17 @@ int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
     }
     streamLength_ = end;
 
-    int produced = 0;
-    if (streamLength_ >= taps) {
-        const std::int64_t last = (streamLength_ - taps) / k;
-        if (last >= nextOutput_) {
-            const std::size_t count = static_cast<std::size_t>(last - nextOutput_ + 1);
-            double* ph[3];
-            std::vector<double*> many;
-            double* const* pointers = ph;
-            if (k <= 3) {
-                for (std::int64_t i = 0; i < k; ++i)
-                    ph[i] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
-            } else {
-                many.resize(static_cast<std::size_t>(k));
-                for (std::int64_t i = 0; i < k; ++i)
-                    many[static_cast<std::size_t>(i)] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
-                pointers = many.data();
-            }
-            static const Kernel kernel = pick_kernel();  // once, thread-safe
-            kernel(pointers, count, rev_.data(), static_cast<int>(taps), factor_, dst);
-            nextOutput_ = last + 1;
-            produced = static_cast<int>(count);
-        }
-    }
+    if (streamLength_ < taps) return 0;
+    const std::int64_t last = (streamLength_ - taps) / k;
+    if (last < nextOutput_) return 0;
+    for (std::int64_t i = 0; i < k; ++i)
+        ph[i] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
+    return static_cast<std::size_t>(last - nextOutput_ + 1);
+}
 
+void FirDecimator::Consume(std::size_t produced) {
+    const std::int64_t k = factor_;
+    nextOutput_ += static_cast<std::int64_t>(produced);
     // Keep only what the next outputs need: phase samples from nextOutput_ on.
     const std::int64_t shift = nextOutput_ - base_;
     if (shift > 0) {
@@ -214,5 +345,4 @@ int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
         }
         base_ = nextOutput_;
     }
-    return produced;
 }

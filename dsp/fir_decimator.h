@@ -40,16 +40,31 @@ public:
     // The most outputs a block of n samples can give.
     int MaxOutputs(int n) const { return factor_ > 0 && n > 0 ? n / factor_ + 1 : 0; }
 
+    // Process on several decimators at once, decimator l on src[l] into
+    // dst[l], the same n for all; produced[l] gets its count. Decimators with
+    // the same taps and factor run four at a time where the processor allows
+    // it (each tap's load then serves four channels); every sample is the
+    // one Process gives.
+    static void ProcessLanes(FirDecimator* const* lanes, const double* const* src, int n, double* const* dst,
+                             int* produced, int count);
+
 private:
+    // Outputs of a piece, in three moves: the piece goes into the phases
+    // (Feed answers how many outputs are ready and points ph at their
+    // samples), the dot products, then the used samples leave (Consume).
+    std::size_t Feed(const double* src, int n, const double** ph);
+    void Consume(std::size_t produced);
     int ProcessPiece(const double* src, int n, double* dst);
     void Reserve(std::size_t perPhase);
+    bool SameFilter(const FirDecimator& other) const { return factor_ == other.factor_ && rev_ == other.rev_; }
 
     std::vector<double> rev_;  // taps, oldest input's tap first
     int factor_ = 0;
     // The stream is the input preceded by taps - 1 zeros; phase r holds the
     // stream samples t = q * factor + r for q = base_, base_ + 1, ...
     std::vector<std::unique_ptr<double[]>> phases_;
-    std::size_t capacity_ = 0;  // doubles per phase
+    std::size_t capacity_ = 0;  // doubles per phase (beyond them, room the lanes' kernel may read)
+    std::vector<const double*> pointers_;  // one per phase, for the kernels
     std::int64_t streamLength_ = 0;
     std::int64_t base_ = 0;
     std::int64_t nextOutput_ = 0;  // output m uses stream samples m * factor ... m * factor + taps - 1

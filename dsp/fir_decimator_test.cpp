@@ -152,6 +152,55 @@ TEST(FirDecimator, FusedChainStaysWithinOneInATrillionOfTheUnfusedSums) {
     }
 }
 
+// Side by side, each decimator gives what it gives alone: runs of four with
+// the same filter share the kernel; a different filter, a different history
+// (another count of ready outputs) or a missing lane breaks the run.
+TEST(FirDecimator, LanesGiveEachDecimatorsOwnSamples) {
+    const std::vector<double> seven = {0.1, -0.2, 0.3, 0.5, 0.3, -0.2, 0.1};
+    for (int factor : {2, 3}) {
+        const double* taps = factor == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
+        const int len = factor == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+        for (int n : {1, 100, 1024, 4097, 8192}) {
+            SCOPED_TRACE("factor " + std::to_string(factor) + ", blocks of " + std::to_string(n));
+            constexpr int kLanes = 10;
+            FirDecimator together[kLanes], alone[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                // Lane 5 has another filter; lane 8 is a step behind (its first block is shorter).
+                const bool other = l == 5;
+                ASSERT_TRUE(together[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
+                ASSERT_TRUE(alone[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
+            }
+            const std::vector<double> lead = noise(37, 5);
+            for (FirDecimator* d : {&together[8], &alone[8]}) {
+                std::vector<double> out(static_cast<std::size_t>(d->MaxOutputs(37)));
+                d->Process(lead.data(), 37, out.data());
+            }
+            for (int block = 0; block < 3; ++block) {
+                std::vector<std::vector<double>> x(kLanes), got(kLanes), want(kLanes);
+                FirDecimator* lanes[kLanes];
+                const double* src[kLanes];
+                double* dst[kLanes];
+                int produced[kLanes];
+                for (int l = 0; l < kLanes; ++l) {
+                    x[l] = noise(static_cast<std::size_t>(n), static_cast<unsigned>(100 * block + l));
+                    got[l].assign(static_cast<std::size_t>(together[l].MaxOutputs(n)), -1.0);
+                    want[l].assign(got[l].size(), -2.0);
+                    want[l].resize(static_cast<std::size_t>(alone[l].Process(x[l].data(), n, want[l].data())));
+                    lanes[l] = &together[l];
+                    src[l] = x[l].data();
+                    dst[l] = got[l].data();
+                }
+                FirDecimator::ProcessLanes(lanes, src, n, dst, produced, kLanes);
+                for (int l = 0; l < kLanes; ++l) {
+                    ASSERT_EQ(produced[l], static_cast<int>(want[l].size())) << "lane " << l;
+                    got[l].resize(want[l].size());
+                    EXPECT_EQ(got[l], want[l]) << "lane " << l << ", block " << block;
+                }
+            }
+        }
+    }
+}
+
 TEST(FirDecimator, ResetStartsFromAZeroDelayLine) {
     FirDecimator d;
     ASSERT_TRUE(d.Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));

@@ -142,6 +142,10 @@ void ChannelChain::Step() {
 
 void ChannelChain::StepConverters() {
     decimators_.Step();
+    StepInterpolators();
+}
+
+void ChannelChain::StepInterpolators() {
     for (const auto& c : interpolators_) c->Step();
 }
 

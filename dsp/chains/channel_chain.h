@@ -36,6 +36,11 @@ public:
     // low-passes (Highpasses(), Lowpasses(); IirStage::ApplyAll), then the rest.
     void StepConverters();
     void StepRest();
+    // The hub steps its chains' converters in two parts: the decimators of
+    // all chains side by side (DecimatorCache::StepAll on DecimatorsToStep()),
+    // then each chain's interpolators.
+    DecimatorCache* DecimatorsToStep() { return &decimators_; }
+    void StepInterpolators();
     double SettlingTime() const;
     void Clear();
 

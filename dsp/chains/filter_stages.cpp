@@ -133,6 +133,41 @@ void DecimatingFirStage::Step() {
     length = n > 0 && n <= input->capacity ? fir_.Process(input->buffer, n, buffer) : 0;
 }
 
+void DecimatingFirStage::StepAll(const std::vector<DecimatingFirStage*>& stages) {
+    std::vector<bool> done(stages.size(), false);
+    std::vector<FirDecimator*> firs;
+    std::vector<const double*> src;
+    std::vector<double*> dst;
+    std::vector<int> produced;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        if (done[i]) continue;
+        const int n = stages[i]->input->length;
+        if (n <= 0 || n > stages[i]->input->capacity) {
+            stages[i]->Step();
+            done[i] = true;
+            continue;
+        }
+        std::vector<DecimatingFirStage*> group;
+        for (std::size_t j = i; j < stages.size(); ++j)
+            if (!done[j] && stages[j]->input->length == n && n <= stages[j]->input->capacity) {
+                group.push_back(stages[j]);
+                done[j] = true;
+            }
+        firs.clear();
+        src.clear();
+        dst.clear();
+        for (DecimatingFirStage* s : group) {
+            firs.push_back(&s->fir_);
+            src.push_back(s->input->buffer);
+            dst.push_back(s->buffer);
+        }
+        produced.assign(group.size(), 0);
+        FirDecimator::ProcessLanes(firs.data(), src.data(), n, dst.data(), produced.data(),
+                                   static_cast<int>(group.size()));
+        for (std::size_t g = 0; g < group.size(); ++g) group[g]->length = produced[g];
+    }
+}
+
 // ---- converters ---------------------------------------------------------
 
 bool FilterDecimator::Init(Stage* in, int k, bool plain) {
@@ -193,6 +228,25 @@ Stage* DecimatorCache::Build(const ChannelRequest& request) {
 
 void DecimatorCache::Step() {
     for (const auto& d : list_) d->Step();
+}
+
+void DecimatorCache::StepAll(const std::vector<DecimatorCache*>& caches) {
+    std::vector<DecimatingFirStage*> level;
+    for (std::size_t n = 0;; ++n) {
+        level.clear();
+        bool any = false;
+        for (DecimatorCache* c : caches) {
+            if (n >= c->list_.size()) continue;
+            any = true;
+            FilterDecimator& d = *c->list_[n];
+            if (DecimatingFirStage* fast = d.Fast())
+                level.push_back(fast);
+            else
+                d.Step();
+        }
+        if (!any) return;
+        DecimatingFirStage::StepAll(level);
+    }
 }
 
 Stage* InterpolatorCache::GetOrCreate(Stage* in, int factor) {

@@ -71,6 +71,9 @@ class DecimatingFirStage : public Stage {
 public:
     bool Init(Stage* in, int k);
     void Step();
+    // Steps the stages, those with inputs of the same length side by side
+    // (FirDecimator::ProcessLanes); each gives what its Step gives.
+    static void StepAll(const std::vector<DecimatingFirStage*>& stages);
 
 private:
     FirDecimator fir_;
@@ -84,6 +87,8 @@ public:
     Stage* Input() const { return plain_ ? fir_.input : fast_.input; }
     int Factor() const { return factor_; }
     Stage* Output() { return plain_ ? static_cast<Stage*>(&down_) : &fast_; }
+    // The fast road's stage; null on the plain road.
+    DecimatingFirStage* Fast() { return plain_ ? nullptr : &fast_; }
     bool ready = false;
 
 private:
@@ -123,6 +128,10 @@ public:
     Stage* Build(const ChannelRequest& request);
     Stage* GetOrCreate(Stage* in, int factor);
     void Step();
+    // Steps the caches (several channels' trees) together: the converters
+    // that are n-th in their cache side by side (DecimatingFirStage::StepAll),
+    // n = 0, 1, ...; a converter's input comes before it in its own cache.
+    static void StepAll(const std::vector<DecimatorCache*>& caches);
     const std::vector<std::shared_ptr<FilterDecimator>>& List() const { return list_; }
 
 private:

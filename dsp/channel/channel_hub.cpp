@@ -332,8 +332,11 @@ void ChannelHub::BeginStep() {
     blockIndex_ = 0;
     // The channels' filters of one kind run side by side (a board's channels
     // mostly ask for the same ones), a low-pass on a high-pass's output in
-    // the same pass as it.
-    for (const auto& c : chains_) c->StepConverters();
+    // the same pass as it. The decimators too, level by level.
+    decimatorCaches_.clear();
+    for (const auto& c : chains_) decimatorCaches_.push_back(c->DecimatorsToStep());
+    SignalAnalysis::DecimatorCache::StepAll(decimatorCaches_);
+    for (const auto& c : chains_) c->StepInterpolators();
     filterStages_.clear();
     for (const auto& c : chains_)
         for (const auto& h : c->Highpasses()) filterStages_.push_back(h.get());

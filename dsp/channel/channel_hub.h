@@ -257,6 +257,7 @@ private:
     std::vector<std::unique_ptr<SignalAnalysis::ChannelChain>> chains_;
     std::vector<SignalAnalysis::IirStage*> filterStages_;   // scratch of BeginStep: the high-passes
     std::vector<SignalAnalysis::IirStage*> lowpassStages_;  // and the low-passes
+    std::vector<SignalAnalysis::DecimatorCache*> decimatorCaches_;  // and the chains' decimators
     std::vector<std::unique_ptr<OctaveFilterBank>> octaveBanks_;
     std::vector<OctaveRequest> octaveRequests_;
     TriggerRouter router_;
