@@ -127,6 +127,35 @@ void BM_BiquadCascadeFourLanes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBlock * 4);
 }
 
+// A board's four channels through their high-pass (the argument: its
+// plain sections, the low-pass's first ones here) and the 25.6 kHz low-pass
+// on its output, in one pass.
+void BM_BiquadChainFourLanes(benchmark::State& state) {
+    const int first = static_cast<int>(state.range(0));
+    const std::vector<double> x = noise(kBlock);
+    std::vector<double> mid[4], y[4];
+    BiquadCascade hp[4], lp[4];
+    BiquadCascade *a[4], *b[4];
+    const double* src[4];
+    double *m[4], *dst[4];
+    for (int l = 0; l < 4; ++l) {
+        mid[l].assign(kBlock, 0.0);
+        y[l].assign(kBlock, 0.0);
+        hp[l].Init(kLowpass, first, 1.0, 1.0, BiquadRounding::kPlain);
+        lp[l].Init(kLowpass, 5, 1.0, 1.0, BiquadRounding::kFused);
+        a[l] = &hp[l];
+        b[l] = &lp[l];
+        src[l] = x.data();
+        m[l] = mid[l].data();
+        dst[l] = y[l].data();
+    }
+    for (auto _ : state) {
+        BiquadCascade::ProcessChain(a, b, src, m, dst, 4, kBlock);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * 4);
+}
+
 void BM_PlainIirWithGains(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     const std::vector<double> x = noise(kBlock);
@@ -149,4 +178,5 @@ BENCHMARK(BM_FirDecimator2FourLanes)->Arg(1024)->Arg(8192);
 BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
 BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);
+BENCHMARK(BM_BiquadChainFourLanes)->DenseRange(1, 3);
 BENCHMARK(BM_PlainIirWithGains)->Arg(2)->Arg(5);

@@ -328,17 +328,218 @@ __attribute__((target("avx2,fma"))) bool chain_four_avx2_fma(int first, int seco
                                                              int n) {
     return run_chain_any<V4, HardwareFma>(first, second, a, b, n);
 }
-__attribute__((target("avx512f,avx512vl,fma"))) bool chain_four_avx512_fma(int first, int second, const Lane* a,
-                                                                         const Lane* b, int n) {
-    return run_chain_any<V4, HardwareFma>(first, second, a, b, n);
+#endif
+
+#if defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl,fma")
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: no vector crosses a call
+// GCC 12's headers build the 256/512-bit casts from an undefined vector and
+// then warn about it.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The chain with two sections per 512-bit register: the four lanes of
+// section s in the lower half, those of section s + 1 (its own rounding) in
+// the upper half, so that a step costs about half the instructions of the
+// 256-bit wavefront. In the wavefront section s filters sample i - s at step
+// i; its input is what section s - 1 gave at step i - 1, and the upper half's
+// input is what the lower half gave then, so each register's input is one
+// lane move from the outputs of the step before. A register whose upper half
+// has no section (an odd count) runs zeros there. Every lane meets the same
+// operations as in run_lanes, so the samples are the same.
+namespace pairs {
+using Z = __m512d;
+using Y = __m256d;
+
+struct Reg {
+    Z b0, b1, b2, na1, na2, z1, z2;
+    Z y;  // the outputs of the last step
+};
+
+K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); }
+K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
+K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
+
+// FULL: both sections have a sample at this step; else those without one
+// (keep's bits clear) keep their states.
+template <bool FUSED, bool FULL>
+K2_INLINE void filter(Reg& r, Z x, __mmask8 keep) {
+    Z y, z1 = r.z1, z2 = r.z2;
+    if constexpr (FUSED) {
+        const Z t = _mm512_fmadd_pd(r.b1, x, z2);
+        const Z u = _mm512_mul_pd(r.b2, x);
+        y = _mm512_fmadd_pd(r.b0, x, z1);
+        z1 = _mm512_fmadd_pd(r.na1, y, t);
+        z2 = _mm512_fmadd_pd(r.na2, y, u);
+    } else {
+        host::BiquadStep(r.b0, r.b1, r.b2, r.na1, r.na2, z1, z2, x, y);
+    }
+    r.y = y;
+    if constexpr (FULL) {
+        r.z1 = z1;
+        r.z2 = z2;
+    } else {
+        r.z1 = _mm512_mask_blend_pd(keep, r.z1, z1);
+        r.z2 = _mm512_mask_blend_pd(keep, r.z2, z2);
+    }
 }
+
+// P plain sections (the first cascade), then F fused ones.
+template <int P, int F>
+K2_INLINE void run(const Lane* a, const Lane* b, int n) {
+    constexpr int S = P + F;
+    constexpr int RP = (P + 1) / 2, RF = (F + 1) / 2, R = RP + RF;
+    // Register k's sections: first(k) and, when it has one, first(k) + 1.
+    auto first = [](int k) { return k < RP ? 2 * k : P + 2 * (k - RP); };
+    auto pairs = [](int k) { return k < RP ? 2 * k + 1 < P : P + 2 * (k - RP) + 1 < S; };
+    Reg reg[R];
+    for (int k = 0; k < R; ++k) {
+        alignas(64) double c[7][8] = {};
+        for (int half = 0; half < 2; ++half) {
+            if (half == 1 && !pairs(k)) continue;
+            const int s = first(k) + half;
+            for (int l = 0; l < 4; ++l) {
+                const Lane& lane = s < P ? a[l] : b[l];
+                const int q = s < P ? s : s - P;
+                const double* co = lane.coef + 5 * q;
+                const int at = 4 * half + l;
+                c[0][at] = co[0];
+                c[1][at] = co[1];
+                c[2][at] = co[2];
+                c[3][at] = -co[3];
+                c[4][at] = -co[4];
+                c[5][at] = lane.state[2 * q];
+                c[6][at] = lane.state[2 * q + 1];
+            }
+        }
+        reg[k] = {_mm512_load_pd(c[0]), _mm512_load_pd(c[1]), _mm512_load_pd(c[2]), _mm512_load_pd(c[3]),
+                  _mm512_load_pd(c[4]), _mm512_load_pd(c[5]), _mm512_load_pd(c[6]), _mm512_setzero_pd()};
+    }
+    alignas(32) double g[5][4];
+    for (int l = 0; l < 4; ++l) {
+        g[0][l] = a[l].gin;
+        g[1][l] = a[l].gout;
+        g[2][l] = b[l].gin;
+        g[3][l] = b[l].gout;
+    }
+    const Y gin = _mm256_load_pd(g[0]), midOut = _mm256_load_pd(g[1]), midIn = _mm256_load_pd(g[2]),
+            gout = _mm256_load_pd(g[3]);
+    // The outputs of section s at the last step.
+    auto out_of = [&](int s) K2_INLINE_LAMBDA {
+        for (int k = R - 1; k >= 0; --k)
+            if (s >= first(k)) return s == first(k) ? lower(reg[k].y) : upper(reg[k].y);
+        return lower(reg[0].y);
+    };
+    // Step i: section s filters sample i - s. xs is sample i (times the
+    // input gain) of the lanes; the outputs of the step before are handed
+    // on: mid gets the first cascade's output of sample i - P (times its
+    // output gain), result the chain's output of sample i - S.
+    auto step = [&]<bool FULL>(std::bool_constant<FULL>, int i, Y xs, Y& mid, Y& result) K2_INLINE_LAMBDA {
+        mid = _mm256_mul_pd(out_of(P - 1), midOut);
+        const Y handed = _mm256_mul_pd(mid, midIn);
+        result = _mm256_mul_pd(out_of(S - 1), gout);
+        Z in[R];
+        for (int k = 0; k < R; ++k) {
+            const int s = first(k);
+            const Y from = s == 0 ? xs : s == P ? handed : out_of(s - 1);
+            in[k] = halves(from, lower(reg[k].y));
+        }
+        for (int k = 0; k < R; ++k) {
+            const int s = first(k);
+            const bool loHas = i - s >= 0 && i - s < n, hiHas = i - s - 1 >= 0 && i - s - 1 < n;
+            const __mmask8 keep = static_cast<__mmask8>((loHas ? 0x0F : 0) | (hiHas ? 0xF0 : 0));
+            if (k < RP)
+                filter<false, FULL>(reg[k], in[k], keep);
+            else
+                filter<true, FULL>(reg[k], in[k], keep);
+        }
+    };
+    // mid and the result come one step late: the step after section s
+    // filtered sample j hands its output on.
+    auto put = [&](double* const* to, int j, Y v) K2_INLINE_LAMBDA {
+        if (j < 0 || j >= n) return;
+        alignas(32) double t[4];
+        _mm256_store_pd(t, v);
+        for (int l = 0; l < 4; ++l) to[l][j] = t[l];
+    };
+    double* midDst[4];
+    double* outDst[4];
+    const double* src[4];
+    for (int l = 0; l < 4; ++l) {
+        midDst[l] = a[l].dst;
+        outDst[l] = b[l].dst;
+        src[l] = a[l].src;
+    }
+    auto read = [&](int i) K2_INLINE_LAMBDA {
+        if (i >= n) return _mm256_setzero_pd();
+        return _mm256_mul_pd(_mm256_set_pd(src[3][i], src[2][i], src[1][i], src[0][i]), gin);
+    };
+    // The last output leaves at step n - 1 + S.
+    const int steps = n + S;
+    int i = 0;
+    Y mid, result;
+    auto any_step = [&](int at) K2_INLINE_LAMBDA {
+        step(std::false_type{}, at, read(at), mid, result);
+        put(midDst, at - P, mid);
+        put(outDst, at - S, result);
+    };
+    for (; i < S && i < steps; ++i) any_step(i);
+    // Every section has a sample from here to n - 1, four steps at a time:
+    // samples read and outputs written as 4 x 4 blocks turned over in registers.
+    for (; i + 4 <= n; i += 4) {
+        V4 v[4], m[4], o[4];
+        for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], src[l] + i, sizeof(V4));
+        transpose4(v);
+        for (int k = 0; k < 4; ++k) {
+            Y ms, rs;
+            step(std::true_type{}, i + k, _mm256_mul_pd(Y(v[k]), gin), ms, rs);
+            m[k] = V4(ms);
+            o[k] = V4(rs);
+        }
+        transpose4(m);
+        transpose4(o);
+        for (int l = 0; l < 4; ++l) {
+            __builtin_memcpy(midDst[l] + (i - P), &m[l], sizeof(V4));
+            __builtin_memcpy(outDst[l] + (i - S), &o[l], sizeof(V4));
+        }
+    }
+    for (; i < steps; ++i) any_step(i);
+    for (int k = 0; k < R; ++k) {
+        alignas(64) double z1[8], z2[8];
+        _mm512_store_pd(z1, reg[k].z1);
+        _mm512_store_pd(z2, reg[k].z2);
+        for (int half = 0; half < 2; ++half) {
+            if (half == 1 && !pairs(k)) continue;
+            const int s = first(k) + half;
+            for (int l = 0; l < 4; ++l) {
+                const Lane& lane = s < P ? a[l] : b[l];
+                const int q = s < P ? s : s - P;
+                lane.state[2 * q] = z1[4 * half + l];
+                lane.state[2 * q + 1] = z2[4 * half + l];
+            }
+        }
+    }
+}
+
+bool chain(int first, int second, const Lane* a, const Lane* b, int n) {
+    if (second != 5) return false;
+    switch (first) {
+        case 1: run<1, 5>(a, b, n); return true;
+        case 2: run<2, 5>(a, b, n); return true;
+        case 3: run<3, 5>(a, b, n); return true;
+        default: return false;
+    }
+}
+}  // namespace pairs
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
 #endif
 
 Chain pick_chain() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("fma")) {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return chain_four_avx512_fma;
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return pairs::chain;
         if (__builtin_cpu_supports("avx2")) return chain_four_avx2_fma;
     }
 #endif

@@ -18,8 +18,10 @@ namespace {
 using Kernel = void (*)(const double* const*, std::size_t, const double*, int, int, double*);
 using LanesKernel = bool (*)(const double* const* const*, std::size_t, const double*, int, int, double* const*);
 // Pieces small enough that the phases stay in the first-level cache between
-// the split and the dot products.
+// the split and the dot products. Four lanes cannot stay there anyway; their
+// pieces are longer, so that fewer of the lanes' kernel's groups are dropped.
 constexpr int kPiece = 1024;
+constexpr int kLanesPiece = 2048;
 // Room after each phase: the lanes' kernel reads up to 8 doubles past the
 // last sample an output needs (they reach only dropped groups).
 constexpr std::size_t kReadPast = 16;
@@ -260,8 +262,8 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
         }
         FirDecimator* const* g = lanes + l;
         for (int i = 0; i < 4; ++i) produced[l + i] = 0;
-        for (int at = 0; at < n; at += kPiece) {
-            const int piece = std::min(kPiece, n - at);
+        for (int at = 0; at < n; at += kLanesPiece) {
+            const int piece = std::min(kLanesPiece, n - at);
             std::size_t ready[4];
             const double* const* ph[4];
             double* out[4];
