@@ -351,9 +351,15 @@ namespace pairs {
 using Z = __m512d;
 using Y = __m256d;
 
+// A register's states and outputs; its coefficients stay in memory (b0 b1
+// b2 -a1 -a2, eight lanes each), read by the instructions that use them, so
+// that the states of up to eight sections fit in the registers.
 struct Reg {
-    Z b0, b1, b2, na1, na2, z1, z2;
+    Z z1, z2;
     Z y;  // the outputs of the last step
+};
+struct alignas(64) Coefs {
+    double c[5][8];
 };
 
 K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); }
@@ -363,16 +369,18 @@ K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 // FULL: both sections have a sample at this step; else those without one
 // (keep's bits clear) keep their states.
 template <bool FUSED, bool FULL>
-K2_INLINE void filter(Reg& r, Z x, __mmask8 keep) {
+K2_INLINE void filter(Reg& r, const Coefs& co, Z x, __mmask8 keep) {
     Z y, z1 = r.z1, z2 = r.z2;
+    const Z b0 = _mm512_load_pd(co.c[0]), b1 = _mm512_load_pd(co.c[1]), b2 = _mm512_load_pd(co.c[2]),
+            na1 = _mm512_load_pd(co.c[3]), na2 = _mm512_load_pd(co.c[4]);
     if constexpr (FUSED) {
-        const Z t = _mm512_fmadd_pd(r.b1, x, z2);
-        const Z u = _mm512_mul_pd(r.b2, x);
-        y = _mm512_fmadd_pd(r.b0, x, z1);
-        z1 = _mm512_fmadd_pd(r.na1, y, t);
-        z2 = _mm512_fmadd_pd(r.na2, y, u);
+        const Z t = _mm512_fmadd_pd(b1, x, z2);
+        const Z u = _mm512_mul_pd(b2, x);
+        y = _mm512_fmadd_pd(b0, x, z1);
+        z1 = _mm512_fmadd_pd(na1, y, t);
+        z2 = _mm512_fmadd_pd(na2, y, u);
     } else {
-        host::BiquadStep(r.b0, r.b1, r.b2, r.na1, r.na2, z1, z2, x, y);
+        host::BiquadStep(b0, b1, b2, na1, na2, z1, z2, x, y);
     }
     r.y = y;
     if constexpr (FULL) {
@@ -393,6 +401,7 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     auto first = [](int k) { return k < RP ? 2 * k : P + 2 * (k - RP); };
     auto pairs = [](int k) { return k < RP ? 2 * k + 1 < P : P + 2 * (k - RP) + 1 < S; };
     Reg reg[R];
+    Coefs coefs[R];
     for (int k = 0; k < R; ++k) {
         alignas(64) double c[7][8] = {};
         for (int half = 0; half < 2; ++half) {
@@ -412,8 +421,8 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
                 c[6][at] = lane.state[2 * q + 1];
             }
         }
-        reg[k] = {_mm512_load_pd(c[0]), _mm512_load_pd(c[1]), _mm512_load_pd(c[2]), _mm512_load_pd(c[3]),
-                  _mm512_load_pd(c[4]), _mm512_load_pd(c[5]), _mm512_load_pd(c[6]), _mm512_setzero_pd()};
+        __builtin_memcpy(coefs[k].c, c, sizeof coefs[k].c);
+        reg[k] = {_mm512_load_pd(c[5]), _mm512_load_pd(c[6]), _mm512_setzero_pd()};
     }
     alignas(32) double g[5][4];
     for (int l = 0; l < 4; ++l) {
@@ -449,9 +458,9 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
             const bool loHas = i - s >= 0 && i - s < n, hiHas = i - s - 1 >= 0 && i - s - 1 < n;
             const __mmask8 keep = static_cast<__mmask8>((loHas ? 0x0F : 0) | (hiHas ? 0xF0 : 0));
             if (k < RP)
-                filter<false, FULL>(reg[k], in[k], keep);
+                filter<false, FULL>(reg[k], coefs[k], in[k], keep);
             else
-                filter<true, FULL>(reg[k], in[k], keep);
+                filter<true, FULL>(reg[k], coefs[k], in[k], keep);
         }
     };
     // mid and the result come one step late: the step after section s
