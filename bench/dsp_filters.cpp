@@ -1,10 +1,11 @@
 // The filter kernels of the channel chains against their plain versions, on
 // one 8 192-sample block of noise (the decimator also on shorter blocks): the
-// 2:1 decimating FIR (only kept outputs)
-// against the FIR over every input followed by the down-sampler, and the
-// one-pass biquad cascade (alone and four side by side, as a board's
-// channels run) against the section-by-section IIR with its gain passes.
-// items_per_second = input samples per second.
+// 2:1 decimating FIR (only kept outputs, alone and four channels side by
+// side) against the FIR over every input followed by the down-sampler, and
+// the one-pass biquad cascade (alone, four side by side as a board's
+// channels run, and a high-pass feeding the low-pass in one pass) against
+// the section-by-section IIR with its gain passes.
+// items_per_second = input samples per second, all channels together.
 #include <benchmark/benchmark.h>
 
 #include <random>
