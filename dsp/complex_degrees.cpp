@@ -1,6 +1,7 @@
 #include "dsp/complex_degrees.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,14 +14,18 @@ constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 - its double
 
 #define K2_INLINE inline __attribute__((always_inline))
 
-// atan of a >= 0: reduced to |x| <= 0.66 (through pi/2 - atan(1/a) or
-// pi/4 + atan((a - 1) / (a + 1))), then a rational form in x^2 good to a
-// few parts in 1e17 (S. Moshier's Cephes approximation). Written with
-// selects, so that a loop of it vectorises.
-K2_INLINE double atan_nonnegative(double a) {
-    const bool big = a > kTan3PiEighths;
-    const bool mid = !big && a > 0.66;
-    const double x = big ? -1.0 / a : mid ? (a - 1.0) / (a + 1.0) : a;
+// atan(ay / ax) for ax, ay >= 0 (finite, ax + ay finite): the ratio is
+// reduced to |t| <= 0.66 (through pi/2 - atan(ax / ay) or
+// pi/4 + atan((ay - ax) / (ay + ax))), then a rational form in t^2 good to a
+// few parts in 1e17 (S. Moshier's Cephes approximation). The reduced ratio
+// is one division of the parts themselves; written with selects, so that a
+// loop of it vectorises.
+K2_INLINE double atan_of_parts(double ay, double ax) {
+    const bool big = ay > kTan3PiEighths * ax;
+    const bool mid = !big && ay > 0.66 * ax;
+    const double num = big ? -ax : mid ? ay - ax : ay;
+    const double den = big ? ay : mid ? ay + ax : ax;
+    const double x = num / den;
     const double base = big ? kPiHalf : mid ? kPiQuarter : 0.0;
     const double more = big ? kMoreBits : mid ? 0.5 * kMoreBits : 0.0;
     const double z = x * x;
@@ -31,32 +36,47 @@ K2_INLINE double atan_nonnegative(double a) {
     return base + ((x * (z * p / q) + x) + more);
 }
 
+// STRIDE: the stride when known at compile time (0: use stride), so that
+// the common ones load whole vectors.
+template <int STRIDE>
 K2_INLINE void atan2_run(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n) {
+    const std::ptrdiff_t st = STRIDE > 0 ? STRIDE : stride;
+    // Zeros, infinities, NaNs and parts whose sum overflows take the plain
+    // road: marked with an angle no line has, then found in a quick pass.
+    constexpr double kPlainRoad = 1000.0;
     for (int i = 0; i < n; ++i) {
-        const double y = im[i * stride], x = re[i * stride];
-        const double r = atan_nonnegative(std::fabs(y) / std::fabs(x));
+        const double y = im[i * st], x = re[i * st];
+        const double ay = std::fabs(y), ax = std::fabs(x);
+        const double r = atan_of_parts(ay, ax);
         const double q = x < 0.0 ? kPi - r : r;
-        out[i] = (y < 0.0 ? -q : q) * kRadToDeg;
+        const bool plain = !(ax + ay <= std::numeric_limits<double>::max()) || ax == 0.0 || ay == 0.0;
+        out[i] = plain ? kPlainRoad : (y < 0.0 ? -q : q) * kRadToDeg;
     }
-    // Zeros, infinities and NaNs take the plain road.
-    for (int i = 0; i < n; ++i) {
-        const double y = im[i * stride], x = re[i * stride];
-        if (!(std::isfinite(x) && std::isfinite(y)) || x == 0.0 || y == 0.0) out[i] = std::atan2(y, x) * kRadToDeg;
-    }
+    for (int i = 0; i < n; ++i)
+        if (out[i] == kPlainRoad) out[i] = std::atan2(im[i * st], re[i * st]) * kRadToDeg;
+}
+
+K2_INLINE void atan2_any(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n) {
+    if (stride == 1)
+        atan2_run<1>(im, re, stride, out, n);
+    else if (stride == 2)
+        atan2_run<2>(im, re, stride, out, n);
+    else
+        atan2_run<0>(im, re, stride, out, n);
 }
 
 void atan2_generic(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n) {
-    atan2_run(im, re, stride, out, n);
+    atan2_any(im, re, stride, out, n);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx512f"))) void atan2_avx512(const double* im, const double* re, std::ptrdiff_t stride,
                                                      double* out, int n) {
-    atan2_run(im, re, stride, out, n);
+    atan2_any(im, re, stride, out, n);
 }
 __attribute__((target("avx2"))) void atan2_avx2(const double* im, const double* re, std::ptrdiff_t stride, double* out,
                                                 int n) {
-    atan2_run(im, re, stride, out, n);
+    atan2_any(im, re, stride, out, n);
 }
 #endif
 

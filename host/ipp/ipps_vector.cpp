@@ -155,11 +155,10 @@ IppStatus ippsSqr_64f_I(Ipp64f* srcDst, int len) { return ippsSqr_64f(srcDst, sr
 IppStatus ippsSqrt_64f(const Ipp64f* src, Ipp64f* dst, int len) {
     IPP_CHECK_PTR(src, dst);
     IPP_CHECK_LEN(len);
-    bool negative = false;
-    for (int i = 0; i < len; ++i) {
-        negative |= src[i] < 0.0;
-        dst[i] = std::sqrt(src[i]);
-    }
+    // The check first (src may be dst), then the roots: two loops that vectorise.
+    int negative = 0;
+    for (int i = 0; i < len; ++i) negative |= src[i] < 0.0;
+    for (int i = 0; i < len; ++i) dst[i] = std::sqrt(src[i]);
     return negative ? ippStsSqrtNegArg : ippStsNoErr;
 }
 

@@ -333,9 +333,20 @@ void DataProcessorSpec::ComputeSpectrum() {
     UpdateReadingTime();
 
     auto toAmplitude = [this](std::vector<double>& v) {
-        for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::sqrt(std::max(0.0, v[k])) * (k == 0 ? scale : lineScale);
-        if (background.size() == v.size())
-            for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::max(0.0, v[k] - background[k]);
+        // In passes that vectorise: the scales in locals (the stores cannot
+        // change them), the square roots in one call.
+        const double first = scale, other = lineScale;
+        double* p = v.data();
+        const std::size_t count = v.size();
+        if (count == 0) return;
+        for (std::size_t k = 0; k < count; ++k) p[k] = std::max(0.0, p[k]);
+        ippsSqrt_64f_I(p, static_cast<int>(count));
+        p[0] *= first;
+        for (std::size_t k = 1; k < count; ++k) p[k] *= other;
+        if (background.size() == count) {
+            const double* b = background.data();
+            for (std::size_t k = 0; k < count; ++k) p[k] = std::max(0.0, p[k] - b[k]);
+        }
     };
     amplitude = power;
     toAmplitude(amplitude);
