@@ -81,6 +81,9 @@ struct HardwareFma {
     K2_INLINE void operator()(V4& r, const V4& a, const V4& b, const V4& c) const {
         r = __builtin_ia32_vfmaddpd256(a, b, c);
     }
+    K2_INLINE void operator()(__m512d& r, const __m512d& a, const __m512d& b, const __m512d& c) const {
+        r = __builtin_ia32_vfmaddpd512_mask(a, b, c, static_cast<__mmask8>(-1), _MM_FROUND_CUR_DIRECTION);
+    }
 #endif
 };
 #pragma GCC diagnostic pop
@@ -345,8 +348,9 @@ __attribute__((target("avx2,fma"))) bool chain_four_avx2_fma(int first, int seco
 // i; its input is what section s - 1 gave at step i - 1, and the upper half's
 // input is what the lower half gave then, so each register's input is one
 // lane move from the outputs of the step before. A register whose upper half
-// has no section (an odd count) runs zeros there. Every lane meets the same
-// operations as in run_lanes, so the samples are the same.
+// has no section (an odd count) runs zero coefficients there, whose outputs
+// nobody reads. Every lane meets the same operations as in run_lanes, so the
+// samples are the same.
 namespace pairs {
 using Z = __m512d;
 using Y = __m256d;
@@ -362,6 +366,7 @@ struct alignas(64) Coefs {
     double c[5][8];
 };
 
+
 K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); }
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
@@ -374,11 +379,7 @@ K2_INLINE void filter(Reg& r, const Coefs& co, Z x, __mmask8 keep) {
     const Z b0 = _mm512_load_pd(co.c[0]), b1 = _mm512_load_pd(co.c[1]), b2 = _mm512_load_pd(co.c[2]),
             na1 = _mm512_load_pd(co.c[3]), na2 = _mm512_load_pd(co.c[4]);
     if constexpr (FUSED) {
-        const Z t = _mm512_fmadd_pd(b1, x, z2);
-        const Z u = _mm512_mul_pd(b2, x);
-        y = _mm512_fmadd_pd(b0, x, z1);
-        z1 = _mm512_fmadd_pd(na1, y, t);
-        z2 = _mm512_fmadd_pd(na2, y, u);
+        host::BiquadStepFused(b0, b1, b2, na1, na2, z1, z2, x, y, HardwareFma{});
     } else {
         host::BiquadStep(b0, b1, b2, na1, na2, z1, z2, x, y);
     }
@@ -400,29 +401,30 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     // Register k's sections: first(k) and, when it has one, first(k) + 1.
     auto first = [](int k) { return k < RP ? 2 * k : P + 2 * (k - RP); };
     auto pairs = [](int k) { return k < RP ? 2 * k + 1 < P : P + 2 * (k - RP) + 1 < S; };
-    Reg reg[R];
-    Coefs coefs[R];
-    for (int k = 0; k < R; ++k) {
-        alignas(64) double c[7][8] = {};
-        for (int half = 0; half < 2; ++half) {
-            if (half == 1 && !pairs(k)) continue;
+    // f(at, coefficients, states) for each section of register k: at is the
+    // lane of the register, the section's five coefficients and two states
+    // those of the cascade's lane.
+    auto each_section = [&](int k, auto&& f) K2_INLINE_LAMBDA {
+        for (int half = 0; half < (pairs(k) ? 2 : 1); ++half) {
             const int s = first(k) + half;
             for (int l = 0; l < 4; ++l) {
                 const Lane& lane = s < P ? a[l] : b[l];
                 const int q = s < P ? s : s - P;
-                const double* co = lane.coef + 5 * q;
-                const int at = 4 * half + l;
-                c[0][at] = co[0];
-                c[1][at] = co[1];
-                c[2][at] = co[2];
-                c[3][at] = -co[3];
-                c[4][at] = -co[4];
-                c[5][at] = lane.state[2 * q];
-                c[6][at] = lane.state[2 * q + 1];
+                f(4 * half + l, lane.coef + 5 * q, lane.state + 2 * q);
             }
         }
-        __builtin_memcpy(coefs[k].c, c, sizeof coefs[k].c);
-        reg[k] = {_mm512_load_pd(c[5]), _mm512_load_pd(c[6]), _mm512_setzero_pd()};
+    };
+    Reg reg[R];
+    Coefs coefs[R];
+    for (int k = 0; k < R; ++k) {
+        alignas(64) double z[2][8] = {};
+        __builtin_memset(coefs[k].c, 0, sizeof coefs[k].c);
+        each_section(k, [&](int at, const double* co, const double* state) {
+            for (int j = 0; j < 5; ++j) coefs[k].c[j][at] = j < 3 ? co[j] : -co[j];
+            z[0][at] = state[0];
+            z[1][at] = state[1];
+        });
+        reg[k] = {_mm512_load_pd(z[0]), _mm512_load_pd(z[1]), _mm512_setzero_pd()};
     }
     alignas(32) double g[5][4];
     for (int l = 0; l < 4; ++l) {
@@ -437,7 +439,7 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     auto out_of = [&](int s) K2_INLINE_LAMBDA {
         for (int k = R - 1; k >= 0; --k)
             if (s >= first(k)) return s == first(k) ? lower(reg[k].y) : upper(reg[k].y);
-        return lower(reg[0].y);
+        return lower(reg[0].y);  // (s is a section: not reached)
     };
     // Step i: section s filters sample i - s. xs is sample i (times the
     // input gain) of the lanes; the outputs of the step before are handed
@@ -514,19 +516,13 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     }
     for (; i < steps; ++i) any_step(i);
     for (int k = 0; k < R; ++k) {
-        alignas(64) double z1[8], z2[8];
-        _mm512_store_pd(z1, reg[k].z1);
-        _mm512_store_pd(z2, reg[k].z2);
-        for (int half = 0; half < 2; ++half) {
-            if (half == 1 && !pairs(k)) continue;
-            const int s = first(k) + half;
-            for (int l = 0; l < 4; ++l) {
-                const Lane& lane = s < P ? a[l] : b[l];
-                const int q = s < P ? s : s - P;
-                lane.state[2 * q] = z1[4 * half + l];
-                lane.state[2 * q + 1] = z2[4 * half + l];
-            }
-        }
+        alignas(64) double z[2][8];
+        _mm512_store_pd(z[0], reg[k].z1);
+        _mm512_store_pd(z[1], reg[k].z2);
+        each_section(k, [&](int at, const double*, double* state) {
+            state[0] = z[0][at];
+            state[1] = z[1][at];
+        });
     }
 }
 

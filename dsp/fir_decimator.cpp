@@ -233,12 +233,14 @@ int FirDecimator::Process(const double* src, int n, double* dst) {
 }
 
 int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
-    const std::size_t count = Feed(src, n, pointers_.data());
-    if (count > 0) {
-        dots()(pointers_.data(), count, rev_.data(), TapCount(), factor_, dst);
-    }
+    const std::size_t count = Feed(src, n);
+    Dots(count, dst);
     Consume(count);
     return static_cast<int>(count);
+}
+
+void FirDecimator::Dots(std::size_t count, double* dst) const {
+    if (count > 0) dots()(pointers_.data(), count, rev_.data(), TapCount(), factor_, dst);
 }
 
 void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const* src, int n, double* const* dst,
@@ -249,10 +251,14 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
     // Runs of four with the same filter go together; the others alone.
     while (l < count) {
         FirDecimator* d = lanes[l];
+        // Four different decimators: one listed twice would be fed twice before its outputs leave.
         const bool four = together && l + 4 <= count && d && d->IsValid() && src[l] && dst[l] && n > 0 &&
                           [&] {
-                              for (int i = l + 1; i < l + 4; ++i)
+                              for (int i = l + 1; i < l + 4; ++i) {
                                   if (!lanes[i] || !src[i] || !dst[i] || !lanes[i]->SameFilter(*d)) return false;
+                                  for (int j = l; j < i; ++j)
+                                      if (lanes[j] == lanes[i]) return false;
+                              }
                               return true;
                           }();
         if (!four) {
@@ -268,15 +274,13 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
             const double* const* ph[4];
             double* out[4];
             for (int i = 0; i < 4; ++i) {
-                ready[i] = g[i]->Feed(src[l + i] + at, piece, g[i]->pointers_.data());
+                ready[i] = g[i]->Feed(src[l + i] + at, piece);
                 ph[i] = g[i]->pointers_.data();
                 out[i] = dst[l + i] + produced[l + i];
             }
             const bool same = ready[1] == ready[0] && ready[2] == ready[0] && ready[3] == ready[0];
-            if (!same || ready[0] == 0 || !together(ph, ready[0], d->rev_.data(), d->TapCount(), d->factor_, out)) {
-                for (int i = 0; i < 4; ++i)
-                    if (ready[i] > 0) dots()(ph[i], ready[i], d->rev_.data(), d->TapCount(), d->factor_, out[i]);
-            }
+            if (!same || ready[0] == 0 || !together(ph, ready[0], d->rev_.data(), d->TapCount(), d->factor_, out))
+                for (int i = 0; i < 4; ++i) g[i]->Dots(ready[i], out[i]);
             for (int i = 0; i < 4; ++i) {
                 g[i]->Consume(ready[i]);
                 produced[l + i] += static_cast<int>(ready[i]);
@@ -286,7 +290,7 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
     }
 }
 
-std::size_t FirDecimator::Feed(const double* src, int n, const double** ph) {
+std::size_t FirDecimator::Feed(const double* src, int n) {
     const std::int64_t k = factor_;
     const std::int64_t taps = static_cast<std::int64_t>(rev_.size());
     const std::int64_t end = streamLength_ + n;
@@ -328,7 +332,7 @@ std::size_t FirDecimator::Feed(const double* src, int n, const double** ph) {
     const std::int64_t last = (streamLength_ - taps) / k;
     if (last < nextOutput_) return 0;
     for (std::int64_t i = 0; i < k; ++i)
-        ph[i] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
+        pointers_[static_cast<std::size_t>(i)] = phases_[static_cast<std::size_t>(i)].get() + (nextOutput_ - base_);
     return static_cast<std::size_t>(last - nextOutput_ + 1);
 }
 

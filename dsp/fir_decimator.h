@@ -41,18 +41,21 @@ public:
     int MaxOutputs(int n) const { return factor_ > 0 && n > 0 ? n / factor_ + 1 : 0; }
 
     // Process on several decimators at once, decimator l on src[l] into
-    // dst[l], the same n for all; produced[l] gets its count. Decimators with
-    // the same taps and factor run four at a time where the processor allows
-    // it (each tap's load then serves four channels); every sample is the
-    // one Process gives.
+    // dst[l], the same n for all; produced[l] gets its count. Four different
+    // decimators in a row with the same taps and factor run together where
+    // the processor allows it (each tap's load then serves four channels);
+    // every sample is the one Process gives (a decimator listed twice is
+    // simply run twice).
     static void ProcessLanes(FirDecimator* const* lanes, const double* const* src, int n, double* const* dst,
                              int* produced, int count);
 
 private:
     // Outputs of a piece, in three moves: the piece goes into the phases
-    // (Feed answers how many outputs are ready and points ph at their
-    // samples), the dot products, then the used samples leave (Consume).
-    std::size_t Feed(const double* src, int n, const double** ph);
+    // (Feed answers how many outputs are ready and points pointers_ at their
+    // samples), the dot products (Dots, or the lanes' kernel), then the used
+    // samples leave (Consume).
+    std::size_t Feed(const double* src, int n);
+    void Dots(std::size_t count, double* dst) const;
     void Consume(std::size_t produced);
     int ProcessPiece(const double* src, int n, double* dst);
     void Reserve(std::size_t perPhase);

@@ -201,6 +201,38 @@ TEST(FirDecimator, LanesGiveEachDecimatorsOwnSamples) {
     }
 }
 
+// A decimator listed twice runs twice, in the lanes' order, as two Process calls would.
+TEST(FirDecimator, LanesRunADecimatorListedTwiceInTurn) {
+    FirDecimator twice, other[3], reference, otherReference[3];
+    for (FirDecimator* d : {&twice, &reference, &other[0], &other[1], &other[2], &otherReference[0],
+                            &otherReference[1], &otherReference[2]})
+        ASSERT_TRUE(d->Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));
+    const int n = 4096;
+    std::vector<std::vector<double>> x, got, want;
+    for (int l = 0; l < 5; ++l) {
+        x.push_back(noise(n, static_cast<unsigned>(300 + l)));
+        got.emplace_back(static_cast<std::size_t>(twice.MaxOutputs(n)), -1.0);
+        want.emplace_back(got.back().size(), -2.0);
+    }
+    FirDecimator* lanes[5] = {&twice, &twice, &other[0], &other[1], &other[2]};
+    FirDecimator* alone[5] = {&reference, &reference, &otherReference[0], &otherReference[1], &otherReference[2]};
+    const double* src[5];
+    double* dst[5];
+    int produced[5];
+    for (int l = 0; l < 5; ++l) {
+        src[l] = x[static_cast<std::size_t>(l)].data();
+        dst[l] = got[static_cast<std::size_t>(l)].data();
+    }
+    FirDecimator::ProcessLanes(lanes, src, n, dst, produced, 5);
+    for (int l = 0; l < 5; ++l) {
+        auto& w = want[static_cast<std::size_t>(l)];
+        w.resize(static_cast<std::size_t>(alone[l]->Process(src[l], n, w.data())));
+        ASSERT_EQ(produced[l], static_cast<int>(w.size())) << "lane " << l;
+        got[static_cast<std::size_t>(l)].resize(w.size());
+        EXPECT_EQ(got[static_cast<std::size_t>(l)], w) << "lane " << l;
+    }
+}
+
 TEST(FirDecimator, ResetStartsFromAZeroDelayLine) {
     FirDecimator d;
     ASSERT_TRUE(d.Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));

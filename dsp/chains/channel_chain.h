@@ -31,9 +31,9 @@ public:
     // differs, the request has no zoom or a rate cannot be reached.
     bool GetZoom(const ChannelRequest& request, Stage** outI, Stage** outQ);
     void Step();
-    // Step in three parts, for a hub that runs the IIR stages of its chains
-    // side by side: the rate converters, then the high-passes and the
-    // low-passes (Highpasses(), Lowpasses(); IirStage::ApplyAll), then the rest.
+    // Step in three parts: the rate converters, then the high-passes and the
+    // low-passes (Highpasses(), Lowpasses(); IirStage::ApplyAll, as a hub
+    // runs its chains' filters side by side), then the rest.
     void StepConverters();
     void StepRest();
     // The hub steps its chains' converters in two parts: the decimators of

@@ -134,11 +134,14 @@ void DecimatingFirStage::Step() {
 }
 
 void DecimatingFirStage::StepAll(const std::vector<DecimatingFirStage*>& stages) {
-    std::vector<bool> done(stages.size(), false);
-    std::vector<FirDecimator*> firs;
-    std::vector<const double*> src;
-    std::vector<double*> dst;
-    std::vector<int> produced;
+    // Scratch kept per thread: a module steps its hub once per block.
+    thread_local std::vector<bool> done;
+    thread_local std::vector<DecimatingFirStage*> group;
+    thread_local std::vector<FirDecimator*> firs;
+    thread_local std::vector<const double*> src;
+    thread_local std::vector<double*> dst;
+    thread_local std::vector<int> produced;
+    done.assign(stages.size(), false);
     for (std::size_t i = 0; i < stages.size(); ++i) {
         if (done[i]) continue;
         const int n = stages[i]->input->length;
@@ -147,7 +150,7 @@ void DecimatingFirStage::StepAll(const std::vector<DecimatingFirStage*>& stages)
             done[i] = true;
             continue;
         }
-        std::vector<DecimatingFirStage*> group;
+        group.clear();
         for (std::size_t j = i; j < stages.size(); ++j)
             if (!done[j] && stages[j]->input->length == n && n <= stages[j]->input->capacity) {
                 group.push_back(stages[j]);
@@ -231,7 +234,7 @@ void DecimatorCache::Step() {
 }
 
 void DecimatorCache::StepAll(const std::vector<DecimatorCache*>& caches) {
-    std::vector<DecimatingFirStage*> level;
+    thread_local std::vector<DecimatingFirStage*> level;  // scratch, as above
     for (std::size_t n = 0;; ++n) {
         level.clear();
         bool any = false;
