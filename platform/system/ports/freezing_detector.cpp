@@ -1,5 +1,9 @@
 #include "platform/system/ports/freezing_detector.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "host/time.h"
 #include "platform/base/logger.h"
 
 FreezingDetector::FreezingDetector(const CString& name, int timeout_ms, Handler handler)
@@ -11,9 +15,11 @@ FreezingDetector::FreezingDetector(const CString& name, int timeout_ms, Handler 
 }
 
 FreezingDetector::~FreezingDetector() {
-    task_.RequestStop();
-    begin_.SetEvent();
-    end_.SetEvent();
+    {
+        std::lock_guard lock(phase_mutex_);
+        stop_ = true;
+    }
+    phase_changed_.notify_all();
     task_.Stop(Task::kDestructorTimeoutMs);
 }
 
@@ -25,9 +31,16 @@ CString FreezingDetector::Name() const {
 CString FreezingDetector::Line(const wchar_t* text) const { return L"Freezing detector (" + Name() + L"): " + text; }
 
 void FreezingDetector::Begin() {
-    timed_out_ = false;
-    end_.ResetEvent();
-    if (!begin_.SetEvent()) log_last_error(Line(L"Error while begining"));
+    {
+        // Cleared under the lock, so that a time-out of the phase before
+        // cannot mark this one.
+        std::lock_guard lock(phase_mutex_);
+        timed_out_ = false;
+        ++begun_;
+        phase_start_ = GetTickCount64();
+        phase_limit_ = timeout_ms_;
+    }
+    phase_changed_.notify_all();
 }
 
 void FreezingDetector::BeginNamed(const CString& name, int timeout_ms) {
@@ -41,22 +54,40 @@ void FreezingDetector::BeginNamed(const CString& name, int timeout_ms) {
 
 void FreezingDetector::Finish() {
     if (timed_out_) main_log().Log(0, Line(L"Finished after timeout."));
-    if (!end_.SetEvent()) log_last_error(Line(L"Error while finishing"));
+    {
+        std::lock_guard lock(phase_mutex_);
+        finished_ = begun_;
+    }
+    phase_changed_.notify_all();
 }
 
 void FreezingDetector::Run() {
-    while (task_.ShouldRun()) {
-        WaitForSingleObject(begin_, INFINITE);
-        if (!task_.ShouldRun()) return;
-        const int limit = timeout_ms_;
-        const DWORD result = WaitForSingleObject(end_, limit < 0 ? 0u : static_cast<DWORD>(limit));
-        if (!task_.ShouldRun()) return;
-        if (result == WAIT_TIMEOUT) {
-            timed_out_ = true;
-            main_log().Log(0, Line(L"WAIT_TIMEOUT Error!!!"));
-            if (handler_) handler_();
-        } else if (result == WAIT_FAILED) {
-            log_last_error(Line(L"WAIT_FAILED Error"));
+    std::unique_lock lock(phase_mutex_);
+    std::uint64_t timed = 0;  // the newest phase already timed to its end
+    for (;;) {
+        // Idle until a phase is open that was not timed yet.
+        phase_changed_.wait(lock, [&] { return stop_ || (begun_ > finished_ && begun_ != timed); });
+        if (stop_) return;
+        const std::uint64_t phase = begun_;
+        const std::uint64_t deadline = phase_start_ + static_cast<std::uint64_t>(std::max(0, phase_limit_));
+        bool expired = false;
+        // Until its Finish, a newer Begin (which is timed afresh) or the deadline.
+        while (!stop_ && finished_ < phase && begun_ == phase) {
+            const std::uint64_t now = GetTickCount64();
+            if (now >= deadline) {
+                expired = true;
+                break;
+            }
+            const std::uint64_t wait = std::min<std::uint64_t>(deadline - now, kPollMs);
+            phase_changed_.wait_for(lock, std::chrono::milliseconds(wait));
         }
+        if (stop_) return;
+        timed = phase;
+        if (!expired) continue;
+        timed_out_ = true;
+        lock.unlock();
+        main_log().Log(0, Line(L"WAIT_TIMEOUT Error!!!"));
+        if (handler_) handler_();
+        lock.lock();
     }
 }

@@ -82,6 +82,76 @@ TEST(SystemFreezingDetector, ZeroTimeOutReportsAtOnceAndDestructionIsPrompt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
+// A Finish followed at once by the next Begin, while the worker is already
+// timing the first phase: the worker must see that phase end, not wait on
+// into the next one with the first one's limit.
+TEST(SystemFreezingDetector, FinishThenBeginAtOnceEndsThePhase) {
+    log_testing::MainLogCapture log;
+    std::atomic<int> runs{0};
+    {
+        FreezingDetector d(L"handover", 60, [&] { ++runs; });
+        for (int i = 0; i < 5; ++i) {
+            d.BeginNamed(L"handover", 60);
+            Sleep(20);  // the worker is timing this phase by now
+            d.Finish();
+            d.BeginNamed(L"handover", 60000);  // long enough never to expire here
+            Sleep(150);                        // well past the first phase's limit
+            d.Finish();
+        }
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(count_of(log.Texts(), "Freezing detector (handover): WAIT_TIMEOUT Error!!!"), 0);
+}
+
+// The tick count the detector reads, driven by the test.
+class VirtualTicks {
+public:
+    VirtualTicks() {
+        host::set_tick_source([this] { return now_.load(); });
+    }
+    ~VirtualTicks() { host::set_tick_source({}); }
+    void Advance(std::uint64_t ms) { now_ += ms; }
+
+private:
+    std::atomic<std::uint64_t> now_{1000};
+};
+
+// The station's idle loop for ten minutes on a virtual clock: a quick
+// watchdog update, then a one-second sleep, over and over. No phase comes
+// near its limit, so nothing may be reported; a phase that really overruns
+// on the same clock still is.
+TEST(SystemFreezingDetector, TenMinutesOfIdleLoopRaiseNoFalseAlarm) {
+    log_testing::MainLogCapture log;
+    VirtualTicks ticks;
+    std::atomic<int> runs{0};
+    {
+        FreezingDetector d(L"loop", 2000, [&] { ++runs; });
+        for (int second = 0; second < 600; ++second) {
+            d.BeginNamed(L"loop: UpdateWatchdog", 2000);
+            d.Finish();
+            d.BeginNamed(L"loop: SleepWhileRunning", 3000);
+            ticks.Advance(1000);
+            if (second % 60 == 0) Sleep(5);  // now and then let the worker look at the clock
+            d.Finish();
+        }
+        Sleep(3 * FreezingDetector::kPollMs);
+        EXPECT_EQ(runs, 0);
+
+        // Real time passes, the clock stands: no time-out yet.
+        d.BeginNamed(L"loop: Resetator Rdy", 18000);
+        Sleep(2 * FreezingDetector::kPollMs);
+        EXPECT_EQ(runs, 0);
+        ticks.Advance(18001);
+        wait_until([&] { return runs >= 1; });
+        EXPECT_EQ(runs, 1);
+        d.Finish();
+    }
+    const auto texts = log.Texts();
+    EXPECT_EQ(count_of(texts, "Freezing detector (loop: SleepWhileRunning): WAIT_TIMEOUT Error!!!"), 0);
+    EXPECT_EQ(count_of(texts, "Freezing detector (loop: UpdateWatchdog): WAIT_TIMEOUT Error!!!"), 0);
+    EXPECT_EQ(count_of(texts, "Freezing detector (loop: Resetator Rdy): WAIT_TIMEOUT Error!!!"), 1);
+}
+
 class FakePort : public SharedPort {
 public:
     explicit FakePort(int port) : number_(port) {}
