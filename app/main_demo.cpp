@@ -34,6 +34,7 @@ void print_errors(const std::vector<CString>& errors) {
 
 int main(int argc, char** argv) {
     const std::string coef = argc > 1 ? argv[1] : K2_DEFAULT_COEF_DIR;
+    install_formatter_settings();
 
     Instrument& table = instrument();
     table.InitCnt(1, 1);

@@ -1,10 +1,12 @@
 // The display settings the formatters read at every call.
 //
 // Those of section "globals" live in the instrument globals of the settings
-// store, which installs a source reading them there, so that every call sees
-// the settings as they are at that moment (a dialog that hands back its edited
-// copy, a load). Without a source (the formatters on their own, as in their
-// tests) the values kept here apply, with their defaults. The few values of
+// store; start-up installs a source reading them there
+// (install_formatter_settings, platform/settings/instrument_globals.h), so
+// that every call sees the settings as they are at that moment (a dialog that
+// hands back its edited copy, a load). Without a source (the formatters on
+// their own, as in their tests) the values kept here apply, with their
+// defaults. The few values of
 // other sections and of the board table are handed here after each load.
 #pragma once
 

@@ -398,6 +398,7 @@ TEST_F(AppSettingsTest, LoadingHandsTheValuesToTheFormatters) {
                       L"[MULTIPLEXER]\r\ndc and tacho multiplexed=on\r\n"
                       L"[INSTRUMENT]\r\ndc input in mA=on\r\n"
                       L"[SPEC SETTINGS]\r\ndetect=1\r\n");
+    install_formatter_settings();
     Start();
     EXPECT_EQ(format_band_frequency(12.5, false).str(), L"12.5");
     instrument().InitCnt(1, 2);

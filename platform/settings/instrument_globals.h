@@ -173,5 +173,10 @@ k2210::Unit velocity_unit();
 k2210::Unit acceleration_unit();
 
 InstrumentGlobals& instrument_globals();
+// Makes the formatters (platform/format/format_settings.h) read their
+// "globals" settings from instrument_globals() at every call. Start-up calls
+// it before the settings are loaded; until then, and in a program that never
+// calls it, the formatters keep their own defaults.
+void install_formatter_settings();
 // "0.0.0.0" until start-up sets it from the program version.
 std::wstring& program_version_text();

@@ -83,8 +83,6 @@ void write_display_setting(format_settings::Setting s, int value) {
 }
 
 constexpr format_settings::Source kGlobalsForFormatters{&read_display_setting, &write_display_setting};
-// Installed when the program starts, before any settings are loaded.
-[[maybe_unused]] const bool kFormattersReadGlobals = (format_settings::set_source(&kGlobalsForFormatters), true);
 
 using G = InstrumentGlobals;
 using K = SettingKind;
@@ -194,6 +192,8 @@ constexpr SettingField<InstrumentGlobals> kSpecEvaluationFields[] = {
 };
 
 }  // namespace
+
+void install_formatter_settings() { format_settings::set_source(&kGlobalsForFormatters); }
 
 void AppSettings::LoadGlobals(bool reset) {
     InstrumentGlobals& g = instrument_globals();

@@ -15,6 +15,11 @@ class DisplaySettingsTest : public settings_testing::SettingsTest {};
 // in the next text, without a load of the settings in between.
 TEST_F(DisplaySettingsTest, FormattersReadTheInstrumentGlobalsAtEveryCall) {
     InstrumentGlobals& g = instrument_globals();
+    // Until the source is installed the formatters keep their own values.
+    g.precisionStatus = 5;
+    EXPECT_EQ(format_status_value(1.0 / 3).str(), L"0.333");
+    g.precisionStatus = 3;
+    install_formatter_settings();
     EXPECT_EQ(format_status_value(1.0 / 3).str(), L"0.333");
     g.precisionStatus = 5;
     EXPECT_EQ(format_status_value(1.0 / 3).str(), L"0.33333");

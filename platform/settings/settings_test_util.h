@@ -36,6 +36,8 @@ protected:
         app_settings().ResetForTests();
         main_log().SetLevel(saved_level_);
         k2210::clear_db_reference_overrides();
+        // A test that installed the formatters' source leaves none behind.
+        format_settings::set_source(nullptr);
         format_settings::reset_defaults();
         TempDirTest::TearDown();
     }
