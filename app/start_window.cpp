@@ -54,9 +54,13 @@ void run_start_window(const host::ui::Options& options) {
     host::ui::shutdown();
 }
 
-void show_start_error(const host::ui::Options& options, const CString& text) {
+void show_start_message(const host::ui::Options& options, const CString& caption, const CString& text) {
     if (!start_ui(options)) return;
-    // The box's heading is its caption "Error", the text below it.
-    user_dialogs().MessageBox(L"Error", msg_buttons::kOk, text, CString());
+    // The box's heading is its caption, the text below it.
+    user_dialogs().MessageBox(caption, msg_buttons::kOk, text, CString());
     host::ui::shutdown();
+}
+
+void show_start_error(const host::ui::Options& options, const CString& text) {
+    show_start_message(options, L"Error", text);
 }

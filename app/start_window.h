@@ -16,6 +16,8 @@ public:
 // the message loop until it is closed. A display that cannot be opened is
 // logged and the run ends at once.
 void run_start_window(const host::ui::Options& options);
-// The message box of a second instance, captioned "Error" (nothing when no
-// display opens).
+// A message box of the start, before the window (nothing when no display
+// opens): the caption as its heading, the text below it.
+void show_start_message(const host::ui::Options& options, const CString& caption, const CString& text);
+// The message box of a second instance, captioned "Error".
 void show_start_error(const host::ui::Options& options, const CString& text);

@@ -8,6 +8,8 @@
 #include "core/records/cell_record.h"
 #include "core/ret.h"
 #include "host/codepage.h"
+#include "measure/online/online_interface.h"
+#include "measure/online/online_run.h"
 #include "modules/exports/record_file.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
@@ -165,7 +167,10 @@ void EngineRunner::InitMeasEngine() {
         if (!added) errors.insert(errors.end(), own.begin(), own.end());
     }
     if (!engine.HasModulProcessors()) return Error(kNothingToMeasure);
-    if (!engine.EndInitialisation(errors, nullptr)) return Error(kEngineEndInit);
+    // The online side as in the station: the interface, its cells and both
+    // listeners when the online configuration asks for them.
+    if (!end_initialisation_online(engine, errors, workspace.GetTreeName(), false, online))
+        return Error(kEngineEndInit);
     main_log().Log(0, L"InitMeasEngine OK");
 }
 
@@ -182,6 +187,7 @@ void EngineRunner::MeasLoop() {
     } while (engine.IsRunning());
     endOfRecord = engine.IsEndOfRecord();
     engine.Close();
+    online.reset();
     main_log().Log(0, L"MeasLoop OK");
     if (endOfRecord) main_log().Log(0, L"END OF RECORD!!!");
 }

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/cstring.h"
 #include "measure/engine/meas_engine.h"
 #include "project/workspace/analyzer_workspace.h"
+
+class OnlineInterface;
 
 class EngineRunner {
 public:
@@ -59,8 +62,13 @@ public:
     std::uint32_t id;
     int errorCode = 0;
     bool endOfRecord = false;
-    // Destroyed in reverse order: the engine (closing a run still open)
-    // before the workspace it measures into.
+    // Destroyed in reverse order: the engine (closing a run still open),
+    // then the run's online interface (it holds the buffers' cells), then
+    // the workspace the run measures into.
     k2210::AnalyzerWorkspace workspace;
+    // Made by the end of initialisation when "online.cfg" asks for it
+    // (clients then see the run as they see the station's); released when
+    // the run ends.
+    std::unique_ptr<OnlineInterface> online;
     MeasEngine engine;
 };

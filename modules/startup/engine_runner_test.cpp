@@ -9,6 +9,8 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "measure/online/online_config.h"
+#include "measure/online/online_queue.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "modules/exports/record_file_test_util.h"
@@ -145,6 +147,40 @@ TEST_F(EngineRunnerTest, ASetWithNoValidMeasurementHasNothingToMeasure) {
     const std::string log = LogText();
     EXPECT_NE(log.find("Engine error: Nothing to measure"), std::string::npos) << log;
     EXPECT_EQ(log.find("Meas OK"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With "online.cfg" asking for it, the headless run serves clients as the
+// station does: the interface is made at the end of initialisation, opens
+// both listeners, and goes with its queue when the run ends.
+TEST_F(EngineRunnerTest, OnlineConfigurationGivesTheRunItsOnlineInterface) {
+    record_playback_testing::MemoryRecord model(40, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 40));
+    std::filesystem::create_directories(std::filesystem::path(host::native_path(app_paths().data_dir)));
+    {
+        std::ofstream cfg(host::native_path(online_cfg_path()));
+        cfg << "[Queue]\nuse queue=2\n[Server]\nport 1=0\nport 2=0\n";
+    }
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    r.Run();
+    const std::string log = LogText();
+    EXPECT_EQ(r.errorCode, 0) << log;
+    std::size_t at = 0;
+    for (const char* line : {"MeasEngine: registering OnlineInterface", "MeasEngine: creating OnlineServer",
+                             "OnlineInterface: OnlineServer created", "InitMeasEngine OK", "MeasLoop OK"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(r.online, nullptr);
+    EXPECT_EQ(online_queue(), nullptr);
+    online_config() = OnlineQueueCfg();
 }
 
 }  // namespace

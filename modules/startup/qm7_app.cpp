@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/files/paths.h"
+#include "core/info/info_record.h"
 #include "core/files/safe_file.h"
 #include "host/codepage.h"
 #include "host/crash_dump.h"
@@ -17,6 +18,7 @@
 #include "platform/base/product_identity.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"
+#include "modules/bearings/bearing_startup_import.h"
 #include "modules/exports/record_file.h"
 #include "modules/exports/record_wav_converter.h"
 #include "modules/startup/command_line_info.h"
@@ -52,6 +54,22 @@ void delete_file(const std::wstring& path) {
     std::error_code ec;
     fs::remove(host::native_path(path), ec);
 }
+
+// The start-up import's windows: the busy popup and every message go to the
+// log, a message also to the program's message box when it has one.
+class StartupImportView : public bearings::ImportView {
+public:
+    explicit StartupImportView(const std::function<void(const CString&, const CString&)>& show) : show_(show) {}
+    void ShowBusy(const CString& text) override { main_log().Log(0, L"%s", text); }
+    void HideBusy() override {}
+    void ShowMessage(const CString& title, const CString& text) override {
+        main_log().Log(0, L"%s: %s", title, text);
+        if (show_) show_(title, text);
+    }
+
+private:
+    const std::function<void(const CString&, const CString&)>& show_;
+};
 
 // Before the paths are known a crash is dumped beside the program.
 std::string early_dump_path() {
@@ -103,6 +121,8 @@ void CQM7App::ImportExtraSettings(const std::wstring& disk) {
 }
 
 BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
+    // Before anything formats a value: the formatters read the user's settings.
+    install_formatter_settings();
     const bool engine = engine_build();
     QM7CCommandLineInfo cmd;
     cmd.ParseCommandLine(argc, argv);
@@ -152,6 +172,7 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
 
     // "use flash" comes from the file itself: the settings are not loaded yet.
     const std::wstring disk = StartupDataDisk(settings.GetBool(L"globals", L"use flash", true));
+    dataDisk_ = disk;
     ImportSettingsFromDataDisk(disk);
     settings.LoadAll(true);
     BatteryLevels::Load();
@@ -175,6 +196,19 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     return FALSE;
 }
 
+void CQM7App::PrepareInteractiveStart() {
+    if (!dataDisk_.empty()) {
+        StartupImportView view(showMessage);
+        const AppPaths& paths = app_paths();
+        bearings::import_from_data_disk(dataDisk_, paths.database_dir, paths.bearing_database_file, view);
+    }
+    // The description beside the data; a failure changes nothing.
+    k2210::InfoRecord info;
+    fill_description(instrument(), info);
+    k2210::write_info_file(app_paths().data_dir, info);
+    load_signal_sources(instrument());
+}
+
 void CQM7App::RunInteractive(int argc, const char* const* argv) {
     const bool engine = engine_build();
     Logger& log = main_log();
@@ -193,6 +227,7 @@ void CQM7App::RunInteractive(int argc, const char* const* argv) {
     }
 
     AccessArbiter::Create(SerialCom::Factory());
+    if (!engine) PrepareInteractiveStart();
     if (engine) {
         if (SetPriorityClass(HIGH_PRIORITY_CLASS))
             log.Log(0, L"Set priority ok");

@@ -61,6 +61,9 @@ public:
     // lumendeck's message box for a second instance; the engine build shows
     // none (the text goes to the log and standard error).
     std::function<void(const CString&)> showError;
+    // lumendeck's message box of the start-up imports (caption, text); every
+    // such message also goes to the log, and without this only there.
+    std::function<void(const CString&, const CString&)> showMessage;
     // Replaceable for tests: the sleep of the settling wait and the restart.
     std::function<void(DWORD)> sleep;
     std::function<bool(const std::string& program, const std::vector<std::string>& args, const std::string& folder)>
@@ -68,8 +71,13 @@ public:
 
 private:
     void RunInteractive(int argc, const char* const* argv);
+    // lumendeck's start once it holds the lock, as its main dialog does it:
+    // the bearing database from the data disk, the description file "info",
+    // then what feeds each board ("SIGNAL SOURCE n" of the settings).
+    void PrepareInteractiveStart();
     void ImportSettingsFromDataDisk(const std::wstring& disk);
     void ImportExtraSettings(const std::wstring& disk);
 
     host::InstanceLock lock_;
+    std::wstring dataDisk_;  // the start-up imports' data disk, empty without one
 };

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "host/codepage.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/number_format.h"
+#include "platform/settings/board_table.h"
 #include "platform/base/product_identity.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
@@ -158,6 +161,90 @@ TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
     EXPECT_TRUE(CQM7App::StartupDataDisk(false).empty());
     // With it on, only a labelled volume would do: the stand-in folder is none.
     EXPECT_TRUE(CQM7App::StartupDataDisk(true).empty());
+}
+
+// A program reads the user's display settings only through the start-up's
+// installation: before it the formatters keep their own defaults.
+TEST_F(QM7AppTest, StartUpMakesTheFormattersReadTheSettings) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"globals", L"precision status", L"5");
+        ASSERT_TRUE(cfg.Save());
+    }
+    format_settings::set_source(nullptr);
+    instrument_globals().precisionStatus = 5;
+    EXPECT_EQ(format_status_value(1.0 / 3).str(), L"0.333");
+    CQM7App app;
+    CString shown;
+    app.mainRun = [&] { shown = format_status_value(1.0 / 3); };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(shown.str(), L"0.33333");
+    format_settings::set_source(nullptr);
+}
+
+// lumendeck, once it holds the lock: the bearing table on the data disk
+// becomes the database, the description is written, and the boards take the
+// kinds the "SIGNAL SOURCE n" sections give them.
+TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLoadsTheSignalSources) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"D1");
+        ASSERT_TRUE(cfg.Save());
+    }
+    MakeDir("work/QM8_DISC");
+    Put("work/QM8_DISC/BearTable.csv", "1;\"6205 2RS\";9;7.94;39;0;0.4;2.3;3.6;5.4;0\n");
+    CQM7App app;
+    std::vector<std::wstring> boxes;
+    app.showMessage = [&](const CString& caption, const CString&) { boxes.emplace_back(caption.GetString()); };
+    int kind = -1;
+    std::wstring name;
+    app.mainRun = [&] {
+        kind = instrument().boards.empty() ? -1 : instrument().boards[0].type;
+        name = instrument().boards.empty() ? L"" : instrument().boards[0].name;
+    };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(kind, BoardEntry::kDemo);
+    EXPECT_EQ(name, L"D1");
+    EXPECT_TRUE(Exists("work/data/Dtb/bdx01.qm7"));
+    EXPECT_FALSE(Exists("work/QM8_DISC/BearTable.csv"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Exists("work/data/info"));
+
+    // A broken table is reported in the program's box and in the log, and removed.
+    Put("work/QM8_DISC/BearTable.csv", "not a table\n");
+    CQM7App again;
+    again.showMessage = app.showMessage;
+    again.mainRun = [] {};
+    EXPECT_EQ(Start(again), 0);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Could not convert bearing database"}));
+    EXPECT_FALSE(Exists("work/QM8_DISC/BearTable.csv"));
+    EXPECT_NE(Log().find("Could not convert bearing database: Could not read database"), std::string::npos);
+}
+
+// The station has no main dialog: its administrator reads the sources, and
+// the bearing table stays on the disk.
+TEST_F(QM7AppTest, EngineBuildLeavesTheBearingTableAndTheSources) {
+    set_product_program(ProductProgram::Stationcore);
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"globals", L"use flash", L"off");
+        ASSERT_TRUE(cfg.Save());
+    }
+    MakeDir("work/QM8_DISC");
+    Put("work/QM8_DISC/BearTable.csv", "1;\"6205\";9;7.94;39;0;0.4;2.3;3.6;5.4;0\n");
+    CQM7App app;
+    app.sleep = [](DWORD) {};
+    int kind = -1;
+    app.mainRun = [&] { kind = instrument().boards.empty() ? -1 : instrument().boards[0].type; };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(kind, BoardEntry::kHardware);
+    EXPECT_TRUE(Exists("work/QM8_DISC/BearTable.csv"));
+    EXPECT_FALSE(Exists("work/data/Dtb/bdx01.qm7"));
 }
 
 }  // namespace
