@@ -3,26 +3,48 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "core/buffers/recording_buffer.h"
 #include "measure/frames/raw_frame_decoder.h"
 
 void PreviewRecordBuilder::Build(const RawFrameDecoder& decoder) {
     decoder_ = &decoder;
+    buffer_ = nullptr;
     fields_.clear();
     const k2210::raw::RecordingSetup& s = decoder.Settings();
     if (s.HasExtraChannel()) fields_.push_back({kTacho, 0});
     for (int c = 0; c < 4; ++c)
         if (s.GetDcFlag(c)) fields_.push_back({kDc, c});
-    std::size_t floats = fields_.size();
+    std::size_t ac = 0;
     for (int c = 0; c < 4; ++c)
         if (s.GetAcFlag(c)) {
             fields_.push_back({kAcMinMax, c});
-            floats += 2;
+            ++ac;
         }
-    record_.assign(floats, 0.0f);
+    record_.assign(fields_.size() + ac, 0.0f);  // two floats per AC field
+}
+
+void PreviewRecordBuilder::Build(const k2210::DataBufferRecord& buffer) {
+    decoder_ = nullptr;
+    buffer_ = &buffer;
+    fields_.clear();
+    if (buffer.tacho.used) fields_.push_back({kTacho, 0});
+    for (int c = 0; c < 4; ++c)
+        if (buffer.dc[static_cast<std::size_t>(c)].used) fields_.push_back({kDc, c});
+    std::size_t ac = 0;
+    for (int c = 0; c < 4; ++c)
+        if (buffer.ac[static_cast<std::size_t>(c)].used) {
+            fields_.push_back({kAcMinMax, c});
+            ++ac;
+        }
+    record_.assign(fields_.size() + ac, 0.0f);  // two floats per AC field
 }
 
 void PreviewRecordBuilder::Fill() {
-    if (decoder_ == nullptr) return;
+    if (decoder_ != nullptr) FillFromDecoder();
+    if (buffer_ != nullptr) FillFromBuffer();
+}
+
+void PreviewRecordBuilder::FillFromDecoder() {
     const RawFrameDecoder& d = *decoder_;
     const k2210::raw::RecordingSetup& s = d.Settings();
     const std::uint32_t n = d.blockLength();
@@ -50,6 +72,26 @@ void PreviewRecordBuilder::Fill() {
                 record_[at++] = hi;
                 break;
             }
+        }
+    }
+}
+
+void PreviewRecordBuilder::FillFromBuffer() {
+    const k2210::DataBufferRecord& b = *buffer_;
+    std::size_t at = 0;
+    for (const Field& f : fields_) {
+        const std::size_t c = static_cast<std::size_t>(f.channel);
+        switch (f.kind) {
+            case kTacho:
+                record_[at++] = static_cast<float>(b.tacho.value);
+                break;
+            case kDc:
+                record_[at++] = static_cast<float>(b.dc[c].value);
+                break;
+            case kAcMinMax:
+                record_[at++] = static_cast<float>(b.ac[c].minimum);
+                record_[at++] = static_cast<float>(b.ac[c].maximum);
+                break;
         }
     }
 }

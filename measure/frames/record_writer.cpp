@@ -16,11 +16,6 @@ BufferRecorderLookup& recorder_lookup() {
     static BufferRecorderLookup lookup;
     return lookup;
 }
-void put_float(std::vector<std::uint8_t>& out, std::size_t& at, double v) {
-    const float f = static_cast<float>(v);
-    if (at + sizeof f <= out.size()) std::memcpy(out.data() + at, &f, sizeof f);
-    at += sizeof f;
-}
 }  // namespace
 
 void set_recorder_maker(RecorderMaker maker) { recorder_maker() = std::move(maker); }
@@ -44,6 +39,7 @@ void RecordWriter::Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::Channe
     restartFrame_ = setUpOnce_;
     setUpOnce_ = true;
     FreeRings();
+    preview_ = PreviewRecordBuilder();
     if (!buffer_ || !hub_) {
         done = true;
         return;
@@ -53,7 +49,7 @@ void RecordWriter::Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::Channe
     const int rate = d.rate > 0 ? d.rate : 1;
     blockDuration_ = static_cast<std::int64_t>(d.stepLength) * 10000000LL / rate;
     maxDuration_ = settings.GetRecordLengthTicks();
-    int ac = 0, dc = 0;
+    int ac = 0;
     {
         std::lock_guard g(buffer_->GetLock());
         buffer_->Reset();
@@ -75,24 +71,23 @@ void RecordWriter::Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::Channe
                 v.settings[0] = d.dcSensors[c].offset;
                 v.settings[1] = d.dcSensors[c].sensitivity;
             }
-            if (v.used) ++dc;
         }
         buffer_->tacho.used = format.extraChannel != 0 ? 1 : 0;
         buffer_->tacho.channel = 0;
+        preview_.Build(*buffer_);
     }
     const std::size_t groups = static_cast<std::size_t>(stepLength_ / 8);
     frame_.assign(groups * (3u * static_cast<std::size_t>(ac) * 8u + 1u) + 16u, 0);
-    preview_.assign(4u * static_cast<std::size_t>((format.extraChannel ? 1 : 0) + dc + 2 * ac), 0);
     // Pre-trigger: the blocks of that many minutes, kept until the start.
     if (settings.startOfRecord != 0 && settings.pretrigger > 0.0f && blockDuration_ > 0) {
         const double ticks = static_cast<double>(settings.pretrigger) * 600000000.0;
         const double blocks = std::floor(ticks / static_cast<double>(blockDuration_));
         // A ring beyond memory's reach is refused rather than attempted.
-        const double bytes = blocks * static_cast<double>(frame_.size() + preview_.size());
+        const double bytes = blocks * static_cast<double>(frame_.size() + preview_.ByteCount());
         if (blocks >= 1.0 && bytes < 2e9) {
             ringBlocks_ = static_cast<std::size_t>(blocks);
             frameRing_.assign(ringBlocks_ * frame_.size(), 0);
-            previewRing_.assign(ringBlocks_ * preview_.size(), 0);
+            previewRing_.assign(ringBlocks_ * preview_.ByteCount(), 0);
         }
     }
 }
@@ -111,7 +106,8 @@ void RecordWriter::FreeRings() {
 void RecordWriter::KeepInRings() {
     if (ringBlocks_ == 0) return;
     if (!frame_.empty()) std::memcpy(&frameRing_[ringPos_ * frame_.size()], frame_.data(), frame_.size());
-    if (!preview_.empty()) std::memcpy(&previewRing_[ringPos_ * preview_.size()], preview_.data(), preview_.size());
+    if (preview_.ByteCount() > 0)
+        std::memcpy(&previewRing_[ringPos_ * preview_.ByteCount()], preview_.Bytes(), preview_.ByteCount());
     if (++ringPos_ >= ringBlocks_) {
         ringPos_ = 0;
         ringWrapped_ = true;
@@ -125,7 +121,7 @@ bool RecordWriter::WriteRings() {
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t slot = (first + k) % ringBlocks_;
         if (!recorder_->WriteData(&frameRing_[slot * frame_.size()], frame_.size()) ||
-            !recorder_->WritePreview(&previewRing_[slot * preview_.size()], preview_.size()))
+            !recorder_->WritePreview(&previewRing_[slot * preview_.ByteCount()], preview_.ByteCount()))
             return false;
     }
     return true;
@@ -191,18 +187,6 @@ void RecordWriter::BuildFrame() {
     header[15] = x;
 }
 
-void RecordWriter::BuildPreview() {
-    std::size_t at = 0;
-    if (buffer_->tacho.used) put_float(preview_, at, buffer_->tacho.value);
-    for (const auto& v : buffer_->dc)
-        if (v.used) put_float(preview_, at, v.value);
-    for (const auto& a : buffer_->ac)
-        if (a.used) {
-            put_float(preview_, at, a.minimum);
-            put_float(preview_, at, a.maximum);
-        }
-}
-
 void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChannelFlags* flags) {
     if (done || !buffer_ || !hub_ || !recorder_) return;
     if (!triggered_ && CheckStart()) {
@@ -244,11 +228,11 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChann
         buffer_->startByte = triggered_ ? 0 : 1;  // waiting for the start
     }
     BuildFrame();
-    BuildPreview();
+    preview_.Fill();
     if (!triggered_) {
         KeepInRings();
     } else if (!recorder_->WriteData(frame_.data(), frame_.size()) ||
-               !recorder_->WritePreview(preview_.data(), preview_.size())) {
+               !recorder_->WritePreview(preview_.Bytes(), preview_.ByteCount())) {
         // The record keeps what was written.
         done = true;
     }

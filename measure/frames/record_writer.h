@@ -10,8 +10,9 @@
 // recorded DC inputs, byte 15 the XOR of bytes 0..14.
 // With a pre-trigger, the frames and previews before the start are kept in
 // two rings and written first, oldest first, once the recording starts.
-// The preview record holds 32-bit floats: the tacho value (when recorded),
-// each recorded DC value, then minimum and maximum of each recorded AC input.
+// The preview record (PreviewRecordBuilder over the record buffer) holds
+// 32-bit floats: the tacho value (when recorded), each recorded DC value,
+// then minimum and maximum of each recorded AC input.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "core/buffers/recording_buffer.h"
 #include "core/defs/record_parts.h"
 #include "dsp/channel/channel_hub.h"
+#include "measure/frames/preview_record_builder.h"
 
 // What the record processor and its writer need of a recorder project. The
 // project layer's recorder project implements it and installs its maker
@@ -88,12 +90,11 @@ public:
     std::int64_t RingTime() const { return ringTime_; }
     std::int64_t Elapsed() const { return elapsed_; }
     std::size_t FrameBytes() const { return frame_.size(); }
-    std::size_t PreviewBytes() const { return preview_.size(); }
+    std::size_t PreviewBytes() const { return preview_.ByteCount(); }
 
 private:
     bool CheckStart();
     void BuildFrame();
-    void BuildPreview();
     void KeepInRings();
     // Hands the rings to the recorder, oldest first; false when a write failed.
     bool WriteRings();
@@ -117,7 +118,7 @@ private:
     bool setUpOnce_ = false;
     bool restartFrame_ = false;
     std::vector<std::uint8_t> frame_;
-    std::vector<std::uint8_t> preview_;
+    PreviewRecordBuilder preview_;
     // Pre-trigger rings of frames and preview records: `ringBlocks_` slots,
     // the next one at `ringPos_`.
     std::size_t ringBlocks_ = 0;

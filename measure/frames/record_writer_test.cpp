@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "measure/sources/frame_format.h"
@@ -25,8 +26,10 @@ public:
         lastHeader.assign(bytes + count - 16, bytes + count);
         return true;
     }
-    bool WritePreview(const std::uint8_t*, std::size_t) override {
+    bool WritePreview(const std::uint8_t* bytes, std::size_t count) override {
         ++previews;
+        lastPreview.assign(count / 4, 0.0f);
+        if (count >= 4) std::memcpy(lastPreview.data(), bytes, lastPreview.size() * 4);
         return true;
     }
     bool WriteTail(const std::uint8_t* bytes, std::size_t count) override {
@@ -40,6 +43,7 @@ public:
     std::vector<std::int32_t> firstCodes;
     std::vector<std::uint8_t> lastHeader;
     int previews = 0;
+    std::vector<float> lastPreview;
     std::size_t tail = 0;
     std::vector<std::uint8_t> tailBytes;
 };
@@ -85,6 +89,11 @@ TEST_F(RecordWriterTest, FourBlockLimitWritesFourFramesAndTheTail) {
     w.Close();
     EXPECT_EQ(recorder_.firstCodes.size(), 4u);
     EXPECT_EQ(recorder_.previews, 4);
+    // The preview of the last block: minimum and maximum of its one AC input.
+    EXPECT_EQ(w.PreviewBytes(), 8u);
+    ASSERT_EQ(recorder_.lastPreview.size(), 2u);
+    EXPECT_FLOAT_EQ(recorder_.lastPreview[0], static_cast<float>(3 * frames::kAcMvPerCount));
+    EXPECT_FLOAT_EQ(recorder_.lastPreview[1], static_cast<float>(3 * frames::kAcMvPerCount));
     EXPECT_EQ(recorder_.tail, 32u);
     // A header of the board's format: magic, counter, checksum.
     ASSERT_EQ(recorder_.lastHeader.size(), 16u);
