@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/json/json_helpers.h"
+#include "core/num/condition_indicators.h"
 #include "core/units/amplitude.h"
 #include "core/units/unit_conversion.h"
 #include "measure/processors/alarm_levels.h"
@@ -178,16 +179,6 @@ LimitsCheckerIso::LimitsCheckerIso(const Json::Value& limits, const Json::Value&
 
 // ----------------------------------------------------------- by speed
 
-namespace {
-
-struct CurveRow {
-    double upTo, slope, intercept;
-};
-constexpr CurveRow kVelocityCurve[4] = {{400, 0, 0.15}, {2300, 0.001227, -0.34}, {12000, 0, 2.5}, {32760, 0, 2.5}};
-constexpr CurveRow kAccelerationCurve[4] = {{400, 0, 0.15}, {7000, 0.000204, 0.068}, {12000, 0, 1.5}, {32760, 0, 1.5}};
-
-}  // namespace
-
 LimitsCheckerTarvel::LimitsCheckerTarvel(const Json::Value& limits, const Json::Value& alarms,
                                          const k2210::DataCellTypeParam& definition,
                                          const k2210::ProjectAlarmList* registry) {
@@ -219,15 +210,10 @@ LimitsCheckerTarvel::LimitsCheckerTarvel(const Json::Value& limits, const Json::
 }
 
 double LimitsCheckerTarvel::Limit(double speedHz) const {
-    const double n = speedHz * 60.0;
-    const CurveRow* curve = acceleration_ ? kAccelerationCurve : kVelocityCurve;
-    int row = 3;
-    for (int i = 0; i < 3; ++i)
-        if (curve[i].upTo >= n) {
-            row = i;
-            break;
-        }
-    return (n * curve[row].slope + curve[row].intercept) * coef_ * factor_ + offset_;
+    // The maker's curves, shared with the Pelto analysis: the vibration curve
+    // in mm/s, the bearing curve in g.
+    const std::int32_t curve = acceleration_ ? k2210::LimitCurveBearing : k2210::LimitCurveVibration;
+    return k2210::tarvel_limit(speedHz * 60.0, curve, coef_) * factor_ + offset_;
 }
 
 AlarmLevelRecord LimitsCheckerTarvel::Evaluate(double value, double speedHz) const {

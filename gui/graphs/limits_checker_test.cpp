@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
+#include "core/num/condition_indicators.h"
 #include "core/json/json_helpers.h"
 #include "core/units/unit_conversion.h"
 
@@ -99,6 +100,13 @@ TEST(LimitsChecker, SpeedCurve) {
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(t->Limit(1500.0 / 60.0), 1.5005, 1e-12);
     EXPECT_NEAR(t->Limit(20000.0 / 60.0), 2.5, 1e-12);
+    // The one curve of the maker's limits, also the Pelto analysis's, on
+    // either side of each row's bound.
+    for (double rpm : {0.0, 400.0, 401.0, 2300.0, 2301.0, 12000.0, 12001.0, 40000.0})
+        EXPECT_EQ(t->Limit(rpm / 60.0), k2210::tarvel_limit(rpm, k2210::LimitCurveVibration, 1.0)) << rpm;
+    auto doubled = create_limits_checker(parse(R"({"limits": {"alarms": [{"id": 1}], "0": {"type": "tarvel", "coef": 2}}})"),
+                                         0, iso_overall(units::MmPerS), nullptr, &r);
+    EXPECT_NEAR(dynamic_cast<LimitsCheckerTarvel*>(doubled.get())->Limit(401.0 / 60.0), 2 * 0.152027, 1e-9);
     EXPECT_EQ(c->Evaluate(1.0, 25.0).alarm->id, 1);
     EXPECT_EQ(c->Evaluate(2.0, 25.0).alarm->id, 2);
     EXPECT_EQ(c->Evaluate(3.1, 25.0).alarm->id, 3);
