@@ -7,7 +7,7 @@
 namespace k2210 {
 
 double normalize_angle_180(double angle) {
-    if (is_no_value(angle) || (angle > -180.0 && angle <= 180.0)) return angle;
+    if (is_no_value(angle) || !std::isfinite(angle) || (angle > -180.0 && angle <= 180.0)) return angle;
     const double r = std::fmod(angle, 360.0);
     if (r > 180.0) return r - 360.0;
     if (r <= -180.0) return r + 360.0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 #include "core/num/double_vectors.h"
 
@@ -17,6 +19,15 @@ TEST(NormalizeAngle180, WrapsIntoTheHalfOpenTurn) {
     for (const auto& c : cases) EXPECT_EQ(normalize_angle_180(c.in), c.out) << c.in;
     EXPECT_EQ(normalize_angle_180(DBL_MAX), DBL_MAX);
     EXPECT_EQ(normalize_angle_180(static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));
+    // Huge and non-finite angles: one exact step, nothing lost, no endless
+    // subtraction of turns (a sensor angle of 1e30 or -FLT_MAX once hung the
+    // processor set-up that compared two sensors' directions).
+    for (double huge : {1e30, -1e30, -static_cast<double>(FLT_MAX), -DBL_MAX, 1e17 + 0.5}) {
+        const double r = normalize_angle_180(huge);
+        EXPECT_TRUE(r > -180.0 && r <= 180.0) << huge;
+    }
+    EXPECT_TRUE(std::isnan(normalize_angle_180(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(normalize_angle_180(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
 }
 
 TEST(EqualDoubleVectors, OrdinaryComparison) {

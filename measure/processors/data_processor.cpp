@@ -7,6 +7,7 @@
 #include "core/defs/data_type.h"
 #include "core/signal/spectral.h"
 #include "core/defs/params_conditions.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/unit_conversion.h"
 #include "core/units/unit_value.h"
 #include "dsp/speed/speed_source.h"
@@ -73,14 +74,6 @@ CString time_text(std::uint64_t t) {
     CString text;
     text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
     return text;
-}
-
-// Into (-180, 180]; an undefined angle is kept.
-double normalise_angle(double a) {
-    if (a >= FLT_MAX || !std::isfinite(a)) return a;
-    while (a > 180.0) a -= 360.0;
-    while (a <= -180.0) a += 360.0;
-    return a;
 }
 
 // Header offsets of the value's severity zone, the crossed zone limit and
@@ -658,9 +651,9 @@ bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
                 if (dcChannels[i] < 4) buffer->SetAuxSensor(i, data.dcSensors[dcChannels[i]]);
         sensorDirection = 0;
         if (data.sensors && acChannels.size() == 2 && acChannels[0] < 4 && acChannels[1] < 4) {
-            const double a = normalise_angle(data.sensors[acChannels[0]].GetAngle());
-            const double b = normalise_angle(data.sensors[acChannels[1]].GetAngle());
-            sensorDirection = normalise_angle(b - a) > 0.0 ? 1 : 0;
+            const double a = k2210::normalize_angle_180(data.sensors[acChannels[0]].GetAngle());
+            const double b = k2210::normalize_angle_180(data.sensors[acChannels[1]].GetAngle());
+            sensorDirection = k2210::normalize_angle_180(b - a) > 0.0 ? 1 : 0;
         }
     }
     stored = false;

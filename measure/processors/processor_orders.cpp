@@ -8,6 +8,7 @@
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
 #include "core/sensors/sensor.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/unit_conversion.h"
 #include "platform/settings/board_table.h"
 #include "measure/instrument/analysis_settings.h"
@@ -18,13 +19,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDegree = 0.017453292519943295;
 bool no_value(double x) { return x >= DBL_MAX || x == static_cast<double>(FLT_MAX); }
-
-double wrap_degrees(double x) {
-    x = std::fmod(x, 360.0);
-    if (x > 180.0) x -= 360.0;
-    else if (x <= -180.0) x += 360.0;
-    return x;
-}
 
 double phase_shift(int e, bool sign) {
     static const double kSet[5] = {-180.0, -90.0, 0.0, 90.0, 180.0};
@@ -61,7 +55,7 @@ void convert_order_value(double& amplitude, double* phase, double w, int e, bool
         if (e > 0) amplitude /= std::pow(w, e);
         else amplitude *= std::pow(w, -e);
     }
-    if (phase && !no_value(*phase)) *phase = wrap_degrees(*phase + phase_shift(e, phaseSign));
+    if (phase && !no_value(*phase)) *phase = k2210::normalize_angle_180(*phase + phase_shift(e, phaseSign));
 }
 
 // --- the shared feeding
@@ -374,7 +368,7 @@ void DataProcessorOrdSpec::ConvertByFrequency(double* amp, double* ph, int n, do
     if (ph) {
         const double s = phase_shift(e, header.IsBit0());
         for (int i = 0; i < n; ++i)
-            if (!no_value(ph[i])) ph[i] = wrap_degrees(ph[i] + s);
+            if (!no_value(ph[i])) ph[i] = k2210::normalize_angle_180(ph[i] + s);
     }
 }
 

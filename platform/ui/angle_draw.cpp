@@ -30,13 +30,6 @@ int angle_direction(double a, double b) {
     return std::fabs(d) >= 180.0 ? 1 : -1;
 }
 
-double wrap_angle_180(double angle) {
-    double r = std::fmod(angle, 360.0);
-    if (r > 180.0) r -= 360.0;
-    else if (r <= -180.0) r += 360.0;
-    return r;
-}
-
 double wrap_angle_360(double angle) { return std::fmod(angle, 360.0); }
 
 float normalize_angle_360(float angle) {

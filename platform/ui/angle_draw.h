@@ -12,8 +12,7 @@ namespace utils {
 
 // +1 or -1: the shorter way from a to b (see the rule in the .cpp).
 int angle_direction(double a, double b);
-// In (-180, 180].
-double wrap_angle_180(double angle);
+// Into (-180, 180]: k2210::normalize_angle_180 (core/units/angle_wrap.h).
 // The remainder by 360, sign kept.
 double wrap_angle_360(double angle);
 // In [0, 360); the no-value marker (FLT_MAX and above) passes unchanged.

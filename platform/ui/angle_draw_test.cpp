@@ -15,9 +15,6 @@ TEST(Angles, DirectionsWrapsAndPoints) {
     EXPECT_EQ(utils::angle_direction(20, 10), -1);
     EXPECT_EQ(utils::angle_direction(10, 200), -1);
     EXPECT_EQ(utils::angle_direction(350, 10), 1);
-    EXPECT_DOUBLE_EQ(utils::wrap_angle_180(190), -170);
-    EXPECT_DOUBLE_EQ(utils::wrap_angle_180(-180), 180);
-    EXPECT_DOUBLE_EQ(utils::wrap_angle_180(540), 180);
     EXPECT_DOUBLE_EQ(utils::wrap_angle_360(-370), -10);
     EXPECT_FLOAT_EQ(utils::normalize_angle_360(-30), 330);
     EXPECT_FLOAT_EQ(utils::normalize_angle_360(720), 0);
