@@ -280,10 +280,15 @@ TEST_F(ProgramsTest, BothProgramsMeasureAPlaceWhileTheOtherHoldsTheLock) {
     for (const std::string& program : {kLumendeck, kStationcore}) {
         const std::wstring work = Work(fs::path(program).filename().string());
         const SineFixture fixture = write_sine_fixture(work);
+        // The queue as it comes ("use queue" 1) on ports the system picks.
+        std::ofstream(host::native_path(online_cfg_path())) << "[Server]\nport 1=0\nport 2=0\n";
         const int code = Run(program, {Arg("workdir:", work), "-record:sine", Arg("proj:", fixture.project),
                                        "-id:" + std::to_string(fixture.place)});
         const std::string log = Log(work);
         EXPECT_EQ(code, 0) << program << "\n" << last_output_ << log;
+        // Only the engine build serves its run online with that setting.
+        EXPECT_EQ(log.find("OnlineInterface: OnlineServer created") != std::string::npos, program == kStationcore)
+            << program;
         ExpectInOrder(log, {program == kStationcore ? "Meas Engine started..." : "Signal Analyser started...",
                             "Version: 0100", "pathProject = ", "Engine started (rec: sine; proj: ", "OpenRecord OK",
                             "OpenProject OK", "LoadSet OK", "SetEnviroment OK", "Meas OK", "InitMeasEngine OK",
