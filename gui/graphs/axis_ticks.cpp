@@ -516,8 +516,9 @@ void AxisTicks::BuildDateTime(CDC& dc, int pixelStart, int pixelEnd, double min,
     // A vertical axis shows the date and time of both ends in two boxes each;
     // ticks keep clear of them.
     const int h = labelHeight_;
+    const bool boxes = !horizontal_ && std::abs(pixelStart - pixelEnd) >= 4 * h;  // else they would overlap
     const auto endBoxes = [&] {
-        if (horizontal_) return;
+        if (!boxes) return;
         const FILETIME a = filetime_of(tMin), b = filetime_of(tMax);
         labels_.push_back({format_filetime_date(a), pixelStart_ - h, pixelStart_, false});
         labels_.push_back({format_filetime_time(a), pixelStart_ - 2 * h, pixelStart_, false});
@@ -526,7 +527,7 @@ void AxisTicks::BuildDateTime(CDC& dc, int pixelStart, int pixelEnd, double min,
         lowLimit_ = pixelStart_ - 2 * h;
         highLimit_ = pixelEnd_ + 2 * h;
     };
-    const int inset = horizontal_ ? 0 : (5 * h) / 2 - 1;
+    const int inset = boxes ? (5 * h) / 2 - 1 : 0;
     const int freeLo = Lo() + inset, freeHi = Hi() - inset;
     const int slots = std::abs(pixelEnd - pixelStart) / spacing_;
     double previous = -1.0;
@@ -548,6 +549,8 @@ void AxisTicks::BuildDateTime(CDC& dc, int pixelStart, int pixelEnd, double min,
         for (std::int64_t t = tMin / roundTicks * roundTicks; ok && t < tMax; t += stepTicks) {
             const int pixel = pixelOf(t);
             if (pixel < freeLo || pixel > freeHi) continue;
+            // Nor may a tick's box reach into the boxes of the ends.
+            if (boxes && (pixel - h / 2 < pixelEnd_ + 2 * h || pixel - h / 2 + h > pixelStart_ - 2 * h)) continue;
             SetCurrent(format_axis_time_label(filetime_of(t), unit), pixel, false);
             ok = Pack(false, first);
             first = false;
