@@ -130,16 +130,7 @@ int EffectiveDecimals(double x, int maxDecimals) {
     return std::clamp(static_cast<int>(s.size() - dot - 1), 0, maxDecimals);
 }
 
-CString FormatTrimmed(double x) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.4f", x);
-    std::string s(buf);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    return CString(std::wstring(s.begin(), s.end()).c_str());
-}
+CString FormatTrimmed(double x) { return format_value_4(x); }
 
 int GridCount(int n, int mode) {
     if (n <= 0) return 1;

@@ -135,7 +135,7 @@ private:
 double nice_step_125(double raw);
 // Decimals of "%.*f" of x at maxDecimals with trailing zeros removed.
 int EffectiveDecimals(double x, int maxDecimals);
-// "%.4f" without trailing zeros and point.
+// "%.4f" without trailing zeros and point ("-" for the no-value marker).
 CString FormatTrimmed(double x);
 // 1 for n <= 0; else the smallest 3 * 2^k above n (mode 1: n + 1 below 3).
 int GridCount(int n, int mode);
