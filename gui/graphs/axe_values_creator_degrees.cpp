@@ -30,7 +30,8 @@ void AxeValuesCreatorDegrees::Add(CDC& dc, const CString& text, int pixel, bool 
     TickLabel l;
     l.text = text;
     l.pixel = pixel;
-    l.pos = pixel - static_cast<int>(dc.GetTextExtent(text).cx) / 2;
+    const CSize size = dc.GetTextExtent(text);
+    l.pos = pixel - static_cast<int>(sign_ > 0 ? size.cx : size.cy) / 2;
     l.emphasised = emphasised;
     labels_.push_back(l);
 }
@@ -38,13 +39,13 @@ void AxeValuesCreatorDegrees::Add(CDC& dc, const CString& text, int pixel, bool 
 void AxeValuesCreatorDegrees::LabelRevolution(CDC& dc, const GraphAxis& axis, std::int32_t i, std::int32_t j) {
     const double h = axis.PhysicalToPixel().Apply(i), e = axis.PhysicalToPixel().Apply(j);
     if (h == DBL_MAX || e == DBL_MAX) return;
-    const double span = e - h;
+    const double span = sign_ * (e - h);  // pixels along the direction of rising indices
     const int zero = round_pixel(h);
     if (span < markWidth_) {
-        if (labels_.empty() || zero >= labels_.back().pixel + minGap_) Add(dc, CString(L"0"), zero, true);
+        if (labels_.empty() || sign_ * (zero - labels_.back().pixel) >= minGap_) Add(dc, CString(L"0"), zero, true);
         return;
     }
-    if (!labels_.empty() && labels_.back().pixel > h - minGap_) labels_.pop_back();
+    if (!labels_.empty() && sign_ * (h - labels_.back().pixel) < minGap_) labels_.pop_back();
     Add(dc, CString(L"0"), zero, true);
     const double perLabel = span / markWidth_;
     if (!(perLabel > 1.0)) return;
@@ -60,7 +61,7 @@ void AxeValuesCreatorDegrees::LabelRevolution(CDC& dc, const GraphAxis& axis, st
     for (int angle = step; angle < 360; angle += step) {
         CString text;
         text.Format(L"%d", forward ? angle : -angle);
-        Add(dc, text, round_pixel(h + angle * span / 360.0), false);
+        Add(dc, text, round_pixel(h + sign_ * angle * span / 360.0), false);
     }
 }
 
@@ -70,8 +71,11 @@ std::vector<TickLabel> AxeValuesCreatorDegrees::CreateLabels(CDC& dc, const Grap
     if (!dirty_ && start == cachedStart_ && end == cachedEnd_ && first == cachedFirst_ && last == cachedLast_)
         return labels_;
     labels_.clear();
-    markWidth_ = std::max<int>(1, dc.GetTextExtent(CString(L"8888")).cx);
-    minGap_ = static_cast<int>(dc.GetTextExtent(CString(L"0 ")).cx);
+    // Along a vertical axis (start below end) the labels stack by their height.
+    sign_ = start <= end ? 1 : -1;
+    const CSize probe = dc.GetTextExtent(CString(L"8888"));
+    markWidth_ = std::max<int>(1, sign_ > 0 ? probe.cx : 2 * probe.cy);
+    minGap_ = sign_ > 0 ? static_cast<int>(dc.GetTextExtent(CString(L"0 ")).cx) : static_cast<int>(probe.cy);
     cachedStart_ = start;
     cachedEnd_ = end;
     cachedFirst_ = first;
@@ -88,7 +92,7 @@ std::vector<TickLabel> AxeValuesCreatorDegrees::CreateLabels(CDC& dc, const Grap
     if (i <= last) {
         const double h = axis.PhysicalToPixel().Apply(i);
         const int zero = round_pixel(h);
-        if (h != DBL_MAX && (labels_.empty() || zero >= labels_.back().pixel + minGap_))
+        if (h != DBL_MAX && (labels_.empty() || sign_ * (zero - labels_.back().pixel) >= minGap_))
             Add(dc, CString(L"0"), zero, true);
     }
     return labels_;

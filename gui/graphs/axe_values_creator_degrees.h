@@ -42,6 +42,7 @@ private:
     const k2210::ViewBuffer* window_;
     const bool* direction_;
     std::vector<TickLabel> labels_;
+    int sign_ = 1;  // -1 on a vertical axis, whose pixels fall as indices rise
     int markWidth_ = 0;
     int minGap_ = 0;
     int cachedStart_ = 0, cachedEnd_ = 0;
