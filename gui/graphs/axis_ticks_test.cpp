@@ -272,3 +272,16 @@ TEST(AxisTicks, PackingPropertyOverRandomWindows) {
                                                       << b << "] on " << ps << ".." << pe;
     }
 }
+
+TEST(AxisTicks, ShowEndsReplacesFewLabelsByTheEndsAndZero) {
+    Canvas c;
+    AxisTicks t;
+    t.SetShowEnds(true);
+    t.BuildLinear(c.dc, 0, 60, -3.0, 5.0, AxisTicks::StyleDecimal);  // room for very few ticks
+    const auto texts = texts_by_pixel(t.GetLabels());
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], L"-3");
+    EXPECT_EQ(texts[1], L"0");
+    EXPECT_EQ(texts[2], L"5");
+    EXPECT_TRUE(find(t.GetLabels(), L"0")->emphasised);
+}

@@ -337,3 +337,40 @@ TEST(GraphAxisProperties, OrderGraphsOfComplexValuesShowNoAmplitudeKind) {
     EXPECT_EQ(std::wstring(a.GetUnitText().GetString()).find(L"0-P"), std::wstring::npos);
     EXPECT_EQ(a.GetLabelText(), a.GetUnitText());
 }
+
+TEST(GraphAxis, EnvelopeIndexAxisAndRelativeDecibels) {
+    // The envelope keeps the widest default range since its reset.
+    GraphAxis e;
+    e.SetMode(GraphAxis::ModeEnvelope);
+    e.SetRoundRange(false);
+    e.SetDefaultRange(0, 40);
+    e.SetDefaultRange(10, 20);
+    expect_full(e, 0, 40);
+    e.ResetEnvelope();
+    EXPECT_EQ(e.GetEnvelopeMin(), DBL_MAX);
+    e.SetDefaultRange(12, 18);
+    expect_full(e, 12, 18);
+    double lo = 0, hi = 0;
+    e.GetSourceRange(lo, hi);
+    EXPECT_EQ(lo, 12.0);
+
+    // An index axis: one more than the last index, shifted by a pixel.
+    GraphAxis index;
+    index.SetPixelRange(0, 100);
+    index.SetIndexRange(0, 99);
+    EXPECT_EQ(index.GetDataMax(), 100.0);
+    EXPECT_EQ(index.GetPixelShift(), 1);
+    EXPECT_EQ(index.ValueToPixel(0.0), 1);
+
+    // Relative decibels: the default maximum becomes the 0 dB reference.
+    GraphAxis rel;
+    rel.SetRelativeDb(true);
+    rel.SetRoundRange(false);
+    rel.SetScaleKind(GraphAxis::ScaleDecibel);
+    rel.SetMode(GraphAxis::ModeDefault);
+    rel.SetDefaultRange(0, 50);
+    EXPECT_EQ(rel.GetReferenceValue(), 50.0);
+    EXPECT_NEAR(rel.GetFullMax(), 0.0, 1e-9);
+    EXPECT_NEAR(rel.DisplayChain().Apply(5.0), -20.0, 1e-9);
+    EXPECT_NEAR(rel.GetFullMin(), 20.0 * std::log10(1.0 / 50.0), 1e-9) << "down to the value 1 without a span";
+}
