@@ -6,6 +6,7 @@
 // the device context's current font.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,7 +105,7 @@ private:
     int lastKind_ = 0;
     int pixelStart_ = 0;
     int pixelEnd_ = 0;
-    double cachedMin_ = 1.7976931348623157e308;
+    double cachedMin_ = DBL_MAX;
     double cachedMax_ = 0.0;
     int gap_ = 0;
     TickLabel current_;
