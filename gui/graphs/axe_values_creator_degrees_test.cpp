@@ -78,7 +78,9 @@ TEST(AxeValuesCreatorDegrees, CloseMarksGetOnlyZerosAndNoMarksNoLabels) {
     const int gap = c.Width(L"0 ");
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(labels[i].text, L"0");
-        if (i > 0) EXPECT_GE(labels[i].pixel - labels[i - 1].pixel, gap);
+        if (i > 0) {
+            EXPECT_GE(labels[i].pixel - labels[i - 1].pixel, gap);
+        }
     }
     Revolutions none(0);
     AxeValuesCreatorDegrees empty(none.marks.data(), &none.view);

@@ -53,5 +53,7 @@ TEST(AxisGallery, EveryBuildDrawsItsLabelsWhereTheBuilderPlacedThem) {
     host::ui::Image picture;
     ASSERT_TRUE(c.bitmap.ToImage(picture));
     EXPECT_TRUE(host::ui::save_png(picture, ::testing::TempDir() + "axis_gallery.png"));
-    if (const char* keep = std::getenv("K2_AXIS_GALLERY_PNG")) EXPECT_TRUE(host::ui::save_png(picture, keep));
+    if (const char* keep = std::getenv("K2_AXIS_GALLERY_PNG")) {
+        EXPECT_TRUE(host::ui::save_png(picture, keep));
+    }
 }
