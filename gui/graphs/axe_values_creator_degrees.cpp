@@ -74,7 +74,7 @@ std::vector<TickLabel> AxeValuesCreatorDegrees::CreateLabels(CDC& dc, const Grap
     // Along a vertical axis (start below end) the labels stack by their height.
     sign_ = start <= end ? 1 : -1;
     const CSize probe = dc.GetTextExtent(CString(L"8888"));
-    markWidth_ = std::max<int>(1, sign_ > 0 ? probe.cx : 2 * probe.cy);
+    markWidth_ = std::max<int>(1, sign_ > 0 ? probe.cx : probe.cy * 3 / 2);
     minGap_ = sign_ > 0 ? static_cast<int>(dc.GetTextExtent(CString(L"0 ")).cx) : static_cast<int>(probe.cy);
     cachedStart_ = start;
     cachedEnd_ = end;

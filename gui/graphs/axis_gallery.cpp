@@ -34,13 +34,13 @@ std::vector<AxisGalleryEntry> draw_axis_gallery(CDC& dc, const CRect& area) {
     dc.FillSolidRect(&area, RGB(255, 255, 255));
     dc.SetBkMode(TRANSPARENT);
 
-    // Reference marks for the degree axes: one revolution every 90 samples,
-    // then faster ones of 40 and of 12 samples.
+    // Reference marks for the degree axes: two slow revolutions of 200
+    // samples, then faster ones of 80 and of 25 samples.
     constexpr int kSamples = 1000;
     std::vector<std::uint8_t> marks(kSamples, 0);
-    for (int i = 10; i < 460; i += 90) marks[static_cast<std::size_t>(i)] = 1;
-    for (int i = 460; i < 700; i += 40) marks[static_cast<std::size_t>(i)] = 1;
-    for (int i = 700; i < kSamples; i += 12) marks[static_cast<std::size_t>(i)] = 1;
+    for (int i = 10; i < 410; i += 200) marks[static_cast<std::size_t>(i)] = 1;
+    for (int i = 410; i < 650; i += 80) marks[static_cast<std::size_t>(i)] = 1;
+    for (int i = 650; i < kSamples; i += 25) marks[static_cast<std::size_t>(i)] = 1;
     k2210::ViewBuffer view;
     view.first = view.minimum = 0;
     view.last = view.maximum = kSamples - 1;
