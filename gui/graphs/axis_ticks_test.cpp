@@ -96,7 +96,16 @@ TEST(AxisNumbers, Helpers) {
 }
 
 TEST(AxisTicks, LinearTensOnFiveHundredPixels) {
-    Canvas c;
+    // A font whose "88888" is 40 pixels wide when there is one: 12 slots.
+    int height = 14;
+    for (int h = 10; h <= 24; ++h) {
+        Canvas probe(50, 50, h);
+        if (probe.Width(L"88888") == 40) {
+            height = h;
+            break;
+        }
+    }
+    Canvas c(1280, 800, height);
     AxisTicks t;
     t.BuildLinear(c.dc, 0, 500, 0.0, 100.0, AxisTicks::StyleDecimal);
     ASSERT_GE(t.GetLabelWidth(), 30);
