@@ -25,10 +25,10 @@ double round_to_preferred_number(double x, int series) {
     const double m = a / decade;
     double best = kR80[0];
     for (int i = 0; i < 80; i += step) {
-        if (std::fabs(kR80[i] - m) < std::fabs(best - m)) best = kR80[i];
+        if (std::fabs(kR80[i] - m) <= std::fabs(best - m)) best = kR80[i];  // a tie goes up
     }
     // The first member of the next decade may be nearer than the last of this one.
-    if (std::fabs(10.0 - m) < std::fabs(best - m)) best = 10.0;
+    if (std::fabs(10.0 - m) <= std::fabs(best - m)) best = 10.0;
     return std::copysign(best * decade, x);
 }
 

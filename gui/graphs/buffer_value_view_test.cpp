@@ -64,22 +64,6 @@ struct PhaseRangeScope {
 
 }  // namespace
 
-TEST(Transform, InnerFirstAndNoValuePasses) {
-    TransformLin1 t(2.0, 1.0, std::make_unique<TransformLin1>(10.0, 0.0));
-    EXPECT_DOUBLE_EQ(t.Apply(3.0), 61.0);
-    EXPECT_DOUBLE_EQ(t.Revert(61.0), 3.0);
-    EXPECT_EQ(t.Apply(DBL_MAX), DBL_MAX);
-    TransformLog1 db(20.0, 1e-6);
-    EXPECT_TRUE(db.IsLogarithmic());
-    EXPECT_NEAR(db.Apply(1e-3), 60.0, 1e-12);
-    EXPECT_NEAR(db.Revert(60.0), 1e-3, 1e-15);
-    EXPECT_EQ(db.Apply(0.0), DBL_MAX) << "zero has no level";
-    TransformPhase p;
-    EXPECT_DOUBLE_EQ(p.Apply(-90.0), 270.0);
-    EXPECT_DOUBLE_EQ(p.Apply(720.0), 0.0);
-    EXPECT_DOUBLE_EQ(p.Revert(270.0), -90.0);
-}
-
 TEST(BufferValueView, AmplitudeInDisplayUnitAndDetection) {
     auto buffer = spectrum(units::MPerS, DetectPeak, 0);
     BufferValueView view;

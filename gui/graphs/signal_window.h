@@ -1,20 +1,12 @@
 // The coordinate system of a graph. For now only what the cursor commands
-// read: the x axis's start and end pixel, set when the window is laid out
-// (either may be the larger), and the cursor step; the drawing, zooming and
-// the other kinds come with the graphs.
+// read: the x axis (its start and end pixel are set when the window is laid
+// out; either may be the larger) and the cursor step; the drawing, zooming
+// and the other kinds come with the graphs.
 #pragma once
 
 #include <cstdint>
 
-// The pixel range of an axis along the plot.
-struct GraphAxis {
-    std::int32_t pixelStart = 0;
-    std::int32_t pixelEnd = 0;
-    void SetPixelRange(std::int32_t start, std::int32_t end) {
-        pixelStart = start;
-        pixelEnd = end;
-    }
-};
+#include "gui/graphs/graph_axis.h"
 
 class SignalWindow {
 public:

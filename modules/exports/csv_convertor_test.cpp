@@ -117,7 +117,7 @@ TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {
     EXPECT_NE(line.find("s:-;"), std::string::npos);
     EXPECT_EQ(line.find("note: "), std::string::npos);
 
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"Frequency[Hz]", "Velocity[mm/s]", "Ratio", ""}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"f[Hz]", "Velocity[mm/s]", "Ratio", ""}));
     EXPECT_EQ(rows[2][1], "1.50000");
     EXPECT_EQ(rows[3][1], "0.00000");
     EXPECT_EQ(rows[4][2], "0.500000");

@@ -2,34 +2,30 @@
 
 #include <algorithm>
 
-#include "core/defs/data_type.h"
 #include "platform/format/number_format.h"
 #include "platform/format/unit_label.h"
 
 namespace {
 
-bool is_time_axis(std::int32_t type) {
-    return type == k2210::DataTypeTime || type == k2210::DataTypeEtime;
-}
-
 }  // namespace
+
+AxisNotes axis_notes_from(const AxeNotes& source) {
+    AxisNotes notes;
+    notes.shown.reserve(source.count);
+    notes.texts.reserve(source.count);
+    for (std::uint32_t i = 0; i < source.count; ++i) {
+        notes.shown.push_back(source.IsValid(i) ? 1 : 0);
+        notes.texts.emplace_back(source.Label(i).GetString());
+    }
+    notes.name = source.symbol.GetString();
+    notes.unit = source.unit.GetString();
+    return notes;
+}
 
 bool BufferGraphViews::GetAxisNotes(k2210::DataBuffer& buffer, AxisNotes& notes) {
     notes = AxisNotes();
     if (!buffer.HasAxis()) return false;
-    const int count = std::max(buffer.GetAxisLength(), 0);
-    const double start = buffer.GetAbscissaStart(), step = buffer.GetAbscissaStep();
-    notes.shown.assign(static_cast<std::size_t>(count), 1);
-    notes.texts.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        notes.texts.push_back(format_value(start + i * step, 6, true, true, false, false).GetString());
-    if (is_time_axis(buffer.GetDefinition().EffectiveType())) {
-        notes.name = L"Time";
-        notes.unit = L"s";
-    } else {
-        notes.name = L"Frequency";
-        notes.unit = L"Hz";
-    }
+    notes = axis_notes_from(*CreateAxeNotes(buffer));
     return true;
 }
 

@@ -3,9 +3,10 @@
 // axis name and unit) and the signal views (one per displayed signal with
 // its name, unit text and values after the graph's value transforms). The
 // graphs give their own through `GraphViewSource`; `BufferGraphViews` is the
-// plain form read from the buffer alone: an even abscissa from its start and
-// step, every point shown, and one view of the stored signal in the
-// measurement's unit (for a trend of single values, one view per summary
+// form read from the buffer alone: the abscissa notes of the buffer's axis
+// kind (`CreateAxeNotes`: time, frequency, quefrency, orders, octave bands,
+// with the axis symbol as its name), and one view of the stored signal in
+// the measurement's unit (for a trend of single values, one view per summary
 // column).
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/buffers/data_buffer.h"
+#include "gui/graphs/axe_notes.h"
 
 struct AxisNotes {
     std::vector<std::uint8_t> shown;  // one per point
@@ -28,6 +30,9 @@ struct SignalView {
     std::wstring unit;
     std::vector<double> values;  // one per point
 };
+
+// The export's form of a graph's abscissa notes.
+AxisNotes axis_notes_from(const AxeNotes& source);
 
 class GraphViewSource {
 public:

@@ -159,6 +159,13 @@ void format_scale_value_series(CString& target, double x, int series) {
     else format_scale_value(target, x);
 }
 
+CString FormatBandCentre(double frequency, int bandsPerOctave) {
+    if (bandsPerOctave % 2 != 0) return format_value_4(k2210::round_to_preferred_number(frequency, bandsPerOctave));
+    CString s;
+    format_scale_value(s, frequency);
+    return s;
+}
+
 void format_value_by_unit_into(CString& target, double x, const k2210::Unit& unit) {
     if (is_no_value(x)) {
         target = kNoValueText;

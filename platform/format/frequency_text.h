@@ -47,6 +47,10 @@ void round_significant_text(CString& target, double x, int n);
 void format_scale_value(CString& target, double x);
 // Odd series: x rounded to that preferred-number series, "%.4f"; even: format_scale_value.
 void format_scale_value_series(CString& target, double x, int series);
+// The text of an octave band's centre frequency: for an odd count of bands
+// per octave the nominal preferred number ("31.5", "1250"), trimmed; else
+// three significant digits, two when the text would begin with 5 to 9.
+CString FormatBandCentre(double frequency, int bandsPerOctave);
 
 // The decimals that suit the unit ("%.2f" for g, "%.1f" for mm/s ...), the
 // phase text for degrees, "precision graph" digits for any other unit; "-"

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/format/format_test_util.h"
 
@@ -84,6 +87,21 @@ TEST_F(FrequencyTextTest, ScaleValueSeries) {
     EXPECT_EQ(s.str(), L"3.1500");
     format_scale_value_series(s, 567, 2);
     EXPECT_EQ(s.str(), L"570");
+}
+
+TEST_F(FrequencyTextTest, BandCentresReadTheirNominalValues) {
+    // Octave bands halve from 16 kHz; odd bands per octave read the preferred numbers.
+    std::vector<std::wstring> octave;
+    for (double f = 16000.0; f > 10.0; f /= 2.0) octave.insert(octave.begin(), FormatBandCentre(f, 1).str());
+    EXPECT_EQ(octave, (std::vector<std::wstring>{L"16", L"31.5", L"63", L"125", L"250", L"500", L"1000", L"2000",
+                                                 L"4000", L"8000", L"16000"}));
+    std::vector<std::wstring> third;
+    for (int k = 0; k <= 5; ++k) third.push_back(FormatBandCentre(1000.0 * std::pow(2.0, k / 3.0), 3).str());
+    EXPECT_EQ(third, (std::vector<std::wstring>{L"1000", L"1250", L"1600", L"2000", L"2500", L"3150"}));
+    // Even counts: three significant digits, two from 5 up.
+    EXPECT_EQ(FormatBandCentre(1059.46, 12).str(), L"1060");
+    EXPECT_EQ(FormatBandCentre(561.23, 12).str(), L"560");
+    EXPECT_EQ(FormatBandCentre(DBL_MAX, 3).str(), L"-");
 }
 
 TEST_F(FrequencyTextTest, DecimalsByUnit) {
