@@ -1,5 +1,7 @@
 #include "platform/settings/module_settings.h"
 
+#include "platform/settings/window_geometry.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -70,6 +72,11 @@ bool RunupGlobals::ReadingsExceeded(std::int64_t count) const {
 void ScreenGeometry::SetStyle(std::int32_t newStyle, bool newRightButtons) {
     style = newStyle;
     rightButtons = newRightButtons;
+    WindowGeometry& g = window_geometry();
+    g.SetLayoutType(style, rightButtons);
+    // The place is saved as numbers: keep them those the window will take.
+    windowLeft = g.x;
+    windowTop = g.y;
 }
 
 SettingsRecords& settings_records() {
