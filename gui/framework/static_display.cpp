@@ -23,7 +23,7 @@ BOOL MyStaticDisplay::CreateLabel(const CString& text, CWnd* parent, CFont* font
     text_ = text;
     const DWORD style = staticStyles | WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
     if (!Create(shown_ ? text.GetString() : L"", style, CRect(x, y, x + width, y + height), parent, 1)) return FALSE;
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->GetSafeHandle() : nullptr), TRUE);
+    SetFont(font, TRUE);
     if (transparent_) InvalidateUnder();
     return TRUE;
 }
