@@ -56,7 +56,7 @@ void draw_soft_keys(CDC& dc, const CRect& client) {
         }
         return;
     }
-    const auto& tops = g.sideKeyTopsEven;
+    const auto& tops = g.sideKeyTops;
     for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
         const CRect r(0, tops[i] + 2, g.leftButtonsWidth - 4, tops[i + 1] - 2);
         draw_key(dc, r, format(L"F%d", n++), ScreenLayout::kFirstKey + 1);
@@ -136,17 +136,17 @@ void font_table(shots::ShotContext& c, const FontTable& table) {
         int x = client.left + 8, y = client.top + 4, rowHeight = 0;
         for (int i = 0; i < FontTable::kSize; ++i) {
             dc.SelectObject(font_from_table(table, i));
-            const CString text = format(L"%d pt", font_table_tenths(i) / 10);
+            const CString text = format(L"%d", font_table_tenths(i) / 10);
             const CSize s = measure_text(dc, text);
             if (x + s.cx > client.right - 8) {
                 x = client.left + 8;
-                y += rowHeight + 2;
+                y += rowHeight;
                 rowHeight = 0;
             }
             if (y + s.cy > client.bottom) break;  // the small desktop shows the first entries
             CRect r(x, y, x + s.cx, y + s.cy);
             dc.DrawText(text, &r, DT_NOPREFIX);
-            x += s.cx + 16;
+            x += s.cx + 12;
             rowHeight = std::max<int>(rowHeight, s.cy);
         }
     });
