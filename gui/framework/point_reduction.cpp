@@ -11,23 +11,31 @@ void draw_smooth_polyline(CDC& dc, const utils::SmoothPen& pen, const POINT* pts
     cairo_set_source_rgba(cr, GetRValue(pen.colour) / 255.0, GetGValue(pen.colour) / 255.0,
                           GetBValue(pen.colour) / 255.0, pen.alpha / 255.0);
     cairo_set_line_width(cr, pen.width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     if (pen.dashed) {
         const double d = 4.0 * pen.width;
         cairo_set_dash(cr, &d, 1, 0);
     }
     RECT bounds{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
-    // Pixel centres, as the platform's smooth drawing hits them.
-    cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-    for (std::size_t i = 1; i < n; ++i) {
-        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-        bounds.left = std::min(bounds.left, pts[i].x);
-        bounds.top = std::min(bounds.top, pts[i].y);
-        bounds.right = std::max(bounds.right, pts[i].x + 1);
-        bounds.bottom = std::max(bounds.bottom, pts[i].y + 1);
+    // A curve folded into few pixel columns overlaps itself everywhere, which makes one stroke of
+    // the whole path slow to fill: an opaque pen strokes it in short pieces that share their ends.
+    const std::size_t piece = pen.alpha == 255 && !pen.dashed ? 16 : n;
+    std::size_t begin = 0;
+    while (begin + 1 < n) {
+        const std::size_t end = std::min(n, begin + piece + 1);
+        // Pixel centres, as the platform's smooth drawing hits them.
+        cairo_move_to(cr, pts[begin].x + 0.5, pts[begin].y + 0.5);
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+            bounds.left = std::min(bounds.left, pts[i].x);
+            bounds.top = std::min(bounds.top, pts[i].y);
+            bounds.right = std::max(bounds.right, pts[i].x + 1);
+            bounds.bottom = std::max(bounds.bottom, pts[i].y + 1);
+        }
+        cairo_stroke(cr);
+        begin = end - 1;
     }
-    cairo_stroke(cr);
     dc.EndSmooth(cr, bounds, pen.colour, false);
 }
 

@@ -181,13 +181,26 @@ CFont* font_from_table(const FontTable& table, int index) {
 
 int font_fit_index(const FontTable& table, CDC& dc, int width, int height, const CString& text, int start) {
     CFont* old = dc.GetCurrentFont();
+    auto fits_at = [&](int i) {
+        if (CFont* f = font_from_table(table, i)) dc.SelectObject(f);
+        return fits(measure_text(dc, text), width, height);
+    };
+    // Texts grow with the entry's size, so the largest fitting entry is where fitting ends: a
+    // halving search finds the same entry as walking down from start, with a few measurements.
     int found = -1;
-    for (int i = std::min(start, FontTable::kSize - 1); i >= 0; --i) {
-        CFont* f = font_from_table(table, i);
-        if (f) dc.SelectObject(f);
-        if (fits(measure_text(dc, text), width, height)) {
-            found = i;
-            break;
+    int lo = 0, hi = std::min(start, FontTable::kSize - 1);
+    if (hi >= 0 && fits_at(hi)) {
+        found = hi;
+    } else {
+        --hi;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits_at(mid)) {
+                found = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
         }
     }
     if (old) dc.SelectObject(old);
