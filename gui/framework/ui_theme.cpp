@@ -48,6 +48,13 @@ int listIndent = 12, listMarkWidth = 0, listRightMargin = 5, listRowHeight = 0, 
 int axisMargin = 5, axisLabelWidth = 0, axisLabelHeight = 0, axisShortLabelWidth = 0, axisSpacing = 5,
     smallTextHeight = 0;
 int dialogTextHeight = 0, textHeight = 0, largeTextHeight = 0, smallFontHeight = 0;
+int& textMargin = listMarkWidth;
+int& cellPadding = listRightMargin;
+int& columnGap = listIndent;
+int& rowHeight = listRowHeight;
+std::array<CBrush*, 3> thumbBrushes = {&listHighlightBrushes[0], &listHighlightBrushes[1], &listHighlightBrushes[2]};
+CBrush* const markerBrush = &listHighlightBrushes[3];
+CBrush* const buttonBackgroundBrush = &buttonFaceBrush;
 RECT& workArea = content_rect();
 int workWidth = 0, workHeight = 0;
 std::array<RECT, 5> softKeysLeft{}, softKeysRight{}, softKeysBottom{};

@@ -100,6 +100,16 @@ extern CFont* const valueFont;      // values
 extern CFont* const listSmallFont;  // notes and right-hand texts
 
 extern int listIndent, listMarkWidth, listRightMargin, listRowHeight, listSpacing, scrollBarWidth;
+// The list roles under the names the list controls use (one object each): the text margin (the
+// widest mark + 2), the cell padding (5), the column gap (12), the row height; per scheme the
+// thumb brush, and the marker and button background brushes.
+extern int& textMargin;
+extern int& cellPadding;
+extern int& columnGap;
+extern int& rowHeight;
+extern std::array<CBrush*, 3> thumbBrushes;
+extern CBrush* const markerBrush;
+extern CBrush* const buttonBackgroundBrush;
 extern int axisMargin, axisLabelWidth, axisLabelHeight, axisShortLabelWidth, axisSpacing, smallTextHeight;
 extern int dialogTextHeight, textHeight, largeTextHeight, smallFontHeight;
 // The screens' area between the soft keys (one rectangle with the window geometry's content_rect).
