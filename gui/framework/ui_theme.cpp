@@ -24,6 +24,10 @@ COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, sta
 CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
+std::array<COLORREF, 3> batteryFill = {RGB(129, 181, 40), RGB(230, 230, 0), RGB(230, 0, 0)};
+std::array<CBrush, 3> batteryFillBrushes;
+COLORREF batteryBody = RGB(236, 233, 216);
+CBrush batteryBodyBrush;
 COLORREF screenColor, screenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor;
 CBrush buttonFaceBrush, keyFaceBrush;
 CPen keyboardPen;
@@ -198,6 +202,8 @@ void create_fixed_tools() {
     solid(screenBackgroundBrush, screenBackground);
     solid(dialogBackgroundBrush, dialogBackground);
     pen(valuesLinePen, PS_SOLID, 1, valuesLine);
+    for (std::size_t i = 0; i < 3; ++i) solid(batteryFillBrushes[i], batteryFill[i]);
+    solid(batteryBodyBrush, batteryBody);
     solid(buttonFaceBrush, screenColor);
     solid(keyFaceBrush, keyboardColor);
     pen(keyboardPen, PS_SOLID, window_geometry().keyboardPenWidth, keyboardBorderColor);

@@ -65,6 +65,12 @@ extern CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningB
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 extern CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
 
+// The battery gauge: its fill by charge (good, low, critical) and its body, with brushes.
+extern std::array<COLORREF, 3> batteryFill;
+extern std::array<CBrush, 3> batteryFillBrushes;
+extern COLORREF batteryBody;
+extern CBrush batteryBodyBrush;
+
 // The skin's five colours and what the keys are drawn with.
 extern COLORREF screenColor, screenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor;
 extern CBrush buttonFaceBrush, keyFaceBrush;
