@@ -242,12 +242,6 @@ GraphColors& graph_colors() {
     return g;
 }
 
-std::array<COLORREF*, 19> GraphColors::elements() {
-    return {&background, &textNotSelected, &textSelected, &textError,      &textWarning,     &graphSelected,
-            &graphNotSelected, &cursor,    &cursorMirrored, &axes,        &grid,            &trigger,
-            &tacho,      &faultFreqs,      &reference,    &orbitArrow,     &undefinedValue,  &cascadeSelected,
-            &cascadeCursor};
-}
 
 void GraphColors::SetSets(const std::array<COLORREF, 4>& signals, COLORREF general, COLORREF generalLight) {
     for (std::size_t i = 0; i < 4; ++i) signal[i].SetColour(signals[i]);
@@ -352,7 +346,7 @@ void GraphColors::LoadFile(const std::wstring& path) {
     read(nc::kGraphSection, nc::kSignalGeneral, general);
     signalGeneral.SetColour(general);
     signalGeneralLight.SetColour(general);
-    const auto el = elements();
+    const auto el = elements(*this);
     for (std::size_t i = 0; i < el.size(); ++i) read(nc::kGraphSection, nc::kGraphElements[i], *el[i]);
     read(nc::kGraphSection, nc::kSemaphoreNotice, semaphoreNotice);
     read(nc::kGraphSection, nc::kCascadeCursorPen, cascadeCursorPen);
@@ -372,7 +366,7 @@ bool GraphColors::SaveFile(const std::wstring& path) const {
     for (int i = 0; i < nc::kSignalCount; ++i)
         write(nc::kGraphSection, nc::kSignal + std::to_wstring(i + 1), signal[static_cast<std::size_t>(i)].colour);
     write(nc::kGraphSection, nc::kSignalGeneral, signalGeneral.colour);
-    const auto el = const_cast<GraphColors*>(this)->elements();
+    const auto el = elements(*this);
     for (std::size_t i = 0; i < el.size(); ++i) write(nc::kGraphSection, nc::kGraphElements[i], *el[i]);
     write(nc::kGraphSection, nc::kSemaphoreNotice, semaphoreNotice);
     write(nc::kGraphSection, nc::kCascadeCursorPen, cascadeCursorPen);

@@ -47,7 +47,14 @@ struct GraphColors {
 
 private:
     // The 19 scheme entries of the file, in the order of their keys.
-    std::array<COLORREF*, 19> elements();
+    template <class Self>
+    static auto elements(Self& s) {
+        return std::array{&s.background,     &s.textNotSelected, &s.textSelected,     &s.textError,
+                          &s.textWarning,    &s.graphSelected,   &s.graphNotSelected, &s.cursor,
+                          &s.cursorMirrored, &s.axes,            &s.grid,             &s.trigger,
+                          &s.tacho,          &s.faultFreqs,      &s.reference,        &s.orbitArrow,
+                          &s.undefinedValue, &s.cascadeSelected, &s.cascadeCursor};
+    }
     void SetSets(const std::array<COLORREF, 4>& signals, COLORREF general, COLORREF generalLight);
 };
 
