@@ -4,6 +4,7 @@
 
 #include "host/codepage.h"
 #include "host/ui/dc.h"
+#include "modules/startup/qm7_app.h"
 #include "platform/base/logger.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/ui/user_dialogs.h"
@@ -46,6 +47,7 @@ void run_start_window(const host::ui::Options& options) {
         const SIZE s = host::ui::backend().screen_size();
         w.Create(nullptr, L"lumendeck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0);
         host::ui::set_main_window(&w);
+        CQM7App::InitUiTheme();
         while (AfxPumpMessage()) {
         }
         host::ui::set_main_window(nullptr);

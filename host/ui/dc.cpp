@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -23,6 +25,15 @@ using host::ui::RgnData;
 using host::ui::Surface;
 using host::ui::SurfacePtr;
 
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const long long p = static_cast<long long>(a) * b;
+    long long q = (std::llabs(p) + std::llabs(static_cast<long long>(c)) / 2) / std::llabs(static_cast<long long>(c));
+    if ((p < 0) != (c < 0)) q = -q;
+    if (q > INT_MAX || q < INT_MIN) return -1;
+    return static_cast<int>(q);
+}
+
 namespace host::ui {
 
 FontData::~FontData() {
@@ -36,6 +47,7 @@ std::wstring map_font_face(const std::wstring& face) {
         {L"MS Shell Dlg", L"Liberation Sans"}, {L"MS Shell Dlg 2", L"Liberation Sans"},
         {L"MS Sans Serif", L"Liberation Sans"}, {L"Microsoft Sans Serif", L"Liberation Sans"},
         {L"Tahoma", L"DejaVu Sans"},           {L"Segoe UI", L"Carlito"},
+        {L"Roboto Condensed", L"Roboto Condensed"},
         {L"", L"Liberation Sans"},
     };
     for (const auto& m : kMap) {
@@ -306,6 +318,13 @@ BOOL CFont::CreatePointFont(int tenths, LPCTSTR face, CDC*) {
     if (face) wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirect(&lf);
 }
+BOOL CFont::CreatePointFontIndirect(const LOGFONTW* lf, CDC* dc) {
+    if (!lf) return FALSE;
+    LOGFONTW l = *lf;
+    const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    l.lfHeight = -std::abs(MulDiv(static_cast<int>(lf->lfHeight), dpi, 720));
+    return CreateFontIndirect(&l);
+}
 int CFont::GetLogFont(LOGFONTW* lf) const {
     auto f = as<FontData>(data_);
     if (!f || !lf) return 0;
@@ -475,6 +494,12 @@ struct DcImpl {
         for (const CRect& r : clip.rects()) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
         cairo_clip(cr);
         cairo_translate(cr, dc.origin_.x + dc.st_.org.x, dc.origin_.y + dc.st_.org.y);
+        if (dc.st_.graphics_mode == GM_ADVANCED) {
+            const XFORM& x = dc.st_.xform;
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+            cairo_transform(cr, &m);
+        }
         cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         if (dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         return cr;
@@ -744,6 +769,28 @@ BOOL CDC::RestoreDC(int level) {
     if (level < 1 || level > n) return FALSE;
     st_ = saved_[static_cast<std::size_t>(level - 1)];
     saved_.resize(static_cast<std::size_t>(level - 1));
+    return TRUE;
+}
+int CDC::SetGraphicsMode(int mode) {
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
+    if (mode == GM_COMPATIBLE) {
+        const XFORM& x = st_.xform;
+        if (x.eM11 != 1 || x.eM12 != 0 || x.eM21 != 0 || x.eM22 != 1 || x.eDx != 0 || x.eDy != 0) return 0;
+    }
+    const int old = st_.graphics_mode;
+    st_.graphics_mode = mode;
+    return old;
+}
+BOOL CDC::SetWorldTransform(const XFORM* xf) {
+    if (!xf || st_.graphics_mode != GM_ADVANCED) return FALSE;
+    // A transform that cannot be inverted would make every later drawing vanish.
+    if (static_cast<double>(xf->eM11) * xf->eM22 - static_cast<double>(xf->eM12) * xf->eM21 == 0) return FALSE;
+    st_.xform = *xf;
+    return TRUE;
+}
+BOOL CDC::GetWorldTransform(XFORM* xf) const {
+    if (!xf) return FALSE;
+    *xf = st_.xform;
     return TRUE;
 }
 int CDC::GetDeviceCaps(int index) const {

@@ -88,6 +88,16 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr int GM_COMPATIBLE = 1;
+constexpr int GM_ADVANCED = 2;
+
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+    float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+};
+
+// a * b / c rounded half away from zero in 64 bits; -1 when c is 0 or the result leaves 32 bits.
+int MulDiv(int a, int b, int c);
 
 // --- stock objects
 constexpr int WHITE_BRUSH = 0;
@@ -288,6 +298,8 @@ public:
                     LPCTSTR face);
     // Height in tenths of a point at 96 dpi, as the framework's helper does.
     BOOL CreatePointFont(int tenths_of_point, LPCTSTR face, CDC* dc = nullptr);
+    // lfHeight in tenths of a point, turned into a character height at the DC's LOGPIXELSY (96).
+    BOOL CreatePointFontIndirect(const LOGFONTW* lf, CDC* dc = nullptr);
     int GetLogFont(LOGFONTW* lf) const;
     BOOL CreateStockObject(int which);
 };
@@ -365,6 +377,12 @@ public:
     CPoint OffsetViewportOrg(int dx, int dy);
     int SaveDC();
     BOOL RestoreDC(int saved);
+    // The world transform applies only in GM_ADVANCED; switching back to GM_COMPATIBLE needs an
+    // identity transform, as on the platform.
+    int SetGraphicsMode(int mode);
+    int GetGraphicsMode() const { return st_.graphics_mode; }
+    BOOL SetWorldTransform(const XFORM* xf);
+    BOOL GetWorldTransform(XFORM* xf) const;
     int GetDeviceCaps(int index) const;
 
     // --- clipping (device coordinates)
@@ -462,6 +480,8 @@ private:
         int fill_mode = ALTERNATE;
         POINT org{};
         POINT pos{};
+        int graphics_mode = GM_COMPATIBLE;
+        XFORM xform{};
         bool has_user_clip = false;
         host::ui::Region user_clip;  // device coordinates
     };

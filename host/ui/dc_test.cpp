@@ -347,4 +347,51 @@ TEST_F(Drawing, WindowsRenderOnTheirOwnEvenWhenCoveredOrHidden) {
     EXPECT_EQ(host::ui::render_window(&top).pixel(70, 70), RGB(0, 200, 0));
 }
 
+TEST(DcTransforms, MulDivRoundsAndPointFontsUseTheScreensResolution) {
+    EXPECT_EQ(MulDiv(14, 96, 72), 19);  // 18.67
+    EXPECT_EQ(MulDiv(-7, 3, 2), -11);   // -10.5: half away from zero
+    EXPECT_EQ(MulDiv(1, 2, 0), -1);
+    EXPECT_EQ(MulDiv(0x40000000, 8, 1), -1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+    LOGFONTW lf;
+    lf.lfHeight = 225;  // 22.5 pt
+    wcscpy(lf.lfFaceName, L"Roboto Condensed");
+    CFont f;
+    ASSERT_TRUE(f.CreatePointFontIndirect(&lf, &dc));
+    LOGFONTW out;
+    f.GetLogFont(&out);
+    EXPECT_EQ(out.lfHeight, -30);
+    EXPECT_EQ(host::ui::map_font_face(L"Roboto Condensed"), L"Roboto Condensed");
+}
+
+TEST(DcTransforms, AMirrorTransformFlipsWhatIsDrawn) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(20, 10, 1, 32, nullptr);
+    dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, 20, 10, RGB(0, 0, 0));
+    XFORM flip;
+    flip.eM11 = -1;
+    flip.eDx = 20;
+    EXPECT_FALSE(dc.SetWorldTransform(&flip));  // only in the advanced mode
+    EXPECT_EQ(dc.SetGraphicsMode(GM_ADVANCED), GM_COMPATIBLE);
+    ASSERT_TRUE(dc.SetWorldTransform(&flip));
+    dc.FillSolidRect(0, 0, 5, 10, RGB(255, 0, 0));  // the left edge lands on the right
+    EXPECT_EQ(dc.SetGraphicsMode(GM_COMPATIBLE), 0);  // not while a transform is set
+    XFORM identity;
+    dc.SetWorldTransform(&identity);
+    EXPECT_EQ(dc.SetGraphicsMode(GM_COMPATIBLE), GM_ADVANCED);
+    dc.FillSolidRect(0, 0, 1, 1, RGB(0, 255, 0));
+    EXPECT_EQ(dc.GetPixel(17, 5), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(2, 5), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 255, 0));
+    XFORM singular;
+    singular.eM11 = 0;
+    dc.SetGraphicsMode(GM_ADVANCED);
+    EXPECT_FALSE(dc.SetWorldTransform(&singular));
+}
+
 }  // namespace

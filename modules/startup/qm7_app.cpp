@@ -7,6 +7,8 @@
 #include "core/files/paths.h"
 #include "core/info/info_record.h"
 #include "core/files/safe_file.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/crash_dump.h"
 #include "host/file_io.h"
@@ -35,6 +37,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/ftdi/ftdi_api.h"
 #include "platform/system/ports/access_arbiter.h"
@@ -207,6 +210,17 @@ void CQM7App::PrepareInteractiveStart() {
     fill_description(instrument(), info);
     k2210::write_info_file(app_paths().data_dir, info);
     load_signal_sources(instrument());
+}
+
+void CQM7App::InitUiTheme() {
+    AppSettings& settings = app_settings();
+    settings.LoadLayout(settings.GetConfig());
+    window_geometry().ApplyWindowPlacement();
+    const AppPaths& paths = app_paths();
+    const std::wstring user = k2210::join_path(paths.data_dir, L"Bmp");
+    const std::wstring shipped = k2210::join_path(paths.program_dir, L"Bmp");
+    LoadScreenLayout(user.c_str(), shipped.c_str());
+    init_ui_theme();
 }
 
 void CQM7App::RunInteractive(int argc, const char* const* argv) {

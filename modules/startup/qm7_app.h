@@ -53,6 +53,10 @@ public:
     // settings are loaded. lumendeck: the removable disk or its stand-in
     // folder; the engine build: the removable disk only, none with it off.
     static std::wstring StartupDataDisk(bool use_flash);
+    // The theme step, once the main window exists (after the settings and the language): the
+    // layout settings, the main window placed by them, the skin (the data folder's "Bmp" first,
+    // then the program folder's) and the drawing theme.
+    static void InitUiTheme();
 
     int exitCode = 0;
     ProgramVersion version;

@@ -1,5 +1,7 @@
 #include "platform/settings/module_settings.h"
 
+#include "platform/settings/window_geometry.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -70,6 +72,9 @@ bool RunupGlobals::ReadingsExceeded(std::int64_t count) const {
 void ScreenGeometry::SetStyle(std::int32_t newStyle, bool newRightButtons) {
     style = newStyle;
     rightButtons = newRightButtons;
+    // The window's last place (windowLeft, windowTop) is kept apart: the main window stores it
+    // when its rectangle changes and at shut-down.
+    window_geometry().SetLayoutType(style, rightButtons);
 }
 
 SettingsRecords& settings_records() {

@@ -155,16 +155,23 @@ struct BatteryLevels {
     static void Load();
 };
 
-// What the settings store keeps of the screen geometry.
+// What the settings store keeps of the screen geometry; the main window's own
+// values (WindowGeometry, window_geometry.h) are computed from these texts.
 struct ScreenGeometry {
     static constexpr int kLayoutTexts = 16;
+    // Indexes of `texts`, in the order of the settings keys.
+    enum Text {
+        kScreenX, kScreenY, kScreenWidth, kScreenHeight, kSideButtonsTops, kBottomButtonsLefts,
+        kSideButtonsHeight, kBottomButtonsWidth, kBottomButtonsHeight, kLeftButtonsWidth, kRightButtonsWidth,
+        kKeyboardPenWidth, kKeyboardX, kKeyboardY, kSplitKeyboardY, kRecPreviewHeight,
+    };
     std::int32_t style = -1;
     bool rightButtons = false;
     std::int32_t windowLeft = 0;
     std::int32_t windowTop = 0;
     // In the order of kLayoutKeys.
     std::wstring texts[kLayoutTexts];
-    // Stores both; the user-interface work recomputes its geometry here.
+    // Stores both and hands them to the window geometry, which parses the texts again.
     void SetStyle(std::int32_t newStyle, bool newRightButtons);
 };
 

@@ -1,0 +1,93 @@
+#include "app/shots/shot_registry.h"
+
+#include <filesystem>
+
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/ui_theme.h"
+#include "host/ui/image.h"
+#include "host/ui/testing.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+
+namespace shots {
+
+namespace {
+
+std::vector<Shot>& shots_list() {
+    static std::vector<Shot> list;
+    return list;
+}
+
+// The main window of a size: placed by the geometry, the skin loaded, the theme built.
+void set_up(const ScreenSize& size, CWnd& main, const std::wstring& skin) {
+    reset_settings_records();
+    instrument_globals().virtualUseWindow = size.virtualWindow;
+    settings_records().screen.SetStyle(size.layoutType, false);
+    main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+    host::ui::set_main_window(&main);
+    window_geometry().ApplyWindowPlacement();
+    LoadScreenLayout(skin.c_str(), skin.c_str());
+    init_ui_theme();
+}
+
+}  // namespace
+
+void PaintWindow::OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    paint_(dc, r);
+}
+
+const std::vector<ScreenSize>& all_sizes() {
+    static const std::vector<ScreenSize> sizes = {
+        {1280, 800, 2, true}, {800, 600, 0, false}, {1140, 800, 1, false}, {1125, 800, 2, false}};
+    return sizes;
+}
+
+CWnd& ShotContext::Paint(const RECT& rect, std::function<void(CDC&, const CRect&)> paint) {
+    auto w = std::make_unique<PaintWindow>(std::move(paint));
+    w->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rect, &main, 0);
+    return Keep(std::move(w));
+}
+
+bool register_shot(Shot shot) {
+    shots_list().push_back(std::move(shot));
+    return true;
+}
+
+const std::vector<Shot>& registered_shots() { return shots_list(); }
+
+std::vector<std::string> render_all(const std::string& dir, const std::wstring& skin, std::string& error) {
+    std::vector<std::string> written;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const Shot& shot : registered_shots()) {
+        for (const ScreenSize& size : shot.sizes) {
+            host::ui::testing::UiTestScope ui(size.width, size.height);
+            {
+                CWnd main;
+                set_up(size, main, skin);
+                ShotContext context(main);
+                shot.build(context);
+                host::ui::testing::run_until_idle();
+                const host::ui::Image img = host::ui::testing::screenshot_desktop();
+                const std::string path =
+                    dir + "/" + shot.name + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+                std::string why;
+                if (!host::ui::save_png(img, path, &why)) {
+                    error = path + ": " + why;
+                    host::ui::set_main_window(nullptr);
+                    return written;
+                }
+                written.push_back(path);
+                host::ui::set_main_window(nullptr);
+            }
+        }
+    }
+    reset_settings_records();
+    return written;
+}
+
+}  // namespace shots

@@ -1,0 +1,81 @@
+#include "gui/framework/icon_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/framework/ui_theme.h"
+#include "host/file_io.h"
+#include "host/ui/image.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+// A 20 x 10 arrow pointing right: red on its right half, blue on its left.
+class IconBitmapTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        host::ui::Image img(20, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) img.set_pixel(x, y, x < 10 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        file.kind = 2;
+        file.path = P(L"arrow.png");
+        ASSERT_TRUE(host::ui::save_png(img, host::native_path(file.path)));
+        target.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(100, 100, 1, 32, nullptr);
+        target.SelectObject(&bitmap);
+        theme::buttonFaceBrush.DeleteObject();
+        theme::buttonFaceBrush.CreateSolidBrush(RGB(0, 255, 0));
+    }
+    void TearDown() override {
+        theme::displayType = 0;
+        TempDirTest::TearDown();
+    }
+    utils::ImageFile file;
+    CDC target;
+    CBitmap bitmap;
+};
+
+TEST_F(IconBitmapTest, OwnSizeIsCopiedAndMirrorFlips) {
+    IconBitmap icon;
+    icon.Load(file, 64, 64, nullptr, 0);
+    ASSERT_EQ(icon.width(), 20);
+    ASSERT_EQ(icon.height(), 10);
+    for (int type : {0, 2}) {
+        theme::displayType = type;
+        icon.Draw(&target, CRect(5, 5, 25, 15));
+        EXPECT_EQ(target.GetPixel(5, 5), RGB(0, 0, 255));
+        EXPECT_EQ(target.GetPixel(24, 14), RGB(255, 0, 0));
+    }
+    IconBitmap mirrored;
+    mirrored.Load(file, 64, 64, nullptr, 1);
+    mirrored.Draw(&target, CRect(40, 40, 60, 50));
+    EXPECT_EQ(target.GetPixel(40, 45), RGB(255, 0, 0));
+    EXPECT_EQ(target.GetPixel(59, 45), RGB(0, 0, 255));
+
+    IconBitmap missing;
+    missing.Load(utils::ImageFile{}, 64, 64, nullptr, 0);
+    EXPECT_TRUE(missing.empty());
+}
+
+TEST_F(IconBitmapTest, OtherSizesScaleOnTheSmallDisplayAndCentreOnALargeOne) {
+    IconBitmap icon;
+    icon.Load(file, 64, 64, nullptr, 0);
+    theme::displayType = 0;
+    icon.Draw(&target, CRect(0, 0, 10, 5));  // scaled down
+    EXPECT_EQ(target.GetPixel(1, 2), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(8, 2), RGB(255, 0, 0));
+    theme::displayType = 2;
+    icon.Draw(&target, CRect(0, 50, 40, 70));  // larger button: background, icon centred
+    EXPECT_EQ(target.GetPixel(2, 52), RGB(0, 255, 0));
+    EXPECT_EQ(target.GetPixel(10, 55), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(29, 64), RGB(255, 0, 0));
+    EXPECT_EQ(target.GetPixel(31, 60), RGB(0, 255, 0));
+    target.FillSolidRect(0, 80, 100, 20, RGB(255, 255, 255));
+    icon.Draw(&target, CRect(50, 80, 60, 90));  // smaller button: cut at its edges
+    EXPECT_EQ(target.GetPixel(49, 85), RGB(255, 255, 255));
+    EXPECT_EQ(target.GetPixel(60, 85), RGB(255, 255, 255));
+    EXPECT_EQ(target.GetPixel(54, 85), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(55, 85), RGB(255, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "gui/framework/screen_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+class ScreenLayoutTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        window_geometry().SetLayoutType(2, false);
+    }
+    void TearDown() override {
+        edition_code().clear();
+        LoadScreenLayout(nullptr, nullptr);
+        TempDirTest::TearDown();
+    }
+    void Put(const std::wstring& rel, const char* text = "x") {
+        const std::filesystem::path p(host::native_path(P(rel)));
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    const utils::ImageFile& slot(int i) { return screen_layout().pictures[static_cast<std::size_t>(i)]; }
+};
+
+TEST_F(ScreenLayoutTest, WithoutASkinEverySlotIsUnset) {
+    LoadScreenLayout(P(L"none").c_str(), P(L"none2").c_str());
+    const ScreenLayout& s = screen_layout();
+    for (const auto& p : s.pictures) EXPECT_EQ(p.kind, utils::kImageKindNone);
+    EXPECT_EQ(s.screenColor, RGB(40, 40, 40));
+    EXPECT_EQ(s.iconTextColor, RGB(110, 110, 110));
+    EXPECT_EQ(s.iconTextHAlign, 1);
+    EXPECT_TRUE(s.routeModificationEnabled);
+    window_geometry().SetLayoutType(0, false);
+    LoadScreenLayout(nullptr, nullptr);
+    EXPECT_EQ(screen_layout().screenColor, RGB(25, 55, 118));
+    EXPECT_EQ(screen_layout().iconFontHeight, 11);
+}
+
+TEST_F(ScreenLayoutTest, SkinSettingsAndTheirChecks) {
+    Put(L"user/skin.cfg",
+        "[MAIN SCREEN]\r\ncolor=300;0;0\r\ntext color=1;2;3\r\n[ICON_TEXT]\r\nvertical alignment=5\r\n"
+        "horizontal alignment=2\r\ncolor=9;9;9\r\n[ICON]\r\npx=150\r\n[OTHER]\r\nsn prefix=QX\r\n"
+        "route modification enabled=OFF\r\nstructured analyzer enabled=maybe\r\n");
+    LoadScreenLayout(P(L"user").c_str(), P(L"shipped").c_str());
+    const ScreenLayout& s = screen_layout();
+    EXPECT_EQ(s.screenColor, RGB(40, 40, 40));
+    EXPECT_EQ(s.screenTextColor, RGB(1, 2, 3));
+    EXPECT_EQ(s.iconTextVAlign, 0);
+    EXPECT_EQ(s.iconTextHAlign, 2);
+    EXPECT_EQ(s.iconWidth, 150);
+    // The defaults told the two colours apart: the selected one stays.
+    EXPECT_EQ(s.iconTextColor, RGB(9, 9, 9));
+    EXPECT_EQ(s.iconTextColorSel, RGB(255, 255, 255));
+    EXPECT_EQ(s.snPrefix, CString(L"QX"));
+    EXPECT_FALSE(s.routeModificationEnabled);
+    EXPECT_TRUE(s.structuredAnalyzerEnabled);
+
+    // Layouts 0 and 1 start with both colours white: the selected one follows.
+    window_geometry().SetLayoutType(1, false);
+    LoadScreenLayout(P(L"user").c_str(), nullptr);
+    EXPECT_EQ(screen_layout().iconTextColorSel, RGB(9, 9, 9));
+}
+
+TEST_F(ScreenLayoutTest, UserPicturesWinAndEditionsOnlyForModules) {
+    Put(L"user/logo.png");
+    Put(L"shipped/logo.bmp");
+    Put(L"shipped/mainf2.jpg");
+    Put(L"shipped/icons2/analyzer.png");
+    Put(L"shipped/icons2_X/analyzer.gif");
+    Put(L"shipped/icons2/analyzerSel.png");
+    Put(L"shipped/keys/up.emf");
+    Put(L"shipped/keys_X/up.png");
+    Put(L"shipped/logo_X.png");
+    edition_code() = L"X";
+    LoadScreenLayout(P(L"user").c_str(), P(L"shipped").c_str());
+    EXPECT_EQ(slot(ScreenLayout::kLogo).path, P(L"user/logo.png"));
+    EXPECT_EQ(slot(ScreenLayout::kLogo).kind, 2);
+    EXPECT_EQ(slot(ScreenLayout::kBackground).kind, 3);
+    EXPECT_EQ(slot(ScreenLayout::kFirstModule + 1).path, P(L"shipped/icons2_X/analyzer.gif"));
+    EXPECT_EQ(slot(ScreenLayout::kFirstModule).path, P(L"shipped/icons2/analyzerSel.png"));
+    EXPECT_EQ(slot(ScreenLayout::kFirstKey + 4).path, P(L"shipped/keys/up.emf"));
+    EXPECT_EQ(slot(ScreenLayout::kFirstKey + 4).kind, 1);
+}
+
+TEST_F(ScreenLayoutTest, TheShippedSkinFillsEverySlotOfBothFamilies) {
+    const char* src = std::getenv("K2_SOURCE_DIR");
+    const std::wstring dir = host::from_utf8(src ? src : K2_FALLBACK_SOURCE_DIR) + L"/skin/Bmp";
+    for (int type : {0, 1, 2}) {
+        window_geometry().SetLayoutType(type, false);
+        LoadScreenLayout(P(L"user").c_str(), dir.c_str());
+        for (int i = 0; i < ScreenLayout::kPictureCount; ++i) {
+            EXPECT_NE(slot(i).kind, utils::kImageKindNone) << type << " " << i << " "
+                                                          << host::to_utf8(skin_picture_name(i, type).name);
+            utils::Picture p;
+            EXPECT_TRUE(utils::load_picture(p, slot(i))) << i;
+        }
+    }
+    EXPECT_EQ(skin_picture_name(0, 2).name, L"mainf2");
+    EXPECT_EQ(skin_picture_name(0, 1).name, L"main_online");
+    EXPECT_EQ(skin_picture_name(39, 2).name, L"wavanimation");
+    EXPECT_EQ(skin_picture_name(38, 0).folder, L"icons");
+    EXPECT_EQ(skin_picture_name(67, 2).name, L"Arrow_BR");
+}
+
+}  // namespace
