@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ipp/biquad_step.h"
+#include "host/simd.h"
 
 // Each section computes y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y
 // with one of the two steps of host/ipp/biquad_step.h: the plain filter's own
@@ -18,9 +19,6 @@
 // -ffp-contract=off, so the compiler fuses nothing on its own).
 
 namespace {
-
-#define K2_INLINE inline __attribute__((always_inline))
-#define K2_INLINE_LAMBDA __attribute__((always_inline))
 
 using V2 = double __attribute__((vector_size(16)));
 using V4 = double __attribute__((vector_size(32)));
@@ -540,44 +538,44 @@ bool chain(int first, int second, const Lane* a, const Lane* b, int n) {
 #pragma GCC pop_options
 #endif
 
-Chain pick_chain() {
+// No chain kernel: the two cascades run in turn.
+bool chain_generic(int, int, const Lane*, const Lane*, int) { return false; }
+
+namespace sh = host::simd;
+constexpr sh::Variant<Chain> kChains[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return pairs::chain;
-        if (__builtin_cpu_supports("avx2")) return chain_four_avx2_fma;
-    }
+    {"avx512", sh::kAvx512f | sh::kAvx512vl | sh::kFma, pairs::chain},
+    {"avx2", sh::kAvx2 | sh::kFma, chain_four_avx2_fma},
 #endif
-    return nullptr;
-}
+    {"generic", 0, chain_generic},
+};
+const sh::Kernel<Chain> chains{kChains};
 
 struct Kernels {
     Run four, two, one;  // four may be null
 };
 
-Kernels pick_kernels(bool fused) {
+constexpr sh::Variant<Kernels> kPlainKernels[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    if (!fused) {
-        if (avx512) return {run_four_avx512, run_two_plain, run_one_plain};
-        if (__builtin_cpu_supports("avx")) return {run_four_avx, run_two_plain, run_one_plain};
-    } else if (__builtin_cpu_supports("fma")) {
-        if (avx512) return {run_four_avx512_fma, run_two_fma, run_one_fma};
-        if (__builtin_cpu_supports("avx2")) return {run_four_avx2_fma, run_two_fma, run_one_fma};
-        return {nullptr, run_two_fma, run_one_fma};
-    }
+    {"avx512", sh::kAvx512f | sh::kAvx512vl, {run_four_avx512, run_two_plain, run_one_plain}},
+    {"avx", sh::kAvx, {run_four_avx, run_two_plain, run_one_plain}},
 #endif
-    if (fused) return {nullptr, run_two_soft, run_one_soft};
-    return {nullptr, run_two_plain, run_one_plain};
-}
+    {"generic", 0, {nullptr, run_two_plain, run_one_plain}},
+};
+constexpr sh::Variant<Kernels> kFusedKernels[] = {
+#if defined(__x86_64__)
+    {"avx512", sh::kAvx512f | sh::kAvx512vl | sh::kFma, {run_four_avx512_fma, run_two_fma, run_one_fma}},
+    {"avx2", sh::kAvx2 | sh::kFma, {run_four_avx2_fma, run_two_fma, run_one_fma}},
+#endif
+    {"generic", 0, {nullptr, run_two_soft, run_one_soft}},
+};
+const sh::Kernel<Kernels> plainKernels{kPlainKernels};
+const sh::Kernel<Kernels> fusedKernels{kFusedKernels};
 
 // Lanes run four at a time where the processor has 256-bit vectors (and FMA
 // for the fused step), else two at a time; the last one alone.
 void run_lanes_any(bool fused, int sections, const Lane* lanes, int count, int n) {
-    static const Kernels plain = pick_kernels(false);  // once, thread-safe
-    static const Kernels fusedKernels = pick_kernels(true);
-    const Kernels& k = fused ? fusedKernels : plain;
+    const Kernels k = fused ? fusedKernels.Get() : plainKernels.Get();
     int l = 0;
     if (k.four)
         for (; l + 4 <= count; l += 4) k.four(sections, lanes + l, n);
@@ -630,10 +628,10 @@ bool BiquadCascade::LanesFit(BiquadCascade* const* cascades, const double* const
 bool BiquadCascade::ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second,
                                  const double* const* src, double* const* mid, double* const* dst, int count, int n) {
     if (n < 1 || !LanesFit(first, src, mid, count) || !LanesFit(second, mid, dst, count)) return false;
-    static const Chain chain = pick_chain();  // once, thread-safe
+    const Chain chain = chains.Get();
     const int s1 = first[0]->ActiveSections(), s2 = second[0]->ActiveSections();
     int l = 0;
-    if (chain && s1 > 0 && s2 > 0 && !first[0]->fused_ && second[0]->fused_) {
+    if (chain != chain_generic && s1 > 0 && s2 > 0 && !first[0]->fused_ && second[0]->fused_) {
         for (; l + 4 <= count; l += 4) {
             Lane a[4], b[4];
             for (int k = 0; k < 4; ++k) {
