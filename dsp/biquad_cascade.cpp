@@ -450,8 +450,14 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
         Z in[R];
         for (int k = 0; k < R; ++k) {
             const int s = first(k);
-            const Y from = s == 0 ? xs : s == P ? handed : out_of(s - 1);
-            in[k] = halves(from, lower(reg[k].y));
+            if (s == 0 || s == P) {
+                in[k] = halves(s == 0 ? xs : handed, lower(reg[k].y));
+            } else {
+                // Section s - 1 is register k - 1's last: its half and this
+                // register's lower half in one move.
+                in[k] = pairs(k - 1) ? _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x4E)
+                                     : _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x44);
+            }
         }
         for (int k = 0; k < R; ++k) {
             const int s = first(k);
