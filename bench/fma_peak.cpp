@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+#include "host/simd.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -66,16 +68,16 @@ void measure(benchmark::State& state, double (*run)(), int lanes) {
 
 #if defined(__x86_64__)
 void BM_FmaPeak512(benchmark::State& state) {
-    if (!__builtin_cpu_supports("avx512f")) return state.SkipWithError("no AVX-512 on this processor");
+    if (!(host::simd::cpu_features() & host::simd::kAvx512f)) return state.SkipWithError("no AVX-512 on this processor");
     measure(state, run_avx512, 8);
 }
 void BM_FmaPeak256(benchmark::State& state) {
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
-        return state.SkipWithError("no AVX2 with FMA on this processor");
+    constexpr unsigned kNeeds = host::simd::kAvx2 | host::simd::kFma;
+    if ((host::simd::cpu_features() & kNeeds) != kNeeds) return state.SkipWithError("no AVX2 with FMA on this processor");
     measure(state, run_avx2, 4);
 }
 void BM_FmaPeakScalar(benchmark::State& state) {
-    if (!__builtin_cpu_supports("fma")) return state.SkipWithError("no FMA on this processor");
+    if (!(host::simd::cpu_features() & host::simd::kFma)) return state.SkipWithError("no FMA on this processor");
     measure(state, run_scalar, 1);
 }
 BENCHMARK(BM_FmaPeak512)->Unit(benchmark::kMillisecond)->MinTime(0.5);
