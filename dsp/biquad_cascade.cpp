@@ -369,6 +369,33 @@ K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd51
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 
+// Samples i .. i + 3 of four lanes as four vectors of one sample each, and
+// back: the halves come from and go to memory through the load and store
+// units, so that only four in-register moves remain of each 4 x 4 turn.
+K2_INLINE Y pair_of(const double* lo, const double* hi) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
+}
+K2_INLINE void load_columns(const double* const* src, int i, Y* x) {
+    const Y r0 = pair_of(src[0] + i, src[2] + i), r1 = pair_of(src[1] + i, src[3] + i);  // a0 a1 c0 c1, b0 b1 d0 d1
+    const Y r2 = pair_of(src[0] + i + 2, src[2] + i + 2), r3 = pair_of(src[1] + i + 2, src[3] + i + 2);
+    x[0] = _mm256_unpacklo_pd(r0, r1);  // a0 b0 c0 d0
+    x[1] = _mm256_unpackhi_pd(r0, r1);
+    x[2] = _mm256_unpacklo_pd(r2, r3);
+    x[3] = _mm256_unpackhi_pd(r2, r3);
+}
+K2_INLINE void store_rows(double* const* dst, int j, const Y* v) {
+    const Y u0 = _mm256_unpacklo_pd(v[0], v[1]), u1 = _mm256_unpackhi_pd(v[0], v[1]);  // lanes 0 and 2, 1 and 3
+    const Y u2 = _mm256_unpacklo_pd(v[2], v[3]), u3 = _mm256_unpackhi_pd(v[2], v[3]);
+    _mm_storeu_pd(dst[0] + j, _mm256_castpd256_pd128(u0));
+    _mm_storeu_pd(dst[0] + j + 2, _mm256_castpd256_pd128(u2));
+    _mm_storeu_pd(dst[1] + j, _mm256_castpd256_pd128(u1));
+    _mm_storeu_pd(dst[1] + j + 2, _mm256_castpd256_pd128(u3));
+    _mm_storeu_pd(dst[2] + j, _mm256_extractf128_pd(u0, 1));
+    _mm_storeu_pd(dst[2] + j + 2, _mm256_extractf128_pd(u2, 1));
+    _mm_storeu_pd(dst[3] + j, _mm256_extractf128_pd(u1, 1));
+    _mm_storeu_pd(dst[3] + j + 2, _mm256_extractf128_pd(u3, 1));
+}
+
 // FULL: both sections have a sample at this step; else those without one
 // (keep's bits clear) keep their states.
 template <bool FUSED, bool FULL>
@@ -502,21 +529,11 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     // Every section has a sample from here to n - 1, four steps at a time:
     // samples read and outputs written as 4 x 4 blocks turned over in registers.
     for (; i + 4 <= n; i += 4) {
-        V4 v[4], m[4], o[4];
-        for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], src[l] + i, sizeof(V4));
-        transpose4(v);
-        for (int k = 0; k < 4; ++k) {
-            Y ms, rs;
-            step(std::true_type{}, i + k, _mm256_mul_pd(Y(v[k]), gin), ms, rs);
-            m[k] = V4(ms);
-            o[k] = V4(rs);
-        }
-        transpose4(m);
-        transpose4(o);
-        for (int l = 0; l < 4; ++l) {
-            __builtin_memcpy(midDst[l] + (i - P), &m[l], sizeof(V4));
-            __builtin_memcpy(outDst[l] + (i - S), &o[l], sizeof(V4));
-        }
+        Y x[4], m[4], o[4];
+        load_columns(src, i, x);
+        for (int k = 0; k < 4; ++k) step(std::true_type{}, i + k, _mm256_mul_pd(x[k], gin), m[k], o[k]);
+        store_rows(midDst, i - P, m);
+        store_rows(outDst, i - S, o);
     }
     for (; i < steps; ++i) any_step(i);
     for (int k = 0; k < R; ++k) {
