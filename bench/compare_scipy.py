@@ -146,7 +146,8 @@ def main():
     ap.add_argument("--no-float32", action="store_true", help="leave out the float32 same-work run")
     ap.add_argument("--seconds", type=float, default=20.0, help="signal seconds of the scipy run")
     ap.add_argument("--case", default="Spectrum800", choices=["Spectrum800", "Spectrum25600"])
-    ap.add_argument("--scaling", action="store_true", help="four boards on four cores against one board on one")
+    ap.add_argument("--scaling", action="store_true",
+                    help="four boards on four cores (and eight on eight) against one board on one")
     ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 8-15 (default: the ones allowed)")
     args = ap.parse_args()
     pairs = max(args.pairs, 3)
