@@ -48,20 +48,46 @@ K2_INLINE double get_lane(const V& v, int l) {
     return v[l];
 }
 
-// Rows become columns: v[l][k] and v[k][l] change places.
-K2_INLINE void transpose4(V4* v) {
-    using M = long long __attribute__((vector_size(32)));
-    const V4 t0 = __builtin_shuffle(v[0], v[1], M{0, 4, 2, 6});
-    const V4 t1 = __builtin_shuffle(v[0], v[1], M{1, 5, 3, 7});
-    const V4 t2 = __builtin_shuffle(v[2], v[3], M{0, 4, 2, 6});
-    const V4 t3 = __builtin_shuffle(v[2], v[3], M{1, 5, 3, 7});
-    v[0] = __builtin_shuffle(t0, t2, M{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(t1, t3, M{0, 1, 4, 5});
-    v[2] = __builtin_shuffle(t0, t2, M{2, 3, 6, 7});
-    v[3] = __builtin_shuffle(t1, t3, M{2, 3, 6, 7});
+// Samples i .. i + 3 of four lanes as four vectors of one sample each, and
+// four steps' outputs back to the lanes (4 x 4 blocks turned over), the
+// halves taken from and put to memory by the load and store units, so that
+// a turn takes four in-register moves.
+// (Vectors by reference: none passes by value through a function built
+// without its instruction set.)
+K2_INLINE void from_halves(const double* lo, const double* hi, V4& v) {
+    V2 a, b;
+    __builtin_memcpy(&a, lo, sizeof a);
+    __builtin_memcpy(&b, hi, sizeof b);
+    v = __builtin_shufflevector(a, b, 0, 1, 2, 3);
 }
-template <class T>
-K2_INLINE void transpose4(T*) {}
+K2_INLINE void load_columns(const double* const* src, int i, V4* x) {
+    using M = long long __attribute__((vector_size(32)));
+    V4 r0, r1, r2, r3;
+    from_halves(src[0] + i, src[2] + i, r0);  // a0 a1 c0 c1
+    from_halves(src[1] + i, src[3] + i, r1);  // b0 b1 d0 d1
+    from_halves(src[0] + i + 2, src[2] + i + 2, r2);
+    from_halves(src[1] + i + 2, src[3] + i + 2, r3);
+    x[0] = __builtin_shuffle(r0, r1, M{0, 4, 2, 6});  // a0 b0 c0 d0
+    x[1] = __builtin_shuffle(r0, r1, M{1, 5, 3, 7});
+    x[2] = __builtin_shuffle(r2, r3, M{0, 4, 2, 6});
+    x[3] = __builtin_shuffle(r2, r3, M{1, 5, 3, 7});
+}
+K2_INLINE void to_halves(double* lo, double* hi, const V4& v) {
+    const V2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
+    __builtin_memcpy(lo, &a, sizeof a);
+    __builtin_memcpy(hi, &b, sizeof b);
+}
+K2_INLINE void store_rows(double* const* dst, int j, const V4* v) {
+    using M = long long __attribute__((vector_size(32)));
+    const V4 u0 = __builtin_shuffle(v[0], v[1], M{0, 4, 2, 6});  // lanes 0 and 2 of steps 0, 1
+    const V4 u1 = __builtin_shuffle(v[0], v[1], M{1, 5, 3, 7});  // lanes 1 and 3
+    const V4 u2 = __builtin_shuffle(v[2], v[3], M{0, 4, 2, 6});
+    const V4 u3 = __builtin_shuffle(v[2], v[3], M{1, 5, 3, 7});
+    to_halves(dst[0] + j, dst[2] + j, u0);
+    to_halves(dst[0] + j + 2, dst[2] + j + 2, u2);
+    to_halves(dst[1] + j, dst[3] + j, u1);
+    to_halves(dst[1] + j + 2, dst[3] + j + 2, u3);
+}
 
 // Fused multiply-add with the instructions of the kernel it is inlined into
 // (only in kernels built for FMA): one vector instruction per vector, the
@@ -197,8 +223,7 @@ K2_INLINE void run_lanes(const Lane* lanes, int n, const Lane* second = nullptr)
         }
         for (; i + 4 <= n; i += 4) {
             T v[4], o[4], m[4];
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], sp[l] + i, sizeof(T));
-            transpose4(v);
+            load_columns(sp, i, v);
             for (int k = 0; k < 4; ++k) {
                 const T xs = v[k] * gin;
                 if (S == 1) {
@@ -224,12 +249,8 @@ K2_INLINE void run_lanes(const Lane* lanes, int n, const Lane* second = nullptr)
                 }
             }
             for (int k = 0; k < 4; ++k) o[k] = o[k] * gout;
-            transpose4(o);
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(dp[l] + (i - (S - 1)), &o[l], sizeof(T));
-            if constexpr (SPLIT > 0) {
-                transpose4(m);
-                for (int l = 0; l < 4; ++l) __builtin_memcpy(mp[l] + (i - (SPLIT - 1)), &m[l], sizeof(T));
-            }
+            store_rows(dp, i - (S - 1), o);
+            if constexpr (SPLIT > 0) store_rows(mp, i - (SPLIT - 1), m);
         }
     }
     for (; i < n; ++i) {
@@ -369,13 +390,12 @@ K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd51
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 
-// Samples i .. i + 3 of four lanes as four vectors of one sample each, and
-// back: the halves come from and go to memory through the load and store
-// units, so that only four in-register moves remain of each 4 x 4 turn.
+// load_columns and store_rows in intrinsics: GCC keeps these in registers
+// better inside this kernel than the vector-extension forms.
 K2_INLINE Y pair_of(const double* lo, const double* hi) {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
 }
-K2_INLINE void load_columns(const double* const* src, int i, Y* x) {
+K2_INLINE void load_columns_y(const double* const* src, int i, Y* x) {
     const Y r0 = pair_of(src[0] + i, src[2] + i), r1 = pair_of(src[1] + i, src[3] + i);  // a0 a1 c0 c1, b0 b1 d0 d1
     const Y r2 = pair_of(src[0] + i + 2, src[2] + i + 2), r3 = pair_of(src[1] + i + 2, src[3] + i + 2);
     x[0] = _mm256_unpacklo_pd(r0, r1);  // a0 b0 c0 d0
@@ -383,7 +403,7 @@ K2_INLINE void load_columns(const double* const* src, int i, Y* x) {
     x[2] = _mm256_unpacklo_pd(r2, r3);
     x[3] = _mm256_unpackhi_pd(r2, r3);
 }
-K2_INLINE void store_rows(double* const* dst, int j, const Y* v) {
+K2_INLINE void store_rows_y(double* const* dst, int j, const Y* v) {
     const Y u0 = _mm256_unpacklo_pd(v[0], v[1]), u1 = _mm256_unpackhi_pd(v[0], v[1]);  // lanes 0 and 2, 1 and 3
     const Y u2 = _mm256_unpacklo_pd(v[2], v[3]), u3 = _mm256_unpackhi_pd(v[2], v[3]);
     _mm_storeu_pd(dst[0] + j, _mm256_castpd256_pd128(u0));
@@ -530,10 +550,10 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     // samples read and outputs written as 4 x 4 blocks turned over in registers.
     for (; i + 4 <= n; i += 4) {
         Y x[4], m[4], o[4];
-        load_columns(src, i, x);
+        load_columns_y(src, i, x);
         for (int k = 0; k < 4; ++k) step(std::true_type{}, i + k, _mm256_mul_pd(x[k], gin), m[k], o[k]);
-        store_rows(midDst, i - P, m);
-        store_rows(outDst, i - S, o);
+        store_rows_y(midDst, i - P, m);
+        store_rows_y(outDst, i - S, o);
     }
     for (; i < steps; ++i) any_step(i);
     for (int k = 0; k < R; ++k) {
