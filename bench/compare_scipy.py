@@ -1,20 +1,27 @@
 #!/usr/bin/python3
-"""The measuring road against a plain scipy script of the same analysis.
+"""The measuring road against numpy/scipy scripts and against this machine's limit.
 
 Runs the engine benchmark (one board, 4 channels at 65 536 Hz: overall value,
-3 200-line spectrum to 800 Hz with Hanning and 50 % overlap, waveform) and the
-scipy reference pipeline alternately, each pinned to the same single core
-(taskset) where possible, and prints both real-time factors and their ratio.
+3 200-line spectrum to 800 Hz with Hanning and 50 % overlap, waveform) and two
+scipy scripts alternately, each pinned to the same single core (taskset) where
+possible: scipy_same_work.py, which does exactly the road's work (the
+headline ratio, float64, with its float32 run beside it), and
+scipy_pipeline.py, a shorter analysis a user might write. The road's figures
+leave out the benchmark's replay copy (printed apart). Before the pairs,
+bench_fma_peak measures the multiply-add peak of the widest instruction set
+present; the road's time per channel-sample is printed as a fraction of the
+time its counted operations (bench/README.md) take at that peak.
 
 Usage (from the top of the tree, after a Release build with -DK2_BENCH=ON):
     bench/compare_scipy.py [--build build/bench] [--pairs 3] [--core N]
-                           [--scipy ../shared/perf/scipy_pipeline.py]
-                           [--case Spectrum800|Spectrum25600]
+                           [--scripts ../shared/perf] [--case Spectrum800|Spectrum25600]
+                           [--no-old] [--no-float32]
 Needs python3-numpy and python3-scipy (scripts/setup.sh installs them).
 
 With --scaling it compares the engine with itself instead: one board on one
-core against four boards on four cores (--cores, default the last four
-allowed), alternately, and prints the four boards' factor over one board's.
+core against four boards on four cores and eight on eight where there are
+eight (--cores, default the last ones allowed), alternately, and prints the
+factors over one board's.
 """
 import argparse
 import json
@@ -29,15 +36,31 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 
-def find_scipy_script(given):
+# Double multiply-adds the road does per channel-sample at 65 536 Hz, stage by
+# stage (bench/README.md says how each is counted). A lone multiply or add
+# takes a multiply-add's slot, so it counts as one.
+ROAD_OPERATIONS = {
+    "waveform high-pass + low-pass, 7 sections at 65 536 Hz": 7 * 5,
+    "87-tap 2:1 FIR, five levels 65 536 -> 2 048 Hz": 87 * (1 / 2 + 1 / 4 + 1 / 8 + 1 / 16 + 1 / 32),
+    "overall high-pass + low-pass, 7 sections at 4 096 Hz, square and sum": (7 * 5 + 1) / 16,
+    "spectrum high-pass + low-pass, 7 sections at 2 048 Hz": 7 * 5 / 32,
+    "window, 8 192-point real FFT (1.25 N log2 N), power and sum of 3 201 lines, 2 blocks per 8 192 samples":
+        2 * (8192 + 1.25 * 8192 * 13 + 3 * 3201) / 8192 / 32,
+}
+
+
+def find_script(given, name):
     if given:
-        return Path(given)
-    # The reference script lives beside the repositories, in shared/perf.
-    for base in [ROOT, *ROOT.parents]:
-        candidate = base / "shared" / "perf" / "scipy_pipeline.py"
+        candidate = Path(given) / name
         if candidate.is_file():
             return candidate
-    sys.exit("compare_scipy: the scipy script was not found; give it with --scipy")
+        sys.exit(f"compare_scipy: {candidate} not found")
+    # The reference scripts live beside the repositories, in shared/perf.
+    for base in [ROOT, *ROOT.parents]:
+        candidate = base / "shared" / "perf" / name
+        if candidate.is_file():
+            return candidate
+    sys.exit(f"compare_scipy: {name} was not found; give its folder with --scripts")
 
 
 def pin(core):
@@ -49,36 +72,64 @@ def pin(core):
 def run_engine(binary, case, core, boards=1):
     cmd = pin(core) + [str(binary), f"--benchmark_filter=BM_Engine{case}/boards:{boards}/",
                        "--benchmark_format=json"]
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    # From the build folder: the benchmark finds the filter files relative to it.
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, cwd=binary.parent.parent).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
-    if not runs or "x_real_time_all_boards" not in runs[0]:
+    if not runs or "road_x_real_time_all_boards" not in runs[0]:
         sys.exit(f"compare_scipy: no result from {' '.join(cmd)}")
-    return runs[0]["x_real_time_all_boards"], runs[0].get("ns_per_channel_sample", float("nan"))
+    r = runs[0]
+    return r["road_x_real_time_all_boards"], r["road_ns_per_channel_sample"], r["replay_copy_ns_per_channel_sample"]
+
+
+def fma_peak(build, core, only=None):
+    """Multiply-adds per second of the widest instruction set that ran (the best of three runs), and its name."""
+    binary = build / "bench" / "bench_fma_peak"
+    if not binary.is_file():
+        sys.exit(f"compare_scipy: {binary} not found")
+    cmd = pin(core) + [str(binary), "--benchmark_format=json", "--benchmark_repetitions=3"]
+    if only:
+        cmd.append(f"--benchmark_filter=^{re.escape(only)}")
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    best = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration" and "madd_per_second" in b and not b.get("error_occurred"):
+            name = b.get("run_name", b["name"]).split("/")[0]
+            best[name] = max(best.get(name, 0.0), b["madd_per_second"])
+    for name in ("BM_FmaPeak512", "BM_FmaPeak256", "BM_FmaPeakScalar"):  # widest first
+        if name in best:
+            return best[name], name
+    sys.exit("compare_scipy: bench_fma_peak gave no figure")
 
 
 def scaling(binary, case, pairs, cores):
     one_core = cores[-1]
-    four = ",".join(str(c) for c in cores[-4:])
-    print(f"engine: {binary} (case {case}); one board on core {one_core}, four boards on cores {four}")
-    ones, fours = [], []
+    counts = [n for n in (4, 8) if len(cores) >= n]
+    sets = {n: ",".join(str(c) for c in cores[-n:]) for n in counts}
+    print(f"engine: {binary} (case {case}); one board on core {one_core}, "
+          + ", ".join(f"{n} boards on cores {sets[n]}" for n in counts))
+    ones, many = [], {n: [] for n in counts}
     for i in range(pairs):
-        x1, _ = run_engine(binary, case, one_core, 1)
-        x4, _ = run_engine(binary, case, four, 4)
+        x1, _, _ = run_engine(binary, case, one_core, 1)
         ones.append(x1)
-        fours.append(x4)
-        print(f"pair {i + 1}: one board {x1:8.1f}x real time   four boards {x4:8.1f}x real time   "
-              f"scaling {x4 / x1:4.2f}")
-    m1, m4 = statistics.median(ones), statistics.median(fours)
-    print(f"median: one board {m1:.1f}x, four boards {m4:.1f}x, scaling {m4 / m1:.2f}")
+        line = f"pair {i + 1}: one board {x1:8.1f}x real time"
+        for n in counts:
+            xn, _, _ = run_engine(binary, case, sets[n], n)
+            many[n].append(xn)
+            line += f"   {n} boards {xn:8.1f}x ({xn / x1:4.2f})"
+        print(line)
+    m1 = statistics.median(ones)
+    print(f"median: one board {m1:.1f}x"
+          + "".join(f", {n} boards {statistics.median(many[n]):.1f}x, scaling {statistics.median(many[n]) / m1:.2f}"
+                    for n in counts))
 
 
-def run_scipy(script, seconds, core):
+def run_scipy(script, seconds, core, extra=()):
     env = dict(os.environ)
-    # The script asks for these to be unset while it is timed.
+    # The scripts ask for these to be unset while they are timed.
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
-    cmd = pin(core) + ["/usr/bin/python3", str(script), str(seconds)]
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout
+    cmd = pin(core) + ["/usr/bin/python3", str(script), str(seconds), *extra]
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env, cwd=ROOT).stdout
     m = re.search(r"=\s*([0-9.]+)x real time", out)
     if not m:
         sys.exit(f"compare_scipy: unexpected output of the scipy script: {out!r}")
@@ -90,11 +141,14 @@ def main():
     ap.add_argument("--build", default="build/bench", help="the Release build folder (default build/bench)")
     ap.add_argument("--pairs", type=int, default=3, help="engine/scipy pairs, at least 3")
     ap.add_argument("--core", type=int, default=None, help="the core both run on (default: the last one allowed)")
-    ap.add_argument("--scipy", default=None, help="path of scipy_pipeline.py")
+    ap.add_argument("--scripts", default=None, help="folder of scipy_same_work.py and scipy_pipeline.py")
+    ap.add_argument("--no-old", action="store_true", help="leave out scipy_pipeline.py")
+    ap.add_argument("--no-float32", action="store_true", help="leave out the float32 same-work run")
     ap.add_argument("--seconds", type=float, default=20.0, help="signal seconds of the scipy run")
     ap.add_argument("--case", default="Spectrum800", choices=["Spectrum800", "Spectrum25600"])
-    ap.add_argument("--scaling", action="store_true", help="four boards on four cores against one board on one")
-    ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 4-7 (default: the last four allowed)")
+    ap.add_argument("--scaling", action="store_true",
+                    help="four boards on four cores (and eight on eight) against one board on one")
+    ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 8-15 (default: the ones allowed)")
     args = ap.parse_args()
     pairs = max(args.pairs, 3)
     build = Path(args.build)
@@ -113,22 +167,53 @@ def main():
             sys.exit("compare_scipy: --scaling needs four cores")
         scaling(binary, args.case, pairs, cores)
         return
-    script = find_scipy_script(args.scipy)
+    same = find_script(args.scripts, "scipy_same_work.py")
+    old = None if args.no_old else find_script(args.scripts, "scipy_pipeline.py")
     core = args.core
     if core is None and hasattr(os, "sched_getaffinity"):
         core = max(os.sched_getaffinity(0))
 
-    print(f"engine: {binary} (case {args.case}); scipy: {script}; core: {core if pin(core) else 'not pinned'}")
-    engine, scipy = [], []
+    # The peak is measured before every pair and the best figure kept: a
+    # loaded machine only ever lowers it.
+    peak, peak_name = fma_peak(build, core)
+    operations = sum(ROAD_OPERATIONS.values())
+    print(f"engine: {binary} (case {args.case}); scipy: {same}" + (f", {old}" if old else "")
+          + f"; core: {core if pin(core) else 'not pinned'}")
+    print("the road's operations per channel-sample: " + "; ".join(f"{k} {v:.2f}" for k, v in ROAD_OPERATIONS.items())
+          + f"; in all {operations:.1f}")
+    if args.case != "Spectrum800":
+        print("(the operation count is the 800 Hz case's; the fraction of the limit does not apply to this case)")
+    rows = {k: [] for k in ("engine", "ns", "copy", "same64", "same32", "old", "r64", "r32", "rold")}
     for i in range(pairs):
-        x, ns = run_engine(binary, args.case, core)
-        s = run_scipy(script, args.seconds, core)
-        engine.append(x)
-        scipy.append(s)
-        print(f"pair {i + 1}: engine {x:8.1f}x real time ({ns:6.2f} ns per channel-sample)   "
-              f"scipy {s:7.1f}x real time   ratio {x / s:5.2f}")
-    me, ms = statistics.median(engine), statistics.median(scipy)
-    print(f"median: engine {me:.1f}x real time, scipy {ms:.1f}x real time, ratio {me / ms:.2f}")
+        peak = max(peak, fma_peak(build, core, peak_name)[0])
+        limit_ns = operations / peak * 1e9
+        x, ns, copy = run_engine(binary, args.case, core)
+        s64 = run_scipy(same, args.seconds, core)
+        s32 = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32"])
+        so = run_scipy(old, args.seconds, core) if old else None
+        for k, v in (("engine", x), ("ns", ns), ("copy", copy), ("same64", s64), ("same32", s32), ("old", so),
+                     ("r64", x / s64), ("r32", s32 and x / s32), ("rold", so and x / so)):
+            if v is not None:
+                rows[k].append(v)
+        line = (f"pair {i + 1}: road {x:7.1f}x real time ({ns:5.2f} ns per channel-sample; replay copy apart "
+                f"{copy:4.2f} ns)   same work {s64:6.1f}x ratio {x / s64:5.2f}")
+        if s32 is not None:
+            line += f"   float32 {s32:6.1f}x ratio {x / s32:5.2f}"
+        if so is not None:
+            line += f"   old script {so:6.1f}x ratio {x / so:5.2f}"
+        print(line)
+    limit_ns = operations / peak * 1e9
+    med = {k: statistics.median(v) for k, v in rows.items() if v}
+    print(f"multiply-add peak ({peak_name}, best of the runs): {peak / 1e9:.1f} G/s; the road's {operations:.1f} "
+          f"operations per channel-sample take {limit_ns:.2f} ns at that peak")
+    print(f"median: road {med['engine']:.1f}x real time, {med['ns']:.2f} ns per channel-sample = "
+          f"{limit_ns / med['ns']:.0%} of the machine's limit, {med['ns'] / limit_ns:.2f} x the limit; "
+          f"replay copy {med['copy']:.2f} ns per channel-sample, not counted")
+    print(f"same-work ratio (float64, median of the pairs): {med['r64']:.2f}  (scipy {med['same64']:.1f}x real time)")
+    if "r32" in med:
+        print(f"same-work ratio (float32): {med['r32']:.2f}  (scipy {med['same32']:.1f}x real time)")
+    if "rold" in med:
+        print(f"old-script ratio: {med['rold']:.2f}  (scipy_pipeline.py {med['old']:.1f}x real time)")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
-// The real forward FFT through our transform layer (RealTransform on the
-// library's aligned arrays, as the spectrum processors use it) against a
-// direct FFTW plan of the same kind and flags (r2c, FFTW_ESTIMATE) on the same
+// The real forward FFT through our transform layer (RealTransform, as the
+// spectrum processors use it) against a direct FFTW plan of the same kind and
+// flags (r2c, FFTW_ESTIMATE) on the library's aligned arrays, on the same
 // data, at every N = 2^10 .. 2^23.
 //
 // BM_FftLayerAgainstDirect/N times the roads alternately, many rounds, and
@@ -11,15 +11,22 @@
 //  - divided: the layer dividing its output by N (Forward) against the FFTW
 //    plan followed by the same division: ratio; and against the bare plan:
 //    ratio_unscaled.
+// The layer runs on the library's aligned arrays (BM_FftLayerAgainstDirect),
+// on the arrays the spectrum processor holds (host::AlignedVector,
+// BM_FftLayerOnProcessorArraysAgainstDirect) and on plain std::vectors, only
+// 16-byte aligned (BM_FftLayerOnVectorsAgainstDirect).
 // The other benchmarks time each road alone (items_per_second = samples).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/ipp_wrappers.h"
+#include "host/aligned_vector.h"
 
 namespace {
 
@@ -54,10 +61,21 @@ void direct(fftw_plan plan, double* out, int n, bool scaled) {
     for (int i = 0; i < n + 2; ++i) out[i] *= s;
 }
 
-void BM_FftLayerAgainstDirect(benchmark::State& state) {
+// The layer's arrays: the library's (null: use Arrays), or vectors of type Vec.
+template <class Vec>
+void layer_against_direct(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Arrays a(n);
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, a.in, reinterpret_cast<fftw_complex*>(a.out), FFTW_ESTIMATE);
+    Vec vin, vout;
+    double* lin = a.in;
+    double* lout = a.out;
+    if constexpr (!std::is_same_v<Vec, std::nullptr_t>) {
+        vin.assign(a.in, a.in + n);
+        vout.assign(static_cast<std::size_t>(n) + 2, 0.0);
+        lin = vin.data();
+        lout = vout.data();
+    }
     RealTransform tr;
     tr.Resize(n);
     // Rounds of about a millisecond per road.
@@ -71,8 +89,8 @@ void BM_FftLayerAgainstDirect(benchmark::State& state) {
         benchmark::ClobberMemory();
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    auto runFolded = [&] { tr.ForwardPredivided(a.in, a.out, n, PhaseSign::Library); };
-    auto runLayer = [&] { tr.Forward(a.in, a.out, n, PhaseSign::Library); };
+    auto runFolded = [&] { tr.ForwardPredivided(lin, lout, n, PhaseSign::Library); };
+    auto runLayer = [&] { tr.Forward(lin, lout, n, PhaseSign::Library); };
     auto runScaled = [&] { direct(plan, a.out, n, true); };
     auto runBare = [&] { direct(plan, a.out, n, false); };
     runFolded();
@@ -93,6 +111,12 @@ void BM_FftLayerAgainstDirect(benchmark::State& state) {
     state.counters["ratio_unscaled"] = layer / bare;
     fftw_destroy_plan(plan);
 }
+
+void BM_FftLayerAgainstDirect(benchmark::State& state) { layer_against_direct<std::nullptr_t>(state); }
+void BM_FftLayerOnProcessorArraysAgainstDirect(benchmark::State& state) {
+    layer_against_direct<host::AlignedVector<double>>(state);
+}
+void BM_FftLayerOnVectorsAgainstDirect(benchmark::State& state) { layer_against_direct<std::vector<double>>(state); }
 
 void BM_WrapperRealForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -137,6 +161,16 @@ void BM_FftwRealForward(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FftLayerAgainstDirect)->RangeMultiplier(2)->Range(1 << 10, 1 << 23)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftLayerOnProcessorArraysAgainstDirect)
+    ->RangeMultiplier(16)
+    ->Range(1 << 12, 1 << 20)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftLayerOnVectorsAgainstDirect)
+    ->RangeMultiplier(16)
+    ->Range(1 << 12, 1 << 20)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrapperRealForward)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
 BENCHMARK(BM_WrapperRealForwardVector)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);
 BENCHMARK(BM_FftwRealForward)->RangeMultiplier(8)->Range(1 << 10, 1 << 23);

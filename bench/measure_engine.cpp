@@ -16,12 +16,16 @@
 // Counters: x_real_time = seconds of signal of one board per wall second
 // (per board, averaged over the boards) and x_real_time_all_boards (the
 // boards together); ns_per_channel_sample = wall time
-// per processed sample of one channel (all boards together); boards = boards
+// per processed sample of one channel (all boards together);
+// replay_copy_ns_per_channel_sample = the part of it the replay source spent
+// copying frames into the transfer blocks, and road_x_real_time_all_boards,
+// road_ns_per_channel_sample the figures without it; boards = boards
 // running, each on its own module thread. Compare x_real_time_all_boards of
 // boards:4 with boards:1 for the scaling over cores (run under taskset with as many cores as boards). Run
 // under /usr/bin/time -v for the peak memory.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -43,6 +47,10 @@ constexpr int kRate = 65536;
 constexpr int kChannels = 4;
 constexpr std::uint32_t kReplayFrames = 16;  // replayed in a loop
 
+// Wall time of the replay copies, all boards together: the copy stands in for
+// the transfer from a unit and is not the road's work, so it is taken apart.
+std::atomic<std::uint64_t> replayCopyNanos{0};
+
 // A board whose frames are computed once, when the transfer starts, and then
 // replayed: the run measures the road, not the signal generator.
 class ReplaySource : public ComputedSignalSource {
@@ -60,7 +68,12 @@ public:
     bool OnReadingStart() override { return true; }
     bool FillBlock(std::uint8_t* block, std::uint32_t len) override {
         if (payload_ == 0 || payload_ + frames::kHeaderSize != len) return false;
+        const auto t0 = std::chrono::steady_clock::now();
         std::memcpy(block, frames_.data() + static_cast<std::size_t>(next_) * payload_, payload_);
+        replayCopyNanos.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now() - t0)
+                                      .count()),
+                                  std::memory_order_relaxed);
         next_ = (next_ + 1) % kReplayFrames;
         return FinishFrame(block, static_cast<std::uint32_t>(payload_), len);
     }
@@ -115,7 +128,7 @@ void run_engine(benchmark::State& state, float spectrumFmax) {
         }
     }
     instrument_globals().recPlaySpeed = 0;
-    double boardSeconds = 0.0, wallSeconds = 0.0, channelSamples = 0.0;
+    double boardSeconds = 0.0, wallSeconds = 0.0, channelSamples = 0.0, copySeconds = 0.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
         MeasEngine e;
@@ -159,9 +172,11 @@ void run_engine(benchmark::State& state, float spectrumFmax) {
             if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const std::uint64_t s0 = processed();
+        const std::uint64_t c0 = replayCopyNanos.load();
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const std::uint64_t s1 = processed();
+        const std::uint64_t c1 = replayCopyNanos.load();
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - t0;
         if (!e.IsThreadAlive()) state.SkipWithError("the run ended before the end of the measurement");
         const HwModul& m = *e.Moduls()[0];
@@ -171,18 +186,27 @@ void run_engine(benchmark::State& state, float spectrumFmax) {
         boardSeconds += steps * stepSamples / kRate / boards;
         channelSamples += steps * stepSamples * kChannels;
         wallSeconds += wall.count();
+        copySeconds += static_cast<double>(c1 - c0) * 1e-9;
         e.Close();
     }
     state.counters["boards"] = boards;
     state.counters["x_real_time"] = wallSeconds > 0.0 ? boardSeconds / wallSeconds : 0.0;
     state.counters["x_real_time_all_boards"] = wallSeconds > 0.0 ? boards * boardSeconds / wallSeconds : 0.0;
     state.counters["ns_per_channel_sample"] = channelSamples > 0.0 ? wallSeconds * 1e9 / channelSamples : 0.0;
+    // The copies' time on the boards' threads: on one core per board it is
+    // wall time the road did not have, so the road's own figures leave it out.
+    const double copyPerBoard = copySeconds / boards;
+    const double roadWall = wallSeconds - copyPerBoard;
+    state.counters["replay_copy_ns_per_channel_sample"] =
+        channelSamples > 0.0 ? copyPerBoard * 1e9 / channelSamples : 0.0;
+    state.counters["road_x_real_time_all_boards"] = roadWall > 0.0 ? boards * boardSeconds / roadWall : 0.0;
+    state.counters["road_ns_per_channel_sample"] = channelSamples > 0.0 ? roadWall * 1e9 / channelSamples : 0.0;
 }
 
 void BM_EngineSpectrum800(benchmark::State& state) { run_engine(state, 800.0f); }
 void BM_EngineSpectrum25600(benchmark::State& state) { run_engine(state, 25600.0f); }
 
-BENCHMARK(BM_EngineSpectrum800)->ArgName("boards")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineSpectrum800)->ArgName("boards")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineSpectrum25600)->ArgName("boards")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ipp/biquad_step.h"
+#include "host/simd.h"
 
 // Each section computes y = b0 x + z1, z1 = b1 x - a1 y + z2, z2 = b2 x - a2 y
 // with one of the two steps of host/ipp/biquad_step.h: the plain filter's own
@@ -18,9 +19,6 @@
 // -ffp-contract=off, so the compiler fuses nothing on its own).
 
 namespace {
-
-#define K2_INLINE inline __attribute__((always_inline))
-#define K2_INLINE_LAMBDA __attribute__((always_inline))
 
 using V2 = double __attribute__((vector_size(16)));
 using V4 = double __attribute__((vector_size(32)));
@@ -50,20 +48,46 @@ K2_INLINE double get_lane(const V& v, int l) {
     return v[l];
 }
 
-// Rows become columns: v[l][k] and v[k][l] change places.
-K2_INLINE void transpose4(V4* v) {
-    using M = long long __attribute__((vector_size(32)));
-    const V4 t0 = __builtin_shuffle(v[0], v[1], M{0, 4, 2, 6});
-    const V4 t1 = __builtin_shuffle(v[0], v[1], M{1, 5, 3, 7});
-    const V4 t2 = __builtin_shuffle(v[2], v[3], M{0, 4, 2, 6});
-    const V4 t3 = __builtin_shuffle(v[2], v[3], M{1, 5, 3, 7});
-    v[0] = __builtin_shuffle(t0, t2, M{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(t1, t3, M{0, 1, 4, 5});
-    v[2] = __builtin_shuffle(t0, t2, M{2, 3, 6, 7});
-    v[3] = __builtin_shuffle(t1, t3, M{2, 3, 6, 7});
+// Samples i .. i + 3 of four lanes as four vectors of one sample each, and
+// four steps' outputs back to the lanes (4 x 4 blocks turned over), the
+// halves taken from and put to memory by the load and store units, so that
+// a turn takes four in-register moves.
+// (Vectors by reference: none passes by value through a function built
+// without its instruction set.)
+K2_INLINE void from_halves(const double* lo, const double* hi, V4& v) {
+    V2 a, b;
+    __builtin_memcpy(&a, lo, sizeof a);
+    __builtin_memcpy(&b, hi, sizeof b);
+    v = __builtin_shufflevector(a, b, 0, 1, 2, 3);
 }
-template <class T>
-K2_INLINE void transpose4(T*) {}
+K2_INLINE void load_columns(const double* const* src, int i, V4* x) {
+    using M = long long __attribute__((vector_size(32)));
+    V4 r0, r1, r2, r3;
+    from_halves(src[0] + i, src[2] + i, r0);  // a0 a1 c0 c1
+    from_halves(src[1] + i, src[3] + i, r1);  // b0 b1 d0 d1
+    from_halves(src[0] + i + 2, src[2] + i + 2, r2);
+    from_halves(src[1] + i + 2, src[3] + i + 2, r3);
+    x[0] = __builtin_shuffle(r0, r1, M{0, 4, 2, 6});  // a0 b0 c0 d0
+    x[1] = __builtin_shuffle(r0, r1, M{1, 5, 3, 7});
+    x[2] = __builtin_shuffle(r2, r3, M{0, 4, 2, 6});
+    x[3] = __builtin_shuffle(r2, r3, M{1, 5, 3, 7});
+}
+K2_INLINE void to_halves(double* lo, double* hi, const V4& v) {
+    const V2 a = __builtin_shufflevector(v, v, 0, 1), b = __builtin_shufflevector(v, v, 2, 3);
+    __builtin_memcpy(lo, &a, sizeof a);
+    __builtin_memcpy(hi, &b, sizeof b);
+}
+K2_INLINE void store_rows(double* const* dst, int j, const V4* v) {
+    using M = long long __attribute__((vector_size(32)));
+    const V4 u0 = __builtin_shuffle(v[0], v[1], M{0, 4, 2, 6});  // lanes 0 and 2 of steps 0, 1
+    const V4 u1 = __builtin_shuffle(v[0], v[1], M{1, 5, 3, 7});  // lanes 1 and 3
+    const V4 u2 = __builtin_shuffle(v[2], v[3], M{0, 4, 2, 6});
+    const V4 u3 = __builtin_shuffle(v[2], v[3], M{1, 5, 3, 7});
+    to_halves(dst[0] + j, dst[2] + j, u0);
+    to_halves(dst[0] + j + 2, dst[2] + j + 2, u2);
+    to_halves(dst[1] + j, dst[3] + j, u1);
+    to_halves(dst[1] + j + 2, dst[3] + j + 2, u3);
+}
 
 // Fused multiply-add with the instructions of the kernel it is inlined into
 // (only in kernels built for FMA): one vector instruction per vector, the
@@ -199,8 +223,7 @@ K2_INLINE void run_lanes(const Lane* lanes, int n, const Lane* second = nullptr)
         }
         for (; i + 4 <= n; i += 4) {
             T v[4], o[4], m[4];
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], sp[l] + i, sizeof(T));
-            transpose4(v);
+            load_columns(sp, i, v);
             for (int k = 0; k < 4; ++k) {
                 const T xs = v[k] * gin;
                 if (S == 1) {
@@ -226,12 +249,8 @@ K2_INLINE void run_lanes(const Lane* lanes, int n, const Lane* second = nullptr)
                 }
             }
             for (int k = 0; k < 4; ++k) o[k] = o[k] * gout;
-            transpose4(o);
-            for (int l = 0; l < 4; ++l) __builtin_memcpy(dp[l] + (i - (S - 1)), &o[l], sizeof(T));
-            if constexpr (SPLIT > 0) {
-                transpose4(m);
-                for (int l = 0; l < 4; ++l) __builtin_memcpy(mp[l] + (i - (SPLIT - 1)), &m[l], sizeof(T));
-            }
+            store_rows(dp, i - (S - 1), o);
+            if constexpr (SPLIT > 0) store_rows(mp, i - (SPLIT - 1), m);
         }
     }
     for (; i < n; ++i) {
@@ -371,6 +390,32 @@ K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd51
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 
+// load_columns and store_rows in intrinsics: GCC keeps these in registers
+// better inside this kernel than the vector-extension forms.
+K2_INLINE Y pair_of(const double* lo, const double* hi) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
+}
+K2_INLINE void load_columns_y(const double* const* src, int i, Y* x) {
+    const Y r0 = pair_of(src[0] + i, src[2] + i), r1 = pair_of(src[1] + i, src[3] + i);  // a0 a1 c0 c1, b0 b1 d0 d1
+    const Y r2 = pair_of(src[0] + i + 2, src[2] + i + 2), r3 = pair_of(src[1] + i + 2, src[3] + i + 2);
+    x[0] = _mm256_unpacklo_pd(r0, r1);  // a0 b0 c0 d0
+    x[1] = _mm256_unpackhi_pd(r0, r1);
+    x[2] = _mm256_unpacklo_pd(r2, r3);
+    x[3] = _mm256_unpackhi_pd(r2, r3);
+}
+K2_INLINE void store_rows_y(double* const* dst, int j, const Y* v) {
+    const Y u0 = _mm256_unpacklo_pd(v[0], v[1]), u1 = _mm256_unpackhi_pd(v[0], v[1]);  // lanes 0 and 2, 1 and 3
+    const Y u2 = _mm256_unpacklo_pd(v[2], v[3]), u3 = _mm256_unpackhi_pd(v[2], v[3]);
+    _mm_storeu_pd(dst[0] + j, _mm256_castpd256_pd128(u0));
+    _mm_storeu_pd(dst[0] + j + 2, _mm256_castpd256_pd128(u2));
+    _mm_storeu_pd(dst[1] + j, _mm256_castpd256_pd128(u1));
+    _mm_storeu_pd(dst[1] + j + 2, _mm256_castpd256_pd128(u3));
+    _mm_storeu_pd(dst[2] + j, _mm256_extractf128_pd(u0, 1));
+    _mm_storeu_pd(dst[2] + j + 2, _mm256_extractf128_pd(u2, 1));
+    _mm_storeu_pd(dst[3] + j, _mm256_extractf128_pd(u1, 1));
+    _mm_storeu_pd(dst[3] + j + 2, _mm256_extractf128_pd(u3, 1));
+}
+
 // FULL: both sections have a sample at this step; else those without one
 // (keep's bits clear) keep their states.
 template <bool FUSED, bool FULL>
@@ -452,8 +497,14 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
         Z in[R];
         for (int k = 0; k < R; ++k) {
             const int s = first(k);
-            const Y from = s == 0 ? xs : s == P ? handed : out_of(s - 1);
-            in[k] = halves(from, lower(reg[k].y));
+            if (s == 0 || s == P) {
+                in[k] = halves(s == 0 ? xs : handed, lower(reg[k].y));
+            } else {
+                // Section s - 1 is register k - 1's last: its half and this
+                // register's lower half in one move.
+                in[k] = pairs(k - 1) ? _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x4E)
+                                     : _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x44);
+            }
         }
         for (int k = 0; k < R; ++k) {
             const int s = first(k);
@@ -498,21 +549,11 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     // Every section has a sample from here to n - 1, four steps at a time:
     // samples read and outputs written as 4 x 4 blocks turned over in registers.
     for (; i + 4 <= n; i += 4) {
-        V4 v[4], m[4], o[4];
-        for (int l = 0; l < 4; ++l) __builtin_memcpy(&v[l], src[l] + i, sizeof(V4));
-        transpose4(v);
-        for (int k = 0; k < 4; ++k) {
-            Y ms, rs;
-            step(std::true_type{}, i + k, _mm256_mul_pd(Y(v[k]), gin), ms, rs);
-            m[k] = V4(ms);
-            o[k] = V4(rs);
-        }
-        transpose4(m);
-        transpose4(o);
-        for (int l = 0; l < 4; ++l) {
-            __builtin_memcpy(midDst[l] + (i - P), &m[l], sizeof(V4));
-            __builtin_memcpy(outDst[l] + (i - S), &o[l], sizeof(V4));
-        }
+        Y x[4], m[4], o[4];
+        load_columns_y(src, i, x);
+        for (int k = 0; k < 4; ++k) step(std::true_type{}, i + k, _mm256_mul_pd(x[k], gin), m[k], o[k]);
+        store_rows_y(midDst, i - P, m);
+        store_rows_y(outDst, i - S, o);
     }
     for (; i < steps; ++i) any_step(i);
     for (int k = 0; k < R; ++k) {
@@ -540,44 +581,44 @@ bool chain(int first, int second, const Lane* a, const Lane* b, int n) {
 #pragma GCC pop_options
 #endif
 
-Chain pick_chain() {
+// No chain kernel: the two cascades run in turn.
+bool chain_generic(int, int, const Lane*, const Lane*, int) { return false; }
+
+namespace sh = host::simd;
+constexpr sh::Variant<Chain> kChains[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return pairs::chain;
-        if (__builtin_cpu_supports("avx2")) return chain_four_avx2_fma;
-    }
+    {"avx512", sh::kAvx512f | sh::kAvx512vl | sh::kFma, pairs::chain},
+    {"avx2", sh::kAvx2 | sh::kFma, chain_four_avx2_fma},
 #endif
-    return nullptr;
-}
+    {"generic", 0, chain_generic},
+};
+const sh::Kernel<Chain> chains{kChains};
 
 struct Kernels {
     Run four, two, one;  // four may be null
 };
 
-Kernels pick_kernels(bool fused) {
+constexpr sh::Variant<Kernels> kPlainKernels[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    if (!fused) {
-        if (avx512) return {run_four_avx512, run_two_plain, run_one_plain};
-        if (__builtin_cpu_supports("avx")) return {run_four_avx, run_two_plain, run_one_plain};
-    } else if (__builtin_cpu_supports("fma")) {
-        if (avx512) return {run_four_avx512_fma, run_two_fma, run_one_fma};
-        if (__builtin_cpu_supports("avx2")) return {run_four_avx2_fma, run_two_fma, run_one_fma};
-        return {nullptr, run_two_fma, run_one_fma};
-    }
+    {"avx512", sh::kAvx512f | sh::kAvx512vl, {run_four_avx512, run_two_plain, run_one_plain}},
+    {"avx", sh::kAvx, {run_four_avx, run_two_plain, run_one_plain}},
 #endif
-    if (fused) return {nullptr, run_two_soft, run_one_soft};
-    return {nullptr, run_two_plain, run_one_plain};
-}
+    {"generic", 0, {nullptr, run_two_plain, run_one_plain}},
+};
+constexpr sh::Variant<Kernels> kFusedKernels[] = {
+#if defined(__x86_64__)
+    {"avx512", sh::kAvx512f | sh::kAvx512vl | sh::kFma, {run_four_avx512_fma, run_two_fma, run_one_fma}},
+    {"avx2", sh::kAvx2 | sh::kFma, {run_four_avx2_fma, run_two_fma, run_one_fma}},
+#endif
+    {"generic", 0, {nullptr, run_two_soft, run_one_soft}},
+};
+const sh::Kernel<Kernels> plainKernels{kPlainKernels};
+const sh::Kernel<Kernels> fusedKernels{kFusedKernels};
 
 // Lanes run four at a time where the processor has 256-bit vectors (and FMA
 // for the fused step), else two at a time; the last one alone.
 void run_lanes_any(bool fused, int sections, const Lane* lanes, int count, int n) {
-    static const Kernels plain = pick_kernels(false);  // once, thread-safe
-    static const Kernels fusedKernels = pick_kernels(true);
-    const Kernels& k = fused ? fusedKernels : plain;
+    const Kernels k = fused ? fusedKernels.Get() : plainKernels.Get();
     int l = 0;
     if (k.four)
         for (; l + 4 <= count; l += 4) k.four(sections, lanes + l, n);
@@ -630,10 +671,10 @@ bool BiquadCascade::LanesFit(BiquadCascade* const* cascades, const double* const
 bool BiquadCascade::ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second,
                                  const double* const* src, double* const* mid, double* const* dst, int count, int n) {
     if (n < 1 || !LanesFit(first, src, mid, count) || !LanesFit(second, mid, dst, count)) return false;
-    static const Chain chain = pick_chain();  // once, thread-safe
+    const Chain chain = chains.Get();
     const int s1 = first[0]->ActiveSections(), s2 = second[0]->ActiveSections();
     int l = 0;
-    if (chain && s1 > 0 && s2 > 0 && !first[0]->fused_ && second[0]->fused_) {
+    if (chain != chain_generic && s1 > 0 && s2 > 0 && !first[0]->fused_ && second[0]->fused_) {
         for (; l + 4 <= count; l += 4) {
             Lane a[4], b[4];
             for (int k = 0; k < 4; ++k) {

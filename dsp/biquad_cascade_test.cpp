@@ -12,6 +12,7 @@
 
 #include "dsp/chains/coef_file.h"
 #include "dsp/ipp_wrappers.h"
+#include "host/simd.h"
 
 namespace {
 
@@ -90,19 +91,28 @@ struct PlainCascade {
     double gin, gout;
 };
 
+// The cascade on every kernel the processor can run, the plain road on the plain kernels.
 void expect_same_road(const double* taps, int sections, double gin, double gout, BiquadRounding rounding) {
-    BiquadCascade fast;
-    ASSERT_TRUE(fast.Init(taps, sections, gin, gout, rounding));
-    PlainCascade plain(taps, sections, gin, gout, rounding);
-    unsigned seed = 1;
-    for (int n : {1, 7, 1024, 4096, 65536, 333, 1}) {
-        const std::vector<double> x = noise(n, seed++);
-        const std::vector<double> want = plain.Process(x);
-        std::vector<double> got(x);  // in place
-        ASSERT_TRUE(fast.Process(got.data(), got.data(), n));
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
-                << "block of " << n << " at " << i;
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        SCOPED_TRACE(host::simd::level_name(level));
+        const host::simd::ScopedLevel forced(level);
+        BiquadCascade fast;
+        ASSERT_TRUE(fast.Init(taps, sections, gin, gout, rounding));
+        PlainCascade plain(taps, sections, gin, gout, rounding);
+        unsigned seed = 1;
+        for (int n : {1, 7, 1024, 4096, 65536, 333, 1}) {
+            const std::vector<double> x = noise(n, seed++);
+            std::vector<double> want;
+            {
+                const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                want = plain.Process(x);
+            }
+            std::vector<double> got(x);  // in place
+            ASSERT_TRUE(fast.Process(got.data(), got.data(), n));
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+                    << "block of " << n << " at " << i;
+        }
     }
 }
 
@@ -143,37 +153,42 @@ TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
         taps[l].assign(kLowpass, kLowpass + 30);
         for (double& t : taps[l]) t *= 1.0 + 0.01 * l;  // a0 too: the same filter, other roundings
     }
-    for (BiquadRounding rounding : {BiquadRounding::kPlain, BiquadRounding::kFused}) {
-        for (int count = 1; count <= 5; ++count) {
-            SCOPED_TRACE(testing::Message()
-                         << "fused " << (rounding == BiquadRounding::kFused) << ", " << count);
-            std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
-            std::vector<std::unique_ptr<PlainCascade>> plain;
-            std::vector<BiquadCascade*> lanes;
-            for (int l = 0; l < count; ++l) {
-                const auto i = static_cast<std::size_t>(l);
-                ASSERT_TRUE(fast[i].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l), rounding));
-                plain.push_back(
-                    std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l), rounding));
-                lanes.push_back(&fast[i]);
-            }
-            unsigned seed = 10;
-            for (int n : {3, 1024, 777, 1}) {
-                std::vector<std::vector<double>> x, y;
-                std::vector<const double*> src;
-                std::vector<double*> dst;
-                for (int l = 0; l < count; ++l) {
-                    x.push_back(noise(n, seed++));
-                    y.emplace_back(static_cast<std::size_t>(n), 0.0);
-                }
-                for (int l = 0; l < count; ++l) {
-                    src.push_back(x[static_cast<std::size_t>(l)].data());
-                    dst.push_back(y[static_cast<std::size_t>(l)].data());
-                }
-                ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
+    // The lanes on every kernel the processor can run, the plain road on the plain kernels.
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (BiquadRounding rounding : {BiquadRounding::kPlain, BiquadRounding::kFused}) {
+            for (int count = 1; count <= 5; ++count) {
+                SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", fused "
+                                                << (rounding == BiquadRounding::kFused) << ", " << count);
+                std::vector<BiquadCascade> fast(static_cast<std::size_t>(count));
+                std::vector<std::unique_ptr<PlainCascade>> plain;
+                std::vector<BiquadCascade*> lanes;
                 for (int l = 0; l < count; ++l) {
                     const auto i = static_cast<std::size_t>(l);
-                    ASSERT_EQ(y[i], plain[i]->Process(x[i])) << "lane " << l << ", block of " << n;
+                    ASSERT_TRUE(fast[i].Init(taps[l].data(), 5, 1.0 + l, 1.0 / (1.0 + l), rounding));
+                    plain.push_back(std::make_unique<PlainCascade>(taps[l].data(), 5, 1.0 + l,
+                                                                   1.0 / (1.0 + l), rounding));
+                    lanes.push_back(&fast[i]);
+                }
+                unsigned seed = 10;
+                for (int n : {3, 1024, 777, 1}) {
+                    std::vector<std::vector<double>> x, y;
+                    std::vector<const double*> src;
+                    std::vector<double*> dst;
+                    for (int l = 0; l < count; ++l) {
+                        x.push_back(noise(n, seed++));
+                        y.emplace_back(static_cast<std::size_t>(n), 0.0);
+                    }
+                    for (int l = 0; l < count; ++l) {
+                        src.push_back(x[static_cast<std::size_t>(l)].data());
+                        dst.push_back(y[static_cast<std::size_t>(l)].data());
+                    }
+                    ASSERT_TRUE(BiquadCascade::ProcessLanes(lanes.data(), src.data(), dst.data(), count, n));
+                    const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                    for (int l = 0; l < count; ++l) {
+                        const auto i = static_cast<std::size_t>(l);
+                        ASSERT_EQ(y[i], plain[i]->Process(x[i])) << "lane " << l << ", block of " << n;
+                    }
                 }
             }
         }
@@ -198,49 +213,62 @@ TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
 TEST(BiquadCascade, ChainGivesWhatItsTwoCascadesGiveInTurn) {
     std::vector<double> first(kHighpass, kHighpass + 30);
     for (int s = 2; s < 5; ++s)  // a third section: the first again, a little moved
-        for (int k = 0; k < 6; ++k) first[static_cast<std::size_t>(6 * s + k)] = kHighpass[k] * (s == 2 ? 1.01 : 1.0);
-    for (int firstSections : {1, 2, 3}) {
-        for (int count : {1, 4, 5}) {
-            SCOPED_TRACE(testing::Message() << firstSections << " sections first, " << count << " lanes");
-            std::vector<BiquadCascade> a(static_cast<std::size_t>(count)), b(a.size()), ra(a.size()), rb(a.size());
-            std::vector<BiquadCascade*> pa, pb, pra, prb;
-            for (int l = 0; l < count; ++l) {
-                const auto i = static_cast<std::size_t>(l);
-                const double g = 1.0 + 0.1 * l;
-                for (BiquadCascade* c : {&a[i], &ra[i]})
-                    ASSERT_TRUE(c->Init(first.data(), firstSections, g, 0.5 / g, BiquadRounding::kPlain));
-                for (BiquadCascade* c : {&b[i], &rb[i]})
-                    ASSERT_TRUE(c->Init(kLowpass, 5, 2.0 / g, 0.7 * g, BiquadRounding::kFused));
-                ASSERT_EQ(a[i].ActiveSections(), firstSections);
-                pa.push_back(&a[i]);
-                pb.push_back(&b[i]);
-                pra.push_back(&ra[i]);
-                prb.push_back(&rb[i]);
-            }
-            unsigned seed = 40;
-            for (int n : {1, 2, 3, 7, 1024, 777, 4096, 5}) {
-                std::vector<std::vector<double>> x, mid, out, wantMid, wantOut;
-                std::vector<const double*> src, midIn;
-                std::vector<double*> midOut, dst, refMid, refOut;
-                for (int l = 0; l < count; ++l) {
-                    x.push_back(noise(n, seed++));
-                    for (auto* v : {&mid, &out, &wantMid, &wantOut}) v->emplace_back(static_cast<std::size_t>(n), -1.0);
-                }
+        for (int k = 0; k < 6; ++k)
+            first[static_cast<std::size_t>(6 * s + k)] = kHighpass[k] * (s == 2 ? 1.01 : 1.0);
+    // The chain on every kernel the processor can run, the two cascades on the plain kernels.
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (int firstSections : {1, 2, 3}) {
+            for (int count : {1, 4, 5}) {
+                SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", " << firstSections
+                                                << " sections first, " << count << " lanes");
+                std::vector<BiquadCascade> a(static_cast<std::size_t>(count)), b(a.size()), ra(a.size()),
+                    rb(a.size());
+                std::vector<BiquadCascade*> pa, pb, pra, prb;
                 for (int l = 0; l < count; ++l) {
                     const auto i = static_cast<std::size_t>(l);
-                    src.push_back(x[i].data());
-                    midOut.push_back(mid[i].data());
-                    dst.push_back(out[i].data());
-                    refMid.push_back(wantMid[i].data());
-                    midIn.push_back(wantMid[i].data());
-                    refOut.push_back(wantOut[i].data());
+                    const double g = 1.0 + 0.1 * l;
+                    for (BiquadCascade* c : {&a[i], &ra[i]})
+                        ASSERT_TRUE(c->Init(first.data(), firstSections, g, 0.5 / g, BiquadRounding::kPlain));
+                    for (BiquadCascade* c : {&b[i], &rb[i]})
+                        ASSERT_TRUE(c->Init(kLowpass, 5, 2.0 / g, 0.7 * g, BiquadRounding::kFused));
+                    ASSERT_EQ(a[i].ActiveSections(), firstSections);
+                    pa.push_back(&a[i]);
+                    pb.push_back(&b[i]);
+                    pra.push_back(&ra[i]);
+                    prb.push_back(&rb[i]);
                 }
-                ASSERT_TRUE(BiquadCascade::ProcessChain(pa.data(), pb.data(), src.data(), midOut.data(), dst.data(),
-                                                        count, n));
-                ASSERT_TRUE(BiquadCascade::ProcessLanes(pra.data(), src.data(), refMid.data(), count, n));
-                ASSERT_TRUE(BiquadCascade::ProcessLanes(prb.data(), midIn.data(), refOut.data(), count, n));
-                ASSERT_EQ(mid, wantMid) << "block of " << n;
-                ASSERT_EQ(out, wantOut) << "block of " << n;
+                unsigned seed = 40;
+                for (int n : {1, 2, 3, 7, 1024, 777, 4096, 5}) {
+                    std::vector<std::vector<double>> x, mid, out, wantMid, wantOut;
+                    std::vector<const double*> src, midIn;
+                    std::vector<double*> midOut, dst, refMid, refOut;
+                    for (int l = 0; l < count; ++l) {
+                        x.push_back(noise(n, seed++));
+                        for (auto* v : {&mid, &out, &wantMid, &wantOut})
+                            v->emplace_back(static_cast<std::size_t>(n), -1.0);
+                    }
+                    for (int l = 0; l < count; ++l) {
+                        const auto i = static_cast<std::size_t>(l);
+                        src.push_back(x[i].data());
+                        midOut.push_back(mid[i].data());
+                        dst.push_back(out[i].data());
+                        refMid.push_back(wantMid[i].data());
+                        midIn.push_back(wantMid[i].data());
+                        refOut.push_back(wantOut[i].data());
+                    }
+                    ASSERT_TRUE(BiquadCascade::ProcessChain(pa.data(), pb.data(), src.data(), midOut.data(),
+                                                            dst.data(), count, n));
+                    {
+                        const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                        ASSERT_TRUE(
+                            BiquadCascade::ProcessLanes(pra.data(), src.data(), refMid.data(), count, n));
+                        ASSERT_TRUE(
+                            BiquadCascade::ProcessLanes(prb.data(), midIn.data(), refOut.data(), count, n));
+                    }
+                    ASSERT_EQ(mid, wantMid) << "block of " << n;
+                    ASSERT_EQ(out, wantOut) << "block of " << n;
+                }
             }
         }
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "host/simd.h"
+
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
@@ -11,8 +13,6 @@ constexpr double kPiHalf = 1.57079632679489661923;
 constexpr double kPiQuarter = 0.78539816339744830962;
 constexpr double kTan3PiEighths = 2.41421356237309504880;
 constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 - its double
-
-#define K2_INLINE inline __attribute__((always_inline))
 
 // atan(ay / ax) for ax, ay >= 0 (finite, ax + ay finite): the ratio is
 // reduced to |t| <= 0.66 (through pi/2 - atan(ax / ay) or
@@ -82,14 +82,15 @@ __attribute__((target("avx2"))) void atan2_avx2(const double* im, const double* 
 
 using Atan2Run = void (*)(const double*, const double*, std::ptrdiff_t, double*, int);
 
-Atan2Run pick_atan2() {
+namespace sh = host::simd;
+constexpr sh::Variant<Atan2Run> kAtan2[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return atan2_avx512;
-    if (__builtin_cpu_supports("avx2")) return atan2_avx2;
+    {"avx512", sh::kAvx512f, atan2_avx512},
+    {"avx2", sh::kAvx2, atan2_avx2},
 #endif
-    return atan2_generic;
-}
+    {"generic", 0, atan2_generic},
+};
+const sh::Kernel<Atan2Run> atan2Kernels{kAtan2};
 
 }  // namespace
 
@@ -114,6 +115,5 @@ std::complex<double> polar_degrees(double amplitude, double angle) {
 
 void atan2_degrees(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n) {
     if (!im || !re || !out || n < 1) return;
-    static const Atan2Run run = pick_atan2();  // once, thread-safe
-    run(im, re, stride, out, n);
+    atan2Kernels.Get()(im, re, stride, out, n);
 }

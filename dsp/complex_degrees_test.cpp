@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "host/simd.h"
 
 TEST(ComplexDegrees, PhaseIn0To360) {
     struct Case { double re, im, deg; } cases[] = {
@@ -78,8 +81,19 @@ TEST(ComplexDegrees, Atan2DegreesFollowsThePlainAtan2) {
             im.push_back(b);
         }
     const int n = static_cast<int>(re.size());
-    std::vector<double> out(re.size());
-    atan2_degrees(im.data(), re.data(), 1, out.data(), n);
+    std::vector<double> out(re.size()), plainKernel(re.size());
+    {
+        const host::simd::ScopedLevel forced(host::simd::Level::kGeneric);
+        atan2_degrees(im.data(), re.data(), 1, plainKernel.data(), n);
+    }
+    // Every kernel the processor can run gives the plain kernel's bits.
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        atan2_degrees(im.data(), re.data(), 1, out.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i]), std::bit_cast<std::uint64_t>(plainKernel[i]))
+                << host::simd::level_name(level) << ": " << im[i] << "/" << re[i];
+    }
     for (int i = 0; i < n; ++i) {
         const double plain = std::atan2(im[i], re[i]) * 57.29577951308232;
         if (std::isnan(plain)) {

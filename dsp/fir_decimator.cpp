@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/simd.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -10,8 +12,6 @@
 // Each output is the fused multiply-add chain of the plain filter (one
 // rounding per tap, taps in order); the library is built with
 // -ffp-contract=off so that no other operation is fused behind our back.
-
-#define K2_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -86,7 +86,7 @@ void ring(const double* const* const* ph, std::size_t count, const double* rev, 
         for (V& a : lane) a = zero();
     const std::size_t chunks = groups + B - 1;
     // U = c mod B, so that group g's accumulator is slot g mod B.
-    auto chunk = [&]<int U>(std::integral_constant<int, U>, std::size_t c) __attribute__((always_inline)) {
+    auto chunk = [&]<int U>(std::integral_constant<int, U>, std::size_t c) K2_INLINE_LAMBDA {
         for (int s = 0; s < W; ++s) {
             const double* h = rev + s * K;
             for (int r = 0; r < K; ++r) {
@@ -107,7 +107,7 @@ void ring(const double* const* const* ph, std::size_t count, const double* rev, 
             for (int l = 0; l < kLanes; ++l) store(dst[l] + (c + 1 - B) * W, acc[l][done]);
         for (int l = 0; l < kLanes; ++l) acc[l][done] = zero();
     };
-    auto chunks_from = [&]<int... U>(std::integer_sequence<int, U...>, std::size_t c0) __attribute__((always_inline)) {
+    auto chunks_from = [&]<int... U>(std::integer_sequence<int, U...>, std::size_t c0) K2_INLINE_LAMBDA {
         ((c0 + U < chunks ? chunk(std::integral_constant<int, U>{}, c0 + U) : void()), ...);
     };
     for (std::size_t c0 = 0; c0 < chunks; c0 += B) chunks_from(std::make_integer_sequence<int, B>{}, c0);
@@ -154,37 +154,34 @@ K2_INLINE V fmadd(double h, V x, V acc) { return _mm256_fmadd_pd(_mm256_set1_pd(
 #pragma GCC pop_options
 #endif
 
-Split pick_split() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma")) return fir_avx512::split;
-#endif
-    return split_generic;
-}
+// Without a lanes' kernel (16 vector registers cannot hold four lanes'
+// sums): every decimator on its own.
+bool lanes_generic(const double* const* const*, std::size_t, const double*, int, int, double* const*) { return false; }
 
-Kernel pick_kernel() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("fma")) {
-        if (__builtin_cpu_supports("avx512f")) return fir_avx512::dot;
-        if (__builtin_cpu_supports("avx2")) return fir_avx2::dot;
-    }
-#endif
-    return kernel_generic;
-}
+namespace sh = host::simd;
 
-Kernel dots() {
-    static const Kernel kernel = pick_kernel();  // once, thread-safe
-    return kernel;
-}
-
-LanesKernel pick_lanes() {
+constexpr sh::Variant<Split> kSplits[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma")) return fir_avx512::lanes;
+    {"avx512", sh::kAvx512f | sh::kFma, fir_avx512::split},
 #endif
-    return nullptr;  // 16 vector registers cannot hold four lanes' sums
-}
+    {"generic", 0, split_generic},
+};
+constexpr sh::Variant<Kernel> kDots[] = {
+#if defined(__x86_64__)
+    {"avx512", sh::kAvx512f | sh::kFma, fir_avx512::dot},
+    {"avx2", sh::kAvx2 | sh::kFma, fir_avx2::dot},
+#endif
+    {"generic", 0, kernel_generic},
+};
+constexpr sh::Variant<LanesKernel> kLanes[] = {
+#if defined(__x86_64__)
+    {"avx512", sh::kAvx512f | sh::kFma, fir_avx512::lanes},
+#endif
+    {"generic", 0, lanes_generic},
+};
+const sh::Kernel<Split> splits{kSplits};
+const sh::Kernel<Kernel> dots{kDots};
+const sh::Kernel<LanesKernel> lanesKernels{kLanes};
 
 }  // namespace
 
@@ -240,19 +237,19 @@ int FirDecimator::ProcessPiece(const double* src, int n, double* dst) {
 }
 
 void FirDecimator::Dots(std::size_t count, double* dst) const {
-    if (count > 0) dots()(pointers_.data(), count, rev_.data(), TapCount(), factor_, dst);
+    if (count > 0) dots.Get()(pointers_.data(), count, rev_.data(), TapCount(), factor_, dst);
 }
 
 void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const* src, int n, double* const* dst,
                                 int* produced, int count) {
     if (!lanes || !src || !dst || !produced || count < 1) return;
-    static const LanesKernel together = pick_lanes();  // once, thread-safe
+    const LanesKernel together = lanesKernels.Get();
     int l = 0;
     // Runs of four with the same filter go together; the others alone.
     while (l < count) {
         FirDecimator* d = lanes[l];
         // Four different decimators: one listed twice would be fed twice before its outputs leave.
-        const bool four = together && l + 4 <= count && d && d->IsValid() && src[l] && dst[l] && n > 0 &&
+        const bool four = together != lanes_generic && l + 4 <= count && d && d->IsValid() && src[l] && dst[l] && n > 0 &&
                           [&] {
                               for (int i = l + 1; i < l + 4; ++i) {
                                   if (!lanes[i] || !src[i] || !dst[i] || !lanes[i]->SameFilter(*d)) return false;
@@ -310,7 +307,7 @@ std::size_t FirDecimator::Feed(const double* src, int n) {
             ++t;
             r = 0;
         }
-        static const Split split = pick_split();  // once, thread-safe
+        const Split split = splits.Get();
         const std::size_t pairs = static_cast<std::size_t>((end - t) / 2);
         split(x, pairs, p0 + q, p1 + q);
         t += 2 * static_cast<std::int64_t>(pairs);

@@ -10,6 +10,7 @@
 
 #include "dsp/coef/decimation_taps.h"
 #include "dsp/ipp_wrappers.h"
+#include "host/simd.h"
 
 namespace {
 
@@ -41,23 +42,33 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
     return x;
 }
 
-// Feeds both the same blocks and expects the same samples, bit for bit.
+// Feeds both the same blocks and expects the same samples, bit for bit: the
+// decimator on every kernel the processor can run, the plain road on the
+// plain kernels.
 void expect_same_road(const double* taps, int len, int factor, const std::vector<int>& blocks, unsigned seed) {
-    FirDecimator fast;
-    ASSERT_TRUE(fast.Init(taps, len, factor));
-    PlainDecimator plain(taps, len, factor);
-    unsigned s = seed;
-    std::size_t total = 0;
-    for (int n : blocks) {
-        const std::vector<double> x = noise(static_cast<std::size_t>(n), s++);
-        const std::vector<double> want = plain.Process(x);
-        std::vector<double> got(static_cast<std::size_t>(fast.MaxOutputs(n)), -1.0);
-        const int count = fast.Process(x.data(), n, got.data());
-        ASSERT_EQ(count, static_cast<int>(want.size())) << "block of " << n << " after " << total << " samples";
-        for (int i = 0; i < count; ++i)
-            ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
-                << "output " << i << " of a block of " << n << " after " << total << " samples";
-        total += static_cast<std::size_t>(n);
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        SCOPED_TRACE(host::simd::level_name(level));
+        const host::simd::ScopedLevel forced(level);
+        FirDecimator fast;
+        ASSERT_TRUE(fast.Init(taps, len, factor));
+        PlainDecimator plain(taps, len, factor);
+        unsigned s = seed;
+        std::size_t total = 0;
+        for (int n : blocks) {
+            const std::vector<double> x = noise(static_cast<std::size_t>(n), s++);
+            std::vector<double> want;
+            {
+                const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                want = plain.Process(x);
+            }
+            std::vector<double> got(static_cast<std::size_t>(fast.MaxOutputs(n)), -1.0);
+            const int count = fast.Process(x.data(), n, got.data());
+            ASSERT_EQ(count, static_cast<int>(want.size())) << "block of " << n << " after " << total << " samples";
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+                    << "output " << i << " of a block of " << n << " after " << total << " samples";
+            total += static_cast<std::size_t>(n);
+        }
     }
 }
 
@@ -157,44 +168,52 @@ TEST(FirDecimator, FusedChainStaysWithinOneInATrillionOfTheUnfusedSums) {
 // (another count of ready outputs) or a missing lane breaks the run.
 TEST(FirDecimator, LanesGiveEachDecimatorsOwnSamples) {
     const std::vector<double> seven = {0.1, -0.2, 0.3, 0.5, 0.3, -0.2, 0.1};
-    for (int factor : {2, 3}) {
-        const double* taps = factor == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
-        const int len = factor == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
-        for (int n : {1, 100, 1024, 4097, 8192}) {
-            SCOPED_TRACE("factor " + std::to_string(factor) + ", blocks of " + std::to_string(n));
-            constexpr int kLanes = 10;
-            FirDecimator together[kLanes], alone[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                // Lane 5 has another filter; lane 8 is a step behind (its first block is shorter).
-                const bool other = l == 5;
-                ASSERT_TRUE(together[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
-                ASSERT_TRUE(alone[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
-            }
-            const std::vector<double> lead = noise(37, 5);
-            for (FirDecimator* d : {&together[8], &alone[8]}) {
-                std::vector<double> out(static_cast<std::size_t>(d->MaxOutputs(37)));
-                d->Process(lead.data(), 37, out.data());
-            }
-            for (int block = 0; block < 3; ++block) {
-                std::vector<std::vector<double>> x(kLanes), got(kLanes), want(kLanes);
-                FirDecimator* lanes[kLanes];
-                const double* src[kLanes];
-                double* dst[kLanes];
-                int produced[kLanes];
+    // The lanes on every kernel the processor can run, each decimator alone on the plain kernels.
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (int factor : {2, 3}) {
+            const double* taps = factor == 2 ? coef::decimate2_taps() : coef::decimate3_taps();
+            const int len = factor == 2 ? coef::kHalfBandTaps : coef::kThirdBandTaps;
+            for (int n : {1, 100, 1024, 4097, 8192}) {
+                SCOPED_TRACE(std::string(host::simd::level_name(level)) + ", factor " +
+                             std::to_string(factor) + ", blocks of " + std::to_string(n));
+                constexpr int kLanes = 10;
+                FirDecimator together[kLanes], alone[kLanes];
                 for (int l = 0; l < kLanes; ++l) {
-                    x[l] = noise(static_cast<std::size_t>(n), static_cast<unsigned>(100 * block + l));
-                    got[l].assign(static_cast<std::size_t>(together[l].MaxOutputs(n)), -1.0);
-                    want[l].assign(got[l].size(), -2.0);
-                    want[l].resize(static_cast<std::size_t>(alone[l].Process(x[l].data(), n, want[l].data())));
-                    lanes[l] = &together[l];
-                    src[l] = x[l].data();
-                    dst[l] = got[l].data();
+                    // Lane 5 has another filter; lane 8 is a step behind (its first block is shorter).
+                    const bool other = l == 5;
+                    ASSERT_TRUE(together[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
+                    ASSERT_TRUE(alone[l].Init(other ? seven.data() : taps, other ? 7 : len, factor));
                 }
-                FirDecimator::ProcessLanes(lanes, src, n, dst, produced, kLanes);
-                for (int l = 0; l < kLanes; ++l) {
-                    ASSERT_EQ(produced[l], static_cast<int>(want[l].size())) << "lane " << l;
-                    got[l].resize(want[l].size());
-                    EXPECT_EQ(got[l], want[l]) << "lane " << l << ", block " << block;
+                const std::vector<double> lead = noise(37, 5);
+                for (FirDecimator* d : {&together[8], &alone[8]}) {
+                    std::vector<double> out(static_cast<std::size_t>(d->MaxOutputs(37)));
+                    const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                    d->Process(lead.data(), 37, out.data());
+                }
+                for (int block = 0; block < 3; ++block) {
+                    std::vector<std::vector<double>> x(kLanes), got(kLanes), want(kLanes);
+                    FirDecimator* lanes[kLanes];
+                    const double* src[kLanes];
+                    double* dst[kLanes];
+                    int produced[kLanes];
+                    for (int l = 0; l < kLanes; ++l) {
+                        x[l] = noise(static_cast<std::size_t>(n), static_cast<unsigned>(100 * block + l));
+                        got[l].assign(static_cast<std::size_t>(together[l].MaxOutputs(n)), -1.0);
+                        want[l].assign(got[l].size(), -2.0);
+                        const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                        want[l].resize(
+                            static_cast<std::size_t>(alone[l].Process(x[l].data(), n, want[l].data())));
+                        lanes[l] = &together[l];
+                        src[l] = x[l].data();
+                        dst[l] = got[l].data();
+                    }
+                    FirDecimator::ProcessLanes(lanes, src, n, dst, produced, kLanes);
+                    for (int l = 0; l < kLanes; ++l) {
+                        ASSERT_EQ(produced[l], static_cast<int>(want[l].size())) << "lane " << l;
+                        got[l].resize(want[l].size());
+                        EXPECT_EQ(got[l], want[l]) << "lane " << l << ", block " << block;
+                    }
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "dsp/ipp_wrappers.h"
 
+#include "host/simd.h"
+
 namespace {
 constexpr int kNormalisation = IPP_FFT_DIV_FWD_BY_N;
 constexpr int kHint = ippAlgHintFast;
@@ -112,7 +114,7 @@ namespace {
 
 // dst[i] *= s, with the odd (imaginary) values before `end` also negated:
 // the spectrum divided by N and, for Reversed, conjugated, in one pass.
-inline __attribute__((always_inline)) void scale_pairs(double* dst, int count, int end, double s, double odd) {
+K2_INLINE void scale_pairs(double* dst, int count, int end, double s, double odd) {
     int i = 0;
     for (; i + 1 < end; i += 2) {
         dst[i] *= s;
@@ -131,20 +133,15 @@ __attribute__((target("avx512f"))) void scale_avx512(double* dst, int count, int
 
 using ScaleSpectrum = void (*)(double*, int, int, double, double);
 
-// Chosen once, by a plain function (no ifunc: those run before the
-// sanitizers' runtimes are up).
-ScaleSpectrum pick_scale() {
+constexpr host::simd::Variant<ScaleSpectrum> kScales[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return scale_avx512;
+    {"avx512", host::simd::kAvx512f, scale_avx512},
 #endif
-    return scale_generic;
-}
+    {"generic", 0, scale_generic},
+};
+const host::simd::Kernel<ScaleSpectrum> scales{kScales};
 
-void scale_spectrum(double* dst, int count, int end, double s, double odd) {
-    static const ScaleSpectrum chosen = pick_scale();
-    chosen(dst, count, end, s, odd);
-}
+void scale_spectrum(double* dst, int count, int end, double s, double odd) { scales.Get()(dst, count, end, s, odd); }
 
 }  // namespace
 

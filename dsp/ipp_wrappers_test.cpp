@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/time_windows.h"
+#include "host/simd.h"
 #include "testsupport/reference_dft.h"
 
 TEST(IppWrappers, Log2Floor) {
@@ -88,12 +89,17 @@ TEST(IppWrappers, RealTransformGivesTheLibrarysDividedSpectrumExactly) {
         std::vector<double> want(static_cast<std::size_t>(n) + 2, 0.0), got(want);
         ASSERT_TRUE(divided->Forward(x.data(), want.data()));
         RealTransform tr;
-        for (PhaseSign sign : {PhaseSign::Library, PhaseSign::Reversed}) {
-            std::vector<double> plain = want;
-            if (sign == PhaseSign::Reversed)
-                for (int i = 1; i < 2 * ((n + 1) / 2); i += 2) plain[static_cast<std::size_t>(i)] = -plain[static_cast<std::size_t>(i)];
-            ASSERT_TRUE(tr.Forward(x.data(), got.data(), n, sign));
-            EXPECT_EQ(got, plain) << n;
+        // The division's pass on every kernel the processor can run.
+        for (host::simd::Level level : host::simd::offered_levels()) {
+            const host::simd::ScopedLevel forced(level);
+            for (PhaseSign sign : {PhaseSign::Library, PhaseSign::Reversed}) {
+                std::vector<double> plain = want;
+                if (sign == PhaseSign::Reversed)
+                    for (int i = 1; i < 2 * ((n + 1) / 2); i += 2)
+                        plain[static_cast<std::size_t>(i)] = -plain[static_cast<std::size_t>(i)];
+                ASSERT_TRUE(tr.Forward(x.data(), got.data(), n, sign));
+                EXPECT_EQ(got, plain) << n << ", " << host::simd::level_name(level);
+            }
         }
     }
 }

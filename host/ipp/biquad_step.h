@@ -17,6 +17,8 @@
 // exact software fma.
 #pragma once
 
+#include "host/simd.h"
+
 namespace host {
 
 enum class BiquadRounding {
@@ -29,7 +31,7 @@ enum class BiquadRounding {
 // function built without the vector's instruction set.)
 struct FusedMulAdd {
     template <class T>
-    inline __attribute__((always_inline)) void operator()(T& r, const T& a, const T& b, const T& c) const {
+    K2_INLINE void operator()(T& r, const T& a, const T& b, const T& c) const {
         if constexpr (sizeof(T) == sizeof(double)) {
             r = __builtin_fma(a, b, c);
         } else {
@@ -42,7 +44,7 @@ struct FusedMulAdd {
 // a0); adding a negated product is subtracting it, bit for bit. in and y may
 // be the same.
 template <class T>
-inline __attribute__((always_inline)) void BiquadStep(const T& b0, const T& b1, const T& b2, const T& na1,
+K2_INLINE void BiquadStep(const T& b0, const T& b1, const T& b2, const T& na1,
                                                       const T& na2, T& z1, T& z2, const T& in, T& y) {
     const T x = in;
     y = b0 * x + z1;
@@ -53,7 +55,7 @@ inline __attribute__((always_inline)) void BiquadStep(const T& b0, const T& b1, 
 // The fused step, with the same arguments. Fma may be any correctly rounded
 // fused multiply-add (a vector instruction in vector kernels).
 template <class T, class Fma = FusedMulAdd>
-inline __attribute__((always_inline)) void BiquadStepFused(const T& b0, const T& b1, const T& b2, const T& na1,
+K2_INLINE void BiquadStepFused(const T& b0, const T& b1, const T& b2, const T& na1,
                                                            const T& na2, T& z1, T& z2, const T& in, T& y,
                                                            Fma fma = {}) {
     const T x = in;

@@ -9,6 +9,7 @@
 
 #include "host/ipp/biquad_step.h"
 #include "host/ipp/ipps.h"
+#include "host/simd.h"
 
 namespace {
 constexpr std::uint32_t kMagicFir = 0x46495253;
@@ -30,7 +31,7 @@ namespace {
 // Each output is a chain of fused multiply-adds over the taps, oldest input
 // first, from zero: one rounding per tap. The fast decimator computes the
 // same chain, so the two agree bit for bit.
-inline __attribute__((always_inline)) void fir_dots(const double* h, std::size_t L, const double* x, std::size_t n,
+K2_INLINE void fir_dots(const double* h, std::size_t L, const double* x, std::size_t n,
                                                      double* dst) {
     for (std::size_t i = 0; i < n; ++i) {
         double acc = 0.0;
@@ -54,19 +55,13 @@ __attribute__((target("fma"))) void fir_loop_fma(const double* h, std::size_t L,
 }
 #endif
 
+constexpr host::simd::Variant<FirLoop> kFirLoops[] = {
 #if defined(__x86_64__)
-bool has_fma() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") != 0;
-}
+    {"fma", host::simd::kFma, fir_loop_fma},
 #endif
-
-FirLoop pick_fir_loop() {
-#if defined(__x86_64__)
-    if (has_fma()) return fir_loop_fma;
-#endif
-    return fir_loop_generic;
-}
+    {"generic", 0, fir_loop_generic},
+};
+const host::simd::Kernel<FirLoop> firLoops{kFirLoops};
 
 }  // namespace
 
@@ -112,8 +107,7 @@ IppStatus ippsFIR_64f(const Ipp64f* src, Ipp64f* dst, int numIters, IppsFIRState
         return ippStsMemAllocErr;
     }
     std::memcpy(ext.data() + hist, src, sizeof(double) * n);  // src may be dst
-    static const FirLoop loop = pick_fir_loop();  // once, thread-safe
-    loop(state->rev.data(), static_cast<std::size_t>(state->len), ext.data(), n, dst);
+    firLoops.Get()(state->rev.data(), static_cast<std::size_t>(state->len), ext.data(), n, dst);
     // Keep the newest L - 1 inputs as the delay line.
     std::memmove(ext.data(), ext.data() + n, sizeof(double) * hist);
     ext.resize(hist);
@@ -180,7 +174,7 @@ namespace {
 
 // Section by section over the whole block: each pass is a tight loop.
 template <bool Fused>
-inline __attribute__((always_inline)) void iir_sections(const double* src, double* dst, int len,
+K2_INLINE void iir_sections(const double* src, double* dst, int len,
                                                         IppsIIRState_64f* state) {
     const double* in = src;
     for (int k = 0; k < state->sections; ++k) {
@@ -211,6 +205,15 @@ void iir_fused_soft(const double* src, double* dst, int len, IppsIIRState_64f* s
     iir_sections<true>(src, dst, len, state);
 }
 
+using IirFused = void (*)(const double*, double*, int, IppsIIRState_64f*);
+constexpr host::simd::Variant<IirFused> kIirFused[] = {
+#if defined(__x86_64__)
+    {"fma", host::simd::kFma, iir_fused_fma},
+#endif
+    {"generic", 0, iir_fused_soft},
+};
+const host::simd::Kernel<IirFused> iirFused{kIirFused};
+
 }  // namespace
 
 IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f* state) {
@@ -221,14 +224,7 @@ IppStatus ippsIIR_64f(const Ipp64f* src, Ipp64f* dst, int len, IppsIIRState_64f*
         iir_sections<false>(src, dst, len, state);
         return ippStsNoErr;
     }
-#if defined(__x86_64__)
-    static const bool hardware = has_fma();
-    if (hardware) {
-        iir_fused_fma(src, dst, len, state);
-        return ippStsNoErr;
-    }
-#endif
-    iir_fused_soft(src, dst, len, state);
+    iirFused.Get()(src, dst, len, state);
     return ippStsNoErr;
 }
 

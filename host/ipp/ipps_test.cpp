@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/simd.h"
 #include "testsupport/reference_dft.h"
 
 namespace {
@@ -158,6 +159,42 @@ TEST(Ipps, FirCarriesDelayLineAcrossCalls) {
     EXPECT_EQ(ippsFIR_64f(x.data(), y.data(), 0, st), ippStsSizeErr);
     ippsFIRFree_64f(st);
     EXPECT_EQ(ippsFIRInitAlloc_64f(&st, taps, 0, nullptr), ippStsFIRLenErr);
+}
+
+// The FIR's dot products and the fused biquad steps give the plain kernels'
+// bits on every kernel the processor can run (blocks across calls, so that
+// the delay lines are carried too).
+TEST(Ipps, FirAndFusedBiquadsGiveThePlainKernelsBitsOnEveryLevel) {
+    const std::vector<double> taps = ramp_noise(87);
+    const double sections[] = {0.0675, 0.135, 0.0675, 1.0, -1.143, 0.4128,  //
+                               0.99, -1.98, 0.99, 1.0, -1.979, 0.9802};
+    const std::vector<double> x = ramp_noise(3000);
+    auto run = [&](host::simd::Level level, std::vector<double>& fir, std::vector<double>& iir) {
+        const host::simd::ScopedLevel forced(level);
+        IppsFIRState_64f* f = nullptr;
+        IppsIIRState_64f* b = nullptr;
+        ASSERT_EQ(ippsFIRInitAlloc_64f(&f, taps.data(), 87, nullptr), ippStsNoErr);
+        ASSERT_EQ(ippsIIRInitAlloc_BiQuad_64f(&b, sections, 2, nullptr), ippStsNoErr);
+        ASSERT_EQ(ippsIIRSetFusedSteps_64f(b, true), ippStsNoErr);
+        fir.assign(x.size(), 0.0);
+        iir.assign(x.size(), 0.0);
+        int at = 0;
+        for (int n : {1, 2, 5, 64, 1000, 1928}) {
+            ASSERT_EQ(ippsFIR_64f(x.data() + at, fir.data() + at, n, f), ippStsNoErr);
+            ASSERT_EQ(ippsIIR_64f(x.data() + at, iir.data() + at, n, b), ippStsNoErr);
+            at += n;
+        }
+        ippsFIRFree_64f(f);
+        ippsIIRFree_64f(b);
+    };
+    std::vector<double> plainFir, plainIir;
+    run(host::simd::Level::kGeneric, plainFir, plainIir);
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        std::vector<double> fir, iir;
+        run(level, fir, iir);
+        EXPECT_EQ(fir, plainFir) << host::simd::level_name(level);
+        EXPECT_EQ(iir, plainIir) << host::simd::level_name(level);
+    }
 }
 
 TEST(Ipps, BiquadCascadeNormalisesByA0AndKeepsState) {

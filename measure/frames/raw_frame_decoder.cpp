@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "host/simd.h"
 #include "measure/sources/frame_format.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -73,9 +74,24 @@ constexpr auto kBitsToBytes = [] {
 // reading 16 bytes at each tick): out[q] and scale[q] belong to the q-th
 // channel in the frame's order; over[q] is set when one of its codes has an
 // overload top byte. Each value is the code times the scale, as in the plain
-// loop. Null where the processor lacks the instructions.
+// loop.
 using DecodeFour = void (*)(const std::uint8_t* data, std::uint32_t groups, std::uint32_t groupSize,
                             const double* scale, double* const* out, bool* over);
+
+// The plain version: code by code.
+void decode_four_generic(const std::uint8_t* data, std::uint32_t groups, std::uint32_t groupSize,
+                         const double* scale, double* const* out, bool* over) {
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        const std::uint8_t* p = data + static_cast<std::size_t>(g) * groupSize;
+        for (int k = 0; k < 8; ++k)
+            for (int q = 0; q < 4; ++q, p += 3) {
+                const std::int32_t code =
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) << 8) >> 8;
+                out[q][8 * static_cast<std::size_t>(g) + static_cast<std::size_t>(k)] = code * scale[q];
+                if (frames::is_overload_top_byte(p[2])) over[q] = true;
+            }
+    }
+}
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void decode_four_avx2(const std::uint8_t* data, std::uint32_t groups,
@@ -164,14 +180,14 @@ __attribute__((target("avx512f,avx512bw"))) void decode_four_avx512(const std::u
 #pragma GCC diagnostic pop
 #endif
 
-DecodeFour pick_decode_four() {
+constexpr host::simd::Variant<DecodeFour> kDecodeFour[] = {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return decode_four_avx512;
-    if (__builtin_cpu_supports("avx2")) return decode_four_avx2;
+    {"avx512", host::simd::kAvx512f | host::simd::kAvx512bw, decode_four_avx512},
+    {"avx2", host::simd::kAvx2, decode_four_avx2},
 #endif
-    return nullptr;
-}
+    {"generic", 0, decode_four_generic},
+};
+const host::simd::Kernel<DecodeFour> decodeFour{kDecodeFour};
 
 }  // namespace
 
@@ -303,27 +319,24 @@ void RawFrameDecoder::DecodeFrame(const std::uint8_t* frame) {
 
     // The samples: a group holds 8 ticks of `used` 24-bit codes each, then
     // the binary byte. A full board's groups go four channels at a time where
-    // the processor can (all but the last: its last tick's read would pass
-    // the group's end); the rest channel by channel.
+    // the vector kernels can (all but the last: their last tick's read would
+    // pass the group's end); the rest channel by channel.
     const std::uint8_t* data = frame + dataOffset_;
     const std::uint32_t start = position_;
     const int used = static_cast<int>((groupSize_ - 1) / 24);
     std::uint32_t first = 0;
     if (used == 4 && groups_ > 1) {
-        static const DecodeFour four = pick_decode_four();  // once, thread-safe
-        if (four) {
-            double scale[4];
-            double* out[4];
-            bool over[4] = {};
-            for (int q = 0; q < 4; ++q) {
-                scale[q] = scale_[order_[q]];
-                out[q] = channels_[order_[q]].data() + start;
-            }
-            four(data, groups_ - 1, groupSize_, scale, out, over);
-            for (int q = 0; q < 4; ++q)
-                if (over[q]) rawAc_[order_[q]] = 1;
-            first = groups_ - 1;
+        double scale[4];
+        double* out[4];
+        bool over[4] = {};
+        for (int q = 0; q < 4; ++q) {
+            scale[q] = scale_[order_[q]];
+            out[q] = channels_[order_[q]].data() + start;
         }
+        decodeFour.Get()(data, groups_ - 1, groupSize_, scale, out, over);
+        for (int q = 0; q < 4; ++q)
+            if (over[q]) rawAc_[order_[q]] = 1;
+        first = groups_ - 1;
     }
     for (int pos = 0, q = 0; pos < 4; ++pos) {
         const int c = order_[pos];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/simd.h"
 #include "measure/frames/frames_test_util.h"
 #include "platform/settings/board_table.h"
 
@@ -46,34 +47,39 @@ TEST(RawFrameDecoder, SamplesFollowTheChannelOrderTable) {
 
 TEST(RawFrameDecoder, EveryCodeOfAFullBoardKeepsItsValueAndOverload) {
     // Codes over the whole 24-bit range, an overload top byte on one channel
-    // only, a permuted channel order, the header before or after the data.
-    for (bool headerFirst : {false, true}) {
-        auto s = make_setup({0, 1, 2, 3}, 37);
-        s.channelOrder[0] = 3;
-        s.channelOrder[1] = 0;
-        s.channelOrder[2] = 2;
-        s.channelOrder[3] = 1;
-        s.sensors[2].sensitivity = 7.0f;
-        auto code = [](int c, int i) {
-            std::uint32_t h = static_cast<std::uint32_t>(i * 7919 + c * 104729) * 2654435761u;
-            h ^= h >> 13;
-            std::int32_t v = static_cast<std::int32_t>(h & 0xFFFFFF);
-            if (v & 0x800000) v -= 0x1000000;
-            if (c != 1 && frames::is_overload_top_byte(static_cast<std::uint8_t>(v >> 16))) v = 0x123456;
-            if (c == 1 && i == 250) v = 0x7F0000;
-            return v;
-        };
-        auto frame = make_frame(s, 0, code, no_bits);
-        if (headerFirst) std::rotate(frame.begin(), frame.end() - 16, frame.end());
-        RawFrameDecoder d;
-        ASSERT_TRUE(d.Setup(s, headerFirst, false, false));
-        d.DecodeFrame(frame.data());
-        ASSERT_TRUE(d.IsBlockComplete());
-        for (int c = 0; c < 4; ++c) {
-            const double scale = frames::kAcMvPerCount / (c == 2 ? 7.0 : 1.0);
-            for (int i = 0; i < 37 * 8; ++i)
-                ASSERT_EQ(d.channelData(c)[i], code(c, i) * scale) << "channel " << c << ", sample " << i;
-            EXPECT_EQ(d.rawAcOverload(c), c == 1) << c;
+    // only, a permuted channel order, the header before or after the data;
+    // every decoding kernel the processor can run.
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        SCOPED_TRACE(host::simd::level_name(level));
+        const host::simd::ScopedLevel forced(level);
+        for (bool headerFirst : {false, true}) {
+            auto s = make_setup({0, 1, 2, 3}, 37);
+            s.channelOrder[0] = 3;
+            s.channelOrder[1] = 0;
+            s.channelOrder[2] = 2;
+            s.channelOrder[3] = 1;
+            s.sensors[2].sensitivity = 7.0f;
+            auto code = [](int c, int i) {
+                std::uint32_t h = static_cast<std::uint32_t>(i * 7919 + c * 104729) * 2654435761u;
+                h ^= h >> 13;
+                std::int32_t v = static_cast<std::int32_t>(h & 0xFFFFFF);
+                if (v & 0x800000) v -= 0x1000000;
+                if (c != 1 && frames::is_overload_top_byte(static_cast<std::uint8_t>(v >> 16))) v = 0x123456;
+                if (c == 1 && i == 250) v = 0x7F0000;
+                return v;
+            };
+            auto frame = make_frame(s, 0, code, no_bits);
+            if (headerFirst) std::rotate(frame.begin(), frame.end() - 16, frame.end());
+            RawFrameDecoder d;
+            ASSERT_TRUE(d.Setup(s, headerFirst, false, false));
+            d.DecodeFrame(frame.data());
+            ASSERT_TRUE(d.IsBlockComplete());
+            for (int c = 0; c < 4; ++c) {
+                const double scale = frames::kAcMvPerCount / (c == 2 ? 7.0 : 1.0);
+                for (int i = 0; i < 37 * 8; ++i)
+                    ASSERT_EQ(d.channelData(c)[i], code(c, i) * scale) << "channel " << c << ", sample " << i;
+                EXPECT_EQ(d.rawAcOverload(c), c == 1) << c;
+            }
         }
     }
 }

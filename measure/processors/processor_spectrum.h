@@ -13,6 +13,7 @@
 #include "dsp/ipp_wrappers.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/time_windows.h"
+#include "host/aligned_vector.h"
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 
@@ -89,7 +90,9 @@ protected:
     int specAveragerKind = -1;
     PhaseAverager phaseAverager;
     bool phaseAveragerMade = false;
-    std::vector<double> windowed, spectrum, power, amplitude, phase;
+    // The transform's arrays on 64-byte boundaries, as its plans are made for.
+    host::AlignedVector<double> windowed, spectrum;
+    std::vector<double> power, amplitude, phase;
     std::vector<double> background;
     std::unique_ptr<HitHistory> hitHistory;
     int waitCount = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,14 +59,20 @@ struct Rig {
         d.dcValues = modul.dc;
         d.sensors = table.boards[0].measPlace.sensors;
         d.dcSensors = table.boards[0].measPlace.dcSensors;
-        d.context.coefFolder =
-            (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-                .wstring();
+        d.context.coefFolder = coef_folder().wstring();
         d.context.plainKernels = plainKernels;
         SignalAnalysis::ModuleSetup setup;
         setup.minTachoSpeedHz = 1.0;
         h.Setup(d, setup, triggerSource, preTrigger);
         modul.hub = &h;
+    }
+
+    // The channel filters' files: below K2_COEF_ROOT (a dsp/coef folder) when
+    // set, else in the source tree beside this header (__FILE__ may be
+    // relative to the build folder).
+    static std::filesystem::path coef_folder() {
+        if (const char* root = std::getenv("K2_COEF_ROOT"); root && *root) return std::filesystem::path(root) / "QM7coef";
+        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef";
     }
 
     // A buffer for the definition; the rig keeps it.

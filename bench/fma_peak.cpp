@@ -1,0 +1,88 @@
+// This machine's multiply-add peak on one core, in double precision, for each
+// instruction set the processor has (512-bit, 256-bit, scalar fused
+// multiply-add): enough independent accumulators that the fused multiply-add
+// units never wait for a result, no loads or stores in the loop.
+// bench/compare_scipy.py takes the widest set's figure as the limit for the
+// measuring road's counted operations (bench/README.md).
+// Counters: madd_per_second = double multiply-adds (one per lane of each fused
+// multiply-add) per wall second; ns_per_madd its inverse.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "host/simd.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr long kRounds = 1 << 20;
+constexpr int kChains = 16;  // 2 units x latency 4 needs 8; 16 leave room
+
+#if defined(__x86_64__)
+// acc = acc * m + a stays bounded (m < 1) and never becomes subnormal; fused
+// roundings cannot be reassociated, so every round is computed.
+#define K2_FMA_CHAINS(V, SET, FMA, SUM)                                     \
+    V acc[kChains];                                                        \
+    for (int i = 0; i < kChains; ++i) acc[i] = SET(1.0 + i);               \
+    const V m = SET(0.999999), a = SET(1e-6);                              \
+    for (long r = 0; r < kRounds; ++r) {                                   \
+        _Pragma("GCC unroll 16") for (int i = 0; i < kChains; ++i) acc[i] = FMA(acc[i], m, a); \
+    }                                                                      \
+    double s = 0.0;                                                        \
+    for (int i = 0; i < kChains; ++i) s += SUM(acc[i]);                    \
+    return s
+
+__attribute__((target("avx512f"))) double sum512(__m512d x) {
+    alignas(64) double v[8];
+    _mm512_store_pd(v, x);
+    return v[0] + v[1] + v[2] + v[3] + v[4] + v[5] + v[6] + v[7];
+}
+__attribute__((target("avx2,fma"))) double sum256(__m256d x) {
+    alignas(32) double v[4];
+    _mm256_store_pd(v, x);
+    return v[0] + v[1] + v[2] + v[3];
+}
+
+__attribute__((target("avx512f"))) double run_avx512() {
+    K2_FMA_CHAINS(__m512d, _mm512_set1_pd, _mm512_fmadd_pd, sum512);
+}
+__attribute__((target("avx2,fma"))) double run_avx2() { K2_FMA_CHAINS(__m256d, _mm256_set1_pd, _mm256_fmadd_pd, sum256); }
+__attribute__((target("fma"))) double run_scalar() { K2_FMA_CHAINS(__m128d, _mm_set_sd, _mm_fmadd_sd, _mm_cvtsd_f64); }
+#undef K2_FMA_CHAINS
+#endif
+
+void measure(benchmark::State& state, double (*run)(), int lanes) {
+    double madds = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run());
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        madds += static_cast<double>(kRounds) * kChains * lanes;
+    }
+    state.counters["madd_per_second"] = wall > 0.0 ? madds / wall : 0.0;
+    state.counters["ns_per_madd"] = madds > 0.0 ? wall * 1e9 / madds : 0.0;
+}
+
+#if defined(__x86_64__)
+void BM_FmaPeak512(benchmark::State& state) {
+    if (!(host::simd::cpu_features() & host::simd::kAvx512f)) return state.SkipWithError("no AVX-512 on this processor");
+    measure(state, run_avx512, 8);
+}
+void BM_FmaPeak256(benchmark::State& state) {
+    constexpr unsigned kNeeds = host::simd::kAvx2 | host::simd::kFma;
+    if ((host::simd::cpu_features() & kNeeds) != kNeeds) return state.SkipWithError("no AVX2 with FMA on this processor");
+    measure(state, run_avx2, 4);
+}
+void BM_FmaPeakScalar(benchmark::State& state) {
+    if (!(host::simd::cpu_features() & host::simd::kFma)) return state.SkipWithError("no FMA on this processor");
+    measure(state, run_scalar, 1);
+}
+BENCHMARK(BM_FmaPeak512)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FmaPeak256)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FmaPeakScalar)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+#endif
+
+}  // namespace
