@@ -33,8 +33,8 @@ protected:
             project.header.frequency = 12.5;
             project.header.vibrationScale = 0.75;
             project.sensors.resize(2);
-            project.SetMeasurement(qrb_testing::measurement_of_type(9), project.header);
             project.Create(P(L"seed"));
+            project.SetMeasurement(qrb_testing::measurement_of_type(9), project.header);
         }
         const std::string seed = Read(std::string("seed/") + damaged);
         ASSERT_FALSE(seed.empty());
