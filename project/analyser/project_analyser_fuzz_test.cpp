@@ -90,6 +90,25 @@ TEST_F(AnalyserProjectFuzz, DamagedExtrasNeverStopTheOpen) {
     EXPECT_GT(runs, 0);
 }
 
+// A damaged "info" summary is read as a summary or replaced by one made
+// from the script, which then reads back as it was written.
+TEST_F(AnalyserProjectFuzz, DamagedInfoFilesGiveASummary) {
+    ASSERT_TRUE(Exists("seed/info"));
+    const std::string info = Read("seed/info");
+    const long runs = fuzzing::run_mutations({Bytes(info.begin(), info.end())}, [&](const Bytes& input) {
+        Place("info", input);
+        ProjectSummary first;
+        read_project_summary(P(), L"p", first);
+        ProjectSummary second;
+        read_project_summary(P(), L"p", second);
+        EXPECT_TRUE(first == second);
+        CellRecord root;
+        EXPECT_TRUE(read_project_root(P(), L"p", root));
+        return !::testing::Test::HasFailure();
+    });
+    EXPECT_GT(runs, 0);
+}
+
 // A script cut between records holds the records before the cut (the file
 // has no count to tell); one cut inside a record is refused.
 TEST_F(AnalyserProjectFuzz, AScriptCutInsideARecordIsRefused) {
