@@ -45,6 +45,7 @@ TEST_F(InfoFuzz, DamagedFilesFailWithACodeOrReadWithinTheirBytes) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 }  // namespace

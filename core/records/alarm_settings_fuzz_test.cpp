@@ -41,6 +41,7 @@ TEST(AlarmSettingsFuzz, DamagedBlocksFailOrRoundTrip) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 TEST(AlarmSettingsFuzz, DamagedProjectAlarmLists) {
@@ -59,6 +60,7 @@ TEST(AlarmSettingsFuzz, DamagedProjectAlarmLists) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 }  // namespace

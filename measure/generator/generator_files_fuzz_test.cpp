@@ -67,6 +67,7 @@ TEST_F(GeneratorFilesFuzz, DamagedDescriptionsBuildRunAndSaveStable) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
     EXPECT_GT(built, runs / 10) << "the seeds hardly build: they test nothing";
 }
 
@@ -95,6 +96,7 @@ TEST_F(GeneratorFilesFuzz, DamagedSineListsPlayTheirComponents) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 TEST_F(GeneratorFilesFuzz, DamagedDescriptionFilesPlayOrStaySilent) {
@@ -110,6 +112,7 @@ TEST_F(GeneratorFilesFuzz, DamagedDescriptionFilesPlayOrStaySilent) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 }  // namespace

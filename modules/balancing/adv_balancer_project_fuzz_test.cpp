@@ -58,6 +58,7 @@ TEST_F(AdvBalancerFuzz, DamagedProjectsFailOrReloadEqual) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
     EXPECT_GT(loaded, 0);
 }
 

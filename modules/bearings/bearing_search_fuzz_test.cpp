@@ -68,6 +68,7 @@ TEST(BearingSearchFuzz, DamagedDatabasesThroughTheSearch) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
     EXPECT_GT(loaded, 0);
 }
 

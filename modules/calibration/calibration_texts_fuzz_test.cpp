@@ -52,6 +52,7 @@ TEST_F(CalibTextsFuzz, DamagedCalibCfgReadsAndSavesStable) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 TEST(CalibLinkTextsFuzz, DamagedSettingsPayloadsReadStable) {
@@ -68,6 +69,7 @@ TEST(CalibLinkTextsFuzz, DamagedSettingsPayloadsReadStable) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 TEST(CalibLinkTextsFuzz, DamagedResultSeriesHoldNoMoreThanTheirText) {
@@ -93,6 +95,7 @@ TEST(CalibLinkTextsFuzz, DamagedResultSeriesHoldNoMoreThanTheirText) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 TEST(CalibLinkTextsFuzz, DamagedStationTextsAndPortTexts) {
@@ -110,6 +113,7 @@ TEST(CalibLinkTextsFuzz, DamagedStationTextsAndPortTexts) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 }  // namespace

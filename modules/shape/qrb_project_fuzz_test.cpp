@@ -57,6 +57,7 @@ protected:
             return !::testing::Test::HasFailure();
         });
         EXPECT_GT(runs, 0);
+        EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
         EXPECT_GT(opened, 0) << "no damaged file was read: the seed is not one";
     }
 };

@@ -31,6 +31,7 @@ TEST_F(ItemOrderFuzz, DamagedFilesGiveEachCurrentItemOnce) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 }  // namespace

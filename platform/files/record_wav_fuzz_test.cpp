@@ -59,6 +59,7 @@ TEST_F(RecordWavFuzz, DamagedOwnFilesLoadOrFailCleanly) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
     EXPECT_GT(loaded, 0);
 }
 

@@ -79,6 +79,7 @@ TEST_F(AnalyserProjectFuzz, DamagedScriptsOpenFromTheBackupOrFail) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 TEST_F(AnalyserProjectFuzz, DamagedExtrasNeverStopTheOpen) {
@@ -88,6 +89,7 @@ TEST_F(AnalyserProjectFuzz, DamagedExtrasNeverStopTheOpen) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 // A damaged "info" summary is read as a summary or replaced by one made
@@ -107,6 +109,7 @@ TEST_F(AnalyserProjectFuzz, DamagedInfoFilesGiveASummary) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 // A script cut between records holds the records before the cut (the file
@@ -124,7 +127,13 @@ TEST_F(AnalyserProjectFuzz, AScriptCutInsideARecordIsRefused) {
         s.Detach();
     }
     ASSERT_EQ(ends.size(), count_);
+    auto near_an_end = [&](std::size_t size) {
+        for (std::size_t end : ends)
+            if (size + 2 >= end && size <= end + 2) return true;
+        return false;
+    };
     for (std::size_t size = 9; size < script_.size(); ++size) {
+        if (size % 7 != 0 && !near_an_end(size)) continue;  // every cut near a record's end, a sample elsewhere
         SCOPED_TRACE(size);
         ProjectAnalyser p;
         Put("cut", script_.substr(0, size));

@@ -81,6 +81,7 @@ TEST(BalancerFileFuzz, DamagedFilesFailClosedOrReloadEqual) {
         return !::testing::Test::HasFailure();
     });
     EXPECT_GT(runs, 0);
+    EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ protected:
             return !::testing::Test::HasFailure();
         });
         EXPECT_GT(runs, 0);
+        EXPECT_LE(fuzzing::largest_allocation(), fuzzing::kAllocationBound);
         EXPECT_GT(opened, 0);
     }
 };

@@ -35,6 +35,7 @@ TEST_F(NodraTest, DamagedPacketsOfTheUnitFailOrPlayCleanly) {
         packet = k2210::fuzzing::mutate(packet, damage->rng);
     };
     StartUnit(cfg);
+    k2210::fuzzing::watch_allocations();
     std::mt19937 pick(99);
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(k2210::fuzzing::fuzz_seconds());
@@ -59,6 +60,7 @@ TEST_F(NodraTest, DamagedPacketsOfTheUnitFailOrPlayCleanly) {
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GE(rounds, 3);
+    EXPECT_LE(k2210::fuzzing::largest_allocation(), k2210::fuzzing::kAllocationBound);
 }
 
 }  // namespace
