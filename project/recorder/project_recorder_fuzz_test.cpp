@@ -54,7 +54,7 @@ protected:
         }
         const std::uint64_t blockBytes = r.GetBlockBytes();
         const std::uint64_t blocks = r.GetBlockCount();
-        EXPECT_LE(blocks * std::max<std::uint64_t>(blockBytes, 1), std::max<std::uint64_t>(r.GetDataSize(), 0));
+        EXPECT_LE(blocks * std::max<std::uint64_t>(blockBytes, 1), r.GetDataSize());
         (void)r.GetPreviewCount();
         (void)r.GetTotalDuration();
         (void)r.GetBlockTime(blocks);
