@@ -3,7 +3,8 @@
 // and times are computed without overflow or overrun (the sanitizers watch)
 // and whose data read in whole blocks only. The block-header probe
 // (HasBlockHeader) sizes its buffer from the declared block size before it
-// looks at the data file; it is left out here until that is checked.
+// looks at the data file, so it is tried only where the data file holds a
+// block of that size, until the probe checks that itself.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ protected:
             while (read < 4 && r.ReadData(block.data(), static_cast<std::uint32_t>(blockBytes)) == NoError) ++read;
             EXPECT_EQ(read, std::min<std::uint64_t>(blocks, 4));
             EXPECT_EQ(r.SeekBlock(blocks), true);
+            EXPECT_TRUE(r.SeekBlock(0));
+            (void)r.HasBlockHeader();
             r.CloseData();
         }
         return true;
