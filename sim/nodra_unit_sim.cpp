@@ -191,6 +191,7 @@ void NodraUnitSim::DiscoveryLoop() {
         if (c.silentDiscovery) continue;
         std::vector<std::uint8_t> answer = DiscoveryAnswer(c);
         if (c.shortDiscoveryAnswer) answer.resize(std::min(c.shortAnswerBytes, answer.size()));
+        if (c.tamper) c.tamper(answer);
         // The answer leaves from the unit's own address (or the spoofer's).
         const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in self = inet(c.spoofFrom.empty() ? c.address : c.spoofFrom, 0);
@@ -320,6 +321,7 @@ bool NodraUnitSim::Answer(int connection, const ReceivedPacket& p, const NodraUn
     if (p.command == c.hugeLengthOn) length = 0x80000000u;
     std::vector<std::uint8_t> out = header(key, command, parameter, length);
     out.insert(out.end(), payload.begin(), payload.end());
+    if (c.tamper) c.tamper(out);
     if (p.command == c.hugeLengthOn) {
         // What follows the huge length word is never the announced bytes.
         send_all(connection, out.data(), out.size(), stop_);
@@ -342,6 +344,7 @@ bool NodraUnitSim::StreamOnce(int connection, const NodraUnitConfig& c) {
                 put_float(out, ch < 6 ? static_cast<float>(c.amplitude[ch] * std::sin(phase)) : 0.0f);
         }
     ++counter_;
+    if (c.tamper) c.tamper(out);
     if (c.closeMidPacketAfter >= 0 && dataPackets_ >= static_cast<std::uint32_t>(c.closeMidPacketAfter)) {
         send_all(connection, out.data(), out.size() / 2, stop_);
         return false;

@@ -53,6 +53,9 @@ struct NodraUnitConfig {
     std::uint32_t wrongKeyOn = 0;       // a command answered with a wrong key
     std::uint32_t hugeLengthOn = 0;     // a command answered with a length word of 2^31
     int closeMidPacketAfter = -1;       // whole data packets before one cut short and the close
+    // Called on every discovery answer, command answer and data packet just
+    // before it is sent (a fuzz check's damage); from the unit's threads.
+    std::function<void(std::vector<std::uint8_t>&)> tamper;
 };
 
 struct ReceivedPacket {

@@ -1,18 +1,64 @@
 // Test helper of the fuzz checks: random mutations of a valid byte image
 // (flipped and replaced bytes, 32-bit words set to edge values, cuts,
-// inserted and erased bytes) and the time budget of a run.
+// inserted and erased bytes), the time budget of a run and, in the sanitizer
+// builds, the largest single allocation made during a run.
 // K2_FUZZ_SECONDS sets the time per reader (default 1.5 s); the seed is fixed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define K2_FUZZ_WATCHES_ALLOCATIONS 1
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
 namespace k2210::fuzzing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A reader that sizes a buffer from a damaged count asks for far more than
+// this; what the seeds of the checks need is far less.
+inline constexpr std::size_t kAllocationBound = 32u * 1024 * 1024;
+
+namespace detail {
+inline std::atomic<std::size_t>& largest_allocation_seen() {
+    static std::atomic<std::size_t> largest{0};
+    return largest;
+}
+#ifdef K2_FUZZ_WATCHES_ALLOCATIONS
+inline void on_allocation(const volatile void*, std::size_t size) {
+    std::atomic<std::size_t>& largest = largest_allocation_seen();
+    std::size_t seen = largest.load(std::memory_order_relaxed);
+    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+inline void on_release(const volatile void*) {}
+#endif
+}  // namespace detail
+
+// Starts watching (once per process: the hooks cannot be removed) and
+// forgets the largest allocation so far; false where nothing is watched.
+inline bool watch_allocations() {
+#ifdef K2_FUZZ_WATCHES_ALLOCATIONS
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(detail::on_allocation, detail::on_release) != 0;
+    detail::largest_allocation_seen().store(0, std::memory_order_relaxed);
+    return installed;
+#else
+    return false;
+#endif
+}
+
+// The largest single allocation since watch_allocations (run_mutations
+// starts the watch); 0 where nothing is watched.
+inline std::size_t largest_allocation() { return detail::largest_allocation_seen().load(std::memory_order_relaxed); }
 
 inline double fuzz_seconds() {
     const char* v = std::getenv("K2_FUZZ_SECONDS");
@@ -46,9 +92,11 @@ inline Bytes mutate(const Bytes& seed, std::mt19937& rng) {
 }
 
 // Calls `each(input)` on mutations of the seeds, in turn, until the time
-// budget is spent or `each` returns false; the number of runs.
+// budget is spent or `each` returns false; the number of runs. The largest
+// allocation of the run is then largest_allocation().
 template <class Fn>
 long run_mutations(const std::vector<Bytes>& seeds, Fn&& each) {
+    watch_allocations();
     std::mt19937 rng(12345);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(fuzz_seconds());
     long runs = 0;

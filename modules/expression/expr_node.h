@@ -15,7 +15,7 @@ class ExprNode {
 public:
     // The deepest tree a node may head (levels above the leaves). Every walk
     // over a tree recurses once per level, so this bound keeps them all within
-    // the stack; the parser keeps formulas to a quarter of it, which leaves
+    // the stack; the parser keeps formulas well below it, which leaves
     // room for derivatives.
     static constexpr int kMaxHeight = 4000;
 

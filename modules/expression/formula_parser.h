@@ -25,8 +25,11 @@ public:
     using Subexpressions = std::map<std::string, ExprNode>;
 
     // Levels of nesting (parentheses, prefix minus, function arguments,
-    // operands) and of the tree a formula may have.
-    static constexpr int kMaxDepth = 1000;
+    // operands) and of the tree a formula may have. Far more than a typed
+    // formula needs; kept low because every level is several frames of the
+    // parser's recursion, which the thread checker's allocation records
+    // multiply (1 000 levels cost it over 20 GB, 200 about 0.3 GB).
+    static constexpr int kMaxDepth = 200;
 
     FormulaParser();
 

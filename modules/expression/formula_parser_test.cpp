@@ -137,6 +137,8 @@ TEST(FormulaParser, NumbersIgnoreTheProcessLocale) {
 
 // Nesting beyond the limit is refused before the stack could overflow.
 TEST(FormulaParser, TooDeepFormulasAreRefused) {
+    constexpr int kLimit = FormulaParser::kMaxDepth;
+    const std::size_t n = static_cast<std::size_t>(kLimit);
     auto expect_too_deep = [](const std::string& text) {
         try {
             FormulaParser().parseText(text);
@@ -147,26 +149,26 @@ TEST(FormulaParser, TooDeepFormulasAreRefused) {
         }
     };
     expect_too_deep(std::string(100000, '('));
-    expect_too_deep(std::string(1001, '(') + "1" + std::string(1001, ')'));
-    expect_too_deep(std::string(1001, '-') + "1");
+    expect_too_deep(std::string(n + 1, '(') + "1" + std::string(n + 1, ')'));
+    expect_too_deep(std::string(n + 1, '-') + "1");
     std::string chain = "1";
-    for (int i = 0; i < 1001; ++i) chain += "+1";
+    for (int i = 0; i < kLimit + 1; ++i) chain += "+1";
     expect_too_deep(chain);
-    expect_too_deep("sin(x); x=" + std::string(1000, '-') + "1");
+    expect_too_deep("sin(x); x=" + std::string(n, '-') + "1");
 
     // At the limit everything works: evaluation, copies, printing, optimising.
-    EXPECT_EQ(value_of(std::string(1000, '(') + "1" + std::string(1000, ')')), 1.0);
-    EXPECT_EQ(value_of(std::string(1000, '-') + "2"), 2.0);
+    EXPECT_EQ(value_of(std::string(n, '(') + "1" + std::string(n, ')')), 1.0);
+    EXPECT_EQ(value_of(std::string(n, '-') + "2"), 2.0);
     std::string sum = "x";
-    for (int i = 0; i < 1000; ++i) sum += "+x";
+    for (int i = 0; i < kLimit; ++i) sum += "+x";
     const ParsedExpression e = FormulaParser().parseText(sum);
-    EXPECT_EQ(e.getRoot().getHeight(), 1000);
+    EXPECT_EQ(e.getRoot().getHeight(), kLimit);
     const ParsedExpression copy = e;
-    EXPECT_EQ(copy.compute({{"x", 1.0}}), 1001.0);
-    EXPECT_EQ(e.simplify().compute({{"x", 2.0}}), 2002.0);
-    EXPECT_EQ(e.derive("x").compute({{"x", 2.0}}), 1001.0);
-    EXPECT_EQ(e.compile().stepCount(), 1000);
-    EXPECT_EQ(e.toStackProgram().compute({{"x", 1.0}}), 1001.0);
+    EXPECT_EQ(copy.compute({{"x", 1.0}}), kLimit + 1.0);
+    EXPECT_EQ(e.simplify().compute({{"x", 2.0}}), 2.0 * (kLimit + 1));
+    EXPECT_EQ(e.derive("x").compute({{"x", 2.0}}), kLimit + 1.0);
+    EXPECT_EQ(e.compile().stepCount(), kLimit);
+    EXPECT_EQ(e.toStackProgram().compute({{"x", 1.0}}), kLimit + 1.0);
 
     // Quotients give the deepest derivatives, three levels for each one.
     std::string quotients = "x";

@@ -110,6 +110,7 @@ Ret ProjectAnalyser::ReadScript(const std::wstring& path) {
     if (opened != NoError) return opened;
     for (;;) {
         auto* item = new CellRecord();
+        const std::int64_t at = file.GetPosition();
         if (!item->Read(file)) {
             delete item;
             // A record of an unknown level, data cell or spectrum window is
@@ -119,6 +120,14 @@ Ret ProjectAnalyser::ReadScript(const std::wstring& path) {
                 const Ret unknown = file.error;
                 file.Close();
                 return unknown;
+            }
+            // The end of the file ends the tree only between records: a record
+            // cut short or unreadable is damage, not a shorter tree.
+            if (at >= 0 && at < file.GetSize()) {
+                const Ret damaged = file.error != NoError && file.error != Eof ? file.error : StructSizeError;
+                file.Close();
+                Clear();
+                return damaged;
             }
             break;
         }
