@@ -266,12 +266,15 @@ constexpr std::uint64_t kMaxRecordFrameBytes = 64u << 20;
 }  // namespace
 
 void GeneratorFromRecord::ReadSlice() {
-    const std::wstring folder = k2210::recorder_dir(app_paths().data_dir);
-    std::shared_ptr<k2210::RecordPlayback> record = open_record(folder, name, false);
     auto fail = [this](const wchar_t* why) {
         main_log().Log(0, L"GeneratorFromRecord: record %s: %s", name.c_str(), why);
         samples_.clear();
     };
+    // The name comes from a description file: a record of the recorder
+    // folder only, never a way out of it.
+    if (!k2210::stays_inside_folder(name)) return fail(L"is not a record name of the recorder folder");
+    const std::wstring folder = k2210::recorder_dir(app_paths().data_dir);
+    std::shared_ptr<k2210::RecordPlayback> record = open_record(folder, name, false);
     if (!record) return fail(L"cannot be opened");
     const k2210::raw::RecordingSetup& setup = record->PlaybackSetup();
     RawFrameDecoder decoder;

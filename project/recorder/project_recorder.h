@@ -28,6 +28,9 @@ inline constexpr const wchar_t* kPreview = L"preview";
 inline constexpr const wchar_t* kTail = L"tail";
 inline constexpr const wchar_t* kNotices = L"notices.txt";
 inline constexpr std::uint32_t kHeaderVersion = 5;
+// No recorder writes a block larger than this; a header declaring one is
+// damaged, and nothing is sized by it.
+inline constexpr std::uint64_t kMaxBlockBytes = 64u << 20;
 }  // namespace recorder_files
 
 class ProjectRecorder : public Project {
@@ -76,7 +79,9 @@ public:
     std::uint64_t GetPreviewSize() const;
     bool HasData() const;
     // Whether the extra 16 bytes of a block precede its frames: one block is
-    // read at the data stream's position.
+    // read at the data stream's position. False, nothing sized, when the
+    // header declares a block larger than the data left or than any recorder
+    // writes.
     bool HasBlockHeader();
 
     bool SetFormat(const RecordFormat* source);
