@@ -1,5 +1,6 @@
 #include "core/files/safe_file.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/files/paths.h"
@@ -172,6 +173,32 @@ Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& targe
     }
     recover_safe_replace(target);
     return result;
+}
+
+Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std::size_t size) {
+    recover_safe_replace(target);
+    const std::wstring tmp = target + kTempSuffix;
+    bool written = false;
+    {
+        StreamFile file;
+        if (!file.Create(tmp.c_str())) return FileDescriptor;
+        const auto* at = static_cast<const std::uint8_t*>(bytes);
+        written = true;
+        for (std::size_t left = size; written && left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, 1u << 20);
+            written = file.Write(at, static_cast<std::uint32_t>(n));
+            at += n;
+            left -= n;
+        }
+        written = written && file.Commit() == 0;
+        file.Close();
+    }
+    // The rename replaces the target in one step.
+    if (!written || !move_file(nullptr, tmp, target)) {
+        delete_file(nullptr, tmp);
+        return Write;
+    }
+    return NoError;
 }
 
 void recover_safe_replace(const std::wstring& target) {

@@ -5,6 +5,7 @@
 //  - ".tmp" / ".bck" appended: the new and the old content of a file being replaced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,13 @@ Ret copy_file_checked(const std::wstring& source, const std::wstring& target, IL
 // The target holds its old or its new content at every moment; a target that
 // did not exist appears only whole (copied to ".tmp", then renamed).
 Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener);
+// Puts `size` bytes in place of the target's content: they go to ".tmp",
+// reach the disk, and one rename replaces the target, so that a reader sees
+// the old content or the new one whole, never a part (a kill leaves at most
+// a ".tmp", which the next replace or repair removes). FileDescriptor when
+// ".tmp" cannot be created, Write when the bytes or the rename fail (the
+// target is then untouched).
+Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std::size_t size);
 // Repairs the names after an interrupted replace: with the target in place
 // the remains go; without it ".bck" comes back, and a lone ".tmp" (a copy to
 // a new target that may be incomplete) is deleted.
