@@ -201,6 +201,57 @@ Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std
     return NoError;
 }
 
+FileReplacement::FileReplacement(std::wstring target) : target_(std::move(target)), temp_(target_ + kTempSuffix) {}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+Ret FileReplacement::Open() {
+    Discard();
+    if (file_exists(temp_)) delete_file(nullptr, temp_);
+    stream.error = NoError;
+    if (!stream.Create(temp_.c_str())) return stream.error != NoError ? stream.error : FileDescriptor;
+    open_ = true;
+    return NoError;
+}
+
+Ret FileReplacement::Commit() {
+    if (!open_) return FileDescriptor;
+    open_ = false;
+    Ret result = stream.error;
+    if (result == NoError && stream.Commit() != 0) result = Write;
+    stream.Close();
+    if (result == NoError && !move_file(nullptr, temp_, target_)) result = Write;
+    if (result != NoError) delete_file(nullptr, temp_);
+    return result;
+}
+
+void FileReplacement::Discard() {
+    if (!open_) return;
+    open_ = false;
+    stream.Close();
+    delete_file(nullptr, temp_);
+}
+
+Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target) {
+    recover_dir_replace(target);
+    if (!waccess_exists(target)) return move_file(nullptr, fresh, target) ? NoError : Write;
+    const std::wstring bck = target + kBackupSuffix;
+    if (!move_file(nullptr, target, bck)) return Write;
+    if (!move_file(nullptr, fresh, target)) {
+        move_file(nullptr, bck, target);
+        return Write;
+    }
+    delete_path(bck, nullptr);
+    return NoError;
+}
+
+void recover_dir_replace(const std::wstring& target) {
+    const std::wstring bck = target + kBackupSuffix;
+    if (!waccess_exists(bck)) return;
+    if (waccess_exists(target)) delete_path(bck, nullptr);
+    else move_file(nullptr, bck, target);
+}
+
 void recover_safe_replace(const std::wstring& target) {
     const std::wstring tmp = target + kTempSuffix;
     const std::wstring bck = target + kBackupSuffix;

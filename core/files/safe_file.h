@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files/filesystem.h"
+#include "core/io/stream.h"
 #include "core/ret.h"
 
 namespace k2210 {
@@ -50,6 +51,45 @@ Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& targe
 // ".tmp" cannot be created, Write when the bytes or the rename fail (the
 // target is then untouched).
 Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std::size_t size);
+// A file written beside its target (".tmp") and put in its place by Commit
+// in one rename: until then the target keeps its old content, and a write
+// that fails, is cancelled or killed never leaves a part under its name. An
+// uncommitted ".tmp" is deleted when the object goes.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::wstring target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Creates ".tmp" (a leftover one goes first); the stream's code when it
+    // cannot be made.
+    Ret Open();
+    // Puts the written bytes on the disk and renames them over the target;
+    // the stream's error, or Write when the sync or the rename fails (the
+    // target then untouched, ".tmp" deleted).
+    Ret Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+    const std::wstring& TempPath() const { return temp_; }
+
+    StreamFile stream;
+
+private:
+    std::wstring target_;
+    std::wstring temp_;
+    bool open_ = false;
+};
+
+// Puts the folder `fresh` (complete) in the place of the folder `target`:
+// the old folder goes to target + ".bck" only once the new one is whole, the
+// new one is renamed in, and the old one is deleted. Write when a rename
+// fails (the old folder then back in place).
+Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target);
+// Repairs an interrupted replace_dir_safe: without the target its ".bck"
+// comes back; with it, the ".bck" goes.
+void recover_dir_replace(const std::wstring& target);
+
 // Repairs the names after an interrupted replace: with the target in place
 // the remains go; without it ".bck" comes back, and a lone ".tmp" (a copy to
 // a new target that may be incomplete) is deleted.

@@ -4,6 +4,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
 #include "project/analyser/project_analyser.h"
@@ -58,36 +59,9 @@ bool read_u32(k2210::Stream& s, std::uint32_t& v) {
     return true;
 }
 
-// A settings file written under "<name>.tmp" and renamed over the file once
-// whole: the previous file stays whole until then.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const std::wstring& target) : target_(target), temp_(target + L".tmp") {}
-    ~ReplacingFile() {
-        if (!done_) {
-            stream.Close();
-            k2210::delete_file(nullptr, temp_);
-        }
-    }
-    // The stream's code when the file cannot be made.
-    k2210::Ret Open() { return stream.Create(temp_.c_str()) ? k2210::NoError : code_of(stream, k2210::FileDescriptor); }
-    // Puts the written bytes on the disk and renames them over the target.
-    k2210::Ret Commit() {
-        if (stream.error != k2210::NoError) return stream.error;
-        if (stream.Commit() != 0) return k2210::Write;
-        stream.Close();
-        if (!k2210::move_file(nullptr, temp_, target_)) return k2210::Write;
-        done_ = true;
-        return k2210::NoError;
-    }
-
-    k2210::StreamFile stream;
-
-private:
-    std::wstring target_;
-    std::wstring temp_;
-    bool done_ = false;
-};
+// A settings file is written under "<name>.tmp" and renamed over the file
+// once whole: the previous file stays whole until then.
+using ReplacingFile = k2210::FileReplacement;
 
 }  // namespace
 
