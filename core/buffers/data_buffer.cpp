@@ -441,6 +441,9 @@ bool DataBuffer::SelectRecord(int index) {
     if (n < 0 || GetMinStoredSize(n) > r->header.GetDataSize()) {
         if (stream_ != nullptr) stream_->error = countDamage_;
         fileError_ = countDamage_;
+        // The damaged header must not stay current: every later write or
+        // export would be sized by its count.
+        PointAtOwn();
         Reset();
         hasValue_ = 0;
         return false;
