@@ -1,10 +1,15 @@
 #include "core/files/safe_file.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 #include "core/files/paths.h"
 #include "core/io/stream.h"
+#include "host/file_io.h"
 
 namespace k2210 {
 
@@ -235,6 +240,16 @@ void FileReplacement::Discard() {
 Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target) {
     recover_dir_replace(target);
     if (!waccess_exists(target)) return move_file(nullptr, fresh, target) ? NoError : Write;
+    // One exchange of the two names: the target is never missing. The old
+    // folder, now under the fresh one's name, goes after it.
+    if (::renameat2(AT_FDCWD, host::native_path(fresh).c_str(), AT_FDCWD, host::native_path(target).c_str(),
+                    RENAME_EXCHANGE) == 0) {
+        sync_dir(parent_path(target));
+        delete_path(fresh, nullptr);
+        return NoError;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Write;
+    // A volume without the exchange: the old folder steps aside first.
     const std::wstring bck = target + kBackupSuffix;
     if (!move_file(nullptr, target, bck)) return Write;
     if (!move_file(nullptr, fresh, target)) {

@@ -82,9 +82,10 @@ private:
 };
 
 // Puts the folder `fresh` (complete) in the place of the folder `target`:
-// the old folder goes to target + ".bck" only once the new one is whole, the
-// new one is renamed in, and the old one is deleted. Write when a rename
-// fails (the old folder then back in place).
+// the two names are exchanged in one step and the old folder (now under the
+// fresh name) is deleted; where the volume cannot exchange names the old
+// folder goes to target + ".bck" first. Write when a rename fails (the old
+// folder then back in place).
 Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target);
 // Repairs an interrupted replace_dir_safe: without the target its ".bck"
 // comes back; with it, the ".bck" goes.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +224,58 @@ TEST_F(UffExport, KilledExportsLeaveAWholeFile) {
             << round;
         const std::string now = Read("wave.uff");
         ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
+// The export of all records over an existing folder killed at random
+// moments: the folder always holds one whole export.
+TEST_F(UffExport, KilledFolderExportsLeaveAWholeFolder) {
+    const k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1000.0f);
+    auto records_of = [&](double base) {
+        auto file = std::make_unique<result_record_testing::MemRecords>(d);
+        for (int r = 0; r < 20; ++r) {
+            file->writer->Resize(400);
+            for (int i = 0; i < 400; ++i) file->writer->GetData()[i] = base + r + 0.5 * i;
+            EXPECT_TRUE(file->writer->BeginRecord(result_record_testing::reading(1, 10000000ull * (r + 1), 400), true, true));
+        }
+        return file;
+    };
+    auto a = records_of(1.0), b = records_of(2.0);
+    std::unique_ptr<k2210::DataBuffer> bufferA = a->Reader(), bufferB = b->Reader();
+    ASSERT_TRUE(bufferA && bufferB);
+    auto export_once = [&](k2210::DataBuffer* buffer) {
+        UffConvertor job;
+        job.Setup(buffer, P(L"out"));
+        job.SetCurrentMode(false);
+        RunJob(job);
+    };
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        if (std::filesystem::is_directory(N("out")))
+            for (const auto& e : std::filesystem::directory_iterator(N("out")))
+                files[e.path().filename().string()] = Read("out/" + e.path().filename().string());
+        return files;
+    };
+    export_once(bufferA.get());
+    const auto first = contents();
+    export_once(bufferB.get());
+    const auto second = contents();
+    ASSERT_EQ(first.size(), 20u);
+    ASSERT_NE(first, second);
+    std::mt19937 rng(24);
+    const int rounds = testsupport::kill_rounds(40);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    export_once(k % 2 ? bufferA.get() : bufferB.get());
+                }
+            },
+            rng, 100000))
+            << round;
+        const auto now = contents();
+        ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " files";
     }
 }
 
