@@ -182,7 +182,7 @@ bool ProjectRecorder::HasData() const { return IsOpen() && GetDataSize() > 0; }
 
 bool ProjectRecorder::HasBlockHeader() {
     const std::uint64_t b = GetBlockBytes();
-    if (b == 0 || !dataStream.IsOpen() || b > kMaxBlockBytes) return false;
+    if (b == 0 || !dataStream.IsOpen() || b > raw::kMaxBlockBytes) return false;
     const std::int64_t position = dataStream.GetPosition();
     if (position < 0 || static_cast<std::uint64_t>(dataStream.GetSize() - position) < b) return false;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(b));
@@ -218,7 +218,7 @@ Ret ProjectRecorder::SetConstantSpeed(double speed, double& actual) {
     const std::uint64_t frames = format.setup.blockLength;
     const std::uint64_t frameBytes = format.setup.GetBitsPerFrame();
     const std::uint64_t b = GetBlockBytes();
-    if (format.setup.blockHeaderBytes != 16 || frames == 0 || b > kMaxBlockBytes) return ValidityError;
+    if (format.setup.blockHeaderBytes != 16 || frames == 0 || b > raw::kMaxBlockBytes) return ValidityError;
 
     StreamFile data;
     if (!data.OpenReadWrite(FilePath(kData).c_str())) return error_of(data, FileDescriptor);

@@ -28,9 +28,6 @@ inline constexpr const wchar_t* kPreview = L"preview";
 inline constexpr const wchar_t* kTail = L"tail";
 inline constexpr const wchar_t* kNotices = L"notices.txt";
 inline constexpr std::uint32_t kHeaderVersion = 5;
-// No recorder writes a block larger than this; a header declaring one is
-// damaged, and nothing is sized by it.
-inline constexpr std::uint64_t kMaxBlockBytes = 64u << 20;
 }  // namespace recorder_files
 
 class ProjectRecorder : public Project {
