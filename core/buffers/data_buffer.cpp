@@ -327,14 +327,27 @@ bool DataBuffer::OpenDataFile(const std::wstring& dataFolder, const std::wstring
     }
     stream_ = &file_;
     streamBorrowed_ = false;
-    if (!records_.Load(file_, GetOwnDefinition(), sensors_, dcSensors_, static_cast<std::int32_t>(GetCellNumber()))) {
+    const bool whole =
+        records_.Load(file_, GetOwnDefinition(), sensors_, dcSensors_, static_cast<std::int32_t>(GetCellNumber()));
+    if (!whole && !records_.cutShort) {
         fileError_ = file_.error != NoError ? file_.error : CorruptedData;
         return false;
+    }
+    if (records_.cutShort) {
+        // The end of a write cut short: the whole records before it read.
+        file_.error = NoError;
+        if (!whole) records_.SortAndSeparate();
+        tornPath_ = path;
+        CString line;
+        line.Format(L"Data file %s: a record cut short at byte %I64d is left out (%I64d bytes)", path,
+                    records_.wholeEnd, file_.GetSize() - records_.wholeEnd);
+        data_file_log(line);
     }
     return true;
 }
 
 bool DataBuffer::OpenDataFileForAppend(const std::wstring& dataFolder) {
+    tornPath_.clear();
     writePending_ = 0;
     writeSequenceOpen_ = 0;
     const std::wstring path = DataFileIn(dataFolder, GetCellNumber());
@@ -409,6 +422,7 @@ void DataBuffer::FlushPending() {
     if (!streamBorrowed_) file_.Close();
     stream_ = nullptr;
     streamBorrowed_ = false;
+    tornPath_.clear();
 }
 
 bool DataBuffer::SelectRecord(int index) {
@@ -427,6 +441,9 @@ bool DataBuffer::SelectRecord(int index) {
     if (n < 0 || GetMinStoredSize(n) > r->header.GetDataSize()) {
         if (stream_ != nullptr) stream_->error = countDamage_;
         fileError_ = countDamage_;
+        // The damaged header must not stay current: every later write or
+        // export would be sized by its count.
+        PointAtOwn();
         Reset();
         hasValue_ = 0;
         return false;
@@ -542,6 +559,11 @@ bool DataBuffer::SaveRecord(bool now) {
         return true;
     }
     if (stream_ == nullptr) return false;
+    if (!tornPath_.empty() && stream_ == &file_) {
+        // A record must never follow a torn one: it would be read as its end.
+        if (!CutTornTail(file_, tornPath_)) return FinishFailedWrite(-1);
+        tornPath_.clear();
+    }
     // Records only ever go after the last one, wherever browsing left the
     // stream.
     if (!stream_->SeekFromEnd(0)) return FinishFailedWrite(-1);

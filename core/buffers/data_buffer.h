@@ -281,7 +281,10 @@ public:
     // --- record file and record list
     // Opens the cell's data file and indexes it. A missing file means no
     // records yet (true); a file that exists but cannot be opened or read is
-    // reported (false, the reason in GetFileError).
+    // reported (false, the reason in GetFileError). A record that a killed
+    // write left half-written at the end is no damage: every whole record is
+    // listed, nothing is written on open, and the first record saved through
+    // this file cuts the torn one off before it goes on.
     bool OpenDataFile(const std::wstring& dataFolder, const std::wstring& projectFolder);
     // Opens the cell's data file for appending. A record that a killed write
     // left half-written at its end is cut off first (and logged), so that the
@@ -425,6 +428,9 @@ private:
     StreamFile file_;
     Stream* stream_ = nullptr;
     bool streamBorrowed_ = false;
+    // The data file opened with a torn record at its end (empty: none); the
+    // next save cuts it off first.
+    std::wstring tornPath_;
     Ret fileError_ = NoError;
     std::uint8_t statisticsMode_ = 0;
     BufferProject* project_ = nullptr;

@@ -459,6 +459,13 @@ TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
     const LogHookScope hook([&](const CString& line) { lines.push_back(line); });
     for (std::size_t cut = whole; cut < full.size(); ++cut) {
         Put("data/Data_00013.bin", full.substr(0, cut));
+        // Opened for reading, the whole records are there and nothing is written.
+        expect_file_records(node, data, {0, 1});
+        EXPECT_EQ(Read("data/Data_00013.bin").size(), cut) << cut;
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "read cut at byte " << cut << " of " << full.size() << " whole " << whole;
+            break;
+        }
         lines.clear();
         {
             auto b = create_cell_buffer(&node, nullptr);
@@ -473,6 +480,17 @@ TEST_F(BuffersDataFile, AppendCutsAHalfWrittenRecord) {
             break;
         }
     }
+    // A record saved through the file opened for reading goes after the
+    // whole ones, not after the torn one.
+    Put("data/Data_00013.bin", full.substr(0, whole + 40));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        b->Resize(4);
+        ASSERT_TRUE(b->OpenDataFile(data, P()));
+        EXPECT_EQ(b->GetRecordCount(), 2);
+        ASSERT_TRUE(append_record(*b, 13, 4));
+    }
+    expect_file_records(node, data, {0, 1, 4});
     // Damage inside the file is no half-written record: nothing is cut.
     std::string damaged = full;
     damaged[whole] = static_cast<char>(damaged[whole] ^ 0x40);  // the owner of the third record
@@ -526,6 +544,15 @@ TEST_F(BuffersDataFile, KilledAppendsLeaveWholeRecords) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
 
+        if (std::filesystem::exists(N("data/Data_00014.bin"))) {
+            // Readable as the kill left it: every whole record, nothing written.
+            const std::uintmax_t left = std::filesystem::file_size(N("data/Data_00014.bin"));
+            auto b = create_cell_buffer(&node, nullptr);
+            ASSERT_TRUE(b->OpenDataFile(data, P())) << "round " << round;
+            ASSERT_GE(b->GetRecordCount(), static_cast<int>(kept.size())) << round;
+            b->CloseDataFile();
+            ASSERT_EQ(std::filesystem::file_size(N("data/Data_00014.bin")), left) << round;
+        }
         const std::uint64_t marker = base + 999999;
         {
             auto b = create_cell_buffer(&node, nullptr);

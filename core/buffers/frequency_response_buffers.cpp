@@ -50,8 +50,14 @@ void DataBufferFresp::Resize(std::uint32_t n) {
         if (s->GetComponent(0).size() < n) s->PrepareComponentVector(0).resize(n, 0.0);
 }
 
+std::size_t DataBufferFresp::CheckedLineCount() {
+    std::size_t bound = value_count(GetOwnDefinition().GetValueCount());
+    for (Signal* s : {&GetRe(), &GetIm(), &GetCoh()}) bound = std::max(bound, s->GetComponent(0).size());
+    return std::min(value_count(GetValueCount()), bound);
+}
+
 void DataBufferFresp::ExportValues(DataBufferOld& compact) {
-    const std::size_t n = value_count(GetValueCount());
+    const std::size_t n = CheckedLineCount();
     compact.Resize(static_cast<std::uint32_t>(n));
     std::uint8_t* out = compact.GetData();
     if (out == nullptr || compact.GetByteSize() < 24 * n) return;
@@ -84,13 +90,18 @@ void DataBufferFresp::ImportValues(DataBufferOld& compact) {
 }
 
 std::int64_t DataBufferFresp::WriteValues(Stream& stream) {
-    const std::size_t n = value_count(GetValueCount());
-    std::vector<double> values;
+    const std::size_t n = CheckedLineCount();
+    const std::vector<double> zeros(1024, 0.0);
     for (Signal* s : {&GetRe(), &GetIm(), &GetCoh()}) {
+        const std::vector<double>& values = s->GetComponent(0);
+        const std::size_t have = std::min(values.size(), n);
+        if (!WriteDoubles(stream, values.data(), have)) return 0;
         // Missing values are written as zeros, so the record keeps its size.
-        values = s->GetComponent(0);
-        values.resize(n, 0.0);
-        if (!WriteDoubles(stream, values.data(), n)) return 0;
+        for (std::size_t done = have; done < n;) {
+            const std::size_t k = std::min(zeros.size(), n - done);
+            if (!WriteDoubles(stream, zeros.data(), k)) return 0;
+            done += k;
+        }
     }
     return static_cast<std::int64_t>(24 * n);
 }

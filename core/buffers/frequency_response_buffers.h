@@ -116,6 +116,9 @@ protected:
 private:
     // Re, Im and Coh without values (a record that cannot be read).
     void ClearStoredSignals();
+    // The current header's count, bounded by the values held and the
+    // definition's own count (writes and exports are sized by it).
+    std::size_t CheckedLineCount();
 
     ViewBuffer view2_;
 };

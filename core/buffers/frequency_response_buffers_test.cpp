@@ -8,6 +8,8 @@
 
 #include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
+#include "core/io/stream.h"
+#include "testsupport/allocation_watch.h"
 
 using namespace k2210;
 using namespace result_record_testing;
@@ -239,5 +241,49 @@ TEST(FrequencyResponseBuffers, ShortReadShowsNoValues) {
     EXPECT_FALSE(c.b->SelectRecord(1));
     EXPECT_TRUE(f.GetRe().GetComponent(0).empty());
     EXPECT_EQ(f.GetAmplitudeData(), nullptr);
+    c.b->AttachStream(nullptr);
+}
+
+// A stored record claiming 20 000 000 lines in 8 bytes: the select fails and
+// leaves the buffer's own header current, and neither a record written nor a
+// compact export afterwards is sized by the claim.
+TEST(FrequencyResponseBuffers, ADamagedCountSizesNothing) {
+    std::mt19937 rng(5);
+    FrespCell c;
+    DataBufferFresp& f = c.F();
+    MemoryFile file;
+    RecordHeader claim = reading(7, 1, 20000000);
+    file.AddRaw(c.d, claim, std::vector<std::uint8_t>(8, 0));
+    ASSERT_TRUE(c.b->AttachStream(&file.s, true));
+    ASSERT_EQ(c.b->GetRecordCount(), 1);
+    EXPECT_FALSE(c.b->SelectRecord(0));
+    EXPECT_EQ(&c.b->GetHeader(), &c.b->GetOwnHeader());
+    EXPECT_NE(c.b->GetValueCount(), 20000000);
+
+    std::vector<std::uint8_t> written;
+    StreamMem out;
+    out.AttachVector(&written);
+    auto compact = create_old_data_buffer(11, 0);
+    std::int64_t bytes = -1;
+    const std::size_t largest = testsupport::largest_allocation_during([&] {
+        bytes = f.WriteValues(out);
+        f.ExportValues(*compact);
+    });
+    EXPECT_LT(largest, 1u << 20);
+    EXPECT_LT(written.size(), 1u << 20);
+    EXPECT_EQ(bytes, static_cast<std::int64_t>(written.size()));
+    EXPECT_LT(compact->GetCount(), 1u << 16);
+
+    // The own header claiming more than the values and the definition hold.
+    fill(f, 50, rng);
+    f.GetOwnHeader().SetValueCount(20000000);
+    written.clear();
+    out.AttachVector(&written);
+    const std::size_t own = testsupport::largest_allocation_during([&] {
+        bytes = f.WriteValues(out);
+        f.ExportValues(*compact);
+    });
+    EXPECT_LT(own, 1u << 20);
+    EXPECT_LT(written.size(), 1u << 20);
     c.b->AttachStream(nullptr);
 }

@@ -25,7 +25,10 @@ void DataBufferRecord::Reset() {
     for (DcChannel& c : dc) c = DcChannel{};
     tacho = TachoChannel{};
     recordedAmount = 0;
+    maxDuration = 0;
     startByte = 0;
+    speedFlag = 0;
+    finished = 0;
 }
 
 void DataBufferRecord::ClearUsedFlags() {

@@ -72,7 +72,10 @@ public:
     std::array<DcChannel, kDcChannels> dc;
     TachoChannel tacho;
     std::int64_t recordedAmount = 0;  // positive once something was recorded
+    std::int64_t maxDuration = 0;     // the recording's limit (100-ns units), 0 without one
     std::uint8_t startByte = 0;
+    std::uint8_t speedFlag = 0;       // the speed is out of the source's range ("High speed")
+    std::uint8_t finished = 0;        // no more blocks go to the record
     RecorderProject* project = nullptr;  // not owned
 };
 

@@ -17,6 +17,10 @@ class Stream;
 
 namespace raw {
 
+// No recorder writes a block larger than this: a header declaring one is
+// damaged, and nothing is sized by it.
+inline constexpr std::uint64_t kMaxBlockBytes = 64u << 20;
+
 struct RecordTail {
     std::uint8_t status = 0;
     std::uint8_t spare[12] = {};

@@ -150,6 +150,23 @@ std::wstring unique_numbered_path(const std::wstring& folder, const std::wstring
 bool is_valid_path_name(const std::wstring& name) { return valid_name(name, L"./\\|?*<>:\"", false); }
 bool is_valid_file_name(const std::wstring& name) { return valid_name(name, L"/\\|?*<>:\"", true); }
 
+bool stays_inside_folder(const std::wstring& name) {
+    if (name.empty() || name.find(L':') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+        return false;
+    if (name.front() == L'/' || name.front() == L'\\') return false;
+    bool names_something = false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of(L"/\\", start);
+        if (end == std::wstring::npos) end = name.size();
+        const std::wstring part = name.substr(start, end - start);
+        if (part == L"..") return false;
+        if (!part.empty() && part != L".") names_something = true;
+        start = end + 1;
+    }
+    return names_something;
+}
+
 std::wstring analyser_dir(const std::wstring& base) { return join_path(base, L"QM7analyser"); }
 std::wstring balancer_dir(const std::wstring& base) { return join_path(base, L"QM7balancer"); }
 std::wstring recorder_dir(const std::wstring& base) { return join_path(base, L"QM7recorder"); }

@@ -24,6 +24,10 @@ std::wstring make_copy_name(const std::wstring& name);
 std::wstring unique_numbered_path(const std::wstring& folder, const std::wstring& base);
 bool is_valid_path_name(const std::wstring& name);
 bool is_valid_file_name(const std::wstring& name);
+// Whether a name read from outside (a description, a setting) joined to a
+// folder stays inside it: relative, no ".." part, no drive, not the folder
+// itself ("", "." alone). "sub\\file" and "./file" stay inside.
+bool stays_inside_folder(const std::wstring& name);
 
 std::wstring analyser_dir(const std::wstring& base);
 std::wstring balancer_dir(const std::wstring& base);

@@ -53,6 +53,15 @@ TEST(Paths, DerivedNamesAndChecks) {
     EXPECT_TRUE(is_valid_file_name(L"x."));
 }
 
+TEST(Paths, NamesFromOutsideStayInsideTheirFolder) {
+    for (const wchar_t* out : {L"", L".", L"./", L"..", L"../x.json", L"..\\x", L"a/../../b", L"a\\..\\..\\b", L"/etc/passwd",
+                               L"\\x", L"C:\\x", L"a/..", L"a\\.."})
+        EXPECT_FALSE(stays_inside_folder(out)) << out;
+    EXPECT_FALSE(stays_inside_folder(std::wstring(L"a\0/../b", 8)));
+    for (const wchar_t* in : {L"x.json", L"./a.json", L"sub/x.json", L"sub\\x", L"motor \u00e9", L"..a", L"a..", L"a/./b"})
+        EXPECT_TRUE(stays_inside_folder(in)) << in;
+}
+
 class PathsDiskTest : public testsupport::TempDirTest {
 protected:
     void TearDown() override {

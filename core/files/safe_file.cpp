@@ -1,9 +1,15 @@
 #include "core/files/safe_file.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 #include "core/files/paths.h"
 #include "core/io/stream.h"
+#include "host/file_io.h"
 
 namespace k2210 {
 
@@ -172,6 +178,93 @@ Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& targe
     }
     recover_safe_replace(target);
     return result;
+}
+
+Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std::size_t size) {
+    recover_safe_replace(target);
+    const std::wstring tmp = target + kTempSuffix;
+    bool written = false;
+    {
+        StreamFile file;
+        if (!file.Create(tmp.c_str())) return FileDescriptor;
+        const auto* at = static_cast<const std::uint8_t*>(bytes);
+        written = true;
+        for (std::size_t left = size; written && left > 0;) {
+            const std::size_t n = std::min<std::size_t>(left, 1u << 20);
+            written = file.Write(at, static_cast<std::uint32_t>(n));
+            at += n;
+            left -= n;
+        }
+        written = written && file.Commit() == 0;
+        file.Close();
+    }
+    // The rename replaces the target in one step.
+    if (!written || !move_file(nullptr, tmp, target)) {
+        delete_file(nullptr, tmp);
+        return Write;
+    }
+    return NoError;
+}
+
+FileReplacement::FileReplacement(std::wstring target) : target_(std::move(target)), temp_(target_ + kTempSuffix) {}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+Ret FileReplacement::Open() {
+    Discard();
+    if (file_exists(temp_)) delete_file(nullptr, temp_);
+    stream.error = NoError;
+    if (!stream.Create(temp_.c_str())) return stream.error != NoError ? stream.error : FileDescriptor;
+    open_ = true;
+    return NoError;
+}
+
+Ret FileReplacement::Commit() {
+    if (!open_) return FileDescriptor;
+    open_ = false;
+    Ret result = stream.error;
+    if (result == NoError && stream.Commit() != 0) result = Write;
+    stream.Close();
+    if (result == NoError && !move_file(nullptr, temp_, target_)) result = Write;
+    if (result != NoError) delete_file(nullptr, temp_);
+    return result;
+}
+
+void FileReplacement::Discard() {
+    if (!open_) return;
+    open_ = false;
+    stream.Close();
+    delete_file(nullptr, temp_);
+}
+
+Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target) {
+    recover_dir_replace(target);
+    if (!waccess_exists(target)) return move_file(nullptr, fresh, target) ? NoError : Write;
+    // One exchange of the two names: the target is never missing. The old
+    // folder, now under the fresh one's name, goes after it.
+    if (::renameat2(AT_FDCWD, host::native_path(fresh).c_str(), AT_FDCWD, host::native_path(target).c_str(),
+                    RENAME_EXCHANGE) == 0) {
+        sync_dir(parent_path(target));
+        delete_path(fresh, nullptr);
+        return NoError;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Write;
+    // A volume without the exchange: the old folder steps aside first.
+    const std::wstring bck = target + kBackupSuffix;
+    if (!move_file(nullptr, target, bck)) return Write;
+    if (!move_file(nullptr, fresh, target)) {
+        move_file(nullptr, bck, target);
+        return Write;
+    }
+    delete_path(bck, nullptr);
+    return NoError;
+}
+
+void recover_dir_replace(const std::wstring& target) {
+    const std::wstring bck = target + kBackupSuffix;
+    if (!waccess_exists(bck)) return;
+    if (waccess_exists(target)) delete_path(bck, nullptr);
+    else move_file(nullptr, bck, target);
 }
 
 void recover_safe_replace(const std::wstring& target) {

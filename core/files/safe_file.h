@@ -5,12 +5,14 @@
 //  - ".tmp" / ".bck" appended: the new and the old content of a file being replaced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/files/filesystem.h"
+#include "core/io/stream.h"
 #include "core/ret.h"
 
 namespace k2210 {
@@ -42,6 +44,53 @@ Ret copy_file_checked(const std::wstring& source, const std::wstring& target, IL
 // The target holds its old or its new content at every moment; a target that
 // did not exist appears only whole (copied to ".tmp", then renamed).
 Ret copy_file_replace_safe(const std::wstring& source, const std::wstring& target, ILongProcessListener* listener);
+// Puts `size` bytes in place of the target's content: they go to ".tmp",
+// reach the disk, and one rename replaces the target, so that a reader sees
+// the old content or the new one whole, never a part (a kill leaves at most
+// a ".tmp", which the next replace or repair removes). FileDescriptor when
+// ".tmp" cannot be created, Write when the bytes or the rename fail (the
+// target is then untouched).
+Ret replace_file_content_safe(const std::wstring& target, const void* bytes, std::size_t size);
+// A file written beside its target (".tmp") and put in its place by Commit
+// in one rename: until then the target keeps its old content, and a write
+// that fails, is cancelled or killed never leaves a part under its name. An
+// uncommitted ".tmp" is deleted when the object goes.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::wstring target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Creates ".tmp" (a leftover one goes first); the stream's code when it
+    // cannot be made.
+    Ret Open();
+    // Puts the written bytes on the disk and renames them over the target;
+    // the stream's error, or Write when the sync or the rename fails (the
+    // target then untouched, ".tmp" deleted).
+    Ret Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+    const std::wstring& TempPath() const { return temp_; }
+
+    StreamFile stream;
+
+private:
+    std::wstring target_;
+    std::wstring temp_;
+    bool open_ = false;
+};
+
+// Puts the folder `fresh` (complete) in the place of the folder `target`:
+// the two names are exchanged in one step and the old folder (now under the
+// fresh name) is deleted; where the volume cannot exchange names the old
+// folder goes to target + ".bck" first. Write when a rename fails (the old
+// folder then back in place).
+Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target);
+// Repairs an interrupted replace_dir_safe: without the target its ".bck"
+// comes back; with it, the ".bck" goes.
+void recover_dir_replace(const std::wstring& target);
+
 // Repairs the names after an interrupted replace: with the target in place
 // the remains go; without it ".bck" comes back, and a lone ".tmp" (a copy to
 // a new target that may be incomplete) is deleted.

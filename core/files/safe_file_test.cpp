@@ -46,6 +46,49 @@ TEST_F(SafeFileTest, RecoverAfterInterruptedReplace) {
     }
 }
 
+TEST_F(SafeFileTest, ContentAndFolderReplacements) {
+    // Content: a stale ".tmp" goes, the target gets the bytes, nothing stays beside it.
+    Put("c", "old");
+    Put("c.tmp", "stale");
+    ASSERT_EQ(replace_file_content_safe(P(L"c"), "new", 3), NoError);
+    EXPECT_EQ(Read("c"), "new");
+    EXPECT_FALSE(Exists("c.tmp"));
+    EXPECT_EQ(replace_file_content_safe(P(L"no/c"), "x", 1), FileDescriptor);
+
+    // A replacement that is not committed leaves the target as it was.
+    {
+        FileReplacement r(P(L"c"));
+        ASSERT_EQ(r.Open(), NoError);
+        ASSERT_TRUE(r.stream.Write("partial", 7));
+    }
+    EXPECT_EQ(Read("c"), "new");
+    EXPECT_FALSE(Exists("c.tmp"));
+    {
+        FileReplacement r(P(L"c"));
+        ASSERT_EQ(r.Open(), NoError);
+        ASSERT_TRUE(r.stream.Write("whole", 5));
+        ASSERT_EQ(r.Commit(), NoError);
+    }
+    EXPECT_EQ(Read("c"), "whole");
+
+    // Folders: into a missing place, over an old folder, and after a replace
+    // that stopped with the old folder under ".bck".
+    Put("f1/a", "1");
+    ASSERT_EQ(replace_dir_safe(P(L"f1"), P(L"out")), NoError);
+    EXPECT_EQ(Read("out/a"), "1");
+    Put("f2/b", "2");
+    ASSERT_EQ(replace_dir_safe(P(L"f2"), P(L"out")), NoError);
+    EXPECT_EQ(Read("out/b"), "2");
+    EXPECT_FALSE(Exists("out/a"));
+    EXPECT_FALSE(Exists("f2"));
+    std::filesystem::rename(N("out"), N("out.bck"));
+    recover_dir_replace(P(L"out"));
+    EXPECT_EQ(Read("out/b"), "2");
+    Put("out.bck/old", "x");
+    recover_dir_replace(P(L"out"));
+    EXPECT_FALSE(Exists("out.bck"));
+}
+
 TEST_F(SafeFileTest, ReplaceKeepsOldOrNew) {
     Put("new", "NEW CONTENT");
     Put("t", "old content");

@@ -1,6 +1,7 @@
 #include "core/info/info_record.h"
 
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/json/json_helpers.h"
 
 namespace k2210 {
@@ -59,7 +60,9 @@ Ret InfoRecord::LoadFile(const std::wstring& path) {
 Ret InfoRecord::WriteFile(const std::wstring& path) const {
     Json::Value root;
     ToJson(root);
-    return write_json_file(path, root);
+    // Replaced whole: a write cut short never leaves a part of the record.
+    const std::string text = json_file_text(root);
+    return replace_file_content_safe(path, text.data(), text.size());
 }
 
 Ret InfoRecord::WriteIfChanged(const std::wstring& path) const {

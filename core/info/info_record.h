@@ -38,7 +38,7 @@ struct InfoRecord {
     // Resets to the default, then reads the file (a missing file is an error):
     // 26 not opened, 25 not read, 27 not JSON.
     Ret LoadFile(const std::wstring& path);
-    // 26 not created, 24 not written; written in place.
+    // 26 not created, 24 not written; the file is replaced whole (".tmp", then one rename).
     Ret WriteFile(const std::wstring& path) const;
     // Writes only when the file does not already hold this record.
     Ret WriteIfChanged(const std::wstring& path) const;

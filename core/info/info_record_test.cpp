@@ -1,8 +1,10 @@
 #include "core/info/info_record.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,38 @@ TEST_F(InfoFile, WrittenOnlyWhenChanged) {
     EXPECT_EQ(back.LoadFile(P(L"missing")), FileDescriptor);
     EXPECT_EQ(back, InfoRecord());
     EXPECT_EQ(write_info_file(P(L"no/folder"), c), FileDescriptor);
+}
+
+// A writer killed at random moments: the file always reads back whole, as
+// the record before the write or the one written, and the next write clears
+// what the kill left beside it.
+TEST_F(InfoFile, KilledWritesLeaveAWholeRecord) {
+    InfoRecord a = sample();
+    InfoRecord b = sample();
+    for (int i = 0; i < 3000; ++i) {  // long enough for a kill to land inside a write
+        a.modules.push_back("module a " + std::to_string(i));
+        b.modules.push_back("module b " + std::to_string(i));
+    }
+    const std::wstring path = P(L"info");
+    ASSERT_EQ(a.WriteFile(path), NoError);
+    std::mt19937 rng(53);
+    const int rounds = testsupport::kill_rounds(100);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();  // the delay counts from the end of a whole write
+                    (k % 2 ? a : b).WriteFile(path);
+                }
+            },
+            rng, 20000))
+            << round;
+        InfoRecord back;
+        ASSERT_EQ(back.LoadFile(path), NoError) << "round " << round;
+        ASSERT_TRUE(back == a || back == b) << round;
+    }
+    ASSERT_EQ(a.WriteFile(path), NoError);
+    EXPECT_FALSE(Exists("info.tmp"));
 }
 
 TEST_F(InfoFile, MembersOfOtherTypes) {

@@ -32,8 +32,13 @@ inline std::atomic<std::size_t>& largest_allocation_seen() {
     static std::atomic<std::size_t> largest{0};
     return largest;
 }
+inline std::atomic<long>& allocations_seen() {
+    static std::atomic<long> count{0};
+    return count;
+}
 #ifdef K2_FUZZ_WATCHES_ALLOCATIONS
 inline void on_allocation(const volatile void*, std::size_t size) {
+    allocations_seen().fetch_add(1, std::memory_order_relaxed);
     std::atomic<std::size_t>& largest = largest_allocation_seen();
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
@@ -44,12 +49,15 @@ inline void on_release(const volatile void*) {}
 }  // namespace detail
 
 // Starts watching (once per process: the hooks cannot be removed) and
-// forgets the largest allocation so far; false where nothing is watched.
+// forgets the largest allocation and the count so far; false where nothing
+// is watched. The one watch of the test programs (testsupport's allocation
+// watch is written on it).
 inline bool watch_allocations() {
 #ifdef K2_FUZZ_WATCHES_ALLOCATIONS
     static const bool installed =
         __sanitizer_install_malloc_and_free_hooks(detail::on_allocation, detail::on_release) != 0;
     detail::largest_allocation_seen().store(0, std::memory_order_relaxed);
+    detail::allocations_seen().store(0, std::memory_order_relaxed);
     return installed;
 #else
     return false;
@@ -59,6 +67,9 @@ inline bool watch_allocations() {
 // The largest single allocation since watch_allocations (run_mutations
 // starts the watch); 0 where nothing is watched.
 inline std::size_t largest_allocation() { return detail::largest_allocation_seen().load(std::memory_order_relaxed); }
+
+// How many allocations (by any thread) since watch_allocations.
+inline long allocation_count() { return detail::allocations_seen().load(std::memory_order_relaxed); }
 
 inline double fuzz_seconds() {
     const char* v = std::getenv("K2_FUZZ_SECONDS");

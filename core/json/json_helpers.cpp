@@ -130,10 +130,7 @@ Ret read_json_file(std::string& messages, const std::wstring& path, Json::Value&
     return NoError;
 }
 
-Ret write_json_file(const std::wstring& path, const Json::Value& value) {
-    errno = 0;
-    FilePtr f(host::open_stream(path.c_str(), "wb"));
-    if (!f) return FileDescriptor;
+std::string json_file_text(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["useSpecialFloats"] = true;
     std::ostringstream os;
@@ -142,7 +139,14 @@ Ret write_json_file(const std::wstring& path, const Json::Value& value) {
     writer->write(value, &os);
     os << '\n';
     // Text mode on the instrument: every line ends in CR LF.
-    const std::string text = crlf_lines(os.str());
+    return crlf_lines(os.str());
+}
+
+Ret write_json_file(const std::wstring& path, const Json::Value& value) {
+    errno = 0;
+    FilePtr f(host::open_stream(path.c_str(), "wb"));
+    if (!f) return FileDescriptor;
+    const std::string text = json_file_text(value);
     const std::size_t n = std::fwrite(text.data(), 1, text.size(), f.get());
     bool ok = n == text.size() && std::fflush(f.get()) == 0 && !std::ferror(f.get());
     if (std::fclose(f.release()) != 0) ok = false;

@@ -23,6 +23,8 @@ Ret read_json_file(std::string& messages, const std::wstring& path, Json::Value&
 // Writes the value tab-indented with CR LF line ends, NaN and Infinity as tokens.
 // 26 cannot open, 24 write failure. Written in place: safe replacement is the caller's.
 Ret write_json_file(const std::wstring& path, const Json::Value& value);
+// The text write_json_file writes, for a caller that replaces the file safely.
+std::string json_file_text(const Json::Value& value);
 // Parses quietly; a text that does not parse leaves `out` as far as the parser got.
 void parse_json_text(const std::string& text, Json::Value& out);
 bool parse_json_buffer(std::string& messages, const char* begin, const char* end, Json::Value& out);

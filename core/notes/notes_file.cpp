@@ -9,6 +9,7 @@
 
 #include <json/json.h>
 
+#include "core/files/safe_file.h"
 #include "core/json/json_helpers.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -175,10 +176,8 @@ bool save_notes(NotesWriter& writer, const std::wstring& path, const NoteList& n
     }
     Json::StreamWriterBuilder builder;
     const std::string text = Json::writeString(builder, root) + "\n";
-    std::FILE* f = host::open_stream(path.c_str(), "wb");
-    bool ok = f != nullptr && !std::ferror(f);
-    if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f != nullptr) ok = std::fclose(f) == 0 && ok;
+    // Replaced whole: a write cut short leaves the old notes, never a part.
+    const bool ok = replace_file_content_safe(path, text.data(), text.size()) == NoError;
     writer.status = ok ? 0 : 1;
     return ok;
 }

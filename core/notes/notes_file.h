@@ -38,7 +38,7 @@ struct NotesWriter {
 // Appends the notes of a file of either form to `notes`; false with the
 // reader's status set. A file that cannot be read appends nothing.
 bool load_notes(NotesReader& reader, const std::wstring& path, NoteList& notes);
-// Writes the JSON form in place (tab-indented, LF line ends).
+// Writes the JSON form (tab-indented, LF line ends), replacing the file whole.
 bool save_notes(NotesWriter& writer, const std::wstring& path, const NoteList& notes);
 
 // "yyyy-mm-dd-hh-mm-ss", the year at least 4 digits, the others at least 2.

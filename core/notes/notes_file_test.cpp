@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "host/codepage.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
@@ -50,6 +53,38 @@ TEST_F(NotesFile, JsonRoundTrip) {
 
     EXPECT_FALSE(save_notes(e, P(L"no/folder/n.json"), notes));
     EXPECT_EQ(e.status, 1);
+}
+
+// A writer killed at random moments: the notes always read back whole, the
+// old list or the new one.
+TEST_F(NotesFile, KilledSavesLeaveWholeNotes) {
+    NoteList a, b;
+    // Long texts, so that most of a save is spent writing.
+    for (int i = 0; i < 4; ++i) {
+        a.push_back({{2024, 1, 1, 0, 0, i}, "note a " + std::to_string(i) + std::string(64 << 10, 'a')});
+        b.push_back({{2025, 2, 2, 1, 1, i}, "note b " + std::to_string(i) + std::string(64 << 10, 'b')});
+    }
+    const std::wstring path = P(L"notes.json");
+    NotesWriter w;
+    ASSERT_TRUE(save_notes(w, path, a));
+    std::mt19937 rng(52);
+    const int rounds = testsupport::kill_rounds(100);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                NotesWriter child;
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();  // the delay counts from the end of a whole write
+                    save_notes(child, path, k % 2 ? a : b);
+                }
+            },
+            rng, 20000))
+            << round;
+        NotesReader r;
+        NoteList back;
+        ASSERT_TRUE(load_notes(r, path, back)) << "round " << round << ": " << r.GetErrorText();
+        ASSERT_TRUE(back == a || back == b) << round;
+    }
 }
 
 TEST_F(NotesFile, JsonElementsThatCannotBeRead) {

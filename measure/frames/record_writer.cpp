@@ -225,7 +225,11 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChann
         }
         if (buffer_->tacho.used) buffer_->tacho.value = hub_->StepSpeed();
         buffer_->recordedAmount = elapsed_;
+        buffer_->maxDuration = maxDuration_;
         buffer_->startByte = triggered_ ? 0 : 1;  // waiting for the start
+        buffer_->speedFlag = speedFlag ? 1 : 0;
+        // Without a limit the screens treat every block as the last one.
+        buffer_->finished = maxDuration_ > 0 ? (done ? 1 : 0) : 1;
     }
     BuildFrame();
     preview_.Fill();

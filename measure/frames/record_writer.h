@@ -70,6 +70,9 @@ class RecordWriter {
 public:
     // Its first byte: the recording is finished (by duration or a failed write).
     bool done = false;
+    // Set by the owner from its speed source: the speed is out of range. The
+    // buffer shows it with every block.
+    bool speedFlag = false;
 
     // A recording of the inputs the format flags, started by `settings`.
     void Setup(k2210::DataBufferRecord* buffer, SignalAnalysis::ChannelHub* hub, const k2210::raw::RecordFormat& format,

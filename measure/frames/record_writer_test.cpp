@@ -85,7 +85,14 @@ TEST_F(RecordWriterTest, FourBlockLimitWritesFourFramesAndTheTail) {
     RecordWriter w;
     w.Setup(&buffer_, &hub_, format_, s);
     w.SetRecorder(&recorder_);
-    for (int k = 0; k < 10 && !w.done; ++k) Step(w, k, 1000);
+    for (int k = 0; k < 10 && !w.done; ++k) {
+        Step(w, k, 1000);
+        // The buffer holds the limit, the speed flag and whether this block was the last.
+        EXPECT_EQ(buffer_.maxDuration, 4 * kBlock) << k;
+        EXPECT_EQ(buffer_.finished, k == 3 ? 1 : 0) << k;
+        EXPECT_EQ(buffer_.speedFlag, k == 2 ? 1 : 0) << k;
+        w.speedFlag = k == 1;
+    }
     w.Close();
     EXPECT_EQ(recorder_.firstCodes.size(), 4u);
     EXPECT_EQ(recorder_.previews, 4);
@@ -114,6 +121,8 @@ TEST_F(RecordWriterTest, PreTriggerWritesTheLatestBlocksFirstOldestFirst) {
     EXPECT_TRUE(recorder_.firstCodes.empty());
     EXPECT_EQ(w.RingTime(), 300 * kBlock);
     EXPECT_EQ(buffer_.startByte, 1);  // waiting for the start
+    EXPECT_EQ(buffer_.maxDuration, 0);
+    EXPECT_EQ(buffer_.finished, 1);  // no limit: every block counts as the last
     marks_[10] = 1;
     Step(w, 1000, t0 + 1000ull * kBlock);
     ASSERT_EQ(recorder_.firstCodes.size(), 301u);

@@ -1,46 +1,18 @@
 // Next runs once per sample and channel on the reading thread: it must not
-// allocate. Counted through the address sanitizer's allocation hooks, so
-// the check runs in the sanitizer build (the one CI runs) and is skipped
-// elsewhere.
+// allocate. Counted through the sanitizer's allocation hooks, so the check
+// runs in the sanitizer builds (CI runs one) and is skipped elsewhere.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 #include "measure/generator/generator_test_util.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-[[maybe_unused]] void on_malloc(const volatile void*, std::size_t) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-[[maybe_unused]] void on_free(const volatile void*) {}
-
-bool install_hooks() {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&on_malloc, &on_free) != 0;
-    return installed;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
+#include "testsupport/allocation_watch.h"
 
 TEST(GeneratorAllocation, NextAllocatesNothing) {
-    if (!install_hooks()) GTEST_SKIP() << "allocations are counted in the address-sanitizer build";
+    if (!testsupport::allocation_watch_available()) GTEST_SKIP() << "allocations are counted in the sanitizer builds";
     const auto dir = std::filesystem::path(::testing::TempDir()) / ("k2_generator_alloc_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "g.json") << R"({"type":"sine","ampl":1,"freq":3})";
@@ -59,19 +31,14 @@ TEST(GeneratorAllocation, NextAllocatesNothing) {
             {"type":"variable sine","ampl":1,"freq":5,"ampl variability generator":{"type":"sine","ampl":0.1,"freq":1}},
             {"type":"steps","steps":[{"length":0.5,"end value":1},{"length":0,"end value":3}]}]})");
     // The hooks see allocations at all.
-    g_allocations = 0;
-    g_counting = true;
-    std::vector<int>(10).swap(*std::make_unique<std::vector<int>>());
-    g_counting = false;
-    ASSERT_GT(g_allocations.load(), 0);
+    ASSERT_GT(testsupport::allocations_during([] { std::vector<int>(10).swap(*std::make_unique<std::vector<int>>()); }), 0);
 
     g->Prepare(100, nullptr);
     g->Next();  // the files load on the first sample
-    g_allocations = 0;
-    g_counting = true;
     double sum = 0.0;
-    for (int i = 0; i < 1000; ++i) sum += g->Next();  // several file checks among them
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << sum;
+    const long allocations = testsupport::allocations_during([&] {
+        for (int i = 0; i < 1000; ++i) sum += g->Next();  // several file checks among them
+    });
+    EXPECT_EQ(allocations, 0) << sum;
     std::filesystem::remove_all(dir);
 }

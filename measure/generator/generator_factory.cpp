@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/paths.h"
 #include "core/json/json_helpers.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -94,6 +95,9 @@ GeneratorPtr CreateGenerator(const Json::Value& description) {
 
 GeneratorPtr CreateGeneratorFromTemplate(const Json::Value& description) {
     const std::wstring name = generator_json::read_path(description, gn::kFile);
+    // A template is a file of the templates folder, never a way out of it.
+    if (!k2210::stays_inside_folder(name))
+        throw utils::UtilsError(CString(kTemplateError) + name.c_str(), L"The name is not a file of the templates folder.");
     const std::wstring path = k2210::join_path(generator_templates_dir(), name);
     const std::string key = generator_file_key(path);
     const std::vector<std::string>& open = open_templates();

@@ -165,6 +165,18 @@ TEST_F(GeneratorTemplates, BrokenAndCircularTemplatesThrow) {
     Write("bad.json", "{\"type\":");
     EXPECT_THROW(make(R"({"type":"from template","file":"bad.json"})"), utils::UtilsError);
     EXPECT_THROW(make(R"({"type":"from template"})"), utils::UtilsError);  // the folder itself
+    // A name that leaves the templates folder is refused before anything is read.
+    std::ofstream(std::filesystem::path(generator_templates_dir()).parent_path() / "outside.json")
+        << R"({"type":"dc","value":1})";
+    for (const char* name : {"../outside.json", "sub/../../outside.json", "."}) {
+        try {
+            make(std::string(R"({"type":"from template","file":")") + name + "\"}");
+            FAIL() << name;
+        } catch (const utils::UtilsError& e) {
+            // Refused by its name: no path was built and nothing read.
+            EXPECT_EQ(first_line(e), std::string("Create Generator from template: Error while loading generator file ") + name);
+        }
+    }
     // Templates that lead back to themselves, directly or through another.
     Write("self.json", R"({"type":"sum","generators":[{"type":"from template","file":"self.json"}]})");
     Write("a.json", R"({"type":"variable sine","ampl variability generator":{"type":"from template","file":"b.json"}})");

@@ -258,27 +258,23 @@ void GeneratorSinesFft::Load(const Json::Value& d) { path = read_path(d, gn::kPa
 
 // -------------------------------------------------------------- from record
 
-namespace {
-
-// Frames larger than this are no recorder's: the read is refused.
-constexpr std::uint64_t kMaxRecordFrameBytes = 64u << 20;
-
-}  // namespace
-
 void GeneratorFromRecord::ReadSlice() {
-    const std::wstring folder = k2210::recorder_dir(app_paths().data_dir);
-    std::shared_ptr<k2210::RecordPlayback> record = open_record(folder, name, false);
     auto fail = [this](const wchar_t* why) {
         main_log().Log(0, L"GeneratorFromRecord: record %s: %s", name.c_str(), why);
         samples_.clear();
     };
+    // The name comes from a description file: a record of the recorder
+    // folder only, never a way out of it.
+    if (!k2210::stays_inside_folder(name)) return fail(L"is not a record name of the recorder folder");
+    const std::wstring folder = k2210::recorder_dir(app_paths().data_dir);
+    std::shared_ptr<k2210::RecordPlayback> record = open_record(folder, name, false);
     if (!record) return fail(L"cannot be opened");
     const k2210::raw::RecordingSetup& setup = record->PlaybackSetup();
     RawFrameDecoder decoder;
     decoder.Reset();
     if (!decoder.Setup(setup, record->HeaderFirst(), false, false)) return fail(L"has no readable frame format");
     const std::uint64_t bytes = setup.GetBlockBytes();
-    if (bytes == 0 || bytes > kMaxRecordFrameBytes || bytes != decoder.FrameSize())
+    if (bytes == 0 || bytes > k2210::raw::kMaxBlockBytes || bytes != decoder.FrameSize())
         return fail(L"has no readable frame format");
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(bytes), 0);
     if (!record->StartPlayback(0)) return fail(L"cannot be read");

@@ -137,8 +137,10 @@ TEST_F(GeneratorFiles, FromRecordReplaysASliceAndItsPause) {
     init_paths(dir_.wstring());
     auto record = std::make_shared<record_playback_testing::MemoryRecord>(3, 65536, 2, 32);  // 256 values a block
     std::wstring opened;
+    std::vector<std::wstring> asked;
     set_record_opener([&](const std::wstring& folder, const std::wstring& name, bool) {
         opened = k2210::join_path(folder, name);
+        asked.push_back(name);
         return name == L"motor" ? record : nullptr;
     });
     auto g = std::dynamic_pointer_cast<GeneratorFromRecord>(
@@ -155,12 +157,15 @@ TEST_F(GeneratorFiles, FromRecordReplaysASliceAndItsPause) {
         R"({"type":"from record","name":"motor","sample1":300,"sample2":400})",  // past the block
         R"({"type":"from record","name":"motor","sample1":20,"sample2":10})",
         R"({"type":"from record","name":"nothing","sample1":0,"sample2":10})",
+        R"({"type":"from record","name":"../motor","sample1":0,"sample2":10})",  // out of the recorder folder
+        R"({"type":"from record","name":"..","sample1":0,"sample2":10})",
     };
     for (const char* d : unusable)
         for (double x : run(d, 1000, 20)) ASSERT_EQ(x, 0.0) << d;
     int lines = 0;
     for (const std::string& t : log.Texts()) lines += t.find("GeneratorFromRecord") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(lines, 5);
+    for (const std::wstring& name : asked) EXPECT_EQ(name.find(L".."), std::wstring::npos) << name;
     // A slice reaching past the block keeps what the block holds.
     auto tail = std::dynamic_pointer_cast<GeneratorFromRecord>(
         make(R"({"type":"from record","name":"motor","sample1":250,"sample2":4000000000,"delay":2})"));

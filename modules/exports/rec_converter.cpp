@@ -68,9 +68,21 @@ k2210::Ret RecConverter::Run() {
     }
     if (!converted) return k2210::Ret::Conversion;
     if (!k2210::delete_file(nullptr, marker)) return k2210::Ret::Conversion;
+    const auto rename = [this](const std::wstring& from, const std::wstring& to) {
+        return renameNoReplace ? renameNoReplace(from, to) : k2210::move_file_no_replace(nullptr, from, to);
+    };
+    // The record stays reachable under its name whatever fails here: either
+    // the old file is still there, or it comes back from its backup name.
     const std::wstring backup = k2210::unique_numbered_path(folder_, name_ + L"_back");
-    if (!backup.empty() && k2210::move_file_no_replace(nullptr, source, backup))
-        k2210::move_file_no_replace(nullptr, tempFolder_, source);
+    bool swapped = false;
+    if (!backup.empty() && rename(source, backup)) {
+        swapped = rename(tempFolder_, source);
+        if (!swapped) rename(backup, source);
+    }
+    if (!swapped) {
+        k2210::delete_dir_ret(tempFolder_, nullptr);
+        return k2210::Ret::Conversion;
+    }
     return k2210::NoError;
 }
 

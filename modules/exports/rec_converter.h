@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,12 @@ public:
     RecConverter(std::wstring folder, std::wstring name, k2210::ILongProcessListener* listener);
 
     // 0 done (or cancelled), 14 the temporary folder cannot be made, 22 the
-    // conversion failed (the source is left untouched).
+    // conversion failed or its folder could not take the record's name (the
+    // source is then back under its own name, the converted folder gone).
     k2210::Ret Run() override;
+
+    // The no-replace rename the name swap uses (tests put a failing one in).
+    std::function<bool(const std::wstring& from, const std::wstring& to)> renameNoReplace;
 
     // Where the conversion went (for the caller's refresh and the tests).
     const std::wstring& TempFolder() const { return tempFolder_; }

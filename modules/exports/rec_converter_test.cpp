@@ -155,6 +155,27 @@ TEST_F(RecConverterTest, NumberedNamesAndFailures) {
     EXPECT_TRUE(Exists("nine_tmp01/error.qm7"));
 }
 
+// A name swap that fails half-way reports the failure and leaves the record
+// under its own name, the converted folder gone.
+TEST_F(RecConverterTest, AFailedNameSwapKeepsTheRecordUnderItsName) {
+    Bytes file = v3_header();
+    const Bytes b0 = block(0, 1);
+    file.insert(file.end(), b0.begin(), b0.end());
+    for (int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt);
+        PutBytes("rec", file);
+        RecConverter c(P(), L"rec", nullptr);
+        int calls = 0;
+        c.renameNoReplace = [&](const std::wstring& from, const std::wstring& to) {
+            return ++calls != failAt && k2210::move_file_no_replace(nullptr, from, to);
+        };
+        EXPECT_EQ(c.Run(), k2210::Ret::Conversion);
+        EXPECT_EQ(Read("rec"), std::string(file.begin(), file.end()));
+        EXPECT_FALSE(Exists("rec_back01"));
+        EXPECT_FALSE(Exists("rec_tmp01"));
+    }
+}
+
 TEST_F(RecConverterTest, DamagedFilesConvertOrFailCleanly) {
     Bytes file = v3_header();
     for (std::uint8_t i = 0; i < 2; ++i) {

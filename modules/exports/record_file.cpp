@@ -504,7 +504,8 @@ k2210::Ret RecordFile::WriteTachoMarks(double speed) {
     const std::uint64_t perBlock = setup_.GetSamplesPerBlock();
     const std::uint64_t bytes = GetBlockBytes();
     const std::uint64_t blocks = GetBlockCount();
-    if (perBlock == 0 || bytes == 0 || bytes > 0xFFFFFFFFull) return k2210::ValidityError;
+    if (perBlock == 0 || bytes == 0 || bytes > k2210::raw::kMaxBlockBytes) return k2210::ValidityError;
+    if (blocks == 0) return k2210::NoError;  // nothing sized by the header alone
     std::wstring path;
     GetDataPath(path);
     k2210::StreamFile data;

@@ -10,6 +10,7 @@
 #include "measure/sources/source_registry.h"
 #include "modules/exports/record_file_test_util.h"
 #include "platform/settings/board_table.h"
+#include "testsupport/allocation_watch.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -185,6 +186,28 @@ TEST_F(RecordFileTest, TachoMarks) {
             const std::uint8_t marker = static_cast<std::uint8_t>(data[b * model.FrameBytes() + (g + 1) * 25 - 1]);
             EXPECT_EQ(marker, (b == 0 && g == 1) ? 0x03 : 0x01) << b << " " << g;
         }
+}
+
+// A header declaring a huge block over an empty data file (one bad folder of
+// the recorder folder, which the record list opens at start): it opens, and
+// nothing is sized by the declaration.
+TEST_F(RecordFileTest, AHugeDeclaredBlockOverEmptyDataSizesNothing) {
+    if (!testsupport::allocation_watch_available()) GTEST_SKIP() << "allocations are watched in the address-sanitizer build";
+    MemoryRecord model(1, 32768, 2, 2);
+    ASSERT_TRUE(record_file_testing::write_record(P(), L"rec", model, 1));
+    k2210::ProjectRecorder r;
+    ASSERT_EQ(r.Open(P(), L"rec"), k2210::NoError);
+    r.format.setup.blockLength = 1u << 24;  // about 1.6 GB a block
+    ASSERT_EQ(r.SaveHeader(), k2210::NoError);
+    r.Close();
+    Put("rec/data", "");
+    RecordFile f;
+    bool opened = false;
+    const std::size_t largest = testsupport::largest_allocation_during([&] { opened = f.Open(P(), L"rec", true); });
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(f.HeaderAtStart());
+    EXPECT_EQ(f.GetBlockCount(), 0u);
+    EXPECT_LT(largest, 1u << 20);
 }
 
 TEST_F(RecordFileTest, DamagedRecordsOpenOrFailCleanly) {

@@ -56,9 +56,9 @@ k2210::Ret RecordWavConverter::Run() {
 
 k2210::Ret RecordWavConverter::ConvertProject(const std::wstring& name) {
     project_.Close();
-    file_.Close();
+    out_.reset();
     const k2210::Ret result = ConvertOpened(name);
-    file_.Close();
+    out_.reset();
     project_.CloseData();
     project_.Close();
     block_ = {};
@@ -121,15 +121,17 @@ k2210::Ret RecordWavConverter::ConvertOpened(const std::wstring& name) {
     if (fileBytes >= kWavLimit || !k2210::has_free_space(fileBytes, target_folder)) return k2210::NoSpace;
 
     const std::wstring path = k2210::join_path(target_folder, name + L".wav");
-    if (k2210::waccess_exists(path)) {
-        if (!askOverwrite || !askOverwrite(name)) return k2210::NoError;
-        utils::set_creation_time_now(CString(path));
-    }
-    if (!file_.Create(path.c_str())) return k2210::FileDescriptor;
+    const bool replacing = k2210::waccess_exists(path);
+    if (replacing && (!askOverwrite || !askOverwrite(name))) return k2210::NoError;
+    // Written beside the target and renamed over it once whole: an existing
+    // file stays as it was until then, whatever stops the conversion.
+    out_.emplace(path);
+    if (out_->Open() != k2210::NoError) return k2210::FileDescriptor;
     k2210::Ret result = WriteProject(path);
-    file_.Close();
     // A file that did not get all its blocks would claim samples it lacks.
-    if (result != k2210::NoError || Cancelled()) k2210::delete_file(nullptr, path);
+    if (result == k2210::NoError && !Cancelled()) result = out_->Commit();
+    out_.reset();
+    if (result == k2210::NoError && replacing && !Cancelled()) utils::set_creation_time_now(CString(path));
     return result;
 }
 
@@ -163,7 +165,7 @@ k2210::Ret RecordWavConverter::WriteProject(const std::wstring&) {
     k2210::WavHeader header;
     header.Build(project_.format.setup.GetRate(), static_cast<std::uint32_t>(outBytesPerBlock_ * blockCount_),
                  channels_, *coder_);
-    if (!header.Write(file_)) return k2210::Write;
+    if (!header.Write(out_->stream)) return k2210::Write;
 
     delay_.Clear();
     for (std::uint64_t k = 0; k < blockCount_; ++k) {
@@ -171,7 +173,7 @@ k2210::Ret RecordWavConverter::WriteProject(const std::wstring&) {
         if (!project_.SeekBlock(k)) return k2210::Read;
         if (const k2210::Ret r = project_.ReadData(block_.data(), static_cast<std::uint32_t>(blockBytes_))) return r;
         if (const k2210::Ret r = ConvertBlock()) return r;
-        if (!file_.Write(output_.data(), static_cast<std::uint32_t>(output_.size()))) return k2210::Write;
+        if (!out_->stream.Write(output_.data(), static_cast<std::uint32_t>(output_.size()))) return k2210::Write;
         if (listener) listener->AddDone(blockBytes_);
     }
     return k2210::NoError;

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/files/safe_file.h"
 #include "core/io/stream.h"
 #include "core/wav/wav_header.h"
 #include "measure/frames/raw_frame_decoder.h"
@@ -62,7 +64,8 @@ private:
     double gains_[4] = {1.0, 1.0, 1.0, 1.0};
 
     k2210::ProjectRecorder project_;
-    k2210::StreamFile file_;
+    // The WAV file being written beside its target until it is whole.
+    std::optional<k2210::FileReplacement> out_;
     std::unique_ptr<k2210::WavSampleCoder> coder_;
     std::vector<k2210::WavChannelInfo> channels_;
     std::vector<std::uint8_t> block_, output_;

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "core/files/safe_file.h"
 #include "modules/exports/record_export_test_util.h"
 #include "platform/ui/user_dialogs.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -199,6 +201,42 @@ TEST_F(RecordWav, BadBlocksAndCancelDeleteThePartialFileNoKeepsTheOldOne) {
     Put("wav/good.wav", "old");
     EXPECT_EQ(Convert({L"good"}, Fixed(1.5, true), nullptr, false), k2210::NoError);
     EXPECT_EQ(Read("wav/good.wav"), "old");
+
+    // Yes to the question, then a cancel or a bad block: the old file stays
+    // whole until a new one is, and nothing is left beside it.
+    EXPECT_EQ(Convert({L"good"}, Fixed(1.5, true), &progress), k2210::NoError);
+    EXPECT_EQ(Read("wav/good.wav"), "old");
+    Put("wav/run.wav", "old run");
+    EXPECT_EQ(Convert({L"run"}, Fixed(1.5, true)), k2210::Ret::Conversion);
+    EXPECT_EQ(Read("wav/run.wav"), "old run");
+    EXPECT_FALSE(Exists("wav/good.wav.tmp"));
+    EXPECT_FALSE(Exists("wav/run.wav.tmp"));
+}
+
+// A conversion over an existing file killed at random moments: the file is
+// always one whole conversion, the one before or the new one.
+TEST_F(RecordWav, KilledConversionsLeaveAWholeFile) {
+    ASSERT_TRUE(record_export_testing::write_recording(P(), L"long", Spec(), 200));
+    ASSERT_EQ(Convert({L"long"}, Fixed(3.0, true)), k2210::NoError);
+    const std::string a = Read("wav/long.wav");
+    ASSERT_EQ(Convert({L"long"}, Fixed(1.5, true)), k2210::NoError);
+    const std::string b = Read("wav/long.wav");
+    ASSERT_NE(a, b);
+    std::mt19937 rng(21);
+    const int rounds = testsupport::kill_rounds(60);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    Convert({L"long"}, Fixed(k % 2 ? 1.5 : 3.0, true));
+                }
+            },
+            rng, 30000))
+            << round;
+        const std::string now = Read("wav/long.wav");
+        ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/defs/data_type.h"
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/ret.h"
 #include "modules/exports/export_paths.h"
 
@@ -76,22 +77,31 @@ void UffConvertor::Run() {
             SetDone(0);
             k2210::Ret r = k2210::NoError;
             // The folder is replaced whole: it must be a folder of its own.
+            // The new one is written beside it and takes its place only once
+            // every record is in it; until then the old folder stays.
+            const std::wstring fresh = path_ + k2210::kTempSuffix;
             if (!export_paths::is_replaceable_folder(path_)) r = k2210::InvalidPath;
-            if (r == k2210::NoError && k2210::file_exists(path_)) r = k2210::delete_path(path_, nullptr);
-            if (r == k2210::NoError) r = k2210::create_dir_tree(path_);
+            if (r == k2210::NoError) {
+                k2210::recover_dir_replace(path_);
+                r = k2210::delete_path(fresh, nullptr);  // what an interrupted export left
+            }
+            if (r == k2210::NoError) r = k2210::create_dir_tree(fresh);
+            bool whole = false;
             if (r != k2210::NoError) {
                 Report(k2210::ret_text(r));
             } else if (std::unique_ptr<k2210::DataBuffer> copy = buffer_->CopyWithRecords()) {
-                bool failed = false;
-                for (int k = 0; k < records && !failed; ++k) {
+                folder_ = fresh;
+                whole = true;
+                for (int k = 0; k < records && whole; ++k) {
                     if (!copy->SelectRecord(k)) {
                         Report(CString(L"Data not loaded"));
+                        whole = false;
                         break;
                     }
                     for (int i = 0; i < datasets_; ++i) {
                         // A failed dataset ends the walk: its report is the only one.
                         if (!WriteDataset(copy.get(), i)) {
-                            failed = true;
+                            whole = false;
                             break;
                         }
                         SetDone(static_cast<std::int64_t>(k) * datasets_ + i + 1);
@@ -100,6 +110,12 @@ void UffConvertor::Run() {
             } else {
                 Report(CString(L"Data not loaded"));
             }
+            writer_.Discard();
+            if (whole) {
+                r = k2210::replace_dir_safe(fresh, path_);
+                if (r != k2210::NoError) Report(k2210::ret_text(r));
+            }
+            if (k2210::file_exists(fresh)) k2210::delete_path(fresh, nullptr);
         }
     }
     writer_.Close();
@@ -119,7 +135,7 @@ bool UffConvertor::WriteDataset(k2210::DataBuffer* record, int dataset) {
     }
     std::wstring name = export_paths::record_time_name(record->GetHeader().GetTime());
     if (dataset == 1 && datasets_ == 2) name += L"_coh";
-    return WriteFile(*record, k2210::join_path(path_, name + L".uff"), dataset);
+    return WriteFile(*record, k2210::join_path(folder_, name + L".uff"), dataset);
 }
 
 bool UffConvertor::WriteFile(k2210::DataBuffer& buffer, const std::wstring& path, int dataset) {

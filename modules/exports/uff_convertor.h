@@ -52,5 +52,6 @@ private:
     bool current_ = true;
     k2210::DataBuffer* buffer_ = nullptr;
     std::wstring path_;
+    std::wstring folder_;  // where the records' files go while the folder is written
     int datasets_ = 1;
 };

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/frequency_response_buffers.h"
@@ -16,6 +22,7 @@
 #include "modules/exports/export_check_test_util.h"
 #include "platform/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs_test_util.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -174,6 +181,104 @@ TEST_F(UffExport, AllRecordsReplaceTheFolderAndRefuseADotFolder) {
     EXPECT_EQ(Read("keep/file.txt"), "keep");
 }
 
+// An export over an existing file killed at random moments: the file is
+// always a whole export, the one before or the new one.
+TEST_F(UffExport, KilledExportsLeaveAWholeFile) {
+    const int n = 20000;
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_waveform_definition(n, 1000.0f), 1);
+    auto* t = dynamic_cast<k2210::DataBufferTime*>(holder.Get());
+    ASSERT_NE(t, nullptr);
+    auto load = [&](double base) {
+        t->Resize(n);
+        for (int i = 0; i < n; ++i) t->GetData()[i] = base + 0.001 * i;
+        k2210::RecordHeader h;
+        h.SetValueCount(n);
+        t->BeginRecord(h, false, false);
+        t->Refresh();
+    };
+    auto export_once = [&] {
+        UffConvertor job;
+        job.Setup(t, P(L"wave.uff"));
+        RunJob(job);
+    };
+    load(1.0);
+    export_once();
+    const std::string a = Read("wave.uff");
+    load(2.0);
+    export_once();
+    const std::string b = Read("wave.uff");
+    ASSERT_NE(a, b);
+    std::mt19937 rng(23);
+    const int rounds = testsupport::kill_rounds(60);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    load(k % 2 ? 1.0 : 2.0);
+                    export_once();
+                }
+            },
+            rng, 30000))
+            << round;
+        const std::string now = Read("wave.uff");
+        ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
+// The export of all records over an existing folder killed at random
+// moments: the folder always holds one whole export.
+TEST_F(UffExport, KilledFolderExportsLeaveAWholeFolder) {
+    const k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1000.0f);
+    auto records_of = [&](double base) {
+        auto file = std::make_unique<result_record_testing::MemRecords>(d);
+        for (int r = 0; r < 20; ++r) {
+            file->writer->Resize(400);
+            for (int i = 0; i < 400; ++i) file->writer->GetData()[i] = base + r + 0.5 * i;
+            EXPECT_TRUE(file->writer->BeginRecord(result_record_testing::reading(1, 10000000ull * (r + 1), 400), true, true));
+        }
+        return file;
+    };
+    auto a = records_of(1.0), b = records_of(2.0);
+    std::unique_ptr<k2210::DataBuffer> bufferA = a->Reader(), bufferB = b->Reader();
+    ASSERT_TRUE(bufferA && bufferB);
+    auto export_once = [&](k2210::DataBuffer* buffer) {
+        UffConvertor job;
+        job.Setup(buffer, P(L"out"));
+        job.SetCurrentMode(false);
+        RunJob(job);
+    };
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        if (std::filesystem::is_directory(N("out")))
+            for (const auto& e : std::filesystem::directory_iterator(N("out")))
+                files[e.path().filename().string()] = Read("out/" + e.path().filename().string());
+        return files;
+    };
+    export_once(bufferA.get());
+    const auto first = contents();
+    export_once(bufferB.get());
+    const auto second = contents();
+    ASSERT_EQ(first.size(), 20u);
+    ASSERT_NE(first, second);
+    std::mt19937 rng(24);
+    const int rounds = testsupport::kill_rounds(40);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    export_once(k % 2 ? bufferA.get() : bufferB.get());
+                }
+            },
+            rng, 100000))
+            << round;
+        const auto now = contents();
+        ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " files";
+    }
+}
+
 TEST_F(UffExport, FailedDatasetEndsTheWalkWithOneReport) {
     const k2210::DataCellTypeParam d = k2210::make_spectrum_definition(4, 1000.0f);
     result_record_testing::MemRecords file(d);
@@ -187,13 +292,21 @@ TEST_F(UffExport, FailedDatasetEndsTheWalkWithOneReport) {
     std::wstring folder = P();
     while (folder.size() + 200 < 4070) folder += L"/" + std::wstring(199, L'd');
     folder += L"/" + std::wstring(4070 - folder.size() - 1, L'e');
+    // The folder of an earlier export, which must outlive a failed one.
+    std::filesystem::create_directories(std::filesystem::path(folder));
+    std::ofstream(std::filesystem::path(folder) / "old.uff") << "old";
     UffConvertor job;
     job.Setup(buffer.get(), folder);
     job.SetCurrentMode(false);
     RunJob(job);
     ASSERT_EQ(dialogs->Messages().size(), 1u);  // not one per record
     EXPECT_EQ(dialogs->Messages()[0].buttons, 0x21);
-    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder)));
+    // A walk that broke off replaces nothing and leaves nothing beside it.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"old.uff"});
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder + L".tmp")));
     EXPECT_FALSE(is_uff_type(k2210::DataTypeStat));
     EXPECT_TRUE(is_uff_type(k2210::DataTypeVfdBearingSpec));
 }

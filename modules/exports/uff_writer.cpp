@@ -4,18 +4,39 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/files/filesystem.h"
+#include "core/files/safe_file.h"
+
 bool UffWriter::Create(const std::wstring& path) {
-    file_.Close();
+    Discard();
     ClearLine();
     // A new file starts without the last file's failure.
     file_.error = k2210::NoError;
-    return file_.Create(path.c_str());
+    target_ = path;
+    temp_ = path + k2210::kTempSuffix;
+    if (k2210::file_exists(temp_)) k2210::delete_file(nullptr, temp_);
+    open_ = file_.Create(temp_.c_str());
+    return open_;
 }
 
 bool UffWriter::Close() {
-    if (!file_.IsOpen()) return true;
-    const bool ok = file_.Close() && file_.error == k2210::NoError;
+    if (!open_) return true;
+    open_ = false;
+    // Whole on the disk, then renamed over the target in one step.
+    bool ok = file_.Close() && file_.error == k2210::NoError && k2210::sync_file(temp_) &&
+              k2210::move_file(nullptr, temp_, target_);
+    if (!ok) {
+        if (file_.error == k2210::NoError) file_.error = k2210::Write;
+        k2210::delete_file(nullptr, temp_);
+    }
     return ok;
+}
+
+void UffWriter::Discard() {
+    if (!open_) return;
+    open_ = false;
+    file_.Close();
+    k2210::delete_file(nullptr, temp_);
 }
 
 void UffWriter::ClearLine() {

@@ -16,15 +16,20 @@ public:
     static constexpr int kColumns = 80;
 
     UffWriter() { ClearLine(); }
-    ~UffWriter() { Close(); }
+    ~UffWriter() { Discard(); }
     UffWriter(const UffWriter&) = delete;
     UffWriter& operator=(const UffWriter&) = delete;
 
-    // Closes an open file and creates the file; false when it cannot be
-    // created (Error tells why).
+    // Drops an open file and starts the file: written beside its target
+    // (".tmp") until Close puts it in place, so that an existing file stays
+    // whole until the new one is. False when it cannot be created (Error
+    // tells why).
     bool Create(const std::wstring& path);
-    // False when the last writes did not reach the file.
+    // Renames the written file over the target; false (the target as it was)
+    // when the last writes, the sync or the rename failed.
     bool Close();
+    // Drops the file being written; the target stays as it was.
+    void Discard();
     k2210::Ret Error() const { return file_.error; }
 
     // "-1" right-aligned in 6 columns, then the dataset number in 6 columns.
@@ -58,6 +63,8 @@ public:
 
 private:
     k2210::StreamFileBuffered file_;
+    std::wstring target_, temp_;
+    bool open_ = false;
     char line_[kColumns];
     int column_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "core/buffers/orbit_buffers.h"
 #include "core/buffers/time_buffers.h"
+#include "core/files/safe_file.h"
 #include "core/io/stream.h"
 #include "core/ret.h"
 #include "platform/base/error_texts.h"
@@ -65,8 +66,10 @@ bool WavConvertor::WriteFile(const std::wstring& path, const double* samples, co
     const k2210::WavSampleCoder& coder = *coder_;
     const auto n = static_cast<std::uint32_t>(std::max<std::int32_t>(count, 0));
     const auto bytes = static_cast<std::uint32_t>(coder.BytesPerSample());
-    k2210::StreamFile file;
-    bool good = file.Create(path.c_str());
+    // Written beside the target and renamed over it once whole.
+    k2210::FileReplacement replacement(path);
+    k2210::StreamFile& file = replacement.stream;
+    bool good = replacement.Open() == k2210::NoError;
     if (good) {
         const std::vector<k2210::WavChannelInfo> channels = {
             k2210::WavChannelInfo(coder.FullScale(), 1.0, definition.GetUnitOrDefault()),
@@ -85,7 +88,7 @@ bool WavConvertor::WriteFile(const std::wstring& path, const double* samples, co
         }
         good = data.empty() || file.Write(data.data(), static_cast<std::uint32_t>(data.size()));
     }
-    good = file.Close() && good;
+    good = good && replacement.Commit() == k2210::NoError;
     if (!good) AskUi(k2210::ret_text(k2210::Ret::Write), 0x21, last_error_text());
     return good;
 }

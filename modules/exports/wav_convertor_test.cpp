@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "core/buffers/buffer_factory.h"
@@ -10,6 +11,7 @@
 #include "core/datafile/record_header.h"
 #include "core/defs/definition_builders.h"
 #include "core/wav/wav_test_util.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -82,3 +84,35 @@ TEST_F(WavExport, PartNamesAndTypesThatExportNothing) {
 }
 
 }  // namespace
+
+// An export over an existing file killed at random moments: the file is
+// always a whole export.
+TEST_F(WavExport, KilledExportsLeaveAWholeFile) {
+    const std::uint32_t n = 100000;
+    k2210::DataBuffer* b = Waveform(n, 2.0);
+    auto export_once = [&](double fullScale) {
+        WavConvertor job;
+        job.Setup(b, P(L"run.wav"), fullScale, 0);
+        RunJob(job);
+    };
+    export_once(2.0);
+    const std::string first = Read("run.wav");
+    export_once(4.0);
+    const std::string second = Read("run.wav");
+    ASSERT_NE(first, second);
+    std::mt19937 rng(22);
+    const int rounds = testsupport::kill_rounds(60);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    export_once(k % 2 ? 2.0 : 4.0);
+                }
+            },
+            rng, 30000))
+            << round;
+        const std::string now = Read("run.wav");
+        ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+    }
+}

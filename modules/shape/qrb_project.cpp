@@ -4,6 +4,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/io/block.h"
 #include "core/records/cell_names.h"
 #include "project/analyser/project_analyser.h"
@@ -35,6 +36,9 @@ enum Line : int {
 constexpr std::uint32_t kHeadVersionValue = 1;
 constexpr std::uint32_t kScriptVersionValue = 5;
 constexpr std::uint32_t kHeaderBlockLength = 30;
+// The head and script of a change that replaces both, beside their files
+// until the marker commits them.
+constexpr const wchar_t* kPairSuffix = L".new";
 
 [[noreturn]] void fail(k2210::Ret code, int line) { throw qrb::Exception(code, line); }
 
@@ -55,36 +59,9 @@ bool read_u32(k2210::Stream& s, std::uint32_t& v) {
     return true;
 }
 
-// A settings file written under "<name>.tmp" and renamed over the file once
-// whole: the previous file stays whole until then.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const std::wstring& target) : target_(target), temp_(target + L".tmp") {}
-    ~ReplacingFile() {
-        if (!done_) {
-            stream.Close();
-            k2210::delete_file(nullptr, temp_);
-        }
-    }
-    // The stream's code when the file cannot be made.
-    k2210::Ret Open() { return stream.Create(temp_.c_str()) ? k2210::NoError : code_of(stream, k2210::FileDescriptor); }
-    // Puts the written bytes on the disk and renames them over the target.
-    k2210::Ret Commit() {
-        if (stream.error != k2210::NoError) return stream.error;
-        if (stream.Commit() != 0) return k2210::Write;
-        stream.Close();
-        if (!k2210::move_file(nullptr, temp_, target_)) return k2210::Write;
-        done_ = true;
-        return k2210::NoError;
-    }
-
-    k2210::StreamFile stream;
-
-private:
-    std::wstring target_;
-    std::wstring temp_;
-    bool done_ = false;
-};
+// A settings file is written under "<name>.tmp" and renamed over the file
+// once whole: the previous file stays whole until then.
+using ReplacingFile = k2210::FileReplacement;
 
 }  // namespace
 
@@ -150,9 +127,11 @@ void QrbProject::Open(const std::wstring& folder) {
     path = folder;
     modified = false;
     recordsChanged = false;
+    const bool finished = FinishPairedReplace();
     ReadHead();
     ReadScript();
     LoadRecordData();
+    if (finished) WriteInfo();
 }
 
 void QrbProject::OpenSettings(const std::wstring& folder) {
@@ -160,8 +139,10 @@ void QrbProject::OpenSettings(const std::wstring& folder) {
     path = folder;
     modified = false;
     recordsChanged = false;
+    const bool finished = FinishPairedReplace();
     ReadHead();
     ReadScript();
+    if (finished) WriteInfo();
 }
 
 void QrbProject::ReloadHeader() { ReadHead(); }
@@ -247,8 +228,77 @@ void QrbProject::SetDisplayFlags(std::uint8_t hide, std::uint8_t blink) {
 }
 
 void QrbProject::SetMeasurement(const k2210::MeasRecord& measurement, const QrbHeader& h) {
-    SetHeader(h);
-    SetMeasurementRecord(measurement);
+    const bool newMeasurement = !(measurement == Measurement());
+    // Refused before anything changes.
+    if (newMeasurement && !IsSupportedType(measurement.definition)) fail(k2210::CompatibilityError, kMeasurementType);
+    if (h.SameAs(header) && !newMeasurement) return;
+    const bool clear = HasData() && (h.referenceDirection != header.referenceDirection ||
+                                     (newMeasurement && !measurement.definition.Equals(Measurement().definition)));
+    // The head and the script change together: both are written whole beside
+    // their files, then a marker commits them, then they are renamed into
+    // place (and the records deleted when the change demands it). A kill
+    // before the marker leaves the old pair, after it the next open finishes
+    // the change: never a new head with the old measurement.
+    const QrbHeader oldHeader = header;
+    const k2210::CellRecord oldCell = measCell;
+    const std::vector<k2210::Sensor> oldSensors = sensors;
+    header = h;
+    measCell.payload.measurement = measurement;
+    if (clear) sensors.clear();
+    try {
+        WriteHeadTo(HeadPath() + kPairSuffix);
+        WriteScriptTo(ScriptPath() + kPairSuffix);
+        ReplacingFile marker(PairMarkerPath());
+        if (const k2210::Ret r = marker.Open()) fail(r, kHeadCreate);
+        const std::uint8_t flag = clear ? 1 : 0;
+        const k2210::Ret r = marker.stream.Write(&flag, 1) ? marker.Commit() : code_of(marker.stream, k2210::Write);
+        if (r != k2210::NoError) fail(r, kHeadWrite);
+    } catch (const qrb::Exception&) {
+        header = oldHeader;
+        measCell = oldCell;
+        sensors = oldSensors;
+        k2210::delete_file(nullptr, HeadPath() + kPairSuffix);
+        k2210::delete_file(nullptr, ScriptPath() + kPairSuffix);
+        throw;
+    }
+    modified = true;
+    if (!same_double(h.frequency, oldHeader.frequency)) motion.clear();
+    if (clear) {
+        recordsChanged = true;
+        Close();
+        sensors.clear();
+        measurementStatus = 0;
+        measurementSummary = k2210::RecordSummary();
+    }
+    FinishPairedReplace();
+    WriteInfo();
+}
+
+std::wstring QrbProject::PairMarkerPath() const { return k2210::join_path(path, L"qrb.commit"); }
+
+bool QrbProject::FinishPairedReplace() {
+    const std::wstring marker = PairMarkerPath();
+    const std::wstring head = HeadPath() + kPairSuffix;
+    const std::wstring script = ScriptPath() + kPairSuffix;
+    if (!k2210::file_exists(marker)) {
+        // Never committed: the old pair stands.
+        if (k2210::file_exists(head)) k2210::delete_file(nullptr, head);
+        if (k2210::file_exists(script)) k2210::delete_file(nullptr, script);
+        return false;
+    }
+    std::uint8_t flag = 0;
+    {
+        k2210::StreamFile f;
+        if (!f.OpenRead(marker.c_str()) || !f.Read(&flag, 1)) flag = 1;  // unreadable: the safe side, no old records
+    }
+    if (flag != 0 && k2210::is_directory(DataDirPath())) {
+        const k2210::Ret r = k2210::delete_dir_ret(DataDirPath(), nullptr);
+        if (r != k2210::NoError) fail(r, kClearData);
+    }
+    if (k2210::file_exists(head) && !k2210::move_file(nullptr, head, HeadPath())) fail(k2210::Write, kHeadWrite);
+    if (k2210::file_exists(script) && !k2210::move_file(nullptr, script, ScriptPath())) fail(k2210::Write, kScriptWrite);
+    k2210::delete_file(nullptr, marker);
+    return true;
 }
 
 void QrbProject::SetMeasurementRecord(const k2210::MeasRecord& m) {
@@ -327,8 +377,10 @@ void QrbProject::ReadHead() {
     sensors = std::move(read);
 }
 
-void QrbProject::WriteHead() {
-    ReplacingFile file(HeadPath());
+void QrbProject::WriteHead() { WriteHeadTo(HeadPath()); }
+
+void QrbProject::WriteHeadTo(const std::wstring& target) {
+    ReplacingFile file(target);
     if (const k2210::Ret r = file.Open()) fail(r, kHeadCreate);
     k2210::StreamFile& f = file.stream;
     bool ok = write_u32(f, kHeadVersionValue) && header.Write(f);
@@ -359,15 +411,17 @@ void QrbProject::ReadScript() {
 }
 
 void QrbProject::WriteScript() {
-    {
-        ReplacingFile file(ScriptPath());
-        if (const k2210::Ret r = file.Open()) fail(r, kScriptCreate);
-        k2210::StreamFile& f = file.stream;
-        const bool ok = write_u32(f, kScriptVersionValue) && write_u32(f, 0) && placeCell.Write(f) && measCell.Write(f);
-        const k2210::Ret r = ok ? file.Commit() : code_of(f, k2210::Write);
-        if (r != k2210::NoError) fail(r, kScriptWrite);
-    }
+    WriteScriptTo(ScriptPath());
     WriteInfo();
+}
+
+void QrbProject::WriteScriptTo(const std::wstring& target) {
+    ReplacingFile file(target);
+    if (const k2210::Ret r = file.Open()) fail(r, kScriptCreate);
+    k2210::StreamFile& f = file.stream;
+    const bool ok = write_u32(f, kScriptVersionValue) && write_u32(f, 0) && placeCell.Write(f) && measCell.Write(f);
+    const k2210::Ret r = ok ? file.Commit() : code_of(f, k2210::Write);
+    if (r != k2210::NoError) fail(r, kScriptWrite);
 }
 
 // The analyser's folder summary: the measurement's status, the kind of the

@@ -101,6 +101,9 @@ public:
     void SetHeader(const QrbHeader& newHeader);
     void SetCurrentDirection(std::uint32_t direction);
     void SetDisplayFlags(std::uint8_t hide, std::uint8_t blink);
+    // Header and measurement together: after a kill at any moment the
+    // project opens with both old or both new (a marker "qrb.commit" that
+    // Open honours), and the records are deleted when either change demands it.
     void SetMeasurement(const k2210::MeasRecord& measurement, const QrbHeader& newHeader);
     // A changed definition deletes every stored record. Type 9, 10 or 11 only (27).
     void SetMeasurementRecord(const k2210::MeasRecord& measurement);
@@ -155,8 +158,15 @@ public:
 private:
     void ReadHead();
     void WriteHead();
+    void WriteHeadTo(const std::wstring& target);
     void ReadScript();
     void WriteScript();
+    void WriteScriptTo(const std::wstring& target);
+    std::wstring PairMarkerPath() const;
+    // Completes a committed change of head and script (renames, deletes the
+    // records when it asked so) or drops an uncommitted one; true when one
+    // was completed.
+    bool FinishPairedReplace();
     void WriteInfo();
     void InstallDefaultCells();
 

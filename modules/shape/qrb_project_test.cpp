@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "modules/shape/qrb_test_util.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -221,3 +224,59 @@ TEST_F(QrbProjectTest, SettingsChangesWriteOnlyWhatChanged) {
 }
 
 }  // namespace
+
+// A child switches header and measurement together until it is killed: the
+// project always opens with a pair that was set together, and the records of
+// the old definition never stay beside the new one.
+TEST_F(QrbProjectTest, KilledMeasurementChangesLeaveAMatchingPair) {
+    MakeDir("p");
+    // Type 10 goes with 10 Hz, type 9 with 20 Hz.
+    auto header_for = [](const qrb::QrbProject& p, std::int32_t type) {
+        QrbHeader h = p.header;
+        h.frequency = type == 10 ? 10.0 : 20.0;
+        return h;
+    };
+    {
+        qrb::QrbProject project;
+        project.Create(P(L"p"));
+        project.SetMeasurement(measurement_of_type(10), header_for(project, 10));
+    }
+    std::mt19937 rng(2210);
+    const int rounds = testsupport::kill_rounds(100);
+    int finished = 0;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            // Records of the current definition, which the next change deletes.
+            qrb::QrbProject project;
+            project.Open(P(L"p"));
+            auto record = make_record(project, 1.0 + round);
+            project.StoreRecord(4, *record, nullptr, k2210::MeasPlaceRecord());
+        }
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                qrb::QrbProject project;
+                project.Open(P(L"p"));
+                std::int32_t type = project.Measurement().definition.type;
+                for (int k = 0;; ++k) {
+                    if (k == 1) started();
+                    type = type == 10 ? 9 : 10;
+                    project.SetMeasurement(measurement_of_type(type), header_for(project, type));
+                }
+            },
+            rng, 20000))
+            << round;
+        finished += Exists("p/qrb.commit") ? 1 : 0;
+        qrb::QrbProject reread;
+        ASSERT_NO_THROW(reread.Open(P(L"p"))) << round;
+        const std::int32_t type = reread.Measurement().definition.type;
+        ASSERT_TRUE(type == 9 || type == 10) << round;
+        ASSERT_EQ(reread.header.frequency, type == 10 ? 10.0 : 20.0) << "round " << round << " type " << type;
+        if (reread.HasData()) {
+            ASSERT_TRUE(reread.IsMeasured(4)) << round;  // records of this definition
+        }
+        EXPECT_FALSE(Exists("p/qrb.commit"));
+        EXPECT_FALSE(Exists("p/qrb.new"));
+        EXPECT_FALSE(Exists("p/script.new"));
+    }
+    std::printf("%d kills, %d changes finished on open\n", rounds, finished);
+}

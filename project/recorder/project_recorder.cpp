@@ -182,7 +182,9 @@ bool ProjectRecorder::HasData() const { return IsOpen() && GetDataSize() > 0; }
 
 bool ProjectRecorder::HasBlockHeader() {
     const std::uint64_t b = GetBlockBytes();
-    if (b == 0 || !dataStream.IsOpen() || b > 0xFFFFFFFFull) return false;
+    if (b == 0 || !dataStream.IsOpen() || b > raw::kMaxBlockBytes) return false;
+    const std::int64_t position = dataStream.GetPosition();
+    if (position < 0 || static_cast<std::uint64_t>(dataStream.GetSize() - position) < b) return false;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(b));
     if (!dataStream.Read(block.data(), static_cast<std::uint32_t>(b))) return false;
     return has_product_signature(block.data(), block.size());
@@ -216,14 +218,15 @@ Ret ProjectRecorder::SetConstantSpeed(double speed, double& actual) {
     const std::uint64_t frames = format.setup.blockLength;
     const std::uint64_t frameBytes = format.setup.GetBitsPerFrame();
     const std::uint64_t b = GetBlockBytes();
-    if (format.setup.blockHeaderBytes != 16 || frames == 0 || b > 0xFFFFFFFFull) return ValidityError;
+    if (format.setup.blockHeaderBytes != 16 || frames == 0 || b > raw::kMaxBlockBytes) return ValidityError;
 
     StreamFile data;
     if (!data.OpenReadWrite(FilePath(kData).c_str())) return error_of(data, FileDescriptor);
     const auto size = static_cast<std::uint64_t>(data.GetSize());
     if (size % b != 0) return ValidityError;  // the file ends inside a block
     const std::uint64_t blocks = size / b;
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(b));
+    // Sized only when the file holds a block: never by the header alone.
+    std::vector<std::uint8_t> block(blocks > 0 ? static_cast<std::size_t>(b) : 0);
     std::uint64_t h = 0;
     if (blocks > 0) {
         if (!data.Read(block.data(), static_cast<std::uint32_t>(b))) return error_of(data, Read);

@@ -76,7 +76,9 @@ public:
     std::uint64_t GetPreviewSize() const;
     bool HasData() const;
     // Whether the extra 16 bytes of a block precede its frames: one block is
-    // read at the data stream's position.
+    // read at the data stream's position. False, nothing sized, when the
+    // header declares a block larger than the data left or than any recorder
+    // writes.
     bool HasBlockHeader();
 
     bool SetFormat(const RecordFormat* source);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/stream.h"
+#include "testsupport/allocation_watch.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -94,6 +95,44 @@ TEST_F(Recorder, BlockGeometryAndCounts) {
     ASSERT_EQ(back.Open(P(), L"rec"), NoError);
     EXPECT_TRUE(same_record_format(back.format, r.format));
     EXPECT_EQ(back.tail, RecordTail{});
+}
+
+// A damaged header declares blocks far larger than the data file holds (or
+// than any recorder writes): nothing is sized by that declaration.
+TEST_F(Recorder, DeclaredBlockSizeIsCheckedAgainstTheDataFirst) {
+    if (!testsupport::allocation_watch_available()) GTEST_SKIP() << "allocations are watched in the address-sanitizer build";
+    struct Case {
+        std::uint32_t blockLength;
+        std::size_t dataBytes;
+    };
+    // 97 MB blocks (over the bound) with no data; 9.7 MB blocks with 1 kB of data.
+    for (const Case c : {Case{1u << 20, 0}, Case{100u << 10, 1024}}) {
+        SCOPED_TRACE(c.blockLength);
+        delete_recording(P(), L"rec");
+        ASSERT_EQ(create_recording(P(), L"rec"), NoError);
+        ProjectRecorder r;
+        ASSERT_EQ(r.Open(P(), L"rec"), NoError);
+        raw::RecordingSetup setup = FourChannels();
+        setup.blockLength = c.blockLength;
+        FILETIME start{};
+        ASSERT_EQ(r.Create(setup, start, 0), NoError);
+        const std::vector<std::uint8_t> data(c.dataBytes, 0x55);
+        ASSERT_TRUE(r.WriteData(data.data(), static_cast<std::uint32_t>(data.size())));
+        r.CloseData();
+
+        ProjectRecorder back;
+        ASSERT_EQ(back.Open(P(), L"rec"), NoError);
+        ASSERT_EQ(back.OpenData(), NoError);
+        bool header = true;
+        double actual = 0.0;
+        const std::size_t largest = testsupport::largest_allocation_during([&] {
+            header = back.HasBlockHeader();
+            back.CloseData();
+            back.SetConstantSpeed(10.0, actual);
+        });
+        EXPECT_FALSE(header);
+        EXPECT_LT(largest, 1u << 20);
+    }
 }
 
 TEST_F(Recorder, ConstantSpeedWritesAMarkerEvery102Samples) {
