@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,16 +51,21 @@ OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePe
                                const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
     : socket_(socket), port_(portName), pending_(pending), cells_(cells), listener_(listener) {
     answer_.SetSignature();
+    // Answers go out at once, not held back for the peer's acknowledgement.
+    const int one = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     Start();
-    main_log().Log(0, L"OnlineServer (%hs): client running", port_.c_str());
+    // Connection chatter stays below the top level: a client that reconnects
+    // in a loop must not push the log's history out.
+    main_log().Log(1, L"OnlineServer (%hs): client running", port_.c_str());
 }
 
 OnlineServerFn::~OnlineServerFn() {
-    main_log().Log(0, L"OnlineServer (%hs): client destroying", port_.c_str());
+    main_log().Log(1, L"OnlineServer (%hs): client destroying", port_.c_str());
     RequestStop();
     Stop();
     CloseSocket();
-    main_log().Log(0, L"OnlineServer (%hs): client destroyed", port_.c_str());
+    main_log().Log(1, L"OnlineServer (%hs): client destroyed", port_.c_str());
 }
 
 void OnlineServerFn::OnStopRequest() {
@@ -314,13 +320,17 @@ void OnlineServerFn::Run() {
                 }
             }
             if (result_ > 0) {
-                result_ = SendAll(answer_.bytes, kHeaderSize);
-                if (result_ > 0 && payload != nullptr && !payload->empty())
-                    result_ = SendAll(payload->data(), payload->size());
+                // One buffer in one send: a header sent apart from its payload
+                // waits for the peer's delayed acknowledgement.
+                out_.assign(answer_.bytes, answer_.bytes + kHeaderSize);
+                if (payload != nullptr && !payload->empty()) out_.insert(out_.end(), payload->begin(), payload->end());
+                result_ = SendAll(out_.data(), out_.size());
+                // A large packet's copy is not kept between answers.
+                if (out_.capacity() > kKeptSendBuffer) std::vector<std::uint8_t>().swap(out_);
             }
         }
         if (result_ == 0) {
-            main_log().Log(0, L"OnlineServer (%hs): client connection closed", port_.c_str());
+            main_log().Log(1, L"OnlineServer (%hs): client connection closed", port_.c_str());
             break;
         }
         if (result_ < 0) {
@@ -498,7 +508,7 @@ void OnlineServer::Run() {
         char ip[INET_ADDRSTRLEN] = "???";
         if (peer.sin_family != AF_INET || ::inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip) == nullptr)
             std::strcpy(ip, "???");
-        main_log().Log(0, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
+        main_log().Log(1, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
         if (!PeerAllowed(ip)) {
             // An unknown peer is closed at once and replaces no client.
             main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);

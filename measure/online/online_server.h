@@ -91,6 +91,9 @@ private:
     std::vector<std::uint8_t> logBuffer_;
     std::vector<std::uint8_t> actual_;
     std::vector<std::uint8_t> tree_;
+    // The answer as sent: header and payload in one buffer.
+    std::vector<std::uint8_t> out_;
+    static constexpr std::size_t kKeptSendBuffer = 1u << 20;
     std::uint32_t answerCounter_ = 0;
     const OnlineCellMap* cells_ = nullptr;
     IOnlineServerCmdsListener* listener_ = nullptr;

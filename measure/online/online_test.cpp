@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,6 +20,7 @@
 #include "measure/online/online_binary_processor.h"
 #include "measure/online/online_client_test_util.h"
 #include "measure/online/online_config.h"
+#include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_protocol.h"
@@ -32,8 +34,6 @@ namespace fs = std::filesystem;
 using namespace online;
 
 namespace {
-
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
 OnlineQueueSettings small_settings(std::uint32_t optimal = 1000) {
     OnlineQueueSettings s;
@@ -202,13 +202,13 @@ protected:
 
 TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
     {
-        OnlineQueue q(true, Folder(), small_settings(100));
+        OnlineQueue q(true, Folder(), small_settings(700));
         for (int i = 0; i < 10; ++i) {
-            const std::vector<std::uint8_t> r(60, static_cast<std::uint8_t>(i));
+            const std::vector<std::uint8_t> r = online_testing::saved_record(300, static_cast<std::uint8_t>(i));
             q.Put(r.data(), static_cast<std::uint32_t>(r.size()));
         }
     }
-    OnlineQueue q(true, Folder(), small_settings(100));
+    OnlineQueue q(true, Folder(), small_settings(700));
     std::vector<std::uint8_t> got;
     for (int i = 0; i < 10; i += 2) {
         std::vector<std::uint8_t> out;
@@ -217,29 +217,72 @@ TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
         got.insert(got.end(), out.begin(), out.end());
         q.Release();
     }
-    ASSERT_EQ(got.size(), 600u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i * 60], i);
+    ASSERT_EQ(got.size(), 3000u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i * 300 + 300 - 1], i);
     EXPECT_NE(q.StatusLine().Find(L", ok"), -1);
 }
 
 TEST_F(OnlineQueueTest, LeftoverFilesAreRenumberedAndJunkIsDeleted) {
     fs::create_directories(Folder());
-    std::ofstream(N("") / "queue" / "file.packet.7") << "seven";
-    std::ofstream(N("") / "queue" / "file.packet.3") << "three";
+    const std::vector<std::uint8_t> seven = online_testing::saved_record(280, 7);
+    const std::vector<std::uint8_t> three = online_testing::saved_record(290, 3);
+    auto put = [&](const char* name, const std::vector<std::uint8_t>& b) {
+        std::ofstream(N("") / "queue" / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                                      static_cast<std::streamsize>(b.size()));
+    };
+    put("file.packet.7", seven);
+    put("file.packet.3", three);
     std::ofstream(N("") / "queue" / "file.packet.9");  // empty
     std::ofstream(N("") / "queue" / "junk") << "x";
+    std::ofstream(N("") / "queue" / "file.packet.12") << "no record";
     OnlineQueue q(false, Folder(), small_settings());
     EXPECT_FALSE(fs::exists(N("") / "queue" / "junk"));
     EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.9"));
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.12"));
     EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.0"));
     EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.1"));
     std::vector<std::uint8_t> out;
     std::uint8_t empty = 0, lost = 0;
     q.Take(out, empty, lost);
-    EXPECT_EQ(out, bytes_of("three"));
+    EXPECT_EQ(out, three);
     q.Release();
     q.Take(out, empty, lost);
-    EXPECT_EQ(out, bytes_of("seven"));
+    EXPECT_EQ(out, seven);
+}
+
+// A packet file whose last record was cut (the writer was killed) is queued
+// with its whole records only; the cut is logged.
+TEST_F(OnlineQueueTest, ATornLastRecordIsCutAtAdoption) {
+    fs::create_directories(Folder());
+    std::vector<std::uint8_t> file;
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        const std::vector<std::uint8_t> r = online_testing::saved_record(271 + 40 * i, i);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    const std::size_t whole = file.size();
+    const std::vector<std::uint8_t> torn = online_testing::saved_record(1000, 4);
+    for (const std::size_t keep : {std::size_t{2}, std::size_t{100}, std::size_t{271}, std::size_t{999}}) {
+        SCOPED_TRACE(keep);
+        std::vector<std::uint8_t> bytes = file;
+        bytes.insert(bytes.end(), torn.begin(), torn.begin() + static_cast<std::ptrdiff_t>(keep));
+        std::ofstream(N("") / "queue" / "file.packet.5", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        log_testing::MainLogCapture log;
+        {
+            OnlineQueue q(false, Folder(), small_settings());
+            std::vector<std::uint8_t> out;
+            std::uint8_t empty = 0, lost = 0;
+            q.Take(out, empty, lost);
+            EXPECT_EQ(out, file);
+            std::size_t count = 0;
+            EXPECT_EQ(online::whole_saved_records(out.data(), out.size(), &count), out.size());
+            EXPECT_EQ(count, 3u);
+            q.Release();
+        }
+        bool logged = false;
+        for (const std::string& t : log.Texts()) logged |= t.find("cut to " + std::to_string(whole)) != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
 }
 
 TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
@@ -402,6 +445,54 @@ TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
     bad.SendRaw(h.bytes, kHeaderSize);
     EXPECT_FALSE(bad.ReadAnswer(a));
     EXPECT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
+}
+
+// An answer with a payload leaves at once: two clients that fetch the same
+// unacknowledged packet over and over never wait for a delayed
+// acknowledgement (about 40 ms each time when the header goes apart).
+TEST_F(OnlineServerTest, AnswersWithAPayloadAreNotHeldBack) {
+    const std::vector<std::uint8_t> r(300, 7);
+    online_queue()->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+    constexpr int kRounds = 40;
+    std::atomic<int> slow{0};
+    auto fetch = [&](std::uint16_t port) {
+        Client c(port);
+        std::vector<std::uint8_t> p;
+        for (int i = 0; i < kRounds; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const PacketHeader a = c.Exchange(CMD_SEND, &p);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+            EXPECT_EQ(a.Get(kAnswer1), 300u);
+            if (ms.count() >= 35) ++slow;
+        }
+    };
+    std::thread a(fetch, server->Port());
+    std::thread b(fetch, second->Port());
+    a.join();
+    b.join();
+    // A busy machine may stall a few exchanges; a held-back answer stalls them all.
+    EXPECT_LT(slow.load(), kRounds / 2);
+}
+
+// Clients that come and go write nothing at the top level of the main log;
+// errors still do.
+TEST_F(OnlineServerTest, ConnectionChatterStaysBelowTheTopLevel) {
+    log_testing::MainLogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        Client c(server->Port());
+        ASSERT_EQ(c.Exchange(CMD_PING).bytes[kResult], 0);
+    }
+    Client last(server->Port());
+    ASSERT_EQ(last.Exchange(CMD_PING).bytes[kResult], 0);  // the earlier clients are gone by now
+    for (const std::string& t : log.Texts()) EXPECT_EQ(t.find("OnlineServer"), std::string::npos) << t;
+    PacketHeader bad = last.Request(CMD_PING);
+    bad.bytes[kCheck] ^= 0xFF;
+    last.SendRaw(bad.bytes, kHeaderSize);
+    PacketHeader a;
+    ASSERT_TRUE(last.ReadAnswer(a));
+    bool errorLogged = false;
+    for (const std::string& t : log.Texts()) errorLogged |= t.find("received error xor") != std::string::npos;
+    EXPECT_TRUE(errorLogged);
 }
 
 TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
