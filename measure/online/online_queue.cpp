@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -525,16 +524,16 @@ void OnlineQueue::LogStatusLocked() {
 
 namespace {
 std::mutex g_queue_lock;
-std::unique_ptr<OnlineQueue> g_queue;
-std::atomic<OnlineQueue*> g_queue_ptr{nullptr};
+std::shared_ptr<OnlineQueue> g_queue;
 }  // namespace
 
-OnlineQueue* online_queue() { return g_queue_ptr.load(); }
-
-std::unique_ptr<OnlineQueue> install_online_queue(std::unique_ptr<OnlineQueue> queue) {
+std::shared_ptr<OnlineQueue> online_queue() {
     std::lock_guard g(g_queue_lock);
-    std::unique_ptr<OnlineQueue> old = std::move(g_queue);
-    g_queue = std::move(queue);
-    g_queue_ptr.store(g_queue.get());
-    return old;
+    return g_queue;
+}
+
+std::shared_ptr<OnlineQueue> install_online_queue(std::shared_ptr<OnlineQueue> queue) {
+    std::lock_guard g(g_queue_lock);
+    std::swap(g_queue, queue);
+    return queue;
 }

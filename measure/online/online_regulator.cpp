@@ -518,7 +518,7 @@ bool OnlineRegulator::SaveCandidate(const char* letter) {
     data_->reasonText = letter;
     ++counters_.saved;
     if (logLevel_ >= 2) text_ << counters_.saved << "/" << counters_.checked << "; ";
-    if (OnlineQueue* q = online_queue())
+    if (const auto q = online_queue())
         q->Put(candidate_.record.data(), static_cast<std::uint32_t>(candidate_.record.size()));
     if (candidate_.averages != 0) {
         lastTime_ = candidate_.time;

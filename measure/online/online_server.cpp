@@ -153,7 +153,7 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
         case CMD_SEND: {
             LogHeader(1, "received CMD_SEND", request_);
             if (pending_->packet.empty()) {
-                if (OnlineQueue* q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
+                if (const auto q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
             }
             answer_.Set(kAnswer1, static_cast<std::uint32_t>(pending_->packet.size()));
             answer_.Set(kAnswer2, payload_crc(pending_->packet));
@@ -166,7 +166,7 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
             LogHeader(1, "received CMD_ACK", request_);
             answer_.Set(kAnswer1, pending_->queueEmpty == 0 ? 1 : 0);
             pending_->packet.clear();
-            if (OnlineQueue* q = online_queue()) q->Release();
+            if (const auto q = online_queue()) q->Release();
             log.Log(1, L"OnlineServer (%hs): answer %hs", port, pending_->queueEmpty == 0 ? "queue not empty" : "queue empty");
             break;
         case CMD_BUTTON:
@@ -182,7 +182,8 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
             break;
         case CMD_SIZE: {
             LogHeader(1, "received CMD_SIZE", request_);
-            const std::uint64_t n = online_queue() ? online_queue()->GetByteCount() : 0;
+            const auto q = online_queue();
+            const std::uint64_t n = q ? q->GetByteCount() : 0;
             answer_.Set(kAnswer1, static_cast<std::uint32_t>(n));
             answer_.Set(kAnswer2, static_cast<std::uint32_t>(n >> 32));
             log.Log(1, L"OnlineServer (%hs): answer size = %dB", port, static_cast<int>(n));

@@ -315,6 +315,40 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
     EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
 }
 
+// Users of the system's queue on other threads keep it alive while a new one
+// is installed or the queue is removed (the sanitizer build sees any use of
+// a deleted queue).
+TEST_F(OnlineQueueTest, AQueueReplacedUnderItsUsersOutlivesThem) {
+    OnlineQueueSettings s = small_settings(400);
+    std::atomic<bool> run{true};
+    const std::vector<std::uint8_t> r = online_testing::saved_record(300, 1);
+    auto user = [&] {
+        std::vector<std::uint8_t> out;
+        std::uint8_t empty = 0, lost = 0;
+        while (run) {
+            if (const auto q = online_queue()) {
+                q->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+                q->Take(out, empty, lost);
+                q->Release();
+                (void)q->GetByteCount();
+            }
+        }
+    };
+    std::thread a(user), b(user);
+    for (int i = 0; i < 60; ++i) {
+        install_online_queue(std::make_unique<OnlineQueue>(false, Folder(), s));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i % 5 == 0) install_online_queue(nullptr);
+    }
+    run = false;
+    a.join();
+    b.join();
+    const std::shared_ptr<OnlineQueue> last = install_online_queue(nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last.use_count(), 1);
+    EXPECT_EQ(online_queue(), nullptr);
+}
+
 // ---------------------------------------------------------------- server
 
 class OnlineServerTest : public testsupport::TempDirTest {
