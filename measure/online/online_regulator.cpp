@@ -265,7 +265,10 @@ bool OnlineRegulator::CheckSaving() {
     text_.str(std::string());
     text_.clear();
     if (summaryLog_) {
-        if (curTime_ - lastSummaryTime_ < summaryInterval_ && curTime_ >= lastSummaryTime_) return true;
+        // A signed difference: a clock set back waits for the interval again
+        // instead of writing a line at once.
+        const std::int64_t since = static_cast<std::int64_t>(curTime_ - lastSummaryTime_);
+        if (since < static_cast<std::int64_t>(summaryInterval_)) return true;
         if (counters_.checked > 1 && lastSummaryTime_ != 0) {
             WriteSummaryLine();
             snapshot_ = counters_;
@@ -372,11 +375,8 @@ void OnlineRegulator::AnalyseSpectrum(const double* x, std::size_t n, double df,
         if (!b.marked[i]) continue;
         if ((i > 0 && x[i] < x[i - 1]) || (i + 1 < n && x[i] < x[i + 1])) b.marked[i] = 0;
     }
-    double scale = 1.0;
-    {
-        const double us = 1.0;  // the definition's unit scale is 1 for every stored unit here
-        scale = std::sqrt(us);
-    }
+    const double us = data_->definition.GetUnitScale();
+    const double scale = us > 0.0 && std::isfinite(us) ? std::sqrt(us) : 1.0;
     auto band = [&](std::size_t w, std::size_t last, bool allowMark) {
         double sum = 0.0;
         bool m = false;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
 #include "host/file_io.h"
@@ -568,10 +569,10 @@ protected:
         install_online_queue(nullptr);
         testsupport::TempDirTest::TearDown();
     }
-    void Reading(double value, std::uint64_t seconds) {
+    void Reading(double value, std::int64_t seconds) {
         value_ = value;
         k2210::RecordHeader& h = buffer->GetHeader();
-        const std::uint64_t t = 130000000000000000ull + seconds * 10000000ull;
+        const std::uint64_t t = static_cast<std::uint64_t>(130000000000000000ll + seconds * 10000000ll);
         h.Set<std::uint64_t>(k2210::RecordHeader::kTime, t);
         h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, t);
         h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 12);
@@ -671,6 +672,57 @@ TEST_F(OnlineRegulatorTest, SpectrumBandsFollowTheLineGrid) {
         ASSERT_EQ(b.lowLines, 11u);
         EXPECT_EQ(b.marked[10], above < 1.0 ? 1 : 0) << above;
     }
+}
+
+// A clock set back makes the summary wait for a whole interval after the
+// last line's time, as a signed difference does; the reading itself is
+// saved "T" at once.
+TEST_F(OnlineRegulatorTest, AClockSetBackWritesNoSummaryLineAtOnce) {
+    init_paths(N("work").wstring());
+    online_config().defaults.log = 1;
+    MakeCell();
+    auto summary_lines = [&] {
+        int lines = -1;  // the header
+        std::error_code ec;
+        for (fs::directory_iterator it(host::native_path(meas_log_dir()), ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename().string().find("_summary") == std::string::npos) continue;
+            std::ifstream in(it->path());
+            for (std::string line; std::getline(in, line);) ++lines;
+        }
+        return lines;
+    };
+    Reading(2.0, 0);
+    Reading(2.0, 100);
+    Reading(2.0, -3600);  // an hour back
+    EXPECT_EQ(reasons, "SXT");
+    EXPECT_LE(summary_lines(), 0);
+    Reading(2.0, 3600);  // still within a day of the first check
+    EXPECT_LE(summary_lines(), 0);
+    Reading(2.0, 86400);
+    EXPECT_EQ(summary_lines(), 1);
+    cell.reset();
+    online_config() = OnlineQueueCfg();
+}
+
+// Bands of several lines are divided by the root of the definition's unit
+// scale, the window's noise bandwidth (Hanning: 1.5).
+TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 13;
+    node.payload.measurement.definition = k2210::make_spectrum_definition(400, 1000.0f);
+    auto spectrum = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    const double us = spectrum->GetDefinition().GetUnitScale();
+    ASSERT_DOUBLE_EQ(us, 1.5);
+    OnlineCell c(spectrum.get(), nullptr, CString(L"s"));
+    ASSERT_NE(c.GetRegulator(), nullptr);
+    std::vector<double> x(800, 1.0);  // df 0.5 Hz: linear bands of 8 lines
+    SpectrumBands b;
+    c.GetRegulator()->AnalyseSpectrum(x.data(), x.size(), 0.5, b, 0.5, false);
+    ASSERT_GT(b.firstOctave, b.lowLines + 1);
+    const double band = b.values[b.lowLines + 1];
+    EXPECT_NEAR(band, std::sqrt(8.0) / std::sqrt(us), 1e-9);
 }
 
 // ---------------------------------------------------------------- binary inputs
