@@ -450,6 +450,7 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
     if (data_->header.GetValueCount() != 0)
         c = static_cast<std::uint32_t>(std::max(0, buffer->GetHeader().GetValueCount())) + (type == 19 ? 3u : 0u);
     const std::vector<double*> arrays = buffer->GetArrays();
+    const std::vector<std::uint8_t*>& bytes = buffer->GetFlagArrays();
     const auto& items79 = buffer->GetResultBlocks();
     const auto& items56 = buffer->GetSmallResultBlocks();
     std::vector<std::uint8_t> extra;
@@ -459,9 +460,14 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
         if (!buffer->WriteExtra(s)) extra.clear();
     }
     std::uint64_t d = 0;
-    if (c != 0) d = static_cast<std::uint64_t>(c) * (4 * arrays.size() + 79 * items79.size() + 56 * items56.size()) +
-                    extra.size();
-    if (d > 0x7fffffffu) d = 0;
+    if (c != 0)
+        d = static_cast<std::uint64_t>(c) * (4 * arrays.size() + bytes.size() + 79 * items79.size() + 56 * items56.size()) +
+            extra.size();
+    if (d > 0x7fffffffu) {
+        // Too large for the record's length fields: saved without data.
+        d = 0;
+        c = 0;
+    }
     try {
         out.resize(271 + static_cast<std::size_t>(d));
     } catch (const std::exception&) {
@@ -490,6 +496,11 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
             put32(at, bits);
             at += 4;
         }
+    // A byte per value of each byte array (the flags of a waveform, the state of a binary input).
+    for (const std::uint8_t* b : bytes) {
+        if (b) std::memcpy(&out[at], b, c);
+        at += c;
+    }
     for (const std::uint8_t* item : items79) {
         if (item) std::memcpy(&out[at], item, 79);
         at += 79;

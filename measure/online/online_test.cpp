@@ -725,6 +725,45 @@ TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
     EXPECT_NEAR(band, std::sqrt(8.0) / std::sqrt(us), 1e-9);
 }
 
+// A waveform's saved record holds its samples as floats and then a flag
+// byte per sample, and its length fields count both.
+TEST_F(OnlineRegulatorTest, SavedRecordsCarryTheByteArrays) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 14;
+    node.payload.measurement.definition = k2210::make_waveform_definition(64, 1000.0f);
+    auto wave = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(wave, nullptr);
+    wave->Resize(64);
+    ASSERT_EQ(wave->GetFlagArrays().size(), 1u);
+    constexpr int kValues = 16;
+    k2210::RecordHeader& h = wave->GetHeader();
+    h.Set<std::uint64_t>(k2210::RecordHeader::kTime, 130000000000000000ull);
+    h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, 130000000000000000ull);
+    h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 14);
+    h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
+    h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, kValues);
+    for (int i = 0; i < kValues; ++i) {
+        wave->GetData()[i] = 0.5 * i;
+        wave->GetFlagArrays()[0][i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const std::size_t arrays = wave->GetArrays().size();
+    OnlineCell c(wave.get(), nullptr, CString(L"w"));
+    ASSERT_NE(c.GetRegulator(), nullptr);
+    c.CheckSaving();
+    ASSERT_EQ(c.GetData().reasonText, "S");
+    std::vector<std::uint8_t> packet;
+    std::uint8_t empty = 0, lost = 0;
+    online_queue()->Take(packet, empty, lost);
+    std::size_t count = 0;
+    ASSERT_EQ(online::whole_saved_records(packet.data(), packet.size(), &count), packet.size());
+    ASSERT_EQ(count, 1u);
+    const std::size_t d = packet.size() - online::kSavedRecordHeadSize;
+    EXPECT_EQ(d, static_cast<std::size_t>(kValues) * (4 * arrays + 1));
+    const std::uint8_t* flags = packet.data() + online::kSavedRecordHeadSize + 4 * arrays * kValues;
+    for (int i = 0; i < kValues; ++i) EXPECT_EQ(flags[i], i + 1) << i;
+}
+
 // ---------------------------------------------------------------- binary inputs
 
 class OnlineBinaryTest : public testsupport::TempDirTest {};
