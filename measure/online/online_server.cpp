@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -511,8 +512,21 @@ void OnlineServer::Run() {
             std::strcpy(ip, "???");
         main_log().Log(1, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
         if (!PeerAllowed(ip)) {
-            // An unknown peer is closed at once and replaces no client.
-            main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
+            // An unknown peer is closed at once and replaces no client. One
+            // that reconnects in a loop is logged once a minute, with the
+            // number of refusals since the last line.
+            const auto now = std::chrono::steady_clock::now();
+            ++refusedSinceLog_;
+            const bool first = lastRefusedLog_ == std::chrono::steady_clock::time_point{};
+            if (first || now - lastRefusedLog_ >= std::chrono::minutes(1)) {
+                if (refusedSinceLog_ == 1)
+                    main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
+                else
+                    main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed (%u refused)",
+                                   portName_.c_str(), ip, refusedSinceLog_);
+                lastRefusedLog_ = now;
+                refusedSinceLog_ = 0;
+            }
             ::shutdown(fd, SHUT_RDWR);
             ::close(fd);
             continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -126,4 +127,7 @@ private:
     int listen_ = -1;
     OnlinePendingPacket pending_;
     std::unique_ptr<OnlineServerFn> client_;
+    // Refused peers, for the log's rate limit (listener thread only).
+    std::chrono::steady_clock::time_point lastRefusedLog_{};
+    unsigned refusedSinceLog_ = 0;
 };

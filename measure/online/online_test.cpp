@@ -472,6 +472,7 @@ TEST_F(OnlineServerTest, IdListsAreBoundedAndNonFiniteSpeedsIgnored) {
 }
 
 TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
+    log_testing::MainLogCapture log;
     Client good(second->Port());
     ASSERT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
     Client bad(second->Port(), "127.0.0.9");
@@ -480,6 +481,16 @@ TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
     bad.SendRaw(h.bytes, kHeaderSize);
     EXPECT_FALSE(bad.ReadAnswer(a));
     EXPECT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
+    // A refused peer that keeps coming back is logged once, not each time.
+    for (int i = 0; i < 20; ++i) {
+        Client again(second->Port(), "127.0.0.9");
+        PacketHeader b;
+        again.SendRaw(h.bytes, kHeaderSize);
+        EXPECT_FALSE(again.ReadAnswer(b));
+    }
+    int refusals = 0;
+    for (const std::string& t : log.Texts()) refusals += t.find("not allowed") != std::string::npos;
+    EXPECT_EQ(refusals, 1);
 }
 
 // An answer with a payload leaves at once: two clients that fetch the same

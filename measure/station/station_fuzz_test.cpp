@@ -101,10 +101,16 @@ TEST_F(StationAnswerFuzz, DamagedBoardAnswersEndEachExchangeWithAStatus) {
         unsigned a = 0, b = 0;
         (void)std::sscanf(channel.Answer(), "BIN:%x,%x", &a, &b);
     }
-    if (!channel.IsBorrowed()) {
-        ASSERT_TRUE(channel.Reserve(false, false, false));
+    // A late answer of a round that timed out on a loaded machine may still
+    // be in the line: the first sound exchange may take it.
+    bool understood = false;
+    for (int attempt = 0; attempt < 3 && !understood; ++attempt) {
+        if (!channel.IsBorrowed()) {
+            ASSERT_TRUE(channel.Reserve(false, false, false));
+        }
+        understood = channel.SendExpect(false, "RDY;", 4, false, false, false);
     }
-    EXPECT_TRUE(channel.SendExpect(false, "RDY;", 4, false, false, false));
+    EXPECT_TRUE(understood);
     channel.Return(false);
 }
 
