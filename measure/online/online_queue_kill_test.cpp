@@ -37,7 +37,7 @@ TEST_F(OnlineQueueKillTest, KilledWritersLeaveOnlyWholeRecords) {
     OnlineQueueSettings s;
     s.optimalPacket = 4000000;
     s.memoryPackets = 0;
-    s.filePackets = 30;
+    s.filePackets = 16;  // at most 64 MB on the disk
     s.reportingIntervalMs = 3600000;
     log_testing::MainLogCapture log;
     std::mt19937 rng(4711);
