@@ -9,12 +9,15 @@
 
 #include "app/program_version.h"
 #include "app/start_window.h"
+#include "host/file_modes.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
 #include "platform/settings/instrument_globals.h"
 
 int main(int argc, char** argv) {
     set_product_program(ProductProgram::Lumendeck);
+    // Settings, scripts, projects and logs are never writable by every account.
+    host::restrict_file_creation(false);
 
     host::ui::Options options;
     options.backend = "sdl";

@@ -10,6 +10,7 @@
 
 #include "app/program_version.h"
 #include "app/station_body.h"
+#include "host/file_modes.h"
 #include "host/uptime.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // First of all: the engine build's defaults (a measuring place waits 10 s
     // for its trigger unless it says otherwise) hold before any place is read.
     set_product_program(ProductProgram::Stationcore);
+    // Settings, scripts, projects and logs are never writable by every account.
+    host::restrict_file_creation(false);
 
     if (const char* text = std::getenv("K2_UPTIME_MS")) {
         char* end = nullptr;

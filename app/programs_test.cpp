@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -329,6 +330,28 @@ TEST_F(ProgramsTest, RunnerErrorsAreTheExitCode) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(Run(kStationcore, args), c.code) << c.line << "\n" << last_output_;
         EXPECT_NE(Log(work).find(c.line), std::string::npos) << c.line << "\n" << Log(work);
+    }
+}
+
+// Started under an open file-creation mask, neither program leaves a file or
+// folder that every account may write (logs, settings, the data folders).
+TEST_F(ProgramsTest, NothingTheProgramsCreateIsWritableByEveryone) {
+    for (const std::string& program : {kLumendeck, kStationcore}) {
+        const std::wstring work = Work("open_" + fs::path(program).filename().string());
+        const mode_t before = ::umask(0);
+        const int code = Run(program, {Arg("workdir:", work), "-record:missing", "-proj:" + host::to_utf8(work) + "/p",
+                                       "-id:1"});
+        ::umask(before);
+        EXPECT_EQ(code, 2) << last_output_;
+        int checked = 0;
+        for (const auto& e : fs::recursive_directory_iterator(work)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            if (S_ISLNK(st.st_mode)) continue;
+            ++checked;
+            EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << e.path() << " " << std::oct << (st.st_mode & 07777);
+        }
+        EXPECT_GT(checked, 2) << program;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "host/last_error.h"
@@ -230,6 +231,24 @@ HANDLE ChildProcess::OpenHandle() {
     std::erase_if(g_handles, [](const auto& kv) { return !is_open_handle(kv.first); });
     g_handles[h] = state_;
     return h;
+}
+
+unsigned long long process_start_ticks(pid_t pid, const std::string& proc_root) {
+    if (pid <= 0) return 0;
+    std::ifstream stat(proc_root + "/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The name in parentheses may hold blanks and parentheses: fields count
+    // from the last ")", state first (field 3), start time 22nd.
+    const auto paren = text.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= text.size()) return 0;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string field;
+    for (int n = 3; n <= 22 && fields >> field; ++n) {
+        if (n == 3 && (field == "Z" || field == "X" || field == "x")) return 0;
+        if (n == 22) return std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return 0;
 }
 
 bool list_processes(std::vector<ProcessEntry>& out, const std::string& proc_root) {

@@ -76,4 +76,10 @@ struct ProcessEntry {
 // cannot be read (the last error is set).
 bool list_processes(std::vector<ProcessEntry>& out, const std::string& proc_root = "/proc");
 
+// When a running process started, in clock ticks since the host started
+// (/proc's own count): with the pid it names one process for good, since a
+// later process that reuses the pid starts later. 0 when no such process
+// runs (ended ones awaiting their parent count as ended).
+unsigned long long process_start_ticks(pid_t pid, const std::string& proc_root = "/proc");
+
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/shared_memory.h"
 
+#include "host/file_modes.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
@@ -39,11 +41,22 @@ bool plain_name_char(unsigned char c) {
 
 void short_pause() { usleep(1000); }
 
+// An object of this name made by another account is never joined: its maker
+// could read or steer what this process shares.
+bool owned_by_us(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    if (st.st_uid == geteuid()) return true;
+    errno = EACCES;
+    return false;
+}
+
 }  // namespace
 
 bool set_shared_object_group(const std::string& group) {
     if (group.empty()) {
         g_object_group = -1;
+        if (file_creation_restricted()) restrict_file_creation(false);
         return true;
     }
     std::vector<char> buffer(16384);
@@ -51,12 +64,15 @@ bool set_shared_object_group(const std::string& group) {
     struct group* found = nullptr;
     if (getgrnam_r(group.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
     g_object_group = static_cast<long long>(found->gr_gid);
+    // The group that shares the station's objects may write its files too.
+    if (file_creation_restricted()) restrict_file_creation(true);
     return true;
 }
 
 bool set_shared_object_gid(long long gid) {
     if (gid < -1) return false;
     g_object_group = gid;
+    if (file_creation_restricted()) restrict_file_creation(gid >= 0);
     return true;
 }
 
@@ -173,6 +189,11 @@ bool NamedMutex::Attach(bool& created) {
     }
     fd = shm_open(posix_name_.c_str(), O_RDWR, 0);
     if (fd < 0) return false;  // removed meanwhile: retry
+    if (!owned_by_us(fd)) {
+        close(fd);
+        created = true;  // refused: do not retry
+        return false;
+    }
     // The creator may still be sizing the object.
     struct stat st {};
     for (int i = 0; i < 1000; ++i) {
@@ -301,6 +322,12 @@ bool SharedRegion::Open(const std::string& posix_name, Access access) {
     const int flags = access == kRead ? O_RDONLY : O_RDWR;
     const int fd = shm_open(posix_name.c_str(), flags, 0);
     if (fd < 0) return false;
+    if (!owned_by_us(fd)) {
+        const int err = errno;
+        close(fd);
+        errno = err;
+        return false;
+    }
     fd_ = fd;
     access_ = access;
     return true;

@@ -254,6 +254,8 @@ public:
     std::size_t GetArrayCount(bool arraysOnly) const;
     double* GetArray(std::size_t i) const;
     std::uint8_t* GetFirstArray() const { return flagArrays_.empty() ? nullptr : flagArrays_[0]; }
+    // The byte arrays (flags per value) in their order; each holds a byte per value.
+    const std::vector<std::uint8_t*>& GetFlagArrays() const { return flagArrays_; }
     std::vector<double> GetSummaryColumn(std::size_t i) const;
     std::vector<std::pair<double, double>>& GetLines() { return lines_; }
     const std::vector<std::pair<double, double>>& GetLines() const { return lines_; }

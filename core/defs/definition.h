@@ -775,6 +775,9 @@ struct DataCellTypeParam {
     int GetSpecAveragingType() const;
     int GetOctaveCount() const;
     double GetWindowNoiseBandwidth() const;
+    // What the sum of squared lines of one band is divided by before its root
+    // is taken: the window's equivalent noise bandwidth; 1.0 without a window.
+    double GetUnitScale() const { return GetWindowNoiseBandwidth(); }
     float GetOrderRounded() const;
     double GetMinimumSpeedValue(double x, double a, double b) const;
     void FitFsToBand(float rate);

@@ -1,7 +1,11 @@
 #include "measure/admin/online_admin.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -12,6 +16,7 @@
 #include "core/info/info_record.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "host/file_modes.h"
 #include "host/last_error.h"
 #include "host/process.h"
 #include "host/shared_memory.h"
@@ -56,14 +61,37 @@ std::wstring setting_text(const wchar_t* section, const wchar_t* key, const std:
 
 // The outside watchdog program: [STATION] "sys alive program", by default
 // the file "K1630_SysAlive.exe" in the parent folder of the program folder.
-std::wstring sys_alive_program() {
-    return setting_text(kStationSection, L"sys alive program", join_path(app_paths().program_parent_dir, kSysAliveFile));
+// `configured` tells whether the settings file named it.
+std::wstring sys_alive_program(bool& configured) {
+    const std::wstring configuredPath = setting_text(kStationSection, L"sys alive program", L"");
+    configured = !configuredPath.empty();
+    return configured ? configuredPath : join_path(app_paths().program_parent_dir, kSysAliveFile);
 }
 
-// The file name the program runs under, as the process list shows it.
-CString program_file_name(const std::wstring& path) {
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return CString((cut == std::wstring::npos ? path : path.substr(cut + 1)).c_str());
+// The watchdog program this station started, as "pid start-ticks": it lives
+// on when the station ends, and only that very process is ever ended.
+std::string sys_alive_record_path() { return host::native_path(join_path(app_paths().data_dir, L"sysalive.pid")); }
+
+struct StartedProgram {
+    pid_t pid = 0;
+    unsigned long long startTicks = 0;
+    // Still the process that was started (not a later one under its pid).
+    bool Running() const { return pid > 0 && startTicks != 0 && host::process_start_ticks(pid) == startTicks; }
+};
+
+StartedProgram read_sys_alive_record() {
+    StartedProgram p;
+    std::ifstream in(sys_alive_record_path());
+    long long pid = 0;
+    unsigned long long ticks = 0;
+    if (in >> pid >> ticks && pid > 0 && pid <= INT32_MAX) p = {static_cast<pid_t>(pid), ticks};
+    return p;
+}
+
+void write_sys_alive_record(const StartedProgram& p) {
+    const std::string path = sys_alive_record_path();
+    std::ofstream out(path, std::ios::trunc);
+    out << p.pid << " " << p.startTicks << "\n";
 }
 
 // ------------------------------------------------------------ texts
@@ -290,21 +318,45 @@ bool OnlineAdmin::Start() {
 }
 
 void OnlineAdmin::StartSysAlive() {
-    const std::wstring program = sys_alive_program();
-    const CString name = program_file_name(program);
+    bool configured = false;
+    const std::wstring program = sys_alive_program(configured);
+    const StartedProgram started = read_sys_alive_record();
     if (!settings_records().log.logAlive) {
         app_log().Log(0, L"Log alive off");
-        TerminateProcess(name);
+        // Only the watchdog program this station started is ended, never
+        // another process that happens to have its name.
+        if (started.Running()) {
+            ::kill(-started.pid, SIGKILL);
+            ::kill(started.pid, SIGKILL);
+            app_log().Log(0, L"K1630_SysAlive (%d) ended.", static_cast<int>(started.pid));
+        }
+        std::remove(sys_alive_record_path().c_str());
         return;
     }
     app_log().Log(0, L"Starting K1630_SysAlive...");
-    if (is_process_running(name)) {
+    if (started.Running()) {
         app_log().Log(0, L"K1630_SysAlive is already running.");
+        return;
+    }
+    // Runs only what the administrator put there: a settings file that names
+    // the program and the program itself are this account's (or root's, for
+    // the program) and nobody else may write them.
+    std::string why;
+    const std::string settings = host::native_path(app_paths().settings_file_path);
+    if (configured && !host::is_trusted_file(settings, false, &why)) {
+        app_log().Log(0, L"K1630_SysAlive not started: settings file %hs %hs", settings.c_str(), why.c_str());
+        return;
+    }
+    const std::string path = host::native_path(program);
+    if (path.empty() || path[0] != '/' || !host::is_trusted_file(path, true, &why)) {
+        if (why.empty()) why = "not an absolute path";
+        app_log().Log(0, L"K1630_SysAlive not started: %hs %hs", path.c_str(), why.c_str());
         return;
     }
     // Started by its path from the settings, without arguments; it lives on
     // when this program ends.
-    if (host::ChildProcess::Spawn({host::native_path(program)})) {
+    if (const auto child = host::ChildProcess::Spawn({path})) {
+        write_sys_alive_record({child->Pid(), host::process_start_ticks(child->Pid())});
         app_log().Log(0, L"K1630_SysAlive started.");
     } else {
         const DWORD error = GetLastError();

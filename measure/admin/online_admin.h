@@ -17,7 +17,10 @@
 // The objects made here are opened to the group that [ONLINE] "shared
 // memory group" names (mode 0660), never to every account; without a group
 // they stay the owner's alone (0600). [STATION] "sys alive program" is the
-// path of the outside watchdog program.
+// path of the outside watchdog program; it is started only when that
+// settings file and the program are this account's and nobody else may
+// write them, and its pid is kept in "sysalive.pid" of the data folder, so
+// that "log alive" off ends that process and never another of its name.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "measure/admin/online_admin.h"
 
 #include <grp.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -378,17 +379,27 @@ TEST_F(OnlineAdminTest, ShortStopBlockIsNoRequestAndRequestOneDisablesTheWatchdo
 
 // A script without measurements: no buffers, no global record, no engine;
 // the loop still stamps the watchdog and serves the stop request. With the
-// alive log off there is no alive loop, and a running watchdog program is
-// ended. Without a resetter port, request 1 sends nothing.
-TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsTheWatchdogProgram) {
+// alive log off there is no alive loop, and the watchdog program that the
+// station started is ended, but no other process of the same name. Without a
+// resetter port, request 1 sends nothing.
+TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsOnlyItsOwnWatchdogProgram) {
     WriteSettings(false);
     settings_records().log.logAlive = false;
-    // A program under the watchdog program's name.
+    // Another account's program under the watchdog program's file name.
     std::error_code ec;
-    fs::copy_file("/bin/sleep", sysAlive_, ec);
+    fs::create_directories(root_ / "other");
+    const fs::path sameName = root_ / "other" / sysAlive_.filename();
+    fs::copy_file("/bin/sleep", sameName, ec);
     ASSERT_FALSE(ec) << ec.message();
-    auto child = host::ChildProcess::Spawn({sysAlive_.string(), "30"});
-    ASSERT_NE(child, nullptr);
+    auto unrelated = host::ChildProcess::Spawn({sameName.string(), "30"});
+    ASSERT_NE(unrelated, nullptr);
+    // The program the station started earlier, as its record names it.
+    auto own = host::ChildProcess::Spawn({"/bin/sleep", "30"});
+    ASSERT_NE(own, nullptr);
+    {
+        std::ofstream record(fs::path(host::native_path(app_paths().data_dir)) / "sysalive.pid");
+        record << own->Pid() << " " << host::process_start_ticks(own->Pid()) << "\n";
+    }
     const auto started = Clock::now();
     while (!is_process_running(CString(sysAlive_.filename().wstring().c_str())) &&
            Clock::now() - started < std::chrono::seconds(5))
@@ -412,7 +423,9 @@ TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsTheWatchdogProgram) 
     WriteStop(stop, 1);
     run.join();
 
-    EXPECT_TRUE(child->WaitExit(5000));
+    EXPECT_TRUE(own->WaitExit(5000));
+    EXPECT_FALSE(unrelated->HasExited());
+    unrelated->Kill(0);
     const auto lines = log.Texts();
     EXPECT_TRUE(Has(lines, "Log alive off"));
     EXPECT_TRUE(Has(lines, "No databufs created."));
@@ -422,6 +435,56 @@ TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsTheWatchdogProgram) 
     EXPECT_TRUE(sim_.CommandTexts().empty());
     EXPECT_FALSE(fs::exists(fs::path(host::native_path(app_paths().log_dir)) / "alive_(1).log"));
     stop.Close();
+}
+
+// The watchdog program runs only when the settings file that names it and
+// the program itself are this account's and nobody else may write them; the
+// one started is recorded by its pid.
+TEST_F(OnlineAdminTest, TheWatchdogProgramRunsOnlyFromTrustedFiles) {
+    WriteSettings(false);
+    {
+        std::ofstream script(sysAlive_);
+        script << "#!/bin/sh\nexec /bin/sleep 30\n";
+    }
+    const std::string settings = host::native_path(app_paths().settings_file_path);
+    const fs::path record = fs::path(host::native_path(app_paths().data_dir)) / "sysalive.pid";
+    struct Case {
+        const char* name;
+        mode_t settingsMode, programMode;
+        bool starts;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"settings writable by others", 0666, 0700, false, "K1630_SysAlive not started: settings file"},
+        {"settings writable by the group", 0664, 0700, false, "K1630_SysAlive not started: settings file"},
+        {"program writable by others", 0644, 0757, false, "writable by other accounts"},
+        {"both the owner's alone", 0644, 0700, true, "K1630_SysAlive started."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(settings.c_str(), c.settingsMode);
+        ::chmod(sysAlive_.c_str(), c.programMode);
+        fs::remove(record);
+        log_testing::MainLogCapture log;
+        auto admin = MakeAdmin(std::make_unique<FixtureScript>());
+        std::thread run([&] { admin->Run(); });
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!Has(log.Texts(), "No databufs created.") && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
+        WriteStop(stop, 2);
+        run.join();
+        stop.Close();
+        EXPECT_TRUE(Has(log.Texts(), c.line));
+        EXPECT_EQ(fs::exists(record), c.starts);
+        if (!c.starts) continue;
+        std::ifstream in(record);
+        long long pid = 0;
+        unsigned long long ticks = 0;
+        ASSERT_TRUE(in >> pid >> ticks);
+        EXPECT_EQ(host::process_start_ticks(static_cast<pid_t>(pid)), ticks);
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    }
 }
 
 }  // namespace

@@ -33,6 +33,25 @@ inline int connect_to(std::uint16_t port) {
     return fd;
 }
 
+// A well-formed saved reading record of `total` bytes (at least 271), its
+// text block and data filled with `fill`.
+inline std::vector<std::uint8_t> saved_record(std::size_t total, std::uint8_t fill) {
+    using online::kSavedRecordHeadSize;
+    if (total < kSavedRecordHeadSize) total = kSavedRecordHeadSize;
+    std::vector<std::uint8_t> r(total, 0);
+    const std::uint32_t d = static_cast<std::uint32_t>(total - kSavedRecordHeadSize);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) r[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(0, d + 267);
+    for (std::size_t i = 4; i < 132; ++i) r[i] = fill;
+    put32(132, 131);
+    put32(136 + 57, d);
+    put32(267, d);
+    for (std::size_t i = kSavedRecordHeadSize; i < total; ++i) r[i] = fill;
+    return r;
+}
+
 inline bool read_all(int fd, std::uint8_t* p, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {

@@ -16,7 +16,7 @@
 #include "platform/base/product_identity.h"
 #include "platform/base/stream_file_text.h"
 #include "host/last_error.h"
-#include "platform/settings/config_access.h"
+#include "platform/config/config.h"
 #include "platform/settings/online_names.h"
 
 namespace on = names::online;
@@ -95,10 +95,18 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a);
 }
 
-bool read_text(const std::wstring& file, const wchar_t* section, const wchar_t* key, std::wstring& out) {
-    wchar_t buffer[1024] = {};
-    GetPrivateProfileStringW(section, key, L"", buffer, 1024, file.c_str());
-    out = trim(buffer);
+// Values longer than the profile reader's buffer were always cut there.
+constexpr std::size_t kMaxValueChars = 1023;
+
+std::wstring find_value(const Tools::Config& file, const wchar_t* section, const wchar_t* key,
+                        const std::wstring& def) {
+    std::wstring v = file.Find(section, key, def);
+    if (v.size() > kMaxValueChars) v.resize(kMaxValueChars);
+    return v;
+}
+
+bool read_text(const Tools::Config& file, const wchar_t* section, const wchar_t* key, std::wstring& out) {
+    out = trim(find_value(file, section, key, L""));
     return !out.empty();
 }
 
@@ -123,7 +131,7 @@ bool parse_double(const std::wstring& text, double& out) {
 }
 
 template <class T>
-void read_int_key(const std::wstring& file, const wchar_t* section, const wchar_t* key, T& field) {
+void read_int_key(const Tools::Config& file, const wchar_t* section, const wchar_t* key, T& field) {
     std::wstring text;
     std::int64_t v = 0;
     if (!read_text(file, section, key, text) || !parse_int(text, v)) return;
@@ -134,9 +142,9 @@ void read_int_key(const std::wstring& file, const wchar_t* section, const wchar_
     } else field = v;
 }
 
-bool write_text(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-    return WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != 0;
-}
+// Every key of one save goes into one image of the file, written by one safe
+// replace: a kill leaves the old file or the new one, never a mix of both.
+bool save_whole(Tools::Config& file) { return file.Save(); }
 
 std::wstring number_text(double v) {
     wchar_t text[64];
@@ -146,8 +154,7 @@ std::wstring number_text(double v) {
 
 }  // namespace
 
-bool write_regulator_settings(const std::wstring& file, const wchar_t* section, const RegulatorSettings& settings) {
-    bool ok = true;
+void write_regulator_settings(Tools::Config& file, const wchar_t* section, const RegulatorSettings& settings) {
     for (const RegulatorKey& k : kRegulatorTable) {
         std::visit(
             [&](auto member) {
@@ -158,24 +165,32 @@ bool write_regulator_settings(const std::wstring& file, const wchar_t* section, 
                 else if constexpr (std::is_same_v<T, double>) text = number_text(field);
                 else if constexpr (std::is_same_v<T, bool>) text = field ? L"1" : L"0";
                 else text = std::to_wstring(field);
-                ok = write_text(file, section, k.key, text) && ok;
+                file.SetValue(section, k.key, text);
             },
             k.member);
     }
-    return ok;
+}
+
+bool write_regulator_settings(const std::wstring& file, const wchar_t* section, const RegulatorSettings& settings) {
+    Tools::Config config(file);
+    write_regulator_settings(config, section, settings);
+    return save_whole(config);
 }
 
 void read_regulator_settings(const std::wstring& file, const wchar_t* section, RegulatorSettings& settings) {
+    const Tools::Config config(file);
+    read_regulator_settings(config, section, settings);
+}
+
+void read_regulator_settings(const Tools::Config& file, const wchar_t* section, RegulatorSettings& settings) {
     for (const RegulatorKey& k : kRegulatorTable) {
         std::visit(
             [&](auto member) {
                 using T = std::remove_reference_t<decltype(settings.*member)>;
                 T& field = settings.*member;
                 if constexpr (std::is_same_v<T, std::string>) {
-                    wchar_t buffer[1024] = {};
                     const std::wstring def = host::from_utf8(field);
-                    GetPrivateProfileStringW(section, k.key, def.c_str(), buffer, 1024, file.c_str());
-                    field = k2210::to_utf8(CString(buffer));
+                    field = k2210::to_utf8(CString(find_value(file, section, k.key, def).c_str()));
                 } else if constexpr (std::is_same_v<T, double>) {
                     std::wstring text;
                     double v = 0.0;
@@ -218,15 +233,16 @@ void OnlineQueueCfg::ResetBuiltIn() {
     allowedPeers.clear();
 }
 
-void OnlineQueueCfg::SetDefaults(const std::wstring& path) {
+void OnlineQueueCfg::SetDefaults(const std::wstring& file) {
     ResetBuiltIn();
-    read_int_key(path, on::kQueueSection, on::kUseQueue, useQueue);
-    read_int_key(path, on::kQueueSection, on::kOptimalPacket, optimalPacket);
-    read_int_key(path, on::kQueueSection, on::kMemoryPackets, memoryPackets);
-    read_int_key(path, on::kQueueSection, on::kFilePackets, filePackets);
-    read_int_key(path, on::kQueueSection, on::kReportingInterval, reportingIntervalSec);
-    read_int_key(path, on::kServerSection, on::kFirstPort, firstPort);
-    read_int_key(path, on::kServerSection, on::kSecondPort, secondPort);
+    const Tools::Config config(file);
+    read_int_key(config, on::kQueueSection, on::kUseQueue, useQueue);
+    read_int_key(config, on::kQueueSection, on::kOptimalPacket, optimalPacket);
+    read_int_key(config, on::kQueueSection, on::kMemoryPackets, memoryPackets);
+    read_int_key(config, on::kQueueSection, on::kFilePackets, filePackets);
+    read_int_key(config, on::kQueueSection, on::kReportingInterval, reportingIntervalSec);
+    read_int_key(config, on::kServerSection, on::kFirstPort, firstPort);
+    read_int_key(config, on::kServerSection, on::kSecondPort, secondPort);
     // A port outside 0..65535 would silently wrap to another port.
     for (auto [port, fallback, key] : {std::tuple{&firstPort, on::kDefaultFirstPort, on::kFirstPort},
                                        std::tuple{&secondPort, on::kDefaultSecondPort, on::kSecondPort}}) {
@@ -236,16 +252,16 @@ void OnlineQueueCfg::SetDefaults(const std::wstring& path) {
         *port = fallback;
     }
     std::wstring text;
-    if (read_text(path, on::kServerSection, on::kBindAddress, text)) bindAddress = k2210::to_utf8(CString(text.c_str()));
-    if (read_text(path, on::kServerSection, on::kAllowedPeers, text))
+    if (read_text(config, on::kServerSection, on::kBindAddress, text)) bindAddress = k2210::to_utf8(CString(text.c_str()));
+    if (read_text(config, on::kServerSection, on::kAllowedPeers, text))
         allowedPeers = split_peer_list(k2210::to_utf8(CString(text.c_str())));
-    read_regulator_settings(path, on::kRegulatorSection, defaults);
+    read_regulator_settings(config, on::kRegulatorSection, defaults);
 }
 
 bool OnlineQueueCfg::Save(const std::wstring& path) const {
-    bool ok = true;
+    Tools::Config file(path);
     const auto put = [&](const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-        ok = write_text(path, section, key, value) && ok;
+        file.SetValue(section, key, value);
     };
     put(on::kQueueSection, on::kUseQueue, std::to_wstring(useQueue));
     put(on::kQueueSection, on::kOptimalPacket, std::to_wstring(optimalPacket));
@@ -258,8 +274,8 @@ bool OnlineQueueCfg::Save(const std::wstring& path) const {
     std::string peers;
     for (const std::string& p : allowedPeers) peers += (peers.empty() ? "" : ",") + p;
     put(on::kServerSection, on::kAllowedPeers, host::from_utf8(peers));
-    ok = write_regulator_settings(path, on::kRegulatorSection, defaults) && ok;
-    return ok;
+    write_regulator_settings(file, on::kRegulatorSection, defaults);
+    return save_whole(file);
 }
 
 bool OnlineQueueCfg::IsEnabled(bool engineBuild) const { return engineBuild ? useQueue > 0 : useQueue > 1; }
@@ -276,6 +292,8 @@ void OnlineQueueCfg::loadIds(const std::wstring& path) {
         return;
     }
     main_log().Log(0, L"OnlineQueueCfg::loadIds: file %s opened", CString(path.c_str()));
+    // Parsed once; every group's keys are read from this image.
+    const Tools::Config config(path);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of(L"\r\n", pos);
@@ -288,6 +306,9 @@ void OnlineQueueCfg::loadIds(const std::wstring& path) {
         if (open == std::wstring::npos) continue;
         const std::size_t close = line.find(L']', open + 1);
         if (close == std::wstring::npos || close == open + 1) continue;
+        // A key with brackets in its name ("summary interval [sec]=...") is
+        // an entry of the section above, not a section of id 0.
+        if (line.find(L'=', close) != std::wstring::npos) continue;
         const std::wstring section = line.substr(open + 1, close - open - 1);
         IdGroup group;
         std::size_t p = 0;
@@ -301,7 +322,7 @@ void OnlineQueueCfg::loadIds(const std::wstring& path) {
             p = comma + 1;
         }
         group.settings = defaults;
-        read_regulator_settings(path, section.c_str(), group.settings);
+        read_regulator_settings(config, section.c_str(), group.settings);
         groups.push_back(std::move(group));
     }
 }

@@ -10,6 +10,10 @@
 
 #include "host/cstring.h"
 
+namespace Tools {
+class Config;
+}
+
 struct RegulatorSettings {
     RegulatorSettings();
 
@@ -89,7 +93,12 @@ using OnlineConfig = OnlineQueueCfg;
 // Reads the regulator keys of `section` in `file` into `settings`; a key
 // that is missing or does not parse keeps its value.
 void read_regulator_settings(const std::wstring& file, const wchar_t* section, RegulatorSettings& settings);
-// Writes every regulator key of the section with the value in `settings`.
+// The same from a file already read.
+void read_regulator_settings(const Tools::Config& file, const wchar_t* section, RegulatorSettings& settings);
+// Writes every regulator key of the section with the value in `settings`, in
+// one safe replace of the file.
 bool write_regulator_settings(const std::wstring& file, const wchar_t* section, const RegulatorSettings& settings);
+// Sets them in the file's image; the caller saves.
+void write_regulator_settings(Tools::Config& file, const wchar_t* section, const RegulatorSettings& settings);
 // Splits an address list at "," ";" and blanks.
 std::vector<std::string> split_peer_list(const std::string& text);

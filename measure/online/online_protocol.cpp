@@ -41,6 +41,35 @@ std::uint32_t payload_crc(const std::uint8_t* data, std::size_t n) {
     return static_cast<std::uint32_t>(crc);
 }
 
+namespace {
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+}  // namespace
+
+std::uint64_t saved_record_length(const std::uint8_t* head) {
+    const std::uint32_t rest = le32(head);
+    if (rest < kSavedRecordHeadSize - 4) return 0;
+    const std::uint32_t d = rest - static_cast<std::uint32_t>(kSavedRecordHeadSize - 4);
+    if (le32(head + 132) != kReadingHeaderSize) return 0;
+    if (le32(head + 267) != d) return 0;
+    if (le32(head + 136 + 57) != d) return 0;
+    return 4ull + rest;
+}
+
+std::size_t whole_saved_records(const std::uint8_t* data, std::size_t n, std::size_t* count) {
+    std::size_t pos = 0, records = 0;
+    while (n - pos >= kSavedRecordHeadSize) {
+        const std::uint64_t len = saved_record_length(data + pos);
+        if (len == 0 || len > n - pos) break;
+        pos += static_cast<std::size_t>(len);
+        ++records;
+    }
+    if (count) *count = records;
+    return pos;
+}
+
 int scalar_values_per_reading(std::int32_t type) {
     switch (type) {
         case 1: case 6: case 12: case 15: case 17: case 20: case 21: case 26: case 50: case 51: case 53:

@@ -65,6 +65,19 @@ struct PacketHeader {
 std::uint32_t payload_crc(const std::uint8_t* data, std::size_t n);
 inline std::uint32_t payload_crc(const std::vector<std::uint8_t>& v) { return payload_crc(v.data(), v.size()); }
 
+// The saved reading record that the saving regulators put into the packet
+// queue: a 32-bit length of the rest (D + 267), the 128-byte text block, the
+// 32-bit number 131, the 131-byte reading header (its data length, at header
+// offset 57, is D), the 32-bit D and D data bytes.
+constexpr std::size_t kSavedRecordHeadSize = 271;
+constexpr std::size_t kReadingHeaderSize = 131;
+// The whole length (4 + the length field) of the record whose first 271
+// bytes are `head`; 0 when its fixed fields disagree.
+std::uint64_t saved_record_length(const std::uint8_t* head);
+// The longest prefix of `data` that holds only whole, well-formed saved
+// records, and (when asked) how many records it holds.
+std::size_t whole_saved_records(const std::uint8_t* data, std::size_t n, std::size_t* count = nullptr);
+
 // Doubles per record of a scalar data type, 0 for the others.
 int scalar_values_per_reading(std::int32_t type);
 

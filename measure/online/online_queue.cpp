@@ -1,7 +1,9 @@
 #include "measure/online/online_queue.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -16,6 +18,7 @@
 #include "host/file_io.h"
 #include "host/last_error.h"
 #include "measure/online/online_config.h"
+#include "measure/online/online_protocol.h"
 #include "platform/base/error_texts.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
@@ -54,6 +57,23 @@ bool same_name_nocase(const std::wstring& a, const std::wstring& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::towlower(a[i]) != std::towlower(b[i])) return false;
     return true;
+}
+
+// The length of the file's leading run of whole saved records: a packet
+// file whose writer was killed ends in a torn record, which no client may get.
+std::uint64_t whole_records_in_file(const fs::path& path, std::uint64_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::uint64_t pos = 0;
+    std::uint8_t head[online::kSavedRecordHeadSize];
+    while (size - pos >= sizeof head) {
+        if (::pread(fd, head, sizeof head, static_cast<off_t>(pos)) != static_cast<ssize_t>(sizeof head)) break;
+        const std::uint64_t len = online::saved_record_length(head);
+        if (len == 0 || len > size - pos) break;
+        pos += len;
+    }
+    ::close(fd);
+    return pos;
 }
 
 }  // namespace
@@ -305,7 +325,15 @@ void OnlineQueue::AdoptFiles() {
         const std::uint64_t number = trailing_number(e.name, valid);
         std::error_code sec;
         const bool regular = fs::is_regular_file(e.path, sec);
-        const std::uint64_t size = regular ? fs::file_size(e.path, sec) : 0;
+        const std::uint64_t found = regular ? fs::file_size(e.path, sec) : 0;
+        const std::uint64_t size = valid && !sec && found != 0 ? whole_records_in_file(e.path, found) : 0;
+        if (size != found) {
+            const CString path(host::from_utf8(e.path.string()).c_str());
+            main_log().Log(0, L"OnlineQueue: %s cut to %I64u of %I64u bytes (a torn or damaged record)", path,
+                           static_cast<unsigned long long>(size), static_cast<unsigned long long>(found));
+            std::error_code tec;
+            if (size != 0) fs::resize_file(e.path, size, tec);
+        }
         OnlineQueuePacket* p = nullptr;
         if (valid && regular && !sec && size != 0) p = filePool_->TakeUnopened();
         if (p == nullptr) {
@@ -496,16 +524,16 @@ void OnlineQueue::LogStatusLocked() {
 
 namespace {
 std::mutex g_queue_lock;
-std::unique_ptr<OnlineQueue> g_queue;
-std::atomic<OnlineQueue*> g_queue_ptr{nullptr};
+std::shared_ptr<OnlineQueue> g_queue;
 }  // namespace
 
-OnlineQueue* online_queue() { return g_queue_ptr.load(); }
-
-std::unique_ptr<OnlineQueue> install_online_queue(std::unique_ptr<OnlineQueue> queue) {
+std::shared_ptr<OnlineQueue> online_queue() {
     std::lock_guard g(g_queue_lock);
-    std::unique_ptr<OnlineQueue> old = std::move(g_queue);
-    g_queue = std::move(queue);
-    g_queue_ptr.store(g_queue.get());
-    return old;
+    return g_queue;
+}
+
+std::shared_ptr<OnlineQueue> install_online_queue(std::shared_ptr<OnlineQueue> queue) {
+    std::lock_guard g(g_queue_lock);
+    std::swap(g_queue, queue);
+    return queue;
 }

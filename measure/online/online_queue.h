@@ -147,8 +147,10 @@ private:
     Task reporter_;
 };
 
-// The system's queue; null while none exists.
-OnlineQueue* online_queue();
+// The system's queue, null while none exists. The caller shares it for as
+// long as it holds the pointer: a queue replaced or removed meanwhile lives
+// on until its last user (a regulator or client thread) lets it go.
+std::shared_ptr<OnlineQueue> online_queue();
 // Installs a queue (null removes it) and returns the one held before, which
-// the caller stops and deletes.
-std::unique_ptr<OnlineQueue> install_online_queue(std::unique_ptr<OnlineQueue> queue);
+// ends when the caller and every other user have let it go.
+std::shared_ptr<OnlineQueue> install_online_queue(std::shared_ptr<OnlineQueue> queue);

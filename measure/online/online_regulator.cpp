@@ -265,7 +265,10 @@ bool OnlineRegulator::CheckSaving() {
     text_.str(std::string());
     text_.clear();
     if (summaryLog_) {
-        if (curTime_ - lastSummaryTime_ < summaryInterval_ && curTime_ >= lastSummaryTime_) return true;
+        // A signed difference: a clock set back waits for the interval again
+        // instead of writing a line at once.
+        const std::int64_t since = static_cast<std::int64_t>(curTime_ - lastSummaryTime_);
+        if (since < static_cast<std::int64_t>(summaryInterval_)) return true;
         if (counters_.checked > 1 && lastSummaryTime_ != 0) {
             WriteSummaryLine();
             snapshot_ = counters_;
@@ -372,11 +375,8 @@ void OnlineRegulator::AnalyseSpectrum(const double* x, std::size_t n, double df,
         if (!b.marked[i]) continue;
         if ((i > 0 && x[i] < x[i - 1]) || (i + 1 < n && x[i] < x[i + 1])) b.marked[i] = 0;
     }
-    double scale = 1.0;
-    {
-        const double us = 1.0;  // the definition's unit scale is 1 for every stored unit here
-        scale = std::sqrt(us);
-    }
+    const double us = data_->definition.GetUnitScale();
+    const double scale = us > 0.0 && std::isfinite(us) ? std::sqrt(us) : 1.0;
     auto band = [&](std::size_t w, std::size_t last, bool allowMark) {
         double sum = 0.0;
         bool m = false;
@@ -450,6 +450,7 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
     if (data_->header.GetValueCount() != 0)
         c = static_cast<std::uint32_t>(std::max(0, buffer->GetHeader().GetValueCount())) + (type == 19 ? 3u : 0u);
     const std::vector<double*> arrays = buffer->GetArrays();
+    const std::vector<std::uint8_t*>& bytes = buffer->GetFlagArrays();
     const auto& items79 = buffer->GetResultBlocks();
     const auto& items56 = buffer->GetSmallResultBlocks();
     std::vector<std::uint8_t> extra;
@@ -459,9 +460,14 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
         if (!buffer->WriteExtra(s)) extra.clear();
     }
     std::uint64_t d = 0;
-    if (c != 0) d = static_cast<std::uint64_t>(c) * (4 * arrays.size() + 79 * items79.size() + 56 * items56.size()) +
-                    extra.size();
-    if (d > 0x7fffffffu) d = 0;
+    if (c != 0)
+        d = static_cast<std::uint64_t>(c) * (4 * arrays.size() + bytes.size() + 79 * items79.size() + 56 * items56.size()) +
+            extra.size();
+    if (d > 0x7fffffffu) {
+        // Too large for the record's length fields: saved without data.
+        d = 0;
+        c = 0;
+    }
     try {
         out.resize(271 + static_cast<std::size_t>(d));
     } catch (const std::exception&) {
@@ -490,6 +496,11 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
             put32(at, bits);
             at += 4;
         }
+    // A byte per value of each byte array (the flags of a waveform, the state of a binary input).
+    for (const std::uint8_t* b : bytes) {
+        if (b) std::memcpy(&out[at], b, c);
+        at += c;
+    }
     for (const std::uint8_t* item : items79) {
         if (item) std::memcpy(&out[at], item, 79);
         at += 79;
@@ -518,7 +529,7 @@ bool OnlineRegulator::SaveCandidate(const char* letter) {
     data_->reasonText = letter;
     ++counters_.saved;
     if (logLevel_ >= 2) text_ << counters_.saved << "/" << counters_.checked << "; ";
-    if (OnlineQueue* q = online_queue())
+    if (const auto q = online_queue())
         q->Put(candidate_.record.data(), static_cast<std::uint32_t>(candidate_.record.size()));
     if (candidate_.averages != 0) {
         lastTime_ = candidate_.time;

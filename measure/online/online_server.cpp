@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -50,16 +52,21 @@ OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePe
                                const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
     : socket_(socket), port_(portName), pending_(pending), cells_(cells), listener_(listener) {
     answer_.SetSignature();
+    // Answers go out at once, not held back for the peer's acknowledgement.
+    const int one = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     Start();
-    main_log().Log(0, L"OnlineServer (%hs): client running", port_.c_str());
+    // Connection chatter stays below the top level: a client that reconnects
+    // in a loop must not push the log's history out.
+    main_log().Log(1, L"OnlineServer (%hs): client running", port_.c_str());
 }
 
 OnlineServerFn::~OnlineServerFn() {
-    main_log().Log(0, L"OnlineServer (%hs): client destroying", port_.c_str());
+    main_log().Log(1, L"OnlineServer (%hs): client destroying", port_.c_str());
     RequestStop();
     Stop();
     CloseSocket();
-    main_log().Log(0, L"OnlineServer (%hs): client destroyed", port_.c_str());
+    main_log().Log(1, L"OnlineServer (%hs): client destroyed", port_.c_str());
 }
 
 void OnlineServerFn::OnStopRequest() {
@@ -147,7 +154,7 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
         case CMD_SEND: {
             LogHeader(1, "received CMD_SEND", request_);
             if (pending_->packet.empty()) {
-                if (OnlineQueue* q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
+                if (const auto q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
             }
             answer_.Set(kAnswer1, static_cast<std::uint32_t>(pending_->packet.size()));
             answer_.Set(kAnswer2, payload_crc(pending_->packet));
@@ -160,7 +167,7 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
             LogHeader(1, "received CMD_ACK", request_);
             answer_.Set(kAnswer1, pending_->queueEmpty == 0 ? 1 : 0);
             pending_->packet.clear();
-            if (OnlineQueue* q = online_queue()) q->Release();
+            if (const auto q = online_queue()) q->Release();
             log.Log(1, L"OnlineServer (%hs): answer %hs", port, pending_->queueEmpty == 0 ? "queue not empty" : "queue empty");
             break;
         case CMD_BUTTON:
@@ -176,7 +183,8 @@ void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) 
             break;
         case CMD_SIZE: {
             LogHeader(1, "received CMD_SIZE", request_);
-            const std::uint64_t n = online_queue() ? online_queue()->GetByteCount() : 0;
+            const auto q = online_queue();
+            const std::uint64_t n = q ? q->GetByteCount() : 0;
             answer_.Set(kAnswer1, static_cast<std::uint32_t>(n));
             answer_.Set(kAnswer2, static_cast<std::uint32_t>(n >> 32));
             log.Log(1, L"OnlineServer (%hs): answer size = %dB", port, static_cast<int>(n));
@@ -314,13 +322,17 @@ void OnlineServerFn::Run() {
                 }
             }
             if (result_ > 0) {
-                result_ = SendAll(answer_.bytes, kHeaderSize);
-                if (result_ > 0 && payload != nullptr && !payload->empty())
-                    result_ = SendAll(payload->data(), payload->size());
+                // One buffer in one send: a header sent apart from its payload
+                // waits for the peer's delayed acknowledgement.
+                out_.assign(answer_.bytes, answer_.bytes + kHeaderSize);
+                if (payload != nullptr && !payload->empty()) out_.insert(out_.end(), payload->begin(), payload->end());
+                result_ = SendAll(out_.data(), out_.size());
+                // A large packet's copy is not kept between answers.
+                if (out_.capacity() > kKeptSendBuffer) std::vector<std::uint8_t>().swap(out_);
             }
         }
         if (result_ == 0) {
-            main_log().Log(0, L"OnlineServer (%hs): client connection closed", port_.c_str());
+            main_log().Log(1, L"OnlineServer (%hs): client connection closed", port_.c_str());
             break;
         }
         if (result_ < 0) {
@@ -498,10 +510,23 @@ void OnlineServer::Run() {
         char ip[INET_ADDRSTRLEN] = "???";
         if (peer.sin_family != AF_INET || ::inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip) == nullptr)
             std::strcpy(ip, "???");
-        main_log().Log(0, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
+        main_log().Log(1, L"OnlineServer (%hs): accepted (ip: %hs)", portName_.c_str(), ip);
         if (!PeerAllowed(ip)) {
-            // An unknown peer is closed at once and replaces no client.
-            main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
+            // An unknown peer is closed at once and replaces no client. One
+            // that reconnects in a loop is logged once a minute, with the
+            // number of refusals since the last line.
+            const auto now = std::chrono::steady_clock::now();
+            ++refusedSinceLog_;
+            const bool first = lastRefusedLog_ == std::chrono::steady_clock::time_point{};
+            if (first || now - lastRefusedLog_ >= std::chrono::minutes(1)) {
+                if (refusedSinceLog_ == 1)
+                    main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
+                else
+                    main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed (%u refused)",
+                                   portName_.c_str(), ip, refusedSinceLog_);
+                lastRefusedLog_ = now;
+                refusedSinceLog_ = 0;
+            }
             ::shutdown(fd, SHUT_RDWR);
             ::close(fd);
             continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,6 +92,9 @@ private:
     std::vector<std::uint8_t> logBuffer_;
     std::vector<std::uint8_t> actual_;
     std::vector<std::uint8_t> tree_;
+    // The answer as sent: header and payload in one buffer.
+    std::vector<std::uint8_t> out_;
+    static constexpr std::size_t kKeptSendBuffer = 1u << 20;
     std::uint32_t answerCounter_ = 0;
     const OnlineCellMap* cells_ = nullptr;
     IOnlineServerCmdsListener* listener_ = nullptr;
@@ -123,4 +127,7 @@ private:
     int listen_ = -1;
     OnlinePendingPacket pending_;
     std::unique_ptr<OnlineServerFn> client_;
+    // Refused peers, for the log's rate limit (listener thread only).
+    std::chrono::steady_clock::time_point lastRefusedLog_{};
+    unsigned refusedSinceLog_ = 0;
 };

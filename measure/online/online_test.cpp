@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
 #include "host/file_io.h"
@@ -19,6 +21,7 @@
 #include "measure/online/online_binary_processor.h"
 #include "measure/online/online_client_test_util.h"
 #include "measure/online/online_config.h"
+#include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_protocol.h"
@@ -32,8 +35,6 @@ namespace fs = std::filesystem;
 using namespace online;
 
 namespace {
-
-std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
 OnlineQueueSettings small_settings(std::uint32_t optimal = 1000) {
     OnlineQueueSettings s;
@@ -202,13 +203,13 @@ protected:
 
 TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
     {
-        OnlineQueue q(true, Folder(), small_settings(100));
+        OnlineQueue q(true, Folder(), small_settings(700));
         for (int i = 0; i < 10; ++i) {
-            const std::vector<std::uint8_t> r(60, static_cast<std::uint8_t>(i));
+            const std::vector<std::uint8_t> r = online_testing::saved_record(300, static_cast<std::uint8_t>(i));
             q.Put(r.data(), static_cast<std::uint32_t>(r.size()));
         }
     }
-    OnlineQueue q(true, Folder(), small_settings(100));
+    OnlineQueue q(true, Folder(), small_settings(700));
     std::vector<std::uint8_t> got;
     for (int i = 0; i < 10; i += 2) {
         std::vector<std::uint8_t> out;
@@ -217,29 +218,72 @@ TEST_F(OnlineQueueTest, DataLoggerPacketsSurviveARestartInOrder) {
         got.insert(got.end(), out.begin(), out.end());
         q.Release();
     }
-    ASSERT_EQ(got.size(), 600u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i * 60], i);
+    ASSERT_EQ(got.size(), 3000u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i * 300 + 300 - 1], i);
     EXPECT_NE(q.StatusLine().Find(L", ok"), -1);
 }
 
 TEST_F(OnlineQueueTest, LeftoverFilesAreRenumberedAndJunkIsDeleted) {
     fs::create_directories(Folder());
-    std::ofstream(N("") / "queue" / "file.packet.7") << "seven";
-    std::ofstream(N("") / "queue" / "file.packet.3") << "three";
+    const std::vector<std::uint8_t> seven = online_testing::saved_record(280, 7);
+    const std::vector<std::uint8_t> three = online_testing::saved_record(290, 3);
+    auto put = [&](const char* name, const std::vector<std::uint8_t>& b) {
+        std::ofstream(N("") / "queue" / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                                      static_cast<std::streamsize>(b.size()));
+    };
+    put("file.packet.7", seven);
+    put("file.packet.3", three);
     std::ofstream(N("") / "queue" / "file.packet.9");  // empty
     std::ofstream(N("") / "queue" / "junk") << "x";
+    std::ofstream(N("") / "queue" / "file.packet.12") << "no record";
     OnlineQueue q(false, Folder(), small_settings());
     EXPECT_FALSE(fs::exists(N("") / "queue" / "junk"));
     EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.9"));
+    EXPECT_FALSE(fs::exists(N("") / "queue" / "file.packet.12"));
     EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.0"));
     EXPECT_TRUE(fs::exists(N("") / "queue" / "file.packet.1"));
     std::vector<std::uint8_t> out;
     std::uint8_t empty = 0, lost = 0;
     q.Take(out, empty, lost);
-    EXPECT_EQ(out, bytes_of("three"));
+    EXPECT_EQ(out, three);
     q.Release();
     q.Take(out, empty, lost);
-    EXPECT_EQ(out, bytes_of("seven"));
+    EXPECT_EQ(out, seven);
+}
+
+// A packet file whose last record was cut (the writer was killed) is queued
+// with its whole records only; the cut is logged.
+TEST_F(OnlineQueueTest, ATornLastRecordIsCutAtAdoption) {
+    fs::create_directories(Folder());
+    std::vector<std::uint8_t> file;
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        const std::vector<std::uint8_t> r = online_testing::saved_record(271 + 40 * i, i);
+        file.insert(file.end(), r.begin(), r.end());
+    }
+    const std::size_t whole = file.size();
+    const std::vector<std::uint8_t> torn = online_testing::saved_record(1000, 4);
+    for (const std::size_t keep : {std::size_t{2}, std::size_t{100}, std::size_t{271}, std::size_t{999}}) {
+        SCOPED_TRACE(keep);
+        std::vector<std::uint8_t> bytes = file;
+        bytes.insert(bytes.end(), torn.begin(), torn.begin() + static_cast<std::ptrdiff_t>(keep));
+        std::ofstream(N("") / "queue" / "file.packet.5", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        log_testing::MainLogCapture log;
+        {
+            OnlineQueue q(false, Folder(), small_settings());
+            std::vector<std::uint8_t> out;
+            std::uint8_t empty = 0, lost = 0;
+            q.Take(out, empty, lost);
+            EXPECT_EQ(out, file);
+            std::size_t count = 0;
+            EXPECT_EQ(online::whole_saved_records(out.data(), out.size(), &count), out.size());
+            EXPECT_EQ(count, 3u);
+            q.Release();
+        }
+        bool logged = false;
+        for (const std::string& t : log.Texts()) logged |= t.find("cut to " + std::to_string(whole)) != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
 }
 
 TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
@@ -270,6 +314,40 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
         }
     }
     EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
+}
+
+// Users of the system's queue on other threads keep it alive while a new one
+// is installed or the queue is removed (the sanitizer build sees any use of
+// a deleted queue).
+TEST_F(OnlineQueueTest, AQueueReplacedUnderItsUsersOutlivesThem) {
+    OnlineQueueSettings s = small_settings(400);
+    std::atomic<bool> run{true};
+    const std::vector<std::uint8_t> r = online_testing::saved_record(300, 1);
+    auto user = [&] {
+        std::vector<std::uint8_t> out;
+        std::uint8_t empty = 0, lost = 0;
+        while (run) {
+            if (const auto q = online_queue()) {
+                q->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+                q->Take(out, empty, lost);
+                q->Release();
+                (void)q->GetByteCount();
+            }
+        }
+    };
+    std::thread a(user), b(user);
+    for (int i = 0; i < 60; ++i) {
+        install_online_queue(std::make_unique<OnlineQueue>(false, Folder(), s));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i % 5 == 0) install_online_queue(nullptr);
+    }
+    run = false;
+    a.join();
+    b.join();
+    const std::shared_ptr<OnlineQueue> last = install_online_queue(nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last.use_count(), 1);
+    EXPECT_EQ(online_queue(), nullptr);
 }
 
 // ---------------------------------------------------------------- server
@@ -394,6 +472,7 @@ TEST_F(OnlineServerTest, IdListsAreBoundedAndNonFiniteSpeedsIgnored) {
 }
 
 TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
+    log_testing::MainLogCapture log;
     Client good(second->Port());
     ASSERT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
     Client bad(second->Port(), "127.0.0.9");
@@ -402,6 +481,64 @@ TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
     bad.SendRaw(h.bytes, kHeaderSize);
     EXPECT_FALSE(bad.ReadAnswer(a));
     EXPECT_EQ(good.Exchange(CMD_PING).bytes[kResult], 0);
+    // A refused peer that keeps coming back is logged once, not each time.
+    for (int i = 0; i < 20; ++i) {
+        Client again(second->Port(), "127.0.0.9");
+        PacketHeader b;
+        again.SendRaw(h.bytes, kHeaderSize);
+        EXPECT_FALSE(again.ReadAnswer(b));
+    }
+    int refusals = 0;
+    for (const std::string& t : log.Texts()) refusals += t.find("not allowed") != std::string::npos;
+    EXPECT_EQ(refusals, 1);
+}
+
+// An answer with a payload leaves at once: two clients that fetch the same
+// unacknowledged packet over and over never wait for a delayed
+// acknowledgement (about 40 ms each time when the header goes apart).
+TEST_F(OnlineServerTest, AnswersWithAPayloadAreNotHeldBack) {
+    const std::vector<std::uint8_t> r(300, 7);
+    online_queue()->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+    constexpr int kRounds = 40;
+    std::atomic<int> slow{0};
+    auto fetch = [&](std::uint16_t port) {
+        Client c(port);
+        std::vector<std::uint8_t> p;
+        for (int i = 0; i < kRounds; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const PacketHeader a = c.Exchange(CMD_SEND, &p);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+            EXPECT_EQ(a.Get(kAnswer1), 300u);
+            if (ms.count() >= 35) ++slow;
+        }
+    };
+    std::thread a(fetch, server->Port());
+    std::thread b(fetch, second->Port());
+    a.join();
+    b.join();
+    // A busy machine may stall a few exchanges; a held-back answer stalls them all.
+    EXPECT_LT(slow.load(), kRounds / 2);
+}
+
+// Clients that come and go write nothing at the top level of the main log;
+// errors still do.
+TEST_F(OnlineServerTest, ConnectionChatterStaysBelowTheTopLevel) {
+    log_testing::MainLogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        Client c(server->Port());
+        ASSERT_EQ(c.Exchange(CMD_PING).bytes[kResult], 0);
+    }
+    Client last(server->Port());
+    ASSERT_EQ(last.Exchange(CMD_PING).bytes[kResult], 0);  // the earlier clients are gone by now
+    for (const std::string& t : log.Texts()) EXPECT_EQ(t.find("OnlineServer"), std::string::npos) << t;
+    PacketHeader bad = last.Request(CMD_PING);
+    bad.bytes[kCheck] ^= 0xFF;
+    last.SendRaw(bad.bytes, kHeaderSize);
+    PacketHeader a;
+    ASSERT_TRUE(last.ReadAnswer(a));
+    bool errorLogged = false;
+    for (const std::string& t : log.Texts()) errorLogged |= t.find("received error xor") != std::string::npos;
+    EXPECT_TRUE(errorLogged);
 }
 
 TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
@@ -443,10 +580,10 @@ protected:
         install_online_queue(nullptr);
         testsupport::TempDirTest::TearDown();
     }
-    void Reading(double value, std::uint64_t seconds) {
+    void Reading(double value, std::int64_t seconds) {
         value_ = value;
         k2210::RecordHeader& h = buffer->GetHeader();
-        const std::uint64_t t = 130000000000000000ull + seconds * 10000000ull;
+        const std::uint64_t t = static_cast<std::uint64_t>(130000000000000000ll + seconds * 10000000ll);
         h.Set<std::uint64_t>(k2210::RecordHeader::kTime, t);
         h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, t);
         h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 12);
@@ -546,6 +683,96 @@ TEST_F(OnlineRegulatorTest, SpectrumBandsFollowTheLineGrid) {
         ASSERT_EQ(b.lowLines, 11u);
         EXPECT_EQ(b.marked[10], above < 1.0 ? 1 : 0) << above;
     }
+}
+
+// A clock set back makes the summary wait for a whole interval after the
+// last line's time, as a signed difference does; the reading itself is
+// saved "T" at once.
+TEST_F(OnlineRegulatorTest, AClockSetBackWritesNoSummaryLineAtOnce) {
+    init_paths(N("work").wstring());
+    online_config().defaults.log = 1;
+    MakeCell();
+    auto summary_lines = [&] {
+        int lines = -1;  // the header
+        std::error_code ec;
+        for (fs::directory_iterator it(host::native_path(meas_log_dir()), ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename().string().find("_summary") == std::string::npos) continue;
+            std::ifstream in(it->path());
+            for (std::string line; std::getline(in, line);) ++lines;
+        }
+        return lines;
+    };
+    Reading(2.0, 0);
+    Reading(2.0, 100);
+    Reading(2.0, -3600);  // an hour back
+    EXPECT_EQ(reasons, "SXT");
+    EXPECT_LE(summary_lines(), 0);
+    Reading(2.0, 3600);  // still within a day of the first check
+    EXPECT_LE(summary_lines(), 0);
+    Reading(2.0, 86400);
+    EXPECT_EQ(summary_lines(), 1);
+    cell.reset();
+    online_config() = OnlineQueueCfg();
+}
+
+// Bands of several lines are divided by the root of the definition's unit
+// scale, the window's noise bandwidth (Hanning: 1.5).
+TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 13;
+    node.payload.measurement.definition = k2210::make_spectrum_definition(400, 1000.0f);
+    auto spectrum = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    const double us = spectrum->GetDefinition().GetUnitScale();
+    ASSERT_DOUBLE_EQ(us, 1.5);
+    OnlineCell c(spectrum.get(), nullptr, CString(L"s"));
+    ASSERT_NE(c.GetRegulator(), nullptr);
+    std::vector<double> x(800, 1.0);  // df 0.5 Hz: linear bands of 8 lines
+    SpectrumBands b;
+    c.GetRegulator()->AnalyseSpectrum(x.data(), x.size(), 0.5, b, 0.5, false);
+    ASSERT_GT(b.firstOctave, b.lowLines + 1);
+    const double band = b.values[b.lowLines + 1];
+    EXPECT_NEAR(band, std::sqrt(8.0) / std::sqrt(us), 1e-9);
+}
+
+// A waveform's saved record holds its samples as floats and then a flag
+// byte per sample, and its length fields count both.
+TEST_F(OnlineRegulatorTest, SavedRecordsCarryTheByteArrays) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 14;
+    node.payload.measurement.definition = k2210::make_waveform_definition(64, 1000.0f);
+    auto wave = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(wave, nullptr);
+    wave->Resize(64);
+    ASSERT_EQ(wave->GetFlagArrays().size(), 1u);
+    constexpr int kValues = 16;
+    k2210::RecordHeader& h = wave->GetHeader();
+    h.Set<std::uint64_t>(k2210::RecordHeader::kTime, 130000000000000000ull);
+    h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, 130000000000000000ull);
+    h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 14);
+    h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
+    h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, kValues);
+    for (int i = 0; i < kValues; ++i) {
+        wave->GetData()[i] = 0.5 * i;
+        wave->GetFlagArrays()[0][i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const std::size_t arrays = wave->GetArrays().size();
+    OnlineCell c(wave.get(), nullptr, CString(L"w"));
+    ASSERT_NE(c.GetRegulator(), nullptr);
+    c.CheckSaving();
+    ASSERT_EQ(c.GetData().reasonText, "S");
+    std::vector<std::uint8_t> packet;
+    std::uint8_t empty = 0, lost = 0;
+    online_queue()->Take(packet, empty, lost);
+    std::size_t count = 0;
+    ASSERT_EQ(online::whole_saved_records(packet.data(), packet.size(), &count), packet.size());
+    ASSERT_EQ(count, 1u);
+    const std::size_t d = packet.size() - online::kSavedRecordHeadSize;
+    EXPECT_EQ(d, static_cast<std::size_t>(kValues) * (4 * arrays + 1));
+    const std::uint8_t* flags = packet.data() + online::kSavedRecordHeadSize + 4 * arrays * kValues;
+    for (int i = 0; i < kValues; ++i) EXPECT_EQ(flags[i], i + 1) << i;
 }
 
 // ---------------------------------------------------------------- binary inputs

@@ -1,10 +1,10 @@
 #include "platform/system/ftdi/ftdi_api.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <mutex>
 
+#include "host/file_modes.h"
 #include "host/last_error.h"
 #include "platform/base/logger.h"
 
@@ -48,10 +48,15 @@ void load_ftdi_library() {
     main_log().Log(0, L"Loading FTDI driver");
     const std::string path = ftdi_library_path();
     void* library = nullptr;
-    struct stat st {};
+    std::string why;
     // Only an existing file named by an absolute path: a bare or relative name
-    // would let the search path pick whatever library it finds.
-    if (path.empty() || path[0] != '/' || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // would let the search path pick whatever library it finds. And only one
+    // that this account or root owns and nobody else may write: its code runs
+    // inside this program.
+    if (path.empty() || path[0] != '/') {
+        SetLastError(kErrorModNotFound);
+    } else if (!host::is_trusted_file(path, true, &why)) {
+        main_log().Log(0, L"FTDI driver %S refused: %S", path.c_str(), why.c_str());
         SetLastError(kErrorModNotFound);
     } else {
         library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/base/log_test_util.h"
 
@@ -76,6 +79,31 @@ TEST_F(SystemFtdi, StandInLibraryFillsTheWholeTable) {
     unload_ftdi_library();
     EXPECT_FALSE(is_ftdi_loaded());
     EXPECT_TRUE(table_empty());
+#endif
+}
+
+// A library that another account may write is never loaded: its code would
+// run inside the program.
+TEST_F(SystemFtdi, ALibraryOthersMayWriteIsRefused) {
+#ifndef K2_FAKE_D2XX_PATH
+    GTEST_SKIP() << "the stand-in library is not built";
+#else
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(::testing::TempDir()) / ("k2_fake_d2xx_" + std::to_string(::getpid()) + ".so");
+    fs::copy_file(K2_FAKE_D2XX_PATH, copy, fs::copy_options::overwrite_existing);
+    set_ftdi_library_path(copy.string());
+    for (const fs::perms p : {fs::perms::group_write, fs::perms::others_write}) {
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read | p);
+        load_ftdi_library();
+        EXPECT_FALSE(is_ftdi_loaded());
+        EXPECT_TRUE(table_empty());
+        EXPECT_TRUE(has_prefix(log_.Texts(), "FTDI driver " + copy.string() + " refused: writable by other accounts"));
+    }
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    load_ftdi_library();
+    EXPECT_TRUE(is_ftdi_loaded());
+    unload_ftdi_library();
+    fs::remove(copy);
 #endif
 }
 
