@@ -95,7 +95,9 @@ void GraphAxis::GetSourceRange(double& min, double& max) const {
 
 void GraphAxis::AutoScale(double& min, double& max) const {
     if (min > max && unitFactor_ < 0.0) std::swap(min, max);
-    const int span = static_cast<int>(std::clamp(std::trunc(dynamicRange_), -1e9, 1e9));
+    // A span read from settings may be anything; one that is not a number counts as none.
+    const int span =
+        std::isfinite(dynamicRange_) ? static_cast<int>(std::clamp(std::trunc(dynamicRange_), -1e9, 1e9)) : 0;
     if (dbRange_) {
         double top = max;
         if (mode_ != ModeData && roundRange_) top = round_up_to_step(top, span);

@@ -78,6 +78,10 @@ TEST(GraphAxis, AutoScaledRanges) {
     db.SetDefaultRange(0, 1000);
     expect_full(db, 0, 80);
     EXPECT_EQ(db.ValueToPixel(0.0), 10000) << "no level of zero";
+    // A span that is not a number counts as none: the top rises to the next whole decibel.
+    db.SetDynamicRange(NAN);
+    EXPECT_EQ(db.GetFullMax(), 61.0);
+    EXPECT_TRUE(std::isfinite(db.GetFullMin()));
     // A decibel-style linear window: 40 dB below the top without a range.
     GraphAxis style;
     style.SetScaleKind(GraphAxis::ScaleDecibel, true);
