@@ -86,3 +86,22 @@ TEST(AxeNotes, CreatedByTheBuffersAxisKind) {
     EXPECT_EQ(notes->unit, CString(L"Hz"));
     EXPECT_GT(notes->Value(11), notes->Value(0));
 }
+
+TEST(AxeNotes, OrdersAxisCountsUpToTheHighestOrder) {
+    DataCellTypeParam orda = make_definition(DataTypeOrda);
+    OrdersParam* orders = orda.GetOrdersParam();
+    ASSERT_NE(orders, nullptr);
+    orders->highestOrder = 20;
+    orders->halfOrder = 1;
+    auto notes = CreateAxeNotes(*buffer_of(orda, 21));
+    EXPECT_EQ(notes->symbol, CString(L"n"));
+    EXPECT_EQ(notes->unit, CString(L""));
+    EXPECT_EQ(notes->count, 21u);
+    EXPECT_TRUE(notes->IsValid(0));
+    EXPECT_EQ(notes->Label(0), CString(L"1/2"));
+    EXPECT_EQ(notes->Label(20), CString(L"20"));
+    orders->halfOrder = 0;
+    notes = CreateAxeNotes(*buffer_of(orda, 21));
+    EXPECT_FALSE(notes->IsValid(0));
+    EXPECT_TRUE(notes->IsValid(1));
+}

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,4 +101,41 @@ TEST(AxeValuesCreatorDegrees, RebuildsOnlyWhenTheWindowOrTheMarksChange) {
     const auto after = texts(creator.CreateLabels(c.dc, r.axis, 0, 400));
     EXPECT_EQ(after[1], L"180") << "half revolutions of 100 pixels";
     EXPECT_NE(after, texts(before));
+}
+
+TEST(AxeValuesCreatorDegrees, LabelsNeverOverlapOverRandomMarksAndWindows) {
+    axis_testing::Canvas c;
+    std::mt19937 rng(58);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int h = static_cast<int>(c.dc.GetTextExtent(CString(L"8888")).cy);
+    for (int i = 0; i < 300; ++i) {
+        const int count = 50 + static_cast<int>(unit(rng) * 3000);
+        std::vector<std::uint8_t> marks(static_cast<std::size_t>(count), 0);
+        // Revolutions of changing speed: gaps from a sample to a fifth of the record.
+        for (double p = unit(rng) * 20; p < count; p += 1 + unit(rng) * unit(rng) * count / 5)
+            marks[static_cast<std::size_t>(p)] = 1;
+        k2210::ViewBuffer view;
+        view.minimum = 0;
+        view.maximum = count - 1;
+        view.first = static_cast<int>(unit(rng) * count / 2);
+        view.last = view.first + static_cast<int>(unit(rng) * (count - 1 - view.first));
+        const bool horizontal = i % 2 == 0;
+        const int length = 40 + static_cast<int>(unit(rng) * 1200);
+        GraphAxis axis;
+        axis.SetPixelRange(horizontal ? 20 : 20 + length, horizontal ? 20 + length : 20);
+        axis.SetRange(view.first, view.last + 1);
+        bool direction = i % 3 != 0;
+        AxeValuesCreatorDegrees creator(marks.data(), &view, &direction);
+        const auto labels = creator.CreateLabels(c.dc, axis, axis.GetVisibleMin(), axis.GetVisibleMax());
+        std::vector<std::pair<int, int>> boxes;
+        for (const TickLabel& l : labels) {
+            EXPECT_GE(l.pixel, 20);
+            EXPECT_LE(l.pixel, 20 + length);
+            boxes.emplace_back(l.pos, l.pos + (horizontal ? c.Width(l.text.GetString()) : h));
+        }
+        std::sort(boxes.begin(), boxes.end());
+        for (std::size_t k = 1; k < boxes.size(); ++k)
+            ASSERT_LE(boxes[k - 1].second, boxes[k].first)
+                << "case " << i << (horizontal ? " horizontal" : " vertical") << " label " << k;
+    }
 }

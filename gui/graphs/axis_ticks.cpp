@@ -471,9 +471,11 @@ void AxisTicks::BuildOrders(CDC& dc, int pixelStart, int pixelEnd, double min, d
     const double firstOrder = std::max(1.0, std::ceil(min));
     const double lastOrder = std::floor(max);
     if (lastOrder >= firstOrder) {
-        // More orders than pixels cannot all be labelled: look at one per pixel at most.
+        // Each order is tried in turn (an orders axis holds a few hundred at
+        // most); only a window of absurdly many looks at one per pixel.
         const double count = lastOrder - firstOrder + 1.0;
-        const double stride = std::max(1.0, std::ceil(count / std::max(1, std::abs(pixelEnd - pixelStart))));
+        const double stride =
+            count <= 65536.0 ? 1.0 : std::max(1.0, std::ceil(count / std::max(1, std::abs(pixelEnd - pixelStart))));
         ascending_ = true;
         for (double order = firstOrder; order <= lastOrder; order += stride) {
             char buf[32];

@@ -294,3 +294,25 @@ TEST(AxisTicks, ShowEndsReplacesFewLabelsByTheEndsAndZero) {
     EXPECT_EQ(texts[2], L"5");
     EXPECT_TRUE(find(t.GetLabels(), L"0")->emphasised);
 }
+
+TEST(AxisTicks, OrdersTakeEachOrderThatStillFits) {
+    // More orders than pixels: every order is tried in turn, so an order that
+    // is passed over would not have fitted after the label before it.
+    Canvas c;
+    AxisTicks t;
+    t.BuildOrders(c.dc, 0, 100, 1.0, 250.0);
+    std::vector<TickLabel> labels = t.GetLabels();
+    std::sort(labels.begin(), labels.end(), [](const TickLabel& a, const TickLabel& b) { return a.pixel < b.pixel; });
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, L"1");
+    EXPECT_TRUE(packed(c, labels, 0, 100));
+    for (std::size_t k = 1; k < labels.size(); ++k) {
+        const int previous = std::stoi(labels[k - 1].text.GetString()), next = std::stoi(labels[k].text.GetString());
+        const int freeFrom = labels[k - 1].pos + c.Width(labels[k - 1].text.GetString()) + 5;
+        for (int order = previous + 1; order < next; ++order) {
+            const std::wstring text = std::to_wstring(order);
+            const int pixel = static_cast<int>(std::lround((order - 1.0) * 100.0 / 249.0));
+            EXPECT_LT(pixel - c.Width(text.c_str()) / 2, freeFrom) << "order " << order << " would have fitted";
+        }
+    }
+}

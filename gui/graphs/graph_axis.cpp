@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "host/ui/dc.h"
 #include "platform/format/number_format.h"
@@ -94,7 +95,9 @@ void GraphAxis::GetSourceRange(double& min, double& max) const {
 
 void GraphAxis::AutoScale(double& min, double& max) const {
     if (min > max && unitFactor_ < 0.0) std::swap(min, max);
-    const int span = static_cast<int>(std::clamp(std::trunc(dynamicRange_), -1e9, 1e9));
+    // A span read from settings may be anything; one that is not a number counts as none.
+    const int span =
+        std::isfinite(dynamicRange_) ? static_cast<int>(std::clamp(std::trunc(dynamicRange_), -1e9, 1e9)) : 0;
     if (dbRange_) {
         double top = max;
         if (mode_ != ModeData && roundRange_) top = round_up_to_step(top, span);
@@ -354,10 +357,11 @@ bool GraphAxis::PixelToValue(double pixel, double& value) const {
 
 bool GraphAxis::CanZoom() const {
     if (!zoomEnabled_) return false;
-    // Unclamped: a full range whose ends lie far beyond the window means the
-    // window is already as narrow as it usefully gets.
-    const double a = displayToPixel_->Apply(fullMin_), b = displayToPixel_->Apply(fullMax_);
-    return std::fabs(a) <= 100000.0 && std::fabs(b) <= 100000.0;
+    // The ends map as ValueToPixel maps them (rounded and clamped), so a deep
+    // zoom into a long record goes on; ZoomIn itself stops where the numbers
+    // can no longer narrow the window.
+    const int a = round_pixel(displayToPixel_->Apply(fullMin_)), b = round_pixel(displayToPixel_->Apply(fullMax_));
+    return std::abs(a) <= 100000 && std::abs(b) <= 100000;
 }
 
 void GraphAxis::Clamp(double& lo, double& hi) const {
@@ -382,7 +386,7 @@ void GraphAxis::SetWindow(double lo, double hi) {
 
 void GraphAxis::ZoomIn() {
     if (!CanZoom()) return;
-    const double lo = visibleMin_, hi = visibleMax_, w = hi - lo;
+    const double lo = visibleMin_, hi = visibleMax_;
     double c = (lo + hi) / 2.0;
     if (IsLogOrDb()) {
         if (lo == fullMin_) c = lo;
@@ -391,8 +395,15 @@ void GraphAxis::ZoomIn() {
     } else if (hi == 0.0 && fullMax_ == 0.0) {
         c = hi;
     }
+    ZoomInAround(c);
+}
+
+void GraphAxis::ZoomInAround(double c) {
+    const double lo = visibleMin_, hi = visibleMax_, w = hi - lo;
     double a = c - w / 4.0, b = c + w / 4.0;
     Clamp(a, b);
+    // Where the numbers no longer tell the halved window from the doubled
+    // one, the window stays rather than collapse to a single value.
     double a2 = c - (b - a), b2 = c + (b - a);
     Clamp(a2, b2);
     if (a == a2 && b == b2) {
@@ -407,8 +418,7 @@ void GraphAxis::ZoomInAt(double physical) {
     if (physical == DBL_MAX || (IsLogOrDb() && physical <= 0.0)) return ZoomIn();
     const double c = displayChain_->Apply(physical);
     if (!std::isfinite(c) || c == DBL_MAX) return ZoomIn();
-    const double w = visibleMax_ - visibleMin_;
-    SetWindow(c - w / 4.0, c + w / 4.0);
+    ZoomInAround(c);
 }
 
 void GraphAxis::ZoomOut() {

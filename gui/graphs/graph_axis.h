@@ -183,6 +183,8 @@ private:
     void Rebuild();
     bool IsLogOrDb() const { return scaleKind_ == ScaleLogarithmic || scaleKind_ == ScaleDecibel; }
     void Clamp(double& lo, double& hi) const;
+    // The window of half the width about c, clamped (ZoomIn and ZoomInAt).
+    void ZoomInAround(double c);
     void SetWindow(double lo, double hi);
     // The common steps of property application; true when a reset is needed.
     bool ApplyUnits(const AxisProperties& p, bool plain, bool withOrder, bool& orderChanged);

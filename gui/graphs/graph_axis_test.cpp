@@ -78,6 +78,10 @@ TEST(GraphAxis, AutoScaledRanges) {
     db.SetDefaultRange(0, 1000);
     expect_full(db, 0, 80);
     EXPECT_EQ(db.ValueToPixel(0.0), 10000) << "no level of zero";
+    // A span that is not a number counts as none: the top rises to the next whole decibel.
+    db.SetDynamicRange(NAN);
+    EXPECT_EQ(db.GetFullMax(), 61.0);
+    EXPECT_TRUE(std::isfinite(db.GetFullMin()));
     // A decibel-style linear window: 40 dB below the top without a range.
     GraphAxis style;
     style.SetScaleKind(GraphAxis::ScaleDecibel, true);
@@ -136,6 +140,29 @@ TEST(GraphAxis, ZoomedWindowKeepsItsPlaceInProportion) {
     a.SetZoomEnabled(false);
     a.ZoomIn();
     EXPECT_EQ(a.GetVisibleMax() - a.GetVisibleMin(), a.GetFullMax() - a.GetFullMin());
+}
+
+TEST(GraphAxis, ZoomGoesDeepUntilTheWindowCannotNarrow) {
+    // A long record on a short axis: zooming reaches single samples.
+    GraphAxis a;
+    a.SetPixelRange(0, 1000);
+    a.SetRange(0, 1e6);
+    for (int i = 0; i < 12; ++i) a.ZoomInAt(5e5);
+    EXPECT_TRUE(a.CanZoom());
+    EXPECT_NEAR(a.GetVisibleMax() - a.GetVisibleMin(), 1e6 / 4096.0, 1e-6);
+    EXPECT_LE(a.GetVisibleMin(), 5e5);
+    EXPECT_GE(a.GetVisibleMax(), 5e5);
+    // At the precision of the numbers the window stops narrowing instead of
+    // collapsing to one value.
+    for (int i = 0; i < 200; ++i) a.ZoomInAt(5e5);
+    EXPECT_GT(a.GetVisibleMax(), a.GetVisibleMin());
+    GraphAxis b;
+    b.SetPixelRange(0, 1000);
+    b.SetRange(0, 1e6);
+    for (int i = 0; i < 200; ++i) b.ZoomIn();
+    EXPECT_GT(b.GetVisibleMax(), b.GetVisibleMin());
+    b.SetZoomEnabled(false);
+    EXPECT_FALSE(b.CanZoom());
 }
 
 TEST(GraphAxis, MouseZoomKeepsTheValueUnderThePointer) {

@@ -5,10 +5,6 @@
 #include "platform/format/number_format.h"
 #include "platform/format/unit_label.h"
 
-namespace {
-
-}  // namespace
-
 AxisNotes axis_notes_from(const AxeNotes& source) {
     AxisNotes notes;
     notes.shown.reserve(source.count);
