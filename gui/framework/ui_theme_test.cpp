@@ -98,6 +98,15 @@ TEST_F(UiThemeTest, SmallLayoutsComputeTheirSoftKeys) {
     for (int i = 0; i < 5; ++i) tops[i] = theme::softKeysLeft[static_cast<std::size_t>(i)].top;
     EXPECT_EQ(std::vector<int>(tops, tops + 5), (std::vector<int>{32, 201, 370, 539, 708}));
     EXPECT_EQ(theme::softKeysLeft[0].bottom - theme::softKeysLeft[0].top, 86);
+    // Only the nominal client in both directions keeps the built-in rows: at the nominal width the
+    // bottom keys are still spread over the span, (850 + 98 - 98) / 4 = 212 apart.
+    int lefts[5];
+    for (int i = 0; i < 5; ++i) lefts[i] = theme::softKeysBottom[static_cast<std::size_t>(i)].left;
+    EXPECT_EQ(std::vector<int>(lefts, lefts + 5), (std::vector<int>{93, 305, 517, 729, 941}));
+    EXPECT_EQ(theme::softKeysBottom[0].top, 860 - 64);
+    compute_soft_key_positions_with_label(1140, 800, 16);
+    EXPECT_EQ(theme::softKeysBottom[4].left, 943);
+    EXPECT_EQ(theme::softKeysLeft[1].top, 186);
 
     // A configured list of five is used as it is; three fall back to the built-in row.
     settings_records().screen.texts[ScreenGeometry::kSideButtonsTops] = L"10,20,30,40,50";
