@@ -8,6 +8,8 @@
 #include "gui/framework/theme_basics.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "platform/paths/app_paths.h"
+#include "platform/paths/paths_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
@@ -168,6 +170,40 @@ TEST_F(UiThemeTest, ColourFilesAndSchemes) {
     LOGBRUSH lb;
     theme::levelBarOffBrush.GetLogBrush(&lb);
     EXPECT_EQ(lb.lbColor, RGB(215, 215, 215));
+}
+
+// The user's scheme file in the colour folder of the installation.
+class UserSchemeTest : public paths_testing::InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        saved_ = instrument_globals();
+        init_paths(W(root_ / "work"));
+    }
+    void TearDown() override {
+        instrument_globals() = saved_;
+        graph_colors().SetDark();
+        InstallTest::TearDown();
+    }
+    InstrumentGlobals saved_;
+};
+
+TEST_F(UserSchemeTest, SchemeTwoReadsTheNamedFileOverTheDarkScheme) {
+    std::filesystem::create_directories(host::native_path(app_paths().colors_dir));
+    std::ofstream(host::native_path(join_path(app_paths().colors_dir, L"mine.col")), std::ios::binary)
+        << "[Graph]\r\nbackground=12;34;56\r\n";
+    instrument_globals().colorScheme = 2;
+    instrument_globals().colorSchemeName = L"mine";
+    GraphColors& g = graph_colors();
+    g.SetLight();
+    g.Select();
+    EXPECT_EQ(g.background, RGB(12, 34, 56));
+    EXPECT_EQ(g.textSelected, RGB(0, 0, 0));  // read over the colours in effect
+    EXPECT_EQ(instrument_globals().colorScheme, 2);
+    EXPECT_EQ(instrument_globals().colorSchemeName, L"mine");
+    LOGBRUSH lb;
+    g.backgroundBrush.GetLogBrush(&lb);
+    EXPECT_EQ(lb.lbColor, RGB(12, 34, 56));
 }
 
 }  // namespace
