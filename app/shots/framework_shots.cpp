@@ -154,6 +154,23 @@ void font_table(shots::ShotContext& c, const FontTable& table) {
             x += s.cx + 12;
             rowHeight = std::max<int>(rowHeight, s.cy);
         }
+        // Below the sizes, a line of text in each entry from the smallest, as long as there is room.
+        y += rowHeight + 8;
+        for (int i = 0; i < FontTable::kSize; ++i) {
+            dc.SelectObject(font_from_table(table, i));
+            const int points = font_table_tenths(i) / 10;
+            CString text = format(L"%d pt: Overall RMS 12.34 mm/s, 1x 24.6 Hz, ABCDEFGH abcdefgh", points);
+            CSize s = measure_text(dc, text);
+            if (s.cx > client.Width() - 16) {
+                // The large entries with a short text.
+                text = format(L"%d pt: 12.34 mm/s", points);
+                s = measure_text(dc, text);
+            }
+            if (y + s.cy > client.bottom - 4 || s.cx > client.Width() - 16) break;
+            CRect r(client.left + 8, y, client.left + 8 + s.cx, y + s.cy);
+            dc.DrawText(text, &r, DT_NOPREFIX);
+            y += s.cy + 2;
+        }
     });
 }
 
