@@ -56,6 +56,7 @@ int& textMargin = listMarkWidth;
 int& cellPadding = listRightMargin;
 int& columnGap = listIndent;
 int& rowHeight = listRowHeight;
+COLORREF& highlightText = listHeaderText;
 std::array<CBrush*, 3> thumbBrushes = {&listHighlightBrushes[0], &listHighlightBrushes[1], &listHighlightBrushes[2]};
 CBrush* const markerBrush = &listHighlightBrushes[3];
 CBrush* const buttonBackgroundBrush = &buttonFaceBrush;

@@ -72,6 +72,7 @@ TEST_F(UiThemeTest, LayoutTwoHasNoSoftKeysAndAWorkAreaInsetByTheColumns) {
     EXPECT_EQ(theme::listMarks[0], CString(L"\u2713"));
     EXPECT_GT(theme::listMarkWidth, 2);
     EXPECT_EQ(theme::dialogBackground, RGB(207, 207, 207));
+    EXPECT_EQ(theme::highlightText, RGB(0, 74, 14));
     EXPECT_EQ(theme::screenColor, RGB(40, 40, 40));  // the skin's default for layout 2
     // The clock font fits the clock area below the work area.
     const CRect clock = window_geometry().ClockRect();
