@@ -154,6 +154,23 @@ void font_table(shots::ShotContext& c, const FontTable& table) {
             x += s.cx + 12;
             rowHeight = std::max<int>(rowHeight, s.cy);
         }
+        // Below the sizes, a line of text in each entry from the smallest, as long as there is room.
+        y += rowHeight + 8;
+        for (int i = 0; i < FontTable::kSize; ++i) {
+            dc.SelectObject(font_from_table(table, i));
+            const int points = font_table_tenths(i) / 10;
+            CString text = format(L"%d pt: Overall RMS 12.34 mm/s, 1x 24.6 Hz, ABCDEFGH abcdefgh", points);
+            CSize s = measure_text(dc, text);
+            if (s.cx > client.Width() - 16) {
+                // The large entries with a short text.
+                text = format(L"%d pt: 12.34 mm/s", points);
+                s = measure_text(dc, text);
+            }
+            if (y + s.cy > client.bottom - 4 || s.cx > client.Width() - 16) break;
+            CRect r(client.left + 8, y, client.left + 8 + s.cx, y + s.cy);
+            dc.DrawText(text, &r, DT_NOPREFIX);
+            y += s.cy + 2;
+        }
     });
 }
 
@@ -189,6 +206,42 @@ void labels_and_texts(shots::ShotContext& c) {
         r = CRect(x, y, x + w, y + theme::textHeight);
         dc.DrawText(cut, &r, DT_NOPREFIX);
         y += theme::textHeight + 6;
+        // A word wider than its column, split hard.
+        CString word = L"Measurementpointidentifier_without_spaces";
+        const CSize hs = wrap_text_hard(dc, word, w / 2);
+        r = CRect(x + 3, y + 1, x + 3 + w / 2, y + 1 + hs.cy);
+        CRect frame(r);
+        frame.InflateRect(3, 1);
+        dc.FrameRect(&frame, &theme::inkBrush);
+        dc.DrawText(word, &r, DT_NOPREFIX);
+        // Anchored texts around a mark, right of the split word.
+        const CPoint mark(x + w * 3 / 4, y + hs.cy / 2);
+        dc.FillSolidRect(mark.x - 2, mark.y - 2, 5, 5, theme::statusAlarm);
+        draw_text_at(dc, L"above", mark.x, mark.y - 4, 2, 1);
+        draw_text_at(dc, L"below", mark.x, mark.y + 4, 0, 1);
+        y += std::max<int>(hs.cy + 2, 3 * theme::textHeight) + 6;
+        // The signal colours with their shades.
+        const int sw = w / 6;
+        for (std::size_t i = 0; i < graph_colors().signal.size(); ++i) {
+            const ColourSet& set = graph_colors().signal[i];
+            const int sx = x + static_cast<int>(i) * (sw + 4);
+            CRect top(sx, y, sx + sw, y + theme::textHeight), bottom(sx, top.bottom, sx + sw, top.bottom + theme::textHeight);
+            dc.FillRect(&top, const_cast<CBrush*>(&set.brush));
+            dc.FillRect(&bottom, const_cast<CBrush*>(&set.shadeBrush));
+        }
+        dc.SetTextColor(theme::ink);
+        r = CRect(x + 4 * (sw + 4), y, x + w, y + 2 * theme::textHeight);
+        draw_text_in_rect(dc, L"and shades", r, 4);
+        y += 2 * theme::textHeight + 6;
+        // Texts placed in one box by the rectangle flags.
+        const CRect flagsBox(x, y, x + w, std::max<int>(y + 3 * theme::textHeight, work.bottom - 10));
+        dc.FrameRect(&flagsBox, &theme::inkBrush);
+        CRect inner(flagsBox);
+        inner.DeflateRect(4, 2);
+        draw_text_in_rect(dc, L"left, top", inner, 0);
+        draw_text_in_rect(dc, L"centred", inner, 1 | 4);
+        inner.bottom -= theme::textHeight;
+        draw_text_in_rect(dc, L"right, on the bottom edge", inner, 2 | 8);
 
         // The right half: stacked lines, a text run and a reduced curve.
         const int x2 = work.CenterPoint().x + 10;
@@ -209,7 +262,9 @@ void labels_and_texts(shots::ShotContext& c) {
         const CRect runRect(x2, cell.bottom + 8, x2 + w, cell.bottom + 8 + run.Measure().cy);
         dc.SetTextColor(theme::ink);
         run.Draw(dc, runRect);
-        const CRect plot(x2, runRect.bottom + 8, x2 + w, std::min<int>(work.bottom - 10, runRect.bottom + 8 + 150));
+        // Down to the key icons above the labels.
+        const int iconsTop = work.bottom - 10 - 4 * (theme::dialogTextHeight + 8) - 80;
+        const CRect plot(x2, runRect.bottom + 8, x2 + w, std::max<int>(runRect.bottom + 40, iconsTop - 8));
         dc.FillRect(&plot, &graph_colors().backgroundBrush);
         utils::SmoothPen pen;
         pen.colour = graph_colors().signal[0].colour;
@@ -222,6 +277,12 @@ void labels_and_texts(shots::ShotContext& c) {
                              plot.CenterPoint().y - static_cast<int>(v * plot.Height() / 2));
         }
         reducer.Flush();
+        // What the switched-off label beside it keeps.
+        const int offTop = work.bottom - 10 - (theme::dialogTextHeight + 8);
+        CRect offCaption(x2, offTop, x2 + w / 2 - 4, offTop + theme::dialogTextHeight + 4);
+        dc.SelectObject(&theme::fontText);
+        dc.SetTextColor(theme::ink);
+        dc.DrawText(L"switched off:", &offCaption, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     });
     // Labels: transparent, on a brush, switched off.
     const int lx = work.CenterPoint().x + 10, lw = work.Width() / 2 - 20;
@@ -235,8 +296,8 @@ void labels_and_texts(shots::ShotContext& c) {
                   &theme::listBrushes[3], lx, ly, lw, theme::dialogTextHeight + 4, SS_CENTER, true);
     ly += theme::dialogTextHeight + 8;
     auto& off = c.Keep(std::make_unique<MyStaticDisplay>());
-    off.CreateLabel(L"Hidden text", &canvas, &theme::fontDialog, theme::ink, &theme::paperBrush, lx, ly, lw,
-                    theme::dialogTextHeight + 4, 0, true);
+    off.CreateLabel(L"Hidden text", &canvas, &theme::fontDialog, theme::ink, &theme::paperBrush, lx + lw / 2, ly,
+                    lw - lw / 2, theme::dialogTextHeight + 4, 0, true);
     off.Show(false);
     // A key icon as loaded and mirrored.
     auto icon = std::make_shared<IconBitmap>();

@@ -56,9 +56,18 @@ CSize wrap(CDC& dc, CString& text, int width, bool clamp, bool hard) {
                 t[i] = L'\n';
                 start = i + 1;
             }
-        } else if (hard && cand < 0 && i > start && line_width(dc, t, start, i + 1) > width) {
-            t.insert(i, 1, L'\n');
-            start = i + 1;
+        } else if (hard && line_width(dc, t, start, i + 1) > width) {
+            if (cand >= 0) {
+                // The line overflows after a break character: it ends there (as it would at the
+                // next break character), and the rest is measured as a line of its own.
+                t[static_cast<std::size_t>(cand)] = L'\n';
+                i = static_cast<std::size_t>(cand);
+                start = i + 1;
+                cand = -1;
+            } else if (i > start) {
+                t.insert(i, 1, L'\n');
+                start = i + 1;
+            }
         }
     }
     if (cand >= 0 && line_width(dc, t, start, t.size()) > width) t[static_cast<std::size_t>(cand)] = L'\n';

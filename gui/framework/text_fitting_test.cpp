@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "platform/settings/module_settings.h"
 
@@ -100,6 +101,19 @@ TEST_F(TextFittingTest, WrapInPlace) {
     std::wstring joined = hard.GetString();
     std::erase(joined, L'\n');
     EXPECT_EQ(joined, std::wstring(one.GetString()));
+    // A long word after a short one: the short one ends its line, then the word is split, so no
+    // line is wider than the width.
+    CString mixed = L"ab Verylongwordwithoutbreaks";
+    const int w = width(L"Verylong");
+    wrap_text_hard(dc, mixed, w);
+    EXPECT_EQ(std::wstring(mixed.GetString()).substr(0, 3), L"ab\n");
+    std::wstring rest = mixed.GetString();
+    for (std::size_t from = 0; from <= rest.size();) {
+        const std::size_t to = std::min(rest.find(L'\n', from), rest.size());
+        const std::wstring line = rest.substr(from, to - from);
+        EXPECT_LE(width(line.c_str()), w) << host::to_utf8(line);
+        from = to + 1;
+    }
 
     CString words = L"one two three_four five";
     const CSize s = wrap_text(dc, words, width(L"one two") + 1, true);

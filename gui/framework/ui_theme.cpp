@@ -56,6 +56,7 @@ int& textMargin = listMarkWidth;
 int& cellPadding = listRightMargin;
 int& columnGap = listIndent;
 int& rowHeight = listRowHeight;
+COLORREF& highlightText = listHeaderText;
 std::array<CBrush*, 3> thumbBrushes = {&listHighlightBrushes[0], &listHighlightBrushes[1], &listHighlightBrushes[2]};
 CBrush* const markerBrush = &listHighlightBrushes[3];
 CBrush* const buttonBackgroundBrush = &buttonFaceBrush;
@@ -103,10 +104,10 @@ std::wstring joined(const std::array<int, 5>& v) {
     return s;
 }
 
-// Five positions: the configured list when it holds five numbers, else the built-in row, spread
-// over the size beyond the nominal one.
-std::array<int, 5> key_row(const std::wstring& text, const std::array<int, 5>& row, int size, int nominal, int& extent,
-                           int limit_gap) {
+// Five positions: the configured list when it holds five numbers, else the built-in row, as it is
+// on the nominal client (both sizes nominal), else spread over the size beyond the nominal one.
+std::array<int, 5> key_row(const std::wstring& text, const std::array<int, 5>& row, bool atNominal, int size,
+                           int nominal, int& extent, int limit_gap) {
     std::array<int, 5> out{};
     if (!text.empty()) {
         const std::vector<int> v = parse_int_list(text, L',');
@@ -115,7 +116,7 @@ std::array<int, 5> key_row(const std::wstring& text, const std::array<int, 5>& r
             return out;
         }
     }
-    if (size == nominal) return row;
+    if (atNominal) return row;
     const int span = size - nominal + (row[4] - row[0]) + extent;
     extent = std::min(extent, (span - limit_gap) / 5);
     const int step = (span - extent) / 4;
@@ -135,8 +136,10 @@ void compute_soft_keys(int width, int height, int f) {
                                                : std::array<int, 5>{93, 305, 517, 731, 943};
     int h = g.sideButtonsHeight, bw = g.bottomButtonsWidth;
     const int w = g.leftButtonsWidth, bh = g.bottomButtonsHeight;
-    const auto tops = key_row(texts[ScreenGeometry::kSideButtonsTops], sideRow, height, H0, h, 4 * (4 * f / 3));
-    const auto lefts = key_row(texts[ScreenGeometry::kBottomButtonsLefts], bottomRow, width, W0, bw, 4 * f);
+    const bool atNominal = width == W0 && height == H0;
+    const auto tops =
+        key_row(texts[ScreenGeometry::kSideButtonsTops], sideRow, atNominal, height, H0, h, 4 * (4 * f / 3));
+    const auto lefts = key_row(texts[ScreenGeometry::kBottomButtonsLefts], bottomRow, atNominal, width, W0, bw, 4 * f);
     for (std::size_t i = 0; i < 5; ++i) {
         theme::softKeysLeft[i] = RECT{0, tops[i], w, tops[i] + h};
         theme::softKeysRight[i] = RECT{width - w, tops[i], width, tops[i] + h};

@@ -120,6 +120,9 @@ extern int& textMargin;
 extern int& cellPadding;
 extern int& columnGap;
 extern int& rowHeight;
+// The list's one text colour outside the per-scheme tables (header rows), under the list
+// controls' name.
+extern COLORREF& highlightText;
 extern std::array<CBrush*, 3> thumbBrushes;
 extern CBrush* const markerBrush;
 extern CBrush* const buttonBackgroundBrush;

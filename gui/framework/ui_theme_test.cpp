@@ -8,6 +8,8 @@
 #include "gui/framework/theme_basics.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "platform/paths/app_paths.h"
+#include "platform/paths/paths_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
@@ -70,6 +72,7 @@ TEST_F(UiThemeTest, LayoutTwoHasNoSoftKeysAndAWorkAreaInsetByTheColumns) {
     EXPECT_EQ(theme::listMarks[0], CString(L"\u2713"));
     EXPECT_GT(theme::listMarkWidth, 2);
     EXPECT_EQ(theme::dialogBackground, RGB(207, 207, 207));
+    EXPECT_EQ(theme::highlightText, RGB(0, 74, 14));
     EXPECT_EQ(theme::screenColor, RGB(40, 40, 40));  // the skin's default for layout 2
     // The clock font fits the clock area below the work area.
     const CRect clock = window_geometry().ClockRect();
@@ -98,6 +101,15 @@ TEST_F(UiThemeTest, SmallLayoutsComputeTheirSoftKeys) {
     for (int i = 0; i < 5; ++i) tops[i] = theme::softKeysLeft[static_cast<std::size_t>(i)].top;
     EXPECT_EQ(std::vector<int>(tops, tops + 5), (std::vector<int>{32, 201, 370, 539, 708}));
     EXPECT_EQ(theme::softKeysLeft[0].bottom - theme::softKeysLeft[0].top, 86);
+    // Only the nominal client in both directions keeps the built-in rows: at the nominal width the
+    // bottom keys are still spread over the span, (850 + 98 - 98) / 4 = 212 apart.
+    int lefts[5];
+    for (int i = 0; i < 5; ++i) lefts[i] = theme::softKeysBottom[static_cast<std::size_t>(i)].left;
+    EXPECT_EQ(std::vector<int>(lefts, lefts + 5), (std::vector<int>{93, 305, 517, 729, 941}));
+    EXPECT_EQ(theme::softKeysBottom[0].top, 860 - 64);
+    compute_soft_key_positions_with_label(1140, 800, 16);
+    EXPECT_EQ(theme::softKeysBottom[4].left, 943);
+    EXPECT_EQ(theme::softKeysLeft[1].top, 186);
 
     // A configured list of five is used as it is; three fall back to the built-in row.
     settings_records().screen.texts[ScreenGeometry::kSideButtonsTops] = L"10,20,30,40,50";
@@ -159,6 +171,40 @@ TEST_F(UiThemeTest, ColourFilesAndSchemes) {
     LOGBRUSH lb;
     theme::levelBarOffBrush.GetLogBrush(&lb);
     EXPECT_EQ(lb.lbColor, RGB(215, 215, 215));
+}
+
+// The user's scheme file in the colour folder of the installation.
+class UserSchemeTest : public paths_testing::InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        saved_ = instrument_globals();
+        init_paths(W(root_ / "work"));
+    }
+    void TearDown() override {
+        instrument_globals() = saved_;
+        graph_colors().SetDark();
+        InstallTest::TearDown();
+    }
+    InstrumentGlobals saved_;
+};
+
+TEST_F(UserSchemeTest, SchemeTwoReadsTheNamedFileOverTheDarkScheme) {
+    std::filesystem::create_directories(host::native_path(app_paths().colors_dir));
+    std::ofstream(host::native_path(join_path(app_paths().colors_dir, L"mine.col")), std::ios::binary)
+        << "[Graph]\r\nbackground=12;34;56\r\n";
+    instrument_globals().colorScheme = 2;
+    instrument_globals().colorSchemeName = L"mine";
+    GraphColors& g = graph_colors();
+    g.SetLight();
+    g.Select();
+    EXPECT_EQ(g.background, RGB(12, 34, 56));
+    EXPECT_EQ(g.textSelected, RGB(0, 0, 0));  // read over the colours in effect
+    EXPECT_EQ(instrument_globals().colorScheme, 2);
+    EXPECT_EQ(instrument_globals().colorSchemeName, L"mine");
+    LOGBRUSH lb;
+    g.backgroundBrush.GetLogBrush(&lb);
+    EXPECT_EQ(lb.lbColor, RGB(12, 34, 56));
 }
 
 }  // namespace
