@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/framework/instrument_dialogs.h"
 #include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "platform/base/utils_error.h"
 #include "platform/base/product_identity.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
@@ -158,6 +161,16 @@ TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
     EXPECT_TRUE(CQM7App::StartupDataDisk(false).empty());
     // With it on, only a labelled volume would do: the stand-in folder is none.
     EXPECT_TRUE(CQM7App::StartupDataDisk(true).empty());
+}
+
+TEST(QM7AppDialogs, StartUpInstallsTheInstrumentBoxesAndRemovesThem) {
+    host::ui::testing::UiTestScope ui(800, 600);
+    CQM7App::InstallUserDialogs();
+    EXPECT_NE(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    CQM7App::RemoveUserDialogs();
+    EXPECT_EQ(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    // Back to the default hook: an error is only logged, no box is waited for.
+    utils::UtilsError(L"A", L"").Show();
 }
 
 }  // namespace
