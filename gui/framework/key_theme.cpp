@@ -24,6 +24,7 @@ CPen* frame_pen() { return &theme::dialogFramePen; }
 COLORREF frame_colour() { return theme::dialogFrame; }
 COLORREF key_text_colour() { return theme::keyboardTextColor; }
 COLORREF hint_text_colour() { return theme::screenTextColor; }
+CBrush* hint_background() { return &theme::buttonFaceBrush; }
 COLORREF main_text_colour() { return theme::ink; }
 CBrush* status_background() { return &theme::dialogBackgroundBrush; }
 CPen* status_separator_pen() { return &theme::inkPen; }

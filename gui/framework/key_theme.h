@@ -27,6 +27,7 @@ CPen* frame_pen();  // 3 pixels in the frame colour
 COLORREF frame_colour();
 COLORREF key_text_colour();
 COLORREF hint_text_colour();
+CBrush* hint_background();
 COLORREF main_text_colour();
 CBrush* status_background();
 CPen* status_separator_pen();

@@ -16,6 +16,7 @@ bool small_layout() { return window_geometry().layoutType < 2; }
 
 // The side keys' pictures of our skin leave no extra text indent.
 constexpr int kSideKeyIndent = 0;
+constexpr int kEdgeMargin = 3;
 
 }  // namespace
 
@@ -47,10 +48,12 @@ void CMyButton::LayoutLabel(const CString& text, CFont* font) {
     GetClientRect(&avail);
     if (small_layout()) {
         const int indent = kSideKeyIndent + 6;
+        // A few pixels off the screen edge too, so that a label that just fits keeps clear of the
+        // key face's rim.
         if (position_ == kLeft) {
-            avail.top += 6, avail.bottom -= 6, avail.right -= indent;
+            avail.top += 6, avail.bottom -= 6, avail.right -= indent, avail.left += kEdgeMargin;
         } else if (position_ == kRight) {
-            avail.top += 6, avail.bottom -= 6, avail.left += indent;
+            avail.top += 6, avail.bottom -= 6, avail.left += indent, avail.right -= kEdgeMargin;
         } else {
             avail.left += 6, avail.right -= 6, avail.bottom -= 2;
         }

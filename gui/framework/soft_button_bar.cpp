@@ -396,7 +396,8 @@ void create_arrow_hints() {
         const int heights[3] = {static_cast<int>(b.top - a.bottom), static_cast<int>(b.top) - m, static_cast<int>(b.top) - m};
         for (int i = 0; i < 3; ++i) {
             MyStaticDisplay& l = arrow_hints()[static_cast<std::size_t>(first + i)];
-            l.CreateLabel(CString(), parent, key_theme::hint_font(), key_theme::hint_text_colour(), nullptr, x, tops[i],
+            l.CreateLabel(CString(), parent, key_theme::hint_font(), key_theme::hint_text_colour(),
+                          key_theme::hint_background(), x, tops[i],
                           width, std::max(0, heights[i]), SS_CENTER | SS_CENTERIMAGE, true);
         }
     };
