@@ -148,13 +148,17 @@ protected:
     void OnKeyDown(UINT vk, UINT, UINT) override { dialogKeys.push_back(vk); }
 };
 
-TEST_F(KeyPanelTest, InADialogADisabledPanelKeyIsSwallowedWhileF12ReachesTheEdit) {
+TEST_F(KeyPanelTest, InADialogADisabledPanelKeyIsSwallowedF12ReachesTheEditAndF13TheMainWindow) {
     StartPanel();
     EditDialog dlg;
     for (UINT vk : {VK_F4, VK_F12, VK_F13}) host::ui::testing::key(vk);
     host::ui::testing::key(VK_HOME);  // Home (enabled by the dialog) leaves with 2 while the panel is shown
     EXPECT_EQ(dlg.RunModal(), 2);
-    EXPECT_EQ(dlg.edit.keys, (std::vector<UINT>{VK_F12, VK_F13}));
+    EXPECT_EQ(dlg.edit.keys, std::vector<UINT>{VK_F12});
+    // The keypad's own keys reach the main window untouched, down and up.
+    ASSERT_EQ(main_->keys.size(), 2u);
+    EXPECT_EQ(main_->keys[0].vk, static_cast<UINT>(VK_F13));
+    EXPECT_EQ(main_->keys[1].msg, static_cast<UINT>(WM_KEYUP));
     EXPECT_EQ(keys().stack_depth(), 0u);
 }
 

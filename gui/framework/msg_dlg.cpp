@@ -165,6 +165,7 @@ void CMsgDlg::ShowText(const CString& text) {
 }
 
 BOOL CMsgDlg::PreTranslateMessage(MSG* msg) {
+    if (pass_keypad_key_to_main(msg)) return TRUE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return CWnd::PreTranslateMessage(msg);
     const UINT vk = static_cast<UINT>(msg->wParam);
     if (vk >= VK_F13 && vk <= VK_F24) return CWnd::PreTranslateMessage(msg);

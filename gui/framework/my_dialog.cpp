@@ -19,6 +19,15 @@ bool is_edit_window(HWND h) {
     return CString(name) == L"Edit";
 }
 
+bool pass_keypad_key_to_main(const MSG* msg) {
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || msg->message == WM_CHAR) return false;
+    if (!is_hardware_key(static_cast<UINT>(msg->wParam))) return false;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd() || msg->hwnd == main->m_hWnd) return false;
+    main->SendMessage(msg->message, msg->wParam, msg->lParam);
+    return true;
+}
+
 MyDialog::MyDialog()
     : backgroundBrush(key_theme::dialog_background()),
       framePen(key_theme::frame_pen()),
@@ -95,6 +104,7 @@ void MyDialog::DrawFrame(CDC& dc, const RECT& r) {
 
 BOOL MyDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return CWnd::PreTranslateMessage(msg);
+    if (pass_keypad_key_to_main(msg)) return TRUE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
         const UINT vk = static_cast<UINT>(msg->wParam);
         if (is_hardware_key(vk)) return CWnd::PreTranslateMessage(msg);

@@ -52,3 +52,6 @@ private:
 
 // The window class name of an edit control ("Edit", exactly).
 bool is_edit_window(HWND h);
+// The keypad's own keys (F13 to F24) always reach the main window untouched: a key message of
+// theirs aimed at another window is handed to the main window (true), else false.
+bool pass_keypad_key_to_main(const MSG* msg);
