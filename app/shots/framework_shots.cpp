@@ -102,7 +102,9 @@ void main_window(shots::ShotContext& c) {
 void skin_slots(shots::ShotContext& c) {
     c.Paint(client_of(c.main), [](CDC& dc, const CRect& client) {
         dc.FillSolidRect(&client, theme::dialogBackground);
-        const int cols = 12, rows = 6;
+        // Cells wide enough for the longest name at the smallest size.
+        const int cols = std::max(8, client.Width() / 100);
+        const int rows = (ScreenLayout::kPictureCount + cols - 1) / cols;
         const int cw = client.Width() / cols, ch = client.Height() / rows;
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(theme::ink);
@@ -123,7 +125,10 @@ void skin_slots(shots::ShotContext& c) {
             }
             const SkinPictureName n = skin_picture_name(i, window_geometry().layoutType);
             const CRect label(cell.left + 2, cell.bottom - 18, cell.right - 2, cell.bottom);
-            draw_text_fitted(dc, format(L"%d %s", i, n.name.c_str()), label, &theme::fontSmaller, DT_CENTER);
+            draw_text_fitted(dc, CString(n.name.c_str()), label, &theme::fontSmaller, DT_CENTER);
+            dc.SelectObject(&theme::fontTiny);
+            CRect number(cell.left + 2, cell.top + 1, cell.right, cell.top + 14);
+            dc.DrawText(format(L"%d", i), &number, DT_NOPREFIX | DT_SINGLELINE);
         }
     });
 }

@@ -49,7 +49,7 @@ void IconBitmap::Draw(CDC* target, const RECT& rect) {
     } else if (theme::displayType < 2) {
         target->StretchBlt(r.left, r.top, r.Width(), r.Height(), this, 0, 0, width_, height_, SRCCOPY);
     } else {
-        target->FillRect(&r, &theme::buttonFaceBrush);
+        target->FillRect(&r, theme::buttonBackgroundBrush);
         const int saved = target->SaveDC();
         target->IntersectClipRect(&r);
         const CPoint c = r.CenterPoint();

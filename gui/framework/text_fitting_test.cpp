@@ -172,4 +172,20 @@ TEST_F(TextFittingTest, FitFontSizeAndWrappedIndex) {
     EXPECT_GT(index, font_fit_index(table, dc, 120, 60, words, 29));  // wrapping allows a larger size
 }
 
+TEST_F(TextFittingTest, TextInARectangleAndCountedMeasures) {
+    const int h = text_height(dc);
+    draw_text_in_rect(dc, L"centred", CRect(0, 0, 200, 100), 1 | 4);
+    draw_text_in_rect(dc, L"on the edge", CRect(0, 100, 200, 140), 2 | 8);
+    const auto recs = texts();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_NEAR(recs[0].rect.CenterPoint().x, 100, 1);
+    EXPECT_EQ(recs[0].rect.top, 50 - h / 2);
+    EXPECT_EQ(recs[1].rect.right, 200);
+    EXPECT_EQ(recs[1].rect.top, 100 + 40 - h / 2);
+    EXPECT_EQ(measure_text_counted(dc, L"abcdef", 3), measure_text(dc, L"abc"));
+    EXPECT_EQ(measure_text_counted(dc, L"ab", 9), measure_text(dc, L"ab"));
+    const CString list[] = {L"a", L"wide text", L"mid"};
+    EXPECT_EQ(max_text_width(dc, list, 3), width(L"wide text"));
+}
+
 }  // namespace

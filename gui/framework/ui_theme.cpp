@@ -24,6 +24,10 @@ COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, sta
 CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
+std::array<COLORREF, 3> batteryFill = {RGB(129, 181, 40), RGB(230, 230, 0), RGB(230, 0, 0)};
+std::array<CBrush, 3> batteryFillBrushes;
+COLORREF batteryBody = RGB(236, 233, 216);
+CBrush batteryBodyBrush;
 COLORREF screenColor, screenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor;
 CBrush buttonFaceBrush, keyFaceBrush;
 CPen keyboardPen;
@@ -48,6 +52,13 @@ int listIndent = 12, listMarkWidth = 0, listRightMargin = 5, listRowHeight = 0, 
 int axisMargin = 5, axisLabelWidth = 0, axisLabelHeight = 0, axisShortLabelWidth = 0, axisSpacing = 5,
     smallTextHeight = 0;
 int dialogTextHeight = 0, textHeight = 0, largeTextHeight = 0, smallFontHeight = 0;
+int& textMargin = listMarkWidth;
+int& cellPadding = listRightMargin;
+int& columnGap = listIndent;
+int& rowHeight = listRowHeight;
+std::array<CBrush*, 3> thumbBrushes = {&listHighlightBrushes[0], &listHighlightBrushes[1], &listHighlightBrushes[2]};
+CBrush* const markerBrush = &listHighlightBrushes[3];
+CBrush* const buttonBackgroundBrush = &buttonFaceBrush;
 RECT& workArea = content_rect();
 int workWidth = 0, workHeight = 0;
 std::array<RECT, 5> softKeysLeft{}, softKeysRight{}, softKeysBottom{};
@@ -191,6 +202,8 @@ void create_fixed_tools() {
     solid(screenBackgroundBrush, screenBackground);
     solid(dialogBackgroundBrush, dialogBackground);
     pen(valuesLinePen, PS_SOLID, 1, valuesLine);
+    for (std::size_t i = 0; i < 3; ++i) solid(batteryFillBrushes[i], batteryFill[i]);
+    solid(batteryBodyBrush, batteryBody);
     solid(buttonFaceBrush, screenColor);
     solid(keyFaceBrush, keyboardColor);
     pen(keyboardPen, PS_SOLID, window_geometry().keyboardPenWidth, keyboardBorderColor);
@@ -229,12 +242,6 @@ GraphColors& graph_colors() {
     return g;
 }
 
-std::array<COLORREF*, 19> GraphColors::elements() {
-    return {&background, &textNotSelected, &textSelected, &textError,      &textWarning,     &graphSelected,
-            &graphNotSelected, &cursor,    &cursorMirrored, &axes,        &grid,            &trigger,
-            &tacho,      &faultFreqs,      &reference,    &orbitArrow,     &undefinedValue,  &cascadeSelected,
-            &cascadeCursor};
-}
 
 void GraphColors::SetSets(const std::array<COLORREF, 4>& signals, COLORREF general, COLORREF generalLight) {
     for (std::size_t i = 0; i < 4; ++i) signal[i].SetColour(signals[i]);
@@ -339,7 +346,7 @@ void GraphColors::LoadFile(const std::wstring& path) {
     read(nc::kGraphSection, nc::kSignalGeneral, general);
     signalGeneral.SetColour(general);
     signalGeneralLight.SetColour(general);
-    const auto el = elements();
+    const auto el = elements(*this);
     for (std::size_t i = 0; i < el.size(); ++i) read(nc::kGraphSection, nc::kGraphElements[i], *el[i]);
     read(nc::kGraphSection, nc::kSemaphoreNotice, semaphoreNotice);
     read(nc::kGraphSection, nc::kCascadeCursorPen, cascadeCursorPen);
@@ -359,7 +366,7 @@ bool GraphColors::SaveFile(const std::wstring& path) const {
     for (int i = 0; i < nc::kSignalCount; ++i)
         write(nc::kGraphSection, nc::kSignal + std::to_wstring(i + 1), signal[static_cast<std::size_t>(i)].colour);
     write(nc::kGraphSection, nc::kSignalGeneral, signalGeneral.colour);
-    const auto el = const_cast<GraphColors*>(this)->elements();
+    const auto el = elements(*this);
     for (std::size_t i = 0; i < el.size(); ++i) write(nc::kGraphSection, nc::kGraphElements[i], *el[i]);
     write(nc::kGraphSection, nc::kSemaphoreNotice, semaphoreNotice);
     write(nc::kGraphSection, nc::kCascadeCursorPen, cascadeCursorPen);

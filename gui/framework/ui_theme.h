@@ -47,7 +47,14 @@ struct GraphColors {
 
 private:
     // The 19 scheme entries of the file, in the order of their keys.
-    std::array<COLORREF*, 19> elements();
+    template <class Self>
+    static auto elements(Self& s) {
+        return std::array{&s.background,     &s.textNotSelected, &s.textSelected,     &s.textError,
+                          &s.textWarning,    &s.graphSelected,   &s.graphNotSelected, &s.cursor,
+                          &s.cursorMirrored, &s.axes,            &s.grid,             &s.trigger,
+                          &s.tacho,          &s.faultFreqs,      &s.reference,        &s.orbitArrow,
+                          &s.undefinedValue, &s.cascadeSelected, &s.cascadeCursor};
+    }
     void SetSets(const std::array<COLORREF, 4>& signals, COLORREF general, COLORREF generalLight);
 };
 
@@ -64,6 +71,12 @@ extern COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarni
 extern CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 extern CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
+
+// The battery gauge: its fill by charge (good, low, critical) and its body, with brushes.
+extern std::array<COLORREF, 3> batteryFill;
+extern std::array<CBrush, 3> batteryFillBrushes;
+extern COLORREF batteryBody;
+extern CBrush batteryBodyBrush;
 
 // The skin's five colours and what the keys are drawn with.
 extern COLORREF screenColor, screenTextColor, keyboardColor, keyboardTextColor, keyboardBorderColor;
@@ -100,6 +113,16 @@ extern CFont* const valueFont;      // values
 extern CFont* const listSmallFont;  // notes and right-hand texts
 
 extern int listIndent, listMarkWidth, listRightMargin, listRowHeight, listSpacing, scrollBarWidth;
+// The list roles under the names the list controls use (one object each): the text margin (the
+// widest mark + 2), the cell padding (5), the column gap (12), the row height; per scheme the
+// thumb brush, and the marker and button background brushes.
+extern int& textMargin;
+extern int& cellPadding;
+extern int& columnGap;
+extern int& rowHeight;
+extern std::array<CBrush*, 3> thumbBrushes;
+extern CBrush* const markerBrush;
+extern CBrush* const buttonBackgroundBrush;
 extern int axisMargin, axisLabelWidth, axisLabelHeight, axisShortLabelWidth, axisSpacing, smallTextHeight;
 extern int dialogTextHeight, textHeight, largeTextHeight, smallFontHeight;
 // The screens' area between the soft keys (one rectangle with the window geometry's content_rect).

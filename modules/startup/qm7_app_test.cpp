@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "gui/framework/instrument_dialogs.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "platform/base/utils_error.h"
@@ -17,6 +19,8 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
 #include "platform/system/process/machine_backend.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -171,6 +175,39 @@ TEST(QM7AppDialogs, StartUpInstallsTheInstrumentBoxesAndRemovesThem) {
     EXPECT_EQ(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
     // Back to the default hook: an error is only logged, no box is waited for.
     utils::UtilsError(L"A", L"").Show();
+}
+
+// The theme step once the main window exists: the layout of the settings places the window, the
+// user's skin colours reach the theme.
+TEST_F(QM7AppTest, ThemeStepPlacesTheWindowAndBuildsTheThemeFromTheSettingsAndTheSkin) {
+    Settings(P(L"work/data/QM7.cfg"), L"main");
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"globals", L"facelift", L"0");
+        cfg.SetValue(L"globals", L"virtual use window", L"off");
+        ASSERT_TRUE(cfg.Save());
+    }
+    fs::create_directories(N("work/data/Bmp"));
+    std::ofstream(N("work/data/Bmp/skin.cfg"), std::ios::binary) << "[MAIN SCREEN]\r\ncolor=1;2;3\r\n";
+    CQM7App app;
+    CRect placed;
+    app.mainRun = [&] {
+        host::ui::testing::UiTestScope ui(1280, 800);
+        CWnd main;
+        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+        host::ui::set_main_window(&main);
+        CQM7App::InitUiTheme();
+        main.GetWindowRect(&placed);
+        host::ui::set_main_window(nullptr);
+    };
+    EXPECT_EQ(Start(app), 0);
+    EXPECT_EQ(placed, CRect(0, 0, 800, 600));
+    EXPECT_EQ(window_geometry().layoutType, 0);
+    EXPECT_STREQ(theme::faceName, L"Arial");
+    EXPECT_EQ(theme::screenColor, RGB(1, 2, 3));
+    EXPECT_EQ(theme::workArea.right, 800 - 86 - 4);
+    reset_settings_records();
+    LoadScreenLayout(nullptr, nullptr);
 }
 
 }  // namespace

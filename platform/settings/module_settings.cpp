@@ -72,11 +72,9 @@ bool RunupGlobals::ReadingsExceeded(std::int64_t count) const {
 void ScreenGeometry::SetStyle(std::int32_t newStyle, bool newRightButtons) {
     style = newStyle;
     rightButtons = newRightButtons;
-    WindowGeometry& g = window_geometry();
-    g.SetLayoutType(style, rightButtons);
-    // The place is saved as numbers: keep them those the window will take.
-    windowLeft = g.x;
-    windowTop = g.y;
+    // The window's last place (windowLeft, windowTop) is kept apart: the main window stores it
+    // when its rectangle changes and at shut-down.
+    window_geometry().SetLayoutType(style, rightButtons);
 }
 
 SettingsRecords& settings_records() {

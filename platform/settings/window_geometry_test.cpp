@@ -43,7 +43,6 @@ TEST_F(WindowGeometryTest, LayoutTypesAndTheirDefaults) {
     EXPECT_EQ(geo().cy, 800);
     EXPECT_EQ(geo().rightButtonsWidth, 0);
     EXPECT_EQ(geo().keyboardPenWidth, 5);
-    EXPECT_EQ(settings_records().screen.windowLeft, 66);
     geo().SetLayoutType(2, true);
     EXPECT_EQ(geo().rightButtonsWidth, 120);
 
@@ -141,6 +140,7 @@ TEST_F(WindowGeometryTest, SetWindowRectKeepsTheTextsAndTheClockLiesBelowTheCont
     geo().SetWindowRect(10, 20, 810, 620);
     EXPECT_EQ(settings_records().screen.texts[T::kScreenWidth], L"800");
     EXPECT_EQ(settings_records().screen.texts[T::kScreenY], L"20");
+    EXPECT_EQ(settings_records().screen.windowLeft, 10);
     EXPECT_EQ(geo().x, 10);
     EXPECT_EQ(geo().cy, 600);
     Place(w);
