@@ -275,6 +275,45 @@ TEST_F(MsgBoxTest, ACountdownFromOneHourShowsHoursThenMinutes) {
     EXPECT_EQ(done.RunModal(), 0x20);
 }
 
+TEST_F(MsgBoxTest, ConvenienceBoxesBuildTheirCaptionsAndLines) {
+    StartSoftKeys();
+    {
+        BoxProbe probe(100, [] { key(VK_RETURN); });
+        EXPECT_TRUE(ask_yes_no(L"route.rte"));
+        EXPECT_EQ(probe.caption, CString(L"Delete route.rte?"));
+        EXPECT_EQ(probe.text, CString());
+    }
+    {
+        BoxProbe probe(100, [] { key(VK_ESCAPE); });
+        EXPECT_FALSE(ask_yes_no(L"x"));
+    }
+    {
+        BoxProbe probe(100);
+        message_box_lines(L"Copied", {L"one", L"two", L"three"});
+        EXPECT_EQ(probe.text, CString(L"one\ntwo\nthree"));
+    }
+    CMsgDlg box(L"c", 0, 0, L"kept");
+    box.SetTextLines({});
+    EXPECT_EQ(box.text(), CString(L"kept"));
+    EXPECT_EQ(format_countdown(59999), CString(L"00:59"));
+    EXPECT_EQ(format_countdown(3600000 + 61000), CString(L"01:01:01"));
+}
+
+TEST_F(MsgBoxTest, PanelNotificationsReachTheMainWindowOnlyWhileThePanelIsShown) {
+    StartSoftKeys();
+    EXPECT_EQ(notify_keyboard_panel(), 0);
+    post_screen_update();
+    EXPECT_EQ(AppMessages(WM_SCREEN_UPDATE), 0);
+    remove_instrument_keys();
+    main_.reset();
+    ui_.reset();
+    StartPanel();
+    notify_keyboard_panel();
+    post_screen_update();
+    EXPECT_EQ(AppMessages(WM_SCREEN_REFRESH), 1);
+    EXPECT_EQ(AppMessages(WM_SCREEN_UPDATE), 1);
+}
+
 class DataDiskBoxTest : public MsgBoxTest {
 protected:
     void SetUp() override {
