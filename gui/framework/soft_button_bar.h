@@ -69,6 +69,7 @@ public:
 
     int page_count() const { return pageCount_; }
     int current_page() const { return currentPage_; }
+    int last_page() const { return pageCount_ - 1; }
     BtnWindows* windows() const { return windows_; }
     const SoftKeyRecord& record(int index, int page = 0) const { return records_[page][index]; }
     SoftKeyRecord& record_ref(int index, int page) { return records_[page][index]; }

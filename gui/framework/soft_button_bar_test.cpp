@@ -93,18 +93,22 @@ TEST_F(SoftKeysTest, ANonRepeatableKeySendsItsKeyUpAtHalfASecondAndASecondOnRele
 TEST_F(SoftKeysTest, ADoubleClickIsASecondPressAndLosingTheCaptureStopsTheRepeat) {
     StartSoftKeys();
     CMyButton* down = btn_windows().Button(13);
-    host::ui::testing::click(down, Centre(down));
     host::ui::testing::double_click(down, Centre(down));
     run_until_idle();
     advance(600);
-    // Held after the double click: the repeat runs until the capture goes.
-    const std::size_t before = KeysOf(VK_DOWN).size();
-    EXPECT_GT(before, 3u);
-    down->EnableWindow(FALSE);  // a disabled key gives up the capture
+    std::vector<UINT> msgs;
+    for (const auto& k : KeysOf(VK_DOWN)) msgs.push_back(k.msg);
+    EXPECT_EQ(msgs, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+
+    host::ui::testing::mouse_down(down, Centre(down));
+    run_until_idle();
+    advance(600);
+    const std::size_t held = KeysOf(VK_DOWN).size();
+    EXPECT_GT(held, 5u);     // repeating
+    down->EnableWindow(FALSE);  // a disabled key gives up the capture: no more repeats, no key-up
     advance(300);
-    EXPECT_EQ(KeysOf(VK_DOWN).size(), before);
-    EXPECT_EQ(KeysOf(VK_DOWN)[0].msg, static_cast<UINT>(WM_KEYDOWN));
-    EXPECT_EQ(KeysOf(VK_DOWN)[2].msg, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(KeysOf(VK_DOWN).size(), held);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
 TEST_F(SoftKeysTest, ADisabledKeyDrawsOnlyItsFaceAndAWideLabelTakesTheSmallKeyFont) {
