@@ -35,6 +35,7 @@ public:
     }
     CString caption, text;
     CRect rect;
+    std::vector<host::ui::DrawRecord> drawn;
     bool seen = false;
 
 protected:
@@ -45,6 +46,7 @@ protected:
             caption = box->caption_label().text();
             text = box->text_label().text();
             box->GetWindowRect(&rect);
+            drawn = host::ui::testing::texts(box);
         }
         action_();
     }
@@ -196,6 +198,11 @@ TEST_F(MsgBoxTest, TheBoxIsSizedFromItsTextsAndCentredInTheContentArea) {
     EXPECT_EQ(probe.rect.Height(), hc + 19);
     EXPECT_NEAR(probe.rect.CenterPoint().x, c.CenterPoint().x, 1);
     EXPECT_NEAR(probe.rect.CenterPoint().y, c.CenterPoint().y, 1);
+    const host::ui::DrawRecord* drawnCaption = host::ui::testing::find_text(probe.drawn, L"Caption");
+    ASSERT_NE(drawnCaption, nullptr);
+    EXPECT_EQ(drawnCaption->rect.left, 8);
+    EXPECT_EQ(drawnCaption->color, key_theme::frame_colour());
+    EXPECT_EQ(drawnCaption->font_weight, FW_BOLD);
 
     CString longCaption;
     for (int i = 0; i < 30; ++i) longCaption += L"word ";
