@@ -48,8 +48,10 @@ void run_start_window(const host::ui::Options& options) {
         w.Create(nullptr, L"lumendeck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0);
         host::ui::set_main_window(&w);
         CQM7App::InitUiTheme();
+        CQM7App::InstallUserDialogs();
         while (AfxPumpMessage()) {
         }
+        CQM7App::RemoveUserDialogs();
         host::ui::set_main_window(nullptr);
         if (w.GetSafeHwnd()) w.DestroyWindow();
     }

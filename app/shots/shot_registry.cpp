@@ -52,6 +52,8 @@ CWnd& ShotContext::Paint(const RECT& rect, std::function<void(CDC&, const CRect&
     return Keep(std::move(w));
 }
 
+void ShotContext::Capture() { captured_ = host::ui::testing::screenshot_desktop(); }
+
 bool register_shot(Shot shot) {
     shots_list().push_back(std::move(shot));
     return true;
@@ -72,7 +74,8 @@ std::vector<std::string> render_all(const std::string& dir, const std::wstring& 
                 ShotContext context(main);
                 shot.build(context);
                 host::ui::testing::run_until_idle();
-                const host::ui::Image img = host::ui::testing::screenshot_desktop();
+                const host::ui::Image img =
+                    context.captured() ? *context.captured() : host::ui::testing::screenshot_desktop();
                 const std::string path =
                     dir + "/" + shot.name + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
                 std::string why;

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/ui/dc.h"
+#include "host/ui/image.h"
 #include "host/ui/wnd.h"
 
 namespace shots {
@@ -39,6 +41,9 @@ public:
     CWnd& main;
     // A child window over `rect` of the main window's client area that paints with `paint`.
     CWnd& Paint(const RECT& rect, std::function<void(CDC&, const CRect&)> paint);
+    // Takes the picture now (from inside a modal run, say); the shot then keeps this one.
+    void Capture();
+    const host::ui::Image* captured() const { return captured_ ? &*captured_ : nullptr; }
     template <class W>
     W& Keep(std::unique_ptr<W> w) {
         W& ref = *w;
@@ -48,6 +53,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<CWnd>> windows_;
+    std::optional<host::ui::Image> captured_;
 };
 
 struct Shot {

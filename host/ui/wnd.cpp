@@ -54,6 +54,16 @@ CWnd* lookup(HWND h) {
 
 bool is_desktop(const CWnd* w) { return w && w == sys().desktop; }
 
+// A window that is hidden or disabled gives up the capture it (or a child) holds, and the holder
+// hears of it as the platform's windows do (a held key button stops repeating).
+void lose_capture_inside(CWnd* w) {
+    auto& s = sys();
+    CWnd* holder = s.capture;
+    if (!holder || (holder != w && !w->IsChild(holder))) return;
+    s.capture = nullptr;
+    if (holder->m_hWnd) holder->SendMessage(WM_CAPTURECHANGED, 0, 0);
+}
+
 bool matches_filter(const MSG& m, HWND filter) {
     if (!filter) return true;
     if (m.hwnd == filter) return true;
@@ -424,8 +434,8 @@ BOOL CWnd::ShowWindow(int cmd) {
         // A hidden window gives up the focus and the capture it (or a child) holds.
         auto& s = sys();
         if (s.focus && (s.focus == this || IsChild(s.focus))) s.focus = nullptr;
-        if (s.capture && (s.capture == this || IsChild(s.capture))) s.capture = nullptr;
         style_ &= ~WS_VISIBLE;
+        lose_capture_inside(this);
         update_.clear();
         expose(Region(area), true);
     }
@@ -447,8 +457,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
         style_ &= ~WS_DISABLED;
     } else {
         style_ |= WS_DISABLED;
-        auto& s = sys();
-        if (s.capture && (s.capture == this || IsChild(s.capture))) s.capture = nullptr;
+        lose_capture_inside(this);
     }
     SendMessage(WM_ENABLE, enable ? TRUE : FALSE, 0);
     return was_disabled;
@@ -936,7 +945,8 @@ bool route_input(MSG& m, bool apply) {
         return true;
     }
     if (is_mouse(m.message)) {
-        if (apply && m.message == WM_LBUTTONDOWN) s.keys[VK_LBUTTON] = 0x80;
+        // A double click is a press too: a key held from it reads as held.
+        if (apply && (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK)) s.keys[VK_LBUTTON] = 0x80;
         if (apply && m.message == WM_LBUTTONUP) s.keys[VK_LBUTTON] = 0;
         CWnd* t = s.capture;
         if (!t) {

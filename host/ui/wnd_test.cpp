@@ -315,6 +315,33 @@ TEST_F(WindowLayer, MouseGoesToTheTopmostChildUnderThePointOrTheCapture) {
     EXPECT_EQ(lower.clicks.size(), 2u);  // disabled: no mouse input
 }
 
+TEST_F(WindowLayer, TheLeftButtonIsHeldFromAPressOrADoubleClickAndAHiddenHolderLosesTheCapture) {
+    // What a window reads of the left button while it handles the double click.
+    class DoubleClicked : public Probe {
+    public:
+        short state = 0;
+
+    protected:
+        void OnLButtonDblClk(UINT, CPoint) override { state = GetKeyState(VK_LBUTTON); }
+    };
+    DoubleClicked p;
+    p.make(&main, CRect(0, 0, 100, 100));
+    ht::double_click(&p, CPoint(5, 5));
+    ht::run_until_idle();
+    EXPECT_EQ(p.state & 0x8000, 0x8000);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);  // released again
+    for (int how = 0; how < 2; ++how) {
+        p.ShowWindow(SW_SHOW);
+        p.EnableWindow(TRUE);
+        p.SetCapture();
+        p.log.clear();
+        if (how == 0) p.ShowWindow(SW_HIDE);
+        if (how == 1) p.EnableWindow(FALSE);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << how;
+        EXPECT_EQ(std::count(p.log.begin(), p.log.end(), WM_CAPTURECHANGED), 1) << how;
+    }
+}
+
 TEST_F(WindowLayer, MouseMovesCoalesceToTheLatest) {
     Probe p;
     p.make(&main, CRect(0, 0, 100, 100));

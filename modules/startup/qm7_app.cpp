@@ -7,6 +7,7 @@
 #include "core/files/paths.h"
 #include "core/info/info_record.h"
 #include "core/files/safe_file.h"
+#include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
@@ -29,6 +30,7 @@
 #include "modules/startup/log_folder_upkeep.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
+#include "platform/datadisk/data_disk_exchange.h"
 #include "platform/files/data_disk.h"
 #include "platform/files/file_ops.h"
 #include "platform/localisation/text_catalogue.h"
@@ -221,6 +223,18 @@ void CQM7App::InitUiTheme() {
     const std::wstring shipped = k2210::join_path(paths.program_dir, L"Bmp");
     LoadScreenLayout(user.c_str(), shipped.c_str());
     init_ui_theme();
+}
+
+void CQM7App::InstallUserDialogs() {
+    install_instrument_dialogs();
+    k2210::install_data_disk_wait_box();
+    install_error_message_box();
+}
+
+void CQM7App::RemoveUserDialogs() {
+    remove_error_message_box();
+    k2210::set_data_disk_wait_window(nullptr);
+    set_user_dialogs(nullptr);
 }
 
 void CQM7App::RunInteractive(int argc, const char* const* argv) {

@@ -57,6 +57,12 @@ public:
     // layout settings, the main window placed by them, the skin (the data folder's "Bmp" first,
     // then the program folder's) and the drawing theme.
     static void InitUiTheme();
+    // Once the main window exists, on the user-interface thread: the instrument's message box
+    // becomes the user dialogs' form, the data disk's wait shows its waiting box, and
+    // utils::UtilsError::Show opens the message box. RemoveUserDialogs undoes it before the window
+    // layer ends.
+    static void InstallUserDialogs();
+    static void RemoveUserDialogs();
 
     int exitCode = 0;
     ProgramVersion version;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
@@ -13,6 +14,7 @@
 #include "platform/format/number_format.h"
 #include "platform/settings/board_table.h"
 #include "host/ui/testing.h"
+#include "platform/base/utils_error.h"
 #include "platform/base/product_identity.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
@@ -250,6 +252,16 @@ TEST_F(QM7AppTest, EngineBuildLeavesTheBearingTableAndTheSources) {
     EXPECT_EQ(kind, BoardEntry::kHardware);
     EXPECT_TRUE(Exists("work/QM8_DISC/BearTable.csv"));
     EXPECT_FALSE(Exists("work/data/Dtb/bdx01.qm7"));
+}
+
+TEST(QM7AppDialogs, StartUpInstallsTheInstrumentBoxesAndRemovesThem) {
+    host::ui::testing::UiTestScope ui(800, 600);
+    CQM7App::InstallUserDialogs();
+    EXPECT_NE(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    CQM7App::RemoveUserDialogs();
+    EXPECT_EQ(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    // Back to the default hook: an error is only logged, no box is waited for.
+    utils::UtilsError(L"A", L"").Show();
 }
 
 // The theme step once the main window exists: the layout of the settings places the window, the

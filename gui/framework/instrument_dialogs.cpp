@@ -1,0 +1,93 @@
+#include "gui/framework/instrument_dialogs.h"
+
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "gui/framework/msg_dlg.h"
+#include "platform/base/utils_error.h"
+
+int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CString& second_text,
+                                  const CString& custom_label) {
+    CMsgDlg box(text, static_cast<unsigned>(buttons), 0, second_text);
+    box.leftLabel = &custom_label;
+    return box.RunModal();
+}
+
+int InstrumentDialogs::WaitingBox(const CString& text, bool offer_stop) {
+    BlockingWnd box(text, offer_stop);
+    return box.RunModal();
+}
+
+void install_instrument_dialogs() { set_user_dialogs(std::make_shared<InstrumentDialogs>()); }
+
+namespace {
+
+constexpr UINT kShowPendingErrors = WM_APP + 0x1B0;
+
+// A hidden window of the user-interface thread that shows the errors other threads posted.
+class ErrorBoxPoster : public CWnd {
+public:
+    void Add(const CString& caption, const CString& text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_.emplace_back(caption, text);
+        }
+        ::PostMessage(hwnd_, kShowPendingErrors, 0, 0);
+    }
+    void Start() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        hwnd_ = m_hWnd;
+    }
+    std::thread::id uiThread;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg != kShowPendingErrors) return CWnd::WindowProc(msg, wp, lp);
+        for (;;) {
+            std::pair<CString, CString> e;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (pending_.empty()) break;
+                e = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            message_box(e.first, e.second);
+        }
+        return 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::pair<CString, CString>> pending_;
+    HWND hwnd_ = nullptr;
+};
+
+// Shared with the installed hook, which a worker may still hold a copy of after removal.
+std::shared_ptr<ErrorBoxPoster>& poster() {
+    static std::shared_ptr<ErrorBoxPoster> p;
+    return p;
+}
+
+}  // namespace
+
+void install_error_message_box() {
+    remove_error_message_box();
+    poster() = std::make_shared<ErrorBoxPoster>();
+    std::shared_ptr<ErrorBoxPoster> p = poster();
+    p->uiThread = std::this_thread::get_id();
+    p->Start();
+    utils::set_message_box_hook([p](const CString& caption, const CString& text) {
+        if (std::this_thread::get_id() == p->uiThread)
+            message_box(caption, text);
+        else
+            p->Add(caption, text);
+    });
+}
+
+void remove_error_message_box() {
+    utils::set_message_box_hook(nullptr);
+    if (poster() && poster()->GetSafeHwnd()) poster()->DestroyWindow();
+    poster().reset();
+}

@@ -1,0 +1,27 @@
+// The instrument's form of the user dialogs: the message box and the data
+// disk's waiting box are CMsgDlg and BlockingWnd; the text editor and the
+// long-operation dialog stay the plain window forms until theirs exist. Also
+// the message box behind utils::UtilsError::Show, posted to the
+// user-interface thread when an error is shown on another thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/window_dialogs.h"
+
+class InstrumentDialogs : public WindowDialogs {
+public:
+    using UserDialogs::MessageBox;
+    // The text is the box's caption, the second text its text; kCustom is labelled by the caller.
+    int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override;
+    // A BlockingWnd: closes itself once the data disk is there.
+    int WaitingBox(const CString& text, bool offer_stop) override;
+};
+
+// Installs InstrumentDialogs as the user dialogs. Call on the user-interface thread.
+void install_instrument_dialogs();
+// UtilsError::Show then opens a message box (OK) with the first line as its caption and the other
+// lines as its text; from another thread the box is posted to the user-interface thread, which
+// must be the calling one. Removing restores the default hook.
+void install_error_message_box();
+void remove_error_message_box();

@@ -1,0 +1,163 @@
+#include "gui/framework/my_button.h"
+
+#include <algorithm>
+
+#include "gui/framework/icon_bitmap.h"
+#include "gui/framework/key_theme.h"
+#include "gui/framework/soft_key_images.h"
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/window_geometry.h"
+
+namespace {
+
+bool small_layout() { return window_geometry().layoutType < 2; }
+
+// The side keys' pictures of our skin leave no extra text indent.
+constexpr int kSideKeyIndent = 0;
+constexpr int kEdgeMargin = 3;
+
+}  // namespace
+
+BOOL CMyButton::Create(CWnd* parent, int keyPosition, const RECT& rect, UINT id) {
+    state_.enabled = 1;
+    position_ = keyPosition;
+    labelRect_ = rect;
+    SoftKeyImages& images = soft_key_images();
+    if (keyPosition == kLeft) defaultPicture = disabledPicture = &images.emptyLeft;
+    if (keyPosition == kRight) defaultPicture = disabledPicture = &images.emptyRight;
+    if (keyPosition == kBottom) defaultPicture = disabledPicture = &images.emptyBottom;
+    if (!CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id)) return FALSE;
+    RegisterTouchWindow(m_hWnd, 2);
+    return TRUE;
+}
+
+void CMyButton::SetState(const SoftKeyRecord& state) {
+    if ((state.enabled != 0) != (state_.enabled != 0)) EnableWindow(state.enabled != 0);
+    if (state.Label() != label_ || state.labelFont != state_.labelFont) LayoutLabel(state.Label(), state.labelFont);
+    state_ = state;
+    if (m_hWnd) InvalidateRect(nullptr, TRUE);
+}
+
+void CMyButton::LayoutLabel(const CString& text, CFont* font) {
+    label_ = text;
+    labelFont_ = font;
+    if (!m_hWnd) return;
+    CRect avail;
+    GetClientRect(&avail);
+    if (small_layout()) {
+        const int indent = kSideKeyIndent + 6;
+        // A few pixels off the screen edge too, so that a label that just fits keeps clear of the
+        // key face's rim.
+        if (position_ == kLeft) {
+            avail.top += 6, avail.bottom -= 6, avail.right -= indent, avail.left += kEdgeMargin;
+        } else if (position_ == kRight) {
+            avail.top += 6, avail.bottom -= 6, avail.left += indent, avail.right -= kEdgeMargin;
+        } else {
+            avail.left += 6, avail.right -= 6, avail.bottom -= 2;
+        }
+    }
+    CString wrapped = text;
+    CSize size = font ? measure_wrapped_with_font(font, wrapped, avail.Width(), false) : CSize(0, 0);
+    if (size.cx > avail.Width() || size.cy > avail.Height()) {
+        labelFont_ = key_theme::small_key_font();
+        wrapped = text;
+        size = measure_wrapped_with_font(labelFont_, wrapped, avail.Width(), false);
+    }
+    CRect r;
+    r.left = avail.left + (avail.Width() - size.cx) / 2;
+    r.right = r.left + size.cx;
+    if (small_layout() && position_ == kBottom) {
+        r.bottom = avail.bottom;
+        r.top = r.bottom - size.cy;
+    } else {
+        r.top = avail.top + (avail.Height() - size.cy) / 2;
+        r.bottom = r.top + size.cy;
+    }
+    r &= avail;
+    labelRect_ = r;
+}
+
+bool CMyButton::IsHeld() const { return CWnd::GetCapture() == this && (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+void CMyButton::PostKey(UINT msg, LPARAM lp) const {
+    CWnd* target = CWnd::GetFocus();
+    if (!target) target = AfxGetMainWnd();
+    if (target) target->PostMessage(msg, GetDlgCtrlID(), lp);
+}
+
+void CMyButton::Release() {
+    PostKey(WM_KEYUP, 0);
+    if (CWnd::GetCapture() == this) ReleaseCapture();
+}
+
+void CMyButton::StopTimers() {
+    KillTimer(0);
+    KillTimer(1);
+}
+
+void CMyButton::Press() {
+    SetCapture();
+    SetTimer(0, kHoldMs);
+    PostKey(WM_KEYDOWN, 0);
+}
+
+void CMyButton::OnLButtonDown(UINT, CPoint) { Press(); }
+void CMyButton::OnLButtonDblClk(UINT, CPoint) { Press(); }
+
+void CMyButton::OnLButtonUp(UINT, CPoint) {
+    PostKey(WM_KEYUP, 0);
+    if (CWnd::GetCapture() == this) ReleaseCapture();
+}
+
+void CMyButton::OnTimer(UINT_PTR id) {
+    if (id == 0) {
+        KillTimer(0);
+        if (state_.repeatable && IsHeld()) {
+            SetTimer(1, kRepeatMs);
+            return;
+        }
+        Release();
+    } else if (id == 1) {
+        if (IsHeld()) {
+            PostKey(WM_KEYDOWN, kRepeatBit);
+        } else {
+            KillTimer(1);
+            Release();
+        }
+    }
+}
+
+void CMyButton::OnCaptureChanged(CWnd*) { StopTimers(); }
+
+void CMyButton::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const bool enabled = IsWindowEnabled() != 0;
+    IconBitmap* face = nullptr;
+    if (enabled) face = state_.picture ? state_.picture : defaultPicture;
+    if (!enabled || !face) face = disabledPicture;
+    if (face && !face->empty())
+        face->Draw(&dc, client);
+    else
+        dc.FillRect(&client, key_theme::key_background());
+    if (!enabled) return;
+    CFont* old = dc.GetCurrentFont();
+    if (!label_.IsEmpty()) {
+        if (labelFont_) dc.SelectObject(labelFont_);
+        dc.SetTextColor(small_layout() ? static_cast<COLORREF>(instrument_globals().buttonTextColor & 0xFFFFFF)
+                                       : key_theme::key_text_colour());
+        dc.SetBkMode(TRANSPARENT);
+        CRect r = labelRect_;
+        dc.DrawText(label_, &r, DT_CENTER | DT_VCENTER);
+    }
+    if (!state_.secondText.IsEmpty()) {
+        if (state_.secondFont) dc.SelectObject(state_.secondFont);
+        dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut((labelRect_.left + labelRect_.right) / 2, (labelRect_.bottom + client.bottom) / 2, state_.secondText);
+    }
+    if (old) dc.SelectObject(old);
+}
