@@ -296,7 +296,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     header.SetStatus(k2210::status_bits::kInitial);
     valueCount = def.GetValueCount();
     header.SetValueCount(valueCount);
-    header.SetBit0(settings && settings->anglesCounting);
+    header.SetBit0(settings && (instrumentTable ? settings->AnglesCounting(*instrumentTable) : settings->AnglesCounting()));
     header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*board, def.GetUnit()));
     progressStarted = 0;
     showProgress = 0;
