@@ -75,6 +75,14 @@ bool DataProcessorRecord::Prepare(Texts* errors) {
     if (!buffer || !hub) return false;
     if (!opened) finished = false;
     if (!CheckRecordFolder(errors)) return false;
+    // A recording the recorder screen opened keeps that recorder's settings.
+    if (const RecorderLink* own = buffer_recorder(*recordBuffer)) {
+        k2210::raw::RecordFormat format;
+        k2210::raw::RecordSettings settings;
+        own->GetRecordSettings(format, settings);
+        writer.Setup(recordBuffer, hub, format, settings);
+        return true;
+    }
     const k2210::RecordParams& r = buffer->GetDefinition().params.record;
     writer.Setup(recordBuffer, hub, r.format, r.tacho);
     return true;
