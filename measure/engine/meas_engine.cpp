@@ -29,6 +29,7 @@
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/paths/trend_folder_name.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -196,6 +197,7 @@ void MeasEngine::Close() {
     instrument().multiplexedRun = false;
     positions_.clear();
     shared_record_folder().Empty();
+    k2210::set_trend_folder_name(std::wstring());
     main_log().Log(-1, L"MeasEngine close end");
 }
 

@@ -6,6 +6,7 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/time.h"
+#include "platform/paths/trend_folder_name.h"
 #include "platform/base/logger.h"
 
 CString& shared_record_name() {
@@ -124,11 +125,18 @@ bool DataProcessorRecord::OpenRecorder() {
         recordName = given.GetString();
         code = recorder->CreateRecordFolder(recordPath, recordName);
     } else {
+        // Continuous saving names the record of a stretch after its trend
+        // folder; once that name is taken, the time names follow.
+        code = kRetExists;
+        const std::wstring trend = k2210::get_trend_folder_name();
+        if (!trend.empty()) {
+            recordName = trend;
+            code = recorder->CreateRecordFolder(recordPath, recordName);
+        }
         // A taken name moves the time on by 1 ms.
-        for (int i = 0; i < kNameAttempts; ++i, time += 10000) {
+        for (int i = 0; code == kRetExists && i < kNameAttempts; ++i, time += 10000) {
             recordName = TimeName(time);
             code = recorder->CreateRecordFolder(recordPath, recordName);
-            if (code != kRetExists) break;
         }
     }
     if (code != 0) {

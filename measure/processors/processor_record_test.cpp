@@ -9,6 +9,7 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/time.h"
+#include "platform/paths/trend_folder_name.h"
 #include "measure/processors/processor_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -223,6 +224,21 @@ TEST_F(RecordProcessor, WritesUntilTheRecordLength) {
     EXPECT_EQ(b->ac[2].used, 0);
     EXPECT_TRUE(p.UsesAcChannel(1));
     EXPECT_FALSE(p.UsesAcChannel(2));
+}
+
+// While continuous saving cuts trend folders, a record is named after the
+// current one; when that name is taken the start time names it.
+TEST_F(RecordProcessor, RecordsAreNamedAfterTheTrendFolder) {
+    k2210::set_trend_folder_name(L"2024_03_05_07_00_00_000");
+    for (const char* expected : {"2024_03_05_07_00_00_000", "2024_03_05_07_08_09_010"}) {
+        DataProcessorRecord p;
+        ASSERT_TRUE(rig.Bind(p, definition()));
+        rig.modul.time = start;
+        rig.Step({&p});
+        EXPECT_EQ(std::wstring(p.RecordName()), std::filesystem::path(expected).wstring());
+        EXPECT_TRUE(std::filesystem::is_directory(RecordsFolder() / expected)) << expected;
+    }
+    k2210::set_trend_folder_name(std::wstring());
 }
 
 // A buffer that already owns a recorder (the recorder screen opened the
