@@ -297,7 +297,9 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     header.SetStatus(k2210::status_bits::kInitial);
     valueCount = def.GetValueCount();
     header.SetValueCount(valueCount);
-    header.SetBit0(settings && (instrumentTable ? settings->AnglesCounting(*instrumentTable) : settings->AnglesCounting()));
+    // Angles count as the processor's table says (never in the shape module).
+    if (settings)
+        header.SetBit0(instrumentTable ? settings->AnglesCounting(*instrumentTable) : settings->AnglesCounting());
     header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*board, def.GetUnit()));
     progressStarted = 0;
     showProgress = 0;

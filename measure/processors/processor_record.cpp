@@ -6,8 +6,8 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/time.h"
-#include "platform/paths/trend_folder_name.h"
 #include "platform/base/logger.h"
+#include "platform/paths/trend_folder_name.h"
 
 CString& shared_record_name() {
     static CString name;
