@@ -76,6 +76,30 @@ TEST(ShippedCoefFiles, EveryIntegratingBlockMeetsItsContract) {
     }
 }
 
+// Displacement is read where users judge machines: the double integration
+// holds 1 / (2 pi f)^2 within +-0.02 dB (the high-pass's own droop at 2 x its
+// edge included) from 2 x the edge to 0.8 x fmax, in every block that serves
+// that band.
+TEST(ShippedCoefFiles, DoubleIntegrationHoldsTheBandUpToFourFifthsOfFmax) {
+    const double top = 0.8 * coef::kTopOfBand;
+    int checked = 0;
+    double worst = 0.0;
+    for (const SignalAnalysis::CoefBlock& b : shipped(SignalAnalysis::kDoubleIntegratingHighpassFile)) {
+        const double lo = 2.0 * b.key;
+        if (!(lo < top)) continue;
+        ++checked;
+        const coef::SosBlock block = as_design(b);
+        for (int i = 0; i <= 400; ++i) {
+            const double f = lo * std::pow(top / lo, i / 400.0);
+            const double error = db(coef::magnitude(block, f) * std::pow(2.0 * M_PI * f, 2));
+            worst = std::max(worst, std::abs(error));
+            ASSERT_LE(std::abs(error), 0.02) << "key " << b.key << " at " << f << " Hz";
+        }
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(worst, 0.0);
+}
+
 TEST(ShippedCoefFiles, HighpassBlocksAreButterworthOrderFour) {
     for (float key : {0.1f, 1.0f, 32.0f, 500.0f}) {
         const coef::SosBlock hp = as_design(SignalAnalysis::read_coef_block(source_coef_file(SignalAnalysis::kHighpassFile), key));
