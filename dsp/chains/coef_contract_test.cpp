@@ -76,28 +76,31 @@ TEST(ShippedCoefFiles, EveryIntegratingBlockMeetsItsContract) {
     }
 }
 
-// Displacement is read where users judge machines: the double integration
-// holds 1 / (2 pi f)^2 within +-0.02 dB (the high-pass's own droop at 2 x its
-// edge included) from 2 x the edge to 0.8 x fmax, in every block that serves
-// that band.
-TEST(ShippedCoefFiles, DoubleIntegrationHoldsTheBandUpToFourFifthsOfFmax) {
+// Velocity and displacement are read where users judge machines: each
+// integration holds 1 / (2 pi f)^n within +-0.02 dB (the high-pass's own
+// droop at 2 x its edge included) from 2 x the edge to 0.8 x fmax, in every
+// block that serves that band.
+TEST(ShippedCoefFiles, IntegrationsHoldTheBandUpToFourFifthsOfFmax) {
     const double top = 0.8 * coef::kTopOfBand;
-    int checked = 0;
-    double worst = 0.0;
-    for (const SignalAnalysis::CoefBlock& b : shipped(SignalAnalysis::kDoubleIntegratingHighpassFile)) {
-        const double lo = 2.0 * b.key;
-        if (!(lo < top)) continue;
-        ++checked;
-        const coef::SosBlock block = as_design(b);
-        for (int i = 0; i <= 400; ++i) {
-            const double f = lo * std::pow(top / lo, i / 400.0);
-            const double error = db(coef::magnitude(block, f) * std::pow(2.0 * M_PI * f, 2));
-            worst = std::max(worst, std::abs(error));
-            ASSERT_LE(std::abs(error), 0.02) << "key " << b.key << " at " << f << " Hz";
+    const struct {
+        const wchar_t* file;
+        int integrations;
+    } files[] = {{SignalAnalysis::kIntegratingHighpassFile, 1}, {SignalAnalysis::kDoubleIntegratingHighpassFile, 2}};
+    for (const auto& file : files) {
+        int checked = 0;
+        for (const SignalAnalysis::CoefBlock& b : shipped(file.file)) {
+            const double lo = 2.0 * b.key;
+            if (!(lo < top)) continue;
+            ++checked;
+            const coef::SosBlock block = as_design(b);
+            for (int i = 0; i <= 400; ++i) {
+                const double f = lo * std::pow(top / lo, i / 400.0);
+                const double error = db(coef::magnitude(block, f) * std::pow(2.0 * M_PI * f, file.integrations));
+                ASSERT_LE(std::abs(error), 0.02) << file.integrations << " key " << b.key << " at " << f << " Hz";
+            }
         }
+        EXPECT_GT(checked, 200) << file.integrations;
     }
-    EXPECT_GT(checked, 200);
-    EXPECT_GT(worst, 0.0);
 }
 
 TEST(ShippedCoefFiles, HighpassBlocksAreButterworthOrderFour) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <vector>
 
 namespace coef {
@@ -58,11 +59,15 @@ struct Tolerance {
 
 constexpr double kLowBandTop = 0.04;                          // f / rate
 constexpr double kMidBandTop = 0.8 * kIntegratorTopFraction;  // 0.8 x fmax
-constexpr double kBandedDb[3] = {0.002, 0.015, 0.18};         // low, mid, top
+constexpr double kBandedDb[2] = {0.002, 0.015};                // low, mid
 constexpr double kBandedDeg = 0.9;
 
-Tolerance banded_tolerance(double f) {
-    const double db = f <= kLowBandTop ? kBandedDb[0] : f <= kMidBandTop ? kBandedDb[1] : kBandedDb[2];
+// The top of the band: the single integration keeps room there for the
+// low-pass's ripple, so that the chain still reads within 0.2 dB at fmax.
+double top_tolerance_db(int n) { return n == 1 ? 0.12 : 0.18; }
+
+Tolerance banded_tolerance(int n, double f) {
+    const double db = f <= kLowBandTop ? kBandedDb[0] : f <= kMidBandTop ? kBandedDb[1] : top_tolerance_db(n);
     return {std::pow(10.0, db / 20.0) - 1.0, kBandedDeg * M_PI / 180.0};
 }
 
@@ -79,7 +84,7 @@ Grid make_grid(int n, int passPoints, int guardPoints, bool banded) {
     auto add = [&](double f) {
         g.passQ.push_back(std::polar(1.0, -2.0 * M_PI * f));
         g.passTarget.push_back(target(n, f));
-        g.passTolerance.push_back(banded ? banded_tolerance(f) : Tolerance{});
+        g.passTolerance.push_back(banded ? banded_tolerance(n, f) : Tolerance{});
     };
     if (banded) {
         // The low band on a logarithmic grid (down to 1e-5 x rate), the rest linear.
@@ -412,16 +417,28 @@ IntegratorCorrection to_sections(const std::vector<double>& x, int n, bool bande
 }
 
 IntegratorCorrection design(int n) {
-    // The double integration is fitted band by band; the single one evenly
-    // (three sections under its guard cannot hold the banded tolerances).
-    const bool banded = n == 2;
+    // Both integrations are fitted band by band.
+    const bool banded = true;
     const Grid g = make_grid(n, 300, 100, banded);
     const double guardLimit = std::pow(10.0, integrator_guard_limit_db(n) / 20.0);
     // Starting pole sets: radius, three angles in degrees, all near the
     // Nyquist frequency where the stage needs its gain.
     struct Start {
         double radius, a1, a2, a3;
-    } starts[] = {{0.9, 150, 165, 175}, {0.9, 140, 160, 179}, {0.85, 130, 155, 178}, {0.9, 120, 150, 170}};
+    } fixedStarts[] = {{0.9, 150, 165, 175}, {0.9, 140, 160, 179}, {0.85, 130, 155, 178}, {0.9, 120, 150, 170}};
+    // More pole sets spread over the upper half circle (a fixed sequence, so
+    // that the design is the same on every run): the single integration's
+    // banded fit has its best solution far from the fixed ones.
+    std::vector<Start> starts(std::begin(fixedStarts), std::end(fixedStarts));
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xffff) / 65536.0;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double radius = 0.6 + 0.34 * next(), a1 = 60 + 120 * next(), a2 = 100 + 79 * next();
+        starts.push_back({radius, a1, a2, 140 + 39.5 * next()});
+    }
     std::vector<double> best;
     double bestScore = std::numeric_limits<double>::infinity();
     for (const Start& s : starts) {
@@ -468,7 +485,7 @@ IntegratorCorrection design(int n) {
 
 }  // namespace
 
-double integrator_guard_limit_db(int integrations) { return integrations == 1 ? 20.0 : 12.0; }
+double integrator_guard_limit_db(int integrations) { return integrations == 1 ? 26.0 : 12.0; }
 
 const IntegratorCorrection& integrator_correction(int integrations) {
     static const IntegratorCorrection identity{};
