@@ -11,6 +11,14 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// The spectra scale their lines as if the window's mean were 1; the
+// symmetric formulas (D = count - 1) fall (count - 1) / count short of it.
+void scale_to_unit_mean(double* w, int count) {
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) sum += w[i];
+    if (sum > 0.0) ippsMulC_64f_I(count / sum, w, count);
+}
+
 void hanning(double* w, int count) {
     if (count == 1) {
         w[0] = 1.0;
@@ -18,6 +26,7 @@ void hanning(double* w, int count) {
     }
     const double d = count - 1;
     for (int i = 0; i < count; ++i) w[i] = 1.0 - std::cos(kTwoPi * i / d);
+    scale_to_unit_mean(w, count);
 }
 
 void flat_top(double* w, int count) {
@@ -31,6 +40,7 @@ void flat_top(double* w, int count) {
         w[i] = 1.0 - 1.93 * std::cos(x) + 1.29 * std::cos(2 * x) - 0.388 * std::cos(3 * x) +
                0.0322 * std::cos(4 * x);
     }
+    scale_to_unit_mean(w, count);
 }
 
 void transient(double* w, int count, long long s, long long length) {
@@ -108,23 +118,11 @@ bool WindowTable::Reserve(int count) {
 }
 
 void WindowTable::SetHanning(int count) {
-    if (Reserve(count)) {
-        hanning(table_.data(), count);
-        ScaleToUnitMean();
-    }
+    if (Reserve(count)) hanning(table_.data(), count);
 }
 
 void WindowTable::SetFlatTop(int count) {
-    if (Reserve(count)) {
-        flat_top(table_.data(), count);
-        ScaleToUnitMean();
-    }
-}
-
-void WindowTable::ScaleToUnitMean() {
-    double sum = 0.0;
-    for (int i = 0; i < count_; ++i) sum += table_[i];
-    if (sum > 0.0) ippsMulC_64f_I(count_ / sum, table_.data(), count_);
+    if (Reserve(count)) flat_top(table_.data(), count);
 }
 
 void WindowTable::SetTransient(int count, int start, int length) {

@@ -1,10 +1,14 @@
 // Time windows applied before a block is transformed (a reusable table and a
 // generator from a window parameter block), and the cepstrum engine.
 //
-// Shapes over i = 0 .. count-1 with D = count - 1: Hanning 1 - cos(2 pi i/D)
-// (peak 2), flat top 1 - 1.93 cos + 1.29 cos(2x) - 0.388 cos(3x) + 0.0322
-// cos(4x), transient 1 from its start to start + length (both included),
-// exponential 1 at its start decaying by a fixed factor per sample.
+// Shapes over i = 0 .. count-1 with D = count - 1: Hanning 1 - cos(2 pi i/D),
+// flat top 1 - 1.93 cos + 1.29 cos(2x) - 0.388 cos(3x) + 0.0322 cos(4x), both
+// scaled to a mean of exactly 1 over the block (the spectra scale their lines
+// as if the window's mean were 1; the symmetric formulas alone have a mean of
+// (count - 1) / count or about that, 0.0085 dB short at 1024 points);
+// transient 1 from its start to start + length (both included), exponential
+// 1 at its start decaying by a fixed factor per sample. The generator and the
+// table give the same values.
 #pragma once
 
 #include <vector>
@@ -17,12 +21,7 @@
 // seconds, offset a sample offset (the trigger position) added to the start.
 void fill_window(const k2210::SpecWindowParam& block, double* out, int count, double dt, int offset);
 
-// The processors' window table. Hanning and flat top keep the shape of the
-// formulas above but are scaled to a mean of exactly 1 over the block: the
-// spectra scale their lines as if the window's mean were 1, and the
-// symmetric formulas (D = count - 1) have a mean of (count - 1) / count
-// (Hanning) or about that (flat top), 0.0085 dB short at 1024 points.
-// Transient and exponential windows keep their values.
+// The processors' window table, with the shapes above.
 class WindowTable {
 public:
     void SetRectangular() { count_ = 0; }
@@ -47,7 +46,6 @@ private:
     // Grows the table to count (never shrinks); false (and count 0) when the
     // memory cannot be had or count is below 1.
     bool Reserve(int count);
-    void ScaleToUnitMean();
     int count_ = 0;
     std::vector<double> table_;
 };

@@ -36,11 +36,11 @@ void expect_values(const std::vector<double>& got, const std::vector<double>& wa
 TEST(TimeWindows, ShapesOfSmallWindows) {
     std::vector<double> w(5);
     fill_window(window(k2210::WindowHanning), w.data(), 5, 0.001, 0);
-    expect_values(w, {0, 1, 2, 1, 0});  // the Hanning peak is 2
+    expect_values(w, {0, 1.25, 2.5, 1.25, 0});  // 0, 1, 2, 1, 0 at a mean of 1
     fill_window(window(k2210::WindowRectangular), w.data(), 5, 0.001, 0);
     expect_values(w, {1, 1, 1, 1, 1});
     fill_window(window(99), w.data(), 5, 0.001, 0);  // unknown kinds are Hanning
-    EXPECT_NEAR(w[2], 2.0, 1e-12);
+    EXPECT_NEAR(w[2], 2.5, 1e-12);
     // A single point has no period to spread over: 1, not the 0/0 of the formula.
     for (int kind : {k2210::WindowHanning, k2210::WindowFlatTop}) {
         double one = -1;
@@ -76,8 +76,7 @@ TEST(TimeWindows, NoiseBandwidthsOfHanningAndFlatTop) {
     fill_window(window(k2210::WindowFlatTop), w.data(), n, 1e-4, 0);
     EXPECT_NEAR(noise_bandwidth(w), k2210::window_noise_bandwidth(k2210::WindowFlatTop), 2e-3);
     // A sine of amplitude A windowed by the flat top and transformed reads A/2 at its line,
-    // whichever way it falls between lines (the window's purpose). Hanning's peak of 2
-    // likewise restores the amplitude lost to the window's mean of 1.
+    // whichever way it falls between lines (the window's purpose).
     RealTransform tr;
     std::vector<double> x(n), y(n + 2);
     for (double cycles : {100.0, 100.5}) {
@@ -113,9 +112,10 @@ TEST(WindowTable, ApplyOnlyToItsOwnLength) {
     EXPECT_EQ(t.Count(), 0);
 }
 
-// The table keeps the formula's shape at a mean of exactly 1, so that a tone
-// of 1.0 RMS on a line reads 1.0 with the spectra's sqrt(2) scaling (the
-// formula alone reads (N - 1) / N, -0.0085 dB at 1024 points).
+// Hanning and flat top have a mean of exactly 1, the same values in the table
+// and from the generator, so that a tone of 1.0 RMS on a line reads 1.0 with
+// the spectra's sqrt(2) scaling (the bare formula reads (N - 1) / N, -0.0085 dB
+// at 1024 points).
 TEST(WindowTable, HanningAndFlatTopHaveUnitMeanAndReadATonesRms) {
     for (int kind : {k2210::WindowHanning, k2210::WindowFlatTop}) {
         for (int n : {5, 1024, 4096}) {
@@ -124,13 +124,16 @@ TEST(WindowTable, HanningAndFlatTopHaveUnitMeanAndReadATonesRms) {
                 t.SetHanning(n);
             else
                 t.SetFlatTop(n);
-            std::vector<double> formula(n);
-            fill_window(window(kind), formula.data(), n, 1e-3, 0);
-            double mean = 0;
-            for (int i = 0; i < n; ++i) mean += t.Data()[i] / n;
+            std::vector<double> generated(n);
+            fill_window(window(kind), generated.data(), n, 1e-3, 0);
+            double mean = 0, generatedMean = 0;
+            for (int i = 0; i < n; ++i) {
+                mean += t.Data()[i] / n;
+                generatedMean += generated[i] / n;
+                ASSERT_EQ(t.Data()[i], generated[i]) << kind << " " << n << " " << i;
+            }
             EXPECT_NEAR(mean, 1.0, 1e-12) << kind << " " << n;
-            for (int i = 0; i < n; i += std::max(1, n / 7))
-                EXPECT_NEAR(t.Data()[i] * formula[n / 2], t.Data()[n / 2] * formula[i], 1e-12) << kind << " " << i;
+            EXPECT_NEAR(generatedMean, 1.0, 1e-12) << kind << " " << n;
         }
         const int n = 1024, line = 100;
         WindowTable t;

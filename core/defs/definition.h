@@ -717,6 +717,10 @@ struct DataCellTypeParam {
     bool IsHighRate() const { return NeedsHighSampleRate(); }
     bool IsFastMeasurement() const { return NeedsHighSampleRate(); }
     bool HasZeroLowerEdge() const;
+    // The board's high-pass is wanted: the lower edge is 0 or the type has
+    // none, except for the types that take no AC signal through a chain
+    // (speed, DC, temperature, records and the like).
+    bool HasZeroLimit() const;
     bool IsFminValid() const;
     bool IsLevelType() const;
     bool HasPositiveFmax() const;

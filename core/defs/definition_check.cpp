@@ -6,6 +6,7 @@
 #include "core/defs/definition.h"
 #include "core/defs/param_set.h"
 #include "core/defs/params_conditions.h"
+#include "core/defs/record_part_checks.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
 #include "core/params/meas_limits.h"
@@ -258,20 +259,11 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
                 check(m.CheckAboveMinimum(&p.phase_shift.order, c, &q.phase_shift.order));
             check(m.CheckRevolutions(&p.phase_shift.resolution, c, &q.phase_shift.resolution));
             break;
-        case 25: {
-            static constexpr std::uint32_t kRecordRates[] = {32,   64,   128,  256,   512,   1024,  2048,
-                                                             4096, 8192, 16384, 32768, 65536, 196608};
-            std::uint32_t& rate = p.record.format.rate;
-            if (std::find(std::begin(kRecordRates), std::end(kRecordRates), rate) == std::end(kRecordRates)) {
-                if (c.correct) {
-                    rate = q.record.format.rate;
-                } else {
-                    if (c.issues != nullptr) c.issues->emplace_back(ParamIssue::kNotAllowed, 104);
-                    row = false;
-                }
-            }
+        case 25:
+            // The rate, then how the recording starts and how long it runs.
+            if (!check_record_rate(p.record.format, c.correct, c.issues)) row = false;
+            if (!check_trigger_part(p.record.tacho, c.correct, kMaxRecordPretrigger, c.issues)) row = false;
             break;
-        }
         case 27:
         case 30:
         case 31:

@@ -71,6 +71,56 @@ TEST(DefinitionLimits, TransientWindowGetsHalfTheAcquisitionTime) {
     EXPECT_EQ(ord.params.ord_spec.window.type, 0);
 }
 
+// A record definition is checked for its rate and for how it starts and how
+// long it runs; correct mode gives each bad field its default.
+TEST(DefinitionLimits, RecordDefinitionChecksItsTriggerPart) {
+    struct Case {
+        const char* what;
+        void (*spoil)(raw::RecordSettings&);
+        std::int32_t kind, code;
+    } cases[] = {
+        {"negative length", [](raw::RecordSettings& t) { t.recordLength = -1.0f; }, ParamIssue::kNegative, 110},
+        {"start kind 3", [](raw::RecordSettings& t) { t.startOfRecord = 3; }, ParamIssue::kNotAllowed, 111},
+        {"negative pretrigger", [](raw::RecordSettings& t) { t.pretrigger = -0.5f; }, ParamIssue::kNegative, 114},
+        {"pretrigger of 11 minutes", [](raw::RecordSettings& t) { t.pretrigger = 11.0f; },
+         ParamIssue::kMaximumExceeded, 114},
+        {"amplitude start at level 0",
+         [](raw::RecordSettings& t) {
+             t.startOfRecord = 2;
+             t.trigLevel = 0.0f;
+         },
+         ParamIssue::kRecording, 112},
+        {"amplitude start on channel 4",
+         [](raw::RecordSettings& t) {
+             t.startOfRecord = 2;
+             t.trigChannel = 4;
+         },
+         ParamIssue::kNotAllowed, 113},
+    };
+    for (const Case& c : cases) {
+        DataCellTypeParam rec = make_definition(25);
+        c.spoil(rec.params.record.tacho);
+        Walk report;
+        EXPECT_FALSE(rec.CheckAgainstLimits(&report.context, &report.limits)) << c.what;
+        EXPECT_TRUE(report.Has(c.kind, c.code)) << c.what;
+        Walk fix(true);
+        EXPECT_TRUE(rec.CheckAgainstLimits(&fix.context, &fix.limits)) << c.what;
+        Walk again;
+        EXPECT_TRUE(rec.CheckAgainstLimits(&again.context, &again.limits)) << c.what;
+    }
+    DataCellTypeParam fine = make_definition(25);
+    fine.params.record.tacho.startOfRecord = 2;
+    fine.params.record.tacho.pretrigger = 10.0f;
+    Walk ok;
+    EXPECT_TRUE(fine.CheckAgainstLimits(&ok.context, &ok.limits));
+    EXPECT_TRUE(ok.issues.empty());
+    DataCellTypeParam rate = make_definition(25);
+    rate.params.record.format.rate = 1000;
+    Walk bad;
+    EXPECT_FALSE(rate.CheckAgainstLimits(&bad.context, &bad.limits));
+    EXPECT_TRUE(bad.Has(ParamIssue::kNotAllowed, 104));
+}
+
 TEST(DefinitionLimits, SpecialCases) {
     DataCellTypeParam manual = make_overall_definition(0, 200);
     manual.subtype = kSubtypeManualEntry;

@@ -187,6 +187,12 @@ bool DataCellTypeParam::HasZeroLowerEdge() const {
     return false;
 }
 
+bool DataCellTypeParam::HasZeroLimit() const {
+    const int t = EffectiveType();
+    if (in(t, {0, 6, 15, 16, 18, 19, 20, 21, 23, 25, 26, 27, 30, 31, 32, 53, 55})) return false;
+    return GetRangeStart() == 0.0;
+}
+
 bool DataCellTypeParam::IsFminValid() const {
     const int t = EffectiveType();
     if (in(t, {3, 9, 10, 11, 17, 19, 20, 21, 24, 28, 29, 32, 33, 52})) return true;

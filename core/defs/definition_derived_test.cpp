@@ -375,6 +375,22 @@ TEST(DefinitionChangeType, UnitRuleHookRecomputesTheUnit) {
     EXPECT_EQ(e.params.centerline.unit, units::Um);
 }
 
+// Which definitions want the board's high-pass: a lower edge of 0 or none,
+// never the listed types whatever their fields hold.
+TEST(DefinitionDerived, HasZeroLimit) {
+    for (int t : {0, 6, 15, 16, 18, 19, 20, 21, 23, 25, 26, 27, 30, 31, 32, 53, 55})
+        EXPECT_FALSE(make_definition(t).HasZeroLimit()) << t;
+    DataCellTypeParam overall = make_definition(1);
+    ASSERT_GT(overall.params.stat.fmin, 0.0f);
+    EXPECT_FALSE(overall.HasZeroLimit());
+    overall.params.stat.fmin = 0.0f;
+    EXPECT_TRUE(overall.HasZeroLimit());
+    DataCellTypeParam spectrum = make_spectrum_definition(400, 1600.0f);
+    spectrum.params.spec.fmin = 0.0f;
+    EXPECT_TRUE(spectrum.HasZeroLimit());
+    EXPECT_TRUE(make_definition(10).HasZeroLimit());  // no lower edge at all
+}
+
 // Which definitions lift a board to 65536 Hz: fixed types always, the types
 // with a trigger control only when it is set, wrappers by their base type.
 TEST(DefinitionDerived, WantsFullRate) {

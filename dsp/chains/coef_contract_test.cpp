@@ -76,6 +76,33 @@ TEST(ShippedCoefFiles, EveryIntegratingBlockMeetsItsContract) {
     }
 }
 
+// Velocity and displacement are read where users judge machines: each
+// integration holds 1 / (2 pi f)^n within +-0.02 dB (the high-pass's own
+// droop at 2 x its edge included) from 2 x the edge to 0.8 x fmax, in every
+// block that serves that band.
+TEST(ShippedCoefFiles, IntegrationsHoldTheBandUpToFourFifthsOfFmax) {
+    const double top = 0.8 * coef::kTopOfBand;
+    const struct {
+        const wchar_t* file;
+        int integrations;
+    } files[] = {{SignalAnalysis::kIntegratingHighpassFile, 1}, {SignalAnalysis::kDoubleIntegratingHighpassFile, 2}};
+    for (const auto& file : files) {
+        int checked = 0;
+        for (const SignalAnalysis::CoefBlock& b : shipped(file.file)) {
+            const double lo = 2.0 * b.key;
+            if (!(lo < top)) continue;
+            ++checked;
+            const coef::SosBlock block = as_design(b);
+            for (int i = 0; i <= 400; ++i) {
+                const double f = lo * std::pow(top / lo, i / 400.0);
+                const double error = db(coef::magnitude(block, f) * std::pow(2.0 * M_PI * f, file.integrations));
+                ASSERT_LE(std::abs(error), 0.02) << file.integrations << " key " << b.key << " at " << f << " Hz";
+            }
+        }
+        EXPECT_GT(checked, 200) << file.integrations;
+    }
+}
+
 TEST(ShippedCoefFiles, HighpassBlocksAreButterworthOrderFour) {
     for (float key : {0.1f, 1.0f, 32.0f, 500.0f}) {
         const coef::SosBlock hp = as_design(SignalAnalysis::read_coef_block(source_coef_file(SignalAnalysis::kHighpassFile), key));

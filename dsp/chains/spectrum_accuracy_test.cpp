@@ -71,14 +71,14 @@ std::vector<double> spectrum(std::vector<double> x, bool flatTop) {
 
 double db(double v) { return 20 * std::log10(v); }
 
-// Tones of 1.0 RMS at 0.1, 0.5, 0.9, 0.975 and 1.0 x fmax, each on a line of
+// Tones of 1.0 RMS at 0.1, 0.5, 0.8, 0.9, 0.975 and 1.0 x fmax, each on a line of
 // a 400-line spectrum, read within +-0.1 dB for every standard fmax (the
 // module at 65536 Hz decimates to 2.56 x fmax and the spectrum's low-pass
 // sits at fmax); a tone one line below the Nyquist frequency reads below
 // -80 dB.
 TEST(SpectrumAccuracy, TonesUpToFmaxReadTheirRms) {
     const int lines = 400, n = 1024;
-    const double fractions[] = {0.1, 0.5, 0.9, 0.975, 1.0};
+    const double fractions[] = {0.1, 0.5, 0.8, 0.9, 0.975, 1.0};
     for (double fmax : {100.0, 200.0, 400.0, 800.0, 1600.0, 3200.0, 6400.0, 12800.0, 25600.0}) {
         const int rate = static_cast<int>(fmax * 2.56);
         const double df = fmax / lines;
@@ -113,7 +113,8 @@ TEST(SpectrumAccuracy, IntegratedTonesReadTheAnalyticAmplitude) {
     } cases[] = {{4096, 4096}, {65536, 65536}};
     for (const auto& c : cases) {
         const double fmax = c.rate / 2.56, df = static_cast<double>(c.rate) / c.n;
-        std::vector<double> freqs = {2 * f1, 2 * 2 * f1, 10 * df, 0.1 * fmax, 0.5 * fmax, 0.9 * fmax, 0.975 * fmax, fmax};
+        std::vector<double> freqs = {2 * f1,      2 * 2 * f1,  10 * df,     0.1 * fmax, 0.5 * fmax,
+                                     0.8 * fmax, 0.9 * fmax, 0.975 * fmax, fmax};
         for (double& f : freqs) f = std::round(f / df) * df;  // on lines
         for (int integrations : {1, 2}) {
             // Acceleration levels rising with f^n keep the integrated tones alike.

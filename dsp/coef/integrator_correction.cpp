@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <vector>
 
 namespace coef {
@@ -47,17 +48,53 @@ double target(int n, double fOverRate) {
 // The trapezoid integrator relative to the ideal one: (x / tan x)^n.
 double trapezoid_ratio(int n, double fOverRate) { return 1.0 / target(n, fOverRate); }
 
+// How closely the fit holds each part of the band: the magnitude as a
+// relative error, the phase in radians. An even fit holds every point alike
+// (a minimax fit of the complex error); a banded one holds the low band,
+// where the high-pass edges of the blocks lie, closest, the band up to
+// 0.8 x fmax next, the top of the band least.
+struct Tolerance {
+    double magnitude = 1.0, phase = 1.0;
+};
+
+constexpr double kLowBandTop = 0.04;                          // f / rate
+constexpr double kMidBandTop = 0.8 * kIntegratorTopFraction;  // 0.8 x fmax
+constexpr double kBandedDb[2] = {0.002, 0.015};                // low, mid
+constexpr double kBandedDeg = 0.9;
+
+// The top of the band: the single integration keeps room there for the
+// low-pass's ripple, so that the chain still reads within 0.2 dB at fmax.
+double top_tolerance_db(int n) { return n == 1 ? 0.12 : 0.18; }
+
+Tolerance banded_tolerance(int n, double f) {
+    const double db = f <= kLowBandTop ? kBandedDb[0] : f <= kMidBandTop ? kBandedDb[1] : top_tolerance_db(n);
+    return {std::pow(10.0, db / 20.0) - 1.0, kBandedDeg * M_PI / 180.0};
+}
+
 struct Grid {
     std::vector<cd> passQ, guardQ;
     std::vector<double> passTarget, guardRatio;
+    std::vector<Tolerance> passTolerance;
+    bool banded = false;
 };
 
-Grid make_grid(int n, int passPoints, int guardPoints) {
+Grid make_grid(int n, int passPoints, int guardPoints, bool banded) {
     Grid g;
-    for (int i = 0; i < passPoints; ++i) {
-        const double f = kIntegratorTopFraction * i / (passPoints - 1);
+    g.banded = banded;
+    auto add = [&](double f) {
         g.passQ.push_back(std::polar(1.0, -2.0 * M_PI * f));
         g.passTarget.push_back(target(n, f));
+        g.passTolerance.push_back(banded ? banded_tolerance(n, f) : Tolerance{});
+    };
+    if (banded) {
+        // The low band on a logarithmic grid (down to 1e-5 x rate), the rest linear.
+        add(0.0);
+        const int logPoints = passPoints / 4;
+        for (int i = 0; i < logPoints; ++i) add(kLowBandTop * std::pow(10.0, -5.0 * (1.0 - double(i) / logPoints)));
+        for (int i = 0; i < passPoints; ++i)
+            add(kLowBandTop + (kIntegratorTopFraction - kLowBandTop) * i / (passPoints - 1));
+    } else {
+        for (int i = 0; i < passPoints; ++i) add(kIntegratorTopFraction * i / (passPoints - 1));
     }
     for (int i = 0; i < guardPoints; ++i) {
         const double f = kIntegratorGuardFraction + (0.4995 - kIntegratorGuardFraction) * i / (guardPoints - 1);
@@ -72,6 +109,9 @@ Grid make_grid(int n, int passPoints, int guardPoints) {
 // the Jacobian too (row-major, one row per residual).
 void residuals(const double* x, const Grid& g, const std::vector<double>& weight, double guardLimit,
                std::vector<double>& r, std::vector<double>* J = nullptr) {
+    // The guard's penalty outweighs the pass band's residuals, whatever
+    // their tolerances.
+    const double guardWeight = g.banded ? 30000.0 : 30.0;
     r.clear();
     if (J) J->clear();
     const auto dens = denominators(x);
@@ -110,13 +150,25 @@ void residuals(const double* x, const Grid& g, const std::vector<double>& weight
     };
     for (std::size_t i = 0; i < g.passQ.size(); ++i) {
         const cd G = evaluate(g.passQ[i]);
-        const double w = weight[i] / g.passTarget[i];
-        const cd e = G * w - weight[i];
-        r.push_back(e.real());
-        r.push_back(e.imag());
+        if (!g.banded) {
+            const double w = weight[i] / g.passTarget[i];
+            const cd e = G * w - weight[i];
+            r.push_back(e.real());
+            r.push_back(e.imag());
+            if (J) {
+                for (int k = 0; k < kParams; ++k) J->push_back((dG[k] * w).real());
+                for (int k = 0; k < kParams; ++k) J->push_back((dG[k] * w).imag());
+            }
+            continue;
+        }
+        // Re(G / target) - 1 is the magnitude error, Im the phase error.
+        const double wr = weight[i] / g.passTolerance[i].magnitude, wi = weight[i] / g.passTolerance[i].phase;
+        const cd e = G / g.passTarget[i] - 1.0;
+        r.push_back(e.real() * wr);
+        r.push_back(e.imag() * wi);
         if (J) {
-            for (int k = 0; k < kParams; ++k) J->push_back((dG[k] * w).real());
-            for (int k = 0; k < kParams; ++k) J->push_back((dG[k] * w).imag());
+            for (int k = 0; k < kParams; ++k) J->push_back((dG[k] / g.passTarget[i]).real() * wr);
+            for (int k = 0; k < kParams; ++k) J->push_back((dG[k] / g.passTarget[i]).imag() * wi);
         }
     }
     for (std::size_t i = 0; i < g.guardQ.size(); ++i) {
@@ -124,10 +176,10 @@ void residuals(const double* x, const Grid& g, const std::vector<double>& weight
         const double scale = g.guardRatio[i] / guardLimit;
         const double level = std::abs(G) * scale;
         const bool active = level > 1.0;
-        r.push_back(active ? 30.0 * (level - 1.0) : 0.0);
+        r.push_back(active ? guardWeight * (level - 1.0) : 0.0);
         if (J)
             for (int k = 0; k < kParams; ++k)
-                J->push_back(active ? 30.0 * scale * (std::conj(G) * dG[k]).real() / std::abs(G) : 0.0);
+                J->push_back(active ? guardWeight * scale * (std::conj(G) * dG[k]).real() / std::abs(G) : 0.0);
     }
 }
 
@@ -222,9 +274,19 @@ void fit_numerator(std::vector<double>& x, const Grid& g) {
         std::array<cd, kNumeratorDegree + 1> basis;
         cd qk = 1.0;
         for (int k = 0; k < p; ++k, qk *= g.passQ[i]) basis[k] = qk / (den * g.passTarget[i]);
+        if (!g.banded) {
+            for (int a = 0; a < p; ++a) {
+                b[a] += basis[a].real();  // the target of basis . c is 1
+                for (int c = 0; c < p; ++c) A[a * p + c] += (std::conj(basis[a]) * basis[c]).real();
+            }
+            continue;
+        }
+        const Tolerance& t = g.passTolerance[i];
+        const double wr = 1.0 / (t.magnitude * t.magnitude), wi = 1.0 / (t.phase * t.phase);
         for (int a = 0; a < p; ++a) {
-            b[a] += basis[a].real();  // the target of basis . c is 1
-            for (int c = 0; c < p; ++c) A[a * p + c] += (std::conj(basis[a]) * basis[c]).real();
+            b[a] += wr * basis[a].real();
+            for (int c = 0; c < p; ++c)
+                A[a * p + c] += wr * basis[a].real() * basis[c].real() + wi * basis[a].imag() * basis[c].imag();
         }
     }
     if (solve(A, b, p))
@@ -233,15 +295,18 @@ void fit_numerator(std::vector<double>& x, const Grid& g) {
 
 struct Quality {
     double errorDb = 0, errorDeg = 0, guardDb = -1e9;
+    double worstShare = 0;  // banded: the largest error as a share of its tolerance
 };
 
-Quality measure(const double* x, int n) {
-    const Grid fine = make_grid(n, 3000, 1000);
+Quality measure(const double* x, int n, bool banded) {
+    const Grid fine = make_grid(n, 3000, 1000, banded);
     Quality q;
     for (std::size_t i = 0; i < fine.passQ.size(); ++i) {
         const cd e = stage_response(x, fine.passQ[i]) / fine.passTarget[i];
         q.errorDb = std::max(q.errorDb, std::abs(20.0 * std::log10(std::abs(e))));
         q.errorDeg = std::max(q.errorDeg, std::abs(std::arg(e)) * 180.0 / M_PI);
+        const Tolerance& t = fine.passTolerance[i];
+        q.worstShare = std::max({q.worstShare, std::abs(std::abs(e) - 1.0) / t.magnitude, std::abs(std::arg(e)) / t.phase});
     }
     for (std::size_t i = 0; i < fine.guardQ.size(); ++i)
         q.guardDb = std::max(q.guardDb, 20.0 * std::log10(std::abs(stage_response(x, fine.guardQ[i])) * fine.guardRatio[i]));
@@ -284,7 +349,7 @@ std::vector<cd> polynomial_roots(const std::vector<double>& c) {
     return z;
 }
 
-IntegratorCorrection to_sections(const std::vector<double>& x, int n) {
+IntegratorCorrection to_sections(const std::vector<double>& x, int n, bool banded) {
     IntegratorCorrection out;
     // Zeros: roots of c0 z^6 + c1 z^5 + ... + c6, grouped into conjugate
     // pairs and pairs of real roots.
@@ -344,7 +409,7 @@ IntegratorCorrection to_sections(const std::vector<double>& x, int n) {
         out.sections[s] = q;
     }
     out.gain = gain;
-    const Quality qual = measure(x.data(), n);
+    const Quality qual = measure(x.data(), n, banded);
     out.maxErrorDb = qual.errorDb;
     out.maxErrorDeg = qual.errorDeg;
     out.guardDb = qual.guardDb;
@@ -352,13 +417,28 @@ IntegratorCorrection to_sections(const std::vector<double>& x, int n) {
 }
 
 IntegratorCorrection design(int n) {
-    const Grid g = make_grid(n, 300, 100);
+    // Both integrations are fitted band by band.
+    const bool banded = true;
+    const Grid g = make_grid(n, 300, 100, banded);
     const double guardLimit = std::pow(10.0, integrator_guard_limit_db(n) / 20.0);
     // Starting pole sets: radius, three angles in degrees, all near the
     // Nyquist frequency where the stage needs its gain.
     struct Start {
         double radius, a1, a2, a3;
-    } starts[] = {{0.9, 150, 165, 175}, {0.9, 140, 160, 179}, {0.85, 130, 155, 178}, {0.9, 120, 150, 170}};
+    } fixedStarts[] = {{0.9, 150, 165, 175}, {0.9, 140, 160, 179}, {0.85, 130, 155, 178}, {0.9, 120, 150, 170}};
+    // More pole sets spread over the upper half circle (a fixed sequence, so
+    // that the design is the same on every run): the single integration's
+    // banded fit has its best solution far from the fixed ones.
+    std::vector<Start> starts(std::begin(fixedStarts), std::end(fixedStarts));
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xffff) / 65536.0;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double radius = 0.6 + 0.34 * next(), a1 = 60 + 120 * next(), a2 = 100 + 79 * next();
+        starts.push_back({radius, a1, a2, 140 + 39.5 * next()});
+    }
     std::vector<double> best;
     double bestScore = std::numeric_limits<double>::infinity();
     for (const Start& s : starts) {
@@ -376,7 +456,9 @@ IntegratorCorrection design(int n) {
             double mean = 0;
             std::vector<double> e(g.passQ.size());
             for (std::size_t i = 0; i < e.size(); ++i) {
-                e[i] = std::abs(stage_response(x.data(), g.passQ[i]) / g.passTarget[i] - 1.0);
+                const cd d = stage_response(x.data(), g.passQ[i]) / g.passTarget[i] - 1.0;
+                const Tolerance& t = g.passTolerance[i];
+                e[i] = banded ? std::max(std::abs(d.real()) / t.magnitude, std::abs(d.imag()) / t.phase) : std::abs(d);
                 mean += e[i];
             }
             mean /= static_cast<double>(e.size());
@@ -389,21 +471,21 @@ IntegratorCorrection design(int n) {
             for (double& w : weight) w /= wmean;
             levenberg_marquardt(x, g, weight, guardLimit, 100);
         }
-        const Quality q = measure(x.data(), n);
+        const Quality q = measure(x.data(), n, banded);
         if (q.guardDb > integrator_guard_limit_db(n) + 0.1) continue;
-        const double score = q.errorDb / 0.2 + q.errorDeg;
+        const double score = banded ? q.worstShare : q.errorDb / 0.2 + q.errorDeg;
         if (score < bestScore) {
             bestScore = score;
             best = x;
         }
     }
     if (best.empty()) return {};
-    return to_sections(best, n);
+    return to_sections(best, n, banded);
 }
 
 }  // namespace
 
-double integrator_guard_limit_db(int integrations) { return integrations == 1 ? 20.0 : 12.0; }
+double integrator_guard_limit_db(int integrations) { return integrations == 1 ? 26.0 : 12.0; }
 
 const IntegratorCorrection& integrator_correction(int integrations) {
     static const IntegratorCorrection identity{};

@@ -7,7 +7,9 @@
 // G(z) (x / tan x)^n = 1 in magnitude and phase from 0 to
 // kIntegratorTopFraction x rate, as closely as a causal filter of that order
 // can (a minimax fit, weighted Lawson iterations over a Levenberg-Marquardt
-// least-squares solution, from a few fixed starting pole sets). Holding the
+// least-squares solution, from a fixed set of starting poles), band by
+// band: closest where the high-pass edges lie and up to 0.8 x fmax, loosest
+// at the top of the band. Holding the
 // phase at zero while the magnitude rises costs gain above the fitted band:
 // between kIntegratorGuardFraction x rate and the Nyquist frequency the stage
 // is held to integrator_guard_limit_db(n) above the ideal integrator.

@@ -284,6 +284,12 @@ bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, Meas
     droppedSteps_ = 0;
     context_.timing = SignalSource::TimingRecord{};
     context_.timing.rate = rate_;
+    // The board's high-pass serves the measurements whose chain has no
+    // lower edge of its own.
+    const bool zeroLimit = std::any_of(processors_.begin(), processors_.end(), [](const auto& p) {
+        return p->GetBuffer() != nullptr && p->GetBuffer()->GetDefinition().HasZeroLimit();
+    });
+    context_.timing.unitMode = zeroLimit ? 1 : 0;
     finishPending_ = false;
     conditioned_.clear();
     MeasCountDownState& countDown = meas_count_down();

@@ -559,3 +559,21 @@ TEST_F(ModulTest, MultiplexedModulesLogWhatIsNotDoneAndCountNoReadings) {
     for (const std::string& line : log.Texts()) doneLine = doneLine || line == "not done: ";
     EXPECT_TRUE(doneLine);
 }
+
+// The timing a board gets asks for its high-pass only when a measurement's
+// chain has no lower edge of its own (a 0 Hz edge, or none).
+TEST_F(ModulTest, TimingAsksForTheHighPassOnlyForAZeroLimit) {
+    for (const bool zero : {false, true}) {
+        Prepare(1, 0);
+        UseSource([] { return std::make_unique<TestSine>(100.0, 100.0); });
+        k2210::DataCellTypeParam d = overall(0);
+        ASSERT_GT(d.params.stat.fmin, 0.0f);
+        if (zero) d.params.stat.fmin = 0.0f;
+        ASSERT_TRUE(Add(Buffer(d, 1))) << lastStatus;
+        ASSERT_TRUE(engine->EndInitialisation(errors));
+        HwModul& m = *engine->Moduls()[0];
+        ASSERT_NE(m.Source(), nullptr);
+        EXPECT_EQ(m.Source()->GivenTiming().unitMode, zero ? 1 : 0) << zero;
+        engine->Close();
+    }
+}

@@ -19,6 +19,7 @@
 #include "host/codepage.h"
 #include "host/time.h"
 #include "measure/online/online_interface.h"
+#include "measure/processors/processor_pelto.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
 #include "measure/station/temperature_board.h"
@@ -28,6 +29,7 @@
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/paths/trend_folder_name.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -195,6 +197,7 @@ void MeasEngine::Close() {
     instrument().multiplexedRun = false;
     positions_.clear();
     shared_record_folder().Empty();
+    k2210::set_trend_folder_name(std::wstring());
     main_log().Log(-1, L"MeasEngine close end");
 }
 
@@ -610,25 +613,41 @@ DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int acChan
         return nullptr;
     }
     // A monitoring point's velocity spectrum on the channel serves at once;
-    // one on another channel lends its settings.
+    // one on another channel lends its settings. A Pelto's own spectrum
+    // serves next, the same way.
     DataProcessorSpec* otherTalon = nullptr;
-    for (DataProcessor* p : processors_) {
-        auto* talon = dynamic_cast<DataProcessorTalon*>(p);
-        if (talon == nullptr) continue;
-        DataProcessorSpec* spec = talon->VelocitySpectrumProcessor();
-        if (spec == nullptr || spec->GetBuffer() == nullptr) continue;
+    DataProcessorSpec* samePelto = nullptr;
+    DataProcessorSpec* otherPelto = nullptr;
+    auto on_channel = [acChannel](const DataProcessorSpec* spec) {
         const std::uint8_t* ch = spec->GetBuffer()->GetDefinition().GetChannel(0);
-        if (ch != nullptr && *ch == acChannel) {
-            main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on talon point found");
-            return spec;
+        return ch != nullptr && *ch == acChannel;
+    };
+    for (DataProcessor* p : processors_) {
+        if (auto* talon = dynamic_cast<DataProcessorTalon*>(p)) {
+            DataProcessorSpec* spec = talon->VelocitySpectrumProcessor();
+            if (spec == nullptr || spec->GetBuffer() == nullptr) continue;
+            if (on_channel(spec)) {
+                main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on talon point found");
+                return spec;
+            }
+            otherTalon = spec;
+        } else if (auto* pelto = dynamic_cast<DataProcessorPelto*>(p)) {
+            DataProcessorSpec* spec = pelto->SpectrumProcessor();
+            if (spec == nullptr || spec->GetBuffer() == nullptr) continue;
+            (on_channel(spec) ? samePelto : otherPelto) = spec;
         }
-        otherTalon = spec;
     }
     k2210::DataCellTypeParam def = k2210::default_definition;
     if (otherTalon != nullptr) {
         main_log().Log(-1,
                        L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other talon point found");
         def = otherTalon->GetBuffer()->GetDefinition();
+    } else if (samePelto != nullptr) {
+        main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on pelto found");
+        return samePelto;
+    } else if (otherPelto != nullptr) {
+        main_log().Log(-1, L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other pelto found");
+        def = otherPelto->GetBuffer()->GetDefinition();
     } else {
         main_log().Log(-1,
                        L"MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel not found, default will be used");

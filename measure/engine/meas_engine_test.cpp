@@ -19,6 +19,7 @@
 #include "measure/engine/engine_fixture_test_util.h"
 #include "host/time.h"
 #include "platform/base/product_identity.h"
+#include "platform/paths/trend_folder_name.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -687,3 +688,12 @@ TEST_F(EngineTest, EngineBuildMeasuresThroughAnIcpFault) {
 }
 
 }  // namespace
+
+// Closing the engine ends continuous saving's trend folder name, on a closed
+// engine too.
+TEST_F(EngineTest, CloseClearsTheTrendFolderName) {
+    k2210::set_trend_folder_name(L"2024_03_05_07_00_00_000");
+    MeasEngine e;
+    e.Close();
+    EXPECT_TRUE(k2210::get_trend_folder_name().empty());
+}

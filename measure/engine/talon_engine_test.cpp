@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/pelto_buffer.h"
 #include "core/buffers/talon_buffer.h"
 #include "core/buffers/talon_value_tree.h"
 #include "core/defs/definition_builders.h"
 #include "core/talon/talon_script.h"
 #include "measure/engine/engine_fixture_test_util.h"
+#include "platform/base/log_test_util.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
 #include "platform/settings/board_table.h"
@@ -101,4 +103,52 @@ TEST_F(TalonEngineTest, TwoPointsMeasureAndStream) {
     EXPECT_NEAR(unbal, 100.0 / 3.0, 1.5);  // percent of the default ref100 3 mm/s
     EXPECT_NEAR(p11.header[1].value, 1.0, 0.05);
     EXPECT_EQ(machine.records[0].used, 1);
+}
+
+namespace {
+
+bool logged(const log_testing::MainLogCapture& log, const std::string& text) {
+    for (const std::string& line : log.Texts())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// Without a Talon point, a Pelto check's own spectrum serves a spectrum speed
+// source on its channel; another channel gets a new spectrum with the same
+// settings.
+TEST_F(TalonEngineTest, PeltoSpectrumServesSpectrumSpeedSources) {
+    log_testing::MainLogCapture log;
+    Prepare(1);
+    instrument().boards[0].nominalSpeed = 25.0;
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"pelto"));
+    k2210::DataBuffer* pelto = Buffer(k2210::make_definition(k2210::DataTypePelto), 21);
+    std::int32_t status = -1;
+    ASSERT_TRUE(e->AddMeas(pelto, &status, errors)) << status;
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    auto* parts = dynamic_cast<k2210::DataBufferPelto*>(pelto);
+    ASSERT_NE(parts, nullptr);
+    const k2210::DataBuffer* own = parts->GetPart(k2210::DataBufferPelto::PartSpectrum);
+    const std::uint8_t* ownChannel = own->GetDefinition().GetChannel(0);
+    ASSERT_NE(ownChannel, nullptr);
+
+    DataProcessorSpec* same = e->GetDataProcessorForSpectrumSpeedSource(*ownChannel);
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->GetBuffer(), own);
+    EXPECT_TRUE(logged(log, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on pelto found"));
+
+    const int otherChannel = (*ownChannel + 1) % 4;
+    DataProcessorSpec* other = e->GetDataProcessorForSpectrumSpeedSource(otherChannel);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->GetBuffer(), own);
+    const k2210::DataCellTypeParam& copy = other->GetBuffer()->GetDefinition();
+    EXPECT_EQ(*copy.GetChannel(0), otherChannel);
+    EXPECT_EQ(copy.params.spec.lines, own->GetDefinition().params.spec.lines);
+    EXPECT_EQ(copy.params.spec.fmax, own->GetDefinition().params.spec.fmax);
+    EXPECT_TRUE(logged(log, "MeasEngine::GetDataProcessorForSpectrumSpeedSource: spec vel on other pelto found"));
+    EXPECT_FALSE(logged(log, "spec vel not found, default will be used"));
+    e->Close();
 }

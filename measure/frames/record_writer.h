@@ -39,6 +39,9 @@ public:
     virtual bool Open(const std::wstring& folder, const std::wstring& name) = 0;
     // The record's definition fields.
     virtual void SetRecordSettings(const k2210::raw::RecordFormat& format, const k2210::raw::RecordSettings& settings) = 0;
+    // The record settings the recorder holds: a run that writes into a
+    // recording the recorder screen opened records with them.
+    virtual void GetRecordSettings(k2210::raw::RecordFormat& format, k2210::raw::RecordSettings& settings) const = 0;
     // The recording starts at `start` (local FILETIME).
     virtual bool Begin(std::uint64_t start) = 0;
     // The record's "data", "preview" and "tail" files.

@@ -17,6 +17,7 @@ public:
     std::int32_t CreateRecordFolder(const std::wstring&, const std::wstring&) override { return 0; }
     bool Open(const std::wstring&, const std::wstring&) override { return true; }
     void SetRecordSettings(const k2210::raw::RecordFormat&, const k2210::raw::RecordSettings&) override {}
+    void GetRecordSettings(k2210::raw::RecordFormat&, k2210::raw::RecordSettings&) const override {}
     bool Begin(std::uint64_t start) override {
         began = start;
         return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/buffers/frequency_response_buffers.h"
 #include "core/defs/data_type.h"
 #include "core/signal/spectral.h"
 #include "core/defs/params_conditions.h"
@@ -289,7 +290,9 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     header.SetStatus(k2210::status_bits::kInitial);
     valueCount = def.GetValueCount();
     header.SetValueCount(valueCount);
-    header.SetBit0(settings && settings->anglesCounting);
+    // Angles count as the processor's table says (never in the shape module).
+    if (settings)
+        header.SetBit0(instrumentTable ? settings->AnglesCounting(*instrumentTable) : settings->AnglesCounting());
     header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*board, def.GetUnit()));
     progressStarted = 0;
     showProgress = 0;
@@ -657,6 +660,13 @@ bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
         }
     }
     stored = false;
+    // A frequency-response buffer's signals take their units from the sensors
+    // just set, its display units from the instrument's settings.
+    if (auto* fresp = dynamic_cast<k2210::DataBufferFresp*>(buffer)) {
+        std::lock_guard g(fresp->GetLock());
+        fresp->UpdateFrfUnits(header.IsBit0());
+        if (settings) fresp->CreateFrfUnit(k2210::frf_unit_settings(*settings));
+    }
     bool ok = true;
     for (DataProcessor* d : dependents) ok = d->Setup(h, nullptr) && ok;
     if (!ok) return false;

@@ -371,6 +371,19 @@ TEST(ProcessorBase, BoardValuesAndUnitFactor) {
     EXPECT_FLOAT_EQ(speed.Header().Get<float>(k2210::RecordHeader::kUnitFactor), 60.0f);
 }
 
+// The header's angles-counting bit follows the setting, except while the
+// shape-animation module (12) is open: it counts no angles.
+TEST(ProcessorBase, HeaderAnglesBitIsOffInTheShapeModule) {
+    for (const int module : {0, 12}) {
+        Fixture fx;
+        fx.rig.globals.SetAnglesCounting(true);
+        fx.rig.table.currentModuleId = module;
+        StubProcessor p;
+        ASSERT_TRUE(fx.Bind(p));
+        EXPECT_EQ(p.Header().IsBit0(), module != 12) << module;
+    }
+}
+
 TEST(ProcessorBase, SensorFallbacksAndDcCalibration) {
     Fixture fx;
     // A wired sensor of a unit the measurement cannot take is measured as its voltage.

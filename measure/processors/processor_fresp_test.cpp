@@ -210,3 +210,27 @@ TEST(FrequencyResponseProcessor, MinimalCoherenceClearsLines) {
     EXPECT_GT(cleared, 10);
     EXPECT_GT(kept, 10);
 }
+
+namespace {
+
+// Setup gives the buffer's signals the units of the sensors it has just
+// stored (force in, acceleration out: g / N) and the display units of the
+// instrument's settings.
+TEST(FrequencyResponseProcessor, SetupGivesTheSignalsTheSensorUnits) {
+    Rig rig;
+    rig.table.boards[0].measPlace.sensors[0].unit = k2210::units::N;
+    rig.table.boards[0].measPlace.sensors[1].unit = k2210::units::G;
+    DataProcessorFresp p;
+    ASSERT_TRUE(rig.Bind(p, fresp(1, 0)));
+    auto* b = dynamic_cast<k2210::DataBufferFrf*>(p.GetBuffer());
+    ASSERT_NE(b, nullptr);
+    const std::shared_ptr<k2210::SignalUnit>& re = b->GetRe().GetUnit();
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(re->GetDenominatorUnit(), k2210::units::N);
+    EXPECT_EQ(re->GetNumeratorUnit(), k2210::units::G);
+    ASSERT_NE(b->GetTimeOutPacket().GetUnit(), nullptr);
+    EXPECT_EQ(b->GetTimeOutPacket().GetUnit()->GetUnit(), k2210::units::G);
+    ASSERT_NE(b->GetFrfView().GetOutput().GetUnit(), nullptr);
+}
+
+}  // namespace

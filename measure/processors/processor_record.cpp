@@ -7,6 +7,7 @@
 #include "core/records/cell_names.h"
 #include "host/time.h"
 #include "platform/base/logger.h"
+#include "platform/paths/trend_folder_name.h"
 
 CString& shared_record_name() {
     static CString name;
@@ -75,6 +76,14 @@ bool DataProcessorRecord::Prepare(Texts* errors) {
     if (!buffer || !hub) return false;
     if (!opened) finished = false;
     if (!CheckRecordFolder(errors)) return false;
+    // A recording the recorder screen opened keeps that recorder's settings.
+    if (const RecorderLink* own = buffer_recorder(*recordBuffer)) {
+        k2210::raw::RecordFormat format;
+        k2210::raw::RecordSettings settings;
+        own->GetRecordSettings(format, settings);
+        writer.Setup(recordBuffer, hub, format, settings);
+        return true;
+    }
     const k2210::RecordParams& r = buffer->GetDefinition().params.record;
     writer.Setup(recordBuffer, hub, r.format, r.tacho);
     return true;
@@ -116,11 +125,18 @@ bool DataProcessorRecord::OpenRecorder() {
         recordName = given.GetString();
         code = recorder->CreateRecordFolder(recordPath, recordName);
     } else {
+        // Continuous saving names the record of a stretch after its trend
+        // folder; once that name is taken, the time names follow.
+        code = kRetExists;
+        const std::wstring trend = k2210::get_trend_folder_name();
+        if (!trend.empty()) {
+            recordName = trend;
+            code = recorder->CreateRecordFolder(recordPath, recordName);
+        }
         // A taken name moves the time on by 1 ms.
-        for (int i = 0; i < kNameAttempts; ++i, time += 10000) {
+        for (int i = 0; code == kRetExists && i < kNameAttempts; ++i, time += 10000) {
             recordName = TimeName(time);
             code = recorder->CreateRecordFolder(recordPath, recordName);
-            if (code != kRetExists) break;
         }
     }
     if (code != 0) {

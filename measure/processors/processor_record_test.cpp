@@ -9,6 +9,7 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/time.h"
+#include "platform/paths/trend_folder_name.h"
 #include "measure/processors/processor_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -30,7 +31,15 @@ public:
         opened = std::filesystem::path(folder) / name;
         return openResult;
     }
-    void SetRecordSettings(const k2210::raw::RecordFormat&, const k2210::raw::RecordSettings&) override { ++settings; }
+    void SetRecordSettings(const k2210::raw::RecordFormat& f, const k2210::raw::RecordSettings& s) override {
+        format = f;
+        trigger = s;
+        ++settings;
+    }
+    void GetRecordSettings(k2210::raw::RecordFormat& f, k2210::raw::RecordSettings& s) const override {
+        f = format;
+        s = trigger;
+    }
     bool Begin(std::uint64_t start) override {
         began = start;
         return true;
@@ -51,6 +60,8 @@ public:
     void Close() override { ++closed; }
 
     bool openResult = true;
+    k2210::raw::RecordFormat format;
+    k2210::raw::RecordSettings trigger;
     std::filesystem::path opened;
     int settings = 0, frames = 0, closed = 0;
     std::uint64_t began = 0;
@@ -213,6 +224,47 @@ TEST_F(RecordProcessor, WritesUntilTheRecordLength) {
     EXPECT_EQ(b->ac[2].used, 0);
     EXPECT_TRUE(p.UsesAcChannel(1));
     EXPECT_FALSE(p.UsesAcChannel(2));
+}
+
+// While continuous saving cuts trend folders, a record is named after the
+// current one; when that name is taken the start time names it.
+TEST_F(RecordProcessor, RecordsAreNamedAfterTheTrendFolder) {
+    k2210::set_trend_folder_name(L"2024_03_05_07_00_00_000");
+    for (const char* expected : {"2024_03_05_07_00_00_000", "2024_03_05_07_08_09_010"}) {
+        DataProcessorRecord p;
+        ASSERT_TRUE(rig.Bind(p, definition()));
+        rig.modul.time = start;
+        rig.Step({&p});
+        EXPECT_EQ(std::wstring(p.RecordName()), std::filesystem::path(expected).wstring());
+        EXPECT_TRUE(std::filesystem::is_directory(RecordsFolder() / expected)) << expected;
+    }
+    k2210::set_trend_folder_name(std::wstring());
+}
+
+// A buffer that already owns a recorder (the recorder screen opened the
+// recording) records with that recorder's settings, not the definition's:
+// three AC inputs there against two in the definition, and no folder of
+// the run is made.
+TEST_F(RecordProcessor, AnOwnedRecorderGivesItsSettings) {
+    FakeRecorder owned;
+    k2210::raw::RecordFormat three;
+    three.acChannels[0] = three.acChannels[1] = three.acChannels[2] = 1;
+    owned.SetRecordSettings(three, k2210::raw::RecordSettings{});
+    set_buffer_recorder_lookup([&owned](k2210::DataBufferRecord&) -> RecorderLink* { return &owned; });
+    rig.Sine(100.0, 1.0);
+    k2210::DataBuffer* b = rig.MakeBuffer(definition(), 1);
+    auto* record = dynamic_cast<k2210::DataBufferRecord*>(b);
+    ASSERT_NE(record, nullptr);
+    // Only whether the buffer points to a recorder matters here; the lookup
+    // answers with the one of this test.
+    record->project = reinterpret_cast<k2210::RecorderProject*>(&owned);
+    DataProcessorRecord p;
+    const bool bound = rig.Bind(p, b);
+    set_buffer_recorder_lookup(nullptr);
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(p.Writer().FrameBytes(), static_cast<std::size_t>(rig.stepLength / 8 * 73 + 16));
+    EXPECT_FALSE(std::filesystem::exists(RecordsFolder()));
+    record->project = nullptr;
 }
 
 }  // namespace

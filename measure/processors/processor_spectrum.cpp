@@ -65,8 +65,10 @@ bool DataProcessorSpec::Prepare(Texts*) {
 
     const std::uint32_t* lineField = def.GetLines();
     n = k2210::lines_to_samples(lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0);
-    lines = std::min(n / 2 - 1, lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0) + 1;
-    lines = std::min(lines, std::max(0, valueCount));
+    // The buffer's value count decides the lines: a high-rate board gives
+    // more lines up to fmax than the definition's line field (fmax / df).
+    // A transform of n gives n / 2 + 1 lines at most.
+    lines = std::min(n / 2 + 1, std::max(0, valueCount));
     if (n <= 0 || lines <= 0) return false;
 
     const int p = hub->PreTriggerPercent();

@@ -344,3 +344,41 @@ TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
 
 }  // namespace
 
+
+namespace {
+
+// A 196608 Hz board with fmax 90 kHz: the buffer holds every line up to fmax
+// (fmax / df + 1), more than the definition's line field, and each gets its
+// value; a 1 g tone at 81 kHz lands on its line.
+TEST(SpectrumProcessor, HighRateBoardFillsEveryLineUpToFmax) {
+    constexpr int kRate = 196608;
+    Rig rig(4096);
+    SignalAnalysis::ModuleStepData d = rig.h.Data();
+    d.rate = kRate;
+    rig.h.Setup(d, rig.h.Setup(), 0, 0);
+    rig.signal = [](int, double t) {
+        const double u = t * Rig::kRate / kRate;
+        return std::sqrt(2.0) * std::sin(2.0 * M_PI * 81000.0 * u);
+    };
+    DataProcessorSpec p;
+    k2210::DataCellTypeParam def = k2210::make_spectrum_definition(25600, 90000.0f);
+    def.params.spec.fmin = 30.0f;  // a high-pass edge the coefficient files hold at this rate
+    ASSERT_EQ(def.GetFs(), kRate);
+    ASSERT_TRUE(rig.Bind(p, def));
+    const int n = p.BlockLength();
+    ASSERT_EQ(n, 65536);
+    const double df = def.GetAbscissaStep();
+    ASSERT_DOUBLE_EQ(df, 3.0);
+    EXPECT_EQ(def.GetValueCount(), 30001);
+    EXPECT_EQ(p.LineCount(), 30001);
+    p.BeginReading(&rig.modul);
+    auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+    for (int i = 0; i < 200 && !b->HasValue(); ++i) rig.Step({&p});
+    ASSERT_TRUE(b->HasValue());
+    const double* a = b->GetData();
+    const int line = static_cast<int>(81000.0 / df);
+    EXPECT_NEAR(a[line], 1.0, 0.05);
+    EXPECT_LT(a[line + 40], 0.01);
+}
+
+}  // namespace

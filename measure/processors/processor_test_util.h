@@ -84,7 +84,10 @@ struct Rig {
 
     // Init and Setup of a processor over a new buffer; false on a refusal.
     bool Bind(DataProcessor& p, const k2210::DataCellTypeParam& def, std::uint32_t cellId = 1) {
-        k2210::DataBuffer* b = MakeBuffer(def, cellId);
+        return Bind(p, MakeBuffer(def, cellId));
+    }
+    // The same over a buffer of MakeBuffer.
+    bool Bind(DataProcessor& p, k2210::DataBuffer* b) {
         p.SetInstrument(&table, &globals);
         std::int32_t status = 0;
         if (!p.Init(b, {}, status, errors, warnings, std::make_shared<RunContext>())) return false;

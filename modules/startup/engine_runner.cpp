@@ -1,6 +1,7 @@
 #include "modules/startup/engine_runner.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,20 +152,24 @@ void EngineRunner::InitMeasEngine() {
     workspace.GetValidCells(cells);
     for (k2210::DataBuffer* buffer : cells) {
         // Each line shows the texts of its own measurement only.
-        std::vector<CString> own;
+        std::vector<CString> ownErrors, ownWarnings;
         std::int32_t status = 0;
-        const bool added = engine.AddMeas(buffer, &status, own);
+        const bool added = engine.AddMeas(buffer, &status, ownErrors, ownWarnings, nullptr);
         const CString name = meas_name(*buffer);
+        // Texts of an attached measurement are warnings too.
+        if (added) ownWarnings.insert(ownWarnings.end(), ownErrors.begin(), ownErrors.end());
         if (!added) {
-            main_log().Log(0, L"Error meas: %s (%s)\n%s", name, StatusName(status), join_lines(own));
-        } else if (!own.empty()) {
-            // An attached measurement's texts are warnings.
-            warnings.insert(warnings.end(), own.begin(), own.end());
-            main_log().Log(0, L"Warning meas: %s (%s)\n%s", name, StatusName(status), join_lines(own));
+            main_log().Log(0, L"Error meas: %s (%s)\n%s", name, StatusName(status), join_lines(ownErrors));
+            errors.insert(errors.end(), ownErrors.begin(), ownErrors.end());
+        } else if (!ownWarnings.empty()) {
+            main_log().Log(0, L"Warning meas: %s (%s)\n%s", name, StatusName(status), join_lines(ownWarnings));
+            // A headless run has no screen: the warnings go to the console too.
+            std::fprintf(stderr, "Warning meas: %s\n%s\n", host::to_utf8(name.str()).c_str(),
+                         host::to_utf8(join_lines(ownWarnings).str()).c_str());
         } else {
             main_log().Log(0, L"Meas OK: %s", name);
         }
-        if (!added) errors.insert(errors.end(), own.begin(), own.end());
+        warnings.insert(warnings.end(), ownWarnings.begin(), ownWarnings.end());
     }
     if (!engine.HasModulProcessors()) return Error(kNothingToMeasure);
     // The online side as in the station: the interface, its cells and both

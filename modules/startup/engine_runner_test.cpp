@@ -17,6 +17,7 @@
 #include "platform/settings/board_table.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
+#include "core/defs/definition_builders.h"
 
 namespace {
 
@@ -181,6 +182,39 @@ TEST_F(EngineRunnerTest, OnlineConfigurationGivesTheRunItsOnlineInterface) {
     EXPECT_EQ(r.online, nullptr);
     EXPECT_EQ(online_queue(), nullptr);
     online_config() = OnlineQueueCfg();
+}
+
+// A measurement the engine takes with a set-up warning (a gap sensor whose
+// DC input does not match it) is logged as a warning line with its text, and
+// the run goes on.
+TEST_F(EngineRunnerTest, SetUpWarningsAreShown) {
+    record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    k2210::ProjectAnalyser p;
+    const auto tree = analyser_project_testing::build_small_tree(p, parent, L"plant");
+    k2210::CellRecord place(*p.Find(tree.place));
+    place.payload.place.sensors[0].unit = k2210::units::Um;
+    place.payload.place.sensors[0].gapChannel = 0;  // its DC input measures mV
+    p.UpdateItem(place, true);
+    for (std::uint32_t id : {tree.m1, tree.m2}) {
+        k2210::CellRecord copy(*p.Find(id));
+        k2210::DataCellTypeParam waveform = k2210::make_waveform_definition(1024, 1600.0f);
+        waveform.params.time.unit = k2210::units::Um;
+        copy.payload.measurement.definition = id == tree.m1 ? waveform : k2210::make_definition(1);
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    r.Run();
+    const std::string log = LogText();
+    EXPECT_EQ(r.errorCode, 0) << log;
+    EXPECT_NE(log.find("Warning meas: M1"), std::string::npos) << log;
+    EXPECT_NE(log.find("DC gap channel not set correctly."), std::string::npos) << log;
+    EXPECT_NE(log.find("Meas OK: M2"), std::string::npos) << log;
 }
 
 }  // namespace

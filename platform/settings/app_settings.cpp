@@ -1,11 +1,15 @@
 #include "platform/settings/app_settings.h"
 
+#include <algorithm>
+
 #include "core/files/filesystem.h"
 #include "core/text/encoding.h"
 #include "core/text/text_operations.h"
 #include "host/codepage.h"
 #include "platform/base/logger.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 constexpr wchar_t kProfileSection[] = L"PROFILE";
@@ -77,6 +81,13 @@ void AppSettings::ResetForTests() {
 void AppSettings::LoadAll(bool reset) {
     LoadOptions(reset);
     LoadGlobals(reset);
+    // The first load builds the board table from "num hw boards" (at least
+    // one board), before the sensor and machine settings are read into it;
+    // a later load keeps the table and its source assignments.
+    if (instrument().boards.empty()) {
+        const int boards = std::max(1, instrument_globals().numHwBoards);
+        instrument().InitCnt(boards, boards);
+    }
     LoadInstrument();
     LoadLogSettings();
     LoadSensors(reset);

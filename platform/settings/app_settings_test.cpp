@@ -23,6 +23,27 @@ class AppSettingsTest : public SettingsTest {};
 
 }  // namespace
 
+// The first load builds the board table from "num hw boards" (one board
+// when the setting is missing or below 1); a later load keeps the table.
+TEST_F(AppSettingsTest, FirstLoadBuildsTheBoardTable) {
+    struct Case {
+        const wchar_t* file;
+        std::size_t boards;
+    } cases[] = {{L"", 1}, {L"[globals]\r\nnum hw boards=3\r\n", 3}, {L"[globals]\r\nnum hw boards=0\r\n", 1}};
+    for (const Case& c : cases) {
+        instrument() = Instrument();
+        PutCfg("QM7.cfg", c.file);
+        Start();
+        ASSERT_TRUE(instrument().boards.empty());
+        store().LoadAll(true);
+        EXPECT_EQ(instrument().boards.size(), c.boards) << host::to_utf8(c.file);
+        instrument().boards[0].recordName = L"kept";
+        store().LoadAll(true);
+        EXPECT_EQ(instrument().boards[0].recordName, L"kept");
+        app_settings().ResetForTests();
+    }
+}
+
 TEST_F(AppSettingsTest, FirstStartWritesFactoryDefaultsAndSecondSaveChangesNothing) {
     Start();
     EXPECT_EQ(Read("QM7.cfg"), "\xFF\xFE");

@@ -103,7 +103,6 @@ Instrument::Instrument() {
     mcaSensors[3].unit = k2210::Unit(8, k2210::kPrefixNone);
     mcaSensors[3].sensitivity = 100.0f;
     mcaSensors[3].icp = 1;
-    InitCnt(1, 1);
 }
 
 void Instrument::InitCnt(int groups, int boardsWanted) {

@@ -205,8 +205,10 @@ public:
     int DcInputCount() const;
     int TachoInputCount() const;
 
+    // No board table until InitCnt makes one (start-up does, from the
+    // settings and the signal-source list).
     int boardCount = 0;
-    int groupCount = 1;
+    int groupCount = 0;
     int acChannelsPerBoard = 4;
     int dcChannelsPerBoard = 4;
     std::vector<BoardEntry> boards;

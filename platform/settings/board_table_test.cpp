@@ -203,7 +203,24 @@ TEST_F(BoardTable, SettersThatLeaveNoNetworkedBoardStopThePool) {
     set_machine_backend(oldBackend);
 }
 
+// A fresh instrument has no board table until InitCnt builds one; the
+// accessors answer for the empty table without inventing a board.
+TEST_F(BoardTable, FreshInstrumentHasNoBoards) {
+    Instrument fresh;
+    EXPECT_TRUE(fresh.boards.empty());
+    EXPECT_EQ(fresh.boardCount, 0);
+    EXPECT_EQ(fresh.groupCount, 0);
+    EXPECT_EQ(fresh.FirstBoardType(), 0);
+    EXPECT_EQ(fresh.GetBoardEntry(0).index, 0);  // a scratch entry, not a board
+    EXPECT_TRUE(fresh.boards.empty());
+    EXPECT_EQ(fresh.SourceName(), CString(L"???"));
+    fresh.InitCnt(1, 1);
+    EXPECT_EQ(fresh.boards.size(), 1u);
+    EXPECT_EQ(fresh.groupCount, 1);
+}
+
 TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {
+    table_.InitCnt(1, 1);
     BoardEntry& e = table_.boards[0];
     e.SetKind(BoardEntry::kRecord, L"rec1");
     EXPECT_EQ(e.recordName, L"rec1");
@@ -229,6 +246,7 @@ TEST_F(BoardTable, RunPreparation) {
     EXPECT_EQ(table_.boards[1].working.thresholdChannel, 2);
     EXPECT_EQ(table_.boards[0].working.trig, 0);
     Instrument one;
+    one.InitCnt(1, 1);
     one.boards[0].measPlace.trigger.trig = 3;
     one.UpdateBoards();
     EXPECT_EQ(one.boards[0].working.trig, 3);  // kept with one board
@@ -243,6 +261,7 @@ TEST_F(BoardTable, RunPreparation) {
 }
 
 TEST_F(BoardTable, IcpSnapshots) {
+    table_.InitCnt(1, 1);
     BoardEntry& e = table_.boards[0];
     EXPECT_TRUE(e.ChannelsChanged());
     e.TakeIcpSnapshot();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/buffers/frequency_response_buffers.h"
 #include "core/params/component_params.h"
 #include "core/params/detection_params.h"
 #include "core/params/graph_line_param.h"
@@ -62,6 +63,14 @@ namespace k2210 {
 
 FrfUnitSource frf_unit_source(const GraphPropertiesGlobals& g) {
     return {g.ForceUnit(), g.AccelerationUnit(), g.VelocityUnit(), g.DisplacementUnit()};
+}
+
+FrfUnitSettings frf_unit_settings(const GraphPropertiesGlobals& g) {
+    FrfUnitSettings s;
+    s.phase0To360 = g.IsPhase0To360();
+    s.detectType = g.DetectType();
+    s.units = frf_unit_source(g);
+    return s;
 }
 
 }  // namespace k2210

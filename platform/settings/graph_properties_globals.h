@@ -76,4 +76,8 @@ public:
 // The units an FRF presentation picks its pair from.
 FrfUnitSource frf_unit_source(const GraphPropertiesGlobals& globals);
 
+struct FrfUnitSettings;
+// The settings a frequency-response buffer's display units follow.
+FrfUnitSettings frf_unit_settings(const GraphPropertiesGlobals& globals);
+
 }  // namespace k2210

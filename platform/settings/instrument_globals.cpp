@@ -58,7 +58,11 @@ k2210::Unit InstrumentGlobals::LinearSpeedUnit() const {
     return k2210::Unit(unitsType == 1 ? 114 : 113, k2210::kPrefixNone);  // fpm or m/min
 }
 
-bool InstrumentGlobals::AnglesCounting() const { return instrument().currentModuleId == 12 ? false : anglesCounting; }
+bool InstrumentGlobals::AnglesCounting() const { return AnglesCounting(instrument()); }
+
+bool InstrumentGlobals::AnglesCounting(const Instrument& table) const {
+    return table.currentModuleId == 12 ? false : anglesCounting;
+}
 
 double InstrumentGlobals::WrapPhase(double degrees) const {
     if (phaseRange == 1) return degrees < 0 ? degrees + 360.0 : degrees;

@@ -9,6 +9,8 @@
 #include "core/units/unit.h"
 #include "platform/settings/graph_properties_globals.h"
 
+class Instrument;
+
 // The instrument-wide display, unit and option settings. The default
 // constructor gives the factory defaults.
 struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
@@ -158,8 +160,10 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     InstrumentGlobalGraphProperties GraphProperties() const;
     void SetBalancerUnits(const InstrumentGlobalGraphProperties& properties) { graphProperties.CopyUnits(properties); }
     k2210::Unit LinearSpeedUnit() const;
-    // False while the shape-animation module (12) is open.
+    // False while the shape-animation module (12) is open (in the given
+    // table; the instrument's own by default).
     bool AnglesCounting() const;
+    bool AnglesCounting(const Instrument& table) const;
     void SetAnglesCounting(bool on) { anglesCounting = on; }
     double WrapPhase(double degrees) const;
     bool ColorSchemeDiffers(std::int32_t scheme, const std::wstring& name) const;

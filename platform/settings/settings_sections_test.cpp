@@ -50,6 +50,7 @@ TEST_F(SettingsSectionsTest, SensorKeysAndUnits) {
            L"UserUnit=\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\x00e9\r\n"
            L"[sensor2]\r\nname=\r\n");
     Start();
+    instrument().InitCnt(1, 1);
     k2210::Sensor named;
     named.SetName("kept");
     instrument().SetSensor(1, &named);
@@ -247,6 +248,7 @@ TEST_F(SettingsSectionsTest, LayoutKeys) {
     EXPECT_TRUE(geo.rightButtons);
 
     // The record name follows the record-playback board.
+    instrument().InitCnt(1, 1);
     instrument().boards[0].type = 1;
     instrument().boards[0].recordName = L"rec7";
     store().SaveRecordName();

@@ -23,6 +23,11 @@ void RecorderProject::SetRecordSettings(const raw::RecordFormat& format, const r
     recorder.SetTriggerPart(&settings);
 }
 
+void RecorderProject::GetRecordSettings(raw::RecordFormat& format, raw::RecordSettings& settings) const {
+    format = recorder.format.format;
+    settings = recorder.format.settings;
+}
+
 bool RecorderProject::Begin(std::uint64_t start) {
     begun_ = false;
     geometryFixed_ = false;

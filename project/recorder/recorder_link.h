@@ -25,6 +25,8 @@ public:
     // The header's first signal part and first trigger part (saved with the
     // header when the recording is created).
     void SetRecordSettings(const raw::RecordFormat& format, const raw::RecordSettings& settings) override;
+    // The same two parts as the header holds them now.
+    void GetRecordSettings(raw::RecordFormat& format, raw::RecordSettings& settings) const override;
     // Creates the recording: the header's recording setup with its signal
     // part, the start time (local FILETIME) and the current time-zone bias.
     bool Begin(std::uint64_t start) override;

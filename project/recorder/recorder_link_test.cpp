@@ -124,3 +124,18 @@ TEST_F(RecorderLinkTest, TheRecordProcessorWritesARealRecording) {
     EXPECT_EQ(buffer_recorder(buffer), &own);
     EXPECT_NE(make_recorder(), nullptr);
 }
+
+// The record settings given to the recorder are what it gives back.
+TEST_F(RecorderLinkTest, RecordSettingsReadBack) {
+    RecorderProject link;
+    raw::RecordSettings trigger;
+    trigger.startOfRecord = 2;
+    trigger.trigChannel = 3;
+    trigger.recordLength = 1.5f;
+    link.SetRecordSettings(OneInput(), trigger);
+    raw::RecordFormat format;
+    raw::RecordSettings settings;
+    link.GetRecordSettings(format, settings);
+    EXPECT_EQ(format, OneInput());
+    EXPECT_EQ(settings, trigger);
+}

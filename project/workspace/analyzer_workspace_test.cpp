@@ -10,7 +10,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/ui/user_dialogs_test_util.h"
-#include "project/workspace/trend_folder_name.h"
+#include "platform/paths/trend_folder_name.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -13,7 +13,7 @@
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_sections.h"
 #include "project/workspace/analyzer_workspace.h"
-#include "project/workspace/trend_folder_name.h"
+#include "platform/paths/trend_folder_name.h"
 
 namespace k2210 {
 

@@ -1,7 +1,8 @@
 // The program-wide name (not the path) of the current trend folder of
-// continuous saving: set by the workspace when it starts a new folder, read
-// by the recording side when it creates its files, cleared when the
-// measurement engine closes. Guarded, so any thread may read it.
+// continuous saving: set by the project workspace when it starts a new
+// folder, read by the record processor when it names a record, cleared when
+// the measurement engine closes. Below both of them, so that each can include
+// it. Guarded, so any thread may read it.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "project/workspace/trend_folder_name.h"
+#include "platform/paths/trend_folder_name.h"
 
 #include <cwchar>
 #include <mutex>
