@@ -78,10 +78,10 @@ public:
     void DrawPlotFrame(CDC& dc) const;
 
     // --- the large value text with its alarm indicator, table and min/max line
-    void DrawValueOverlay(CDC& dc, const CString& value, const CString& unit, const Tools::Table* table,
+    void DrawValueOverlay(CDC& dc, const CString& value, const CString& unit, Tools::Table* table,
                           const OverlayAlarmStatus* status, const CString& suffix, double minimum, double maximum,
                           bool noMinMax, bool minMaxWanted);
-    void DrawValueOverlaySimple(CDC& dc, const CString& value, const Tools::Table* table, double minimum,
+    void DrawValueOverlaySimple(CDC& dc, const CString& value, Tools::Table* table, double minimum,
                                 double maximum, bool noMinMax, bool minMaxWanted);
 
     // --- mappers: the window takes ownership; the previous one of the family goes
