@@ -7,8 +7,6 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 
-int clamp_round(double v) { return round_pixel(v); }
-
 namespace {
 
 // A DC for measuring only (what a screen DC is used for here).
@@ -320,7 +318,7 @@ SignalWindowCircular::SignalWindowCircular() { uniformZoom = true; }
 
 POINT SignalWindowCircular::ValueToPoint(double radiusValue, double angle) const {
     const double r = RawPixel(yAxis, radiusValue);
-    return POINT{centreX + clamp_round(r * std::cos(angle)), centreY - clamp_round(r * std::sin(angle))};
+    return POINT{centreX + round_pixel(r * std::cos(angle)), centreY - round_pixel(r * std::sin(angle))};
 }
 
 void SignalWindowCircular::LayoutCircle(const CRect& rect, int labelLines, bool axesMargins) {

@@ -17,7 +17,7 @@
 //         SignalWindow3DProporcional
 //
 // Every value-to-pixel conversion rounds halves away from zero and clamps to
-// -10000 .. 10000; the no-value marker DBL_MAX passes the transforms, and a
+// -10000 .. 10000 (`round_pixel` of the axis engine); the no-value marker DBL_MAX passes the transforms, and a
 // drawing tests the unrounded coordinate against it to leave a gap, draw a
 // cross or skip a point.
 #pragma once
@@ -293,5 +293,3 @@ public:
 
 class SignalWindow3DProporcional : public SignalWindow3D {};
 
-// Round to the nearest integer, halves away from zero, clamped to -10000 .. 10000.
-int clamp_round(double v);

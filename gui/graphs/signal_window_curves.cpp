@@ -65,7 +65,7 @@ void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* 
             if (!missing(rx) && !missing(ry)) break;
         }
         if (i > last) return;
-        int cx = clamp_round(rx), y = clamp_round(ry);
+        int cx = round_pixel(rx), y = round_pixel(ry);
         int firstY = y, lo = y, hi = y, lastY = y;
         dc.MoveTo(cx, y);
         if (startDot) dc.Ellipse(cx - 3, y - 3, cx + 3, y + 3), dc.MoveTo(cx, y);
@@ -73,8 +73,8 @@ void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* 
             rx = xs != nullptr ? RawPixel(xAxis, xs[i]) : RawPixel(xAxis, i);
             ry = RawPixel(yAxis, ys[i]);
             if (missing(rx) || missing(ry)) break;
-            const int x = clamp_round(rx);
-            y = clamp_round(ry);
+            const int x = round_pixel(rx);
+            y = round_pixel(ry);
             if (x == cx) {
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
@@ -111,9 +111,9 @@ void SignalWindowProporcional::DrawValues(CDC& dc, CPen* pen, const double* valu
             continue;
         }
         if (open)
-            dc.LineTo(clamp_round(rx), clamp_round(ry));
+            dc.LineTo(round_pixel(rx), round_pixel(ry));
         else
-            dc.MoveTo(clamp_round(rx), clamp_round(ry));
+            dc.MoveTo(round_pixel(rx), round_pixel(ry));
         open = true;
     }
 }
@@ -132,7 +132,7 @@ void SignalWindowProporcional::DrawPeakEnvelope(CDC& dc, CPen* pen, const double
             open = false;
             continue;
         }
-        const int x = clamp_round(rx), y = clamp_round(ry);
+        const int x = round_pixel(rx), y = round_pixel(ry);
         if (!open) {
             dc.MoveTo(x, y);
             cx = x;
@@ -165,7 +165,7 @@ void SignalWindowProporcional::DrawStems(CDC& dc, CPen* pen, const double* value
                 open = false;
                 continue;
             }
-            const int x = clamp_round(rx), y = clamp_round(ry);
+            const int x = round_pixel(rx), y = round_pixel(ry);
             if (open && x == cx) {
                 top = std::min(top, y);
                 continue;
@@ -181,8 +181,8 @@ void SignalWindowProporcional::DrawStems(CDC& dc, CPen* pen, const double* value
     for (int i = first; i <= last; ++i) {
         const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
         if (missing(rx) || missing(ry)) continue;
-        dc.MoveTo(clamp_round(rx), base);
-        dc.LineTo(clamp_round(rx), clamp_round(ry));
+        dc.MoveTo(round_pixel(rx), base);
+        dc.LineTo(round_pixel(rx), round_pixel(ry));
     }
 }
 
@@ -230,7 +230,7 @@ void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen&
             reducer.Flush();
             continue;
         }
-        reducer.AddPoint(clamp_round(rx), clamp_round(ry));
+        reducer.AddPoint(round_pixel(rx), round_pixel(ry));
     }
     reducer.Flush();
 }
@@ -243,7 +243,7 @@ void SignalWindowProporcional::DrawStemsMasked(CDC& dc, const utils::SmoothPen& 
         if (skipMask != nullptr && i >= 0 && (skipMask[i / 32] >> (i % 32)) & 1u) continue;
         const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
         if (missing(rx) || missing(ry)) continue;
-        batcher.AddPoint(clamp_round(rx), clamp_round(ry));
+        batcher.AddPoint(round_pixel(rx), round_pixel(ry));
     }
     batcher.Flush();
 }
@@ -391,7 +391,7 @@ void SignalWindow2D::DrawXYDotted(CDC& dc, ColourSet& set, const double* xs, con
             open = false;
             continue;
         }
-        const int x = clamp_round(rx), y = clamp_round(ry);
+        const int x = round_pixel(rx), y = round_pixel(ry);
         if (!open) {
             dc.MoveTo(x, y);
             dc.Ellipse(x - 3, y - 3, x + 3, y + 3);
@@ -433,9 +433,9 @@ void SignalWindow2D::DrawTrendXY(CDC& dc, ColourSet& set, const double* xs, cons
             continue;
         }
         if (open)
-            dc.LineTo(clamp_round(rx), clamp_round(ry));
+            dc.LineTo(round_pixel(rx), round_pixel(ry));
         else
-            dc.MoveTo(clamp_round(rx), clamp_round(ry));
+            dc.MoveTo(round_pixel(rx), round_pixel(ry));
         open = true;
     }
     bool firstDot = true;
@@ -448,7 +448,7 @@ void SignalWindow2D::DrawTrendXY(CDC& dc, ColourSet& set, const double* xs, cons
             const AlarmLevelRecord zone = limits->Evaluate(ys[i], speeds != nullptr ? speeds[i] : 0.0);
             dc.SelectObject(zone.alarm != nullptr ? &colour_set_of(alarm_colour(zone.alarm)).brush : &set.brush);
         }
-        const int x = clamp_round(rx), y = clamp_round(ry);
+        const int x = round_pixel(rx), y = round_pixel(ry);
         dc.Ellipse(x - 5, y - 5, x + 5, y + 5);
     }
 }
@@ -462,15 +462,15 @@ void SignalWindow2D::DrawMarkedPoints(CDC& dc, CBrush* brush, CPen* pen, const d
     while (i <= last && flags[i] == 0) ++i;
     if (i > last) return;
     double rx = RawPixel(xAxis, xs[i]), ry = RawPixel(yAxis, ys[i]);
-    int x = missing(rx) ? plotRect.left : clamp_round(rx), y = missing(ry) ? plotRect.bottom : clamp_round(ry);
+    int x = missing(rx) ? plotRect.left : round_pixel(rx), y = missing(ry) ? plotRect.bottom : round_pixel(ry);
     dc.MoveTo(x, y);
     dc.Ellipse(x - 5, y - 5, x + 5, y + 5);
     dc.MoveTo(x, y);
     for (++i; i <= last; ++i) {
         rx = RawPixel(xAxis, xs[i]);
         ry = RawPixel(yAxis, ys[i]);
-        if (!missing(rx)) x = clamp_round(rx);
-        if (!missing(ry)) y = clamp_round(ry);
+        if (!missing(rx)) x = round_pixel(rx);
+        if (!missing(ry)) y = round_pixel(ry);
         if (flags[i] == 0) continue;
         dc.LineTo(x, y);
         dc.Ellipse(x - 5, y - 5, x + 5, y + 5);

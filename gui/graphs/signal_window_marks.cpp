@@ -523,7 +523,7 @@ void SignalWindowCircular::DrawRadiusLine(CDC& dc, CPen* pen, double value, doub
     if (pen != nullptr) dc.SelectObject(pen);
     const double r = RawPixel(yAxis, value);
     dc.MoveTo(centreX, centreY);
-    dc.LineTo(centreX + clamp_round(r * std::cos(angle)), centreY - clamp_round(r * std::sin(angle)));
+    dc.LineTo(centreX + round_pixel(r * std::cos(angle)), centreY - round_pixel(r * std::sin(angle)));
 }
 
 void SignalWindowCircular::DrawRimTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, const double* angles,
@@ -537,8 +537,8 @@ void SignalWindowCircular::DrawRimTicks(CDC& dc, CPen* pen, const std::uint8_t* 
     for (int i = first; i <= last; ++i) {
         if ((flags[i] & 1) == 0) continue;
         const double c = std::cos(angles[i]), s = std::sin(angles[i]);
-        dc.MoveTo(centreX + clamp_round(outerRadius * c), centreY - clamp_round(outerRadius * s));
-        dc.LineTo(centreX + clamp_round(inner * c), centreY - clamp_round(inner * s));
+        dc.MoveTo(centreX + round_pixel(outerRadius * c), centreY - round_pixel(outerRadius * s));
+        dc.LineTo(centreX + round_pixel(inner * c), centreY - round_pixel(inner * s));
     }
 }
 

@@ -89,10 +89,10 @@ TEST_F(SignalWindowTest, LayoutsOfTheWindowKinds) {
 }
 
 TEST_F(SignalWindowTest, PixelsRoundHalvesAwayFromZeroAndClamp) {
-    EXPECT_EQ(clamp_round(2.5), 3);
-    EXPECT_EQ(clamp_round(-2.5), -3);
-    EXPECT_EQ(clamp_round(1e9), 10000);
-    EXPECT_EQ(clamp_round(-1e9), -10000);
+    EXPECT_EQ(round_pixel(2.5), 3);
+    EXPECT_EQ(round_pixel(-2.5), -3);
+    EXPECT_EQ(round_pixel(1e9), 10000);
+    EXPECT_EQ(round_pixel(-1e9), -10000);
     SignalWindowProporcional w;
     w.LayoutAxes(rect_for_plot(500, 300), 0, true);
     set_index_axis(w, 11, 0.0, 1.0);
