@@ -224,10 +224,12 @@ void octave_panel(CDC& dc, const CRect& r) {
     dc.SelectObject(&gc.graphSelectedBrush);
     dc.SelectObject(&gc.cursorPen);
     w.DrawBandCursor(dc, 12, data().octave[12], w.plotRect.right);
-    CPen* old = dc.SelectObject(&gc.axesPen);
-    dc.MoveTo(w.plotRect.left, w.plotRect.bottom + 1);
-    dc.LineTo(w.plotRect.right, w.plotRect.bottom + 1);
-    dc.SelectObject(old);
+    std::vector<double> centres;
+    for (int i = 0; i < 24; ++i) centres.push_back(1000.0 * std::pow(2.0, (i - 16) / 3.0));
+    std::vector<TickLabel> ticks;
+    w.MakeBandTicks(ticks, dc, centres.data(), 24, 0, 23, 3);
+    dc.SetTextColor(gc.axes);
+    w.DrawBandXAxis(dc, ticks, w.plotRect.right, {}, {});
 }
 
 void box_panel(CDC& dc, const CRect& r) {

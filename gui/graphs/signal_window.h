@@ -229,6 +229,17 @@ public:
     void DrawIndexedBars(CDC& dc, const std::map<int, double>& bars, int first, int last, bool increasing);
 
     void DrawXAxis(CDC& dc, const CRect& rect);
+    // Octave band labels: anchored on the band nearest 1 kHz, every step-th band, with the
+    // smallest step that keeps them apart (frequencies ascending; fraction: bands per octave).
+    void MakeBandTicks(std::vector<TickLabel>& ticks, CDC& dc, const double* frequencies, int count, int first,
+                       int last, int fraction) const;
+    // The octave frequency axis; an extra tick is drawn when its x is above 0.
+    struct ExtraTick {
+        int x = 0;
+        CString text;
+    };
+    void DrawBandXAxis(CDC& dc, const std::vector<TickLabel>& ticks, int rightEnd, const ExtraTick& extra1,
+                       const ExtraTick& extra2) const;
     void DrawAxisLevelTick(CDC& dc, CPen* pen, double y) const;
     void DrawBandCursor(CDC& dc, int band, double level, int rightEnd) const;
     void DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const;
@@ -293,3 +304,7 @@ public:
 
 class SignalWindow3DProporcional : public SignalWindow3D {};
 
+
+// The octave label step after `value` for a band fraction (bands per octave): 1 for 0 or less;
+// for whole octaves below 3 the value + 1; otherwise the smallest 3 x 2^k above it, at least 3.
+int band_label_step(int value, int fraction);

@@ -7,6 +7,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/signal_window.h"
+#include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
 #include "platform/ui/pictures.h"
 
@@ -559,4 +560,79 @@ void SignalWindowFlat::DrawFlatCursorY(CDC& dc, double depthValue) const {
     PenScope p(dc, &black);
     dc.MoveTo(plotRect.left, d);
     dc.LineTo(plotRect.right, d);
+}
+
+// --- octave band axis
+
+// The label step after `value` for a band fraction: 1 for 0 or less; for whole octaves below 3
+// the value + 1; otherwise the smallest 3 x 2^k above the value, at least 3.
+int band_label_step(int value, int fraction) {
+    if (value <= 0) return 1;
+    if (fraction == 1 && value < 3) return value + 1;
+    long long s = 3;
+    while (s <= value && s < (1LL << 40)) s *= 2;
+    return static_cast<int>(std::min<long long>(s, INT32_MAX));
+}
+
+void SignalWindowProporcional::MakeBandTicks(std::vector<TickLabel>& ticks, CDC& dc, const double* frequencies,
+                                             int count, int first, int last, int fraction) const {
+    ticks.clear();
+    if (frequencies == nullptr || count <= 0) return;
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int half = static_cast<int>(UnitPixelWidth(xAxis)) / 2;
+    const int digitWidth = static_cast<int>(dc.GetTextExtent(CString(L"888")).cx);
+    const int n = digitWidth > 0 ? (xAxis.GetPixelEnd() - xAxis.GetPixelStart()) / digitWidth : 0;
+    if (n > 0) {
+        int step = band_label_step(count / n, fraction);
+        while (step < count) {
+            int anchor = first;
+            if (step != 1) {
+                // The band nearest 1 kHz (the lower of two equally near), moved down by whole steps.
+                const double* p = std::lower_bound(frequencies, frequencies + count, 1000.0);
+                int k = static_cast<int>(p - frequencies);
+                if (k >= count) k = count - 1;
+                if (k > 0 && std::fabs(frequencies[k - 1] - 1000.0) <= std::fabs(frequencies[k] - 1000.0)) --k;
+                anchor = k;
+                while (anchor - step >= first) anchor -= step;
+                while (anchor < first) anchor += step;
+            }
+            int previousRight = labelRect.left;
+            const int limit = labelRect.right + 1;
+            bool overlap = false;
+            for (int k = anchor; k <= last && k < count; k += step) {
+                const int x = XPixel(k) + half;
+                const CString text = FormatBandCentre(frequencies[k], fraction);
+                const int w = static_cast<int>(dc.GetTextExtent(text).cx);
+                if (x - w / 2 < previousRight) {
+                    overlap = true;
+                    break;
+                }
+                previousRight = x + w / 2;
+                if (x + w / 2 <= limit) ticks.push_back(TickLabel{text, x, x, false});
+            }
+            if (!overlap) break;
+            ticks.clear();
+            step = band_label_step(step, fraction);
+        }
+    }
+    if (old != nullptr) dc.SelectObject(old);
+}
+
+void SignalWindowProporcional::DrawBandXAxis(CDC& dc, const std::vector<TickLabel>& ticks, int rightEnd,
+                                             const ExtraTick& extra1, const ExtraTick& extra2) const {
+    AxisState s(dc, TA_CENTER | TA_TOP);
+    const int b = plotRect.bottom + 1;
+    dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift() - 2, b);
+    dc.LineTo(rightEnd, b);
+    for (const TickLabel& t : ticks) {
+        dc.MoveTo(t.pixel, b);
+        dc.LineTo(t.pixel, b + 5);
+        dc.TextOut(t.pos, b + 5, t.text);
+    }
+    for (const ExtraTick* e : {&extra1, &extra2}) {
+        if (e->x <= 0) continue;
+        dc.MoveTo(e->x, b);
+        dc.LineTo(e->x, b + 5);
+        dc.TextOut(e->x, b + 5, e->text);
+    }
 }

@@ -329,4 +329,40 @@ TEST_F(SignalWindowTest, XorLevelLineDrawnTwiceLeavesTheBitmap) {
     EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
 }
 
+TEST_F(SignalWindowTest, BandLabelsSitOnOneKilohertzAndNeverOverlap) {
+    std::vector<double> centres;
+    for (int i = 0; i < 30; ++i) centres.push_back(1000.0 * std::pow(2.0, (i - 20) / 3.0));  // band 20 is 1 kHz
+    for (const int plotWidth : {900, 300, 120}) {
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(plotWidth, 200), 0, true);
+        w.barsMode = true;
+        w.SetXRange(0, 29, false);
+        std::vector<TickLabel> ticks;
+        w.MakeBandTicks(ticks, canvas.dc, centres.data(), 30, 0, 29, 3);
+        if (ticks.empty()) continue;
+        CFont* old = canvas.dc.SelectObject(&theme::fontSmall);
+        bool onKilohertz = false;
+        int previousRight = INT32_MIN;
+        for (const TickLabel& t : ticks) {
+            onKilohertz |= t.text == CString(L"1000");
+            const int wt = static_cast<int>(canvas.dc.GetTextExtent(t.text).cx);
+            EXPECT_GE(t.pos - wt / 2, previousRight) << plotWidth;
+            previousRight = t.pos + wt / 2;
+        }
+        canvas.dc.SelectObject(old);
+        EXPECT_TRUE(onKilohertz || ticks.size() < 2) << plotWidth;
+    }
+    SignalWindowProporcional tiny;  // narrower than "888": no labels
+    tiny.LayoutAxes(rect_for_plot(10, 200), 0, true);
+    tiny.barsMode = true;
+    tiny.SetXRange(0, 29, false);
+    std::vector<TickLabel> none;
+    tiny.MakeBandTicks(none, canvas.dc, centres.data(), 30, 0, 29, 3);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(band_label_step(0, 3), 1);
+    EXPECT_EQ(band_label_step(2, 1), 3);
+    EXPECT_EQ(band_label_step(3, 3), 6);
+    EXPECT_EQ(band_label_step(7, 3), 12);
+}
+
 }  // namespace
