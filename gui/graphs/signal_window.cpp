@@ -147,6 +147,29 @@ double SignalWindowDynamic::UnitPixelWidth(const GraphAxis& axis) {
     return RawPixel(axis, 1.0) - RawPixel(axis, 0.0) - 1.0;
 }
 
+SignalWindowDynamic::AxisMap SignalWindowDynamic::MapOf(const GraphAxis& axis) {
+    AxisMap m;
+    m.axis = &axis;
+    m.linear = axis.GetScaleKind() == GraphAxis::ScaleLinear && !axis.IsPhase() && !axis.IsSquare();
+    if (m.linear) {
+        m.offset = RawPixel(axis, 0.0);
+        m.factor = RawPixel(axis, 1.0) - m.offset;
+        m.linear = std::isfinite(m.offset) && std::isfinite(m.factor) && m.offset != DBL_MAX;
+    }
+    return m;
+}
+
+void SignalWindowDynamic::PolyStart(int x, int y) {
+    poly_.clear();
+    poly_.push_back(POINT{x, y});
+}
+
+void SignalWindowDynamic::PolyFlush(CDC& dc) {
+    if (poly_.size() >= 2) dc.Polyline(poly_.data(), static_cast<int>(poly_.size()));
+    if (!poly_.empty()) dc.MoveTo(poly_.back());
+    poly_.clear();
+}
+
 bool SignalWindowDynamic::XInside(int d) const {
     const int a = xAxis.GetPixelStart() + xAxis.GetPixelShift(), b = xAxis.GetPixelEnd() + xAxis.GetPixelShift();
     return d >= std::min(a, b) && d <= std::max(a, b);

@@ -177,8 +177,28 @@ public:
     GraphAxis xAxis;
     GraphAxis yAxis;
 
+    // The unrounded value-to-pixel map of an axis, evaluated once per drawing: on a linear axis
+    // a factor and an offset (the chain's own result but for the last bits), else the chain.
+    // DBL_MAX stays the no-value marker.
+    struct AxisMap {
+        const GraphAxis* axis = nullptr;
+        bool linear = false;
+        double offset = 0.0, factor = 0.0;
+        double operator()(double v) const {
+            if (!linear) return RawPixel(*axis, v);
+            return v == DBL_MAX ? DBL_MAX : offset + factor * v;
+        }
+    };
+    static AxisMap MapOf(const GraphAxis& axis);
+
 protected:
     bool XInside(int d) const;
+    // The points of the polyline being drawn: one Polyline call per run instead of a call per
+    // point; the array grows once and is reused.
+    void PolyStart(int x, int y);
+    void PolyTo(int x, int y) { poly_.push_back(POINT{x, y}); }
+    void PolyFlush(CDC& dc);
+    std::vector<POINT> poly_;
 };
 
 class SignalWindow2D : public SignalWindowDynamic {
@@ -304,7 +324,3 @@ public:
 
 class SignalWindow3DProporcional : public SignalWindow3D {};
 
-
-// The octave label step after `value` for a band fraction (bands per octave): 1 for 0 or less;
-// for whole octaves below 3 the value + 1; otherwise the smallest 3 x 2^k above it, at least 3.
-int band_label_step(int value, int fraction);

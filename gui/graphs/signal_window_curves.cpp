@@ -55,23 +55,24 @@ COLORREF alarm_colour(const k2210::ProjectAlarm* alarm) {
 
 void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* ys, int first, int last,
                                        bool startDot) {
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     int i = first;
     while (i <= last) {
         // Open a run at the next valid sample.
         double rx = 0.0, ry = 0.0;
         for (; i <= last; ++i) {
-            rx = xs != nullptr ? RawPixel(xAxis, xs[i]) : RawPixel(xAxis, i);
-            ry = RawPixel(yAxis, ys[i]);
+            rx = mx(xs != nullptr ? xs[i] : static_cast<double>(i));
+            ry = my(ys[i]);
             if (!missing(rx) && !missing(ry)) break;
         }
         if (i > last) return;
         int cx = round_pixel(rx), y = round_pixel(ry);
         int firstY = y, lo = y, hi = y, lastY = y;
-        dc.MoveTo(cx, y);
-        if (startDot) dc.Ellipse(cx - 3, y - 3, cx + 3, y + 3), dc.MoveTo(cx, y);
+        if (startDot) dc.Ellipse(cx - 3, y - 3, cx + 3, y + 3);
+        PolyStart(cx, y);
         for (++i; i <= last; ++i) {
-            rx = xs != nullptr ? RawPixel(xAxis, xs[i]) : RawPixel(xAxis, i);
-            ry = RawPixel(yAxis, ys[i]);
+            rx = mx(xs != nullptr ? xs[i] : static_cast<double>(i));
+            ry = my(ys[i]);
             if (missing(rx) || missing(ry)) break;
             const int x = round_pixel(rx);
             y = round_pixel(ry);
@@ -81,15 +82,16 @@ void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* 
                 lastY = y;
                 continue;
             }
-            if (lo != firstY) dc.LineTo(cx, lo);
-            if (hi != lo) dc.LineTo(cx, hi);
-            if (lastY != hi) dc.LineTo(cx, lastY);
-            dc.LineTo(x, y);
+            if (lo != firstY) PolyTo(cx, lo);
+            if (hi != lo) PolyTo(cx, hi);
+            if (lastY != hi) PolyTo(cx, lastY);
+            PolyTo(x, y);
             cx = x;
             firstY = lo = hi = lastY = y;
         }
-        if (lo != firstY) dc.LineTo(cx, lo);
-        if (hi != lo) dc.LineTo(cx, hi);
+        if (lo != firstY) PolyTo(cx, lo);
+        if (hi != lo) PolyTo(cx, hi);
+        PolyFlush(dc);
         ++i;  // past the missing sample
     }
 }
@@ -103,22 +105,26 @@ void SignalWindowProporcional::DrawValues(CDC& dc, CPen* pen, const double* valu
         DrawColumnReduced(dc, nullptr, values, first, last, false);
         return;
     }
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     bool open = false;
     for (int i = first; i <= last; ++i) {
-        const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+        const double rx = mx(i), ry = my(values[i]);
         if (missing(rx) || missing(ry)) {
+            if (open) PolyFlush(dc);
             open = false;
             continue;
         }
         if (open)
-            dc.LineTo(round_pixel(rx), round_pixel(ry));
+            PolyTo(round_pixel(rx), round_pixel(ry));
         else
-            dc.MoveTo(round_pixel(rx), round_pixel(ry));
+            PolyStart(round_pixel(rx), round_pixel(ry));
         open = true;
     }
+    if (open) PolyFlush(dc);
 }
 
 void SignalWindowProporcional::DrawPeakEnvelope(CDC& dc, CPen* pen, const double* values, int first, int last) {
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     InstallCursorMapper(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     barsMode = false;
     if (values == nullptr) return;
@@ -126,7 +132,7 @@ void SignalWindowProporcional::DrawPeakEnvelope(CDC& dc, CPen* pen, const double
     bool open = false;
     int cx = 0, top = 0;
     for (int i = first; i <= last; ++i) {
-        const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+        const double rx = mx(i), ry = my(values[i]);
         if (missing(rx) || missing(ry)) {
             if (open) dc.LineTo(cx, top);
             open = false;
@@ -150,6 +156,7 @@ void SignalWindowProporcional::DrawPeakEnvelope(CDC& dc, CPen* pen, const double
 }
 
 void SignalWindowProporcional::DrawStems(CDC& dc, CPen* pen, const double* values, int first, int last) {
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     InstallCursorMapper(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     barsMode = false;
     if (values == nullptr) return;
@@ -159,7 +166,7 @@ void SignalWindowProporcional::DrawStems(CDC& dc, CPen* pen, const double* value
         bool open = false;
         int cx = 0, top = 0;
         for (int i = first; i <= last; ++i) {
-            const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+            const double rx = mx(i), ry = my(values[i]);
             if (missing(rx) || missing(ry)) {
                 if (open) dc.MoveTo(cx, base), dc.LineTo(cx, top);
                 open = false;
@@ -179,7 +186,7 @@ void SignalWindowProporcional::DrawStems(CDC& dc, CPen* pen, const double* value
         return;
     }
     for (int i = first; i <= last; ++i) {
-        const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+        const double rx = mx(i), ry = my(values[i]);
         if (missing(rx) || missing(ry)) continue;
         dc.MoveTo(round_pixel(rx), base);
         dc.LineTo(round_pixel(rx), round_pixel(ry));
@@ -192,16 +199,17 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     barsMode = false;
     if (mins == nullptr || maxs == nullptr || last < first) return;
     Selected s(dc, pen, nullptr);
-    int px = XPixel(first);
-    dc.MoveTo(px, YPixel(mins[first]));
-    dc.LineTo(px, YPixel(maxs[first]));
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
+    int px = round_pixel(mx(first));
+    PolyStart(px, round_pixel(my(mins[first])));
+    PolyTo(px, round_pixel(my(maxs[first])));
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
         double lo = mins[first], hi = maxs[first];
         for (int i = first + 1; i <= last; ++i) {
-            const int x = XPixel(i);
+            const int x = round_pixel(mx(i));
             if (x > px) {
-                dc.LineTo(px, YPixel(lo));
-                dc.LineTo(px, YPixel(hi));
+                PolyTo(px, round_pixel(my(lo)));
+                PolyTo(px, round_pixel(my(hi)));
                 lo = FLT_MAX;
                 hi = -FLT_MAX;
                 px = x;
@@ -209,23 +217,26 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
             lo = std::min(lo, mins[i]);
             hi = std::max(hi, maxs[i]);
         }
-        dc.LineTo(px, YPixel(lo));
-        dc.LineTo(px, YPixel(hi));
+        PolyTo(px, round_pixel(my(lo)));
+        PolyTo(px, round_pixel(my(hi)));
+        PolyFlush(dc);
         return;
     }
     for (int i = first + 1; i <= last; ++i) {
-        const int x = XPixel(i);
-        dc.LineTo(x, YPixel(mins[i]));
-        dc.LineTo(x, YPixel(maxs[i]));
+        const int x = round_pixel(mx(i));
+        PolyTo(x, round_pixel(my(mins[i])));
+        PolyTo(x, round_pixel(my(maxs[i])));
     }
+    PolyFlush(dc);
 }
 
 void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first,
                                                 int last) const {
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     if (values == nullptr) return;
     PolylineReducer reducer(dc, pen);
     for (int i = first; i <= last; ++i) {
-        const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+        const double rx = mx(i), ry = my(values[i]);
         if (std::fabs(values[i]) == DBL_MAX || missing(rx) || missing(ry)) {
             reducer.Flush();
             continue;
@@ -237,11 +248,12 @@ void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen&
 
 void SignalWindowProporcional::DrawStemsMasked(CDC& dc, const utils::SmoothPen& pen, const double* values,
                                                const std::uint32_t* skipMask, int first, int last) const {
+    const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     if (values == nullptr) return;
     ColumnLineBatcher batcher(dc, pen, plotRect.bottom);
     for (int i = first; i <= last; ++i) {
         if (skipMask != nullptr && i >= 0 && (skipMask[i / 32] >> (i % 32)) & 1u) continue;
-        const double rx = RawPixel(xAxis, i), ry = RawPixel(yAxis, values[i]);
+        const double rx = mx(i), ry = my(values[i]);
         if (missing(rx) || missing(ry)) continue;
         batcher.AddPoint(round_pixel(rx), round_pixel(ry));
     }

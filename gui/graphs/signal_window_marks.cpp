@@ -564,16 +564,6 @@ void SignalWindowFlat::DrawFlatCursorY(CDC& dc, double depthValue) const {
 
 // --- octave band axis
 
-// The label step after `value` for a band fraction: 1 for 0 or less; for whole octaves below 3
-// the value + 1; otherwise the smallest 3 x 2^k above the value, at least 3.
-int band_label_step(int value, int fraction) {
-    if (value <= 0) return 1;
-    if (fraction == 1 && value < 3) return value + 1;
-    long long s = 3;
-    while (s <= value && s < (1LL << 40)) s *= 2;
-    return static_cast<int>(std::min<long long>(s, INT32_MAX));
-}
-
 void SignalWindowProporcional::MakeBandTicks(std::vector<TickLabel>& ticks, CDC& dc, const double* frequencies,
                                              int count, int first, int last, int fraction) const {
     ticks.clear();
@@ -583,7 +573,7 @@ void SignalWindowProporcional::MakeBandTicks(std::vector<TickLabel>& ticks, CDC&
     const int digitWidth = static_cast<int>(dc.GetTextExtent(CString(L"888")).cx);
     const int n = digitWidth > 0 ? (xAxis.GetPixelEnd() - xAxis.GetPixelStart()) / digitWidth : 0;
     if (n > 0) {
-        int step = band_label_step(count / n, fraction);
+        int step = GridCount(count / n, fraction);
         while (step < count) {
             int anchor = first;
             if (step != 1) {
@@ -612,7 +602,7 @@ void SignalWindowProporcional::MakeBandTicks(std::vector<TickLabel>& ticks, CDC&
             }
             if (!overlap) break;
             ticks.clear();
-            step = band_label_step(step, fraction);
+            step = GridCount(step, fraction);
         }
     }
     if (old != nullptr) dc.SelectObject(old);

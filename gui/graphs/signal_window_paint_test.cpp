@@ -41,6 +41,18 @@ std::vector<DrawRecord> of_kind(const std::vector<DrawRecord>& all, DrawRecord::
     return out;
 }
 
+// Every line and polyline drawn, as segments from point to point.
+struct Segment {
+    POINT from, to;
+};
+std::vector<Segment> segments(const std::vector<DrawRecord>& all) {
+    std::vector<Segment> out;
+    for (const auto& r : all)
+        if (r.kind == DrawRecord::Line || r.kind == DrawRecord::Polyline)
+            for (std::size_t i = 1; i < r.points.size(); ++i) out.push_back({r.points[i - 1], r.points[i]});
+    return out;
+}
+
 class SignalWindowTest : public ::testing::Test {
 protected:
     graph_testing::ThemedCanvas canvas;
@@ -162,7 +174,7 @@ TEST_F(SignalWindowTest, LongSpectrumIsColumnReducedAndKeepsEveryPeak) {
     for (int i = 0; i < n; ++i) v[i] = 0.1 + 0.05 * std::sin(i * 0.37) + ((i % 97) == 0 ? 0.8 : 0.0);
     set_index_axis(w, n, 0.0, 1.0);
     w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
-    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
+    const auto lines = segments(canvas.Records());
     // Per column: the smallest y (the highest value) and the largest must be reached.
     std::map<int, std::pair<int, int>> columns;
     for (int i = 0; i < n; ++i) {
@@ -173,9 +185,8 @@ TEST_F(SignalWindowTest, LongSpectrumIsColumnReducedAndKeepsEveryPeak) {
     std::map<int, std::set<int>> reached;
     std::map<int, int> perColumn;
     for (const auto& l : lines) {
-        ASSERT_EQ(l.points.size(), 2u);
-        reached[l.points[1].x].insert(l.points[1].y);
-        ++perColumn[l.points[1].x];
+        reached[l.to.x].insert(l.to.y);
+        ++perColumn[l.to.x];
     }
     for (const auto& [x, ext] : columns) {
         EXPECT_TRUE(reached[x].count(ext.first) || x == columns.begin()->first) << "top of column " << x;
@@ -194,14 +205,12 @@ TEST_F(SignalWindowTest, ShortCurveIsAPolylineWithAGapAtAMissingLine) {
     v[500] = DBL_MAX;
     set_index_axis(w, n, 0.0, 1.0);
     w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
-    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
-    std::size_t drawn = 0;
-    for (const auto& l : lines) {
-        drawn += l.points[0] != l.points[1] ? 1 : 0;
-        EXPECT_FALSE(l.points[0].x == w.XPixel(499) && l.points[1].x == w.XPixel(501)) << "joined over the gap";
-        EXPECT_FALSE(l.points[1].x == w.XPixel(500) && l.points[1].y == w.YPixel(0.5)) << "the missing line";
-    }
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(n - 3));  // one line per sample but the run starts
+    const auto polylines = of_kind(canvas.Records(), DrawRecord::Polyline);
+    ASSERT_EQ(polylines.size(), 2u);  // one call per run: the gap splits the curve in two
+    EXPECT_EQ(polylines[0].points.size(), 500u);
+    EXPECT_EQ(polylines[1].points.size(), 499u);
+    for (const auto& l : segments(canvas.Records()))
+        EXPECT_FALSE(l.from.x == w.XPixel(499) && l.to.x == w.XPixel(501)) << "joined over the gap";
 }
 
 TEST_F(SignalWindowTest, OctaveBarsKeepAGapOnlyWhenWide) {
@@ -359,10 +368,10 @@ TEST_F(SignalWindowTest, BandLabelsSitOnOneKilohertzAndNeverOverlap) {
     std::vector<TickLabel> none;
     tiny.MakeBandTicks(none, canvas.dc, centres.data(), 30, 0, 29, 3);
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(band_label_step(0, 3), 1);
-    EXPECT_EQ(band_label_step(2, 1), 3);
-    EXPECT_EQ(band_label_step(3, 3), 6);
-    EXPECT_EQ(band_label_step(7, 3), 12);
+    EXPECT_EQ(GridCount(0, 3), 1);
+    EXPECT_EQ(GridCount(2, 1), 3);
+    EXPECT_EQ(GridCount(3, 3), 6);
+    EXPECT_EQ(GridCount(7, 3), 12);
 }
 
 }  // namespace
