@@ -150,5 +150,8 @@ void FitPositiveRange(double& min, double& max);
 inline int round_pixel(double p) {
     if (!(p < 10000.0)) return 10000;  // NaN too
     if (p <= -10000.0) return -10000;
-    return static_cast<int>(std::round(p));  // halves away from zero
+    // Halves away from zero without a library call or a branch: p - trunc(p) is exact here.
+    const int t = static_cast<int>(p);
+    const double f = p - t;
+    return t + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);
 }

@@ -159,15 +159,25 @@ SignalWindowDynamic::AxisMap SignalWindowDynamic::MapOf(const GraphAxis& axis) {
     return m;
 }
 
-void SignalWindowDynamic::PolyStart(int x, int y) {
+void SignalWindowDynamic::PolyStart(CDC& dc, int x, int y) {
+    polyDc_ = &dc;
     poly_.clear();
     poly_.push_back(POINT{x, y});
+}
+
+void SignalWindowDynamic::PolyChunk() {
+    if (polyDc_ == nullptr) return;
+    polyDc_->Polyline(poly_.data(), static_cast<int>(poly_.size()));
+    const POINT last = poly_.back();
+    poly_.clear();
+    poly_.push_back(last);
 }
 
 void SignalWindowDynamic::PolyFlush(CDC& dc) {
     if (poly_.size() >= 2) dc.Polyline(poly_.data(), static_cast<int>(poly_.size()));
     if (!poly_.empty()) dc.MoveTo(poly_.back());
     poly_.clear();
+    polyDc_ = nullptr;
 }
 
 bool SignalWindowDynamic::XInside(int d) const {

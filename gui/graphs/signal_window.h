@@ -195,10 +195,18 @@ protected:
     bool XInside(int d) const;
     // The points of the polyline being drawn: one Polyline call per run instead of a call per
     // point; the array grows once and is reused.
-    void PolyStart(int x, int y);
-    void PolyTo(int x, int y) { poly_.push_back(POINT{x, y}); }
+    void PolyStart(CDC& dc, int x, int y);
+    // Long runs go out in pieces of kPolyChunk points: the rasteriser's cost grows faster than
+    // the path's length, and the pieces join at their shared points.
+    static constexpr std::size_t kPolyChunk = 64;
+    void PolyTo(int x, int y) {
+        poly_.push_back(POINT{x, y});
+        if (poly_.size() >= kPolyChunk) PolyChunk();
+    }
+    void PolyChunk();
     void PolyFlush(CDC& dc);
     std::vector<POINT> poly_;
+    CDC* polyDc_ = nullptr;
 };
 
 class SignalWindow2D : public SignalWindowDynamic {
@@ -228,6 +236,8 @@ public:
 protected:
     // The reduced polyline of the dense curves: a few line-tos per pixel column.
     void DrawColumnReduced(CDC& dc, const double* xs, const double* ys, int first, int last, bool startDot);
+    void DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* ys, int first, int last,
+                           bool startDot);
 };
 
 class SignalWindowProporcional : public SignalWindow2D {

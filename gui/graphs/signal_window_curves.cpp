@@ -53,9 +53,67 @@ COLORREF alarm_colour(const k2210::ProjectAlarm* alarm) {
 
 // --- column reduction shared by the value curves and the dense trends
 
+// The same curve as the sample-by-sample loop of DrawColumnReduced for values over a linear index
+// axis: a pixel column's samples are found from the map and only its extreme values are mapped
+// (rounding a linear map is monotonic, so the extreme pixels belong to the extreme values).
+void SignalWindow2D::DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* ys, int first,
+                                       int last, bool startDot) {
+    auto px = [&](int i) { return round_pixel(mx.offset + mx.factor * i); };
+    auto py = [&](double v) { return round_pixel(my.offset + my.factor * v); };
+    int i = first;
+    while (i <= last) {
+        while (i <= last && ys[i] == DBL_MAX) ++i;
+        if (i > last) return;
+        int cx = px(i);
+        int y = py(ys[i]);
+        if (startDot) dc.Ellipse(cx - 3, y - 3, cx + 3, y + 3);
+        PolyStart(dc, cx, y);
+        int firstY = y;
+        bool runOpen = true;
+        while (runOpen) {
+            // The samples [i, j) of column cx: j estimated from the map, then settled exactly.
+            const double edge = std::ceil((cx + 0.5 - mx.offset) / mx.factor);
+            long long j = edge > last + 1.0 ? last + 1LL : edge < i + 1.0 ? i + 1LL : static_cast<long long>(edge);
+            while (j > i + 1 && px(static_cast<int>(j - 1)) != cx) --j;
+            while (j <= last && px(static_cast<int>(j)) == cx) ++j;
+            double vmin = ys[i], vmax = ys[i];
+            long long k = i + 1;
+            for (; k < j; ++k) {
+                const double v = ys[k];
+                if (v == DBL_MAX) break;
+                vmin = std::min(vmin, v);
+                vmax = std::max(vmax, v);
+            }
+            const int a = py(vmin), b = py(vmax);
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            const int lastY = py(ys[k - 1]);
+            if (lo != firstY) PolyTo(cx, lo);
+            if (hi != lo) PolyTo(cx, hi);
+            if (k < j || k > last || ys[k] == DBL_MAX) {
+                // A missing sample or the end closes the run (the column's last value is not
+                // revisited, as in the sample loop).
+                PolyFlush(dc);
+                i = static_cast<int>(k) + 1;
+                runOpen = false;
+                break;
+            }
+            if (lastY != hi) PolyTo(cx, lastY);
+            i = static_cast<int>(k);
+            cx = px(i);
+            y = py(ys[i]);
+            PolyTo(cx, y);
+            firstY = y;
+        }
+    }
+}
+
 void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* ys, int first, int last,
                                        bool startDot) {
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
+    if (xs == nullptr && mx.linear && my.linear && mx.factor > 0.0 && my.factor != 0.0) {
+        DrawColumnsLinear(dc, mx, my, ys, first, last, startDot);
+        return;
+    }
     int i = first;
     while (i <= last) {
         // Open a run at the next valid sample.
@@ -69,7 +127,7 @@ void SignalWindow2D::DrawColumnReduced(CDC& dc, const double* xs, const double* 
         int cx = round_pixel(rx), y = round_pixel(ry);
         int firstY = y, lo = y, hi = y, lastY = y;
         if (startDot) dc.Ellipse(cx - 3, y - 3, cx + 3, y + 3);
-        PolyStart(cx, y);
+        PolyStart(dc, cx, y);
         for (++i; i <= last; ++i) {
             rx = mx(xs != nullptr ? xs[i] : static_cast<double>(i));
             ry = my(ys[i]);
@@ -117,7 +175,7 @@ void SignalWindowProporcional::DrawValues(CDC& dc, CPen* pen, const double* valu
         if (open)
             PolyTo(round_pixel(rx), round_pixel(ry));
         else
-            PolyStart(round_pixel(rx), round_pixel(ry));
+            PolyStart(dc, round_pixel(rx), round_pixel(ry));
         open = true;
     }
     if (open) PolyFlush(dc);
@@ -201,7 +259,7 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     Selected s(dc, pen, nullptr);
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     int px = round_pixel(mx(first));
-    PolyStart(px, round_pixel(my(mins[first])));
+    PolyStart(dc, px, round_pixel(my(mins[first])));
     PolyTo(px, round_pixel(my(maxs[first])));
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
         double lo = mins[first], hi = maxs[first];

@@ -205,10 +205,8 @@ TEST_F(SignalWindowTest, ShortCurveIsAPolylineWithAGapAtAMissingLine) {
     v[500] = DBL_MAX;
     set_index_axis(w, n, 0.0, 1.0);
     w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
-    const auto polylines = of_kind(canvas.Records(), DrawRecord::Polyline);
-    ASSERT_EQ(polylines.size(), 2u);  // one call per run: the gap splits the curve in two
-    EXPECT_EQ(polylines[0].points.size(), 500u);
-    EXPECT_EQ(polylines[1].points.size(), 499u);
+    // A segment per sample pair on both sides of the gap, none across it.
+    EXPECT_EQ(segments(canvas.Records()).size(), 499u + 498u);
     for (const auto& l : segments(canvas.Records()))
         EXPECT_FALSE(l.from.x == w.XPixel(499) && l.to.x == w.XPixel(501)) << "joined over the gap";
 }
@@ -372,6 +370,35 @@ TEST_F(SignalWindowTest, BandLabelsSitOnOneKilohertzAndNeverOverlap) {
     EXPECT_EQ(GridCount(2, 1), 3);
     EXPECT_EQ(GridCount(3, 3), 6);
     EXPECT_EQ(GridCount(7, 3), 12);
+}
+
+// Exposes the sample-by-sample column loop (taken for x arrays) next to the column fast path.
+struct ColumnWindow : SignalWindowProporcional {
+    using SignalWindow2D::DrawColumnReduced;
+};
+
+TEST_F(SignalWindowTest, ColumnFastPathDrawsWhatTheSampleLoopDraws) {
+    ColumnWindow w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    const int n = 9000;
+    std::vector<double> v(n), x(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = i;
+        v[i] = 0.5 + 0.45 * std::sin(i * 0.0371) * std::cos(i * 0.0013);
+    }
+    for (int i : {0, 1, 2, 3000, 3001, 4500, 8999}) v[i] = DBL_MAX;
+    set_index_axis(w, n, 0.0, 1.0);
+    auto draw = [&](const double* xs) {
+        canvas.Clear();
+        w.DrawColumnReduced(canvas.dc, xs, v.data(), 0, n - 1, false);
+        std::vector<std::pair<int, int>> flat;
+        for (const auto& sgm : segments(canvas.Records())) flat.emplace_back(sgm.to.x, sgm.to.y);
+        return flat;
+    };
+    const auto fast = draw(nullptr);
+    const auto slow = draw(x.data());
+    EXPECT_FALSE(fast.empty());
+    EXPECT_EQ(fast, slow);
 }
 
 }  // namespace
