@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kMaxPixel = 10000;
 constexpr std::int64_t kTicksPerSecond = 10000000;
 // The last absolute time (100-ns units) the date texts can show: the end of the year 9999.
 constexpr double kLastTime = 2650467743999999999.0;
@@ -100,13 +99,6 @@ FILETIME filetime_of(std::int64_t t) {
 }
 
 }  // namespace
-
-int round_pixel(double p) {
-    if (std::isnan(p)) return kMaxPixel;
-    if (p >= kMaxPixel) return kMaxPixel;
-    if (p <= -kMaxPixel) return -kMaxPixel;
-    return static_cast<int>(std::round(p));  // halves away from zero
-}
 
 double nice_step_125(double raw) {
     if (!(raw > 0.0)) return 0.0;

@@ -6,6 +6,8 @@
 // the device context's current font.
 #pragma once
 
+#include <cmath>
+
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -143,5 +145,13 @@ int GridCount(int n, int mode);
 // Makes [min, max] a usable positive range (see the axis builders).
 void FitPositiveRange(double& min, double& max);
 // A pixel from a map's double: rounded half away from zero, clamped to
-// +-10000 (the no-value marker lands at 10000, outside every window).
-int round_pixel(double p);
+// +-10000 (the no-value marker lands at 10000, outside every window). Inline: the curve
+// drawings call it for every sample.
+inline int round_pixel(double p) {
+    if (!(p < 10000.0)) return 10000;  // NaN too
+    if (p <= -10000.0) return -10000;
+    // Halves away from zero without a library call or a branch: p - trunc(p) is exact here.
+    const int t = static_cast<int>(p);
+    const double f = p - t;
+    return t + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);
+}

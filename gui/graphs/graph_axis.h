@@ -153,6 +153,8 @@ public:
     int GetPixelStart() const { return pixelStart_; }
     int GetPixelEnd() const { return pixelEnd_; }
     int GetPixelShift() const { return pixelShift_; }
+    // The widening of the range about its centre (the aspect factor of equal-scale plots).
+    double GetExpansion() const { return expansion_; }
     double GetDefaultMin() const { return defaultMin_; }
     double GetDefaultMax() const { return defaultMax_; }
     double GetEnvelopeMin() const { return envelopeMin_; }

@@ -1,26 +1,336 @@
-// The coordinate system of a graph. For now only what the cursor commands
-// read: the x axis (its start and end pixel are set when the window is laid
-// out; either may be the larger) and the cursor step; the drawing, zooming
-// and the other kinds come with the graphs.
+// Signal windows: the coordinate system of one plot area of a graph. A window
+// owns its rectangles and clip regions, its value axes and the point-to-index
+// mapper the last drawing left behind; graphs lay their windows out on every
+// resize and draw through them. The family:
+//
+//   SignalWindow                 root (layout, captions, labels, value overlay)
+//     SignalWindowStatic         a plot area without axes
+//     SignalWindowDynamic        x and y axis: zoom, pan, cursor stepping
+//       SignalWindow2D           x-y plots (ValueToPoint)
+//         SignalWindowProporcional  spectra, time signals, trends, octave bars
+//           WindowForDensity
+//         SignalWindowPolar      orbits, polar diagrams
+//         SignalWindowCircular   circular time plot (value as radius)
+//         SignalWindowFlat       colour-map cascade
+//       SignalWindow3D           oblique 3-D box
+//         SignalWindow3DPolar
+//         SignalWindow3DProporcional
+//
+// Every value-to-pixel conversion rounds halves away from zero and clamps to
+// -10000 .. 10000 (`round_pixel` of the axis engine); the no-value marker DBL_MAX passes the transforms, and a
+// drawing tests the unrounded coordinate against it to leave a gap, draw a
+// cross or skip a point.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "gui/graphs/graph_axis.h"
+#include "gui/graphs/pt2cursor.h"
+#include "host/cstring.h"
+#include "host/ui/dc.h"
+#include "platform/ui/pictures.h"
+
+class ColourSet;
+class LimitsChecker;
+namespace Tools {
+class Table;
+}
+
+// The alarm state the value overlay shows: a zone (with its brush), two texts and a symbol.
+struct OverlayAlarmStatus {
+    CBrush* zoneBrush = nullptr;  // null: no alarm zone
+    CString text1, text2;
+    CString symbol;
+};
 
 class SignalWindow {
 public:
-    virtual ~SignalWindow() = default;
+    SignalWindow();
+    virtual ~SignalWindow();
+    SignalWindow(const SignalWindow&) = delete;
+    SignalWindow& operator=(const SignalWindow&) = delete;
 
-    // The index step of one cursor command: the data values per pixel (at
-    // least 1), one unit more every five repeats after the tenth; with
-    // fineStart the first ten repeats move by 1. An axis without extent
-    // counts as one pixel.
-    std::int32_t CursorStep(std::int32_t valueCount, std::int32_t repeats, bool fineStart) const;
+    // --- the seven operations every window answers
+    virtual int GetLeftMargin();
+    virtual bool PointToIndex(POINT point, int& index) const;
+    virtual bool PointToCascadeIndex(POINT point, int& index, double& depthValue) const;
+    virtual void SetXRange(int first, int last, bool roundEnd);
+    virtual void ZoomAt(int px, int py, double factor, bool zoomX, bool zoomY);
+    virtual void Pan(int fromX, int fromY, int toX, int toY);
+    virtual void BeginDrag();
 
-    GraphAxis& XAxis() { return x_; }
-    const GraphAxis& XAxis() const { return x_; }
+    // --- layout: rect in the graph's client coordinates
+    void Layout(const CRect& rect, int labelLines, bool axesMargins);
+
+    // --- clip and texts
+    void SelectClip(CDC& dc) const;
+    void ClearClip(CDC& dc) const;
+    void DrawCaption(CDC& dc, const CString& text, const CString& suffix) const;
+    void DrawLabelLeft(CDC& dc, const CString& text, int row) const;
+    void DrawLabelRight(CDC& dc, const CString& text, int row) const;
+    void DrawCentredText(CDC& dc, const CString& text) const;
+    static void DrawCornerTextBottomRight(CDC& dc, const CString& text, const CRect& rect);
+    static void DrawCornerTextTopLeft(CDC& dc, const CString& text, const CRect& rect);
+    void DrawTextAbovePlot(CDC& dc, const char* text) const;
+    void DrawPlotFrame(CDC& dc) const;
+
+    // --- the large value text with its alarm indicator, table and min/max line
+    void DrawValueOverlay(CDC& dc, const CString& value, const CString& unit, Tools::Table* table,
+                          const OverlayAlarmStatus* status, const CString& suffix, double minimum, double maximum,
+                          bool noMinMax, bool minMaxWanted);
+    void DrawValueOverlaySimple(CDC& dc, const CString& value, Tools::Table* table, double minimum,
+                                double maximum, bool noMinMax, bool minMaxWanted);
+
+    // --- mappers: the window takes ownership; the previous one of the family goes
+    void InstallCursorMapper(std::unique_ptr<Pt2Cursor> mapper);
+    void InstallCascadeMapper(std::unique_ptr<Pt2Cursor2> mapper);
+    const Pt2Cursor* GetCursorMapper() const { return cursorMapper.get(); }
+    const Pt2Cursor2* GetCascadeMapper() const { return cascadeMapper.get(); }
+
+    bool uniformZoom = false;
+    CRect captionRect;
+    CRect labelRect;
+    CRgn windowRegion;
+    CRect plotRect;
+    CRgn plotRegion;
+    int lineHeight = 0;
+    int textLevel = 7;
+    bool useLeftMargin = true;
 
 protected:
-    GraphAxis x_;
+    std::unique_ptr<Pt2Cursor> cursorMapper;
+    std::unique_ptr<Pt2Cursor2> cascadeMapper;
 };
+
+class SignalWindowStatic : public SignalWindow {};
+
+class SignalWindowDynamic : public SignalWindow {
+public:
+    SignalWindowDynamic() = default;
+
+    void ZoomAt(int px, int py, double factor, bool zoomX, bool zoomY) override;
+    void Pan(int fromX, int fromY, int toX, int toY) override;
+    void BeginDrag() override;
+
+    void LayoutAxes(const CRect& rect, int labelLines, bool axesMargins);
+
+    // --- mapping (rounded, clamped); the unrounded forms keep DBL_MAX for a missing value
+    int XPixel(double x) const { return xAxis.ValueToPixel(x); }
+    int YPixel(double y) const { return yAxis.ValueToPixel(y); }
+    static double RawPixel(const GraphAxis& axis, double v) { return axis.PhysicalToPixel().Apply(v); }
+    // pixel(1) - pixel(0) - 1 of the unrounded mapping: the inner width of one unit (a band).
+    static double UnitPixelWidth(const GraphAxis& axis);
+    // The y axis' bottom pixel: its start plus its pixel shift.
+    int YBottomPixel() const { return yAxis.GetPixelStart() + yAxis.GetPixelShift(); }
+
+    // --- cursor stepping
+    // Samples per cursor step: 1 for a unit step below acceleration 10, else the samples per
+    // pixel (at least 1) times one more for every five repeats beyond ten. A plot without width
+    // steps by one index.
+    int CursorStepAmount(int span, int acceleration, bool unitStep) const;
+    int SearchPeakRight(const double* values, int firstUsable, int lastUsable, int cursor, int firstVisible,
+                        int lastVisible, int acceleration, bool linearStep, bool unitStep) const;
+    int SearchPeakLeft(const double* values, int firstUsable, int lastUsable, int cursor, int firstVisible,
+                       int lastVisible, int acceleration, bool linearStep, bool unitStep) const;
+    bool StepRightByPixels(const double* positions, int current, int fallback, int count, int minPixels,
+                           int& index) const;
+    bool StepLeftByPixels(const double* positions, int current, int fallback, int count, int minPixels,
+                          int& index) const;
+
+    // --- axes and grids
+    void DrawYAxis(CDC& dc, const CRect& rect);
+    void DrawClockTimeXAxis(CDC& dc, const CRect& rect, std::int64_t origin);
+    void DrawElapsedTimeXAxis(CDC& dc, const CRect& rect);
+    void DrawClockTimeYAxis(CDC& dc, const CRect& rect, std::int64_t origin);
+    void DrawXAxisTicks(CDC& dc, const GraphAxis& axis, int y) const;
+    void DrawYAxisTicks(CDC& dc, const GraphAxis& axis, int x) const;
+    void DrawTickLabelsAt(CDC& dc, const std::vector<TickLabel>& ticks, int y) const;
+    void DrawXGrid(CDC& dc, const CRect& rect, bool minor) const;
+    void DrawYGrid(CDC& dc, const CRect& rect, bool minor) const;
+
+    // --- bars without a mapper
+    void DrawBar(CDC& dc, const CRect& xRange, double value) const;
+    void DrawBarTop(CDC& dc, int x1, int x2, double value) const;
+    void DrawBandLevels(CDC& dc, const double* values, int first, int last) const;
+
+    // --- cursors and markers
+    void DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const;
+    void DrawCursorLabel(CDC& dc, double x, double y, bool showX, bool showY) const;
+    void DrawVerticalMarker(CDC& dc, double x) const;
+    void DrawMarkerWithPen(CDC& dc, CPen* pen, double x) const;
+    void DrawHarmonicLines(CDC& dc, CPen* pen, double base, double step, int count) const;
+    void DrawHorizontalLine(CDC& dc, double y) const;
+    void DrawHorizontalLineWithPen(CDC& dc, CPen* pen, double y) const;
+    void DrawLevelLineWithPen(CDC& dc, CPen* pen, double y) const;
+    void DrawXorLevelLine(CDC& dc, double y, COLORREF colour) const;
+    void DrawCrossLines(CDC& dc, double x, double y1, double y2) const;
+    void DrawMarkerLabel(CDC& dc, double x, const CString& name, bool showValue, bool belowFirstRow) const;
+    void DrawTriangleMarker(CDC& dc, double x) const;
+    void DrawTopTick(CDC& dc, int index) const;
+    void DrawFlagTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, int first, int last) const;
+    void DrawExponentialWindow(CDC& dc, double start, double decayPoint, double end) const;
+    void DrawRectangularWindow(CDC& dc, double start, double end) const;
+
+    GraphAxis xAxis;
+    GraphAxis yAxis;
+
+    // The unrounded value-to-pixel map of an axis, evaluated once per drawing: on a linear axis
+    // a factor and an offset (the chain's own result but for the last bits), else the chain.
+    // DBL_MAX stays the no-value marker.
+    struct AxisMap {
+        const GraphAxis* axis = nullptr;
+        bool linear = false;
+        double offset = 0.0, factor = 0.0;
+        double operator()(double v) const {
+            if (!linear) return RawPixel(*axis, v);
+            return v == DBL_MAX ? DBL_MAX : offset + factor * v;
+        }
+    };
+    static AxisMap MapOf(const GraphAxis& axis);
+
+protected:
+    bool XInside(int d) const;
+    // The points of the polyline being drawn: one Polyline call per run instead of a call per
+    // point; the array grows once and is reused.
+    void PolyStart(CDC& dc, int x, int y);
+    // Long runs go out in pieces of kPolyChunk points: the rasteriser's cost grows faster than
+    // the path's length, and the pieces join at their shared points.
+    static constexpr std::size_t kPolyChunk = 64;
+    void PolyTo(int x, int y) {
+        poly_.push_back(POINT{x, y});
+        if (poly_.size() >= kPolyChunk) PolyChunk();
+    }
+    void PolyChunk();
+    void PolyFlush(CDC& dc);
+    std::vector<POINT> poly_;
+    CDC* polyDc_ = nullptr;
+};
+
+class SignalWindow2D : public SignalWindowDynamic {
+public:
+    SignalWindow2D();
+    virtual POINT ValueToPoint(double x, double y) const;
+
+    void LayoutEqualScale(const CRect& rect, int labelLines, bool axesMargins);
+
+    // --- curves (each installs its mapper)
+    void DrawXY(CDC& dc, CPen* pen, const double* xs, const double* ys, int first, int last);
+    void DrawXYDotted(CDC& dc, ColourSet& set, const double* xs, const double* ys, int first, int last,
+                      bool dotsWanted);
+    void DrawTrendXY(CDC& dc, ColourSet& set, const double* xs, const double* ys, int first, int last,
+                     bool dotEveryReading, const LimitsChecker* limits, const double* speeds);
+    void DrawMarkedPoints(CDC& dc, CBrush* brush, CPen* pen, const double* xs, const double* ys,
+                          const std::uint8_t* flags, int first, int last);
+
+    // --- markers
+    void DrawDot(CDC& dc, double x, double y, int radius, CPen* pen, CBrush* brush) const;
+    void DrawVector(CDC& dc, CPen* pen, double x, double y) const;
+    void DrawRadialTicks(CDC& dc, CPen* pen, const double* xs, const double* ys, const std::uint8_t* flags,
+                         int first, int last) const;
+    void DrawDirectionArrow(CDC& dc, const double* xs, const double* ys, int count, double rangeMin, double rangeMax,
+                            int length, CPen* pen) const;
+
+protected:
+    // The reduced polyline of the dense curves: a few line-tos per pixel column.
+    void DrawColumnReduced(CDC& dc, const double* xs, const double* ys, int first, int last, bool startDot);
+    void DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* ys, int first, int last,
+                           bool startDot);
+};
+
+class SignalWindowProporcional : public SignalWindow2D {
+public:
+    void SetXRange(int first, int last, bool roundEnd) override;
+    // The y axis of phase plots, wrapped 0 .. 360 when phaseRange is 1, else -180 .. 180.
+    void SetPhaseAxis(int phaseRange);
+
+    void DrawValues(CDC& dc, CPen* pen, const double* values, int first, int last);
+    void DrawPeakEnvelope(CDC& dc, CPen* pen, const double* values, int first, int last);
+    void DrawStems(CDC& dc, CPen* pen, const double* values, int first, int last);
+    void DrawMinMaxBand(CDC& dc, CPen* pen, const double* mins, const double* maxs, int first, int last);
+    void DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first, int last) const;
+    void DrawStemsMasked(CDC& dc, const utils::SmoothPen& pen, const double* values, const std::uint32_t* skipMask,
+                         int first, int last) const;
+    void DrawTrendBars(CDC& dc, ColourSet* set, const double* values, int first, int last, const double* marks1,
+                       const double* marks2);
+    void DrawOctaveBars(CDC& dc, const double* values, int first, int last);
+    void DrawIndexedBars(CDC& dc, const std::map<int, double>& bars, int first, int last, bool increasing);
+
+    void DrawXAxis(CDC& dc, const CRect& rect);
+    // Octave band labels: anchored on the band nearest 1 kHz, every step-th band, with the
+    // smallest step that keeps them apart (frequencies ascending; fraction: bands per octave).
+    void MakeBandTicks(std::vector<TickLabel>& ticks, CDC& dc, const double* frequencies, int count, int first,
+                       int last, int fraction) const;
+    // The octave frequency axis; an extra tick is drawn when its x is above 0.
+    struct ExtraTick {
+        int x = 0;
+        CString text;
+    };
+    void DrawBandXAxis(CDC& dc, const std::vector<TickLabel>& ticks, int rightEnd, const ExtraTick& extra1,
+                       const ExtraTick& extra2) const;
+    void DrawAxisLevelTick(CDC& dc, CPen* pen, double y) const;
+    void DrawBandCursor(CDC& dc, int band, double level, int rightEnd) const;
+    void DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const;
+
+    bool barsMode = false;
+};
+
+class WindowForDensity : public SignalWindowProporcional {};
+
+class SignalWindowPolar : public SignalWindow2D {};
+
+class SignalWindowCircular : public SignalWindow2D {
+public:
+    SignalWindowCircular();
+    // (radius value, angle in radians) to a point on the rings.
+    POINT ValueToPoint(double radiusValue, double angle) const override;
+    void LayoutCircle(const CRect& rect, int labelLines, bool axesMargins);
+
+    void DrawPolarCurve(CDC& dc, CPen* pen, const double* radii, const double* angles, int first, int last);
+    void DrawRingGrid(CDC& dc) const;
+    void DrawRadiusLine(CDC& dc, CPen* pen, double value, double angle) const;
+    void DrawRimTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, const double* angles, int first,
+                      int last) const;
+
+    int innerRadius = 0, middleRadius = 0, outerRadius = 0;
+    int centreX = 0, centreY = 0;
+};
+
+class SignalWindowFlat : public SignalWindow2D {
+public:
+    SignalWindowFlat();
+    int GetLeftMargin() override;
+    void DrawFlatCursorX(CDC& dc, int index) const;
+    void DrawFlatCursorY(CDC& dc, double depthValue) const;
+
+    int colourBarWidth = 0;
+    GraphAxis colourAxis;
+};
+
+class SignalWindow3D : public SignalWindowDynamic {
+public:
+    SignalWindow3D();
+    void ZoomAt(int px, int py, double factor, bool zoomX, bool zoomY) override;
+
+    void Layout3D(const CRect& rect, int labelLines, bool axesMargins);
+    void SetDepth(double depthValue);
+    void EndDepthDrawing(CDC& dc);
+    POINT ValueToPointNoDepth(double x, double y) const { return POINT{XPixel(x), YPixel(y)}; }
+    void DrawBoxGrid(CDC& dc, bool minor) const;
+
+    CRect frontRect, backRect;
+    GraphAxis zAxis;
+    double depthStepX = 1.0, depthStepY = 1.0;
+};
+
+class SignalWindow3DPolar : public SignalWindow3D {
+public:
+    SignalWindow3DPolar() { uniformZoom = true; }
+    void Layout3DEqualScale(const CRect& rect, int labelLines, bool axesMargins);
+    void DrawPolarGrid(CDC& dc, double depth);
+};
+
+class SignalWindow3DProporcional : public SignalWindow3D {};
+

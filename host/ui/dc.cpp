@@ -490,7 +490,14 @@ struct DcImpl {
         if (!dc.surface_) return nullptr;
         Region clip = dc.effective_clip();
         if (clip.empty()) return nullptr;
-        cairo_t* cr = cairo_create(dc.surface_->cairo());
+        cairo_t* cr = nullptr;
+        const bool xor_mode = dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN;
+        if (xor_mode) {
+            cr = begin_xor(dc, clip.extents());
+            if (!cr) return nullptr;
+        } else {
+            cr = cairo_create(dc.surface_->cairo());
+        }
         for (const CRect& r : clip.rects()) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
         cairo_clip(cr);
         cairo_translate(cr, dc.origin_.x + dc.st_.org.x, dc.origin_.y + dc.st_.org.y);
@@ -500,8 +507,57 @@ struct DcImpl {
             cairo_matrix_init(&m, x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
             cairo_transform(cr, &m);
         }
-        cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        if (dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_antialias(cr, (smooth && !xor_mode) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        return cr;
+    }
+    // The XOR and NOT raster operations: the shape is drawn into a scratch picture of the clip's
+    // extent, and when the context is destroyed every pixel it covers is XORed into the target
+    // with the drawn colour (white for NOT), so drawing the same shape twice restores the picture.
+    struct XorPass {
+        SurfacePtr target;
+        cairo_surface_t* scratch = nullptr;
+        CRect area;
+    };
+    static void finish_xor(void* data) {
+        std::unique_ptr<XorPass> pass(static_cast<XorPass*>(data));
+        cairo_surface_flush(pass->scratch);
+        pass->target->flush();
+        const unsigned char* base = cairo_image_surface_get_data(pass->scratch);
+        const int stride = cairo_image_surface_get_stride(pass->scratch);
+        for (int y = 0; y < pass->area.Height(); ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
+            std::uint32_t* dst = pass->target->row(pass->area.top + y) + pass->area.left;
+            for (int x = 0; x < pass->area.Width(); ++x) {
+                const std::uint32_t p = src[x];
+                const std::uint32_t a = p >> 24;
+                if (a < 128) continue;
+                std::uint32_t rgb = p & 0xFFFFFFu;
+                if (a < 255) {  // premultiplied: back to the drawn colour
+                    const std::uint32_t r = ((p >> 16) & 0xFF) * 255 / a, g = ((p >> 8) & 0xFF) * 255 / a,
+                                        b = (p & 0xFF) * 255 / a;
+                    rgb = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+                }
+                dst[x] ^= rgb;
+            }
+        }
+        pass->target->mark_dirty();
+        cairo_surface_destroy(pass->scratch);
+    }
+    static cairo_t* begin_xor(const CDC& dc, CRect area) {
+        area &= CRect(0, 0, dc.surface_->width(), dc.surface_->height());
+        if (area.IsRectEmpty()) return nullptr;
+        auto pass = std::make_unique<XorPass>();
+        pass->target = dc.surface_;
+        pass->area = area;
+        pass->scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.Width(), area.Height());
+        if (cairo_surface_status(pass->scratch) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(pass->scratch);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(pass->scratch);
+        cairo_translate(cr, -area.left, -area.top);
+        static cairo_user_data_key_t key;
+        cairo_set_user_data(cr, &key, pass.release(), &DcImpl::finish_xor);
         return cr;
     }
     static POINT to_surface(const CDC& dc) {
@@ -539,7 +595,12 @@ struct DcImpl {
         return true;
     }
     static bool brush_fills(const CDC& dc) { return dc.st_.brush && dc.st_.brush->style != BS_NULL; }
-    static void set_brush(cairo_t* cr, const CDC& dc) { set_color(cr, dc.st_.brush->color); }
+    static void set_brush(cairo_t* cr, const CDC& dc) {
+        if (dc.st_.rop2 == R2_NOT)
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        else
+            set_color(cr, dc.st_.brush->color);
+    }
     static void mark(const CDC& dc) {
         auto& s = host::ui::detail::sys();
         if (s.surface && dc.surface_ == s.surface) s.dirty = true;

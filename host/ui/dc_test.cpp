@@ -395,3 +395,84 @@ TEST(DcTransforms, AMirrorTransformFlipsWhatIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+class RasterOps : public ::testing::Test {
+protected:
+    ht::UiTestScope ui{200, 200};
+};
+
+// A picture with something on it, so that an XOR pass has varied pixels to change.
+void paint_stripes(CDC& dc) {
+    for (int x = 0; x < 100; x += 10) {
+        CRect r(x, 0, x + 5, 60);
+        dc.FillSolidRect(&r, RGB(x * 2, 200 - x, 37));
+    }
+}
+
+std::vector<COLORREF> pixels_of(CDC& dc, int w, int h) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(dc.GetPixel(x, y));
+    return out;
+}
+
+TEST_F(RasterOps, XorPenIsABitwiseXorThatADrawingTwiceUndoes) {
+    Canvas c;
+    paint_stripes(c.dc);
+    const auto before = pixels_of(c.dc, 100, 60);
+    CPen pen(PS_SOLID, 1, RGB(0x12, 0x34, 0x56));
+    CPen* old = c.dc.SelectObject(&pen);
+    const int oldRop = c.dc.SetROP2(R2_XORPEN);
+    c.dc.MoveTo(0, 20);
+    c.dc.LineTo(100, 20);
+    // Each pixel of the line is the old pixel XOR the pen colour.
+    EXPECT_EQ(c.dc.GetPixel(2, 20), before[20 * 100 + 2] ^ RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(c.dc.GetPixel(7, 20), RGB(255, 255, 255) ^ RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(c.dc.GetPixel(7, 21), before[21 * 100 + 7]);
+    c.dc.MoveTo(0, 20);
+    c.dc.LineTo(100, 20);
+    // A slanted line and a filled rectangle come back the same way.
+    CBrush brush(RGB(200, 10, 99));
+    CBrush* oldBrush = c.dc.SelectObject(&brush);
+    for (int pass = 0; pass < 2; ++pass) {
+        c.dc.MoveTo(3, 2);
+        c.dc.LineTo(90, 55);
+        c.dc.Rectangle(10, 30, 40, 50);
+    }
+    EXPECT_EQ(pixels_of(c.dc, 100, 60), before);
+    c.dc.SetROP2(R2_NOT);
+    c.dc.MoveTo(0, 5);
+    c.dc.LineTo(50, 5);
+    EXPECT_EQ(c.dc.GetPixel(7, 5), RGB(0, 0, 0));  // white inverted
+    c.dc.MoveTo(0, 5);
+    c.dc.LineTo(50, 5);
+    EXPECT_EQ(pixels_of(c.dc, 100, 60), before);
+    c.dc.SetROP2(oldRop);
+    c.dc.SelectObject(oldBrush);
+    c.dc.SelectObject(old);
+}
+
+TEST_F(RasterOps, DottedPensLeaveTheirGapsUnpainted) {
+    Canvas c;
+    CRect all(0, 0, 100, 60);
+    c.dc.FillSolidRect(&all, RGB(10, 20, 30));
+    CPen dots(PS_DOT, 1, RGB(250, 250, 0));
+    CPen* old = c.dc.SelectObject(&dots);
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.MoveTo(0, 10);
+    c.dc.LineTo(60, 10);
+    int on = 0, off = 0;
+    for (int x = 0; x < 60; ++x) {
+        const COLORREF p = c.dc.GetPixel(x, 10);
+        if (p == RGB(250, 250, 0)) ++on;
+        else if (p == RGB(10, 20, 30)) ++off;
+    }
+    EXPECT_EQ(on + off, 60);  // nothing but the pen and the untouched background
+    EXPECT_GT(on, 20);
+    EXPECT_GT(off, 20);
+    c.dc.SelectObject(old);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "modules/exports/text_table.h"
+#include "gui/framework/text_table.h"
 
 #include <gtest/gtest.h>
 

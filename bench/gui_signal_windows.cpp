@@ -1,0 +1,80 @@
+// Cost of a graph redraw through the signal windows into a 1 280 x 800 back
+// buffer (budget: 16 ms a frame, each piece below at most 4 ms): a 3 200-line
+// spectrum curve, a 1 000 000-sample curve (column-reduced), a 1 000 000-point
+// min/max band, and the axes with their grids.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/signal_window.h"
+#include "host/ui/dc.h"
+#include "host/ui/testing.h"
+
+namespace {
+
+struct BackBuffer {
+    host::ui::testing::UiTestScope ui{1280, 800};
+    CDC dc;
+    CBitmap bmp;
+    CPen pen{PS_SOLID, 1, RGB(0, 170, 255)};
+    BackBuffer() {
+        host::ui::set_draw_recording(false);
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateCompatibleBitmap(&dc, 1280, 800);
+        dc.SelectObject(&bmp);
+    }
+};
+
+void layout(SignalWindowProporcional& w, int count, double lo, double hi) {
+    w.LayoutAxes(CRect(0, 0, 1280, 800), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, count - 1);
+    w.yAxis.SetMode(GraphAxis::ModeData);
+    w.yAxis.SetRange(lo, hi);
+}
+
+void BM_Curve(benchmark::State& state) {
+    BackBuffer b;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = 0.5 + 0.4 * std::sin(i * 0.013) * std::cos(i * 0.0007);
+    SignalWindowProporcional w;
+    layout(w, n, 0.0, 1.0);
+    for (auto _ : state) w.DrawValues(b.dc, &b.pen, v.data(), 0, n - 1);
+    state.SetLabel(n > 100000 ? "1 000 000 samples, column-reduced" : "3 200 lines");
+}
+BENCHMARK(BM_Curve)->Arg(3200)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_MinMaxBand(benchmark::State& state) {
+    BackBuffer b;
+    const int n = 1000000;
+    std::vector<double> lo(n), hi(n);
+    for (int i = 0; i < n; ++i) {
+        lo[static_cast<std::size_t>(i)] = -0.5 - 0.3 * std::sin(i * 0.001);
+        hi[static_cast<std::size_t>(i)] = 0.5 + 0.3 * std::cos(i * 0.0013);
+    }
+    SignalWindowProporcional w;
+    layout(w, n, -1.0, 1.0);
+    for (auto _ : state) w.DrawMinMaxBand(b.dc, &b.pen, lo.data(), hi.data(), 0, n - 1);
+}
+BENCHMARK(BM_MinMaxBand)->Unit(benchmark::kMillisecond);
+
+void BM_AxesAndGrids(benchmark::State& state) {
+    BackBuffer b;
+    SignalWindowProporcional w;
+    layout(w, 3200, 0.0, 1.0);
+    double top = 1.0;
+    for (auto _ : state) {
+        top *= 1.0000001;  // a changed range: the ticks are built anew every frame
+        w.yAxis.SetRange(0.0, top);
+        w.DrawXAxis(b.dc, w.plotRect);
+        w.DrawYAxis(b.dc, w.plotRect);
+        w.DrawXGrid(b.dc, w.plotRect, true);
+        w.DrawYGrid(b.dc, w.plotRect, true);
+    }
+}
+BENCHMARK(BM_AxesAndGrids)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,628 @@
+// Axes, grids, cursors and markers of the signal windows. Every drawing takes
+// its pens and fonts by role from the theme and puts the DC's objects back.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/signal_window.h"
+#include "platform/format/frequency_text.h"
+#include "platform/format/number_format.h"
+#include "platform/ui/pictures.h"
+
+namespace {
+
+// The DC state an axis drawing changes: font, pen, background mode, alignment.
+struct AxisState {
+    CDC& dc;
+    CFont* font;
+    CPen* pen;
+    int bk;
+    UINT align;
+    AxisState(CDC& d, UINT a)
+        : dc(d),
+          font(d.SelectObject(&theme::fontSmall)),
+          pen(d.SelectObject(&graph_colors().axesPen)),
+          bk(d.SetBkMode(TRANSPARENT)),
+          align(d.SetTextAlign(a)) {}
+    ~AxisState() {
+        dc.SetTextAlign(align);
+        dc.SetBkMode(bk);
+        if (pen != nullptr) dc.SelectObject(pen);
+        if (font != nullptr) dc.SelectObject(font);
+    }
+};
+
+struct PenScope {
+    CDC& dc;
+    CPen* old;
+    PenScope(CDC& d, CPen* p) : dc(d), old(p != nullptr ? d.SelectObject(p) : nullptr) {}
+    ~PenScope() {
+        if (old != nullptr) dc.SelectObject(old);
+    }
+};
+
+struct BkScope {
+    CDC& dc;
+    int old;
+    BkScope(CDC& d, int mode) : dc(d), old(d.SetBkMode(mode)) {}
+    ~BkScope() { dc.SetBkMode(old); }
+};
+
+}  // namespace
+
+// --- axes
+
+void SignalWindowProporcional::DrawXAxis(CDC& dc, const CRect& rect) {
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    xAxis.UpdateTicks(dc);
+    DrawXAxisTicks(dc, xAxis, rect.bottom + 1);
+    dc.SelectObject(old);
+}
+
+void SignalWindowDynamic::DrawYAxis(CDC& dc, const CRect& rect) {
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    yAxis.UpdateTicks(dc);
+    DrawYAxisTicks(dc, yAxis, rect.left - 1);
+    dc.SelectObject(old);
+}
+
+void SignalWindowDynamic::DrawClockTimeXAxis(CDC& dc, const CRect& rect, std::int64_t origin) {
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    xAxis.UpdateDateTicksIfChanged(dc, origin);
+    DrawXAxisTicks(dc, xAxis, rect.bottom + 1);
+    dc.SelectObject(old);
+}
+
+void SignalWindowDynamic::DrawElapsedTimeXAxis(CDC& dc, const CRect& rect) {
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    xAxis.UpdateTimeTicksIfChanged(dc);
+    DrawXAxisTicks(dc, xAxis, rect.bottom + 1);
+    dc.SelectObject(old);
+}
+
+void SignalWindowDynamic::DrawClockTimeYAxis(CDC& dc, const CRect& rect, std::int64_t origin) {
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    yAxis.UpdateDateTicksIfChanged(dc, origin);
+    DrawYAxisTicks(dc, yAxis, rect.left - 1);
+    dc.SelectObject(old);
+}
+
+void SignalWindowDynamic::DrawXAxisTicks(CDC& dc, const GraphAxis& axis, int y) const {
+    AxisState s(dc, TA_LEFT | TA_TOP);
+    dc.MoveTo(axis.GetPixelStart() + axis.GetPixelShift(), y);
+    dc.LineTo(axis.GetPixelEnd() + axis.GetPixelShift(), y);
+    for (const TickLabel& t : axis.Ticks().GetLabels()) {
+        dc.MoveTo(t.pixel, y);
+        dc.LineTo(t.pixel, y + 5);
+        dc.TextOut(t.pos, y + 5, t.text);
+    }
+}
+
+void SignalWindowDynamic::DrawYAxisTicks(CDC& dc, const GraphAxis& axis, int x) const {
+    AxisState s(dc, TA_RIGHT | TA_TOP);
+    dc.MoveTo(x, axis.GetPixelStart() + axis.GetPixelShift());
+    dc.LineTo(x, axis.GetPixelEnd() + axis.GetPixelShift());
+    for (const TickLabel& t : axis.Ticks().GetLabels()) {
+        dc.MoveTo(x, t.pixel);
+        dc.LineTo(x - 5, t.pixel);
+        dc.TextOut(x - 5, t.pos, t.text);
+    }
+}
+
+void SignalWindowDynamic::DrawTickLabelsAt(CDC& dc, const std::vector<TickLabel>& ticks, int y) const {
+    const UINT align = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    BkScope bk(dc, TRANSPARENT);
+    for (const TickLabel& t : ticks) {
+        dc.MoveTo(t.pixel, y);
+        dc.LineTo(t.pixel, y + 5);
+        dc.TextOut(t.pos, y + 5, t.text);
+    }
+    dc.SetTextAlign(align);
+}
+
+// Emphasised ticks (zero, reference marks) are the major grid lines; the others are drawn only
+// with the minor grid on.
+void SignalWindowDynamic::DrawXGrid(CDC& dc, const CRect& rect, bool minor) const {
+    GraphColors& gc = graph_colors();
+    dc.SelectObject(&gc.gridDotPen);
+    for (const TickLabel& t : xAxis.Ticks().GetLabels()) {
+        if (t.pixel == rect.left) continue;
+        if (t.emphasised) {
+            dc.SelectObject(&gc.gridPen);
+            dc.MoveTo(t.pixel, rect.bottom);
+            dc.LineTo(t.pixel, rect.top);
+            dc.SelectObject(&gc.gridDotPen);
+        } else if (minor) {
+            dc.MoveTo(t.pixel, rect.bottom);
+            dc.LineTo(t.pixel, rect.top);
+        }
+    }
+}
+
+void SignalWindowDynamic::DrawYGrid(CDC& dc, const CRect& rect, bool minor) const {
+    GraphColors& gc = graph_colors();
+    dc.SelectObject(&gc.gridDotPen);
+    for (const TickLabel& t : yAxis.Ticks().GetLabels()) {
+        if (t.pixel == rect.bottom) continue;
+        if (t.emphasised) {
+            dc.SelectObject(&gc.gridPen);
+            dc.MoveTo(rect.left - 1, t.pixel);
+            dc.LineTo(rect.right, t.pixel);
+            dc.SelectObject(&gc.gridDotPen);
+        } else if (minor) {
+            dc.MoveTo(rect.left - 1, t.pixel);
+            dc.LineTo(rect.right, t.pixel);
+        }
+    }
+}
+
+void SignalWindow3D::DrawBoxGrid(CDC& dc, bool minor) const {
+    GraphColors& gc = graph_colors();
+    const int h = backRect.left - plotRect.left;
+    const int d = backRect.bottom - frontRect.bottom;
+    dc.SelectObject(&gc.axesPen);
+    dc.MoveTo(backRect.right, backRect.bottom + 1);
+    dc.LineTo(backRect.left - 1, backRect.bottom + 1);
+    dc.LineTo(backRect.left - 1, backRect.top);
+    dc.MoveTo(backRect.left - 1, backRect.bottom + 1);
+    dc.LineTo(plotRect.left - 1, frontRect.bottom + 1);
+    for (const TickLabel& t : xAxis.Ticks().GetLabels()) {
+        if (t.pixel == plotRect.left || (!t.emphasised && !minor)) continue;
+        dc.SelectObject(t.emphasised ? &gc.gridPen : &gc.gridDotPen);
+        dc.MoveTo(t.pixel, frontRect.bottom);
+        dc.LineTo(t.pixel + h, backRect.bottom);
+        dc.LineTo(t.pixel + h, backRect.top);
+    }
+    for (const TickLabel& t : yAxis.Ticks().GetLabels()) {
+        if (t.pixel == frontRect.bottom || (!t.emphasised && !minor)) continue;
+        dc.SelectObject(t.emphasised ? &gc.gridPen : &gc.gridDotPen);
+        dc.MoveTo(plotRect.left - 1, t.pixel);
+        dc.LineTo(backRect.left - 1, t.pixel + d);
+        dc.LineTo(backRect.right, t.pixel + d);
+    }
+    dc.SelectObject(&gc.gridDotPen);
+}
+
+void SignalWindowCircular::DrawRingGrid(CDC& dc) const {
+    GraphColors& gc = graph_colors();
+    dc.SelectObject(&gc.gridPen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.MoveTo(centreX, plotRect.top);
+    dc.LineTo(centreX, plotRect.bottom);
+    dc.MoveTo(plotRect.left, centreY);
+    dc.LineTo(plotRect.right, centreY);
+    for (int r : {innerRadius, outerRadius}) dc.Ellipse(centreX - r, centreY - r, centreX + r, centreY + r);
+    dc.SelectObject(&gc.gridDotPen);
+    dc.Ellipse(centreX - middleRadius, centreY - middleRadius, centreX + middleRadius, centreY + middleRadius);
+}
+
+void SignalWindow3DPolar::DrawPolarGrid(CDC& dc, double depth) {
+    SetDepth(0.0);
+    const int r0 = XPixel(0.0);
+    SetDepth(depth);
+    CRect face = frontRect;
+    face.left += xAxis.GetPixelShift();
+    face.right += xAxis.GetPixelShift();
+    face.top += yAxis.GetPixelShift();
+    face.bottom += yAxis.GetPixelShift();
+    BkScope bk(dc, TRANSPARENT);
+    dc.SelectObject(&graph_colors().gridDotPen);
+    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    const int g = XPixel(0.0), l = YPixel(0.0);
+    dc.MoveTo(g, face.top);
+    dc.LineTo(g, face.bottom);
+    dc.MoveTo(face.left, l);
+    dc.LineTo(face.right, l);
+    xAxis.UpdateTicks(dc);
+    for (const TickLabel& t : xAxis.Ticks().GetLabels()) {
+        if (t.pixel <= r0) continue;
+        const int r = t.pixel - r0;
+        dc.Ellipse(g - r, l - r, g + r, l + r);
+    }
+    if (oldBrush != nullptr) dc.SelectObject(static_cast<CBrush*>(oldBrush));
+}
+
+// --- cursors and markers
+
+void SignalWindowDynamic::DrawVerticalMarker(CDC& dc, double x) const {
+    const int d = XPixel(x);
+    if (!XInside(d)) return;
+    BkScope bk(dc, TRANSPARENT);
+    dc.MoveTo(d, plotRect.bottom);
+    dc.LineTo(d, plotRect.top);
+}
+
+void SignalWindowDynamic::DrawMarkerWithPen(CDC& dc, CPen* pen, double x) const {
+    PenScope p(dc, pen);
+    DrawVerticalMarker(dc, x);
+}
+
+void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const {
+    {
+        PenScope p(dc, pen);
+        DrawVerticalMarker(dc, x);
+        BkScope bk(dc, TRANSPARENT);
+        const int py = YPixel(y);
+        dc.MoveTo(plotRect.left, py);
+        dc.LineTo(plotRect.right, py);
+    }
+    DrawCursorLabel(dc, x, y, showX, showY);
+}
+
+void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool showX, bool showY) const {
+    if (!showX && !showY) return;
+    BkScope bk(dc, OPAQUE);
+    const COLORREF oldColour = dc.SetTextColor(graph_colors().textSelected);
+    CFont* oldFont = dc.SelectObject(&theme::fontDialog);
+    const int px = XPixel(x), py = YPixel(y);
+    CString t1, t2;
+    if (showX) t1 = format_value_4(x >= FLT_MAX ? x : xAxis.DisplayChain().Apply(x));
+    if (showY) t2 = format_status_value(yAxis.DisplayChain().Apply(y));
+    const CSize s1 = t1.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t1);
+    const CSize s2 = t2.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t2);
+    const int h1 = showX ? static_cast<int>(s1.cy) : 0, h2 = static_cast<int>(s2.cy);
+    const bool right = plotRect.right >= px + s1.cx && plotRect.right >= px + s2.cx;
+    const UINT oldAlign = dc.SetTextAlign(right ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP);
+    const int tx = right ? px + 1 : px;
+    int t = 0;
+    if (showX) {
+        t = py - h1;
+        if (showY && py + h2 > plotRect.bottom) t = py - h2 - h1;
+    } else {
+        t = py - h2;
+    }
+    t = std::max<int>(t, plotRect.top);
+    if (!t1.IsEmpty()) dc.TextOut(tx, t, t1);
+    if (!t2.IsEmpty()) dc.TextOut(tx, t + h1, t2);
+    dc.SetTextAlign(oldAlign);
+    dc.SelectObject(oldFont);
+    dc.SetTextColor(oldColour);
+}
+
+void SignalWindowDynamic::DrawHarmonicLines(CDC& dc, CPen* pen, double base, double step, int count) const {
+    PenScope p(dc, pen);
+    {
+        BkScope bk(dc, TRANSPARENT);
+        for (int n = 1; n <= count; ++n) {
+            const int d = XPixel(base + n * step);
+            if (!XInside(d)) continue;
+            dc.MoveTo(d, plotRect.bottom);
+            dc.LineTo(d, plotRect.top);
+        }
+    }
+    for (int n = 1; n <= count; ++n) DrawVerticalMarker(dc, base - n * step);
+}
+
+void SignalWindowDynamic::DrawHorizontalLine(CDC& dc, double y) const {
+    BkScope bk(dc, TRANSPARENT);
+    const int py = YPixel(y);
+    dc.MoveTo(plotRect.left, py);
+    dc.LineTo(plotRect.right, py);
+}
+
+void SignalWindowDynamic::DrawHorizontalLineWithPen(CDC& dc, CPen* pen, double y) const {
+    PenScope p(dc, pen);
+    DrawHorizontalLine(dc, y);
+}
+
+void SignalWindowDynamic::DrawLevelLineWithPen(CDC& dc, CPen* pen, double y) const {
+    PenScope p(dc, pen);
+    const int py = YPixel(y);
+    dc.MoveTo(plotRect.left, py);
+    dc.LineTo(plotRect.right, py);
+}
+
+void SignalWindowDynamic::DrawXorLevelLine(CDC& dc, double y, COLORREF colour) const {
+    const COLORREF c = (colour ^ graph_colors().background) & 0xFFFFFF;
+    CPen pen(PS_SOLID, 1, c);
+    PenScope p(dc, &pen);
+    const int rop = dc.SetROP2(R2_XORPEN);
+    const int py = YPixel(y) - yAxis.GetPixelShift();
+    dc.MoveTo(plotRect.left, py);
+    dc.LineTo(plotRect.right, py);
+    dc.SetROP2(rop);
+}
+
+void SignalWindowProporcional::DrawAxisLevelTick(CDC& dc, CPen* pen, double y) const {
+    PenScope p(dc, pen);
+    const int py = YPixel(y);
+    dc.MoveTo(plotRect.left - 5, py);
+    dc.LineTo(plotRect.left + 10, py);
+}
+
+void SignalWindowDynamic::DrawCrossLines(CDC& dc, double x, double y1, double y2) const {
+    PenScope p(dc, &graph_colors().cursorPen);
+    const int d = XPixel(x);
+    dc.MoveTo(d, plotRect.bottom);
+    dc.LineTo(d, plotRect.top);
+    for (double y : {y1, y2}) {
+        const int py = YPixel(y);
+        dc.MoveTo(plotRect.left, py);
+        dc.LineTo(plotRect.right, py);
+    }
+}
+
+void SignalWindowDynamic::DrawMarkerLabel(CDC& dc, double x, const CString& name, bool showValue,
+                                          bool belowFirstRow) const {
+    GraphColors& gc = graph_colors();
+    const COLORREF oldColour = dc.SetTextColor(gc.faultFreqs);
+    CPen* oldPen = dc.SelectObject(&gc.faultFreqsDotPen);
+    CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+    BkScope bk(dc, TRANSPARENT);
+    const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
+    const int g = XPixel(x);
+    int h = plotRect.top + (belowFirstRow ? lineHeight : 0);
+    dc.TextOut(g, h, name);
+    h += static_cast<int>(dc.GetTextExtent(name).cy);
+    if (showValue) {
+        CString v;
+        v.Format(L"%.1f", xAxis.DisplayChain().Apply(x));
+        dc.SelectObject(&theme::fontSmallBold);
+        dc.TextOut(g, h, v);
+        h += static_cast<int>(dc.GetTextExtent(v).cy);
+    }
+    utils::draw_line_with_pen(dc, utils::SmoothPen{gc.faultFreqs, 150, 1.0f, true}, POINT{g, plotRect.bottom},
+                              POINT{g, h});
+    dc.SetTextAlign(oldAlign);
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldPen);
+    dc.SetTextColor(oldColour);
+}
+
+void SignalWindowDynamic::DrawTriangleMarker(CDC& dc, double x) const {
+    const int c = XPixel(static_cast<double>(static_cast<long long>(x + 0.5)));
+    const POINT pts[3] = {{c - 3, plotRect.bottom + 7}, {c, plotRect.bottom + 2}, {c + 3, plotRect.bottom + 7}};
+    dc.Polygon(pts, 3);
+}
+
+void SignalWindowDynamic::DrawTopTick(CDC& dc, int index) const {
+    PenScope p(dc, &graph_colors().triggerPen);
+    const int x = XPixel(index);
+    dc.MoveTo(x, plotRect.top + 1);
+    dc.LineTo(x, plotRect.top + 24);
+}
+
+void SignalWindowDynamic::DrawFlagTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, int first, int last) const {
+    if (flags == nullptr) return;
+    PenScope p(dc, pen);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&theme::fontSmall);
+    const int y0 = plotRect.top + 1, y1 = plotRect.top + text_height(measure) * 3 / 2;
+    int previous = INT32_MIN;
+    for (int i = first; i <= last; ++i) {
+        if (flags[i] != 1) continue;
+        const int x = XPixel(i);
+        if (x == previous) continue;
+        previous = x;
+        dc.MoveTo(x, y0);
+        dc.LineTo(x, y1);
+    }
+}
+
+void SignalWindowDynamic::DrawExponentialWindow(CDC& dc, double start, double decayPoint, double end) const {
+    PenScope p(dc, &graph_colors().cursorPen);
+    int i = XPixel(start);
+    const int h = XPixel(decayPoint), e = XPixel(end);
+    const int u = std::min(YPixel(0.0), static_cast<int>(plotRect.bottom));
+    const int v = (plotRect.top - u) * 80 / 100;
+    dc.MoveTo(i, u);
+    dc.LineTo(i, u + v);
+    if (u + v >= u || u + v <= 0) return;
+    double w = -v;
+    const double f = std::exp(std::log(0.05) / std::max(h - i, 1));
+    while (i < e) {
+        w *= f;
+        ++i;
+        dc.LineTo(i, u - static_cast<int>(w));
+    }
+}
+
+void SignalWindowDynamic::DrawRectangularWindow(CDC& dc, double start, double end) const {
+    PenScope p(dc, &graph_colors().cursorPen);
+    const int q = XPixel(start), g = XPixel(end);
+    const int m = std::min(YPixel(0.0), static_cast<int>(plotRect.bottom));
+    const int o = m + (plotRect.top - m) * 80 / 100;
+    dc.MoveTo(q, m);
+    dc.LineTo(q, o);
+    dc.LineTo(g, o);
+    dc.LineTo(g, m);
+    dc.LineTo(q, m);
+}
+
+void SignalWindowProporcional::DrawBandCursor(CDC& dc, int band, double level, int rightEnd) const {
+    const double w = UnitPixelWidth(xAxis);
+    const int left = XPixel(band), next = XPixel(static_cast<double>(band) + 1.0);
+    const int top = YPixel(level), bottom = YBottomPixel() + 1;
+    if (left < next - 1) {
+        dc.Rectangle(left, top, next - 1, bottom);
+    } else {
+        dc.MoveTo(left, top);
+        dc.LineTo(left, bottom);
+    }
+    PenScope p(dc, &graph_colors().cursorPen);
+    dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift(), top);
+    dc.LineTo(rightEnd, top);
+    const int cx = left + static_cast<int>(w) / 2;
+    dc.MoveTo(cx, bottom);
+    dc.LineTo(cx, yAxis.GetPixelEnd() + yAxis.GetPixelShift());
+}
+
+void SignalWindowProporcional::DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const {
+    const int y = YPixel(level);
+    dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift(), y);
+    dc.LineTo(rightEnd, y);
+    dc.MoveTo(cursorX, YBottomPixel() + 1);
+    dc.LineTo(cursorX, yAxis.GetPixelEnd());
+}
+
+void SignalWindow2D::DrawDot(CDC& dc, double x, double y, int radius, CPen* pen, CBrush* brush) const {
+    if (pen != nullptr) dc.SelectObject(pen);
+    if (brush != nullptr) dc.SelectObject(brush);
+    const POINT p = ValueToPoint(x, y);
+    dc.Ellipse(p.x - radius, p.y - radius, p.x + radius, p.y + radius);
+}
+
+void SignalWindow2D::DrawVector(CDC& dc, CPen* pen, double x, double y) const {
+    if (x >= DBL_MAX || y >= DBL_MAX) return;
+    PenScope p(dc, pen);
+    dc.MoveTo(ValueToPoint(0.0, 0.0));
+    dc.LineTo(ValueToPoint(x, y));
+}
+
+void SignalWindow2D::DrawRadialTicks(CDC& dc, CPen* pen, const double* xs, const double* ys,
+                                     const std::uint8_t* flags, int first, int last) const {
+    if (xs == nullptr || ys == nullptr || flags == nullptr) return;
+    if (pen != nullptr) dc.SelectObject(pen);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&theme::fontSmall);
+    const double L = text_height(measure);
+    for (int i = first; i <= last; ++i) {
+        if ((flags[i] & 1) == 0) continue;
+        const POINT p = ValueToPoint(xs[i], ys[i]);
+        const double a = std::atan2(ys[i], xs[i]);
+        POINT e{p.x + static_cast<int>(L * std::cos(a)), p.y - static_cast<int>(L * std::sin(a))};
+        if (!plotRect.PtInRect(e)) e = POINT{p.x - static_cast<int>(L * std::cos(a)), p.y + static_cast<int>(L * std::sin(a))};
+        dc.MoveTo(p);
+        dc.LineTo(e);
+    }
+}
+
+void SignalWindow2D::DrawDirectionArrow(CDC& dc, const double* xs, const double* ys, int count, double rangeMin,
+                                        double rangeMax, int length, CPen* pen) const {
+    if (xs == nullptr || ys == nullptr || count < 2) return;
+    const double threshold = std::fabs(rangeMax - rangeMin) / 10.0;
+    const double x0 = xs[0], y0 = ys[0];
+    double dx = xs[count - 1] - x0, dy = ys[count - 1] - y0;
+    for (int i = 1; i < count; ++i) {
+        if (std::hypot(xs[i] - x0, ys[i] - y0) > threshold) {
+            dx = xs[i] - x0;
+            dy = ys[i] - y0;
+            break;
+        }
+    }
+    if (dx == 0.0 && dy == 0.0) return;
+    const double a = std::atan2(dy, dx);
+    const POINT p = ValueToPoint(x0, y0);
+    const POINT tip{p.x + static_cast<int>(length * std::cos(a)), p.y - static_cast<int>(length * std::sin(a))};
+    const int l2 = length - length / 5;
+    auto barb = [&](double b) {
+        return POINT{p.x + static_cast<int>(l2 * std::cos(b)), p.y - static_cast<int>(l2 * std::sin(b))};
+    };
+    if (pen != nullptr) dc.SelectObject(pen);
+    dc.MoveTo(p);
+    dc.LineTo(tip);
+    dc.LineTo(barb(a - 0.2));
+    dc.MoveTo(tip);
+    dc.LineTo(barb(a + 0.2));
+}
+
+void SignalWindowCircular::DrawRadiusLine(CDC& dc, CPen* pen, double value, double angle) const {
+    if (pen != nullptr) dc.SelectObject(pen);
+    const double r = RawPixel(yAxis, value);
+    dc.MoveTo(centreX, centreY);
+    dc.LineTo(centreX + round_pixel(r * std::cos(angle)), centreY - round_pixel(r * std::sin(angle)));
+}
+
+void SignalWindowCircular::DrawRimTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, const double* angles,
+                                        int first, int last) const {
+    if (flags == nullptr || angles == nullptr) return;
+    if (pen != nullptr) dc.SelectObject(pen);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    measure.SelectObject(&theme::fontSmall);
+    const int inner = outerRadius - text_height(measure);
+    for (int i = first; i <= last; ++i) {
+        if ((flags[i] & 1) == 0) continue;
+        const double c = std::cos(angles[i]), s = std::sin(angles[i]);
+        dc.MoveTo(centreX + round_pixel(outerRadius * c), centreY - round_pixel(outerRadius * s));
+        dc.LineTo(centreX + round_pixel(inner * c), centreY - round_pixel(inner * s));
+    }
+}
+
+void SignalWindowFlat::DrawFlatCursorX(CDC& dc, int index) const {
+    const int d = XPixel(index);
+    if (!XInside(d)) return;
+    static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    PenScope p(dc, &black);
+    dc.MoveTo(d, plotRect.top);
+    dc.LineTo(d, plotRect.bottom);
+}
+
+void SignalWindowFlat::DrawFlatCursorY(CDC& dc, double depthValue) const {
+    const int d = YPixel(depthValue);
+    const int a = yAxis.GetPixelStart() + yAxis.GetPixelShift(), b = yAxis.GetPixelEnd() + yAxis.GetPixelShift();
+    if (d < std::min(a, b) || d > std::max(a, b)) return;
+    static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    PenScope p(dc, &black);
+    dc.MoveTo(plotRect.left, d);
+    dc.LineTo(plotRect.right, d);
+}
+
+// --- octave band axis
+
+void SignalWindowProporcional::MakeBandTicks(std::vector<TickLabel>& ticks, CDC& dc, const double* frequencies,
+                                             int count, int first, int last, int fraction) const {
+    ticks.clear();
+    if (frequencies == nullptr || count <= 0) return;
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int half = static_cast<int>(UnitPixelWidth(xAxis)) / 2;
+    const int digitWidth = static_cast<int>(dc.GetTextExtent(CString(L"888")).cx);
+    const int n = digitWidth > 0 ? (xAxis.GetPixelEnd() - xAxis.GetPixelStart()) / digitWidth : 0;
+    if (n > 0) {
+        int step = GridCount(count / n, fraction);
+        while (step < count) {
+            int anchor = first;
+            if (step != 1) {
+                // The band nearest 1 kHz (the lower of two equally near), moved down by whole steps.
+                const double* p = std::lower_bound(frequencies, frequencies + count, 1000.0);
+                int k = static_cast<int>(p - frequencies);
+                if (k >= count) k = count - 1;
+                if (k > 0 && std::fabs(frequencies[k - 1] - 1000.0) <= std::fabs(frequencies[k] - 1000.0)) --k;
+                anchor = k;
+                while (anchor - step >= first) anchor -= step;
+                while (anchor < first) anchor += step;
+            }
+            int previousRight = labelRect.left;
+            const int limit = labelRect.right + 1;
+            bool overlap = false;
+            for (int k = anchor; k <= last && k < count; k += step) {
+                const int x = XPixel(k) + half;
+                const CString text = FormatBandCentre(frequencies[k], fraction);
+                const int w = static_cast<int>(dc.GetTextExtent(text).cx);
+                if (x - w / 2 < previousRight) {
+                    overlap = true;
+                    break;
+                }
+                previousRight = x + w / 2;
+                if (x + w / 2 <= limit) ticks.push_back(TickLabel{text, x, x, false});
+            }
+            if (!overlap) break;
+            ticks.clear();
+            step = GridCount(step, fraction);
+        }
+    }
+    if (old != nullptr) dc.SelectObject(old);
+}
+
+void SignalWindowProporcional::DrawBandXAxis(CDC& dc, const std::vector<TickLabel>& ticks, int rightEnd,
+                                             const ExtraTick& extra1, const ExtraTick& extra2) const {
+    AxisState s(dc, TA_CENTER | TA_TOP);
+    const int b = plotRect.bottom + 1;
+    dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift() - 2, b);
+    dc.LineTo(rightEnd, b);
+    for (const TickLabel& t : ticks) {
+        dc.MoveTo(t.pixel, b);
+        dc.LineTo(t.pixel, b + 5);
+        dc.TextOut(t.pos, b + 5, t.text);
+    }
+    for (const ExtraTick* e : {&extra1, &extra2}) {
+        if (e->x <= 0) continue;
+        dc.MoveTo(e->x, b);
+        dc.LineTo(e->x, b + 5);
+        dc.TextOut(e->x, b + 5, e->text);
+    }
+}

@@ -1,0 +1,404 @@
+// The signal windows drawn offscreen: layouts, mapping, zoom zones, picking,
+// cursor steps and what the painters leave in the recorded drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/signal_window.h"
+
+namespace {
+
+using host::ui::DrawRecord;
+
+// Remembers which axes asked for a new range.
+struct RecordingFeedback : AxeFeedbackI {
+    std::vector<const GraphAxis*> calls;
+    void RangeChanged(GraphAxis& axis, double, double) override { calls.push_back(&axis); }
+};
+
+// A rectangle whose plot (with axis margins) is `plotWidth` x `plotHeight` pixels.
+CRect rect_for_plot(int plotWidth, int plotHeight) {
+    return CRect(0, 0, plotWidth + 5 + theme::axisLabelWidth, plotHeight + theme::axisLabelHeight);
+}
+
+void set_index_axis(SignalWindowDynamic& w, int count, double yMin, double yMax) {
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, count - 1);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetMode(GraphAxis::ModeData);
+    w.yAxis.SetRange(yMin, yMax);
+}
+
+std::vector<DrawRecord> of_kind(const std::vector<DrawRecord>& all, DrawRecord::Kind k) {
+    std::vector<DrawRecord> out;
+    for (const auto& r : all)
+        if (r.kind == k) out.push_back(r);
+    return out;
+}
+
+// Every line and polyline drawn, as segments from point to point.
+struct Segment {
+    POINT from, to;
+};
+std::vector<Segment> segments(const std::vector<DrawRecord>& all) {
+    std::vector<Segment> out;
+    for (const auto& r : all)
+        if (r.kind == DrawRecord::Line || r.kind == DrawRecord::Polyline)
+            for (std::size_t i = 1; i < r.points.size(); ++i) out.push_back({r.points[i - 1], r.points[i]});
+    return out;
+}
+
+class SignalWindowTest : public ::testing::Test {
+protected:
+    graph_testing::ThemedCanvas canvas;
+};
+
+TEST_F(SignalWindowTest, LayoutsOfTheWindowKinds) {
+    SignalWindowDynamic labels;
+    labels.LayoutAxes(CRect(10, 20, 410, 320), 2, false);
+    EXPECT_EQ(labels.plotRect.left, 10);
+    EXPECT_EQ(labels.plotRect.right, 410);
+    EXPECT_EQ(labels.plotRect.top, 20 + 2 * labels.lineHeight);
+    EXPECT_GT(labels.lineHeight, 0);
+
+    SignalWindow2D orbit;
+    orbit.LayoutEqualScale(rect_for_plot(400, 200), 0, true);
+    EXPECT_EQ(orbit.plotRect.Width(), 400);
+    EXPECT_DOUBLE_EQ(orbit.xAxis.GetExpansion(), 2.0);
+    EXPECT_DOUBLE_EQ(orbit.yAxis.GetExpansion(), 1.0);
+    EXPECT_TRUE(orbit.uniformZoom);
+
+    SignalWindow3D box;
+    box.Layout3D(rect_for_plot(300, 150), 0, true);
+    EXPECT_EQ(box.backRect.left - box.plotRect.left, 100);
+    EXPECT_EQ(box.frontRect.top - box.plotRect.top, 50);
+    EXPECT_EQ(box.zAxis.GetPixelEnd(), 111);
+    EXPECT_NEAR(box.depthStepX, 0.9009, 1e-4);
+    EXPECT_NEAR(box.depthStepY, -0.4504, 1e-4);
+
+    SignalWindowCircular circle;
+    CDC m;
+    m.CreateCompatibleDC(nullptr);
+    m.SelectObject(&theme::fontSmall);
+    const int th = text_height(m);
+    circle.LayoutCircle(CRect(0, 0, 240 + th + 5 + theme::axisLabelWidth, 180 + th + theme::axisLabelHeight), 0,
+                        true);
+    EXPECT_EQ(circle.plotRect.Width(), 240);
+    EXPECT_EQ(circle.plotRect.Height(), 180);
+    EXPECT_EQ(circle.innerRadius, 30);
+    EXPECT_EQ(circle.middleRadius, 60);
+    EXPECT_EQ(circle.outerRadius, 90);
+
+    SignalWindowFlat narrow, wide;
+    narrow.LayoutAxes(CRect(0, 0, 300, 200), 0, true);
+    wide.LayoutAxes(CRect(0, 0, 900, 200), 0, true);
+    EXPECT_EQ(wide.GetLeftMargin() - narrow.GetLeftMargin(), 40);
+}
+
+TEST_F(SignalWindowTest, PixelsRoundHalvesAwayFromZeroAndClamp) {
+    EXPECT_EQ(round_pixel(2.5), 3);
+    EXPECT_EQ(round_pixel(-2.5), -3);
+    EXPECT_EQ(round_pixel(1e9), 10000);
+    EXPECT_EQ(round_pixel(-1e9), -10000);
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 11, 0.0, 1.0);
+    EXPECT_EQ(w.RawPixel(w.yAxis, DBL_MAX), DBL_MAX);
+    EXPECT_EQ(w.YPixel(1e12), -10000);  // far above the top
+    EXPECT_EQ(w.YPixel(-1e12), 10000);
+}
+
+TEST_F(SignalWindowTest, WheelZonesChooseTheAxes) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 100, 0.0, 1.0);
+    RecordingFeedback fb;
+    w.xAxis.SetFeedback(&fb);
+    w.yAxis.SetFeedback(&fb);
+    struct Case {
+        int x, y;
+        bool xZooms, yZooms;
+    };
+    const int bottomTenth = w.labelRect.bottom - w.labelRect.Height() / 10 + 1;
+    for (const Case& c : {Case{w.plotRect.left - 3, 100, false, true}, Case{200, bottomTenth, true, false},
+                          Case{200, 100, true, true}}) {
+        fb.calls.clear();
+        w.ZoomAt(c.x, c.y, 1.2, true, true);
+        EXPECT_EQ(std::count(fb.calls.begin(), fb.calls.end(), &w.xAxis), c.xZooms ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(std::count(fb.calls.begin(), fb.calls.end(), &w.yAxis), c.yZooms ? 1 : 0) << c.x << "," << c.y;
+    }
+    SignalWindow2D orbit;  // equal scale: always both
+    orbit.LayoutEqualScale(rect_for_plot(300, 300), 0, true);
+    orbit.xAxis.SetFeedback(&fb);
+    orbit.yAxis.SetFeedback(&fb);
+    fb.calls.clear();
+    orbit.ZoomAt(orbit.plotRect.left - 3, 100, 1.2, true, true);
+    EXPECT_EQ(fb.calls.size(), 2u);
+}
+
+TEST_F(SignalWindowTest, ThreeDZoomNeedsALineUnderThePointer) {
+    SignalWindow3D w;
+    w.Layout3D(rect_for_plot(300, 150), 0, true);
+    RecordingFeedback fb;
+    w.xAxis.SetFeedback(&fb);
+    w.yAxis.SetFeedback(&fb);
+    w.ZoomAt(100, 100, 1.2, true, true);  // no mapper at all
+    EXPECT_TRUE(fb.calls.empty());
+    const double xs[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, ys[3] = {1, 2, 3};
+    w.InstallCursorMapper(std::make_unique<Pt2Cursor3D>(w, xs, ys, nullptr, 0, 2));
+    w.ZoomAt(100, 100, 1.2, true, true);  // no depth values
+    EXPECT_TRUE(fb.calls.empty());
+    const double depth[3] = {0, 1, 2};
+    w.InstallCursorMapper(std::make_unique<Pt2Cursor3D>(w, xs, ys, depth, 0, 2));
+    w.ZoomAt(100, 100, 1.2, true, true);  // every point missing: no index, the depths are not read
+    EXPECT_TRUE(fb.calls.empty());
+    const double xs2[3] = {0.1, 0.5, 0.9};
+    w.InstallCursorMapper(std::make_unique<Pt2Cursor3D>(w, xs2, ys, depth, 0, 2));
+    w.ZoomAt(100, 100, 1.2, true, true);
+    EXPECT_EQ(fb.calls.size(), 2u);
+    EXPECT_EQ(w.xAxis.GetPixelShift(), 0);
+    EXPECT_EQ(w.yAxis.GetPixelShift(), 0);
+}
+
+TEST_F(SignalWindowTest, LongSpectrumIsColumnReducedAndKeepsEveryPeak) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    ASSERT_EQ(w.plotRect.Width(), 500);
+    const int n = 8192;
+    std::vector<double> v(n);
+    for (int i = 0; i < n; ++i) v[i] = 0.1 + 0.05 * std::sin(i * 0.37) + ((i % 97) == 0 ? 0.8 : 0.0);
+    set_index_axis(w, n, 0.0, 1.0);
+    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+    const auto lines = segments(canvas.Records());
+    // Per column: the smallest y (the highest value) and the largest must be reached.
+    std::map<int, std::pair<int, int>> columns;
+    for (int i = 0; i < n; ++i) {
+        const int x = w.XPixel(i), y = w.YPixel(v[i]);
+        auto [it, fresh] = columns.try_emplace(x, y, y);
+        if (!fresh) it->second = {std::min(it->second.first, y), std::max(it->second.second, y)};
+    }
+    std::map<int, std::set<int>> reached;
+    std::map<int, int> perColumn;
+    for (const auto& l : lines) {
+        reached[l.to.x].insert(l.to.y);
+        ++perColumn[l.to.x];
+    }
+    for (const auto& [x, ext] : columns) {
+        EXPECT_TRUE(reached[x].count(ext.first) || x == columns.begin()->first) << "top of column " << x;
+        EXPECT_TRUE(reached[x].count(ext.second) || x == columns.begin()->first) << "bottom of column " << x;
+        EXPECT_LE(perColumn[x], 4) << x;
+    }
+    EXPECT_LE(lines.size(), 4 * columns.size());
+}
+
+TEST_F(SignalWindowTest, ShortCurveIsAPolylineWithAGapAtAMissingLine) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    const int n = 1000;
+    std::vector<double> v(n);
+    for (int i = 0; i < n; ++i) v[i] = 0.5 + 0.4 * std::sin(i * 0.05);
+    v[500] = DBL_MAX;
+    set_index_axis(w, n, 0.0, 1.0);
+    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+    // A segment per sample pair on both sides of the gap, none across it.
+    EXPECT_EQ(segments(canvas.Records()).size(), 499u + 498u);
+    for (const auto& l : segments(canvas.Records()))
+        EXPECT_FALSE(l.from.x == w.XPixel(499) && l.to.x == w.XPixel(501)) << "joined over the gap";
+}
+
+TEST_F(SignalWindowTest, OctaveBarsKeepAGapOnlyWhenWide) {
+    for (const int width : {12, 9}) {
+        canvas.Clear();
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(10 * width, 200), 0, true);
+        w.barsMode = true;
+        w.SetXRange(0, 9, false);
+        w.yAxis.SetMode(GraphAxis::ModeData);
+        w.yAxis.SetRange(0.0, 10.0);
+        const double v[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 5};
+        w.DrawOctaveBars(canvas.dc, v, 0, 9);
+        const auto bars = of_kind(canvas.Records(), DrawRecord::Rectangle);
+        ASSERT_EQ(bars.size(), 10u);
+        for (std::size_t i = 0; i + 1 < bars.size(); ++i) {
+            const int step = bars[i + 1].rect.left - bars[i].rect.left;
+            EXPECT_EQ(bars[i].rect.Width(), step > 9 ? step - 1 : step) << width << " bar " << i;
+            EXPECT_EQ(step, width);
+        }
+        int band = -1;
+        ASSERT_TRUE(w.PointToIndex(POINT{bars[5].rect.left + 2, 50}, band));
+        EXPECT_EQ(band, 5);
+    }
+}
+
+TEST_F(SignalWindowTest, PickingAboveThePlotTakesTheColumnInsideTheNearestPoint) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 101, 0.0, 1.0);
+    std::vector<double> v(101, 0.5);
+    v[40] = DBL_MAX;
+    w.DrawValues(canvas.dc, nullptr, v.data(), 0, 100);
+    int index = -1;
+    ASSERT_TRUE(w.PointToIndex(POINT{w.XPixel(40), w.plotRect.top - 3}, index));
+    EXPECT_EQ(index, 40);  // the column, even over a missing line
+    const int xMid = (w.XPixel(20) + w.XPixel(21)) / 2;
+    ASSERT_EQ(w.XPixel(21) - w.XPixel(20), 5);
+    // Between 20 and 21 but nearer 20 inside the plot; 20.5 exactly would be a tie.
+    ASSERT_TRUE(w.PointToIndex(POINT{xMid, w.YPixel(0.5)}, index));
+    EXPECT_EQ(index, 20);
+    const std::vector<double> tie = {0.5, 0.5};
+    SignalWindowProporcional t;
+    t.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(t, 2, 0.0, 1.0);
+    t.DrawValues(canvas.dc, nullptr, tie.data(), 0, 1);
+    ASSERT_TRUE(t.PointToIndex(POINT{(t.XPixel(0) + t.XPixel(1)) / 2, t.YPixel(0.5)}, index));
+    EXPECT_EQ(index, 0);  // of equal distances the lower index
+    const std::vector<double> none = {DBL_MAX, DBL_MAX};
+    t.DrawValues(canvas.dc, nullptr, none.data(), 0, 1);
+    EXPECT_FALSE(t.PointToIndex(POINT{100, t.YPixel(0.5)}, index));
+    t.DrawMinMaxBand(canvas.dc, nullptr, tie.data(), nullptr, 0, 1);  // nothing drawn, the mapper replaced
+    EXPECT_TRUE(t.PointToIndex(POINT{t.XPixel(1), t.YPixel(0.5)}, index));
+    EXPECT_EQ(index, 1);
+}
+
+TEST_F(SignalWindowTest, CursorStepsLinearAndToTheNextColumnsPeak) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 10001, 0.0, 1.0);  // 20 samples per pixel
+    for (const auto& [acc, step] : std::vector<std::pair<int, int>>{{1, 1}, {10, 20}, {15, 40}})
+        EXPECT_EQ(w.SearchPeakRight(nullptr, 0, 10000, 5000, 0, 10000, acc, true, true), 5000 + step) << acc;
+    EXPECT_EQ(w.SearchPeakLeft(nullptr, 0, 10000, 5000, 0, 10000, 15, true, true), 5000 - 40);
+    EXPECT_EQ(w.SearchPeakRight(nullptr, 0, 100, 101, 0, 100, 1, true, true), 0);  // beyond lastUsable
+
+    SignalWindowProporcional few;
+    few.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(few, 51, 0.0, 1.0);
+    std::vector<double> v(51, 0.1);
+    EXPECT_EQ(few.SearchPeakRight(v.data(), 0, 50, 10, 0, 50, 1, false, true), 11);  // the next sample
+    EXPECT_EQ(few.SearchPeakLeft(v.data(), 3, 50, 1, 0, 50, 1, false, true), 3);     // nothing left: firstUsable
+
+    std::vector<double> dense(10001, 0.1);
+    dense[5031] = 0.9;
+    const int next = w.SearchPeakRight(dense.data(), 0, 10000, 5000, 0, 10000, 1, false, true);
+    EXPECT_EQ(w.XPixel(next), w.XPixel(5000) + 1);
+    EXPECT_EQ(next, w.XPixel(5031) == w.XPixel(5000) + 1 ? 5031 : next);
+}
+
+TEST_F(SignalWindowTest, HarmonicLinesStandOnBothSidesOfTheBase) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    w.DrawHarmonicLines(canvas.dc, &graph_colors().cursorPen, 100, 10, 3);
+    std::set<int> xs;
+    for (const auto& l : of_kind(canvas.Records(), DrawRecord::Line)) xs.insert(l.points[0].x);
+    std::set<int> expected;
+    for (double f : {70, 80, 90, 110, 120, 130}) expected.insert(w.XPixel(f));
+    EXPECT_EQ(xs, expected);
+    canvas.Clear();
+    w.DrawMarkerWithPen(canvas.dc, &graph_colors().cursorDotPen, 500);  // outside: nothing
+    EXPECT_TRUE(of_kind(canvas.Records(), DrawRecord::Line).empty());
+}
+
+TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, 199, 0.5, true, true);
+    const int px = w.XPixel(199);
+    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    for (const auto& t : texts) EXPECT_LE(t.rect.right, px + 1) << std::string(t.text.begin(), t.text.end());
+    canvas.Clear();
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, 20, 0.5, true, true);
+    for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
+}
+
+TEST_F(SignalWindowTest, XorLevelLineDrawnTwiceLeavesTheBitmap) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    const std::vector<double> v(201, 0.5);
+    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, 200);
+    host::ui::Image before, between, after;
+    canvas.bitmap.ToImage(before);
+    CPen* pen = canvas.dc.GetCurrentPen();
+    w.DrawXorLevelLine(canvas.dc, 0.5, RGB(255, 0, 0));
+    canvas.bitmap.ToImage(between);
+    EXPECT_NE(between.pixels(), before.pixels());
+    w.DrawXorLevelLine(canvas.dc, 0.5, RGB(255, 0, 0));
+    canvas.bitmap.ToImage(after);
+    EXPECT_EQ(after.pixels(), before.pixels());
+    EXPECT_EQ(canvas.dc.GetCurrentPen(), pen);
+    EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
+}
+
+TEST_F(SignalWindowTest, BandLabelsSitOnOneKilohertzAndNeverOverlap) {
+    std::vector<double> centres;
+    for (int i = 0; i < 30; ++i) centres.push_back(1000.0 * std::pow(2.0, (i - 20) / 3.0));  // band 20 is 1 kHz
+    for (const int plotWidth : {900, 300, 120}) {
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(plotWidth, 200), 0, true);
+        w.barsMode = true;
+        w.SetXRange(0, 29, false);
+        std::vector<TickLabel> ticks;
+        w.MakeBandTicks(ticks, canvas.dc, centres.data(), 30, 0, 29, 3);
+        if (ticks.empty()) continue;
+        CFont* old = canvas.dc.SelectObject(&theme::fontSmall);
+        bool onKilohertz = false;
+        int previousRight = INT32_MIN;
+        for (const TickLabel& t : ticks) {
+            onKilohertz |= t.text == CString(L"1000");
+            const int wt = static_cast<int>(canvas.dc.GetTextExtent(t.text).cx);
+            EXPECT_GE(t.pos - wt / 2, previousRight) << plotWidth;
+            previousRight = t.pos + wt / 2;
+        }
+        canvas.dc.SelectObject(old);
+        EXPECT_TRUE(onKilohertz || ticks.size() < 2) << plotWidth;
+    }
+    SignalWindowProporcional tiny;  // narrower than "888": no labels
+    tiny.LayoutAxes(rect_for_plot(10, 200), 0, true);
+    tiny.barsMode = true;
+    tiny.SetXRange(0, 29, false);
+    std::vector<TickLabel> none;
+    tiny.MakeBandTicks(none, canvas.dc, centres.data(), 30, 0, 29, 3);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(GridCount(0, 3), 1);
+    EXPECT_EQ(GridCount(2, 1), 3);
+    EXPECT_EQ(GridCount(3, 3), 6);
+    EXPECT_EQ(GridCount(7, 3), 12);
+}
+
+// Exposes the sample-by-sample column loop (taken for x arrays) next to the column fast path.
+struct ColumnWindow : SignalWindowProporcional {
+    using SignalWindow2D::DrawColumnReduced;
+};
+
+TEST_F(SignalWindowTest, ColumnFastPathDrawsWhatTheSampleLoopDraws) {
+    ColumnWindow w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    const int n = 9000;
+    std::vector<double> v(n), x(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = i;
+        v[i] = 0.5 + 0.45 * std::sin(i * 0.0371) * std::cos(i * 0.0013);
+    }
+    for (int i : {0, 1, 2, 3000, 3001, 4500, 8999}) v[i] = DBL_MAX;
+    set_index_axis(w, n, 0.0, 1.0);
+    auto draw = [&](const double* xs) {
+        canvas.Clear();
+        w.DrawColumnReduced(canvas.dc, xs, v.data(), 0, n - 1, false);
+        std::vector<std::pair<int, int>> flat;
+        for (const auto& sgm : segments(canvas.Records())) flat.emplace_back(sgm.to.x, sgm.to.y);
+        return flat;
+    };
+    const auto fast = draw(nullptr);
+    const auto slow = draw(x.data());
+    EXPECT_FALSE(fast.empty());
+    EXPECT_EQ(fast, slow);
+}
+
+}  // namespace
