@@ -31,6 +31,8 @@
 #include "measure/online/online_regulator.h"
 #include "measure/online/online_server.h"
 #include "measure/online/raw_file.h"
+#include "measure/processors/processor_orders.h"
+#include "measure/processors/processor_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace fs = std::filesystem;
@@ -801,6 +803,42 @@ TEST_F(OnlineRegulatorTest, APhaseChangeOfTheOrdersSavesP) {
     reading(52.0, 0.6, 0.0, 60);      // order 2 above its minimum, 0.2 from its saved vector
     reading(52.0, 0.6, DBL_MAX, 70);  // its phase lost: a change
     EXPECT_EQ(reasons, "SXXPXPXP");
+}
+
+// The road end to end: the order processor fills its buffer's amplitudes
+// and phases, and a turn of the shaft's first order by 40 degrees at the
+// same amplitude (the overall value unchanged) is saved "P".
+TEST_F(OnlineRegulatorTest, AnOrderProcessorsPhaseTurnIsSavedP) {
+    using processor_testing::Rig;
+    double phi = 40.0;
+    Rig rig;
+    rig.table.boards[0].measPlace.trigger.trigMode = 0;  // free run: the tacho triggers
+    rig.signal = [&phi](int, double t) { return 2.0 * std::cos(2.0 * M_PI * 25.0 * t + phi * M_PI / 180.0); };
+    rig.trigger = [](long long s) {
+        const double a = std::floor(s * 25.0 / Rig::kRate), b = std::floor((s - 1) * 25.0 / Rig::kRate);
+        return static_cast<std::uint8_t>(s > 0 && a != b ? 1 : 0);
+    };
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrda);
+    d.params.orda.unit = k2210::units::MmPerS;
+    d.params.orda.orders.highestOrder = 3;
+    DataProcessorOrda p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    OnlineInterface online(L"p", false, N("queue").wstring(), small_settings(100000));
+    p.BindOnlineCell(&online);
+    ASSERT_EQ(online.Cells().size(), 1u);
+    OnlineCell& cell = *online.Cells().front();
+    ASSERT_NE(cell.GetRegulator(), nullptr);
+    std::string reasons;
+    rig.Run({&p}, 0.2);
+    for (const double turn : {40.0, 41.0, 80.0, 81.0}) {
+        phi = turn;
+        const std::uint32_t checked = cell.GetRegulator()->Counters().checked;
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.8);
+        ASSERT_EQ(cell.GetRegulator()->Counters().checked, checked + 1) << turn;
+        reasons += cell.GetData().reasonText;
+    }
+    EXPECT_EQ(reasons, "SXPX");
 }
 
 // A spectrum hands only its amplitudes (band analysis); an order spectrum
