@@ -542,8 +542,14 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
 void OnlineRegulator::PrepareArrays() {
     // Amplitudes and phases (the order buffer) are compared line by line;
     // amplitudes alone (a spectrum) through their band analysis.
+    // Emptied, not replaced: an inactive reading compares as no arrays, and
+    // the vectors keep their room.
     curBands_.active = false;
+    curBands_.values.clear();
+    curBands_.marked.clear();
     curArrays_.active = false;
+    curArrays_.amplitude.clear();
+    curArrays_.phase.clear();
     k2210::DataBuffer* buffer = data_->buffer;
     std::lock_guard g(buffer->GetLock());
     const auto [amp, ampCount] = buffer->GetAuxPair(0);
