@@ -259,6 +259,9 @@ public:
     std::vector<double> GetSummaryColumn(std::size_t i) const;
     std::vector<std::pair<double, double>>& GetLines() { return lines_; }
     const std::vector<std::pair<double, double>>& GetLines() const { return lines_; }
+    // The online arrays: 0 the amplitudes, 1 the phases in degrees, each a
+    // pointer with its count; spectra set only the amplitudes, the order
+    // buffer both, every other kind neither. Read under the lock.
     std::pair<double*, std::int32_t> GetAuxPair(int i) const { return auxPairs_[i & 1]; }
     // Result blocks of 79 and 56 bytes that some classes publish (not owned).
     const std::vector<const std::uint8_t*>& GetResultBlocks() const { return resultBlocks_; }
@@ -268,6 +271,9 @@ public:
     void ResetStatistics(std::uint32_t first, std::uint32_t second, std::uint8_t mode);
     void ResetSummary(std::uint32_t parameter);
     const StatAccumulator* GetStatistics() const { return statistics_.get(); }
+    // The running statistics as the reading history the online layer marks;
+    // null when there is none. Under the lock: ResetStatistics replaces it.
+    StatAccumulator* GetReadingHistory() { return statistics_.get(); }
     bool LinkSource(DataBuffer* other);
     void SetAlarmSet(DataBuffer* buffer) { alarmSet_ = buffer; }
     bool CheckLinkedAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);

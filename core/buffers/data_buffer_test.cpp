@@ -183,6 +183,35 @@ TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
     EXPECT_NEAR(row->values[4], 2.0, 1e-12);
 }
 
+// The reading history's saved flags: off until enabled, all clear when
+// enabled, the newest row of a time flagged, and each row keeps its flag
+// while older rows drop out.
+TEST(BuffersSingleValues, ReadingHistoryMarksTheNewestRowOfATime) {
+    CellRecord node = cell(4, make_definition(DataTypeStat));
+    auto buffer = create_cell_buffer(&node, nullptr);
+    buffer->ResetStatistics(1, 3, 0);
+    StatAccumulator* history = buffer->GetReadingHistory();
+    ASSERT_NE(history, nullptr);
+    buffer->BeginRecord(reading(4, 10, 1), true, false);
+    history->Mark(10);
+    history->EnableMarks();
+    EXPECT_TRUE(history->HasMarks());
+    EXPECT_EQ(history->GetRow(0)->mark, 0);
+    buffer->BeginRecord(reading(4, 20, 1), true, false);
+    buffer->BeginRecord(reading(4, 20, 1), true, false);
+    history->Mark(20);
+    history->Mark(99);
+    EXPECT_EQ(history->GetRow(1)->mark, 0);
+    EXPECT_EQ(history->GetRow(2)->mark, 1);
+    buffer->BeginRecord(reading(4, 30, 1), true, false);  // the first row drops out
+    ASSERT_EQ(history->GetCount(), 3u);
+    EXPECT_EQ(history->GetRow(0)->time, 20u);
+    EXPECT_EQ(history->GetRow(1)->mark, 1);
+    EXPECT_EQ(history->GetRow(2)->mark, 0);
+    history->SetStatusText("  2/4");
+    EXPECT_EQ(buffer->GetStatistics()->GetStatusText(), "  2/4");
+}
+
 TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
     CellRecord node = cell(1, make_definition(2));
     auto buffer = create_cell_buffer(&node, nullptr);

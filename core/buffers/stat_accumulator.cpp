@@ -37,6 +37,20 @@ void StatAccumulator::Set(std::uint32_t column, double value) {
     if (markers::is_no_value(max_[column]) || value > max_[column]) max_[column] = value;
 }
 
+void StatAccumulator::EnableMarks() {
+    marks_ = true;
+    for (Row& r : rows_) r.mark = 0;
+}
+
+void StatAccumulator::Mark(std::uint64_t time) {
+    if (!marks_) return;
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it)
+        if (it->time == time) {
+            it->mark = 1;
+            return;
+        }
+}
+
 std::vector<double> StatAccumulator::GetColumn(std::uint32_t column) const {
     std::vector<double> out;
     if (column >= columns_) return out;

@@ -191,7 +191,27 @@ OnlineRegulator::OnlineRegulator(OnlineData* data, Logger* cellLog, Logger* summ
         summaryLog_->CloseFile();
         SetSummaryHeader();
     }
+    {
+        std::lock_guard g(data_->buffer->GetLock());
+        if (k2210::StatAccumulator* history = data_->buffer->GetReadingHistory()) {
+            history->EnableMarks();
+            hasHistory_ = true;
+        }
+    }
     Reset();
+}
+
+// The buffer may have rebuilt its history since (ResetStatistics), so it is
+// asked for again each time instead of kept; a new one gets its saved flags.
+template <class F>
+void OnlineRegulator::WithHistory(F&& f) {
+    if (!hasHistory_) return;
+    k2210::DataBuffer* buffer = data_->buffer;
+    std::lock_guard g(buffer->GetLock());
+    k2210::StatAccumulator* history = buffer->GetReadingHistory();
+    if (history == nullptr) return;
+    if (!history->HasMarks()) history->EnableMarks();
+    f(*history);
 }
 
 void OnlineRegulator::SetSummaryHeader() {
@@ -258,6 +278,9 @@ bool OnlineRegulator::IsAllReadingsOn() {
 
 bool OnlineRegulator::CheckSaving() {
     Evaluate();
+    WithHistory([this](k2210::StatAccumulator& history) {
+        history.SetStatusText("  " + std::to_string(counters_.saved) + "/" + std::to_string(counters_.checked));
+    });
     if (cellLog_ && logLevel_ != 0) {
         const std::string text = text_.str();
         if (!(logLevel_ <= 2 && data_->reasonText == "X") && !text.empty()) cellLog_->WriteLine(text.c_str());
@@ -332,7 +355,8 @@ bool OnlineRegulator::IsPhaseChange(const AmplitudePhaseArrays& r, const Amplitu
         } else if (is_no_value(tP)) report = true;
         else {
             const double k = M_PI / 180.0;
-            const double d = std::abs(std::polar(rA, rP * k) - std::polar(tA, tP * k));
+            const double d = std::hypot(rA * std::cos(rP * k) - tA * std::cos(tP * k),
+                                        rA * std::sin(rP * k) - tA * std::sin(tP * k));
             report = d >= abs && d / std::min(tA, rA) >= rel;
         }
         if (report) {
@@ -346,7 +370,10 @@ bool OnlineRegulator::IsPhaseChange(const AmplitudePhaseArrays& r, const Amplitu
 }
 
 void OnlineRegulator::AnalyseSpectrum(const double* x, std::size_t n, double df, SpectrumBands& b, double t, bool g) {
-    b = SpectrumBands();
+    // Cleared, not replaced: the vectors keep their room from check to check.
+    b.values.clear();
+    b.marked.clear();
+    b.lowLines = b.firstOctave = 0;
     b.active = true;
     b.df = df;
     b.width = std::max(df, 4.0);
@@ -512,6 +539,32 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
     if (!extra.empty()) std::memcpy(&out[at], extra.data(), extra.size());
 }
 
+void OnlineRegulator::PrepareArrays() {
+    // Amplitudes and phases (the order buffer) are compared line by line;
+    // amplitudes alone (a spectrum) through their band analysis.
+    // Emptied, not replaced: an inactive reading compares as no arrays, and
+    // the vectors keep their room.
+    curBands_.active = false;
+    curBands_.values.clear();
+    curBands_.marked.clear();
+    curArrays_.active = false;
+    curArrays_.amplitude.clear();
+    curArrays_.phase.clear();
+    k2210::DataBuffer* buffer = data_->buffer;
+    std::lock_guard g(buffer->GetLock());
+    const auto [amp, ampCount] = buffer->GetAuxPair(0);
+    const auto [phase, phaseCount] = buffer->GetAuxPair(1);
+    if (amp == nullptr || ampCount <= 0) return;
+    if (phase != nullptr && phaseCount > 0) {
+        curArrays_.active = true;
+        curArrays_.amplitude.assign(amp, amp + ampCount);
+        curArrays_.phase.assign(phase, phase + phaseCount);
+        return;
+    }
+    AnalyseSpectrum(amp, static_cast<std::size_t>(ampCount), data_->definition.GetAbscissaStep(), curBands_,
+                    Threshold(min_, 0), gDemod_);
+}
+
 void OnlineRegulator::PrepareCandidate() {
     candidate_.time = curTime_;
     candidate_.values = curValues_;
@@ -541,6 +594,8 @@ bool OnlineRegulator::SaveCandidate(const char* letter) {
         lastTime_ = candidate_.time;
     }
     lastStatus_ = candidate_.status;
+    const std::uint64_t time = candidate_.time;
+    WithHistory([time](k2210::StatAccumulator& history) { history.Mark(time); });
     if (logLevel_ >= 2) text_ << letter << "; ";
     return true;
 }
@@ -564,18 +619,7 @@ void OnlineRegulator::Evaluate() {
     }
     if (status_ & (0x40000u | 0x200000u)) return;
 
-    // Arrays of a spectrum: amplitude only gives band analysis.
-    k2210::DataBuffer* buffer = data_->buffer;
-    curBands_ = SpectrumBands();
-    curArrays_ = AmplitudePhaseArrays();
-    const std::int32_t count = std::max(0, buffer->GetHeader().GetValueCount());
-    if (buffer->GetKind() == k2210::AxisFrequency && buffer->GetArrayCount(true) > 0 && count > 0) {
-        const double* amp = buffer->GetArray(0);
-        if (amp != nullptr) {
-            double df = data_->definition.GetAbscissaStep();
-            AnalyseSpectrum(amp, static_cast<std::size_t>(count), df, curBands_, Threshold(min_, 0), gDemod_);
-        }
-    }
+    PrepareArrays();
     curValues_.clear();
     if (valueSource_) valueSource_(curValues_);
     if (log) {

@@ -79,6 +79,9 @@ public:
 
 private:
     void Evaluate();
+    void PrepareArrays();
+    template <class F>
+    void WithHistory(F&& f);
     void PrepareCandidate();
     bool SaveCandidate(const char* letter);
     bool IsValueChange(const std::complex<double>& cur, const std::complex<double>& ref, double abs, double rel);
@@ -96,6 +99,8 @@ private:
     std::int32_t measurementId_ = 0;
     bool scalar_ = false;
     bool gDemod_ = false;
+    // The buffer had a reading history when the regulator was made.
+    bool hasHistory_ = false;
 
     bool allReadings_ = false, checkChanges_ = true, checkInterval_ = true, alwaysSaveFirst_ = false,
          saveOnMachineAlone_ = false, skipLowLines_ = false;

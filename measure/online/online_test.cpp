@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/spectrum_buffers.h"
+#include "core/buffers/stat_accumulator.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
@@ -29,6 +31,8 @@
 #include "measure/online/online_regulator.h"
 #include "measure/online/online_server.h"
 #include "measure/online/raw_file.h"
+#include "measure/processors/processor_orders.h"
+#include "measure/processors/processor_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace fs = std::filesystem;
@@ -734,6 +738,169 @@ TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
     ASSERT_GT(b.firstOctave, b.lowLines + 1);
     const double band = b.values[b.lowLines + 1];
     EXPECT_NEAR(band, std::sqrt(8.0) / std::sqrt(us), 1e-9);
+}
+
+namespace {
+
+// A reading of `buffer` at `seconds` past a fixed start, checked by `cell`.
+void check_reading(k2210::DataBuffer& buffer, OnlineCell& cell, std::int32_t values, std::int64_t seconds,
+                   bool record = false) {
+    k2210::RecordHeader h = buffer.GetHeader();
+    const std::uint64_t t = static_cast<std::uint64_t>(130000000000000000ll + seconds * 10000000ll);
+    h.Set<std::uint64_t>(k2210::RecordHeader::kTime, t);
+    h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, t);
+    h.Set<std::int32_t>(k2210::RecordHeader::kCellId, static_cast<std::int32_t>(buffer.GetCellNumber()));
+    h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
+    h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, values);
+    h.Set<std::uint32_t>(k2210::RecordHeader::kStatus, 0);
+    {
+        std::lock_guard g(buffer.GetLock());
+        if (record) buffer.BeginRecord(h, true, false);
+        else buffer.GetHeader() = h;
+    }
+    cell.CheckSaving();
+}
+
+}  // namespace
+
+// An order measurement hands its amplitudes and phases to the regulator:
+// a phase that moves the first order's vector by at least the absolute and
+// relative thresholds saves "P" while the overall value stays put; a small
+// turn, or a large one of an order below the minimum, saves nothing.
+TEST_F(OnlineRegulatorTest, APhaseChangeOfTheOrdersSavesP) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 15;
+    node.payload.measurement.definition = k2210::make_definition(k2210::DataTypeOrda);
+    if (k2210::Unit* u = node.payload.measurement.definition.UnitField()) *u = k2210::units::MmPerS;
+    auto orders = k2210::create_cell_buffer(&node, nullptr);
+    auto* orda = dynamic_cast<k2210::DataBufferOrda*>(orders.get());
+    ASSERT_NE(orda, nullptr);
+    orda->Reset();  // every order no value
+    OnlineCell c(orders.get(), nullptr, CString(L"o"), OnlineCellRecord(),
+                 [](std::vector<std::complex<double>>& v) { v = {{2.0, 0.0}}; });
+    ASSERT_NE(c.GetRegulator(), nullptr);
+    // Default lists for mm/s: abs 0.3, rel 0.05, min 0.5.
+    ASSERT_DOUBLE_EQ(c.GetRegulator()->AbsThresholds().at(0), 0.3);
+    ASSERT_DOUBLE_EQ(c.GetRegulator()->MinThresholds().at(0), 0.5);
+    std::string reasons;
+    auto reading = [&](double phase1, double amplitude2, double phase2, std::int64_t seconds) {
+        orda->GetAmplitudes()[1] = 2.0;
+        orda->GetPhases()[1] = phase1;
+        orda->GetAmplitudes()[2] = amplitude2;
+        orda->GetPhases()[2] = phase2;
+        check_reading(*orders, c, k2210::DataBufferOrda::kOrders, seconds);
+        reasons += c.GetData().reasonText;
+    };
+    reading(10.0, 0.4, 0.0, 0);
+    reading(14.0, 0.4, 0.0, 10);    // |2∠10° − 2∠14°| = 0.14 below 0.3
+    reading(10.0, 0.4, 170.0, 20);  // order 2 below its minimum
+    reading(40.0, 0.4, 0.0, 30);    // 1.04, relative 0.52
+    reading(44.0, 0.4, 0.0, 40);    // measured from the last saved, not the previous
+    reading(52.0, 0.4, 0.0, 50);    // 0.42 from 40°
+    EXPECT_EQ(reasons, "SXXPXP");
+    EXPECT_EQ(c.GetRegulator()->Counters().spectrumSignificantChange, 2u);
+    reading(52.0, 0.6, 0.0, 60);      // order 2 above its minimum, 0.2 from its saved vector
+    reading(52.0, 0.6, DBL_MAX, 70);  // its phase lost: a change
+    EXPECT_EQ(reasons, "SXXPXPXP");
+}
+
+// The road end to end: the order processor fills its buffer's amplitudes
+// and phases, and a turn of the shaft's first order by 40 degrees at the
+// same amplitude (the overall value unchanged) is saved "P".
+TEST_F(OnlineRegulatorTest, AnOrderProcessorsPhaseTurnIsSavedP) {
+    using processor_testing::Rig;
+    double phi = 40.0;
+    Rig rig;
+    rig.table.boards[0].measPlace.trigger.trigMode = 0;  // free run: the tacho triggers
+    rig.signal = [&phi](int, double t) { return 2.0 * std::cos(2.0 * M_PI * 25.0 * t + phi * M_PI / 180.0); };
+    rig.trigger = [](long long s) {
+        const double a = std::floor(s * 25.0 / Rig::kRate), b = std::floor((s - 1) * 25.0 / Rig::kRate);
+        return static_cast<std::uint8_t>(s > 0 && a != b ? 1 : 0);
+    };
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrda);
+    d.params.orda.unit = k2210::units::MmPerS;
+    d.params.orda.orders.highestOrder = 3;
+    DataProcessorOrda p;
+    ASSERT_TRUE(rig.Bind(p, d));
+    OnlineInterface online(L"p", false, N("queue").wstring(), small_settings(100000));
+    p.BindOnlineCell(&online);
+    ASSERT_EQ(online.Cells().size(), 1u);
+    OnlineCell& cell = *online.Cells().front();
+    ASSERT_NE(cell.GetRegulator(), nullptr);
+    std::string reasons;
+    rig.Run({&p}, 0.2);
+    for (const double turn : {40.0, 41.0, 80.0, 81.0}) {
+        phi = turn;
+        const std::uint32_t checked = cell.GetRegulator()->Counters().checked;
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.8);
+        ASSERT_EQ(cell.GetRegulator()->Counters().checked, checked + 1) << turn;
+        reasons += cell.GetData().reasonText;
+    }
+    EXPECT_EQ(reasons, "SXPX");
+}
+
+// A spectrum hands only its amplitudes (band analysis); an order spectrum
+// hands none, so its lines are never taken for bands.
+TEST_F(OnlineRegulatorTest, OnlySpectraWithAnAmplitudeArrayGetBands) {
+    for (const std::int32_t type : {k2210::DataTypeSpec, k2210::DataTypeOrdSpec}) {
+        k2210::CellRecord node;
+        k2210::MakeDefaultMeasCell(node);
+        node.id = 16;
+        node.payload.measurement.definition = k2210::make_definition(type);
+        auto spectrum = k2210::create_cell_buffer(&node, nullptr);
+        ASSERT_NE(spectrum, nullptr);
+        spectrum->Resize(401);
+        std::fill(spectrum->GetData(), spectrum->GetData() + 401, 0.0);
+        OnlineCell c(spectrum.get(), nullptr, CString(L"s"));
+        ASSERT_NE(c.GetRegulator(), nullptr);
+        check_reading(*spectrum, c, 401, 0);
+        EXPECT_EQ(c.GetData().reasonText, "S");
+        EXPECT_EQ(c.GetRegulator()->Counters().bands.empty(), type != k2210::DataTypeSpec) << type;
+    }
+}
+
+// With a reading history in the buffer, each saved reading's entry gets its
+// saved flag and the history shows saved/checked; a history the buffer
+// rebuilds meanwhile is the one marked next.
+TEST_F(OnlineRegulatorTest, SavedReadingsAreFlaggedInTheReadingHistory) {
+    buffer->ResetStatistics(1, 100, 0);
+    MakeCell();
+    auto reading = [&](double value, std::int64_t seconds) {
+        value_ = value;
+        check_reading(*buffer, *cell, 1, seconds, true);
+        reasons += cell->GetData().reasonText;
+    };
+    reading(2.0, 0);
+    reading(2.2, 10);
+    reading(2.4, 20);
+    ASSERT_EQ(reasons, "SXC");
+    const k2210::StatAccumulator* history = buffer->GetStatistics();
+    ASSERT_EQ(history->GetCount(), 3u);
+    EXPECT_EQ(history->GetRow(0)->mark, 1);
+    EXPECT_EQ(history->GetRow(1)->mark, 0);
+    EXPECT_EQ(history->GetRow(2)->mark, 1);
+    EXPECT_EQ(history->GetStatusText(), "  2/3");
+
+    buffer->ResetStatistics(1, 100, 0);
+    reading(2.6, 30);
+    reading(2.8, 40);
+    history = buffer->GetStatistics();
+    ASSERT_EQ(history->GetCount(), 2u);
+    EXPECT_EQ(history->GetRow(0)->mark, 0);
+    EXPECT_EQ(history->GetRow(1)->mark, 1);
+    EXPECT_EQ(history->GetStatusText(), "  3/5");
+
+    // A buffer without a history at the start is left without one.
+    auto bare = k2210::create_cell_buffer(&buffer->GetNode(), nullptr);
+    OnlineCell other(bare.get(), nullptr, CString(L"b"), OnlineCellRecord(),
+                     [](std::vector<std::complex<double>>& v) { v = {{1.0, 0.0}}; });
+    bare->ResetStatistics(1, 100, 0);
+    check_reading(*bare, other, 1, 0, true);
+    EXPECT_EQ(other.GetData().reasonText, "S");
+    EXPECT_FALSE(bare->GetStatistics()->HasMarks());
+    EXPECT_TRUE(bare->GetStatistics()->GetStatusText().empty());
 }
 
 // A waveform's saved record holds its samples as floats and then a flag
