@@ -15,6 +15,7 @@
 #include "core/buffers/data_buffer.h"
 #include "core/records/cell_record.h"
 #include "host/file_io.h"
+#include "measure/online/online_binary_processor.h"
 #include "measure/online/online_cell.h"
 #include "measure/online/online_config.h"
 #include "measure/online/online_interface.h"
@@ -70,7 +71,7 @@ protected:
 };
 
 // A measurement whose record says not to save gets no regulator; the
-// default record saves.
+// default record saves; a binary input of an I/O board alike.
 TEST_F(OnlineCellRecordTest, TheSavingFlagDecidesWhetherReadingsAreSaved) {
     std::vector<std::unique_ptr<k2210::DataBuffer>> buffers;  // outlive the cells
     OnlineInterface online(L"p", false, N("queue").wstring(), Small());
@@ -82,6 +83,25 @@ TEST_F(OnlineCellRecordTest, TheSavingFlagDecidesWhetherReadingsAreSaved) {
         ASSERT_NE(online.CreateCell(buffer.get(), nullptr, CString(L"t")), nullptr);
         EXPECT_EQ(online.Cells().back()->GetRegulator() != nullptr, saving) << saving;
         buffers.push_back(std::move(buffer));
+    }
+    // A binary input of an I/O board reads the same flag.
+    OnlineBinaryList list;
+    for (const bool saving : {true, false}) {
+        k2210::CellRecord node = Measurement(saving ? 33 : 34);
+        node.payload.measurement.definition.ChangeType(k2210::DataTypeBinary, 0, true);
+        if (!saving) node.payload.measurement.flagE = 0;
+        auto buffer = k2210::create_cell_buffer(&node, nullptr);
+        ASSERT_NE(buffer, nullptr);
+        int code = -1;
+        std::vector<CString> errors;
+        ASSERT_TRUE(add_binary_processor(list, buffer.get(), code, errors));
+        buffers.push_back(std::move(buffer));
+    }
+    attach_binary_cells(list, &online, nullptr);
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(list[i].cell, nullptr) << i;
+        EXPECT_EQ(list[i].cell->GetRegulator() != nullptr, i == 0) << i;
     }
 }
 
