@@ -64,7 +64,7 @@ void OnlineBinaryDataProcessor::AttachCell(OnlineInterface* online, const RunCon
     cell = nullptr;
     if (buffer == nullptr || online == nullptr || conditionTail) return;
     values_.assign(1, {0.0, 0.0});
-    OnlineCellRecord record;
+    OnlineCellRecord record = online_cell_record(buffer->GetNode().payload.measurement);
     record.controlButtons = controlMask;
     const CString name = context ? context->NameOf(buffer->GetCellNumber()) : CString();
     cell = online->AddCell(buffer, this, name, record,

@@ -21,6 +21,7 @@ class OnlineRegulator;
 
 namespace k2210 {
 class DataBuffer;
+class MeasRecord;
 }
 
 // What a measurement's processor answers to the clients' buttons.
@@ -56,6 +57,15 @@ struct OnlineCellRecord {
     bool skipLowLines = false;
     std::uint32_t controlButtons = 0;
 };
+
+// The record's online fields as the measurement record stores them: the
+// saving flag is flagE; the delay after a minimum is the option; a period
+// block means "params from script" and holds the regulator's settings
+// (all readings, check changes, save interval, the abs, rel and min
+// thresholds, always save first, min interval, save on the machine threshold
+// alone, log level, summary interval, skip low lines). The control-button
+// mask is not among them.
+OnlineCellRecord online_cell_record(const k2210::MeasRecord& measurement);
 
 // The current values of a reading (one complex value per result value).
 using OnlineValueSource = std::function<void(std::vector<std::complex<double>>&)>;

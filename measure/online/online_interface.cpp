@@ -93,6 +93,7 @@ OnlineCellLink* OnlineInterface::CreateCell(k2210::DataBuffer* buffer, DataProce
         };
     }
     OnlineCellRecord record;
+    if (buffer != nullptr) record = online_cell_record(buffer->GetNode().payload.measurement);
     record.controlButtons = processor ? processor->GetCellSettings().controlButtons : 0;
     adapter->cell = AddCell(buffer, processor ? adapter.get() : nullptr, name, record, std::move(values));
     if (adapter->cell == nullptr) return nullptr;
