@@ -352,7 +352,7 @@ void KeyboardPanel::OnPaint() {
     if (orientation_ == 2) frame.right = client.right + 10;
     CBrush* oldBrush = dc.SelectObject(key_theme::keyboard_brush());
     CPen* oldPen = dc.SelectObject(key_theme::keyboard_pen());
-    dc.RoundRect(&frame, CPoint(10, 10));
+    dc.RoundRect(&frame, CPoint(20, 20));  // corners of radius 10
     for (std::size_t i = 1; i + 1 < positions_.size(); ++i) {
         const int at = f / 2 + positions_[i];
         if (orientation_ == 1) {

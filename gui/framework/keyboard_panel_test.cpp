@@ -5,6 +5,8 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/my_dialog.h"
 #include "host/ui/controls.h"
+#include "host/ui/image.h"
+#include "platform/settings/window_geometry.h"
 
 namespace {
 
@@ -33,6 +35,20 @@ TEST_F(KeyPanelTest, ThePanelHoldsNineteenKeysInThreeFramedPanels) {
     EXPECT_EQ(bottom.top, content_rect().bottom);
     // Nothing is enabled before a screen binds its keys.
     for (int i = 0; i < KeyboardPanelKeys::kKeys; ++i) EXPECT_FALSE(Window(i).IsWindowEnabled()) << i;
+}
+
+TEST_F(KeyPanelTest, ThePanelFramesHaveRoundCornersOfTenPixels) {
+    StartPanel();
+    KeyboardPanel& side = keyboard_panel_windows().panels[0];
+    const host::ui::Image shot = host::ui::testing::screenshot(&side);
+    const int f = window_geometry().keyboardPenWidth;
+    ASSERT_GT(shot.width(), 20);
+    // One pixel in from the frame's top right corner along the diagonal lies outside a corner of
+    // radius 10 (and its pen), so the panel background shows there as in the very corner.
+    const int x = shot.width() - f / 2 - 2, y = f / 2 + 1;
+    EXPECT_EQ(shot.pixel(x, y), shot.pixel(shot.width() - 1, 0));
+    // Halfway down the right edge the frame's pen is drawn.
+    EXPECT_NE(shot.pixel(shot.width() - 1 - f / 2, shot.height() / 2), shot.pixel(shot.width() - 1, 0));
 }
 
 TEST_F(KeyPanelTest, ARepeatableCommandRunsOnThePressAndEveryFourthRepeat) {

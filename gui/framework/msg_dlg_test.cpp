@@ -133,6 +133,43 @@ TEST_F(MsgBoxTest, AYesNoBoxOverADialogShowsItsKeysAndLeavesTheOuterKeysAsTheyWe
     EXPECT_EQ(AppMessages(WM_MESSAGE_BOX_KEY), 1);
 }
 
+// After a box over a dialog the focus is the dialog's again, so its keys still reach it.
+class DialogWithABox : public MyDialog {
+public:
+    CWnd* focusAfterBox = nullptr;
+
+protected:
+    bool OnInitDialog() override {
+        MoveWindow(50, 50, 400, 300);
+        dialog_bar().SetDefaultButtons(true, true, false, true);
+        PostMessage(WM_APP + 1);
+        return true;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_APP + 1) {
+            key(VK_RETURN);
+            CMsgDlg box(L"Continue?", msg_flags::kOk, 0, L"");
+            box.RunModal();
+            focusAfterBox = CWnd::GetFocus();
+            SetTimer(5, 2000);  // a dialog that no longer hears its keys ends here instead
+            host::ui::testing::click(btn_windows().Button(2), CPoint(5, 5));
+            return 0;
+        }
+        if (msg == WM_TIMER && wp == 5) {
+            EndModal(99);
+            return 0;
+        }
+        return MyDialog::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(MsgBoxTest, ADialogHearsItsKeysAgainAfterABoxOverIt) {
+    StartSoftKeys();
+    DialogWithABox outer;
+    EXPECT_EQ(outer.RunModal(), 2);  // its Cancel soft key
+    EXPECT_EQ(outer.focusAfterBox, &outer);
+}
+
 TEST_F(MsgBoxTest, WithThePanelF2AnswersYesAndHomeNoAndTheOuterLayoutComesBack) {
     StartPanel();
     for (UINT answer : {VK_F2, VK_HOME, VK_ESCAPE, VK_RETURN}) {

@@ -50,6 +50,8 @@ int MyDialog::RunModal() {
     if (panel) keyboard_panel_keys().Push();
     int result = 2;
 
+    // A dialog under this one is given its focus back at the end, or it would hear no more keys.
+    const HWND focusBefore = ::GetFocus();
     CMyButton* first = dialog_bar().windows() ? dialog_bar().windows()->Button(0) : nullptr;
     CWnd* owner = first && first->GetParent() ? first->GetParent() : AfxGetMainWnd();
     if (owner && Create(nullptr, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, CRect(20, 20, 100, 100), owner, 1)) {
@@ -80,7 +82,10 @@ int MyDialog::RunModal() {
         for (HWND h : disabled) ::EnableWindow(h, TRUE);
         if (ownerWasDisabled && IsWindow(owner->m_hWnd)) owner->EnableWindow(FALSE);
         if (IsWindow(self)) DestroyWindow();
-        if (IsWindow(owner->m_hWnd)) owner->SetFocus();
+        if (focusBefore && focusBefore != self && ::IsWindow(focusBefore) && ::IsWindowEnabled(focusBefore))
+            ::SetFocus(focusBefore);
+        else if (IsWindow(owner->m_hWnd))
+            owner->SetFocus();
     }
     switcher.Restore();
     if (owner && IsWindow(owner->m_hWnd)) owner->UpdateWindow();

@@ -60,18 +60,20 @@ void CMyStatusBar::SetItemText(const CString& text, int row, int kind) {
     ShowWindow(SW_SHOW);
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     Row& r = rows_[static_cast<std::size_t>(row)];
+    // Stored texts hold spaces for line feeds, so the new text is compared in that form.
+    const CString line = one_line(text);
     if (kind == kRight) {
-        if (r.right == text) return;
-        r.right = one_line(text);
+        if (r.right == line) return;
+        r.right = line;
         r.centre.Empty();
-    } else if (kind == kCentre && Fits(text, row)) {
-        if (r.centre == text) return;
-        r.centre = one_line(text);
+    } else if (kind == kCentre && Fits(line, row)) {
+        if (r.centre == line) return;
+        r.centre = line;
         r.left.Empty();
         r.right.Empty();
     } else if (kind == kLeft || kind == kCentre) {
-        if (r.left == text) return;
-        r.left = one_line(text);
+        if (r.left == line) return;
+        r.left = line;
         r.centre.Empty();
     } else {
         return;

@@ -57,6 +57,15 @@ TEST_F(StatusBarTest, LayoutZeroPutsTheMessageLeftInTheMainBarsLastRow) {
     EXPECT_EQ(bar_.rows()[1].left, CString(L"a b"));
     EXPECT_EQ(bar_.rows()[1].right, CString(L"12:00"));
     EXPECT_FALSE(message_.IsWindowVisible());  // large layout only
+    // The same two-line text again, and the same right text with a line feed, change nothing shown.
+    const int shown = bar_.repaint_count();
+    show_status_message(L"a\nb");
+    bar_.SetItemText(L"12:00", 1, CMyStatusBar::kRight);
+    bar_.SetItemText(L"x\ny", 0, CMyStatusBar::kCentre);
+    const int centred = bar_.repaint_count();
+    bar_.SetItemText(L"x\ny", 0, CMyStatusBar::kCentre);
+    EXPECT_EQ(centred, shown + 1);
+    EXPECT_EQ(bar_.repaint_count(), centred);
     run_until_idle();
     const auto texts = host::ui::testing::texts(&bar_);
     const auto* a = host::ui::testing::find_text(texts, L"a b");
