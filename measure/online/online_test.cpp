@@ -24,6 +24,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
+#include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_regulator.h"
@@ -100,21 +101,12 @@ private:
     bool connected_ = false;
 };
 
-class NullListener : public IOnlineServerCmdsListener {
+class NullListener : public online_listener_testing::QuietListener {
 public:
     void OneReading(const std::vector<std::uint32_t>& ids) override { lastIds = ids; ++calls; }
-    void OneReadingAll() override {}
-    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void AllReadingsAll(bool, std::uint64_t) override {}
-    bool AllReadingsGet() override { return false; }
     void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t until) override { lastUntil = until; }
     void ButtonAll(std::uint32_t, std::uint64_t until) override { lastUntil = until; }
-    int ButtonGet() override { return 0; }
     void Speed(std::uint32_t, double hz) override { lastSpeed = hz; ++speedCalls; }
-    void TalonSerialized(std::vector<std::uint8_t>& out) override { out.clear(); }
-    void TalonCopied(std::vector<std::uint8_t>& out) override { out.clear(); }
     std::vector<std::uint32_t> lastIds;
     std::atomic<int> calls{0};
     std::uint64_t lastUntil = 0;
