@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
@@ -710,10 +711,7 @@ TEST_F(OnlineRegulatorTest, AClockSetBackWritesNoSummaryLineAtOnce) {
 // Bands of several lines are divided by the root of the definition's unit
 // scale, the window's noise bandwidth (Hanning: 1.5).
 TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
-    k2210::CellRecord node;
-    k2210::MakeDefaultMeasCell(node);
-    node.id = 13;
-    node.payload.measurement.definition = k2210::make_spectrum_definition(400, 1000.0f);
+    k2210::CellRecord node = result_record_testing::cell(13, k2210::make_spectrum_definition(400, 1000.0f));
     auto spectrum = k2210::create_cell_buffer(&node, nullptr);
     ASSERT_NE(spectrum, nullptr);
     const double us = spectrum->GetDefinition().GetUnitScale();
@@ -731,10 +729,7 @@ TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
 // A waveform's saved record holds its samples as floats and then a flag
 // byte per sample, and its length fields count both.
 TEST_F(OnlineRegulatorTest, SavedRecordsCarryTheByteArrays) {
-    k2210::CellRecord node;
-    k2210::MakeDefaultMeasCell(node);
-    node.id = 14;
-    node.payload.measurement.definition = k2210::make_waveform_definition(64, 1000.0f);
+    k2210::CellRecord node = result_record_testing::cell(14, k2210::make_waveform_definition(64, 1000.0f));
     auto wave = k2210::create_cell_buffer(&node, nullptr);
     ASSERT_NE(wave, nullptr);
     wave->Resize(64);
