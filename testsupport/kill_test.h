@@ -57,4 +57,19 @@ inline bool run_and_kill(const std::function<void(const std::function<void()>& s
     return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// run_and_kill over a writer that repeats one write, `write(k)` for k = 0,
+// 1, 2, … (a test alternates two contents by k % 2); the delay counts from
+// the end of the first whole write, so that a kill can also find the file
+// at rest.
+inline bool run_repeated_and_kill(const std::function<void(int k)>& write, std::mt19937& rng, unsigned maxMicros) {
+    return run_and_kill(
+        [&](const std::function<void()>& started) {
+            for (int k = 0;; ++k) {
+                if (k == 1) started();
+                write(k);
+            }
+        },
+        rng, maxMicros);
+}
+
 }  // namespace testsupport

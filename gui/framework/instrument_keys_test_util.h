@@ -10,6 +10,7 @@
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "platform/settings/instrument_globals.h"
@@ -40,22 +41,14 @@ protected:
     }
 };
 
-class KeysTest : public testsupport::TempDirTest {
+class KeysTest : public ui_theme_testing::ThemedWindowTest<KeyRecorder> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        reset_settings_records();
-        saved_ = instrument_globals();
-        instrument_globals().virtualUseWindow = false;
-    }
     void TearDown() override {
         remove_instrument_keys();
         main_.reset();
         host::ui::set_main_window(nullptr);
         ui_.reset();
-        instrument_globals() = saved_;
-        reset_settings_records();
-        TempDirTest::TearDown();
+        ThemedWindowTest::TearDown();
     }
     static std::wstring ShippedSkin() {
         const char* src = std::getenv("K2_SOURCE_DIR");
@@ -63,25 +56,14 @@ protected:
     }
     // Layout type 0 at 800 x 600 with soft keys, or type 2 with the key panel (right buttons on).
     void Start(int type, int w, int h, bool panel) {
-        ui_ = std::make_unique<host::ui::testing::UiTestScope>(w, h);
-        settings_records().screen.SetStyle(type, panel);
-        main_ = std::make_unique<KeyRecorder>();
-        main_->Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(main_.get());
-        window_geometry().ApplyWindowPlacement();
         const std::wstring skin = ShippedSkin();
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
+        PlaceMainWindow(type, w, h, panel, skin.c_str());
         install_instrument_keys(main_.get(), panel);
         main_->SetFocus();
         host::ui::testing::run_until_idle();
     }
     void StartSoftKeys() { Start(0, 800, 600, false); }
     void StartPanel() { Start(2, 1125, 800, true); }
-
-    InstrumentGlobals saved_;
-    std::unique_ptr<host::ui::testing::UiTestScope> ui_;
-    std::unique_ptr<KeyRecorder> main_;
 };
 
 }  // namespace keys_testing

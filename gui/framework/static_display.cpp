@@ -60,15 +60,9 @@ void MyStaticDisplay::OnPaint() {
     GetClientRect(&rc);
     if (CBrush* b = CtlColor(&dc)) dc.FillRect(&rc, b);
     if (CFont* f = GetFont()) dc.SelectObject(f);
-    const DWORD st = GetStyle();
-    UINT fmt = DT_NOPREFIX;
-    if ((st & 0x3) == SS_CENTER) fmt |= DT_CENTER;
-    else if ((st & 0x3) == SS_RIGHT) fmt |= DT_RIGHT;
-    if (st & SS_CENTERIMAGE) fmt |= DT_SINGLELINE | DT_VCENTER;
-    else fmt |= DT_WORDBREAK;
     CString shown;
     GetWindowText(shown);
-    dc.DrawText(shown, &rc, fmt);
+    dc.DrawText(shown, &rc, TextFormat());
 }
 
 // The parent paints the background a transparent label shows.

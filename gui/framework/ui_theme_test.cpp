@@ -6,6 +6,7 @@
 
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/theme_basics.h"
+#include "gui/framework/ui_theme_test_util.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "platform/paths/app_paths.h"
@@ -17,38 +18,17 @@
 
 namespace {
 
-class UiThemeTest : public testsupport::TempDirTest {
+class UiThemeTest : public ui_theme_testing::ThemedWindowTest<> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        reset_settings_records();
-        saved_ = instrument_globals();
-        instrument_globals().virtualUseWindow = false;
-    }
     void TearDown() override {
-        host::ui::set_main_window(nullptr);
-        instrument_globals() = saved_;
-        reset_settings_records();
         graph_colors().SetDark();
-        TempDirTest::TearDown();
+        ThemedWindowTest::TearDown();
     }
     // The main window of a layout on a desktop, placed and themed as at start-up.
-    void Start(int type, int w, int h) {
-        ui_ = std::make_unique<host::ui::testing::UiTestScope>(w, h);
-        settings_records().screen.SetStyle(type, false);
-        main_ = std::make_unique<CWnd>();
-        main_->Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(main_.get());
-        window_geometry().ApplyWindowPlacement();
-        LoadScreenLayout(nullptr, nullptr);
-        init_ui_theme();
-    }
+    void Start(int type, int w, int h) { PlaceMainWindow(type, w, h, false, nullptr); }
     void Write(const std::wstring& path, const char* text) {
         std::ofstream(host::native_path(path), std::ios::binary) << text;
     }
-    InstrumentGlobals saved_;
-    std::unique_ptr<host::ui::testing::UiTestScope> ui_;
-    std::unique_ptr<CWnd> main_;
 };
 
 TEST_F(UiThemeTest, LayoutTwoHasNoSoftKeysAndAWorkAreaInsetByTheColumns) {

@@ -40,13 +40,17 @@ void CStatic::OnPaint() {
     dc.SelectObject(GetFont() ? GetFont() : default_font());
     dc.SetTextColor(text_color_);
     dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(window_text(), &rc, TextFormat());
+}
+
+UINT CStatic::TextFormat() const {
     const DWORD st = GetStyle();
     UINT fmt = DT_NOPREFIX;
     if ((st & 0x3) == SS_CENTER) fmt |= DT_CENTER;
     else if ((st & 0x3) == SS_RIGHT) fmt |= DT_RIGHT;
     if (st & SS_CENTERIMAGE) fmt |= DT_SINGLELINE | DT_VCENTER;
     else fmt |= DT_WORDBREAK;
-    dc.DrawText(window_text(), &rc, fmt);
+    return fmt;
 }
 
 // --- CEdit

@@ -16,6 +16,9 @@ public:
 protected:
     void OnPaint() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    // The DrawText format of the label's text: its alignment and
+    // centred-image styles, word-wrapped unless it is one centred line.
+    UINT TextFormat() const;
 
 private:
     COLORREF text_color_ = RGB(0, 0, 0);

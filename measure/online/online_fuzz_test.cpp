@@ -16,6 +16,7 @@
 
 #include "core/io/byte_mutator.h"
 #include "measure/online/online_client_test_util.h"
+#include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_server.h"
@@ -94,23 +95,6 @@ TEST_F(OnlineFuzzTest, DamagedActualStreamsAreCheckedWithoutOverrun) {
     }
 }
 
-class QuietListener : public IOnlineServerCmdsListener {
-public:
-    void OneReading(const std::vector<std::uint32_t>&) override {}
-    void OneReadingAll() override {}
-    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void AllReadingsAll(bool, std::uint64_t) override {}
-    bool AllReadingsGet() override { return false; }
-    void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void ButtonAll(std::uint32_t, std::uint64_t) override {}
-    int ButtonGet() override { return 0; }
-    void Speed(std::uint32_t, double) override {}
-    void TalonSerialized(std::vector<std::uint8_t>& out) override { out.assign(40, 1); }
-    void TalonCopied(std::vector<std::uint8_t>& out) override { out.clear(); }
-};
-
 // Damaged requests (bad signatures and check bytes, every command, id lists
 // of any claimed length, cut and joined headers) end at worst their own
 // connection; the next client is served.
@@ -120,7 +104,8 @@ TEST_F(OnlineFuzzTest, DamagedRequestsLeaveTheServerServing) {
     const Bytes r = online_testing::saved_record(400, 5);
     online_queue()->Put(r.data(), static_cast<std::uint32_t>(r.size()));
     OnlineCellMap cells;
-    QuietListener listener;
+    online_listener_testing::QuietListener listener;
+    listener.talon.assign(40, 1);
     OnlineServerEndpoint e;
     e.port = 0;
     {

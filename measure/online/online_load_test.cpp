@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "measure/online/online_client_test_util.h"
+#include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_server.h"
@@ -38,23 +39,6 @@ int count_entries(const char* folder) {
     return n;
 }
 
-class Listener final : public IOnlineServerCmdsListener {
-public:
-    void OneReading(const std::vector<std::uint32_t>&) override {}
-    void OneReadingAll() override {}
-    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void AllReadingsAll(bool, std::uint64_t) override {}
-    bool AllReadingsGet() override { return false; }
-    void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void ButtonAll(std::uint32_t, std::uint64_t) override {}
-    int ButtonGet() override { return 0; }
-    void Speed(std::uint32_t, double) override {}
-    void TalonSerialized(std::vector<std::uint8_t>&) override {}
-    void TalonCopied(std::vector<std::uint8_t>&) override {}
-};
-
 }  // namespace
 
 class OnlineLoadTest : public testsupport::TempDirTest {};
@@ -69,7 +53,7 @@ TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
         s.filePackets = 200;
         s.reportingIntervalMs = 3600000;
         install_online_queue(std::make_unique<OnlineQueue>(false, N("queue").wstring(), s));
-        Listener listener;
+        online_listener_testing::QuietListener listener;
         OnlineCellMap cells;
         OnlineServerEndpoint e;
         e.port = 0;

@@ -15,6 +15,7 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/stat_accumulator.h"
+#include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "core/units/unit.h"
@@ -26,6 +27,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "measure/online/online_interface.h"
+#include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_protocol.h"
 #include "measure/online/online_queue.h"
 #include "measure/online/online_regulator.h"
@@ -104,21 +106,12 @@ private:
     bool connected_ = false;
 };
 
-class NullListener : public IOnlineServerCmdsListener {
+class NullListener : public online_listener_testing::QuietListener {
 public:
     void OneReading(const std::vector<std::uint32_t>& ids) override { lastIds = ids; ++calls; }
-    void OneReadingAll() override {}
-    void OneReadingButton(const std::vector<std::uint32_t>&) override {}
-    void OneReadingButtonAll() override {}
-    void AllReadings(bool, const std::vector<std::uint32_t>&, std::uint64_t) override {}
-    void AllReadingsAll(bool, std::uint64_t) override {}
-    bool AllReadingsGet() override { return false; }
     void Button(std::uint32_t, const std::vector<std::uint32_t>&, std::uint64_t until) override { lastUntil = until; }
     void ButtonAll(std::uint32_t, std::uint64_t until) override { lastUntil = until; }
-    int ButtonGet() override { return 0; }
     void Speed(std::uint32_t, double hz) override { lastSpeed = hz; ++speedCalls; }
-    void TalonSerialized(std::vector<std::uint8_t>& out) override { out.clear(); }
-    void TalonCopied(std::vector<std::uint8_t>& out) override { out.clear(); }
     std::vector<std::uint32_t> lastIds;
     std::atomic<int> calls{0};
     std::uint64_t lastUntil = 0;
@@ -722,10 +715,7 @@ TEST_F(OnlineRegulatorTest, AClockSetBackWritesNoSummaryLineAtOnce) {
 // Bands of several lines are divided by the root of the definition's unit
 // scale, the window's noise bandwidth (Hanning: 1.5).
 TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
-    k2210::CellRecord node;
-    k2210::MakeDefaultMeasCell(node);
-    node.id = 13;
-    node.payload.measurement.definition = k2210::make_spectrum_definition(400, 1000.0f);
+    k2210::CellRecord node = result_record_testing::cell(13, k2210::make_spectrum_definition(400, 1000.0f));
     auto spectrum = k2210::create_cell_buffer(&node, nullptr);
     ASSERT_NE(spectrum, nullptr);
     const double us = spectrum->GetDefinition().GetUnitScale();
@@ -906,10 +896,7 @@ TEST_F(OnlineRegulatorTest, SavedReadingsAreFlaggedInTheReadingHistory) {
 // A waveform's saved record holds its samples as floats and then a flag
 // byte per sample, and its length fields count both.
 TEST_F(OnlineRegulatorTest, SavedRecordsCarryTheByteArrays) {
-    k2210::CellRecord node;
-    k2210::MakeDefaultMeasCell(node);
-    node.id = 14;
-    node.payload.measurement.definition = k2210::make_waveform_definition(64, 1000.0f);
+    k2210::CellRecord node = result_record_testing::cell(14, k2210::make_waveform_definition(64, 1000.0f));
     auto wave = k2210::create_cell_buffer(&node, nullptr);
     ASSERT_NE(wave, nullptr);
     wave->Resize(64);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "measure/station/serial_port_test_util.h"
 #include "platform/base/logger.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/process/machine_backend.h"
@@ -22,21 +23,8 @@ namespace {
 
 constexpr int kPort = 41;
 
-class SerialPortTest : public ::testing::Test {
+class SerialPortTest : public serial_port_testing::SimulatedBoardTest<kPort> {
 protected:
-    void SetUp() override {
-        previousBackend_ = set_machine_backend(backend_);
-        AccessArbiter::Create(SerialCom::Factory());
-        AccessArbiter::Instance()->SetTimings(600, 20, 0);
-        ASSERT_TRUE(board_.Start());
-        set_com_port_path(kPort, board_.DevicePath());
-    }
-    void TearDown() override {
-        AccessArbiter::Destroy();
-        board_.Stop();
-        clear_com_port_paths();
-        set_machine_backend(previousBackend_);
-    }
     static SerialPortSettings Settings(int port = kPort) {
         SerialPortSettings s;
         s.port = port;
@@ -45,10 +33,6 @@ protected:
     bool Exchange(SerialChannel& channel, const char* command, bool prefix = false, bool tolerate1 = false) {
         return channel.SendExpect(prefix, command, std::strlen(command), false, false, tolerate1);
     }
-
-    sim::IoBoardSim board_;
-    std::shared_ptr<RecordingMachineBackend> backend_ = std::make_shared<RecordingMachineBackend>();
-    std::shared_ptr<MachineBackend> previousBackend_;
 };
 
 TEST_F(SerialPortTest, UnconfiguredOrUnmappedPortFailsReservation) {

@@ -18,6 +18,7 @@
 #include "core/script/script_data.h"
 #include "measure/station/online_script.h"
 #include "measure/station/serial_port.h"
+#include "measure/station/serial_port_test_util.h"
 #include "measure/station/temperature_board.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
@@ -51,26 +52,7 @@ TEST(StationFuzz, DamagedTemperatureAnswersParseToFiniteValuesOrFail) {
 // The I/O board's answers as the serial line delivers them: every exchange
 // ends with a status, the answer buffer stays terminated within its size,
 // and a sound answer afterwards is understood again.
-class StationAnswerFuzz : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousBackend_ = set_machine_backend(backend_);
-        AccessArbiter::Create(SerialCom::Factory());
-        AccessArbiter::Instance()->SetTimings(600, 20, 0);
-        ASSERT_TRUE(board_.Start());
-        set_com_port_path(kPort, board_.DevicePath());
-    }
-    void TearDown() override {
-        AccessArbiter::Destroy();
-        board_.Stop();
-        clear_com_port_paths();
-        set_machine_backend(previousBackend_);
-    }
-    static constexpr int kPort = 43;
-    sim::IoBoardSim board_;
-    std::shared_ptr<RecordingMachineBackend> backend_ = std::make_shared<RecordingMachineBackend>();
-    std::shared_ptr<MachineBackend> previousBackend_;
-};
+class StationAnswerFuzz : public serial_port_testing::SimulatedBoardTest<43> {};
 
 TEST_F(StationAnswerFuzz, DamagedBoardAnswersEndEachExchangeWithAStatus) {
     log_testing::MainLogCapture log;

@@ -17,31 +17,10 @@ bool well_formed_reply(const std::string& r) {
     return r.size() == 2 || (r[1] == ':' && r.find(';') == r.size() - 1);
 }
 
-class KpLinkFuzz : public kp_testing::PeerFixture {
-protected:
-    void TearDown() override {
-        link_.reset();
-        engine_.StopMeasurement();
-        engine_.StopMeasLoop();
-        device_.Close();
-        PeerFixture::TearDown();
-    }
-    CommDevFtdi device_;
-    KpEngine engine_;
-    std::unique_ptr<KpThread> link_;
-};
+class KpLinkFuzz : public kp_testing::LinkFixture {};
 
 TEST_F(KpLinkFuzz, DamagedSettingsPacketsGetOneReplyEach) {
-    kp_testing::one_board_table(BoardEntry::kMath);
-    kp_testing::sine_board(engine_, 100.0, 100.0);
-    instrument().serialNumber.clear();
-    Peer("");
-    link_ = std::make_unique<KpThread>(&device_, &engine_);
-    KpPortSettings port;
-    port.SetDefaults();
-    open_kp_port(device_, *link_, port, 100, 100);
-    ASSERT_TRUE(link_->IsRunning());
-    ASSERT_TRUE(link_->Start());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     KpSettings sample;
     sample.meas.board.fsc = 65536;
     sample.meas.board.channel = 2;

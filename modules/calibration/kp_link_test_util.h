@@ -1,6 +1,7 @@
 // Test fixture of the calibration link and engine: the simulated units'
 // library loaded as the USB-serial library, with a converter bridged to a
-// simulated station, and a one-board table whose board plays a sine.
+// simulated station, and a one-board table whose board plays a sine; the
+// link itself started on that converter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +18,11 @@
 
 #include "measure/engine/engine_test_util.h"
 #include "modules/calibration/kp_engine.h"
+#include "modules/calibration/kp_link.h"
+#include "modules/calibration/kp_thread.h"
 #include "platform/settings/board_table.h"
 #include "platform/system/ftdi/ftdi_api.h"
+#include "platform/system/ports/comm_dev.h"
 #include "sim/calib_station_sim.h"
 
 namespace kp_testing {
@@ -90,6 +94,39 @@ protected:
 
     fs::path dir_, log_;
     calib_station_sim::Station station_;
+};
+
+// The link of a calibration station on the simulated converter: a one-board
+// table playing a sine, and the port opened and the link started as the
+// screen does it.
+class LinkFixture : public PeerFixture {
+protected:
+    void SetUp() override {
+        PeerFixture::SetUp();
+        one_board_table(BoardEntry::kMath);
+        sine_board(engine_, 100.0, 100.0);
+        instrument().serialNumber.clear();
+    }
+    void TearDown() override {
+        link_.reset();
+        engine_.StopMeasurement();
+        engine_.StopMeasLoop();
+        device_.Close();
+        PeerFixture::TearDown();
+    }
+    void Connect(const std::string& converter = "") {
+        Peer(converter);
+        link_ = std::make_unique<KpThread>(&device_, &engine_);
+        KpPortSettings port;
+        port.SetDefaults();
+        open_kp_port(device_, *link_, port, 100, 100);
+        ASSERT_TRUE(link_->IsRunning());
+        ASSERT_TRUE(link_->Start());
+    }
+
+    CommDevFtdi device_;
+    KpEngine engine_;
+    std::unique_ptr<KpThread> link_;
 };
 
 }  // namespace kp_testing

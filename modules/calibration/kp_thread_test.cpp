@@ -12,31 +12,8 @@ namespace {
 
 using calib_station_sim::reply_series_count;
 
-class KpThreadTest : public kp_testing::PeerFixture {
+class KpThreadTest : public kp_testing::LinkFixture {
 protected:
-    void SetUp() override {
-        PeerFixture::SetUp();
-        kp_testing::one_board_table(BoardEntry::kMath);
-        kp_testing::sine_board(engine_, 100.0, 100.0);
-        instrument().serialNumber.clear();
-    }
-    void TearDown() override {
-        link_.reset();
-        engine_.StopMeasurement();
-        engine_.StopMeasLoop();
-        device_.Close();
-        PeerFixture::TearDown();
-    }
-    // Opens the port as the screen does and starts the link.
-    void Connect(const std::string& converter = "") {
-        Peer(converter);
-        link_ = std::make_unique<KpThread>(&device_, &engine_);
-        KpPortSettings port;
-        port.SetDefaults();
-        open_kp_port(device_, *link_, port, 100, 100);
-        ASSERT_TRUE(link_->IsRunning());
-        ASSERT_TRUE(link_->Start());
-    }
     // The owner's apply with settings of its own.
     void OwnerApply() {
         KpSettings s(next_kp_stamp());
@@ -51,10 +28,6 @@ protected:
         }
         return false;
     }
-
-    CommDevFtdi device_;
-    KpEngine engine_;
-    std::unique_ptr<KpThread> link_;
 };
 
 TEST_F(KpThreadTest, NoIdentificationAnswersWithoutPayload) {

@@ -225,14 +225,8 @@ TEST_F(RecordWav, KilledConversionsLeaveAWholeFile) {
     std::mt19937 rng(21);
     const int rounds = testsupport::kill_rounds(60);
     for (int round = 0; round < rounds; ++round) {
-        ASSERT_TRUE(testsupport::run_and_kill(
-            [&](const std::function<void()>& started) {
-                for (int k = 0;; ++k) {
-                    if (k == 1) started();
-                    Convert({L"long"}, Fixed(k % 2 ? 1.5 : 3.0, true));
-                }
-            },
-            rng, 30000))
+        ASSERT_TRUE(testsupport::run_repeated_and_kill(
+            [&](int k) { Convert({L"long"}, Fixed(k % 2 ? 1.5 : 3.0, true)); }, rng, 30000))
             << round;
         const std::string now = Read("wav/long.wav");
         ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";

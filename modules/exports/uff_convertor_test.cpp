@@ -212,13 +212,10 @@ TEST_F(UffExport, KilledExportsLeaveAWholeFile) {
     std::mt19937 rng(23);
     const int rounds = testsupport::kill_rounds(60);
     for (int round = 0; round < rounds; ++round) {
-        ASSERT_TRUE(testsupport::run_and_kill(
-            [&](const std::function<void()>& started) {
-                for (int k = 0;; ++k) {
-                    if (k == 1) started();
-                    load(k % 2 ? 1.0 : 2.0);
-                    export_once();
-                }
+        ASSERT_TRUE(testsupport::run_repeated_and_kill(
+            [&](int k) {
+                load(k % 2 ? 1.0 : 2.0);
+                export_once();
             },
             rng, 30000))
             << round;
@@ -265,14 +262,8 @@ TEST_F(UffExport, KilledFolderExportsLeaveAWholeFolder) {
     std::mt19937 rng(24);
     const int rounds = testsupport::kill_rounds(40);
     for (int round = 0; round < rounds; ++round) {
-        ASSERT_TRUE(testsupport::run_and_kill(
-            [&](const std::function<void()>& started) {
-                for (int k = 0;; ++k) {
-                    if (k == 1) started();
-                    export_once(k % 2 ? bufferA.get() : bufferB.get());
-                }
-            },
-            rng, 100000))
+        ASSERT_TRUE(testsupport::run_repeated_and_kill(
+            [&](int k) { export_once(k % 2 ? bufferA.get() : bufferB.get()); }, rng, 100000))
             << round;
         const auto now = contents();
         ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " files";

@@ -103,14 +103,8 @@ TEST_F(WavExport, KilledExportsLeaveAWholeFile) {
     std::mt19937 rng(22);
     const int rounds = testsupport::kill_rounds(60);
     for (int round = 0; round < rounds; ++round) {
-        ASSERT_TRUE(testsupport::run_and_kill(
-            [&](const std::function<void()>& started) {
-                for (int k = 0;; ++k) {
-                    if (k == 1) started();
-                    export_once(k % 2 ? 2.0 : 4.0);
-                }
-            },
-            rng, 30000))
+        ASSERT_TRUE(testsupport::run_repeated_and_kill(
+            [&](int k) { export_once(k % 2 ? 2.0 : 4.0); }, rng, 30000))
             << round;
         const std::string now = Read("run.wav");
         ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
