@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/buffers/single_buffers.h"
@@ -56,26 +57,51 @@ namespace fs = std::filesystem;
 const std::string kLumendeck = K2_LUMENDECK_PATH;
 const std::string kStationcore = K2_STATIONCORE_PATH;
 
-// A started program with its output in a file.
+// A started program with its output in a file. It owns its child: a child
+// not yet waited for is killed and reaped when the Program goes, so a test
+// that stops at a failed assertion leaves no program running.
 struct Program {
     pid_t pid = -1;
     fs::path output;
 
+    Program() = default;
+    Program(Program&& o) noexcept : pid(std::exchange(o.pid, -1)), output(std::move(o.output)) {}
+    Program& operator=(Program&& o) noexcept {
+        if (this != &o) {
+            End();
+            pid = std::exchange(o.pid, -1);
+            output = std::move(o.output);
+        }
+        return *this;
+    }
+    ~Program() { End(); }
+
     // The exit code; -1 when it did not end in time (it is killed then
     // when asked), 128 + signal when a signal ended it.
     int Wait(std::chrono::milliseconds limit, bool kill = true) {
+        if (pid <= 0) return -1;
         const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > end) {
                 if (!kill) return -1;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
+                End();
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // Never a pid of -1 or 0: that would signal every process of the account or group.
+    void Signal(int sig) const {
+        if (pid > 0) ::kill(pid, sig);
+    }
+    void End() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
     }
     std::string Output() const {
         std::ifstream in(output, std::ios::binary);
@@ -367,7 +393,7 @@ TEST_F(ProgramsTest, ASecondInstanceLogsAndEnds) {
         if (code == -1 && program == kLumendeck) {
             // Its message box found a display of some kind and waits for
             // the user: the display's close request ends it.
-            ::kill(p.pid, SIGTERM);
+            p.Signal(SIGTERM);
             code = p.Wait(std::chrono::seconds(10));
         }
         EXPECT_EQ(code, 0) << p.Output();
@@ -572,14 +598,14 @@ TEST_F(LumendeckWindow, ShowsItsWindowKeepsOthersOutAndEndsWhenClosed) {
     EXPECT_TRUE(Eventually([&] { return Log(second_work).find("Another instance") != std::string::npos; }));
     // Its message box waits for the user: closing it ends the program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(second.pid, SIGTERM);
+    second.Signal(SIGTERM);
     EXPECT_EQ(second.Wait(std::chrono::seconds(20)), 0) << second.Output();
     const std::wstring station_work = Work("station");
     EXPECT_EQ(Run(kStationcore, {Arg("workdir:", station_work)}), 0);
     EXPECT_NE(Log(station_work).find("Another instance"), std::string::npos);
 
     // Closing the window (the display's close request) ends lumendeck.
-    ::kill(first.pid, SIGTERM);
+    first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(std::chrono::seconds(20)), 0) << first.Output();
     const std::string log = Log(work);
     ExpectInOrder(log, {"Signal Analyser started...", "App Endpoint"});

@@ -39,13 +39,16 @@ TEST_F(InstanceLockTest, ALockHeldByAKilledProcessIsFree) {
         for (;;) ::pause();
     }
     char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    EXPECT_EQ(ok, '1');
+    const auto got = ::read(ready[0], &ok, 1);
     host::InstanceLock lock;
-    EXPECT_EQ(lock.Take(folder, "K2210_RUNNING"), host::InstanceLock::Result::kHeldElsewhere);
+    const auto held = got == 1 ? lock.Take(folder, "K2210_RUNNING") : host::InstanceLock::Result::kTaken;
+    // The child waits for ever: it goes before any check can end the test.
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(ok, '1');
+    EXPECT_EQ(held, host::InstanceLock::Result::kHeldElsewhere);
     EXPECT_EQ(lock.Take(folder, "K2210_RUNNING"), host::InstanceLock::Result::kTaken);
     ::close(ready[0]);
     ::close(ready[1]);

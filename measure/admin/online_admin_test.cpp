@@ -483,7 +483,7 @@ TEST_F(OnlineAdminTest, TheWatchdogProgramRunsOnlyFromTrustedFiles) {
         unsigned long long ticks = 0;
         ASSERT_TRUE(in >> pid >> ticks);
         EXPECT_EQ(host::process_start_ticks(static_cast<pid_t>(pid)), ticks);
-        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        if (pid > 1) ::kill(-static_cast<pid_t>(pid), SIGKILL);  // never group 0 or -1: ours or everyone's
     }
 }
 

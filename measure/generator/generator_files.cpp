@@ -270,11 +270,14 @@ void GeneratorFromRecord::ReadSlice() {
     std::shared_ptr<k2210::RecordPlayback> record = open_record(folder, name, false);
     if (!record) return fail(L"cannot be opened");
     const k2210::raw::RecordingSetup& setup = record->PlaybackSetup();
+    // The decoder sizes its arrays by the declared block: only a block no
+    // recorder exceeds, and only when the record holds one.
+    const std::uint64_t bytes = setup.GetBlockBytes();
+    if (bytes == 0 || bytes > k2210::raw::kMaxBlockBytes) return fail(L"has no readable frame format");
+    if (record->Duration() == 0) return fail(L"holds no whole block");
     RawFrameDecoder decoder;
     decoder.Reset();
-    if (!decoder.Setup(setup, record->HeaderFirst(), false, false)) return fail(L"has no readable frame format");
-    const std::uint64_t bytes = setup.GetBlockBytes();
-    if (bytes == 0 || bytes > k2210::raw::kMaxBlockBytes || bytes != decoder.FrameSize())
+    if (!decoder.Setup(setup, record->HeaderFirst(), false, false) || bytes != decoder.FrameSize())
         return fail(L"has no readable frame format");
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(bytes), 0);
     if (!record->StartPlayback(0)) return fail(L"cannot be read");

@@ -15,6 +15,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
+#include "testsupport/allocation_watch.h"
 
 using namespace generator_testing;
 
@@ -171,5 +172,15 @@ TEST_F(GeneratorFiles, FromRecordReplaysASliceAndItsPause) {
         make(R"({"type":"from record","name":"motor","sample1":250,"sample2":4000000000,"delay":2})"));
     run(*tail, 1000, 1);
     EXPECT_EQ(tail->Samples().size(), 6u);
+
+    // A header declaring a million groups a block over no data: nothing is
+    // sized by the declaration.
+    auto empty = std::make_shared<record_playback_testing::MemoryRecord>(0, 65536, 1, 1u << 20);
+    set_record_opener([&](const std::wstring&, const std::wstring&, bool) { return empty; });
+    std::vector<double> none;
+    const std::size_t largest = testsupport::largest_allocation_during(
+        [&] { none = run(R"({"type":"from record","name":"empty","sample1":0,"sample2":10})", 1000, 20); });
+    for (double x : none) ASSERT_EQ(x, 0.0);
+    EXPECT_LT(largest, 1u << 20);
     set_record_opener(nullptr);
 }

@@ -18,6 +18,7 @@
 #include "measure/online/online_config.h"
 #include "platform/base/log_test_util.h"
 #include "testsupport/fuzz_rounds.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -79,6 +80,52 @@ TEST_F(OnlineConfigFileTest, KilledSavesLeaveOneWholeGeneration) {
         if (!whole) ++mixed;
     }
     EXPECT_EQ(mixed, 0);
+}
+
+// A regulators file's section is written in one replace: a kill leaves one
+// whole generation of its keys, and the other section untouched.
+TEST_F(OnlineConfigFileTest, KilledRegulatorWritesLeaveOneWholeGeneration) {
+    const std::wstring path = P(L"regulators_k.cfg");
+    auto generation = [](int gen) {
+        RegulatorSettings s;
+        s.log = gen;
+        s.logLines = gen;
+        s.nMaxAbs = gen;
+        s.summaryIntervalSec = gen;
+        s.staticsIntervalSave = gen;
+        s.minIntervalSec = gen;
+        s.delayAfterMinSec = gen;
+        s.rel = std::to_string(gen);
+        s.min = "mm/s," + std::to_string(gen);
+        return s;
+    };
+    ASSERT_TRUE(write_regulator_settings(path, L"9", generation(5)));
+    ASSERT_TRUE(write_regulator_settings(path, L"3,4", generation(1)));
+    std::mt19937 rng(53);
+    const int rounds = testsupport::kill_rounds(24);
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(testsupport::run_and_kill(
+            [&](const std::function<void()>& started) {
+                for (int gen = 2 + round * 100000;; ++gen) {
+                    write_regulator_settings(path, L"3,4", generation(gen));
+                    started();
+                }
+            },
+            rng, 60000))
+            << "round " << round;
+        RegulatorSettings back;
+        read_regulator_settings(path, L"3,4", back);
+        const int g = back.log;
+        ASSERT_GT(g, 0) << "round " << round;
+        EXPECT_TRUE(back.logLines == g && back.nMaxAbs == g && back.summaryIntervalSec == g &&
+                    back.staticsIntervalSave == g && back.minIntervalSec == g && back.delayAfterMinSec == g &&
+                    back.rel == std::to_string(g) && back.min == "mm/s," + std::to_string(g))
+            << "a mix of generations in round " << round;
+        RegulatorSettings other;
+        read_regulator_settings(path, L"9", other);
+        EXPECT_EQ(other.log, 5) << "round " << round;
+        EXPECT_EQ(other.rel, "5") << "round " << round;
+    }
 }
 
 TEST_F(OnlineConfigFileTest, RegulatorSectionsAreWrittenAndReadBackWhole) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/datafile/raw_record.h"
 #include "core/files/filesystem.h"
 #include "host/file_io.h"
 #include "core/files/paths.h"
@@ -104,7 +105,8 @@ k2210::Ret RecordWavConverter::ConvertOpened(const std::wstring& name) {
     for (bool e : exported_) anyExported = anyExported || e;
     // Nothing to write: no file is made.
     if (!anyExported && !tacho_) return k2210::BadArg;
-    if (place != static_cast<int>(acCount_) || groups_ == 0 ||
+    // A block no recorder writes is a damaged header: nothing is sized by it.
+    if (place != static_cast<int>(acCount_) || groups_ == 0 || blockBytes_ > k2210::raw::kMaxBlockBytes ||
         blockBytes_ != static_cast<std::uint64_t>(groups_) * (24u * acCount_ + 1u) + frames::kHeaderSize)
         return k2210::Ret::Conversion;
 

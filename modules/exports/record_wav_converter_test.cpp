@@ -11,6 +11,8 @@
 #include "core/files/safe_file.h"
 #include "modules/exports/record_export_test_util.h"
 #include "platform/ui/user_dialogs.h"
+#include "project/recorder/project_recorder.h"
+#include "testsupport/allocation_watch.h"
 #include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -154,6 +156,25 @@ TEST_F(RecordWav, AutomaticRangeMixerGainsAndSilence) {
     // Clipping sets the overload flag.
     ASSERT_EQ(Convert({L"run"}, Fixed(0.1, false)), k2210::NoError);
     EXPECT_TRUE(clipped);
+}
+
+// A header declaring a block of about 1.6 GB over a data file that holds
+// one real block: a clear refusal, no file, and nothing sized by the
+// declaration.
+TEST_F(RecordWav, AHugeDeclaredBlockIsRefusedUnsized) {
+    ASSERT_TRUE(record_export_testing::write_recording(P(), L"bad", Spec(), 1));
+    {
+        k2210::ProjectRecorder r;
+        ASSERT_EQ(r.Open(P(), L"bad"), k2210::NoError);
+        r.format.setup.blockLength = 1u << 24;
+        ASSERT_EQ(r.SaveHeader(), k2210::NoError);
+    }
+    k2210::Ret result = k2210::NoError;
+    const std::size_t largest =
+        testsupport::largest_allocation_during([&] { result = Convert({L"bad"}, Fixed(1.5, true)); });
+    EXPECT_EQ(result, k2210::Ret::Conversion);
+    EXPECT_FALSE(Exists("wav/bad.wav"));
+    EXPECT_LT(largest, 1u << 20);
 }
 
 TEST_F(RecordWav, RefusalsLeaveNoFile) {

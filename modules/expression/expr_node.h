@@ -16,8 +16,10 @@ public:
     // The deepest tree a node may head (levels above the leaves). Every walk
     // over a tree recurses once per level, so this bound keeps them all within
     // the stack; the parser keeps formulas well below it, which leaves
-    // room for derivatives.
-    static constexpr int kMaxHeight = 4000;
+    // room for derivatives (three levels for each level of a quotient, the
+    // deepest). Kept this low for the thread checker, which records every
+    // allocation with its call stack: walks at 4 000 levels cost it 5 GB.
+    static constexpr int kMaxHeight = 1000;
 
     ExprNode();
     // Each of these takes over `operation` only when it takes as many

@@ -28,7 +28,7 @@ public:
     // operands) and of the tree a formula may have. Far more than a typed
     // formula needs; kept low because every level is several frames of the
     // parser's recursion, which the thread checker's allocation records
-    // multiply (1 000 levels cost it over 20 GB, 200 about 0.3 GB).
+    // multiply (1 000 levels cost it over 20 GB, 200 about 1 GB in a debug build).
     static constexpr int kMaxDepth = 200;
 
     FormulaParser();

@@ -227,9 +227,11 @@ TEST(SharedMemoryBlockTest, HolderKilledWhileLockingDoesNotBlockOthers) {
         to_parent.Send(locked ? 'l' : 'f');
         for (;;) pause();
     }
-    ASSERT_EQ(to_parent.Receive(), 'l');
+    // The child waits for ever: it goes before any check can end the test.
+    const char locked = to_parent.Receive();
     kill(pid, SIGKILL);
     EXPECT_EQ(wait_child(pid), 100 + SIGKILL);
+    ASSERT_EQ(locked, 'l');
 
     alarm(30);  // a robust mutex that fails would hang here; end the run instead
     const std::int64_t value = 77;

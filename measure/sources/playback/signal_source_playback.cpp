@@ -1,5 +1,6 @@
 #include "measure/sources/playback/signal_source_playback.h"
 
+#include "core/datafile/raw_record.h"
 #include "core/files/file_time.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
@@ -65,11 +66,14 @@ bool SignalSourcePlayback::SetTiming(const TimingRecord& timing) {
 
 bool SignalSourcePlayback::StartTransfer(std::uint32_t frameCount) {
     Disconnect();
-    if (file_ == nullptr || !Prepare(frameCount)) {
+    // The buffers hold 15 blocks: a block no recorder writes is a damaged
+    // header, and nothing is sized by it.
+    const std::uint64_t bytes = file_ ? file_->PlaybackSetup().GetBlockBytes() : 0;
+    if (file_ == nullptr || bytes == 0 || bytes > k2210::raw::kMaxBlockBytes || !Prepare(frameCount)) {
         if (status_) status_->ReportError(10, false, CString());
         return false;
     }
-    const auto frame = static_cast<std::uint32_t>(file_->PlaybackSetup().GetBlockBytes());
+    const auto frame = static_cast<std::uint32_t>(bytes);
     Alloc(frame, 15 * frame, 0, 0);
     return StartReading();
 }

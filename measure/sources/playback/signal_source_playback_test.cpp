@@ -138,6 +138,14 @@ TEST(PlaybackSource, MissingFileOrFailedStartAreBoardErrors) {
     ASSERT_TRUE(b.source->SetSettings(&b.entry));
     EXPECT_FALSE(b.source->StartTransfer(0));
     EXPECT_EQ(b.status->ErrorCode(), 10);
+
+    // A header declaring a block of about 1.6 GB: refused, and never started.
+    Board huge(std::make_shared<MemoryRecord>(4));
+    huge.record->MutableSetup().blockLength = 1u << 24;
+    huge.source->SetSettings(&huge.entry);
+    EXPECT_FALSE(huge.source->StartTransfer(0));
+    EXPECT_EQ(huge.status->ErrorCode(), 10);
+    EXPECT_EQ(huge.record->starts, 0);
 }
 
 }  // namespace
