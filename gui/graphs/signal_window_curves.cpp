@@ -49,6 +49,20 @@ COLORREF alarm_colour(const k2210::ProjectAlarm* alarm) {
     return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
 
+// A polyline through points [first, last], skipping a point that maps to the
+// pixel of the one before it.
+template <class PointOf>
+void stroke_points(CDC& dc, int first, int last, PointOf point_of) {
+    POINT prev = point_of(first);
+    dc.MoveTo(prev);
+    for (int i = first + 1; i <= last; ++i) {
+        const POINT p = point_of(i);
+        if (p.x == prev.x && p.y == prev.y) continue;
+        dc.LineTo(p);
+        prev = p;
+    }
+}
+
 }  // namespace
 
 // --- column reduction shared by the value curves and the dense trends
@@ -422,14 +436,7 @@ void SignalWindow2D::DrawXY(CDC& dc, CPen* pen, const double* xs, const double* 
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, xs, ys, first, last));
     if (xs == nullptr || ys == nullptr || last < first) return;
     if (pen != nullptr) dc.SelectObject(pen);
-    POINT prev = ValueToPoint(xs[first], ys[first]);
-    dc.MoveTo(prev);
-    for (int i = first + 1; i <= last; ++i) {
-        const POINT p = ValueToPoint(xs[i], ys[i]);
-        if (p.x == prev.x && p.y == prev.y) continue;
-        dc.LineTo(p);
-        prev = p;
-    }
+    stroke_points(dc, first, last, [&](int i) { return ValueToPoint(xs[i], ys[i]); });
 }
 
 void SignalWindowCircular::DrawPolarCurve(CDC& dc, CPen* pen, const double* radii, const double* angles, int first,
@@ -437,14 +444,7 @@ void SignalWindowCircular::DrawPolarCurve(CDC& dc, CPen* pen, const double* radi
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
     if (radii == nullptr || angles == nullptr || last < first) return;
     if (pen != nullptr) dc.SelectObject(pen);
-    POINT prev = ValueToPoint(radii[first], angles[first]);
-    dc.MoveTo(prev);
-    for (int i = first + 1; i <= last; ++i) {
-        const POINT p = ValueToPoint(radii[i], angles[i]);
-        if (p.x == prev.x && p.y == prev.y) continue;
-        dc.LineTo(p);
-        prev = p;
-    }
+    stroke_points(dc, first, last, [&](int i) { return ValueToPoint(radii[i], angles[i]); });
 }
 
 void SignalWindow2D::DrawXYDotted(CDC& dc, ColourSet& set, const double* xs, const double* ys, int first, int last,
