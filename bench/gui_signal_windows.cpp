@@ -1,10 +1,12 @@
 // Cost of a graph redraw through the signal windows into a 1 280 x 800 back
 // buffer (budget: 16 ms a frame, each piece below at most 4 ms): a 3 200-line
 // spectrum curve, a 1 000 000-sample curve (column-reduced), a 1 000 000-point
-// min/max band, and the axes with their grids.
+// min/max band, and the axes with their grids. The curve and the band run twice: with the
+// direct 1-pixel line path (the default) and stroked by Cairo (`/stroked`), to show the gain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gui/framework/ui_theme.h"
@@ -42,10 +44,13 @@ void BM_Curve(benchmark::State& state) {
     for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = 0.5 + 0.4 * std::sin(i * 0.013) * std::cos(i * 0.0007);
     SignalWindowProporcional w;
     layout(w, n, 0.0, 1.0);
+    host::ui::set_direct_lines(state.range(1) == 0);
     for (auto _ : state) w.DrawValues(b.dc, &b.pen, v.data(), 0, n - 1);
-    state.SetLabel(n > 100000 ? "1 000 000 samples, column-reduced" : "3 200 lines");
+    host::ui::set_direct_lines(true);
+    state.SetLabel(std::string(n > 100000 ? "1 000 000 samples, column-reduced" : "3 200 lines") +
+                   (state.range(1) != 0 ? ", stroked" : ""));
 }
-BENCHMARK(BM_Curve)->Arg(3200)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Curve)->Args({3200, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_MinMaxBand(benchmark::State& state) {
     BackBuffer b;
@@ -57,9 +62,12 @@ void BM_MinMaxBand(benchmark::State& state) {
     }
     SignalWindowProporcional w;
     layout(w, n, -1.0, 1.0);
+    host::ui::set_direct_lines(state.range(0) == 0);
     for (auto _ : state) w.DrawMinMaxBand(b.dc, &b.pen, lo.data(), hi.data(), 0, n - 1);
+    host::ui::set_direct_lines(true);
+    if (state.range(0) != 0) state.SetLabel("stroked");
 }
-BENCHMARK(BM_MinMaxBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinMaxBand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_AxesAndGrids(benchmark::State& state) {
     BackBuffer b;

@@ -272,34 +272,77 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     if (mins == nullptr || maxs == nullptr || last < first) return;
     Selected s(dc, pen, nullptr);
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
-    int px = round_pixel(mx(first));
-    PolyStart(dc, px, round_pixel(my(mins[first])));
-    PolyTo(px, round_pixel(my(maxs[first])));
+    auto valid = [&](int i) { return !missing(mins[i]) && !missing(maxs[i]) && !missing(mx(i)); };
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
-        double lo = mins[first], hi = maxs[first];
-        for (int i = first + 1; i <= last; ++i) {
+        // One vertical span per pixel column, from the column's lowest minimum to its highest
+        // maximum; a span that would leave a gap to the one before reaches out to meet it. A
+        // column of missing points only breaks the band.
+        bool have = false, prevOpen = false;
+        int px = 0, prevTop = 0, prevBottom = 0;
+        double lo = 0.0, hi = 0.0;
+        auto flush = [&]() {
+            if (!have) {
+                prevOpen = false;
+                return;
+            }
+            const double a = my(lo), b = my(hi);
+            if (missing(a) || missing(b)) {
+                prevOpen = false;
+                return;
+            }
+            int top = std::min(round_pixel(a), round_pixel(b)), bottom = std::max(round_pixel(a), round_pixel(b));
+            if (prevOpen) {
+                if (top > prevBottom + 1) top = prevBottom + 1;
+                if (bottom < prevTop - 1) bottom = prevTop - 1;
+            }
+            dc.MoveTo(px, top);
+            dc.LineTo(px, bottom + 1);
+            prevTop = top;
+            prevBottom = bottom;
+            prevOpen = true;
+        };
+        for (int i = first; i <= last; ++i) {
+            if (!valid(i)) {
+                flush();
+                have = false;
+                prevOpen = false;
+                continue;
+            }
             const int x = round_pixel(mx(i));
-            if (x > px) {
-                PolyTo(px, round_pixel(my(lo)));
-                PolyTo(px, round_pixel(my(hi)));
-                lo = FLT_MAX;
-                hi = -FLT_MAX;
+            if (have && x != px) {
+                flush();
+                have = false;
+            }
+            if (!have) {
                 px = x;
+                lo = mins[i];
+                hi = maxs[i];
+                have = true;
+                continue;
             }
             lo = std::min(lo, mins[i]);
             hi = std::max(hi, maxs[i]);
         }
-        PolyTo(px, round_pixel(my(lo)));
-        PolyTo(px, round_pixel(my(hi)));
-        PolyFlush(dc);
+        flush();
         return;
     }
-    for (int i = first + 1; i <= last; ++i) {
+    bool open = false;
+    for (int i = first; i <= last; ++i) {
+        const double a = valid(i) ? my(mins[i]) : DBL_MAX, b = valid(i) ? my(maxs[i]) : DBL_MAX;
+        if (missing(a) || missing(b)) {
+            if (open) PolyFlush(dc);
+            open = false;
+            continue;
+        }
         const int x = round_pixel(mx(i));
-        PolyTo(x, round_pixel(my(mins[i])));
-        PolyTo(x, round_pixel(my(maxs[i])));
+        if (open)
+            PolyTo(x, round_pixel(a));
+        else
+            PolyStart(dc, x, round_pixel(a));
+        PolyTo(x, round_pixel(b));
+        open = true;
     }
-    PolyFlush(dc);
+    if (open) PolyFlush(dc);
 }
 
 void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first,

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
@@ -483,6 +484,47 @@ const Region* CRgn::region() const {
 // ---------------------------------------------------------------------------
 // CDC
 
+namespace {
+std::atomic<bool> g_direct_lines{true};
+}  // namespace
+void host::ui::set_direct_lines(bool on) { g_direct_lines = on; }
+
+namespace {
+// The direct path of 1-pixel lines: a solid opaque 1-pixel pen drawing in copy mode on an
+// untransformed DC writes the pixels of horizontal and vertical segments straight into the
+// surface, the same pixels Cairo's stroke of them covers (Cairo spends most of a long curve's
+// time on its vertical lines). Spans are inclusive and in surface coordinates.
+struct DirectLines {
+    host::ui::Surface* surface;
+    std::vector<CRect> clip;
+    std::uint32_t word;
+    POINT org;
+    void span(int x0, int y0, int x1, int y1) {  // one row or one column
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        x0 += org.x, x1 += org.x, y0 += org.y, y1 += org.y;
+        for (const CRect& c : clip) {
+            const int l = std::max<int>(x0, c.left), r = std::min<int>(x1, c.right - 1);
+            const int t = std::max<int>(y0, c.top), b = std::min<int>(y1, c.bottom - 1);
+            if (l > r || t > b) continue;
+            if (t == b) {
+                std::fill(surface->row(t) + l, surface->row(t) + r + 1, word);
+            } else {
+                std::uint32_t* px = surface->row(t) + l;
+                const std::ptrdiff_t stride = surface->row(t + 1) - surface->row(t);
+                for (int y = t; y <= b; ++y, px += stride) *px = word;
+            }
+        }
+    }
+    // A line from a to b as LineTo draws it: from the start up to, not including, the end.
+    void line(POINT a, POINT b) {
+        if (a.x == b.x && a.y != b.y) span(a.x, a.y, a.x, b.y > a.y ? b.y - 1 : b.y + 1);
+        if (a.y == b.y && a.x != b.x) span(a.x, a.y, b.x > a.x ? b.x - 1 : b.x + 1, a.y);
+    }
+};
+bool axis_aligned(POINT a, POINT b) { return a.x == b.x || a.y == b.y; }
+}  // namespace
+
 struct DcImpl {
     // A Cairo context on the DC's surface, clipped and translated to logical coordinates;
     // null when nothing can be drawn.
@@ -594,6 +636,25 @@ struct DcImpl {
         if (offset) *offset = (w % 2) ? 0.5 : 0.0;
         return true;
     }
+    // The direct 1-pixel path applies (see DirectLines), with the clip and colour it needs.
+    static bool begin_direct(const CDC& dc, DirectLines& out) {
+        const auto& p = dc.st_.pen;
+        if (!g_direct_lines || !dc.surface_ || !p || (p->style != PS_SOLID && p->style != PS_INSIDEFRAME) || p->width > 1 ||
+            dc.st_.rop2 != R2_COPYPEN)
+            return false;
+        if (dc.st_.graphics_mode == GM_ADVANCED) {
+            const XFORM& x = dc.st_.xform;
+            if (x.eM11 != 1 || x.eM12 != 0 || x.eM21 != 0 || x.eM22 != 1 || x.eDx != 0 || x.eDy != 0) return false;
+        }
+        out.surface = dc.surface_.get();
+        out.clip = dc.effective_clip().rects();
+        out.org = to_surface(dc);
+        out.word = 0xFF000000u | (GetRValue(p->color) << 16) | (GetGValue(p->color) << 8) | GetBValue(p->color);
+        dc.surface_->flush();
+        return true;
+    }
+    // Records a line or polyline through the points (logical coordinates) and marks the screen.
+    static void record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts, int n);
     static bool brush_fills(const CDC& dc) { return dc.st_.brush && dc.st_.brush->style != BS_NULL; }
     static void set_brush(cairo_t* cr, const CDC& dc) {
         if (dc.st_.rop2 == R2_NOT)
@@ -942,22 +1003,43 @@ CRect bounds_of(const POINT* pts, int n) {
 }
 }  // namespace
 
+namespace {
+// The vertex between two segments gets the square of a join when both are axis-aligned and
+// turn by a right angle; a straight run covers it anyway and a reversal leaves it out.
+bool right_angle(POINT a, POINT b, POINT c) {
+    return (a.x == b.x && b.y == c.y && a.y != b.y && b.x != c.x) || (a.y == b.y && b.x == c.x && a.x != b.x && b.y != c.y);
+}
+}  // namespace
+
+void DcImpl::record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts, int n) {
+    DrawRecord r = shape(dc, kind, bounds_of(pts, n));
+    r.filled = false;
+    const POINT so = to_surface(dc);
+    r.points.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) r.points.push_back(POINT{pts[i].x + so.x, pts[i].y + so.y});
+    record(dc, std::move(r));
+    mark(dc);
+}
+
 BOOL CDC::LineTo(int x, int y) {
     const POINT from = st_.pos;
     st_.pos = POINT{x, y};
+    const POINT pts[2] = {from, POINT{x, y}};
+    DirectLines direct;
+    if (axis_aligned(from, pts[1]) && DcImpl::begin_direct(*this, direct)) {
+        if (direct.clip.empty()) return TRUE;
+        direct.line(from, pts[1]);
+        surface_->mark_dirty();
+        DcImpl::record_lines(*this, DrawRecord::Line, pts, 2);
+        return TRUE;
+    }
     cairo_t* cr = DcImpl::begin(*this);
     if (!cr) return TRUE;
     double o = 0.5;
     if (DcImpl::set_pen(cr, *this, &o)) {
         line_path(cr, from.x, from.y, x, y, o);
         cairo_stroke(cr);
-        const POINT pts[2] = {from, POINT{x, y}};
-        DrawRecord r = DcImpl::shape(*this, DrawRecord::Line, bounds_of(pts, 2));
-        r.filled = false;
-        POINT so = DcImpl::to_surface(*this);
-        r.points = {POINT{from.x + so.x, from.y + so.y}, POINT{x + so.x, y + so.y}};
-        DcImpl::record(*this, std::move(r));
-        DcImpl::mark(*this);
+        DcImpl::record_lines(*this, DrawRecord::Line, pts, 2);
     }
     cairo_destroy(cr);
     return TRUE;
@@ -965,6 +1047,57 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::Polyline(const POINT* pts, int n) {
     if (!pts || n < 2) return FALSE;
+    DirectLines direct;
+    if (DcImpl::begin_direct(*this, direct)) {
+        if (direct.clip.empty()) return TRUE;
+        if (n == 2) {
+            if (axis_aligned(pts[0], pts[1])) {
+                direct.line(pts[0], pts[1]);
+                surface_->mark_dirty();
+                DcImpl::record_lines(*this, DrawRecord::Polyline, pts, 2);
+                return TRUE;
+            }
+        } else {
+            // Repeated points make no segment (Cairo drops them too).
+            std::vector<POINT> p;
+            p.reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                if (p.empty() || p.back().x != pts[i].x || p.back().y != pts[i].y) p.push_back(pts[i]);
+            // Axis-aligned segments cover the pixels from their upper or left end up to, not
+            // including, the other, as Cairo's stroke through the pixel centres does; the other
+            // segments are stroked by Cairo one by one, each vertex they touch set here.
+            cairo_t* cr = nullptr;
+            for (std::size_t i = 1; i < p.size(); ++i) {
+                const POINT a = p[i - 1], b = p[i];
+                const bool last = i + 1 == p.size();
+                if (axis_aligned(a, b)) {
+                    if (a.x == b.x)
+                        direct.span(a.x, std::min(a.y, b.y), a.x, std::max(a.y, b.y) - 1);
+                    else
+                        direct.span(std::min(a.x, b.x), a.y, std::max(a.x, b.x) - 1, a.y);
+                    if (!last && right_angle(a, b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
+                    if (!last && !axis_aligned(b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
+                    continue;
+                }
+                if (!last) direct.span(b.x, b.y, b.x, b.y);
+                if (cr == nullptr) {
+                    cr = DcImpl::begin(*this);
+                    if (cr != nullptr) DcImpl::set_pen(cr, *this, nullptr);
+                }
+                if (cr != nullptr) {
+                    cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
+                    cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
+                }
+            }
+            surface_->mark_dirty();
+            if (cr != nullptr) {
+                cairo_stroke(cr);
+                cairo_destroy(cr);
+            }
+            DcImpl::record_lines(*this, DrawRecord::Polyline, pts, n);
+            return TRUE;
+        }
+    }
     cairo_t* cr = DcImpl::begin(*this);
     if (!cr) return TRUE;
     double o = 0.5;
@@ -976,12 +1109,7 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
             for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[i].x + o, pts[i].y + o);
         }
         cairo_stroke(cr);
-        DrawRecord r = DcImpl::shape(*this, DrawRecord::Polyline, bounds_of(pts, n));
-        r.filled = false;
-        POINT so = DcImpl::to_surface(*this);
-        for (int i = 0; i < n; ++i) r.points.push_back(POINT{pts[i].x + so.x, pts[i].y + so.y});
-        DcImpl::record(*this, std::move(r));
-        DcImpl::mark(*this);
+        DcImpl::record_lines(*this, DrawRecord::Polyline, pts, n);
     }
     cairo_destroy(cr);
     return TRUE;

@@ -527,6 +527,9 @@ namespace host::ui {
 // cover it on the screen do not show, and a hidden window renders too. The records of what was
 // drawn (window coordinates) come along when asked.
 Image render_window(CWnd* w, std::vector<DrawRecord>* records = nullptr);
+// Solid 1-pixel lines (horizontal and vertical ones, in copy mode) are written straight into
+// the pixels; on by default. Off, Cairo strokes them: tests compare the two.
+void set_direct_lines(bool on);
 }  // namespace host::ui
 inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, SIZE* size) { return GetTextExtentPoint32W(dc, text, count, size); }
 int GetObject(HGDIOBJ h, int size, void* out);

@@ -475,4 +475,104 @@ TEST_F(RasterOps, DottedPensLeaveTheirGapsUnpainted) {
     c.dc.SelectObject(old);
 }
 
+
+// The same lines drawn once through the direct 1-pixel path and once stroked by Cairo, on a
+// bitmap with an origin and a clip, so that both must agree pixel for pixel.
+struct LinePair {
+    std::vector<COLORREF> direct, stroked;
+    template <class Draw>
+    LinePair(bool alpha, Draw draw) {
+        for (bool on : {true, false}) {
+            host::ui::set_direct_lines(on);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap bmp;
+            if (alpha)
+                bmp.CreateBitmap(64, 48, 1, 32, nullptr);
+            else
+                bmp.CreateCompatibleBitmap(&dc, 64, 48);
+            dc.SelectObject(&bmp);
+            CRect all(0, 0, 64, 48);
+            dc.FillSolidRect(&all, RGB(20, 30, 40));
+            dc.SetViewportOrg(3, 2);
+            dc.IntersectClipRect(2, 1, 55, 40);
+            dc.ExcludeClipRect(20, 10, 26, 16);
+            CPen pen(PS_SOLID, 1, RGB(250, 120, 9));
+            CPen* old = dc.SelectObject(&pen);
+            draw(dc);
+            dc.SelectObject(old);
+            dc.SetViewportOrg(0, 0);
+            dc.SelectClipRgn(nullptr);
+            (on ? direct : stroked) = pixels_of(dc, 64, 48);
+        }
+        host::ui::set_direct_lines(true);
+    }
+};
+
+TEST_F(RasterOps, DirectOnePixelLinesCoverWhatCairosStrokeCovers) {
+    // Lines in all four directions, two-point polylines, runs with right angles, reversals,
+    // repeated points and parts outside the clip, on opaque and alpha bitmaps.
+    const std::vector<std::vector<POINT>> shapes = {
+        {{5, 5}, {5, 30}, {40, 30}, {40, 8}, {12, 8}},
+        {{30, 35}, {30, 3}, {30, 20}, {31, 20}, {31, 44}, {31, 0}},
+        {{10, 20}, {10, 20}, {50, 20}, {50, 20}, {50, 25}},
+        {{-5, 12}, {70, 12}, {70, 13}, {-5, 13}},
+        {{22, 2}, {22, 60}},
+        {{45, 9}, {8, 9}},
+    };
+    for (bool alpha : {false, true}) {
+        LinePair lines(alpha, [&](CDC& dc) {
+            for (const auto& s : shapes) {
+                dc.Polyline(s.data(), static_cast<int>(s.size()));
+                dc.MoveTo(s.front());
+                for (std::size_t i = 1; i < s.size(); ++i) dc.LineTo(s[i]);
+            }
+        });
+        EXPECT_EQ(lines.direct, lines.stroked) << (alpha ? "alpha" : "opaque");
+    }
+    // Random column runs as a column-reduced curve makes them.
+    unsigned seed = 12345;
+    auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return static_cast<int>((seed >> 16) % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<POINT> run{{0, 20}};
+        for (int k = 0; k < 30; ++k) {
+            POINT p = run.back();
+            if (next(3) == 0) {
+                p.x += 1 + next(3);
+            } else {
+                p.y = next(50) - 2;
+            }
+            run.push_back(p);
+        }
+        LinePair lines(false, [&](CDC& dc) { dc.Polyline(run.data(), static_cast<int>(run.size())); });
+        ASSERT_EQ(lines.direct, lines.stroked) << "round " << round;
+    }
+}
+
+TEST_F(RasterOps, CurvesWithSlantedStepsPaintNothingTheStrokeLeavesOut) {
+    // A column-reduced curve: vertical runs joined by slanted steps to the next columns. The
+    // direct path strokes the steps alone, so it leaves out what Cairo's joins add at sharp
+    // turns (a spike, or the inside of a reversal) and paints nothing else Cairo would not.
+    const std::vector<POINT> curve = {{4, 10}, {4, 30}, {5, 28}, {5, 6}, {6, 9}, {7, 9}, {7, 35}, {9, 20}, {30, 20}, {31, 38}};
+    LinePair lines(false, [&](CDC& dc) {
+        dc.Polyline(curve.data(), static_cast<int>(curve.size()));
+        auto recs = dc.target()->records_in(CRect(0, 0, 64, 48));
+        ASSERT_FALSE(recs.empty());
+        EXPECT_EQ(recs.back().kind, DrawRecord::Polyline);
+        ASSERT_EQ(recs.back().points.size(), curve.size());
+        EXPECT_EQ(recs.back().points[1].x, 4 + 3);
+        EXPECT_EQ(recs.back().points[1].y, 30 + 2);
+    });
+    const COLORREF ground = RGB(20, 30, 40), ink = RGB(250, 120, 9);
+    auto at = [](const std::vector<COLORREF>& px, int x, int y) { return px[static_cast<std::size_t>(y * 64 + x)]; };
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (at(lines.direct, x, y) != ground) {
+                EXPECT_EQ(at(lines.stroked, x, y), ink) << x << "," << y;
+            }
+    // Each interior vertex and each vertical run is painted.
+    for (std::size_t i = 1; i + 1 < curve.size(); ++i) EXPECT_EQ(at(lines.direct, curve[i].x + 3, curve[i].y + 2), ink) << i;
+    for (int y = 12; y < 32; ++y) EXPECT_EQ(at(lines.direct, 7, y), ink) << y;
+}
+
 }  // namespace
