@@ -6,6 +6,7 @@
 
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/format/format_settings.h"
 
 namespace {
 
@@ -337,7 +338,8 @@ void SignalWindowProporcional::SetXRange(int first, int last, bool roundEnd) {
     xAxis.SetRange(first, last);
 }
 
-void SignalWindowProporcional::SetPhaseAxis(int phaseRange) {
+void SignalWindowProporcional::SetPhaseAxis() {
+    const int phaseRange = format_settings::phase_range();
     yAxis.SetLabelStyle(1);
     yAxis.SetPhase(phaseRange == 1);
     yAxis.SetMode(GraphAxis::ModeData);

@@ -243,8 +243,9 @@ protected:
 class SignalWindowProporcional : public SignalWindow2D {
 public:
     void SetXRange(int first, int last, bool roundEnd) override;
-    // The y axis of phase plots, wrapped 0 .. 360 when phaseRange is 1, else -180 .. 180.
-    void SetPhaseAxis(int phaseRange);
+    // The y axis of phase plots, by the "phase range" setting: wrapped 0 .. 360 when it is 1,
+    // else -180 .. 180.
+    void SetPhaseAxis();
 
     void DrawValues(CDC& dc, CPen* pen, const double* values, int first, int last);
     void DrawPeakEnvelope(CDC& dc, CPen* pen, const double* values, int first, int last);
