@@ -379,11 +379,8 @@ void SignalWindowProporcional::DrawTrendBars(CDC& dc, ColourSet* set, const doub
                                              const double* marks1, const double* marks2) {
     InstallCursorMapper(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     barsMode = false;
-    if (set != nullptr) {
-        dc.SelectObject(&set->brush);
-        dc.SelectObject(&set->pen);
-    }
     if (values == nullptr) return;
+    Selected sel(dc, set != nullptr ? &set->pen : nullptr, set != nullptr ? &set->brush : nullptr);
     GraphColors& gc = graph_colors();
     const int w = plotRect.Width() / 80;
     const int b = YPixel(0.0);
@@ -478,7 +475,7 @@ void SignalWindowDynamic::DrawBandLevels(CDC& dc, const double* values, int firs
 void SignalWindow2D::DrawXY(CDC& dc, CPen* pen, const double* xs, const double* ys, int first, int last) {
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, xs, ys, first, last));
     if (xs == nullptr || ys == nullptr || last < first) return;
-    if (pen != nullptr) dc.SelectObject(pen);
+    Selected s(dc, pen, nullptr);
     stroke_points(dc, first, last, [&](int i) { return ValueToPoint(xs[i], ys[i]); });
 }
 
@@ -486,7 +483,7 @@ void SignalWindowCircular::DrawPolarCurve(CDC& dc, CPen* pen, const double* radi
                                           int last) {
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
     if (radii == nullptr || angles == nullptr || last < first) return;
-    if (pen != nullptr) dc.SelectObject(pen);
+    Selected s(dc, pen, nullptr);
     stroke_points(dc, first, last, [&](int i) { return ValueToPoint(radii[i], angles[i]); });
 }
 

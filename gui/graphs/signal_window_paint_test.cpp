@@ -10,6 +10,7 @@
 
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/signal_window.h"
+#include "platform/format/format_settings.h"
 
 namespace {
 
@@ -399,6 +400,168 @@ TEST_F(SignalWindowTest, ColumnFastPathDrawsWhatTheSampleLoopDraws) {
     const auto slow = draw(x.data());
     EXPECT_FALSE(fast.empty());
     EXPECT_EQ(fast, slow);
+}
+
+
+// The bar painters are the graphs' own; a test window reaches them.
+struct BarWindow : SignalWindowProporcional {
+    using SignalWindowProporcional::DrawIndexedBars;
+    using SignalWindowProporcional::DrawTrendBars;
+};
+
+TEST_F(SignalWindowTest, TrendBarsStandOnZeroWithMarksAndACrossForAMissingReading) {
+    BarWindow w;
+    w.LayoutAxes(rect_for_plot(400, 200), 0, true);
+    set_index_axis(w, 5, -10.0, 10.0);
+    ColourSet set(RGB(10, 200, 30));
+    CPen* before = canvas.dc.GetCurrentPen();
+    const double v[5] = {5.0, -4.0, DBL_MAX, 8.0, 2.0};
+    const double marks[5] = {3.0, -2.0, 0.0, 8.0, 0.0};
+    w.DrawTrendBars(canvas.dc, &set, v, 0, 4, marks, nullptr);
+    EXPECT_EQ(canvas.dc.GetCurrentPen(), before) << "the old pen comes back";
+    const auto rects = of_kind(canvas.Records(), DrawRecord::Rectangle);
+    const int zero = w.YPixel(0.0), half = 400 / 80;
+    std::vector<DrawRecord> bars;
+    for (const auto& r : rects)
+        if (r.fill == set.colour && r.rect.Width() == 2 * half) bars.push_back(r);
+    ASSERT_EQ(bars.size(), 4u);  // the missing reading has none
+    EXPECT_EQ(bars[0].rect.top, w.YPixel(5.0));
+    EXPECT_EQ(bars[0].rect.bottom, zero + 1);
+    EXPECT_EQ(bars[1].rect.top, zero);  // a negative bar hangs below zero
+    EXPECT_EQ(bars[1].rect.bottom, w.YPixel(-4.0) + 1);
+    EXPECT_EQ(bars[0].rect.Width(), 2 * half);
+    EXPECT_EQ(bars[2].rect.left, w.XPixel(3) - half);
+    // Marks inside the bars where they differ from the top; none where they match (reading 3).
+    int marksDrawn = 0;
+    for (const auto& r : rects)
+        if (r.rect.Width() == 2 * half - 2) {
+            ++marksDrawn;
+            EXPECT_EQ(r.color, graph_colors().signalGeneral.colour) << "marks in the general signal pen";
+        }
+    EXPECT_EQ(marksDrawn, 3);
+    // The cross of the missing reading: two lines in the undefined colour over x of reading 2.
+    int crossLines = 0;
+    for (const auto& r : of_kind(canvas.Records(), DrawRecord::Line))
+        if (r.color == graph_colors().undefinedValue && r.rect.left <= w.XPixel(2) && r.rect.right > w.XPixel(2)) ++crossLines;
+    EXPECT_EQ(crossLines, 2);
+}
+
+TEST_F(SignalWindowTest, IndexedBarsOnlyInsideTheRangeAndNeverFlat) {
+    BarWindow w;
+    w.LayoutAxes(rect_for_plot(200, 200), 0, true);
+    w.SetXRange(0, 9, false);
+    w.yAxis.SetMode(GraphAxis::ModeData);
+    w.yAxis.SetRange(0.0, 10.0);
+    const std::map<int, double> bars = {{1, 5.0}, {4, 0.0}, {12, 3.0}};
+    w.DrawIndexedBars(canvas.dc, bars, 0, 9, true);
+    const auto rects = of_kind(canvas.Records(), DrawRecord::Rectangle);
+    ASSERT_EQ(rects.size(), 2u);  // index 12 is outside 0..9
+    EXPECT_EQ(rects[0].rect.left, w.XPixel(1));
+    EXPECT_EQ(rects[0].rect.top, w.YPixel(5.0));
+    EXPECT_EQ(rects[0].rect.right, w.XPixel(2) - 1);
+    EXPECT_EQ(rects[0].rect.bottom, w.YBottomPixel() + 1);
+    EXPECT_GE(rects[1].rect.Height(), 3) << "a zero bar keeps three pixels";
+    int index = -1;
+    ASSERT_TRUE(w.PointToIndex(POINT{w.XPixel(4) + 2, 50}, index));
+    EXPECT_EQ(index, 4);
+}
+
+TEST_F(SignalWindowTest, MarkedPointsJoinOnlyFlaggedReadingsWithRings) {
+    SignalWindow2D w;
+    w.LayoutEqualScale(rect_for_plot(300, 300), 0, true);
+    set_index_axis(w, 11, 0.0, 10.0);
+    w.xAxis.SetRange(0.0, 10.0);
+    const double xs[5] = {1, 2, 3, 4, 5}, ys[5] = {1, 9, 2, 8, 3};
+    const std::uint8_t flags[5] = {0, 1, 0, 1, 1};
+    CBrush brush(RGB(200, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 200));
+    w.DrawMarkedPoints(canvas.dc, &brush, &pen, xs, ys, flags, 0, 4);
+    const auto rings = of_kind(canvas.Records(), DrawRecord::Ellipse);
+    ASSERT_EQ(rings.size(), 3u);
+    const POINT p1 = w.ValueToPoint(2, 9), p3 = w.ValueToPoint(4, 8), p4 = w.ValueToPoint(5, 3);
+    EXPECT_EQ(rings[0].rect, CRect(p1.x - 5, p1.y - 5, p1.x + 5, p1.y + 5));
+    EXPECT_EQ(rings[0].fill, RGB(200, 0, 0));
+    const auto lines = segments(canvas.Records());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].from.x, p1.x);
+    EXPECT_EQ(lines[0].to.x, p3.x);
+    EXPECT_EQ(lines[1].to.y, p4.y);
+    EXPECT_EQ(lines[0].to.y, p3.y);
+}
+
+TEST_F(SignalWindowTest, DottedXyBreaksAtAMissingPointAndDotsOnlyWhenSparse) {
+    SignalWindow2D w;
+    w.LayoutEqualScale(rect_for_plot(300, 300), 0, true);
+    set_index_axis(w, 11, 0.0, 10.0);
+    w.xAxis.SetRange(0.0, 10.0);
+    ColourSet set(RGB(250, 250, 0));
+    const double xs[6] = {1, 2, DBL_MAX, 4, 5, 6}, ys[6] = {1, 2, 3, 4, 5, 6};
+    w.DrawXYDotted(canvas.dc, set, xs, ys, 0, 5, true);
+    // A dot at every point (sparse), lines 0-1 and 3-4-5, nothing through the missing one.
+    EXPECT_EQ(of_kind(canvas.Records(), DrawRecord::Ellipse).size(), 5u);
+    const auto lines = segments(canvas.Records());
+    EXPECT_EQ(lines.size(), 3u);
+    for (const auto& l : lines) EXPECT_FALSE(l.from.x == w.ValueToPoint(2, 2).x && l.to.x == w.ValueToPoint(4, 4).x);
+    canvas.Clear();
+    w.DrawXYDotted(canvas.dc, set, xs, ys, 0, 5, false);
+    EXPECT_EQ(of_kind(canvas.Records(), DrawRecord::Ellipse).size(), 2u) << "only where a run starts";
+}
+
+TEST_F(SignalWindowTest, RingGridHasItsThreeRingsAndCrossAndRestoresThePen) {
+    SignalWindowCircular w;
+    w.LayoutCircle(rect_for_plot(240, 180), 0, true);
+    CPen* before = canvas.dc.GetCurrentPen();
+    w.DrawRingGrid(canvas.dc);
+    EXPECT_EQ(canvas.dc.GetCurrentPen(), before);
+    const auto rings = of_kind(canvas.Records(), DrawRecord::Ellipse);
+    ASSERT_EQ(rings.size(), 3u);
+    std::set<int> radii;
+    for (const auto& r : rings) {
+        EXPECT_EQ(r.rect.CenterPoint().x, w.centreX);
+        radii.insert(r.rect.Width() / 2);
+    }
+    EXPECT_EQ(radii, (std::set<int>{w.innerRadius, w.middleRadius, w.outerRadius}));
+    EXPECT_EQ(w.outerRadius, 3 * w.innerRadius);
+    EXPECT_EQ(of_kind(canvas.Records(), DrawRecord::Line).size(), 2u);
+}
+
+TEST_F(SignalWindowTest, DenseMinMaxBandIsOneSpanPerColumnAndBreaksAtMissingPoints) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(100, 200), 0, true);
+    const int n = 1000;
+    std::vector<double> lo(n), hi(n);
+    for (int i = 0; i < n; ++i) {
+        lo[static_cast<std::size_t>(i)] = -0.2 - 0.001 * i;
+        hi[static_cast<std::size_t>(i)] = 0.2 + 0.001 * i;
+    }
+    for (int i = 500; i < 520; ++i) lo[static_cast<std::size_t>(i)] = DBL_MAX;
+    set_index_axis(w, n, -2.0, 2.0);
+    w.DrawMinMaxBand(canvas.dc, &graph_colors().signal[0].pen, lo.data(), hi.data(), 0, n - 1);
+    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
+    std::set<int> columns;
+    for (const auto& l : lines) {
+        ASSERT_EQ(l.points[0].x, l.points[1].x) << "vertical spans only";
+        EXPECT_TRUE(columns.insert(l.points[0].x).second) << "one span per column";
+    }
+    EXPECT_FALSE(columns.count(w.XPixel(510))) << "the missing points leave a gap";
+    EXPECT_GE(columns.size(), 95u);
+    // The last column spans its own extremes.
+    const auto& last = lines.back();
+    EXPECT_EQ(last.points[0].y, w.YPixel(hi[n - 1]));
+    EXPECT_EQ(last.points[1].y, w.YPixel(lo[n - 1]) + 1);
+}
+
+TEST_F(SignalWindowTest, PhaseAxisFollowsThePhaseRangeSetting) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(300, 200), 0, true);
+    format_settings::set_phase_range(1);
+    w.SetPhaseAxis();
+    EXPECT_EQ(w.YPixel(0.0), w.YBottomPixel());
+    EXPECT_EQ(w.YPixel(360.0), w.plotRect.top);
+    format_settings::set_phase_range(0);
+    w.SetPhaseAxis();
+    EXPECT_EQ(w.YPixel(-180.0), w.YBottomPixel());
+    EXPECT_EQ(w.YPixel(180.0), w.plotRect.top);
 }
 
 }  // namespace
