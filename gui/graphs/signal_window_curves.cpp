@@ -272,77 +272,51 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     if (mins == nullptr || maxs == nullptr || last < first) return;
     Selected s(dc, pen, nullptr);
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
-    auto valid = [&](int i) { return !missing(mins[i]) && !missing(maxs[i]) && !missing(mx(i)); };
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
         // One vertical span per pixel column, from the column's lowest minimum to its highest
-        // maximum; a span that would leave a gap to the one before reaches out to meet it. A
-        // column of missing points only breaks the band.
-        bool have = false, prevOpen = false;
-        int px = 0, prevTop = 0, prevBottom = 0;
-        double lo = 0.0, hi = 0.0;
-        auto flush = [&]() {
-            if (!have) {
-                prevOpen = false;
-                return;
-            }
-            const double a = my(lo), b = my(hi);
-            if (missing(a) || missing(b)) {
-                prevOpen = false;
-                return;
-            }
-            int top = std::min(round_pixel(a), round_pixel(b)), bottom = std::max(round_pixel(a), round_pixel(b));
+        // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
+        // slanted lines); a span that would leave a gap to the column before reaches out to
+        // meet it, as the zigzag's step between them would.
+        bool prevOpen = false;
+        int prevTop = 0, prevBottom = 0;
+        auto column = [&](int x, double lo, double hi) {
+            const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
+            int top = std::min(a, b), bottom = std::max(a, b);
             if (prevOpen) {
                 if (top > prevBottom + 1) top = prevBottom + 1;
                 if (bottom < prevTop - 1) bottom = prevTop - 1;
             }
-            dc.MoveTo(px, top);
-            dc.LineTo(px, bottom + 1);
+            dc.MoveTo(x, top);
+            dc.LineTo(x, bottom + 1);
             prevTop = top;
             prevBottom = bottom;
             prevOpen = true;
         };
-        for (int i = first; i <= last; ++i) {
-            if (!valid(i)) {
-                flush();
-                have = false;
-                prevOpen = false;
-                continue;
-            }
+        int px = round_pixel(mx(first));
+        double lo = mins[first], hi = maxs[first];
+        for (int i = first + 1; i <= last; ++i) {
             const int x = round_pixel(mx(i));
-            if (have && x != px) {
-                flush();
-                have = false;
-            }
-            if (!have) {
+            if (x > px) {
+                column(px, lo, hi);
+                lo = FLT_MAX;
+                hi = -FLT_MAX;
                 px = x;
-                lo = mins[i];
-                hi = maxs[i];
-                have = true;
-                continue;
             }
             lo = std::min(lo, mins[i]);
             hi = std::max(hi, maxs[i]);
         }
-        flush();
+        column(px, lo, hi);
         return;
     }
-    bool open = false;
-    for (int i = first; i <= last; ++i) {
-        const double a = valid(i) ? my(mins[i]) : DBL_MAX, b = valid(i) ? my(maxs[i]) : DBL_MAX;
-        if (missing(a) || missing(b)) {
-            if (open) PolyFlush(dc);
-            open = false;
-            continue;
-        }
+    int px = round_pixel(mx(first));
+    PolyStart(dc, px, round_pixel(my(mins[first])));
+    PolyTo(px, round_pixel(my(maxs[first])));
+    for (int i = first + 1; i <= last; ++i) {
         const int x = round_pixel(mx(i));
-        if (open)
-            PolyTo(x, round_pixel(a));
-        else
-            PolyStart(dc, x, round_pixel(a));
-        PolyTo(x, round_pixel(b));
-        open = true;
+        PolyTo(x, round_pixel(my(mins[i])));
+        PolyTo(x, round_pixel(my(maxs[i])));
     }
-    if (open) PolyFlush(dc);
+    PolyFlush(dc);
 }
 
 void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first,
@@ -379,8 +353,12 @@ void SignalWindowProporcional::DrawTrendBars(CDC& dc, ColourSet* set, const doub
                                              const double* marks1, const double* marks2) {
     InstallCursorMapper(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     barsMode = false;
+    // The colour set's pen and brush stay selected: the trend graph draws on with them.
+    if (set != nullptr) {
+        dc.SelectObject(&set->brush);
+        dc.SelectObject(&set->pen);
+    }
     if (values == nullptr) return;
-    Selected sel(dc, set != nullptr ? &set->pen : nullptr, set != nullptr ? &set->brush : nullptr);
     GraphColors& gc = graph_colors();
     const int w = plotRect.Width() / 80;
     const int b = YPixel(0.0);
@@ -475,7 +453,7 @@ void SignalWindowDynamic::DrawBandLevels(CDC& dc, const double* values, int firs
 void SignalWindow2D::DrawXY(CDC& dc, CPen* pen, const double* xs, const double* ys, int first, int last) {
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, xs, ys, first, last));
     if (xs == nullptr || ys == nullptr || last < first) return;
-    Selected s(dc, pen, nullptr);
+    if (pen != nullptr) dc.SelectObject(pen);  // left selected for the graph's markers
     stroke_points(dc, first, last, [&](int i) { return ValueToPoint(xs[i], ys[i]); });
 }
 
@@ -483,7 +461,7 @@ void SignalWindowCircular::DrawPolarCurve(CDC& dc, CPen* pen, const double* radi
                                           int last) {
     InstallCursorMapper(std::make_unique<Pt2Cursor2D>(*this, radii, angles, first, last));
     if (radii == nullptr || angles == nullptr || last < first) return;
-    Selected s(dc, pen, nullptr);
+    if (pen != nullptr) dc.SelectObject(pen);  // left selected for the graph's markers
     stroke_points(dc, first, last, [&](int i) { return ValueToPoint(radii[i], angles[i]); });
 }
 

@@ -187,8 +187,9 @@ void SignalWindow3D::DrawBoxGrid(CDC& dc, bool minor) const {
 
 void SignalWindowCircular::DrawRingGrid(CDC& dc) const {
     GraphColors& gc = graph_colors();
-    CPen* oldPen = dc.SelectObject(&gc.gridPen);
-    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    // The dotted ring's pen and the null brush stay selected, as the grids leave theirs.
+    dc.SelectObject(&gc.gridPen);
+    dc.SelectStockObject(NULL_BRUSH);
     dc.MoveTo(centreX, plotRect.top);
     dc.LineTo(centreX, plotRect.bottom);
     dc.MoveTo(plotRect.left, centreY);
@@ -196,8 +197,6 @@ void SignalWindowCircular::DrawRingGrid(CDC& dc) const {
     for (int r : {innerRadius, outerRadius}) dc.Ellipse(centreX - r, centreY - r, centreX + r, centreY + r);
     dc.SelectObject(&gc.gridDotPen);
     dc.Ellipse(centreX - middleRadius, centreY - middleRadius, centreX + middleRadius, centreY + middleRadius);
-    dc.SelectObject(oldPen);
-    if (oldBrush != nullptr) dc.SelectObject(static_cast<CBrush*>(oldBrush));
 }
 
 void SignalWindow3DPolar::DrawPolarGrid(CDC& dc, double depth) {
