@@ -573,4 +573,215 @@ TEST_F(SignalWindowTest, PhaseAxisFollowsThePhaseRangeSetting) {
     EXPECT_EQ(w.YPixel(180.0), w.plotRect.top);
 }
 
+
+COLORREF pen_colour(const CPen& pen) {
+    LOGPEN lp;
+    pen.GetLogPen(&lp);
+    return lp.lopnColor;
+}
+
+bool has_line(const std::vector<Segment>& lines, POINT a, POINT b) {
+    return std::any_of(lines.begin(), lines.end(), [&](const Segment& l) {
+        return l.from.x == a.x && l.from.y == a.y && l.to.x == b.x && l.to.y == b.y;
+    });
+}
+
+TEST_F(SignalWindowTest, DirectionArrowPointsToTheFirstSampleBeyondATenthOfTheRange) {
+    SignalWindow2D w;
+    w.LayoutEqualScale(rect_for_plot(300, 300), 0, true);
+    set_index_axis(w, 11, -1.0, 1.0);
+    w.xAxis.SetRange(-1.0, 1.0);
+    CPen pen(PS_SOLID, 2, RGB(1, 2, 3));
+    struct Case {
+        std::vector<double> xs, ys;
+        double angle;  // expected direction; NAN: no arrow
+    };
+    const Case cases[] = {
+        {{0.0, 0.1, 0.0, 0.5}, {0.0, 0.1, 0.3, 0.0}, M_PI / 2},  // the first beyond 0.2 is (0, 0.3): up
+        {{0.0, 0.05, 0.1}, {0.0, 0.0, -0.1}, -M_PI / 4},          // none beyond: towards the last sample
+        {{0.3, 0.3, 0.3}, {0.2, 0.2, 0.2}, NAN},                 // identical samples: nothing
+        {{0.3}, {0.2}, NAN},                                      // one sample: nothing
+    };
+    for (const Case& c : cases) {
+        canvas.Clear();
+        w.DrawDirectionArrow(canvas.dc, c.xs.data(), c.ys.data(), static_cast<int>(c.xs.size()), -1.0, 1.0, 20, &pen);
+        const auto lines = segments(canvas.Records());
+        if (std::isnan(c.angle)) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        const POINT p = w.ValueToPoint(c.xs[0], c.ys[0]);
+        const POINT tip{p.x + static_cast<int>(20 * std::cos(c.angle)), p.y - static_cast<int>(20 * std::sin(c.angle))};
+        const POINT barb{p.x + static_cast<int>(16 * std::cos(c.angle - 0.2)), p.y - static_cast<int>(16 * std::sin(c.angle - 0.2))};
+        EXPECT_TRUE(has_line(lines, p, tip));
+        EXPECT_TRUE(has_line(lines, tip, barb));
+        EXPECT_EQ(lines[2].from.x, tip.x);
+        EXPECT_EQ(canvas.Records().front().color, RGB(1, 2, 3));
+    }
+}
+
+TEST_F(SignalWindowTest, FlatCursorsAreBlackLinesOnlyInsideTheirRange) {
+    SignalWindowFlat w;
+    w.LayoutAxes(CRect(0, 0, 500, 300), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, 99);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(0.0, 10.0);
+    w.DrawFlatCursorX(canvas.dc, 40);
+    w.DrawFlatCursorY(canvas.dc, 5.0);
+    w.DrawFlatCursorX(canvas.dc, 150);   // right of the range
+    w.DrawFlatCursorY(canvas.dc, -3.0);  // below it
+    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points[0], (POINT{w.XPixel(40), w.plotRect.top}));
+    EXPECT_EQ(lines[0].points[1], (POINT{w.XPixel(40), w.plotRect.bottom}));
+    EXPECT_EQ(lines[1].points[0], (POINT{w.plotRect.left, w.YPixel(5.0)}));
+    EXPECT_EQ(lines[1].points[1], (POINT{w.plotRect.right, w.YPixel(5.0)}));
+    for (const auto& l : lines) EXPECT_EQ(l.color, RGB(0, 0, 0));
+}
+
+TEST_F(SignalWindowTest, FlatCascadePicksTheNearestLineAndPoint) {
+    SignalWindowFlat w;
+    w.LayoutAxes(CRect(0, 0, 500, 300), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, 9);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(0.0, 10.0);
+    std::vector<CascadeLine> lines;
+    int index = -5;
+    double depth = 0.0;
+    EXPECT_FALSE(Pt2Cursor2Flat(w, lines, 0, 9).PointToIndex(POINT{10, 10}, index, depth));
+    EXPECT_EQ(depth, -1.0);
+    lines = {{2.0, nullptr}, {6.0, nullptr}};
+    Pt2Cursor2Flat pick(w, lines, 2, 7);
+    const POINT near6 = w.ValueToPoint(4, 6.0);
+    ASSERT_TRUE(pick.PointToIndex(POINT{near6.x + 1, near6.y + 2}, index, depth));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(depth, 6.0);
+    // Left of the range: the first index of the range; halfway between the lines: the lower line.
+    const POINT mid = w.ValueToPoint(0, 4.0);
+    ASSERT_TRUE(pick.PointToIndex(POINT{mid.x - 30, (w.YPixel(2.0) + w.YPixel(6.0)) / 2}, index, depth));
+    EXPECT_EQ(index, 2);
+    if ((w.YPixel(2.0) + w.YPixel(6.0)) % 2 == 0) {
+        EXPECT_EQ(depth, 2.0) << "a tie goes to the line visited first";
+    }
+}
+
+TEST_F(SignalWindowTest, PixelStepsMoveAtLeastTheGivenPixels) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(100, 100), 0, true);
+    set_index_axis(w, 101, 0.0, 1.0);
+    w.xAxis.SetRange(0.0, 100.0);  // one pixel per unit
+    const double t[6] = {0, 1, 2, 10, 11, 40};
+    struct Case {
+        bool right;
+        int current, fallback, count;
+        bool ok;
+        int index;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 6, true, 3},    // 1 and 2 are nearer than 5 pixels
+        {true, 3, 0, 6, true, 5},
+        {true, 5, 0, 6, false, -1},  // at the last one
+        {true, -1, -1, 6, true, 0},  // nothing yet: the first one
+        {true, -1, 3, 6, true, 5},   // the fallback stands in for no current
+        {true, 1, 0, 3, true, 2},    // count bounds the array: its last one
+        {true, 3, 0, 0, false, -1},
+        {false, 5, 0, 6, true, 4},   // 11 is the first at least 5 pixels left of 40
+        {false, 4, 0, 6, true, 2},   // 10 is 1 left, 2 is 9 left
+        {false, 2, 0, 6, true, 0},   // none 5 left: the first one
+        {false, 0, 0, 6, false, -1},
+        {false, 9, 0, 6, true, 5},   // past the end: the last one
+    };
+    for (const Case& c : cases) {
+        int index = -1;
+        const bool ok = c.right ? w.StepRightByPixels(t, c.current, c.fallback, c.count, 5, index)
+                                : w.StepLeftByPixels(t, c.current, c.fallback, c.count, 5, index);
+        EXPECT_EQ(ok, c.ok) << c.right << " from " << c.current;
+        if (ok) {
+            EXPECT_EQ(index, c.index) << c.right << " from " << c.current;
+        }
+    }
+    int index = 7;
+    EXPECT_FALSE(w.StepRightByPixels(nullptr, 0, 0, 6, 5, index));
+    EXPECT_FALSE(w.StepLeftByPixels(nullptr, 3, 0, 6, 5, index));
+    EXPECT_EQ(index, 7);
+}
+
+TEST_F(SignalWindowTest, BoxGridDrawsTheEdgesAndATickLineOverFloorAndWall) {
+    SignalWindow3D w;
+    w.Layout3D(rect_for_plot(300, 150), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(-5.0, 5.0);  // the value 0 is the emphasised (major) line
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(-1.0, 1.0);
+    w.xAxis.UpdateTicks(canvas.dc);
+    w.yAxis.UpdateTicks(canvas.dc);
+    w.DrawBoxGrid(canvas.dc, false);
+    const auto lines = segments(canvas.Records());
+    const CRect& b = w.backRect;
+    const CRect& f = w.frontRect;
+    const int h = b.left - w.plotRect.left, d = b.bottom - f.bottom;
+    EXPECT_TRUE(has_line(lines, POINT{b.right, b.bottom + 1}, POINT{b.left - 1, b.bottom + 1}));
+    EXPECT_TRUE(has_line(lines, POINT{b.left - 1, b.bottom + 1}, POINT{b.left - 1, b.top}));
+    EXPECT_TRUE(has_line(lines, POINT{b.left - 1, b.bottom + 1}, POINT{w.plotRect.left - 1, f.bottom + 1}));
+    EXPECT_EQ(canvas.Records().front().color, pen_colour(graph_colors().axesPen));
+    int major = 0, all = 0;
+    for (const TickLabel& t : w.xAxis.Ticks().GetLabels()) {
+        if (t.pixel == w.plotRect.left) continue;
+        ++all;
+        if (!t.emphasised) continue;
+        ++major;
+        EXPECT_TRUE(has_line(lines, POINT{t.pixel, f.bottom}, POINT{t.pixel + h, b.bottom})) << t.pixel;
+        EXPECT_TRUE(has_line(lines, POINT{t.pixel + h, b.bottom}, POINT{t.pixel + h, b.top})) << t.pixel;
+    }
+    std::size_t minorY = 0;
+    for (const TickLabel& t : w.yAxis.Ticks().GetLabels()) {
+        if (t.pixel == f.bottom) continue;
+        if (!t.emphasised) {
+            minorY += 2;
+            continue;
+        }
+        EXPECT_TRUE(has_line(lines, POINT{w.plotRect.left - 1, t.pixel}, POINT{b.left - 1, t.pixel + d})) << t.pixel;
+        EXPECT_TRUE(has_line(lines, POINT{b.left - 1, t.pixel + d}, POINT{b.right, t.pixel + d})) << t.pixel;
+    }
+    ASSERT_GT(major, 0);
+    canvas.Clear();
+    w.DrawBoxGrid(canvas.dc, true);
+    const auto withMinor = segments(canvas.Records());
+    ASSERT_GT(all, major);
+    EXPECT_EQ(withMinor.size(), lines.size() + 2 * static_cast<std::size_t>(all - major) + minorY)
+        << "every minor tick gets its two lines too";
+}
+
+TEST_F(SignalWindowTest, PolarGridRingsMarkTheTickValuesAsRadii) {
+    SignalWindow3DPolar w;
+    w.Layout3DEqualScale(rect_for_plot(300, 300), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(-10.0, 10.0);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(-10.0, 10.0);
+    w.zAxis.SetRange(0.0, 1.0);
+    CBrush brush(RGB(9, 9, 9));
+    CBrush* old = canvas.dc.SelectObject(&brush);
+    w.DrawPolarGrid(canvas.dc, 0.0);
+    EXPECT_EQ(canvas.dc.GetCurrentBrush()->GetSafeHandle(), brush.GetSafeHandle()) << "the brush comes back";
+    EXPECT_EQ(canvas.dc.GetBkMode(), OPAQUE);
+    const int r0 = w.XPixel(0.0), cy = w.YPixel(0.0);
+    std::set<int> expected, drawn;
+    for (const TickLabel& t : w.xAxis.Ticks().GetLabels())
+        if (t.pixel > r0) expected.insert(t.pixel - r0);
+    for (const auto& e : of_kind(canvas.Records(), DrawRecord::Ellipse)) {
+        EXPECT_EQ(e.rect.CenterPoint(), (CPoint{r0, cy}));
+        EXPECT_FALSE(e.filled);
+        drawn.insert(e.rect.Width() / 2);
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(of_kind(canvas.Records(), DrawRecord::Line).size(), 2u);
+    w.EndDepthDrawing(canvas.dc);
+    canvas.dc.SelectObject(old);
+}
+
 }  // namespace
