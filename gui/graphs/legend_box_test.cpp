@@ -8,6 +8,7 @@
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/signal_window.h"
 #include "gui/graphs/value_overlay.h"
+#include "platform/localisation/text_sections.h"
 
 namespace {
 
@@ -145,6 +146,23 @@ TEST_F(LegendBoxTest, ValueOverlayShrinksBesideTableAndAlarmAndWritesMinMax) {
     crowded.labelRect = CRect(0, 0, 1200, 600);
     crowded.DrawValueOverlay(canvas.dc, L"1234.567", L"mm/s", nullptr, nullptr, CString(), 0, 0, true, false);
     EXPECT_LE(crowded.textLevel, shrunk);
+}
+
+TEST_F(LegendBoxTest, MinMaxLineTakesItsWordsFromTheTextCatalogue) {
+    k2210::CommonTexts& common = k2210::common_texts();
+    const CString oldMin = common.Min, oldMax = common.Max;
+    common.Min = L"Minimi";
+    common.Max = L"Maksimi";
+    SignalWindowDynamic w;
+    w.LayoutAxes(CRect(0, 0, 420, 200), 0, false);
+    w.DrawValueOverlaySimple(canvas.dc, L"7.5", nullptr, 1.0, 2.0, false, true);
+    common.Min = oldMin;
+    common.Max = oldMax;
+    bool found = false;
+    for (const auto& r : canvas.Records())
+        found = found || (r.kind == DrawRecord::Text && r.text.rfind(L"Minimi: ", 0) == 0 &&
+                          r.text.find(L"; Maksimi: ") != std::wstring::npos && r.color == graph_colors().cursor);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(LegendBoxTest, NothingFitsDrawsAtLevelZeroAndRetriesFromTheTop) {

@@ -11,6 +11,7 @@
 #include "gui/graphs/signal_window.h"
 #include "gui/graphs/value_overlay.h"
 #include "platform/format/numeric_text.h"
+#include "platform/localisation/text_sections.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ void SignalWindow::DrawValueOverlay(CDC& dc, const CString& value, const CString
     }
     if (minMaxWanted && !noMinMax && minimum != DBL_MAX && maximum != DBL_MAX) {
         CString line;
-        line.Format(L"%s: %s; %s: %s", L"Min", format_graph_value(minimum, false).GetString(), L"Max",
-                    format_graph_value(maximum, false).GetString());
+        const k2210::CommonTexts& common = k2210::common_texts();
+        line.Format(L"%s: %s; %s: %s", common.Min.GetString(), format_graph_value(minimum, false).GetString(),
+                    common.Max.GetString(), format_graph_value(maximum, false).GetString());
         dc.SelectObject(&theme::fontSmall);
         const COLORREF old = dc.SetTextColor(gc.cursor);
         const CSize s = dc.GetTextExtent(line);
