@@ -78,6 +78,8 @@ public:
     int GetLastKind() const { return lastKind_; }
     void SetKeepInside(bool on) { keepInside_ = on; }
     void SetShowEnds(bool on) { showEnds_ = on; }
+    bool GetKeepInside() const { return keepInside_; }
+    bool GetShowEnds() const { return showEnds_; }
     // The probe sizes of the last build: the text "88888".
     int GetLabelWidth() const { return labelWidth_; }
     int GetLabelHeight() const { return labelHeight_; }

@@ -349,7 +349,12 @@ void SignalWindowProporcional::SetPhaseAxis() {
         yAxis.SetRange(-180.0, 180.0);
 }
 
-SignalWindowCircular::SignalWindowCircular() { uniformZoom = true; }
+SignalWindowCircular::SignalWindowCircular() {
+    uniformZoom = true;
+    // The radius labels may stand at the ends of their short scale, and the end values show.
+    yAxis.Ticks().SetKeepInside(false);
+    yAxis.Ticks().SetShowEnds(true);
+}
 
 POINT SignalWindowCircular::ValueToPoint(double radiusValue, double angle) const {
     const double r = RawPixel(yAxis, radiusValue);

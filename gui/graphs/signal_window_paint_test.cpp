@@ -521,6 +521,10 @@ TEST_F(SignalWindowTest, RingGridHasItsThreeRingsAndCross) {
     EXPECT_EQ(radii, (std::set<int>{w.innerRadius, w.middleRadius, w.outerRadius}));
     EXPECT_EQ(w.outerRadius, 3 * w.innerRadius);
     EXPECT_EQ(of_kind(canvas.Records(), DrawRecord::Line).size(), 2u);
+    // Its radius scale shows its end values and lets the labels reach the ends.
+    EXPECT_FALSE(w.yAxis.Ticks().GetKeepInside());
+    EXPECT_TRUE(w.yAxis.Ticks().GetShowEnds());
+    EXPECT_TRUE(SignalWindowProporcional().yAxis.Ticks().GetKeepInside());
 }
 
 TEST_F(SignalWindowTest, DenseMinMaxBandIsOneSpanPerColumn) {
