@@ -788,4 +788,39 @@ TEST_F(SignalWindowTest, PolarGridRingsMarkTheTickValuesAsRadii) {
     canvas.dc.SelectObject(old);
 }
 
+
+TEST_F(SignalWindowTest, ImpactWindowsStandOnZeroAndTheResponseDecaysToAFifth) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(CRect(0, 10, 400, 210), 0, true);
+    set_index_axis(w, 100, -1.0, 1.0);
+    w.DrawRectangularWindow(canvas.dc, 10, 30);
+    const int zero = w.YPixel(0.0), top = zero + (w.plotRect.top - zero) * 80 / 100;
+    auto lines = segments(canvas.Records());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(has_line(lines, POINT{w.XPixel(10), zero}, POINT{w.XPixel(10), top}));
+    EXPECT_TRUE(has_line(lines, POINT{w.XPixel(10), top}, POINT{w.XPixel(30), top}));
+    EXPECT_TRUE(has_line(lines, POINT{w.XPixel(30), zero}, POINT{w.XPixel(10), zero}));
+    canvas.Clear();
+    w.DrawExponentialWindow(canvas.dc, 10, 40, 90);
+    lines = segments(canvas.Records());
+    const int i0 = w.XPixel(10), h = w.XPixel(40), e = w.XPixel(90);
+    ASSERT_EQ(lines.size(), 1u + static_cast<std::size_t>(e - i0));
+    EXPECT_TRUE(has_line(lines, POINT{i0, zero}, POINT{i0, top}));
+    // At the decay point the height is down to 5 %; it only falls.
+    const double full = zero - top;
+    for (const auto& l : lines) {
+        if (l.to.x == h) {
+            EXPECT_NEAR(zero - l.to.y, 0.05 * full, 1.0);
+        }
+    }
+    for (std::size_t k = 2; k < lines.size(); ++k) EXPECT_GE(lines[k].to.y, lines[k - 1].to.y);
+    // A window reaching the bitmap's top edge draws only its first line.
+    SignalWindowProporcional high;
+    high.LayoutAxes(CRect(0, -300, 400, 100), 0, true);
+    set_index_axis(high, 100, 0.0, 1.0);
+    canvas.Clear();
+    high.DrawExponentialWindow(canvas.dc, 10, 40, 90);
+    EXPECT_EQ(segments(canvas.Records()).size(), 1u);
+}
+
 }  // namespace
