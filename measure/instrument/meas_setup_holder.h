@@ -2,9 +2,10 @@
 // a value, the extra object handed to the setup, and the shared setup record
 // of one board, built from the instrument's board table.
 //
-// The board table lives above this layer, so the holder reaches it through
-// the three calls given to Assign (refresh the table, build a board's setup,
-// set the setup's extra-object reference).
+// The holder reaches the board table only through the three calls given to
+// Assign (refresh the table, build a board's setup, e.g. with
+// `fill_meas_setup` of `meas_setup.h`, set the setup's extra-object
+// reference), so a screen and a test can each hand in their own.
 #pragma once
 
 #include <functional>

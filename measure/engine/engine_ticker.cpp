@@ -1,4 +1,4 @@
-#include "platform/measurement_loop/engine_ticker.h"
+#include "measure/engine/engine_ticker.h"
 
 #include <cstdint>
 #include <mutex>

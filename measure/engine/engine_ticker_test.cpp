@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/product_identity.h"
-#include "platform/measurement_loop/engine_ticker.h"
+#include "measure/engine/engine_ticker.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/measurement_loop/meas_setup_holder.h"
+#include "measure/instrument/meas_setup_holder.h"
 
 #include <gtest/gtest.h>
 
