@@ -3,10 +3,10 @@
 
 Two rules, both from the design:
   * layers: a top folder includes only itself and lower layers
-    (host < core < sim < platform < dsp < measure < project < gui < modules < app; sim/ holds
-    the simulated peers, which the tests of the layers above start). bench/ and
-    testsupport/ stand outside the order: they may include anything, and
-    every folder's tests may include testsupport/.
+    (host < core < sim < platform < dsp < measure < services < project < gui
+    < modules < app; sim/ holds the simulated peers, which the tests of the
+    layers above start). bench/ and testsupport/ stand outside the order: they
+    may include anything, and every folder's tests may include testsupport/.
   * no cycles: inside each top folder, the includes between its subfolders
     (the first path component below the top folder; files directly in the
     top folder are the node ".") form no loop. Test code (*_test.cpp, test
@@ -24,7 +24,7 @@ import re
 import sys
 
 # Lowest first. A folder may include the folders at or below its own place.
-LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "project", "gui", "modules", "app"]
+LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "services", "project", "gui", "modules", "app"]
 # Folders outside the order: they may include every layer.
 FREE = ["testsupport", "bench"]
 # The shared test support, which every folder's tests may include.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/jobs/file_copy_task.h"
-#include "platform/projects/project_manager.h"
+#include "services/projects/project_manager.h"
 
 namespace qrb {
 

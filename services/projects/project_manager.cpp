@@ -1,4 +1,4 @@
-#include "platform/projects/project_manager.h"
+#include "services/projects/project_manager.h"
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"

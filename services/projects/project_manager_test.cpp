@@ -1,4 +1,4 @@
-#include "platform/projects/project_manager.h"
+#include "services/projects/project_manager.h"
 
 #include <gtest/gtest.h>
 
