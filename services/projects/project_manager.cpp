@@ -4,7 +4,7 @@
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "platform/base/text_fragments.h"
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 
 void ProjectManager::AddListRow(ProjectListRows& dialog, const std::wstring& name) {
     dialog.AddButtonRow(CString(name.c_str()), CString(), {});

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/datadisk/data_disk_test_util.h"
+#include "services/datadisk/data_disk_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {

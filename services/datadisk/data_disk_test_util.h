@@ -7,7 +7,7 @@
 
 #include "core/files/paths.h"
 #include "host/file_io.h"
-#include "platform/datadisk/data_disk_upkeep.h"
+#include "services/datadisk/data_disk_upkeep.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/paths_test_util.h"
 #include "platform/settings/instrument_globals.h"

@@ -1,4 +1,4 @@
-#include "platform/datadisk/record_converter.h"
+#include "services/datadisk/record_converter.h"
 
 #include <mutex>
 #include <utility>

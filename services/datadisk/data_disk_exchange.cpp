@@ -1,4 +1,4 @@
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/base/utils_error.h"
-#include "platform/datadisk/record_converter.h"
+#include "services/datadisk/record_converter.h"
 #include "platform/files/data_disk.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/item_order_file.h"

@@ -1,4 +1,4 @@
-#include "platform/datadisk/data_disk_scripts.h"
+#include "services/datadisk/data_disk_scripts.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,11 +1,11 @@
-#include "platform/datadisk/data_disk_upkeep.h"
+#include "services/datadisk/data_disk_upkeep.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
-#include "platform/datadisk/data_disk_test_util.h"
+#include "services/datadisk/data_disk_test_util.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/datadisk/data_disk_scripts.h"
+#include "services/datadisk/data_disk_scripts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/datadisk/data_disk_test_util.h"
+#include "services/datadisk/data_disk_test_util.h"
 #include "platform/system/process/machine_backend.h"
 
 namespace {

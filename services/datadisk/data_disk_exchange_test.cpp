@@ -1,13 +1,13 @@
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/base/product_identity.h"
-#include "platform/datadisk/data_disk_scripts.h"
-#include "platform/datadisk/data_disk_test_util.h"
-#include "platform/datadisk/record_converter.h"
+#include "services/datadisk/data_disk_scripts.h"
+#include "services/datadisk/data_disk_test_util.h"
+#include "services/datadisk/record_converter.h"
 #include "platform/settings/module_settings.h"
 
 namespace {

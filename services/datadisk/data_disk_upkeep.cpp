@@ -1,4 +1,4 @@
-#include "platform/datadisk/data_disk_upkeep.h"
+#include "services/datadisk/data_disk_upkeep.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@
 #include "host/file_io.h"
 #include "platform/base/logger.h"
 #include "platform/base/text_fragments.h"
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 #include "platform/files/data_disk.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
