@@ -20,7 +20,7 @@
 #include "core/defs/definition_builders.h"
 #include "host/ui/testing.h"
 #include "modules/exports/export_check_test_util.h"
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs_test_util.h"
 #include "testsupport/kill_test.h"
 #include "testsupport/systemtime_builder.h"

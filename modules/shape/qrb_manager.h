@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/jobs/file_copy_task.h"
+#include "services/jobs/file_copy_task.h"
 #include "services/projects/project_manager.h"
 
 namespace qrb {

@@ -11,7 +11,7 @@
 #include "core/datafile/record_header.h"
 #include "core/defs/definition_builders.h"
 #include "host/ui/testing.h"
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/user_dialogs_test_util.h"
 #include "project/analyser/analyser_project_test_util.h"

@@ -7,8 +7,8 @@
 #include "host/ui/controls.h"
 #include "host/ui/dc.h"
 #include "host/ui/wnd.h"
-#include "platform/jobs/processor.h"
-#include "platform/jobs/progres_bar.h"
+#include "services/jobs/processor.h"
+#include "services/jobs/progres_bar.h"
 
 class ProcessorsDlg : public CWnd {
 public:

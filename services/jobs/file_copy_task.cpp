@@ -1,4 +1,4 @@
-#include "platform/jobs/file_copy_task.h"
+#include "services/jobs/file_copy_task.h"
 
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"

@@ -1,4 +1,4 @@
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 
 #include <algorithm>
 

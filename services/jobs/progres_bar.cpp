@@ -1,4 +1,4 @@
-#include "platform/jobs/progres_bar.h"
+#include "services/jobs/progres_bar.h"
 
 BOOL ProgresBar::Create(CWnd* parent, int left, int top, int right, int bottom, CBrush* fill_brush) {
     fill_brush_ = fill_brush;

@@ -11,7 +11,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/ret.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 namespace fstask {
 

@@ -1,4 +1,4 @@
-#include "platform/jobs/file_copy_task.h"
+#include "services/jobs/file_copy_task.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "host/ui/testing.h"
 #include "platform/base/log_test_util.h"
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs_test_util.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -1,4 +1,4 @@
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 #include <exception>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "host/time.h"
 #include "host/ui/testing.h"
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 #include "platform/ui/user_dialogs_test_util.h"
 
 namespace {
