@@ -15,7 +15,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "modules/exports/export_check_test_util.h"
 #include "services/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -21,7 +21,7 @@
 #include "host/ui/testing.h"
 #include "modules/exports/export_check_test_util.h"
 #include "services/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/kill_test.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"

@@ -14,7 +14,7 @@
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/system/process/machine_backend.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 namespace k2210 {
 

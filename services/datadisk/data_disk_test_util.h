@@ -11,7 +11,7 @@
 #include "platform/files/data_disk.h"
 #include "platform/paths/paths_test_util.h"
 #include "platform/settings/instrument_globals.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 
 namespace data_disk_testing {
 

@@ -15,7 +15,7 @@
 #include "platform/files/data_disk.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 namespace k2210 {
 

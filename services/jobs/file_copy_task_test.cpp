@@ -8,7 +8,7 @@
 #include "host/ui/testing.h"
 #include "platform/base/log_test_util.h"
 #include "services/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {

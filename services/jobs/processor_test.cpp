@@ -11,7 +11,7 @@
 #include "host/time.h"
 #include "host/ui/testing.h"
 #include "services/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 namespace {
 

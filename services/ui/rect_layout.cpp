@@ -1,4 +1,4 @@
-#include "platform/ui/rect_layout.h"
+#include "services/ui/rect_layout.h"
 
 #include <algorithm>
 #include <cstdint>

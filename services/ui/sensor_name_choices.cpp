@@ -1,4 +1,4 @@
-#include "platform/ui/sensor_name_choices.h"
+#include "services/ui/sensor_name_choices.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "host/ui/dc.h"
 #include "host/ui/testing.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/busy_dots.h"
+#include "services/ui/busy_dots.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/angle_draw.h"
+#include "services/ui/angle_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/window_ops.h"
+#include "services/ui/window_ops.h"
 
 #include <gtest/gtest.h>
 

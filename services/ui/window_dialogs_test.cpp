@@ -1,4 +1,4 @@
-#include "platform/ui/window_dialogs.h"
+#include "services/ui/window_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/message_pump.h"
+#include "services/ui/message_pump.h"
 
 #include "host/ui/messages.h"
 #include "host/ui/wnd.h"

@@ -1,9 +1,9 @@
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 #include <mutex>
 #include <utility>
 
-#include "platform/ui/window_dialogs.h"
+#include "services/ui/window_dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/mcsa_channel_note.h"
+#include "services/ui/mcsa_channel_note.h"
 
 #include <gtest/gtest.h>
 

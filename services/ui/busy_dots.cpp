@@ -1,4 +1,4 @@
-#include "platform/ui/busy_dots.h"
+#include "services/ui/busy_dots.h"
 
 #include "host/time.h"
 #include "host/ui/dc.h"

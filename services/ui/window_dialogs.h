@@ -4,7 +4,7 @@
 // clicks. The widget layer replaces them with the instrument-style dialogs.
 #pragma once
 
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 class WindowDialogs : public UserDialogs {
 public:

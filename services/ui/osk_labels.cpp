@@ -1,4 +1,4 @@
-#include "platform/ui/osk_labels.h"
+#include "services/ui/osk_labels.h"
 
 const std::array<CString, 11>& osk_digit_labels() {
     static const std::array<CString, 11> labels{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"0", L"."};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/files/long_process.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 namespace user_dialogs_testing {
 

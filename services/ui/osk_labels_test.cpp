@@ -1,4 +1,4 @@
-#include "platform/ui/osk_labels.h"
+#include "services/ui/osk_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 #include <cairo.h>
 

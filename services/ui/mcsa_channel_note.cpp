@@ -1,4 +1,4 @@
-#include "platform/ui/mcsa_channel_note.h"
+#include "services/ui/mcsa_channel_note.h"
 
 #include "core/defs/data_type.h"
 #include "core/units/unit_conversion.h"
