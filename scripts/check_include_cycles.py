@@ -11,7 +11,9 @@ Two rules, both from the design:
     (the first path component below the top folder; files directly in the
     top folder are the node ".") form no loop. Test code (*_test.cpp, test
     helper headers, testing/ folders) may exercise a subfolder together with
-    a higher one, so it is left out of this rule unless --with-tests is given.
+    a higher one, so it is left out of this rule unless --with-tests is given
+    (test.sh runs both: a test sits in the folder of the highest thing it
+    drives).
   * no file includes itself round a loop: two files never include each
     other, directly or through others, anywhere in the tree (test code too).
 

@@ -344,7 +344,7 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "dsp" / "coef" /
+        e.SetCoefFolder((fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" /
                          "QM7coef")
                             .wstring());
         std::vector<CString> errors;

@@ -146,7 +146,7 @@ TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        e.SetCoefFolder((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
                          "dsp" / "coef" / "QM7coef")
                             .wstring());
         std::vector<CString> errors;

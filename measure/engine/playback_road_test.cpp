@@ -22,7 +22,7 @@
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "dsp" / "coef" /
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" /
             "QM7coef")
         .wstring();
 }
