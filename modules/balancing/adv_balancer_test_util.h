@@ -16,7 +16,7 @@
 #include "modules/balancing/adv_balancer_algorithm.h"
 #include "modules/balancing/adv_balancer_project.h"
 
-namespace balancing::testing {
+namespace balancing::adv_balancer_testing {
 
 inline RunReading reading(double amplitude, double phase, double speed = 25.0) {
     RunReading r;
@@ -91,4 +91,4 @@ inline Json::Value run_checker(const std::string& args) {
     return j;
 }
 
-}  // namespace balancing::testing
+}  // namespace balancing::adv_balancer_testing
