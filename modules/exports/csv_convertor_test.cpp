@@ -21,7 +21,7 @@
 
 namespace {
 
-using export_testing::split;
+using export_check_testing::split;
 
 std::uint64_t ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -69,7 +69,7 @@ protected:
     }
     host::ui::testing::UiTestScope ui{200, 200};
     user_dialogs_testing::ScriptedDialogsScope dialogs;
-    export_testing::PythonReader reader{"csv_read.py"};
+    export_check_testing::PythonReader reader{"csv_read.py"};
 };
 
 TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {

@@ -28,7 +28,7 @@
 
 namespace {
 
-using export_testing::split;
+using export_check_testing::split;
 
 std::uint64_t ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -55,7 +55,7 @@ protected:
     }
     host::ui::testing::UiTestScope ui{200, 200};
     user_dialogs_testing::ScriptedDialogsScope dialogs;
-    export_testing::PythonReader reader{"uff58_read.py"};
+    export_check_testing::PythonReader reader{"uff58_read.py"};
 };
 
 TEST_F(UffExport, WaveformOfEightSamples) {
