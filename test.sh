@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 python3 scripts/check_include_cycles.py --quiet
+python3 scripts/check_include_cycles.py --quiet --with-tests
 jobs=$(nproc)
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK2_SANITIZE=ON -DK2_TESTS=ON -DK2_BENCH=ON
 cmake --build build/asan -j "$jobs"

@@ -7,7 +7,7 @@
 #include "modules/startup/qm7_app.h"
 #include "platform/base/logger.h"
 #include "platform/settings/instrument_globals.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 void StartWindow::OnPaint() {
     CPaintDC dc(this);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 
 using namespace k2210;

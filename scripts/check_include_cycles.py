@@ -3,15 +3,19 @@
 
 Two rules, both from the design:
   * layers: a top folder includes only itself and lower layers
-    (host < core < sim < platform < dsp < measure < project < gui < modules < app; sim/ holds
-    the simulated peers, which the tests of the layers above start). bench/ and
-    testsupport/ stand outside the order: they may include anything, and
-    every folder's tests may include testsupport/.
+    (host < core < sim < platform < dsp < measure < services < project < gui
+    < modules < app; sim/ holds the simulated peers, which the tests of the
+    layers above start). bench/ and testsupport/ stand outside the order: they
+    may include anything, and every folder's tests may include testsupport/.
   * no cycles: inside each top folder, the includes between its subfolders
     (the first path component below the top folder; files directly in the
     top folder are the node ".") form no loop. Test code (*_test.cpp, test
     helper headers, testing/ folders) may exercise a subfolder together with
-    a higher one, so it is left out of this rule unless --with-tests is given.
+    a higher one, so it is left out of this rule unless --with-tests is given
+    (test.sh runs both: a test sits in the folder of the highest thing it
+    drives).
+  * no file includes itself round a loop: two files never include each
+    other, directly or through others, anywhere in the tree (test code too).
 
 Prints the include graph between subfolders and exits 1 on any violation,
 printing the loop (with one include line for each step) or the offending
@@ -24,7 +28,7 @@ import re
 import sys
 
 # Lowest first. A folder may include the folders at or below its own place.
-LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "project", "gui", "modules", "app"]
+LAYERS = ["host", "core", "sim", "platform", "dsp", "measure", "services", "project", "gui", "modules", "app"]
 # Folders outside the order: they may include every layer.
 FREE = ["testsupport", "bench"]
 # The shared test support, which every folder's tests may include.
@@ -151,6 +155,8 @@ def main(argv):
     failures = []
     # top folder -> {from subfolder: {to subfolder: ["file:line includes path", ...]}}
     graphs = {t: {} for t in tops}
+    # file -> {included file: ["file:line includes path"]}, every file of the tree
+    file_edges = {}
 
     for top in tops:
         for rel_path in source_files(root, top):
@@ -159,6 +165,7 @@ def main(argv):
             for number, target in includes_of(root, rel_path):
                 target_top, target_sub = node_of(target)
                 where = f"{rel_path}:{number} includes {target}"
+                file_edges.setdefault(rel_path, {}).setdefault(target, []).append(where)
                 if target_top != top:
                     if target_top == TEST_SUPPORT:
                         continue
@@ -189,12 +196,19 @@ def main(argv):
                 lines.append(f"    {edges[a][b][0]}")
             failures.append("\n".join(lines))
 
+    for component in find_cycles(file_edges):
+        loop = loop_in(component, file_edges)
+        lines = ["files include each other: " + " -> ".join(loop)]
+        for a, b in zip(loop, loop[1:]):
+            lines.append(f"    {file_edges[a][b][0]}")
+        failures.append("\n".join(lines))
+
     for failure in failures:
         print(failure, file=sys.stderr)
     if failures:
         print(f"include check: {len(failures)} problem(s)", file=sys.stderr)
         return 1
-    print("include check: no cycle, no include of a higher layer")
+    print("include check: no cycle, no include of a higher layer, no files that include each other")
     return 0
 
 

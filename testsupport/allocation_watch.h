@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 
 namespace testsupport {
 

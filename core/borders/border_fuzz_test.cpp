@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/borders/border_curves.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/signal/signal.h"
 
 namespace k2210 {

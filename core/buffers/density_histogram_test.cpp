@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers/result_record_test_util.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/records/record_test_util.h"
 #include "testsupport/temp_dir_test.h"

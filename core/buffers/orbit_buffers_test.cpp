@@ -12,7 +12,7 @@
 
 #include "core/buffers/result_record_test_util.h"
 #include "core/defs/definition_builders.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;

@@ -10,7 +10,7 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/datafile/data_file_log.h"
 #include "core/defs/definition_builders.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;

@@ -9,7 +9,7 @@
 #include "core/buffers/result_record_test_util.h"
 #include "core/buffers/talon_value_tree.h"
 #include "core/defs/definition_builders.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 
 using namespace k2210;
 using namespace result_record_testing;

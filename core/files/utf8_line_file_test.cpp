@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "testsupport/fuzz_rounds.h"
 #include "testsupport/temp_dir_test.h"

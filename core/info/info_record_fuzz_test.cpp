@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/info/info_record.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace k2210 {

@@ -1,4 +1,4 @@
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // no crash, no overrun (the sanitizers watch), no more notes than bytes.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/notes/notes_file.h"
 #include "host/codepage.h"
 #include "testsupport/temp_dir_test.h"

@@ -3,7 +3,7 @@
 // and read back the same; an alarm list takes only well-typed entries.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/json/json_helpers.h"
 #include "core/records/alarm_settings.h"
 #include "core/records/project_alarms.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/records/balancer_converter.h"
 #include "core/records/balancer_records.h"
 #include "testsupport/temp_dir_test.h"

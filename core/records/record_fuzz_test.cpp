@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/records/balancer_records.h"
 #include "core/records/cell_record.h"
 #include "core/records/project_summary.h"

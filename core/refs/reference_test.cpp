@@ -15,7 +15,7 @@
 
 #include "core/defs/definition_builders.h"
 #include "core/io/block.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/refs/reference_file.h"
 #include "core/sensors/sensor.h"

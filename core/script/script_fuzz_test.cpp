@@ -2,7 +2,7 @@
 // overrun (the sanitizers watch) and no list longer than its bytes could carry.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/script/script_data.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/io/block.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 
 using namespace k2210;

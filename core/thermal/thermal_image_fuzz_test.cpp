@@ -2,7 +2,7 @@
 // sanitizers watch) and no more values than the bytes could carry.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/thermal/thermal_image.h"
 

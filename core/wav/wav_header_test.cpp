@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "core/wav/wav_test_util.h"
 

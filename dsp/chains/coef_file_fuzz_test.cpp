@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "dsp/chains/coef_file.h"
 #include "testsupport/temp_dir_test.h"
 #include "testsupport/fuzz_rounds.h"

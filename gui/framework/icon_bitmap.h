@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/ui/dc.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 class IconBitmap : public CDC {
 public:

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/ui/window_dialogs.h"
+#include "services/ui/window_dialogs.h"
 
 class InstrumentDialogs : public WindowDialogs {
 public:

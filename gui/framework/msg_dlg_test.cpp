@@ -16,7 +16,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/key_theme.h"
 #include "platform/base/utils_error.h"
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 #include "platform/files/data_disk.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/ui/dc.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 class PolylineReducer {
 public:

@@ -9,7 +9,7 @@
 
 #include "host/cstring.h"
 #include "host/win_types.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 struct ScreenLayout {
     static constexpr int kPictureCount = 68;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/ui/dc.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 class DcStateSaver {
 public:

@@ -31,7 +31,7 @@
 #include "gui/graphs/pt2cursor.h"
 #include "host/cstring.h"
 #include "host/ui/dc.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 class ColourSet;
 class LimitsChecker;

@@ -9,7 +9,7 @@
 #include "gui/graphs/signal_window.h"
 #include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
-#include "platform/ui/pictures.h"
+#include "services/ui/pictures.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "measure/engine/meas_count_down.h"
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
-#include "platform/measurement_loop/engine_ticker.h"
+#include "measure/engine/engine_ticker.h"
 
 class MeasEngine;
 class SpeedCheck;

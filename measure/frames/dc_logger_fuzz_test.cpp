@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "measure/frames/dc_logger.h"
 #include "measure/frames/raw_frame_decoder.h"

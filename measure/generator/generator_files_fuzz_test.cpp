@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/json/json_helpers.h"
 #include "host/codepage.h"
 #include "measure/generator/generator_factory.h"

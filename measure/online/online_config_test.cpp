@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "measure/online/online_config.h"
 #include "platform/base/log_test_util.h"

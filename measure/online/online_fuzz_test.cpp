@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "measure/online/online_client_test_util.h"
 #include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_protocol.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/defs/definition_builders.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/script/script_data.h"
 #include "measure/station/online_script.h"
 #include "measure/station/serial_port.h"

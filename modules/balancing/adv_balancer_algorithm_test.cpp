@@ -6,15 +6,15 @@
 
 #include "host/ui/testing.h"
 #include "host/ui/wnd.h"
-#include "modules/balancing/adv_balancer_test_support.h"
+#include "modules/balancing/adv_balancer_test_util.h"
 #include "modules/balancing/direction_generator.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace balancing {
 namespace {
 
-using testing::reading;
-using testing::SyntheticRotor;
+using adv_balancer_testing::reading;
+using adv_balancer_testing::SyntheticRotor;
 using cd = std::complex<double>;
 
 AdvBalancerProject project_of(int planes, int points) {
@@ -44,7 +44,7 @@ AdvBalancerProject solve(AdvBalancerProject& p, unsigned run) {
     AdvBalancerAlgorithm a(nullptr);
     a.SetTickSource([] { return DWORD{0}; });
     EXPECT_TRUE(a.Start(p, run)) << p.GetErrorFlags();
-    EXPECT_TRUE(testing::wait_solved(a));
+    EXPECT_TRUE(adv_balancer_testing::wait_solved(a));
     return a.GetProject();
 }
 
@@ -67,7 +67,7 @@ TEST(AdvBalancerSolver, ARunBelowThePlanesIsStoredUnderTheLastTrialRun) {
     rotor(2, 2).Fill(p, 10.0, 0.0);
     AdvBalancerAlgorithm a(nullptr);
     ASSERT_TRUE(a.Start(p, 0));
-    ASSERT_TRUE(testing::wait_solved(a));
+    ASSERT_TRUE(adv_balancer_testing::wait_solved(a));
     EXPECT_EQ(a.GetResultRun(), 2u);
     EXPECT_EQ(a.GetProject().GetSolutionCount(2), 1u);
     EXPECT_EQ(a.GetProject().GetSolutionCount(0), 0u);
@@ -152,8 +152,8 @@ TEST(DirectionGeneratorRandom, CountsNamesAndUnitDirections) {
 }
 
 TEST(DirectionGeneratorRandom, AnglesMatchAnIndependentMersenneTwister) {
-    if (!testing::python_with("json")) GTEST_SKIP() << "python3 is not installed";
-    const Json::Value expected = testing::run_checker("angles 2000");
+    if (!adv_balancer_testing::python_with("json")) GTEST_SKIP() << "python3 is not installed";
+    const Json::Value expected = adv_balancer_testing::run_checker("angles 2000");
     DirectionGeneratorRandom g(1, 10000);
     ASSERT_EQ(expected.size(), 2000u);
     for (Json::ArrayIndex k = 0; k < expected.size(); ++k) EXPECT_EQ(g.NextAngle(), expected[k].asDouble()) << k;
@@ -175,8 +175,8 @@ protected:
         ASSERT_EQ(solved.GetErrorFlags(), 0u);
         const std::string folder = "job" + std::to_string(++jobs_);
         ASSERT_EQ(solved.SaveAs(P(std::wstring(folder.begin(), folder.end()))), k2210::NoError);
-        const Json::Value ref =
-            testing::run_checker("solve '" + N(folder + "/script").string() + "' " + std::to_string(run));
+        const Json::Value ref = adv_balancer_testing::run_checker("solve '" + N(folder + "/script").string() +
+                                                                  "' " + std::to_string(run));
         for (int j = 0; j < planes; ++j) {
             const PolarValue w = solved.GetCorrectionWeight(n, 0, static_cast<unsigned>(j));
             const cd own = polar_to_complex(w.magnitude, w.angle);
@@ -204,14 +204,14 @@ protected:
 };
 
 TEST_F(AdvBalancerAgainstNumpy, TrialWeightsRemoved) {
-    if (!testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
+    if (!adv_balancer_testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
     Check(2, 2, 2, nullptr);
     Check(1, 3, 1, nullptr);
     Check(2, 4, 2, nullptr);
 }
 
 TEST_F(AdvBalancerAgainstNumpy, TrialWeightsKeptAndKeptTemporarily) {
-    if (!testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
+    if (!adv_balancer_testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
     Check(2, 4, 2, [](AdvBalancerProject& p) { p.SetRemoveTrial(0, false); });
     Check(3, 3, 3, [](AdvBalancerProject& p) { p.SetKeepTrialTemporarily(0, true); });
     Check(2, 4, 2, [](AdvBalancerProject& p) {
@@ -221,7 +221,7 @@ TEST_F(AdvBalancerAgainstNumpy, TrialWeightsKeptAndKeptTemporarily) {
 }
 
 TEST_F(AdvBalancerAgainstNumpy, CorrectionRunCompensatesItsOwnVibration) {
-    if (!testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
+    if (!adv_balancer_testing::python_with("numpy, scipy")) GTEST_SKIP() << "numpy or scipy missing";
     Check(2, 4, 4, [](AdvBalancerProject& p) { p.SetRemoveTrial(0, false); });
 }
 
@@ -232,7 +232,7 @@ TEST(AdvBalancerSolver, MinMaxStopsAtTheTimeLimitOfItsClock) {
     DWORD now = 0;
     a.SetTickSource([&now] { return now += 6000; });  // every reading is past the limit
     ASSERT_TRUE(a.Start(p, 1));
-    ASSERT_TRUE(testing::wait_solved(a));
+    ASSERT_TRUE(adv_balancer_testing::wait_solved(a));
     // Cut before the first step level: the min-max solution is the least-squares one.
     EXPECT_EQ(a.GetProject().GetCorrectionWeights(1, 1), a.GetProject().GetCorrectionWeights(1, 0));
 }

@@ -10,14 +10,14 @@
 
 #include "core/io/stream.h"
 #include "modules/balancing/adv_balancer_project.h"
-#include "modules/balancing/adv_balancer_test_support.h"
+#include "modules/balancing/adv_balancer_test_util.h"
 #include "platform/base/log_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace balancing {
 namespace {
 
-using testing::reading;
+using adv_balancer_testing::reading;
 
 // A solved project of two planes and three points, with residuals and bands.
 AdvBalancerProject solved_project() {
@@ -65,8 +65,8 @@ TEST_F(AdvBalancerFile, SolvedProjectRoundTripsAndAnIndependentReaderAgrees) {
     ASSERT_EQ(q.Load(P(L"job")), k2210::NoError);
     EXPECT_EQ(q, p);
 
-    if (!testing::python_with("struct")) GTEST_SKIP() << "python3 is not installed";
-    const Json::Value j = testing::run_checker("dump '" + N("job/script").string() + "'");
+    if (!adv_balancer_testing::python_with("struct")) GTEST_SKIP() << "python3 is not installed";
+    const Json::Value j = adv_balancer_testing::run_checker("dump '" + N("job/script").string() + "'");
     EXPECT_EQ(j["version"].asUInt(), 1u);
     EXPECT_EQ(j["trailing"].asInt(), 0);
     const Json::Value& s = j["settings"];

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "modules/balancing/adv_balancer_project.h"
-#include "modules/balancing/adv_balancer_test_support.h"
+#include "modules/balancing/adv_balancer_test_util.h"
 #include "platform/base/log_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -28,7 +28,8 @@ TEST_F(AdvBalancerFuzz, DamagedProjectsFailOrReloadEqual) {
     s.pointChannels = {0, 1, 2};
     AdvBalancerProject seed(s);
     for (unsigned run = 0; run < 4; ++run)
-        for (unsigned i = 0; i < 3; ++i) seed.SetReading(run, i, testing::reading(1.5 + run + 0.25 * i, 10.0 * run, 25.0));
+        for (unsigned i = 0; i < 3; ++i)
+            seed.SetReading(run, i, adv_balancer_testing::reading(1.5 + run + 0.25 * i, 10.0 * run, 25.0));
     seed.SetTrialWeightAt(0, 10.0, 45.0);
     seed.SetTrialWeightAt(1, 12.5, 90.0);
     const PolarValue w{0, 3.25, 120.0};

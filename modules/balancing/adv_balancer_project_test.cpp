@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "core/units/unit.h"
-#include "modules/balancing/adv_balancer_test_support.h"
+#include "modules/balancing/adv_balancer_test_util.h"
 
 namespace balancing {
 namespace {
 
-using testing::reading;
+using adv_balancer_testing::reading;
 
 AdvBalancerSettings settings(int planes, int points) {
     AdvBalancerSettings s;

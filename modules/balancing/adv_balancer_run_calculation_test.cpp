@@ -5,13 +5,13 @@
 #include <deque>
 
 #include "modules/balancing/adv_balancer_report.h"
-#include "modules/balancing/adv_balancer_test_support.h"
+#include "modules/balancing/adv_balancer_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace balancing {
 namespace {
 
-using testing::reading;
+using adv_balancer_testing::reading;
 
 // Records what the window would show and answers questions from a script.
 struct ScriptedAnswerer : AdvBalancerAnswerer {
@@ -55,7 +55,7 @@ AdvBalancerProject measured(int planes, int points, unsigned runs) {
 
 // Runs the calculation to its end as the window's message would.
 void finish(AdvBalancerRunCalculation& c) {
-    ASSERT_TRUE(testing::wait_solved(c.GetAlgorithm()));
+    ASSERT_TRUE(adv_balancer_testing::wait_solved(c.GetAlgorithm()));
     c.OnCalculationDone();
 }
 
@@ -207,7 +207,7 @@ TEST_F(AdvBalancerReport, OnePlaneReport) {
     {
         AdvBalancerAlgorithm a(nullptr);
         ASSERT_TRUE(a.Start(p, 1));
-        ASSERT_TRUE(testing::wait_solved(a));
+        ASSERT_TRUE(adv_balancer_testing::wait_solved(a));
         solved = a.GetProject();
     }
     const CString message = export_adv_balancer_report(solved, CString(L"rotor"), P(), 3);
@@ -237,7 +237,7 @@ TEST_F(AdvBalancerReport, TwoSolutionsAreNamedAndNoSpeedIsADash) {
         }
     AdvBalancerAlgorithm a(nullptr);
     ASSERT_TRUE(a.Start(p, 1));
-    ASSERT_TRUE(testing::wait_solved(a));
+    ASSERT_TRUE(adv_balancer_testing::wait_solved(a));
     const std::string text = format_adv_balancer_report(a.GetProject(), CString(L"x"), CString(L"now"), 3);
     EXPECT_NE(text.find("Balancing Speed: - Hz\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nL2\r\nPlane 1: "), std::string::npos);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "host/codepage.h"
 #include "modules/bearings/convert_bearing_table.h"

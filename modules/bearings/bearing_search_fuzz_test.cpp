@@ -5,7 +5,7 @@
 // the database saves and reloads with the same entries.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "modules/bearings/bearing_database.h"
 #include "modules/bearings/bearing_search.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "modules/calibration/calib_settings_file.h"
 #include "modules/calibration/kp_link.h"

@@ -3,7 +3,7 @@
 // engine holds settings that write and read back the same.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "modules/calibration/kp_link.h"
 #include "modules/calibration/kp_link_test_util.h"
 #include "modules/calibration/kp_thread.h"

@@ -15,7 +15,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "modules/exports/graph_views.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 // Current mode: the buffer shows an axis and holds data. Records mode: it
 // has single values with a summary, or an axis and a stored record.

@@ -14,14 +14,14 @@
 #include "host/ui/testing.h"
 #include "platform/settings/instrument_globals.h"
 #include "modules/exports/export_check_test_util.h"
-#include "platform/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/jobs/processors_dlg.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
 
-using export_testing::split;
+using export_check_testing::split;
 
 std::uint64_t ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -69,7 +69,7 @@ protected:
     }
     host::ui::testing::UiTestScope ui{200, 200};
     user_dialogs_testing::ScriptedDialogsScope dialogs;
-    export_testing::PythonReader reader{"csv_read.py"};
+    export_check_testing::PythonReader reader{"csv_read.py"};
 };
 
 TEST_F(CsvExport, SpectrumOfThreeLinesInCurrentMode) {

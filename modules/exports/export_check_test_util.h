@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace export_testing {
+namespace export_check_testing {
 
 class PythonReader {
 public:
@@ -60,4 +60,4 @@ inline std::vector<std::string> split(const std::string& line, char sep = '|') {
     }
 }
 
-}  // namespace export_testing
+}  // namespace export_check_testing

@@ -1,7 +1,7 @@
 #include "modules/exports/overwrite_question.h"
 
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 bool ask_overwrite(const std::wstring& name) {
     CString question;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "platform/base/log_test_util.h"
 #include "host/time.h"
 #include "project/recorder/project_recorder.h"

@@ -8,7 +8,7 @@
 #include "host/codepage.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "modules/exports/record_export_test_util.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {

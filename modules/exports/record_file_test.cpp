@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
 #include "modules/exports/record_file_test_util.h"

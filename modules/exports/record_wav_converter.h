@@ -4,7 +4,7 @@
 // range, the maximum range or a range found from the recording's peak. It
 // streams block by block (one block buffer, one output buffer).
 //
-// It is the data disk's record converter (platform/datadisk/record_converter.h):
+// It is the data disk's record converter (services/datadisk/record_converter.h):
 // `install_record_wav_converter` makes the recorder's "Export to wav" use it.
 #pragma once
 
@@ -19,7 +19,7 @@
 #include "core/wav/wav_header.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "modules/exports/overwrite_question.h"
-#include "platform/datadisk/record_converter.h"
+#include "services/datadisk/record_converter.h"
 #include "platform/settings/module_settings.h"
 #include "project/recorder/project_recorder.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/files/safe_file.h"
 #include "modules/exports/record_export_test_util.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/recorder/project_recorder.h"
 #include "testsupport/allocation_watch.h"
 #include "testsupport/kill_test.h"

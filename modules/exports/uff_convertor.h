@@ -11,7 +11,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "modules/exports/uff_writer.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 bool is_uff_type(std::int32_t type);
 // A buffer of an exportable type with current data or a stored record.

@@ -20,15 +20,15 @@
 #include "core/defs/definition_builders.h"
 #include "host/ui/testing.h"
 #include "modules/exports/export_check_test_util.h"
-#include "platform/jobs/processors_dlg.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/jobs/processors_dlg.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/kill_test.h"
 #include "testsupport/systemtime_builder.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
 
-using export_testing::split;
+using export_check_testing::split;
 
 std::uint64_t ticks(const FILETIME& ft) { return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
 
@@ -55,7 +55,7 @@ protected:
     }
     host::ui::testing::UiTestScope ui{200, 200};
     user_dialogs_testing::ScriptedDialogsScope dialogs;
-    export_testing::PythonReader reader{"uff58_read.py"};
+    export_check_testing::PythonReader reader{"uff58_read.py"};
 };
 
 TEST_F(UffExport, WaveformOfEightSamples) {

@@ -9,7 +9,7 @@
 
 #include "core/buffers/data_buffer.h"
 #include "core/wav/wav_header.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 class WavConvertor : public Processor {
 public:

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "modules/expression/formula_parser.h"
 
 namespace Lepton {

@@ -8,7 +8,7 @@
 #include "modules/shape/qrb_project.h"
 #include "platform/base/logger.h"
 #include "platform/files/data_disk.h"
-#include "platform/jobs/processors_dlg.h"
+#include "services/jobs/processors_dlg.h"
 #include "platform/localisation/text_sections.h"
 
 namespace qrb {

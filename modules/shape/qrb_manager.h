@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/jobs/file_copy_task.h"
-#include "platform/projects/project_manager.h"
+#include "services/jobs/file_copy_task.h"
+#include "services/projects/project_manager.h"
 
 namespace qrb {
 

@@ -9,7 +9,7 @@
 #include "host/ui/testing.h"
 #include "modules/shape/qrb_project.h"
 #include "modules/shape/qrb_test_util.h"
-#include "platform/datadisk/data_disk_test_util.h"
+#include "services/datadisk/data_disk_test_util.h"
 
 namespace {
 

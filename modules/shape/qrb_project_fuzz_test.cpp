@@ -4,7 +4,7 @@
 // sanitizers watch) and no more sensors are read than the file could hold.
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "modules/shape/qrb_project.h"
 #include "modules/shape/qrb_test_util.h"
 #include "testsupport/temp_dir_test.h"

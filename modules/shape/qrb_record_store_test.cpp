@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "modules/shape/qrb_project.h"
 #include "modules/shape/qrb_test_util.h"
 #include "platform/base/log_test_util.h"

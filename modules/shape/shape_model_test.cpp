@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/json/json_helpers.h"
 #include "modules/shape/qrb_test_util.h"
 #include "platform/base/utils_error.h"

@@ -30,7 +30,7 @@
 #include "modules/startup/log_folder_upkeep.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
-#include "platform/datadisk/data_disk_exchange.h"
+#include "services/datadisk/data_disk_exchange.h"
 #include "platform/files/data_disk.h"
 #include "platform/files/file_ops.h"
 #include "platform/localisation/text_catalogue.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "host/last_error.h"
-#include "platform/system/net/socket.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ TEST(ErrorTexts, Win32MessagesHaveNoTrailingBreak) {
 }
 
 // A message that names a code must never come out as "code: " with nothing
-// after it: every number the layers below can set has its text.
+// after it: every number the layers below can set has its text (the socket
+// layer's Winsock numbers: system/net/socket_error_text_test.cpp).
 TEST(ErrorTexts, EveryCodeTheLayersSetHasAText) {
     // Every errno value through the host layer's translation, ENOENT both ways
     // (anything it does not know becomes ERROR_GEN_FAILURE).
@@ -30,14 +30,6 @@ TEST(ErrorTexts, EveryCodeTheLayersSetHasAText) {
             EXPECT_FALSE(win32_error_text(code).IsEmpty()) << "errno " << err << " gives " << code;
         }
     }
-    // The socket layer's Winsock numbers.
-    for (int err = 1; err < 300; ++err) {
-        const int code = wsa_error_from_errno(err);
-        if (code >= 10000) {
-            EXPECT_FALSE(win32_error_text(static_cast<DWORD>(code)).IsEmpty()) << "errno " << err;
-        }
-    }
-    EXPECT_FALSE(win32_error_text(WSAEDISCON).IsEmpty());
     // The codes set directly: every named one of the host layer, the library
     // loader's missing module and entry point (126, 127) and the aborted copy (1235).
     const DWORD named[] = {ERROR_SUCCESS, ERROR_INVALID_FUNCTION, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "platform/base/stream_file_text.h"
 #include "testsupport/fuzz_rounds.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "platform/config/config.h"
 #include "platform/config/config_file_text.h"

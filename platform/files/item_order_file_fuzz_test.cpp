@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "platform/files/item_order_file.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -4,7 +4,7 @@
 // without a crash or an overrun (the sanitizers watch).
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "platform/base/utils_error.h"
 #include "platform/files/record_wav.h"

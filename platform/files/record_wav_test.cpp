@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/wav/wav_test_util.h"
 #include "platform/base/log_test_util.h"
 #include "platform/base/utils_error.h"

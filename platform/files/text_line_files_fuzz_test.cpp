@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "platform/files/text_line_files.h"
 #include "testsupport/fuzz_rounds.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "host/codepage.h"
 #include "platform/localisation/language_loader.h"
 #include "platform/localisation/text_catalogue.h"

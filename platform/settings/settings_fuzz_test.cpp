@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "platform/config/config_file_text.h"
 #include "platform/settings/settings_test_util.h"
 #include "testsupport/fuzz_rounds.h"

@@ -6,7 +6,7 @@
 #include "core/files/safe_file.h"
 #include "core/records/cell_record.h"
 #include "platform/settings/board_table.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/analyser/project_analyser.h"
 
 void AnalyzerBufExporter::Setup(const std::wstring& targetFolder, const std::wstring& projectName,

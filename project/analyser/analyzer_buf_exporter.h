@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ret.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 namespace k2210 {
 class DataBuffer;

@@ -4,7 +4,7 @@
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/analyser/project_analyser.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ret.h"
-#include "platform/jobs/processor.h"
+#include "services/jobs/processor.h"
 
 class AnalyzerCopier : public Processor {
 public:

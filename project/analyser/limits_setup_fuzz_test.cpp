@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/defs/definition_builders.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/json/json_helpers.h"
 #include "project/analyser/limit_values.h"
 #include "project/analyser/limits_setup.h"

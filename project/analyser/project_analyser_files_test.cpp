@@ -8,7 +8,7 @@
 #include <random>
 
 #include "core/datafile/record_info.h"
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "project/recorder/project_recorder.h"
 #include "project/analyser/alarm_levels.h"
 #include "project/analyser/analyser_project_test_util.h"

@@ -8,7 +8,7 @@
 
 #include "core/io/stream.h"
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "project/analyser/analyser_project_test_util.h"
 #include "project/analyser/project_analyser.h"
 #include "testsupport/temp_dir_test.h"

@@ -5,7 +5,7 @@
 #include "core/files/safe_file.h"
 #include "platform/format/module_text.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/analyser/project_analyser.h"
 
 namespace {

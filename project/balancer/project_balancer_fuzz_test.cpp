@@ -5,7 +5,7 @@
 
 #include <complex>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "core/io/stream.h"
 #include "project/balancer/project_balancer.h"
 

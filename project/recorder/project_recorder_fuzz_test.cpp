@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "project/recorder/project_recorder.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -11,7 +11,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/measurement_defaults.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/workspace/busy_popup.h"
 
 namespace k2210 {

@@ -9,7 +9,7 @@
 #include "core/files/paths.h"
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 #include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/busy_popup.h"
 

@@ -9,7 +9,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
-#include "platform/ui/user_dialogs_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 #include "platform/paths/trend_folder_name.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"

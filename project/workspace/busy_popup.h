@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/cstring.h"
-#include "platform/ui/user_dialogs.h"
+#include "services/ui/user_dialogs.h"
 
 namespace k2210 {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <random>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "measure/sources/nodra/nodra_test_util.h"
 #include "platform/base/log_test_util.h"
 

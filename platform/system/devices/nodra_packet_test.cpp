@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "core/io/byte_mutator.h"
+#include "testsupport/byte_mutator.h"
 #include "platform/base/utils_error.h"
 #include "testsupport/fuzz_rounds.h"
 

@@ -1,0 +1,374 @@
+// The USB unit's source: the set-up packet built from the board and the
+// timing, and the whole exchange against the simulated unit, loaded as the
+// USB-serial library.
+#include "measure/sources/usb/signal_source_hw.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/single_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "host/time.h"
+#include "measure/engine/meas_engine.h"
+#include "measure/instrument/instrument_status.h"
+#include "measure/sources/source_registry.h"
+#include "platform/base/log_test_util.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Timing of the given rate and channel flags.
+SignalSource::TimingRecord timing(std::uint32_t rate, std::initializer_list<int> ac, std::initializer_list<int> dc,
+                                  bool highPass) {
+    SignalSource::TimingRecord t;
+    t.rate = rate;
+    t.unitMode = highPass ? 1 : 0;
+    for (int x = 0; x < 4; ++x) {
+        t.acChannels[x] = 0;
+        t.dcChannels[x] = 0;
+    }
+    for (int c : ac) t.acChannels[c] = 1;
+    for (int c : dc) t.dcChannels[c] = 1;
+    return t;
+}
+
+TEST(SignalSourceHwPacket, TriggerByteFollowsThresholdAndEdge) {
+    struct Case {
+        float volts;
+        int edge;
+        int expected;
+    } cases[] = {{12.0f, 1, 0xFE}, {12.0f, 0, 0xFF}, {0.05f, 1, 2}, {0.05f, 0, 3}, {5.0f, 1, 126}, {5.0f, 0, 127}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SignalSourceHw::TriggerByte(c.volts, c.edge), c.expected) << c.volts << " " << c.edge;
+}
+
+class SignalSourceHwSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        entry_.InitChannels(4, 4);
+        entry_.id = 0;
+        for (int c = 0; c < 4; ++c) entry_.OwnSensor(c).icp = 1;
+        saved_ = settings_records().multiplexer;
+        settings_records().multiplexer = MultiplexerSettings{};
+    }
+    void TearDown() override { settings_records().multiplexer = saved_; }
+    BoardEntry entry_;
+    MultiplexerSettings saved_;
+};
+
+TEST_F(SignalSourceHwSetup, OnlyDcChannelTwoWithIcpSensor) {
+    SignalSourceHw s(&entry_);
+    ASSERT_TRUE(s.SetSettings(&entry_));
+    entry_.OwnSensor(2).icp = 1;
+    s.SetTiming(timing(196608, {}, {2}, true));
+    std::uint8_t cmd[62];
+    s.BuildSetupCommand(cmd);
+    EXPECT_EQ(cmd[3], 0x93);
+    EXPECT_EQ(cmd[4], 0x22);
+    EXPECT_EQ(s.Settings().rateCode, 5u);
+    EXPECT_TRUE(s.Settings().GetAcFlag(2));
+    EXPECT_FALSE(s.Settings().GetAcFlag(0));
+}
+
+TEST_F(SignalSourceHwSetup, NoChannelEnablesChannelZeroAndIcpFollowsTheMultiplexer) {
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    s.SetTiming(timing(32768, {}, {}, false));
+    std::uint8_t cmd[62];
+    s.BuildSetupCommand(cmd);
+    EXPECT_EQ(cmd[3], 0x00);
+    EXPECT_EQ(cmd[4], 0x88);
+    EXPECT_EQ(s.Settings().rateCode, 12u);
+    // A multiplexer that does not switch sensor power: no ICP bit.
+    settings_records().multiplexer.port = 3;
+    settings_records().multiplexer.setIcp = false;
+    s.BuildSetupCommand(cmd);
+    EXPECT_EQ(cmd[4], 0x80);
+}
+
+TEST_F(SignalSourceHwSetup, UnsupportedRateThrowsCodeFour) {
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    s.SetTiming(timing(131072, {0}, {}, false));
+    std::uint8_t cmd[62];
+    try {
+        s.BuildSetupCommand(cmd);
+        FAIL() << "no throw";
+    } catch (const SignalSourceError& e) {
+        EXPECT_EQ(e.code, 4);
+    }
+}
+
+TEST_F(SignalSourceHwSetup, BoardIdOutsideTheTableIsRefused) {
+    SignalSourceHw s;
+    s.SetBoardId(8);
+    EXPECT_FALSE(s.Connect());
+    EXPECT_EQ(s.Handle(), nullptr);
+}
+
+// ---------------------------------------------------------------- the peer
+
+class SignalSourceHwPeer : public SignalSourceHwSetup {
+protected:
+    void SetUp() override {
+        SignalSourceHwSetup::SetUp();
+        dir_ = fs::path(::testing::TempDir()) / ("k2usb_" + std::to_string(::getpid()) + "_" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        log_ = dir_ / "packets.log";
+        set_usb_wake_time(GetTickCount() - 10000);
+        clear_usb_unit_table();
+        set_ftdi_library_path(K2_USB_UNIT_SIM_PATH);
+    }
+    void TearDown() override {
+        unload_ftdi_library();
+        set_ftdi_library_path("");
+        ::unsetenv("K2_USB_UNIT_SIM");
+        clear_usb_unit_table();
+        fs::remove_all(dir_);
+        SignalSourceHwSetup::TearDown();
+    }
+    // Writes the unit's configuration and loads the library.
+    void Peer(const std::string& unit) {
+        const fs::path cfg = dir_ / "unit.cfg";
+        std::ofstream(cfg) << "log = " << log_.string() << "\n[unit]\n" << unit;
+        ::setenv("K2_USB_UNIT_SIM", cfg.c_str(), 1);
+        load_ftdi_library();
+        ASSERT_TRUE(is_ftdi_loaded());
+    }
+    std::string Log() const { return read_text(log_); }
+
+    fs::path dir_, log_;
+};
+
+TEST_F(SignalSourceHwPeer, SetupPacketOrderAndSecondConnectBySerial) {
+    Peer("serial = UNIT0042\norder = 0xE4\n");
+    SignalSourceHw s(&entry_);
+    s.SetStatus(std::make_shared<InstrumentStatus>());
+    ASSERT_TRUE(s.SetSettings(&entry_));
+    entry_.OwnSensor(2).icp = 1;
+    s.SetTiming(timing(196608, {}, {2}, true));
+    ASSERT_TRUE(s.Connect());
+    EXPECT_EQ(usb_unit_serial(0), "UNIT0042");
+    ASSERT_TRUE(s.Setup());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Settings().channelOrder[i], 3 - i);
+    EXPECT_TRUE(s.NeedsSettling());
+    s.Disconnect();
+    ASSERT_TRUE(s.Connect());
+    s.Disconnect();
+    const std::string log = Log();
+    EXPECT_NE(log.find("open by description QM7\n"), std::string::npos);
+    EXPECT_NE(log.find("open by serial UNIT0042\n"), std::string::npos);
+    // The set-up packet: 05 ff 3d 93 22, and its XOR at byte 61.
+    const auto at = log.find("H: 05 ff 3d 93 22");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream bytes(log.substr(at + 3, 62 * 3));
+    std::uint8_t packet[62];
+    for (auto& b : packet) {
+        unsigned v;
+        bytes >> std::hex >> v;
+        b = static_cast<std::uint8_t>(v);
+    }
+    std::uint8_t x = 0;
+    for (int i = 0; i < 61; ++i) x ^= packet[i];
+    EXPECT_EQ(packet[61], x);
+}
+
+TEST_F(SignalSourceHwPeer, AnswerEfRecoversBeforeTheNextAttempt) {
+    Peer("answer_ef = 1\n");
+    SignalSourceHw s(&entry_);
+    auto status = std::make_shared<InstrumentStatus>();
+    s.SetStatus(status);
+    s.SetSettings(&entry_);
+    s.SetTiming(timing(65536, {0}, {}, false));
+    ASSERT_TRUE(s.Connect());
+    ASSERT_TRUE(s.Setup());
+    EXPECT_EQ(status->ErrorCode(), 0);
+    const std::string log = Log();
+    const auto first = log.find("H: 05 ff 3d");
+    const auto recover = log.find("H: b4 ff 03");
+    const auto second = log.find("H: 05 ff 3d", first + 1);
+    ASSERT_NE(recover, std::string::npos);
+    EXPECT_LT(first, recover);
+    EXPECT_LT(recover, second);
+}
+
+TEST_F(SignalSourceHwPeer, ThreeBadChecksumsGiveErrorSeven) {
+    Peer("bad_checksum = 3\n");
+    SignalSourceHw s(&entry_);
+    auto status = std::make_shared<InstrumentStatus>();
+    s.SetStatus(status);
+    s.SetSettings(&entry_);
+    s.SetTiming(timing(32768, {0}, {}, false));
+    ASSERT_TRUE(s.Connect());
+    EXPECT_FALSE(s.Setup());
+    EXPECT_EQ(status->ErrorCode(), 7);
+}
+
+TEST_F(SignalSourceHwPeer, FailedOpenAndMissingLibraryGiveNoSource) {
+    Peer("fail_open = 1\n");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    EXPECT_FALSE(s.Connect());
+    EXPECT_NE(s.LastStatus(), FT_OK);
+    unload_ftdi_library();
+    entry_.SetHardware();
+    const SourceKindMaker make = find_source_kind(BoardEntry::kHardware);
+    ASSERT_NE(make, nullptr);
+    EXPECT_EQ(make(SourceRequest{entry_, false, 0}), nullptr);
+}
+
+TEST_F(SignalSourceHwPeer, StatisticsReportsAndFlashNeedsItsAccessCode) {
+    Peer("");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    ASSERT_TRUE(s.StartStatistics(true, 0.0f));
+    std::uint32_t a = 0;
+    std::uint16_t b = 0, c = 0, d = 0;
+    ASSERT_TRUE(s.ReadStatistics(a, b, c, d));
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 0x81);
+    ASSERT_TRUE(s.SetStatistics(false, 2.5f));
+    ASSERT_TRUE(s.StopStatistics());
+    s.Disconnect();
+    EXPECT_NE(Log().find("H: 09 ff 3d 00 41 40 20 00 00 01"), std::string::npos);
+
+}
+
+TEST_F(SignalSourceHwPeer, FlashNeedsTheSettingsCodeMasksItAndWritesBlocksBack) {
+    Peer("");
+    log_testing::MainLogCapture mainLog;
+    SignalSourceHw s(&entry_);
+    // No built-in flash code: refused until the service setting supplies one.
+    std::uint8_t flash[SignalSourceHw::kFlashBytes];
+    set_unit_flash_access_code("");
+    EXPECT_FALSE(s.ReadFlash(flash));
+    EXPECT_EQ(Log().find("H: ae"), std::string::npos);
+    settings_records().instrumentIo.flashAccessCode = L"ABCDEFG";
+    std::uint8_t block[SignalSourceHw::kFlashBytes];
+    for (std::size_t i = 0; i < sizeof block; ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+    ASSERT_TRUE(s.WriteFlash(block));
+    ASSERT_TRUE(s.ReadFlash(flash));
+    EXPECT_EQ(std::memcmp(flash, block, sizeof block), 0);
+    s.Disconnect();
+    set_unit_flash_access_code("");
+    EXPECT_NE(Log().find("H: ae ff 0a 41 42 43 44 45 46 47"), std::string::npos);
+    // Our own log shows the packet with the code masked.
+    bool masked = false;
+    for (const std::string& line : mainLog.Texts()) {
+        EXPECT_EQ(line.find("41 42 43 44 45 46 47"), std::string::npos) << line;
+        if (line.find("send command OK ae ff 0a 2a 2a 2a 2a 2a 2a 2a") != std::string::npos) masked = true;
+    }
+    EXPECT_TRUE(masked);
+}
+
+TEST_F(SignalSourceHwPeer, WriteFlashReportsTheStepThatFailed) {
+    Peer("fail_open = 1\n");
+    log_testing::MainLogCapture mainLog;
+    SignalSourceHw s(&entry_);
+    std::uint8_t block[SignalSourceHw::kFlashBytes] = {};
+    EXPECT_FALSE(s.WriteFlash(block));
+    bool reported = false;
+    for (const std::string& line : mainLog.Texts())
+        if (line.find("QM7_0: write flash ERROR (connect)") != std::string::npos) reported = true;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(SignalSourceHwPeer, StallEndsTheStreamWithErrorFourteenAfterTheEarlierBlocks) {
+    Peer("paced = 0\nstall_after = 3\n");
+    SignalSourceHw s(&entry_);
+    auto status = std::make_shared<InstrumentStatus>();
+    s.SetStatus(status);
+    s.SetSettings(&entry_);
+    s.SetTiming(timing(32768, {0}, {}, false));
+    ASSERT_TRUE(s.Connect());
+    ASSERT_TRUE(s.Setup());
+    ASSERT_TRUE(s.StartTransfer(0));
+    // Three frames of one channel: 3 x 25616 bytes, two whole blocks of 31744.
+    int blocks = 0;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;
+    while (s.ReadBlock(data, length)) {
+        ASSERT_EQ(length, SignalSourceHw::kBlockBytes);
+        if (blocks == 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 25600, 3), "QM7");
+        }
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(status->ErrorCode(), 14);
+    s.Disconnect();
+    // The stop command went out after the stall.
+    EXPECT_NE(Log().find("H: dd ff 03"), std::string::npos);
+}
+
+// The whole road: the board table's hardware board made through the registry,
+// measured by the engine, stopped by the test.
+TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
+    Peer("sine0 = 100 100\n");
+    Instrument& table = instrument();
+    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
+    table.InitCnt(1, 1);
+    BoardEntry& board = table.boards[0];
+    board.SetHardware();
+    board.runMode = 0;
+    board.working = MeasSettingsBlock{};
+    k2210::Sensor& sensor = board.OwnSensor(0);
+    sensor.icp = 0;
+    sensor.sensitivity = 100.0f;  // mV per mm/s: 100 mV RMS reads 1 mm/s
+    sensor.unit = k2210::units::MmPerS;
+
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_overall_definition(0), 1);
+    {
+        MeasEngine e;
+        e.SetCoefFolder((fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" /
+                         "QM7coef")
+                            .wstring());
+        std::vector<CString> errors;
+        ASSERT_TRUE(e.Open(errors, L"test"));
+        std::int32_t status = -1;
+        ASSERT_TRUE(e.AddMeas(holder.Get(), &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
+        ASSERT_TRUE(e.EndInitialisation(errors));
+        ASSERT_TRUE(e.Start());
+        auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
+        ASSERT_NE(value, nullptr);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!value->HasValue() && e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
+        e.Stop(0, false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(e.IsThreadAlive());
+        ASSERT_TRUE(value->HasValue());
+        EXPECT_NEAR(value->GetValue(0), 1.0, 1e-3);
+    }
+    board.SetHardware();
+    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
+}
+
+}  // namespace

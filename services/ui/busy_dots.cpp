@@ -1,0 +1,36 @@
+#include "services/ui/busy_dots.h"
+
+#include "host/time.h"
+#include "host/ui/dc.h"
+#include "platform/localisation/text_sections.h"
+
+void BusyDots::Start() { start_ = GetTickCount(); }
+
+CString BusyDots::Text() const { return TextAt(GetTickCount() - start_); }
+
+CString BusyDots::TextAt(DWORD elapsed_ms) {
+    static const wchar_t* const kDots[] = {L"", L".", L"..", L"..."};
+    return kDots[(elapsed_ms / 500) % 4];
+}
+
+void paint_busy_dots(CDC& dc, const RECT& rect, const BusyDotsStyle& style, const CString& dots) {
+    CBrush background(style.background);
+    dc.FillRect(&rect, &background);
+    const COLORREF old_color = dc.SetTextColor(style.text);
+    const int old_mode = dc.SetBkMode(TRANSPARENT);
+    CFont* old_font = style.font != nullptr ? dc.SelectObject(style.font) : nullptr;
+
+    const CString text = k2210::ir_camera_texts().Loading;
+    RECT text_rect = rect;
+    dc.DrawText(text, &text_rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (!dots.IsEmpty()) {
+        const CSize size = dc.GetTextExtent(text);
+        RECT dots_rect = rect;
+        dots_rect.left = rect.left + (rect.right - rect.left - size.cx) / 2 + size.cx + 1;
+        dc.DrawText(dots, &dots_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+
+    if (old_font != nullptr) dc.SelectObject(old_font);
+    dc.SetBkMode(old_mode);
+    dc.SetTextColor(old_color);
+}
