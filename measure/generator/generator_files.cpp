@@ -22,7 +22,6 @@
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
 #include "platform/paths/app_paths.h"
-#include "platform/settings/board_table.h"
 #include "platform/settings/generator_names.h"
 
 namespace gn = names::generator;

@@ -15,7 +15,6 @@
 #include "measure/sources/playback/board_playback.h"
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
-#include "platform/settings/board_table.h"
 #include "testsupport/allocation_watch.h"
 
 using namespace generator_testing;

@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// The measuring place's "RunupMode", in the order of its texts.
+enum RunupMode : std::uint32_t {
+    kRunupAsap = 0,
+    kRunupManual = 1,
+    kRunupSpeed = 2,
+    kRunupTime = 3,
+    kRunupTimeOrSpeed = 4,
+    kRunupAsapAll = 5,
+};
+}  // namespace
+
 int RunPreparation::UpdateBoards() {
     for (BoardEntry& e : table_.boards) {
         e.working = MeasSettingsBlock::From(e.measPlace);
-        e.runMode = 0;
+        e.runMode = BoardEntry::kRunSingle;
     }
     ClearLevelTriggers();
     return table_.boardCount;
@@ -16,17 +28,18 @@ void RunPreparation::SetRunMode(std::int32_t mode) {
     for (BoardEntry& e : table_.boards) e.runMode = mode;
 }
 void RunPreparation::RunModeFromTrigMode() {
-    for (BoardEntry& e : table_.boards) e.runMode = e.measPlace.trigger.trigMode != 0 ? 1 : 0;
+    for (BoardEntry& e : table_.boards)
+        e.runMode = e.measPlace.trigger.trigMode != 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle;
 }
 void RunPreparation::RunModeFromRunup() {
     for (BoardEntry& e : table_.boards) {
         switch (e.measPlace.trigger.runupMode) {
-            case 1: e.runMode = 5; break;
-            case 2: e.runMode = 4; break;
-            case 3: e.runMode = 3; break;
-            case 4: e.runMode = 7; break;
-            case 5: e.runMode = 1; break;
-            default: e.runMode = 2; break;
+            case kRunupManual: e.runMode = BoardEntry::kRunManual; break;
+            case kRunupSpeed: e.runMode = BoardEntry::kRunSpeed; break;
+            case kRunupTime: e.runMode = BoardEntry::kRunTime; break;
+            case kRunupTimeOrSpeed: e.runMode = BoardEntry::kRunTimeOrSpeed; break;
+            case kRunupAsapAll: e.runMode = BoardEntry::kRunRetrigger; break;
+            default: e.runMode = BoardEntry::kRunAsap; break;  // asap and unknown modes
         }
     }
 }
@@ -42,15 +55,15 @@ void RunPreparation::SetNegAveraging(bool on) {
 void RunPreparation::SetLevelTrigger(double level, std::uint8_t channel) {
     BoardEntry* e = table_.BoardAt(channel / std::max(1, table_.acChannelsPerBoard));
     if (!e) return;
-    e->working.trig = 3;
+    e->working.trig = MeasSettingsBlock::kLevelTrigger;
     e->working.thresholdLevel = static_cast<float>(level);
     e->working.thresholdChannel = channel & 3;
 }
 void RunPreparation::ClearLevelTriggers() {
     if (table_.boardCount < 2) return;
     for (BoardEntry& e : table_.boards) {
-        if (e.working.trig == 3) e.working.trig = 0;
-        if (e.measPlace.trigger.trig == 3) e.measPlace.trigger.trig = 0;
+        if (e.working.trig == MeasSettingsBlock::kLevelTrigger) e.working.trig = 0;
+        if (e.measPlace.trigger.trig == MeasSettingsBlock::kLevelTrigger) e.measPlace.trigger.trig = 0;
     }
 }
 void RunPreparation::SetNominalSpeed(double hz) {

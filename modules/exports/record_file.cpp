@@ -9,7 +9,6 @@
 #include "measure/frames/raw_frame_decoder.h"
 #include "measure/instrument/unit_cache.h"
 #include "measure/sources/playback/board_playback.h"
-#include "platform/settings/board_table.h"
 
 // ------------------------------------------------------------ channel entry
 

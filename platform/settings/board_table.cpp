@@ -165,12 +165,12 @@ void Instrument::SetMachineSettings(unsigned index, const MachineSettings* recor
 }
 
 bool Instrument::HasRecordBoard() const {
-    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.type == 1; });
+    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.type == BoardEntry::kRecord; });
 }
 
 std::wstring Instrument::FirstRecordBoardName() const {
     for (const BoardEntry& e : boards)
-        if (e.type == 1) return e.recordName;
+        if (e.type == BoardEntry::kRecord) return e.recordName;
     return std::wstring();
 }
 

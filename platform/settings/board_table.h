@@ -52,8 +52,11 @@ struct BoardPlaceRecord : k2210::MeasPlaceRecord {
 // The 64-byte measurement-settings block of section "meas settings": kept
 // inside the measuring-place record and copied per run as a working copy.
 struct MeasSettingsBlock {
+    // The trigger kind of a level trigger on a channel.
+    static constexpr std::int32_t kLevelTrigger = 3;
+
     std::int32_t trigMode = 1;
-    std::int32_t trig = 0;  // trigger kind; 3 = level trigger on a channel
+    std::int32_t trig = 0;  // trigger kind
     std::int32_t pretrig = 0;
     float thresholdLevel = 1.0f;
     std::uint8_t thresholdChannel = 0;
@@ -75,6 +78,23 @@ struct MeasSettingsBlock {
 struct BoardEntryFields {
     static constexpr int kInputs = 4;
     enum Type : std::int32_t { kHardware = 0, kRecord = 1, kDemo = 2, kGenerator = 3, kWav = 4, kSoundCard = 5, kMath = 6 };
+    // Run modes (`runMode`): when a module starts its next reading, named as
+    // the trigger-mode texts name them. Single: some processor finished, and
+    // the run ends once every one finished; retrigger: some processor
+    // finished; the others wait for every processor, then for nothing
+    // (asap), the time step, the speed step, a start request (manual) or
+    // either step; synchronized: some processor finished and a start was
+    // requested (the module screens set it).
+    enum RunMode : std::int32_t {
+        kRunSingle = 0,
+        kRunRetrigger = 1,
+        kRunAsap = 2,
+        kRunTime = 3,
+        kRunSpeed = 4,
+        kRunManual = 5,
+        kRunSynchronized = 6,
+        kRunTimeOrSpeed = 7,
+    };
 
     std::int32_t type = kHardware;
     std::int32_t acUsed = 4;
