@@ -14,7 +14,6 @@
 #include "platform/base/logger.h"
 #include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/settings/app_settings.h"
 #include "platform/settings/module_settings.h"
 
 const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
