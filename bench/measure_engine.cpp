@@ -36,6 +36,7 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 #include "platform/settings/board_table.h"
@@ -138,7 +139,7 @@ void run_engine(benchmark::State& state, float spectrumFmax) {
         });
         std::vector<CString> errors;
         if (!e.Open(errors, L"bench")) state.SkipWithError("open");
-        table.SetRunMode(2);  // readings repeat until stopped
+        RunPreparation(table).SetRunMode(2);  // readings repeat until stopped
         std::uint32_t id = 1;
         for (int ch = 0; ch < boards * kChannels; ++ch) {
             const auto channel = static_cast<std::uint8_t>(ch);

@@ -23,9 +23,10 @@
 #include "host/system_load.h"
 #include "measure/engine/board_watchdog.h"
 #include "measure/instrument/meas_setup.h"
-#include "measure/instrument/signal_source_list.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_run.h"
+#include "measure/sources/signal_source_list.h"
 #include "platform/base/error_texts.h"
 #include "platform/base/logger.h"
 #include "platform/format/module_text.h"
@@ -452,7 +453,7 @@ void OnlineAdmin::BindCondition(k2210::DataBuffer* buffer) {
 
 bool OnlineAdmin::StartMeasurement() {
     // Every board's place reference starts from its stored value.
-    instrument().ResetPlaceReference();
+    RunPreparation(instrument()).ResetPlaceReference();
     std::vector<CString> errors;
     const CString name = script_->Name();
     // The run's point names (Talon points by cell id) go to the engine; the
@@ -462,7 +463,7 @@ bool OnlineAdmin::StartMeasurement() {
         return false;
     }
     // Every board measures again as soon as a reading is done.
-    instrument().SetRunMode(1);
+    RunPreparation(instrument()).SetRunMode(1);
     engine_.SetPeriod(std::max<std::int32_t>(1, script_->MeasInterval()));
     engine_.SetRelays(script_->Relays());
     engine_.SetLoops(script_->Loops());

@@ -17,6 +17,7 @@
 #include "dsp/speed/threshold_group.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/processors/processor_wideband.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
@@ -95,7 +96,7 @@ protected:
         engine->SetCoefFolder(coef_folder());
         std::vector<CString> errors;
         ASSERT_TRUE(engine->Open(errors, L"modul"));
-        instrument().SetRunMode(runMode);
+        RunPreparation(instrument()).SetRunMode(runMode);
     }
 
     // Boards play a TestSine made by `make` (the registered math kind without one).

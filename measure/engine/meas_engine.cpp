@@ -18,10 +18,12 @@
 #include "dsp/speed/threshold_group.h"
 #include "host/codepage.h"
 #include "host/time.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
 #include "measure/processors/processor_pelto.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_talon.h"
+#include "measure/sources/nodra/nodra_pool_holder.h"
 #include "measure/station/temperature_board.h"
 #include "measure/station/online_io_board.h"
 #include "measure/station/online_relay.h"
@@ -144,7 +146,7 @@ bool MeasEngine::Open(Texts& errors, const CString& name) {
     context_->defaultName = name;
     k2210::save_trigger().Setup(false, 0, 0, false);
     k2210::run_start_time().Clear();
-    instrument().UpdateBoards();
+    RunPreparation(instrument()).UpdateBoards();
     if (instrument().AnyTachoPprInvalid()) {
         errors.push_back(k2210::messages_texts().TachoPulsesPerRotationInvalidValue);
         return false;
@@ -803,7 +805,7 @@ bool MeasEngine::Start() {
     for (auto& m : moduls_) {
         const auto identity = m->Source() ? m->Source()->SourceIdentity() : std::pair<bool, std::uint32_t>{false, 0};
         if (identity.first && identity.second != 0) {
-            instrument().EnableNodraPool(true);
+            NodraPoolHolder::Of(instrument()).EnableNodraPool(true);
             break;
         }
     }

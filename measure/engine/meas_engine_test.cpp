@@ -18,6 +18,7 @@
 #include "dsp/speed/speed_source.h"
 #include "measure/engine/engine_fixture_test_util.h"
 #include "host/time.h"
+#include "measure/instrument/run_preparation.h"
 #include "platform/base/product_identity.h"
 #include "platform/paths/trend_folder_name.h"
 #include "platform/settings/board_table.h"
@@ -99,7 +100,7 @@ TEST_F(EngineTest, TwoBoardsStartStopRestartManyTimes) {
         auto e = MakeEngine();
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"stress"));
-        instrument().SetRunMode(2);  // readings repeat until the run is stopped
+        RunPreparation(instrument()).SetRunMode(2);  // readings repeat until the run is stopped
         const k2210::DataCellTypeParam defs[4] = {make_overall_definition(0, 0), spectrum(1),
                                                   make_overall_definition(0, 4), waveform(5)};
         for (int i = 0; i < 4; ++i) {
@@ -133,7 +134,7 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"pause"));
-    instrument().SetRunMode(2);
+    RunPreparation(instrument()).SetRunMode(2);
     ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_TRUE(e->Start());
@@ -266,7 +267,7 @@ TEST_F(EngineTest, RepeatingReadingsOnTwoBoards) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"repeat"));
-    instrument().SetRunMode(2);
+    RunPreparation(instrument()).SetRunMode(2);
     ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
     ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 6), 2), nullptr, errors));
     ASSERT_TRUE(e->EndInitialisation(errors));
@@ -509,7 +510,7 @@ TEST_F(EngineTest, RunModeVisitsThePositionsRoundAndRound) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"rounds"));
-    instrument().SetRunMode(2);
+    RunPreparation(instrument()).SetRunMode(2);
     PositionLink::Log sent;
     e->SetMultiplexer(std::make_unique<Multiplexer>(std::make_unique<PositionLink>(&sent, true)));
     ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0, 0), 1), nullptr, errors));
@@ -560,7 +561,7 @@ TEST_F(EngineTest, PauseOnlyWithoutHardwareBoardsAndStopResumes) {
         auto e = MakeEngine();
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"pause"));
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
         ASSERT_TRUE(e->EndInitialisation(errors));
         ASSERT_TRUE(e->Start());
@@ -622,7 +623,7 @@ TEST_F(EngineTest, EngineBuildStampsBlocksWithTheWallClock) {
         auto e = MakeEngine();
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"clock"));
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
         ASSERT_TRUE(e->EndInitialisation(errors));
         ASSERT_TRUE(e->Start());
@@ -666,7 +667,7 @@ TEST_F(EngineTest, EngineBuildMeasuresThroughAnIcpFault) {
         });
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"icp"));
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         ASSERT_TRUE(e->AddMeas(Buffer(make_overall_definition(0), 1), nullptr, errors));
         ASSERT_TRUE(e->EndInitialisation(errors));
         ASSERT_TRUE(e->Start());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/filesystem.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 
@@ -23,7 +24,7 @@ void MultiRecordList::Build() {
 bool MultiRecordList::Next() {
     if (!cancelled_ && index_ < names_.size()) {
         const std::wstring& name = names_[index_++];
-        table_.OpenRecordSource(folder_, name, false);
+        BoardPlayback(table_).OpenRecordSource(folder_, name, false);
         return true;
     }
     cancelled_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile/record_playback_test_util.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/settings/board_table.h"
 #include "testsupport/temp_dir_test.h"
 

@@ -28,7 +28,7 @@ TEST_F(NodraTest, ANetworkedBoardMeasuresThroughTheEngine) {
     cfg.realTimeFactor = 8;
     cfg.sineFrequency = 100.0;
     StartUnit(cfg);
-    instrument().DeleteNodraPool();  // the engine's start brings it up
+    NodraPoolHolder::Of(instrument()).DeleteNodraPool();  // the engine's start brings it up
     entry->measPlace.tacho.pulsesPerRotation = 1.0;
     // The buffer outlives the engine that measures into it.
     k2210::DataBufferHolder holder;
@@ -43,7 +43,7 @@ TEST_F(NodraTest, ANetworkedBoardMeasuresThroughTheEngine) {
     ASSERT_EQ(e.Moduls().size(), 1u);
     ASSERT_TRUE(e.EndInitialisation(errors));
     ASSERT_TRUE(e.Start());
-    EXPECT_NE(instrument().NodraPoolOf(), nullptr);
+    EXPECT_NE(NodraPoolHolder::Of(instrument()).NodraPoolOf(), nullptr);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -12,6 +12,7 @@
 #include "core/buffers/binary_buffer.h"
 #include "core/defs/definition_builders.h"
 #include "measure/engine/engine_fixture_test_util.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/station/online_io_board.h"
 #include "measure/station/online_relay.h"
 #include "platform/base/logger.h"
@@ -195,7 +196,7 @@ TEST_F(OnlineBoardsTest, BinaryInputsGoToTheirBoard) {
 TEST_F(OnlineBoardsTest, LoopsAndRelaysFollowTheirMeasurements) {
     Settings("[ONLINE BOARD]\nport=3\n");
     settings_records().log.logLoops = true;
-    instrument().SetRunMode(2);  // readings repeat until the run is stopped
+    RunPreparation(instrument()).SetRunMode(2);  // readings repeat until the run is stopped
     auto e = Open();
     k2210::LoopOutputRecord loop;
     loop.enabled = 1;
@@ -258,7 +259,7 @@ TEST_F(OnlineBoardsTest, MeasuringBoardStatusIsPublished) {
     Settings("");
     for (ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
         set_product_program(program);
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         auto e = Open();
         std::vector<CString> errors;
         ASSERT_TRUE(e->AddMeas(Buffer(k2210::make_overall_definition(0), 1), nullptr, errors));

@@ -1,3 +1,4 @@
+#include "measure/instrument/run_preparation.h"
 #include "measure/online/online_run.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         });
         std::vector<CString> errors;
         ASSERT_TRUE(e->Open(errors, L"online"));
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         k2210::DataBufferHolder holder;
         holder.Create(k2210::make_overall_definition(0), 7);
         std::int32_t status = -1;
@@ -90,7 +91,7 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         online.reset();
         EXPECT_EQ(online_queue(), nullptr);
     }
-    instrument().SetRunMode(0);
+    RunPreparation(instrument()).SetRunMode(0);
     t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     instrument_globals().recPlaySpeed = savedPlaySpeed;
     online_config() = OnlineQueueCfg();

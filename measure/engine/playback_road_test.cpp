@@ -15,6 +15,7 @@
 #include "core/io/stream.h"
 #include "core/wav/wav_header.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/files/record_wav.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -58,7 +59,7 @@ TEST(PlaybackRoad, WavFileMeasuresItsSine) {
     const std::int32_t savedPlaySpeed = instrument_globals().recPlaySpeed;
     instrument_globals().recPlaySpeed = 0;
     table.InitCnt(1, 1);
-    ASSERT_TRUE(table.OpenWavSource(wav));
+    ASSERT_TRUE(BoardPlayback(table).OpenWavSource(wav));
     table.boards[0].runMode = 0;
     table.boards[0].working = MeasSettingsBlock{};
 

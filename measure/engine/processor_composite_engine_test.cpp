@@ -16,6 +16,7 @@
 #include "core/io/block.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/instrument/run_preparation.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -58,7 +59,7 @@ protected:
         engine->SetCoefFolder(engine_testing::coef_folder());
         std::vector<CString> errors;
         ASSERT_TRUE(engine->Open(errors, L"composite"));
-        instrument().SetRunMode(2);
+        RunPreparation(instrument()).SetRunMode(2);
         engine->SetSourceMaker([frequency](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
             return std::make_unique<engine_testing::SineSource>(frequency, 100.0);
         });

@@ -12,6 +12,7 @@
 #include "core/defs/definition_builders.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/station/temperature_board.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/app_settings.h"
@@ -118,7 +119,7 @@ TEST_F(TemperatureBoardEngineTest, DcChannelFiveFeedsBoardOneChannelOneFromTheSt
     // No value until the board has answered; then its temperature.
     EXPECT_EQ(t->GetTemperatureHolder()->Read(), FLT_MAX);
     board_.SetAnswer("1A,23.5;");
-    instrument().SetRunMode(2);
+    RunPreparation(instrument()).SetRunMode(2);
     ASSERT_TRUE(e->Start());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (t->GetTemperatureHolder()->Read() == FLT_MAX && std::chrono::steady_clock::now() < deadline)

@@ -18,10 +18,10 @@
 #include "measure/frames/raw_frame_decoder.h"
 #include "measure/generator/generator_factory.h"
 #include "measure/generator/generator_json.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
 #include "platform/paths/app_paths.h"
-#include "platform/settings/board_table.h"
 #include "platform/settings/generator_names.h"
 
 namespace gn = names::generator;

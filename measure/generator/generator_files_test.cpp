@@ -12,9 +12,9 @@
 #include "core/files/paths.h"
 #include "measure/generator/generator_composite.h"
 #include "measure/generator/generator_test_util.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
-#include "platform/settings/board_table.h"
 #include "testsupport/allocation_watch.h"
 
 using namespace generator_testing;

@@ -8,7 +8,7 @@
 #include "core/io/stream.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "measure/instrument/unit_cache.h"
-#include "platform/settings/board_table.h"
+#include "measure/sources/playback/board_playback.h"
 
 // ------------------------------------------------------------ channel entry
 

@@ -7,6 +7,7 @@
 
 #include "testsupport/byte_mutator.h"
 #include "measure/instrument/instrument_status.h"
+#include "measure/sources/playback/board_playback.h"
 #include "measure/sources/source_registry.h"
 #include "modules/exports/record_file_test_util.h"
 #include "platform/settings/board_table.h"
@@ -32,7 +33,7 @@ TEST_F(RecordFileTest, PlaysTheSameValuesThroughTheRecordSource) {
         install_record_file_opener();
         Instrument table;
         table.InitCnt(1, 1);
-        ASSERT_TRUE(table.OpenRecordSource(P(), L"rec", false));
+        ASSERT_TRUE(BoardPlayback(table).OpenRecordSource(P(), L"rec", false));
         auto* file = dynamic_cast<RecordFile*>(table.boards[0].recordReader.get());
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->HeaderFirst(), headerFirst);

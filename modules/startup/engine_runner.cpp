@@ -9,8 +9,10 @@
 #include "core/records/cell_record.h"
 #include "core/ret.h"
 #include "host/codepage.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_run.h"
+#include "measure/sources/playback/board_playback.h"
 #include "modules/exports/record_file.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
@@ -107,7 +109,7 @@ void EngineRunner::Run() {
 
 void EngineRunner::OpenRecord() {
     if (recordPath.IsEmpty()) return Error(kRecordPathEmpty);
-    if (!instrument().OpenRecordSource(app_paths().recorder_projects_dir, recordPath.GetString(), false))
+    if (!BoardPlayback(instrument()).OpenRecordSource(app_paths().recorder_projects_dir, recordPath.GetString(), false))
         return Error(kRecordNotOpened);
     main_log().Log(0, L"OpenRecord OK");
 }
@@ -145,8 +147,8 @@ void EngineRunner::InitMeasEngine() {
     std::vector<CString> errors, warnings;
     if (!engine.Open(errors, CString(workspace.GetTreeName().c_str()))) return Error(kEngineBeginInit);
     // Both per-board run modes cleared, as before any run.
-    instrument().SetTriggerKind(0);
-    instrument().SetRunMode(0);
+    RunPreparation(instrument()).SetTriggerKind(0);
+    RunPreparation(instrument()).SetRunMode(0);
 
     std::vector<k2210::DataBuffer*> cells;
     workspace.GetValidCells(cells);

@@ -17,7 +17,7 @@
 #include "host/program_exec.h"
 #include "host/time.h"
 #include "host/uptime.h"
-#include "measure/instrument/signal_source_list.h"
+#include "measure/sources/signal_source_list.h"
 #include "platform/base/product_identity.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"

@@ -85,7 +85,8 @@ public:
     // --- [globals] and [SPEC EVALUATION]
     void LoadGlobals(bool reset);
     void SaveGlobals();
-    // Instrument::SetBrand, and on a change the globals section is saved.
+    // Instrument::SetBrand; on a change "angles counting" follows the brand
+    // and the globals section is saved.
     bool SetBrand(std::uint8_t brand);
     void LoadOptions(bool reset);
     void SaveOptions();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include <unistd.h>
 
@@ -15,10 +14,7 @@
 #include "platform/base/logger.h"
 #include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/settings/app_settings.h"
-#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
-#include "platform/system/net/nodra_pool.h"
 
 const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
     static const k2210::MeasPlaceRecord record = [] {
@@ -32,65 +28,6 @@ const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
 BoardEntry::BoardEntry() { measPlace = BoardPlaceRecord::Defaults(); }
 
 Instrument::~Instrument() = default;
-
-// ------------------------------------------------------ networked-unit pool
-
-namespace {
-std::vector<std::string> command_words(const std::wstring& command) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : host::to_utf8(command)) {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-}  // namespace
-
-void Instrument::EnableNodraPool(bool on) {
-    if (!on) return;
-    if (!nodraPool_) {
-        const InstrumentGlobals& g = instrument_globals();
-        NodraPoolOptions options = nodraPoolTimings;
-        options.discoveryPort = static_cast<std::uint16_t>(g.nodraDiscoveryPort);
-        options.hotspotInterface = g.nodraHotspotInterface.c_str();
-        options.hotspotCommand = command_words(g.nodraHotspotCommand);
-        nodraPool_ = std::make_unique<NodraPool>(std::move(options));
-    }
-    nodraPool_->Start();
-}
-
-void Instrument::StopNodraPool() {
-    if (nodraPool_) nodraPool_->Stop();
-}
-
-void Instrument::ReleaseNodraPoolIfUnused() {
-    if (nodraPool_ && !HasNetworkedBoard()) nodraPool_->Stop();
-}
-
-bool Instrument::GetNodraDevice(std::uint32_t serial, NodraUnitRecord& record, std::int32_t& status) {
-    if (!nodraPool_) {
-        record.Clear();
-        status = NodraPool::kStateStopped;
-        return false;
-    }
-    return nodraPool_->FindUnit(serial, record, status);
-}
-
-void Instrument::ResetNodraDevice(std::uint32_t serial) {
-    if (nodraPool_) nodraPool_->ResetUnit(serial);
-}
-
-void Instrument::RemoveNodraDevice(std::uint32_t serial) {
-    if (nodraPool_) nodraPool_->ReleaseUnit(serial);
-}
-
-void Instrument::DeleteNodraPool() { nodraPool_.reset(); }
 
 Instrument::Instrument() {
     // The current-analysis module's sensors: three current clamps and an
@@ -114,8 +51,8 @@ void Instrument::InitCnt(int groups, int boardsWanted) {
         main_log().Log(-1, L"Instrument::InitCnt same as before");
         return;
     }
-    // The pool belongs to the old table's networked boards.
-    nodraPool_.reset();
+    // What served the old table's boards (the networked units' pool) ends.
+    if (resource_) resource_->TableRebuilt();
     groupCount = a;
     boardCount = b;
     acChannelsPerBoard = dcChannelsPerBoard = BoardEntry::kInputs;
@@ -227,75 +164,28 @@ void Instrument::SetMachineSettings(unsigned index, const MachineSettings* recor
 }
 
 bool Instrument::HasRecordBoard() const {
-    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.type == 1; });
+    return std::any_of(boards.begin(), boards.end(), [](const BoardEntry& e) { return e.type == BoardEntry::kRecord; });
 }
 
 std::wstring Instrument::FirstRecordBoardName() const {
     for (const BoardEntry& e : boards)
-        if (e.type == 1) return e.recordName;
+        if (e.type == BoardEntry::kRecord) return e.recordName;
     return std::wstring();
 }
 
 bool Instrument::SetBrand(std::uint8_t value) {
     if (value == brand || value < 1 || value > 6) return false;
     brand = value;
-    instrument_globals().anglesCounting = IsOemBrand();
     return true;
+}
+
+void Instrument::BoardsChanged() {
+    if (resource_) resource_->BoardsChanged(*this);
 }
 
 Instrument& instrument() {
     static Instrument table;
     return table;
-}
-
-namespace {
-std::mutex g_record_opener_mutex;
-RecordOpener& record_opener_slot() {
-    static RecordOpener opener;
-    return opener;
-}
-}  // namespace
-
-void set_record_opener(RecordOpener opener) {
-    std::lock_guard<std::mutex> lock(g_record_opener_mutex);
-    record_opener_slot() = std::move(opener);
-}
-
-std::shared_ptr<k2210::RecordPlayback> open_record(const std::wstring& folder, const std::wstring& name, bool loadPreview) {
-    RecordOpener opener;
-    {
-        std::lock_guard<std::mutex> lock(g_record_opener_mutex);
-        opener = record_opener_slot();
-    }
-    return opener ? opener(folder, name, loadPreview) : nullptr;
-}
-
-bool Instrument::OpenRecordSource(const std::wstring& folder, const std::wstring& name, bool loadPreview) {
-    for (BoardEntry& e : boards) e.SetRecord(std::shared_ptr<k2210::RecordPlayback>());
-    std::shared_ptr<k2210::RecordPlayback> reader = open_record(folder, name, loadPreview);
-    if (reader && reader->Duration() > 0 && !boards.empty()) {
-        if (boards.size() == 1) {
-            boards[0].SetRecord(std::move(reader));
-            return true;
-        }
-        const std::int32_t board = reader->BoardIndex();
-        if (board >= 0 && static_cast<std::size_t>(board) < boards.size()) {
-            boards[static_cast<std::size_t>(board)].SetRecord(std::move(reader));
-            return true;
-        }
-    }
-    for (BoardEntry& e : boards) e.SetHardware();
-    reader.reset();
-    ReleaseNodraPoolIfUnused();
-    return false;
-}
-
-bool Instrument::OpenWavSource(std::shared_ptr<k2210::RecordPlayback> file) {
-    if (!file || boards.empty()) return false;
-    for (BoardEntry& e : boards) e.SetRecord(std::shared_ptr<k2210::RecordPlayback>());
-    boards[0].SetWav(std::move(file));
-    ReleaseNodraPoolIfUnused();
-    return true;
 }
 
 k2210::RecordPlayback* Instrument::FirstRecordReader() const {
@@ -569,19 +459,19 @@ void Instrument::SetOwnSensorFor(int g, const k2210::Sensor* s) {
     int b = 0, i = 0;
     if (!Locate(g, acChannelsPerBoard, b, i)) return;
     boards[b].SetOwnSensor(i, s);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetOwnDcSensorFor(int g, const k2210::DcSensor* s) {
     int b = 0, i = 0;
     if (!Locate(g, dcChannelsPerBoard, b, i)) return;
     boards[b].SetOwnDcSensor(i, s);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetOwnTachoFor(int board, const k2210::TachoSensor* t) {
     BoardEntry* e = BoardAt(board);
     if (!e) return;
     e->SetOwnTacho(0, t);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetMachineSettingsFor(int g, const MachineSettings* value) {
     int b = 0, i = 0;
@@ -595,26 +485,26 @@ void Instrument::SetChannelSettings(int g, const k2210::Sensor* s) {
     int b = 0, i = 0;
     if (!Locate(g, acChannelsPerBoard, b, i)) return;
     boards[b].SetChannel(i, s);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetDcChannelSettings(int g, const k2210::DcSensor* s) {
     int b = 0, i = 0;
     if (!Locate(g, dcChannelsPerBoard, b, i)) return;
     boards[b].SetChannelCalib(i, s);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetTachoFor(int board, const k2210::TachoSensor* t) {
     BoardEntry* e = BoardAt(board);
     if (!e) return;
     e->SetTacho(0, t);
-    ReleaseNodraPoolIfUnused();
+    BoardsChanged();
 }
 void Instrument::SetSensorForAll(const k2210::Sensor* s) {
     if (!s) return;
     for (BoardEntry& e : boards)
         for (int c = 0; c < acChannelsPerBoard; ++c) {
             e.SetChannel(c, s);
-            ReleaseNodraPoolIfUnused();
+            BoardsChanged();
         }
 }
 bool Instrument::ChannelAvailable(int g) {
@@ -700,7 +590,7 @@ void Instrument::SetAllKind(BoardEntry::Type kind, const std::wstring& text) {
     // a record's boards keep the pool until its opening is decided.
     if (kind == BoardEntry::kDemo || kind == BoardEntry::kGenerator || kind == BoardEntry::kMath ||
         kind == BoardEntry::kSoundCard)
-        ReleaseNodraPoolIfUnused();
+        BoardsChanged();
 }
 
 std::pair<bool, int> Instrument::HasHardwareBoard() const {
@@ -747,100 +637,6 @@ std::vector<int> Instrument::GetOfferedModules() const {
     return list;
 }
 
-// ------------------------------------------------------------ run preparation
-
-int Instrument::UpdateBoards() {
-    for (BoardEntry& e : boards) {
-        e.working = MeasSettingsBlock::From(e.measPlace);
-        e.runMode = 0;
-    }
-    ClearLevelTriggers();
-    return boardCount;
-}
-
-void Instrument::SetRunMode(std::int32_t mode) {
-    for (BoardEntry& e : boards) e.runMode = mode;
-}
-void Instrument::RunModeFromTrigMode() {
-    for (BoardEntry& e : boards) e.runMode = e.measPlace.trigger.trigMode != 0 ? 1 : 0;
-}
-void Instrument::RunModeFromRunup() {
-    for (BoardEntry& e : boards) {
-        switch (e.measPlace.trigger.runupMode) {
-            case 1: e.runMode = 5; break;
-            case 2: e.runMode = 4; break;
-            case 3: e.runMode = 3; break;
-            case 4: e.runMode = 7; break;
-            case 5: e.runMode = 1; break;
-            default: e.runMode = 2; break;
-        }
-    }
-}
-void Instrument::SetPretrigger(std::int32_t value) {
-    for (BoardEntry& e : boards) e.working.pretrig = value;
-}
-void Instrument::SetTriggerKind(std::int32_t kind) {
-    for (BoardEntry& e : boards) e.working.trig = kind;
-}
-void Instrument::SetNegAveraging(bool on) {
-    for (BoardEntry& e : boards) e.working.negAveraging = on;
-}
-void Instrument::SetLevelTrigger(double level, std::uint8_t channel) {
-    BoardEntry* e = BoardAt(channel / std::max(1, acChannelsPerBoard));
-    if (!e) return;
-    e->working.trig = 3;
-    e->working.thresholdLevel = static_cast<float>(level);
-    e->working.thresholdChannel = channel & 3;
-}
-void Instrument::ClearLevelTriggers() {
-    if (boardCount < 2) return;
-    for (BoardEntry& e : boards) {
-        if (e.working.trig == 3) e.working.trig = 0;
-        if (e.measPlace.trigger.trig == 3) e.measPlace.trigger.trig = 0;
-    }
-}
-void Instrument::SetNominalSpeed(double hz) {
-    for (BoardEntry& e : boards) e.nominalSpeed = hz;
-}
-void Instrument::SetPlaceReference(const std::uint32_t words[4]) {
-    for (BoardEntry& e : boards) std::copy(words, words + 4, e.placeReference);
-}
-void Instrument::ResetPlaceReference() {
-    for (BoardEntry& e : boards) {
-        std::uint32_t half[2] = {};
-        static_assert(sizeof half == sizeof e.measPlace.placeValue);
-        std::memcpy(half, &e.measPlace.placeValue, sizeof half);
-        e.placeReference[0] = half[0];
-        e.placeReference[1] = half[1];
-        e.placeReference[2] = 0;
-        e.placeReference[3] = 0;
-    }
-}
-void Instrument::SetDiameter(const k2210::UnitValue& diameter) {
-    for (BoardEntry& e : boards) e.measPlace.diameter = diameter;
-}
-void Instrument::SetSettlingProlongation(std::int32_t seconds) {
-    for (BoardEntry& e : boards) e.measPlace.settlingProlongation = static_cast<std::uint32_t>(std::max(0, seconds));
-}
-void Instrument::ResetMeasSettings() {
-    const MeasSettingsBlock defaults = MeasSettingsBlock::From(BoardPlaceRecord::Defaults());
-    for (BoardEntry& e : boards) defaults.StoreInto(e.measPlace);
-}
-void Instrument::ClearSourceLinks() {
-    for (BoardEntry& e : boards) {
-        // The sensors' link to a part of a multi-channel sensor.
-        for (auto& s : e.measPlace.sensors) s.part = k2210::PartNone;
-        for (auto& s : e.measPlace.dcSensors) s.part = k2210::PartNone;
-        e.linkValue = 0;
-    }
-}
-void Instrument::TakeIcpSnapshots() {
-    for (BoardEntry& e : boards) e.TakeIcpSnapshot();
-}
-void Instrument::DropIcpSnapshots() {
-    for (BoardEntry& e : boards) e.DropIcpSnapshot();
-}
-
 CString Instrument::ComputerName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return CString();
@@ -853,181 +649,6 @@ bool Instrument::DcInputInMa() const { return settings_records().instrumentIo.dc
 
 k2210::Unit Instrument::DcInputUnit() const {
     return DcInputInMa() ? k2210::Unit(23, 5) : k2210::Unit(12, 5);  // mA or mV
-}
-
-// ------------------------------------------------------ compare and apply
-
-namespace {
-
-constexpr std::size_t kKeyCount = 104;
-
-int& key_state(std::vector<int>& keys, int key) {
-    if (keys.size() < kKeyCount) keys.resize(kKeyCount, 0);
-    return keys[static_cast<std::size_t>(key)];
-}
-
-bool selected(const std::vector<int>& keys, int key) {
-    return static_cast<std::size_t>(key) < keys.size() && keys[static_cast<std::size_t>(key)] == 3;
-}
-
-void mark(std::vector<int>& keys, int key, bool equal) {
-    int& s = key_state(keys, key);
-    if (!equal) s = 2;
-    else if (s == 0) s = 1;
-}
-
-// Compares every object of the walk with the first one present.
-template <class T, class Compare>
-void compare_all(const std::vector<T*>& list, std::vector<int>& keys, Compare compare) {
-    const T* first = nullptr;
-    for (T* p : list) {
-        if (!p) continue;
-        if (!first) {
-            first = p;
-            continue;
-        }
-        compare(*first, *p, keys);
-    }
-}
-
-}  // namespace
-
-bool bearing_has_values(const k2210::BearingGeometry& b) {
-    const k2210::BearingData& d = b.data;
-    if (b.source != k2210::BearingByType) return false;
-    for (double v : {d.Nb, d.Bd, d.Pd, d.Ca, d.FTF, d.BSF, d.BPFO, d.BPFI})
-        if (v != 0.0) return true;
-    return false;
-}
-
-void Instrument::CompareSensors(std::vector<int>& keys) {
-    compare_all(AllSensors(), keys, [](const k2210::Sensor& a, const k2210::Sensor& b, std::vector<int>& k) {
-        mark(k, 67, std::strcmp(a.name, b.name) == 0);
-        mark(k, 69, a.reserved == b.reserved);
-        mark(k, 70, a.icp == b.icp);
-        mark(k, 71, a.sensitivity == b.sensitivity);
-        mark(k, 28, a.unit == b.unit);
-        mark(k, 73, static_cast<float>(a.GetSensitivityMv()) == static_cast<float>(b.GetSensitivityMv()));
-        mark(k, 64, a.sourceType == b.sourceType);
-        mark(k, 65, a.sourceSn == b.sourceSn);
-        mark(k, 66, a.sourceChannel == b.sourceChannel);
-    });
-}
-
-void Instrument::CompareDcSensors(std::vector<int>& keys) {
-    compare_all(AllDcSensors(), keys, [](const k2210::DcSensor& a, const k2210::DcSensor& b, std::vector<int>& k) {
-        mark(k, 67, std::strcmp(a.name, b.name) == 0);
-        mark(k, 71, a.sensitivity == b.sensitivity);
-        mark(k, 72, a.offset == b.offset);
-        mark(k, 28, a.unit == b.unit);
-        mark(k, 73, a.angle == b.angle);
-    });
-}
-
-void Instrument::CompareMachineSettings(std::vector<int>& keys) {
-    std::vector<MachineSettings*> list;
-    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(MachineSettingsFor(g));
-    compare_all(list, keys, [](const MachineSettings& a, const MachineSettings& b, std::vector<int>& k) {
-        mark(k, 92, a.flagA == b.flagA);
-        mark(k, 93, a.flagB == b.flagB);
-    });
-}
-
-void Instrument::CompareBearings(std::vector<int>& keys) {
-    std::vector<k2210::BearingGeometry*> list;
-    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) list.push_back(ChannelItem(g));
-    compare_all(list, keys, [](const k2210::BearingGeometry& a, const k2210::BearingGeometry& b, std::vector<int>& k) {
-        mark(k, 94, a == b);
-        mark(k, 95, a.data.flags == b.data.flags);
-        mark(k, 96, a.data.Nb == b.data.Nb);
-        mark(k, 97, a.data.Bd == b.data.Bd);
-        mark(k, 98, a.data.Pd == b.data.Pd);
-        mark(k, 99, a.data.Ca == b.data.Ca);
-    });
-}
-
-void Instrument::CompareTachos(std::vector<int>& keys) {
-    compare_all(AllTachos(), keys, [](const k2210::TachoSensor& a, const k2210::TachoSensor& b, std::vector<int>& k) {
-        mark(k, 74, a.trigThreshold == b.trigThreshold);
-        mark(k, 75, a.trigEdge == b.trigEdge);
-        mark(k, 76, a.pulsesPerRotation == b.pulsesPerRotation);
-        mark(k, 78, a.minSpeedHz == b.minSpeedHz);
-    });
-}
-
-void Instrument::ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>& keys) {
-    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
-        const k2210::Sensor* current = ChannelSettings(g);
-        if (!current) continue;
-        k2210::Sensor s = *current;
-        if (selected(keys, 67)) s.SetName(t.name);
-        if (selected(keys, 70)) s.icp = t.icp;
-        if (selected(keys, 71)) s.sensitivity = t.sensitivity;
-        if (selected(keys, 28)) s.unit = t.unit;
-        if (selected(keys, 64)) s.sourceType = t.sourceType;
-        if (selected(keys, 65)) s.sourceSn = t.sourceSn;
-        if (selected(keys, 66)) s.sourceChannel = t.sourceChannel;
-        SetChannelSettings(g, &s);
-        ReleaseNodraPoolIfUnused();
-    }
-}
-
-void Instrument::ApplyDcSensorToAll(const k2210::DcSensor& t, const std::vector<int>& keys) {
-    for (int g = 0; g < DcInputCount(); ++g) {
-        const k2210::DcSensor* current = DcChannelSettings(g);
-        if (!current) continue;
-        k2210::DcSensor s = *current;
-        if (selected(keys, 67)) s.SetName(t.name);
-        if (selected(keys, 71)) s.sensitivity = t.sensitivity;
-        if (selected(keys, 72)) s.offset = t.offset;
-        if (selected(keys, 28)) s.unit = t.unit;
-        SetDcChannelSettings(g, &s);
-    }
-}
-
-void Instrument::ApplyMachineSettingsToAll(const MachineSettings& t, std::vector<int>& keys) {
-    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
-        MachineSettings* m = MachineSettingsFor(g);
-        if (!m) continue;
-        if (selected(keys, 92)) m->flagA = t.flagA;
-        if (selected(keys, 93)) m->flagB = t.flagB;
-    }
-    key_state(keys, 92) = 1;
-    key_state(keys, 93) = 1;
-}
-
-void Instrument::ApplyBearingToAll(const k2210::BearingGeometry& t, std::vector<int>& keys) {
-    for (int g = 0; g < boardCount * acChannelsPerBoard; ++g) {
-        k2210::BearingGeometry* b = ChannelItem(g);
-        if (!b) continue;
-        if (selected(keys, 94)) {
-            b->source = t.source;
-            if (bearing_has_values(t)) {
-                b->rotOut = t.rotOut;
-                b->data = t.data;
-            }
-        }
-        if (selected(keys, 95)) b->data.flags = t.data.flags;
-        if (selected(keys, 96)) b->data.Nb = t.data.Nb;
-        if (selected(keys, 97)) b->data.Bd = t.data.Bd;
-        if (selected(keys, 98)) b->data.Pd = t.data.Pd;
-        if (selected(keys, 99)) b->data.Ca = t.data.Ca;
-    }
-    for (int k = 94; k <= 103; ++k) key_state(keys, k) = 1;
-}
-
-void Instrument::ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<int>& keys) {
-    for (int b = 0; b < TachoInputCount(); ++b) {
-        const k2210::TachoSensor* current = TachoFor(b);
-        if (!current) continue;
-        k2210::TachoSensor s = *current;
-        if (selected(keys, 74)) s.trigThreshold = t.trigThreshold;
-        if (selected(keys, 75)) s.trigEdge = t.trigEdge;
-        if (selected(keys, 76)) s.pulsesPerRotation = t.pulsesPerRotation;
-        if (selected(keys, 78)) s.minSpeedHz = t.minSpeedHz;
-        SetTachoFor(b, &s);
-        ReleaseNodraPoolIfUnused();
-    }
 }
 
 // ------------------------------------------------ project measuring places

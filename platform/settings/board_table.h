@@ -4,8 +4,12 @@
 //
 // A record board holds its opened record, a WAV board its opened WAV file
 // (both as k2210::RecordPlayback); their channels are the file's. The table
-// owns the pool of networked units while a board needs it; the networked
-// sources reach it through the forwarders.
+// keeps its entries and finds their channels; what only some callers need
+// lives beside it: bulk editing for the channel settings dialogs
+// (board_table_edit.h), run preparation (measure/instrument/
+// run_preparation.h), record and WAV opening (measure/sources/playback/
+// board_playback.h) and the pool of networked units (measure/sources/nodra/
+// nodra_pool_holder.h), which the table owns as its board resource.
 #pragma once
 
 #include <array>
@@ -16,7 +20,6 @@
 #include <optional>
 #include <utility>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,6 @@
 #include "core/sensors/speed_source.h"
 #include "core/units/unit_value.h"
 #include "host/cstring.h"
-#include "platform/system/net/nodra_pool.h"
 
 // Machine classification of a channel (ISO 10816-3), kept in the measuring
 // place's channel flags: `flagA` is the group (0 undefined, 1..4), `flagB`
@@ -50,8 +52,11 @@ struct BoardPlaceRecord : k2210::MeasPlaceRecord {
 // The 64-byte measurement-settings block of section "meas settings": kept
 // inside the measuring-place record and copied per run as a working copy.
 struct MeasSettingsBlock {
+    // The trigger kind of a level trigger on a channel.
+    static constexpr std::int32_t kLevelTrigger = 3;
+
     std::int32_t trigMode = 1;
-    std::int32_t trig = 0;  // trigger kind; 3 = level trigger on a channel
+    std::int32_t trig = 0;  // trigger kind
     std::int32_t pretrig = 0;
     float thresholdLevel = 1.0f;
     std::uint8_t thresholdChannel = 0;
@@ -73,6 +78,23 @@ struct MeasSettingsBlock {
 struct BoardEntryFields {
     static constexpr int kInputs = 4;
     enum Type : std::int32_t { kHardware = 0, kRecord = 1, kDemo = 2, kGenerator = 3, kWav = 4, kSoundCard = 5, kMath = 6 };
+    // Run modes (`runMode`): when a module starts its next reading, named as
+    // the trigger-mode texts name them. Single: some processor finished, and
+    // the run ends once every one finished; retrigger: some processor
+    // finished; the others wait for every processor, then for nothing
+    // (asap), the time step, the speed step, a start request (manual) or
+    // either step; synchronized: some processor finished and a start was
+    // requested (the module screens set it).
+    enum RunMode : std::int32_t {
+        kRunSingle = 0,
+        kRunRetrigger = 1,
+        kRunAsap = 2,
+        kRunTime = 3,
+        kRunSpeed = 4,
+        kRunManual = 5,
+        kRunSynchronized = 6,
+        kRunTimeOrSpeed = 7,
+    };
 
     std::int32_t type = kHardware;
     std::int32_t acUsed = 4;
@@ -179,6 +201,20 @@ namespace k2210 {
 using SignalSourceSettings = ::BoardEntry;
 }  // namespace k2210
 
+class Instrument;
+
+// A resource that boards of the table share, kept by a layer above (the pool
+// of networked units): the table owns it, so that it ends with the table,
+// and tells it when the table is rebuilt and when a board changed.
+class BoardResource {
+public:
+    virtual ~BoardResource() = default;
+    // InitCnt made a new table: what served the old boards ends.
+    virtual void TableRebuilt() = 0;
+    // A board's kind or sensors changed.
+    virtual void BoardsChanged(const Instrument& table) = 0;
+};
+
 // The board table.
 class Instrument {
 public:
@@ -189,7 +225,7 @@ public:
     ~Instrument();
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
-    // Taking another table over ends this one's pool.
+    // Taking another table over ends this one's board resource.
     Instrument(Instrument&&) = default;
     Instrument& operator=(Instrument&&) = default;
 
@@ -350,82 +386,26 @@ public:
     CString SourceName() const;
     std::vector<int> GetOfferedModules() const;
 
-    // --- run preparation (every entry)
-    int UpdateBoards();
-    void SetRunMode(std::int32_t mode);
-    void RunModeFromTrigMode();
-    void RunModeFromRunup();
-    void SetPretrigger(std::int32_t value);
-    void SetTriggerKind(std::int32_t kind);
-    void SetNegAveraging(bool on);
-    void SetLevelTrigger(double level, std::uint8_t channel);
-    void ClearLevelTriggers();
-    void SetNominalSpeed(double hz);
-    void SetPlaceReference(const std::uint32_t words[4]);
-    // The measuring place's own value into the first half of the place
-    // reference, zeros into its second half.
-    void ResetPlaceReference();
-    void SetDiameter(const k2210::UnitValue& diameter);
-    void SetSettlingProlongation(std::int32_t seconds);
-    void ResetMeasSettings();
-    void ClearSourceLinks();
-    void TakeIcpSnapshots();
-    void DropIcpSnapshots();
-
-    // --- comparison and bulk editing for the channel settings dialogs. The
-    // key-state list holds one state per dialog key: 0 unknown, 1 equal on
-    // all channels, 2 different, 3 selected for applying. Keys 65 and 66
-    // stand for an internal sensor's source id and source channel in both
-    // the comparison and the apply operation.
-    void CompareSensors(std::vector<int>& keys);
-    void CompareDcSensors(std::vector<int>& keys);
-    void CompareMachineSettings(std::vector<int>& keys);
-    void CompareBearings(std::vector<int>& keys);
-    void CompareTachos(std::vector<int>& keys);
-    void ApplySensorToAll(const k2210::Sensor& t, const std::vector<int>& keys);
-    void ApplyDcSensorToAll(const k2210::DcSensor& t, const std::vector<int>& keys);
-    void ApplyMachineSettingsToAll(const MachineSettings& t, std::vector<int>& keys);
-    void ApplyBearingToAll(const k2210::BearingGeometry& t, std::vector<int>& keys);
-    void ApplyTachoToAll(const k2210::TachoSensor& t, const std::vector<int>& keys);
-
     // --- instrument-wide values
     static CString ComputerName();
     bool DcInputInMa() const;
     k2210::Unit DcInputUnit() const;
 
-    // --- the pool of networked units. EnableNodraPool(true) creates it when
-    // none exists (with the discovery port, hotspot interface and command of
-    // the instrument globals) and starts it; the pool goes with the board
-    // table. Without a pool GetNodraDevice answers false with status 10 and
-    // the other two do nothing.
-    void EnableNodraPool(bool on);
-    void StopNodraPool();
-    // Stops the pool when no hardware board has an internal sensor any more.
-    void ReleaseNodraPoolIfUnused();
-    bool GetNodraDevice(std::uint32_t serial, NodraUnitRecord& record, std::int32_t& status);
-    void ResetNodraDevice(std::uint32_t serial);
-    void RemoveNodraDevice(std::uint32_t serial);
-    NodraPool* NodraPoolOf() { return nodraPool_.get(); }
-    // Waits for it to end and deletes it (a test's clean slate).
-    void DeleteNodraPool();
-    // The waits of the pool's discovery cycles (tests shorten them).
-    NodraPoolOptions nodraPoolTimings;
+    // --- the board resource (one at a time; InitCnt tells it the table was
+    // rebuilt, taking another table over ends it)
+    BoardResource* Resource() const { return resource_.get(); }
+    void SetResource(std::unique_ptr<BoardResource> resource) { resource_ = std::move(resource); }
+    // Tells the resource that a board's kind or sensors changed; the table's
+    // own setters do it themselves.
+    void BoardsChanged();
 
     bool HasRecordBoard() const;
     std::wstring FirstRecordBoardName() const;
-    // Every board becomes a record board; the named record of the folder is
-    // opened (through the record opener) and, when it holds data, played by
-    // board 0 (one board) or by the board it was recorded on. Otherwise every
-    // board becomes a hardware board and false.
-    bool OpenRecordSource(const std::wstring& folder, const std::wstring& name, bool loadPreview);
-    // Every board becomes a record board without reader and board 0 plays
-    // the WAV file; false for no file.
-    bool OpenWavSource(std::shared_ptr<k2210::RecordPlayback> file);
     // The record of the first record board that has one; null when none has.
     k2210::RecordPlayback* FirstRecordReader() const;
-    // Brand 1..6 different from the current one: stores it and sets "angles
-    // counting" in the globals; true when it changed. The settings store's
-    // AppSettings::SetBrand saves the change.
+    // Brand 1..6 different from the current one: stores it; true when it
+    // changed. The settings store's AppSettings::SetBrand sets "angles
+    // counting" in the globals from it and saves the change.
     bool SetBrand(std::uint8_t brand);
     // The OEM editions (brands 2 and 3) count angles the other way.
     bool IsOemBrand() const { return brand == 2 || brand == 3; }
@@ -436,18 +416,7 @@ private:
 
     // What clamped access answers while the table is empty.
     BoardEntry emptyTableEntry_;
-    std::unique_ptr<NodraPool> nodraPool_;
+    std::unique_ptr<BoardResource> resource_;
 };
 
 Instrument& instrument();
-
-// Opens a recorder's record (folder, name, load-preview flag) for playback;
-// null when it does not open. Record files live above this layer: the
-// program installs the opener of its record files at start-up.
-using RecordOpener =
-    std::function<std::shared_ptr<k2210::RecordPlayback>(const std::wstring&, const std::wstring&, bool)>;
-void set_record_opener(RecordOpener opener);
-std::shared_ptr<k2210::RecordPlayback> open_record(const std::wstring& folder, const std::wstring& name, bool loadPreview);
-
-// A bearing chosen by type that carries geometry or factors.
-bool bearing_has_values(const k2210::BearingGeometry& b);

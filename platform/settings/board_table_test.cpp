@@ -2,15 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-
-#include "core/datafile/record_playback_test_util.h"
 #include "core/params/meas_limits.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
-#include "platform/system/net/wifi.h"
-#include "platform/system/process/machine_backend.h"
 
 namespace {
 class BoardTable : public ::testing::Test {
@@ -130,21 +124,6 @@ TEST_F(BoardTable, OwnRecordSettersWhateverTheKind) {
     EXPECT_NE(table_.boards[0].measPlace.bearings[0].rotOut, 1);
 }
 
-TEST_F(BoardTable, PlaceReference) {
-    table_.InitCnt(1, 2);
-    const std::uint32_t words[4] = {1, 2, 3, 4};
-    table_.SetPlaceReference(words);
-    EXPECT_EQ(table_.boards[1].placeReference[3], 4u);
-    std::uint64_t bits = 0x1122334455667788ull;
-    std::memcpy(&table_.boards[1].measPlace.placeValue, &bits, sizeof bits);
-    table_.ResetPlaceReference();
-    EXPECT_EQ(table_.boards[1].placeReference[0], 0x55667788u);
-    EXPECT_EQ(table_.boards[1].placeReference[1], 0x11223344u);
-    EXPECT_EQ(table_.boards[1].placeReference[2], 0u);
-    EXPECT_EQ(table_.boards[1].placeReference[3], 0u);
-    EXPECT_EQ(table_.boards[0].placeReference[0], 0u);
-}
-
 TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     table_.InitCnt(2, 2);
     table_.SetAllKind(BoardEntry::kDemo, L"demo.txt");
@@ -166,41 +145,6 @@ TEST_F(BoardTable, SourceKindsAndTheirChannels) {
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 3}), std::make_pair(true, 4711u));
     EXPECT_EQ(table_.boards[1].SourceIdentity({0, 9}), std::make_pair(false, 0u));
     EXPECT_FALSE(table_.boards[1].EffectiveIcp(3));  // internal sensors have no ICP supply
-}
-
-TEST_F(BoardTable, SettersThatLeaveNoNetworkedBoardStopThePool) {
-    log_testing::MainLogCapture log;
-    // The pool's worker must not act on the machine: no Wi-Fi, a recording back end.
-    const auto oldBackend = set_machine_backend(std::make_shared<RecordingMachineBackend>());
-    const auto oldWifi = set_wifi_interface_check([] { return false; });
-    const auto stops = [&log] {
-        const auto texts = log.Texts();
-        return std::count(texts.begin(), texts.end(), std::string("NodraPool: stop"));
-    };
-    table_.InitCnt(1, 2);
-    k2210::Sensor wired = table_.boards[0].measPlace.sensors[0];
-    k2210::Sensor wireless = wired;
-    wireless.sourceType = k2210::SourceWireless;
-    wireless.sourceSn = 4711;
-    table_.SetChannelSettings(4, &wireless);  // board 1, channel 0
-    table_.EnableNodraPool(true);
-    ASSERT_NE(table_.NodraPoolOf(), nullptr);
-    table_.SetChannelSettings(0, &wired);  // board 1 is still a networked unit
-    EXPECT_EQ(stops(), 0);
-    table_.SetChannelSettings(4, &wired);
-    EXPECT_EQ(stops(), 1);
-    table_.SetChannelSettings(99, &wireless);  // no such channel: nothing
-    EXPECT_EQ(stops(), 1);
-
-    table_.SetOwnSensorFor(4, &wireless);
-    table_.EnableNodraPool(true);
-    table_.SetAllDemo(L"demo.txt");
-    EXPECT_EQ(stops(), 2);
-    EXPECT_NE(table_.NodraPoolOf(), nullptr);  // stopped, not deleted
-
-    table_.DeleteNodraPool();
-    set_wifi_interface_check(oldWifi);
-    set_machine_backend(oldBackend);
 }
 
 // A fresh instrument has no board table until InitCnt builds one; the
@@ -235,31 +179,6 @@ TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {
     EXPECT_EQ(table_.SourceName(), CString(L"Sound Card"));
 }
 
-TEST_F(BoardTable, RunPreparation) {
-    table_.InitCnt(1, 2);
-    table_.boards[1].measPlace.trigger.trig = 3;
-    table_.UpdateBoards();
-    EXPECT_EQ(table_.boards[1].working.trig, 0);  // no level trigger with two boards
-    EXPECT_EQ(table_.boards[1].measPlace.trigger.trig, 0u);
-    table_.SetLevelTrigger(0.5, 6);
-    EXPECT_EQ(table_.boards[1].working.trig, 3);
-    EXPECT_EQ(table_.boards[1].working.thresholdChannel, 2);
-    EXPECT_EQ(table_.boards[0].working.trig, 0);
-    Instrument one;
-    one.InitCnt(1, 1);
-    one.boards[0].measPlace.trigger.trig = 3;
-    one.UpdateBoards();
-    EXPECT_EQ(one.boards[0].working.trig, 3);  // kept with one board
-    const struct {
-        int runup, mode;
-    } runups[] = {{0, 2}, {1, 5}, {2, 4}, {3, 3}, {4, 7}, {5, 1}, {6, 2}};
-    for (const auto& r : runups) {
-        one.boards[0].measPlace.trigger.runupMode = static_cast<std::uint32_t>(r.runup);
-        one.RunModeFromRunup();
-        EXPECT_EQ(one.boards[0].runMode, r.mode) << r.runup;
-    }
-}
-
 TEST_F(BoardTable, IcpSnapshots) {
     table_.InitCnt(1, 1);
     BoardEntry& e = table_.boards[0];
@@ -272,56 +191,6 @@ TEST_F(BoardTable, IcpSnapshots) {
     EXPECT_TRUE(e.ChannelsChanged());
     e.measPlace.tacho.pulsesPerRotation = 1.5;
     EXPECT_TRUE(table_.AnyTachoPprInvalid());
-}
-
-TEST_F(BoardTable, CompareAndApplySensors) {
-    table_.InitCnt(2, 2);
-    std::vector<int> keys;
-    table_.CompareSensors(keys);
-    EXPECT_EQ(keys[71], 1);
-    table_.boards[1].measPlace.sensors[2].sensitivity = 50.0f;
-    table_.CompareSensors(keys);
-    EXPECT_EQ(keys[71], 2);
-    EXPECT_EQ(keys[70], 1);
-    k2210::Sensor t;
-    t.sensitivity = 10.0f;
-    t.icp = 0;
-    t.sourceSn = 99;
-    keys.assign(104, 0);
-    keys[71] = 3;
-    keys[65] = 3;  // the source id, as in the comparison
-    table_.ApplySensorToAll(t, keys);
-    for (k2210::Sensor* s : table_.AllSensors()) {
-        EXPECT_EQ(s->sensitivity, 10.0f);
-        EXPECT_EQ(s->sourceSn, 99);
-        EXPECT_EQ(s->icp, k2210::Sensor().icp);  // not selected: kept
-    }
-    std::vector<int> again;
-    table_.CompareSensors(again);
-    EXPECT_EQ(again[71], 1);
-    EXPECT_EQ(again[65], 1);
-}
-
-TEST_F(BoardTable, ApplyTachoAndMachineSettings) {
-    table_.InitCnt(1, 2);
-    k2210::TachoSensor t;
-    t.pulsesPerRotation = 3.0;
-    std::vector<int> keys(104, 0);
-    keys[76] = 3;
-    table_.ApplyTachoToAll(t, keys);
-    EXPECT_EQ(table_.boards[0].measPlace.tacho.pulsesPerRotation, 3.0);
-    EXPECT_EQ(table_.boards[1].measPlace.tacho.pulsesPerRotation, 3.0);
-    MachineSettings m;
-    m.flagA = 2;  // group
-    keys[92] = 3;
-    table_.ApplyMachineSettingsToAll(m, keys);
-    EXPECT_EQ(table_.MachineSettingsFor(7)->flagA, 2);
-    EXPECT_EQ(keys[92], 1);
-    k2210::BearingGeometry b;
-    b.source = k2210::BearingByType;
-    EXPECT_TRUE(bearing_has_values(b));  // default geometry is not zero
-    b.data.Nb = b.data.Bd = b.data.Pd = 0.0;
-    EXPECT_FALSE(bearing_has_values(b));
 }
 
 TEST_F(BoardTable, ChannelQuantities) {
@@ -435,75 +304,4 @@ TEST_F(BoardTable, DefinitionQueries) {
     EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(true, 812u));
     first.params.stat.channel = 1;
     EXPECT_EQ(table_.boards[0].SourceIdentity(first), std::make_pair(false, 0u));
-}
-
-namespace {
-// Records for the opener, by name: "long" has data and was made on board 1,
-// "far" was made on board 3, "empty" has no data; other names do not open.
-std::shared_ptr<k2210::RecordPlayback> test_opener(const std::wstring&, const std::wstring& name, bool) {
-    if (name == L"empty") return std::make_shared<record_playback_testing::MemoryRecord>(0);
-    if (name != L"long" && name != L"far") return nullptr;
-    auto r = std::make_shared<record_playback_testing::MemoryRecord>(4);
-    r->name = name;
-    r->boardIndex = name == L"far" ? 3 : 1;
-    return r;
-}
-}  // namespace
-
-TEST_F(BoardTable, RecordAndWavBoardsReadTheirFile) {
-    set_record_opener(test_opener);
-    table_.InitCnt(1, 2);
-    EXPECT_TRUE(table_.OpenRecordSource(L"dir", L"long", false));
-    EXPECT_EQ(table_.boards[0].type, BoardEntry::kRecord);
-    EXPECT_EQ(table_.boards[0].recordReader, nullptr);
-    BoardEntry& e = table_.boards[1];
-    ASSERT_NE(e.recordReader, nullptr);
-    EXPECT_EQ(e.recordName, L"long");
-    EXPECT_EQ(table_.FirstRecordReader(), e.recordReader.get());
-    // The channels are the record's: present as recorded, edits go into it.
-    EXPECT_TRUE(e.ChannelPresent(1));
-    EXPECT_FALSE(e.ChannelPresent(2));
-    EXPECT_TRUE(e.ChannelFlagB(1));
-    EXPECT_FALSE(e.ChannelFlagB(0));
-    EXPECT_FALSE(table_.boards[0].ChannelPresent(0));  // no reader
-    EXPECT_EQ(table_.boards[0].Channel(0), nullptr);
-    k2210::Sensor s;
-    s.sensitivity = 9.0f;
-    s.icp = 1;
-    e.SetChannel(1, &s);
-    EXPECT_EQ(e.recordReader->GetSensor(1)->sensitivity, 9.0f);
-    EXPECT_EQ(e.Channel(1), e.recordReader->GetSensor(1));
-    EXPECT_NE(e.measPlace.sensors[1].sensitivity, 9.0f);
-    std::uint8_t icp[4];
-    e.IcpFlags(icp);
-    EXPECT_EQ(icp[1], 1);
-    k2210::TachoSensor t;
-    t.pulsesPerRotation = 1.5;
-    e.SetTacho(0, &t);
-    EXPECT_TRUE(e.TachoPprInvalid());
-
-    // A record of a board beyond the table, an empty one or none: every board live.
-    for (const wchar_t* name : {L"far", L"empty", L"missing"}) {
-        EXPECT_FALSE(table_.OpenRecordSource(L"dir", name, false)) << name;
-        EXPECT_EQ(table_.boards[0].type, BoardEntry::kHardware);
-        EXPECT_EQ(table_.boards[1].type, BoardEntry::kHardware);
-        EXPECT_EQ(table_.FirstRecordReader(), nullptr);
-    }
-    // With one board the record plays on it whatever board it was made on.
-    table_.InitCnt(1, 1);
-    EXPECT_TRUE(table_.OpenRecordSource(L"dir", L"far", false));
-    EXPECT_NE(table_.boards[0].recordReader, nullptr);
-
-    table_.InitCnt(1, 2);
-    EXPECT_FALSE(table_.OpenWavSource(nullptr));
-    auto wav = std::make_shared<record_playback_testing::MemoryRecord>(2);
-    EXPECT_TRUE(table_.OpenWavSource(wav));
-    EXPECT_EQ(table_.boards[0].type, BoardEntry::kWav);
-    EXPECT_EQ(table_.boards[0].SourceFile(), wav.get());
-    EXPECT_EQ(table_.boards[1].type, BoardEntry::kRecord);
-    EXPECT_EQ(table_.boards[0].Channel(0), wav->GetSensor(0));
-    table_.boards[0].SetHardware();  // the kind's file is released
-    EXPECT_EQ(wav.use_count(), 1);
-    set_record_opener(nullptr);
-    EXPECT_FALSE(table_.OpenRecordSource(L"dir", L"long", false));
 }

@@ -209,6 +209,7 @@ void AppSettings::LoadGlobals(bool reset) {
 
 bool AppSettings::SetBrand(std::uint8_t brand) {
     if (!instrument().SetBrand(brand)) return false;
+    instrument_globals().anglesCounting = instrument().IsOemBrand();
     SaveGlobals();
     return true;
 }

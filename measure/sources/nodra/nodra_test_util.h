@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "measure/sources/nodra/nodra_pool_holder.h"
 #include "measure/sources/nodra/signal_source_nodra.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -50,9 +51,9 @@ protected:
         g.nodraPassword = L"s3cr\"et";
         instrument() = Instrument();
         instrument().InitCnt(1, 1);
-        instrument().nodraPoolTimings.receiveTimeoutMs = 100;
-        instrument().nodraPoolTimings.retryWaitMs = 20;
-        instrument().nodraPoolTimings.adapterWaitMs = 5;
+        NodraPoolHolder::Of(instrument()).nodraPoolTimings.receiveTimeoutMs = 100;
+        NodraPoolHolder::Of(instrument()).nodraPoolTimings.retryWaitMs = 20;
+        NodraPoolHolder::Of(instrument()).nodraPoolTimings.adapterWaitMs = 5;
         entry = &instrument().boards[0];
         entry->SetHardware();
         for (int c = 0; c < 4; ++c) {
@@ -61,7 +62,7 @@ protected:
             s.sourceSn = static_cast<std::int32_t>(kSerial);
             s.sourceChannel = c;
         }
-        instrument().EnableNodraPool(true);
+        NodraPoolHolder::Of(instrument()).EnableNodraPool(true);
     }
     void SetUp() override {
         oldBackend_ = set_machine_backend(backend);

@@ -13,6 +13,7 @@
 #include "core/json/json_helpers.h"
 #include "host/codepage.h"
 #include "measure/instrument/instrument_status.h"
+#include "measure/sources/nodra/nodra_pool_holder.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
@@ -125,7 +126,7 @@ SignalSourceNodra::~SignalSourceNodra() {
     main_log().Log(-1, L"SignalSourceNodra %s: dtor", name_);
     // The reading thread uses the socket and the encoder: it ends first.
     StopReading();
-    instrument().RemoveNodraDevice(serial_);
+    NodraPoolHolder::Of(instrument()).RemoveNodraDevice(serial_);
     if (socket_) socket_->Close();
     socket_.reset();
     encoder_.reset();
@@ -168,7 +169,7 @@ bool SignalSourceNodra::SendPacket(const std::vector<BYTE>& packet, const wchar_
     try {
         socket_->Send(packet.data(), static_cast<int>(packet.size()), 0);
     } catch (const utils::UtilsError&) {
-        instrument().ResetNodraDevice(serial_);
+        NodraPoolHolder::Of(instrument()).ResetNodraDevice(serial_);
         main_log().Log(0, L"SignalSourceNodra %s: SendPacket %s: error", name_, commandName);
         return false;
     }
@@ -199,7 +200,7 @@ bool SignalSourceNodra::ReceivePacket(NodraPacketBuffer& payload, const wchar_t*
             socket_->ReceiveAll(payload.Data(), static_cast<int>(n), 0);
         }
     } catch (const utils::UtilsError&) {
-        instrument().ResetNodraDevice(serial_);
+        NodraPoolHolder::Of(instrument()).ResetNodraDevice(serial_);
         main_log().Log(0, L"SignalSourceNodra %s: ReceivePacket %s: error", name_, commandName);
         return false;
     }
@@ -211,7 +212,7 @@ bool SignalSourceNodra::ReceivePacket(NodraPacketBuffer& payload, const wchar_t*
 
 bool SignalSourceNodra::Connect() {
     std::int32_t status = 0;
-    if (instrument().GetNodraDevice(serial_, unit_, status) && OpenSocket()) return true;
+    if (NodraPoolHolder::Of(instrument()).GetNodraDevice(serial_, unit_, status) && OpenSocket()) return true;
     if (status_) status_->SetState(status);
     return false;
 }
@@ -234,7 +235,7 @@ bool SignalSourceNodra::OpenSocket() {
         socket_->Connect(reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } catch (const utils::UtilsError&) {
         socket_.reset();
-        instrument().ResetNodraDevice(serial_);
+        NodraPoolHolder::Of(instrument()).ResetNodraDevice(serial_);
         return false;
     }
     return true;
@@ -507,7 +508,7 @@ bool SignalSourceNodra::FillBlock(std::uint8_t* block, std::uint32_t length) {
     try {
         socket_->ReceiveAll(packet_.data(), static_cast<int>(packet_.size()), 0);
     } catch (const utils::UtilsError&) {
-        instrument().ResetNodraDevice(serial_);
+        NodraPoolHolder::Of(instrument()).ResetNodraDevice(serial_);
         return false;
     }
     auto word = [this](std::size_t i) {

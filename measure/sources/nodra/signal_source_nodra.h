@@ -15,7 +15,7 @@
 
 #include "core/pcm/sample_coding.h"
 #include "measure/sources/signal_source.h"
-#include "platform/system/devices/nodra_packet.h"
+#include "measure/sources/nodra/nodra_packet.h"
 #include "platform/system/net/socket.h"
 
 class SignalSourceNodra : public SignalSource {

@@ -56,7 +56,7 @@ TEST_F(NodraTest, DamagedPacketsOfTheUnitFailOrPlayCleanly) {
         }
         source->Disconnect();
         EXPECT_FALSE(source->HasSocket());
-        instrument().ResetNodraDevice(nodra_testing::kSerial);
+        NodraPoolHolder::Of(instrument()).ResetNodraDevice(nodra_testing::kSerial);
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GE(rounds, 3);

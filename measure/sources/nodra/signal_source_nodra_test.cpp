@@ -316,7 +316,7 @@ TEST_F(NodraTest, WrongKeyFailsSetupAndTheUnitIsSoughtAgain) {
     std::int32_t status = -1;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     while (std::chrono::steady_clock::now() < until) {
-        EXPECT_FALSE(instrument().GetNodraDevice(kSerial, record, status));
+        EXPECT_FALSE(NodraPoolHolder::Of(instrument()).GetNodraDevice(kSerial, record, status));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_GT(unit->DiscoveryRequests(), before);
@@ -409,7 +409,7 @@ TEST_F(NodraTest, ACloseInTheMiddleOfAPacketEndsTheStreamAtOnce) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
     EXPECT_FALSE(source->ReadingActive());
     source->Disconnect();
-    EXPECT_EQ(instrument().NodraPoolOf()->FoundCount(), 0u);
+    EXPECT_EQ(NodraPoolHolder::Of(instrument()).NodraPoolOf()->FoundCount(), 0u);
 }
 
 TEST_F(NodraTest, TwentyConnectMeasureStopCyclesLeaveNothingBehind) {
@@ -455,7 +455,7 @@ TEST_F(NodraTest, TwentyConnectMeasureStopCyclesLeaveNothingBehind) {
 
 TEST_F(NodraTest, WithoutAPoolConnectReportsTheStoppedStatus) {
     StartUnit();
-    instrument().DeleteNodraPool();
+    NodraPoolHolder::Of(instrument()).DeleteNodraPool();
     auto source = MakeSource();
     auto status = std::make_shared<InstrumentStatus>();
     source->SetStatus(status);

@@ -1,6 +1,6 @@
 // The board kinds read from the settings, the brand table, the unit type
 // name, the version text and the description record.
-#include "measure/instrument/signal_source_list.h"
+#include "measure/sources/signal_source_list.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "host/cstring.h"
 #include "host/win_types.h"
-#include "platform/system/devices/nodra_packet.h"
+#include "measure/sources/nodra/nodra_packet.h"
 #include "platform/system/net/hotspot_adapter.h"
 #include "platform/system/net/wifi.h"
 #include "platform/threads/task.h"

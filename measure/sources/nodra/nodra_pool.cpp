@@ -1,4 +1,4 @@
-#include "platform/system/net/nodra_pool.h"
+#include "measure/sources/nodra/nodra_pool.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "measure/instrument/signal_source_list.h"
+#include "measure/sources/signal_source_list.h"
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include "core/files/paths.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "measure/sources/playback/board_playback.h"
 #include "platform/base/logger.h"
 #include "platform/files/record_wav.h"
 #include "platform/format/module_text.h"
@@ -29,7 +30,7 @@ void apply_source(Instrument& table, int f, std::int32_t type, const std::wstrin
         entry.SetHardware();
         break;
     case BoardEntry::kRecord:
-        table.OpenRecordSource(recorder_folder(), name, true);
+        BoardPlayback(table).OpenRecordSource(recorder_folder(), name, true);
         break;
     case BoardEntry::kDemo:
         entry.SetDemo(name);
@@ -38,7 +39,7 @@ void apply_source(Instrument& table, int f, std::int32_t type, const std::wstrin
         entry.SetGenerator(name);
         break;
     case BoardEntry::kWav:
-        if (std::shared_ptr<RecordWav> wav = open_wav_record(name)) table.OpenWavSource(wav);
+        if (std::shared_ptr<RecordWav> wav = open_wav_record(name)) BoardPlayback(table).OpenWavSource(wav);
         break;
     case BoardEntry::kSoundCard:
         entry.deviceId = id;
@@ -59,7 +60,7 @@ bool load_signal_sources(Instrument& table) {
     for (BoardEntry& entry : table.boards) entry.SetHardware();
     const InstrumentGlobals& globals = instrument_globals();
     if (!globals.commandLineRecord.empty())
-        return table.OpenRecordSource(recorder_folder(), globals.commandLineRecord, true);
+        return BoardPlayback(table).OpenRecordSource(recorder_folder(), globals.commandLineRecord, true);
     AppSettings& settings = app_settings();
     for (int f = 0; f < table.boardCount && f < static_cast<int>(table.boards.size()); ++f) {
         wchar_t section[32];
@@ -72,12 +73,12 @@ bool load_signal_sources(Instrument& table) {
     if (!table.virtualUnit) return table.boardCount > 0;
     for (const BoardEntry& entry : table.boards)
         if (entry.type != BoardEntry::kHardware || entry.HasInternalSensor()) return table.boardCount > 0;
-    if (globals.recordName != L"live" && table.OpenRecordSource(recorder_folder(), globals.recordName, true))
+    if (globals.recordName != L"live" && BoardPlayback(table).OpenRecordSource(recorder_folder(), globals.recordName, true))
         return true;
     std::vector<k2210::FindData> files;
     k2210::list_dir(files, recorder_folder(), L"*");
     for (const k2210::FindData& file : files)
-        if (table.OpenRecordSource(recorder_folder(), file.cFileName, true)) return true;
+        if (BoardPlayback(table).OpenRecordSource(recorder_folder(), file.cFileName, true)) return true;
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/system/devices/nodra_packet.h"
+#include "measure/sources/nodra/nodra_packet.h"
 
 #include <cstring>
 
