@@ -10,7 +10,6 @@
 #include "host/time.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/station/online_relay.h"
-#include "measure/station/system_relay.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
@@ -26,17 +25,6 @@ bool read_number(const CString& section, const wchar_t* key, const CString& file
     if (errno != 0 || end == buffer || *end != L'\0' || value < INT32_MIN || value > INT32_MAX) return false;
     out = value;
     return true;
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void put_double(std::vector<std::uint8_t>& out, double d) {
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(d));
-    std::memcpy(&bits, &d, sizeof(bits));
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
 CString wide(const std::string& text) { return CString(host::ansi_to_wide(text).c_str()); }
@@ -64,33 +52,6 @@ CString OnlineIoBoardSettings::ToText() const {
     CString text;
     text.Format(L"wdt=%d, keepVals=%d, turnOffWhenICPError=%d", wdt, keepVals ? 1 : 0, turnOffWhenICPError ? 1 : 0);
     return text;
-}
-
-// ---------------------------------------------------------------- status record
-
-std::vector<std::uint8_t> OnlineIoBoardStatus::Serialize() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(kBytes);
-    put32(out, static_cast<std::uint32_t>(layout));
-    put32(out, static_cast<std::uint32_t>(relayCount));
-    put32(out, static_cast<std::uint32_t>(loopCount));
-    put32(out, static_cast<std::uint32_t>(configured));
-    for (const auto& r : relays) {
-        put32(out, static_cast<std::uint32_t>(r.status));
-        put32(out, static_cast<std::uint32_t>(r.errorCode));
-        put32(out, static_cast<std::uint32_t>(r.state));
-    }
-    for (const auto& l : loops) {
-        put32(out, static_cast<std::uint32_t>(l.status));
-        put32(out, static_cast<std::uint32_t>(l.errorCode));
-        put_double(out, l.current);
-    }
-    put32(out, static_cast<std::uint32_t>(channelStatus));
-    put32(out, static_cast<std::uint32_t>(channelErrorCode));
-    put32(out, inputs);
-    put32(out, second);
-    out.resize(kBytes, 0);
-    return out;
 }
 
 // ---------------------------------------------------------------- current loops
@@ -152,7 +113,10 @@ void CurrentLoop::Update(SerialChannel& channel, OnlineIoBoardStatus::LoopEntry&
 
 // ---------------------------------------------------------------- board
 
-OnlineIoBoard::OnlineIoBoard() : relays_(std::make_unique<OnlineRelayList>()) {
+OnlineIoBoard::OnlineIoBoard() : OnlineIoBoard(OnlineIoBoardWorkerMaker()) {}
+
+OnlineIoBoard::OnlineIoBoard(OnlineIoBoardWorkerMaker makeWorker)
+    : relays_(std::make_unique<OnlineRelayList>()), makeWorker_(std::move(makeWorker)) {
     int bias = 0;
     startTime_ = host::filetime_to_u64(k2210::local_filetime_now_tz(bias));
     startBias_ = bias;
@@ -215,8 +179,9 @@ bool OnlineIoBoard::StartThread() {
     CSingleLock g(&workerLock_, true);
     if (worker_ && worker_->Running()) return false;
     worker_.reset();
-    worker_ = std::make_unique<SystemRelay>(*this, *relays_);
-    return worker_->Start();
+    if (!makeWorker_) return false;
+    worker_ = makeWorker_(*this, *relays_);
+    return worker_ && worker_->Start();
 }
 
 void OnlineIoBoard::RequestStop() {
