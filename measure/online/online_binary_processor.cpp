@@ -40,7 +40,7 @@ bool add_binary_processor(OnlineBinaryList& list, k2210::DataBuffer* buffer, int
     p.header.Set<std::int32_t>(H::kCellId, static_cast<std::int32_t>(buffer->GetCellNumber()));
     p.header.Set<std::int32_t>(H::kAverages, 0);
     p.header.Set<std::int32_t>(H::kTriggerMode, 0);
-    p.header.Set<std::uint64_t>(41, 0);
+    p.header.Set<std::uint64_t>(H::kSpeed, 0);
     p.header.Set<std::int32_t>(49, 13);
     p.header.Set<std::uint32_t>(H::kStatus, status_bits::kInitial);
     p.header.Set<std::int32_t>(H::kValueCount, 1);

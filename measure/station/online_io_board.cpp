@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/buffers/data_buffer.h"
+#include "core/datafile/record_header.h"
 #include "core/files/file_time.h"
 #include "host/time.h"
 #include "measure/instrument/instrument_status.h"
@@ -64,9 +65,9 @@ CurrentLoop::CurrentLoop(const CurrentLoopDefinition& definition, Logger* log)
 
 bool CurrentLoop::CurrentFor(const LoopReading& reading, double& mA) const {
     const std::uint32_t s = reading.status;
-    if (s & (4u | 8u | 32u))
+    if (s & k2210::status_bits::kIcpBits)
         mA = definition_.faultCurrentA;
-    else if (s & (1u | 2u | 16u))
+    else if (s & k2210::status_bits::kLevelBits)
         mA = definition_.faultCurrentB;
     else if (s != 0)
         return false;
