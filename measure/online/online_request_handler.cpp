@@ -1,5 +1,6 @@
 #include "measure/online/online_request_handler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -17,7 +17,6 @@
 #include "host/codepage.h"
 #include "platform/base/logger.h"
 
-using online::PacketHeader;
 
 namespace {
 

@@ -319,7 +319,9 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
 // ends, and every one of them is gone before the queue (the sanitizer build
 // sees any use of a deleted queue).
 TEST_F(OnlineQueueTest, TheInterfaceEndsTheQueueAfterItsUsers) {
+    init_paths(N("work").wstring());
     online_config() = OnlineQueueCfg();
+    online_config().firstPort = online_config().secondPort = 0;  // free ports: tests run side by side
     k2210::CellRecord node;
     k2210::MakeDefaultMeasCell(node);
     node.id = 12;
@@ -373,6 +375,7 @@ TEST_F(OnlineQueueTest, TheInterfaceEndsTheQueueAfterItsUsers) {
         b.join();
         EXPECT_EQ(OnlineQueue::LiveCount(), 0);
     }
+    online_config() = OnlineQueueCfg();
 }
 
 // ---------------------------------------------------------------- server
