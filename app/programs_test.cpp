@@ -12,11 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -405,6 +408,21 @@ TEST_F(ProgramsTest, ASecondInstanceLogsAndEnds) {
     }
 }
 
+// The soft (or hard) "Max open files" of a running process; -1 when unreadable.
+long long open_file_limit(pid_t pid, bool hard = false) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Max open files", 0) != 0) continue;
+        std::istringstream fields(line.substr(std::strlen("Max open files")));
+        std::string soft, hardText;
+        fields >> soft >> hardText;
+        const std::string& text = hard ? hardText : soft;
+        return text == "unlimited" ? std::numeric_limits<long long>::max() : std::atoll(text.c_str());
+    }
+    return -1;
+}
+
 TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleRunsTheStationAndStopsOnRequest) {
     const struct {
         const char* uptime;
@@ -429,6 +447,9 @@ TEST_F(ProgramsTest, StationcoreWaitsForTheHostToSettleRunsTheStationAndStopsOnR
         ASSERT_NE(Log(work).find("Starting meas..."), std::string::npos) << Log(work) << p.Output();
         const auto started = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(started >= std::chrono::milliseconds(8000), c.sleeps);
+        // The station asked for 8192 open files before it measured (less
+        // only where the hard limit is lower).
+        EXPECT_EQ(open_file_limit(p.pid), std::min<long long>(8192, open_file_limit(::getpid(), true)));
         ASSERT_NO_FATAL_FAILURE(stop_on_request(p));
         const std::string log = Log(work);
         ExpectInOrder(log, {"Meas Engine started...", "Version: ", c.line, "Set priority ", "Starting meas...",

@@ -43,6 +43,9 @@ constexpr std::uint32_t kNoValidValue = 0x2000;
 constexpr std::uint32_t kOutsideLimits = 0x40000;
 constexpr std::uint32_t kHoldsErrors = 0x400000;
 constexpr std::uint32_t kInitial = 0x40000;
+constexpr std::uint32_t kBelowThreshold = 0x20000;      // no result value reached the threshold
+constexpr std::uint32_t kBlockedByButtons = 0x100000;   // the control buttons held the reading back
+constexpr std::uint32_t kSpeedCondition = 0x200000;     // the speed condition was not met at the end
 }  // namespace status_bits
 
 // Channel slot masks, slot 0 first; 0 for a slot above 2.

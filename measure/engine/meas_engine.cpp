@@ -27,6 +27,7 @@
 #include "measure/station/temperature_board.h"
 #include "measure/station/online_io_board.h"
 #include "measure/station/online_relay.h"
+#include "measure/station/system_relay.h"
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
@@ -275,7 +276,7 @@ void MeasEngine::CreateOnlineBoards() {
     SerialPortSettings secondPort;
     secondPort.Load(L"ONLINE BOARD 2", file);
     if (secondPort.port < 0 || secondPort.port == firstPort.port) {
-        auto board = std::make_unique<OnlineIoBoard>();
+        auto board = make_online_io_board();
         board->Init(0, firstPort, firstSettings);
         firstBoard_ = secondBoard_ = board.get();
         ioBoards_.push_back(std::move(board));
@@ -283,9 +284,9 @@ void MeasEngine::CreateOnlineBoards() {
     }
     OnlineIoBoardSettings secondSettings = firstSettings;
     secondSettings.Load(L"ONLINE BOARD 2", file);
-    auto first = std::make_unique<OnlineIoBoard>();
+    auto first = make_online_io_board();
     first->Init(1, firstPort, firstSettings);
-    auto second = std::make_unique<OnlineIoBoard>();
+    auto second = make_online_io_board();
     second->Init(2, secondPort, secondSettings);
     firstBoard_ = first.get();
     secondBoard_ = second.get();

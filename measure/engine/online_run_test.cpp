@@ -89,7 +89,7 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         while (e->IsThreadAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         e.reset();
         online.reset();
-        EXPECT_EQ(online_queue(), nullptr);
+        EXPECT_EQ(OnlineQueue::LiveCount(), 0);
     }
     RunPreparation(instrument()).SetRunMode(0);
     t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);

@@ -9,11 +9,14 @@
 #include "core/defs/params_conditions.h"
 #include "measure/instrument/meas_setup.h"
 #include "measure/online/online_interface.h"
+#include "measure/online/online_time.h"
 #include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
+
+namespace status_bits = k2210::status_bits;
 
 CString time_text(std::uint64_t t) { return CString(host::from_utf8(online_time_text(t)).c_str()); }
 
@@ -37,9 +40,9 @@ bool add_binary_processor(OnlineBinaryList& list, k2210::DataBuffer* buffer, int
     p.header.Set<std::int32_t>(H::kCellId, static_cast<std::int32_t>(buffer->GetCellNumber()));
     p.header.Set<std::int32_t>(H::kAverages, 0);
     p.header.Set<std::int32_t>(H::kTriggerMode, 0);
-    p.header.Set<std::uint64_t>(41, 0);
+    p.header.Set<std::uint64_t>(H::kSpeed, 0);
     p.header.Set<std::int32_t>(49, 13);
-    p.header.Set<std::uint32_t>(H::kStatus, 0x40000u);
+    p.header.Set<std::uint32_t>(H::kStatus, status_bits::kInitial);
     p.header.Set<std::int32_t>(H::kValueCount, 1);
     p.header.Set<std::int32_t>(H::kDataSize, 1);
     p.header.bytes[81] = 1;
@@ -75,7 +78,7 @@ void OnlineBinaryDataProcessor::AttachCell(OnlineInterface* online, const RunCon
 void OnlineBinaryDataProcessor::ProcessReading(std::uint32_t inputBits, std::uint64_t readingTime, std::int32_t bias) {
     using H = k2210::RecordHeader;
     std::uint32_t status = header.GetStatus();
-    const bool wasBlocked = (status & (0x40000u | 0x200000u)) != 0;
+    const bool wasBlocked = (status & (status_bits::kInitial | status_bits::kSpeedCondition)) != 0;
     header.bytes[81] = wasBlocked ? 1 : 0;
     status = 0;
     const bool icp = instrument_globals().SaveIcpValues();
@@ -85,7 +88,7 @@ void OnlineBinaryDataProcessor::ProcessReading(std::uint32_t inputBits, std::uin
     } else if (buffer->CheckAlarmSetLimits(icp, false, &status)) {
         if (log) log->Log(0, L"%s; blocked by treshold id", when);
     } else if (controlMask != 0 && oneReadingPending == 0 && (IsAllReadingsActive() & controlMask) == 0) {
-        status |= 0x100000u;
+        status |= status_bits::kBlockedByButtons;
         if (log) log->Log(0, L"%s; blocked by control button", when);
     } else if (controlMask == 0) {
         if (log) log->Log(0, L"%s; started", when);
@@ -96,7 +99,7 @@ void OnlineBinaryDataProcessor::ProcessReading(std::uint32_t inputBits, std::uin
     header.Set<std::uint64_t>(H::kTime, readingTime);
     header.Set<std::uint64_t>(H::kSecondTime, readingTime);
     header.Set<std::int32_t>(H::kTimeStatus, bias);
-    if (status & (0x40000u | 0x200000u)) header.bytes[81] = 0;
+    if (status & (status_bits::kInitial | status_bits::kSpeedCondition)) header.bytes[81] = 0;
     {
         std::lock_guard g(buffer->GetLock());
         if (auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffer)) b->SetState(state);

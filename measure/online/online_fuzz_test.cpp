@@ -100,16 +100,16 @@ TEST_F(OnlineFuzzTest, DamagedActualStreamsAreCheckedWithoutOverrun) {
 // connection; the next client is served.
 TEST_F(OnlineFuzzTest, DamagedRequestsLeaveTheServerServing) {
     log_testing::MainLogCapture log;
-    install_online_queue(std::make_shared<OnlineQueue>(false, P(L"queue"), OnlineQueueSettings{}));
+    OnlineQueue queue(false, P(L"queue"), OnlineQueueSettings{});
     const Bytes r = online_testing::saved_record(400, 5);
-    online_queue()->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+    queue.Put(r.data(), static_cast<std::uint32_t>(r.size()));
     OnlineCellMap cells;
     online_listener_testing::QuietListener listener;
     listener.talon.assign(40, 1);
     OnlineServerEndpoint e;
     e.port = 0;
     {
-        OnlineServer server(e, &cells, &listener);
+        OnlineServer server(e, &queue, &cells, &listener);
         std::mt19937 rng(33);
         const int rounds = testsupport::fuzz_rounds(120);
         for (int round = 0; round < rounds; ++round) {
@@ -149,7 +149,6 @@ TEST_F(OnlineFuzzTest, DamagedRequestsLeaveTheServerServing) {
             ::close(good);
         }
     }
-    install_online_queue(nullptr);
 }
 
 }  // namespace

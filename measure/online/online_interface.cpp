@@ -43,22 +43,24 @@ void prepare(const std::wstring& projectName, bool dataLogger) {
 
 OnlineInterface::OnlineInterface(const std::wstring& projectName, bool dataLogger) {
     prepare(projectName, dataLogger);
-    install_online_queue(std::make_unique<OnlineQueue>(dataLogger)).reset();
+    queue_ = std::make_unique<OnlineQueue>(dataLogger);
 }
 
 OnlineInterface::OnlineInterface(const std::wstring& projectName, bool dataLogger, const std::wstring& queueFolder,
                                  const OnlineQueueSettings& settings) {
     prepare(projectName, dataLogger);
-    install_online_queue(std::make_unique<OnlineQueue>(dataLogger, queueFolder, settings)).reset();
+    queue_ = std::make_unique<OnlineQueue>(dataLogger, queueFolder, settings);
 }
 
+// The queue's users end first: the listeners with their client threads,
+// then the cells with their regulators.
 OnlineInterface::~OnlineInterface() {
     first_.reset();
     second_.reset();
-    install_online_queue(nullptr).reset();
     cells_.clear();
     adapters_.clear();
     cellMap_.clear();
+    queue_.reset();
 }
 
 OnlineCell* OnlineInterface::AddCell(k2210::DataBuffer* buffer, IOnlineCellCmdListener* listener, const CString& name,
@@ -70,7 +72,7 @@ OnlineCell* OnlineInterface::AddCell(k2210::DataBuffer* buffer, IOnlineCellCmdLi
     const int id = static_cast<int>(buffer->GetCellNumber());
     main_log().Log(0, L"OnlineInterface: creating cell %d", id);
     try {
-        auto cell = std::make_unique<OnlineCell>(buffer, listener, name, record, std::move(values));
+        auto cell = std::make_unique<OnlineCell>(buffer, queue_.get(), listener, name, record, std::move(values));
         OnlineCell* raw = cell.get();
         cells_.push_back(std::move(cell));
         cellMap_[buffer->GetCellNumber()] = raw;
@@ -111,10 +113,10 @@ void OnlineInterface::CreateServers(unsigned retryMs) {
             e.allowedPeers = c.allowedPeers;
             e.port = static_cast<std::uint16_t>(c.firstPort);
             first_.reset();
-            first_ = std::make_unique<OnlineServer>(e, &cellMap_, this);
+            first_ = std::make_unique<OnlineServer>(e, queue_.get(), &cellMap_, this);
             e.port = static_cast<std::uint16_t>(c.secondPort);
             second_.reset();
-            second_ = std::make_unique<OnlineServer>(e, &cellMap_, this);
+            second_ = std::make_unique<OnlineServer>(e, queue_.get(), &cellMap_, this);
             main_log().Log(0, L"OnlineInterface: OnlineServer created");
             return;
         } catch (const std::exception&) {

@@ -27,7 +27,7 @@ using OnlineSpeedSources = std::map<int, std::shared_ptr<SignalAnalysis::ValueSp
 class OnlineInterface final : public IOnlineServerCmdsListener, public OnlineInterfaceLink {
 public:
     // Makes the regulator folder, loads the project's regulator groups and
-    // installs a new packet queue.
+    // makes the run's packet queue, which it hands to its cells and listeners.
     OnlineInterface(const std::wstring& projectName, bool dataLogger);
     // For tests: the queue in `queueFolder` with these sizes.
     OnlineInterface(const std::wstring& projectName, bool dataLogger, const std::wstring& queueFolder,
@@ -61,12 +61,14 @@ public:
     void TalonCopied(std::vector<std::uint8_t>& out) override;
 
     const std::vector<std::unique_ptr<OnlineCell>>& Cells() const { return cells_; }
+    OnlineQueue& Queue() { return *queue_; }
 
 private:
     struct Adapter;
     template <class F>
     void ForIds(const std::vector<std::uint32_t>& ids, F&& f);
 
+    std::unique_ptr<OnlineQueue> queue_;
     std::vector<std::unique_ptr<OnlineCell>> cells_;
     std::vector<std::unique_ptr<Adapter>> adapters_;
     OnlineCellMap cellMap_;

@@ -52,13 +52,13 @@ TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
         s.memoryPackets = 10;
         s.filePackets = 200;
         s.reportingIntervalMs = 3600000;
-        install_online_queue(std::make_unique<OnlineQueue>(false, N("queue").wstring(), s));
+        OnlineQueue queue(false, N("queue").wstring(), s);
         online_listener_testing::QuietListener listener;
         OnlineCellMap cells;
         OnlineServerEndpoint e;
         e.port = 0;
-        OnlineServer hostilePort(e, &cells, &listener);
-        OnlineServer fetchPort(e, &cells, &listener);
+        OnlineServer hostilePort(e, &queue, &cells, &listener);
+        OnlineServer fetchPort(e, &queue, &cells, &listener);
 
         constexpr std::uint32_t kRecords = 3000;
         std::atomic<bool> producing{true};
@@ -68,7 +68,7 @@ TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
                 const std::uint32_t len = 296, seq = i;
                 std::memcpy(&r[0], &len, 4);
                 std::memcpy(&r[4], &seq, 4);
-                online_queue()->Put(r.data(), 300);
+                queue.Put(r.data(), 300);
                 if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             producing = false;
@@ -140,10 +140,9 @@ TEST_F(OnlineLoadTest, HostileClientsDoNotDisturbTheFetchingClient) {
         ::close(fd);
         EXPECT_TRUE(ordered);
         EXPECT_EQ(next, kRecords);
-        EXPECT_EQ(online_queue()->GetByteCount(), 0u);
-        EXPECT_NE(online_queue()->StatusLine().Find(L", ok"), -1);
+        EXPECT_EQ(queue.GetByteCount(), 0u);
+        EXPECT_NE(queue.StatusLine().Find(L", ok"), -1);
     }
-    install_online_queue(nullptr);
     EXPECT_EQ(count_entries("/proc/self/fd"), fdsBefore);
     EXPECT_EQ(thread_count_testing::settled_thread_count(threadsBefore), threadsBefore);
 }

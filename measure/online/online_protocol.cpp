@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/defs/data_type.h"
+
 namespace online {
 
 namespace {
@@ -71,12 +73,26 @@ std::size_t whole_saved_records(const std::uint8_t* data, std::size_t n, std::si
 }
 
 int scalar_values_per_reading(std::int32_t type) {
+    using namespace k2210;
     switch (type) {
-        case 1: case 6: case 12: case 15: case 17: case 20: case 21: case 26: case 50: case 51: case 53:
+        case DataTypeStat:
+        case DataTypeSpeed:
+        case DataTypeEstat:
+        case DataTypeDc:
+        case DataTypeSmax:
+        case DataTypeLevel:
+        case DataTypeLeq:
+        case DataTypeIrTemperature:
+        case DataTypeVornStat:
+        case DataTypeVornEstat:
+        case DataTypeVfdBearing:
             return 1;
-        case 10: case 16: case 27: case 33:
+        case DataTypeAps:
+        case DataTypeCenterline:
+        case DataTypeUltrasound:
+        case DataTypeComplexSmax:
             return 2;
-        case 24:
+        case DataTypePhaseShift:
             return 3;
         default:
             return 0;

@@ -269,6 +269,7 @@ OnlineQueue::OnlineQueue(bool dataLogger)
 
 OnlineQueue::OnlineQueue(bool dataLogger, const std::wstring& folder, const OnlineQueueSettings& settings)
     : folder_(folder), dataLogger_(dataLogger), settings_(settings) {
+    ++live_;
     if (settings_.optimalPacket == 0) settings_.optimalPacket = 1;
     Init();
 }
@@ -303,7 +304,10 @@ void OnlineQueue::Init() {
 OnlineQueue::~OnlineQueue() {
     reporter_.Stop(INFINITE);
     // Files stay on disk for the next start; open handles close with the pools.
+    --live_;
 }
+
+std::atomic<int> OnlineQueue::live_{0};
 
 void OnlineQueue::AdoptFiles() {
     struct Entry {
@@ -520,20 +524,4 @@ void OnlineQueue::LogStatusLocked() {
     // A broken count is always written; a sound one only at level 1.
     const CString line = StatusLineLocked();
     main_log().Log(line.Right(2) == L"ok" ? 1 : 0, line);
-}
-
-namespace {
-std::mutex g_queue_lock;
-std::shared_ptr<OnlineQueue> g_queue;
-}  // namespace
-
-std::shared_ptr<OnlineQueue> online_queue() {
-    std::lock_guard g(g_queue_lock);
-    return g_queue;
-}
-
-std::shared_ptr<OnlineQueue> install_online_queue(std::shared_ptr<OnlineQueue> queue) {
-    std::lock_guard g(g_queue_lock);
-    std::swap(g_queue, queue);
-    return queue;
 }

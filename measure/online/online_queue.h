@@ -1,11 +1,14 @@
 // The one packet queue of online monitoring: saved reading records packed
 // into packets held in memory or in files of the queue folder, handed to a
 // client one packet at a time and deleted when the client acknowledges it.
+// The online interface owns it and hands it to its cells and listeners,
+// which all end before it.
 // File packets survive a restart and are queued again, renumbered from 0.
 // All packet objects exist from the start; when none is free a record is
 // dropped and the next take reports the loss.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -117,6 +120,8 @@ public:
     // is in exactly one place.
     CString StatusLine();
     const std::wstring& Folder() const { return folder_; }
+    // How many queues exist in the process (none once a run's interface ended).
+    static int LiveCount() { return live_; }
 
 private:
     void Init();
@@ -145,12 +150,5 @@ private:
     std::uint32_t bytesIn_ = 0;
     std::uint32_t bytesOut_ = 0;
     Task reporter_;
+    static std::atomic<int> live_;
 };
-
-// The system's queue, null while none exists. The caller shares it for as
-// long as it holds the pointer: a queue replaced or removed meanwhile lives
-// on until its last user (a regulator or client thread) lets it go.
-std::shared_ptr<OnlineQueue> online_queue();
-// Installs a queue (null removes it) and returns the one held before, which
-// ends when the caller and every other user have let it go.
-std::shared_ptr<OnlineQueue> install_online_queue(std::shared_ptr<OnlineQueue> queue);

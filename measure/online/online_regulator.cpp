@@ -11,17 +11,21 @@
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
+#include "core/defs/data_type.h"
 #include "core/text/encoding.h"
 #include "core/units/unit.h"
 #include "core/units/unit_conversion.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "measure/online/online_queue.h"
+#include "measure/online/online_time.h"
 #include "platform/base/logger.h"
 #include "platform/format/unit_symbols.h"
 #include "platform/paths/app_paths.h"
 
 namespace {
+
+namespace status_bits = k2210::status_bits;
 
 constexpr std::uint64_t kSecond = 10000000ull;
 
@@ -92,9 +96,9 @@ double threshold_for_unit(const k2210::Unit& unit, const std::string& list) {
     return 0.0;
 }
 
-OnlineRegulator::OnlineRegulator(OnlineData* data, Logger* cellLog, Logger* summaryLog,
+OnlineRegulator::OnlineRegulator(OnlineData* data, OnlineQueue* queue, Logger* cellLog, Logger* summaryLog,
                                  const OnlineCellRecord& record, OnlineValueSource values)
-    : data_(data), cellLog_(cellLog), summaryLog_(summaryLog), valueSource_(std::move(values)) {
+    : data_(data), queue_(queue), cellLog_(cellLog), summaryLog_(summaryLog), valueSource_(std::move(values)) {
     const k2210::DataBuffer* buffer = data_->buffer;
     const k2210::CellRecord& node = buffer->GetNode();
     measurementId_ = static_cast<std::int32_t>(node.cellId != 0 ? node.cellId : node.id);
@@ -102,7 +106,8 @@ OnlineRegulator::OnlineRegulator(OnlineData* data, Logger* cellLog, Logger* summ
     const k2210::DataCellTypeParam& def = data_->definition;
     scalar_ = def.IsScalarType();
     const std::int32_t et = def.EffectiveType();
-    gDemod_ = et == 12 || et == 13 || et == 14 || et == 47 || et == 49 || et == 51;
+    gDemod_ = et == k2210::DataTypeEstat || et == k2210::DataTypeEspec || et == k2210::DataTypeEtime ||
+              et == k2210::DataTypeVornEtime || et == k2210::DataTypeVornEspec || et == k2210::DataTypeVornEstat;
     logLevel_ = cellLog_ ? cellLog_->GetLevel() : 0;
     delayAfterMin_ = (record.delayAfterMinFlag ? record.delayAfterMin
                                                : static_cast<std::uint64_t>(std::max(0, s.delayAfterMinSec))) *
@@ -151,7 +156,7 @@ OnlineRegulator::OnlineRegulator(OnlineData* data, Logger* cellLog, Logger* summ
         minInterval_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, s.minIntervalSec)) * kSecond;
         summaryInterval_ = static_cast<std::uint64_t>(std::max(0, s.summaryIntervalSec)) * kSecond;
         std::int64_t interval = 0;
-        if (scalar_ || et == 23 || def.IsBinary()) interval = s.staticsIntervalSave;
+        if (scalar_ || et == k2210::DataTypePelto || def.IsBinary()) interval = s.staticsIntervalSave;
         else if (def.GetValueCount() > s.shortDynamicMaxSamples) interval = s.longDynamicsIntervalSave;
         else interval = s.shortDynamicsIntervalSave;
         saveInterval_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, interval)) * kSecond;
@@ -475,7 +480,7 @@ void OnlineRegulator::BuildReadingRecord(std::vector<std::uint8_t>& out) {
     const std::int32_t type = data_->definition.EffectiveType();
     std::uint32_t c = 0;
     if (data_->header.GetValueCount() != 0)
-        c = static_cast<std::uint32_t>(std::max(0, buffer->GetHeader().GetValueCount())) + (type == 19 ? 3u : 0u);
+        c = static_cast<std::uint32_t>(std::max(0, buffer->GetHeader().GetValueCount())) + (type == k2210::DataTypeOctave ? 3u : 0u);
     const std::vector<double*> arrays = buffer->GetArrays();
     const std::vector<std::uint8_t*>& bytes = buffer->GetFlagArrays();
     const auto& items79 = buffer->GetResultBlocks();
@@ -582,8 +587,7 @@ bool OnlineRegulator::SaveCandidate(const char* letter) {
     data_->reasonText = letter;
     ++counters_.saved;
     if (logLevel_ >= 2) text_ << counters_.saved << "/" << counters_.checked << "; ";
-    if (const auto q = online_queue())
-        q->Put(candidate_.record.data(), static_cast<std::uint32_t>(candidate_.record.size()));
+    if (queue_ != nullptr) queue_->Put(candidate_.record.data(), static_cast<std::uint32_t>(candidate_.record.size()));
     if (candidate_.averages != 0) {
         lastTime_ = candidate_.time;
         lastValues_ = candidate_.values;
@@ -608,16 +612,16 @@ void OnlineRegulator::Evaluate() {
     const bool log = logLevel_ >= 2;
     if (log) text_ << online_time_text(curTime_) << "; ";
     status_ = h.GetStatus();
-    status17_ = status_ & ~0x20000u;
+    status17_ = status_ & ~status_bits::kBelowThreshold;
     std::uint32_t s = status_;
-    if (data_->saveIcpValues) s &= ~0x2cu;
-    statusToSave_ = (s & ~(0x20000u | 0x40000u | 0x200000u)) != 0;
+    if (data_->saveIcpValues) s &= ~status_bits::kIcpBits;
+    statusToSave_ = (s & ~(status_bits::kBelowThreshold | status_bits::kInitial | status_bits::kSpeedCondition)) != 0;
     if (log) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", status_);
         text_ << "status: 0x" << hex << "; is status to save: " << statusToSave_ << "; ";
     }
-    if (status_ & (0x40000u | 0x200000u)) return;
+    if (status_ & (status_bits::kInitial | status_bits::kSpeedCondition)) return;
 
     PrepareArrays();
     curValues_.clear();
@@ -638,7 +642,7 @@ void OnlineRegulator::Evaluate() {
     bool prevMinOk = minOk_;
     if (!statusToSave_ && !allInForce) {
         prevMinOk = minOk_;
-        machineOk_ = (status_ & 0x20000u) == 0;
+        machineOk_ = (status_ & status_bits::kBelowThreshold) == 0;
         interestOk_ = true;
         if (checkChanges_) {
             if (curBands_.active) {

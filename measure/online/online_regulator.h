@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "measure/online/online_cell.h"
+#include "measure/online/online_cell_record.h"
 #include "measure/online/online_config.h"
+#include "measure/online/online_data.h"
+
+class Logger;
+class OnlineQueue;
 
 namespace k2210 {
 struct Unit;
@@ -59,8 +63,9 @@ double threshold_for_unit(const k2210::Unit& unit, const std::string& list);
 
 class OnlineRegulator {
 public:
-    OnlineRegulator(OnlineData* data, Logger* cellLog, Logger* summaryLog, const OnlineCellRecord& record,
-                    OnlineValueSource values);
+    // Kept readings go into `queue`, which outlives the regulator.
+    OnlineRegulator(OnlineData* data, OnlineQueue* queue, Logger* cellLog, Logger* summaryLog,
+                    const OnlineCellRecord& record, OnlineValueSource values);
 
     bool CheckSaving();
     void RequestOneReading();
@@ -93,6 +98,7 @@ private:
     void SetSummaryHeader();
 
     OnlineData* data_;
+    OnlineQueue* queue_;
     Logger* cellLog_;
     Logger* summaryLog_;
     OnlineValueSource valueSource_;

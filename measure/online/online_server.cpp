@@ -8,50 +8,27 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#include "core/datafile/record_header.h"
 #include "core/defs/definition.h"
 #include "core/io/stream.h"
 #include "host/codepage.h"
-#include "measure/online/online_cell.h"
-#include "measure/online/online_queue.h"
 #include "platform/base/logger.h"
 
-using online::PacketHeader;
 
 namespace {
 
 CString sys_text(int err) { return CString(host::from_utf8(std::strerror(err)).c_str()); }
-
-std::string hex_bytes(const std::uint8_t* b, std::size_t n) {
-    std::string s;
-    char t[4];
-    for (std::size_t i = 0; i < n; ++i) {
-        std::snprintf(t, sizeof t, "%02x ", b[i]);
-        s += t;
-    }
-    return s;
-}
-
-std::uint64_t until_time(std::uint32_t seconds) {
-    if (seconds == 0 || seconds == 0xFFFFFFFFu) return UINT64_MAX;
-    return online_local_now() + static_cast<std::uint64_t>(seconds) * 10000000ull;
-}
-
-std::string until_text(std::uint64_t until) {
-    return until == UINT64_MAX ? std::string("no end") : online_time_text(until);
-}
 
 }  // namespace
 
 // ------------------------------------------------------------ client handler
 
 OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePendingPacket* pending,
-                               const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
-    : socket_(socket), port_(portName), pending_(pending), cells_(cells), listener_(listener) {
-    answer_.SetSignature();
+                               OnlineQueue* queue, const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
+    : socket_(socket), port_(portName), handler_(portName, pending, queue, cells, listener) {
     // Answers go out at once, not held back for the peer's acknowledgement.
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -113,219 +90,19 @@ int OnlineServerFn::SendAll(const std::uint8_t* buffer, std::size_t n) {
     return last;
 }
 
-void OnlineServerFn::LogHeader(int level, const char* text, const PacketHeader& h) {
-    if (!main_log().IsLevelEnabled(level)) return;
-    const std::string bytes = hex_bytes(h.bytes, online::kHeaderSize);
-    main_log().Log(level, L"OnlineServer (%hs): %hs %hs", port_.c_str(), text, bytes.c_str());
-}
-
-void OnlineServerFn::AddToActualAnswer(std::uint32_t id) {
-    const std::size_t before = actual_.size();
-    try {
-        const auto it = cells_ ? cells_->find(id) : OnlineCellMap::const_iterator();
-        if (!cells_ || it == cells_->end() || it->second == nullptr) throw std::out_of_range("no cell");
-        OnlineData& d = it->second->GetData();
-        std::lock_guard g(d.Mutex());
-        const std::int32_t len = d.header.GetDataSize();
-        const std::uint32_t have = d.compact ? d.compact->GetByteSize() : 0;
-        const std::uint32_t n = len > 0 ? std::min<std::uint32_t>(static_cast<std::uint32_t>(len), have) : 0;
-        actual_.insert(actual_.end(), d.opcName, d.opcName + online::kTextBlockSize);
-        k2210::RecordHeader h = d.header;
-        h.Set<std::int32_t>(k2210::RecordHeader::kDataSize, static_cast<std::int32_t>(n));
-        actual_.insert(actual_.end(), h.bytes, h.bytes + k2210::RecordHeader::kSize);
-        actual_.insert(actual_.end(), d.definitionBytes.begin(), d.definitionBytes.end());
-        if (n > 0) actual_.insert(actual_.end(), d.compact->GetData(), d.compact->GetData() + n);
-    } catch (const std::exception&) {
-        main_log().Log(1, L"AddToActualAnswer: error while adding record %d", static_cast<int>(id));
-        actual_.resize(before);
-    }
-}
-
-void OnlineServerFn::Execute(std::vector<std::uint8_t>*& payload, bool& idList) {
-    using namespace online;
-    const char* port = port_.c_str();
-    auto& log = main_log();
-    const std::uint32_t a = request_.Get(kParamA);
-    const std::uint32_t c = request_.Get(kParamC);
-    switch (request_.GetCommand()) {
-        case CMD_PING:
-            LogHeader(1, "received CMD_PING", request_);
-            break;
-        case CMD_SEND: {
-            LogHeader(1, "received CMD_SEND", request_);
-            if (pending_->packet.empty()) {
-                if (const auto q = online_queue()) q->Take(pending_->packet, pending_->queueEmpty, pending_->dataLost);
-            }
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(pending_->packet.size()));
-            answer_.Set(kAnswer2, payload_crc(pending_->packet));
-            answer_.Set(kAnswer3, pending_->dataLost ? 1 : 0);
-            payload = &pending_->packet;
-            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(pending_->packet.size()));
-            break;
-        }
-        case CMD_ACK:
-            LogHeader(1, "received CMD_ACK", request_);
-            answer_.Set(kAnswer1, pending_->queueEmpty == 0 ? 1 : 0);
-            pending_->packet.clear();
-            if (const auto q = online_queue()) q->Release();
-            log.Log(1, L"OnlineServer (%hs): answer %hs", port, pending_->queueEmpty == 0 ? "queue not empty" : "queue empty");
-            break;
-        case CMD_BUTTON:
-            log.Log(0, L"OnlineServer (%hs): received CMD_BUTTON (%u) stop: %hs", port, a, until_text(until_time(c)).c_str());
-            idList = true;
-            break;
-        case CMD_LOG:
-            LogHeader(1, "received CMD_LOG", request_);
-            answer_.Set(kAnswer1, 0);
-            answer_.Set(kAnswer2, 0);
-            answer_.Set(kAnswer3, 0);
-            log.Log(1, L"OnlineServer (%hs): answer log size = %dB", port, static_cast<int>(logBuffer_.size()));
-            break;
-        case CMD_SIZE: {
-            LogHeader(1, "received CMD_SIZE", request_);
-            const auto q = online_queue();
-            const std::uint64_t n = q ? q->GetByteCount() : 0;
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(n));
-            answer_.Set(kAnswer2, static_cast<std::uint32_t>(n >> 32));
-            log.Log(1, L"OnlineServer (%hs): answer size = %dB", port, static_cast<int>(n));
-            break;
-        }
-        case CMD_ACTUAL:
-            LogHeader(1, "received CMD_ACTUAL", request_);
-            actual_.clear();
-            AddToActualAnswer(a);
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(actual_.size()));
-            answer_.Set(kAnswer2, payload_crc(actual_));
-            answer_.Set(kAnswer3, answerCounter_++);
-            payload = &actual_;
-            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(actual_.size()));
-            break;
-        case CMD_BUTTON_GET: {
-            LogHeader(1, "received CMD_BUTTON_GET", request_);
-            const int v = listener_ && listener_->ButtonGet() ? 1 : 0;
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(v));
-            log.Log(1, L"OnlineServer (%hs): answer %d", port, v);
-            break;
-        }
-        case CMD_ALL_READINGS:
-            log.Log(0, L"OnlineServer (%hs): received CMD_ALL_READINGS (%u) stop %hs", port, a, until_text(until_time(c)).c_str());
-            idList = true;
-            break;
-        case CMD_ALL_READINGS_GET: {
-            LogHeader(1, "received CMD_ALL_READINGS_GET", request_);
-            const int v = listener_ && listener_->AllReadingsGet() ? 1 : 0;
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(v));
-            log.Log(1, L"OnlineServer (%hs): answer %d", port, v);
-            break;
-        }
-        case CMD_ONE_READING:
-            log.Log(0, L"OnlineServer (%hs): received CMD_ONE_READING (%u)", port, a);
-            idList = true;
-            break;
-        case CMD_ONE_READING_BUTTON:
-            log.Log(0, L"OnlineServer (%hs): received CMD_ONE_READING_BUTTON (%u)", port, a);
-            idList = true;
-            break;
-        case CMD_SPEED: {
-            const std::uint32_t bits = request_.Get(kParamB);
-            float f = 0.0f;
-            std::memcpy(&f, &bits, sizeof f);
-            log.Log(1, L"OnlineServer (%hs): received CMD_SPEED (%u, %gHz)", port, a, static_cast<double>(f));
-            // A value that is no number never reaches a speed source.
-            if (!std::isfinite(f)) log.Log(0, L"OnlineServer (%hs): CMD_SPEED value not finite, ignored", port);
-            else if (listener_) listener_->Speed(a, static_cast<double>(f));
-            break;
-        }
-        case CMD_TALON_SERIALIZED:
-        case CMD_TALON_COPIED: {
-            const bool serialized = request_.GetCommand() == CMD_TALON_SERIALIZED;
-            LogHeader(1, serialized ? "received CMD_TALON_SERIALIZED" : "received CMD_TALON_COPIED", request_);
-            tree_.clear();
-            if (listener_) {
-                if (serialized) listener_->TalonSerialized(tree_);
-                else listener_->TalonCopied(tree_);
-            }
-            answer_.Set(kAnswer1, static_cast<std::uint32_t>(tree_.size()));
-            answer_.Set(kAnswer2, payload_crc(tree_));
-            answer_.Set(kAnswer3, answerCounter_++);
-            payload = &tree_;
-            log.Log(1, L"OnlineServer (%hs): answer packet size = %dB", port, static_cast<int>(tree_.size()));
-            break;
-        }
-        default:
-            answer_.bytes[kResult] = kResultUnknown;
-            LogHeader(1, "received unknown command", request_);
-            break;
-    }
-}
-
 void OnlineServerFn::Run() {
     using namespace online;
     while (GetTask().ShouldRun()) {
         result_ = ReceiveAll(request_.bytes, kHeaderSize);
         if (result_ > 0) {
-            std::memcpy(answer_.bytes, request_.bytes, kHeaderSize);
-            answer_.SetSignature();
-            std::vector<std::uint8_t>* payload = nullptr;
-            bool idList = false;
-            if (!request_.HasSignature()) {
-                answer_.bytes[kResult] = kResultSignature;
-                answer_.Seal();
-                main_log().Log(0, L"OnlineServer (%hs): received error sign", port_.c_str());
-                LogHeader(0, "answer", answer_);
-            } else if (!request_.IsIntact()) {
-                answer_.bytes[kResult] = kResultCheck;
-                answer_.Seal();
-                main_log().Log(0, L"OnlineServer (%hs): received error xor", port_.c_str());
-                LogHeader(0, "answer", answer_);
-            } else {
-                answer_.bytes[kResult] = kResultOk;
-                Execute(payload, idList);
-                answer_.Seal();
-                if (request_.GetCommand() != CMD_SPEED) LogHeader(idList ? 0 : 1, "answer", answer_);
-            }
-            if (idList) {
-                const std::uint32_t count = request_.Get(kParamB);
-                if (count > kMaxIds) {
-                    // Checked before anything is allocated: the peer ends here.
-                    main_log().Log(0, L"OnlineServer (%hs): id list of %u ids refused", port_.c_str(), count);
-                    result_ = 0;
-                } else if (count > 0) {
-                    ids_.assign(count, 0);
-                    std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * 4);
-                    const int r = ReceiveAll(raw.data(), raw.size());
-                    if (r <= 0) {
-                        main_log().Log(0, L"OnlineServer (%hs): error while reading ids", port_.c_str());
-                        result_ = r;
-                    } else {
-                        std::string text;
-                        for (std::uint32_t i = 0; i < count; ++i) {
-                            ids_[i] = static_cast<std::uint32_t>(raw[4 * i]) | raw[4 * i + 1] << 8 |
-                                      raw[4 * i + 2] << 16 | static_cast<std::uint32_t>(raw[4 * i + 3]) << 24;
-                            if (text.size() < 4000) text += std::to_string(ids_[i]) + ", ";
-                        }
-                        main_log().Log(0, L"OnlineServer (%hs): ids %hs", port_.c_str(), text.c_str());
-                    }
-                } else {
-                    ids_.clear();
-                }
-                if (result_ > 0 && listener_) {
-                    const std::uint32_t a = request_.Get(kParamA);
-                    const std::uint64_t until = until_time(request_.Get(kParamC));
-                    switch (request_.GetCommand()) {
-                        case CMD_BUTTON: listener_->Button(a, ids_, until); break;
-                        case CMD_ALL_READINGS: listener_->AllReadings(a != 0, ids_, until); break;
-                        case CMD_ONE_READING: listener_->OneReading(ids_); break;
-                        case CMD_ONE_READING_BUTTON: listener_->OneReadingButton(ids_); break;
-                        default: break;
-                    }
-                }
-            }
+            const OnlineAnswer answer = handler_.Handle(request_);
+            if (answer.idList) ReceiveIds();
             if (result_ > 0) {
                 // One buffer in one send: a header sent apart from its payload
                 // waits for the peer's delayed acknowledgement.
-                out_.assign(answer_.bytes, answer_.bytes + kHeaderSize);
-                if (payload != nullptr && !payload->empty()) out_.insert(out_.end(), payload->begin(), payload->end());
+                out_.assign(answer.header.bytes, answer.header.bytes + kHeaderSize);
+                if (answer.payload != nullptr && !answer.payload->empty())
+                    out_.insert(out_.end(), answer.payload->begin(), answer.payload->end());
                 result_ = SendAll(out_.data(), out_.size());
                 // A large packet's copy is not kept between answers.
                 if (out_.capacity() > kKeptSendBuffer) std::vector<std::uint8_t>().swap(out_);
@@ -344,6 +121,37 @@ void OnlineServerFn::Run() {
     }
     CloseSocket();
     running_ = false;
+}
+
+void OnlineServerFn::ReceiveIds() {
+    using namespace online;
+    const std::uint32_t count = request_.Get(kParamB);
+    if (count > kMaxIds) {
+        // Checked before anything is allocated: the peer ends here.
+        main_log().Log(0, L"OnlineServer (%hs): id list of %u ids refused", port_.c_str(), count);
+        result_ = 0;
+        return;
+    }
+    if (count > 0) {
+        ids_.assign(count, 0);
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * 4);
+        const int r = ReceiveAll(raw.data(), raw.size());
+        if (r <= 0) {
+            main_log().Log(0, L"OnlineServer (%hs): error while reading ids", port_.c_str());
+            result_ = r;
+            return;
+        }
+        std::string text;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ids_[i] = static_cast<std::uint32_t>(raw[4 * i]) | raw[4 * i + 1] << 8 | raw[4 * i + 2] << 16 |
+                      static_cast<std::uint32_t>(raw[4 * i + 3]) << 24;
+            if (text.size() < 4000) text += std::to_string(ids_[i]) + ", ";
+        }
+        main_log().Log(0, L"OnlineServer (%hs): ids %hs", port_.c_str(), text.c_str());
+    } else {
+        ids_.clear();
+    }
+    if (result_ > 0) handler_.HandleIds(request_, ids_);
 }
 
 bool OnlineServerFn::CheckConsistency(const std::uint8_t* data, std::size_t length) {
@@ -417,9 +225,9 @@ bool OnlineServerFn::CheckConsistency(const std::uint8_t* data, std::size_t leng
 
 // ------------------------------------------------------------------ listener
 
-OnlineServer::OnlineServer(const OnlineServerEndpoint& endpoint, const OnlineCellMap* cells,
+OnlineServer::OnlineServer(const OnlineServerEndpoint& endpoint, OnlineQueue* queue, const OnlineCellMap* cells,
                            IOnlineServerCmdsListener* listener)
-    : portName_(std::to_string(endpoint.port)), port_(endpoint.port), endpoint_(endpoint), cells_(cells),
+    : portName_(std::to_string(endpoint.port)), port_(endpoint.port), endpoint_(endpoint), queue_(queue), cells_(cells),
       listener_(listener) {
     const char* port = portName_.c_str();
     sockaddr_in address{};
@@ -532,7 +340,7 @@ void OnlineServer::Run() {
             continue;
         }
         client_.reset();
-        client_ = std::make_unique<OnlineServerFn>(fd, portName_, &pending_, cells_, listener_);
+        client_ = std::make_unique<OnlineServerFn>(fd, portName_, &pending_, queue_, cells_, listener_);
     }
     client_.reset();
 }

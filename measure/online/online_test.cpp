@@ -32,6 +32,7 @@
 #include "measure/online/online_queue.h"
 #include "measure/online/online_regulator.h"
 #include "measure/online/online_server.h"
+#include "measure/online/online_time.h"
 #include "measure/online/raw_file.h"
 #include "measure/processors/processor_orders.h"
 #include "measure/processors/processor_test_util.h"
@@ -313,38 +314,68 @@ TEST_F(OnlineQueueTest, LossIsReportedOnceAndRandomStepsKeepTheBooks) {
     EXPECT_NE(q.StatusLine().Find(L", ok"), -1) << q.StatusLine().GetString();
 }
 
-// Users of the system's queue on other threads keep it alive while a new one
-// is installed or the queue is removed (the sanitizer build sees any use of
-// a deleted queue).
-TEST_F(OnlineQueueTest, AQueueReplacedUnderItsUsersOutlivesThem) {
-    OnlineQueueSettings s = small_settings(400);
-    std::atomic<bool> run{true};
-    const std::vector<std::uint8_t> r = online_testing::saved_record(300, 1);
-    auto user = [&] {
-        std::vector<std::uint8_t> out;
-        std::uint8_t empty = 0, lost = 0;
-        while (run) {
-            if (const auto q = online_queue()) {
-                q->Put(r.data(), static_cast<std::uint32_t>(r.size()));
-                q->Take(out, empty, lost);
-                q->Release();
-                (void)q->GetByteCount();
+// The run's queue lives with its online interface: clients fetching on both
+// ports and a cell saving readings are still at work when the interface
+// ends, and every one of them is gone before the queue (the sanitizer build
+// sees any use of a deleted queue).
+TEST_F(OnlineQueueTest, TheInterfaceEndsTheQueueAfterItsUsers) {
+    init_paths(N("work").wstring());
+    online_config() = OnlineQueueCfg();
+    online_config().firstPort = online_config().secondPort = 0;  // free ports: tests run side by side
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 12;
+    node.payload.measurement.definition.type = k2210::DataTypeStat;
+    auto buffer = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    for (int round = 0; round < 5; ++round) {
+        auto online = std::make_unique<OnlineInterface>(L"p", false, Folder(), small_settings(400));
+        OnlineCellRecord record;
+        record.paramsFromScript = true;
+        record.allReadings = true;
+        OnlineCell* cell = online->AddCell(buffer.get(), nullptr, CString(L"q"), record,
+                                           [](std::vector<std::complex<double>>& v) { v = {{1.0, 0.0}}; });
+        ASSERT_NE(cell, nullptr);
+        online->CreateServers(10);
+        std::atomic<bool> run{true};
+        auto client = [&run](std::uint16_t port) {
+            while (run) {
+                const int fd = online_testing::connect_to(port);
+                if (fd < 0) continue;
+                std::vector<std::uint8_t> payload;
+                for (int k = 0; k < 20 && run; ++k) {
+                    online_testing::exchange(fd, CMD_SEND, 0, payload);
+                    online_testing::exchange(fd, CMD_ACK, 0, payload);
+                    online_testing::exchange(fd, CMD_SIZE, 0, payload);
+                }
+                ::close(fd);
             }
-        }
-    };
-    std::thread a(user), b(user);
-    for (int i = 0; i < 60; ++i) {
-        install_online_queue(std::make_unique<OnlineQueue>(false, Folder(), s));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (i % 5 == 0) install_online_queue(nullptr);
+        };
+        std::thread a(client, online->FirstPort()), b(client, online->SecondPort());
+        std::thread saver([&] {
+            std::int64_t t = 130000000000000000ll;
+            while (run) {
+                k2210::RecordHeader& h = buffer->GetHeader();
+                t += 10000000ll;
+                h.Set<std::uint64_t>(k2210::RecordHeader::kTime, static_cast<std::uint64_t>(t));
+                h.Set<std::uint64_t>(k2210::RecordHeader::kSecondTime, static_cast<std::uint64_t>(t));
+                h.Set<std::int32_t>(k2210::RecordHeader::kCellId, 12);
+                h.Set<std::int32_t>(k2210::RecordHeader::kAverages, 1);
+                h.Set<std::int32_t>(k2210::RecordHeader::kValueCount, 1);
+                h.Set<std::uint32_t>(k2210::RecordHeader::kStatus, 0);
+                cell->CheckSaving();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The measuring thread stops before its cell goes, as the engine's does.
+        run = false;
+        saver.join();
+        online.reset();
+        a.join();
+        b.join();
+        EXPECT_EQ(OnlineQueue::LiveCount(), 0);
     }
-    run = false;
-    a.join();
-    b.join();
-    const std::shared_ptr<OnlineQueue> last = install_online_queue(nullptr);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last.use_count(), 1);
-    EXPECT_EQ(online_queue(), nullptr);
+    online_config() = OnlineQueueCfg();
 }
 
 // ---------------------------------------------------------------- server
@@ -353,21 +384,22 @@ class OnlineServerTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         testsupport::TempDirTest::SetUp();
-        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings()));
+        queue = std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings());
         OnlineServerEndpoint e;
         e.port = 0;
-        server = std::make_unique<OnlineServer>(e, &cells, &listener);
+        server = std::make_unique<OnlineServer>(e, queue.get(), &cells, &listener);
         OnlineServerEndpoint e2;
         e2.port = 0;
         e2.allowedPeers = {"127.0.0.1"};
-        second = std::make_unique<OnlineServer>(e2, &cells, &listener);
+        second = std::make_unique<OnlineServer>(e2, queue.get(), &cells, &listener);
     }
     void TearDown() override {
         server.reset();
         second.reset();
-        install_online_queue(nullptr);
+        queue.reset();
         testsupport::TempDirTest::TearDown();
     }
+    std::unique_ptr<OnlineQueue> queue;
     OnlineCellMap cells;
     NullListener listener;
     std::unique_ptr<OnlineServer> server, second;
@@ -410,7 +442,7 @@ TEST_F(OnlineServerTest, HeaderErrorsAreAnsweredAndTheLinkStaysOpen) {
 
 TEST_F(OnlineServerTest, SendRepeatsUntilAckAndThePacketOutlivesTheConnection) {
     const std::vector<std::uint8_t> r(40, 9);
-    online_queue()->Put(r.data(), 40);
+    queue->Put(r.data(), 40);
     std::vector<std::uint8_t> p1, p2;
     {
         Client c(server->Port());
@@ -495,7 +527,7 @@ TEST_F(OnlineServerTest, PeersOutsideTheListAreRefusedAndReplaceNoClient) {
 // acknowledgement (about 40 ms each time when the header goes apart).
 TEST_F(OnlineServerTest, AnswersWithAPayloadAreNotHeldBack) {
     const std::vector<std::uint8_t> r(300, 7);
-    online_queue()->Put(r.data(), static_cast<std::uint32_t>(r.size()));
+    queue->Put(r.data(), static_cast<std::uint32_t>(r.size()));
     constexpr int kRounds = 40;
     std::atomic<int> slow{0};
     auto fetch = [&](std::uint16_t port) {
@@ -543,7 +575,7 @@ TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
     OnlineCellMap cells;
     OnlineServerEndpoint e;
     e.port = 0;
-    OnlineServer s(e, &cells, &l);
+    OnlineServer s(e, nullptr, &cells, &l);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -553,7 +585,7 @@ TEST(OnlineServerBind, DefaultBindAddressServesOnlyLoopback) {
     ::close(fd);
     OnlineServerEndpoint same = e;
     same.port = s.Port();
-    EXPECT_THROW(OnlineServer(same, &cells, &l), std::runtime_error);
+    EXPECT_THROW(OnlineServer(same, nullptr, &cells, &l), std::runtime_error);
 }
 
 // ---------------------------------------------------------------- regulator and cell
@@ -563,7 +595,7 @@ protected:
     void SetUp() override {
         testsupport::TempDirTest::SetUp();
         online_config() = OnlineQueueCfg();
-        install_online_queue(std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings(100000)));
+        queue = std::make_unique<OnlineQueue>(false, (N("") / "queue").wstring(), small_settings(100000));
         k2210::CellRecord node;
         k2210::MakeDefaultMeasCell(node);
         node.id = 12;
@@ -574,7 +606,7 @@ protected:
     }
     void TearDown() override {
         cell.reset();
-        install_online_queue(nullptr);
+        queue.reset();
         testsupport::TempDirTest::TearDown();
     }
     void Reading(double value, std::int64_t seconds) {
@@ -591,9 +623,10 @@ protected:
         reasons += cell->GetData().reasonText;
     }
     void MakeCell() {
-        cell = std::make_unique<OnlineCell>(buffer.get(), nullptr, CString(L"t"), OnlineCellRecord(),
+        cell = std::make_unique<OnlineCell>(buffer.get(), queue.get(), nullptr, CString(L"t"), OnlineCellRecord(),
                                             [this](std::vector<std::complex<double>>& v) { v = {{value_, 0.0}}; });
     }
+    std::unique_ptr<OnlineQueue> queue;
     std::unique_ptr<k2210::DataBuffer> buffer;
     std::unique_ptr<OnlineCell> cell;
     double value_ = 0.0;
@@ -615,7 +648,7 @@ TEST_F(OnlineRegulatorTest, DefaultThresholdsSaveStartChangeAndInterval) {
 
     std::vector<std::uint8_t> packet;
     std::uint8_t empty = 0, lost = 0;
-    online_queue()->Take(packet, empty, lost);
+    queue->Take(packet, empty, lost);
     ASSERT_GE(packet.size(), 271u);
     const std::uint32_t d = packet[267] | packet[268] << 8;
     EXPECT_EQ(packet.size() % (271 + d), 0u);
@@ -630,7 +663,7 @@ TEST_F(OnlineRegulatorTest, ActualRecordPassesTheConsistencyCheck) {
     NullListener l;
     OnlineServerEndpoint e;
     e.port = 0;
-    OnlineServer s(e, &cells, &l);
+    OnlineServer s(e, queue.get(), &cells, &l);
     Client c(s.Port());
     std::vector<std::uint8_t> rec;
     PacketHeader a = c.Exchange(CMD_ACTUAL, &rec, 12);
@@ -720,7 +753,7 @@ TEST_F(OnlineRegulatorTest, BandsUseTheDefinitionsUnitScale) {
     ASSERT_NE(spectrum, nullptr);
     const double us = spectrum->GetDefinition().GetUnitScale();
     ASSERT_DOUBLE_EQ(us, 1.5);
-    OnlineCell c(spectrum.get(), nullptr, CString(L"s"));
+    OnlineCell c(spectrum.get(), queue.get(), nullptr, CString(L"s"));
     ASSERT_NE(c.GetRegulator(), nullptr);
     std::vector<double> x(800, 1.0);  // df 0.5 Hz: linear bands of 8 lines
     SpectrumBands b;
@@ -767,7 +800,7 @@ TEST_F(OnlineRegulatorTest, APhaseChangeOfTheOrdersSavesP) {
     auto* orda = dynamic_cast<k2210::DataBufferOrda*>(orders.get());
     ASSERT_NE(orda, nullptr);
     orda->Reset();  // every order no value
-    OnlineCell c(orders.get(), nullptr, CString(L"o"), OnlineCellRecord(),
+    OnlineCell c(orders.get(), queue.get(), nullptr, CString(L"o"), OnlineCellRecord(),
                  [](std::vector<std::complex<double>>& v) { v = {{2.0, 0.0}}; });
     ASSERT_NE(c.GetRegulator(), nullptr);
     // Default lists for mm/s: abs 0.3, rel 0.05, min 0.5.
@@ -843,7 +876,7 @@ TEST_F(OnlineRegulatorTest, OnlySpectraWithAnAmplitudeArrayGetBands) {
         ASSERT_NE(spectrum, nullptr);
         spectrum->Resize(401);
         std::fill(spectrum->GetData(), spectrum->GetData() + 401, 0.0);
-        OnlineCell c(spectrum.get(), nullptr, CString(L"s"));
+        OnlineCell c(spectrum.get(), queue.get(), nullptr, CString(L"s"));
         ASSERT_NE(c.GetRegulator(), nullptr);
         check_reading(*spectrum, c, 401, 0);
         EXPECT_EQ(c.GetData().reasonText, "S");
@@ -884,7 +917,7 @@ TEST_F(OnlineRegulatorTest, SavedReadingsAreFlaggedInTheReadingHistory) {
 
     // A buffer without a history at the start is left without one.
     auto bare = k2210::create_cell_buffer(&buffer->GetNode(), nullptr);
-    OnlineCell other(bare.get(), nullptr, CString(L"b"), OnlineCellRecord(),
+    OnlineCell other(bare.get(), queue.get(), nullptr, CString(L"b"), OnlineCellRecord(),
                      [](std::vector<std::complex<double>>& v) { v = {{1.0, 0.0}}; });
     bare->ResetStatistics(1, 100, 0);
     check_reading(*bare, other, 1, 0, true);
@@ -913,13 +946,13 @@ TEST_F(OnlineRegulatorTest, SavedRecordsCarryTheByteArrays) {
         wave->GetFlagArrays()[0][i] = static_cast<std::uint8_t>(i + 1);
     }
     const std::size_t arrays = wave->GetArrays().size();
-    OnlineCell c(wave.get(), nullptr, CString(L"w"));
+    OnlineCell c(wave.get(), queue.get(), nullptr, CString(L"w"));
     ASSERT_NE(c.GetRegulator(), nullptr);
     c.CheckSaving();
     ASSERT_EQ(c.GetData().reasonText, "S");
     std::vector<std::uint8_t> packet;
     std::uint8_t empty = 0, lost = 0;
-    online_queue()->Take(packet, empty, lost);
+    queue->Take(packet, empty, lost);
     std::size_t count = 0;
     ASSERT_EQ(online::whole_saved_records(packet.data(), packet.size(), &count), packet.size());
     ASSERT_EQ(count, 1u);
@@ -962,7 +995,8 @@ TEST_F(OnlineBinaryTest, FirstReadingCarriesTheFlagAndButtonsTimeOut) {
         EXPECT_EQ(b->GetState(), 1);
         process_binary_inputs(list, 0, true, 130000000010000000ull, 60);
         EXPECT_EQ(p.cell->GetData().header.bytes[81], 0);
-        EXPECT_EQ(p.cell->GetData().header.GetStatus() & 0x100000u, 0x100000u);  // blocked by the button
+        EXPECT_EQ(p.cell->GetData().header.GetStatus() & k2210::status_bits::kBlockedByButtons,
+                  k2210::status_bits::kBlockedByButtons);
         p.OnAllReadingsButton(1, online_local_now() - 1);
         EXPECT_EQ(p.IsAllReadingsActive(), 0u);
         p.OnAllReadingsButton(1, UINT64_MAX);
@@ -970,7 +1004,7 @@ TEST_F(OnlineBinaryTest, FirstReadingCarriesTheFlagAndButtonsTimeOut) {
         online.Button(2, {21}, UINT64_MAX);  // shares no bit: no regulator reading, still passed on
         EXPECT_EQ(p.allReadingsMask, 2u);
     }
-    EXPECT_EQ(online_queue(), nullptr);
+    EXPECT_EQ(OnlineQueue::LiveCount(), 0);
 }
 
 TEST(OnlineThresholds, UnitsOutsideTheListTakeAConvertedFallback) {

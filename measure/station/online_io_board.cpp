@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "core/buffers/data_buffer.h"
+#include "core/datafile/record_header.h"
 #include "core/files/file_time.h"
 #include "host/time.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/station/online_relay.h"
-#include "measure/station/system_relay.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
 
@@ -26,17 +26,6 @@ bool read_number(const CString& section, const wchar_t* key, const CString& file
     if (errno != 0 || end == buffer || *end != L'\0' || value < INT32_MIN || value > INT32_MAX) return false;
     out = value;
     return true;
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void put_double(std::vector<std::uint8_t>& out, double d) {
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(d));
-    std::memcpy(&bits, &d, sizeof(bits));
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
 CString wide(const std::string& text) { return CString(host::ansi_to_wide(text).c_str()); }
@@ -66,33 +55,6 @@ CString OnlineIoBoardSettings::ToText() const {
     return text;
 }
 
-// ---------------------------------------------------------------- status record
-
-std::vector<std::uint8_t> OnlineIoBoardStatus::Serialize() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(kBytes);
-    put32(out, static_cast<std::uint32_t>(layout));
-    put32(out, static_cast<std::uint32_t>(relayCount));
-    put32(out, static_cast<std::uint32_t>(loopCount));
-    put32(out, static_cast<std::uint32_t>(configured));
-    for (const auto& r : relays) {
-        put32(out, static_cast<std::uint32_t>(r.status));
-        put32(out, static_cast<std::uint32_t>(r.errorCode));
-        put32(out, static_cast<std::uint32_t>(r.state));
-    }
-    for (const auto& l : loops) {
-        put32(out, static_cast<std::uint32_t>(l.status));
-        put32(out, static_cast<std::uint32_t>(l.errorCode));
-        put_double(out, l.current);
-    }
-    put32(out, static_cast<std::uint32_t>(channelStatus));
-    put32(out, static_cast<std::uint32_t>(channelErrorCode));
-    put32(out, inputs);
-    put32(out, second);
-    out.resize(kBytes, 0);
-    return out;
-}
-
 // ---------------------------------------------------------------- current loops
 
 CurrentLoop::CurrentLoop(const CurrentLoopDefinition& definition, Logger* log)
@@ -103,9 +65,9 @@ CurrentLoop::CurrentLoop(const CurrentLoopDefinition& definition, Logger* log)
 
 bool CurrentLoop::CurrentFor(const LoopReading& reading, double& mA) const {
     const std::uint32_t s = reading.status;
-    if (s & (4u | 8u | 32u))
+    if (s & k2210::status_bits::kIcpBits)
         mA = definition_.faultCurrentA;
-    else if (s & (1u | 2u | 16u))
+    else if (s & k2210::status_bits::kLevelBits)
         mA = definition_.faultCurrentB;
     else if (s != 0)
         return false;
@@ -152,7 +114,10 @@ void CurrentLoop::Update(SerialChannel& channel, OnlineIoBoardStatus::LoopEntry&
 
 // ---------------------------------------------------------------- board
 
-OnlineIoBoard::OnlineIoBoard() : relays_(std::make_unique<OnlineRelayList>()) {
+OnlineIoBoard::OnlineIoBoard() : OnlineIoBoard(OnlineIoBoardWorkerMaker()) {}
+
+OnlineIoBoard::OnlineIoBoard(OnlineIoBoardWorkerMaker makeWorker)
+    : relays_(std::make_unique<OnlineRelayList>()), makeWorker_(std::move(makeWorker)) {
     int bias = 0;
     startTime_ = host::filetime_to_u64(k2210::local_filetime_now_tz(bias));
     startBias_ = bias;
@@ -215,8 +180,9 @@ bool OnlineIoBoard::StartThread() {
     CSingleLock g(&workerLock_, true);
     if (worker_ && worker_->Running()) return false;
     worker_.reset();
-    worker_ = std::make_unique<SystemRelay>(*this, *relays_);
-    return worker_->Start();
+    if (!makeWorker_) return false;
+    worker_ = makeWorker_(*this, *relays_);
+    return worker_ && worker_->Start();
 }
 
 void OnlineIoBoard::RequestStop() {

@@ -22,13 +22,14 @@
 #include "host/cstring.h"
 #include "host/sync.h"
 #include "measure/online/online_binary_processor.h"
+#include "measure/station/online_io_board_status.h"
 #include "measure/station/serial_port.h"
 
 class InstrumentStatus;
 class Logger;
 class OnlineInterface;
+class OnlineIoBoard;
 class OnlineRelayList;
-class SystemRelay;
 struct RunContext;
 namespace k2210 {
 class DataBuffer;
@@ -45,50 +46,9 @@ struct OnlineIoBoardSettings {
     CString ToText() const;
 };
 
-struct OnlineIoBoardStatus {
-    static constexpr std::size_t kEntries = 128;
-    static constexpr std::size_t kBytes = 3728;
-    static constexpr std::int32_t kLayout = 2;
-
-    struct RelayEntry {
-        std::int32_t status = 0;
-        std::int32_t errorCode = 0;
-        std::int32_t state = 0;
-    };
-    struct LoopEntry {
-        std::int32_t status = 0;
-        std::int32_t errorCode = 0;
-        double current = 0.0;
-    };
-
-    std::int32_t layout = kLayout;
-    std::int32_t relayCount = 0;
-    std::int32_t loopCount = 0;
-    std::int32_t configured = 0;
-    std::array<RelayEntry, kEntries> relays{};
-    std::array<LoopEntry, kEntries> loops{};
-    std::int32_t channelStatus = 0;
-    std::int32_t channelErrorCode = 0;
-    std::uint32_t inputs = 0;
-    std::uint32_t second = 0;
-
-    void Init() { *this = OnlineIoBoardStatus(); }
-    // The 3728 bytes as published, little-endian, field by field.
-    std::vector<std::uint8_t> Serialize() const;
-};
-
 // A loop of the online script: output number, the measurement that drives it,
 // the values at 4 and 20 mA and the currents outside the range and on faults.
 using CurrentLoopDefinition = k2210::LoopOutputRecord;
-
-// What a loop reads of its measurement in one cycle.
-struct LoopReading {
-    bool valid = false;        // the measurement's data-valid flag
-    bool hasValue = false;     // it holds at least one value
-    double value = 0.0;        // magnitude of its first value (0 without one)
-    std::uint32_t status = 0;  // the status word of its record header
-};
-using LoopSource = std::function<LoopReading()>;
 
 class CurrentLoop {
 public:
@@ -116,6 +76,20 @@ private:
     double offset_;
 };
 
+// The thread that drives a board while a run measures, as the board sees it;
+// `SystemRelay` is the one kind (`make_online_io_board`).
+class OnlineIoBoardWorker {
+public:
+    virtual ~OnlineIoBoardWorker() = default;
+    virtual bool Start() = 0;
+    virtual void RequestStop() = 0;
+    virtual void Join() = 0;
+    virtual bool Running() const = 0;
+};
+
+using OnlineIoBoardWorkerMaker =
+    std::function<std::unique_ptr<OnlineIoBoardWorker>(OnlineIoBoard& board, OnlineRelayList& relays)>;
+
 // One serial I/O board of the station: its channel and settings, the
 // binary-input measurements, the relays (the first board's work) and the
 // current loops (the second's), the published status record and the worker
@@ -124,7 +98,9 @@ class OnlineIoBoard {
 public:
     static constexpr const char* kBoardName = "K1600_ONLINE_BOARD";
 
+    // Without a worker maker the board has no thread (StartThread fails).
     OnlineIoBoard();
+    explicit OnlineIoBoard(OnlineIoBoardWorkerMaker makeWorker);
     ~OnlineIoBoard();
     OnlineIoBoard(const OnlineIoBoard&) = delete;
     OnlineIoBoard& operator=(const OnlineIoBoard&) = delete;
@@ -154,7 +130,8 @@ public:
     bool ReserveAndHandshake(bool log, bool errorLog);
 
     // --- the worker
-    // Starts the worker thread; false when one runs already or it could not start.
+    // Starts the worker thread; false when one runs already, the board has
+    // no worker maker or the thread could not start.
     bool StartThread();
     void RequestStop();
     // RequestStop, then waits for the worker to end.
@@ -182,7 +159,7 @@ public:
     std::vector<CurrentLoop>& Loops() { return loops_; }
     OnlineRelayList& Relays() { return *relays_; }
     OnlineBinaryList& BinaryInputs() { return binaries_; }
-    SystemRelay* Worker() const {
+    OnlineIoBoardWorker* Worker() const {
         CSingleLock g(&workerLock_, true);
         return worker_.get();
     }
@@ -198,7 +175,8 @@ private:
     std::unique_ptr<OnlineRelayList> relays_;
     std::vector<CurrentLoop> loops_;
     std::atomic<bool> restartFlag_{false};
-    std::unique_ptr<SystemRelay> worker_;
+    OnlineIoBoardWorkerMaker makeWorker_;
+    std::unique_ptr<OnlineIoBoardWorker> worker_;
     mutable CCriticalSection workerLock_;
     CCriticalSection timeLock_;
     std::uint64_t startTime_ = 0;

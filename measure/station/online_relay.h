@@ -12,8 +12,14 @@
 #include <vector>
 
 #include "core/script/reference_info.h"
+#include "host/cstring.h"
 #include "host/win_types.h"
-#include "measure/station/online_io_board.h"
+#include "measure/station/online_io_board_status.h"
+#include "measure/station/serial_port.h"
+
+namespace k2210 {
+class DataBuffer;
+}
 
 // The relay definition of the online script.
 using RelayDefinition = k2210::ReferenceInfo;

@@ -263,11 +263,11 @@ bool SerialChannel::Reserve(bool log, bool errorLog, bool waitAfterOpen) {
     if (settings_.port >= 0) SerialCom::SetBaudFor(settings_.port, settings_.baud);
     port_ = arbiter != nullptr ? arbiter->Acquire(name_, settings_.port, log, errorLog, waitAfterOpen) : nullptr;
     if (port_ == nullptr) {
-        status_ = 2;
+        status_ = kConnectionError;
         return false;
     }
     if (log) main_log().Log(0, L"%s: reserved", name_);
-    status_ = 1;
+    status_ = kOk;
     return true;
 }
 
@@ -294,7 +294,7 @@ bool SerialChannel::Send(const char* command, std::size_t length, bool log) {
     main_log().Log(level, L"%s: sending %s", name_, text);
 
     if (!com->Write(command, length)) {
-        status_ = 2;
+        status_ = kConnectionError;
         const int error = com->LastError();
         if (error == 0)
             main_log().Log(0, L"%s: Error while writing / cmd = %s / writing timeout", name_, text);
@@ -309,7 +309,7 @@ bool SerialChannel::Send(const char* command, std::size_t length, bool log) {
     for (std::size_t n = 0; n < kAnswerChars; ++n) {
         char byte = 0;
         if (!com->ReadByte(byte)) {
-            status_ = 2;
+            status_ = kConnectionError;
             const int error = com->LastError();
             if (error == 0)
                 main_log().Log(0, L"%s: Error while reading / cmd = %s / reading timeout", name_, text);
@@ -322,7 +322,7 @@ bool SerialChannel::Send(const char* command, std::size_t length, bool log) {
         answer_[n] = byte;
         if (byte == ';') {
             main_log().Log(level, L"%s: received %s", name_, wide(answer_));
-            status_ = 1;
+            status_ = kOk;
             return true;
         }
     }
@@ -339,7 +339,7 @@ void SerialChannel::ParseAnswer(const char* command, bool log, bool tolerateCode
     if (code == 1 && tolerateCode1) return;
     if (log || verbose_)
         main_log().Log(0, L"%s: UNEXPECTED ANSWER %s -> %s", name_, wide(command), wide(answer_));
-    status_ = 3;
+    status_ = kUnexpectedAnswer;
     errorCode_ = code;
     if (code != 4) ReleaseClosed();
 }
@@ -355,14 +355,14 @@ bool SerialChannel::SendExpect(bool prefixMode, const char* command, std::size_t
     if (!Send(command, length, logSend)) return false;
     const bool expected = prefixMode ? std::strncmp(answer_, "ACK", 3) == 0 : std::strcmp(answer_, "ACK;") == 0;
     if (!expected) ParseAnswer(std::string(command, length).c_str(), logUnexpected, tolerateCode1);
-    return status_ == 1;
+    return status_ == kOk;
 }
 
 CString SerialChannel::StatusText() const {
     switch (status_) {
-        case 0: return L"not used";
-        case 1: return L"ok";
-        case 2: return L"connection error";
+        case kNotUsed: return L"not used";
+        case kOk: return L"ok";
+        case kConnectionError: return L"connection error";
         default: {
             CString text;
             text.Format(L"unexpected answer %d", errorCode_);

@@ -104,6 +104,9 @@ public:
     bool SendExpect(bool prefixMode, const char* command, std::size_t length, bool logUnexpected, bool logSend,
                     bool tolerateCode1);
 
+    // The channel's state as the board's status record publishes it.
+    enum State : int { kNotUsed = 0, kOk = 1, kConnectionError = 2, kUnexpectedAnswer = 3 };
+
     CString StatusText() const;
     const char* Answer() const { return answer_; }
     int Status() const { return status_; }
@@ -121,6 +124,6 @@ private:
     SerialPortSettings settings_;
     char answer_[kAnswerChars + 1] = {};
     bool verbose_ = false;
-    int status_ = 0;
+    int status_ = kNotUsed;
     int errorCode_ = -1;
 };

@@ -180,3 +180,9 @@ void SystemRelay::Cycle() {
     relays_.UpdateAll(channel, status, GetTickCount());
     board_.UpdateLoops();
 }
+
+std::unique_ptr<OnlineIoBoard> make_online_io_board() {
+    return std::make_unique<OnlineIoBoard>([](OnlineIoBoard& board, OnlineRelayList& relays) {
+        return std::make_unique<SystemRelay>(board, relays);
+    });
+}

@@ -16,7 +16,7 @@
 
 class SharedMemoryBlock;
 
-class SystemRelay {
+class SystemRelay final : public OnlineIoBoardWorker {
 public:
     static constexpr std::int32_t kImageBytes = static_cast<std::int32_t>(OnlineIoBoardStatus::kBytes);
 
@@ -28,16 +28,16 @@ public:
     using InputHandler = std::function<void(std::uint16_t bits, bool first)>;
 
     SystemRelay(OnlineIoBoard& board, OnlineRelayList& relays);
-    ~SystemRelay();
+    ~SystemRelay() override;
 
     void SetFaultCheck(FaultCheck check) { faultCheck_ = std::move(check); }
     void SetInputHandler(InputHandler handler) { inputHandler_ = std::move(handler); }
     void SetRestartFlag() { board_.SetRestartFlag(); }
 
-    bool Start();
-    void RequestStop() { runRequested_ = false; }
-    void Join();
-    bool Running() const { return running_; }
+    bool Start() override;
+    void RequestStop() override { runRequested_ = false; }
+    void Join() override;
+    bool Running() const override { return running_; }
     bool SystemRelayOff() const { return systemRelayOff_; }
 
     // The image block's name for a board index: the plain board name for
@@ -62,3 +62,6 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> systemRelayOff_{false};
 };
+
+// A board of the station driven by its own `SystemRelay` while a run measures.
+std::unique_ptr<OnlineIoBoard> make_online_io_board();

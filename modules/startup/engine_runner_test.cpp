@@ -180,7 +180,7 @@ TEST_F(EngineRunnerTest, OnlineConfigurationGivesTheRunItsOnlineInterface) {
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
     EXPECT_EQ(r.online, nullptr);
-    EXPECT_EQ(online_queue(), nullptr);
+    EXPECT_EQ(OnlineQueue::LiveCount(), 0);
     online_config() = OnlineQueueCfg();
 }
 
