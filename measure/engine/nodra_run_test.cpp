@@ -13,12 +13,12 @@
 #include "core/defs/definition_builders.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/nodra/nodra_test_util.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 using nodra_testing::NodraTest;

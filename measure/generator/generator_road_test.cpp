@@ -16,12 +16,12 @@
 #include "measure/engine/meas_engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 }  // namespace

@@ -18,13 +18,12 @@
 #include "platform/files/record_wav.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "dsp" / "coef" /
-            "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 // A one-channel 24-bit WAV of a 100 Hz sine of `rms` mm/s, stored as

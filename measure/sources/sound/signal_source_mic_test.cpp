@@ -19,6 +19,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/frame_format.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -146,9 +147,7 @@ TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                         "dsp" / "coef" / "QM7coef")
-                            .wstring());
+        e.SetCoefFolder(testsupport::coef_dir().wstring());
         std::vector<CString> errors;
         ASSERT_TRUE(e.Open(errors, L"test"));
         std::int32_t status = -1;

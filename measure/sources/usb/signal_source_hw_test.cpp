@@ -26,6 +26,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -344,9 +345,7 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "dsp" / "coef" /
-                         "QM7coef")
-                            .wstring());
+        e.SetCoefFolder(testsupport::coef_dir().wstring());
         std::vector<CString> errors;
         ASSERT_TRUE(e.Open(errors, L"test"));
         std::int32_t status = -1;
