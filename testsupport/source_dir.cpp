@@ -8,6 +8,8 @@
 
 namespace testsupport {
 
-std::filesystem::path source_dir() { return std::filesystem::path(K2_SOURCE_DIR); }
+std::filesystem::path source_dir() {
+    return std::filesystem::path(K2_SOURCE_DIR);
+}
 
 }  // namespace testsupport

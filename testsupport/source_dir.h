@@ -12,6 +12,8 @@ namespace testsupport {
 std::filesystem::path source_dir();
 
 // The channel filters' coefficient folder of the source tree ("QM7coef").
-inline std::filesystem::path coef_dir() { return source_dir() / "dsp" / "coef" / "QM7coef"; }
+inline std::filesystem::path coef_dir() {
+    return source_dir() / "dsp" / "coef" / "QM7coef";
+}
 
 }  // namespace testsupport

@@ -113,8 +113,8 @@ bool SignalSource::StartReading() {
     endOfData_ = false;
     error_ = false;
     CWinThread* t = ring_.blocks.empty() ? nullptr
-                                    : AfxBeginThread(&SignalSource::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0,
-                                                     CREATE_SUSPENDED);
+                                         : AfxBeginThread(&SignalSource::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0,
+                                                          CREATE_SUSPENDED);
     if (t) {
         t->m_bAutoDelete = FALSE;
         thread_ = t;
