@@ -41,6 +41,7 @@
 #include "measure/sources/signal_source_demo.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ private:
 };
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "dsp" / "coef" / "QM7coef").wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 void run_engine(benchmark::State& state, float spectrumFmax) {

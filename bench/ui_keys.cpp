@@ -16,6 +16,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ struct MainWindow {
         main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
         host::ui::set_main_window(&main);
         window_geometry().ApplyWindowPlacement();
-        const char* src = std::getenv("K2_SOURCE_DIR");
-        const std::wstring skin = host::from_utf8(src ? src : K2_BENCH_SOURCE_DIR) + L"/skin/Bmp";
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
         LoadScreenLayout(skin.c_str(), skin.c_str());
         init_ui_theme();
         install_instrument_keys(&main, false);

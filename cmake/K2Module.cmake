@@ -27,7 +27,6 @@ function(k2_module name)
   if(K2_TESTS AND test_srcs)
     add_executable(${target}_tests ${test_srcs})
     target_link_libraries(${target}_tests PRIVATE ${target} ${M_TEST_DEPS} k2_test_main GTest::gtest GTest::gmock)
-    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "K2_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/source_dir.h"
+
 namespace {
 
 k2210::SpecWindowParam window_of(std::int32_t type) {
@@ -26,10 +28,7 @@ bool scipy_available() {
 }
 
 bool run_reference(int n, int blocks, Json::Value& out) {
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path tool = root != nullptr ? std::filesystem::path(root) / "dsp/testdata/frf_reference.py"
-                                                       : std::filesystem::path(__FILE__).parent_path() /
-                                                             "testdata/frf_reference.py";
+    const std::filesystem::path tool = testsupport::source_dir() / "dsp/testdata/frf_reference.py";
     const std::string command = python() + " '" + tool.string() + "' " + std::to_string(n) + " " +
                                 std::to_string(blocks) + " 7";
     std::FILE* p = ::popen(command.c_str(), "r");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -177,10 +178,7 @@ class OrderResamplerNumpy : public testsupport::TempDirTest {};
 TEST_F(OrderResamplerNumpy, RunUpMatchesTheReference) {
     if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 with numpy is not installed";
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path tool = root != nullptr
-                                           ? std::filesystem::path(root) / "dsp/testdata/order_reference.py"
-                                           : std::filesystem::path(__FILE__).parent_path() / "testdata/order_reference.py";
+    const std::filesystem::path tool = testsupport::source_dir() / "dsp/testdata/order_reference.py";
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
     const double T = 0.26;
     Feeder s = shaft(20.0, 30.0, T, 0.4, 1.0, 1.0);

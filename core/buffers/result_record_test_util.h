@@ -19,6 +19,7 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/datafile/record_info.h"
 #include "core/io/stream.h"
+#include "testsupport/source_dir.h"
 
 namespace result_record_testing {
 
@@ -129,9 +130,7 @@ public:
     }
 
     static std::filesystem::path Tool() {
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        return root != nullptr ? std::filesystem::path(root) / "core/buffers/testdata/result_blocks.py"
-                               : std::filesystem::path(__FILE__).parent_path() / "testdata/result_blocks.py";
+        return testsupport::source_dir() / "core/buffers/testdata/result_blocks.py";
     }
 
 private:

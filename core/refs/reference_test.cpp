@@ -19,6 +19,7 @@
 #include "core/io/stream.h"
 #include "core/refs/reference_file.h"
 #include "core/sensors/sensor.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -409,9 +410,7 @@ protected:
         ReferencesFile::SetUp();
         if (std::system("python3 -c 'import json, struct' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "python3 with json and struct is not installed";
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        tool_ = root != nullptr ? std::filesystem::path(root) / "core/refs/testdata/references_struct.py"
-                                : std::filesystem::path(__FILE__).parent_path() / "testdata/references_struct.py";
+        tool_ = testsupport::source_dir() / "core/refs/testdata/references_struct.py";
         ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
     }
     bool Dump(Json::Value& out) {

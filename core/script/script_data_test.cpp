@@ -11,6 +11,7 @@
 
 #include "core/io/stream.h"
 #include "core/records/record_test_util.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
@@ -350,9 +351,7 @@ protected:
     void SetUp() override {
         ScriptDataFile::SetUp();
         if (std::system("python3 -c 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        tool_ = root != nullptr ? std::filesystem::path(root) / "core/script/testdata/script_struct.py"
-                                : std::filesystem::path(__FILE__).parent_path() / "testdata/script_struct.py";
+        tool_ = testsupport::source_dir() / "core/script/testdata/script_struct.py";
         ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_;
     }
     // Runs the tool; its standard output in `out`.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/source_dir.h"
+
 namespace wav_testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -78,9 +80,7 @@ public:
         return ::pclose(p) == 0;
     }
     static std::filesystem::path Tool() {
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        return root != nullptr ? std::filesystem::path(root) / "core/wav/testdata/wav_check.py"
-                               : std::filesystem::path(__FILE__).parent_path() / "testdata/wav_check.py";
+        return testsupport::source_dir() / "core/wav/testdata/wav_check.py";
     }
 
 private:

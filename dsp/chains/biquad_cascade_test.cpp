@@ -13,6 +13,7 @@
 #include "dsp/chains/coef_file.h"
 #include "dsp/ipp_wrappers.h"
 #include "host/simd.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -278,8 +279,7 @@ TEST(BiquadCascade, FusedStepsStayWithinOneTrillionthOfSeparateRoundingOnTheLowp
     // The channels' low-passes (their coefficients follow f2 / rate: 25.6 kHz
     // at 65 536 Hz is also 800 Hz at 2 048 Hz; 1 kHz at 4 096 Hz) and the
     // low-pass above, with gains.
-    const std::filesystem::path folder =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef";
+    const std::filesystem::path folder = testsupport::coef_dir();
     struct Case {
         const char* name;
         std::vector<double> taps;

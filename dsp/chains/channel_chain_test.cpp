@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/coef/decimation_taps.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using SignalAnalysis::Stage;
 
 SignalAnalysis::ModuleContext source_context() {
     SignalAnalysis::ModuleContext c;
-    c.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
+    c.coefFolder = testsupport::coef_dir().wstring();
     return c;
 }
 

@@ -15,13 +15,14 @@
 #include "dsp/chains/coef_file.h"
 #include "dsp/coef/filter_contract.h"
 #include "dsp/coef/filter_design.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::wstring source_coef_file(const wchar_t* name) {
-    const fs::path here = fs::path(__FILE__).parent_path().parent_path();
+    const fs::path here = testsupport::source_dir() / "dsp";
     return (here / "coef" / "QM7coef" / name).wstring();
 }
 

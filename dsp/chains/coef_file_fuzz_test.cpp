@@ -18,6 +18,7 @@
 
 #include "testsupport/byte_mutator.h"
 #include "dsp/chains/coef_file.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 #include "testsupport/fuzz_rounds.h"
 
@@ -41,7 +42,7 @@ std::string block(double key) {
 
 // The first blocks of a shipped file (nine lines each), with its comments.
 std::string shipped_head(int lines) {
-    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path().parent_path();
+    const std::filesystem::path here = testsupport::source_dir() / "dsp";
     std::ifstream in(here / "coef" / "QM7coef" / "LP.txt", std::ios::binary);
     std::string head, line;
     for (int i = 0; i < lines && std::getline(in, line); ++i) head += line + "\n";

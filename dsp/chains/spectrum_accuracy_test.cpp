@@ -11,6 +11,7 @@
 #include "dsp/chains/channel_chain.h"
 #include "dsp/ipp_wrappers.h"
 #include "dsp/time_windows.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Tone {
 // until `settle` + `n` output samples have come out; returns the last n.
 std::vector<double> settled_block(const ChannelRequest& request, const std::vector<Tone>& tones, int n, int settle) {
     SignalAnalysis::ModuleContext context;
-    context.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
+    context.coefFolder = testsupport::coef_dir().wstring();
     std::vector<double> block(kStep);
     ChannelChain chain;
     chain.Init(&context, kModuleRate, 0, block.data(), kStep);

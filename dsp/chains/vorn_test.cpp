@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/chains/channel_chain.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(VornProcessor, WindowsSpanningBlocksNeverOverrun) {
 
 SignalAnalysis::ModuleContext source_context() {
     SignalAnalysis::ModuleContext c;
-    c.coefFolder = (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
+    c.coefFolder = testsupport::coef_dir().wstring();
     c.singleIntegration = 1000.0f;
     return c;
 }

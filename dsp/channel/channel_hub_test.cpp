@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "testsupport/source_dir.h"
+
 namespace {
 
 using SignalAnalysis::ChannelHub;
@@ -24,7 +26,7 @@ struct HubFixture {
         d.dcValues = dc;
         d.speeds = speeds;
         d.context.coefFolder =
-            (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring();
+            testsupport::coef_dir().wstring();
         h.Setup(d, SignalAnalysis::ModuleSetup{}, triggerSource, 10);
     }
     std::vector<double> channels[4];

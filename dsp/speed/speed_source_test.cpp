@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/base/utils_error.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(SpeedSources, ShortBlockRepeatsItsLastSpeedAndFlag) {
 TEST(SpeedSources, AcChannelFindsTheRateOfZeroCrossings) {
     AcSignalSpeedSource ac(0);
     ac.SetCoefFolder(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "coef" / "QM7coef").wstring());
+        testsupport::coef_dir().wstring());
     k2210::raw::RecordingSetup s = setup_at(8192);
     s.sensors[0].sensitivity = 100.0f;
     ac.Setup(s);

@@ -16,6 +16,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace keys_testing {
@@ -51,8 +52,7 @@ protected:
         ThemedWindowTest::TearDown();
     }
     static std::wstring ShippedSkin() {
-        const char* src = std::getenv("K2_SOURCE_DIR");
-        return host::from_utf8(src ? src : K2_FALLBACK_SOURCE_DIR) + L"/skin/Bmp";
+        return host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
     }
     // Layout type 0 at 800 x 600 with soft keys, or type 2 with the key panel (right buttons on).
     void Start(int type, int w, int h, bool panel) {

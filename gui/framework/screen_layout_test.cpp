@@ -10,6 +10,7 @@
 #include "host/file_io.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -94,8 +95,7 @@ TEST_F(ScreenLayoutTest, UserPicturesWinAndEditionsOnlyForModules) {
 }
 
 TEST_F(ScreenLayoutTest, TheShippedSkinFillsEverySlotOfBothFamilies) {
-    const char* src = std::getenv("K2_SOURCE_DIR");
-    const std::wstring dir = host::from_utf8(src ? src : K2_FALLBACK_SOURCE_DIR) + L"/skin/Bmp";
+    const std::wstring dir = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
     for (int type : {0, 1, 2}) {
         window_geometry().SetLayoutType(type, false);
         LoadScreenLayout(P(L"user").c_str(), dir.c_str());

@@ -9,6 +9,7 @@
 #include "host/ui/backend.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
+#include "testsupport/source_dir.h"
 
 namespace ht = host::ui::testing;
 
@@ -111,8 +112,7 @@ TEST_F(DoubleBuffer, ScreenshotMatchesTheStoredReference) {
     std::set<std::uint32_t> colours(shot.pixels().begin(), shot.pixels().end());
     EXPECT_GT(colours.size(), 4u);
 
-    const char* src = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path ref = std::filesystem::path(src ? src : K2_FALLBACK_SOURCE_DIR) / "gui/framework/testdata/readout_window.png";
+    const std::filesystem::path ref = testsupport::source_dir() / "gui/framework/testdata/readout_window.png";
     if (std::getenv("K2_UPDATE_REFERENCES")) {
         ASSERT_TRUE(host::ui::save_png(shot, ref.string()));
     }

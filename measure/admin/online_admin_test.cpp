@@ -37,6 +37,7 @@
 #include "platform/system/process/process.h"
 #include "measure/station/serial_port.h"
 #include "sim/io_board_sim.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kResetterPort = 47;
 
 std::wstring coef_folder() {
-    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef").wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 k2210::CellRecord meas_cell(std::uint32_t id, const char* name, const k2210::DataCellTypeParam& definition) {

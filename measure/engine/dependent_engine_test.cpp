@@ -13,28 +13,23 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/hw_modul.h"
 #include "measure/processors/processor_phase_shift.h"
 #include "measure/processors/processor_vfd_bearing.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
 
 using engine_testing::coef_folder;
 
-class DependentEngineTest : public ::testing::Test {
+class DependentEngineTest : public board_table_testing::BoardTableTest {
 protected:
     void SetUp() override {
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
+        BoardTableTest::SetUp();
         engine_testing::prepare_math_boards(1);
-    }
-    void TearDown() override {
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
     }
 
     k2210::DataBuffer* Buffer(const k2210::DataCellTypeParam& def, std::uint32_t id) {
@@ -43,8 +38,6 @@ protected:
         return holders.back()->Get();
     }
 
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
 };
 
@@ -101,25 +94,12 @@ TEST_F(DependentEngineTest, HiddenInputsSharedAndSorted) {
     EXPECT_LT(at(ps->Channel2()), at(shiftBuffer));
 
     ASSERT_TRUE(e->Start());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto measured = [&] {
-        bool vfdDone, shiftDone;
-        {
-            std::lock_guard g(values[1]->GetLock());
-            vfdDone = values[1]->HasValue();
-        }
-        {
-            std::lock_guard g(shiftBuffer->GetLock());
-            shiftDone = shiftBuffer->HasValue();
-        }
-        return vfdDone && shiftDone;
+        return engine_testing::has_value(*values[1]) && engine_testing::has_value(*shiftBuffer);
     };
-    while (!measured() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine_testing::run_until(*e, measured, 60.0);
     e->Stop(0, false);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (e->IsThreadAlive() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine_testing::wait_end(*e, 10.0);
     ASSERT_TRUE(measured()) << "no VFD bearing value or phase shift";
     // The same sine on both channels: ratio 1, phase 0, coherence 1.
     const auto& shifted = dynamic_cast<k2210::DataBufferPhaseShift&>(*shiftBuffer);

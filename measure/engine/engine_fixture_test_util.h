@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -18,30 +19,56 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace engine_testing {
 
+// Polls `done` every `poll` until it holds or `seconds` pass; whether it holds.
+// `done` runs once per poll, so it may also do the asking (a request to a peer).
+inline bool wait_until(const std::function<bool()>& done, double seconds,
+                       std::chrono::milliseconds poll = std::chrono::milliseconds(5)) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return done();
+        std::this_thread::sleep_for(poll);
+    }
+    return true;
+}
+
+// Runs a started engine until `done` holds (a value arrived); false when the
+// engine's thread ended or `seconds` passed first. The engine keeps running.
+inline bool run_until(MeasEngine& e, const std::function<bool()>& done, double seconds) {
+    wait_until([&] { return done() || !e.IsThreadAlive(); }, seconds);
+    return done();
+}
+
+// Until the engine's thread has ended or `seconds` pass; whether it ended.
+inline bool wait_end(MeasEngine& e, double seconds) {
+    return wait_until([&] { return !e.IsThreadAlive(); }, seconds);
+}
+
+// The buffer holds a value, read under its lock.
+inline bool has_value(k2210::DataBuffer& b) {
+    std::lock_guard g(b.GetLock());
+    return b.HasValue();
+}
+
 // The instrument table of a test: `boards` math boards with velocity sensors
 // of 100 mV per mm/s, unpaced playback; restored afterwards.
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public board_table_testing::BoardTableTest {
 protected:
     // groups: boards measured together (positions = boards / groups).
     void Prepare(int boards, int groups = 0) { prepare_math_boards(boards, groups); }
     void SetUp() override {
+        BoardTableTest::SetUp();
         // The engine build's blocks have fixed names: this process keeps its own.
         setenv("K2_SHM_NAMESPACE", ("k2engine" + std::to_string(getpid())).c_str(), 1);
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
     }
     void TearDown() override {
         unsetenv("K2_SHM_NAMESPACE");
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        BoardTableTest::TearDown();
     }
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
 
     // An engine whose boards play a 100 Hz sine of 1 mm/s RMS.
     std::unique_ptr<MeasEngine> MakeEngine() {
@@ -59,12 +86,7 @@ protected:
         return holders.back()->Get();
     }
 
-    static bool WaitEnd(MeasEngine& e, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !e.IsThreadAlive();
-    }
+    static bool WaitEnd(MeasEngine& e, double seconds) { return wait_end(e, seconds); }
 
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
 };

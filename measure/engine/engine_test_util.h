@@ -14,6 +14,7 @@
 #include "measure/sources/signal_source_demo.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 namespace engine_testing {
 
@@ -40,8 +41,7 @@ inline void prepare_math_boards(int boards, int groups = 0, const k2210::Unit& u
 
 // The filter coefficients of the source tree.
 inline std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 class SineSource : public ComputedSignalSource {

@@ -13,20 +13,24 @@
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "core/units/unit.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 }  // namespace
 
-TEST(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
+class GeneratorRoad : public board_table_testing::BoardTableTest {};
+
+TEST_F(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
     const auto work = std::filesystem::path(::testing::TempDir()) / ("k2_generator_road_" + std::to_string(::getpid()));
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work);
@@ -37,13 +41,11 @@ TEST(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
         << R"({"AC1":{"type":"sine","ampl":141.4213562373095,"freq":100},"DC1":{"type":"dc","value":500}})";
 
     Instrument& table = instrument();
-    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
     table.InitCnt(1, 1);
     table.boards[0].SetGenerator(L"road.json");
     table.boards[0].runMode = 0;
     table.boards[0].working = MeasSettingsBlock{};
     k2210::Sensor& sensor = table.boards[0].measPlace.sensors[0];
-    const k2210::Sensor savedSensor = sensor;
     sensor.sensitivity = 100.0f;
     sensor.unit = k2210::units::MmPerS;
     sensor.icp = 0;
@@ -61,16 +63,11 @@ TEST(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
         ASSERT_TRUE(e.Start());
         auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
         ASSERT_NE(value, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!value->HasValue() && e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine_testing::run_until(e, [&] { return value->HasValue(); }, 60.0);
         e.Stop(0, false);
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 6e-3);
     }
-    sensor = savedSensor;
-    table.boards[0].SetHardware();
-    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     std::filesystem::remove_all(work);
 }

@@ -15,7 +15,7 @@
 #include "dsp/speed/speed_check.h"
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/processors/processor_wideband.h"
@@ -23,6 +23,7 @@
 #include "measure/sources/signal_source_demo.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 using TestSine = engine_testing::SineSource;
 
 using engine_testing::coef_folder;
+using engine_testing::wait_until;
 
 k2210::DataCellTypeParam overall(int channel = 0) {
     k2210::DataCellTypeParam d;
@@ -64,20 +66,12 @@ std::string all_lines(const log_testing::MainLogCapture& log) {
     return all;
 }
 
-bool wait_for(const std::function<bool()>& done, double seconds) {
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
-
 // Math boards with velocity sensors of 100 mV per mm/s, unpaced; the
 // instrument table and the settings the tests touch are restored afterwards.
-class ModulTest : public ::testing::Test {
+class ModulTest : public board_table_testing::BoardTableTest {
 protected:
     void SetUp() override {
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
+        BoardTableTest::SetUp();
         savedCheck_ = settings_records().speedCheck;
     }
     void TearDown() override {
@@ -85,8 +79,7 @@ protected:
         holders.clear();
         for (auto& b : instrument().boards) b.measPlace.speedSource.reset();
         settings_records().speedCheck = savedCheck_;
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        BoardTableTest::TearDown();
         k2210::save_trigger().Setup(false, 0, 0, false);
     }
 
@@ -118,7 +111,7 @@ protected:
     }
 
     bool WaitEnd(double seconds) {
-        return wait_for([this] { return !engine->IsThreadAlive(); }, seconds);
+        return wait_until([this] { return !engine->IsThreadAlive(); }, seconds);
     }
 
     std::unique_ptr<MeasEngine> engine;
@@ -127,8 +120,6 @@ protected:
     std::int32_t lastStatus = -1;
 
 private:
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
     SpeedCheckSettings savedCheck_;
 };
 
@@ -210,11 +201,11 @@ TEST_F(ModulTest, StepsWaitWhileASaveIsPending) {
     // Enabled with a large byte limit: the transfer start fires it once.
     k2210::save_trigger().Setup(true, 1ull << 40, 0, false);
     ASSERT_TRUE(engine->Start());
-    ASSERT_TRUE(wait_for([] { return k2210::save_trigger().IsSavePending(); }, 30.0));
+    ASSERT_TRUE(wait_until([] { return k2210::save_trigger().IsSavePending(); }, 30.0));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(m.StepCount(), 0u);
     k2210::save_trigger().Reset();
-    EXPECT_TRUE(wait_for([&m] { return m.StepCount() >= 3; }, 30.0));
+    EXPECT_TRUE(wait_until([&m] { return m.StepCount() >= 3; }, 30.0));
 
     k2210::save_trigger().Start(0);  // no second first run: nothing pending
     EXPECT_FALSE(k2210::save_trigger().IsSavePending());
@@ -285,7 +276,7 @@ TEST_F(ModulTest, SpectrumSpeedSourceFollowsTheMathBoardTacho) {
     ASSERT_TRUE(engine->Start());
     k2210::DataBuffer* spec = list[0]->GetBuffer();
     // The module thread writes the buffer under its lock.
-    ASSERT_TRUE(wait_for(
+    ASSERT_TRUE(wait_until(
         [spec] {
             std::lock_guard g(spec->GetLock());
             return spec->GetRecordCounter() >= 3;
@@ -369,7 +360,7 @@ TEST_F(ModulTest, ReadingWaitsUntilTheThresholdGroupIsCrossed) {
     EXPECT_EQ(waiter->group->MemberCount(), 1u);
 
     ASSERT_TRUE(engine->Start());
-    ASSERT_TRUE(wait_for(
+    ASSERT_TRUE(wait_until(
         [&] {
             std::lock_guard g(member->GetLock());
             return waiter->refused >= 5 && member->GetRecordCounter() >= 2;
@@ -381,7 +372,7 @@ TEST_F(ModulTest, ReadingWaitsUntilTheThresholdGroupIsCrossed) {
         EXPECT_NE(member->GetHeader().GetStatus() & 0x20000u, 0u);  // below its threshold
     }
     gate->store(true);
-    EXPECT_TRUE(wait_for(
+    EXPECT_TRUE(wait_until(
         [&] {
             std::lock_guard g(waited->GetLock());
             return waited->HasValue();

@@ -30,6 +30,7 @@ namespace {
 class EngineTest : public engine_testing::EngineFixture {};
 
 using k2210::make_overall_definition;
+using engine_testing::wait_until;
 
 // The spectrum and the waveform the engine tests measure.
 k2210::DataCellTypeParam spectrum(std::uint8_t channel = 0) {
@@ -140,9 +141,7 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     ASSERT_TRUE(e->Start());
     HwModul& m = *e->Moduls()[0];
     auto count = [&m] { return static_cast<int>(m.StepCount()); };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (count() < 4 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wait_until([&] { return count() >= 4; }, 30.0);
     ASSERT_GE(count(), 4);
     e->Pause();
     // A step already under way when the pause came may still finish.
@@ -151,9 +150,7 @@ TEST_F(EngineTest, PauseHoldsTheRunAndResumeContinues) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(count(), held);
     e->Resume();
-    const auto until2 = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (count() == held && std::chrono::steady_clock::now() < until2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wait_until([&] { return count() != held; }, 30.0);
     EXPECT_GT(count(), held);
     e->Stop(0, false);
     EXPECT_TRUE(WaitEnd(*e, 10.0));
@@ -273,15 +270,12 @@ TEST_F(EngineTest, RepeatingReadingsOnTwoBoards) {
     ASSERT_TRUE(e->EndInitialisation(errors));
     ASSERT_EQ(e->Positions().size(), 1u);
     ASSERT_TRUE(e->Start());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto enough = [&] {
         for (auto& m : e->Moduls())
             if (m->ReadingCount() < 3) return false;
         return true;
     };
-    while (!enough() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(enough());
+    EXPECT_TRUE(wait_until(enough, 60.0));
     EXPECT_TRUE(e->IsThreadAlive());  // run mode 2 does not end by itself
     e->Stop(0, false);
     EXPECT_TRUE(WaitEnd(*e, 10.0));
@@ -496,13 +490,6 @@ private:
     bool answers_;
 };
 
-bool wait_until(const std::function<bool()>& done, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
-
 // With a run mode the positions are visited round and round, finished or
 // not, until the caller stops the run.
 TEST_F(EngineTest, RunModeVisitsThePositionsRoundAndRound) {
@@ -628,14 +615,11 @@ TEST_F(EngineTest, EngineBuildStampsBlocksWithTheWallClock) {
         ASSERT_TRUE(e->EndInitialisation(errors));
         ASSERT_TRUE(e->Start());
         HwModul& m = *e->Moduls()[0];
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m.StepCount() < 3 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        wait_until([&] { return m.StepCount() >= 3; }, 20.0);
         const std::uint64_t before = m.StepTime();
         shift = kDay;
         const std::uint64_t steps = m.StepCount();
-        while (m.StepCount() < steps + 3 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        wait_until([&] { return m.StepCount() >= steps + 3; }, 20.0);
         const std::uint64_t after = m.StepTime();
         e->Stop(0, false);
         ASSERT_TRUE(WaitEnd(*e, 10.0));
@@ -673,10 +657,8 @@ TEST_F(EngineTest, EngineBuildMeasuresThroughAnIcpFault) {
         ASSERT_TRUE(e->Start());
         HwModul& m = *e->Moduls()[0];
         // The interactive loop ends in its pre-roll; a while shows that no step follows.
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::seconds(program == ProductProgram::Stationcore ? 15 : 2);
-        while (m.StepCount() < 5 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wait_until([&] { return m.StepCount() >= 5; }, program == ProductProgram::Stationcore ? 15.0 : 2.0,
+                   std::chrono::milliseconds(10));
         EXPECT_TRUE(m.Status()->HasIcpError()) << static_cast<int>(program);
         if (program == ProductProgram::Stationcore)
             EXPECT_GE(m.StepCount(), 5u);

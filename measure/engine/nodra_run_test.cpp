@@ -11,14 +11,15 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/nodra/nodra_test_util.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 using nodra_testing::NodraTest;
@@ -44,9 +45,7 @@ TEST_F(NodraTest, ANetworkedBoardMeasuresThroughTheEngine) {
     ASSERT_TRUE(e.EndInitialisation(errors));
     ASSERT_TRUE(e.Start());
     EXPECT_NE(NodraPoolHolder::Of(instrument()).NodraPoolOf(), nullptr);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine_testing::wait_end(e, 30.0);
     ASSERT_FALSE(e.IsThreadAlive()) << "the run did not end by itself";
     EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
     EXPECT_EQ(e.Moduls()[0]->Source()->Facts().name, CString(L"NODRA"));

@@ -223,14 +223,12 @@ TEST_F(OnlineBoardsTest, LoopsAndRelaysFollowTheirMeasurements) {
     ASSERT_TRUE(e->EndInitialisation(errors));
     EXPECT_EQ(e->FirstIoBoard()->Loops().size(), 1u);
     ASSERT_TRUE(e->Start());
-    const auto until = std::chrono::steady_clock::now() + 20s;
     auto has = [&](const char* prefix) {
         for (const std::string& c : first_.CommandTexts())
             if (c.rfind(prefix, 0) == 0) return true;
         return false;
     };
-    while (std::chrono::steady_clock::now() < until && !(has("LOP:00,") && has("REL:00,1;")))
-        std::this_thread::sleep_for(100ms);
+    engine_testing::wait_until([&] { return has("LOP:00,") && has("REL:00,1;"); }, 20.0, 100ms);
     e->Stop(0, false);
     ASSERT_TRUE(WaitEnd(*e, 10.0));
     // 1 mm/s on a 0..2 range is 12 mA.

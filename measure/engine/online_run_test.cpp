@@ -10,7 +10,7 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "host/file_io.h"
 #include "measure/online/online_client_test_util.h"
@@ -21,6 +21,7 @@
 #include "platform/base/product_identity.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 
 using namespace online;
@@ -37,7 +38,10 @@ using online_testing::exchange;
 // The whole online road: "online.cfg" asks for the interface, the engine's
 // end of initialisation gives each processor a cell and opens both ports,
 // the run's readings reach a client through the queue and as live values.
-TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
+// The board table and the play speed come back in TearDown.
+class OnlineRun : public board_table_testing::BoardTableTest {};
+
+TEST_F(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
     const auto root = std::filesystem::path(::testing::TempDir()) / ("online_run_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
@@ -47,9 +51,6 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         std::ofstream cfg(host::native_path(online_cfg_path()));
         cfg << "[Queue]\nuse queue=2\n[Server]\nport 1=0\nport 2=0\n[Regulator]\nall readings=1\n";
     }
-    Instrument& t = instrument();
-    const int savedBoards = t.boardCount, savedGroups = t.groupCount;
-    const std::int32_t savedPlaySpeed = instrument_globals().recPlaySpeed;
     engine_testing::prepare_math_boards(1);
     {
         auto e = std::make_unique<MeasEngine>();
@@ -73,11 +74,13 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         const int fd = connect_to(online->SecondPort());
         ASSERT_GE(fd, 0);
         std::vector<std::uint8_t> payload;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (payload.empty() && std::chrono::steady_clock::now() < until) {
-            exchange(fd, CMD_SEND, 0, payload);
-            if (payload.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // Asks until the queue hands out a packet.
+        engine_testing::wait_until(
+            [&] {
+                exchange(fd, CMD_SEND, 0, payload);
+                return !payload.empty();
+            },
+            20.0, std::chrono::milliseconds(20));
         ASSERT_GE(payload.size(), 271u);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&payload[4]), 4), "007_");
         exchange(fd, CMD_ACK, 0, payload);
@@ -86,21 +89,18 @@ TEST(OnlineRun, EngineReadingsReachAClientThroughBothRoads) {
         EXPECT_TRUE(OnlineServerFn::CheckConsistency(payload.data(), payload.size()));
         ::close(fd);
         e->Stop(0, false);
-        while (e->IsThreadAlive()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine_testing::wait_end(*e, 60.0);
         e.reset();
         online.reset();
         EXPECT_EQ(OnlineQueue::LiveCount(), 0);
     }
-    RunPreparation(instrument()).SetRunMode(0);
-    t.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
-    instrument_globals().recPlaySpeed = savedPlaySpeed;
     online_config() = OnlineQueueCfg();
     std::filesystem::remove_all(root);
 }
 
 // "use queue" 1, the default: only the engine build registers the online
 // interface, and it writes "online.cfg" back with every key.
-TEST(OnlineRun, EngineBuildRegistersWithQueueOneAndCompletesTheFile) {
+TEST_F(OnlineRun, EngineBuildRegistersWithQueueOneAndCompletesTheFile) {
     const auto root =
         std::filesystem::path(::testing::TempDir()) / ("online_register_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);

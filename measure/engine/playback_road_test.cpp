@@ -14,18 +14,19 @@
 #include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 #include "core/wav/wav_header.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/playback/board_playback.h"
 #include "platform/files/record_wav.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" /
-            "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 // A one-channel 24-bit WAV of a 100 Hz sine of `rms` mm/s, stored as
@@ -50,13 +51,13 @@ std::filesystem::path write_sine_wav(const std::string& name, double seconds, do
     return path;
 }
 
-TEST(PlaybackRoad, WavFileMeasuresItsSine) {
+class PlaybackRoad : public board_table_testing::BoardTableTest {};
+
+TEST_F(PlaybackRoad, WavFileMeasuresItsSine) {
     const std::filesystem::path path = write_sine_wav("k2road_" + std::to_string(::getpid()) + ".wav", 3.0, 1.0);
     auto wav = std::make_shared<RecordWav>();
     wav->Load(path.wstring(), L"sine.wav");
     Instrument& table = instrument();
-    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
-    const std::int32_t savedPlaySpeed = instrument_globals().recPlaySpeed;
     instrument_globals().recPlaySpeed = 0;
     table.InitCnt(1, 1);
     ASSERT_TRUE(BoardPlayback(table).OpenWavSource(wav));
@@ -75,18 +76,13 @@ TEST(PlaybackRoad, WavFileMeasuresItsSine) {
         ASSERT_TRUE(e.EndInitialisation(errors));
         EXPECT_EQ(e.Moduls()[0]->Rate(), 65536u);
         ASSERT_TRUE(e.Start());
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine_testing::wait_end(e, 60.0);
         ASSERT_FALSE(e.IsThreadAlive());
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
         ASSERT_TRUE(value && value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 6e-3);
     }
-    table.boards[0].SetHardware();
-    instrument_globals().recPlaySpeed = savedPlaySpeed;
-    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     std::filesystem::remove(path);
 }
 

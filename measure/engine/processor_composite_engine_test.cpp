@@ -18,6 +18,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -37,19 +38,13 @@ bool has_value(k2210::DataBuffer* b) {
 
 // One unpaced math board playing a sine, its sensors in `unit`, running
 // readings one after another; the instrument is restored afterwards.
-class CompositeEngine : public ::testing::Test {
+class CompositeEngine : public board_table_testing::BoardTableTest {
 protected:
-    void SetUp() override {
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
-    }
     void TearDown() override {
         if (engine) engine->Stop(0, false);
         engine.reset();
         holders.clear();
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        BoardTableTest::TearDown();
     }
 
     void Prepare(double frequency, const k2210::Unit& unit, double speedHz) {
@@ -76,10 +71,6 @@ protected:
     std::unique_ptr<MeasEngine> engine;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     std::vector<CString> errors;
-
-private:
-    std::int32_t savedPlaySpeed_ = 0;
-    int savedBoards_ = 1, savedGroups_ = 1;
 };
 
 CString first_error(const std::vector<CString>& errors) { return errors.empty() ? CString() : errors.front(); }

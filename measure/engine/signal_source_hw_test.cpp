@@ -19,13 +19,16 @@
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "host/time.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -63,16 +66,20 @@ TEST(SignalSourceHwPacket, TriggerByteFollowsThresholdAndEdge) {
         EXPECT_EQ(SignalSourceHw::TriggerByte(c.volts, c.edge), c.expected) << c.volts << " " << c.edge;
 }
 
-class SignalSourceHwSetup : public ::testing::Test {
+class SignalSourceHwSetup : public board_table_testing::BoardTableTest {
 protected:
     void SetUp() override {
+        BoardTableTest::SetUp();
         entry_.InitChannels(4, 4);
         entry_.id = 0;
         for (int c = 0; c < 4; ++c) entry_.OwnSensor(c).icp = 1;
         saved_ = settings_records().multiplexer;
         settings_records().multiplexer = MultiplexerSettings{};
     }
-    void TearDown() override { settings_records().multiplexer = saved_; }
+    void TearDown() override {
+        settings_records().multiplexer = saved_;
+        BoardTableTest::TearDown();
+    }
     BoardEntry entry_;
     MultiplexerSettings saved_;
 };
@@ -329,7 +336,6 @@ TEST_F(SignalSourceHwPeer, StallEndsTheStreamWithErrorFourteenAfterTheEarlierBlo
 TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
     Peer("sine0 = 100 100\n");
     Instrument& table = instrument();
-    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
     table.InitCnt(1, 1);
     BoardEntry& board = table.boards[0];
     board.SetHardware();
@@ -344,9 +350,7 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" /
-                         "QM7coef")
-                            .wstring());
+        e.SetCoefFolder(testsupport::coef_dir().wstring());
         std::vector<CString> errors;
         ASSERT_TRUE(e.Open(errors, L"test"));
         std::int32_t status = -1;
@@ -355,20 +359,14 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
         ASSERT_TRUE(e.Start());
         auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
         ASSERT_NE(value, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!value->HasValue() && e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine_testing::run_until(e, [&] { return value->HasValue(); }, 60.0);
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         e.Stop(0, false);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine_testing::wait_end(e, 30.0);
         EXPECT_FALSE(e.IsThreadAlive());
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 1e-3);
     }
-    board.SetHardware();
-    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
 }
 
 }  // namespace

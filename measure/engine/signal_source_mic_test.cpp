@@ -16,9 +16,12 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/frame_format.h"
+#include "platform/settings/board_table_test_util.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -112,7 +115,9 @@ TEST(SignalSourceMic, DiskDriverFramesCarryTheFileSamplesAndStopResetsAndClosesO
 
 // The sound-card board measured by the engine: a 100 Hz sine of 100 mV RMS
 // read through a 100 mV per mm/s sensor gives 1 mm/s.
-TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
+class SignalSourceMicEngine : public board_table_testing::BoardTableTest {};
+
+TEST_F(SignalSourceMicEngine, SineMeasuresItsRmsThroughTheEngine) {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / ("k2microad_" + std::to_string(::getpid()) + ".raw");
     {
@@ -130,7 +135,6 @@ TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
     ::setenv("SDL_DISKAUDIODELAY", "20", 1);
 
     Instrument& table = instrument();
-    const int savedBoards = table.boardCount, savedGroups = table.groupCount;
     table.InitCnt(1, 1);
     BoardEntry& board = table.boards[0];
     board.deviceId = -1;
@@ -146,9 +150,7 @@ TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
     holder.Create(k2210::make_overall_definition(0), 1);
     {
         MeasEngine e;
-        e.SetCoefFolder((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                         "dsp" / "coef" / "QM7coef")
-                            .wstring());
+        e.SetCoefFolder(testsupport::coef_dir().wstring());
         std::vector<CString> errors;
         ASSERT_TRUE(e.Open(errors, L"test"));
         std::int32_t status = -1;
@@ -157,19 +159,13 @@ TEST(SignalSourceMic, SineMeasuresItsRmsThroughTheEngine) {
         ASSERT_TRUE(e.Start());
         auto* value = dynamic_cast<k2210::DataBufferStatic*>(holder.Get());
         ASSERT_NE(value, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!value->HasValue() && e.IsThreadAlive() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine_testing::run_until(e, [&] { return value->HasValue(); }, 60.0);
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         e.Stop(0, false);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (e.IsThreadAlive() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine_testing::wait_end(e, 30.0);
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 2e-3);
     }
-    board.SetHardware();
-    table.InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
     ::unsetenv("SDL_DISKAUDIODELAY");

@@ -78,13 +78,11 @@ TEST_F(TalonEngineTest, TwoPointsMeasureAndStream) {
 
     ASSERT_TRUE(e->Start());
     auto& t = dynamic_cast<k2210::DataBufferTalon&>(*points[0]);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto measured = [&] {
         std::lock_guard g(t.GetLock());
         return t.GetTalonBlock().records[k2210::TalonValueBlock::RecordUnbal].live.valid != 0;
     };
-    while (!measured() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine_testing::run_until(*e, measured, 60.0);
     e->Stop(0, false);
     WaitEnd(*e, 10.0);
     ASSERT_TRUE(measured()) << "no Talon reading";

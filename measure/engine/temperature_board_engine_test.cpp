@@ -10,13 +10,14 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/defs/definition_builders.h"
-#include "measure/engine/engine_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/station/temperature_board.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/devices/devcon.h"
@@ -37,9 +38,7 @@ class TemperatureBoardEngineTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
-        savedPlaySpeed_ = instrument_globals().recPlaySpeed;
+        savedTable_.Save();
         previousBackend_ = set_machine_backend(backend_);
         AccessArbiter::Create(SerialCom::Factory());
         AccessArbiter::Instance()->SetTimings(600, 20, 0);
@@ -55,8 +54,7 @@ protected:
         board_.Stop();
         clear_com_port_paths();
         set_machine_backend(previousBackend_);
-        instrument_globals().recPlaySpeed = savedPlaySpeed_;
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        savedTable_.Restore();
         TempDirTest::TearDown();
     }
     // The settings file with the board's section (dc channel as given).
@@ -93,8 +91,7 @@ protected:
     std::shared_ptr<RecordingMachineBackend> backend_ = std::make_shared<RecordingMachineBackend>();
     std::shared_ptr<MachineBackend> previousBackend_;
     std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders_;
-    int savedBoards_ = 1, savedGroups_ = 1;
-    std::int32_t savedPlaySpeed_ = 0;
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 TEST_F(TemperatureBoardEngineTest, DcChannelFiveFeedsBoardOneChannelOneFromTheStartToTheClose) {
@@ -121,9 +118,8 @@ TEST_F(TemperatureBoardEngineTest, DcChannelFiveFeedsBoardOneChannelOneFromTheSt
     board_.SetAnswer("1A,23.5;");
     RunPreparation(instrument()).SetRunMode(2);
     ASSERT_TRUE(e->Start());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (t->GetTemperatureHolder()->Read() == FLT_MAX && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    engine_testing::wait_until([&] { return t->GetTemperatureHolder()->Read() != FLT_MAX; }, 5.0,
+                               std::chrono::milliseconds(10));
     EXPECT_FLOAT_EQ(t->GetTemperatureHolder()->Read(), 23.5f);
     e->Close();
     // Stopped by the close, kept until the next open.

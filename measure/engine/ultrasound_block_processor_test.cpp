@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "core/units/no_value.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
 std::wstring coef_folder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef")
-        .wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 // Amplitude of the frequency in the samples (one DFT line).

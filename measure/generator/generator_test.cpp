@@ -9,6 +9,7 @@
 #include "measure/generator/generator_composite.h"
 #include "measure/generator/generator_test_util.h"
 #include "platform/paths/app_paths.h"
+#include "testsupport/source_dir.h"
 
 using namespace generator_testing;
 
@@ -233,7 +234,7 @@ TEST(GeneratorNoise, BandFiltersOnlyWhenSetUp) {
     const auto work = std::filesystem::path(::testing::TempDir()) / "k2_generator_noise";
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work);
-    const std::filesystem::path coef = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef";
+    const std::filesystem::path coef = testsupport::source_dir() / "dsp" / "coef";
     set_program_path_for_tests((work / "bin" / "k2").wstring());  // no coefficient files there
     init_paths(work.wstring());
     GeneratorUniformDist missing;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace probe_testing {
@@ -36,10 +37,7 @@ inline bool numpy_available() {
 // X and Y of the reference for the readings a (angle a0) and b (angle a1).
 inline bool numpy_probe_pair(double a0, double a1, const std::vector<double>& a, const std::vector<double>& b,
                              std::vector<double>& x, std::vector<double>& y, const std::filesystem::path& folder) {
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path tool = root != nullptr
-                                           ? std::filesystem::path(root) / "measure/processors/testdata/probe_pair.py"
-                                           : std::filesystem::path(__FILE__).parent_path() / "testdata/probe_pair.py";
+    const std::filesystem::path tool = testsupport::source_dir() / "measure/processors/testdata/probe_pair.py";
     Json::Value in;
     in["a0"] = a0;
     in["a1"] = a1;

@@ -15,6 +15,7 @@
 #include "measure/processors/data_processor.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 namespace processor_testing {
 
@@ -68,11 +69,10 @@ struct Rig {
     }
 
     // The channel filters' files: below K2_COEF_ROOT (a dsp/coef folder) when
-    // set, else in the source tree beside this header (__FILE__ may be
-    // relative to the build folder).
+    // set, else the source tree's.
     static std::filesystem::path coef_folder() {
         if (const char* root = std::getenv("K2_COEF_ROOT"); root && *root) return std::filesystem::path(root) / "QM7coef";
-        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef";
+        return testsupport::coef_dir();
     }
 
     // A buffer for the definition; the rig keeps it.

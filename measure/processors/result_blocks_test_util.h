@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/source_dir.h"
+
 namespace result_blocks_testing {
 
 inline std::string python() {
@@ -22,10 +24,7 @@ inline bool python_available() {
 // The decoded fields by name; empty when the decoder fails.
 template <class Block>
 std::map<std::string, double> decode(const char* kind, const Block& block) {
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path tool = root != nullptr
-                                           ? std::filesystem::path(root) / "measure/processors/testdata/result_blocks.py"
-                                           : std::filesystem::path(__FILE__).parent_path() / "testdata/result_blocks.py";
+    const std::filesystem::path tool = testsupport::source_dir() / "measure/processors/testdata/result_blocks.py";
     std::string hex;
     char two[3];
     for (auto byte : block) {

@@ -23,15 +23,15 @@ bool SourceFacts::CanDeriveRate(std::uint32_t r) const {
 SignalSource::SignalSource(SourceFacts facts) : facts_(std::move(facts)) {
     setup_.SetDefaults();
     givenTiming_ = setup_.format;
-    dataReady_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-    spaceFree_ = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    ring_.dataReady = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    ring_.spaceFree = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 }
 
 SignalSource::~SignalSource() {
     StopReading();
     FreeRing();
-    CloseHandle(dataReady_);
-    CloseHandle(spaceFree_);
+    CloseHandle(ring_.dataReady);
+    CloseHandle(ring_.spaceFree);
     CloseDump();
 }
 
@@ -71,37 +71,37 @@ bool SignalSource::CheckTiming(const TimingRecord& t) const {
 }
 
 void SignalSource::FreeRing() {
-    blocks_.clear();
-    blocks_.shrink_to_fit();
-    blockCount_ = 0;
-    blockLength_ = 0;
+    ring_.blocks.clear();
+    ring_.blocks.shrink_to_fit();
+    ring_.count = 0;
+    ring_.length = 0;
 }
 
 void SignalSource::Alloc(std::uint32_t L, std::uint32_t total, std::uint32_t rtmin, std::uint32_t rtmax) {
     const std::uint32_t n = (L ? total / L : 0) + 3;
     rtmin_ = rtmin;
     rtmax_ = rtmax ? rtmax : static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) + 1) * L);
-    if (L != blockLength_ || n != blockCount_) {
+    if (L != ring_.length || n != ring_.count) {
         FreeRing();
-        blockLength_ = L;
-        blockCount_ = n;
-        blocks_.assign(n, std::vector<std::uint8_t>(L, 0));
+        ring_.length = L;
+        ring_.count = n;
+        ring_.blocks.assign(n, std::vector<std::uint8_t>(L, 0));
     }
     {
-        CSingleLock guard(&ringLock_, true);
-        filled_ = 0;
+        CSingleLock guard(&ring_.lock, true);
+        ring_.filled = 0;
     }
     notRealTime_ = false;
     backlog_ = 0;
-    fullMark_ = n - 1;
-    writeIndex_ = readIndex_ = 0;
+    ring_.fullMark = n - 1;
+    ring_.writeIndex = ring_.readIndex = 0;
     main_log().Log(-1, L"%s: alloc (blocklen = %d, blockcnt = %d, rtmin = %d, rtmax = %d)", name_,
                    static_cast<int>(L), static_cast<int>(n), static_cast<int>(rtmin_), static_cast<int>(rtmax_));
 }
 
 std::uint32_t SignalSource::Filled() {
-    CSingleLock guard(&ringLock_, true);
-    return filled_;
+    CSingleLock guard(&ring_.lock, true);
+    return ring_.filled;
 }
 
 bool SignalSource::StartReading() {
@@ -112,9 +112,9 @@ bool SignalSource::StartReading() {
     run_ = true;
     endOfData_ = false;
     error_ = false;
-    CWinThread* t = blocks_.empty() ? nullptr
-                                    : AfxBeginThread(&SignalSource::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0,
-                                                     CREATE_SUSPENDED);
+    CWinThread* t = ring_.blocks.empty() ? nullptr
+                                         : AfxBeginThread(&SignalSource::ThreadEntry, this, THREAD_PRIORITY_NORMAL, 0,
+                                                          CREATE_SUSPENDED);
     if (t) {
         t->m_bAutoDelete = FALSE;
         thread_ = t;
@@ -137,14 +137,14 @@ void SignalSource::ThreadBody() {
     CloseDump();
     if (settings_records().log.logData) OpenDump();
     if (OnReadingStart()) {
-        ReadingThread();
+        ReadingLoop();
         OnReadingStop();
     }
     CloseDump();
     readingActive_ = false;
     run_ = false;
     // The consumer learns of the end at once instead of after its wait.
-    SetEvent(dataReady_);
+    SetEvent(ring_.dataReady);
 }
 
 namespace {
@@ -156,31 +156,35 @@ std::uint32_t resume_mark(std::uint32_t fullMark) { return fullMark / 2; }
 
 }  // namespace
 
-void SignalSource::ReadingThread() {
+void SignalSource::WriteDump(const std::uint8_t* bytes, std::uint32_t n) {
+    if (dumpOpen_ && dump_) std::fwrite(bytes, 1, n, dump_);
+}
+
+bool SignalSource::CommitBlock() {
+    WriteDump(NextFreeBlock(), ring_.length);
+    {
+        CSingleLock guard(&ring_.lock, true);
+        ++ring_.filled;
+    }
+    SetEvent(ring_.dataReady);
+    if (++ring_.writeIndex >= ring_.count) ring_.writeIndex = 0;
+    CSingleLock guard(&ring_.lock, true);
+    return ring_.filled >= ring_.fullMark;
+}
+
+void SignalSource::ReadingLoop() {
     while (run_) {
-        std::uint8_t* block = blocks_[writeIndex_].data();
-        if (!FillBlock(block, blockLength_)) {
+        if (!FillBlock(NextFreeBlock(), ring_.length)) {
             run_ = false;
             break;
         }
-        if (dumpOpen_ && dump_) std::fwrite(block, 1, blockLength_, dump_);
-        {
-            CSingleLock guard(&ringLock_, true);
-            ++filled_;
-        }
-        SetEvent(dataReady_);
-        if (++writeIndex_ >= blockCount_) writeIndex_ = 0;
-        bool full;
-        {
-            CSingleLock guard(&ringLock_, true);
-            full = filled_ >= fullMark_;
-        }
+        bool full = CommitBlock();
         while (full) {
             if (!run_) return;
             if (OnBufferFull()) {
-                WaitForSingleObject(spaceFree_, 5000);
-                CSingleLock guard(&ringLock_, true);
-                full = filled_ > resume_mark(fullMark_);
+                WaitForSingleObject(ring_.spaceFree, 5000);
+                CSingleLock guard(&ring_.lock, true);
+                full = ring_.filled > resume_mark(ring_.fullMark);
             } else {
                 run_ = false;
                 break;
@@ -201,11 +205,11 @@ void SignalSource::UpdateRealTime(std::uint32_t backlog) {
 }
 
 bool SignalSource::ReadRingBlock(const std::uint8_t*& data, std::uint32_t& length) {
-    if (stopRequest_ || blocks_.empty()) return false;
+    if (stopRequest_ || ring_.blocks.empty()) return false;
     std::uint32_t filled;
     {
-        CSingleLock guard(&ringLock_, true);
-        filled = filled_;
+        CSingleLock guard(&ring_.lock, true);
+        filled = ring_.filled;
     }
     if (filled == 0) {
         notRealTime_ = false;
@@ -214,26 +218,26 @@ bool SignalSource::ReadRingBlock(const std::uint8_t*& data, std::uint32_t& lengt
             if (!readingActive_ || stopRequest_) {
                 if (!readingActive_ && !error_ && endOfData_ && status_) status_->SetEndOfData(true);
                 // A last block may have landed while the thread ended.
-                CSingleLock guard(&ringLock_, true);
-                if (filled_ == 0 || stopRequest_) return false;
-                filled = filled_;
+                CSingleLock guard(&ring_.lock, true);
+                if (ring_.filled == 0 || stopRequest_) return false;
+                filled = ring_.filled;
                 break;
             }
-            WaitForSingleObject(dataReady_, 1000);
-            CSingleLock guard(&ringLock_, true);
-            filled = filled_;
+            WaitForSingleObject(ring_.dataReady, 1000);
+            CSingleLock guard(&ring_.lock, true);
+            filled = ring_.filled;
         }
     }
     std::uint32_t m;
     {
-        CSingleLock guard(&ringLock_, true);
-        m = --filled_;
+        CSingleLock guard(&ring_.lock, true);
+        m = --ring_.filled;
     }
-    if (m <= resume_mark(fullMark_)) SetEvent(spaceFree_);
-    UpdateRealTime(m * blockLength_);
-    data = blocks_[readIndex_].data();
-    length = blockLength_;
-    if (++readIndex_ >= blockCount_) readIndex_ = 0;
+    if (m <= resume_mark(ring_.fullMark)) SetEvent(ring_.spaceFree);
+    UpdateRealTime(m * ring_.length);
+    data = ring_.blocks[ring_.readIndex].data();
+    length = ring_.length;
+    if (++ring_.readIndex >= ring_.count) ring_.readIndex = 0;
     return true;
 }
 
@@ -242,7 +246,7 @@ void SignalSource::JoinThread() {
     // Each wait is bounded; the producer's own waits are bounded too.
     while (WaitForSingleObject(thread_->m_hThread, 100) != WAIT_OBJECT_0) {
         run_ = false;
-        SetEvent(spaceFree_);
+        SetEvent(ring_.spaceFree);
     }
     delete thread_;
     thread_ = nullptr;
@@ -253,16 +257,16 @@ void SignalSource::StopReading() {
         main_log().Log(-1, L"%s: stop reading...", name_);
         stopRequest_ = true;
         run_ = false;
-        SetEvent(spaceFree_);
+        SetEvent(ring_.spaceFree);
         JoinThread();
-        SetEvent(dataReady_);
+        SetEvent(ring_.dataReady);
         main_log().Log(-1, L"%s: stop reading OK", name_);
     }
     JoinThread();
     stopRequest_ = true;
     run_ = false;
-    SetEvent(dataReady_);
-    SetEvent(spaceFree_);
+    SetEvent(ring_.dataReady);
+    SetEvent(ring_.spaceFree);
 }
 
 void SignalSource::OpenDump() {

@@ -7,6 +7,8 @@
 // Ring invariant: the producer never runs more than block count - 1 blocks
 // ahead, so the block handed out last stays untouched until the next read.
 //
+// The ring is the base's own: its one reading loop takes the next free block,
+// has the kind fill it (FillBlock) and commits it; no kind writes the ring.
 // The reading thread calls the kind's FillBlock: every kind stops reading in
 // its own destructor, before its members go.
 //
@@ -114,10 +116,12 @@ public:
     virtual bool ReadBlock(const std::uint8_t*& data, std::uint32_t& length) { return ReadRingBlock(data, length); }
     // Bytes still waiting in the device while the engine drains it.
     virtual std::uint32_t Backlog() const { return 0; }
-    // --- the reading thread: fills ring blocks until it is stopped
-    virtual void ReadingThread();
+    // --- the reading thread's hooks; the base's loop fills ring blocks until it is stopped
+    // One block of the stream into `block`; false ends the reading loop.
     virtual bool FillBlock(std::uint8_t* block, std::uint32_t length) = 0;
+    // Before the first block; false ends the thread without reading.
     virtual bool OnReadingStart() { return true; }
+    // After the last block, when OnReadingStart succeeded.
     virtual bool OnReadingStop() { return true; }
     // The ring is full: true waits for the consumer, false ends the thread.
     virtual bool OnBufferFull() { return true; }
@@ -142,8 +146,8 @@ public:
     k2210::raw::RecordingSetup& Settings() { return setup_; }
     const TimingRecord& GivenTiming() const { return givenTiming_; }
     k2210::SignalSourceSettings* Entry() const { return entry_; }
-    std::uint32_t BlockCount() const { return blockCount_; }
-    std::uint32_t BlockLength() const { return blockLength_; }
+    std::uint32_t BlockCount() const { return ring_.count; }
+    std::uint32_t BlockLength() const { return ring_.length; }
     std::uint32_t RtMin() const { return rtmin_; }
     std::uint32_t RtMax() const { return rtmax_; }
     std::uint32_t Filled();
@@ -152,11 +156,17 @@ public:
     bool EndOfData() const { return endOfData_; }
     const CString& DumpPath() const { return dumpPath_; }
     // Blocks of the ring, for tests of the ring's memory reuse.
-    const std::uint8_t* BlockAt(std::uint32_t i) const { return i < blocks_.size() ? blocks_[i].data() : nullptr; }
+    const std::uint8_t* BlockAt(std::uint32_t i) const {
+        return i < ring_.blocks.size() ? ring_.blocks[i].data() : nullptr;
+    }
 
 protected:
     // The consumer's backlog limits without a thread (tests of the hysteresis).
     void UpdateRealTime(std::uint32_t backlog);
+    // Bytes the consumer left in the ring at its last read.
+    std::uint32_t RingBacklog() const { return backlog_; }
+    // Bytes the reading thread received outside the ring's blocks, into the data dump.
+    void WriteDump(const std::uint8_t* bytes, std::uint32_t n);
 
     const SourceFacts facts_;
     std::atomic<bool> pending_{false};
@@ -172,25 +182,36 @@ protected:
     std::atomic<bool> endOfData_{false};
     std::atomic<bool> error_{false};
 
+private:
+    // The block ring. The reading loop is its one producer (NextFreeBlock,
+    // CommitBlock), ReadRingBlock its one consumer.
+    struct Ring {
+        std::vector<std::vector<std::uint8_t>> blocks;
+        std::uint32_t count = 0;
+        std::uint32_t length = 0;
+        std::uint32_t fullMark = 0;
+        std::uint32_t writeIndex = 0, readIndex = 0;
+        std::uint32_t filled = 0;  // under lock
+        HANDLE dataReady = nullptr;
+        HANDLE spaceFree = nullptr;
+        CCriticalSection lock;
+    };
+
+    static UINT ThreadEntry(void* self);
+    void ThreadBody();
+    // The one producer loop: fill, commit, wait while the ring is full.
+    void ReadingLoop();
+    std::uint8_t* NextFreeBlock() { return ring_.blocks[ring_.writeIndex].data(); }
+    // Hands the filled block to the consumer; true when the ring is now full.
+    bool CommitBlock();
+    void JoinThread();
+
+    Ring ring_;
     std::uint32_t rtmin_ = 0, rtmax_ = 0;
     bool notRealTime_ = false;
-    std::uint32_t blockCount_ = 0;
-    std::uint32_t fullMark_ = 0;
-    std::uint32_t blockLength_ = 0;
-    std::vector<std::vector<std::uint8_t>> blocks_;
-    std::uint32_t writeIndex_ = 0, readIndex_ = 0;
-    std::uint32_t filled_ = 0;
     std::uint32_t backlog_ = 0;
-    HANDLE dataReady_ = nullptr;
-    HANDLE spaceFree_ = nullptr;
-    CCriticalSection ringLock_;
     bool dumpOpen_ = false;
     std::FILE* dump_ = nullptr;
     CString dumpPath_;
-
-private:
-    static UINT ThreadEntry(void* self);
-    void ThreadBody();
-    void JoinThread();
     CWinThread* thread_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
@@ -13,8 +14,7 @@ namespace {
 class SignalSourceListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedBoards_ = table().boardCount;
-        savedGroups_ = table().groupCount;
+        savedTable_.Save();
         savedVirtual_ = table().virtualUnit;
         table().InitCnt(2, 2);
         Clear();
@@ -23,7 +23,7 @@ protected:
         Clear();
         for (BoardEntry& e : table().boards) e.SetHardware();
         table().virtualUnit = savedVirtual_;
-        table().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        savedTable_.Restore();
     }
     static Instrument& table() { return instrument(); }
     static void Clear() {
@@ -34,7 +34,7 @@ protected:
             app_settings().SetInt(section, L"id", 0);
         }
     }
-    int savedBoards_ = 1, savedGroups_ = 1;
+    board_table_testing::SavedBoardTable savedTable_;
     bool savedVirtual_ = false;
 };
 

@@ -112,6 +112,32 @@ TEST(SignalSource, BlocksArriveInOrderAndTheProducerStaysBehindTheConsumer) {
     EXPECT_FALSE(s.ReadingActive());
 }
 
+// A live kind cannot wait for the consumer: its full ring ends the reading
+// thread once, with block count - 1 blocks waiting that are still read.
+TEST(SignalSource, FullRingEndsTheReadingOfAKindThatCannotWait) {
+    class LiveSource : public CountingSource {
+    public:
+        bool OnBufferFull() override {
+            ++fullCalls;
+            return false;
+        }
+        std::atomic<int> fullCalls{0};
+    } s;
+    ASSERT_TRUE(s.StartTransfer(0));
+    for (int i = 0; i < 400 && s.ReadingActive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(s.ReadingActive());
+    EXPECT_EQ(s.fullCalls.load(), 1);
+    EXPECT_EQ(s.fills_.load(), 17u);
+    const std::uint8_t* d = nullptr;
+    std::uint32_t l = 0;
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_TRUE(s.ReadBlock(d, l)) << i;
+        EXPECT_EQ(d[0], static_cast<std::uint8_t>(i));
+    }
+    EXPECT_FALSE(s.ReadBlock(d, l));
+    EXPECT_FALSE(s.Status()->EndOfData());  // an overrun is no end of the data
+}
+
 TEST(SignalSource, EndOfDataReachesTheBoardStatusOnlyWithoutAReadError) {
     for (bool fail : {false, true}) {
         CountingSource s(5, fail);

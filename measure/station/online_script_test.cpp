@@ -12,6 +12,7 @@
 #include "platform/format/channel_text.h"
 #include "platform/format/sensor_text.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -50,13 +51,12 @@ protected:
         fs::create_directories(dir_);
         main_log().Open(CString((dir_ / "main.log").wstring().c_str()), 100000, 1, 0, CStringA());
         main_log().SetLevel(0);
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
+        savedTable_.Save();
         instrument().InitCnt(2, 2);
     }
     void TearDown() override {
         main_log().Reset();
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        savedTable_.Restore();
         fs::remove_all(dir_);
     }
     std::vector<std::string> Log() const { return read_lines(dir_ / "main_(1).log"); }
@@ -101,8 +101,7 @@ protected:
     static bool Valid(const CellRecord& c) { return c.payload.measurement.valid != 0; }
 
     fs::path dir_;
-    int savedBoards_ = 1;
-    int savedGroups_ = 1;
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 TEST_F(OnlineScriptTest, MissingScriptFailsWithTheFileCode) {

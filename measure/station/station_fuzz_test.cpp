@@ -22,6 +22,7 @@
 #include "measure/station/temperature_board.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/process/machine_backend.h"
 #include "sim/io_board_sim.h"
@@ -110,16 +111,14 @@ class StationScriptFuzz : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        savedBoards_ = instrument().boardCount;
-        savedGroups_ = instrument().groupCount;
+        savedTable_.Save();
         instrument().InitCnt(2, 2);
     }
     void TearDown() override {
-        instrument().InitCnt(savedGroups_ > 0 ? savedGroups_ : 1, savedBoards_ > 0 ? savedBoards_ : 1);
+        savedTable_.Restore();
         TempDirTest::TearDown();
     }
-    int savedBoards_ = 1;
-    int savedGroups_ = 1;
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 TEST_F(StationScriptFuzz, DamagedStationAndTalonScriptsLoadOrFailWhole) {

@@ -15,6 +15,7 @@
 #include "host/time.h"
 #include "modules/balancing/adv_balancer_algorithm.h"
 #include "modules/balancing/adv_balancer_project.h"
+#include "testsupport/source_dir.h"
 
 namespace balancing::adv_balancer_testing {
 
@@ -62,9 +63,7 @@ inline bool wait_solved(AdvBalancerAlgorithm& a) {
 }
 
 inline std::filesystem::path checker() {
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    return root != nullptr ? std::filesystem::path(root) / "modules/balancing/testdata/adv_balancer_check.py"
-                           : std::filesystem::path(__FILE__).parent_path() / "testdata/adv_balancer_check.py";
+    return testsupport::source_dir() / "modules/balancing/testdata/adv_balancer_check.py";
 }
 
 // Debian's python (with numpy and scipy) where it is; else the first on PATH.

@@ -21,6 +21,7 @@
 #include "core/io/stream.h"
 #include "host/codepage.h"
 #include "modules/bearings/convert_bearing_table.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace {
@@ -106,10 +107,7 @@ TEST_F(BearingFiles, TableConvertsIntoSortedDatabase) {
 // installed (CI has it) and is skipped elsewhere.
 TEST_F(BearingFiles, IndependentReaderFindsTheLayout) {
     if (std::system("python3 -c 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    const std::filesystem::path tool = root != nullptr
-        ? std::filesystem::path(root) / "modules/bearings/testdata/bearing_struct.py"
-        : std::filesystem::path(__FILE__).parent_path() / "testdata/bearing_struct.py";
+    const std::filesystem::path tool = testsupport::source_dir() / "modules/bearings/testdata/bearing_struct.py";
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
     Put("BearTable.csv", sample_table());
     CString message;

@@ -24,13 +24,14 @@
 #include "platform/system/ftdi/ftdi_api.h"
 #include "platform/system/ports/comm_dev.h"
 #include "sim/calib_station_sim.h"
+#include "testsupport/source_dir.h"
 
 namespace kp_testing {
 
 namespace fs = std::filesystem;
 
 inline std::wstring coef_folder() {
-    return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "dsp" / "coef" / "QM7coef").wstring();
+    return testsupport::coef_dir().wstring();
 }
 
 // A sine of `peakMv` peak on every channel of a computed board.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/source_dir.h"
+
 namespace export_check_testing {
 
 class PythonReader {
@@ -38,9 +40,7 @@ public:
         return ok;
     }
     std::filesystem::path Tool() const {
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        return root != nullptr ? std::filesystem::path(root) / "modules/exports/testdata" / script_
-                               : std::filesystem::path(__FILE__).parent_path() / "testdata" / script_;
+        return testsupport::source_dir() / "modules/exports/testdata" / script_;
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/expression/formula_parser.h"
+#include "testsupport/source_dir.h"
 
 namespace Lepton {
 namespace {
@@ -30,9 +31,7 @@ std::string python() {
 }
 
 std::filesystem::path script() {
-    const char* root = std::getenv("K2_SOURCE_DIR");
-    return root != nullptr ? std::filesystem::path(root) / "modules/expression/testdata/random_formulas.py"
-                           : std::filesystem::path(__FILE__).parent_path() / "testdata/random_formulas.py";
+    return testsupport::source_dir() / "modules/expression/testdata/random_formulas.py";
 }
 
 // Runs the script; its exit status in `status` (-1 when it could not start).

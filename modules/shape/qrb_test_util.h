@@ -14,6 +14,7 @@
 #include "core/json/json_helpers.h"
 #include "modules/shape/qrb_binders.h"
 #include "modules/shape/qrb_project.h"
+#include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace qrb_testing {
@@ -77,9 +78,7 @@ public:
         return true;
     }
     static std::filesystem::path Script() {
-        const char* root = std::getenv("K2_SOURCE_DIR");
-        return root != nullptr ? std::filesystem::path(root) / "modules/shape/testdata/qrb_files.py"
-                               : std::filesystem::path(__FILE__).parent_path() / "testdata/qrb_files.py";
+        return testsupport::source_dir() / "modules/shape/testdata/qrb_files.py";
     }
     // Runs the script and parses its JSON output.
     static bool Run(const std::string& args, Json::Value& out) {

@@ -18,6 +18,7 @@
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
+#include "testsupport/source_dir.h"
 
 namespace k2210 {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(LocalisationTest, DefaultFileMatchesTheStoredReference) {
     outside.AddSection(&param_message_texts());
     const std::string written = host::to_utf8(text_catalogue().ToText() + outside.ToText());
 
-    const fs::path ref = fs::path(__FILE__).parent_path() / "testdata" / "default_language.txt";
+    const fs::path ref = testsupport::source_dir() / "platform/localisation/testdata" / "default_language.txt";
     if (std::getenv("K2_UPDATE_REFERENCES")) std::ofstream(ref, std::ios::binary) << written;
     std::ifstream in(ref, std::ios::binary);
     ASSERT_TRUE(in) << ref;

@@ -13,6 +13,7 @@
 
 #include "host/codepage.h"
 #include "platform/settings/settings_test_util.h"
+#include "testsupport/source_dir.h"
 
 using settings_testing::SettingsTest;
 
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path reference(const char* name) {
-    return fs::path(__FILE__).parent_path() / "testdata" / name;
+    return testsupport::source_dir() / "platform/settings/testdata" / name;
 }
 
 std::string read_text(const fs::path& path) {

@@ -35,7 +35,7 @@ public:
     bool SetTiming(const TimingRecord& timing) override;
     bool Setup() override;
     bool StartTransfer(std::uint32_t frameCount) override;
-    std::uint32_t Backlog() const override { return backlog_; }
+    std::uint32_t Backlog() const override { return RingBacklog(); }
     bool FillBlock(std::uint8_t* block, std::uint32_t length) override;
     bool OnReadingStart() override { return StartScan(); }
     bool OnReadingStop() override { return StopScan(); }

@@ -145,6 +145,7 @@ bool SignalSourceMic::OnReadingStart() {
     buffer_.assign(BufferBytes(), 0);
     capture_.Start();
     Log(L"started...");
+    Log(L"msg open");
     return true;
 }
 
@@ -161,44 +162,24 @@ void SignalSourceMic::CloseDevice() {
     ++closes_;
 }
 
-void SignalSourceMic::ReadingThread() {
-    bool resetDone = false;
-    Log(L"msg open");
-    for (;;) {
-        if (!run_) {
-            // Stopping: one reset, then the close ends the loop.
-            if (!resetDone) {
-                resetDone = true;
-                ResetDevice();
-                continue;
-            }
-            CloseDevice();
-            Log(L"msg close");
-            return;
-        }
-        const std::size_t got = capture_.Read(buffer_.data(), buffer_.size(), kReadTimeoutMs);
-        if (!run_) continue;
-        if (got != buffer_.size()) {
-            run_ = false;
-            error_ = true;
-            LogError("reading data", "the device delivered no data");
-            if (status_) status_->ReportError(14, true, CString());
-            continue;
-        }
-        std::uint8_t* block = blocks_[writeIndex_].data();
-        BuildFrame(buffer_.data(), block, frameNumber_++);
-        if (dumpOpen_ && dump_) std::fwrite(block, 1, blockLength_, dump_);
-        {
-            CSingleLock guard(&ringLock_, true);
-            ++filled_;
-        }
-        SetEvent(dataReady_);
-        if (++writeIndex_ >= blockCount_) writeIndex_ = 0;
-        bool full;
-        {
-            CSingleLock guard(&ringLock_, true);
-            full = filled_ >= fullMark_;
-        }
-        if (full) OnBufferFull();
+bool SignalSourceMic::FillBlock(std::uint8_t* block, std::uint32_t) {
+    const std::size_t got = capture_.Read(buffer_.data(), buffer_.size(), kReadTimeoutMs);
+    // A stop during the read drops the buffer.
+    if (!run_) return false;
+    if (got != buffer_.size()) {
+        run_ = false;
+        error_ = true;
+        LogError("reading data", "the device delivered no data");
+        if (status_) status_->ReportError(14, true, CString());
+        return false;
     }
+    BuildFrame(buffer_.data(), block, frameNumber_++);
+    return true;
+}
+
+bool SignalSourceMic::OnReadingStop() {
+    ResetDevice();
+    CloseDevice();
+    Log(L"msg close");
+    return true;
 }

@@ -30,10 +30,11 @@ public:
     bool Setup() override;
     bool StartTransfer(std::uint32_t frameCount) override;
     bool StopTransfer() override;
-    void ReadingThread() override;
-    bool FillBlock(std::uint8_t*, std::uint32_t) override { return true; }
+    // One captured buffer, repacked into the block as one frame.
+    bool FillBlock(std::uint8_t* block, std::uint32_t length) override;
     bool OnReadingStart() override;
-    bool OnReadingStop() override { return true; }
+    // Stopping: one reset, then the close.
+    bool OnReadingStop() override;
     bool OnBufferFull() override;
 
     int EnabledChannels() const;

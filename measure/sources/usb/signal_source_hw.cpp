@@ -527,46 +527,26 @@ bool SignalSourceHw::OnReadingStart() {
         ReadingError(L"%s: reading ERROR (dwReturned = %d)", static_cast<int>(got));
         return false;
     }
-    if (dumpOpen_ && dump_) std::fwrite(answer, 1, sizeof answer, dump_);
+    WriteDump(answer, sizeof answer);
     return true;
 }
 
-void SignalSourceHw::ReadingThread() {
-    while (run_) {
-        std::uint8_t* block = blocks_[writeIndex_].data();
-        std::uint32_t filled = 0;
-        while (filled < blockLength_) {
-            DWORD got = 0;
-            status_ft_ = FtdiApi.Read(handle_, block + filled, blockLength_ - filled, &got);
-            if (status_ft_ != FT_OK) {
-                ReadingError(L"%s: reading ERROR (status = %d)", static_cast<int>(status_ft_));
-                run_ = false;
-                return;
-            }
-            if (got == 0) {
-                ReadingError(L"%s: reading ERROR (dwReturned = %d)", 0);
-                run_ = false;
-                return;
-            }
-            filled += got;
+bool SignalSourceHw::FillBlock(std::uint8_t* block, std::uint32_t length) {
+    std::uint32_t filled = 0;
+    while (filled < length) {
+        DWORD got = 0;
+        status_ft_ = FtdiApi.Read(handle_, block + filled, length - filled, &got);
+        if (status_ft_ != FT_OK) {
+            ReadingError(L"%s: reading ERROR (status = %d)", static_cast<int>(status_ft_));
+            return false;
         }
-        if (dumpOpen_ && dump_) std::fwrite(block, 1, blockLength_, dump_);
-        {
-            CSingleLock guard(&ringLock_, true);
-            ++filled_;
+        if (got == 0) {
+            ReadingError(L"%s: reading ERROR (dwReturned = %d)", 0);
+            return false;
         }
-        SetEvent(dataReady_);
-        if (++writeIndex_ >= blockCount_) writeIndex_ = 0;
-        bool full;
-        {
-            CSingleLock guard(&ringLock_, true);
-            full = filled_ >= fullMark_;
-        }
-        if (full && run_ && !OnBufferFull()) {
-            run_ = false;
-            return;
-        }
+        filled += got;
     }
+    return true;
 }
 
 bool SignalSourceHw::OnReadingStop() {

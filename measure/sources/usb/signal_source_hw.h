@@ -36,9 +36,9 @@ public:
     bool Setup() override;
     bool StartTransfer(std::uint32_t frameCount) override;
     bool StopTransfer() override;
-    std::uint32_t Backlog() const override { return backlog_; }
-    void ReadingThread() override;
-    bool FillBlock(std::uint8_t*, std::uint32_t) override { return true; }
+    std::uint32_t Backlog() const override { return RingBacklog(); }
+    // Reads the stream until the block is full.
+    bool FillBlock(std::uint8_t* block, std::uint32_t length) override;
     bool OnReadingStart() override;
     bool OnReadingStop() override;
     bool OnBufferFull() override;
