@@ -8,7 +8,6 @@
 #include "core/defs/averaging_codes.h"
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
-#include "core/num/number_helpers.h"
 
 namespace k2210 {
 

@@ -8,7 +8,7 @@
 #include "core/defs/params_conditions.h"
 #include "core/defs/record_part_checks.h"
 #include "core/num/freq_range.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "core/params/meas_limits.h"
 #include "core/params/param_list_check.h"
 

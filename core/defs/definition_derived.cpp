@@ -7,7 +7,8 @@
 #include "core/defs/averaging_codes.h"
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
-#include "core/num/number_helpers.h"
+#include "core/num/rounding.h"
+#include "core/num/spectrum_lines.h"
 
 namespace k2210 {
 

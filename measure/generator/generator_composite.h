@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
 #include "measure/generator/generator.h"
 
 class GeneratorOperator : public Generator {

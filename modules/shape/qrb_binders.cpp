@@ -7,7 +7,7 @@
 #include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/data_type.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "platform/settings/graph_properties_globals.h"
 #include "platform/settings/instrument_globals.h"
 
