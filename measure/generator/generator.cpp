@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/units/amplitude.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "measure/generator/generator_json.h"
 #include "platform/settings/generator_names.h"
@@ -13,16 +14,6 @@ using namespace generator_math;
 using namespace generator_json;
 
 namespace generator_math {
-
-double normalize_degrees(double a) {
-    if (k2210::is_no_value(a)) return a;
-    if (a < 0.0 || a >= 360.0) {
-        a = std::fmod(a, 360.0);
-        if (a >= 360.0) a -= 360.0;
-        if (a < 0.0) a += 360.0;
-    }
-    return a;
-}
 
 std::int32_t round_to_int32(double x) {
     if (std::isnan(x)) return 0;
@@ -40,7 +31,7 @@ bool usable_rate(double rate) { return rate > 0.0; }
 
 // Radians of a normalised angle; a no-value angle starts at 0.
 double start_angle(double degrees) {
-    const double d = normalize_degrees(degrees);
+    const double d = k2210::normalize_angle_360(degrees);
     return k2210::is_no_value(d) ? 0.0 : d * kRadPerDegree;
 }
 
@@ -206,10 +197,10 @@ void GeneratorPulse::Prepare(double sampleRate, const Generator*) {
     silent_ = !usable_rate(sampleRate);
     accumulator_ = 0.0;
     increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
-    r1_ = normalize_degrees(rising) * kRadPerDegree;
-    r2_ = normalize_degrees(rised) * kRadPerDegree;
-    f1_ = normalize_degrees(falling) * kRadPerDegree;
-    f2_ = normalize_degrees(falled) * kRadPerDegree;
+    r1_ = k2210::normalize_angle_360(rising) * kRadPerDegree;
+    r2_ = k2210::normalize_angle_360(rised) * kRadPerDegree;
+    f1_ = k2210::normalize_angle_360(falling) * kRadPerDegree;
+    f2_ = k2210::normalize_angle_360(falled) * kRadPerDegree;
     up_.reset();
     down_.reset();
     // The ramps exist when their angles rise, as given (before normalising).

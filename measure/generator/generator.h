@@ -39,8 +39,6 @@ namespace generator_math {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRadPerDegree = 0.017453292519943295;
 
-// An angle in degrees brought into [0, 360); the no-value marker stays.
-double normalize_degrees(double degrees);
 // Rounded to the nearest integer (halves away from zero) and clamped to the
 // 32-bit range; NaN gives 0.
 std::int32_t round_to_int32(double x);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/units/angle_wrap.h"
 #include "measure/generator/generator_composite.h"
 #include "measure/generator/generator_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -21,12 +22,12 @@ double deg(double d) { return d * kPi / 180.0; }
 }  // namespace
 
 TEST(Generator, AngleNormalisation) {
-    using generator_math::normalize_degrees;
-    EXPECT_EQ(normalize_degrees(-90.0), 270.0);
-    EXPECT_EQ(normalize_degrees(720.0), 0.0);
-    EXPECT_EQ(normalize_degrees(360.0), 0.0);
-    EXPECT_EQ(normalize_degrees(359.5), 359.5);
-    EXPECT_EQ(normalize_degrees(DBL_MAX), DBL_MAX);
+    using k2210::normalize_angle_360;
+    EXPECT_EQ(normalize_angle_360(-90.0), 270.0);
+    EXPECT_EQ(normalize_angle_360(720.0), 0.0);
+    EXPECT_EQ(normalize_angle_360(360.0), 0.0);
+    EXPECT_EQ(normalize_angle_360(359.5), 359.5);
+    EXPECT_EQ(normalize_angle_360(DBL_MAX), DBL_MAX);
     EXPECT_EQ(generator_math::round_to_int32(2.5), 3);
     EXPECT_EQ(generator_math::round_to_int32(-2.5), -3);
     EXPECT_EQ(generator_math::round_to_int32(1e300), INT32_MAX);
