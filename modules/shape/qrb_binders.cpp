@@ -222,8 +222,8 @@ std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell) {
     std::unique_ptr<k2210::DataBuffer> buffer = k2210::create_cell_buffer(&measCell, nullptr);
     if (!buffer) return nullptr;
     switch (type) {
-        case 9: return std::make_unique<BinderOrda>(std::move(buffer));
-        case 10: return std::make_unique<BinderAps>(std::move(buffer));
+        case k2210::DataTypeOrda: return std::make_unique<BinderOrda>(std::move(buffer));
+        case k2210::DataTypeAps: return std::make_unique<BinderAps>(std::move(buffer));
         default: {
             std::unique_ptr<FrespComponents> parts = fresp_components(*buffer);
             if (!parts) return nullptr;
