@@ -225,12 +225,12 @@ bool DataCellTypeParam::IsPeakValueKind() const {
 
 bool DataCellTypeParam::IsSpecialOverall2() const {
     const StatParams& s = params.stat;
-    return type == 1 && (s.detect == 0 || s.detect == 6 || s.detect == 7) && s.fmin == 10.0f && s.fmax == 1000.0f &&
+    return type == DataTypeStat && (s.detect == 0 || s.detect == 6 || s.detect == 7) && s.fmin == 10.0f && s.fmax == 1000.0f &&
            s.unit.GetQuantity() == QuantityVelocity;
 }
 
 bool DataCellTypeParam::HasStandardLimits() const {
-    if (EffectiveType() != 1) return false;
+    if (EffectiveType() != DataTypeStat) return false;
     const StatParams& s = params.stat;
     if (!(s.detect == 0 || s.detect == 6 || s.detect == 7)) return false;
     const int q = s.unit.GetQuantity();

@@ -218,7 +218,7 @@ std::unique_ptr<FrespComponents> fresp_components(k2210::DataBuffer& buffer) {
 
 std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell) {
     const std::int32_t type = measCell.payload.measurement.definition.type;
-    if (type != 9 && type != 10 && type != 11) return nullptr;
+    if (type != k2210::DataTypeOrda && type != k2210::DataTypeAps && type != k2210::DataTypeFresp) return nullptr;
     std::unique_ptr<k2210::DataBuffer> buffer = k2210::create_cell_buffer(&measCell, nullptr);
     if (!buffer) return nullptr;
     switch (type) {
