@@ -444,8 +444,9 @@ bool ProjectBalancer::GetCorrectionMassKg(int run, int plane, double& mass) cons
 void ProjectBalancer::PresentOnComponents(int n, double m, double theta, int i1, int i2,
                                           CorrectionWeight& w) const {
     const double step = 360.0 / n;
-    double t = std::fmod(theta, 360.0);
-    if (t < 0.0) t += 360.0;
+    const double t = normalize_angle_360(theta);
+    // An angle that is no number gives no position (it would index none).
+    if (!std::isfinite(t) || is_no_value(t)) return;
     if (i1 == i2) {
         i1 = static_cast<int>(t / step);
         if (i1 >= n) i1 = 0;
