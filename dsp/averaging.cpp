@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "dsp/complex_degrees.h"
 
@@ -261,16 +262,7 @@ void PhaseAverager::AddTwoSided(const double* re1, const double* im1, const doub
 // ---- ComplexAverager ---------------------------------------------------------------
 
 double phase_degrees(double re, double im) {
-    double x = std::atan2(im, re) * kRadToDeg;
-    if (is_no_value(x)) return x;
-    if (x <= -180.0 || x > 180.0) {
-        x = std::fmod(x, 360.0);
-        if (x > 180.0)
-            x -= 360.0;
-        else if (x <= -180.0)
-            x += 360.0;
-    }
-    return x;
+    return k2210::normalize_angle_180(std::atan2(im, re) * kRadToDeg);
 }
 
 void ComplexAverager::Free() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/units/angle_wrap.h"
 #include "host/simd.h"
 
 namespace {
@@ -95,17 +96,7 @@ const sh::Kernel<Atan2Run> atan2Kernels{kAtan2};
 }  // namespace
 
 double phase_degrees_360(const std::complex<double>& z) {
-    double a = std::atan2(z.imag(), z.real()) * 57.29577951308232;
-    if (a < 0.0 || a >= 360.0) {
-        a = std::fmod(a, 360.0);
-        if (a >= 360.0)
-            a -= 360.0;
-        else if (a < 0.0)
-            a += 360.0;
-        // A tiny negative angle plus 360 rounds to 360 itself, which is 0.
-        if (a >= 360.0) a = 0.0;
-    }
-    return a + 0.0;  // -0 (from atan2 of -0) becomes 0
+    return k2210::normalize_angle_360(std::atan2(z.imag(), z.real()) * 57.29577951308232) + 0.0;  // -0 becomes 0
 }
 
 std::complex<double> polar_degrees(double amplitude, double angle) {

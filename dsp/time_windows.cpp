@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "dsp/block_stats.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "dsp/chains/channel_chain.h"
 #include "dsp/ipp_wrappers.h"
 #include "dsp/time_windows.h"

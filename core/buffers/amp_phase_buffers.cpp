@@ -74,21 +74,8 @@ bool DataBufferAps::SetAlarmLimits(const ValueLimits* limits) {
 }
 
 bool DataBufferAps::CheckAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
-    if (alarmLimits_ == nullptr || alarmLimits_->kind == 0) return true;
-    std::lock_guard g(GetLock());
-    std::uint32_t dummy = 0;
-    std::uint32_t& out = status != nullptr ? *status : dummy;
-    if (!HasValue()) {
-        out |= status_bits::kNoValidValue;
-        return false;
-    }
-    if (status_has_alarm(ignoreIcp, ignoreOverload, true, GetHeader().GetStatus())) {
-        out |= status_bits::kHoldsErrors;
-        return false;
-    }
-    if (alarmLimits_->Check(values_[0])) return true;
-    out |= status_bits::kOutsideLimits;
-    return false;
+    return CheckScalarAlarms(ignoreIcp, ignoreOverload, status,
+                             [this](const ValueLimits& l) { return l.Check(values_[0]); });
 }
 
 void DataBufferAps::UpdateMinMax(double x) {

@@ -13,41 +13,46 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/buffers/talon_buffer.h"
 #include "core/buffers/time_buffers.h"
+#include "core/defs/data_type.h"
 
 namespace k2210 {
 
 std::unique_ptr<DataBuffer> create_data_buffer(std::int32_t type, std::int32_t baseType,
                                                const DataCellTypeParam& definition) {
     switch (type) {
-        case 1: case 6: case 12: case 15: case 17: case 20: case 21: case 26: case 50: case 51: case 53:
+        case DataTypeStat: case DataTypeSpeed: case DataTypeEstat: case DataTypeDc: case DataTypeSmax:
+        case DataTypeLevel: case DataTypeLeq: case DataTypeIrTemperature: case DataTypeVornStat:
+        case DataTypeVornEstat: case DataTypeVfdBearing:
             return std::make_unique<DataBufferStatic>();
-        case 2: case 14: case 47: return std::make_unique<DataBufferTime>();
-        case 3: return std::make_unique<DataBufferOrbit>();
-        case 4: case 13: case 29: case 48: case 49: case 54: return std::make_unique<DataBufferSpec>();
-        case 7: return std::make_unique<DataBufferVornNew>();
-        case 9: return std::make_unique<DataBufferOrda>();
-        case 10: return std::make_unique<DataBufferAps>();
-        case 11: {
+        case DataTypeTime: case DataTypeEtime: case DataTypeVornEtime:
+            return std::make_unique<DataBufferTime>();
+        case DataTypeOrbit: return std::make_unique<DataBufferOrbit>();
+        case DataTypeSpec: case DataTypeEspec: case DataTypeOrdSpec: case DataTypeVornSpec:
+        case DataTypeVornEspec: case DataTypeVfdBearingSpec: return std::make_unique<DataBufferSpec>();
+        case DataTypeVorn: return std::make_unique<DataBufferVornNew>();
+        case DataTypeOrda: return std::make_unique<DataBufferOrda>();
+        case DataTypeAps: return std::make_unique<DataBufferAps>();
+        case DataTypeFresp: {
             // Result 3, the phase-assigned spectrum, has no output spectrum of its own.
             const std::uint32_t* result = definition.FrespResultField();
             if (result != nullptr && *result == 3) return std::make_unique<DataBufferPas>();
             return std::make_unique<DataBufferFrf>();
         }
-        case 16: return std::make_unique<DataBufferGaps>();
-        case 18: return std::make_unique<DataBufferBinary>();
-        case 19: return std::make_unique<DataBufferOctave>();
-        case 22: return std::make_unique<DataBufferCeps>();
-        case 23: return std::make_unique<DataBufferPelto>();
-        case 24: return std::make_unique<DataBufferPhaseShift>();
-        case 25: return std::make_unique<DataBufferRecord>();
-        case 27: return std::make_unique<DataBufferUltrasound>();
-        case 28: return std::make_unique<DataBufferFOrbit>();
-        case 30: case 31: return std::make_unique<DataBufferImage>();
-        case 32: return std::make_unique<DataBufferMca>();
-        case 33: return std::make_unique<DataBufferSmax>();
-        case 34: return std::make_unique<DataBufferDensity>();
-        case 52: return std::make_unique<DataBufferTalon>();
-        case 35:
+        case DataTypeCenterline: return std::make_unique<DataBufferGaps>();
+        case DataTypeBinary: return std::make_unique<DataBufferBinary>();
+        case DataTypeOctave: return std::make_unique<DataBufferOctave>();
+        case DataTypeCeps: return std::make_unique<DataBufferCeps>();
+        case DataTypePelto: return std::make_unique<DataBufferPelto>();
+        case DataTypePhaseShift: return std::make_unique<DataBufferPhaseShift>();
+        case DataTypeRecord: return std::make_unique<DataBufferRecord>();
+        case DataTypeUltrasound: return std::make_unique<DataBufferUltrasound>();
+        case DataTypeForbit: return std::make_unique<DataBufferFOrbit>();
+        case DataTypeIrCamera: case DataTypePicture: return std::make_unique<DataBufferImage>();
+        case DataTypeMcsa: return std::make_unique<DataBufferMca>();
+        case DataTypeComplexSmax: return std::make_unique<DataBufferSmax>();
+        case DataTypeDensity: return std::make_unique<DataBufferDensity>();
+        case DataTypeTalonPoint: return std::make_unique<DataBufferTalon>();
+        case DataTypeMinMax:
             if (is_wrapper_type(baseType)) return nullptr;  // never calls itself without end
             return create_data_buffer(baseType, baseType, definition);
         default: return nullptr;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <new>
 
+#include "core/defs/data_type.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 
@@ -54,26 +55,30 @@ double get_double(const std::uint8_t* at) { return block_detail::Decode<double>(
 
 std::unique_ptr<DataBufferOld> create_old_data_buffer(std::int32_t type, std::int32_t baseType) {
     switch (type) {
-        case 1: case 6: case 12: case 15: case 17: case 20: case 21: case 50: case 51: case 53:
+        case DataTypeStat: case DataTypeSpeed: case DataTypeEstat: case DataTypeDc: case DataTypeSmax:
+        case DataTypeLevel: case DataTypeLeq: case DataTypeVornStat: case DataTypeVornEstat:
+        case DataTypeVfdBearing:
             return std::make_unique<DataBufferOldStatic>();
-        case 2: case 4: case 7: case 14: case 47: case 48: case 54:
+        case DataTypeTime: case DataTypeSpec: case DataTypeVorn: case DataTypeEtime: case DataTypeVornEtime:
+        case DataTypeVornSpec: case DataTypeVfdBearingSpec:
             return std::make_unique<DataBufferOldTime>();
-        case 3: return std::make_unique<DataBufferOldOrbit>();
-        case 9: return std::make_unique<DataBufferOldOrda>();
-        case 10: case 33: return std::make_unique<DataBufferOldAps>();
-        case 11: return std::make_unique<DataBufferOldFresp>();
-        case 13: case 29: case 49: return std::make_unique<DataBufferOldSpec>();
-        case 16: return std::make_unique<DataBufferOldGaps>();
-        case 18: return std::make_unique<DataBufferOldBinary>();
-        case 19: return std::make_unique<DataBufferOldOctave>();
-        case 22: return std::make_unique<DataBufferOldCeps>();
-        case 23: return std::make_unique<DataBufferOldPelto>();
-        case 24: return std::make_unique<DataBufferOldPhaseShift>();
-        case 27: return std::make_unique<DataBufferOldStatic2>();
-        case 28: return std::make_unique<DataBufferOldFOrbit>();
-        case 32: return std::make_unique<DataBufferOldMca>();
-        case 34: case 52: return std::make_unique<DataBufferOldBytes>();
-        case 35:
+        case DataTypeOrbit: return std::make_unique<DataBufferOldOrbit>();
+        case DataTypeOrda: return std::make_unique<DataBufferOldOrda>();
+        case DataTypeAps: case DataTypeComplexSmax: return std::make_unique<DataBufferOldAps>();
+        case DataTypeFresp: return std::make_unique<DataBufferOldFresp>();
+        case DataTypeEspec: case DataTypeOrdSpec: case DataTypeVornEspec:
+            return std::make_unique<DataBufferOldSpec>();
+        case DataTypeCenterline: return std::make_unique<DataBufferOldGaps>();
+        case DataTypeBinary: return std::make_unique<DataBufferOldBinary>();
+        case DataTypeOctave: return std::make_unique<DataBufferOldOctave>();
+        case DataTypeCeps: return std::make_unique<DataBufferOldCeps>();
+        case DataTypePelto: return std::make_unique<DataBufferOldPelto>();
+        case DataTypePhaseShift: return std::make_unique<DataBufferOldPhaseShift>();
+        case DataTypeUltrasound: return std::make_unique<DataBufferOldStatic2>();
+        case DataTypeForbit: return std::make_unique<DataBufferOldFOrbit>();
+        case DataTypeMcsa: return std::make_unique<DataBufferOldMca>();
+        case DataTypeDensity: case DataTypeTalonPoint: return std::make_unique<DataBufferOldBytes>();
+        case DataTypeMinMax:
             // Only the allowed base types; anything else (35 itself included) has no block.
             if (baseType == 4 || baseType == 9 || baseType == 13 || baseType == 29 || baseType == 54)
                 return create_old_data_buffer(baseType, baseType);

@@ -254,6 +254,23 @@ bool DataBuffer::CheckLinkedAlarms(bool ignoreIcp, bool ignoreOverload, std::uin
     return !linked_->CheckAlarms(ignoreIcp, ignoreOverload, status);
 }
 
+bool scalar_alarm_verdict(bool hasValue, std::uint32_t readingStatus, bool inside, bool ignoreIcp, bool ignoreOverload,
+                          std::uint32_t* status) {
+    std::uint32_t dummy = 0;
+    std::uint32_t& out = status != nullptr ? *status : dummy;
+    if (!hasValue) {
+        out |= status_bits::kNoValidValue;
+        return false;
+    }
+    if (status_has_alarm(ignoreIcp, ignoreOverload, true, readingStatus)) {
+        out |= status_bits::kHoldsErrors;
+        return false;
+    }
+    if (inside) return true;
+    out |= status_bits::kOutsideLimits;
+    return false;
+}
+
 namespace {
 bool check_status(const RecordHeader& h, bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) {
     const std::uint32_t s = h.GetStatus();

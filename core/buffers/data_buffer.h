@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,14 @@ struct ValueLimits {
     // between the two limits.
     bool CheckState(std::uint8_t state) const;
 };
+
+// The alarm verdict of a buffer that holds one value and has limits: no live
+// value fails with kNoValidValue, an alarm in the reading's status word (after
+// the ignore flags; state bits never count) with kHoldsErrors, a value outside
+// the limits with kOutsideLimits; the failing bit is added to `status` when
+// given. `inside`: whether the value lies inside the limits.
+bool scalar_alarm_verdict(bool hasValue, std::uint32_t readingStatus, bool inside, bool ignoreIcp, bool ignoreOverload,
+                          std::uint32_t* status);
 
 // The summary of one reading kept with the node: time, speed, three values
 // and the status; `complete` holds the completeness flags 1 and 2.
@@ -367,6 +376,16 @@ protected:
     // at its data and `need` bytes inside its stored size; null otherwise.
     const RecordInfo* SeekRecord(int index, std::int64_t need);
     Stream* GetStream() { return stream_; }
+    // CheckAlarms of a buffer with one value: true without limits (or with
+    // kind 0), else scalar_alarm_verdict under the buffer's lock, where
+    // `inside(limits)` tells whether the value lies inside the limits.
+    template <class Inside>
+    bool CheckScalarAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status, Inside inside) {
+        if (!HasAlarmLimits()) return true;
+        std::lock_guard g(GetLock());
+        return scalar_alarm_verdict(HasValue(), GetHeader().GetStatus(), inside(*alarmLimits_), ignoreIcp,
+                                    ignoreOverload, status);
+    }
     // Bytes a stored record of `n` values holds at least; checked against
     // its stored size before `n` sizes anything.
     virtual std::int64_t GetMinStoredSize(std::int64_t n) const { return GetByteSize(n); }

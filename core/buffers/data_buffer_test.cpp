@@ -132,6 +132,35 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
     EXPECT_EQ(holder.Get(), nullptr);
 }
 
+TEST(ScalarAlarmVerdict, EachFailureAddsItsOwnBit) {
+    namespace sb = status_bits;
+    const struct Case {
+        bool hasValue;
+        std::uint32_t reading;
+        bool inside, ignoreIcp, ignoreOverload;
+        bool passes;
+        std::uint32_t added;
+    } cases[] = {
+        {true, 0, true, false, false, true, 0},
+        {true, 0, false, false, false, false, sb::kOutsideLimits},
+        {false, 0, true, false, false, false, sb::kNoValidValue},        // no value beats a good value
+        {false, 0x1, false, false, false, false, sb::kNoValidValue},     // ... and the other failures
+        {true, 0x1, true, false, false, false, sb::kHoldsErrors},        // overload of slot 0
+        {true, 0x1, true, false, true, true, 0},                         // ... ignored
+        {true, 0x4, false, true, false, false, sb::kOutsideLimits},      // supply error ignored, value outside
+        {true, 0x4, true, false, true, false, sb::kHoldsErrors},         // supply error not ignored
+        {true, sb::kStateBits, true, false, false, true, 0},             // state bits never count
+        {true, sb::kStateBits | 0x80000000u, true, false, false, false, sb::kHoldsErrors},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t status = 0x100;  // bits already set stay
+        EXPECT_EQ(scalar_alarm_verdict(c.hasValue, c.reading, c.inside, c.ignoreIcp, c.ignoreOverload, &status), c.passes)
+            << c.reading;
+        EXPECT_EQ(status, 0x100 | c.added) << c.reading;
+        EXPECT_EQ(scalar_alarm_verdict(c.hasValue, c.reading, c.inside, c.ignoreIcp, c.ignoreOverload, nullptr), c.passes);
+    }
+}
+
 TEST(BuffersSingleValues, AlarmsCentreAndStatistics) {
     CellRecord node = cell(1, make_definition(1));
     auto buffer = create_cell_buffer(&node, nullptr);

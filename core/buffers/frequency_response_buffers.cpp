@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/io/block.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 
 namespace k2210 {
 

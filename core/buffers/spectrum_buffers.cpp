@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 
 namespace k2210 {
 

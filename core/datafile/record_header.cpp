@@ -5,8 +5,8 @@
 namespace k2210 {
 
 namespace {
-constexpr std::uint32_t kLevelMasks[3] = {0x1, 0x2, 0x10};
-constexpr std::uint32_t kIcpMasks[3] = {0x4, 0x8, 0x20};
+constexpr std::uint32_t kLevelMasks[3] = {status_bits::kOverload0, status_bits::kOverload1, status_bits::kOverload2};
+constexpr std::uint32_t kIcpMasks[3] = {status_bits::kIcp0, status_bits::kIcp1, status_bits::kIcp2};
 
 std::uint32_t strip_channels(bool ignoreIcp, bool ignoreOverload, std::uint32_t status) {
     if (ignoreIcp) status &= ~status_bits::kIcpBits;
@@ -26,8 +26,8 @@ bool status_any_icp(std::uint32_t status) { return (status & status_bits::kIcpBi
 std::uint32_t status_without(bool ignoreIcp, bool ignoreOverload, bool ignoreStates, bool ignoreConditions,
                              std::uint32_t status) {
     status = strip_channels(ignoreIcp, ignoreOverload, status);
-    if (ignoreStates) status &= 0xff81ffffu;
-    if (ignoreConditions) status &= 0xff99ffffu;
+    if (ignoreStates) status &= ~status_bits::kStateBits;
+    if (ignoreConditions) status &= ~status_bits::kConditionBits;
     return status;
 }
 
@@ -44,7 +44,7 @@ bool status_has_alarm_masked(bool ignoreIcp, bool ignoreOverload, std::uint32_t 
 }
 
 bool status_has_fault(bool ignoreIcp, bool ignoreOverload, std::uint32_t status) {
-    return (strip_channels(ignoreIcp, ignoreOverload, status) & 0xffd9ffffu) != 0;
+    return (strip_channels(ignoreIcp, ignoreOverload, status) & ~status_bits::kNoFaultBits) != 0;
 }
 
 RecordHeader& RecordHeader::Reset() {

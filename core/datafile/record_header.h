@@ -35,17 +35,43 @@ inline double value_or_zero(double x) { return is_valid_value(x) ? x : 0.0; }
 
 // --- status word
 namespace status_bits {
-constexpr std::uint32_t kChannelBits = 0x3f;
-constexpr std::uint32_t kLevelBits = 0x13;  // overload, slots 0..2
-constexpr std::uint32_t kIcpBits = 0x2c;    // sensor supply error, slots 0..2
-constexpr std::uint32_t kStateBits = 0x7e0000;  // bits 17..22
+// One name per bit of a reading's status word.
+constexpr std::uint32_t kOverload0 = 0x1;  // overload on channel slot 0 (AC or DC list)
+constexpr std::uint32_t kOverload1 = 0x2;
+constexpr std::uint32_t kIcp0 = 0x4;  // sensor supply error on AC channel slot 0
+constexpr std::uint32_t kIcp1 = 0x8;
+constexpr std::uint32_t kOverload2 = 0x10;
+constexpr std::uint32_t kIcp2 = 0x20;
+constexpr std::uint32_t kLowSpeed = 0x80;  // speed too low or missing, no trigger within a revolution
+constexpr std::uint32_t kHighSpeed = 0x100;
+constexpr std::uint32_t kUnstableAmplitude = 0x200;
+constexpr std::uint32_t kUnstablePhase = 0x400;
+constexpr std::uint32_t kUnstableSpeed = 0x800;
+constexpr std::uint32_t kLineFrequencyError = 0x1000;
 constexpr std::uint32_t kNoValidValue = 0x2000;
-constexpr std::uint32_t kOutsideLimits = 0x40000;
-constexpr std::uint32_t kHoldsErrors = 0x400000;
+constexpr std::uint32_t kUnstableLineFrequency = 0x4000;
+constexpr std::uint32_t kRetriggered = 0x8000;           // reading ended by a retrigger
+constexpr std::uint32_t kRetriggeredWithData = 0x10000;  // ... while it held data
+// The state bits 17 to 22: how a reading ended or was blocked.
+constexpr std::uint32_t kBelowThreshold = 0x20000;  // no result value reached the threshold
+// A fresh processor's status; in the word an alarm check fills, the value
+// lies outside the limits. One bit, two words.
 constexpr std::uint32_t kInitial = 0x40000;
-constexpr std::uint32_t kBelowThreshold = 0x20000;      // no result value reached the threshold
-constexpr std::uint32_t kBlockedByButtons = 0x100000;   // the control buttons held the reading back
-constexpr std::uint32_t kSpeedCondition = 0x200000;     // the speed condition was not met at the end
+constexpr std::uint32_t kOutsideLimits = kInitial;
+constexpr std::uint32_t kRestarted = 0x80000;
+constexpr std::uint32_t kBlockedByButtons = 0x100000;
+constexpr std::uint32_t kSpeedConditionNotMet = 0x200000;
+constexpr std::uint32_t kHoldsErrors = 0x400000;  // the status already holds errors (alarm set refused it)
+
+constexpr std::uint32_t kLevelBits = kOverload0 | kOverload1 | kOverload2;
+constexpr std::uint32_t kIcpBits = kIcp0 | kIcp1 | kIcp2;
+constexpr std::uint32_t kChannelBits = kLevelBits | kIcpBits;
+constexpr std::uint32_t kStateBits =
+    kBelowThreshold | kInitial | kRestarted | kBlockedByButtons | kSpeedConditionNotMet | kHoldsErrors;
+// The states a condition decides (threshold, limits, speed condition, errors).
+constexpr std::uint32_t kConditionBits = kBelowThreshold | kOutsideLimits | kSpeedConditionNotMet | kHoldsErrors;
+// The states that are no fault of the reading itself.
+constexpr std::uint32_t kNoFaultBits = kBelowThreshold | kInitial | kSpeedConditionNotMet;
 }  // namespace status_bits
 
 // Channel slot masks, slot 0 first; 0 for a slot above 2.

@@ -61,6 +61,30 @@ TEST(BuffersStatus, MaskingAndChannelBits) {
     EXPECT_EQ(b, 0x12);
 }
 
+TEST(BuffersStatus, EveryNamedBitIsOneBitOfItsOwn) {
+    namespace sb = status_bits;
+    const std::uint32_t bits[] = {sb::kOverload0,       sb::kOverload1,
+                                  sb::kIcp0,            sb::kIcp1,
+                                  sb::kOverload2,       sb::kIcp2,
+                                  sb::kLowSpeed,        sb::kHighSpeed,
+                                  sb::kUnstableAmplitude, sb::kUnstablePhase,
+                                  sb::kUnstableSpeed,   sb::kLineFrequencyError,
+                                  sb::kNoValidValue,    sb::kUnstableLineFrequency,
+                                  sb::kRetriggered,     sb::kRetriggeredWithData,
+                                  sb::kBelowThreshold,  sb::kInitial,
+                                  sb::kRestarted,       sb::kBlockedByButtons,
+                                  sb::kSpeedConditionNotMet, sb::kHoldsErrors};
+    std::uint32_t seen = 0;
+    for (std::uint32_t b : bits) {
+        EXPECT_EQ(b & (b - 1), 0u) << b;  // a single bit
+        EXPECT_EQ(seen & b, 0u) << b;     // named once
+        seen |= b;
+    }
+    EXPECT_EQ(sb::kStateBits, 0x7e0000u);  // bits 17 to 22
+    EXPECT_EQ(sb::kChannelBits, 0x3fu);
+    EXPECT_EQ(sb::kOutsideLimits, sb::kInitial);
+}
+
 TEST(BuffersStatus, AveragingAndTriggerModeCodes) {
     EXPECT_TRUE(is_three(3));
     EXPECT_FALSE(is_high_trigger_mode(2));

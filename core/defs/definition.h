@@ -728,7 +728,13 @@ struct DataCellTypeParam {
     bool IsMcsaWithoutValue() const;
     bool IsMcsaWithoutValueB() const;
     bool IsPeakValueKind() const;
-    bool IsSpecialOverall2() const;     // own type
+    // A velocity overall value (detection 0, 6 or 7) of exactly 10 Hz to
+    // 1000 Hz, the ISO 10816 levels' measurement; own type.
+    bool IsSpecialOverall2() const;
+    // The maker's speed-dependent limits (the curves of the Pelto analysis)
+    // apply: an overall value (detection 0, 6 or 7) of velocity up to 1000 Hz
+    // from at most 10 Hz, or of acceleration from at least 500 Hz to at least
+    // 16 kHz; effective type.
     bool HasStandardLimits() const;
     bool WrapperAllows(std::int32_t baseType) const;  // own type
     bool IsAveraged() const;

@@ -18,6 +18,34 @@ DataCellTypeParam spectrum(std::uint32_t lines, float fmax) {
     return d;
 }
 
+// The measurements the built-in levels apply to, at the edges of their bands.
+TEST(DefinitionDerived, StandardLimitsAndTheIsoOverall) {
+    struct Row {
+        std::int32_t detect;
+        Unit unit;
+        float fmin, fmax;
+        bool standard, iso;
+    };
+    const Row rows[] = {
+        {0, units::MmPerS, 10.0f, 1000.0f, true, true},   {6, units::MmPerS, 10.0f, 1000.0f, true, true},
+        {7, units::MmPerS, 10.0f, 1000.0f, true, true},   {1, units::MmPerS, 10.0f, 1000.0f, false, false},
+        {0, units::MmPerS, 2.0f, 1000.0f, true, false},   {0, units::MmPerS, 10.5f, 1000.0f, false, false},
+        {0, units::MmPerS, 10.0f, 999.0f, false, false},  {0, units::MmPerS, 10.0f, 1001.0f, false, false},
+        {0, units::G, 500.0f, 16000.0f, true, false},     {0, units::G, 499.0f, 16000.0f, false, false},
+        {0, units::G, 1000.0f, 20000.0f, true, false},    {0, units::G, 500.0f, 15999.0f, false, false},
+        {0, units::Um, 10.0f, 1000.0f, false, false},
+    };
+    for (const Row& r : rows) {
+        DataCellTypeParam d = make_overall_definition(r.detect);
+        d.params.stat.unit = r.unit;
+        d.params.stat.fmin = r.fmin;
+        d.params.stat.fmax = r.fmax;
+        EXPECT_EQ(d.HasStandardLimits(), r.standard) << r.detect << " " << r.fmin << " " << r.fmax;
+        EXPECT_EQ(d.IsSpecialOverall2(), r.iso) << r.detect << " " << r.fmin << " " << r.fmax;
+    }
+    EXPECT_FALSE(make_spectrum_definition(400, 1000.0f).HasStandardLimits());
+}
+
 TEST(DefinitionDerived, TableOfValuesPerType) {
     struct Row {
         const char* what;

@@ -1,5 +1,6 @@
 #include "core/defs/param_set.h"
 
+#include "core/defs/data_type.h"
 #include "core/defs/data_type_param.h"
 #include "core/defs/order_set_params.h"
 #include "core/params/alarm_limit_params.h"
@@ -230,26 +231,30 @@ void SetBuilder::Head() {
 
 void SetBuilder::Body() {
     switch (listType) {
-    case 1: case 2: case 3: case 6: case 15: case 16: case 17: case 18: case 23: case 33: case 53:
+    case DataTypeStat: case DataTypeTime: case DataTypeOrbit: case DataTypeSpeed: case DataTypeDc:
+    case DataTypeCenterline: case DataTypeSmax: case DataTypeBinary: case DataTypePelto:
+    case DataTypeComplexSmax: case DataTypeVfdBearing:
         ValueAndTimeTypes();
         break;
-    case 7: case 12: case 13: case 14: case 47: case 48: case 49: case 50: case 51:
+    case DataTypeVorn: case DataTypeEstat: case DataTypeEspec: case DataTypeEtime: case DataTypeVornEtime:
+    case DataTypeVornSpec: case DataTypeVornEspec: case DataTypeVornStat: case DataTypeVornEstat:
         EnvelopeAndVornTypes();
         break;
-    case 4: case 54: case 29:
+    case DataTypeSpec: case DataTypeVfdBearingSpec: case DataTypeOrdSpec:
         SpectrumTypes();
         break;
-    case 9: case 10: case 11: case 19: case 20: case 21: case 22: case 24: case 28:
+    case DataTypeOrda: case DataTypeAps: case DataTypeFresp: case DataTypeOctave: case DataTypeLevel:
+    case DataTypeLeq: case DataTypeCeps: case DataTypePhaseShift: case DataTypeForbit:
         OtherSpectralTypes();
         break;
-    case 25:
+    case DataTypeRecord:
         for (ParamPtr& p : build_record_param_set(d.params.record.format, d.params.record.tacho, cp))
             Add(std::move(p));
         break;
-    case 52:
+    case DataTypeTalonPoint:
         TalonPoint();
         break;
-    case 34: case 35:
+    case DataTypeDensity: case DataTypeMinMax:
         if (mainType) Wrapper();
         break;
     default:
@@ -260,7 +265,7 @@ void SetBuilder::Body() {
 void SetBuilder::ValueAndTimeTypes() {
     DefinitionParams& p = d.params;
     switch (listType) {
-    case 1: {
+    case DataTypeStat: {
         StatParams& s = p.stat;
         AcChannel(&s.channel, 0);
         auto unit = StandardUnit(&s.unit, s.channel);
@@ -274,7 +279,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 2: {
+    case DataTypeTime: {
         TimeParams& s = p.time;
         AcChannel(&s.channel, 0);
         auto unit = StandardUnit(&s.unit, s.channel);
@@ -286,7 +291,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum, nullptr, trigger);
         break;
     }
-    case 3: {
+    case DataTypeOrbit: {
         OrbitParams& s = p.orbit;
         auto first = AcChannel(&s.channel, 1);
         AcChannel(&s.channel2, 2, first);
@@ -299,7 +304,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum, nullptr, trigger);
         break;
     }
-    case 17: case 33: {
+    case DataTypeSmax: case DataTypeComplexSmax: {
         SmaxParams& s = p.smax;
         auto first = AcChannel(&s.channel, 1);
         AcChannel(&s.channel2, 2, first);
@@ -314,7 +319,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 6: {
+    case DataTypeSpeed: {
         SpeedDcParams& s = p.speed_dc;
         Channel(&s.channel, c.MakeSpeedChannelRange(0));
         AddUnit(&s.unit, c.SpeedUnit());
@@ -322,7 +327,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 15: {
+    case DataTypeDc: {
         SpeedDcParams& s = p.speed_dc;
         Channel(&s.channel, c.MakeDcChannelRange(0));
         AddUnit(&s.unit, c.DcUnit(s.channel));
@@ -330,7 +335,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 16: {
+    case DataTypeCenterline: {
         CenterlineParams& s = p.centerline;
         auto first = AcChannel(&s.channel, 1);
         AcChannel(&s.channel2, 2, first);
@@ -338,10 +343,10 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 18:
+    case DataTypeBinary:
         Channel(&p.binary.channel, ChannelRange{0, 7, 1, c.paired_channels != 0});
         break;
-    case 53: {
+    case DataTypeVfdBearing: {
         VfdBearingParams& s = p.vfd_bearing;
         AcChannel(&s.channel, 0);
         AddUnit(&s.unit, c.AcDemodUnit(s.channel));
@@ -351,7 +356,7 @@ void SetBuilder::ValueAndTimeTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 23: {
+    case DataTypePelto: {
         PeltoParams& s = p.pelto;
         AcChannel(&s.channel, 0);
         LowerEdge<ParamDstVelFmin>(&s.vel_fmin, nullptr);
@@ -368,7 +373,7 @@ void SetBuilder::ValueAndTimeTypes() {
 void SetBuilder::EnvelopeAndVornTypes() {
     DefinitionParams& p = d.params;
     switch (listType) {
-    case 12: {
+    case DataTypeEstat: {
         EstatParams& s = p.estat;
         AcChannel(&s.channel, 0);
         auto unit = AddUnit(&s.unit, c.AcDemodUnit(s.channel));
@@ -381,7 +386,7 @@ void SetBuilder::EnvelopeAndVornTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 13: {
+    case DataTypeEspec: {
         EspecParams& s = p.espec;
         AcChannel(&s.channel, 0);
         Window(&s.window);
@@ -397,7 +402,7 @@ void SetBuilder::EnvelopeAndVornTypes() {
         Overlap(&s.overlap);
         break;
     }
-    case 14: {
+    case DataTypeEtime: {
         EtimeParams& s = p.etime;
         AcChannel(&s.channel, 0);
         auto unit = AddUnit(&s.unit, c.AcDemodUnit(s.channel));
@@ -406,7 +411,7 @@ void SetBuilder::EnvelopeAndVornTypes() {
         NumSamples(&s.samples, nullptr);
         break;
     }
-    case 7: case 47: {
+    case DataTypeVorn: case DataTypeVornEtime: {
         // 47 keeps its envelope edge and Vorn rate in the 14 block's two floats.
         const bool envelope = listType == 47;
         std::uint8_t* channel = envelope ? &p.etime.channel : &p.vorn.channel;
@@ -419,7 +424,7 @@ void SetBuilder::EnvelopeAndVornTypes() {
         NumSamples(envelope ? &p.etime.samples : &p.vorn.samples, nullptr);
         break;
     }
-    case 48: case 49: {
+    case DataTypeVornSpec: case DataTypeVornEspec: {
         VornSpecParams& s = p.vorn_spec;
         AcChannel(&s.channel, 0);
         Window(&s.window);
@@ -433,7 +438,7 @@ void SetBuilder::EnvelopeAndVornTypes() {
         Overlap(&s.overlap);
         break;
     }
-    case 50: case 51: {
+    case DataTypeVornStat: case DataTypeVornEstat: {
         VornStatParams& s = p.vorn_stat;
         AcChannel(&s.channel, 0);
         auto unit = StandardUnit(&s.unit, s.channel);
@@ -515,7 +520,7 @@ void SetBuilder::SpectrumTypes() {
 void SetBuilder::OtherSpectralTypes() {
     DefinitionParams& p = d.params;
     switch (listType) {
-    case 22: {
+    case DataTypeCeps: {
         CepsParams& s = p.ceps;
         AcChannel(&s.channel, 0);
         Window(&s.window);
@@ -527,7 +532,7 @@ void SetBuilder::OtherSpectralTypes() {
         Overlap(&s.overlap);
         break;
     }
-    case 11: {
+    case DataTypeFresp: {
         FrespParams& s = p.fresp;
         if (!c.hide_channels) {
             auto first = AcChannel(&s.channel, 3);
@@ -542,7 +547,7 @@ void SetBuilder::OtherSpectralTypes() {
         Overlap(&s.overlap);
         break;
     }
-    case 19: case 20: case 21: {
+    case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: {
         OctaveParams& s = p.octave;
         AcChannel(&s.channel, 0);
         if (listType == 19) {
@@ -561,7 +566,7 @@ void SetBuilder::OtherSpectralTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 9: {
+    case DataTypeOrda: {
         OrdaParams& s = p.orda;
         AcChannel(&s.channel, 0);
         StandardUnit(&s.unit, s.channel);
@@ -572,7 +577,7 @@ void SetBuilder::OtherSpectralTypes() {
         Add(ParamDstResolutionOrders::Create(&s.resolution, orders));
         break;
     }
-    case 28: {
+    case DataTypeForbit: {
         ForbitParams& s = p.forbit;
         auto first = AcChannel(&s.channel, 1);
         AcChannel(&s.channel2, 2, first);
@@ -582,7 +587,7 @@ void SetBuilder::OtherSpectralTypes() {
         NumAvg(&s.avgnum);
         break;
     }
-    case 10: {
+    case DataTypeAps: {
         ApsParams& s = p.aps;
         AcChannel(&s.channel, 0);
         StandardUnit(&s.unit, s.channel);
@@ -597,7 +602,7 @@ void SetBuilder::OtherSpectralTypes() {
         Add(ParamDstResolutionAps::Create(&s.resolution, order, frequency));
         break;
     }
-    case 24: {
+    case DataTypePhaseShift: {
         PhaseShiftParams& s = p.phase_shift;
         auto first = AcChannel(&s.channel, 1);
         AcChannel(&s.channel2, 2, first);

@@ -1,6 +1,6 @@
 #include "core/num/multiplier_choices.h"
 
-#include "core/num/number_helpers.h"
+#include "core/num/rounding.h"
 
 namespace k2210 {
 

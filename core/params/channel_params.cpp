@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/num/number_helpers.h"
+#include "core/num/number_parsing.h"
 #include "core/params/meas_param_texts.h"
 
 namespace k2210 {

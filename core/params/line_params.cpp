@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "core/num/multiplier_choices.h"
-#include "core/num/number_helpers.h"
+#include "core/num/rounding.h"
+#include "core/num/significant_format.h"
 #include "core/params/meas_limits.h"
 #include "core/params/meas_param_texts.h"
 #include "core/params/order_params.h"

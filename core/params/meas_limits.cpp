@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/params/meas_param_id.h"
 #include "core/units/unit_conversion.h"
 
 namespace k2210 {
@@ -618,9 +619,9 @@ const float* MeasLimits::GetUpperEdgeMax(std::int32_t type) const {
 const float* MeasLimits::GetDemodLimit(std::int32_t code, std::int32_t type, bool highest) const {
     if (!is_demod_type(type)) return nullptr;
     switch (code) {
-    case 13: return highest ? &demodFilterLowMax : &demodFilterLowMin;
-    case 14: return highest ? &demodSpectrumLowMax : &demodSpectrumLowMin;
-    case 16: return highest ? &demodFilterHighMax : &demodFilterHighMin;
+    case kParamDemodFilterLow: return highest ? &demodFilterLowMax : &demodFilterLowMin;
+    case kParamDemodSpectrumLow: return highest ? &demodSpectrumLowMax : &demodSpectrumLowMin;
+    case kParamDemodFilterHigh: return highest ? &demodFilterHighMax : &demodFilterHighMin;
     default: return nullptr;
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/num/number_helpers.h"
+#include "core/num/significant_format.h"
 #include "core/params/meas_param_texts.h"
 
 namespace k2210 {

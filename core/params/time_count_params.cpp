@@ -5,7 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/num/number_helpers.h"
+#include "core/num/number_parsing.h"
+#include "core/num/significant_format.h"
 #include "core/params/nan_refusal.h"
 #include "core/params/param_texts.h"
 #include "core/text/text_operations.h"

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/num/number_helpers.h"
+#include "core/num/significant_format.h"
 #include "core/params/param.h"
 #include "core/params/param_texts.h"
 #include "core/text/translatable_text.h"

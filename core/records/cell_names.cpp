@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/defs/data_type.h"
 #include "core/files/paths.h"
 #include "core/records/cell_record.h"
 #include "host/format.h"
@@ -50,48 +51,57 @@ std::string part_for(const DataCellTypeParam& d, std::int32_t code) {
     const DefinitionParams& p = d.params;
     const char* countKey = f.revolutions() ? "R" : "NS";
     switch (code) {
-        case 1: return fmt("stat_ch:%d_B:%g-%g_%s:%d_%s", f.ch(), f.fmin(), f.fmax(), countKey, f.samples(), f.unit());
-        case 2: return fmt("time_ch:%d_B:%g-%g_%s:%d_%s", f.ch(), f.fmin(), f.fmax(), countKey, f.samples(), f.unit());
-        case 3: return fmt("orbit_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(), f.unit());
-        case 4: return fmt("spec_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
-        case 5: return fmt("spec2_ch:%d;%d_B:%g-%g_L:%d_%s", f.ch(), f.ch2(), f.fmin(), f.fmax(), f.lines(), f.unit());
-        case 6: return fmt("speed_ch:%d_%s", f.ch(), f.unit());
-        case 7: return fmt("vorn_ch:%d_FS:%g_NS:%d_%s", f.ch(), f.vornFs(), f.samples(), f.unit());
-        case 8: return fmt("vorn2_ch:%d;%d_FS:%g_NS:%d_%s", f.ch(), f.ch2(), f.vornFs(), f.samples(), f.unit());
-        case 9: return fmt("orda_ch:%d_%s", f.ch(), f.unit());
-        case 10:
+        case DataTypeStat:
+            return fmt("stat_ch:%d_B:%g-%g_%s:%d_%s", f.ch(), f.fmin(), f.fmax(), countKey, f.samples(), f.unit());
+        case DataTypeTime:
+            return fmt("time_ch:%d_B:%g-%g_%s:%d_%s", f.ch(), f.fmin(), f.fmax(), countKey, f.samples(), f.unit());
+        case DataTypeOrbit:
+            return fmt("orbit_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(), f.unit());
+        case DataTypeSpec:
+            return fmt("spec_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
+        case DataTypeSpec2:
+            return fmt("spec2_ch:%d;%d_B:%g-%g_L:%d_%s", f.ch(), f.ch2(), f.fmin(), f.fmax(), f.lines(), f.unit());
+        case DataTypeSpeed: return fmt("speed_ch:%d_%s", f.ch(), f.unit());
+        case DataTypeVorn: return fmt("vorn_ch:%d_FS:%g_NS:%d_%s", f.ch(), f.vornFs(), f.samples(), f.unit());
+        case DataTypeVorn2:
+            return fmt("vorn2_ch:%d;%d_FS:%g_NS:%d_%s", f.ch(), f.ch2(), f.vornFs(), f.samples(), f.unit());
+        case DataTypeOrda: return fmt("orda_ch:%d_%s", f.ch(), f.unit());
+        case DataTypeAps:
             if (f.frequency() > 0) return fmt("aps_ch:%d_f:%g", f.ch(), f.frequency());
             return fmt("aps_ch:%d_%s", f.ch(), f.unit());
-        case 11: return fmt("fresp_ch:%d;%d_B:%g_L:%d", f.ch(), f.ch2(), f.fmax(), f.lines());
-        case 12:
+        case DataTypeFresp: return fmt("fresp_ch:%d;%d_B:%g_L:%d", f.ch(), f.ch2(), f.fmax(), f.lines());
+        case DataTypeEstat:
             return fmt("estat_ch:%d_B:%g-%g_NS:%d_%s", f.ch(), p.estat.env_fmin, p.estat.env_fmax, f.samples(),
                        f.unit());
-        case 13:
+        case DataTypeEspec:
             return fmt("espec_ch:%d_B:%g-%g_L:%d_%s", f.ch(), p.espec.env_fmin, p.espec.env_fmax, f.lines(), f.unit());
-        case 14:
+        case DataTypeEtime:
             return fmt("etime_ch:%d_B:%g-%g_NS:%d_%s", f.ch(), p.etime.env_fmin, p.etime.env_fmax, f.samples(),
                        f.unit());
-        case 15: return fmt("dc_ch:%d_%s", f.ch(), f.unit());
-        case 16: return fmt("centerline_ch:%d;%d_%s", f.ch(), f.ch2(), f.unit());
-        case 17: return fmt("smax_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(), f.unit());
-        case 18: return fmt("binary_ch:%d", f.ch());
-        case 19: return fmt("octave_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
-        case 20:
-        case 21: return fmt("L_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
-        case 22: return fmt("ceps_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
-        case 23: return fmt("pelto_ch:%d", f.ch());
-        case 24:
+        case DataTypeDc: return fmt("dc_ch:%d_%s", f.ch(), f.unit());
+        case DataTypeCenterline: return fmt("centerline_ch:%d;%d_%s", f.ch(), f.ch2(), f.unit());
+        case DataTypeSmax:
+            return fmt("smax_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(), f.unit());
+        case DataTypeBinary: return fmt("binary_ch:%d", f.ch());
+        case DataTypeOctave:
+            return fmt("octave_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
+        case DataTypeLevel:
+        case DataTypeLeq: return fmt("L_1/%d_ch:%d_%s", p.octave.GetBandsPerOctave(), f.ch(), f.unit());
+        case DataTypeCeps:
+            return fmt("ceps_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
+        case DataTypePelto: return fmt("pelto_ch:%d", f.ch());
+        case DataTypePhaseShift:
             if (f.frequency() > 0) return fmt("phaseshift_ch:%d;%d_f:%g", f.ch(), f.ch2(), f.frequency());
             return fmt("phaseshift_ch:%d;%d_f:speed", f.ch(), f.ch2());
-        case 25: return "record";
-        case 27: return "ultrasound";
-        case 28: return fmt("forbit_ch:%d,%d_%s", f.ch(), f.ch2(), f.unit());
-        case 29: return fmt("ordspec_ch:%d_%s", f.ch(), f.unit());
-        case 33:
+        case DataTypeRecord: return "record";
+        case DataTypeUltrasound: return "ultrasound";
+        case DataTypeForbit: return fmt("forbit_ch:%d,%d_%s", f.ch(), f.ch2(), f.unit());
+        case DataTypeOrdSpec: return fmt("ordspec_ch:%d_%s", f.ch(), f.unit());
+        case DataTypeComplexSmax:
             return fmt("complex_smax_ch:%d;%d_B:%g_%s:%d_%s", f.ch(), f.ch2(), f.fmax(), countKey, f.samples(),
                        f.unit());
-        case 34:
-        case 35: {
+        case DataTypeDensity:
+        case DataTypeMinMax: {
             std::string head = code == 34 ? fmt("density_d:%usec_i:%u_bpi:%u_", d.duration, d.density_interval,
                                                  d.bands_per_interval)
                                           : fmt("minmax_d:%usec_", d.duration);
@@ -99,24 +109,26 @@ std::string part_for(const DataCellTypeParam& d, std::int32_t code) {
             if (d.base_type != 34 && d.base_type != 35) head += part_for(d, d.base_type);
             return head;
         }
-        case 47:
+        case DataTypeVornEtime:
             return fmt("vorn_etime_ch:%d_Bmin:%g_FS:%g_NS:%d_%s", f.ch(), p.etime.env_fmin, p.etime.env_fmax,
                        f.samples(), f.unit());
-        case 48:
+        case DataTypeVornSpec:
             return fmt("vorn_spec_ch:%d_Bmin:%g_FS:%g_L:%d_%s", f.ch(), p.vorn_spec.fmin, f.vornFs(), f.lines(),
                        f.unit());
-        case 49:
+        case DataTypeVornEspec:
             return fmt("vorn_espec_ch:%d_Bmin:%g_FS:%g_L:%d_%s", f.ch(), p.vorn_spec.fmin, f.vornFs(), f.lines(),
                        f.unit());
-        case 50:
+        case DataTypeVornStat:
             return fmt("vorn_stat_ch:%d_Bmin:%g_FS:%g_NS:%d_%s", f.ch(), p.vorn_stat.fmin, f.vornFs(), f.samples(),
                        f.unit());
-        case 51:
+        case DataTypeVornEstat:
             return fmt("vorn_estat_ch:%d_Bmin:%g_FS:%g_NS:%d_%s", f.ch(), p.vorn_stat.fmin, f.vornFs(), f.samples(),
                        f.unit());
-        case 52: return fmt("talonpoint_ch:%d", f.ch());
-        case 53: return fmt("vfd_bearing_ch:%d_B:%g-%g_%s", f.ch(), f.fmin(), f.fmax(), f.unit());
-        case 54: return fmt("vfd_bearing_spec_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
+        case DataTypeTalonPoint: return fmt("talonpoint_ch:%d", f.ch());
+        case DataTypeVfdBearing:
+            return fmt("vfd_bearing_ch:%d_B:%g-%g_%s", f.ch(), f.fmin(), f.fmax(), f.unit());
+        case DataTypeVfdBearingSpec:
+            return fmt("vfd_bearing_spec_ch:%d_B:%g-%g_L:%d_%s", f.ch(), f.fmin(), f.fmax(), f.lines(), f.unit());
         default: return std::string();
     }
 }

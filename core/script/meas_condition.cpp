@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "core/defs/data_type.h"
 #include "core/io/block.h"
 #include "core/records/record_io.h"
 #include "core/units/no_value.h"
@@ -103,7 +104,9 @@ bool ConditionCell::operator==(const ConditionCell& o) const { return cell == o.
 
 bool is_single_value_type(std::int32_t t) {
     switch (t) {
-        case 1: case 6: case 10: case 12: case 15: case 17: case 18: case 33: case 53: return true;
+        case DataTypeStat: case DataTypeSpeed: case DataTypeAps: case DataTypeEstat: case DataTypeDc:
+        case DataTypeSmax: case DataTypeBinary: case DataTypeComplexSmax: case DataTypeVfdBearing:
+            return true;
         default: return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/signal/spectral.h"
 #include "core/signal/vector_ops.h"
 #include "core/units/amplitude.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 
@@ -242,18 +243,7 @@ void TransformPhaseViewUnit::UpdateComponent(std::int32_t id) {
         else copy_values(src, v);
         if (inverted_) negate_values(v);
         for (double& x : v) {
-            if (is_no_value(x)) continue;
-            if (range360_) {
-                if (x < 0.0 || x >= 360.0) {
-                    x = std::fmod(x, 360.0);
-                    if (x >= 360.0) x -= 360.0;
-                    else if (x < 0.0) x += 360.0;
-                }
-            } else if (x <= -180.0 || x > 180.0) {
-                x = std::fmod(x, 360.0);
-                if (x > 180.0) x -= 360.0;
-                else if (x <= -180.0) x += 360.0;
-            }
+            x = range360_ ? normalize_angle_360(x) : normalize_angle_180(x);
         }
     }
     done[id] = true;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 
 namespace k2210 {
@@ -44,13 +45,7 @@ bool convert_ampl_phase_integration(double& amplitude, double& phase, double ome
     // only comes back into range) and the call fails.
     const bool known = order >= -2 && order <= 2;
     if (!is_no_value(phase)) {
-        double p = phase + (known ? (phaseConvention ? 90.0 : -90.0) * order : 0.0);
-        if (p <= -180.0 || p > 180.0) {
-            p = std::fmod(p, 360.0);
-            if (p > 180.0) p -= 360.0;
-            else if (p <= -180.0) p += 360.0;
-        }
-        phase = p;
+        phase = normalize_angle_180(phase + (known ? (phaseConvention ? 90.0 : -90.0) * order : 0.0));
     }
     if (!is_no_value(amplitude)) {
         switch (order) {

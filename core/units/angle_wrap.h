@@ -1,15 +1,18 @@
-// Wrapping of angles in degrees into the half-open turn (-180, 180], as the
-// processors compute and the balancing displays, the basic balancer's maths
-// and the graphs show them.
+// Wrapping of angles in degrees into a half-open turn: (-180, 180], as the
+// processors compute and the balancing displays, the balancers' maths and the
+// graphs show them, or [0, 360), as the generators and the transforms that ask
+// for it count. One rule for what is not an angle: the no-value marker
+// (is_no_value), a NaN and the infinities come back unchanged.
 #pragma once
 
 namespace k2210 {
 
 // -180 becomes 180, 540 becomes 180, 190 becomes -170; any finite angle,
-// however large, in one exact step. The no-value marker (is_no_value), a NaN,
-// the infinities and angles already in range come back unchanged. The one
-// wrapping into this range: the processors, the displays and the balancers
-// use it.
+// however large, in one exact step; angles already in range come back
+// unchanged.
 double normalize_angle_180(double angle);
+// -90 becomes 270, 360 and 720 become 0; a tiny negative angle, which plus 360
+// would round to 360 itself, becomes 0.
+double normalize_angle_360(double angle);
 
 }  // namespace k2210

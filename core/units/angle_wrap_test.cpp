@@ -30,6 +30,22 @@ TEST(NormalizeAngle180, WrapsIntoTheHalfOpenTurn) {
     EXPECT_EQ(normalize_angle_180(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
 }
 
+TEST(NormalizeAngle360, WrapsIntoTheWholeTurn) {
+    const struct {
+        double in, out;
+    } cases[] = {{0.0, 0.0},     {359.5, 359.5}, {360.0, 0.0},  {720.0, 0.0},   {-90.0, 270.0},
+                 {-360.0, 0.0},  {-0.0, -0.0},   {370.0, 10.0}, {-370.0, 350.0}, {-1e-20, 0.0}};
+    for (const auto& c : cases) EXPECT_EQ(normalize_angle_360(c.in), c.out) << c.in;
+    for (double huge : {1e30, -1e30, -static_cast<double>(FLT_MAX), -DBL_MAX}) {
+        const double r = normalize_angle_360(huge);
+        EXPECT_TRUE(r >= 0.0 && r < 360.0) << huge;
+    }
+    EXPECT_EQ(normalize_angle_360(DBL_MAX), DBL_MAX);
+    EXPECT_EQ(normalize_angle_360(static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));
+    EXPECT_TRUE(std::isnan(normalize_angle_360(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(normalize_angle_360(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+}
+
 TEST(EqualDoubleVectors, OrdinaryComparison) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> withNan{1.0, nan};

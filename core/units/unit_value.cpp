@@ -4,7 +4,7 @@
 
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
-#include "core/num/number_helpers.h"
+#include "core/num/significant_format.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 

@@ -7,7 +7,6 @@
 #include <complex>
 #include <vector>
 
-#include "dsp/bands/band_helpers.h"
 #include "dsp/bands/hit_history.h"
 #include "dsp/coef/decimation_taps.h"
 #include "dsp/coef/filter_design.h"
@@ -137,47 +136,6 @@ TEST(OctaveBandFilters, ClassOneAtTheExactMidbandFrequenciesWhereMeasured) {
     for (int k = 0; k < 3; ++k)
         worst = std::min(worst, class_one_margin(3, k, 8, 65536, exact_midband(own_centre(3, k, 8, 65536), 3)));
     EXPECT_LT(worst, 0.0);
-}
-
-TEST(BandHelpers, CentresOfThirdOctaveBankAndLowerRates) {
-    std::vector<double> c(33);
-    band_centres(65536, 3, c.data(), 33);
-    EXPECT_NEAR(c[32], 20158.7, 0.05);
-    EXPECT_NEAR(c[31], 16000.0, 1e-9);
-    EXPECT_NEAR(c[30], 12699.2, 0.05);
-    EXPECT_NEAR(c[0], 12699.2 / 1024, 1e-3);
-    std::vector<double> one(3);
-    band_centres(32768, 1, one.data(), 3);
-    EXPECT_EQ(one, (std::vector<double>{2000, 4000, 8000}));
-    std::vector<double> c24(24);
-    band_centres(65536, 24, c24.data(), 24);
-    EXPECT_NEAR(c24[23], 22303.0, 0.05);
-    EXPECT_NEAR(c24[0], 11478.3, 0.05);
-}
-
-TEST(BandHelpers, FrequencyWeightings) {
-    struct Case {
-        int kind;
-        double f, db, tol;
-    } cases[] = {{1, 1000, 0.0, 0.05}, {1, 100, -19.1, 0.05}, {1, 31.6228, -39.4, 0.05}, {2, 1000, 0.0, 0.05},
-                 {3, 1000, 0.0, 0.05}, {3, 31.6228, -3.0, 0.05},  {4, 1000, 0.0, 0.05}, {7, 100, 0.0, 0.0}};
-    for (const Case& c : cases) EXPECT_NEAR(weighting_db(c.kind, c.f), c.db, c.tol) << c.kind << " " << c.f;
-    std::vector<double> w(3);
-    band_weighting(1, 65536, 1, w.data(), 3);  // centres 4000, 8000, 16000
-    EXPECT_NEAR(20 * std::log10(w[0]), weighting_db(1, 4000), 1e-12);
-    band_weighting(0, 65536, 1, w.data(), 3);
-    EXPECT_EQ(w, (std::vector<double>{1, 1, 1}));
-}
-
-TEST(BandHelpers, LevelOfWindow) {
-    const double v[] = {3, 4};
-    const double w[] = {2, 0.5};
-    double total = -1, weighted = -1;
-    level_of_window(v, nullptr, 2, total, weighted);
-    EXPECT_EQ(total, 5.0);
-    EXPECT_EQ(weighted, 0.0);
-    level_of_window(v, w, 2, total, weighted);
-    EXPECT_DOUBLE_EQ(weighted, std::sqrt(36.0 + 4.0));
 }
 
 TEST(OctaveFilterBank, InitRejectsBadSettings) {

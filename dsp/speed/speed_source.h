@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "core/datafile/raw_record.h"
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
+#include "dsp/edge_detector.h"
 #include "dsp/peak_search.h"
+#include "dsp/tacho_counter.h"
 #include "host/sync.h"
 
 namespace k2210 {

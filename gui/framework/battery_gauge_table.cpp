@@ -3,7 +3,7 @@
 #include <cwctype>
 #include <stdexcept>
 
-#include "core/num/number_helpers.h"
+#include "core/num/number_parsing.h"
 #include "host/file_io.h"
 
 const std::array<BatteryPicture, 7>& battery_pictures() {

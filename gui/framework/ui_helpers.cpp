@@ -15,15 +15,6 @@ void line_through_points(double x1, double x2, double y1, double y2, double& slo
     intercept = y1 - slope * x1;
 }
 
-double wrap_phase_deg(double angle) {
-    if (angle >= DBL_MAX) return angle;
-    if (angle > -180.0 && angle <= 180.0) return angle;
-    double r = std::fmod(angle, 360.0);
-    if (r > 180.0) r -= 360.0;
-    else if (r <= -180.0) r += 360.0;
-    return r;
-}
-
 DiskFigures disk_sizes_gib(const std::wstring& path) {
     DiskFigures f;
     std::uint64_t freeBytes = 0, totalBytes = 0;

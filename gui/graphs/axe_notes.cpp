@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/buffers/data_buffer.h"
-#include "dsp/bands/band_helpers.h"
+#include "dsp/bands/band_centres.h"
 #include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/channel_helpers.h"
 #include "dsp/chains/zoom_mixer.h"
+#include "dsp/channel_filter.h"
 #include "measure/processors/avg_stat.h"
 
 // What the stethoscope engine fills in ultrasound mode and the screen shows.

@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
+#include "dsp/dc_blocker.h"
+#include "dsp/edge_detector.h"
+#include "dsp/tacho_counter.h"
 #include "measure/frames/dc_logger.h"
 #include "measure/frames/raw_frame_decoder.h"
 #include "measure/sources/signal_source.h"

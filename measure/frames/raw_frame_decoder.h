@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/datafile/raw_record.h"
-#include "dsp/channel_helpers.h"
+#include "dsp/tacho_counter.h"
 #include "host/cstring.h"
 #include "host/sync.h"
 

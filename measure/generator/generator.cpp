@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/units/amplitude.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "measure/generator/generator_json.h"
 #include "platform/settings/generator_names.h"
@@ -14,14 +15,9 @@ using namespace generator_json;
 
 namespace generator_math {
 
-double normalize_degrees(double a) {
-    if (k2210::is_no_value(a)) return a;
-    if (a < 0.0 || a >= 360.0) {
-        a = std::fmod(a, 360.0);
-        if (a >= 360.0) a -= 360.0;
-        if (a < 0.0) a += 360.0;
-    }
-    return a;
+double start_angle(double degrees) {
+    const double d = k2210::normalize_angle_360(degrees);
+    return k2210::is_no_value(d) ? 0.0 : d * kRadPerDegree;
 }
 
 std::int32_t round_to_int32(double x) {
@@ -37,12 +33,6 @@ std::int32_t round_to_int32(double x) {
 namespace {
 
 bool usable_rate(double rate) { return rate > 0.0; }
-
-// Radians of a normalised angle; a no-value angle starts at 0.
-double start_angle(double degrees) {
-    const double d = normalize_degrees(degrees);
-    return k2210::is_no_value(d) ? 0.0 : d * kRadPerDegree;
-}
 
 }  // namespace
 
@@ -75,9 +65,8 @@ void GeneratorSine::Prepare(double sampleRate, const Generator* parent) {
     k2210::convert_ampl_phase_integration(effectiveAmplitude_, effectivePhase_, kTwoPi * f, integrations, false);
     // An integration without a usable frequency leaves no amplitude: silence
     // rather than values of the marker's size.
-    silent_ = !usable_rate(sampleRate) || (integrations != 0 && k2210::is_no_value(effectiveAmplitude_));
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
-    ResetPhase();
+    StartPeriod(sampleRate, start_angle(effectivePhase_),
+                integrations != 0 && k2210::is_no_value(effectiveAmplitude_));
 }
 
 void GeneratorSine::ResetPhase() { accumulator_ = start_angle(effectivePhase_); }
@@ -85,7 +74,7 @@ void GeneratorSine::ResetPhase() { accumulator_ = start_angle(effectivePhase_); 
 double GeneratorSine::Next() {
     if (silent_) return 0.0;
     const double s = std::sin(accumulator_);
-    advance_angle(accumulator_, increment_);
+    Step();
     return s * effectiveAmplitude_ + offset;
 }
 
@@ -110,18 +99,14 @@ void GeneratorSine::Load(const Json::Value& d) {
 
 // ------------------------------------------------------------------- cosine
 
-void GeneratorCosine::Prepare(double sampleRate, const Generator*) {
-    silent_ = !usable_rate(sampleRate);
-    ResetPhase();
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
-}
+void GeneratorCosine::Prepare(double sampleRate, const Generator*) { StartPeriod(sampleRate, start_angle(phase)); }
 
 void GeneratorCosine::ResetPhase() { accumulator_ = start_angle(phase); }
 
 double GeneratorCosine::Next() {
     if (silent_) return 0.0;
     const double c = std::cos(accumulator_);
-    advance_angle(accumulator_, increment_);
+    Step();
     return c * amplitude;
 }
 
@@ -141,16 +126,14 @@ void GeneratorCosine::Load(const Json::Value& d) {
 // ------------------------------------------------------------------- square
 
 void GeneratorSquare::Prepare(double sampleRate, const Generator*) {
-    silent_ = !usable_rate(sampleRate);
-    accumulator_ = start_angle(phase);
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
+    StartPeriod(sampleRate, start_angle(phase));
     dutyAngle_ = duty * kTwoPi / 100.0;
 }
 
 double GeneratorSquare::Next() {
     if (silent_) return 0.0;
     const double r = accumulator_ < dutyAngle_ ? amplitude : 0.0;
-    advance_angle(accumulator_, increment_);
+    Step();
     return r;
 }
 
@@ -171,20 +154,11 @@ void GeneratorSquare::Load(const Json::Value& d) {
 
 // ------------------------------------------------------------------- needle
 
-void GeneratorNeedle::Prepare(double sampleRate, const Generator*) {
-    silent_ = !usable_rate(sampleRate);
-    accumulator_ = start_angle(phase);
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
-}
+void GeneratorNeedle::Prepare(double sampleRate, const Generator*) { StartPeriod(sampleRate, start_angle(phase)); }
 
 double GeneratorNeedle::Next() {
     if (silent_) return 0.0;
-    accumulator_ += increment_;
-    if (accumulator_ > kTwoPi) {
-        accumulator_ -= kTwoPi;
-        return amplitude;
-    }
-    return 0.0;
+    return Step() ? amplitude : 0.0;
 }
 
 void GeneratorNeedle::Save(Json::Value& d) const {
@@ -203,13 +177,11 @@ void GeneratorNeedle::Load(const Json::Value& d) {
 // -------------------------------------------------------------------- pulse
 
 void GeneratorPulse::Prepare(double sampleRate, const Generator*) {
-    silent_ = !usable_rate(sampleRate);
-    accumulator_ = 0.0;
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
-    r1_ = normalize_degrees(rising) * kRadPerDegree;
-    r2_ = normalize_degrees(rised) * kRadPerDegree;
-    f1_ = normalize_degrees(falling) * kRadPerDegree;
-    f2_ = normalize_degrees(falled) * kRadPerDegree;
+    StartPeriod(sampleRate, 0.0);
+    r1_ = k2210::normalize_angle_360(rising) * kRadPerDegree;
+    r2_ = k2210::normalize_angle_360(rised) * kRadPerDegree;
+    f1_ = k2210::normalize_angle_360(falling) * kRadPerDegree;
+    f2_ = k2210::normalize_angle_360(falled) * kRadPerDegree;
     up_.reset();
     down_.reset();
     // The ramps exist when their angles rise, as given (before normalising).
@@ -236,7 +208,7 @@ double GeneratorPulse::Next() {
     else if (x < f1_) v = high;
     else if (x < f2_) v = down_ ? down_->At(x) : low;
     else v = low;
-    advance_angle(accumulator_, increment_);
+    Step();
     return v;
 }
 
@@ -264,9 +236,8 @@ void GeneratorPulse::Load(const Json::Value& d) {
 // ------------------------------------------------------------------- shocks
 
 void GeneratorShocks::Prepare(double sampleRate, const Generator*) {
-    silent_ = !usable_rate(sampleRate) || !(frequency > 0.0);
-    accumulator_ = start_angle(phase);
-    increment_ = silent_ ? 0.0 : frequency * kTwoPi / sampleRate;
+    // Without a frequency above 0 there is no period to restart in.
+    StartPeriod(sampleRate, start_angle(phase), !(frequency > 0.0));
     const std::int32_t n = silent_ ? 0 : round_to_int32(accumulator_ / increment_);
     decay_ = silent_ ? 0.0 : std::exp(-(1.0 / tau) * (1.0 / sampleRate));
     envelope_ = std::pow(decay_, n) * amplitude;
@@ -281,9 +252,7 @@ void GeneratorShocks::Prepare(double sampleRate, const Generator*) {
 
 double GeneratorShocks::Next() {
     if (silent_) return 0.0;
-    accumulator_ += increment_;
-    if (accumulator_ > kTwoPi) {
-        accumulator_ -= kTwoPi;
+    if (Step()) {
         envelope_ = amplitude;
         if (carrier_) carrier_->ResetPhase();
     } else {

@@ -39,8 +39,9 @@ namespace generator_math {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRadPerDegree = 0.017453292519943295;
 
-// An angle in degrees brought into [0, 360); the no-value marker stays.
-double normalize_degrees(double degrees);
+// Radians of an angle in degrees brought into [0, 360); a no-value angle
+// starts at 0.
+double start_angle(double degrees);
 // Rounded to the nearest integer (halves away from zero) and clamped to the
 // 32-bit range; NaN gives 0.
 std::int32_t round_to_int32(double x);
@@ -51,6 +52,37 @@ inline void advance_angle(double& accumulator, double increment) {
 }
 
 }  // namespace generator_math
+
+// The state every oscillator shares: its frequency, the phase accumulator
+// (radians, in [0, 2 pi] once started in range) with its step per sample, and
+// silence. A kind starts the period in Prepare and steps once per sample.
+class PeriodicGenerator : public Generator {
+public:
+    double frequency = 0.0;
+
+protected:
+    // Silent when `silent` or the rate is not above 0; the step is then 0,
+    // else `frequency` turns per second at the rate.
+    void StartPeriod(double sampleRate, double startRadians, bool silent = false) {
+        silent_ = silent || !(sampleRate > 0.0);
+        accumulator_ = startRadians;
+        increment_ = silent_ ? 0.0 : frequency * generator_math::kTwoPi / sampleRate;
+    }
+    // One step; true when it passed a whole turn (the accumulator is then
+    // one turn back).
+    bool Step() {
+        accumulator_ += increment_;
+        if (accumulator_ > generator_math::kTwoPi) {
+            accumulator_ -= generator_math::kTwoPi;
+            return true;
+        }
+        return false;
+    }
+
+    double accumulator_ = 0.0;
+    double increment_ = 0.0;
+    bool silent_ = false;
+};
 
 class GeneratorNul : public Generator {
 public:
@@ -75,7 +107,7 @@ private:
     bool silent_ = false;
 };
 
-class GeneratorSine : public Generator {
+class GeneratorSine : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -85,7 +117,6 @@ public:
     void ResetPhase();
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
     double offset = 0.0;
     std::int32_t integrations = 0;
@@ -95,15 +126,11 @@ public:
     double EffectivePhase() const { return effectivePhase_; }
 
 private:
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
     double effectiveAmplitude_ = 0.0;
     double effectivePhase_ = 0.0;
-    // No rate, or an integration without a usable frequency.
-    bool silent_ = false;
 };
 
-class GeneratorCosine : public Generator {
+class GeneratorCosine : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -112,17 +139,11 @@ public:
     void ResetPhase();
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
-
-private:
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
-    bool silent_ = false;
 };
 
 // Unipolar: the amplitude for the first `duty` percent of each period, else 0.
-class GeneratorSquare : public Generator {
+class GeneratorSquare : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -130,19 +151,15 @@ public:
     void Load(const Json::Value& description) override;
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
     double duty = 50.0;
 
 private:
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
     double dutyAngle_ = 0.0;
-    bool silent_ = false;
 };
 
 // One sample of the amplitude per period, at the wrap; 0 otherwise.
-class GeneratorNeedle : public Generator {
+class GeneratorNeedle : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -150,17 +167,11 @@ public:
     void Load(const Json::Value& description) override;
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
-
-private:
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
-    bool silent_ = false;
 };
 
 // A trapezoid within each period; the four angles (degrees) place its ramps.
-class GeneratorPulse : public Generator {
+class GeneratorPulse : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -169,7 +180,6 @@ public:
 
     double low = 0.0;
     double high = 0.0;
-    double frequency = 0.0;
     double rising = 0.0;
     double rised = 0.0;
     double falling = 0.0;
@@ -183,15 +193,12 @@ private:
         double At(double x) const { return x >= 1.7976931348623157e308 ? x : x * factor + offset; }
     };
 
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
     double r1_ = 0.0, r2_ = 0.0, f1_ = 0.0, f2_ = 0.0;  // radians
     std::optional<Ramp> up_, down_;
-    bool silent_ = false;
 };
 
 // Exponentially decaying bursts, one per period, optionally on a carrier.
-class GeneratorShocks : public Generator {
+class GeneratorShocks : public PeriodicGenerator {
 public:
     void Prepare(double sampleRate, const Generator* parent) override;
     double Next() override;
@@ -199,17 +206,12 @@ public:
     void Load(const Json::Value& description) override;
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
     double tau = 0.0047;
     double innerFrequency = 0.0;
 
 private:
-    double accumulator_ = 0.0;
-    double increment_ = 0.0;
     double envelope_ = 0.0;
     double decay_ = 0.0;
     std::unique_ptr<GeneratorSine> carrier_;
-    // No rate, or a shock frequency not above 0 (no period to restart in).
-    bool silent_ = false;
 };

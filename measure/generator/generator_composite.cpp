@@ -119,10 +119,9 @@ void GeneratorVariableSine::Prepare(double sampleRate, const Generator* parent) 
         if (pf != 0.0) f = pf;
     }
     k2210::convert_ampl_phase_integration(effectiveAmplitude_, effectivePhase_, kTwoPi * f, integrations, false);
-    silent_ = !(sampleRate > 0.0) || (integrations != 0 && k2210::is_no_value(effectiveAmplitude_));
+    // The step follows the frequency modulator sample by sample (Next).
+    StartPeriod(sampleRate, start_angle(effectivePhase_), integrations != 0 && k2210::is_no_value(effectiveAmplitude_));
     rate_ = sampleRate;
-    const double start = normalize_degrees(effectivePhase_);
-    accumulator_ = k2210::is_no_value(start) ? 0.0 : start * kRadPerDegree;
     amplitudeModulator->Prepare(sampleRate, this);
     frequencyModulator->Prepare(sampleRate, this);
 }

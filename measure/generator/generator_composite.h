@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
 #include "measure/generator/generator.h"
 
 class GeneratorOperator : public Generator {
@@ -58,7 +58,7 @@ private:
     double rate_ = 0.0;
 };
 
-class GeneratorVariableSine : public Generator {
+class GeneratorVariableSine : public PeriodicGenerator {
 public:
     GeneratorVariableSine();
     void Prepare(double sampleRate, const Generator* parent) override;
@@ -69,7 +69,6 @@ public:
     void Load(const Json::Value& description) override;
 
     double amplitude = 0.0;
-    double frequency = 0.0;
     double phase = 0.0;
     std::int32_t integrations = 0;
     double coefficient = 1.0;
@@ -80,8 +79,6 @@ private:
     double rate_ = 0.0;
     double effectiveAmplitude_ = 0.0;
     double effectivePhase_ = 0.0;
-    double accumulator_ = 0.0;
-    bool silent_ = false;
 };
 
 // A level moving in straight lines from one end value to the next; each end

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/units/angle_wrap.h"
 #include "measure/generator/generator_composite.h"
 #include "measure/generator/generator_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -22,16 +23,61 @@ double deg(double d) { return d * kPi / 180.0; }
 }  // namespace
 
 TEST(Generator, AngleNormalisation) {
-    using generator_math::normalize_degrees;
-    EXPECT_EQ(normalize_degrees(-90.0), 270.0);
-    EXPECT_EQ(normalize_degrees(720.0), 0.0);
-    EXPECT_EQ(normalize_degrees(360.0), 0.0);
-    EXPECT_EQ(normalize_degrees(359.5), 359.5);
-    EXPECT_EQ(normalize_degrees(DBL_MAX), DBL_MAX);
+    using k2210::normalize_angle_360;
+    EXPECT_EQ(normalize_angle_360(-90.0), 270.0);
+    EXPECT_EQ(normalize_angle_360(720.0), 0.0);
+    EXPECT_EQ(normalize_angle_360(360.0), 0.0);
+    EXPECT_EQ(normalize_angle_360(359.5), 359.5);
+    EXPECT_EQ(normalize_angle_360(DBL_MAX), DBL_MAX);
     EXPECT_EQ(generator_math::round_to_int32(2.5), 3);
     EXPECT_EQ(generator_math::round_to_int32(-2.5), -3);
     EXPECT_EQ(generator_math::round_to_int32(1e300), INT32_MAX);
     EXPECT_EQ(generator_math::round_to_int32(NAN), 0);
+}
+
+// The oscillators' shared state, reached through a kind that shows it.
+class OpenPeriodic : public PeriodicGenerator {
+public:
+    void Prepare(double, const Generator*) override {}
+    double Next() override { return 0.0; }
+    void Save(Json::Value&) const override {}
+    void Load(const Json::Value&) override {}
+    using PeriodicGenerator::StartPeriod;
+    using PeriodicGenerator::Step;
+    double Accumulator() const { return accumulator_; }
+    double Increment() const { return increment_; }
+    bool Silent() const { return silent_; }
+};
+
+TEST(PeriodicGenerator, StartPeriodAndStepAtTheirBoundaries) {
+    OpenPeriodic g;
+    g.frequency = 1.0;
+    // Rates that are not above 0 silence it with no step; a usable rate with
+    // the silent flag too.
+    for (double rate : {0.0, -1.0, -0.0, static_cast<double>(NAN)}) {
+        g.StartPeriod(rate, 1.0);
+        EXPECT_TRUE(g.Silent()) << rate;
+        EXPECT_EQ(g.Increment(), 0.0) << rate;
+        EXPECT_EQ(g.Accumulator(), 1.0) << rate;
+    }
+    g.StartPeriod(4.0, 0.0, true);
+    EXPECT_TRUE(g.Silent());
+    EXPECT_EQ(g.Increment(), 0.0);
+    g.StartPeriod(4.0, 0.0);
+    EXPECT_FALSE(g.Silent());
+    EXPECT_EQ(g.Increment(), generator_math::kTwoPi / 4.0);
+    // A step that lands exactly on a whole turn does not wrap; one past it does.
+    g.StartPeriod(4.0, generator_math::kTwoPi - generator_math::kTwoPi / 4.0);
+    EXPECT_FALSE(g.Step());
+    EXPECT_EQ(g.Accumulator(), generator_math::kTwoPi);
+    EXPECT_TRUE(g.Step());
+    EXPECT_NEAR(g.Accumulator(), generator_math::kTwoPi / 4.0, 1e-15);
+    // A silent generator never moves.
+    g.StartPeriod(0.0, 0.5);
+    EXPECT_FALSE(g.Step());
+    EXPECT_EQ(g.Accumulator(), 0.5);
+    EXPECT_EQ(generator_math::start_angle(-90.0), 270.0 * generator_math::kRadPerDegree);
+    EXPECT_EQ(generator_math::start_angle(DBL_MAX), 0.0);
 }
 
 // First samples of the periodic kinds, from the edge cases of their rules.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "dsp/channel_helpers.h"
+#include "dsp/edge_detector.h"
 #include "measure/generator/generator.h"
 #include "measure/sources/signal_source_demo.h"
 

@@ -78,7 +78,7 @@ void OnlineBinaryDataProcessor::AttachCell(OnlineInterface* online, const RunCon
 void OnlineBinaryDataProcessor::ProcessReading(std::uint32_t inputBits, std::uint64_t readingTime, std::int32_t bias) {
     using H = k2210::RecordHeader;
     std::uint32_t status = header.GetStatus();
-    const bool wasBlocked = (status & (status_bits::kInitial | status_bits::kSpeedCondition)) != 0;
+    const bool wasBlocked = (status & (status_bits::kInitial | status_bits::kSpeedConditionNotMet)) != 0;
     header.bytes[81] = wasBlocked ? 1 : 0;
     status = 0;
     const bool icp = instrument_globals().SaveIcpValues();
@@ -99,7 +99,7 @@ void OnlineBinaryDataProcessor::ProcessReading(std::uint32_t inputBits, std::uin
     header.Set<std::uint64_t>(H::kTime, readingTime);
     header.Set<std::uint64_t>(H::kSecondTime, readingTime);
     header.Set<std::int32_t>(H::kTimeStatus, bias);
-    if (status & (status_bits::kInitial | status_bits::kSpeedCondition)) header.bytes[81] = 0;
+    if (status & (status_bits::kInitial | status_bits::kSpeedConditionNotMet)) header.bytes[81] = 0;
     {
         std::lock_guard g(buffer->GetLock());
         if (auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffer)) b->SetState(state);

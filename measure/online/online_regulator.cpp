@@ -615,13 +615,13 @@ void OnlineRegulator::Evaluate() {
     status17_ = status_ & ~status_bits::kBelowThreshold;
     std::uint32_t s = status_;
     if (data_->saveIcpValues) s &= ~status_bits::kIcpBits;
-    statusToSave_ = (s & ~(status_bits::kBelowThreshold | status_bits::kInitial | status_bits::kSpeedCondition)) != 0;
+    statusToSave_ = (s & ~(status_bits::kBelowThreshold | status_bits::kInitial | status_bits::kSpeedConditionNotMet)) != 0;
     if (log) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", status_);
         text_ << "status: 0x" << hex << "; is status to save: " << statusToSave_ << "; ";
     }
-    if (status_ & (status_bits::kInitial | status_bits::kSpeedCondition)) return;
+    if (status_ & (status_bits::kInitial | status_bits::kSpeedConditionNotMet)) return;
 
     PrepareArrays();
     curValues_.clear();

@@ -5,7 +5,7 @@
 
 #include "core/defs/definition.h"
 #include "core/num/freq_range.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 
 bool DataProcessorCeps::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) {
     return BindBuffer(b, cepsBuffer, status, errors);

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "core/defs/data_type.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "measure/instrument/analysis_settings.h"
 #include "platform/settings/instrument_globals.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "core/defs/data_type.h"
-#include "dsp/bands/band_helpers.h"
+#include "dsp/bands/band_weighting.h"
 
 void octave_range_rate(int range, int& rate, int& octaves) {
     switch (range) {

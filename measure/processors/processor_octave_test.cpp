@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
-#include "dsp/bands/band_helpers.h"
+#include "dsp/bands/band_centres.h"
 #include "measure/processors/processor_test_util.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "core/buffers/spectrum_buffers.h"
 #include "dsp/averaging.h"
-#include "dsp/channel_helpers.h"
 #include "dsp/order_resampler.h"
+#include "dsp/tacho_counter.h"
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 

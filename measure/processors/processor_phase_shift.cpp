@@ -7,6 +7,7 @@
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "core/records/meas_record.h"
+#include "core/units/angle_wrap.h"
 #include "dsp/speed/speed_source.h"
 #include "platform/settings/board_table.h"
 
@@ -90,11 +91,7 @@ void DataProcessorPhaseShift::Compute(int) {
     } else {
         double ratio = 0.0, phase = 0.0, coherence = 0.0;
         averager.Add(a1, p1, a2, p2, &ratio, &phase, &coherence);
-        if (k2210::markers::is_valid_value(phase)) {
-            phase = std::fmod(phase, 360.0);
-            if (phase > 180.0) phase -= 360.0;
-            else if (phase <= -180.0) phase += 360.0;
-        }
+        phase = k2210::normalize_angle_180(phase);
         const unsigned count = averager.Count();
         header.SetAverages(static_cast<std::int32_t>(count));
         finished = stored = count >= target;

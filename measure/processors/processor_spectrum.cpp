@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "core/num/freq_range.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "core/signal/spectral.h"
-#include "platform/settings/board_table.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_fresp.h"
+#include "platform/settings/board_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/defs/definition_builders.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
+#include "dsp/dc_blocker.h"
+#include "dsp/decay_follower.h"
+#include "dsp/edge_detector.h"
 #include "host/cstring.h"
 #include "host/sync.h"
 #include "measure/engine/qm7_device.h"

@@ -16,7 +16,7 @@
 
 #include "core/datafile/raw_record.h"
 #include "core/files/long_process.h"
-#include "dsp/channel_helpers.h"
+#include "dsp/tacho_counter.h"
 
 class RecConverter : public k2210::LongProcess {
 public:

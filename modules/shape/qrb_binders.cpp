@@ -7,7 +7,7 @@
 #include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/data_type.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "platform/settings/graph_properties_globals.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -218,12 +218,12 @@ std::unique_ptr<FrespComponents> fresp_components(k2210::DataBuffer& buffer) {
 
 std::unique_ptr<Binder> make_binder(const k2210::CellRecord& measCell) {
     const std::int32_t type = measCell.payload.measurement.definition.type;
-    if (type != 9 && type != 10 && type != 11) return nullptr;
+    if (type != k2210::DataTypeOrda && type != k2210::DataTypeAps && type != k2210::DataTypeFresp) return nullptr;
     std::unique_ptr<k2210::DataBuffer> buffer = k2210::create_cell_buffer(&measCell, nullptr);
     if (!buffer) return nullptr;
     switch (type) {
-        case 9: return std::make_unique<BinderOrda>(std::move(buffer));
-        case 10: return std::make_unique<BinderAps>(std::move(buffer));
+        case k2210::DataTypeOrda: return std::make_unique<BinderOrda>(std::move(buffer));
+        case k2210::DataTypeAps: return std::make_unique<BinderAps>(std::move(buffer));
         default: {
             std::unique_ptr<FrespComponents> parts = fresp_components(*buffer);
             if (!parts) return nullptr;

@@ -9,7 +9,7 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/frequency_response_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
-#include "core/num/number_helpers.h"
+#include "core/num/spectrum_lines.h"
 #include "modules/shape/qrb_project.h"
 #include "modules/shape/qrb_test_util.h"
 #include "testsupport/temp_dir_test.h"

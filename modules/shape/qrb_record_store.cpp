@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/files/filesystem.h"
+#include "core/defs/data_type.h"
 #include "core/io/block.h"
 #include "modules/shape/qrb_project.h"
 #include "platform/base/logger.h"
@@ -164,9 +165,9 @@ void QrbProject::ReadRecordData() {
         reference->definition = d;
     };
     switch (d.type) {
-        case 9:
-        case 10: working = std::make_unique<RecordOrda>(1, 2, n); break;
-        case 11:
+        case k2210::DataTypeOrda:
+        case k2210::DataTypeAps: working = std::make_unique<RecordOrda>(1, 2, n); break;
+        case k2210::DataTypeFresp:
             working = std::make_unique<RecordFresp>(2, 3, n);
             fresh_reference();
             break;

@@ -1,5 +1,6 @@
 #include "platform/format/channel_text.h"
 
+#include "core/defs/data_type.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
 #include "platform/format/text_choice.h"
@@ -60,7 +61,9 @@ CString format_channel_number_8(const std::uint8_t* channel, int width) {
 void format_channel_number_by_type_into(CString& target, const std::uint8_t* channel, int dataType, int width) {
     switch (dataType) {
     case k2210::DataTypeBinary: format_channel_number_8_into(target, channel, width); break;
-    case k2210::DataTypeSpeed: print_number(target, channel, width, channel ? format_settings::modul_offset() + *channel + 1 : 0); break;
+    
+        case k2210::DataTypeSpeed:
+            print_number(target, channel, width, channel ? format_settings::modul_offset() + *channel + 1 : 0); break;
     case k2210::DataTypeIrTemperature: target = kNullObjectText; break;
     default: format_channel_number_into(target, channel, width); break;
     }
@@ -126,10 +129,15 @@ void format_channel1_caption_into(CString& target, const k2210::DataCellTypePara
     const k2210::MeasDlgTexts& t = k2210::meas_dlg_texts();
     const int type = definition_type_code(definition);
     switch (type) {
-    case 3: case 5: case 8: case 16: case 17: case 24: case 28: case 33: target = t.ChannelA; break;
-    case 4: case 54: case 29: target = full_flag(definition, type) ? t.ChannelA : t.Channel; break;
-    case 11: target = t.FrespInput; break;
-    case 32: target = k2210::mca_dlg_texts().Phase + L" 1"; break;
+    
+        case k2210::DataTypeOrbit: case k2210::DataTypeSpec2: case k2210::DataTypeVorn2:
+        case k2210::DataTypeCenterline: case k2210::DataTypeSmax: case k2210::DataTypePhaseShift:
+        case k2210::DataTypeForbit: case k2210::DataTypeComplexSmax: target = t.ChannelA; break;
+    
+        case k2210::DataTypeSpec: case k2210::DataTypeVfdBearingSpec: case k2210::DataTypeOrdSpec:
+            target = full_flag(definition, type) ? t.ChannelA : t.Channel; break;
+    case k2210::DataTypeFresp: target = t.FrespInput; break;
+    case k2210::DataTypeMcsa: target = k2210::mca_dlg_texts().Phase + L" 1"; break;
     default: target = t.Channel; break;
     }
 }
@@ -140,8 +148,8 @@ CString format_channel1_caption(const k2210::DataCellTypeParam& definition) {
 void format_channel2_caption_into(CString& target, const k2210::DataCellTypeParam& definition) {
     const k2210::MeasDlgTexts& t = k2210::meas_dlg_texts();
     switch (definition_type_code(definition)) {
-    case 11: target = t.FrespOutput; break;
-    case 32: target = k2210::mca_dlg_texts().Phase + L" 2"; break;
+    case k2210::DataTypeFresp: target = t.FrespOutput; break;
+    case k2210::DataTypeMcsa: target = k2210::mca_dlg_texts().Phase + L" 2"; break;
     default: target = t.ChannelB; break;
     }
 }

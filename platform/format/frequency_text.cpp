@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/defs/data_type.h"
 #include "core/num/preferred_number.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
@@ -110,8 +111,12 @@ CString format_int_frequency(const int* hertz) { return returning(format_int_fre
 void format_band_fmax_label_into(CString& target, int dataType) {
     const k2210::MeasDlgTexts& t = k2210::meas_dlg_texts();
     switch (dataType) {
-    case 4: case 5: case 11: case 22: label_with_unit(target, t.Range); break;
-    case 12: case 13: case 14: label_with_unit(target, t.DemodFmax); break;
+    
+        case k2210::DataTypeSpec: case k2210::DataTypeSpec2: case k2210::DataTypeFresp:
+        case k2210::DataTypeCeps: label_with_unit(target, t.Range); break;
+    
+        case k2210::DataTypeEstat: case k2210::DataTypeEspec: case k2210::DataTypeEtime:
+            label_with_unit(target, t.DemodFmax); break;
     default: label_with_unit(target, t.Fmax); break;
     }
 }

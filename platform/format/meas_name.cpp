@@ -110,71 +110,81 @@ CString name_by_type(const Definition& d, int type, bool useType, bool cut) {
     const CString lines = CString(fx::kPrefixL) + Tokens::N(d.LinesField());
     const k2210::MeasDlgTexts& t = k2210::meas_dlg_texts();
     switch (type) {
-    case 1: return k.Det() + ch + k.Ch1() + k.Band() + k.Rs();
-    case 2: return L"time" + ch + k.Ch1() + k.Band() + k.Rs();
-    case 3: return L"orbit" + ch + k.Pair() + k.Band() + k.Rs();
-    case 4: {
+    case k2210::DataTypeStat: return k.Det() + ch + k.Ch1() + k.Band() + k.Rs();
+    case k2210::DataTypeTime: return L"time" + ch + k.Ch1() + k.Band() + k.Rs();
+    case k2210::DataTypeOrbit: return L"orbit" + ch + k.Pair() + k.Band() + k.Rs();
+    case k2210::DataTypeSpec: {
         const bool full = d.params.spec.full;
         return CString(full ? L"full spectrum" : L"spectrum") + ch + (full ? k.Pair() : k.Ch1()) + k.ZoomRange() +
                k.Lines();
     }
-    case 5: return L"spectrum" + ch + k.Pair() + k.Range() + k.Lines();
-    case 6: return L"speed";
-    case 7: return L"vorn time" + vornCh + k.VornTail(ns);
-    case 8: return L"vorn" + ch + k.Pair() + L" " + k.VornTail(ns);
-    case 9: return L"orders" + ch + k.Ch1() + L" " + k.Orders();
-    case 10: return k.OrderPrefix() + L"amp+phase" + ch + k.Ch1() + k.Fixed() + k.Fast();
-    case 11: return L"frf" + ch + k.Ch1() + L"->" + k.Ch(d.Channel2Field()) + L" R:" + Tokens::F(d.FmaxField()) + k.unit + k.Lines();
-    case 12:
+    case k2210::DataTypeSpec2: return L"spectrum" + ch + k.Pair() + k.Range() + k.Lines();
+    case k2210::DataTypeSpeed: return L"speed";
+    case k2210::DataTypeVorn: return L"vorn time" + vornCh + k.VornTail(ns);
+    case k2210::DataTypeVorn2: return L"vorn" + ch + k.Pair() + L" " + k.VornTail(ns);
+    case k2210::DataTypeOrda: return L"orders" + ch + k.Ch1() + L" " + k.Orders();
+    case k2210::DataTypeAps: return k.OrderPrefix() + L"amp+phase" + ch + k.Ch1() + k.Fixed() + k.Fast();
+    
+        case k2210::DataTypeFresp:
+            return L"frf" + ch + k.Ch1() + L"->" + k.Ch(d.Channel2Field()) + L" R:" + Tokens::F(d.FmaxField()) + k.unit + k.Lines();
+    case k2210::DataTypeEstat:
         return CString(fx::kGDemod) + L" " + k.Det() + k.Coupling() + ch + k.Ch1() + L" " + fx::kPrefixB +
                k.Edges(d.DemodFilterField(), d.DemodFloat2Field()) + L" " + ns;
-    case 13: return L"g-demod spectrum" + ch + k.Ch1() + L" R:" + Tokens::F(d.DemodSpecFloatField()) + k.unit + k.Lines();
-    case 14:
+    
+        case k2210::DataTypeEspec:
+            return L"g-demod spectrum" + ch + k.Ch1() + L" R:" + Tokens::F(d.DemodSpecFloatField()) + k.unit + k.Lines();
+    case k2210::DataTypeEtime:
         return L"g-demod time" + ch + k.Ch1() + L" " + fx::kPrefixB + k.Edges(d.DemodFilterField(), d.DemodFloat2Field()) +
                L" " + ns;
-    case 15: return L"dc" + ch + k.Ch1();
-    case 16: return L"center line" + ch + k.Pair();
-    case 17: return L"Smax" + ch + k.Pair() + k.Band() + k.Rs();
-    case 18: return L"binary input" + ch + format_channel_number_8(d.Channel1Field(), 1);
-    case 19:
+    case k2210::DataTypeDc: return L"dc" + ch + k.Ch1();
+    case k2210::DataTypeCenterline: return L"center line" + ch + k.Pair();
+    case k2210::DataTypeSmax: return L"Smax" + ch + k.Pair() + k.Band() + k.Rs();
+    case k2210::DataTypeBinary: return L"binary input" + ch + format_channel_number_8(d.Channel1Field(), 1);
+    case k2210::DataTypeOctave:
         return L"oct " + format_octave_resolution(d.OctaveResolutionField()) + L" R:" +
                format_octave_range(d.OctaveRangeField()) + k.unit + ch + k.Ch1();
-    case 20: return L"L" + ch + k.Ch1();
-    case 21: return L"Leq" + ch + k.Ch1();
-    case 22: return L"cepstrum" + ch + k.Ch1() + k.Range() + k.Lines();
-    case 23: return L"pelto" + ch + k.Ch1();
-    case 24: return k.OrderPrefix() + L"phase shift" + ch + k.Pair() + k.Fixed() + k.Fast();
-    case 25: return L"record";
-    case 26: return L"ir temperature";
-    case 27: return L"ultrasound";
-    case 28: return L"filtered orbit" + ch + k.Pair() + L" " + k.Orders();
-    case 29: {
+    case k2210::DataTypeLevel: return L"L" + ch + k.Ch1();
+    case k2210::DataTypeLeq: return L"Leq" + ch + k.Ch1();
+    case k2210::DataTypeCeps: return L"cepstrum" + ch + k.Ch1() + k.Range() + k.Lines();
+    case k2210::DataTypePelto: return L"pelto" + ch + k.Ch1();
+    
+        case k2210::DataTypePhaseShift:
+            return k.OrderPrefix() + L"phase shift" + ch + k.Pair() + k.Fixed() + k.Fast();
+    case k2210::DataTypeRecord: return L"record";
+    case k2210::DataTypeIrTemperature: return L"ir temperature";
+    case k2210::DataTypeUltrasound: return L"ultrasound";
+    case k2210::DataTypeForbit: return L"filtered orbit" + ch + k.Pair() + L" " + k.Orders();
+    case k2210::DataTypeOrdSpec: {
         const bool full = d.params.ord_spec.full;
         return CString(full ? L"order full spectrum" : L"order spectrum") + ch + (full ? k.Pair() : k.Ch1()) + k.Lines();
     }
-    case 30: return t.DataTypeIRCamera;
-    case 31: return t.DataTypeImage;
-    case 32: {
+    case k2210::DataTypeIrCamera: return t.DataTypeIRCamera;
+    case k2210::DataTypePicture: return t.DataTypeImage;
+    case k2210::DataTypeMcsa: {
         const bool* flag = d.McsaFlagField();
         const CString channels = flag != nullptr && *flag
                                      ? k.Ch1() + L";" + k.Ch(d.Channel2Field()) + L";" + k.Ch(d.Channel3Field())
                                      : k.Ch1();
         return L"mcsa" + ch + channels;
     }
-    case 33: return L"complex Smax" + ch + k.Pair() + k.Band() + k.Rs();
-    case 34:
-    case 35:
+    case k2210::DataTypeComplexSmax: return L"complex Smax" + ch + k.Pair() + k.Band() + k.Rs();
+    case k2210::DataTypeDensity:
+    case k2210::DataTypeMinMax:
         // The inner name is that of the base type; a wrapper inside a wrapper has none.
         if (!useType) return kUnknownValueText;
         return CString(type == 34 ? L"density - " : L"min/max - ") + name_of(d, false, cut);
-    case 47: return L"vorn g-demod time" + vornCh + k.VornTail(ns);
-    case 48: return L"vorn spectrum" + vornCh + k.VornTail(lines);
-    case 49: return L"vorn g-demod spectrum" + vornCh + k.VornTail(lines);
-    case 50: return L"vorn " + k.Det() + vornCh + k.VornTail(ns);
-    case 51: return CString(L"vorn ") + fx::kGDemod + L" " + k.Det() + vornCh + k.VornTail(ns);
-    case 52: return L"Talon point" + ch + k.Ch1() + L" " + k.PointDirection();
-    case 53: return L"vfd bearing" + ch + k.Ch1() + k.Band();
-    case 54: return L"vfd bearing spectrum" + ch + k.Ch1() + (d.IsZoom() ? k.ZoomRange() : k.Band()) + k.Lines();
+    case k2210::DataTypeVornEtime: return L"vorn g-demod time" + vornCh + k.VornTail(ns);
+    case k2210::DataTypeVornSpec: return L"vorn spectrum" + vornCh + k.VornTail(lines);
+    case k2210::DataTypeVornEspec: return L"vorn g-demod spectrum" + vornCh + k.VornTail(lines);
+    case k2210::DataTypeVornStat: return L"vorn " + k.Det() + vornCh + k.VornTail(ns);
+    
+        case k2210::DataTypeVornEstat:
+            return CString(L"vorn ") + fx::kGDemod + L" " + k.Det() + vornCh + k.VornTail(ns);
+    case k2210::DataTypeTalonPoint: return L"Talon point" + ch + k.Ch1() + L" " + k.PointDirection();
+    case k2210::DataTypeVfdBearing: return L"vfd bearing" + ch + k.Ch1() + k.Band();
+    
+        case k2210::DataTypeVfdBearingSpec:
+            return L"vfd bearing spectrum" + ch + k.Ch1() + (d.IsZoom() ? k.ZoomRange() : k.Band()) + k.Lines();
     default: return kUnknownValueText;
     }
 }

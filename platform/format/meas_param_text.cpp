@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/params/meas_param_id.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/choice_text.h"
 #include "platform/format/duration_text.h"
@@ -91,9 +92,11 @@ void limit_into(CString& target, int id, const Definition& d, const k2210::MeasL
     const k2210::MeasLimits& l = *limits;
     const int type = definition_type_code(d);
     switch (id) {
-    case 3: format_seconds_hm_into(target, static_cast<int>(highest ? l.durationMax : l.durationMin)); return;
-    case 7:
-    case 8: {
+    case k2210::kParamDuration:
+        format_seconds_hm_into(target, static_cast<int>(highest ? l.durationMax : l.durationMin));
+        return;
+    case k2210::kParamChannel1:
+    case k2210::kParamChannel2: {
         const std::uint8_t* count = highest ? l.GetChannelCount(type) : nullptr;
         if (count == nullptr) break;
         const int c = *count - 1;
@@ -103,47 +106,65 @@ void limit_into(CString& target, int id, const Definition& d, const k2210::MeasL
         else target.Format(L"%d", c + 4 * offset + 1);
         return;
     }
-    case 11: frequency_text_into(target, highest ? l.GetLowerEdgeMax(type) : l.GetLowerEdgeMin(type)); return;
-    case 12: frequency_text_into(target, highest ? l.GetVornRangeMax(type) : l.GetVornRangeMin(type)); return;
-    case 13:
-    case 14:
-    case 16:
-    case 17: frequency_text_into(target, l.GetDemodLimit(id, type, highest)); return;
-    case 15: frequency_text_into(target, highest ? l.GetUpperEdgeMax(type) : l.GetUpperEdgeMin(type)); return;
-    case 19: frequency_text_into(target, highest ? &l.zoomFrequencyMax : &l.zoomFrequencyMin); return;
-    case 21: target.Format(L"%d", highest ? l.triggersMax : l.triggersMin); return;
-    case 32: target.Format(L"%d", highest ? l.revolutionsMax : l.revolutionsMin); return;
-    case 61: target.Format(L"%d", highest ? l.bandsMax : l.bandsMin); return;
-    case 27: {
+    case k2210::kParamFmin:
+        frequency_text_into(target, highest ? l.GetLowerEdgeMax(type) : l.GetLowerEdgeMin(type));
+        return;
+    case k2210::kParamVornFmin:
+        frequency_text_into(target, highest ? l.GetVornRangeMax(type) : l.GetVornRangeMin(type));
+        return;
+    case k2210::kParamDemodFilterLow:
+    case k2210::kParamDemodSpectrumLow:
+    case k2210::kParamDemodFilterHigh:
+    case k2210::kParamRange: frequency_text_into(target, l.GetDemodLimit(id, type, highest)); return;
+    case k2210::kParamFmax:
+        frequency_text_into(target, highest ? l.GetUpperEdgeMax(type) : l.GetUpperEdgeMin(type));
+        return;
+    case k2210::kParamZoomCentre:
+        frequency_text_into(target, highest ? &l.zoomFrequencyMax : &l.zoomFrequencyMin);
+        return;
+    case k2210::kParamSamples: target.Format(L"%d", highest ? l.triggersMax : l.triggersMin); return;
+    case k2210::kParamResolution: target.Format(L"%d", highest ? l.revolutionsMax : l.revolutionsMin); return;
+    case k2210::kParamBandsPerInterval: target.Format(L"%d", highest ? l.bandsMax : l.bandsMin); return;
+    case k2210::kParamOverlap: {
         const std::uint8_t* overlap = highest ? l.GetOverlapMax(type) : nullptr;
         if (overlap == nullptr) break;
         target.Format(L"%d%%", *overlap);
         return;
     }
-    case 31: format_value_6_fixed_into(target, highest ? &l.orderMax : &l.orderFloor); return;
-    case 35:
-    case 38:
+    case k2210::kParamOrder: format_value_6_fixed_into(target, highest ? &l.orderMax : &l.orderFloor); return;
+    case k2210::kParamWindowShift:
+    case k2210::kParamSecondWindowShift:
         if (!highest) break;
         format_value_into(target, d.GetMeasurementTime() * 1000.0, format_settings::precision_params(), true, true, true, false);
         return;
-    case 36:
-    case 39:
+    case k2210::kParamWindowLength:
+    case k2210::kParamSecondWindowLength:
         if (highest) break;
         ms_into(target, &l.windowLengthFloor);
         return;
-    case 47: format_frequency_or_speed_into(target, highest ? &l.fixedFrequencyMax : &l.fixedFrequencyMin); return;
-    case 51: target.Format(L"%d", 2 * static_cast<int>(highest ? l.mcsa51Max : l.mcsa51Min)); return;
-    case 52: format_uint16_or_undef_into(target, highest ? &l.mcsa52Max : &l.mcsa52Min); return;
-    case 53:
+    case k2210::kParamFixedFrequency:
+        format_frequency_or_speed_into(target, highest ? &l.fixedFrequencyMax : &l.fixedFrequencyMin);
+        return;
+    case k2210::kParamPoles:
+        target.Format(L"%d", 2 * static_cast<int>(highest ? l.mcsa51Max : l.mcsa51Min));
+        return;
+    case k2210::kParamRotorBars:
+        format_uint16_or_undef_into(target, highest ? &l.mcsa52Max : &l.mcsa52Min);
+        return;
+    case k2210::kParamLineFrequency:
         if (!highest) break;
         format_line_frequency_into(target, &l.mcsa53Max);
         return;
-    case 54:
+    case k2210::kParamSpeedFrequency:
         if (!highest) break;
         format_speed_frequency_into(target, &l.mcsa54Max);
         return;
-    case 56: frequency_text_into(target, highest ? &l.peltoVelocityEdgeMax : &l.peltoVelocityEdgeMin); return;
-    case 57: frequency_text_into(target, highest ? &l.lowerEdgeMax : &l.lowerEdgeMin); return;
+    case k2210::kParamVelocityFmin:
+        frequency_text_into(target, highest ? &l.peltoVelocityEdgeMax : &l.peltoVelocityEdgeMin);
+        return;
+    case k2210::kParamAccelerationFmin:
+        frequency_text_into(target, highest ? &l.lowerEdgeMax : &l.lowerEdgeMin);
+        return;
     default: break;
     }
     target = kUnknownValueText;
@@ -155,63 +176,75 @@ void format_meas_param_label_into(CString& target, int id, const Definition& d) 
     const k2210::MeasDlgTexts& t = meas();
     const int type = definition_type_code(d);
     switch (id) {
-    case 1: target = t.DataType; break;
-    case 2: target = t.DataSubtype; break;
-    case 3: duration_label(target, d); break;
-    case 5: case 6: target = t.Detect; break;
-    case 7: format_channel1_caption_into(target, d); break;
-    case 8: format_channel2_caption_into(target, d); break;
-    case 9: format_channel3_caption_into(target, d); break;
-    case 11: case 12: case 13: format_band_fmin_label_into(target, type); break;
-    case 14: with_frequency_unit(target, t.Fmin); break;
-    case 15: case 16: format_band_fmax_label_into(target, type); break;
-    case 17: with_frequency_unit(target, t.Range); break;
-    case 18: target = t.ZoomSpec; break;
-    case 19: with_frequency_unit(target, t.CenterFreq); break;
-    case 20: with_frequency_unit(target, t.VornSampling); break;
-    case 21: target = d.IsSpeedControlled() ? t.Triggers : t.Samples; break;
-    case 22: target = t.Lines; break;
-    case 23: case 25: target = t.AvgType; break;
-    case 26: target = t.Avg; break;
-    case 27: target = t.Overlap; break;
-    case 28: target = t.Unit; break;
-    case 29: case 30: target = t.Orders; break;
-    case 31: target = t.Order; break;
-    case 32: case 42: target = t.Resolution; break;
-    case 33: target = t.FrespResultType; break;
-    case 34: case 37: target = t.Win; break;
-    case 35: case 38: target.Format(L"%s [ms]", t.WinShift); break;
-    case 36: case 39: target.Format(L"%s [ms]", t.WinLength); break;
-    case 40: target = t.TriggerControled; break;
-    case 41: target = t.ManualEntry; break;
-    case 43: target = t.OctResolution; break;
-    case 44: with_frequency_unit(target, t.OctFreqRange); break;
-    case 45: target = t.OctFrequencyWeighting; break;
-    case 46: target.Format(L"%s [%s]", t.EqLevelTime, k2210::runup_globals_time_units_texts().seconds); break;
-    case 47:
+    case k2210::kParamDataType: target = t.DataType; break;
+    case k2210::kParamSubtype: target = t.DataSubtype; break;
+    case k2210::kParamDuration: duration_label(target, d); break;
+    case k2210::kParamDetect: case k2210::kParamSecondDetect: target = t.Detect; break;
+    case k2210::kParamChannel1: format_channel1_caption_into(target, d); break;
+    case k2210::kParamChannel2: format_channel2_caption_into(target, d); break;
+    case k2210::kParamChannel3: format_channel3_caption_into(target, d); break;
+    case k2210::kParamFmin: case k2210::kParamVornFmin: case k2210::kParamDemodFilterLow:
+        format_band_fmin_label_into(target, type);
+        break;
+    case k2210::kParamDemodSpectrumLow: with_frequency_unit(target, t.Fmin); break;
+    case k2210::kParamFmax: case k2210::kParamDemodFilterHigh:
+        format_band_fmax_label_into(target, type);
+        break;
+    case k2210::kParamRange: with_frequency_unit(target, t.Range); break;
+    case k2210::kParamTrueZoom: target = t.ZoomSpec; break;
+    case k2210::kParamZoomCentre: with_frequency_unit(target, t.CenterFreq); break;
+    case k2210::kParamVornSampling: with_frequency_unit(target, t.VornSampling); break;
+    case k2210::kParamSamples: target = d.IsSpeedControlled() ? t.Triggers : t.Samples; break;
+    case k2210::kParamLines: target = t.Lines; break;
+    case k2210::kParamAvgType: case k2210::kParamSecondAvgType: target = t.AvgType; break;
+    case k2210::kParamAverages: target = t.Avg; break;
+    case k2210::kParamOverlap: target = t.Overlap; break;
+    case k2210::kParamUnit: target = t.Unit; break;
+    case k2210::kParamOrders: case k2210::kParamSecondOrders: target = t.Orders; break;
+    case k2210::kParamOrder: target = t.Order; break;
+    case k2210::kParamResolution: case k2210::kParamSecondResolution: target = t.Resolution; break;
+    case k2210::kParamFrespResult: target = t.FrespResultType; break;
+    case k2210::kParamWindow: case k2210::kParamSecondWindow: target = t.Win; break;
+    case k2210::kParamWindowShift: case k2210::kParamSecondWindowShift:
+        target.Format(L"%s [ms]", t.WinShift);
+        break;
+    case k2210::kParamWindowLength: case k2210::kParamSecondWindowLength:
+        target.Format(L"%s [ms]", t.WinLength);
+        break;
+    case k2210::kParamTriggerControl: target = t.TriggerControled; break;
+    case k2210::kParamManualEntry: target = t.ManualEntry; break;
+    case k2210::kParamOctaveResolution: target = t.OctResolution; break;
+    case k2210::kParamOctaveRange: with_frequency_unit(target, t.OctFreqRange); break;
+    case k2210::kParamOctaveWeighting: target = t.OctFrequencyWeighting; break;
+    case k2210::kParamLeqTime:
+        target.Format(L"%s [%s]", t.EqLevelTime, k2210::runup_globals_time_units_texts().seconds);
+        break;
+    case k2210::kParamFixedFrequency:
         if (d.HasFixedFrequency()) with_frequency_unit(target, t.Frequency);
         else target = t.Frequency;
         break;
-    case 48: target = t.FullSpectrum; break;
-    case 49: break;
-    case 51: target = mca().Poles; break;
-    case 52: target = mca().RotorBars; break;
-    case 53: with_frequency_unit(target, mca().LineFreq); break;
-    case 54: target.Format(L"%s [%s]", mca().SpeedFreq, format_settings::speed_symbol()); break;
-    case 55: target = mca()._3Phases; break;
-    case 56: with_frequency_unit(target, pelto().Velfmin); break;
-    case 57: with_frequency_unit(target, pelto().Accfmin); break;
-    case 58: target = pelto().VelLimitsMultiplier; break;
-    case 59: target = pelto().AccLimitsMultiplier; break;
-    case 60: target = t.Interval; break;
-    case 61: {
+    case k2210::kParamFullSpectrum: target = t.FullSpectrum; break;
+    case k2210::kParamUnboundFlag: break;
+    case k2210::kParamPoles: target = mca().Poles; break;
+    case k2210::kParamRotorBars: target = mca().RotorBars; break;
+    case k2210::kParamLineFrequency: with_frequency_unit(target, mca().LineFreq); break;
+    case k2210::kParamSpeedFrequency:
+        target.Format(L"%s [%s]", mca().SpeedFreq, format_settings::speed_symbol());
+        break;
+    case k2210::kParamThreePhases: target = mca()._3Phases; break;
+    case k2210::kParamVelocityFmin: with_frequency_unit(target, pelto().Velfmin); break;
+    case k2210::kParamAccelerationFmin: with_frequency_unit(target, pelto().Accfmin); break;
+    case k2210::kParamVelocityLimitsMultiplier: target = pelto().VelLimitsMultiplier; break;
+    case k2210::kParamAccelerationLimitsMultiplier: target = pelto().AccLimitsMultiplier; break;
+    case k2210::kParamInterval: target = t.Interval; break;
+    case k2210::kParamBandsPerInterval: {
         const std::int32_t* interval = d.DensityIntervalField();
         if (interval != nullptr && *interval == 2) target = t.BandsPerOctave;
         else if (interval != nullptr && *interval == 10) target = t.BandsPerDecade;
         else target = t.BandsPerInterval;
         break;
     }
-    case 62: with_frequency_unit(target, t.SamplingFreq); break;
+    case k2210::kParamSamplingFrequency: with_frequency_unit(target, t.SamplingFreq); break;
     default: target = kUnknownValueText; break;
     }
 }
@@ -223,73 +256,97 @@ CString format_meas_param_label(int id, const Definition& d) {
 
 void format_meas_param_value_into(CString& target, int id, const Definition& d, bool allowZero) {
     switch (id) {
-    case 1: format_data_type_name_into(target, &d.type); break;
-    case 2: format_data_type_name_into(target, k2210::is_wrapper_type(d.type) ? &d.base_type : nullptr); break;
-    case 5: format_detect_kind_into(target, d.DetectField()); break;
-    case 7: channel_into(target, d.Channel1Field(), d); break;
-    case 8: channel_into(target, d.Channel2Field(), d); break;
-    case 9: channel_into(target, d.Channel3Field(), d); break;
-    case 11: format_band_frequency_into(target, d.FminField(), allowZero); break;
-    case 12: format_band_frequency_into(target, d.VornFminField(), allowZero); break;
-    case 13: format_band_frequency_into(target, d.DemodFilterField(), allowZero); break;
-    case 14: format_band_frequency_into(target, d.EnvAuxField(), allowZero); break;
-    case 15: format_band_frequency_into(target, d.FmaxField(), allowZero); break;
-    case 16: format_band_frequency_into(target, d.DemodFloat2Field(), allowZero); break;
-    case 17: format_band_frequency_into(target, d.DemodSpecFloatField(), allowZero); break;
-    case 18: yes_no_into(target, d.TrueZoomField()); break;
-    case 19:
+    case k2210::kParamDataType: format_data_type_name_into(target, &d.type); break;
+    case k2210::kParamSubtype:
+        format_data_type_name_into(target, k2210::is_wrapper_type(d.type) ? &d.base_type : nullptr);
+        break;
+    case k2210::kParamDetect: format_detect_kind_into(target, d.DetectField()); break;
+    case k2210::kParamChannel1: channel_into(target, d.Channel1Field(), d); break;
+    case k2210::kParamChannel2: channel_into(target, d.Channel2Field(), d); break;
+    case k2210::kParamChannel3: channel_into(target, d.Channel3Field(), d); break;
+    case k2210::kParamFmin: format_band_frequency_into(target, d.FminField(), allowZero); break;
+    case k2210::kParamVornFmin: format_band_frequency_into(target, d.VornFminField(), allowZero); break;
+    case k2210::kParamDemodFilterLow:
+        format_band_frequency_into(target, d.DemodFilterField(), allowZero);
+        break;
+    case k2210::kParamDemodSpectrumLow: format_band_frequency_into(target, d.EnvAuxField(), allowZero); break;
+    case k2210::kParamFmax: format_band_frequency_into(target, d.FmaxField(), allowZero); break;
+    case k2210::kParamDemodFilterHigh:
+        format_band_frequency_into(target, d.DemodFloat2Field(), allowZero);
+        break;
+    case k2210::kParamRange: format_band_frequency_into(target, d.DemodSpecFloatField(), allowZero); break;
+    case k2210::kParamTrueZoom: yes_no_into(target, d.TrueZoomField()); break;
+    case k2210::kParamZoomCentre:
         // The start of the zoomed band, rounded to whole lines; 0 prints as a number.
         if (d.ZoomCentreField() == nullptr) target = kNullObjectText;
         else format_band_frequency_into(target, d.GetZoomStart(), true);
         break;
-    case 20: format_band_frequency_into(target, d.VornFsField(), allowZero); break;
-    case 21: count_into(target, d.SamplesField()); break;
-    case 22: count_into(target, d.LinesField()); break;
-    case 26: {
+    case k2210::kParamVornSampling: format_band_frequency_into(target, d.VornFsField(), allowZero); break;
+    case k2210::kParamSamples: count_into(target, d.SamplesField()); break;
+    case k2210::kParamLines: count_into(target, d.LinesField()); break;
+    case k2210::kParamAverages: {
         const std::uint32_t* n = d.NumAvgField();
         if (n == nullptr) target = kNullObjectText;
         else if (*n > 1) target.Format(L"%d", *n);
         else target = k2210::common_texts().off;
         break;
     }
-    case 27: format_percent_into(target, d.OverlapField()); break;
-    case 28: format_unit_name_into(target, d.UnitField()); break;
-    case 29: format_orders_range_into(target, d.OrdersField()); break;
-    case 31: format_value_6_fixed_into(target, d.OrderField()); break;
-    case 32: count_into(target, d.ResolutionField()); break;
-    case 33: {
+    case k2210::kParamOverlap: format_percent_into(target, d.OverlapField()); break;
+    case k2210::kParamUnit: format_unit_name_into(target, d.UnitField()); break;
+    case k2210::kParamOrders: format_orders_range_into(target, d.OrdersField()); break;
+    case k2210::kParamOrder: format_value_6_fixed_into(target, d.OrderField()); break;
+    case k2210::kParamResolution: count_into(target, d.ResolutionField()); break;
+    case k2210::kParamFrespResult: {
         const std::uint32_t* result = d.FrespResultField();
         const int code = result != nullptr && *result <= 3 ? static_cast<int>(*result) : -1;
         format_frf_result_type_into(target, result != nullptr ? &code : nullptr);
         break;
     }
-    case 34: window_kind_into(target, d.TriggerField()); break;
-    case 37: window_kind_into(target, d.SecondTriggerField()); break;
-    case 35: ms_into(target, d.TriggerField() ? &d.TriggerField()->shift_ms : nullptr); break;
-    case 36: ms_into(target, d.TriggerField() ? &d.TriggerField()->length_ms : nullptr); break;
-    case 38: ms_into(target, d.SecondTriggerField() ? &d.SecondTriggerField()->shift_ms : nullptr); break;
-    case 39: ms_into(target, d.SecondTriggerField() ? &d.SecondTriggerField()->length_ms : nullptr); break;
-    case 40: format_on_off_into(target, d.TrigControlField()); break;
-    case 43: format_octave_resolution_into(target, d.OctaveResolutionField()); break;
-    case 44: format_octave_range_into(target, d.OctaveRangeField()); break;
-    case 45: format_frequency_weighting_into(target, d.OctaveWeightingField()); break;
-    case 46: count_into(target, d.LeqTimeField()); break;
-    case 47: format_frequency_or_speed_into(target, d.FixedFrequencyField()); break;
-    case 48: yes_no_into(target, d.FullSpectrumField()); break;
-    case 49:
+    case k2210::kParamWindow: window_kind_into(target, d.TriggerField()); break;
+    case k2210::kParamSecondWindow: window_kind_into(target, d.SecondTriggerField()); break;
+    case k2210::kParamWindowShift:
+        ms_into(target, d.TriggerField() ? &d.TriggerField()->shift_ms : nullptr);
+        break;
+    case k2210::kParamWindowLength:
+        ms_into(target, d.TriggerField() ? &d.TriggerField()->length_ms : nullptr);
+        break;
+    case k2210::kParamSecondWindowShift:
+        ms_into(target, d.SecondTriggerField() ? &d.SecondTriggerField()->shift_ms : nullptr);
+        break;
+    case k2210::kParamSecondWindowLength:
+        ms_into(target, d.SecondTriggerField() ? &d.SecondTriggerField()->length_ms : nullptr);
+        break;
+    case k2210::kParamTriggerControl: format_on_off_into(target, d.TrigControlField()); break;
+    case k2210::kParamOctaveResolution:
+        format_octave_resolution_into(target, d.OctaveResolutionField());
+        break;
+    case k2210::kParamOctaveRange: format_octave_range_into(target, d.OctaveRangeField()); break;
+    case k2210::kParamOctaveWeighting:
+        format_frequency_weighting_into(target, d.OctaveWeightingField());
+        break;
+    case k2210::kParamLeqTime: count_into(target, d.LeqTimeField()); break;
+    case k2210::kParamFixedFrequency: format_frequency_or_speed_into(target, d.FixedFrequencyField()); break;
+    case k2210::kParamFullSpectrum: yes_no_into(target, d.FullSpectrumField()); break;
+    case k2210::kParamUnboundFlag:
         // No field of the definition is known for this flag.
         format_no_only_into(target, static_cast<const int*>(nullptr));
         break;
-    case 51: format_doubled_into(target, d.McsaWordAField()); break;
-    case 52: format_uint16_or_undef_into(target, d.McsaWordBField()); break;
-    case 53: format_line_frequency_into(target, d.McsaValueField()); break;
-    case 54: format_speed_frequency_into(target, d.McsaFloatBField()); break;
-    case 55: yes_no_into(target, d.McsaFlagField()); break;
-    case 56: format_band_frequency_into(target, d.VelFminField(), allowZero); break;
-    case 57: format_band_frequency_into(target, d.PeltoAccFminField(), allowZero); break;
-    case 58: format_decimals_3_ptr_into(target, d.VelLimitsMultiplierField()); break;
-    case 59: format_decimals_3_ptr_into(target, d.PeltoAccMultiplierField()); break;
-    case 62: {
+    case k2210::kParamPoles: format_doubled_into(target, d.McsaWordAField()); break;
+    case k2210::kParamRotorBars: format_uint16_or_undef_into(target, d.McsaWordBField()); break;
+    case k2210::kParamLineFrequency: format_line_frequency_into(target, d.McsaValueField()); break;
+    case k2210::kParamSpeedFrequency: format_speed_frequency_into(target, d.McsaFloatBField()); break;
+    case k2210::kParamThreePhases: yes_no_into(target, d.McsaFlagField()); break;
+    case k2210::kParamVelocityFmin: format_band_frequency_into(target, d.VelFminField(), allowZero); break;
+    case k2210::kParamAccelerationFmin:
+        format_band_frequency_into(target, d.PeltoAccFminField(), allowZero);
+        break;
+    case k2210::kParamVelocityLimitsMultiplier:
+        format_decimals_3_ptr_into(target, d.VelLimitsMultiplierField());
+        break;
+    case k2210::kParamAccelerationLimitsMultiplier:
+        format_decimals_3_ptr_into(target, d.PeltoAccMultiplierField());
+        break;
+    case k2210::kParamSamplingFrequency: {
         float fs = 0.0f;
         if (d.GetFs(fs)) format_band_frequency_into(target, &fs, allowZero);
         else target = kNullObjectText;
@@ -332,16 +389,28 @@ void format_meas_param_problem_into(CString& target, const k2210::ParamIssue& pr
     const CString la = format_meas_param_label(problem.code, d);
     const CString value = format_meas_param_value(problem.code, d, false);
     switch (problem.kind) {
-    case 1: format_invalid_value(target, la, value); break;
-    case 2: format_must_be_greater(target, la, value, format_meas_param_min(problem.code, d, limits)); break;
-    case 3: format_must_be_less(target, la, value, format_meas_param_max(problem.code, d, limits)); break;
-    case 4: format_must_be_less_or_eq(target, la, value, format_meas_param_max(problem.code, d, limits)); break;
-    case 5: format_must_be_greater_or_eq(target, la, value, format_meas_param_min(problem.code, d, limits)); break;
-    case 6: target.Format(L"%s %s %s", la, m.MustBeLess, format_meas_param_label(problem.secondCode, d)); break;
-    case 8: format_must_be_greater(target, la, value, L"0"); break;
-    case 9: format_must_be_greater_or_eq(target, la, value, L"0"); break;
-    case 11: format_must_be_greater_or_eq(target, la, value, format_meas_param_label(problem.secondCode, d)); break;
-    case 12:
+    case k2210::ParamIssue::kNotAllowed: format_invalid_value(target, la, value); break;
+    case k2210::ParamIssue::kMustBeGreater:
+        format_must_be_greater(target, la, value, format_meas_param_min(problem.code, d, limits));
+        break;
+    case k2210::ParamIssue::kMustBeLess:
+        format_must_be_less(target, la, value, format_meas_param_max(problem.code, d, limits));
+        break;
+    case k2210::ParamIssue::kMaximumExceeded:
+        format_must_be_less_or_eq(target, la, value, format_meas_param_max(problem.code, d, limits));
+        break;
+    case k2210::ParamIssue::kBelowMinimum:
+        format_must_be_greater_or_eq(target, la, value, format_meas_param_min(problem.code, d, limits));
+        break;
+    case k2210::ParamIssue::kWrongOrder:
+        target.Format(L"%s %s %s", la, m.MustBeLess, format_meas_param_label(problem.secondCode, d));
+        break;
+    case k2210::ParamIssue::kNotPositive: format_must_be_greater(target, la, value, L"0"); break;
+    case k2210::ParamIssue::kNegative: format_must_be_greater_or_eq(target, la, value, L"0"); break;
+    case k2210::ParamIssue::kBelowSecond:
+        format_must_be_greater_or_eq(target, la, value, format_meas_param_label(problem.secondCode, d));
+        break;
+    case k2210::ParamIssue::kQuarterRule:
         target.Format(L"%s %s 4 * %s", format_meas_param_label(problem.secondCode, d), m.MustBeGreaterOrEq, la);
         break;
     default: break;

@@ -29,7 +29,9 @@ void format_record_item_label_into(CString& target, int item) {
     const k2210::RecordDlgTexts& r = k2210::record_dlg_texts();
     const k2210::TrigDlgTexts& t = k2210::trig_dlg_texts();
     switch (item) {
-    case 104: target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, format_settings::frequency_symbol()); break;
+    case 104:
+        target.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq, format_settings::frequency_symbol());
+        break;
     case 106: target = k2210::menu_sensors_texts().Ac; break;
     case 107: target = k2210::menu_sensors_texts().Dc; break;
     case 108: target = k2210::common_texts().Speed; break;
@@ -92,16 +94,28 @@ CString format_record_item_max(int item, const float* limit) { return returning(
 void format_record_problem_into(CString& target, const k2210::ParamIssue& problem) {
     const CString l = format_record_item_label(problem.code);
     switch (problem.kind) {
-    case 1:
-    case 10: invalid_value(target, problem); break;
-    case 2: format_must_be_greater(target, l, nullptr, format_record_item_min(problem.code)); break;
-    case 3: format_must_be_less(target, l, nullptr, format_record_item_max(problem.code, float_limit(problem))); break;
-    case 4: format_must_be_less_or_eq(target, l, nullptr, format_record_item_max(problem.code, float_limit(problem))); break;
-    case 5: format_must_be_greater_or_eq(target, l, nullptr, format_record_item_min(problem.code)); break;
-    case 6: format_must_be_less(target, l, nullptr, format_record_item_label(problem.secondCode)); break;
-    case 8: format_must_be_greater(target, l, nullptr, L"0"); break;
-    case 9: format_must_be_greater_or_eq(target, l, nullptr, L"0"); break;
-    case 11: format_must_be_greater_or_eq(target, l, nullptr, format_record_item_label(problem.secondCode)); break;
+    case k2210::ParamIssue::kNotAllowed:
+    case k2210::ParamIssue::kRecording: invalid_value(target, problem); break;
+    case k2210::ParamIssue::kMustBeGreater:
+        format_must_be_greater(target, l, nullptr, format_record_item_min(problem.code));
+        break;
+    case k2210::ParamIssue::kMustBeLess:
+        format_must_be_less(target, l, nullptr, format_record_item_max(problem.code, float_limit(problem)));
+        break;
+    case k2210::ParamIssue::kMaximumExceeded:
+        format_must_be_less_or_eq(target, l, nullptr, format_record_item_max(problem.code, float_limit(problem)));
+        break;
+    case k2210::ParamIssue::kBelowMinimum:
+        format_must_be_greater_or_eq(target, l, nullptr, format_record_item_min(problem.code));
+        break;
+    case k2210::ParamIssue::kWrongOrder:
+        format_must_be_less(target, l, nullptr, format_record_item_label(problem.secondCode));
+        break;
+    case k2210::ParamIssue::kNotPositive: format_must_be_greater(target, l, nullptr, L"0"); break;
+    case k2210::ParamIssue::kNegative: format_must_be_greater_or_eq(target, l, nullptr, L"0"); break;
+    case k2210::ParamIssue::kBelowSecond:
+        format_must_be_greater_or_eq(target, l, nullptr, format_record_item_label(problem.secondCode));
+        break;
     default: break;
     }
 }

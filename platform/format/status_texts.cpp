@@ -1,11 +1,13 @@
 #include "platform/format/status_texts.h"
 
+#include "core/datafile/record_header.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {
 
-constexpr DWORD kOverloadBits = 0x1 | 0x2 | 0x10;
-constexpr DWORD kIcpBits = 0x4 | 0x8 | 0x20;
+namespace sb = k2210::status_bits;
+constexpr DWORD kOverloadBits = sb::kLevelBits;
+constexpr DWORD kIcpBits = sb::kIcpBits;
 
 CString channel_list(const CString& word, const std::vector<BYTE>& channels) {
     CString r = word;
@@ -33,16 +35,20 @@ void MeasStatusSummary::Add(DWORD flag, BYTE channel) {
 
 CString MeasStatusSummary::Text() const {
     const auto& e = k2210::error_texts();
-    if (status_ & 0x8000) return e.Stream;
-    if (status_ & 0x10000) return e.EndOfRec;
+    if (status_ & sb::kRetriggered) return e.Stream;
+    if (status_ & sb::kRetriggeredWithData) return e.EndOfRec;
     if (status_ & kIcpBits) return channel_list(e.Icp, icp_);
     if (status_ & kOverloadBits) return channel_list(e.Overload, overload_);
     const struct {
         DWORD bit;
         const CString* text;
-    } rules[] = {{0x80, &e.LoSpeed},           {0x100, &e.HiSpeed},       {0x4000, &e.UnstableLineFreq},
-                 {0x200, &e.UnstableAmplitude}, {0x400, &e.UnstablePhase}, {0x800, &e.UnstableSpeed},
-                 {0x1000, &e.LineFreqError}};
+    } rules[] = {{sb::kLowSpeed, &e.LoSpeed},
+                 {sb::kHighSpeed, &e.HiSpeed},
+                 {sb::kUnstableLineFrequency, &e.UnstableLineFreq},
+                 {sb::kUnstableAmplitude, &e.UnstableAmplitude},
+                 {sb::kUnstablePhase, &e.UnstablePhase},
+                 {sb::kUnstableSpeed, &e.UnstableSpeed},
+                 {sb::kLineFrequencyError, &e.LineFreqError}};
     for (const auto& r : rules)
         if (status_ & r.bit) return *r.text;
     return CString();

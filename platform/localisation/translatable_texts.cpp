@@ -1,5 +1,6 @@
 #include "platform/localisation/translatable_texts.h"
 
+#include "core/defs/data_type.h"
 #include "platform/localisation/text_sections.h"
 
 namespace k2210 {
@@ -26,47 +27,47 @@ template <bool Short>
 const TranslatableText* data_type_entry(int code) {
     const TranslatableTexts& t = translatable_texts();
     switch (code) {
-    case 1: return Short ? &t.dtShort1 : &t.dt1;
-    case 2: return Short ? &t.dtShort2 : &t.dt2;
-    case 3: return Short ? &t.dtShort3 : &t.dt3;
-    case 4: return Short ? &t.dtShort4 : &t.dt4;
-    case 6: return Short ? &t.dtShort6 : &t.dt6;
-    case 7: return Short ? &t.dtShort7 : &t.dt7;
-    case 9: return Short ? &t.dtShort9 : &t.dt9;
-    case 10: return Short ? &t.dtShort10 : &t.dt10;
-    case 11: return Short ? &t.dtShort11 : &t.dt11;
-    case 12: return Short ? &t.dtShort12 : &t.dt12;
-    case 13: return Short ? &t.dtShort13 : &t.dt13;
-    case 14: return Short ? &t.dtShort14 : &t.dt14;
-    case 15: return Short ? &t.dtShort15 : &t.dt15;
-    case 16: return Short ? &t.dtShort16 : &t.dt16;
-    case 17: return Short ? &t.dtShort17 : &t.dt17;
-    case 18: return Short ? &t.dtShort18 : &t.dt18;
-    case 19: return Short ? &t.dtShort19 : &t.dt19;
-    case 20: return Short ? &t.dtShort20 : &t.dt20;
-    case 21: return Short ? &t.dtShort21 : &t.dt21;
-    case 22: return Short ? &t.dtShort22 : &t.dt22;
-    case 23: return Short ? &t.dtShort23 : &t.dt23;
-    case 24: return Short ? &t.dtShort24 : &t.dt24;
-    case 25: return Short ? &t.dtShort25 : &t.dt25;
-    case 26: return Short ? &t.dtShort26 : &t.dt26;
-    case 27: return Short ? &t.dtShort27 : &t.dt27;
-    case 28: return Short ? &t.dtShort28 : &t.dt28;
-    case 29: return Short ? &t.dtShort29 : &t.dt29;
-    case 30: return Short ? &t.dtShort30 : &t.dt30;
-    case 31: return Short ? &t.dtShort31 : &t.dt31;
-    case 32: return Short ? &t.dtShort32 : &t.dt32;
-    case 33: return Short ? &t.dtShort33 : &t.dt33;
-    case 34: return Short ? &t.dtShort34 : &t.dt34;
-    case 35: return Short ? &t.dtShort35 : &t.dt35;
-    case 47: return Short ? &t.dtShort47 : &t.dt47;
-    case 48: return Short ? &t.dtShort48 : &t.dt48;
-    case 49: return Short ? &t.dtShort49 : &t.dt49;
-    case 50: return Short ? &t.dtShort50 : &t.dt50;
-    case 51: return Short ? &t.dtShort51 : &t.dt51;
-    case 52: return Short ? &t.dtShort52 : &t.dt52;
-    case 53: return Short ? &t.dtShort53 : &t.dt53;
-    case 54: return Short ? &t.dtShort54 : &t.dt54;
+    case DataTypeStat: return Short ? &t.dtShort1 : &t.dt1;
+    case DataTypeTime: return Short ? &t.dtShort2 : &t.dt2;
+    case DataTypeOrbit: return Short ? &t.dtShort3 : &t.dt3;
+    case DataTypeSpec: return Short ? &t.dtShort4 : &t.dt4;
+    case DataTypeSpeed: return Short ? &t.dtShort6 : &t.dt6;
+    case DataTypeVorn: return Short ? &t.dtShort7 : &t.dt7;
+    case DataTypeOrda: return Short ? &t.dtShort9 : &t.dt9;
+    case DataTypeAps: return Short ? &t.dtShort10 : &t.dt10;
+    case DataTypeFresp: return Short ? &t.dtShort11 : &t.dt11;
+    case DataTypeEstat: return Short ? &t.dtShort12 : &t.dt12;
+    case DataTypeEspec: return Short ? &t.dtShort13 : &t.dt13;
+    case DataTypeEtime: return Short ? &t.dtShort14 : &t.dt14;
+    case DataTypeDc: return Short ? &t.dtShort15 : &t.dt15;
+    case DataTypeCenterline: return Short ? &t.dtShort16 : &t.dt16;
+    case DataTypeSmax: return Short ? &t.dtShort17 : &t.dt17;
+    case DataTypeBinary: return Short ? &t.dtShort18 : &t.dt18;
+    case DataTypeOctave: return Short ? &t.dtShort19 : &t.dt19;
+    case DataTypeLevel: return Short ? &t.dtShort20 : &t.dt20;
+    case DataTypeLeq: return Short ? &t.dtShort21 : &t.dt21;
+    case DataTypeCeps: return Short ? &t.dtShort22 : &t.dt22;
+    case DataTypePelto: return Short ? &t.dtShort23 : &t.dt23;
+    case DataTypePhaseShift: return Short ? &t.dtShort24 : &t.dt24;
+    case DataTypeRecord: return Short ? &t.dtShort25 : &t.dt25;
+    case DataTypeIrTemperature: return Short ? &t.dtShort26 : &t.dt26;
+    case DataTypeUltrasound: return Short ? &t.dtShort27 : &t.dt27;
+    case DataTypeForbit: return Short ? &t.dtShort28 : &t.dt28;
+    case DataTypeOrdSpec: return Short ? &t.dtShort29 : &t.dt29;
+    case DataTypeIrCamera: return Short ? &t.dtShort30 : &t.dt30;
+    case DataTypePicture: return Short ? &t.dtShort31 : &t.dt31;
+    case DataTypeMcsa: return Short ? &t.dtShort32 : &t.dt32;
+    case DataTypeComplexSmax: return Short ? &t.dtShort33 : &t.dt33;
+    case DataTypeDensity: return Short ? &t.dtShort34 : &t.dt34;
+    case DataTypeMinMax: return Short ? &t.dtShort35 : &t.dt35;
+    case DataTypeVornEtime: return Short ? &t.dtShort47 : &t.dt47;
+    case DataTypeVornSpec: return Short ? &t.dtShort48 : &t.dt48;
+    case DataTypeVornEspec: return Short ? &t.dtShort49 : &t.dt49;
+    case DataTypeVornStat: return Short ? &t.dtShort50 : &t.dt50;
+    case DataTypeVornEstat: return Short ? &t.dtShort51 : &t.dt51;
+    case DataTypeTalonPoint: return Short ? &t.dtShort52 : &t.dt52;
+    case DataTypeVfdBearing: return Short ? &t.dtShort53 : &t.dt53;
+    case DataTypeVfdBearingSpec: return Short ? &t.dtShort54 : &t.dt54;
     default: return &t.undef;
     }
 }

@@ -11,37 +11,13 @@ namespace k2210::Ex {
 
 namespace {
 
-constexpr std::int32_t kOverallType = 1;
 constexpr float kSmallestNormal = 1.17549435e-38f;
 constexpr float kLargest = 3.40282347e38f;
 
-bool is_overall_of_kind(const DataCellTypeParam& d) {
-    if (d.type != kOverallType) return false;
-    std::int32_t kind = -1;
-    if (!d.GetDetect(kind)) return false;
-    return kind == 0 || kind == 6 || kind == 7;
-}
-
-bool band_of(const DataCellTypeParam& d, float& low, float& high) { return d.GetFmin(low) && d.GetFmax(high); }
-
-// ISO 10816: a velocity overall value of exactly 10 Hz to 1000 Hz.
-bool allows_iso(const DataCellTypeParam& d) {
-    float low = 0, high = 0;
-    Unit u;
-    return is_overall_of_kind(d) && band_of(d, low, high) && low == 10.0f && high == 1000.0f && d.GetUnit(u) &&
-           u.GetQuantity() == QuantityVelocity;
-}
-
-// The built-in levels: velocity up to 1000 Hz from at most 10 Hz, or
-// acceleration from at least 500 Hz to at least 16 kHz.
-bool allows_tarvel(const DataCellTypeParam& d) {
-    float low = 0, high = 0;
-    Unit u;
-    if (!is_overall_of_kind(d) || !band_of(d, low, high) || !d.GetUnit(u)) return false;
-    if (u.GetQuantity() == QuantityVelocity) return low <= 10.0f && high == 1000.0f;
-    if (u.GetQuantity() == QuantityAcceleration) return low >= 500.0f && high >= 16000.0f;
-    return false;
-}
+// The built-in levels are offered for an overall value of its own (not for
+// a wrapper around one), the measurement the limit checker takes them for.
+bool allows_iso(const DataCellTypeParam& d) { return d.IsSpecialOverall2(); }
+bool allows_tarvel(const DataCellTypeParam& d) { return d.type == DataTypeStat && d.HasStandardLimits(); }
 
 bool compatible(const Unit& a, const Unit& b) { return units_compatible(&a, &b, false, false); }
 

@@ -108,7 +108,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
     const Unit unit = old_unit(p);
     DefinitionParams& b = d.params;
     switch (code) {
-        case 1:
+        case DataTypeStat:
             b.stat.avgnum = averages;
             b.stat.detect = old_value_kind(i32(p, 15));
             b.stat.fmin = f32(p, 27);
@@ -117,7 +117,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.stat.samples = u32(p, 36);
             b.stat.unit = unit;
             break;
-        case 2:
+        case DataTypeTime:
             b.time.avgnum = averages;
             b.time.fmin = f32(p, 27);
             b.time.fmax = f32(p, 31);
@@ -125,7 +125,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.time.samples = u32(p, 36);
             b.time.unit = unit;
             break;
-        case 3:
+        case DataTypeOrbit:
             b.orbit.avgnum = averages;
             b.orbit.fmax = f32(p, 31);
             b.orbit.channel = p[35];
@@ -133,7 +133,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.orbit.samples = u32(p, 37);
             b.orbit.unit = unit;
             break;
-        case 4:
+        case DataTypeSpec:
             b.spec.avgnum = averages;
             b.spec.fmin = f32(p, 27);
             b.spec.fmax = f32(p, 31);
@@ -143,32 +143,32 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.spec.window = old_trigger(i32(p, 49));
             b.spec.unit = unit;
             break;
-        case 6:
-        case 15:
+        case DataTypeSpeed:
+        case DataTypeDc:
             b.speed_dc.avgnum = averages;
             b.speed_dc.channel = code == 6 ? p[35] : p[27];
             b.speed_dc.unit = unit;
             break;
-        case 7:
+        case DataTypeVorn:
             b.vorn.fmin = f32(p, 27);
             b.vorn.fs = f32(p, 31);
             b.vorn.channel = p[35];
             b.vorn.samples = u32(p, 36);
             b.vorn.unit = unit;
             break;
-        case 9:
+        case DataTypeOrda:
             b.orda.avgnum = averages;
             b.orda.channel = p[27];
             b.orda.orders.halfOrder = p[28];
             b.orda.orders.highestOrder = p[41];
             b.orda.unit = unit;
             break;
-        case 10:
+        case DataTypeAps:
             b.aps.avgnum = averages;
             b.aps.channel = p[27];
             b.aps.unit = unit;
             break;
-        case 11:
+        case DataTypeFresp:
             b.fresp.avgnum = averages;
             b.fresp.channel = p[27];
             b.fresp.channel2 = p[28];
@@ -179,7 +179,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.fresp.window = old_trigger(i32(p, 42));
             b.fresp.window2 = old_trigger(i32(p, 46));
             break;
-        case 12:
+        case DataTypeEstat:
             b.estat.avgnum = averages;
             b.estat.detect = old_value_kind(i32(p, 15));
             b.estat.env_fmin = f32(p, 27);
@@ -188,7 +188,7 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.estat.samples = u32(p, 36);
             b.estat.unit = unit;
             break;
-        case 13:
+        case DataTypeEspec:
             b.espec.avgnum = averages;
             b.espec.env_fmin = f32(p, 27);
             b.espec.env_fmax = f32(p, 31);
@@ -199,14 +199,14 @@ bool convert_definition(const std::uint8_t* p, DataCellTypeParam& d) {
             b.espec.window = old_trigger(i32(p, 57));
             b.espec.unit = unit;
             break;
-        case 14:
+        case DataTypeEtime:
             b.etime.env_fmin = f32(p, 27);
             b.etime.env_fmax = f32(p, 31);
             b.etime.channel = p[35];
             b.etime.samples = u32(p, 36);
             b.etime.unit = unit;
             break;
-        case 16:
+        case DataTypeCenterline:
             b.centerline.avgnum = averages;
             b.centerline.channel = p[27];
             b.centerline.channel2 = p[28];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/units/no_value.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/unit_conversion.h"
 #include "project/balancer/project_balancer.h"
 
@@ -26,7 +27,7 @@ bool has_measurement_value(const BalancerRunRecord& r) {
     return has(r.results[0]) || has(r.results[1]) || has(r.results[2]);
 }
 
-double angle_deg(cplx v) { return normalize_balancer_angle(std::atan2(v.imag(), v.real()) * kRadToDeg); }
+double angle_deg(cplx v) { return normalize_angle_180(std::atan2(v.imag(), v.real()) * kRadToDeg); }
 
 // Complex quotient; a zero or non-finite divisor gives no finite parts.
 cplx divide(cplx a, cplx b) {
@@ -408,7 +409,7 @@ bool ProjectBalancer::GetCorrection(int run, int plane, double& mass, double& an
     double a = r->results[4];
     if (settings.correctionWeights == 1) {
         m = -m;
-        a = normalize_balancer_angle(a + 180.0);
+        a = normalize_angle_180(a + 180.0);
     }
     mass = m;
     angle = a;
@@ -443,8 +444,9 @@ bool ProjectBalancer::GetCorrectionMassKg(int run, int plane, double& mass) cons
 void ProjectBalancer::PresentOnComponents(int n, double m, double theta, int i1, int i2,
                                           CorrectionWeight& w) const {
     const double step = 360.0 / n;
-    double t = std::fmod(theta, 360.0);
-    if (t < 0.0) t += 360.0;
+    const double t = normalize_angle_360(theta);
+    // An angle that is no number gives no position (it would index none).
+    if (!std::isfinite(t) || is_no_value(t)) return;
     if (i1 == i2) {
         i1 = static_cast<int>(t / step);
         if (i1 >= n) i1 = 0;
@@ -489,8 +491,8 @@ bool ProjectBalancer::GetCorrectionWeight(int run, int plane, CorrectionWeight& 
         w.kind = CorrectionWeight::SlidingBlocks;
         w.remainder = remainder;
         w.blockAngles.assign(static_cast<std::size_t>(n), theta);
-        w.blockAngles[0] = normalize_balancer_angle(theta + 180.0 + half);
-        w.blockAngles[1] = normalize_balancer_angle(theta + 180.0 - half);
+        w.blockAngles[0] = normalize_angle_180(theta + 180.0 + half);
+        w.blockAngles[1] = normalize_angle_180(theta + 180.0 - half);
         std::sort(w.blockAngles.begin(), w.blockAngles.end());
         return true;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cfloat>
 #include <cmath>
 #include <complex>
@@ -198,6 +200,18 @@ void with_correction(ProjectBalancer& p, double mass, double angle) {
     r.weightUnit = k2210::units::Gram;
     r.results[3] = mass;
     r.results[4] = angle;
+}
+
+// A stored correction angle of minus infinity names no position: the weight
+// is not split (the position index it would give is undefined).
+TEST(BalancingComputations, ComponentsOfAnAngleThatIsNoNumber) {
+    ProjectBalancer p;
+    with_correction(p, 1.0, -std::numeric_limits<double>::infinity());
+    p.settings.flagA = 6;
+    CorrectionWeight w;
+    ASSERT_TRUE(p.GetCorrectionWeight(0, 0, w));
+    EXPECT_NE(w.kind, CorrectionWeight::Components);
+    EXPECT_EQ(w.component[0], CorrectionWeight{}.component[0]);
 }
 
 TEST(BalancingComputations, PresentationsOfTheExamples) {

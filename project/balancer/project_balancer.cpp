@@ -7,6 +7,7 @@
 
 #include "core/files/file_time.h"
 #include "core/files/paths.h"
+#include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 
@@ -38,14 +39,6 @@ bool valid_effect(const BalancerRunRecord& r) {
 bool valid_correction(const BalancerRunRecord& r) { return has(mass_of(r)) && has(angle_of(r)); }
 
 }  // namespace
-
-double normalize_balancer_angle(double degrees) {
-    if (!has(degrees) || !std::isfinite(degrees)) return degrees;
-    double a = std::fmod(degrees, 360.0);
-    if (a > 180.0) a -= 360.0;
-    if (a <= -180.0) a += 360.0;
-    return a;
-}
 
 ProjectBalancer::ProjectBalancer(const BalancerSettingsOwner* detectionSource)
     : settings(detectionSource), detectionSource_(detectionSource) {}
@@ -265,7 +258,7 @@ void ProjectBalancer::SetBlockAngles(int run, int plane, const std::vector<doubl
     if (first == nullptr) return;
     const std::complex<double> d = r->GetBlocksVector(r->weightUnit) - first->GetBlocksVector(first->weightUnit);
     mass_of(*first) = std::abs(d);
-    angle_of(*first) = normalize_balancer_angle(std::atan2(d.imag(), d.real()) * 57.29577951308232);
+    angle_of(*first) = normalize_angle_180(std::atan2(d.imag(), d.real()) * 57.29577951308232);
     for (int i = 0; i < PlaneCount(); ++i)
         if (BalancerRunRecord* t = GetRecord(plane + 1, i)) t->ResetResults(true, false);
     Truncate(plane + 2);

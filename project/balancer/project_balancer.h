@@ -75,9 +75,6 @@ struct CorrectionWeight {
 inline constexpr int kMinSlidingBlocks = 2;
 inline constexpr int kMaxSlidingBlocks = 1000;
 
-// (-180, 180]; a value without value stays as it is.
-double normalize_balancer_angle(double degrees);
-
 class ProjectBalancer : public Project {
 public:
     // `detectionSource`: the instrument-wide amplitude detection (may be none).

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/units/angle_wrap.h"
+
 namespace utils {
 
 namespace {
@@ -33,13 +35,8 @@ int angle_direction(double a, double b) {
 double wrap_angle_360(double angle) { return std::fmod(angle, 360.0); }
 
 float normalize_angle_360(float angle) {
-    if (angle >= FLT_MAX) return angle;
-    if (angle >= 0.0f && angle < 360.0f) return angle;
-    float r = std::fmod(angle, 360.0f);
-    if (r >= 360.0f) r -= 360.0f;
-    if (r < 0.0f) r += 360.0f;
-    if (r >= 360.0f) r = 0.0f;  // -tiny + 360 rounds up to 360 in float
-    return r;
+    const float r = static_cast<float>(k2210::normalize_angle_360(angle));
+    return r >= 360.0f && r < FLT_MAX ? 0.0f : r;  // just below 360 rounds up to 360 in float
 }
 
 CPoint polar_point(double r, double a) {

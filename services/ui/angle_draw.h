@@ -15,7 +15,8 @@ int angle_direction(double a, double b);
 // Into (-180, 180]: k2210::normalize_angle_180 (core/units/angle_wrap.h).
 // The remainder by 360, sign kept.
 double wrap_angle_360(double angle);
-// In [0, 360); the no-value marker (FLT_MAX and above) passes unchanged.
+// In [0, 360) by k2210::normalize_angle_360, in float; the no-value marker
+// (FLT_MAX and above), NaN and -inf pass unchanged.
 float normalize_angle_360(float angle);
 // The point at radius r and angle a (degrees, counter-clockwise on the screen), truncated.
 CPoint polar_point(double r, double a);

@@ -1,13 +1,11 @@
-#include "core/num/number_helpers.h"
+#include "core/num/significant_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <sstream>
-#include <stdexcept>
 
 namespace k2210 {
 namespace {
@@ -77,73 +75,6 @@ TEST(SignificantFormat, DurationsTakeTheLastFittingPrefix) {
         print_duration(os, DurationValue{c.s, 3});
         EXPECT_EQ(os.str(), c.expected);
     }
-}
-
-TEST(NumberHelpers, SpectrumTable) {
-    EXPECT_EQ(lines_to_samples(400), 1024);
-    EXPECT_EQ(lines_to_samples(401), 2048);
-    EXPECT_EQ(lines_to_samples(25), 64);
-    EXPECT_EQ(lines_to_samples(4000000), 8388608);
-    int lines = 0, samples = 0;
-    EXPECT_FALSE(round_lines(4000000, &lines, &samples));
-    EXPECT_EQ(lines, 3276800);
-    EXPECT_EQ(samples, 8388608);
-    EXPECT_TRUE(round_samples(1000, &lines, &samples));
-    EXPECT_EQ(lines, 400);
-    EXPECT_EQ(samples, 1024);
-    EXPECT_TRUE(round_lines(3276800));
-}
-
-TEST(NumberHelpers, RoundingAndCodes) {
-    EXPECT_EQ(round_to_int(-2.5), -3);
-    EXPECT_EQ(round_to_int(2.4999), 2);
-    EXPECT_EQ(round_to_int(2.5), 3);
-    EXPECT_EQ(round_to_int(1e20), std::numeric_limits<int>::max());
-    EXPECT_EQ(round_to_int(std::nan("")), 0);
-    EXPECT_EQ(round_mul(3, 0.5), 2);
-    EXPECT_EQ(code_of_block_length(4), 0u);
-    EXPECT_EQ(code_of_block_length(7), 0u);
-    EXPECT_EQ(code_of_block_length(8), 1u);
-    EXPECT_EQ(code_of_block_length(1024), 8u);
-    EXPECT_EQ(code_of_block_length(1023), 7u);
-    EXPECT_EQ(code_of_block_length(0xFFFFFFFFu), 29u);
-    EXPECT_EQ(block_length_of_code(8), 1024u);
-    EXPECT_EQ(block_length_of_code(0), 4u);
-    EXPECT_EQ(fit_power_of_two(100, 1), 64);
-    EXPECT_EQ(fit_power_of_two(5, 1), 4);
-    EXPECT_EQ(fit_power_of_two(100000, 1), 4096);
-    EXPECT_EQ(find_integer_multiplier(0.3f), 0);
-    EXPECT_EQ(find_integer_multiplier(0.5f, 1, 20), 8);
-}
-
-TEST(NumberHelpers, TextParsersThrowTheRunTimeErrors) {
-    EXPECT_EQ(text_to_uint32(L" 42abc"), 42u);
-    EXPECT_EQ(text_to_uint32(L"4294967295"), 4294967295u);
-    EXPECT_THROW(text_to_uint32(L"4294967296"), std::out_of_range);
-    EXPECT_THROW(text_to_uint32(L"-1"), std::out_of_range);
-    try {
-        text_to_uint32(L"abc");
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "invalid stoll argument");
-    }
-    try {
-        text_to_uint32(L"99999999999999999999");
-        FAIL();
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "stoll argument out of range");
-    }
-    EXPECT_EQ(text_to_uchar(L"255"), 255);
-    EXPECT_THROW(text_to_uchar(L"256"), std::out_of_range);
-    try {
-        text_to_int(L"2147483648");
-        FAIL();
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "stoi argument out of range");
-    }
-    EXPECT_EQ(text_to_int(L"-2147483648"), std::numeric_limits<int>::min());
-    EXPECT_THROW(text_to_int(L"+"), std::invalid_argument);
-    EXPECT_THROW(text_to_int(L""), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,25 +1,14 @@
-#include "dsp/channel_helpers.h"
+#include "dsp/channel_filter.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
-
-std::vector<int> crossings(EdgeDetector& d, std::initializer_list<double> xs) {
-    std::vector<int> at;
-    int i = 1;
-    for (double x : xs) {
-        if (d.Step(x)) at.push_back(i);
-        ++i;
-    }
-    return at;
-}
 
 // A coefficient file whose entries are identity sections with the given
 // gains, so the chosen entry shows in the filter's gain.
@@ -50,35 +39,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(EdgeDetector, CrossingsWithAndWithoutHysteresis) {
-    EdgeDetector d;
-    d.Init(1.0);
-    EXPECT_EQ(crossings(d, {0, 2, 0, 2}), (std::vector<int>{2, 4}));
-    d.InitHysteresis(1.0, 0.5);
-    EXPECT_EQ(crossings(d, {0, 2, 0, 2}), (std::vector<int>{2, 4}));  // the 3rd fell below 0.5
-    d.InitHysteresis(1.0, 0.5);
-    EXPECT_EQ(crossings(d, {0, 2, 0.8, 2}), (std::vector<int>{2}));  // never went below 0.5
-    d.Init(1.0);
-    EXPECT_EQ(crossings(d, {0, 1, 1, 0, 1}), (std::vector<int>{2, 5}));  // equal counts only from below
-    d.Init(-1.0);  // negative level: falling
-    EXPECT_EQ(crossings(d, {0, -2, 0, -1}), (std::vector<int>{2, 4}));
-    d.Init(1.0, true);
-    EXPECT_EQ(crossings(d, {2, 0, 2}), (std::vector<int>{2}));
-}
-
-TEST(DcBlocker, RemovesTheMeanAndUsesTheRateClassPole) {
-    for (double r : {32768.0, 65536.0, 196608.0}) EXPECT_NEAR(DcBlocker::PoleFor(r), std::exp(-2 * M_PI * 0.1 / r), 1e-14);
-    std::vector<double> v(4096, 5.0);
-    DcBlocker b;
-    b.Init(v.data(), 4096, 1000.0);
-    ASSERT_TRUE(b.Run());
-    EXPECT_EQ(v[0], 5.0);  // the step passes, then decays
-    // A step decays with the pole: y[n] = 5 a^n.
-    EXPECT_NEAR(v[4095], 5 * std::pow(DcBlocker::PoleFor(1000.0), 4095), 1e-9);
-    b.Free();
-    EXPECT_FALSE(b.Run());
-}
 
 TEST_F(ChannelFilterFiles, LookupPicksTheNearerEntryAndTiesGoUp) {
     const std::wstring path = Write("LP.txt", "\n" + entry(100, 1, 1) + "  comment line\n" + entry(200, 1, 2) +
@@ -140,73 +100,4 @@ TEST_F(ChannelFilterFiles, HighpassKindsScaleTheOutputGain) {
     ASSERT_TRUE(f.InitHighpass(32768, 5, 2, 3, 7));
     EXPECT_DOUBLE_EQ(f.PostGain(), 7 * 4.0);
     EXPECT_FALSE(f.InitHighpass(32768, 5, 3, 3, 7));
-}
-
-TEST(TachoCounter, DividerGlitchesAndTimeout) {
-    TachoCounter t;
-    t.Configure(1000, 2, 1, 4, 3);
-    EXPECT_TRUE(t.UsesDivider());
-    bool pulse = false;
-    int pulses = 0;
-    // Edges every 50 samples: with two pulses per revolution the rate is
-    // taken over 100 samples, 10 revolutions per second.
-    for (int i = 0; i < 1000; ++i) {
-        t.Step(i % 50 == 0, &pulse);
-        pulses += pulse;
-    }
-    EXPECT_DOUBLE_EQ(t.Rate(), 10.0);
-    EXPECT_EQ(pulses, 9);
-
-    t.Configure(1000, 1.5, 1, 4, 3);  // not whole: no divider, rate per 1.5 pulses
-    EXPECT_FALSE(t.UsesDivider());
-
-    t.Configure(1000, 1, 1, 4, 3);
-    auto run = [&](int gap) {
-        for (int i = 0; i < gap - 1; ++i) t.Step(false, &pulse);
-        t.Step(true, &pulse);
-        return pulse;
-    };
-    run(1);  // start
-    run(100);
-    EXPECT_DOUBLE_EQ(t.Rate(), 10.0);
-    EXPECT_FALSE(run(20));  // 20 * 4 < 100: a glitch
-    EXPECT_TRUE(run(70));   // measured from the glitch: (90 - 20) * 4 >= 100
-    EXPECT_DOUBLE_EQ(t.Rate(), (1000.0 / 90 + 10.0) / 2);
-    t.Configure(1000, 1, 1, 4, 3);
-    run(1);
-    run(100);
-    EXPECT_TRUE(run(30));  // 30 * 4 >= 100: counted
-    // Timeout: nothing for more than fs / fMin samples.
-    bool timedOut = false;
-    for (int i = 0; i < 1002 && !timedOut; ++i) timedOut = t.Step(false, &pulse);
-    EXPECT_TRUE(timedOut);
-    EXPECT_EQ(t.Rate(), 0.0);
-}
-
-TEST(DecayFollower, HoldsPeaksAndDecaysWithTimeConstant) {
-    DecayFollower d;
-    const double fs = 10000;
-    d.Init(fs);
-    std::vector<double> v(200, 0.0);
-    v[0] = 1.0;
-    v[1] = -5.0;  // negative samples only decay
-    d.StepArray(v.data(), 200);
-    EXPECT_EQ(v[0], 1.0);
-    EXPECT_NEAR(v[47], std::exp(-1.0), 1e-12);  // 4.7 ms
-}
-
-TEST(BlockHop, ReadyEveryNthBlock) {
-    BlockHop h;
-    HopSettings s;
-    ASSERT_TRUE(s.Init(3, 128));
-    h.Init(s);
-    EXPECT_TRUE(h.Ready());
-    std::vector<bool> ready;
-    for (int i = 0; i < 6; ++i) {
-        h.Step();
-        ready.push_back(h.Ready());
-    }
-    EXPECT_EQ(ready, (std::vector<bool>{false, false, true, false, false, true}));
-    EXPECT_EQ(h.Total(), 256);
-    EXPECT_EQ(h.Blocks(), 2);
 }

@@ -1,0 +1,47 @@
+// The tacho pulse-rate meter of a channel and its pulse divider.
+#pragma once
+
+#include <memory>
+
+class PulseDivider {
+public:
+    explicit PulseDivider(int divisor) : divisor_(divisor < 1 ? 1 : divisor) {}
+    // True on every divisor-th edge.
+    bool Step(bool edge);
+    void Clear() { counter_ = 0; fired_ = false; }
+
+private:
+    bool fired_ = false;
+    int divisor_;
+    int counter_ = 0;
+};
+
+class TachoCounter {
+public:
+    // A whole pulses-per-revolution count above 1 uses a divider (the rate is
+    // then measured over whole revolutions); a count below 1 counts as 1.
+    // fMin <= 0 never times out.
+    void Configure(double fs, double pulsesPerRevolution, double fMin, int glitchFactor, int maxRejected);
+    // One sample; answers true when the speed has timed out.
+    bool Step(bool edge, bool* pulse);
+    double Rate() const { return rate_ / pulsesPerRevolution_; }
+    void Reset();
+    bool Changed() const { return changed_; }
+    void ClearChanged() { changed_ = false; }
+    bool UsesDivider() const { return divider_ != nullptr; }
+
+private:
+    bool started_ = false;
+    double fs_ = 0.0;
+    double lastRate_ = 0.0, previousRate_ = 0.0, rate_ = 0.0;
+    int samplesSincePulse_ = 0;
+    int lastPeriod_ = 0;
+    int glitchFactor_ = 0;
+    int glitchPosition_ = 0;
+    int rejected_ = 0;
+    int maxRejected_ = 0;
+    int timeoutSamples_ = 0;
+    double pulsesPerRevolution_ = 1.0;
+    bool changed_ = false;
+    std::unique_ptr<PulseDivider> divider_;
+};
