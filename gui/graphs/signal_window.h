@@ -276,6 +276,12 @@ public:
     void DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const;
 
     bool barsMode = false;
+
+protected:
+    // The dense band: one span per pixel column. Over a linear x map a column's samples are
+    // found from the map, not by mapping each sample; the picture is the same either way.
+    void DrawBandColumns(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* mins, const double* maxs,
+                         int first, int last);
 };
 
 class WindowForDensity : public SignalWindowProporcional {};

@@ -273,39 +273,7 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     Selected s(dc, pen, nullptr);
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
-        // One vertical span per pixel column, from the column's lowest minimum to its highest
-        // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
-        // slanted lines); a span that would leave a gap to the column before reaches out to
-        // meet it, as the zigzag's step between them would.
-        bool prevOpen = false;
-        int prevTop = 0, prevBottom = 0;
-        auto column = [&](int x, double lo, double hi) {
-            const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
-            int top = std::min(a, b), bottom = std::max(a, b);
-            if (prevOpen) {
-                if (top > prevBottom + 1) top = prevBottom + 1;
-                if (bottom < prevTop - 1) bottom = prevTop - 1;
-            }
-            dc.MoveTo(x, top);
-            dc.LineTo(x, bottom + 1);
-            prevTop = top;
-            prevBottom = bottom;
-            prevOpen = true;
-        };
-        int px = round_pixel(mx(first));
-        double lo = mins[first], hi = maxs[first];
-        for (int i = first + 1; i <= last; ++i) {
-            const int x = round_pixel(mx(i));
-            if (x > px) {
-                column(px, lo, hi);
-                lo = FLT_MAX;
-                hi = -FLT_MAX;
-                px = x;
-            }
-            lo = std::min(lo, mins[i]);
-            hi = std::max(hi, maxs[i]);
-        }
-        column(px, lo, hi);
+        DrawBandColumns(dc, mx, my, mins, maxs, first, last);
         return;
     }
     int px = round_pixel(mx(first));
@@ -317,6 +285,94 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
         PolyTo(x, round_pixel(my(maxs[i])));
     }
     PolyFlush(dc);
+}
+
+namespace {
+
+// The smallest of v[a, b) and init (four running minima, so the loop is not one long chain of
+// dependent compares; the result is the sequential one, as only the order of equal values differs).
+double min_of(const double* v, long long a, long long b, double init) {
+    double m0 = init, m1 = init, m2 = init, m3 = init;
+    long long k = a;
+    for (; k + 4 <= b; k += 4) {
+        m0 = std::min(m0, v[k]);
+        m1 = std::min(m1, v[k + 1]);
+        m2 = std::min(m2, v[k + 2]);
+        m3 = std::min(m3, v[k + 3]);
+    }
+    for (; k < b; ++k) m0 = std::min(m0, v[k]);
+    return std::min(std::min(m0, m1), std::min(m2, m3));
+}
+
+double max_of(const double* v, long long a, long long b, double init) {
+    double m0 = init, m1 = init, m2 = init, m3 = init;
+    long long k = a;
+    for (; k + 4 <= b; k += 4) {
+        m0 = std::max(m0, v[k]);
+        m1 = std::max(m1, v[k + 1]);
+        m2 = std::max(m2, v[k + 2]);
+        m3 = std::max(m3, v[k + 3]);
+    }
+    for (; k < b; ++k) m0 = std::max(m0, v[k]);
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+}  // namespace
+
+void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* mins,
+                                               const double* maxs, int first, int last) {
+    // One vertical span per pixel column, from the column's lowest minimum to its highest
+    // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
+    // slanted lines); a span that would leave a gap to the column before reaches out to
+    // meet it, as the zigzag's step between them would.
+    bool prevOpen = false;
+    int prevTop = 0, prevBottom = 0;
+    auto column = [&](int x, double lo, double hi) {
+        const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
+        int top = std::min(a, b), bottom = std::max(a, b);
+        if (prevOpen) {
+            if (top > prevBottom + 1) top = prevBottom + 1;
+            if (bottom < prevTop - 1) bottom = prevTop - 1;
+        }
+        dc.MoveTo(x, top);
+        dc.LineTo(x, bottom + 1);
+        prevTop = top;
+        prevBottom = bottom;
+        prevOpen = true;
+    };
+    if (mx.linear && mx.factor > 0.0) {
+        // Columns [i, j): j estimated from the map, then settled exactly (a rounded linear map
+        // is monotonic). A later column starts from FLT_MAX and -FLT_MAX, as the sample loop does.
+        auto px = [&](long long i) { return round_pixel(mx.offset + mx.factor * static_cast<double>(i)); };
+        long long i = first;
+        while (i <= last) {
+            const int cx = px(i);
+            const double edge = std::ceil((cx + 0.5 - mx.offset) / mx.factor);
+            long long j = edge > last + 1.0 ? last + 1LL : edge < i + 1.0 ? i + 1LL : static_cast<long long>(edge);
+            while (j > i + 1 && px(j - 1) != cx) --j;
+            while (j <= last && px(j) == cx) ++j;
+            const bool opening = i == first;
+            const double lo = min_of(mins, opening ? i + 1 : i, j, opening ? mins[i] : FLT_MAX);
+            const double hi = max_of(maxs, opening ? i + 1 : i, j, opening ? maxs[i] : -FLT_MAX);
+            column(cx, lo, hi);
+            i = j;
+        }
+        return;
+    }
+    int px = round_pixel(mx(first));
+    double lo = mins[first], hi = maxs[first];
+    for (int i = first + 1; i <= last; ++i) {
+        const int x = round_pixel(mx(i));
+        if (x > px) {
+            column(px, lo, hi);
+            lo = FLT_MAX;
+            hi = -FLT_MAX;
+            px = x;
+        }
+        lo = std::min(lo, mins[i]);
+        hi = std::max(hi, maxs[i]);
+    }
+    column(px, lo, hi);
 }
 
 void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first,
