@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "gui/framework/point_reduction.h"
 #include "gui/framework/ui_theme.h"
@@ -289,32 +292,56 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
 
 namespace {
 
-// The smallest of v[a, b) and init (four running minima, so the loop is not one long chain of
-// dependent compares; the result is the sequential one, as only the order of equal values differs).
+// The smallest of v[a, b) and init, and the largest: several running extremes, two lanes each
+// where SSE2 is there, so the loop is not one long chain of dependent compares. minpd (v, m)
+// is exactly std::min (m, v), NaN included, so the result is the sequential loop's (only the
+// order in which equal values are met differs).
 double min_of(const double* v, long long a, long long b, double init) {
-    double m0 = init, m1 = init, m2 = init, m3 = init;
     long long k = a;
-    for (; k + 4 <= b; k += 4) {
-        m0 = std::min(m0, v[k]);
-        m1 = std::min(m1, v[k + 1]);
-        m2 = std::min(m2, v[k + 2]);
-        m3 = std::min(m3, v[k + 3]);
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_min_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_min_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_min_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_min_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::min(m, l);
     }
-    for (; k < b; ++k) m0 = std::min(m0, v[k]);
-    return std::min(std::min(m0, m1), std::min(m2, m3));
+#endif
+    for (; k < b; ++k) m = std::min(m, v[k]);
+    return m;
 }
 
 double max_of(const double* v, long long a, long long b, double init) {
-    double m0 = init, m1 = init, m2 = init, m3 = init;
     long long k = a;
-    for (; k + 4 <= b; k += 4) {
-        m0 = std::max(m0, v[k]);
-        m1 = std::max(m1, v[k + 1]);
-        m2 = std::max(m2, v[k + 2]);
-        m3 = std::max(m3, v[k + 3]);
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_max_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_max_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_max_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_max_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::max(m, l);
     }
-    for (; k < b; ++k) m0 = std::max(m0, v[k]);
-    return std::max(std::max(m0, m1), std::max(m2, m3));
+#endif
+    for (; k < b; ++k) m = std::max(m, v[k]);
+    return m;
 }
 
 }  // namespace
