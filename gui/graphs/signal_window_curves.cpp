@@ -66,6 +66,58 @@ void stroke_points(CDC& dc, int first, int last, PointOf point_of) {
     }
 }
 
+// The smallest of v[a, b) and init, and the largest: several running extremes, two lanes each
+// where SSE2 is there, so the loop is not one long chain of dependent compares. minpd (v, m)
+// is exactly std::min (m, v), NaN included, so the result is the sequential loop's (only the
+// order in which equal values are met differs).
+double min_of(const double* v, long long a, long long b, double init) {
+    long long k = a;
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_min_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_min_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_min_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_min_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::min(m, l);
+    }
+#endif
+    for (; k < b; ++k) m = std::min(m, v[k]);
+    return m;
+}
+
+double max_of(const double* v, long long a, long long b, double init) {
+    long long k = a;
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_max_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_max_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_max_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_max_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::max(m, l);
+    }
+#endif
+    for (; k < b; ++k) m = std::max(m, v[k]);
+    return m;
+}
+
 }  // namespace
 
 // --- column reduction shared by the value curves and the dense trends
@@ -93,13 +145,21 @@ void SignalWindow2D::DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap
             long long j = edge > last + 1.0 ? last + 1LL : edge < i + 1.0 ? i + 1LL : static_cast<long long>(edge);
             while (j > i + 1 && px(static_cast<int>(j - 1)) != cx) --j;
             while (j <= last && px(static_cast<int>(j)) == cx) ++j;
-            double vmin = ys[i], vmax = ys[i];
-            long long k = i + 1;
-            for (; k < j; ++k) {
-                const double v = ys[k];
-                if (v == DBL_MAX) break;
-                vmin = std::min(vmin, v);
-                vmax = std::max(vmax, v);
+            // The column's extremes in lanes; only a column holding a missing sample (or an
+            // infinite one) is walked one by one to find where its run ends.
+            double vmax = max_of(ys, i + 1, j, ys[i]);
+            double vmin = ys[i];
+            long long k = j;
+            if (vmax >= DBL_MAX) {
+                vmax = ys[i];
+                for (k = i + 1; k < j; ++k) {
+                    const double v = ys[k];
+                    if (v == DBL_MAX) break;
+                    vmin = std::min(vmin, v);
+                    vmax = std::max(vmax, v);
+                }
+            } else {
+                vmin = min_of(ys, i + 1, j, ys[i]);
             }
             const int a = py(vmin), b = py(vmax);
             const int lo = std::min(a, b), hi = std::max(a, b);
@@ -289,62 +349,6 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     }
     PolyFlush(dc);
 }
-
-namespace {
-
-// The smallest of v[a, b) and init, and the largest: several running extremes, two lanes each
-// where SSE2 is there, so the loop is not one long chain of dependent compares. minpd (v, m)
-// is exactly std::min (m, v), NaN included, so the result is the sequential loop's (only the
-// order in which equal values are met differs).
-double min_of(const double* v, long long a, long long b, double init) {
-    long long k = a;
-    double m = init;
-#ifdef __SSE2__
-    if (b - a >= 8) {
-        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
-        for (; k + 8 <= b; k += 8) {
-            m0 = _mm_min_pd(_mm_loadu_pd(v + k), m0);
-            m1 = _mm_min_pd(_mm_loadu_pd(v + k + 2), m1);
-            m2 = _mm_min_pd(_mm_loadu_pd(v + k + 4), m2);
-            m3 = _mm_min_pd(_mm_loadu_pd(v + k + 6), m3);
-        }
-        alignas(16) double lanes[8];
-        _mm_store_pd(lanes, m0);
-        _mm_store_pd(lanes + 2, m1);
-        _mm_store_pd(lanes + 4, m2);
-        _mm_store_pd(lanes + 6, m3);
-        for (double l : lanes) m = std::min(m, l);
-    }
-#endif
-    for (; k < b; ++k) m = std::min(m, v[k]);
-    return m;
-}
-
-double max_of(const double* v, long long a, long long b, double init) {
-    long long k = a;
-    double m = init;
-#ifdef __SSE2__
-    if (b - a >= 8) {
-        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
-        for (; k + 8 <= b; k += 8) {
-            m0 = _mm_max_pd(_mm_loadu_pd(v + k), m0);
-            m1 = _mm_max_pd(_mm_loadu_pd(v + k + 2), m1);
-            m2 = _mm_max_pd(_mm_loadu_pd(v + k + 4), m2);
-            m3 = _mm_max_pd(_mm_loadu_pd(v + k + 6), m3);
-        }
-        alignas(16) double lanes[8];
-        _mm_store_pd(lanes, m0);
-        _mm_store_pd(lanes + 2, m1);
-        _mm_store_pd(lanes + 4, m2);
-        _mm_store_pd(lanes + 6, m3);
-        for (double l : lanes) m = std::max(m, l);
-    }
-#endif
-    for (; k < b; ++k) m = std::max(m, v[k]);
-    return m;
-}
-
-}  // namespace
 
 void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* mins,
                                                const double* maxs, int first, int last) {

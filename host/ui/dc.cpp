@@ -516,6 +516,25 @@ struct DirectLines {
             }
         }
     }
+    // Pixels of one column, gathered while they join: a dense curve passes each column up and
+    // down several times, and each pixel is written once (same colour, so the same picture).
+    bool pending = false;
+    int px = 0, py0 = 0, py1 = 0;
+    void column(int x, int y0, int y1) {
+        if (y0 > y1) std::swap(y0, y1);
+        if (pending && x == px && y0 <= py1 + 1 && y1 >= py0 - 1) {
+            py0 = std::min(py0, y0);
+            py1 = std::max(py1, y1);
+            return;
+        }
+        flush();
+        pending = true;
+        px = x, py0 = y0, py1 = y1;
+    }
+    void flush() {
+        if (pending) span(px, py0, px, py1);
+        pending = false;
+    }
     // A line from a to b as LineTo draws it: from the start up to, not including, the end.
     void line(POINT a, POINT b) {
         if (a.x == b.x && a.y != b.y) span(a.x, a.y, a.x, b.y > a.y ? b.y - 1 : b.y + 1);
@@ -1072,14 +1091,14 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                 const bool last = i + 1 == p.size();
                 if (axis_aligned(a, b)) {
                     if (a.x == b.x)
-                        direct.span(a.x, std::min(a.y, b.y), a.x, std::max(a.y, b.y) - 1);
+                        direct.column(a.x, std::min(a.y, b.y), std::max(a.y, b.y) - 1);
                     else
                         direct.span(std::min(a.x, b.x), a.y, std::max(a.x, b.x) - 1, a.y);
-                    if (!last && right_angle(a, b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
-                    if (!last && !axis_aligned(b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
+                    if (!last && right_angle(a, b, p[i + 1])) direct.column(b.x, b.y, b.y);
+                    if (!last && !axis_aligned(b, p[i + 1])) direct.column(b.x, b.y, b.y);
                     continue;
                 }
-                if (!last) direct.span(b.x, b.y, b.x, b.y);
+                if (!last) direct.column(b.x, b.y, b.y);
                 if (cr == nullptr) {
                     cr = DcImpl::begin(*this);
                     if (cr != nullptr) DcImpl::set_pen(cr, *this, nullptr);
@@ -1089,6 +1108,7 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                     cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
                 }
             }
+            direct.flush();
             surface_->mark_dirty();
             if (cr != nullptr) {
                 cairo_stroke(cr);
