@@ -356,8 +356,11 @@ void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const
     // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
     // slanted lines); a span that would leave a gap to the column before reaches out to
     // meet it, as the zigzag's step between them would.
+    // The spans go out as one PolyPolyline of two-point lines, so the DC writes the columns
+    // together; the pen is left at the last span's end, as a line-to would leave it.
     bool prevOpen = false;
     int prevTop = 0, prevBottom = 0;
+    poly_.clear();
     auto column = [&](int x, double lo, double hi) {
         const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
         int top = std::min(a, b), bottom = std::max(a, b);
@@ -365,12 +368,23 @@ void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const
             if (top > prevBottom + 1) top = prevBottom + 1;
             if (bottom < prevTop - 1) bottom = prevTop - 1;
         }
-        dc.MoveTo(x, top);
-        dc.LineTo(x, bottom + 1);
+        poly_.push_back(POINT{x, top});
+        poly_.push_back(POINT{x, bottom + 1});
         prevTop = top;
         prevBottom = bottom;
         prevOpen = true;
     };
+    struct Out {
+        CDC& dc;
+        std::vector<POINT>& points;
+        ~Out() {
+            if (points.empty()) return;
+            const std::vector<DWORD> counts(points.size() / 2, 2);
+            dc.PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
+            dc.MoveTo(points.back());
+            points.clear();
+        }
+    } out{dc, poly_};
     if (mx.linear && mx.factor > 0.0) {
         // Columns [i, j): j estimated from the map, then settled exactly (a rounded linear map
         // is monotonic). A later column starts from FLT_MAX and -FLT_MAX, as the sample loop does.

@@ -539,7 +539,8 @@ TEST_F(SignalWindowTest, DenseMinMaxBandIsOneSpanPerColumn) {
     lo[500] = -1.9;  // one deep sample reaches down in its column only
     set_index_axis(w, n, -2.0, 2.0);
     w.DrawMinMaxBand(canvas.dc, &graph_colors().signal[0].pen, lo.data(), hi.data(), 0, n - 1);
-    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
+    const auto lines = of_kind(canvas.Records(), DrawRecord::Polyline);
+    EXPECT_TRUE(of_kind(canvas.Records(), DrawRecord::Line).empty());
     std::set<int> columns;
     for (const auto& l : lines) {
         ASSERT_EQ(l.points[0].x, l.points[1].x) << "vertical spans only";
