@@ -197,8 +197,10 @@ protected:
     // point; the array grows once and is reused.
     void PolyStart(CDC& dc, int x, int y);
     // Long runs go out in pieces of kPolyChunk points: the rasteriser's cost grows faster than
-    // the path's length, and the pieces join at their shared points.
-    static constexpr std::size_t kPolyChunk = 64;
+    // the path's length, and the pieces join at their shared points. 256: the direct path
+    // writes a piece's columns together (more columns a piece, fewer cache misses), while at
+    // 1 024 Cairo's stroke of a piece already costs twice as much.
+    static constexpr std::size_t kPolyChunk = 256;
     void PolyTo(int x, int y) {
         poly_.push_back(POINT{x, y});
         if (poly_.size() >= kPolyChunk) PolyChunk();
@@ -276,6 +278,12 @@ public:
     void DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const;
 
     bool barsMode = false;
+
+protected:
+    // The dense band: one span per pixel column. Over a linear x map a column's samples are
+    // found from the map, not by mapping each sample; the picture is the same either way.
+    void DrawBandColumns(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* mins, const double* maxs,
+                         int first, int last);
 };
 
 class WindowForDensity : public SignalWindowProporcional {};

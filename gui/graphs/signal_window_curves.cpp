@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "gui/framework/point_reduction.h"
 #include "gui/framework/ui_theme.h"
@@ -63,6 +66,58 @@ void stroke_points(CDC& dc, int first, int last, PointOf point_of) {
     }
 }
 
+// The smallest of v[a, b) and init, and the largest: several running extremes, two lanes each
+// where SSE2 is there, so the loop is not one long chain of dependent compares. minpd (v, m)
+// is exactly std::min (m, v), NaN included, so the result is the sequential loop's (only the
+// order in which equal values are met differs).
+double min_of(const double* v, long long a, long long b, double init) {
+    long long k = a;
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_min_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_min_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_min_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_min_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::min(m, l);
+    }
+#endif
+    for (; k < b; ++k) m = std::min(m, v[k]);
+    return m;
+}
+
+double max_of(const double* v, long long a, long long b, double init) {
+    long long k = a;
+    double m = init;
+#ifdef __SSE2__
+    if (b - a >= 8) {
+        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
+        for (; k + 8 <= b; k += 8) {
+            m0 = _mm_max_pd(_mm_loadu_pd(v + k), m0);
+            m1 = _mm_max_pd(_mm_loadu_pd(v + k + 2), m1);
+            m2 = _mm_max_pd(_mm_loadu_pd(v + k + 4), m2);
+            m3 = _mm_max_pd(_mm_loadu_pd(v + k + 6), m3);
+        }
+        alignas(16) double lanes[8];
+        _mm_store_pd(lanes, m0);
+        _mm_store_pd(lanes + 2, m1);
+        _mm_store_pd(lanes + 4, m2);
+        _mm_store_pd(lanes + 6, m3);
+        for (double l : lanes) m = std::max(m, l);
+    }
+#endif
+    for (; k < b; ++k) m = std::max(m, v[k]);
+    return m;
+}
+
 }  // namespace
 
 // --- column reduction shared by the value curves and the dense trends
@@ -90,13 +145,21 @@ void SignalWindow2D::DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap
             long long j = edge > last + 1.0 ? last + 1LL : edge < i + 1.0 ? i + 1LL : static_cast<long long>(edge);
             while (j > i + 1 && px(static_cast<int>(j - 1)) != cx) --j;
             while (j <= last && px(static_cast<int>(j)) == cx) ++j;
-            double vmin = ys[i], vmax = ys[i];
-            long long k = i + 1;
-            for (; k < j; ++k) {
-                const double v = ys[k];
-                if (v == DBL_MAX) break;
-                vmin = std::min(vmin, v);
-                vmax = std::max(vmax, v);
+            // The column's extremes in lanes; only a column holding a missing sample (or an
+            // infinite one) is walked one by one to find where its run ends.
+            double vmax = max_of(ys, i + 1, j, ys[i]);
+            double vmin = ys[i];
+            long long k = j;
+            if (vmax >= DBL_MAX) {
+                vmax = ys[i];
+                for (k = i + 1; k < j; ++k) {
+                    const double v = ys[k];
+                    if (v == DBL_MAX) break;
+                    vmin = std::min(vmin, v);
+                    vmax = std::max(vmax, v);
+                }
+            } else {
+                vmin = min_of(ys, i + 1, j, ys[i]);
             }
             const int a = py(vmin), b = py(vmax);
             const int lo = std::min(a, b), hi = std::max(a, b);
@@ -273,39 +336,7 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
     Selected s(dc, pen, nullptr);
     const AxisMap mx = MapOf(xAxis), my = MapOf(yAxis);
     if (static_cast<long long>(last) - first > 2LL * plotRect.Width()) {
-        // One vertical span per pixel column, from the column's lowest minimum to its highest
-        // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
-        // slanted lines); a span that would leave a gap to the column before reaches out to
-        // meet it, as the zigzag's step between them would.
-        bool prevOpen = false;
-        int prevTop = 0, prevBottom = 0;
-        auto column = [&](int x, double lo, double hi) {
-            const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
-            int top = std::min(a, b), bottom = std::max(a, b);
-            if (prevOpen) {
-                if (top > prevBottom + 1) top = prevBottom + 1;
-                if (bottom < prevTop - 1) bottom = prevTop - 1;
-            }
-            dc.MoveTo(x, top);
-            dc.LineTo(x, bottom + 1);
-            prevTop = top;
-            prevBottom = bottom;
-            prevOpen = true;
-        };
-        int px = round_pixel(mx(first));
-        double lo = mins[first], hi = maxs[first];
-        for (int i = first + 1; i <= last; ++i) {
-            const int x = round_pixel(mx(i));
-            if (x > px) {
-                column(px, lo, hi);
-                lo = FLT_MAX;
-                hi = -FLT_MAX;
-                px = x;
-            }
-            lo = std::min(lo, mins[i]);
-            hi = std::max(hi, maxs[i]);
-        }
-        column(px, lo, hi);
+        DrawBandColumns(dc, mx, my, mins, maxs, first, last);
         return;
     }
     int px = round_pixel(mx(first));
@@ -317,6 +348,76 @@ void SignalWindowProporcional::DrawMinMaxBand(CDC& dc, CPen* pen, const double* 
         PolyTo(x, round_pixel(my(maxs[i])));
     }
     PolyFlush(dc);
+}
+
+void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* mins,
+                                               const double* maxs, int first, int last) {
+    // One vertical span per pixel column, from the column's lowest minimum to its highest
+    // maximum (the few pixel writes of a column, where a zigzag polyline would stroke long
+    // slanted lines); a span that would leave a gap to the column before reaches out to
+    // meet it, as the zigzag's step between them would.
+    // The spans go out as one PolyPolyline of two-point lines, so the DC writes the columns
+    // together; the pen is left at the last span's end, as a line-to would leave it.
+    bool prevOpen = false;
+    int prevTop = 0, prevBottom = 0;
+    poly_.clear();
+    auto column = [&](int x, double lo, double hi) {
+        const int a = round_pixel(my(lo)), b = round_pixel(my(hi));
+        int top = std::min(a, b), bottom = std::max(a, b);
+        if (prevOpen) {
+            if (top > prevBottom + 1) top = prevBottom + 1;
+            if (bottom < prevTop - 1) bottom = prevTop - 1;
+        }
+        poly_.push_back(POINT{x, top});
+        poly_.push_back(POINT{x, bottom + 1});
+        prevTop = top;
+        prevBottom = bottom;
+        prevOpen = true;
+    };
+    struct Out {
+        CDC& dc;
+        std::vector<POINT>& points;
+        ~Out() {
+            if (points.empty()) return;
+            const std::vector<DWORD> counts(points.size() / 2, 2);
+            dc.PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
+            dc.MoveTo(points.back());
+            points.clear();
+        }
+    } out{dc, poly_};
+    if (mx.linear && mx.factor > 0.0) {
+        // Columns [i, j): j estimated from the map, then settled exactly (a rounded linear map
+        // is monotonic). A later column starts from FLT_MAX and -FLT_MAX, as the sample loop does.
+        auto px = [&](long long i) { return round_pixel(mx.offset + mx.factor * static_cast<double>(i)); };
+        long long i = first;
+        while (i <= last) {
+            const int cx = px(i);
+            const double edge = std::ceil((cx + 0.5 - mx.offset) / mx.factor);
+            long long j = edge > last + 1.0 ? last + 1LL : edge < i + 1.0 ? i + 1LL : static_cast<long long>(edge);
+            while (j > i + 1 && px(j - 1) != cx) --j;
+            while (j <= last && px(j) == cx) ++j;
+            const bool opening = i == first;
+            const double lo = min_of(mins, opening ? i + 1 : i, j, opening ? mins[i] : FLT_MAX);
+            const double hi = max_of(maxs, opening ? i + 1 : i, j, opening ? maxs[i] : -FLT_MAX);
+            column(cx, lo, hi);
+            i = j;
+        }
+        return;
+    }
+    int px = round_pixel(mx(first));
+    double lo = mins[first], hi = maxs[first];
+    for (int i = first + 1; i <= last; ++i) {
+        const int x = round_pixel(mx(i));
+        if (x > px) {
+            column(px, lo, hi);
+            lo = FLT_MAX;
+            hi = -FLT_MAX;
+            px = x;
+        }
+        lo = std::min(lo, mins[i]);
+        hi = std::max(hi, maxs[i]);
+    }
+    column(px, lo, hi);
 }
 
 void SignalWindowProporcional::DrawValuesSmooth(CDC& dc, const utils::SmoothPen& pen, const double* values, int first,

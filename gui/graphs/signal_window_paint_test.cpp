@@ -539,7 +539,8 @@ TEST_F(SignalWindowTest, DenseMinMaxBandIsOneSpanPerColumn) {
     lo[500] = -1.9;  // one deep sample reaches down in its column only
     set_index_axis(w, n, -2.0, 2.0);
     w.DrawMinMaxBand(canvas.dc, &graph_colors().signal[0].pen, lo.data(), hi.data(), 0, n - 1);
-    const auto lines = of_kind(canvas.Records(), DrawRecord::Line);
+    const auto lines = of_kind(canvas.Records(), DrawRecord::Polyline);
+    EXPECT_TRUE(of_kind(canvas.Records(), DrawRecord::Line).empty());
     std::set<int> columns;
     for (const auto& l : lines) {
         ASSERT_EQ(l.points[0].x, l.points[1].x) << "vertical spans only";
@@ -562,6 +563,57 @@ TEST_F(SignalWindowTest, DenseMinMaxBandIsOneSpanPerColumn) {
     const auto& last = lines.back();
     EXPECT_EQ(last.points[0].y, w.YPixel(hi[n - 1]));
     EXPECT_EQ(last.points[1].y, w.YPixel(lo[n - 1]) + 1);
+}
+
+// The dense band over a linear x axis finds its columns from the map; the sample loop must
+// draw the same spans, also where the window shows only part of the band (columns beyond the
+// plot on both sides), in columns of one sample and where the far samples clamp to one pixel.
+struct BandWindow : SignalWindowProporcional {
+    using SignalWindowProporcional::DrawBandColumns;
+};
+
+TEST_F(SignalWindowTest, BandColumnsFromTheMapAreTheSampleLoopsColumns) {
+    BandWindow w;
+    w.LayoutAxes(rect_for_plot(300, 200), 0, true);
+    struct Case {
+        int count;
+        double from, to;
+    };
+    for (const Case& c : {Case{5000, 0, 4999}, Case{5000, 1200.3, 3800.7}, Case{4001, 3000, 3350},
+                          Case{5000, 4900, 4950}}) {
+        std::vector<double> lo(static_cast<std::size_t>(c.count)), hi(lo.size());
+        for (int i = 0; i < c.count; ++i) {
+            const double s = std::sin(i * 0.0173) * std::cos(i * 0.0011);
+            lo[static_cast<std::size_t>(i)] = s - 0.3 - 0.2 * std::fabs(std::sin(i * 0.31));
+            hi[static_cast<std::size_t>(i)] = s + 0.3 + 0.2 * std::fabs(std::cos(i * 0.27));
+        }
+        lo[2000] = -1.8;
+        hi[2001] = 1.9;
+        w.xAxis.SetRoundRange(false);
+        w.xAxis.SetRange(c.from, c.to);
+        w.yAxis.SetRoundRange(false);
+        w.yAxis.SetMode(GraphAxis::ModeData);
+        w.yAxis.SetRange(-2.0, 2.0);
+        auto draw = [&](bool linear) {
+            canvas.Clear();
+            auto mx = SignalWindow2D::MapOf(w.xAxis);
+            ASSERT_TRUE(mx.linear);
+            mx.linear = linear;
+            w.DrawBandColumns(canvas.dc, mx, SignalWindow2D::MapOf(w.yAxis), lo.data(), hi.data(), 0, c.count - 1);
+        };
+        std::vector<std::pair<POINT, POINT>> fast, slow;
+        draw(true);
+        for (const auto& sgm : segments(canvas.Records())) fast.emplace_back(sgm.from, sgm.to);
+        draw(false);
+        for (const auto& sgm : segments(canvas.Records())) slow.emplace_back(sgm.from, sgm.to);
+        ASSERT_FALSE(fast.empty()) << c.count;
+        ASSERT_EQ(fast.size(), slow.size()) << c.count;
+        for (std::size_t k = 0; k < fast.size(); ++k) {
+            EXPECT_EQ(fast[k].first.x, slow[k].first.x) << k;
+            EXPECT_EQ(fast[k].first.y, slow[k].first.y) << k;
+            EXPECT_EQ(fast[k].second.y, slow[k].second.y) << k;
+        }
+    }
 }
 
 TEST_F(SignalWindowTest, PhaseAxisFollowsThePhaseRangeSetting) {

@@ -499,6 +499,15 @@ struct DirectLines {
     std::vector<CRect> clip;
     std::uint32_t word;
     POINT org;
+    // Columns (surface coordinates, clipped) kept until write_columns: written one after the
+    // other, each pixel of a tall column is a cache line of its own, and these lines share
+    // few cache sets (the row stride is a multiple of a large power of two), so a curve of
+    // many tall columns spent most of its time on cache misses. Written in bands of rows,
+    // neighbouring columns' pixels in a row land on the same line while it is still cached.
+    struct ColumnSpan {
+        int x, top, bottom;
+    };
+    std::vector<ColumnSpan> columns;
     void span(int x0, int y0, int x1, int y1) {  // one row or one column
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
@@ -507,14 +516,55 @@ struct DirectLines {
             const int l = std::max<int>(x0, c.left), r = std::min<int>(x1, c.right - 1);
             const int t = std::max<int>(y0, c.top), b = std::min<int>(y1, c.bottom - 1);
             if (l > r || t > b) continue;
-            if (t == b) {
+            if (t == b)
                 std::fill(surface->row(t) + l, surface->row(t) + r + 1, word);
-            } else {
-                std::uint32_t* px = surface->row(t) + l;
-                const std::ptrdiff_t stride = surface->row(t + 1) - surface->row(t);
-                for (int y = t; y <= b; ++y, px += stride) *px = word;
+            else
+                columns.push_back(ColumnSpan{l, t, b});
+        }
+    }
+    // Every kept column in bands of 32 rows (all pixels have the same colour, so the order
+    // of the writes does not change the picture).
+    void write_columns() {
+        if (columns.empty()) return;
+        int top = columns.front().top, bottom = columns.front().bottom;
+        for (const ColumnSpan& c : columns) {
+            top = std::min(top, c.top);
+            bottom = std::max(bottom, c.bottom);
+        }
+        const std::ptrdiff_t stride = surface->row(top + 1) - surface->row(top);
+        const std::uint32_t w = word;
+        constexpr int kBand = 32;
+        for (int band = top; band <= bottom; band += kBand) {
+            const int bandEnd = std::min(bottom, band + kBand - 1);
+            std::uint32_t* const rowStart = surface->row(band);
+            for (const ColumnSpan& c : columns) {
+                const int t = std::max(c.top, band), b = std::min(c.bottom, bandEnd);
+                if (t > b) continue;
+                std::uint32_t* px = rowStart + (t - band) * stride + c.x;
+                for (int y = t; y <= b; ++y, px += stride) *px = w;
             }
         }
+        columns.clear();
+    }
+    // Pixels of one column, gathered while they join: a dense curve passes each column up and
+    // down several times, and each pixel is written once (same colour, so the same picture).
+    bool pending = false;
+    int px = 0, py0 = 0, py1 = 0;
+    void column(int x, int y0, int y1) {
+        if (y0 > y1) std::swap(y0, y1);
+        if (pending && x == px && y0 <= py1 + 1 && y1 >= py0 - 1) {
+            py0 = std::min(py0, y0);
+            py1 = std::max(py1, y1);
+            return;
+        }
+        flush();
+        pending = true;
+        px = x, py0 = y0, py1 = y1;
+    }
+    void flush() {
+        if (pending) span(px, py0, px, py1);
+        pending = false;
+        write_columns();
     }
     // A line from a to b as LineTo draws it: from the start up to, not including, the end.
     void line(POINT a, POINT b) {
@@ -1012,6 +1062,10 @@ bool right_angle(POINT a, POINT b, POINT c) {
 }  // namespace
 
 void DcImpl::record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts, int n) {
+    if (!dc.surface_ || !host::ui::draw_recording()) {
+        mark(dc);
+        return;
+    }
     DrawRecord r = shape(dc, kind, bounds_of(pts, n));
     r.filled = false;
     const POINT so = to_surface(dc);
@@ -1029,6 +1083,7 @@ BOOL CDC::LineTo(int x, int y) {
     if (axis_aligned(from, pts[1]) && DcImpl::begin_direct(*this, direct)) {
         if (direct.clip.empty()) return TRUE;
         direct.line(from, pts[1]);
+        direct.flush();
         surface_->mark_dirty();
         DcImpl::record_lines(*this, DrawRecord::Line, pts, 2);
         return TRUE;
@@ -1053,6 +1108,7 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
         if (n == 2) {
             if (axis_aligned(pts[0], pts[1])) {
                 direct.line(pts[0], pts[1]);
+                direct.flush();
                 surface_->mark_dirty();
                 DcImpl::record_lines(*this, DrawRecord::Polyline, pts, 2);
                 return TRUE;
@@ -1072,14 +1128,14 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                 const bool last = i + 1 == p.size();
                 if (axis_aligned(a, b)) {
                     if (a.x == b.x)
-                        direct.span(a.x, std::min(a.y, b.y), a.x, std::max(a.y, b.y) - 1);
+                        direct.column(a.x, std::min(a.y, b.y), std::max(a.y, b.y) - 1);
                     else
                         direct.span(std::min(a.x, b.x), a.y, std::max(a.x, b.x) - 1, a.y);
-                    if (!last && right_angle(a, b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
-                    if (!last && !axis_aligned(b, p[i + 1])) direct.span(b.x, b.y, b.x, b.y);
+                    if (!last && right_angle(a, b, p[i + 1])) direct.column(b.x, b.y, b.y);
+                    if (!last && !axis_aligned(b, p[i + 1])) direct.column(b.x, b.y, b.y);
                     continue;
                 }
-                if (!last) direct.span(b.x, b.y, b.x, b.y);
+                if (!last) direct.column(b.x, b.y, b.y);
                 if (cr == nullptr) {
                     cr = DcImpl::begin(*this);
                     if (cr != nullptr) DcImpl::set_pen(cr, *this, nullptr);
@@ -1089,6 +1145,7 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                     cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
                 }
             }
+            direct.flush();
             surface_->mark_dirty();
             if (cr != nullptr) {
                 cairo_stroke(cr);
@@ -1117,10 +1174,29 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
 
 BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int lines) {
     if (!pts || !counts || lines < 0) return FALSE;
+    // The two-point axis-aligned lines (a dense band's columns) go through one direct pass, so
+    // their columns are written together; the others as polylines of their own.
+    DirectLines direct;
+    const bool fast = DcImpl::begin_direct(*this, direct);
+    if (fast && direct.clip.empty()) return TRUE;
     std::size_t at = 0;
     for (int i = 0; i < lines; ++i) {
-        Polyline(pts + at, static_cast<int>(counts[i]));
+        const POINT* p = pts + at;
+        if (fast && counts[i] == 2 && axis_aligned(p[0], p[1])) {
+            direct.line(p[0], p[1]);
+            DcImpl::record_lines(*this, DrawRecord::Polyline, p, 2);
+        } else {
+            if (fast) {
+                direct.flush();
+                surface_->mark_dirty();
+            }
+            Polyline(p, static_cast<int>(counts[i]));
+        }
         at += counts[i];
+    }
+    if (fast) {
+        direct.flush();
+        surface_->mark_dirty();
     }
     return TRUE;
 }

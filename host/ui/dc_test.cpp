@@ -530,6 +530,29 @@ TEST_F(RasterOps, DirectOnePixelLinesCoverWhatCairosStrokeCovers) {
         });
         EXPECT_EQ(lines.direct, lines.stroked) << (alpha ? "alpha" : "opaque");
     }
+    // Two-point lines in one PolyPolyline (a dense band's columns, written together in bands of
+    // rows): tall columns side by side through the excluded hole and past the clip, a row, a
+    // slanted line and a three-point run among them.
+    {
+        std::vector<POINT> pts;
+        std::vector<DWORD> counts;
+        for (int x = 14; x < 34; ++x) {
+            pts.push_back({x, (x * 7) % 13 - 4});
+            pts.push_back({x, 30 + (x * 5) % 25});
+            counts.push_back(2);
+        }
+        for (const POINT p : {POINT{3, 44}, POINT{60, 44}, POINT{40, 3}, POINT{52, 30}}) pts.push_back(p);
+        counts.push_back(2);
+        counts.push_back(2);
+        for (const POINT p : {POINT{45, 5}, POINT{45, 25}, POINT{50, 25}}) pts.push_back(p);
+        counts.push_back(3);
+        for (bool alpha : {false, true}) {
+            LinePair lines(alpha, [&](CDC& dc) {
+                dc.PolyPolyline(pts.data(), counts.data(), static_cast<int>(counts.size()));
+            });
+            EXPECT_EQ(lines.direct, lines.stroked) << "PolyPolyline " << (alpha ? "alpha" : "opaque");
+        }
+    }
     // Random column runs as a column-reduced curve makes them.
     unsigned seed = 12345;
     auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return static_cast<int>((seed >> 16) % static_cast<unsigned>(n)); };
