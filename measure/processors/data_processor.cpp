@@ -792,6 +792,17 @@ void DataProcessor::ProcessSpan() {
     } while (hub->NextBlock());
 }
 
+void DataProcessor::WalkSpan(const SignalAnalysis::ChannelWindow* window) {
+    if (!window || !hub) return;
+    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
+    const double* reference = window->ReferenceOutput();
+    for (int at = 0; at < span.count;) {
+        const int done = Work(SampleRun{span, reference, at, hub});
+        if (done <= 0) return;
+        at += done;
+    }
+}
+
 void DataProcessor::SetModulContext(const ModulContext& ctx) {
     MarkChannelFaults(ctx);
     for (DataProcessor* d : dependents) d->SetModulContext(ctx);

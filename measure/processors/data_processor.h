@@ -6,7 +6,9 @@
 // override the computational slots (Prepare, ProcessBlock, Reset,
 // StoreResult, SetDataBuffer, FreeBuffers). ProcessBlock takes the sample of
 // one module tick; ProcessSpan takes the whole step, and unless a kind
-// overrides it, walks the step tick by tick through ProcessBlock.
+// overrides it, walks the step tick by tick through ProcessBlock. A kind that
+// reads its window's span hands the walk to the base (WalkSpan), which asks
+// the kind's Work for each run of samples.
 #pragma once
 
 #include <atomic>
@@ -142,6 +144,25 @@ struct RetrigGroup {
 struct ResultValue {
     double re = 0.0;
     double im = 0.0;
+};
+
+// The samples of a step from sample `at` to the step's end, as the base's
+// span walk hands them to a kind's Work: the window's output, the reference
+// channel beside it (same stride; null when the window has none).
+struct SampleRun {
+    const SignalAnalysis::WindowSpan& span;
+    const double* reference;
+    int at;
+    SignalAnalysis::ChannelHub* hub;
+
+    int Count() const { return span.count - at; }
+    double Sample(int k = 0) const { return span.Sample(at + k); }
+    const double* Samples() const { return span.samples + static_cast<std::ptrdiff_t>(at) * span.stride; }
+    double Reference(int k = 0) const {
+        return reference ? reference[static_cast<std::ptrdiff_t>(at + k) * span.stride] : 0.0;
+    }
+    // The module's time and speed read at sample k of the run from now on.
+    void Seek(int k = 0) const { hub->SetBlockIndex(span.Tick(at + k)); }
 };
 
 // Converts a value by an integration order at a frequency (orders -2..2).
@@ -293,6 +314,14 @@ public:
     bool SaveIcpValues() const;
 
 protected:
+    // Walks the step's span of `window`: Work takes the samples from the
+    // walk's position on and says how many it consumed; 0 ends the step.
+    void WalkSpan(const SignalAnalysis::ChannelWindow* window);
+    // A kind's work on a run of the step's samples (WalkSpan's callee): the
+    // count it consumed, at least one; 0 when the rest of the step changes
+    // nothing for it.
+    virtual int Work(const SampleRun&) { return 0; }
+
     // Takes the measurement's buffer as the class a processor writes into; a
     // buffer of another class is refused with the settings status.
     template <class B>

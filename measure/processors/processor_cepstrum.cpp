@@ -77,28 +77,25 @@ void DataProcessorCeps::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorCeps::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < span.count;) {
-        if (fault || stored || n <= 0) return;
-        if (finished && !pretrigger.Enabled()) return;
-        if (!finished && trigState.Value() && blockFill < n) {
-            // A filling block takes the samples by run.
-            const int take = std::min(span.count - i, n - blockFill);
-            for (int k = 0; k < take; ++k) block[static_cast<std::size_t>(blockFill + k)] = span.Sample(i + k);
-            blockFill += take;
-            i += take;
-            if (blockFill >= n) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                ComputeBlock();
-            }
-            continue;
+void DataProcessorCeps::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorCeps::Work(const SampleRun& run) {
+    if (fault || stored || n <= 0) return 0;
+    if (finished && !pretrigger.Enabled()) return 0;
+    if (!finished && trigState.Value() && blockFill < n) {
+        // A filling block takes the samples by run.
+        const int take = std::min(run.Count(), n - blockFill);
+        for (int k = 0; k < take; ++k) block[static_cast<std::size_t>(blockFill + k)] = run.Sample(k);
+        blockFill += take;
+        if (blockFill >= n) {
+            run.Seek(take - 1);
+            ComputeBlock();
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessSample(span.Sample(i), tick_flags(span, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorCeps::ProcessSample(double x, const TickFlags& f) {

@@ -80,34 +80,29 @@ void DataProcessorPairBlocks::ProcessBlock() {
     ProcessPair(window->Sample(), ref ? ref[window->cursor->offset] : 0.0, tick_flags(*window));
 }
 
-void DataProcessorPairBlocks::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    if (!ref) return;
-    for (int i = 0; i < s.count;) {
-        if (fault || n <= 0) return;
-        if (finished && !pretriggerA.Enabled()) return;  // nothing to keep
-        if (!finished && trigState.Value() && fill < n) {
-            // A running block takes the pairs as they come.
-            const int take = std::min(s.count - i, n - fill);
-            for (int k = 0; k < take; ++k) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i + k) * s.stride;
-                blockA[static_cast<std::size_t>(fill + k)] = s.samples[at];
-                blockB[static_cast<std::size_t>(fill + k)] = ref[at];
-            }
-            fill += take;
-            i += take;
-            if (fill >= n) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                ComputeBlock();
-            }
-            continue;
+void DataProcessorPairBlocks::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorPairBlocks::Work(const SampleRun& run) {
+    if (!run.reference) return 0;
+    if (fault || n <= 0) return 0;
+    if (finished && !pretriggerA.Enabled()) return 0;  // nothing to keep
+    if (!finished && trigState.Value() && fill < n) {
+        // A running block takes the pairs as they come.
+        const int take = std::min(run.Count(), n - fill);
+        for (int k = 0; k < take; ++k) {
+            blockA[static_cast<std::size_t>(fill + k)] = run.Sample(k);
+            blockB[static_cast<std::size_t>(fill + k)] = run.Reference(k);
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessPair(s.Sample(i), ref[static_cast<std::ptrdiff_t>(i) * s.stride], tick_flags(s, i));
-        ++i;
+        fill += take;
+        if (fill >= n) {
+            run.Seek(take - 1);
+            ComputeBlock();
+        }
+        return take;
     }
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorPairBlocks::ProcessPair(double x, double y, const TickFlags& f) {

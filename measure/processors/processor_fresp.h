@@ -27,6 +27,7 @@ class DataProcessorPairBlocks : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     bool IsFinished() override { return finished && pretriggerReady; }
     double ProgressCount() override { return fill; }
 

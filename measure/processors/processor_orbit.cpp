@@ -133,36 +133,33 @@ void DataProcessorOrbit::ProcessBlock() {
     if (window && window->HasSample()) ProcessPair(window->Sample(), SampleB(window->cursor->offset), tick_flags(*window));
 }
 
-void DataProcessorOrbit::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count;) {
-        if (fault) return;
-        if (finished && history.Length() == 0) return;
-        if (!finished && trigState.Value() && record.fill < record.Length() &&
-            (averagesWanted_ < 2 || !trigState.Initial() || record.fill > 0)) {
-            // A running record takes the pairs by block.
-            const int take = std::min(span.count - i, record.Length() - record.fill);
-            for (int k = 0; k < take; ++k) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i + k) * span.stride;
-                const std::size_t to = static_cast<std::size_t>(record.fill + k);
-                record.a[to] = span.samples[at];
-                record.b[to] = ref ? ref[at] : 0.0;
-                record.flags[to] = (span.flags2 && i + k < span.flagCount) ? span.flags2[i + k] : 0;
-            }
-            record.fill += take;
-            i += take;
-            if (record.fill >= record.Length()) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                CompleteRecord();
-            }
-            continue;
+void DataProcessorOrbit::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorOrbit::Work(const SampleRun& run) {
+    if (fault) return 0;
+    if (finished && history.Length() == 0) return 0;
+    const SignalAnalysis::WindowSpan& span = run.span;
+    if (!finished && trigState.Value() && record.fill < record.Length() &&
+        (averagesWanted_ < 2 || !trigState.Initial() || record.fill > 0)) {
+        // A running record takes the pairs by block.
+        const int take = std::min(run.Count(), record.Length() - record.fill);
+        for (int k = 0; k < take; ++k) {
+            const int i = run.at + k;
+            const std::size_t to = static_cast<std::size_t>(record.fill + k);
+            record.a[to] = run.Sample(k);
+            record.b[to] = run.Reference(k);
+            record.flags[to] = (span.flags2 && i < span.flagCount) ? span.flags2[i] : 0;
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessPair(span.Sample(i), ref ? ref[static_cast<std::ptrdiff_t>(i) * span.stride] : 0.0, tick_flags(span, i));
-        ++i;
+        record.fill += take;
+        if (record.fill >= record.Length()) {
+            run.Seek(take - 1);
+            CompleteRecord();
+        }
+        return take;
     }
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(span, run.at));
+    return 1;
 }
 
 void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
@@ -277,15 +274,13 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
     if (window && window->HasSample()) ProcessPair(window->Sample(), SampleB(window->cursor->offset), tick_flags(*window));
 }
 
-void DataProcessorOrbitSpeedControled::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count; ++i) {
-        if (fault || stored || finished) return;
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessPair(span.Sample(i), ref ? ref[static_cast<std::ptrdiff_t>(i) * span.stride] : 0.0, tick_flags(span, i));
-    }
+void DataProcessorOrbitSpeedControled::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorOrbitSpeedControled::Work(const SampleRun& run) {
+    if (fault || stored || finished) return 0;
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const TickFlags& f) {

@@ -82,6 +82,7 @@ public:
     ~DataProcessorOrbit() override { DataProcessorOrbit::FreeBuffers(); }
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && historyFull; }
     double ProgressCount() override { return record.fill; }
@@ -107,6 +108,7 @@ public:
     ~DataProcessorOrbitSpeedControled() override { DataProcessorOrbitSpeedControled::FreeBuffers(); }
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool Prepare(Texts* errors) override;
     void Reset() override;

@@ -87,17 +87,14 @@ void DataProcessorSmaxCommon::ProcessBlock() {
     ProcessPair(window->Sample(), ref ? ref[window->cursor->offset] : 0.0, tick_flags(*window));
 }
 
-void DataProcessorSmaxCommon::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count; ++i) {
-        if (fault || stored) return;
-        if (finished && pretrigger.Length() == 0) return;
-        hub->SetBlockIndex(span.Tick(i));
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * span.stride;
-        ProcessPair(span.samples[at], ref ? ref[at] : 0.0, tick_flags(span, i));
-    }
+void DataProcessorSmaxCommon::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorSmaxCommon::Work(const SampleRun& run) {
+    if (fault || stored) return 0;
+    if (finished && pretrigger.Length() == 0) return 0;
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorSmaxCommon::ProcessPair(double x, double y, const TickFlags& f) {

@@ -67,6 +67,7 @@ class DataProcessorSmaxCommon : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }
     double ProgressCount() override { return block.Count(); }

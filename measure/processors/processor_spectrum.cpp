@@ -212,31 +212,28 @@ void DataProcessorSpec::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorSpec::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < s.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored || n <= 0) return;
-        if (finished && !pretrigger.Enabled() && !hitHistory) return;
-        if (!finished && trigState.Value() && blockFill < n &&
-            !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
-            // A running block takes the window's samples as they come.
-            const int take = std::min(s.count - i, n - blockFill);
-            double* b = block.data() + blockFill;
-            for (int k = 0; k < take; ++k) b[k] = s.Sample(i + k);
-            blockFill += take;
-            i += take;
-            if (blockFill >= n) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                ComputeSpectrum();
-            }
-            continue;
+void DataProcessorSpec::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorSpec::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (fault || stored || n <= 0) return 0;
+    if (finished && !pretrigger.Enabled() && !hitHistory) return 0;
+    if (!finished && trigState.Value() && blockFill < n &&
+        !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
+        // A running block takes the window's samples as they come.
+        const int take = std::min(run.Count(), n - blockFill);
+        double* b = block.data() + blockFill;
+        for (int k = 0; k < take; ++k) b[k] = run.Sample(k);
+        blockFill += take;
+        if (blockFill >= n) {
+            run.Seek(take - 1);
+            ComputeSpectrum();
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessSample(s.Sample(i), tick_flags(s, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {

@@ -24,6 +24,7 @@ public:
     ~DataProcessorSpec() override;
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && pretriggerReady; }
     // A bump test waits until its history has filled once.

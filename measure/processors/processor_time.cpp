@@ -75,36 +75,35 @@ void DataProcessorTime::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorTime::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < span.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored) return;
-        if (finished && !history.Enabled()) return;
-        if (!finished && trigState.Value() && recordLength > 0 && recordFill < recordLength &&
-            (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0)) {
-            // A running record takes the samples and their marks by block.
-            const int take = std::min(span.count - i, recordLength - recordFill);
-            double* out = recordSamples.data() + recordFill;
-            std::uint8_t* marks = recordFlags.data() + recordFill;
-            for (int k = 0; k < take; ++k) out[k] = span.Sample(i + k);
-            const int marked = span.flags2 ? std::clamp(span.flagCount - i, 0, take) : 0;
-            std::copy_n(span.flags2 + (marked > 0 ? i : 0), marked, marks);
-            std::fill(marks + marked, marks + take, std::uint8_t{0});
-            recordFill += take;
-            recordComplete = recordFill >= recordLength;
-            i += take;
-            if (recordComplete) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                CompleteRecord();
-            }
-            continue;
+void DataProcessorTime::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorTime::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (fault || stored) return 0;
+    if (finished && !history.Enabled()) return 0;
+    const SignalAnalysis::WindowSpan& span = run.span;
+    const int i = run.at;
+    if (!finished && trigState.Value() && recordLength > 0 && recordFill < recordLength &&
+        (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0)) {
+        // A running record takes the samples and their marks by block.
+        const int take = std::min(run.Count(), recordLength - recordFill);
+        double* out = recordSamples.data() + recordFill;
+        std::uint8_t* marks = recordFlags.data() + recordFill;
+        for (int k = 0; k < take; ++k) out[k] = run.Sample(k);
+        const int marked = span.flags2 ? std::clamp(span.flagCount - i, 0, take) : 0;
+        std::copy_n(span.flags2 + (marked > 0 ? i : 0), marked, marks);
+        std::fill(marks + marked, marks + take, std::uint8_t{0});
+        recordFill += take;
+        recordComplete = recordFill >= recordLength;
+        if (recordComplete) {
+            run.Seek(take - 1);
+            CompleteRecord();
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessSample(span.Sample(i), tick_flags(span, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(span, i));
+    return 1;
 }
 
 void DataProcessorTime::ProcessSample(double s, const TickFlags& f) {

@@ -15,6 +15,7 @@ class DataProcessorTime : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool IsFinished() override { return finished && historyFull; }
     double ProgressCount() override { return recordFill; }

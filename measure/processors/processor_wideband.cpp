@@ -102,30 +102,26 @@ void DataProcessorWideband::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorWideband::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    const unsigned moments = window_moments(valueKind, coupling);
-    for (int i = 0; i < s.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored) return;
-        if (finished && !history.Enabled()) return;
-        if (!finished && trigState.Value() && stats.Count() < stats.Capacity()) {
-            // A running window takes the samples as they come, summing only
-            // what its value needs.
-            const int take = std::min(s.count - i, stats.Capacity() - stats.Count());
-            stats.AddBlock(s.samples + static_cast<std::ptrdiff_t>(i) * s.stride, take, s.stride, moments);
-            i += take;
-            if (stats.Count() >= stats.Capacity()) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                Evaluate();
-            }
-            continue;
+void DataProcessorWideband::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorWideband::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (fault || stored) return 0;
+    if (finished && !history.Enabled()) return 0;
+    if (!finished && trigState.Value() && stats.Count() < stats.Capacity()) {
+        // A running window takes the samples as they come, summing only
+        // what its value needs.
+        const int take = std::min(run.Count(), stats.Capacity() - stats.Count());
+        stats.AddBlock(run.Samples(), take, run.span.stride, window_moments(valueKind, coupling));
+        if (stats.Count() >= stats.Capacity()) {
+            run.Seek(take - 1);
+            Evaluate();
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessSample(s.Sample(i), tick_flags(s, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorWideband::ProcessSample(double x, const TickFlags& f) {

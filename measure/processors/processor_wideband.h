@@ -25,6 +25,7 @@ class DataProcessorWideband : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override { history.Free(); }
     bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
     double ProgressCount() override {
