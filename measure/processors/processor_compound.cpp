@@ -70,9 +70,9 @@ bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& stat
         holder[i] = std::make_unique<k2210::DataBufferHolder>();
         holder[i]->Create(def, b->GetCellNumber());
         sub[i] = std::make_unique<DataProcessorOrda>();
-        sub[i]->SetInstrument(instrumentTable, settings);
+        sub[i]->SetInstrument(binding.instrumentTable, binding.settings);
         sub[i]->SetCellSettings(GetCellSettings());
-        if (!sub[i]->Init(holder[i]->Get(), {}, status, errors, warnings, context)) return false;
+        if (!sub[i]->Init(holder[i]->Get(), {}, status, errors, warnings, binding.context)) return false;
     }
     dependents.push_back(sub[0].get());
     dependents.push_back(sub[1].get());
@@ -81,9 +81,9 @@ bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& stat
 
 bool DataProcessorFOrbit::Prepare(Texts*) {
     FreeBuffers();
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
-    stored = false;
-    finished = true;
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    state.stored = false;
+    state.finished = true;
     return true;
 }
 
@@ -95,8 +95,8 @@ void DataProcessorFOrbit::Reset() {
 void DataProcessorFOrbit::Compute() {
     if (!sub[0] || !sub[1]) return;
     ApplyChannelStatusBits();
-    finished = sub[0]->IsFinished() && sub[1]->IsFinished();
-    stored = sub[0]->IsStored() && sub[1]->IsStored();
+    state.finished = sub[0]->IsFinished() && sub[1]->IsFinished();
+    state.stored = sub[0]->IsStored() && sub[1]->IsStored();
     {
         std::lock_guard g(buffer->GetLock());
         std::uint32_t status = header.GetStatus();
@@ -119,13 +119,13 @@ void DataProcessorFOrbit::Compute() {
         header.SetStatus(status);
         // The buffer keeps the larger of the two channels' summary values.
         forbitBuffer->Refresh();
-        CheckReadingEnd(finished, false);
+        CheckReadingEnd(state.finished, false);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     trigState.value = 1;
-    if (finished) {
+    if (state.finished) {
         Reset();
-    } else if (hub && hub->LevelTrigger()) {
+    } else if (binding.hub && binding.hub->LevelTrigger()) {
         trigState.Reset();
     }
 }

@@ -28,7 +28,7 @@ public:
     void ProcessBlock() override;
     void ProcessSpan() override;
     int Work(const SampleRun& run) override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     double ProgressCount() override { return fill; }
 
     int BlockLength() const { return n; }

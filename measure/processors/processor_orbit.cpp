@@ -41,10 +41,10 @@ bool DataProcessorOrbitBase::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& s
 
 bool DataProcessorOrbitBase::PrepareWindow() {
     window = nullptr;
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
-    ProbePairRequests r = probe_pair_requests(def, acChannels, acRelation);
-    if (!hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
+    ProbePairRequests r = probe_pair_requests(def, channels.acChannels, channels.acRelation);
+    if (!binding.hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
     requestRate = r.first.fsc;
     const double minSpeed = MinTachoSpeed();
     maxWait = minSpeed > 0.0 ? static_cast<int>(requestRate / minSpeed) : requestRate;
@@ -63,8 +63,8 @@ double DataProcessorOrbitBase::SampleB(int offset) const {
 void DataProcessorOrbitBase::WriteRecord(const OrbitRecord& r, int n, bool scale) {
     n = std::min<int>(n, static_cast<int>(orbitBuffer->GetCapacity()));
     if (n <= 0) return;
-    const double sa = scale && acScale.size() > 0 ? acScale[0] : 1.0;
-    const double sb = scale && acScale.size() > 1 ? acScale[1] : 1.0;
+    const double sa = scale && channels.acScale.size() > 0 ? channels.acScale[0] : 1.0;
+    const double sb = scale && channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     double* a = orbitBuffer->GetChannel1();
     double* b = orbitBuffer->GetChannel2();
     for (int i = 0; i < n; ++i) {
@@ -109,11 +109,11 @@ bool DataProcessorOrbit::Prepare(Texts*) {
     averagesWanted_ = avg && *avg > 0 ? *avg : 1;
     averagerA.Init(n, averagesWanted_, 0, true);
     averagerB.Init(n, averagesWanted_, 0, true);
-    const int percent = hub->PreTriggerPercent();
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
+    const int percent = binding.hub->PreTriggerPercent();
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
     history.Init(percent_of_length(percent, n));
     header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, signed_percent_of_length(percent, n));
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -136,10 +136,10 @@ void DataProcessorOrbit::ProcessBlock() {
 void DataProcessorOrbit::ProcessSpan() { WalkSpan(window); }
 
 int DataProcessorOrbit::Work(const SampleRun& run) {
-    if (fault) return 0;
-    if (finished && history.Length() == 0) return 0;
+    if (state.fault) return 0;
+    if (state.finished && history.Length() == 0) return 0;
     const SignalAnalysis::WindowSpan& span = run.span;
-    if (!finished && trigState.Value() && record.fill < record.Length() &&
+    if (!state.finished && trigState.Value() && record.fill < record.Length() &&
         (averagesWanted_ < 2 || !trigState.Initial() || record.fill > 0)) {
         // A running record takes the pairs by block.
         const int take = std::min(run.Count(), record.Length() - record.fill);
@@ -163,7 +163,7 @@ int DataProcessorOrbit::Work(const SampleRun& run) {
 }
 
 void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
-    if (fault) return;
+    if (state.fault) return;
     auto keep = [&] {
         if (history.Length() == 0) return;
         const std::size_t k = static_cast<std::size_t>(historyPos);
@@ -176,7 +176,7 @@ void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
         }
         historyFull = historyWrapped;
     };
-    if (finished) {
+    if (state.finished) {
         keep();
         return;
     }
@@ -215,7 +215,7 @@ void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
 void DataProcessorOrbit::CompleteRecord() {
     ApplyChannelStatusBits();
     // The averagers work on the scaled record, in place.
-    const double sa = acScale.size() > 0 ? acScale[0] : 1.0, sb = acScale.size() > 1 ? acScale[1] : 1.0;
+    const double sa = channels.acScale.size() > 0 ? channels.acScale[0] : 1.0, sb = channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     for (double& v : record.a) v *= sa;
     for (double& v : record.b) v *= sb;
     averagerA.AddLinear(record.a.data());
@@ -224,15 +224,15 @@ void DataProcessorOrbit::CompleteRecord() {
     {
         std::lock_guard g(buffer->GetLock());
         WriteRecord(record, record.Length(), false);
-        finished = averagerA.GetMode() != VectorAverager::kExponential && averagerA.Count() >= averagesWanted_;
-        CheckReadingEnd(finished, true);
+        state.finished = averagerA.GetMode() != VectorAverager::kExponential && averagerA.Count() >= averagesWanted_;
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     record.fill = 0;
     recordComplete = record.Length() == 0;
 }
@@ -249,11 +249,11 @@ bool DataProcessorOrbitSpeedControled::Prepare(Texts*) {
     if (!PrepareWindow()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     ring.Init(std::max(0, valueCount));
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     const std::uint32_t* revs = def.GetSamples();  // revolutions of a speed-controlled record
     revolutionsWanted = std::clamp(revs ? static_cast<int>(*revs) : 1, 1, 16);
     revolutionsCounted = 0;
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -277,14 +277,14 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
 void DataProcessorOrbitSpeedControled::ProcessSpan() { WalkSpan(window); }
 
 int DataProcessorOrbitSpeedControled::Work(const SampleRun& run) {
-    if (fault || stored || finished) return 0;
+    if (state.fault || state.stored || state.finished) return 0;
     run.Seek();
     ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
     return 1;
 }
 
 void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const TickFlags& f) {
-    if (fault || stored || finished) return;
+    if (state.fault || state.stored || state.finished) return;
     const int capacity = ring.Length();
     if (trigState.Value()) {
         if (ring.fill > 0) {
@@ -315,7 +315,7 @@ void DataProcessorOrbitSpeedControled::CompleteRecord() {
     ApplyChannelStatusBits();
     header.SetValueCount(ring.fill);
     header.SetAverages(1);
-    stored = finished = true;
+    state.stored = state.finished = true;
     {
         std::lock_guard g(buffer->GetLock());
         WriteRecord(ring, ring.fill, true);

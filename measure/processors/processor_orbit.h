@@ -84,7 +84,7 @@ public:
     void ProcessSpan() override;
     int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && historyFull; }
+    bool IsFinished() override { return state.finished && historyFull; }
     double ProgressCount() override { return record.fill; }
     bool Prepare(Texts* errors) override;
     void Reset() override;

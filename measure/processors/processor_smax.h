@@ -69,7 +69,7 @@ public:
     void ProcessSpan() override;
     int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     double ProgressCount() override { return block.Count(); }
     bool Prepare(Texts* errors) override;
     void Reset() override;

@@ -166,7 +166,7 @@ bool DataProcessorTalon::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
 void DataProcessorTalon::MakeAverages() {
     const k2210::TalonPointParams& t = buffer->GetDefinition().params.talon;
     const std::int32_t id = static_cast<std::int32_t>(GetCellId());
-    const CString name = context ? context->NameOf(GetCellId()) : CString();
+    const CString name = binding.context ? binding.context->NameOf(GetCellId()) : CString();
     const bool bearingOnly = t.diagnostic_type == 1;
     const bool created[6] = {!bearingOnly, true, !bearingOnly && t.direction == 0, !bearingOnly && t.direction == 0,
                              !bearingOnly && t.direction == 1, !bearingOnly};
@@ -227,7 +227,7 @@ bool DataProcessorTalon::ValidateAttach(ProcessorModul* m, std::int32_t& status,
     if (own.speedCoefficient == 1.0) {
         const bool ownSpeed = own.speedSource && own.speedSource->GetKind() != k2210::SpeedSourceNoSpeed &&
                               own.speedSource->GetKind() != k2210::SpeedSourceCommon;
-        needOrder = !ownSpeed && (speedSource == nullptr) && (modul == nullptr || modul->Speeds() == nullptr);
+        needOrder = !ownSpeed && (binding.speedSource == nullptr) && (binding.modul == nullptr || binding.modul->Speeds() == nullptr);
     }
     Texts optional;  // missing optional inputs do not fail the attach
     if (needOrder) {
@@ -298,11 +298,11 @@ DataProcessorSpec* DataProcessorTalon::VelocitySpectrumProcessor() const {
     if (aux_.velocitySpectrum == nullptr) return nullptr;
     for (DataProcessor* p : resolved)
         if (p->GetBuffer() == aux_.velocitySpectrum) return dynamic_cast<DataProcessorSpec*>(p);
-    return modul ? dynamic_cast<DataProcessorSpec*>(modul->ProcessorOf(aux_.velocitySpectrum)) : nullptr;
+    return binding.modul ? dynamic_cast<DataProcessorSpec*>(binding.modul->ProcessorOf(aux_.velocitySpectrum)) : nullptr;
 }
 
 double DataProcessorTalon::GroupSpeed() {
-    const double tolerance = settings ? settings->speedDetectionToleranceHz : 2.0;
+    const double tolerance = binding.settings ? binding.settings->speedDetectionToleranceHz : 2.0;
     return speedGroup_ ? speedGroup_->Speed(tolerance) : 0.0;
 }
 
@@ -310,7 +310,7 @@ void DataProcessorTalon::Compute(int) {
     if (talonBuffer_ == nullptr) return;
     const k2210::MeasRecord& own = buffer->GetMeasRecord();
     const k2210::TalonPointParams& t = buffer->GetDefinition().params.talon;
-    const int harmonics = settings ? settings->numHarms : 10;
+    const int harmonics = binding.settings ? binding.settings->numHarms : 10;
     const bool ignoreIcp = SaveIcpValues();
 
     // 1. Status start.
@@ -319,9 +319,9 @@ void DataProcessorTalon::Compute(int) {
         std::lock_guard g(aux_.overall->GetLock());
         header.AssignFrom(aux_.overall->GetHeader(), 0, 0, true);
         status = header.GetStatus();
-    } else if (modul != nullptr) {
-        header.SetTime(modul->CurrentTime());
-        header.SetSecondTime(modul->CurrentTime());
+    } else if (binding.modul != nullptr) {
+        header.SetTime(binding.modul->CurrentTime());
+        header.SetSecondTime(binding.modul->CurrentTime());
     }
     status &= ~kBelowThreshold;
     bands_ = SpectrumEvaluation();
@@ -356,8 +356,8 @@ void DataProcessorTalon::Compute(int) {
     }
 
     // 3. The module's speed rating and the bearing limits by speed.
-    const double* speeds = modul ? modul->Speeds() : nullptr;
-    if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, modul->CurrentSampleIndex())]))
+    const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
+    if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, binding.modul->CurrentSampleIndex())]))
         status |= kSpeedBlocked;
     else
         status &= ~kSpeedBlocked;

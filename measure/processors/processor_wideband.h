@@ -27,7 +27,7 @@ public:
     void ProcessSpan() override;
     int Work(const SampleRun& run) override;
     void FreeBuffers() override { history.Free(); }
-    bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
+    bool IsFinished() override { return state.finished && (!history.Enabled() || history.Full()); }
     double ProgressCount() override {
         return stats.SamplesPerUnit() > 0 ? static_cast<double>(stats.Count()) / stats.SamplesPerUnit() : 0.0;
     }
