@@ -43,6 +43,14 @@ constexpr std::uint32_t kNoValidValue = 0x2000;
 constexpr std::uint32_t kOutsideLimits = 0x40000;
 constexpr std::uint32_t kHoldsErrors = 0x400000;
 constexpr std::uint32_t kInitial = 0x40000;
+// The states a processor's reading ends or is refused in.
+constexpr std::uint32_t kNoTriggerInRevolution = 0x80;
+constexpr std::uint32_t kEndedByRetrigger = 0x8000;
+constexpr std::uint32_t kEndedByRetriggerWithData = 0x10000;
+constexpr std::uint32_t kBelowThreshold = 0x20000;
+constexpr std::uint32_t kEndedByRestart = 0x80000;
+constexpr std::uint32_t kBlockedByButtons = 0x100000;
+constexpr std::uint32_t kSpeedOutOfRange = 0x200000;
 }  // namespace status_bits
 
 // Channel slot masks, slot 0 first; 0 for a slot above 2.

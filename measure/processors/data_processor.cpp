@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBit18 = 0x40000;
-constexpr std::uint32_t kBit21 = 0x200000;
+// A reading whose status holds one of these marks the next one's begin.
+constexpr std::uint32_t kCarriedStates = k2210::status_bits::kOutsideLimits | k2210::status_bits::kSpeedOutOfRange;
 constexpr std::int64_t kTicksPerSecond = 10000000;
 
 
@@ -521,7 +521,7 @@ bool DataProcessor::DcCalibration(const k2210::Unit& unit, const k2210::DcSensor
 bool DataProcessor::CheckSensorAngles(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const int t = def.EffectiveType();
-    if (t != 3 && t != 16 && t != 28) return true;
+    if (t != k2210::DataTypeOrbit && t != k2210::DataTypeCenterline && t != k2210::DataTypeForbit) return true;
     double a = 0.0, b = 0.0;
     if (channels.acChannels.size() == 2) {
         const k2210::Sensor* sa = channels.acChannels[0] < 4 ? binding.board->Channel(channels.acChannels[0]) : nullptr;
@@ -811,16 +811,16 @@ void DataProcessor::ConfigureWindow(WindowTable& table, const k2210::SpecWindowP
     const double dt = rate > 0.0 ? 1.0 / rate : 1.0;
     const std::int32_t base = header.Get<std::int32_t>(k2210::RecordHeader::kPretrigger);
     switch (w.type) {
-        case 1: table.SetRectangular(); break;
-        case 2:
+        case k2210::WindowRectangular: table.SetRectangular(); break;
+        case k2210::WindowTransient:
             table.SetTransient(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
                                k2210::index_offset_by_time(w.length_ms, dt, 0));
             break;
-        case 3:
+        case k2210::WindowExponential:
             table.SetExponential(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
                                  k2210::exp_avg_coefficient(k2210::index_offset_by_time(w.length_ms, dt, 0)));
             break;
-        case 4: table.SetFlatTop(length); break;
+        case k2210::WindowFlatTop: table.SetFlatTop(length); break;
         default: table.SetHanning(length); break;
     }
 }
@@ -884,7 +884,7 @@ void DataProcessor::BeginReading(ProcessorModul* m) {
                                   static_cast<float>(dc[channels.gaps[p].index] * channels.gaps[p].scale + channels.gaps[p].offset));
     }
     const std::uint32_t previous = header.GetStatus();
-    header.bytes[81] = (previous & (kBit18 | kBit21)) != 0 ? 1 : 0;
+    header.bytes[81] = (previous & kCarriedStates) != 0 ? 1 : 0;
     header.SetStatus(0);
     header.bytes[k2210::RecordHeader::kAveragesByte] = 0;
     header.SetAverages(0);
@@ -906,7 +906,7 @@ void DataProcessor::BeginReading(ProcessorModul* m) {
     }
     if (!reading.Allows([this] { return IsAllReadingsActive(); })) {
         state.blocked = true;
-        StoreStatusOnly(buffer, header.GetStatus() | 0x100000);
+        StoreStatusOnly(buffer, header.GetStatus() | k2210::status_bits::kBlockedByButtons);
         LogLine(L"%s; blocked by control button", HeaderTimeText());
         return;
     }
@@ -1008,7 +1008,7 @@ bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
                 for (const ResultValue& r : results)
                     if (std::hypot(r.re, r.im) >= threshold) reached = true;
                 if (!reached) {
-                    st |= 0x20000;
+                    st |= k2210::status_bits::kBelowThreshold;
                     LogLine(L"%s; blocked by treshold on reading's end", HeaderTimeText());
                 }
             }
@@ -1017,14 +1017,14 @@ bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
         if (buffer->CheckLinkedAlarms(ignoreIcp, false, &st))
             LogLine(L"%s; blocked by conditionon on reading's end", HeaderTimeText());
         if (buffer->GetMeasRecord().IsSpeedOutOfRange(header.GetSpeed())) {
-            st |= 0x200000;
+            st |= k2210::status_bits::kSpeedOutOfRange;
             LogLine(L"%s; blocked by speed conditionon on reading's end", HeaderTimeText());
         }
         if (buffer->CheckAlarmSetLimits(ignoreIcp, false, &st))
             LogLine(L"%s; blocked by treshold id on reading's end", HeaderTimeText());
         header.SetStatus(st);
     }
-    if ((header.GetStatus() & (kBit18 | kBit21)) != 0) header.bytes[81] = 0;
+    if ((header.GetStatus() & kCarriedStates) != 0) header.bytes[81] = 0;
     const bool result = buffer->BeginRecord(header, finishedReading, force);
     state.lastRecordComplete = finishedReading;
     // A listener may remove listeners: run over a copy.
@@ -1085,17 +1085,17 @@ void DataProcessor::Restart(std::uint32_t flags) {
 }
 
 void DataProcessor::RestartIfTriggerIdle() {
-    if (!trigState.Value()) Restart(0x80000);
+    if (!trigState.Value()) Restart(k2210::status_bits::kEndedByRestart);
 }
 
 void DataProcessor::RestartFromRetrigger(bool withData) {
     if (!withData) {
-        Restart(0x8000);
+        Restart(k2210::status_bits::kEndedByRetrigger);
         return;
     }
     if (state.finished) return;
     if (header.GetAverages() == 0 && header.Get<std::int32_t>(k2210::RecordHeader::kElapsed) == 0) return;
-    Restart(0x10000);
+    Restart(k2210::status_bits::kEndedByRetriggerWithData);
 }
 
 void DataProcessor::Finish() {

@@ -7,6 +7,7 @@
 
 #include "core/defs/data_type.h"
 #include "core/num/number_helpers.h"
+#include "core/params/component_params.h"
 #include "measure/instrument/analysis_settings.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -419,9 +420,9 @@ void DataProcessorFresp::ComputeBlock() {
         const std::uint32_t* result = buffer->GetDefinition().GetFrespResult();
         unsigned count = 0;
         switch (result ? *result : 0u) {
-            case 1: count = estimator.OutputH2(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
-            case 2: count = estimator.OutputHv(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
-            case 3: count = estimator.OutputCrossPhase(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespH2: count = estimator.OutputH2(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespH3: count = estimator.OutputHv(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespPhaseAssigned: count = estimator.OutputCrossPhase(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
             default: count = estimator.OutputH1(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
         }
         const double minimal = binding.settings ? binding.settings->minimalCoherence : 0.0;

@@ -60,7 +60,7 @@ void DataProcessorGaps::ProcessBlock() {
     state.finished = averager1.Count() >= averagesWanted_;
     double x = DBL_MAX, y = DBL_MAX;
     // Probes in line: no centre, marked in the status word.
-    if (!converter.ConvertOne(g1, g2, x, y) && !converter.HasGeometry()) header.SetStatus(header.GetStatus() | 0x2000u);
+    if (!converter.ConvertOne(g1, g2, x, y) && !converter.HasGeometry()) header.SetStatus(header.GetStatus() | k2210::status_bits::kNoValidValue);
     {
         std::lock_guard g(buffer->GetLock());
         gapsBuffer->SetValue(0, g1);

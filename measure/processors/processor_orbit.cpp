@@ -306,7 +306,7 @@ void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const Tic
         // The revolutions did not fit: an over-long record.
         ring.fill = 0;
         header.SetValueCount(0);
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kNoTriggerInRevolution : k2210::status_bits::kEndedByRestart);
     }
 }
 

@@ -147,7 +147,7 @@ void DataProcessorSmaxCommon::ProcessPair(double x, double y, const TickFlags& f
         if (speedControlled) {
             // The revolutions did not fit into the block.
             block.Restart();
-            AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+            AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kNoTriggerInRevolution : k2210::status_bits::kEndedByRestart);
             RestartAveraging();
         } else {
             Compute(n);
@@ -224,7 +224,7 @@ void DataProcessorComplexSmax::StoreNoValue() {
         std::lock_guard g(buffer->GetLock());
         smaxBuffer->SetAmplitudePhase(DBL_MAX, DBL_MAX);
     }
-    AddStatusAndStore(buffer, 0x2000);
+    AddStatusAndStore(buffer, k2210::status_bits::kNoValidValue);
 }
 
 void DataProcessorComplexSmax::StoreResult() {
@@ -280,7 +280,7 @@ void DataProcessorRealSmax::StoreNoValue() {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, DBL_MAX);
     }
-    AddStatusAndStore(buffer, 0x2000);
+    AddStatusAndStore(buffer, k2210::status_bits::kNoValidValue);
 }
 
 void DataProcessorRealSmax::StoreResult() {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/defs/data_type.h"
+#include "core/params/averaging_window_params.h"
 #include "core/num/freq_range.h"
 #include "core/num/number_helpers.h"
 #include "core/signal/spectral.h"
@@ -60,8 +62,8 @@ bool DataProcessorSpec::Prepare(Texts*) {
     if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const int type = def.EffectiveType();
-    const bool demod = type == 13 || type == 49;
-    const bool vorn = type == 48 || type == 49;
+    const bool demod = type == k2210::DataTypeEspec || type == k2210::DataTypeVornEspec;
+    const bool vorn = type == k2210::DataTypeVornSpec || type == k2210::DataTypeVornEspec;
 
     const std::uint32_t* lineField = def.GetLines();
     n = k2210::lines_to_samples(lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0);
@@ -104,7 +106,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
         }
     }
     if (demod) {
-        if (type == 13) {
+        if (type == k2210::DataTypeEspec) {
             const float* env = def.GetDemodSpecFloat();
             const float range = env ? *env : 0.0f;
             demodRate = k2210::fmax_to_fs(range);
@@ -126,9 +128,12 @@ bool DataProcessorSpec::Prepare(Texts*) {
         kind = a ? *a : 0;
     } else {
         const std::int32_t* ex = def.GetAvgTypeEx();
-        const int avgKind = (type == 4 || type == 54) && ex ? *ex : 0;
-        timeSynchro = avgKind == 3 && duration == 0;
-        kind = avgKind == 0 || avgKind == 3 ? 0 : avgKind == 1 ? 1 : avgKind == 2 ? 2 : 3;
+        const int avgKind = (type == k2210::DataTypeSpec || type == k2210::DataTypeVfdBearingSpec) && ex ? *ex : 0;
+        timeSynchro = avgKind == k2210::SpecAvgExTimeSynchro && duration == 0;
+        kind = avgKind == k2210::SpecAvgExLinear || avgKind == k2210::SpecAvgExTimeSynchro ? 0
+               : avgKind == k2210::SpecAvgExPeakHold                                        ? 1
+               : avgKind == k2210::SpecAvgExExponential                                     ? 2
+                                                                                            : 3;
     }
 
     block.assign(static_cast<std::size_t>(n) + 2, 0.0);

@@ -21,12 +21,10 @@
 
 namespace {
 
-constexpr std::uint32_t kNoData = 0x2000;
-constexpr std::uint32_t kBelowThreshold = 0x20000;
-constexpr std::uint32_t kSpeedBlocked = 0x200000;
-constexpr std::uint32_t kSpeedMissing = 128;
-constexpr std::uint32_t kIcpBits = 0x2c;
-constexpr std::uint32_t kStateBits = 0x20000 | 0x40000 | 0x200000 | 0x400000;
+// Bit 7 in the talon kind: the machine speed was missing.
+constexpr std::uint32_t kSpeedMissing = 0x80;
+constexpr std::uint32_t kStateBits = k2210::status_bits::kBelowThreshold | k2210::status_bits::kOutsideLimits |
+                                     k2210::status_bits::kSpeedOutOfRange | k2210::status_bits::kHoldsErrors;
 
 using k2210::TalonValueBlock;
 
@@ -314,7 +312,7 @@ void DataProcessorTalon::Compute(int) {
     const bool ignoreIcp = SaveIcpValues();
 
     // 1. Status start.
-    std::uint32_t status = kNoData;
+    std::uint32_t status = k2210::status_bits::kNoValidValue;
     if (aux_.overall != nullptr) {
         std::lock_guard g(aux_.overall->GetLock());
         header.AssignFrom(aux_.overall->GetHeader(), 0, 0, true);
@@ -323,7 +321,7 @@ void DataProcessorTalon::Compute(int) {
         header.SetTime(binding.modul->CurrentTime());
         header.SetSecondTime(binding.modul->CurrentTime());
     }
-    status &= ~kBelowThreshold;
+    status &= ~k2210::status_bits::kBelowThreshold;
     bands_ = SpectrumEvaluation();
 
     // 2. Speed and band values.
@@ -358,17 +356,17 @@ void DataProcessorTalon::Compute(int) {
     // 3. The module's speed rating and the bearing limits by speed.
     const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
     if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, binding.modul->CurrentSampleIndex())]))
-        status |= kSpeedBlocked;
+        status |= k2210::status_bits::kSpeedOutOfRange;
     else
-        status &= ~kSpeedBlocked;
+        status &= ~k2210::status_bits::kSpeedOutOfRange;
     block_.records[TalonValueBlock::RecordBearing].severity.ApplySpeed(speed);
 
     // 4. The machine's threshold.
     if (thresholdGroup_) status |= thresholdGroup_->Status(ignoreIcp);
-    if (status & kBelowThreshold) speed = 0.0;
+    if (status & k2210::status_bits::kBelowThreshold) speed = 0.0;
 
     // 5. Value status codes.
-    const std::uint32_t base = ignoreIcp ? status & ~kIcpBits : status;
+    const std::uint32_t base = ignoreIcp ? status & ~k2210::status_bits::kIcpBits : status;
     const std::uint32_t s2 = base;
     const std::uint32_t s1 = base & ~kStateBits;
     const std::uint32_t speedStatus = speed == 0.0 ? kSpeedMissing : 0;
@@ -377,7 +375,7 @@ void DataProcessorTalon::Compute(int) {
     k2210::TalonHeaderEntry* e = block_.header;
     e[0].value = speed;
     e[0].status = speedStatus;
-    e[1].status = overallPresent ? s1 : kNoData;
+    e[1].status = overallPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[1].value = e[1].status == 0 ? bands_.values[0] : DBL_MAX;
     const bool accPresent = aux_.accelerationSpectrum != nullptr && aux_.accelerationSpectrum->HasValue();
     double acc = DBL_MAX;
@@ -385,11 +383,11 @@ void DataProcessorTalon::Compute(int) {
         std::lock_guard g(aux_.accelerationSpectrum->GetLock());
         acc = aux_.accelerationSpectrum->GetResults()[0];
     }
-    e[2].status = accPresent ? s1 : kNoData;
+    e[2].status = accPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[2].value = e[2].status == 0 ? acc : DBL_MAX;
     bool vfdPresent = false;
     const double vfd = static_value(aux_.vfdBearing, vfdPresent);
-    e[3].status = vfdPresent ? s1 : kNoData;
+    e[3].status = vfdPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[3].value = e[3].status == 0 ? vfd : DBL_MAX;
 
     // 7. Class values into their long-term averages.
@@ -403,7 +401,7 @@ void DataProcessorTalon::Compute(int) {
     if (g2 == 0 && block_.records[TalonValueBlock::RecordBearing].severity.type == 1) g2 = speedStatus;
     add(TalonValueBlock::RecordBearing, g2 != 0 ? DBL_MAX : e[3].value, g2 | speedStatus, true);
     std::uint32_t g = g1 | speedStatus;
-    if (g == 0 && !bandsDone) g = kNoData;
+    if (g == 0 && !bandsDone) g = k2210::status_bits::kNoValidValue;
     const double a1 = bands_.values[1], h = bands_.values[5], s = bands_.values[4];
     const double l = a1 > 0.0 ? h / a1 : 0.0;
     const bool ok = g == 0;

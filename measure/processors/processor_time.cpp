@@ -280,7 +280,7 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
     if (capacity > 0 && ringFill >= capacity) {
         ringFill = 0;
         header.SetValueCount(0);
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kNoTriggerInRevolution : k2210::status_bits::kEndedByRestart);
     }
 }
 

@@ -21,14 +21,14 @@ int capped_sample_count(double rate, int revolutions) {
 
 double window_value(const BlockStats& stats, int valueKind, double s) {
     switch (valueKind) {
-        case 0: return stats.Rms() * s;
-        case 1: return stats.Peak() * s;
-        case 2: return stats.PeakToPeak() * s;
-        case 3: return stats.Crest();
-        case 4: return stats.Kurtosis();
-        case 5: return stats.MeanAbs() * s;
-        case 6: return stats.Rms() * kSqrt2 * s;
-        case 7: return stats.Rms() * 2.0 * kSqrt2 * s;
+        case k2210::DetectRMS: return stats.Rms() * s;
+        case k2210::DetectTrue0P: return stats.Peak() * s;
+        case k2210::DetectTruePP: return stats.PeakToPeak() * s;
+        case k2210::DetectCrest: return stats.Crest();
+        case k2210::DetectKurtosis: return stats.Kurtosis();
+        case k2210::DetectAvg: return stats.MeanAbs() * s;
+        case k2210::DetectScaled0P: return stats.Rms() * kSqrt2 * s;
+        case k2210::DetectScaledPP: return stats.Rms() * 2.0 * kSqrt2 * s;
         default: return 0.0;
     }
 }
@@ -45,14 +45,14 @@ double coupled_value(double value, double scaledMean, int coupling) {
 unsigned window_moments(int valueKind, int coupling) {
     unsigned m = 0;
     switch (valueKind) {
-        case 0:
-        case 6:
-        case 7: m = BlockStats::kSumSquares; break;
-        case 1:
-        case 2: m = BlockStats::kMinMax; break;
-        case 3: m = BlockStats::kMinMax | BlockStats::kSumSquares; break;
-        case 4: m = BlockStats::kSumSquares | BlockStats::kSumFourth; break;
-        case 5: m = BlockStats::kSumAbs; break;
+        case k2210::DetectRMS:
+        case k2210::DetectScaled0P:
+        case k2210::DetectScaledPP: m = BlockStats::kSumSquares; break;
+        case k2210::DetectTrue0P:
+        case k2210::DetectTruePP: m = BlockStats::kMinMax; break;
+        case k2210::DetectCrest: m = BlockStats::kMinMax | BlockStats::kSumSquares; break;
+        case k2210::DetectKurtosis: m = BlockStats::kSumSquares | BlockStats::kSumFourth; break;
+        case k2210::DetectAvg: m = BlockStats::kSumAbs; break;
         default: break;
     }
     if (coupling != 0) m |= BlockStats::kSum;
@@ -250,7 +250,7 @@ void DataProcessorWidebandSpeedControled::ProcessBlock() {
     }
     if (stats.Count() >= stats.Capacity()) {
         stats.Reset();
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kNoTriggerInRevolution : k2210::status_bits::kEndedByRestart);
     }
 }
 
