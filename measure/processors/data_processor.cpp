@@ -126,7 +126,7 @@ DataProcessor::DataProcessor() {
 }
 
 DataProcessor::~DataProcessor() {
-    if (resultFile) std::fclose(resultFile);
+    if (outputs.resultFile) std::fclose(outputs.resultFile);
 }
 
 void DataProcessor::SetInstrument(Instrument* table, InstrumentGlobals* globals) {
@@ -666,7 +666,7 @@ bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
         if (binding.settings) fresp->CreateFrfUnit(k2210::frf_unit_settings(*binding.settings));
     }
     bool ok = true;
-    for (DataProcessor* d : dependents) ok = d->Setup(h, nullptr) && ok;
+    for (DataProcessor* d : outputs.dependents) ok = d->Setup(h, nullptr) && ok;
     if (!ok) return false;
     return Prepare(errors);
 }
@@ -674,9 +674,9 @@ bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
 // --- result file
 
 bool DataProcessor::OpenResultFile(const std::wstring& folder) {
-    if (resultFile) {
-        std::fclose(resultFile);
-        resultFile = nullptr;
+    if (outputs.resultFile) {
+        std::fclose(outputs.resultFile);
+        outputs.resultFile = nullptr;
     }
     CString name;
     if (cell_.sequenceNumber < 0) name.Format(L"%05d.txt", static_cast<int>(GetCellId()));
@@ -684,30 +684,30 @@ bool DataProcessor::OpenResultFile(const std::wstring& folder) {
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'/' && path.back() != L'\\') path += L'/';
     path += name.GetString();
-    resultFile = std::fopen(host::native_path(path).c_str(), "wb");
-    return resultFile != nullptr;
+    outputs.resultFile = std::fopen(host::native_path(path).c_str(), "wb");
+    return outputs.resultFile != nullptr;
 }
 
 void DataProcessor::WriteResultText() {
-    if (!resultFile || !buffer) return;
+    if (!outputs.resultFile || !buffer) return;
     const double* values = buffer->GetData();
     const int n = header.GetValueCount();
     if (!values) return;
-    std::fseek(resultFile, 0, SEEK_SET);
+    std::fseek(outputs.resultFile, 0, SEEK_SET);
     for (int i = 0; i < n && i < std::max(1, valueCount); ++i) {
         char line[64];
         std::snprintf(line, sizeof line, "%-32.6g\n", values[i]);
-        std::fwrite(line, 1, 33, resultFile);
+        std::fwrite(line, 1, 33, outputs.resultFile);
     }
-    std::fflush(resultFile);
+    std::fflush(outputs.resultFile);
 }
 
 void DataProcessor::AddStoredListener(std::function<void()> callback, const void* tag) {
-    storedListeners.push_back({std::move(callback), tag});
+    outputs.storedListeners.push_back({std::move(callback), tag});
 }
 
 void DataProcessor::RemoveStoredListeners(const void* tag) {
-    std::erase_if(storedListeners, [tag](const StoredListener& l) { return l.tag == tag && tag != nullptr; });
+    std::erase_if(outputs.storedListeners, [tag](const StoredListener& l) { return l.tag == tag && tag != nullptr; });
 }
 
 // --- helpers
@@ -803,7 +803,7 @@ void DataProcessor::WalkSpan(const SignalAnalysis::ChannelWindow* window) {
 
 void DataProcessor::SetModulContext(const ModulContext& ctx) {
     MarkChannelFaults(ctx);
-    for (DataProcessor* d : dependents) d->SetModulContext(ctx);
+    for (DataProcessor* d : outputs.dependents) d->SetModulContext(ctx);
 }
 
 void DataProcessor::ConfigureWindow(WindowTable& table, const k2210::SpecWindowParam& w, int length,
@@ -860,7 +860,7 @@ void DataProcessor::OnlineSavingCheck() {
 void DataProcessor::BeginReading(ProcessorModul* m) {
     binding.modul = m;
     if (!state.finished) return;
-    for (DataProcessor* d : dependents)
+    for (DataProcessor* d : outputs.dependents)
         if (!d->IsFinished()) return;
     if (binding.retrigGroup && binding.retrigGroup->free == 0) {
         if (binding.log) {
@@ -918,7 +918,7 @@ void DataProcessor::BeginReading(ProcessorModul* m) {
     std::fill(state.dcOverload.begin(), state.dcOverload.end(), false);
     state.finished = false;
     reading.done = 0;
-    for (DataProcessor* d : dependents) d->BeginReading(m);
+    for (DataProcessor* d : outputs.dependents) d->BeginReading(m);
     if (binding.modul) {
         MarkChannelFaults(binding.modul->Context());
         if (state.finished) LogLine(L"%s; immediately stopped", HeaderTimeText());
@@ -926,7 +926,7 @@ void DataProcessor::BeginReading(ProcessorModul* m) {
 }
 
 void DataProcessor::AfterBlocks() {
-    for (DataProcessor* d : dependents) d->AfterBlocks();
+    for (DataProcessor* d : outputs.dependents) d->AfterBlocks();
     // A refused begin stored a status record; it must not open a series.
     if (state.finished && !state.blocked && buffer && buffer->HasValue() && reading.done < reading.wanted) state.finished = false;
     state.stored = false;
@@ -1028,7 +1028,7 @@ bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
     const bool result = buffer->BeginRecord(header, finishedReading, force);
     state.lastRecordComplete = finishedReading;
     // A listener may remove listeners: run over a copy.
-    const std::vector<StoredListener> listeners = storedListeners;
+    const std::vector<StoredListener> listeners = outputs.storedListeners;
     for (const StoredListener& l : listeners)
         if (l.callback) l.callback();
     return result;

@@ -245,10 +245,10 @@ public:
     void WriteResultText();
     void AddStoredListener(std::function<void()> callback, const void* tag = nullptr);
     void RemoveStoredListeners(const void* tag);
-    void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
+    void AddDependent(DataProcessor* dependent) { outputs.dependents.push_back(dependent); }
     // Procedures the spectrum kinds run on every new spectrum.
     void AddNoiseLevelProc(std::shared_ptr<SignalAnalysis::Proc> proc) {
-        if (proc) noiseLevelProcs.push_back(std::move(proc));
+        if (proc) outputs.noiseLevelProcs.push_back(std::move(proc));
     }
 
     // --- reading control
@@ -408,23 +408,29 @@ protected:
     k2210::DataBuffer* buffer = nullptr;
     k2210::RecordHeader header;  // the header of the reading being written
     TriggerDelayState trigState;
+    struct StoredListener {
+        std::function<void()> callback;
+        const void* tag;
+    };
+    // What the processor's readings feed: the inner processors the base
+    // drives with it, the listeners told of every stored reading, the
+    // procedures run on every new spectrum, the result text file.
+    struct Outputs {
+        std::vector<DataProcessor*> dependents;
+        std::vector<StoredListener> storedListeners;
+        std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
+        std::FILE* resultFile = nullptr;
+    };
+
     Binding binding;
     InputChannels channels;
     ReadingState state;
     ReadingControl reading;
     Progress progress;
+    Outputs outputs;
     double threshold = 0.0;
-    std::int32_t spare = 0;
     std::int32_t detectPeak = 0;
     std::int32_t valueCount = 0;
-    std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
-    std::FILE* resultFile = nullptr;
-    std::vector<DataProcessor*> dependents;
-    struct StoredListener {
-        std::function<void()> callback;
-        const void* tag;
-    };
-    std::vector<StoredListener> storedListeners;
     // Kept beside the buffer: the result values.
     std::vector<ResultValue> results;
     CellReadingSettings cell_;

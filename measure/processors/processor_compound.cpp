@@ -10,27 +10,27 @@
 // --- compound
 
 void DataProcessorCompound::MergeWhenReady() {
-    if (dependents.empty()) {
+    if (outputs.dependents.empty()) {
         Compute();
         return;
     }
-    for (DataProcessor* d : dependents) {
+    for (DataProcessor* d : outputs.dependents) {
         k2210::DataBuffer* b = d->GetBuffer();
         if (!b || !b->HasValue() || !b->IsChanged()) return;
     }
     Compute();
-    for (DataProcessor* d : dependents) d->GetBuffer()->ClearChanged();
+    for (DataProcessor* d : outputs.dependents) d->GetBuffer()->ClearChanged();
 }
 
 void DataProcessorCompound::ProcessBlock() {
-    for (DataProcessor* d : dependents) d->ProcessBlock();
+    for (DataProcessor* d : outputs.dependents) d->ProcessBlock();
     MergeWhenReady();
 }
 
 void DataProcessorCompound::ProcessSpan() {
     // Each sub-processor takes the step whole; a record of the pass exists
     // when all of them produced one in it.
-    for (DataProcessor* d : dependents) d->ProcessSpan();
+    for (DataProcessor* d : outputs.dependents) d->ProcessSpan();
     MergeWhenReady();
 }
 
@@ -40,20 +40,20 @@ void DataProcessorCompound::AfterBlocks() {
 }
 
 void DataProcessorCompound::Reset() {
-    for (DataProcessor* d : dependents) d->Finish();
+    for (DataProcessor* d : outputs.dependents) d->Finish();
 }
 
 // --- filtered orbit
 
 DataProcessorFOrbit::~DataProcessorFOrbit() {
-    dependents.clear();
+    outputs.dependents.clear();
     sub[0].reset();
     sub[1].reset();
 }
 
 bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) {
     if (!BindBuffer(b, forbitBuffer, status, errors)) return false;
-    dependents.clear();
+    outputs.dependents.clear();
     const k2210::DataCellTypeParam& own = b->GetDefinition();
     const k2210::ForbitParams& f = own.params.forbit;
     k2210::DataCellTypeParam def = k2210::make_definition(k2210::DataTypeOrda);
@@ -74,8 +74,8 @@ bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& stat
         sub[i]->SetCellSettings(GetCellSettings());
         if (!sub[i]->Init(holder[i]->Get(), {}, status, errors, warnings, binding.context)) return false;
     }
-    dependents.push_back(sub[0].get());
-    dependents.push_back(sub[1].get());
+    outputs.dependents.push_back(sub[0].get());
+    outputs.dependents.push_back(sub[1].get());
     return true;
 }
 

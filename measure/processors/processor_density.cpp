@@ -12,14 +12,14 @@
 #include "platform/base/product_identity.h"
 
 DataProcessorDensity::~DataProcessorDensity() {
-    dependents.clear();
+    outputs.dependents.clear();
     inner.reset();
 }
 
 bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
                                          Texts& warnings) {
     FreeBuffers();
-    dependents.clear();
+    outputs.dependents.clear();
     inner.reset();
     if (!BindBuffer(b, densityBuffer, status, errors)) return false;
     densityBuffer->RebuildInner();
@@ -55,7 +55,7 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
         progress.measurementTime = innerDef.GetMeasurementTime();
         if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
     }
-    dependents = {inner.get()};
+    outputs.dependents = {inner.get()};
     return true;
 }
 

@@ -141,7 +141,7 @@ void DataProcessorOctave::StoreInterval() {
         t[2] = maximum;
     }
     CheckReadingEnd(state.finished, true);
-    if (resultFile && state.finished) WriteResultText();
+    if (outputs.resultFile && state.finished) WriteResultText();
 }
 
 void DataProcessorOctave::StoreResult() {

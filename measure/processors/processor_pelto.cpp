@@ -44,7 +44,7 @@ std::array<std::uint8_t, k2210::DataBufferPeltoVal::kBlockSize> pelto_block(cons
 }
 
 DataProcessorPelto::~DataProcessorPelto() {
-    dependents.clear();
+    outputs.dependents.clear();
     aps.reset();
     spectrum.reset();
     velocity.reset();
@@ -52,7 +52,7 @@ DataProcessorPelto::~DataProcessorPelto() {
 }
 
 bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) {
-    dependents.clear();
+    outputs.dependents.clear();
     aps.reset();
     spectrum.reset();
     velocity.reset();
@@ -95,9 +95,9 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     }
     // The base starts, steps and finishes these with the reading; the
     // phase part restarts on its own after every block.
-    if (acceleration) dependents.push_back(acceleration.get());
-    dependents.push_back(velocity.get());
-    dependents.push_back(spectrum.get());
+    if (acceleration) outputs.dependents.push_back(acceleration.get());
+    outputs.dependents.push_back(velocity.get());
+    outputs.dependents.push_back(spectrum.get());
     return true;
 }
 

@@ -380,7 +380,7 @@ void DataProcessorSpec::ComputeSpectrum() {
         }
         specBuffer->CollectArrays();
         TrackCursorItems();
-        for (const auto& proc : noiseLevelProcs) proc->Run();
+        for (const auto& proc : outputs.noiseLevelProcs) proc->Run();
         CheckReadingEnd(state.finished, true);
     }
     if (state.finished) OnlineSavingCheck();

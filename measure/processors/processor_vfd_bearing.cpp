@@ -147,7 +147,7 @@ void DataProcessorVfdBearing::Compute(int) {
         CheckReadingEnd(state.finished, true);
         std::uint32_t status = header.GetStatus();
         valueBuffer->CheckAlarms(SaveIcpValues(), false, &status);
-        if (resultFile && state.finished) WriteResultText();
+        if (outputs.resultFile && state.finished) WriteResultText();
     }
     if (state.finished) Reset();
 }
