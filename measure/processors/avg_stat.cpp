@@ -1,16 +1,19 @@
 #include "measure/processors/avg_stat.h"
 
+#include "core/params/averaging_window_params.h"
+#include "core/params/detection_params.h"
+
 namespace SignalAnalysis {
 
 std::unique_ptr<AvgStat<double>> make_avg_stat(int n, int averagingType, int valueKind, bool floating) {
     std::unique_ptr<AvgStat<double>> s;
-    if (averagingType == 1) {
+    if (averagingType == k2210::StatAvgMaximum) {
         s = floating ? std::unique_ptr<AvgStat<double>>(new AvgStatFloatMax<double>) : std::make_unique<AvgStatMax<double>>();
-    } else if (averagingType == 2) {
+    } else if (averagingType == k2210::StatAvgMinimum) {
         s = floating ? std::unique_ptr<AvgStat<double>>(new AvgStatFloatMin<double>) : std::make_unique<AvgStatMin<double>>();
-    } else if (averagingType == 3) {
+    } else if (averagingType == k2210::StatAvgMedian) {
         s = floating ? std::unique_ptr<AvgStat<double>>(new AvgStatFloatMed<double>) : std::make_unique<AvgStatMed<double>>();
-    } else if (valueKind == 0 || valueKind == 6 || valueKind == 7) {
+    } else if (valueKind == k2210::DetectRMS || valueKind == k2210::DetectScaled0P || valueKind == k2210::DetectScaledPP) {
         s = floating ? std::unique_ptr<AvgStat<double>>(new AvgStatFloatSqr<double>) : std::make_unique<AvgStatSqr<double>>();
     } else {
         s = floating ? std::unique_ptr<AvgStat<double>>(new AvgStatFloatLin<double>) : std::make_unique<AvgStatLin<double>>();

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBit18 = 0x40000;
-constexpr std::uint32_t kBit21 = 0x200000;
+// A reading whose status holds one of these marks the next one's begin.
+constexpr std::uint32_t kCarriedStates = k2210::status_bits::kOutsideLimits | k2210::status_bits::kSpeedConditionNotMet;
 constexpr std::int64_t kTicksPerSecond = 10000000;
 
 
@@ -119,52 +119,50 @@ bool scale_by_integration_order(double& value, double frequency, int order) {
 
 // --- construction
 
-DataProcessor::DataProcessor() : settings(&instrument_globals()), instrumentTable(&instrument()) {
+DataProcessor::DataProcessor() {
+    binding.settings = &instrument_globals();
+    binding.instrumentTable = &instrument();
     trigState.Init(0, 0, 0);
 }
 
 DataProcessor::~DataProcessor() {
-    if (resultFile) std::fclose(resultFile);
+    if (outputs.resultFile) std::fclose(outputs.resultFile);
 }
 
 void DataProcessor::SetInstrument(Instrument* table, InstrumentGlobals* globals) {
-    if (table) instrumentTable = table;
-    if (globals) settings = globals;
+    if (table) binding.instrumentTable = table;
+    if (globals) binding.settings = globals;
 }
 
 std::uint32_t DataProcessor::GetCellId() const { return buffer ? buffer->GetCellNumber() : 0; }
 
-bool DataProcessor::SaveIcpValues() const { return settings && settings->saveIcpValues; }
+bool DataProcessor::SaveIcpValues() const { return binding.settings && binding.settings->saveIcpValues; }
 
-int DataProcessor::BoardTriggerMode() const { return board ? board->measPlace.trigger.trigMode : 0; }
+int DataProcessor::BoardTriggerMode() const { return binding.board ? binding.board->measPlace.trigger.trigMode : 0; }
 
-double DataProcessor::MinTachoSpeed() const { return hub ? hub->Setup().minTachoSpeedHz : 0.0; }
+double DataProcessor::MinTachoSpeed() const { return binding.hub ? binding.hub->Setup().minTachoSpeedHz : 0.0; }
 
 // --- online buttons
 
 void DataProcessor::OnOneReadingButton() {
     LogLine(L"one reading button");
-    oneReadingRequested = 1;
+    reading.RequestOne();
 }
 
 void DataProcessor::OnAllReadingsButton(std::uint32_t button, std::uint64_t until) {
-    if (controlledByButtons == 0) return;
-    allReadingsUntil = until;
-    allReadingsButton = button;
+    if (reading.controlledByButtons == 0) return;
+    reading.PressAll(button, until);
     if (button == 0) {
         LogLine(L"all readings button %u", button);
-    } else if (log) {
+    } else if (binding.log) {
         LogLine(L"all readings button %u (until %s)", button, time_text(until));
     }
 }
 
 std::uint32_t DataProcessor::IsAllReadingsActive() {
-    const std::uint32_t button = allReadingsButton;
-    if (button != 0 && local_now() >= allReadingsUntil) {
-        allReadingsButton = 0;
-        LogLine(L"all readings button timeout");
-        return 0;
-    }
+    bool timedOut = false;
+    const std::uint32_t button = reading.ActiveButton(local_now, timedOut);
+    if (timedOut) LogLine(L"all readings button timeout");
     return button;
 }
 
@@ -193,7 +191,7 @@ bool DataProcessor::IsDependentOn(DataProcessor* other) {
         LogLine(L"Is dependent on %d (treshold)", static_cast<int>(otherId));
         return true;
     }
-    if (speedSource && speedSource->SourceProcessor() == other) {
+    if (binding.speedSource && binding.speedSource->SourceProcessor() == other) {
         LogLine(L"Is dependent on %d (speed source)", static_cast<int>(otherId));
         return true;
     }
@@ -201,13 +199,13 @@ bool DataProcessor::IsDependentOn(DataProcessor* other) {
 }
 
 bool DataProcessor::UsesAcChannel(int channel) {
-    for (std::uint8_t c : acChannels)
+    for (std::uint8_t c : channels.acChannels)
         if (c == channel) return true;
     return false;
 }
 
 bool DataProcessor::UsesDcChannel(int channel) {
-    for (std::uint8_t c : dcChannels)
+    for (std::uint8_t c : channels.dcChannels)
         if (c == channel) return true;
     return false;
 }
@@ -217,7 +215,7 @@ bool DataProcessor::UsesDcChannel(int channel) {
 bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProcessor*>& processors,
                          std::int32_t& status, Texts& errors, Texts& warnings, std::shared_ptr<RunContext> ctx) {
     status = BUFFER_ERROR_UNKNOWN;
-    context = std::move(ctx);
+    binding.context = std::move(ctx);
     FreeBuffers();
     buffer = nullptr;
     if (target == nullptr) {
@@ -227,15 +225,15 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     target->Clear();
     const k2210::DataCellTypeParam& def = target->GetDefinition();
 
-    board = nullptr;
+    binding.board = nullptr;
     const int index = def.GetBoardIndex();
-    if (instrumentTable && index >= 0 && index < static_cast<int>(instrumentTable->boards.size()))
-        board = &instrumentTable->boards[static_cast<std::size_t>(index)];
+    if (binding.instrumentTable && index >= 0 && index < static_cast<int>(binding.instrumentTable->boards.size()))
+        binding.board = &binding.instrumentTable->boards[static_cast<std::size_t>(index)];
     threshold = target->GetMeasRecord().threshold;
     if (!std::isfinite(threshold) || threshold < 0.0) threshold = 0.0;
     buffer = target;  // the checks read the definition through it
     OnAttachBuffer(target);
-    if (board == nullptr) {
+    if (binding.board == nullptr) {
         errors.push_back(CString(L"incorrect channels"));
         status = BUFFER_ERROR_CHANNELS_SETTINGS;
         buffer = nullptr;
@@ -243,13 +241,13 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         return false;
     }
 
-    useSpeed = board->measPlace.saveStreamSpeed ? 1 : 0;
-    boardValue = static_cast<std::int64_t>(board->linkValue);
-    boardSpeed = board->nominalSpeedPeltoOnly && !def.IsPelto() ? 0.0 : board->nominalSpeed;
+    channels.useSpeed = binding.board->measPlace.saveStreamSpeed ? 1 : 0;
+    channels.boardValue = static_cast<std::int64_t>(binding.board->linkValue);
+    channels.boardSpeed = binding.board->nominalSpeedPeltoOnly && !def.IsPelto() ? 0.0 : binding.board->nominalSpeed;
     bool paramsOk = true;
-    if (instrumentTable && settings) {
+    if (binding.instrumentTable && binding.settings) {
         auto conditions =
-            fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(*instrumentTable, *settings, false);
+            fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(*binding.instrumentTable, *binding.settings, false);
         // The sensors are CheckSensors' business, with its own status and texts.
         conditions->ac_sensors.clear();
         conditions->dc_inputs.clear();
@@ -268,8 +266,8 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         anglesOk = CheckSensorAngles(errors);
         triggerOk = CheckTrigger(errors);
     }
-    controlledByButtons = 0;
-    blocked = false;
+    reading.controlledByButtons = 0;
+    state.blocked = false;
     std::int32_t failed = BUFFER_ERROR_OK;
     if (!paramsOk) failed = BUFFER_ERROR_MEAS_SETTINGS;
     else if (!channelsOk) failed = BUFFER_ERROR_CHANNELS_SETTINGS;
@@ -291,29 +289,29 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     valueCount = def.GetValueCount();
     header.SetValueCount(valueCount);
     // Angles count as the processor's table says (never in the shape module).
-    if (settings)
-        header.SetBit0(instrumentTable ? settings->AnglesCounting(*instrumentTable) : settings->AnglesCounting());
-    header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*board, def.GetUnit()));
-    progressStarted = 0;
-    showProgress = 0;
-    progressValue = 0;
+    if (binding.settings)
+        header.SetBit0(binding.instrumentTable ? binding.settings->AnglesCounting(*binding.instrumentTable) : binding.settings->AnglesCounting());
+    header.Set<float>(k2210::RecordHeader::kUnitFactor, board_unit_factor(*binding.board, def.GetUnit()));
+    progress.started = 0;
+    progress.shown = 0;
+    progress.value = 0;
 
-    progressRate = def.GetFsRange().first;
-    gaps[0] = gaps[1] = GapPair{};
+    progress.rate = def.GetFsRange().first;
+    channels.gaps[0] = channels.gaps[1] = GapPair{};
     if (def.IsTwoSignalTimeType() && def.GetUnit() != nullptr && def.GetUnit()->IsGapUnit() &&
-        !acChannels.empty()) {
+        !channels.acChannels.empty()) {
         bool ok = SetupGapChannel(0, 0);
-        if (ok && acChannels.size() == 2) ok = SetupGapChannel(1, 1);
+        if (ok && channels.acChannels.size() == 2) ok = SetupGapChannel(1, 1);
         if (!ok) {
-            gaps[0].index = gaps[1].index = -1;
+            channels.gaps[0].index = channels.gaps[1].index = -1;
             warnings.push_back(
                 CString(L"DC gap channel not set correctly.\nDifferent units, sensitivities or positions defined."));
         }
     }
     // Only the interactive program counts long measurements down.
-    if (progressRate > 0.0 && !engine_build()) {
-        measurementTime = target->GetMeasurementTime();
-        if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
+    if (progress.rate > 0.0 && !engine_build()) {
+        progress.measurementTime = target->GetMeasurementTime();
+        if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
     }
 
     if (!SetDataBuffer(target, status, errors, warnings)) {
@@ -323,7 +321,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         return false;
     }
     buffer = target;
-    readingsWanted = cell_.readingCount == 1 ? 0 : cell_.readingCount;
+    reading.wanted = cell_.readingCount == 1 ? 0 : cell_.readingCount;
     status = BUFFER_ERROR_OK;
     target->GetOwnHeader().SetValueCount(valueCount);
     target->Resize(static_cast<std::uint32_t>(valueCount > 0 ? valueCount : 0));
@@ -339,33 +337,33 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     }
     if (threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
     // The headless engine honours the cells' control buttons.
-    if (engine_build()) controlledByButtons = cell_.controlButtons;
+    if (engine_build()) reading.controlledByButtons = cell_.controlButtons;
     return true;
 }
 
 void DataProcessor::NotifyInvalidMeas(k2210::DataBuffer* target, std::shared_ptr<RunContext> ctx) {
-    context = std::move(ctx);
+    binding.context = std::move(ctx);
     OnInvalidMeas(target);
 }
 
 bool DataProcessor::CheckChannels(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
-    if (board == nullptr || instrumentTable == nullptr) {
+    if (binding.board == nullptr || binding.instrumentTable == nullptr) {
         CString text;
         text.Format(L"%s, file: %s, line: %d", L"null params", L"DataProcessor", 735);
         errors.push_back(text);
         return false;
     }
     bool ok = true;
-    const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
-    const int perDc = std::max(1, instrumentTable->dcChannelsPerBoard);
+    const int perAc = std::max(1, binding.instrumentTable->acChannelsPerBoard);
+    const int perDc = std::max(1, binding.instrumentTable->dcChannelsPerBoard);
     const int ownIndex = def.GetBoardIndex();
     const std::vector<std::uint8_t> ac = def.GetAcChannels();
     const std::vector<std::uint8_t> dc = def.GetDcChannels();
     const std::vector<std::uint8_t> tacho = def.GetSpeedChannels();
-    acChannels.clear();
-    dcChannels.clear();
-    tachoChannels.clear();
+    channels.acChannels.clear();
+    channels.dcChannels.clear();
+    channels.tachoChannels.clear();
     bool incorrect = false;
     // A playback board may lack a channel; every missing one is listed.
     auto missing = [&](const wchar_t* format, int channel) {
@@ -377,43 +375,43 @@ bool DataProcessor::CheckChannels(Texts& errors) {
     };
     for (std::uint8_t ch : ac) {
         const int local = ch % perAc;
-        if (ch / perAc != ownIndex || local >= std::min(perAc, board->acUsed)) incorrect = true;
-        else if (!board->ChannelPresent(local)) missing(L"Record does not contain ac channel %s", ch);
-        acChannels.push_back(static_cast<std::uint8_t>(local));
+        if (ch / perAc != ownIndex || local >= std::min(perAc, binding.board->acUsed)) incorrect = true;
+        else if (!binding.board->ChannelPresent(local)) missing(L"Record does not contain ac channel %s", ch);
+        channels.acChannels.push_back(static_cast<std::uint8_t>(local));
     }
     for (std::uint8_t ch : dc) {
         const int local = ch % perDc;
-        if (ch / perDc != ownIndex || local >= std::min(perDc, board->dcUsed)) incorrect = true;
-        else if (!board->ChannelFlagB(local)) missing(L"Record does not contain dc channel %s", ch);
-        dcChannels.push_back(static_cast<std::uint8_t>(local));
+        if (ch / perDc != ownIndex || local >= std::min(perDc, binding.board->dcUsed)) incorrect = true;
+        else if (!binding.board->ChannelFlagB(local)) missing(L"Record does not contain dc channel %s", ch);
+        channels.dcChannels.push_back(static_cast<std::uint8_t>(local));
     }
     for (std::uint8_t ch : tacho) {
         // A playback board without its record has no tacho either.
-        if (ch != ownIndex || board->Tacho(0) == nullptr) incorrect = true;
-        tachoChannels.push_back(0);
+        if (ch != ownIndex || binding.board->Tacho(0) == nullptr) incorrect = true;
+        channels.tachoChannels.push_back(0);
     }
     if (incorrect) {
         errors.push_back(CString(L"incorrect channels"));
         ok = false;
     }
-    acRelation.assign(acChannels.size(), 0);
-    acScale.assign(acChannels.size(), 1.0);
-    acOffset.assign(acChannels.size(), 0.0);
-    acIcp.assign(acChannels.size(), false);
-    acOverload.assign(acChannels.size(), false);
-    acSpare.assign(acChannels.size(), false);
-    dcScale.assign(dcChannels.size(), 1.0);
-    dcOffset.assign(dcChannels.size(), 0.0);
-    dcOverload.assign(dcChannels.size(), false);
-    tachoScale.assign(tachoChannels.size(), 1.0);
-    tachoOffset.assign(tachoChannels.size(), 0.0);
+    channels.acRelation.assign(channels.acChannels.size(), 0);
+    channels.acScale.assign(channels.acChannels.size(), 1.0);
+    channels.acOffset.assign(channels.acChannels.size(), 0.0);
+    state.acIcp.assign(channels.acChannels.size(), false);
+    state.acOverload.assign(channels.acChannels.size(), false);
+    state.acSpare.assign(channels.acChannels.size(), false);
+    channels.dcScale.assign(channels.dcChannels.size(), 1.0);
+    channels.dcOffset.assign(channels.dcChannels.size(), 0.0);
+    state.dcOverload.assign(channels.dcChannels.size(), false);
+    channels.tachoScale.assign(channels.tachoChannels.size(), 1.0);
+    channels.tachoOffset.assign(channels.tachoChannels.size(), 0.0);
     return ok;
 }
 
 bool DataProcessor::CheckSensors(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     bool ok = true;
-    const double ppr = board->measPlace.tacho.pulsesPerRotation;
+    const double ppr = binding.board->measPlace.tacho.pulsesPerRotation;
     if (!(std::isfinite(ppr) && ppr == std::floor(ppr))) {
         CString text;
         text.Format(L"measurement (%s) is not allowed with pulses per rotation invalid value", type_text(def));
@@ -421,8 +419,8 @@ bool DataProcessor::CheckSensors(Texts& errors) {
         return false;
     }
     const k2210::Unit* target = def.GetUnit();
-    const int perAc = std::max(1, instrumentTable->acChannelsPerBoard);
-    const int perDc = std::max(1, instrumentTable->dcChannelsPerBoard);
+    const int perAc = std::max(1, binding.instrumentTable->acChannelsPerBoard);
+    const int perDc = std::max(1, binding.instrumentTable->dcChannelsPerBoard);
     // Integration and derivation both need a measurement whose unit may be chosen.
     const bool allowsIntegration = def.HasSelectableUnit();
     const bool allowsSelectableUnit = def.HasSelectableUnit();
@@ -433,10 +431,10 @@ bool DataProcessor::CheckSensors(Texts& errors) {
         errors.push_back(text);
         ok = false;
     };
-    for (std::size_t i = 0; i < acChannels.size(); ++i) {
+    for (std::size_t i = 0; i < channels.acChannels.size(); ++i) {
         if (target == nullptr) continue;
-        const int local = acChannels[i];
-        const k2210::Sensor* sensor = local < BoardEntry::kInputs ? board->Channel(local) : nullptr;
+        const int local = channels.acChannels[i];
+        const k2210::Sensor* sensor = local < BoardEntry::kInputs ? binding.board->Channel(local) : nullptr;
         if (sensor == nullptr) {
             errors.push_back(CString(L"Missing sensor"));
             ok = false;
@@ -451,7 +449,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
             if (conv) factor *= sensor->GetSensitivityMv();
         }
         if (!conv || (order > 0 && !allowsIntegration) || (order < 0 && !allowsSelectableUnit)) {
-            unrelated(sensor->GetUnit(), board->position * perAc + local);
+            unrelated(sensor->GetUnit(), binding.board->position * perAc + local);
             continue;
         }
         if (order > 0 && !def.IsFminValid()) {
@@ -462,13 +460,13 @@ bool DataProcessor::CheckSensors(Texts& errors) {
             ok = false;
             continue;
         }
-        acScale[i] = factor;
-        acOffset[i] = offset;
-        acRelation[i] = order;
+        channels.acScale[i] = factor;
+        channels.acOffset[i] = offset;
+        channels.acRelation[i] = order;
     }
-    for (std::size_t i = 0; i < dcChannels.size(); ++i) {
-        const int local = dcChannels[i];
-        const k2210::DcSensor* input = local < BoardEntry::kInputs ? board->ChannelCalib(local) : nullptr;
+    for (std::size_t i = 0; i < channels.dcChannels.size(); ++i) {
+        const int local = channels.dcChannels[i];
+        const k2210::DcSensor* input = local < BoardEntry::kInputs ? binding.board->ChannelCalib(local) : nullptr;
         if (input == nullptr) {
             errors.push_back(CString(L"Missing sensor"));
             ok = false;
@@ -476,13 +474,13 @@ bool DataProcessor::CheckSensors(Texts& errors) {
         }
         double scale = 1.0, offset = 0.0;
         if (target != nullptr && !DcCalibration(*target, *input, scale, offset)) {
-            unrelated(input->unit, board->position * perDc + local);
+            unrelated(input->unit, binding.board->position * perDc + local);
             continue;
         }
-        dcScale[i] = scale;
-        dcOffset[i] = offset;
+        channels.dcScale[i] = scale;
+        channels.dcOffset[i] = offset;
     }
-    for (std::size_t i = 0; i < tachoChannels.size(); ++i) {
+    for (std::size_t i = 0; i < channels.tachoChannels.size(); ++i) {
         if (target == nullptr) continue;
         double factor = 1.0, offset = 0.0;
         if (!k2210::unit_conversion(k2210::units::Hz, *target, factor, offset)) {
@@ -492,8 +490,8 @@ bool DataProcessor::CheckSensors(Texts& errors) {
             ok = false;
             continue;
         }
-        tachoScale[i] = factor;
-        tachoOffset[i] = offset;
+        channels.tachoScale[i] = factor;
+        channels.tachoOffset[i] = offset;
     }
     return ok;
 }
@@ -501,7 +499,7 @@ bool DataProcessor::CheckSensors(Texts& errors) {
 bool DataProcessor::DcCalibration(const k2210::Unit& unit, const k2210::DcSensor& input, double& scale,
                                   double& offset) const {
     double factor = 1.0, off = 0.0;
-    const bool inMa = instrumentTable != nullptr && instrumentTable->DcInputInMa();
+    const bool inMa = binding.instrumentTable != nullptr && binding.instrumentTable->DcInputInMa();
     if (k2210::unit_conversion(input.unit, unit, factor, off)) {
         const double s = input.sensitivity != 0.0f ? input.sensitivity : 1.0;
         scale = factor / s;
@@ -523,20 +521,20 @@ bool DataProcessor::DcCalibration(const k2210::Unit& unit, const k2210::DcSensor
 bool DataProcessor::CheckSensorAngles(Texts& errors) {
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const int t = def.EffectiveType();
-    if (t != 3 && t != 16 && t != 28) return true;
+    if (t != k2210::DataTypeOrbit && t != k2210::DataTypeCenterline && t != k2210::DataTypeForbit) return true;
     double a = 0.0, b = 0.0;
-    if (acChannels.size() == 2) {
-        const k2210::Sensor* sa = acChannels[0] < 4 ? board->Channel(acChannels[0]) : nullptr;
-        const k2210::Sensor* sb = acChannels[1] < 4 ? board->Channel(acChannels[1]) : nullptr;
+    if (channels.acChannels.size() == 2) {
+        const k2210::Sensor* sa = channels.acChannels[0] < 4 ? binding.board->Channel(channels.acChannels[0]) : nullptr;
+        const k2210::Sensor* sb = channels.acChannels[1] < 4 ? binding.board->Channel(channels.acChannels[1]) : nullptr;
         if (sa == nullptr || sb == nullptr) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
         }
         a = sa->GetAngle();
         b = sb->GetAngle();
-    } else if (dcChannels.size() == 2) {
-        const k2210::DcSensor* sa = dcChannels[0] < 4 ? board->ChannelCalib(dcChannels[0]) : nullptr;
-        const k2210::DcSensor* sb = dcChannels[1] < 4 ? board->ChannelCalib(dcChannels[1]) : nullptr;
+    } else if (channels.dcChannels.size() == 2) {
+        const k2210::DcSensor* sa = channels.dcChannels[0] < 4 ? binding.board->ChannelCalib(channels.dcChannels[0]) : nullptr;
+        const k2210::DcSensor* sb = channels.dcChannels[1] < 4 ? binding.board->ChannelCalib(channels.dcChannels[1]) : nullptr;
         if (sa == nullptr || sb == nullptr) {
             errors.push_back(CString(L"Missing sensors"));
             return false;
@@ -550,7 +548,7 @@ bool DataProcessor::CheckSensorAngles(Texts& errors) {
         errors.push_back(CString(L"Positions of sensors are not defined."));
         return false;
     }
-    const double limit = settings ? settings->minimalSensorAnglesDifference : 0.0;
+    const double limit = binding.settings ? binding.settings->minimalSensorAnglesDifference : 0.0;
     if (std::fabs(std::sin((a - b) * M_PI / 180.0)) < limit) {
         CString text;
         text.Format(L"Positions of sensors A = %d\u00b0 and B = %d\u00b0 do not enable orbit graph.",
@@ -581,28 +579,28 @@ bool DataProcessor::CheckTrigger(Texts& errors) {
 }
 
 bool DataProcessor::SetupGapChannel(int index, int pair) {
-    if (index >= static_cast<int>(acChannels.size()) || acChannels[index] >= 4) return false;
-    const k2210::Sensor* sensor = board->Channel(acChannels[index]);
+    if (index >= static_cast<int>(channels.acChannels.size()) || channels.acChannels[index] >= 4) return false;
+    const k2210::Sensor* sensor = binding.board->Channel(channels.acChannels[index]);
     if (sensor == nullptr) return false;
     if (!sensor->GetUnit().IsGapUnit()) return true;
     const int dc = sensor->GetGapChannel();
     if (dc >= 4) return true;
-    const k2210::DcSensor* input = board->ChannelCalib(dc);
+    const k2210::DcSensor* input = binding.board->ChannelCalib(dc);
     if (input == nullptr || !(input->unit == sensor->GetUnit()) || input->sensitivity != sensor->sensitivity ||
         input->angle != sensor->angle)
         return false;
     double scale = 1.0, offset = 0.0;
     const k2210::Unit* unit = buffer->GetDefinition().GetUnit();
     if (unit == nullptr || !DcCalibration(*unit, *input, scale, offset)) return false;
-    gaps[pair].index = dc;
-    gaps[pair].scale = scale;
-    gaps[pair].offset = offset;
+    channels.gaps[pair].index = dc;
+    channels.gaps[pair].scale = scale;
+    channels.gaps[pair].offset = offset;
     return true;
 }
 
 void DataProcessor::SetupChannelClass(AlarmLevels& levels) {
-    if (acChannels.empty() || board == nullptr || buffer == nullptr) return;
-    const std::uint8_t code = channel_code(board->measPlace.channelFlags[acChannels[0] & 3]);
+    if (channels.acChannels.empty() || binding.board == nullptr || buffer == nullptr) return;
+    const std::uint8_t code = channel_code(binding.board->measPlace.channelFlags[channels.acChannels[0] & 3]);
     header.bytes[kChannelCode] = code;
     const k2210::IsoClass machineClass = k2210::IsoClass::Unpack(code);
     levels.Setup(&buffer->GetDefinition(), &machineClass);
@@ -617,7 +615,7 @@ void DataProcessor::ClassifyValue(const AlarmLevels& levels, double value) {
 }
 
 bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) {
-    modul = m;
+    binding.modul = m;
     if (!ValidateAttach(m, status, errors, warnings)) {
         OnAttachFailed();
         return false;
@@ -626,49 +624,49 @@ bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts
 }
 
 void DataProcessor::BindOnlineCell(OnlineInterfaceLink* online) {
-    onlineCell = nullptr;
-    log = nullptr;
+    binding.onlineCell = nullptr;
+    binding.log = nullptr;
     if (buffer == nullptr) return;
     if (online != nullptr || threshold > 0.0) {
         detectPeak = cell_.detectionFlag && cell_.detectionMode == 1 ? 1 : 0;
         results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
     }
     if (online != nullptr && !cell_.isCondition) {
-        const CString name = context ? context->NameOf(GetCellId()) : CString();
-        onlineCell = online->CreateCell(buffer, this, name);
-        log = onlineCell ? onlineCell->GetLogger() : nullptr;
+        const CString name = binding.context ? binding.context->NameOf(GetCellId()) : CString();
+        binding.onlineCell = online->CreateCell(buffer, this, name);
+        binding.log = binding.onlineCell ? binding.onlineCell->GetLogger() : nullptr;
     }
 }
 
 bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
-    hub = h;
-    lastRecordComplete = false;
+    binding.hub = h;
+    state.lastRecordComplete = false;
     if (buffer && h) {
         std::lock_guard g(buffer->GetLock());
         const SignalAnalysis::ModuleStepData& data = h->Data();
         if (data.sensors)
-            for (std::size_t i = 0; i < acChannels.size(); ++i)
-                if (acChannels[i] < 4) buffer->SetSensor(i, data.sensors[acChannels[i]]);
+            for (std::size_t i = 0; i < channels.acChannels.size(); ++i)
+                if (channels.acChannels[i] < 4) buffer->SetSensor(i, data.sensors[channels.acChannels[i]]);
         if (data.dcSensors)
-            for (std::size_t i = 0; i < dcChannels.size(); ++i)
-                if (dcChannels[i] < 4) buffer->SetAuxSensor(i, data.dcSensors[dcChannels[i]]);
-        sensorDirection = 0;
-        if (data.sensors && acChannels.size() == 2 && acChannels[0] < 4 && acChannels[1] < 4) {
-            const double a = k2210::normalize_angle_180(data.sensors[acChannels[0]].GetAngle());
-            const double b = k2210::normalize_angle_180(data.sensors[acChannels[1]].GetAngle());
-            sensorDirection = k2210::normalize_angle_180(b - a) > 0.0 ? 1 : 0;
+            for (std::size_t i = 0; i < channels.dcChannels.size(); ++i)
+                if (channels.dcChannels[i] < 4) buffer->SetAuxSensor(i, data.dcSensors[channels.dcChannels[i]]);
+        channels.sensorDirection = 0;
+        if (data.sensors && channels.acChannels.size() == 2 && channels.acChannels[0] < 4 && channels.acChannels[1] < 4) {
+            const double a = k2210::normalize_angle_180(data.sensors[channels.acChannels[0]].GetAngle());
+            const double b = k2210::normalize_angle_180(data.sensors[channels.acChannels[1]].GetAngle());
+            channels.sensorDirection = k2210::normalize_angle_180(b - a) > 0.0 ? 1 : 0;
         }
     }
-    stored = false;
+    state.stored = false;
     // A frequency-response buffer's signals take their units from the sensors
     // just set, its display units from the instrument's settings.
     if (auto* fresp = dynamic_cast<k2210::DataBufferFresp*>(buffer)) {
         std::lock_guard g(fresp->GetLock());
         fresp->UpdateFrfUnits(header.IsBit0());
-        if (settings) fresp->CreateFrfUnit(k2210::frf_unit_settings(*settings));
+        if (binding.settings) fresp->CreateFrfUnit(k2210::frf_unit_settings(*binding.settings));
     }
     bool ok = true;
-    for (DataProcessor* d : dependents) ok = d->Setup(h, nullptr) && ok;
+    for (DataProcessor* d : outputs.dependents) ok = d->Setup(h, nullptr) && ok;
     if (!ok) return false;
     return Prepare(errors);
 }
@@ -676,9 +674,9 @@ bool DataProcessor::Setup(SignalAnalysis::ChannelHub* h, Texts* errors) {
 // --- result file
 
 bool DataProcessor::OpenResultFile(const std::wstring& folder) {
-    if (resultFile) {
-        std::fclose(resultFile);
-        resultFile = nullptr;
+    if (outputs.resultFile) {
+        std::fclose(outputs.resultFile);
+        outputs.resultFile = nullptr;
     }
     CString name;
     if (cell_.sequenceNumber < 0) name.Format(L"%05d.txt", static_cast<int>(GetCellId()));
@@ -686,30 +684,30 @@ bool DataProcessor::OpenResultFile(const std::wstring& folder) {
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'/' && path.back() != L'\\') path += L'/';
     path += name.GetString();
-    resultFile = std::fopen(host::native_path(path).c_str(), "wb");
-    return resultFile != nullptr;
+    outputs.resultFile = std::fopen(host::native_path(path).c_str(), "wb");
+    return outputs.resultFile != nullptr;
 }
 
 void DataProcessor::WriteResultText() {
-    if (!resultFile || !buffer) return;
+    if (!outputs.resultFile || !buffer) return;
     const double* values = buffer->GetData();
     const int n = header.GetValueCount();
     if (!values) return;
-    std::fseek(resultFile, 0, SEEK_SET);
+    std::fseek(outputs.resultFile, 0, SEEK_SET);
     for (int i = 0; i < n && i < std::max(1, valueCount); ++i) {
         char line[64];
         std::snprintf(line, sizeof line, "%-32.6g\n", values[i]);
-        std::fwrite(line, 1, 33, resultFile);
+        std::fwrite(line, 1, 33, outputs.resultFile);
     }
-    std::fflush(resultFile);
+    std::fflush(outputs.resultFile);
 }
 
 void DataProcessor::AddStoredListener(std::function<void()> callback, const void* tag) {
-    storedListeners.push_back({std::move(callback), tag});
+    outputs.storedListeners.push_back({std::move(callback), tag});
 }
 
 void DataProcessor::RemoveStoredListeners(const void* tag) {
-    std::erase_if(storedListeners, [tag](const StoredListener& l) { return l.tag == tag && tag != nullptr; });
+    std::erase_if(outputs.storedListeners, [tag](const StoredListener& l) { return l.tag == tag && tag != nullptr; });
 }
 
 // --- helpers
@@ -730,14 +728,14 @@ std::pair<double, double> DataProcessor::LevelOfValues(const double* values, int
 
 double DataProcessor::CurrentSpeed() const {
     double speed = 0.0;
-    const int index = modul ? modul->CurrentSampleIndex() : 0;
-    if (speedSource) speed = speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
-    else if (modul && modul->Speeds()) speed = modul->Speeds()[std::max(0, index)];
+    const int index = binding.modul ? binding.modul->CurrentSampleIndex() : 0;
+    if (binding.speedSource) speed = binding.speedSource->SpeedAt(static_cast<unsigned>(std::max(0, index)));
+    else if (binding.modul && binding.modul->Speeds()) speed = binding.modul->Speeds()[std::max(0, index)];
     const double ratio = buffer ? buffer->GetMeasRecord().speedCoefficient : 1.0;
     return speed * ratio;
 }
 
-void DataProcessor::UpdateHeaderSpeed() { header.SetSpeed(useSpeed ? CurrentSpeed() : 0.0); }
+void DataProcessor::UpdateHeaderSpeed() { header.SetSpeed(channels.useSpeed ? CurrentSpeed() : 0.0); }
 
 void DataProcessor::AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t bits) {
     header.SetStatus(header.GetStatus() | bits);
@@ -747,8 +745,8 @@ void DataProcessor::AddStatusAndStore(k2210::DataBuffer* target, std::uint32_t b
 
 void DataProcessor::ApplyChannelStatusBits() {
     for (std::size_t i = 0; i < 3; ++i) {
-        const bool icp = i < acIcp.size() && acIcp[i];
-        const bool level = (i < acOverload.size() && acOverload[i]) || (i < dcOverload.size() && dcOverload[i]);
+        const bool icp = i < state.acIcp.size() && state.acIcp[i];
+        const bool level = (i < state.acOverload.size() && state.acOverload[i]) || (i < state.dcOverload.size() && state.dcOverload[i]);
         header.SetIcpBit(static_cast<std::uint32_t>(i), icp);
         header.SetLevelBit(static_cast<std::uint32_t>(i), level);
     }
@@ -758,43 +756,54 @@ void DataProcessor::MarkChannelFaults(const ModulContext& ctx) {
     if (!buffer || buffer->GetDefinition().type == k2210::DataTypeRecord) return;
     const bool ignoreIcp = SaveIcpValues();
     bool any = false;
-    for (std::size_t i = 0; i < acChannels.size(); ++i) {
-        const int local = acChannels[i];
+    for (std::size_t i = 0; i < channels.acChannels.size(); ++i) {
+        const int local = channels.acChannels[i];
         if (local >= 4) continue;
         if (ctx.icpError[local]) {
-            acIcp[i] = true;
+            state.acIcp[i] = true;
             if (!ignoreIcp) any = true;
         }
         if (ctx.acOverload[local]) {
-            acOverload[i] = true;
+            state.acOverload[i] = true;
             any = true;
         }
     }
-    for (std::size_t i = 0; i < dcChannels.size(); ++i) {
-        const int local = dcChannels[i];
+    for (std::size_t i = 0; i < channels.dcChannels.size(); ++i) {
+        const int local = channels.dcChannels[i];
         if (local < 4 && ctx.dcOverload[local]) {
-            dcOverload[i] = true;
+            state.dcOverload[i] = true;
             any = true;
         }
     }
-    fault = any;
-    if (any && !finished) {
+    state.fault = any;
+    if (any && !state.finished) {
         header.SetSpeed(CurrentSpeed());
         StoreStatusOnly(buffer, header.GetStatus());
     }
 }
 
 void DataProcessor::ProcessSpan() {
-    if (!hub) return;
-    hub->RewindBlocks();
+    if (!binding.hub) return;
+    binding.hub->RewindBlocks();
     do {
         ProcessBlock();
-    } while (hub->NextBlock());
+    } while (binding.hub->NextBlock());
+}
+
+void DataProcessor::WalkSpan(const SignalAnalysis::ChannelWindow* window) {
+    if (!window || !binding.hub) return;
+    const SignalAnalysis::WindowSpan span = window->Span(binding.hub->Data().stepLength);
+    const double* reference = window->ReferenceOutput();
+    for (int at = 0; at < span.count;) {
+        const int done = Work(SampleRun{span, reference, at, binding.hub});
+        if (done <= 0) return;
+        at += done;
+    }
 }
 
 void DataProcessor::SetModulContext(const ModulContext& ctx) {
     MarkChannelFaults(ctx);
-    for (DataProcessor* d : dependents) d->SetModulContext(ctx);
+    for (DataProcessor* d : outputs.dependents) d->SetModulContext(ctx);
 }
 
 void DataProcessor::ConfigureWindow(WindowTable& table, const k2210::SpecWindowParam& w, int length,
@@ -802,16 +811,16 @@ void DataProcessor::ConfigureWindow(WindowTable& table, const k2210::SpecWindowP
     const double dt = rate > 0.0 ? 1.0 / rate : 1.0;
     const std::int32_t base = header.Get<std::int32_t>(k2210::RecordHeader::kPretrigger);
     switch (w.type) {
-        case 1: table.SetRectangular(); break;
-        case 2:
+        case k2210::WindowRectangular: table.SetRectangular(); break;
+        case k2210::WindowTransient:
             table.SetTransient(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
                                k2210::index_offset_by_time(w.length_ms, dt, 0));
             break;
-        case 3:
+        case k2210::WindowExponential:
             table.SetExponential(length, k2210::index_offset_by_time(w.shift_ms, dt, base),
                                  k2210::exp_avg_coefficient(k2210::index_offset_by_time(w.length_ms, dt, 0)));
             break;
-        case 4: table.SetFlatTop(length); break;
+        case k2210::WindowFlatTop: table.SetFlatTop(length); break;
         default: table.SetHanning(length); break;
     }
 }
@@ -839,123 +848,121 @@ int DataProcessor::GetEffectiveOverlap() const {
 CString DataProcessor::HeaderTimeText() const { return time_text(header.GetSecondTime()); }
 
 void DataProcessor::WriteLog(const CString& text) {
-    if (log) log->Log(0, text);
+    if (binding.log) binding.log->Log(0, text);
 }
 
 void DataProcessor::OnlineSavingCheck() {
-    if (onlineCell) onlineCell->CheckSaving();
+    if (binding.onlineCell) binding.onlineCell->CheckSaving();
 }
 
 // --- reading control
 
 void DataProcessor::BeginReading(ProcessorModul* m) {
-    modul = m;
-    if (!finished) return;
-    for (DataProcessor* d : dependents)
+    binding.modul = m;
+    if (!state.finished) return;
+    for (DataProcessor* d : outputs.dependents)
         if (!d->IsFinished()) return;
-    if (retrigGroup && retrigGroup->free == 0) {
-        if (log) {
-            if (modul) {
-                header.SetSecondTime(modul->CurrentTime());
-                header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+    if (binding.retrigGroup && binding.retrigGroup->free == 0) {
+        if (binding.log) {
+            if (binding.modul) {
+                header.SetSecondTime(binding.modul->CurrentTime());
+                header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, binding.modul->TimeStatus());
             }
-            LogLine(L"%s; Blocked by retrig group %d meas %d", HeaderTimeText(), retrigGroup->groupId,
-                    retrigGroup->measId);
+            LogLine(L"%s; Blocked by retrig group %d meas %d", HeaderTimeText(), binding.retrigGroup->groupId,
+                    binding.retrigGroup->measId);
         }
         return;
     }
-    if (modul) {
-        header.SetSecondTime(modul->CurrentTime());
-        header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+    if (binding.modul) {
+        header.SetSecondTime(binding.modul->CurrentTime());
+        header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, binding.modul->TimeStatus());
         header.SetTime(header.GetSecondTime());
-        const double* dc = modul->DcValues();
+        const double* dc = binding.modul->DcValues();
         for (int p = 0; p < 2; ++p)
-            if (gaps[p].index >= 0 && dc)
+            if (channels.gaps[p].index >= 0 && dc)
                 header.Set<float>(p == 0 ? k2210::RecordHeader::kGap0 : k2210::RecordHeader::kGap1,
-                                  static_cast<float>(dc[gaps[p].index] * gaps[p].scale + gaps[p].offset));
+                                  static_cast<float>(dc[channels.gaps[p].index] * channels.gaps[p].scale + channels.gaps[p].offset));
     }
     const std::uint32_t previous = header.GetStatus();
-    header.bytes[81] = (previous & (kBit18 | kBit21)) != 0 ? 1 : 0;
+    header.bytes[81] = (previous & kCarriedStates) != 0 ? 1 : 0;
     header.SetStatus(0);
     header.bytes[k2210::RecordHeader::kAveragesByte] = 0;
     header.SetAverages(0);
-    averagesWanted = 1;
+    reading.averagesWanted = 1;
     header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, 0);
     UpdateHeaderSpeed();
-    if (header.GetSpeed() == 0.0) header.SetSpeed(boardSpeed);
+    if (header.GetSpeed() == 0.0) header.SetSpeed(channels.boardSpeed);
 
     if (buffer) {
         std::uint32_t st = header.GetStatus();
         if (buffer->CheckLinkedAlarms(SaveIcpValues(), false, &st)) {
             header.SetStatus(st);
-            blocked = true;
+            state.blocked = true;
             StoreStatusOnly(buffer, st);
             LogLine(L"%s; blocked by condition on reading's begin", HeaderTimeText());
             return;
         }
         header.SetStatus(st);
     }
-    const bool allowed = controlledByButtons == 0 || oneReadingRequested != 0 ||
-                         (IsAllReadingsActive() & controlledByButtons) != 0;
-    if (!allowed) {
-        blocked = true;
-        StoreStatusOnly(buffer, header.GetStatus() | 0x100000);
+    if (!reading.Allows([this] { return IsAllReadingsActive(); })) {
+        state.blocked = true;
+        StoreStatusOnly(buffer, header.GetStatus() | k2210::status_bits::kBlockedByButtons);
         LogLine(L"%s; blocked by control button", HeaderTimeText());
         return;
     }
-    oneReadingRequested = 0;
-    blocked = false;
+    reading.TakeRequest();
+    state.blocked = false;
     LogLine(L"%s; started", HeaderTimeText());
-    std::fill(acIcp.begin(), acIcp.end(), false);
-    std::fill(acOverload.begin(), acOverload.end(), false);
-    std::fill(dcOverload.begin(), dcOverload.end(), false);
-    finished = false;
-    readingsDone = 0;
-    for (DataProcessor* d : dependents) d->BeginReading(m);
-    if (modul) {
-        MarkChannelFaults(modul->Context());
-        if (finished) LogLine(L"%s; immediately stopped", HeaderTimeText());
+    std::fill(state.acIcp.begin(), state.acIcp.end(), false);
+    std::fill(state.acOverload.begin(), state.acOverload.end(), false);
+    std::fill(state.dcOverload.begin(), state.dcOverload.end(), false);
+    state.finished = false;
+    reading.done = 0;
+    for (DataProcessor* d : outputs.dependents) d->BeginReading(m);
+    if (binding.modul) {
+        MarkChannelFaults(binding.modul->Context());
+        if (state.finished) LogLine(L"%s; immediately stopped", HeaderTimeText());
     }
 }
 
 void DataProcessor::AfterBlocks() {
-    for (DataProcessor* d : dependents) d->AfterBlocks();
+    for (DataProcessor* d : outputs.dependents) d->AfterBlocks();
     // A refused begin stored a status record; it must not open a series.
-    if (finished && !blocked && buffer && buffer->HasValue() && readingsDone < readingsWanted) finished = false;
-    stored = false;
-    if (progressArmed && !showProgress) {
+    if (state.finished && !state.blocked && buffer && buffer->HasValue() && reading.done < reading.wanted) state.finished = false;
+    state.stored = false;
+    if (progress.armed && !progress.shown) {
         DataProcessor* source = GetProgressSource();
-        secondsDone = progressRate > 0.0 ? source->ProgressCount() / progressRate : 0.0;
+        progress.seconds = progress.rate > 0.0 ? source->ProgressCount() / progress.rate : 0.0;
     }
-    if (showProgress && buffer) {
+    if (progress.shown && buffer) {
         DataProcessor* source = GetProgressSource();
-        const double seconds = progressRate > 0.0 ? source->ProgressCount() / progressRate : 0.0;
-        secondsDone = seconds;
+        const double seconds = progress.rate > 0.0 ? source->ProgressCount() / progress.rate : 0.0;
+        progress.seconds = seconds;
         std::lock_guard g(buffer->GetLock());
         if (seconds >= 1.0) {
-            progressValue = static_cast<std::int32_t>(std::lround(seconds));
-            progressStarted = 1;
-        } else if (progressStarted && buffer->HasValue()) {
-            progressValue = static_cast<std::int32_t>(std::lround(measurementTime));
+            progress.value = static_cast<std::int32_t>(std::lround(seconds));
+            progress.started = 1;
+        } else if (progress.started && buffer->HasValue()) {
+            progress.value = static_cast<std::int32_t>(std::lround(progress.measurementTime));
         } else {
-            progressValue = 0;
+            progress.value = 0;
         }
     }
-    if (finished) return;
-    if (readingDuration > 0 && IsDone()) {
-        if (modul) {
-            std::int64_t elapsed = static_cast<std::int64_t>(modul->CurrentTime() - header.GetSecondTime());
-            if (elapsed > readingDuration) elapsed = readingDuration;
+    if (state.finished) return;
+    if (reading.duration > 0 && IsDone()) {
+        if (binding.modul) {
+            std::int64_t elapsed = static_cast<std::int64_t>(binding.modul->CurrentTime() - header.GetSecondTime());
+            if (elapsed > reading.duration) elapsed = reading.duration;
             header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, static_cast<std::int32_t>(elapsed / kTicksPerSecond));
-            finished = elapsed >= readingDuration;
+            state.finished = elapsed >= reading.duration;
         } else {
-            finished = true;
+            state.finished = true;
         }
     }
-    if (!finished) return;
+    if (!state.finished) return;
     trigState.Reset();
     ApplyChannelStatusBits();
-    stored = finished = true;
+    state.stored = state.finished = true;
     if (buffer) {
         std::lock_guard g(buffer->GetLock());
         CheckReadingEnd(true, true);
@@ -965,43 +972,43 @@ void DataProcessor::AfterBlocks() {
 }
 
 void DataProcessor::UpdateReadingTime() {
-    if (readingDuration <= 0 || !IsDone()) return;
-    if (modul) {
-        const std::int64_t elapsed = static_cast<std::int64_t>(modul->CurrentTime() - header.GetSecondTime());
-        if (elapsed < readingDuration) {
+    if (reading.duration <= 0 || !IsDone()) return;
+    if (binding.modul) {
+        const std::int64_t elapsed = static_cast<std::int64_t>(binding.modul->CurrentTime() - header.GetSecondTime());
+        if (elapsed < reading.duration) {
             header.Set<std::int32_t>(k2210::RecordHeader::kElapsed, static_cast<std::int32_t>(elapsed / kTicksPerSecond));
-            finished = false;
+            state.finished = false;
         } else {
             header.Set<std::int32_t>(k2210::RecordHeader::kElapsed,
-                                     static_cast<std::int32_t>(readingDuration / kTicksPerSecond));
-            finished = true;
+                                     static_cast<std::int32_t>(reading.duration / kTicksPerSecond));
+            state.finished = true;
         }
     } else {
-        finished = true;
+        state.finished = true;
     }
 }
 
-bool DataProcessor::IsFinishedWithData() { return finished && buffer && buffer->HasValue() && lastRecordComplete; }
+bool DataProcessor::IsFinishedWithData() { return state.finished && buffer && buffer->HasValue() && state.lastRecordComplete; }
 
 bool DataProcessor::IsDone() {
     if (IsFinishedWithData()) return true;
-    if (readingDuration <= 0) return false;
-    return header.GetAverages() >= static_cast<std::int32_t>(averagesWanted);
+    if (reading.duration <= 0) return false;
+    return header.GetAverages() >= static_cast<std::int32_t>(reading.averagesWanted);
 }
 
 bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
     if (!buffer) return false;
     if (finishedReading) {
-        ++readingsDone;
+        ++reading.done;
         std::uint32_t st = header.GetStatus();
-        if (!results.empty() && (header.GetAverages() != 0 || force) && (onlineCell || threshold > 0.0)) {
+        if (!results.empty() && (header.GetAverages() != 0 || force) && (binding.onlineCell || threshold > 0.0)) {
             StoreResult();
             if (threshold > 0.0) {
                 bool reached = false;
                 for (const ResultValue& r : results)
                     if (std::hypot(r.re, r.im) >= threshold) reached = true;
                 if (!reached) {
-                    st |= 0x20000;
+                    st |= k2210::status_bits::kBelowThreshold;
                     LogLine(L"%s; blocked by treshold on reading's end", HeaderTimeText());
                 }
             }
@@ -1010,18 +1017,18 @@ bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
         if (buffer->CheckLinkedAlarms(ignoreIcp, false, &st))
             LogLine(L"%s; blocked by conditionon on reading's end", HeaderTimeText());
         if (buffer->GetMeasRecord().IsSpeedOutOfRange(header.GetSpeed())) {
-            st |= 0x200000;
+            st |= k2210::status_bits::kSpeedConditionNotMet;
             LogLine(L"%s; blocked by speed conditionon on reading's end", HeaderTimeText());
         }
         if (buffer->CheckAlarmSetLimits(ignoreIcp, false, &st))
             LogLine(L"%s; blocked by treshold id on reading's end", HeaderTimeText());
         header.SetStatus(st);
     }
-    if ((header.GetStatus() & (kBit18 | kBit21)) != 0) header.bytes[81] = 0;
+    if ((header.GetStatus() & kCarriedStates) != 0) header.bytes[81] = 0;
     const bool result = buffer->BeginRecord(header, finishedReading, force);
-    lastRecordComplete = finishedReading;
+    state.lastRecordComplete = finishedReading;
     // A listener may remove listeners: run over a copy.
-    const std::vector<StoredListener> listeners = storedListeners;
+    const std::vector<StoredListener> listeners = outputs.storedListeners;
     for (const StoredListener& l : listeners)
         if (l.callback) l.callback();
     return result;
@@ -1031,7 +1038,7 @@ void DataProcessor::StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t sta
     trigState.Reset();
     header.SetStatus(status);
     ApplyChannelStatusBits();
-    stored = finished = true;
+    state.stored = state.finished = true;
     if (target) {
         std::lock_guard g(target->GetLock());
         const k2210::RecordHeader& current = target->GetHeader();
@@ -1048,7 +1055,7 @@ void DataProcessor::StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t sta
         } else {
             if (header.GetAverages() == 0 && header.Get<std::int32_t>(k2210::RecordHeader::kElapsed) == 0)
                 target->Clear();
-            CheckReadingEnd(finished, false);
+            CheckReadingEnd(state.finished, false);
         }
     }
     OnlineSavingCheck();
@@ -1057,12 +1064,12 @@ void DataProcessor::StoreStatusOnly(k2210::DataBuffer* target, std::uint32_t sta
 
 void DataProcessor::Restart(std::uint32_t flags) {
     std::uint32_t status = 0;
-    if (!finished) {
+    if (!state.finished) {
         status = header.GetStatus();
     } else {
-        if (modul) {
-            header.SetSecondTime(modul->CurrentTime());
-            header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, modul->TimeStatus());
+        if (binding.modul) {
+            header.SetSecondTime(binding.modul->CurrentTime());
+            header.Set<std::int32_t>(k2210::RecordHeader::kTimeStatus, binding.modul->TimeStatus());
             header.SetTime(header.GetSecondTime());
         }
         header.Set<float>(k2210::RecordHeader::kGap0, 0.0f);
@@ -1078,31 +1085,31 @@ void DataProcessor::Restart(std::uint32_t flags) {
 }
 
 void DataProcessor::RestartIfTriggerIdle() {
-    if (!trigState.Value()) Restart(0x80000);
+    if (!trigState.Value()) Restart(k2210::status_bits::kRestarted);
 }
 
 void DataProcessor::RestartFromRetrigger(bool withData) {
     if (!withData) {
-        Restart(0x8000);
+        Restart(k2210::status_bits::kRetriggered);
         return;
     }
-    if (finished) return;
+    if (state.finished) return;
     if (header.GetAverages() == 0 && header.Get<std::int32_t>(k2210::RecordHeader::kElapsed) == 0) return;
-    Restart(0x10000);
+    Restart(k2210::status_bits::kRetriggeredWithData);
 }
 
 void DataProcessor::Finish() {
-    finished = true;
+    state.finished = true;
     Reset();
 }
 
 bool DataProcessor::CheckRunComplete(bool) {
-    if (buffer && buffer->HasSameAverageCount() && readingsDone >= readingsWanted) Finish();
-    return finished;
+    if (buffer && buffer->HasSameAverageCount() && reading.done >= reading.wanted) Finish();
+    return state.finished;
 }
 
 void DataProcessor::ReserveRetrigGroup() {
-    if (!retrigGroup) return;
-    retrigGroup->free = 0;
-    retrigGroup->measId = static_cast<std::int32_t>(GetCellId());
+    if (!binding.retrigGroup) return;
+    binding.retrigGroup->free = 0;
+    binding.retrigGroup->measId = static_cast<std::int32_t>(GetCellId());
 }

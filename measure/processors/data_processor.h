@@ -6,7 +6,9 @@
 // override the computational slots (Prepare, ProcessBlock, Reset,
 // StoreResult, SetDataBuffer, FreeBuffers). ProcessBlock takes the sample of
 // one module tick; ProcessSpan takes the whole step, and unless a kind
-// overrides it, walks the step tick by tick through ProcessBlock.
+// overrides it, walks the step tick by tick through ProcessBlock. A kind that
+// reads its window's span hands the walk to the base (WalkSpan), which asks
+// the kind's Work for each run of samples.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "dsp/channel/spectrum_view.h"
 #include "dsp/time_windows.h"
 #include "host/cstring.h"
+#include "measure/processors/reading_control.h"
 #include "platform/numeric/integer_positions.h"
 #include "platform/numeric/processor_block_state.h"
 
@@ -144,6 +147,25 @@ struct ResultValue {
     double im = 0.0;
 };
 
+// The samples of a step from sample `at` to the step's end, as the base's
+// span walk hands them to a kind's Work: the window's output, the reference
+// channel beside it (same stride; null when the window has none).
+struct SampleRun {
+    const SignalAnalysis::WindowSpan& span;
+    const double* reference;
+    int at;
+    SignalAnalysis::ChannelHub* hub;
+
+    int Count() const { return span.count - at; }
+    double Sample(int k = 0) const { return span.Sample(at + k); }
+    const double* Samples() const { return span.samples + static_cast<std::ptrdiff_t>(at) * span.stride; }
+    double Reference(int k = 0) const {
+        return reference ? reference[static_cast<std::ptrdiff_t>(at + k) * span.stride] : 0.0;
+    }
+    // The module's time and speed read at sample k of the run from now on.
+    void Seek(int k = 0) const { hub->SetBlockIndex(span.Tick(at + k)); }
+};
+
 // Converts a value by an integration order at a frequency (orders -2..2).
 bool scale_by_integration_order(double& value, double frequency, int order);
 
@@ -181,11 +203,11 @@ public:
     virtual void AfterBlocks();
     virtual void Finish();
     virtual void FreeBuffers() = 0;
-    virtual bool IsFinished() { return finished; }
+    virtual bool IsFinished() { return state.finished; }
     virtual bool IsFinishedWithData();
     virtual bool IsDone();
-    virtual bool IsBlocked() { return blocked; }
-    virtual bool IsIdle() { return finished || !trigState.Value(); }
+    virtual bool IsBlocked() { return state.blocked; }
+    virtual bool IsIdle() { return state.finished || !trigState.Value(); }
     virtual bool IsExcludedFromCompletion() { return false; }
     virtual bool IsWaiting() { return false; }
     virtual double ProgressCount() { return 0.0; }
@@ -213,9 +235,9 @@ public:
               Texts& errors, Texts& warnings, std::shared_ptr<RunContext> context);
     void NotifyInvalidMeas(k2210::DataBuffer* buffer, std::shared_ptr<RunContext> context);
     bool AttachToModul(ProcessorModul* modul, std::int32_t& status, Texts& errors, Texts& warnings);
-    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { speedSource = std::move(source); }
-    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const { return speedSource; }
-    void SetRetrigGroup(RetrigGroup* group) { retrigGroup = group; }
+    void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source) { binding.speedSource = std::move(source); }
+    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const { return binding.speedSource; }
+    void SetRetrigGroup(RetrigGroup* group) { binding.retrigGroup = group; }
     void BindOnlineCell(OnlineInterfaceLink* online);
     // Binds the module's hub and prepares the kind (before every run of steps).
     bool Setup(SignalAnalysis::ChannelHub* hub, Texts* errors);
@@ -223,10 +245,10 @@ public:
     void WriteResultText();
     void AddStoredListener(std::function<void()> callback, const void* tag = nullptr);
     void RemoveStoredListeners(const void* tag);
-    void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
+    void AddDependent(DataProcessor* dependent) { outputs.dependents.push_back(dependent); }
     // Procedures the spectrum kinds run on every new spectrum.
     void AddNoiseLevelProc(std::shared_ptr<SignalAnalysis::Proc> proc) {
-        if (proc) noiseLevelProcs.push_back(std::move(proc));
+        if (proc) outputs.noiseLevelProcs.push_back(std::move(proc));
     }
 
     // --- reading control
@@ -237,30 +259,30 @@ public:
 
     // --- state read by the module and the displays
     k2210::DataBuffer* GetBuffer() const { return buffer; }
-    const BoardEntry* GetBoard() const { return board; }
+    const BoardEntry* GetBoard() const { return binding.board; }
     std::uint32_t GetCellId() const;
     bool IsConditionMeasurement() const { return cell_.isCondition; }
     std::int32_t AveragesDone() const { return header.GetAverages(); }
-    double SecondsDone() const { return secondsDone; }
-    std::uint32_t ReadingsDone() const { return readingsDone; }
-    std::uint32_t ReadingsWanted() const { return readingsWanted; }
-    bool IsStored() const { return stored; }
-    bool HasFault() const { return fault; }
+    double SecondsDone() const { return progress.seconds; }
+    std::uint32_t ReadingsDone() const { return reading.done; }
+    std::uint32_t ReadingsWanted() const { return reading.wanted; }
+    bool IsStored() const { return state.stored; }
+    bool HasFault() const { return state.fault; }
     const k2210::RecordHeader& Header() const { return header; }
     // The buffer's result values (sized by BindOnlineCell and Init).
     std::vector<ResultValue>& Results() { return results; }
     // The progress the display shows (whole seconds) and whether it is shown.
-    std::int32_t ProgressValue() const { return progressValue; }
-    bool ShowsProgress() const { return showProgress != 0; }
-    bool LastRecordComplete() const { return lastRecordComplete; }
-    const std::vector<std::uint8_t>& AcChannels() const { return acChannels; }
-    const std::vector<double>& AcScales() const { return acScale; }
-    const std::vector<std::int32_t>& AcRelations() const { return acRelation; }
-    bool SensorDirection() const { return sensorDirection != 0; }
-    void SetReadingDuration(std::int64_t duration) { readingDuration = duration; }
+    std::int32_t ProgressValue() const { return progress.value; }
+    bool ShowsProgress() const { return progress.shown != 0; }
+    bool LastRecordComplete() const { return state.lastRecordComplete; }
+    const std::vector<std::uint8_t>& AcChannels() const { return channels.acChannels; }
+    const std::vector<double>& AcScales() const { return channels.acScale; }
+    const std::vector<std::int32_t>& AcRelations() const { return channels.acRelation; }
+    bool SensorDirection() const { return channels.sensorDirection != 0; }
+    void SetReadingDuration(std::int64_t duration) { reading.duration = duration; }
     // The run's count-down follows this processor: its seconds done are
     // kept every step, shown or not.
-    void ArmProgress() { progressArmed = true; }
+    void ArmProgress() { progress.armed = true; }
 
     // --- helpers the kinds use
     std::pair<double, double> LevelOfValues(const double* values, int n, double preset) const;
@@ -283,7 +305,7 @@ public:
     // Writes a log line on the online cell's log (nothing outside online operation).
     template <class... A>
     void LogLine(const wchar_t* format, const A&... a) {
-        if (!log) return;
+        if (!binding.log) return;
         CString text;
         text.Format(format, a...);
         WriteLog(text);
@@ -293,6 +315,14 @@ public:
     bool SaveIcpValues() const;
 
 protected:
+    // Walks the step's span of `window`: Work takes the samples from the
+    // walk's position on and says how many it consumed; 0 ends the step.
+    void WalkSpan(const SignalAnalysis::ChannelWindow* window);
+    // A kind's work on a run of the step's samples (WalkSpan's callee): the
+    // count it consumed, at least one; 0 when the rest of the step changes
+    // nothing for it.
+    virtual int Work(const SampleRun&) { return 0; }
+
     // Takes the measurement's buffer as the class a processor writes into; a
     // buffer of another class is refused with the settings status.
     template <class B>
@@ -321,68 +351,87 @@ protected:
     // module's speed table, else 0) times the cell's speed ratio.
     double CurrentSpeed() const;
 
-    k2210::DataBuffer* buffer = nullptr;
-    std::shared_ptr<RunContext> context;
-    InstrumentGlobals* settings = nullptr;
-    Instrument* instrumentTable = nullptr;
-    ProcessorModul* modul = nullptr;
-    const BoardEntry* board = nullptr;
-    SignalAnalysis::ChannelHub* hub = nullptr;
-    std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
-    RetrigGroup* retrigGroup = nullptr;
-    double threshold = 0.0;
-    std::int32_t spare = 0;
-    std::uint32_t readingsWanted = 1;
-    double boardSpeed = 0.0;     // the board's fixed machine speed
-    std::int64_t boardValue = 0; // a further value of the board entry for the kinds
-    std::uint8_t useSpeed = 0;
-    OnlineCellLink* onlineCell = nullptr;
-    Logger* log = nullptr;
-    std::int32_t detectPeak = 0;
-    std::atomic<std::uint8_t> oneReadingRequested{0};
-    std::atomic<std::uint32_t> allReadingsButton{0};
-    std::atomic<std::uint64_t> allReadingsUntil{0};
-    bool stored = false;
-    bool finished = true;
-    bool fault = false;
-    bool blocked = false;
-    std::uint32_t readingsDone = 0;
-    TriggerDelayState trigState;
-    std::int32_t valueCount = 0;
-    std::uint8_t sensorDirection = 0;
-    std::vector<std::uint8_t> acChannels, dcChannels, tachoChannels;
-    std::vector<std::int32_t> acRelation;
-    std::vector<double> acScale, dcScale, tachoScale;
-    std::vector<double> acOffset, dcOffset, tachoOffset;
-    std::vector<bool> acIcp, acOverload, acSpare, dcOverload;
-    k2210::RecordHeader header;
-    std::uint32_t controlledByButtons = 0;
-    std::uint8_t showProgress = 0;
-    double progressRate = 0.0;
-    double measurementTime = 0.0;
-    double secondsDone = 0.0;
-    std::uint8_t progressStarted = 0;
-    bool progressArmed = false;
+    // What the processor is bound to for the run: the run's names, the
+    // settings and board table it reads, the module and hub that drive it,
+    // its speed source, retrigger group and online cell.
+    struct Binding {
+        std::shared_ptr<RunContext> context;
+        InstrumentGlobals* settings = nullptr;
+        Instrument* instrumentTable = nullptr;
+        ProcessorModul* modul = nullptr;
+        const BoardEntry* board = nullptr;
+        SignalAnalysis::ChannelHub* hub = nullptr;
+        std::shared_ptr<SignalAnalysis::SpeedSource> speedSource;
+        RetrigGroup* retrigGroup = nullptr;
+        OnlineCellLink* onlineCell = nullptr;
+        Logger* log = nullptr;  // the online cell's log; null outside online operation
+    };
     struct GapPair {
         std::int32_t index = -1;
         double scale = 1.0;
         double offset = 0.0;
-    } gaps[2];
-    std::int64_t readingDuration = 0;
-    std::uint32_t averagesWanted = 1;
-    std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
-    std::FILE* resultFile = nullptr;
-    std::vector<DataProcessor*> dependents;
+    };
+    // The measurement's input channels (local numbers on its board) with
+    // their calibration, the gap channels, and the board's fixed values.
+    struct InputChannels {
+        std::vector<std::uint8_t> acChannels, dcChannels, tachoChannels;
+        std::vector<std::int32_t> acRelation;
+        std::vector<double> acScale, dcScale, tachoScale;
+        std::vector<double> acOffset, dcOffset, tachoOffset;
+        std::uint8_t sensorDirection = 0;
+        GapPair gaps[2];
+        double boardSpeed = 0.0;      // the board's fixed machine speed
+        std::int64_t boardValue = 0;  // a further value of the board entry for the kinds
+        std::uint8_t useSpeed = 0;    // the stream's speed goes into the header
+    };
+    // The state of the reading being written: stored this step, finished,
+    // refused at its begin, and the channel faults marked on it.
+    struct ReadingState {
+        bool stored = false;
+        bool finished = true;
+        bool fault = false;
+        bool blocked = false;
+        std::vector<bool> acIcp, acOverload, acSpare, dcOverload;
+        bool lastRecordComplete = false;  // the last stored reading was complete
+    };
+    // The count-down of a long reading as the display shows it.
+    struct Progress {
+        std::uint8_t shown = 0;
+        double rate = 0.0;  // samples a second of the progress source's count
+        double measurementTime = 0.0;
+        double seconds = 0.0;
+        std::uint8_t started = 0;
+        bool armed = false;  // seconds kept every step, shown or not
+        std::int32_t value = 0;  // whole seconds shown
+    };
+
+    k2210::DataBuffer* buffer = nullptr;
+    k2210::RecordHeader header;  // the header of the reading being written
+    TriggerDelayState trigState;
     struct StoredListener {
         std::function<void()> callback;
         const void* tag;
     };
-    std::vector<StoredListener> storedListeners;
+    // What the processor's readings feed: the inner processors the base
+    // drives with it, the listeners told of every stored reading, the
+    // procedures run on every new spectrum, the result text file.
+    struct Outputs {
+        std::vector<DataProcessor*> dependents;
+        std::vector<StoredListener> storedListeners;
+        std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
+        std::FILE* resultFile = nullptr;
+    };
 
-    // Kept beside the buffer: the result values, the progress shown, and
-    // whether the last stored reading was complete.
+    Binding binding;
+    InputChannels channels;
+    ReadingState state;
+    ReadingControl reading;
+    Progress progress;
+    Outputs outputs;
+    double threshold = 0.0;
+    std::int32_t detectPeak = 0;
+    std::int32_t valueCount = 0;
+    // Kept beside the buffer: the result values.
     std::vector<ResultValue> results;
-    std::int32_t progressValue = 0;
-    bool lastRecordComplete = false;
     CellReadingSettings cell_;
 };

@@ -25,7 +25,7 @@ public:
     void FreeBuffers() override {}
     bool SetDataBuffer(k2210::DataBuffer*, std::int32_t&, Texts&, Texts&) override { return true; }
     bool Prepare(Texts*) override {
-        finished = true;
+        state.finished = true;
         return true;
     }
     void Reset() override { ++resets; }
@@ -36,13 +36,13 @@ public:
     // One average of a reading; the reading ends when `last`.
     void Complete(bool last = true) {
         header.SetAverages(header.GetAverages() + 1);
-        finished = last;
+        state.finished = last;
         ApplyChannelStatusBits();
         std::lock_guard g(buffer->GetLock());
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    bool Finished() const { return finished; }
-    void SetDuration(std::int64_t d) { readingDuration = d; }
+    bool Finished() const { return state.finished; }
+    void SetDuration(std::int64_t d) { reading.duration = d; }
     k2210::RecordHeader& MutableHeader() { return header; }
     int resets = 0;
     ResultValue result;

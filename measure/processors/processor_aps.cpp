@@ -29,7 +29,7 @@ void DataProcessorAps::FreeBuffers() {
 bool DataProcessorAps::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const k2210::ApsParams& p = def.params.aps;
     const bool phaseFlag = p.aps_aux != 0;
@@ -42,7 +42,7 @@ bool DataProcessorAps::Prepare(Texts*) {
     bin = static_cast<int>(std::lround(R * q));
     phaseValid = phaseFlag || (h <= 0.0 && q == std::floor(q));
     const std::int32_t* sampling = def.GetSampling();
-    rate = sampling && *sampling == 1 ? 196608 : std::min(hub->ModuleRate(), 65536);
+    rate = sampling && *sampling == 1 ? 196608 : std::min(binding.hub->ModuleRate(), 65536);
     if (h > 0.0) {
         const float edge = static_cast<float>(12.0 * h);
         std::int32_t fsH = 0;
@@ -51,29 +51,29 @@ bool DataProcessorAps::Prepare(Texts*) {
     }
     const float fl = rate == 196608 ? 6400.0f : static_cast<float>(k2210::fmax_for_fs(rate)) / 8.0f;
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = rate;
     r.f1 = 0.0f;
     r.f2 = fl;
     r.resample = 1;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
-    resampler.Init(rate, fl, static_cast<unsigned>(R), acScale.empty() ? 1.0 : acScale[0], h,
-                   LowestSpeed(hub->ModuleRate()), false, nullptr);
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    resampler.Init(rate, fl, static_cast<unsigned>(R), channels.acScale.empty() ? 1.0 : channels.acScale[0], h,
+                   LowestSpeed(binding.hub->ModuleRate()), false, nullptr);
     resampler.SetPhaseSign(spectrum_phase_sign());
     const std::uint32_t* avg = def.GetNumAvg();
     averagesWanted_ = avg && *avg > 0 ? *avg : 1;
     const std::int32_t* avgType = def.GetAveraging();
     const int mode = avgType ? *avgType : 0;
-    averager.Init(1, averagesWanted_, settings ? settings->phaseStabilityCoef : 0.0, &mode, false);
+    averager.Init(1, averagesWanted_, binding.settings ? binding.settings->phaseStabilityCoef : 0.0, &mode, false);
     speedAverager.Init(1, averagesWanted_, 0, false);
-    finished = true;
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    state.finished = true;
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(1);
     return true;
 }
 
 void DataProcessorAps::Reset() {
-    stored = true;
+    state.stored = true;
     resampler.RestartCollection();
     trigState.Reset();
     averager.Restart();
@@ -83,7 +83,7 @@ void DataProcessorAps::Reset() {
 void DataProcessorAps::RecordStep() {
     ApplyChannelStatusBits();
     const bool sign = header.IsBit0();
-    const int I = acRelation.empty() ? 0 : acRelation[0];
+    const int I = channels.acRelation.empty() ? 0 : channels.acRelation[0];
     const double f = resampler.MeanRotationFrequency();
     {
         std::lock_guard g(buffer->GetLock());
@@ -98,20 +98,20 @@ void DataProcessorAps::RecordStep() {
         double speed = f;
         speedAverager.AddLinear(&speed);
         header.SetAverages(static_cast<std::int32_t>(speedAverager.Count()));
-        finished = speedAverager.Count() >= averagesWanted_;
-        CheckReadingEnd(finished, true);
+        state.finished = speedAverager.Count() >= averagesWanted_;
+        CheckReadingEnd(state.finished, true);
         double a = no_value(v.re) || no_value(v.im) ? DBL_MAX : std::hypot(v.re, v.im), p = 0.0;
         k2210::convert_ampl_phase_integration(a, p, w, I, sign);
         apsBuffer->UpdateMinMax(a);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     averager.NextRecord();
-    if (finished) {
+    if (state.finished) {
         Reset();
         return;
     }
     resampler.RestartCollection();
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
 }
 
 void DataProcessorAps::StoreResult() {

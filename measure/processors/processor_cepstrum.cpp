@@ -21,23 +21,23 @@ void DataProcessorCeps::FreeBuffers() {
 bool DataProcessorCeps::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const std::uint32_t* lineField = def.GetLines();
     engineLines = lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0;
     n = k2210::lines_to_samples(engineLines);
     if (n <= 0) return false;
     L = std::min(n / 2, std::max(0, valueCount));
-    const int p = hub->PreTriggerPercent();
+    const int p = binding.hub->PreTriggerPercent();
     const int triggerPosition = p > 0 ? std::min(p * n / 100, n - 1) : (p < 0 ? -std::min(-p * n / 100, n - 1) : 0);
     header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, triggerPosition);
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = def.GetFs();
     r.f1 = static_cast<float>(def.GetRangeStart());
     r.f2 = def.GetRangeEnd();
-    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    r.hpKind = channels.acRelation[0] > 0 && channels.acRelation[0] <= 2 ? channels.acRelation[0] : 0;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     const std::uint32_t* avg = def.GetNumAvg();
     averages = avg && *avg > 0 ? static_cast<int>(*avg) : 1;
     const k2210::SpecWindowParam* record = def.GetTrigger();
@@ -47,7 +47,7 @@ bool DataProcessorCeps::Prepare(Texts*) {
     engineParams.window = &windowRecord;
     engineParams.dt = r.fsc > 0 ? 1.0 / r.fsc : 1.0;
     engineParams.startOffset = triggerPosition;
-    engineParams.scale = acScale.empty() ? 1.0 : acScale[0];
+    engineParams.scale = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     engineParams.averages = static_cast<unsigned>(averages);
     engine.Init(engineParams);
     if (engine.Length() != n) return false;
@@ -56,10 +56,10 @@ bool DataProcessorCeps::Prepare(Texts*) {
     averagesDone = 0;
     overlapCount = n * GetEffectiveOverlap() / 100;
     if (overlapCount >= n) overlapCount = n - 1;
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
     pretrigger.Init(p > 0 ? std::min(p * n / 100, n - 1) : 0);
     pretriggerReady = !pretrigger.Enabled();
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -77,33 +77,30 @@ void DataProcessorCeps::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorCeps::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < span.count;) {
-        if (fault || stored || n <= 0) return;
-        if (finished && !pretrigger.Enabled()) return;
-        if (!finished && trigState.Value() && blockFill < n) {
-            // A filling block takes the samples by run.
-            const int take = std::min(span.count - i, n - blockFill);
-            for (int k = 0; k < take; ++k) block[static_cast<std::size_t>(blockFill + k)] = span.Sample(i + k);
-            blockFill += take;
-            i += take;
-            if (blockFill >= n) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                ComputeBlock();
-            }
-            continue;
+void DataProcessorCeps::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorCeps::Work(const SampleRun& run) {
+    if (state.fault || state.stored || n <= 0) return 0;
+    if (state.finished && !pretrigger.Enabled()) return 0;
+    if (!state.finished && trigState.Value() && blockFill < n) {
+        // A filling block takes the samples by run.
+        const int take = std::min(run.Count(), n - blockFill);
+        for (int k = 0; k < take; ++k) block[static_cast<std::size_t>(blockFill + k)] = run.Sample(k);
+        blockFill += take;
+        if (blockFill >= n) {
+            run.Seek(take - 1);
+            ComputeBlock();
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessSample(span.Sample(i), tick_flags(span, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorCeps::ProcessSample(double x, const TickFlags& f) {
-    if (fault || stored || n <= 0) return;
-    if (finished) {
+    if (state.fault || state.stored || n <= 0) return;
+    if (state.finished) {
         if (pretrigger.Enabled()) {
             pretrigger.Push(x, 0);
             pretriggerReady = pretrigger.Full();
@@ -131,20 +128,20 @@ void DataProcessorCeps::ComputeBlock() {
     ApplyChannelStatusBits();
     engine.Compute(block.data());
     ++averagesDone;
-    finished = averagesDone >= averages;
+    state.finished = averagesDone >= averages;
     header.SetAverages(averagesDone);
     {
         std::lock_guard g(buffer->GetLock());
         engine.Output(cepsBuffer->GetData(), L);
         cepsBuffer->Refresh();
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     if (overlapCount > 0) {
         std::copy(block.begin() + (n - overlapCount), block.begin() + n, block.begin());
         blockFill = overlapCount;

@@ -14,8 +14,9 @@ class DataProcessorCeps : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     double ProgressCount() override { return blockFill; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
     bool Prepare(Texts* errors) override;

@@ -10,27 +10,27 @@
 // --- compound
 
 void DataProcessorCompound::MergeWhenReady() {
-    if (dependents.empty()) {
+    if (outputs.dependents.empty()) {
         Compute();
         return;
     }
-    for (DataProcessor* d : dependents) {
+    for (DataProcessor* d : outputs.dependents) {
         k2210::DataBuffer* b = d->GetBuffer();
         if (!b || !b->HasValue() || !b->IsChanged()) return;
     }
     Compute();
-    for (DataProcessor* d : dependents) d->GetBuffer()->ClearChanged();
+    for (DataProcessor* d : outputs.dependents) d->GetBuffer()->ClearChanged();
 }
 
 void DataProcessorCompound::ProcessBlock() {
-    for (DataProcessor* d : dependents) d->ProcessBlock();
+    for (DataProcessor* d : outputs.dependents) d->ProcessBlock();
     MergeWhenReady();
 }
 
 void DataProcessorCompound::ProcessSpan() {
     // Each sub-processor takes the step whole; a record of the pass exists
     // when all of them produced one in it.
-    for (DataProcessor* d : dependents) d->ProcessSpan();
+    for (DataProcessor* d : outputs.dependents) d->ProcessSpan();
     MergeWhenReady();
 }
 
@@ -40,20 +40,20 @@ void DataProcessorCompound::AfterBlocks() {
 }
 
 void DataProcessorCompound::Reset() {
-    for (DataProcessor* d : dependents) d->Finish();
+    for (DataProcessor* d : outputs.dependents) d->Finish();
 }
 
 // --- filtered orbit
 
 DataProcessorFOrbit::~DataProcessorFOrbit() {
-    dependents.clear();
+    outputs.dependents.clear();
     sub[0].reset();
     sub[1].reset();
 }
 
 bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) {
     if (!BindBuffer(b, forbitBuffer, status, errors)) return false;
-    dependents.clear();
+    outputs.dependents.clear();
     const k2210::DataCellTypeParam& own = b->GetDefinition();
     const k2210::ForbitParams& f = own.params.forbit;
     k2210::DataCellTypeParam def = k2210::make_definition(k2210::DataTypeOrda);
@@ -70,20 +70,20 @@ bool DataProcessorFOrbit::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& stat
         holder[i] = std::make_unique<k2210::DataBufferHolder>();
         holder[i]->Create(def, b->GetCellNumber());
         sub[i] = std::make_unique<DataProcessorOrda>();
-        sub[i]->SetInstrument(instrumentTable, settings);
+        sub[i]->SetInstrument(binding.instrumentTable, binding.settings);
         sub[i]->SetCellSettings(GetCellSettings());
-        if (!sub[i]->Init(holder[i]->Get(), {}, status, errors, warnings, context)) return false;
+        if (!sub[i]->Init(holder[i]->Get(), {}, status, errors, warnings, binding.context)) return false;
     }
-    dependents.push_back(sub[0].get());
-    dependents.push_back(sub[1].get());
+    outputs.dependents.push_back(sub[0].get());
+    outputs.dependents.push_back(sub[1].get());
     return true;
 }
 
 bool DataProcessorFOrbit::Prepare(Texts*) {
     FreeBuffers();
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
-    stored = false;
-    finished = true;
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    state.stored = false;
+    state.finished = true;
     return true;
 }
 
@@ -95,8 +95,8 @@ void DataProcessorFOrbit::Reset() {
 void DataProcessorFOrbit::Compute() {
     if (!sub[0] || !sub[1]) return;
     ApplyChannelStatusBits();
-    finished = sub[0]->IsFinished() && sub[1]->IsFinished();
-    stored = sub[0]->IsStored() && sub[1]->IsStored();
+    state.finished = sub[0]->IsFinished() && sub[1]->IsFinished();
+    state.stored = sub[0]->IsStored() && sub[1]->IsStored();
     {
         std::lock_guard g(buffer->GetLock());
         std::uint32_t status = header.GetStatus();
@@ -119,13 +119,13 @@ void DataProcessorFOrbit::Compute() {
         header.SetStatus(status);
         // The buffer keeps the larger of the two channels' summary values.
         forbitBuffer->Refresh();
-        CheckReadingEnd(finished, false);
+        CheckReadingEnd(state.finished, false);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     trigState.value = 1;
-    if (finished) {
+    if (state.finished) {
         Reset();
-    } else if (hub && hub->LevelTrigger()) {
+    } else if (binding.hub && binding.hub->LevelTrigger()) {
         trigState.Reset();
     }
 }

@@ -15,7 +15,7 @@ public:
     void ProcessBlock() override;
     void ProcessSpan() override;
     void AfterBlocks() override;
-    bool IsIdle() override { return dependents.empty() ? false : dependents.front()->IsIdle(); }
+    bool IsIdle() override { return outputs.dependents.empty() ? false : outputs.dependents.front()->IsIdle(); }
     void Reset() override;
     // Combines the sub-processors' new records.
     virtual void Compute() = 0;

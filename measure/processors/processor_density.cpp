@@ -12,14 +12,14 @@
 #include "platform/base/product_identity.h"
 
 DataProcessorDensity::~DataProcessorDensity() {
-    dependents.clear();
+    outputs.dependents.clear();
     inner.reset();
 }
 
 bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors,
                                          Texts& warnings) {
     FreeBuffers();
-    dependents.clear();
+    outputs.dependents.clear();
     inner.reset();
     if (!BindBuffer(b, densityBuffer, status, errors)) return false;
     densityBuffer->RebuildInner();
@@ -31,8 +31,8 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
         errors.push_back(CString(L"unknown data type"));
         return false;
     }
-    inner->SetInstrument(instrumentTable, settings);
-    if (!inner->Init(innerBuffer, {}, status, errors, warnings, context)) {
+    inner->SetInstrument(binding.instrumentTable, binding.settings);
+    if (!inner->Init(innerBuffer, {}, status, errors, warnings, binding.context)) {
         inner.reset();
         return false;
     }
@@ -45,25 +45,25 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
     bands.Init(histogram);
     SetReadingDuration(static_cast<std::int64_t>(def.GetWrapperDurationFt()));
 
-    progressStarted = 0;
-    showProgress = 0;
-    progressValue = 0;
+    progress.started = 0;
+    progress.shown = 0;
+    progress.value = 0;
     const k2210::DataCellTypeParam& innerDef = innerBuffer->GetDefinition();
-    progressRate = innerDef.GetFsRange().first;
+    progress.rate = innerDef.GetFsRange().first;
     // Only the interactive program counts long measurements down.
-    if (progressRate > 0.0 && !engine_build()) {
-        measurementTime = innerDef.GetMeasurementTime();
-        if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
+    if (progress.rate > 0.0 && !engine_build()) {
+        progress.measurementTime = innerDef.GetMeasurementTime();
+        if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
     }
-    dependents = {inner.get()};
+    outputs.dependents = {inner.get()};
     return true;
 }
 
 bool DataProcessorDensity::Prepare(Texts*) {
     FreeBuffers();
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
     recordDone = false;
-    if (!finished && inner) inner->BeginReading(modul);
+    if (!state.finished && inner) inner->BeginReading(binding.modul);
     return true;
 }
 
@@ -87,7 +87,7 @@ void DataProcessorDensity::ProcessSpan() {
 }
 
 void DataProcessorDensity::RecordWhenReady() {
-    if (!finished && inner->IsFinishedWithData()) RecordStep();
+    if (!state.finished && inner->IsFinishedWithData()) RecordStep();
 }
 
 void DataProcessorDensity::RecordStep() {
@@ -115,10 +115,10 @@ void DataProcessorDensity::RecordStep() {
     {
         std::lock_guard g(buffer->GetLock());
         densityBuffer->GetHistogram() = histogram;
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (!finished) {
-        inner->BeginReading(modul);
+    if (!state.finished) {
+        inner->BeginReading(binding.modul);
         return;
     }
     if (settings_records().log.logDensity) WriteCsv();

@@ -17,7 +17,7 @@ public:
     void ProcessBlock() override;
     void ProcessSpan() override;
     void FreeBuffers() override {}
-    bool IsDone() override { return finished || recordDone; }
+    bool IsDone() override { return state.finished || recordDone; }
     bool IsIdle() override { return inner ? inner->IsIdle() : false; }
     DataProcessor* GetProgressSource() override { return inner ? inner.get() : this; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) override;

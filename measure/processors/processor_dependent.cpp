@@ -21,23 +21,23 @@ bool DataProcessorDependent::IsDependentOn(DataProcessor* other) {
 
 void DataProcessorDependent::UpdateDerivedState() {
     if (resolved.empty()) {
-        finished = true;
-        fault = false;
-        blocked = true;
+        state.finished = true;
+        state.fault = false;
+        state.blocked = true;
         return;
     }
-    finished = true;
-    fault = false;
-    blocked = true;
+    state.finished = true;
+    state.fault = false;
+    state.blocked = true;
     for (DataProcessor* r : resolved) {
-        finished = finished && r->IsFinished();
-        fault = fault || r->HasFault();
-        blocked = blocked && r->IsBlocked();
+        state.finished = state.finished && r->IsFinished();
+        state.fault = state.fault || r->HasFault();
+        state.blocked = state.blocked && r->IsBlocked();
     }
 }
 
 void DataProcessorDependent::BeginReading(ProcessorModul* m) {
-    modul = m;
+    binding.modul = m;
     UpdateDerivedState();
 }
 
@@ -52,14 +52,14 @@ void DataProcessorDependent::AfterBlocks() {
         for (std::size_t i = 0; i < inputs.size(); ++i) seen[i] = inputs[i]->GetRecordCounter();
         // The online cell saves once the own record is complete (here, not
         // in Compute, so that a record is offered once).
-        if (onlineCell != nullptr && buffer != nullptr) {
+        if (binding.onlineCell != nullptr && buffer != nullptr) {
             const std::uint32_t* avg = buffer->GetDefinition().GetNumAvg();
-            const bool complete = !buffer->HasValue() || lastRecordComplete ||
+            const bool complete = !buffer->HasValue() || state.lastRecordComplete ||
                                   (avg != nullptr && header.GetAverages() == static_cast<std::int32_t>(*avg));
             if (complete) OnlineSavingCheck();
         }
     }
-    stored = true;
+    state.stored = true;
     UpdateDerivedState();
     DataProcessor::AfterBlocks();
 }
@@ -74,14 +74,14 @@ double DataProcessorDependent::ProgressCount() { return resolved.empty() ? 0.0 :
 
 void DataProcessorDependent::ResolveDependencies() {
     resolved.clear();
-    if (modul == nullptr) return;
+    if (binding.modul == nullptr) return;
     for (k2210::DataBuffer* b : inputs)
-        if (DataProcessor* p = modul->ProcessorOf(b)) resolved.push_back(p);
+        if (DataProcessor* p = binding.modul->ProcessorOf(b)) resolved.push_back(p);
 }
 
 bool DataProcessorDependent::Prepare(Texts*) {
-    stored = false;
-    finished = true;
+    state.stored = false;
+    state.finished = true;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/defs/data_type.h"
 #include "core/num/spectrum_lines.h"
+#include "core/params/component_params.h"
 #include "measure/instrument/analysis_settings.h"
 #include "platform/settings/instrument_globals.h"
 
@@ -37,8 +38,8 @@ bool valid_angle(double a) { return std::isfinite(a) && std::fabs(a) < FLT_MAX; 
 bool DataProcessorPairBlocks::PreparePairs(const ChannelRequest& first, const ChannelRequest& second, int length,
                                           int overlapPercent) {
     window = nullptr;
-    if (!hub || length < 2) return false;
-    if (!hub->GetWindow(&first, &second, &window) || !window || !window->ReferenceOutput()) return false;
+    if (!binding.hub || length < 2) return false;
+    if (!binding.hub->GetWindow(&first, &second, &window) || !window || !window->ReferenceOutput()) return false;
     n = length;
     blockA.assign(static_cast<std::size_t>(n), 0.0);
     blockB.assign(static_cast<std::size_t>(n), 0.0);
@@ -46,12 +47,12 @@ bool DataProcessorPairBlocks::PreparePairs(const ChannelRequest& first, const Ch
     overlapCount = n * overlapPercent / 100;
     if (overlapCount >= n) overlapCount = n - 1;
     if (overlapCount < 0) overlapCount = 0;
-    const int p = hub->PreTriggerPercent();
+    const int p = binding.hub->PreTriggerPercent();
     if (p > 0) triggerPosition = std::min(p * n / 100, n - 1);
     else if (p < 0) triggerPosition = -std::min(-p * n / 100, n - 1);
     else triggerPosition = 0;
     header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, triggerPosition);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
     const int pre = p > 0 ? std::min(p * n / 100, n - 1) : 0;
     pretriggerA.Init(pre);
     pretriggerB.Init(pre);
@@ -80,45 +81,40 @@ void DataProcessorPairBlocks::ProcessBlock() {
     ProcessPair(window->Sample(), ref ? ref[window->cursor->offset] : 0.0, tick_flags(*window));
 }
 
-void DataProcessorPairBlocks::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    if (!ref) return;
-    for (int i = 0; i < s.count;) {
-        if (fault || n <= 0) return;
-        if (finished && !pretriggerA.Enabled()) return;  // nothing to keep
-        if (!finished && trigState.Value() && fill < n) {
-            // A running block takes the pairs as they come.
-            const int take = std::min(s.count - i, n - fill);
-            for (int k = 0; k < take; ++k) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i + k) * s.stride;
-                blockA[static_cast<std::size_t>(fill + k)] = s.samples[at];
-                blockB[static_cast<std::size_t>(fill + k)] = ref[at];
-            }
-            fill += take;
-            i += take;
-            if (fill >= n) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                ComputeBlock();
-            }
-            continue;
+void DataProcessorPairBlocks::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorPairBlocks::Work(const SampleRun& run) {
+    if (!run.reference) return 0;
+    if (state.fault || n <= 0) return 0;
+    if (state.finished && !pretriggerA.Enabled()) return 0;  // nothing to keep
+    if (!state.finished && trigState.Value() && fill < n) {
+        // A running block takes the pairs as they come.
+        const int take = std::min(run.Count(), n - fill);
+        for (int k = 0; k < take; ++k) {
+            blockA[static_cast<std::size_t>(fill + k)] = run.Sample(k);
+            blockB[static_cast<std::size_t>(fill + k)] = run.Reference(k);
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessPair(s.Sample(i), ref[static_cast<std::ptrdiff_t>(i) * s.stride], tick_flags(s, i));
-        ++i;
+        fill += take;
+        if (fill >= n) {
+            run.Seek(take - 1);
+            ComputeBlock();
+        }
+        return take;
     }
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorPairBlocks::ProcessPair(double x, double y, const TickFlags& f) {
-    if (fault || n <= 0) return;
+    if (state.fault || n <= 0) return;
     auto keep = [&] {
         if (!pretriggerA.Enabled()) return;
         pretriggerA.Push(x, 0);
         pretriggerB.Push(y, 0);
         pretriggerReady = pretriggerReady || pretriggerA.Full();
     };
-    if (finished) {
+    if (state.finished) {
         keep();
         return;
     }
@@ -142,11 +138,11 @@ void DataProcessorPairBlocks::ProcessPair(double x, double y, const TickFlags& f
 }
 
 void DataProcessorPairBlocks::ContinueAfterBlock() {
-    if (finished) {
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     if (overlapCount > 0) {
         std::copy(blockA.begin() + (n - overlapCount), blockA.end(), blockA.begin());
         std::copy(blockB.begin() + (n - overlapCount), blockB.end(), blockB.begin());
@@ -187,7 +183,7 @@ void DataProcessorFullSpec::UpdateAngles() {
 
 bool DataProcessorFullSpec::Prepare(Texts*) {
     FreeBuffers();
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const std::uint32_t* lineField = def.GetLines();
     const int lineCount = lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0;
@@ -205,10 +201,10 @@ bool DataProcessorFullSpec::Prepare(Texts*) {
     windowRecord2 = w2 ? *w2 : windowRecord;
     const float f1 = static_cast<float>(def.GetRangeStart());
     const float f2 = def.GetRangeEnd();
-    const ChannelRequest r1 = pair_request(acChannels[0], acRelation.size() > 0 ? acRelation[0] : 0, def.GetFs(), f1, f2);
-    const ChannelRequest r2 = pair_request(acChannels[1], acRelation.size() > 1 ? acRelation[1] : 0, def.GetFs(), f1, f2);
+    const ChannelRequest r1 = pair_request(channels.acChannels[0], channels.acRelation.size() > 0 ? channels.acRelation[0] : 0, def.GetFs(), f1, f2);
+    const ChannelRequest r2 = pair_request(channels.acChannels[1], channels.acRelation.size() > 1 ? channels.acRelation[1] : 0, def.GetFs(), f1, f2);
     duration = def.GetWrapperDurationFt();
-    readingDuration = static_cast<std::int64_t>(duration);
+    reading.duration = static_cast<std::int64_t>(duration);
     // Time-synchronous averaging keeps the blocks aligned: no overlap.
     const std::int32_t* ex = def.GetAvgTypeEx();
     const int avgKind = ex ? *ex : 0;
@@ -251,7 +247,7 @@ bool DataProcessorFullSpec::Prepare(Texts*) {
         std::lock_guard g(buffer->GetLock());
         buffer->GetView().Setup(lines, def.GetAbscissaStep(), def.GetAbscissaOffset());
     }
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -269,8 +265,8 @@ void DataProcessorFullSpec::ComputeBlock() {
     ConfigureWindow(windowTable2, &second_window, windowRecord2, n, 1.0 / dt);
     ApplyChannelStatusBits();
     UpdateAngles();
-    const double s0 = acScale.size() > 0 ? acScale[0] : 1.0;
-    const double s1 = acScale.size() > 1 ? acScale[1] : 1.0;
+    const double s0 = channels.acScale.size() > 0 ? channels.acScale[0] : 1.0;
+    const double s1 = channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     for (int i = 0; i < n; ++i) {
         const double x = blockA[static_cast<std::size_t>(i)], y = blockB[static_cast<std::size_t>(i)];
         xs[static_cast<std::size_t>(i)] = k2210::markers::is_no_value(x) ? x : x * s0;
@@ -305,13 +301,13 @@ void DataProcessorFullSpec::ComputeBlock() {
             const std::size_t b = static_cast<std::size_t>(n - c + j);
             amplitude[static_cast<std::size_t>(j)] = outRe[b] * outRe[b] + outIm[b] * outIm[b];
         }
-        if (sensorDirection) std::reverse(amplitude.begin(), amplitude.end());
+        if (channels.sensorDirection) std::reverse(amplitude.begin(), amplitude.end());
         specAverager->Add(amplitude.data(), lines);
         for (double& a : amplitude) a = std::sqrt(std::max(0.0, a)) * kHalfSqrt2;
         std::fill(phase.begin(), phase.end(), 0.0);
         phasePositive.Add(outRe.data() + 1, outIm.data() + 1, phase.data() + h + 1, c);
         phaseNegative.Add(outRe.data() + (n - c), outIm.data() + (n - c), phase.data(), c);
-        if (sensorDirection) std::reverse(phase.begin(), phase.end());
+        if (channels.sensorDirection) std::reverse(phase.begin(), phase.end());
         const unsigned count = timeAveragerA ? timeAveragerA->count : specAverager->count;
         header.SetAverages(static_cast<std::int32_t>(count));
         done = duration == 0 && static_cast<int>(count) >= averages;
@@ -327,9 +323,9 @@ void DataProcessorFullSpec::ComputeBlock() {
         header.SetAverages(0);
         done = duration == 0;
     }
-    finished = done;
+    state.finished = done;
     UpdateReadingTime();
-    if (!valid && duration > 0) finished = true;
+    if (!valid && duration > 0) state.finished = true;
 
     {
         std::lock_guard g(buffer->GetLock());
@@ -348,9 +344,9 @@ void DataProcessorFullSpec::ComputeBlock() {
             for (double& x : *dst) x = std::sqrt(std::max(0.0, x)) * kHalfSqrt2;
         }
         specBuffer->CollectArrays();
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     ContinueAfterBlock();
 }
 
@@ -380,7 +376,7 @@ void DataProcessorFresp::FreeBuffers() {
 
 bool DataProcessorFresp::Prepare(Texts*) {
     FreeBuffers();
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const std::uint32_t* lineField = def.GetLines();
     const int lineCount = lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0;
@@ -389,8 +385,8 @@ bool DataProcessorFresp::Prepare(Texts*) {
     if (blockLength < 2 || lines < 1 || lines > blockLength / 2 + 1) return false;
     const float fs = static_cast<float>(def.GetFs());
     const float f1 = static_cast<float>(def.GetRangeStart());
-    const ChannelRequest r1 = pair_request(acChannels[0], acRelation.size() > 0 ? acRelation[0] : 0, def.GetFs(), f1, fs);
-    const ChannelRequest r2 = pair_request(acChannels[1], acRelation.size() > 1 ? acRelation[1] : 0, def.GetFs(), f1, fs);
+    const ChannelRequest r1 = pair_request(channels.acChannels[0], channels.acRelation.size() > 0 ? channels.acRelation[0] : 0, def.GetFs(), f1, fs);
+    const ChannelRequest r2 = pair_request(channels.acChannels[1], channels.acRelation.size() > 1 ? channels.acRelation[1] : 0, def.GetFs(), f1, fs);
     if (!PreparePairs(r1, r2, blockLength, GetEffectiveOverlap())) return false;
     dt = def.GetFs() > 0 ? 1.0 / def.GetFs() : 1.0;
     const std::uint32_t* avg = def.GetNumAvg();
@@ -399,7 +395,7 @@ bool DataProcessorFresp::Prepare(Texts*) {
         return false;
     for (auto* x : {&scaledA, &scaledB}) x->assign(static_cast<std::size_t>(n), 0.0);
     for (auto* x : {&re, &im, &coh, &mag, &ph}) x->assign(static_cast<std::size_t>(lines), 0.0);
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -411,8 +407,8 @@ void DataProcessorFresp::Reset() {
 void DataProcessorFresp::ComputeBlock() {
     ApplyChannelStatusBits();
     // The blocks in the channels' units: the response is a ratio of units.
-    const double s0 = acScale.size() > 0 ? acScale[0] : 1.0;
-    const double s1 = acScale.size() > 1 ? acScale[1] : 1.0;
+    const double s0 = channels.acScale.size() > 0 ? channels.acScale[0] : 1.0;
+    const double s1 = channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     for (int i = 0; i < n; ++i) {
         scaledA[static_cast<std::size_t>(i)] = blockA[static_cast<std::size_t>(i)] * s0;
         scaledB[static_cast<std::size_t>(i)] = blockB[static_cast<std::size_t>(i)] * s1;
@@ -424,12 +420,12 @@ void DataProcessorFresp::ComputeBlock() {
         const std::uint32_t* result = buffer->GetDefinition().GetFrespResult();
         unsigned count = 0;
         switch (result ? *result : 0u) {
-            case 1: count = estimator.OutputH2(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
-            case 2: count = estimator.OutputHv(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
-            case 3: count = estimator.OutputCrossPhase(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespH2: count = estimator.OutputH2(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespH3: count = estimator.OutputHv(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
+            case k2210::FrespPhaseAssigned: count = estimator.OutputCrossPhase(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
             default: count = estimator.OutputH1(re.data(), im.data(), coh.data(), mag.data(), ph.data()); break;
         }
-        const double minimal = settings ? settings->minimalCoherence : 0.0;
+        const double minimal = binding.settings ? binding.settings->minimalCoherence : 0.0;
         if (minimal > 0.0)
             for (int i = 0; i < lines; ++i)
                 if (coh[static_cast<std::size_t>(i)] < minimal) mag[i] = ph[i] = re[i] = im[i] = 0.0;
@@ -444,10 +440,10 @@ void DataProcessorFresp::ComputeBlock() {
         estimator.AutoSpectrumA(frespBuffer->PrepareAutoIn(m));
         if (double* out = frespBuffer->PrepareAutoOut(m)) estimator.AutoSpectrumB(out);
         header.SetAverages(static_cast<std::int32_t>(count));
-        finished = count >= averages;
-        CheckReadingEnd(finished, true);
+        state.finished = count >= averages;
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     ContinueAfterBlock();
 }
 

@@ -27,7 +27,8 @@ class DataProcessorPairBlocks : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    int Work(const SampleRun& run) override;
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     double ProgressCount() override { return fill; }
 
     int BlockLength() const { return n; }

@@ -17,20 +17,20 @@ void DataProcessorGaps::FreeBuffers() {
 
 bool DataProcessorGaps::Prepare(Texts*) {
     FreeBuffers();
-    finished = true;
-    stored = false;
-    if (!buffer || !hub || dcChannels.size() < 2) return false;
+    state.finished = true;
+    state.stored = false;
+    if (!buffer || !binding.hub || channels.dcChannels.size() < 2) return false;
     const std::uint32_t* avg = buffer->GetDefinition().GetNumAvg();
     averagesWanted_ = avg && *avg > 0 ? *avg : 1;
     averager1.Init(1, averagesWanted_, 0, false);
     averager2.Init(1, averagesWanted_, 0, false);
     SignalAnalysis::DcSource* second = nullptr;
-    if (!hub->GetDcValue(dcChannels[0], &dc[0], &dcSource) || !hub->GetDcValue(dcChannels[1], &dc[1], &second))
+    if (!binding.hub->GetDcValue(channels.dcChannels[0], &dc[0], &dcSource) || !binding.hub->GetDcValue(channels.dcChannels[1], &dc[1], &second))
         return false;
     // The probes are the buffer's DC sensors 0 and 1; in line they give no
     // centre (the converter keeps no geometry).
     converter.SetAngles(buffer->GetAuxSensor(0).angle, buffer->GetAuxSensor(1).angle);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     return true;
 }
 
@@ -42,37 +42,37 @@ void DataProcessorGaps::Reset() {
 
 void DataProcessorGaps::ProcessSpan() {
     // Once per block: the DC values are the step's.
-    if (hub) hub->SetBlockIndex(0);
+    if (binding.hub) binding.hub->SetBlockIndex(0);
     ProcessBlock();
 }
 
 void DataProcessorGaps::ProcessBlock() {
-    if (fault || finished || stored || !dc[0] || !dc[1] || !dcSource) return;
+    if (state.fault || state.finished || state.stored || !dc[0] || !dc[1] || !dcSource) return;
     if (dcSource->trigger) trigState.value = 1;
     if (!trigState.Value()) return;
-    stored = true;
+    state.stored = true;
     ApplyChannelStatusBits();
-    double g1 = *dc[0] * dcScale[0] + dcOffset[0];
-    double g2 = *dc[1] * dcScale[1] + dcOffset[1];
+    double g1 = *dc[0] * channels.dcScale[0] + channels.dcOffset[0];
+    double g2 = *dc[1] * channels.dcScale[1] + channels.dcOffset[1];
     averager1.AddLinear(&g1);
     averager2.AddLinear(&g2);
     header.SetAverages(static_cast<std::int32_t>(averager1.Count()));
-    finished = averager1.Count() >= averagesWanted_;
+    state.finished = averager1.Count() >= averagesWanted_;
     double x = DBL_MAX, y = DBL_MAX;
     // Probes in line: no centre, marked in the status word.
-    if (!converter.ConvertOne(g1, g2, x, y) && !converter.HasGeometry()) header.SetStatus(header.GetStatus() | 0x2000u);
+    if (!converter.ConvertOne(g1, g2, x, y) && !converter.HasGeometry()) header.SetStatus(header.GetStatus() | k2210::status_bits::kNoValidValue);
     {
         std::lock_guard g(buffer->GetLock());
         gapsBuffer->SetValue(0, g1);
         gapsBuffer->SetValue(1, g2);
         gapsBuffer->SetValue(2, x);
         gapsBuffer->SetValue(3, y);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) {
+    if (state.finished) {
         OnlineSavingCheck();
         Reset();
-    } else if (hub->LevelTrigger()) {
+    } else if (binding.hub->LevelTrigger()) {
         trigState.Reset();
     }
 }

@@ -149,15 +149,15 @@ bool DataProcessorMca::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status,
 
     const float* a = def.McsaValueField();
     const float* sp = def.McsaFloatBField();
-    const double lineFrequency = a != nullptr && *a > 0.0f ? *a : static_cast<double>(boardValue);
-    const double speed = sp != nullptr && *sp > 0.0f ? *sp : boardSpeed;
+    const double lineFrequency = a != nullptr && *a > 0.0f ? *a : static_cast<double>(channels.boardValue);
+    const double speed = sp != nullptr && *sp > 0.0f ? *sp : channels.boardSpeed;
     header.Set<float>(k2210::RecordHeader::kLineFrequency, static_cast<float>(lineFrequency));
     header.SetSpeed(speed);
     mcaBuffer->Evaluate(lineFrequency, speed);
 
     auto init = [&](DataProcessor& p, k2210::DataBuffer* part) {
-        p.SetInstrument(instrumentTable, settings);
-        return p.Init(part, {}, status, errors, warnings, context);
+        p.SetInstrument(binding.instrumentTable, binding.settings);
+        return p.Init(part, {}, status, errors, warnings, binding.context);
     };
     if (!init(*mainSpec, mcaBuffer->GetMainBuffer())) return false;
     for (std::uint32_t i = 0; i < phases; ++i) {
@@ -171,15 +171,15 @@ bool DataProcessorMca::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status,
         if (!init(*shifts[i], info)) return false;
     }
 
-    progressStarted = 0;
-    showProgress = 0;
-    progressValue = 0;
+    progress.started = 0;
+    progress.shown = 0;
+    progress.value = 0;
     if (k2210::DataBuffer* main = mcaBuffer->GetMainBuffer()) {
-        progressRate = main->GetDefinition().GetFsRange().first;
+        progress.rate = main->GetDefinition().GetFsRange().first;
         // Only the interactive program counts long measurements down.
-        if (progressRate > 0.0 && !engine_build()) {
-            measurementTime = main->GetMeasurementTime();
-            if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
+        if (progress.rate > 0.0 && !engine_build()) {
+            progress.measurementTime = main->GetMeasurementTime();
+            if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
         }
     }
     return true;
@@ -212,23 +212,23 @@ bool DataProcessorMca::Prepare(Texts* errors) {
     // channel, anywhere in the spectrum at 2 Hz resolution.
     lineDetector = nullptr;
     lineSource.reset();
-    if (hub && !acChannels.empty()) {
+    if (binding.hub && !channels.acChannels.empty()) {
         SpeedDetectionParams p;
         p.enabled = 1;
-        p.secondFlag = acChannels[0];
+        p.secondFlag = channels.acChannels[0];
         p.expectedHz = 0.0;
         p.tolerancePercent = 100;
         p.resolutionHz = 2.0;
-        lineDetector = hub->GetProbe(p);
+        lineDetector = binding.hub->GetProbe(p);
         lineSource = std::make_shared<LineFrequencySource>(lineDetector);
     }
-    if (!mainSpec->Setup(hub, errors)) return false;
+    if (!mainSpec->Setup(binding.hub, errors)) return false;
     mainSpec->BeginReading(nullptr);
     for (std::uint32_t i = 0; i < phases; ++i) {
-        if (!specs[i]->Setup(hub, errors)) return false;
+        if (!specs[i]->Setup(binding.hub, errors)) return false;
         specs[i]->BeginReading(nullptr);
         if (phases == 3 && shifts[i]) {
-            shifts[i]->Setup(hub, errors);
+            shifts[i]->Setup(binding.hub, errors);
             // Handed over while the member still knows the module: its
             // amplitude-and-phase processors are the module's.
             shifts[i]->SetFrequencySource(lineSource);
@@ -246,8 +246,8 @@ bool DataProcessorMca::Prepare(Texts* errors) {
                                                                    e.rotorViewTo);
         specs[i]->AddNoiseLevelProc(noise[i]);
     }
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
-    finished = true;
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    state.finished = true;
     return true;
 }
 
@@ -273,13 +273,13 @@ bool DataProcessorMca::AllFinishedWithData() const {
 }
 
 void DataProcessorMca::ProcessBlock() {
-    if (fault || finished) return;
+    if (state.fault || state.finished) return;
     StepSubProcessors(false);
     if (AllFinishedWithData()) RecordStep();
 }
 
 void DataProcessorMca::ProcessSpan() {
-    if (fault || finished) return;
+    if (state.fault || state.finished) return;
     StepSubProcessors(true);
     if (AllFinishedWithData()) RecordStep();
 }
@@ -294,7 +294,7 @@ void DataProcessorMca::AfterBlocks() {
         // input have nothing to compare.
         const double detected = lineDetector ? lineDetector->AddSamples(nullptr, 0) : 0.0;
         if (detected > 0.0 && std::fabs(detected - e.lineFrequency) > 6.0 * df) status |= kUnstableLineFrequency;
-        const double current = hub ? hub->StepSpeed() : 0.0;
+        const double current = binding.hub ? binding.hub->StepSpeed() : 0.0;
         if (current > 0.0 && std::fabs(current - e.speed) > 6.0 * df) status |= kUnstableSpeed;
         header.SetStatus(status);
     }
@@ -353,7 +353,7 @@ std::uint8_t DataProcessorMca::SlotIndicator() const {
 }
 
 void DataProcessorMca::RecordStep() {
-    finished = true;
+    state.finished = true;
     const k2210::McaEvaluation& e = mcaBuffer->GetEvaluation();
     k2210::DataBuffer* main = mcaBuffer->GetMainBuffer();
     double fL = e.lineFrequency;
@@ -431,15 +431,15 @@ void DataProcessorMca::RecordStep() {
         std::lock_guard g(buffer->GetLock());
         const auto block = mca_block(result);
         std::copy(block.begin(), block.end(), mcaBuffer->GetBlock());
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         mcaBuffer->Refresh();
     }
     OnlineSavingCheck();
     Reset();
-    mainSpec->BeginReading(modul);
+    mainSpec->BeginReading(binding.modul);
     for (std::uint32_t i = 0; i < phases; ++i) {
-        specs[i]->BeginReading(modul);
-        if (phases == 3 && shifts[i]) shifts[i]->BeginReading(modul);
+        specs[i]->BeginReading(binding.modul);
+        if (phases == 3 && shifts[i]) shifts[i]->BeginReading(binding.modul);
     }
 }
 

@@ -38,23 +38,23 @@ bool DataProcessorOctaveBase::Prepare(Texts*) {
     FreeBuffers();
     bank = nullptr;
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const k2210::OctaveParams& p = def.params.octave;
     int rate = 65536, octaves = 11;
     RateAndOctaves(p, rate, octaves);
     SignalAnalysis::OctaveRequest o;
-    o.request.channel = acChannels[0];
+    o.request.channel = channels.acChannels[0];
     o.request.fsc = def.GetFs();
     o.request.f1 = static_cast<float>(def.GetRangeStart());
     o.request.f2 = static_cast<float>(o.request.fsc);
-    const int order = acRelation.empty() ? 0 : acRelation[0];
+    const int order = channels.acRelation.empty() ? 0 : channels.acRelation[0];
     o.request.hpKind = order > 0 && order <= 2 ? order : 0;
     o.settings.stages = octaves - 1;
     o.settings.bandsPerOctave = p.GetBandsPerOctave();
     o.settings.rate = rate;
-    if (!hub->GetOctaveWindow(o, &bank) || !bank) return false;
-    if (!hub->GetWindow(&o.request, nullptr, &window)) window = nullptr;
+    if (!binding.hub->GetOctaveWindow(o, &bank) || !bank) return false;
+    if (!binding.hub->GetWindow(&o.request, nullptr, &window)) window = nullptr;
     bandCount = bank->BandCount();
     if (bandCount <= 0) return false;
     bands.assign(static_cast<std::size_t>(bandCount), 0.0);
@@ -71,8 +71,8 @@ bool DataProcessorOctaveBase::Prepare(Texts*) {
         weights.assign(static_cast<std::size_t>(bandCount), 1.0);
         band_weighting(p.octweighting, rate, o.settings.bandsPerOctave, weights.data(), bandCount);
     }
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, bank->BlockLength());
-    finished = true;
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, bank->BlockLength());
+    state.finished = true;
     return true;
 }
 
@@ -84,34 +84,34 @@ void DataProcessorOctaveBase::Reset() {
 
 void DataProcessorOctaveBase::ProcessBlock() {
     // The bank runs once per step: its values are taken at the step's first tick.
-    if (hub && hub->BlockIndex() == 0) OnBlock();
+    if (binding.hub && binding.hub->BlockIndex() == 0) OnBlock();
 }
 
 void DataProcessorOctaveBase::ProcessSpan() { OnBlock(); }
 
 void DataProcessorOctaveBase::OnBlock() {
-    if (fault || finished || stored || !bank) return;
+    if (state.fault || state.finished || state.stored || !bank) return;
     if (!trigState.Value()) {
         // The block's trigger: a trigger flag anywhere in the step's samples.
         std::uint8_t t = 0;
-        if (window && hub) {
-            const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
+        if (window && binding.hub) {
+            const SignalAnalysis::WindowSpan s = window->Span(binding.hub->Data().stepLength);
             for (int i = 0; i < s.flagCount && t == 0; ++i)
                 if (s.flags1 && s.flags1[i] == 1) t = 1;
         }
-        if (trigState.Update(&t)) stored = true;
+        if (trigState.Update(&t)) state.stored = true;
         return;
     }
-    stored = true;
+    state.stored = true;
     if (bank->FillPosition() != 0) return;
     if (!bank->CopyBands(bands.data(), bandCount)) return;
     bandAverager.AddRms(bands.data());
     if (bandAverager.Count() < bandTarget) return;
     ApplyChannelStatusBits();
     StoreInterval();
-    if (finished) OnlineSavingCheck();
-    if (finished) Reset();
-    else if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) Reset();
+    else if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     bandAverager.Reset();
 }
 
@@ -125,12 +125,12 @@ bool DataProcessorOctave::WeightsApply(const k2210::OctaveParams& p) const { ret
 
 void DataProcessorOctave::StoreInterval() {
     levelAverager.AddRms(bands.data());
-    const double s = std::fabs(acScale.empty() ? 1.0 : acScale[0]);
+    const double s = std::fabs(channels.acScale.empty() ? 1.0 : channels.acScale[0]);
     for (double& b : bands) b *= s;
     level_of_window(bands.data(), weights.empty() ? nullptr : weights.data(), bandCount, total, weightedTotal);
     const double maximum = std::max(total, weightedTotal);
     header.SetAverages(static_cast<std::int32_t>(levelAverager.Count()));
-    finished = LevelReady();
+    state.finished = LevelReady();
     std::lock_guard g(buffer->GetLock());
     double* out = octaveBuffer->GetData();
     const int count = std::min(bandCount, std::max(0, valueCount));
@@ -140,8 +140,8 @@ void DataProcessorOctave::StoreInterval() {
         t[1] = weightedTotal;
         t[2] = maximum;
     }
-    CheckReadingEnd(finished, true);
-    if (resultFile && finished) WriteResultText();
+    CheckReadingEnd(state.finished, true);
+    if (outputs.resultFile && state.finished) WriteResultText();
 }
 
 void DataProcessorOctave::StoreResult() {
@@ -153,15 +153,15 @@ void DataProcessorOctave::StoreResult() {
 
 void DataProcessorLevel::StoreInterval() {
     level_of_window(bands.data(), weights.empty() ? nullptr : weights.data(), bandCount, total, weightedTotal);
-    const double s = std::fabs(acScale.empty() ? 1.0 : acScale[0]);
+    const double s = std::fabs(channels.acScale.empty() ? 1.0 : channels.acScale[0]);
     const double level = s * (weights.empty() ? total : weightedTotal);
     double averaged = level;
     levelAverager.AddRms(&averaged);
     header.SetAverages(static_cast<std::int32_t>(levelAverager.Count()));
-    finished = LevelReady();
+    state.finished = LevelReady();
     std::lock_guard g(buffer->GetLock());
     levelBuffer->SetValue(0, averaged);
-    CheckReadingEnd(finished, true);
+    CheckReadingEnd(state.finished, true);
     levelBuffer->UpdateRange(level);
 }
 

@@ -41,10 +41,10 @@ bool DataProcessorOrbitBase::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& s
 
 bool DataProcessorOrbitBase::PrepareWindow() {
     window = nullptr;
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
-    ProbePairRequests r = probe_pair_requests(def, acChannels, acRelation);
-    if (!hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
+    ProbePairRequests r = probe_pair_requests(def, channels.acChannels, channels.acRelation);
+    if (!binding.hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
     requestRate = r.first.fsc;
     const double minSpeed = MinTachoSpeed();
     maxWait = minSpeed > 0.0 ? static_cast<int>(requestRate / minSpeed) : requestRate;
@@ -63,8 +63,8 @@ double DataProcessorOrbitBase::SampleB(int offset) const {
 void DataProcessorOrbitBase::WriteRecord(const OrbitRecord& r, int n, bool scale) {
     n = std::min<int>(n, static_cast<int>(orbitBuffer->GetCapacity()));
     if (n <= 0) return;
-    const double sa = scale && acScale.size() > 0 ? acScale[0] : 1.0;
-    const double sb = scale && acScale.size() > 1 ? acScale[1] : 1.0;
+    const double sa = scale && channels.acScale.size() > 0 ? channels.acScale[0] : 1.0;
+    const double sb = scale && channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     double* a = orbitBuffer->GetChannel1();
     double* b = orbitBuffer->GetChannel2();
     for (int i = 0; i < n; ++i) {
@@ -109,11 +109,11 @@ bool DataProcessorOrbit::Prepare(Texts*) {
     averagesWanted_ = avg && *avg > 0 ? *avg : 1;
     averagerA.Init(n, averagesWanted_, 0, true);
     averagerB.Init(n, averagesWanted_, 0, true);
-    const int percent = hub->PreTriggerPercent();
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
+    const int percent = binding.hub->PreTriggerPercent();
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
     history.Init(percent_of_length(percent, n));
     header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, signed_percent_of_length(percent, n));
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -133,40 +133,37 @@ void DataProcessorOrbit::ProcessBlock() {
     if (window && window->HasSample()) ProcessPair(window->Sample(), SampleB(window->cursor->offset), tick_flags(*window));
 }
 
-void DataProcessorOrbit::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count;) {
-        if (fault) return;
-        if (finished && history.Length() == 0) return;
-        if (!finished && trigState.Value() && record.fill < record.Length() &&
-            (averagesWanted_ < 2 || !trigState.Initial() || record.fill > 0)) {
-            // A running record takes the pairs by block.
-            const int take = std::min(span.count - i, record.Length() - record.fill);
-            for (int k = 0; k < take; ++k) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i + k) * span.stride;
-                const std::size_t to = static_cast<std::size_t>(record.fill + k);
-                record.a[to] = span.samples[at];
-                record.b[to] = ref ? ref[at] : 0.0;
-                record.flags[to] = (span.flags2 && i + k < span.flagCount) ? span.flags2[i + k] : 0;
-            }
-            record.fill += take;
-            i += take;
-            if (record.fill >= record.Length()) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                CompleteRecord();
-            }
-            continue;
+void DataProcessorOrbit::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorOrbit::Work(const SampleRun& run) {
+    if (state.fault) return 0;
+    if (state.finished && history.Length() == 0) return 0;
+    const SignalAnalysis::WindowSpan& span = run.span;
+    if (!state.finished && trigState.Value() && record.fill < record.Length() &&
+        (averagesWanted_ < 2 || !trigState.Initial() || record.fill > 0)) {
+        // A running record takes the pairs by block.
+        const int take = std::min(run.Count(), record.Length() - record.fill);
+        for (int k = 0; k < take; ++k) {
+            const int i = run.at + k;
+            const std::size_t to = static_cast<std::size_t>(record.fill + k);
+            record.a[to] = run.Sample(k);
+            record.b[to] = run.Reference(k);
+            record.flags[to] = (span.flags2 && i < span.flagCount) ? span.flags2[i] : 0;
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessPair(span.Sample(i), ref ? ref[static_cast<std::ptrdiff_t>(i) * span.stride] : 0.0, tick_flags(span, i));
-        ++i;
+        record.fill += take;
+        if (record.fill >= record.Length()) {
+            run.Seek(take - 1);
+            CompleteRecord();
+        }
+        return take;
     }
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(span, run.at));
+    return 1;
 }
 
 void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
-    if (fault) return;
+    if (state.fault) return;
     auto keep = [&] {
         if (history.Length() == 0) return;
         const std::size_t k = static_cast<std::size_t>(historyPos);
@@ -179,7 +176,7 @@ void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
         }
         historyFull = historyWrapped;
     };
-    if (finished) {
+    if (state.finished) {
         keep();
         return;
     }
@@ -218,7 +215,7 @@ void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
 void DataProcessorOrbit::CompleteRecord() {
     ApplyChannelStatusBits();
     // The averagers work on the scaled record, in place.
-    const double sa = acScale.size() > 0 ? acScale[0] : 1.0, sb = acScale.size() > 1 ? acScale[1] : 1.0;
+    const double sa = channels.acScale.size() > 0 ? channels.acScale[0] : 1.0, sb = channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     for (double& v : record.a) v *= sa;
     for (double& v : record.b) v *= sb;
     averagerA.AddLinear(record.a.data());
@@ -227,15 +224,15 @@ void DataProcessorOrbit::CompleteRecord() {
     {
         std::lock_guard g(buffer->GetLock());
         WriteRecord(record, record.Length(), false);
-        finished = averagerA.GetMode() != VectorAverager::kExponential && averagerA.Count() >= averagesWanted_;
-        CheckReadingEnd(finished, true);
+        state.finished = averagerA.GetMode() != VectorAverager::kExponential && averagerA.Count() >= averagesWanted_;
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     record.fill = 0;
     recordComplete = record.Length() == 0;
 }
@@ -252,11 +249,11 @@ bool DataProcessorOrbitSpeedControled::Prepare(Texts*) {
     if (!PrepareWindow()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     ring.Init(std::max(0, valueCount));
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     const std::uint32_t* revs = def.GetSamples();  // revolutions of a speed-controlled record
     revolutionsWanted = std::clamp(revs ? static_cast<int>(*revs) : 1, 1, 16);
     revolutionsCounted = 0;
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -277,19 +274,17 @@ void DataProcessorOrbitSpeedControled::ProcessBlock() {
     if (window && window->HasSample()) ProcessPair(window->Sample(), SampleB(window->cursor->offset), tick_flags(*window));
 }
 
-void DataProcessorOrbitSpeedControled::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count; ++i) {
-        if (fault || stored || finished) return;
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessPair(span.Sample(i), ref ? ref[static_cast<std::ptrdiff_t>(i) * span.stride] : 0.0, tick_flags(span, i));
-    }
+void DataProcessorOrbitSpeedControled::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorOrbitSpeedControled::Work(const SampleRun& run) {
+    if (state.fault || state.stored || state.finished) return 0;
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const TickFlags& f) {
-    if (fault || stored || finished) return;
+    if (state.fault || state.stored || state.finished) return;
     const int capacity = ring.Length();
     if (trigState.Value()) {
         if (ring.fill > 0) {
@@ -311,7 +306,7 @@ void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const Tic
         // The revolutions did not fit: an over-long record.
         ring.fill = 0;
         header.SetValueCount(0);
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kLowSpeed : k2210::status_bits::kRestarted);
     }
 }
 
@@ -320,7 +315,7 @@ void DataProcessorOrbitSpeedControled::CompleteRecord() {
     ApplyChannelStatusBits();
     header.SetValueCount(ring.fill);
     header.SetAverages(1);
-    stored = finished = true;
+    state.stored = state.finished = true;
     {
         std::lock_guard g(buffer->GetLock());
         WriteRecord(ring, ring.fill, true);

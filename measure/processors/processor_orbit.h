@@ -82,8 +82,9 @@ public:
     ~DataProcessorOrbit() override { DataProcessorOrbit::FreeBuffers(); }
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && historyFull; }
+    bool IsFinished() override { return state.finished && historyFull; }
     double ProgressCount() override { return record.fill; }
     bool Prepare(Texts* errors) override;
     void Reset() override;
@@ -107,6 +108,7 @@ public:
     ~DataProcessorOrbitSpeedControled() override { DataProcessorOrbitSpeedControled::FreeBuffers(); }
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
     bool Prepare(Texts* errors) override;
     void Reset() override;

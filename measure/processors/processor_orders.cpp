@@ -88,7 +88,7 @@ void DataProcessorOrderBase::Answer(int answer) {
 }
 
 void DataProcessorOrderBase::Run(const double* x1, const double* x2, int n, bool pulse) {
-    if (stored || finished || fault || n <= 0) return;
+    if (state.stored || state.finished || state.fault || n <= 0) return;
     if (trigState.Value()) {
         Answer(Feed(x1, x2, n, pulse));
         return;
@@ -107,8 +107,8 @@ void DataProcessorOrderBase::ProcessBlock() {
 }
 
 void DataProcessorOrderBase::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
+    if (!window || !binding.hub) return;
+    const SignalAnalysis::WindowSpan span = window->Span(binding.hub->Data().stepLength);
     if (span.count <= 0) return;
     const double* ref = window->ReferenceOutput();
     if (scratch1.size() < static_cast<std::size_t>(span.count)) {
@@ -123,7 +123,7 @@ void DataProcessorOrderBase::ProcessSpan() {
     if (FeedsPerSample()) {
         for (int i = 0; i < span.count; ++i) {
             const bool p = divider.Step(pulse(i));
-            hub->SetBlockIndex(span.Tick(i));
+            binding.hub->SetBlockIndex(span.Tick(i));
             Run(&scratch1[static_cast<std::size_t>(i)], &scratch2[static_cast<std::size_t>(i)], 1, p);
         }
         return;
@@ -134,8 +134,8 @@ void DataProcessorOrderBase::ProcessSpan() {
     for (int i = 1; i <= span.count; ++i) {
         const bool p = i < span.count && divider.Step(pulse(i));
         if (i < span.count && !p) continue;
-        if (!(stored || finished || fault)) {
-            hub->SetBlockIndex(span.Tick(i - 1));
+        if (!(state.stored || state.finished || state.fault)) {
+            binding.hub->SetBlockIndex(span.Tick(i - 1));
             if (!trigState.Value() && !startPulse) {
                 // Waiting for the first pulse: nothing starts inside this run.
             } else {
@@ -160,46 +160,46 @@ bool DataProcessorOrda::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status
 bool DataProcessorOrda::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const k2210::OrdersParam* o = def.GetOrders();
     halfOrder = o ? o->halfOrder : 0;
     orders = o ? std::clamp<std::uint8_t>(o->highestOrder, 1, 10) : 10;
     revolutions = std::max(1, def.GetEffectiveResolution());
-    const int fs = hub->ModuleRate();
+    const int fs = binding.hub->ModuleRate();
     const float fl = fs == 196608 ? 6400.0f : static_cast<float>(bandwidth(fs) / 8.0);
-    ChannelRequest r = order_request(acChannels[0], fs, fl);
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
-    resampler.Init(fs, fl, static_cast<unsigned>(revolutions), acScale.empty() ? 1.0 : acScale[0], 0.0,
+    ChannelRequest r = order_request(channels.acChannels[0], fs, fl);
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    resampler.Init(fs, fl, static_cast<unsigned>(revolutions), channels.acScale.empty() ? 1.0 : channels.acScale[0], 0.0,
                    LowestSpeed(fs), false, nullptr);
     resampler.SetPhaseSign(spectrum_phase_sign());
-    readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
+    reading.duration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
-    target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
-    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + target;
+    target = reading.duration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    reading.averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + target;
     const std::int32_t* avgType = def.GetAveraging();
-    const int mode = readingDuration > 0 ? 0 : (avgType && *avgType == 1 ? 1 : 0);
+    const int mode = reading.duration > 0 ? 0 : (avgType && *avgType == 1 ? 1 : 0);
     if (!orderAverager) {
         orderAverager = std::make_unique<ComplexAverager>();
         speedAverager = std::make_unique<SignalAnalysis::AvgSpecLinear>();
     }
-    orderAverager->Init(orders + 1, target, settings ? settings->phaseStabilityCoef : 0.0, &mode,
-                        readingDuration > 0);
+    orderAverager->Init(orders + 1, target, binding.settings ? binding.settings->phaseStabilityCoef : 0.0, &mode,
+                        reading.duration > 0);
     speedAverager->Init(target, 1);
     // A timed reading counts its records as averages.
-    speedAverager->alwaysAccumulate = readingDuration > 0;
+    speedAverager->alwaysAccumulate = reading.duration > 0;
     // The buffer stores a range only as a full slot set: orders not asked
     // for (and the half order when off) stay no value.
     rangeMin.assign(k2210::DataBufferOrda::kOrders, DBL_MAX);
     rangeMax.assign(k2210::DataBufferOrda::kOrders, DBL_MAX);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(halfOrder ? 2 : 1);
-    finished = true;
+    state.finished = true;
     return true;
 }
 
 void DataProcessorOrda::Reset() {
-    stored = true;
+    state.stored = true;
     resampler.RestartCollection();
     trigState.Reset();
     std::fill(rangeMin.begin(), rangeMin.end(), DBL_MAX);
@@ -211,7 +211,7 @@ void DataProcessorOrda::Reset() {
 void DataProcessorOrda::RecordStep() {
     ApplyChannelStatusBits();
     const bool sign = header.IsBit0();
-    const int e = acRelation.empty() ? 0 : acRelation[0];
+    const int e = channels.acRelation.empty() ? 0 : channels.acRelation[0];
     const double f = resampler.MeanRotationFrequency();
     {
         std::lock_guard g(buffer->GetLock());
@@ -232,11 +232,11 @@ void DataProcessorOrda::RecordStep() {
         double speed = f;
         speedAverager->Add(&speed, 1);
         header.SetAverages(static_cast<std::int32_t>(speedAverager->count));
-        if (readingDuration <= 0) finished = speedAverager->count >= target;
+        if (reading.duration <= 0) state.finished = speedAverager->count >= target;
         UpdateReadingTime();
         std::vector<double>& mn = ordaBuffer->GetMinArray();
         std::vector<double>& mx = ordaBuffer->GetMaxArray();
-        if (readingDuration > 0) {
+        if (reading.duration > 0) {
             // Each record is its own average; the range grows over the
             // records of the timed reading.
             for (int k = halfOrder ? 0 : 1; k <= orders; ++k) {
@@ -248,7 +248,7 @@ void DataProcessorOrda::RecordStep() {
                 hi = no_value(hi) ? v : std::max(hi, v);
             }
         }
-        if (readingDuration > 0 && speedAverager->count > 1) {
+        if (reading.duration > 0 && speedAverager->count > 1) {
             mn = rangeMin;
             mx = rangeMax;
         } else {
@@ -257,16 +257,16 @@ void DataProcessorOrda::RecordStep() {
         }
         ordaBuffer->CollectArrays();
         ordaBuffer->Refresh();
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     orderAverager->NextRecord();
-    if (finished) {
+    if (state.finished) {
         Reset();
         return;
     }
     resampler.RestartCollection();
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
 }
 
 void DataProcessorOrda::StoreResult() {
@@ -290,13 +290,13 @@ void DataProcessorOrdSpec::MakeAveragers(int phaseLines) {
     if (!amplitudeAverager) {
         const k2210::DataCellTypeParam& def = buffer->GetDefinition();
         const std::int32_t* avgType = def.GetAveraging();
-        if (readingDuration > 0) amplitudeAverager = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
+        if (reading.duration > 0) amplitudeAverager = std::make_unique<SignalAnalysis::AvgSpecMinMaxAvg>();
         else amplitudeAverager = SignalAnalysis::MakeAvgSpec(avgType ? *avgType : 0);
         phaseAverager = std::make_unique<PhaseAverager>();
         speedAverager = std::make_unique<SignalAnalysis::AvgSpecLinear>();
     }
     // A timed reading averages all its records and keeps their range.
-    const bool timed = readingDuration > 0;
+    const bool timed = reading.duration > 0;
     amplitudeAverager->alwaysAccumulate = timed;
     phaseAverager->alwaysAccumulate = timed;
     speedAverager->alwaysAccumulate = timed;
@@ -308,7 +308,7 @@ void DataProcessorOrdSpec::MakeAveragers(int phaseLines) {
 bool DataProcessorOrdSpec::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const float* fmaxField = def.GetFmax();
     const float fu = fmaxField ? *fmaxField : 3200.0f;
@@ -318,29 +318,29 @@ bool DataProcessorOrdSpec::Prepare(Texts*) {
     while (fr < 65536 && bandwidth(fr) < fu) fr *= 2;
     const float fl = static_cast<float>(bandwidth(fr));
     upperLimit = fu != fl ? fu : 0.0;
-    ChannelRequest r = order_request(acChannels[0], 8 * fr, fl);
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    ChannelRequest r = order_request(channels.acChannels[0], 8 * fr, fl);
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     R = std::max(4, def.GetResolutionPerOrder());
-    resampler.Init(8.0 * fr, fl, static_cast<unsigned>(R), acScale.empty() ? 1.0 : acScale[0], 0.0,
+    resampler.Init(8.0 * fr, fl, static_cast<unsigned>(R), channels.acScale.empty() ? 1.0 : channels.acScale[0], 0.0,
                    LowestSpeed(8.0 * fr), true, def.GetTrigger());
     resampler.SetPhaseSign(spectrum_phase_sign());
     L = std::max(0, valueCount);
-    readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
+    reading.duration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
-    target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
-    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
+    target = reading.duration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    reading.averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
     MakeAveragers(L);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(2);
     amplitude.assign(static_cast<std::size_t>(L), 0.0);
     phase.assign(static_cast<std::size_t>(L), 0.0);
     header.SetAbscissaStart(def.GetAbscissaOffset());
-    finished = true;
+    state.finished = true;
     return true;
 }
 
 void DataProcessorOrdSpec::Reset() {
-    stored = true;
+    state.stored = true;
     resampler.RestartCollection();
     trigState.Reset();
     if (amplitudeAverager) amplitudeAverager->Reset();
@@ -354,7 +354,7 @@ double DataProcessorOrdSpec::TakeSpeed(const OrderResampler& r) {
     double speed = f;
     speedAverager->Add(&speed, 1);
     header.SetAverages(static_cast<std::int32_t>(speedAverager->count));
-    if (readingDuration <= 0) finished = speedAverager->count >= target;
+    if (reading.duration <= 0) state.finished = speedAverager->count >= target;
     return f;
 }
 
@@ -390,7 +390,7 @@ void DataProcessorOrdSpec::StoreSpectrum(double f0, double df, int e, double fac
     }
     specBuffer->CollectArrays();
     specBuffer->Refresh();
-    CheckReadingEnd(finished, true);
+    CheckReadingEnd(state.finished, true);
 }
 
 void DataProcessorOrdSpec::RecordStep() {
@@ -407,7 +407,7 @@ void DataProcessorOrdSpec::RecordStep() {
     if (L > 0) phase[0] = 0.0;
     const double f = TakeSpeed(resampler);
     const double df = f / R;
-    const int e = acRelation.empty() ? 0 : acRelation[0];
+    const int e = channels.acRelation.empty() ? 0 : channels.acRelation[0];
     ConvertByFrequency(amplitude.data(), phase.data(), L, 0.0, df, e);
     if (df > 0.0) {
         if (lowerEdge != 0.0) {
@@ -420,13 +420,13 @@ void DataProcessorOrdSpec::RecordStep() {
         }
     }
     StoreSpectrum(0.0, df, e, 1.0);
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
     RestartAll();
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
 }
 
 void DataProcessorOrdSpec::StoreResult() {
@@ -444,25 +444,25 @@ void DataProcessorOrdFullSpec::FreeBuffers() {
 bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const float* om = def.GetOrdersMax();
     axisStart = def.IsFullSpectrum() && om ? -static_cast<double>(*om) : 0.0;
-    if (acRelation.size() < 2 || !board) return false;
+    if (channels.acRelation.size() < 2 || !binding.board) return false;
     // Both channels in one unit before they are combined. With equal
     // integration orders each keeps its own factor; otherwise the channel
     // that needs more integrations is integrated by its chain into the other
     // channel's sensor unit (derivations are refused), and the spectrum is
     // converted from that unit to the display unit afterwards.
-    double factor[2] = {acScale[0], acScale[1]};
+    double factor[2] = {channels.acScale[0], channels.acScale[1]};
     int integrate[2] = {0, 0};
     finalFactor = 1.0;
-    if (acRelation[0] == acRelation[1]) {
-        exponent = acRelation[0];
+    if (channels.acRelation[0] == channels.acRelation[1]) {
+        exponent = channels.acRelation[0];
     } else {
-        const int hi = acRelation[0] > acRelation[1] ? 0 : 1, lo = 1 - hi;
-        const k2210::Sensor* sHi = acChannels[hi] < 4 ? board->Channel(acChannels[hi]) : nullptr;
-        const k2210::Sensor* sLo = acChannels[lo] < 4 ? board->Channel(acChannels[lo]) : nullptr;
+        const int hi = channels.acRelation[0] > channels.acRelation[1] ? 0 : 1, lo = 1 - hi;
+        const k2210::Sensor* sHi = channels.acChannels[hi] < 4 ? binding.board->Channel(channels.acChannels[hi]) : nullptr;
+        const k2210::Sensor* sLo = channels.acChannels[lo] < 4 ? binding.board->Channel(channels.acChannels[lo]) : nullptr;
         const k2210::Unit* display = def.GetUnit();
         double f = 1.0, offset = 0.0, fDisplay = 1.0;
         std::int32_t order = 0, orderDisplay = 0;
@@ -488,7 +488,7 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
     int fr = 32;
     while (fr < 65536 && bandwidth(fr) < fu) fr *= 2;
     const float fl = static_cast<float>(bandwidth(fr));
-    ChannelRequest rs[2] = {order_request(acChannels[0], 8 * fr, fl), order_request(acChannels[1], 8 * fr, fl)};
+    ChannelRequest rs[2] = {order_request(channels.acChannels[0], 8 * fr, fl), order_request(channels.acChannels[1], 8 * fr, fl)};
     for (int i = 0; i < 2; ++i) {
         if (integrate[i] == 0) continue;
         // Integration needs a lower band edge: the definition's, else 1 Hz.
@@ -496,18 +496,18 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
         rs[i].hpKind = integrate[i];
         rs[i].f1 = fminField && *fminField > 0.0f ? *fminField : 1.0f;
     }
-    if (!hub->GetWindow(&rs[0], &rs[1], &window) || !window || !window->ReferenceOutput()) return false;
+    if (!binding.hub->GetWindow(&rs[0], &rs[1], &window) || !window || !window->ReferenceOutput()) return false;
     R = std::max(4, def.GetResolutionPerOrder());
     const double low = MinTachoSpeed();
     resampler.Init(8.0 * fr, fu, static_cast<unsigned>(R), factor[0], 0.0, low, false, def.GetTrigger());
     resampler2.Init(8.0 * fr, fu, static_cast<unsigned>(R), factor[1], 0.0, low, false, def.GetTrigger());
     L = std::max(0, valueCount);
-    readingDuration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
+    reading.duration = static_cast<std::int64_t>(def.GetWrapperDurationFt());
     const std::uint32_t* avg = def.GetNumAvg();
-    target = readingDuration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
-    averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
+    target = reading.duration > 0 ? 1 : (avg && *avg > 0 ? *avg : 1);
+    reading.averagesWanted = static_cast<std::uint32_t>(std::max(0, header.GetAverages())) + 1;
     MakeAveragers(L);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     divider = PulseDivider(2);
     amplitude.assign(static_cast<std::size_t>(L), 0.0);
     phase.assign(static_cast<std::size_t>(L), 0.0);
@@ -525,7 +525,7 @@ bool DataProcessorOrdFullSpec::Prepare(Texts* errors) {
             det = std::sin((a1 - a2) * kDegree);
         }
     }
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -576,13 +576,13 @@ void DataProcessorOrdFullSpec::RecordStep() {
             std::copy_n(amplitude.data(), L, specBuffer->GetData());
             std::copy_n(phase.data(), L, specBuffer->GetPhase());
             // Where a range is kept (always in a timed reading) it is no value as well.
-            const bool timed = readingDuration > 0;
+            const bool timed = reading.duration > 0;
             const std::size_t n = static_cast<std::size_t>(L);
             specBuffer->GetMinArray().assign(timed || !amplitudeAverager->minimum.empty() ? n : 0, DBL_MAX);
             specBuffer->GetMaxArray().assign(timed || !amplitudeAverager->maximum.empty() ? n : 0, DBL_MAX);
             specBuffer->CollectArrays();
             specBuffer->Refresh();
-            CheckReadingEnd(finished, true);
+            CheckReadingEnd(state.finished, true);
         }
     } else {
         ApplyChannelStatusBits();
@@ -607,13 +607,13 @@ void DataProcessorOrdFullSpec::RecordStep() {
             for (double& v : amplitude) v *= finalFactor;
         StoreSpectrum(f0, df, exponent, 0.7071067811865476 * finalFactor);
     }
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
     RestartAll();
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
 }
 
 // Makers of the order kinds (listed in processor_types.def).

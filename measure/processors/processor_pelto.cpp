@@ -44,7 +44,7 @@ std::array<std::uint8_t, k2210::DataBufferPeltoVal::kBlockSize> pelto_block(cons
 }
 
 DataProcessorPelto::~DataProcessorPelto() {
-    dependents.clear();
+    outputs.dependents.clear();
     aps.reset();
     spectrum.reset();
     velocity.reset();
@@ -52,7 +52,7 @@ DataProcessorPelto::~DataProcessorPelto() {
 }
 
 bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) {
-    dependents.clear();
+    outputs.dependents.clear();
     aps.reset();
     spectrum.reset();
     velocity.reset();
@@ -64,9 +64,9 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     partWarnings.clear();
 
     auto init = [&](DataProcessor& p, int part, Texts& e, Texts& w) {
-        p.SetInstrument(instrumentTable, settings);
+        p.SetInstrument(binding.instrumentTable, binding.settings);
         std::int32_t partStatus = 0;
-        const bool ok = p.Init(peltoBuffer->GetPart(part), {}, partStatus, e, w, context);
+        const bool ok = p.Init(peltoBuffer->GetPart(part), {}, partStatus, e, w, binding.context);
         if (!ok && &e == &errors) status = partStatus;
         return ok;
     };
@@ -84,28 +84,28 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     axisStart = sd.GetAbscissaOffset();
     lineSpacing = sd.GetAbscissaStep();
 
-    progressStarted = 0;
-    showProgress = 0;
-    progressValue = 0;
-    progressRate = sd.GetFsRange().first;
+    progress.started = 0;
+    progress.shown = 0;
+    progress.value = 0;
+    progress.rate = sd.GetFsRange().first;
     // Only the interactive program counts long measurements down.
-    if (progressRate > 0.0 && !engine_build()) {
-        measurementTime = peltoBuffer->GetMeasurementTime();
-        if (settings && measurementTime >= settings->minimalMeasCountDownGraph) showProgress = 1;
+    if (progress.rate > 0.0 && !engine_build()) {
+        progress.measurementTime = peltoBuffer->GetMeasurementTime();
+        if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
     }
     // The base starts, steps and finishes these with the reading; the
     // phase part restarts on its own after every block.
-    if (acceleration) dependents.push_back(acceleration.get());
-    dependents.push_back(velocity.get());
-    dependents.push_back(spectrum.get());
+    if (acceleration) outputs.dependents.push_back(acceleration.get());
+    outputs.dependents.push_back(velocity.get());
+    outputs.dependents.push_back(spectrum.get());
     return true;
 }
 
 bool DataProcessorPelto::Prepare(Texts*) {
     FreeBuffers();
-    if (aps) aps->Setup(hub, nullptr);
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
-    finished = true;
+    if (aps) aps->Setup(binding.hub, nullptr);
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    state.finished = true;
     return true;
 }
 
@@ -118,10 +118,10 @@ void DataProcessorPelto::Reset() {
 }
 
 void DataProcessorPelto::ProcessBlock() {
-    if (fault || !velocity || !spectrum) return;
+    if (state.fault || !velocity || !spectrum) return;
     if (aps) {
         aps->ProcessBlock();
-        aps->BeginReading(modul);
+        aps->BeginReading(binding.modul);
     }
     if (acceleration) acceleration->ProcessBlock();
     velocity->ProcessBlock();
@@ -130,10 +130,10 @@ void DataProcessorPelto::ProcessBlock() {
 }
 
 void DataProcessorPelto::ProcessSpan() {
-    if (fault || !velocity || !spectrum) return;
+    if (state.fault || !velocity || !spectrum) return;
     if (aps) {
         aps->ProcessSpan();
-        aps->BeginReading(modul);
+        aps->BeginReading(binding.modul);
     }
     if (acceleration) acceleration->ProcessSpan();
     velocity->ProcessSpan();
@@ -142,14 +142,14 @@ void DataProcessorPelto::ProcessSpan() {
 }
 
 void DataProcessorPelto::RecordWhenReady() {
-    if (finished) return;
+    if (state.finished) return;
     if (acceleration && !acceleration->IsFinishedWithData()) return;
     if (!velocity->IsFinishedWithData() || !spectrum->IsFinishedWithData()) return;
     RecordStep();
 }
 
 void DataProcessorPelto::RecordStep() {
-    finished = true;
+    state.finished = true;
     const double s = header.GetSpeed();
     record = k2210::PeltoIndicators{};
     std::uint32_t status = header.GetStatus();
@@ -217,7 +217,7 @@ void DataProcessorPelto::RecordStep() {
         std::lock_guard g(buffer->GetLock());
         const auto block = pelto_block(record);
         std::copy(block.begin(), block.end(), peltoBuffer->GetBlock());
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
     OnlineSavingCheck();
     Reset();

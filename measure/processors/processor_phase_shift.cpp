@@ -33,9 +33,9 @@ k2210::DataCellTypeParam phase_shift_channel_definition(const k2210::DataCellTyp
 bool DataProcessorPhaseShift::ValidateAttach(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts&) {
     if (buffer == nullptr) return false;
     // Both channels must be channel records of the module's board.
-    bool present = board != nullptr && acChannels.size() == 2;
+    bool present = binding.board != nullptr && channels.acChannels.size() == 2;
     for (std::size_t i = 0; present && i < 2; ++i)
-        present = acChannels[i] < 4 && board->ChannelPresent(acChannels[i]);
+        present = channels.acChannels[i] < 4 && binding.board->ChannelPresent(channels.acChannels[i]);
     if (!present) {
         status = 3;
         return false;
@@ -45,7 +45,7 @@ bool DataProcessorPhaseShift::ValidateAttach(ProcessorModul* m, std::int32_t& st
         k2210::MeasRecord record = buffer->GetMeasRecord();
         record.definition = phase_shift_channel_definition(def, i);
         // The channel's own sensor gives the unit (no conversion between the two).
-        if (const k2210::Sensor* sensor = board->Channel(acChannels[static_cast<std::size_t>(i)]))
+        if (const k2210::Sensor* sensor = binding.board->Channel(channels.acChannels[static_cast<std::size_t>(i)]))
             record.definition.params.aps.unit = sensor->GetUnit();
         aps[i] = dynamic_cast<k2210::DataBufferAps*>(AddAuxMeasurement(m, record, status, errors));
     }
@@ -59,10 +59,10 @@ bool DataProcessorPhaseShift::ValidateAttach(ProcessorModul* m, std::int32_t& st
 
 void DataProcessorPhaseShift::SetFrequencySource(std::shared_ptr<SignalAnalysis::SpeedSource> source) {
     frequencySource = std::move(source);
-    if (modul == nullptr) return;
+    if (binding.modul == nullptr) return;
     for (k2210::DataBufferAps* b : aps)
         if (b != nullptr)
-            if (DataProcessor* p = modul->ProcessorOf(b)) p->SetSpeedSource(frequencySource);
+            if (DataProcessor* p = binding.modul->ProcessorOf(b)) p->SetSpeedSource(frequencySource);
 }
 
 void DataProcessorPhaseShift::Compute(int) {
@@ -83,25 +83,25 @@ void DataProcessorPhaseShift::Compute(int) {
     }
     if (p1 > 360.0 || p2 > 360.0) {
         header.SetAverages(0);
-        stored = finished = true;
+        state.stored = state.finished = true;
         averager.Reset();
         std::lock_guard g(buffer->GetLock());
         phaseBuffer->Reset();
-        CheckReadingEnd(finished, false);
+        CheckReadingEnd(state.finished, false);
     } else {
         double ratio = 0.0, phase = 0.0, coherence = 0.0;
         averager.Add(a1, p1, a2, p2, &ratio, &phase, &coherence);
         phase = k2210::normalize_angle_180(phase);
         const unsigned count = averager.Count();
         header.SetAverages(static_cast<std::int32_t>(count));
-        finished = stored = count >= target;
+        state.finished = state.stored = count >= target;
         std::lock_guard g(buffer->GetLock());
         phaseBuffer->SetValue(0, ratio);
         phaseBuffer->SetValue(1, phase);
         phaseBuffer->SetValue(2, coherence);
-        CheckReadingEnd(finished, false);
+        CheckReadingEnd(state.finished, false);
     }
-    if (finished) Reset();
+    if (state.finished) Reset();
 }
 
 void DataProcessorPhaseShift::StoreResult() {

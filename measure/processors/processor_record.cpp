@@ -73,19 +73,19 @@ bool DataProcessorRecord::ValidateAttach(ProcessorModul*, std::int32_t& status, 
 }
 
 bool DataProcessorRecord::Prepare(Texts* errors) {
-    if (!buffer || !hub) return false;
-    if (!opened) finished = false;
+    if (!buffer || !binding.hub) return false;
+    if (!opened) state.finished = false;
     if (!CheckRecordFolder(errors)) return false;
     // A recording the recorder screen opened keeps that recorder's settings.
     if (const RecorderLink* own = buffer_recorder(*recordBuffer)) {
         k2210::raw::RecordFormat format;
         k2210::raw::RecordSettings settings;
         own->GetRecordSettings(format, settings);
-        writer.Setup(recordBuffer, hub, format, settings);
+        writer.Setup(recordBuffer, binding.hub, format, settings);
         return true;
     }
     const k2210::RecordParams& r = buffer->GetDefinition().params.record;
-    writer.Setup(recordBuffer, hub, r.format, r.tacho);
+    writer.Setup(recordBuffer, binding.hub, r.format, r.tacho);
     return true;
 }
 
@@ -118,7 +118,7 @@ bool DataProcessorRecord::OpenRecorder() {
         ReportOpenFailure(CString(L"recorder not available"));
         return false;
     }
-    std::uint64_t time = modul ? modul->CurrentTime() : hub->StartTime();
+    std::uint64_t time = binding.modul ? binding.modul->CurrentTime() : binding.hub->StartTime();
     const CString given = shared_record_name();
     std::int32_t code = 0;
     if (!given.IsEmpty()) {
@@ -157,35 +157,35 @@ bool DataProcessorRecord::OpenRecorder() {
 }
 
 void DataProcessorRecord::AfterBlocks() {
-    if (finished) return;
+    if (state.finished) return;
     if (!opened) {
         opened = 1;
         if (!OpenRecorder()) {
             // Never runs on as if recording: the reading ends without data.
             FreeBuffers();
-            finished = true;
+            state.finished = true;
             return;
         }
     }
-    const std::uint64_t time = modul ? modul->CurrentTime() : hub->StartTime();
+    const std::uint64_t time = binding.modul ? binding.modul->CurrentTime() : binding.hub->StartTime();
     RecordChannelFlags flags;
-    if (modul) {
+    if (binding.modul) {
         // The board's channel faults, by local channel: the tail keeps the latched ones.
-        const ModulContext& faults = modul->Context();
+        const ModulContext& faults = binding.modul->Context();
         for (int c = 0; c < 4; ++c) {
             flags.ac[c][0] = faults.acOverload[c];
             flags.ac[c][1] = faults.icpError[c];
             flags.dc[c] = faults.dcOverload[c];
         }
     }
-    writer.WriteStep(time, modul ? modul->TimeStatus() : 0, modul ? &flags : nullptr);
+    writer.WriteStep(time, binding.modul ? binding.modul->TimeStatus() : 0, binding.modul ? &flags : nullptr);
     {
         std::lock_guard g(recordBuffer->GetLock());
         header.SetAverages(recordBuffer->recordedAmount > 0 ? 1 : 0);
     }
     if (writer.done) {
         FreeBuffers();
-        finished = true;
+        state.finished = true;
     }
 }
 

@@ -21,8 +21,8 @@ public:
     bool UsesDcChannel(int channel) override;
     void AfterBlocks() override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished; }
-    bool IsFinishedWithData() override { return finished && writer.done; }
+    bool IsFinished() override { return state.finished; }
+    bool IsFinishedWithData() override { return state.finished && writer.done; }
     bool IsIdle() override { return false; }
     bool IsExcludedFromCompletion() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;

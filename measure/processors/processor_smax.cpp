@@ -31,10 +31,10 @@ void DataProcessorSmaxCommon::FreeBuffers() {
 bool DataProcessorSmaxCommon::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.size() < 2) return false;
+    if (!binding.hub || !buffer || channels.acChannels.size() < 2) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
-    ProbePairRequests r = probe_pair_requests(def, acChannels, acRelation);
-    if (!hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
+    ProbePairRequests r = probe_pair_requests(def, channels.acChannels, channels.acRelation);
+    if (!binding.hub->GetWindow(&r.first, &r.second, &window) || !window) return false;
     const int fs = r.first.fsc;
     speedControlled = def.IsSpeedControlled();
     const std::uint32_t* samples = def.GetSamples();
@@ -59,8 +59,8 @@ bool DataProcessorSmaxCommon::Prepare(Texts*) {
     angleA = buffer->GetSensor(0).GetAngle();
     angleB = buffer->GetSensor(1).GetAngle();
     converter.SetAngles(angleA, angleB);
-    const int percent = speedControlled ? 0 : hub->PreTriggerPercent();
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
+    const int percent = speedControlled ? 0 : binding.hub->PreTriggerPercent();
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, n);
     if (speedControlled) {
         pretrigger.Free();
         pretriggerReady = true;
@@ -69,7 +69,7 @@ bool DataProcessorSmaxCommon::Prepare(Texts*) {
         pretriggerReady = pretrigger.Length() == 0;
     }
     InitAveraging();
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -87,28 +87,25 @@ void DataProcessorSmaxCommon::ProcessBlock() {
     ProcessPair(window->Sample(), ref ? ref[window->cursor->offset] : 0.0, tick_flags(*window));
 }
 
-void DataProcessorSmaxCommon::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    const double* ref = window->ReferenceOutput();
-    for (int i = 0; i < span.count; ++i) {
-        if (fault || stored) return;
-        if (finished && pretrigger.Length() == 0) return;
-        hub->SetBlockIndex(span.Tick(i));
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * span.stride;
-        ProcessPair(span.samples[at], ref ? ref[at] : 0.0, tick_flags(span, i));
-    }
+void DataProcessorSmaxCommon::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorSmaxCommon::Work(const SampleRun& run) {
+    if (state.fault || state.stored) return 0;
+    if (state.finished && pretrigger.Length() == 0) return 0;
+    run.Seek();
+    ProcessPair(run.Sample(), run.Reference(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorSmaxCommon::ProcessPair(double x, double y, const TickFlags& f) {
-    if (fault || stored) return;
+    if (state.fault || state.stored) return;
     const std::uint8_t p = f.c == 1 ? 1 : 0;
     auto keep = [&] {
         if (pretrigger.Length() == 0) return;
         pretrigger.Push(x, y, p);
         pretriggerReady = pretrigger.Full();
     };
-    if (finished) {
+    if (state.finished) {
         keep();
         return;
     }
@@ -150,7 +147,7 @@ void DataProcessorSmaxCommon::ProcessPair(double x, double y, const TickFlags& f
         if (speedControlled) {
             // The revolutions did not fit into the block.
             block.Restart();
-            AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+            AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kLowSpeed : k2210::status_bits::kRestarted);
             RestartAveraging();
         } else {
             Compute(n);
@@ -167,7 +164,7 @@ void DataProcessorSmaxCommon::Compute(int m) {
         StoreNoValue();
         return;
     }
-    const double sa = acScale.size() > 0 ? acScale[0] : 1.0, sb = acScale.size() > 1 ? acScale[1] : 1.0;
+    const double sa = channels.acScale.size() > 0 ? channels.acScale[0] : 1.0, sb = channels.acScale.size() > 1 ? channels.acScale[1] : 1.0;
     for (int i = 0; i < m; ++i) {
         xs[static_cast<std::size_t>(i)] = block.X()[i] * sa;
         ys[static_cast<std::size_t>(i)] = block.Y()[i] * sb;
@@ -182,11 +179,11 @@ void DataProcessorSmaxCommon::Compute(int m) {
         if (S[static_cast<std::size_t>(i)] > S[static_cast<std::size_t>(k)]) k = i;
     }
     StoreMaximum(k);
-    if (finished) {
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     block.Restart();
 }
 
@@ -202,7 +199,7 @@ void DataProcessorComplexSmax::InitAveraging() {
     averagesWanted_ = avg && *avg > 0 ? *avg : 1;
     const std::int32_t* type = def.GetAveraging();
     const int mode = type ? *type : 0;
-    averager.Init(1, averagesWanted_, settings ? settings->phaseStabilityCoef : 0.0, &mode, false);
+    averager.Init(1, averagesWanted_, binding.settings ? binding.settings->phaseStabilityCoef : 0.0, &mode, false);
 }
 
 void DataProcessorComplexSmax::StoreMaximum(int k) {
@@ -214,11 +211,11 @@ void DataProcessorComplexSmax::StoreMaximum(int k) {
         if (header.IsBit0() && phi < DBL_MAX) phi = -phi;
         smaxBuffer->SetAmplitudePhase(A, phi);
         header.SetAverages(static_cast<std::int32_t>(averager.Record()));
-        finished = averager.Record() >= averagesWanted_;
-        CheckReadingEnd(finished, true);
+        state.finished = averager.Record() >= averagesWanted_;
+        CheckReadingEnd(state.finished, true);
         smaxBuffer->UpdateMinMax(std::sqrt(x * x + y * y));
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
     averager.NextRecord();
 }
 
@@ -227,7 +224,7 @@ void DataProcessorComplexSmax::StoreNoValue() {
         std::lock_guard g(buffer->GetLock());
         smaxBuffer->SetAmplitudePhase(DBL_MAX, DBL_MAX);
     }
-    AddStatusAndStore(buffer, 0x2000);
+    AddStatusAndStore(buffer, k2210::status_bits::kNoValidValue);
 }
 
 void DataProcessorComplexSmax::StoreResult() {
@@ -253,7 +250,7 @@ void DataProcessorRealSmax::InitAveraging() {
     if (!type) type = def.GetAveraging();
     const int mode = type && *type >= 1 && *type <= 3 ? *type : 0;
     const std::uint32_t* avg = def.GetNumAvg();
-    averager = SignalAnalysis::make_avg_stat(avg ? static_cast<int>(*avg) : 1, mode, 1, settings && settings->floatingAvg);
+    averager = SignalAnalysis::make_avg_stat(avg ? static_cast<int>(*avg) : 1, mode, 1, binding.settings && binding.settings->floatingAvg);
 }
 
 void DataProcessorRealSmax::RestartAveraging() {
@@ -266,16 +263,16 @@ void DataProcessorRealSmax::RestartAveraging() {
 void DataProcessorRealSmax::StoreMaximum(int k) {
     const double s0 = S[static_cast<std::size_t>(k)];
     double s = s0;
-    finished = SignalAnalysis::avg_stat_step(*averager, s);
+    state.finished = SignalAnalysis::avg_stat_step(*averager, s);
     const double smax = std::sqrt(std::max(0.0, s));
     header.SetAverages(averager->count);
     {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, smax);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         staticBuffer->UpdateRange(std::sqrt(s0));
     }
-    if (finished) OnlineSavingCheck();
+    if (state.finished) OnlineSavingCheck();
 }
 
 void DataProcessorRealSmax::StoreNoValue() {
@@ -283,7 +280,7 @@ void DataProcessorRealSmax::StoreNoValue() {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, DBL_MAX);
     }
-    AddStatusAndStore(buffer, 0x2000);
+    AddStatusAndStore(buffer, k2210::status_bits::kNoValidValue);
 }
 
 void DataProcessorRealSmax::StoreResult() {

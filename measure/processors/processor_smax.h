@@ -67,8 +67,9 @@ class DataProcessorSmaxCommon : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     double ProgressCount() override { return block.Count(); }
     bool Prepare(Texts* errors) override;
     void Reset() override;

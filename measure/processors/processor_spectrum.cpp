@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/defs/data_type.h"
+#include "core/params/averaging_window_params.h"
 #include "core/num/freq_range.h"
 #include "core/num/spectrum_lines.h"
 #include "core/signal/spectral.h"
@@ -57,11 +59,11 @@ bool DataProcessorSpec::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
     view.reset();
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const int type = def.EffectiveType();
-    const bool demod = type == 13 || type == 49;
-    const bool vorn = type == 48 || type == 49;
+    const bool demod = type == k2210::DataTypeEspec || type == k2210::DataTypeVornEspec;
+    const bool vorn = type == k2210::DataTypeVornSpec || type == k2210::DataTypeVornEspec;
 
     const std::uint32_t* lineField = def.GetLines();
     n = k2210::lines_to_samples(lineField ? static_cast<int>(std::min<std::uint32_t>(*lineField, 3276800)) : 0);
@@ -71,7 +73,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     lines = std::min(n / 2 + 1, std::max(0, valueCount));
     if (n <= 0 || lines <= 0) return false;
 
-    const int p = hub->PreTriggerPercent();
+    const int p = binding.hub->PreTriggerPercent();
     if (p > 0) triggerPosition = std::min(p * n / 100, n - 1);
     else if (p < 0) triggerPosition = -std::min(-p * n / 100, n - 1);
     else triggerPosition = 0;
@@ -79,32 +81,32 @@ bool DataProcessorSpec::Prepare(Texts*) {
 
     df = def.GetAbscissaStep();
     f0 = def.GetAbscissaOffset();
-    const double s = acScale.empty() ? 1.0 : acScale[0];
+    const double s = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     scale = std::fabs(s);
     lineScale = scale * 1.414213562373095;
     duration = def.GetWrapperDurationFt();
-    readingDuration = static_cast<std::int64_t>(duration);
+    reading.duration = static_cast<std::int64_t>(duration);
     const std::uint32_t* avg = def.GetNumAvg();
     averages = (duration > 0 || !avg || *avg == 0) ? 1 : static_cast<int>(*avg);
 
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = def.GetFs();
     r.f1 = static_cast<float>(def.GetRangeStart());
     r.f2 = def.GetRangeEnd();
-    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
+    r.hpKind = channels.acRelation[0] > 0 && channels.acRelation[0] <= 2 ? channels.acRelation[0] : 0;
     int demodRate = r.fsc;
     if (vorn) {
         const float* vfs = def.GetVornFs();
-        r.fsc = hub->ModuleRate();
-        r.f2 = static_cast<float>(hub->ModuleRate());
+        r.fsc = binding.hub->ModuleRate();
+        r.f2 = static_cast<float>(binding.hub->ModuleRate());
         if (vfs && *vfs > 0.0f) {
-            r.divider = static_cast<std::int32_t>(hub->ModuleRate() / *vfs);
+            r.divider = static_cast<std::int32_t>(binding.hub->ModuleRate() / *vfs);
             demodRate = static_cast<int>(*vfs);
         }
     }
     if (demod) {
-        if (type == 13) {
+        if (type == k2210::DataTypeEspec) {
             const float* env = def.GetDemodSpecFloat();
             const float range = env ? *env : 0.0f;
             demodRate = k2210::fmax_to_fs(range);
@@ -116,7 +118,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
         r.demodulation = 1;
         r.vornFs = demodRate;
     }
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
 
     dt = demod && demodRate > 0 ? 1.0 / demodRate : (def.GetFs() > 0 ? 1.0 / def.GetFs() : 1.0);
     int kind = 0;
@@ -126,9 +128,12 @@ bool DataProcessorSpec::Prepare(Texts*) {
         kind = a ? *a : 0;
     } else {
         const std::int32_t* ex = def.GetAvgTypeEx();
-        const int avgKind = (type == 4 || type == 54) && ex ? *ex : 0;
-        timeSynchro = avgKind == 3 && duration == 0;
-        kind = avgKind == 0 || avgKind == 3 ? 0 : avgKind == 1 ? 1 : avgKind == 2 ? 2 : 3;
+        const int avgKind = (type == k2210::DataTypeSpec || type == k2210::DataTypeVfdBearingSpec) && ex ? *ex : 0;
+        timeSynchro = avgKind == k2210::SpecAvgExTimeSynchro && duration == 0;
+        kind = avgKind == k2210::SpecAvgExLinear || avgKind == k2210::SpecAvgExTimeSynchro ? 0
+               : avgKind == k2210::SpecAvgExPeakHold                                        ? 1
+               : avgKind == k2210::SpecAvgExExponential                                     ? 2
+                                                                                            : 3;
     }
 
     block.assign(static_cast<std::size_t>(n) + 2, 0.0);
@@ -169,7 +174,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     phaseAverager.alwaysAccumulate = timeBound;
     phaseAverager.Init(static_cast<unsigned>(averages), lines);
 
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
     pretrigger.Init(p > 0 ? std::min(p * n / 100, n - 1) : 0);
     pretriggerReady = !pretrigger.Enabled();
     // The bump-test module sets trigger mode 3; the board table keeps no
@@ -190,7 +195,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     view = std::make_unique<SpectrumView>(amplitude.data(), &axis, def.GetWindowNoiseBandwidth());
     for (auto* l : listeners) l->OnSpectrumLayout(amplitude.data(), lines);
     if (threshold > 0.0) evaluation = true;
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -212,36 +217,33 @@ void DataProcessorSpec::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorSpec::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < s.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored || n <= 0) return;
-        if (finished && !pretrigger.Enabled() && !hitHistory) return;
-        if (!finished && trigState.Value() && blockFill < n &&
-            !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
-            // A running block takes the window's samples as they come.
-            const int take = std::min(s.count - i, n - blockFill);
-            double* b = block.data() + blockFill;
-            for (int k = 0; k < take; ++k) b[k] = s.Sample(i + k);
-            blockFill += take;
-            i += take;
-            if (blockFill >= n) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                ComputeSpectrum();
-            }
-            continue;
+void DataProcessorSpec::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorSpec::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (state.fault || state.stored || n <= 0) return 0;
+    if (state.finished && !pretrigger.Enabled() && !hitHistory) return 0;
+    if (!state.finished && trigState.Value() && blockFill < n &&
+        !(timeSynchro && averages > 1 && trigState.Initial() && blockFill == 0)) {
+        // A running block takes the window's samples as they come.
+        const int take = std::min(run.Count(), n - blockFill);
+        double* b = block.data() + blockFill;
+        for (int k = 0; k < take; ++k) b[k] = run.Sample(k);
+        blockFill += take;
+        if (blockFill >= n) {
+            run.Seek(take - 1);
+            ComputeSpectrum();
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessSample(s.Sample(i), tick_flags(s, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {
-    if (fault || stored || n <= 0) return;
-    if (finished) {
+    if (state.fault || state.stored || n <= 0) return;
+    if (state.finished) {
         if (pretrigger.Enabled()) {
             pretrigger.Push(x, 0);
             pretriggerReady = pretrigger.Full();
@@ -331,7 +333,7 @@ void DataProcessorSpec::ComputeSpectrum() {
         header.SetAverages(static_cast<std::int32_t>(specAverager->count));
         done = duration == 0 && static_cast<int>(specAverager->count) >= averages;
     }
-    finished = done;
+    state.finished = done;
     UpdateReadingTime();
 
     auto toAmplitude = [this](std::vector<double>& v) {
@@ -355,7 +357,7 @@ void DataProcessorSpec::ComputeSpectrum() {
     phaseAverager.AddComplex(reinterpret_cast<const Ipp64fc*>(spectrum.data()), phase.data(), lines);
 
     for (auto* l : listeners) l->OnSpectrumUpdated();
-    if (speedSource && speedSource->IsProcessorBased()) UpdateHeaderSpeed();
+    if (binding.speedSource && binding.speedSource->IsProcessorBased()) UpdateHeaderSpeed();
 
     double* results7 = specBuffer->GetResults();
     {
@@ -378,15 +380,15 @@ void DataProcessorSpec::ComputeSpectrum() {
         }
         specBuffer->CollectArrays();
         TrackCursorItems();
-        for (const auto& proc : noiseLevelProcs) proc->Run();
-        CheckReadingEnd(finished, true);
+        for (const auto& proc : outputs.noiseLevelProcs) proc->Run();
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) OnlineSavingCheck();
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     if (overlapCount > 0) {
         std::copy(block.begin() + (n - overlapCount), block.begin() + n, block.begin());
         blockFill = overlapCount;
@@ -444,7 +446,7 @@ void DataProcessorSpecZoom::FreeBuffers() {
 bool DataProcessorSpecZoom::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     lines = std::max(0, valueCount);
     if (lines < 2) return false;
@@ -452,10 +454,10 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
     if (n < 2 || n < lines / 2 + 1) return false;
     df = def.GetAbscissaStep();
     f0 = def.GetAbscissaOffset();
-    const double s = acScale.empty() ? 1.0 : acScale[0];
+    const double s = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     lineScale = std::fabs(s) * 1.414213562373095;
     duration = def.GetWrapperDurationFt();
-    readingDuration = static_cast<std::int64_t>(duration);
+    reading.duration = static_cast<std::int64_t>(duration);
     const std::uint32_t* avg = def.GetNumAvg();
     averages = (duration > 0 || !avg || *avg == 0) ? 1 : static_cast<int>(*avg);
 
@@ -465,14 +467,14 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
     k2210::round_fmax(&half, nullptr, &rate);
     zoomRate = rate;
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = def.GetFs();
     r.f1 = 0.0f;
     r.f2 = def.GetRangeEnd();
     r.zoom = 1;
     r.zoomCentre = def.GetZoomCenter();
     r.zoomLength = zoomRate;
-    if (zoomRate <= 0 || !hub->GetZoomWindow(&r, &window) || !window) return false;
+    if (zoomRate <= 0 || !binding.hub->GetZoomWindow(&r, &window) || !window) return false;
     dt = def.GetFs() > 0 ? 1.0 / def.GetFs() : 1.0;
 
     const std::int32_t* ex = def.GetAvgTypeEx();
@@ -497,8 +499,8 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
     ConfigureWindow(windowTable, windowRecord, n, 1.0 / dt);
     transform.Resize(n);
 
-    const int p = hub->PreTriggerPercent();
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
+    const int p = binding.hub->PreTriggerPercent();
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, p, n);
     const int pre = p > 0 ? std::min(p * n / 100, n - 1) : 0;
     pretriggerI.Init(pre);
     pretriggerQ.Init(pre);
@@ -514,7 +516,7 @@ bool DataProcessorSpecZoom::Prepare(Texts*) {
         std::lock_guard g(buffer->GetLock());
         buffer->GetView().Setup(lines, df, f0);
     }
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -537,13 +539,13 @@ void DataProcessorSpecZoom::Push(double re, double im) {
 }
 
 void DataProcessorSpecZoom::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample() || n <= 0) return;
+    if (state.fault || state.stored || !window || !window->HasSample() || n <= 0) return;
     const double* q = window->ReferenceOutput();
     if (!q) return;
     const double re = window->Sample();
     const double im = q[window->cursor->offset];
     const TickFlags f = tick_flags(*window);
-    if (finished) {
+    if (state.finished) {
         if (pretriggerI.Enabled()) {
             pretriggerI.Push(re, 0);
             pretriggerQ.Push(im, 0);
@@ -608,14 +610,14 @@ void DataProcessorSpecZoom::ComputeSpectrum() {
     for (int k = 0; k < n; ++k) power[static_cast<std::size_t>(k)] = outRe[k] * outRe[k] + outIm[k] * outIm[k];
     specAverager->Add(power.data(), n);
     header.SetAverages(static_cast<std::int32_t>(specAverager->count));
-    finished = duration == 0 && static_cast<int>(specAverager->count) >= averages;
+    state.finished = duration == 0 && static_cast<int>(specAverager->count) >= averages;
     UpdateReadingTime();
     for (double& v : power) v = std::sqrt(std::max(0.0, v));
     if (background.size() == power.size())
         for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::max(0.0, power[k] - background[k]);
     phaseAverager.Add(outRe.data(), outIm.data(), phaseN.data(), n);
 
-    const int order = acRelation.empty() ? 0 : acRelation[0];
+    const int order = channels.acRelation.empty() ? 0 : channels.acRelation[0];
     auto finish = [this, order](const std::vector<double>& in, double* out) {
         Reorder(in, out);
         k2210::integrate_spectrum(out, lines, df, order, f0);
@@ -649,14 +651,14 @@ void DataProcessorSpecZoom::ComputeSpectrum() {
             finish(v, dst->data());
         }
         specBuffer->CollectArrays();
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) {
+    if (state.finished) {
         OnlineSavingCheck();
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     if (overlapCount > 0) {
         std::copy(blockI.begin() + (n - overlapCount), blockI.end(), blockI.begin());
         std::copy(blockQ.begin() + (n - overlapCount), blockQ.end(), blockQ.begin());

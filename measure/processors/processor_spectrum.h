@@ -24,8 +24,9 @@ public:
     ~DataProcessorSpec() override;
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     // A bump test waits until its history has filled once.
     bool IsWaiting() override { return hitHistory && !hitHistory->IsFull(); }
     double ProgressCount() override { return blockFill; }
@@ -109,7 +110,7 @@ class DataProcessorSpecZoom : public DataProcessor {
 public:
     void ProcessBlock() override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && pretriggerReady; }
+    bool IsFinished() override { return state.finished && pretriggerReady; }
     bool IsWaiting() override { return hitHistory && !hitHistory->IsFull(); }
     double ProgressCount() override { return blockFill; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;

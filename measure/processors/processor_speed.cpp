@@ -12,13 +12,13 @@ bool DataProcessorSpeed::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
 }
 
 bool DataProcessorSpeed::Prepare(Texts*) {
-    stored = false;
-    finished = true;
-    if (!buffer || !hub) return false;
+    state.stored = false;
+    state.finished = true;
+    if (!buffer || !binding.hub) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const std::int32_t kind = 1;
-    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), &kind, settings && settings->floatingAvg);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), &kind, binding.settings && binding.settings->floatingAvg);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     return true;
 }
 
@@ -31,57 +31,57 @@ void DataProcessorSpeed::Reset() {
 }
 
 void DataProcessorSpeed::ProcessBlock() {
-    if (fault || finished || stored || !hub) return;
+    if (state.fault || state.finished || state.stored || !binding.hub) return;
     if (!trigState.Value()) {
-        const std::uint8_t* flags = hub->Data().triggerFlags[0];
-        const int at = hub->BlockIndex();
-        const std::uint8_t t = flags && at >= 0 && at < hub->Data().stepLength ? flags[at] : 0;
+        const std::uint8_t* flags = binding.hub->Data().triggerFlags[0];
+        const int at = binding.hub->BlockIndex();
+        const std::uint8_t t = flags && at >= 0 && at < binding.hub->Data().stepLength ? flags[at] : 0;
         if (!trigState.Update(&t)) return;
     }
     Take();
 }
 
 void DataProcessorSpeed::ProcessSpan() {
-    if (fault || finished || stored || !hub) return;
+    if (state.fault || state.finished || state.stored || !binding.hub) return;
     // Only the first tick at which the trigger state is (or turns) true counts.
-    const int n = hub->Data().stepLength;
-    for (int i = 0; i < n && !(fault || finished || stored); ++i) {
-        hub->SetBlockIndex(i);
+    const int n = binding.hub->Data().stepLength;
+    for (int i = 0; i < n && !(state.fault || state.finished || state.stored); ++i) {
+        binding.hub->SetBlockIndex(i);
         ProcessBlock();
     }
 }
 
 void DataProcessorSpeed::Take() {
-    double speed = speedSource ? speedSource->SpeedAt(0) : hub->StepSpeed();
+    double speed = binding.speedSource ? binding.speedSource->SpeedAt(0) : binding.hub->StepSpeed();
     // Zero, negative and denormal speeds are no speed.
     if (!(speed >= DBL_MIN)) {
-        speed = boardSpeed;
+        speed = channels.boardSpeed;
         if (!(speed > 0.0)) {
             // A standstill counts only when the module holds valid speeds
             // for the step (its speed table is given only then).
-            if (!(modul ? modul->Speeds() != nullptr : hub->Data().speeds != nullptr)) return;
+            if (!(binding.modul ? binding.modul->Speeds() != nullptr : binding.hub->Data().speeds != nullptr)) return;
             speed = 0.0;
         }
     }
-    stored = true;
+    state.stored = true;
     ApplyChannelStatusBits();
-    const double scale = tachoScale.empty() ? 1.0 : tachoScale[0];
-    const double offset = tachoOffset.empty() ? 0.0 : tachoOffset[0];
+    const double scale = channels.tachoScale.empty() ? 1.0 : channels.tachoScale[0];
+    const double offset = channels.tachoOffset.empty() ? 0.0 : channels.tachoOffset[0];
     const double x = speed * scale + offset;
     double v = x;
-    finished = SignalAnalysis::avg_stat_step(*averager, v);
+    state.finished = SignalAnalysis::avg_stat_step(*averager, v);
     header.SetAverages(averager->count);
     {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, v);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         staticBuffer->UpdateRange(x);
-        if (finished) WriteResultText();
+        if (state.finished) WriteResultText();
     }
-    if (finished) {
+    if (state.finished) {
         OnlineSavingCheck();
         Reset();
-    } else if (hub->LevelTrigger()) {
+    } else if (binding.hub->LevelTrigger()) {
         trigState.Reset();
     }
 }

@@ -21,12 +21,10 @@
 
 namespace {
 
-constexpr std::uint32_t kNoData = 0x2000;
-constexpr std::uint32_t kBelowThreshold = 0x20000;
-constexpr std::uint32_t kSpeedBlocked = 0x200000;
-constexpr std::uint32_t kSpeedMissing = 128;
-constexpr std::uint32_t kIcpBits = 0x2c;
-constexpr std::uint32_t kStateBits = 0x20000 | 0x40000 | 0x200000 | 0x400000;
+// Bit 7 in the talon kind: the machine speed was missing.
+constexpr std::uint32_t kSpeedMissing = 0x80;
+constexpr std::uint32_t kStateBits = k2210::status_bits::kBelowThreshold | k2210::status_bits::kOutsideLimits |
+                                     k2210::status_bits::kSpeedConditionNotMet | k2210::status_bits::kHoldsErrors;
 
 using k2210::TalonValueBlock;
 
@@ -166,7 +164,7 @@ bool DataProcessorTalon::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
 void DataProcessorTalon::MakeAverages() {
     const k2210::TalonPointParams& t = buffer->GetDefinition().params.talon;
     const std::int32_t id = static_cast<std::int32_t>(GetCellId());
-    const CString name = context ? context->NameOf(GetCellId()) : CString();
+    const CString name = binding.context ? binding.context->NameOf(GetCellId()) : CString();
     const bool bearingOnly = t.diagnostic_type == 1;
     const bool created[6] = {!bearingOnly, true, !bearingOnly && t.direction == 0, !bearingOnly && t.direction == 0,
                              !bearingOnly && t.direction == 1, !bearingOnly};
@@ -227,7 +225,7 @@ bool DataProcessorTalon::ValidateAttach(ProcessorModul* m, std::int32_t& status,
     if (own.speedCoefficient == 1.0) {
         const bool ownSpeed = own.speedSource && own.speedSource->GetKind() != k2210::SpeedSourceNoSpeed &&
                               own.speedSource->GetKind() != k2210::SpeedSourceCommon;
-        needOrder = !ownSpeed && (speedSource == nullptr) && (modul == nullptr || modul->Speeds() == nullptr);
+        needOrder = !ownSpeed && (binding.speedSource == nullptr) && (binding.modul == nullptr || binding.modul->Speeds() == nullptr);
     }
     Texts optional;  // missing optional inputs do not fail the attach
     if (needOrder) {
@@ -298,11 +296,11 @@ DataProcessorSpec* DataProcessorTalon::VelocitySpectrumProcessor() const {
     if (aux_.velocitySpectrum == nullptr) return nullptr;
     for (DataProcessor* p : resolved)
         if (p->GetBuffer() == aux_.velocitySpectrum) return dynamic_cast<DataProcessorSpec*>(p);
-    return modul ? dynamic_cast<DataProcessorSpec*>(modul->ProcessorOf(aux_.velocitySpectrum)) : nullptr;
+    return binding.modul ? dynamic_cast<DataProcessorSpec*>(binding.modul->ProcessorOf(aux_.velocitySpectrum)) : nullptr;
 }
 
 double DataProcessorTalon::GroupSpeed() {
-    const double tolerance = settings ? settings->speedDetectionToleranceHz : 2.0;
+    const double tolerance = binding.settings ? binding.settings->speedDetectionToleranceHz : 2.0;
     return speedGroup_ ? speedGroup_->Speed(tolerance) : 0.0;
 }
 
@@ -310,20 +308,20 @@ void DataProcessorTalon::Compute(int) {
     if (talonBuffer_ == nullptr) return;
     const k2210::MeasRecord& own = buffer->GetMeasRecord();
     const k2210::TalonPointParams& t = buffer->GetDefinition().params.talon;
-    const int harmonics = settings ? settings->numHarms : 10;
+    const int harmonics = binding.settings ? binding.settings->numHarms : 10;
     const bool ignoreIcp = SaveIcpValues();
 
     // 1. Status start.
-    std::uint32_t status = kNoData;
+    std::uint32_t status = k2210::status_bits::kNoValidValue;
     if (aux_.overall != nullptr) {
         std::lock_guard g(aux_.overall->GetLock());
         header.AssignFrom(aux_.overall->GetHeader(), 0, 0, true);
         status = header.GetStatus();
-    } else if (modul != nullptr) {
-        header.SetTime(modul->CurrentTime());
-        header.SetSecondTime(modul->CurrentTime());
+    } else if (binding.modul != nullptr) {
+        header.SetTime(binding.modul->CurrentTime());
+        header.SetSecondTime(binding.modul->CurrentTime());
     }
-    status &= ~kBelowThreshold;
+    status &= ~k2210::status_bits::kBelowThreshold;
     bands_ = SpectrumEvaluation();
 
     // 2. Speed and band values.
@@ -356,19 +354,19 @@ void DataProcessorTalon::Compute(int) {
     }
 
     // 3. The module's speed rating and the bearing limits by speed.
-    const double* speeds = modul ? modul->Speeds() : nullptr;
-    if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, modul->CurrentSampleIndex())]))
-        status |= kSpeedBlocked;
+    const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
+    if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, binding.modul->CurrentSampleIndex())]))
+        status |= k2210::status_bits::kSpeedConditionNotMet;
     else
-        status &= ~kSpeedBlocked;
+        status &= ~k2210::status_bits::kSpeedConditionNotMet;
     block_.records[TalonValueBlock::RecordBearing].severity.ApplySpeed(speed);
 
     // 4. The machine's threshold.
     if (thresholdGroup_) status |= thresholdGroup_->Status(ignoreIcp);
-    if (status & kBelowThreshold) speed = 0.0;
+    if (status & k2210::status_bits::kBelowThreshold) speed = 0.0;
 
     // 5. Value status codes.
-    const std::uint32_t base = ignoreIcp ? status & ~kIcpBits : status;
+    const std::uint32_t base = ignoreIcp ? status & ~k2210::status_bits::kIcpBits : status;
     const std::uint32_t s2 = base;
     const std::uint32_t s1 = base & ~kStateBits;
     const std::uint32_t speedStatus = speed == 0.0 ? kSpeedMissing : 0;
@@ -377,7 +375,7 @@ void DataProcessorTalon::Compute(int) {
     k2210::TalonHeaderEntry* e = block_.header;
     e[0].value = speed;
     e[0].status = speedStatus;
-    e[1].status = overallPresent ? s1 : kNoData;
+    e[1].status = overallPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[1].value = e[1].status == 0 ? bands_.values[0] : DBL_MAX;
     const bool accPresent = aux_.accelerationSpectrum != nullptr && aux_.accelerationSpectrum->HasValue();
     double acc = DBL_MAX;
@@ -385,11 +383,11 @@ void DataProcessorTalon::Compute(int) {
         std::lock_guard g(aux_.accelerationSpectrum->GetLock());
         acc = aux_.accelerationSpectrum->GetResults()[0];
     }
-    e[2].status = accPresent ? s1 : kNoData;
+    e[2].status = accPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[2].value = e[2].status == 0 ? acc : DBL_MAX;
     bool vfdPresent = false;
     const double vfd = static_value(aux_.vfdBearing, vfdPresent);
-    e[3].status = vfdPresent ? s1 : kNoData;
+    e[3].status = vfdPresent ? s1 : k2210::status_bits::kNoValidValue;
     e[3].value = e[3].status == 0 ? vfd : DBL_MAX;
 
     // 7. Class values into their long-term averages.
@@ -403,7 +401,7 @@ void DataProcessorTalon::Compute(int) {
     if (g2 == 0 && block_.records[TalonValueBlock::RecordBearing].severity.type == 1) g2 = speedStatus;
     add(TalonValueBlock::RecordBearing, g2 != 0 ? DBL_MAX : e[3].value, g2 | speedStatus, true);
     std::uint32_t g = g1 | speedStatus;
-    if (g == 0 && !bandsDone) g = kNoData;
+    if (g == 0 && !bandsDone) g = k2210::status_bits::kNoValidValue;
     const double a1 = bands_.values[1], h = bands_.values[5], s = bands_.values[4];
     const double l = a1 > 0.0 ? h / a1 : 0.0;
     const bool ok = g == 0;

@@ -30,12 +30,12 @@ void DataProcessorTime::FreeBuffers() {
 bool DataProcessorTime::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     bool vorn = false;
-    ChannelRequest r = ac_request(def, *hub, acChannels[0], acRelation[0], &vorn);
+    ChannelRequest r = ac_request(def, *binding.hub, channels.acChannels[0], channels.acRelation[0], &vorn);
     if (vorn) header.bytes[k2210::RecordHeader::kSingleChannel] = 1;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     const double minSpeed = MinTachoSpeed();
     maxWait = minSpeed > 0.0 ? static_cast<int>(r.PathRate() / minSpeed) : r.PathRate();
     recordLength = std::max(0, valueCount);
@@ -44,11 +44,11 @@ bool DataProcessorTime::Prepare(Texts*) {
     const std::uint32_t* n = def.GetNumAvg();
     averagesWanted_ = n && *n > 0 ? *n : 1;
     averager.Init(recordLength, averagesWanted_, 0, true);
-    const int percent = hub->PreTriggerPercent();
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, recordLength);
+    const int percent = binding.hub->PreTriggerPercent();
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, percent, recordLength);
     history.Init(percent_of_length(percent, recordLength));
     header.Set<std::int32_t>(k2210::RecordHeader::kPretrigger, signed_percent_of_length(percent, recordLength));
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -75,41 +75,40 @@ void DataProcessorTime::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorTime::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan span = window->Span(hub->Data().stepLength);
-    for (int i = 0; i < span.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored) return;
-        if (finished && !history.Enabled()) return;
-        if (!finished && trigState.Value() && recordLength > 0 && recordFill < recordLength &&
-            (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0)) {
-            // A running record takes the samples and their marks by block.
-            const int take = std::min(span.count - i, recordLength - recordFill);
-            double* out = recordSamples.data() + recordFill;
-            std::uint8_t* marks = recordFlags.data() + recordFill;
-            for (int k = 0; k < take; ++k) out[k] = span.Sample(i + k);
-            const int marked = span.flags2 ? std::clamp(span.flagCount - i, 0, take) : 0;
-            std::copy_n(span.flags2 + (marked > 0 ? i : 0), marked, marks);
-            std::fill(marks + marked, marks + take, std::uint8_t{0});
-            recordFill += take;
-            recordComplete = recordFill >= recordLength;
-            i += take;
-            if (recordComplete) {
-                hub->SetBlockIndex(span.Tick(i - 1));
-                CompleteRecord();
-            }
-            continue;
+void DataProcessorTime::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorTime::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (state.fault || state.stored) return 0;
+    if (state.finished && !history.Enabled()) return 0;
+    const SignalAnalysis::WindowSpan& span = run.span;
+    const int i = run.at;
+    if (!state.finished && trigState.Value() && recordLength > 0 && recordFill < recordLength &&
+        (averagesWanted_ < 2 || !trigState.Initial() || recordFill > 0)) {
+        // A running record takes the samples and their marks by block.
+        const int take = std::min(run.Count(), recordLength - recordFill);
+        double* out = recordSamples.data() + recordFill;
+        std::uint8_t* marks = recordFlags.data() + recordFill;
+        for (int k = 0; k < take; ++k) out[k] = run.Sample(k);
+        const int marked = span.flags2 ? std::clamp(span.flagCount - i, 0, take) : 0;
+        std::copy_n(span.flags2 + (marked > 0 ? i : 0), marked, marks);
+        std::fill(marks + marked, marks + take, std::uint8_t{0});
+        recordFill += take;
+        recordComplete = recordFill >= recordLength;
+        if (recordComplete) {
+            run.Seek(take - 1);
+            CompleteRecord();
         }
-        hub->SetBlockIndex(span.Tick(i));
-        ProcessSample(span.Sample(i), tick_flags(span, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(span, i));
+    return 1;
 }
 
 void DataProcessorTime::ProcessSample(double s, const TickFlags& f) {
-    if (fault || stored) return;
-    if (finished) {
+    if (state.fault || state.stored) return;
+    if (state.finished) {
         if (history.Enabled()) {
             history.Push(s, f.m);
             historyFull = history.Full();
@@ -151,25 +150,25 @@ void DataProcessorTime::ProcessSample(double s, const TickFlags& f) {
 
 void DataProcessorTime::CompleteRecord() {
     ApplyChannelStatusBits();
-    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    const double scale = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     for (double& v : recordSamples) v *= scale;
     averager.AddLinear(recordSamples.data());
     header.SetAverages(static_cast<std::int32_t>(averager.Count()));
-    finished = averager.GetMode() != VectorAverager::kExponential && averager.Count() >= averagesWanted_;
+    state.finished = averager.GetMode() != VectorAverager::kExponential && averager.Count() >= averagesWanted_;
     {
         std::lock_guard g(buffer->GetLock());
         const std::size_t n = std::min<std::size_t>(recordSamples.size(), timeBuffer->GetCapacity());
         std::copy_n(recordSamples.begin(), n, timeBuffer->GetData());
         std::copy_n(recordFlags.begin(), n, timeBuffer->GetFlags());
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         timeBuffer->Refresh();
     }
     OnlineSavingCheck();
-    if (finished) {
+    if (state.finished) {
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     recordFill = 0;
     recordComplete = recordLength == 0;
 }
@@ -193,26 +192,26 @@ void DataProcessorTimeSpeedControled::FreeBuffers() {
 bool DataProcessorTimeSpeedControled::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = def.GetFs();
     r.f1 = static_cast<float>(def.GetRangeStart());
     r.f2 = def.GetRangeEnd();
-    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    r.hpKind = channels.acRelation[0] > 0 && channels.acRelation[0] <= 2 ? channels.acRelation[0] : 0;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     const int n = std::max(0, valueCount);
     ringSamples.assign(static_cast<std::size_t>(n), 0.0);
     ringFlags.assign(static_cast<std::size_t>(n), 0);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     const std::uint32_t* revs = def.GetSamples();  // revolutions of a speed-controlled record
     revolutionsWanted = std::clamp(revs ? static_cast<int>(*revs) : 1, 1, 16);
     revolutionsCounted = 0;
     waitCount = 0;
     const double minSpeed = MinTachoSpeed();
     maxWait = minSpeed > 0.0 ? static_cast<int>(r.fsc / minSpeed) : r.fsc;
-    finished = true;
+    state.finished = true;
     Reset();
     return true;
 }
@@ -234,7 +233,7 @@ void DataProcessorTimeSpeedControled::Start(double s, std::uint8_t m) {
 }
 
 void DataProcessorTimeSpeedControled::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample() || finished) return;
+    if (state.fault || state.stored || !window || !window->HasSample() || state.finished) return;
     const double s = window->Sample();
     const TickFlags f = tick_flags(*window);
     const int capacity = static_cast<int>(ringSamples.size());
@@ -248,9 +247,9 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
                     revolutionsCounted = 0;
                     ApplyChannelStatusBits();
                     header.SetValueCount(ringFill);
-                    const double scale = acScale.empty() ? 1.0 : acScale[0];
+                    const double scale = channels.acScale.empty() ? 1.0 : channels.acScale[0];
                     header.SetAverages(1);
-                    stored = finished = true;
+                    state.stored = state.finished = true;
                     {
                         std::lock_guard g(buffer->GetLock());
                         double* out = timeBuffer->GetData();
@@ -281,7 +280,7 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
     if (capacity > 0 && ringFill >= capacity) {
         ringFill = 0;
         header.SetValueCount(0);
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kLowSpeed : k2210::status_bits::kRestarted);
     }
 }
 

@@ -15,8 +15,9 @@ class DataProcessorTime : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override;
-    bool IsFinished() override { return finished && historyFull; }
+    bool IsFinished() override { return state.finished && historyFull; }
     double ProgressCount() override { return recordFill; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
     bool Prepare(Texts* errors) override;

@@ -26,8 +26,8 @@ bool DataProcessorUltrasound::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& 
     if (!BindBuffer(b, usBuffer, status, errors)) return false;
     for (int i = 0; i < 2; ++i) {
         parts[i] = std::make_unique<UltrasoundPart>();
-        parts[i]->SetInstrument(instrumentTable, settings);
-        if (!parts[i]->Init(usBuffer->GetInternal(i), {}, status, errors, warnings, context)) return false;
+        parts[i]->SetInstrument(binding.instrumentTable, binding.settings);
+        if (!parts[i]->Init(usBuffer->GetInternal(i), {}, status, errors, warnings, binding.context)) return false;
     }
     return true;
 }
@@ -35,16 +35,16 @@ bool DataProcessorUltrasound::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& 
 bool DataProcessorUltrasound::Prepare(Texts* errors) {
     FreeBuffers();
     for (auto& p : parts)
-        if (!p || !p->Setup(hub, errors)) return false;
-    trigState.Init((hub && (hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
-    stored = false;
-    finished = true;
+        if (!p || !p->Setup(binding.hub, errors)) return false;
+    trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
+    state.stored = false;
+    state.finished = true;
     return true;
 }
 
 void DataProcessorUltrasound::BeginReading(ProcessorModul* m) {
     DataProcessor::BeginReading(m);
-    if (finished) return;
+    if (state.finished) return;
     for (auto& p : parts)
         if (p && p->IsFinished()) p->BeginReading(m);
 }
@@ -104,12 +104,12 @@ void DataProcessorUltrasound::RecordStep() {
         crest = b->GetData() ? b->GetData()[0] : DBL_MAX;
     }
     header.SetStatus(status);
-    stored = finished = true;
+    state.stored = state.finished = true;
     {
         std::lock_guard g(buffer->GetLock());
         usBuffer->SetValue(0, level);
         usBuffer->SetValue(1, crest);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
     OnlineSavingCheck();
     trigState.value = 1;
@@ -120,7 +120,7 @@ void DataProcessorUltrasound::RecordStep() {
     for (auto& p : parts) {
         if (!p) continue;
         if (trigger) p->SetTrigger(trigger);
-        p->BeginReading(modul);
+        p->BeginReading(binding.modul);
     }
 }
 

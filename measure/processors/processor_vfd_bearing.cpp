@@ -47,7 +47,7 @@ bool DataProcessorVfdBearingSpec::ValidateAttach(ProcessorModul* m, std::int32_t
     plain = dynamic_cast<k2210::DataBufferSpec*>(AddAuxMeasurement(m, record, status, errors));
     if (plain == nullptr) return false;
     const double spacing = buffer->GetDefinition().GetAbscissaStep();
-    const double halfHz = settings ? settings->bearMedianMaskHalfSizeHz : 500.0;
+    const double halfHz = binding.settings ? binding.settings->bearMedianMaskHalfSizeHz : 500.0;
     median = MedianFilter(spacing > 0.0 ? static_cast<int>(std::lround(halfHz / spacing)) : 0);
     return true;
 }
@@ -67,8 +67,8 @@ void DataProcessorVfdBearingSpec::Compute(int) {
         const double* t = plain->GetSampleBlock();
         block.assign(t, t + (t ? plain->GetSampleBlockLength() : 0));
     }
-    const DataProcessor* source = modul ? modul->ProcessorOf(plain) : nullptr;
-    finished = source ? source->LastRecordComplete() : true;
+    const DataProcessor* source = binding.modul ? binding.modul->ProcessorOf(plain) : nullptr;
+    state.finished = source ? source->LastRecordComplete() : true;
     filtered.assign(amplitude.size(), 0.0);
     if (!amplitude.empty()) median.Apply(amplitude.data(), filtered.data(), static_cast<int>(amplitude.size()));
     {
@@ -78,9 +78,9 @@ void DataProcessorVfdBearingSpec::Compute(int) {
         if (double* t = specBuffer->GetSampleBlock())
             std::copy_n(block.begin(), std::min<std::size_t>(block.size(), static_cast<std::size_t>(specBuffer->GetSampleBlockLength())), t);
         specBuffer->CollectArrays();
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
     }
-    if (finished) Reset();
+    if (state.finished) Reset();
 }
 
 void DataProcessorVfdBearingSpec::StoreResult() {
@@ -106,7 +106,7 @@ bool DataProcessorVfdBearing::ValidateAttach(ProcessorModul* m, std::int32_t& st
     const std::uint32_t* avg = def.GetNumAvg();
     const std::int32_t* type = def.GetStatAvg();
     statistic = SignalAnalysis::make_avg_stat(avg ? static_cast<int>(*avg) : 1, type ? *type : 0, 0,
-                                              settings && settings->floatingAvg);
+                                              binding.settings && binding.settings->floatingAvg);
     return statistic != nullptr;
 }
 
@@ -140,16 +140,16 @@ void DataProcessorVfdBearing::Compute(int) {
     }
     const std::int32_t count = statistic->wanted > 1 ? statistic->count : 1;
     header.SetAverages(count);
-    finished = count >= statistic->wanted;
+    state.finished = count >= statistic->wanted;
     {
         std::lock_guard g(buffer->GetLock());
         valueBuffer->SetValue(0, v);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         std::uint32_t status = header.GetStatus();
         valueBuffer->CheckAlarms(SaveIcpValues(), false, &status);
-        if (resultFile && finished) WriteResultText();
+        if (outputs.resultFile && state.finished) WriteResultText();
     }
-    if (finished) Reset();
+    if (state.finished) Reset();
 }
 
 void DataProcessorVfdBearing::StoreResult() {

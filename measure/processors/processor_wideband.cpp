@@ -21,14 +21,14 @@ int capped_sample_count(double rate, int revolutions) {
 
 double window_value(const BlockStats& stats, int valueKind, double s) {
     switch (valueKind) {
-        case 0: return stats.Rms() * s;
-        case 1: return stats.Peak() * s;
-        case 2: return stats.PeakToPeak() * s;
-        case 3: return stats.Crest();
-        case 4: return stats.Kurtosis();
-        case 5: return stats.MeanAbs() * s;
-        case 6: return stats.Rms() * kSqrt2 * s;
-        case 7: return stats.Rms() * 2.0 * kSqrt2 * s;
+        case k2210::DetectRMS: return stats.Rms() * s;
+        case k2210::DetectTrue0P: return stats.Peak() * s;
+        case k2210::DetectTruePP: return stats.PeakToPeak() * s;
+        case k2210::DetectCrest: return stats.Crest();
+        case k2210::DetectKurtosis: return stats.Kurtosis();
+        case k2210::DetectAvg: return stats.MeanAbs() * s;
+        case k2210::DetectScaled0P: return stats.Rms() * kSqrt2 * s;
+        case k2210::DetectScaledPP: return stats.Rms() * 2.0 * kSqrt2 * s;
         default: return 0.0;
     }
 }
@@ -45,14 +45,14 @@ double coupled_value(double value, double scaledMean, int coupling) {
 unsigned window_moments(int valueKind, int coupling) {
     unsigned m = 0;
     switch (valueKind) {
-        case 0:
-        case 6:
-        case 7: m = BlockStats::kSumSquares; break;
-        case 1:
-        case 2: m = BlockStats::kMinMax; break;
-        case 3: m = BlockStats::kMinMax | BlockStats::kSumSquares; break;
-        case 4: m = BlockStats::kSumSquares | BlockStats::kSumFourth; break;
-        case 5: m = BlockStats::kSumAbs; break;
+        case k2210::DetectRMS:
+        case k2210::DetectScaled0P:
+        case k2210::DetectScaledPP: m = BlockStats::kSumSquares; break;
+        case k2210::DetectTrue0P:
+        case k2210::DetectTruePP: m = BlockStats::kMinMax; break;
+        case k2210::DetectCrest: m = BlockStats::kMinMax | BlockStats::kSumSquares; break;
+        case k2210::DetectKurtosis: m = BlockStats::kSumSquares | BlockStats::kSumFourth; break;
+        case k2210::DetectAvg: m = BlockStats::kSumAbs; break;
         default: break;
     }
     if (coupling != 0) m |= BlockStats::kSum;
@@ -68,23 +68,23 @@ bool DataProcessorWideband::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& st
 bool DataProcessorWideband::Prepare(Texts*) {
     FreeBuffers();
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     bool vorn = false;
-    ChannelRequest r = ac_request(def, *hub, acChannels[0], acRelation[0], &vorn);
+    ChannelRequest r = ac_request(def, *binding.hub, channels.acChannels[0], channels.acRelation[0], &vorn);
     if (vorn) header.bytes[k2210::RecordHeader::kSingleChannel] = 1;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     valueKind = def.GetDetect() ? *def.GetDetect() : 0;
     const std::uint32_t* samples = def.GetSamples();
     const int units = samples ? static_cast<int>(*samples) : 0;
     stats.Init(r.fsc, def.GetFs(), units > 0 ? &units : nullptr);
     averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), def.GetDetect(),
-                                             settings && settings->floatingAvg);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, hub->PreTriggerPercent(), stats.Capacity());
-    history.Init(percent_of_length(hub->PreTriggerPercent(), stats.Capacity()));
+                                             binding.settings && binding.settings->floatingAvg);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, binding.hub->PreTriggerPercent(), stats.Capacity());
+    history.Init(percent_of_length(binding.hub->PreTriggerPercent(), stats.Capacity()));
     coupling = def.GetCouplingMode();
     SetupChannelClass(alarmLevels);
-    finished = true;
+    state.finished = true;
     return true;
 }
 
@@ -102,35 +102,31 @@ void DataProcessorWideband::ProcessBlock() {
     if (window && window->HasSample()) ProcessSample(window->Sample(), tick_flags(*window));
 }
 
-void DataProcessorWideband::ProcessSpan() {
-    if (!window || !hub) return;
-    const SignalAnalysis::WindowSpan s = window->Span(hub->Data().stepLength);
-    const unsigned moments = window_moments(valueKind, coupling);
-    for (int i = 0; i < s.count;) {
-        // Samples that change nothing: the rest of the step is skipped.
-        if (fault || stored) return;
-        if (finished && !history.Enabled()) return;
-        if (!finished && trigState.Value() && stats.Count() < stats.Capacity()) {
-            // A running window takes the samples as they come, summing only
-            // what its value needs.
-            const int take = std::min(s.count - i, stats.Capacity() - stats.Count());
-            stats.AddBlock(s.samples + static_cast<std::ptrdiff_t>(i) * s.stride, take, s.stride, moments);
-            i += take;
-            if (stats.Count() >= stats.Capacity()) {
-                hub->SetBlockIndex(s.Tick(i - 1));
-                Evaluate();
-            }
-            continue;
+void DataProcessorWideband::ProcessSpan() { WalkSpan(window); }
+
+int DataProcessorWideband::Work(const SampleRun& run) {
+    // Samples that change nothing: the rest of the step is skipped.
+    if (state.fault || state.stored) return 0;
+    if (state.finished && !history.Enabled()) return 0;
+    if (!state.finished && trigState.Value() && stats.Count() < stats.Capacity()) {
+        // A running window takes the samples as they come, summing only
+        // what its value needs.
+        const int take = std::min(run.Count(), stats.Capacity() - stats.Count());
+        stats.AddBlock(run.Samples(), take, run.span.stride, window_moments(valueKind, coupling));
+        if (stats.Count() >= stats.Capacity()) {
+            run.Seek(take - 1);
+            Evaluate();
         }
-        hub->SetBlockIndex(s.Tick(i));
-        ProcessSample(s.Sample(i), tick_flags(s, i));
-        ++i;
+        return take;
     }
+    run.Seek();
+    ProcessSample(run.Sample(), tick_flags(run.span, run.at));
+    return 1;
 }
 
 void DataProcessorWideband::ProcessSample(double x, const TickFlags& f) {
-    if (fault || stored) return;
-    if (finished) {
+    if (state.fault || state.stored) return;
+    if (state.finished) {
         if (history.Enabled()) history.Push(x, 0);
         return;
     }
@@ -154,26 +150,26 @@ void DataProcessorWideband::ProcessSample(double x, const TickFlags& f) {
 
 void DataProcessorWideband::Evaluate() {
     ApplyChannelStatusBits();
-    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    const double scale = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     double v = coupled_value(window_value(stats, valueKind, std::fabs(scale)), stats.Mean() * scale, coupling);
     const double raw = v;
     const bool done = SignalAnalysis::avg_stat_step(*averager, v);
     header.SetAverages(averager->count);
-    finished = done;
+    state.finished = done;
     ClassifyValue(alarmLevels, v);
     {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, v);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         staticBuffer->UpdateRange(raw);
-        if (finished) WriteResultText();
+        if (state.finished) WriteResultText();
     }
-    if (finished) {
+    if (state.finished) {
         OnlineSavingCheck();
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     stats.Reset();
 }
 
@@ -190,34 +186,34 @@ bool DataProcessorWidebandSpeedControled::SetDataBuffer(k2210::DataBuffer* b, st
 
 bool DataProcessorWidebandSpeedControled::Prepare(Texts*) {
     window = nullptr;
-    if (!hub || !buffer || acChannels.empty()) return false;
+    if (!binding.hub || !buffer || channels.acChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     ChannelRequest r;
-    r.channel = acChannels[0];
+    r.channel = channels.acChannels[0];
     r.fsc = def.GetFs();
     r.f1 = static_cast<float>(def.GetRangeStart());
     r.f2 = def.GetRangeEnd();
-    r.hpKind = acRelation[0] > 0 && acRelation[0] <= 2 ? acRelation[0] : 0;
-    if (!hub->GetWindow(&r, nullptr, &window) || !window) return false;
+    r.hpKind = channels.acRelation[0] > 0 && channels.acRelation[0] <= 2 ? channels.acRelation[0] : 0;
+    if (!binding.hub->GetWindow(&r, nullptr, &window) || !window) return false;
     const std::uint32_t* revs = def.GetSamples();
     revolutionsWanted = clamp_revolutions(revs ? static_cast<int>(*revs) : 1);
     const int units = capped_sample_count(def.GetFs(), revolutionsWanted);
     stats.Init(r.fsc, def.GetFs(), &units);
     valueKind = def.GetDetect() ? *def.GetDetect() : 0;
     averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), def.GetDetect(),
-                                             settings && settings->floatingAvg);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+                                             binding.settings && binding.settings->floatingAvg);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
     const double minSpeed = MinTachoSpeed();
     maxWait = minSpeed > 0.0 ? static_cast<int>(r.fsc / minSpeed) : r.fsc;
     revolutionsCounted = 0;
     waitCount = 0;
     SetupChannelClass(alarmLevels);
-    finished = true;
+    state.finished = true;
     return true;
 }
 
 void DataProcessorWidebandSpeedControled::Reset() {
-    stored = true;
+    state.stored = true;
     trigState.Reset();
     stats.Reset();
     revolutionsCounted = 0;
@@ -228,7 +224,7 @@ void DataProcessorWidebandSpeedControled::Reset() {
 }
 
 void DataProcessorWidebandSpeedControled::ProcessBlock() {
-    if (fault || stored || !window || !window->HasSample() || finished) return;
+    if (state.fault || state.stored || !window || !window->HasSample() || state.finished) return;
     const double x = window->Sample();
     const TickFlags f = tick_flags(*window);
     if (trigState.Value()) {
@@ -254,13 +250,13 @@ void DataProcessorWidebandSpeedControled::ProcessBlock() {
     }
     if (stats.Count() >= stats.Capacity()) {
         stats.Reset();
-        AddStatusAndStore(buffer, trigState.Initial() ? 0x80 : 0x80000);
+        AddStatusAndStore(buffer, trigState.Initial() ? k2210::status_bits::kLowSpeed : k2210::status_bits::kRestarted);
     }
 }
 
 void DataProcessorWidebandSpeedControled::Evaluate() {
     ApplyChannelStatusBits();
-    const double scale = acScale.empty() ? 1.0 : acScale[0];
+    const double scale = channels.acScale.empty() ? 1.0 : channels.acScale[0];
     double v = window_value(stats, valueKind, std::fabs(scale));
     std::lock_guard g(buffer->GetLock());
     staticBuffer->SetValue(0, v);
@@ -268,17 +264,17 @@ void DataProcessorWidebandSpeedControled::Evaluate() {
     const bool done = SignalAnalysis::avg_stat_step(*averager, v);
     staticBuffer->SetValue(0, v);
     header.SetAverages(averager->count);
-    finished = done;
+    state.finished = done;
     ClassifyValue(alarmLevels, v);
     CheckReadingEnd(done, true);
     staticBuffer->UpdateRange(raw);
-    if (finished) {
+    if (state.finished) {
         WriteResultText();
         OnlineSavingCheck();
         Reset();
         return;
     }
-    if (hub && hub->LevelTrigger()) trigState.Reset();
+    if (binding.hub && binding.hub->LevelTrigger()) trigState.Reset();
     stats.Reset();
     revolutionsCounted = 0;
 }
@@ -294,14 +290,14 @@ bool DataProcessorDc::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, 
 }
 
 bool DataProcessorDc::Prepare(Texts*) {
-    stored = false;
-    finished = true;
-    if (!buffer || !hub || dcChannels.empty()) return false;
+    state.stored = false;
+    state.finished = true;
+    if (!buffer || !binding.hub || channels.dcChannels.empty()) return false;
     const k2210::DataCellTypeParam& def = buffer->GetDefinition();
     const std::int32_t kind = 1;
-    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), &kind, settings && settings->floatingAvg);
-    trigState.Init((hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
-    return hub->GetDcValue(dcChannels[0], &dcValue, &dcSource);
+    averager = SignalAnalysis::make_avg_stat(def.GetNumAvg(), def.GetStatAvg(), &kind, binding.settings && binding.settings->floatingAvg);
+    trigState.Init((binding.hub->FreeRun() || cell_.isCondition) ? 1 : 0, 0, 0);
+    return binding.hub->GetDcValue(channels.dcChannels[0], &dcValue, &dcSource);
 }
 
 void DataProcessorDc::Reset() {
@@ -313,26 +309,26 @@ void DataProcessorDc::Reset() {
 }
 
 void DataProcessorDc::ProcessBlock() {
-    if (fault || finished || stored || !dcValue || !dcSource) return;
+    if (state.fault || state.finished || state.stored || !dcValue || !dcSource) return;
     if (dcSource->trigger) trigState.value = 1;
     if (!trigState.Value()) return;
-    stored = true;
+    state.stored = true;
     ApplyChannelStatusBits();
-    const double x = *dcValue * dcScale[0] + dcOffset[0];
+    const double x = *dcValue * channels.dcScale[0] + channels.dcOffset[0];
     double v = x;
-    finished = SignalAnalysis::avg_stat_step(*averager, v);
+    state.finished = SignalAnalysis::avg_stat_step(*averager, v);
     header.SetAverages(averager->count);
     {
         std::lock_guard g(buffer->GetLock());
         staticBuffer->SetValue(0, v);
-        CheckReadingEnd(finished, true);
+        CheckReadingEnd(state.finished, true);
         staticBuffer->UpdateRange(x);
-        if (finished) WriteResultText();
+        if (state.finished) WriteResultText();
     }
-    if (finished) {
+    if (state.finished) {
         OnlineSavingCheck();
         Reset();
-    } else if (hub->LevelTrigger()) {
+    } else if (binding.hub->LevelTrigger()) {
         trigState.Reset();
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/buffers/single_buffers.h"
+#include "core/params/detection_params.h"
 #include "dsp/block_stats.h"
 #include "measure/processors/alarm_levels.h"
 #include "measure/processors/avg_stat.h"
@@ -25,8 +26,9 @@ class DataProcessorWideband : public DataProcessor {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
+    int Work(const SampleRun& run) override;
     void FreeBuffers() override { history.Free(); }
-    bool IsFinished() override { return finished && (!history.Enabled() || history.Full()); }
+    bool IsFinished() override { return state.finished && (!history.Enabled() || history.Full()); }
     double ProgressCount() override {
         return stats.SamplesPerUnit() > 0 ? static_cast<double>(stats.Count()) / stats.SamplesPerUnit() : 0.0;
     }
@@ -64,7 +66,7 @@ public:
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;
-    int ResultCount() override { return valueKind == 3 || valueKind == 4 ? 0 : 1; }
+    int ResultCount() override { return valueKind == k2210::DetectCrest || valueKind == k2210::DetectKurtosis ? 0 : 1; }
     void StoreResult() override;
 
 protected:
