@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     }
     instrument_globals().recPlaySpeed = 0;  // computed signals, unpaced
 
+    // The buffers outlive the engine: its Close still unlinks them.
+    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     MeasEngine engine;
     engine.SetCoefFolder(host::from_utf8(coef));
     std::vector<CString> errors;
@@ -55,7 +57,6 @@ int main(int argc, char** argv) {
         print_errors(errors);
         return 1;
     }
-    std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
     auto add = [&](const k2210::DataCellTypeParam& def, std::uint32_t id) -> k2210::DataBuffer* {
         holders.push_back(std::make_unique<k2210::DataBufferHolder>());
         holders.back()->Create(def, id);
