@@ -12,7 +12,6 @@
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
 #include "host/time.h"
-#include "measure/engine/meas_engine.h"
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
@@ -179,7 +178,7 @@ bool HwModul::IsDependencyProcessor(const DataProcessor* processor) const {
     return dependencies_.find(processor) != dependencies_.end();
 }
 
-k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::MeasRecord& measurement,
+k2210::DataBuffer* HwModul::GetDependencyProcessor(ModulEngine& engine, const k2210::MeasRecord& measurement,
                                                    std::int32_t& status, Texts& errors) {
     for (auto& p : processors_) {
         k2210::DataBuffer* b = p->GetBuffer();
@@ -192,7 +191,7 @@ k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k22
         status = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
         return nullptr;
     }
-    std::unique_ptr<DataProcessor> p = engine.MakeDataProcessor(buffer, status, errors, nullptr);
+    std::unique_ptr<DataProcessor> p = engine.MakeModulProcessor(buffer, status, errors);
     if (!p) return nullptr;
     const DataProcessor* raw = p.get();
     if (!AddProcessor(p, status, errors)) return nullptr;  // the processor goes with `p`
@@ -207,7 +206,8 @@ k2210::DataBuffer* HwModul::AddAuxMeasurement(const k2210::MeasRecord& measureme
     return GetDependencyProcessor(*engine_, measurement, status, errors);
 }
 
-k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
+k2210::DataBuffer* HwModul::GetDependencyProcessor(ModulEngine& engine,
+                                                   const k2210::DataCellTypeParam& definition,
                                                    std::int32_t& status, Texts& errors) {
     k2210::MeasRecord record;
     record.definition = definition;
@@ -240,7 +240,7 @@ void HwModul::SortProcessors() {
     }
 }
 
-void HwModul::MakeGroups(MeasEngine& engine) {
+void HwModul::MakeGroups(ModulEngine& engine) {
     // Speed sources: a processor may add a dependency processor to a module
     // (this one too), so the list is walked by index.
     for (std::size_t i = 0; i < processors_.size(); ++i) {
@@ -280,7 +280,7 @@ void HwModul::MakeGroups(MeasEngine& engine) {
     }
 }
 
-bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, MeasEngine* engine) {
+bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, ModulEngine* engine) {
     droppedSteps_ = 0;
     context_.timing = SignalSource::TimingRecord{};
     context_.timing.rate = rate_;
