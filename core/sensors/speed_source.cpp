@@ -1,5 +1,6 @@
 #include "core/sensors/speed_source.h"
 
+#include <iterator>
 #include <typeinfo>
 
 #include "core/io/block.h"
@@ -10,8 +11,41 @@ namespace k2210 {
 
 namespace {
 
-const char* const kKindNames[] = {"common", "no speed", "dc", "value", "ac signal",
-                                  "spectrum", "spectrum with line freq", "tacho", "server"};
+struct KindEntry {
+    std::int32_t kind;
+    const char* name;
+    SpeedSourcePtr (*make)();
+};
+
+template <class Param>
+SpeedSourcePtr make_param() {
+    return std::make_unique<Param>();
+}
+
+constexpr KindEntry kKinds[] = {
+#define SPEED_SOURCE_KIND(kind, number, Param, name) {kind, name, &make_param<Param>},
+#include "core/sensors/speed_source_kinds.def"
+#undef SPEED_SOURCE_KIND
+};
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool kinds_unique() {
+    for (const KindEntry* a = std::begin(kKinds); a != std::end(kKinds); ++a)
+        for (const KindEntry* b = a + 1; b != std::end(kKinds); ++b)
+            if (a->kind == b->kind || same_text(a->name, b->name)) return false;
+    return true;
+}
+static_assert(kinds_unique(), "speed_source_kinds.def lists a kind number or a name twice");
+
+const KindEntry* find_kind(std::int32_t kind) {
+    for (const KindEntry& k : kKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
 
 // Nesting depth of speed sources being read on this thread, so a hostile
 // file or text cannot recurse without bound.
@@ -187,21 +221,13 @@ bool SpeedSourceSpectrumWithLineFreqParam::IsSame(const SpeedSourceParam& other)
 // --- factory, JSON and stored fields
 
 SpeedSourcePtr create_speed_source_param(std::int32_t kind) {
-    switch (kind) {
-    case SpeedSourceNoSpeed: return std::make_unique<SpeedSourceNoSpeedParam>();
-    case SpeedSourceDc: return std::make_unique<SpeedSourceDcParam>();
-    case SpeedSourceValue: return std::make_unique<SpeedSourceValueParam>();
-    case SpeedSourceAcSignal: return std::make_unique<SpeedSourceAcSignalParam>();
-    case SpeedSourceSpectrum: return std::make_unique<SpeedSourceSpectrumParam>();
-    case SpeedSourceSpectrumWithLineFreq: return std::make_unique<SpeedSourceSpectrumWithLineFreqParam>();
-    case SpeedSourceTacho: return std::make_unique<SpeedSourceTachoParam>();
-    case SpeedSourceServer: return std::make_unique<SpeedSourceServerParam>();
-    default: return std::make_unique<SpeedSourceCommonParam>();
-    }
+    const KindEntry* k = find_kind(kind);
+    return k != nullptr ? k->make() : std::make_unique<SpeedSourceCommonParam>();
 }
 
 const char* speed_source_kind_name(std::int32_t kind) {
-    return kind >= 0 && kind < 9 ? kKindNames[kind] : nullptr;
+    const KindEntry* k = find_kind(kind);
+    return k != nullptr ? k->name : nullptr;
 }
 
 bool read_speed_source_json(const Json::Value& value, SpeedSourcePtr& slot) {
@@ -212,9 +238,9 @@ bool read_speed_source_json(const Json::Value& value, SpeedSourcePtr& slot) {
     std::string type;
     const Json::Value* t = json_find_cstr(value, "type");
     if (t == nullptr || !json_to_string(*t, type) || type.empty()) return false;
-    for (std::int32_t kind = 0; kind < 9; ++kind) {
-        if (type != kKindNames[kind]) continue;
-        SpeedSourcePtr param = create_speed_source_param(kind);
+    for (const KindEntry& k : kKinds) {
+        if (type != k.name) continue;
+        SpeedSourcePtr param = k.make();
         param->FromJson(value);
         slot = std::move(param);
         return true;
@@ -228,7 +254,7 @@ void write_speed_source_json(Json::Value& value, const SpeedSourceParam* param) 
         return;
     }
     const char* name = speed_source_kind_name(param->GetKind());
-    json_assign_string(value["type"], name ? name : kKindNames[0]);
+    json_assign_string(value["type"], name ? name : speed_source_kind_name(SpeedSourceCommon));
     param->ToJson(value);
 }
 

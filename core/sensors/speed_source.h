@@ -32,16 +32,11 @@ public:
 
 using SpeedSourcePtr = std::unique_ptr<SpeedSourceParam>;
 
+// The kind numbers, from the one list of kinds.
 enum SpeedSourceKind : std::int32_t {
-    SpeedSourceCommon = 0,
-    SpeedSourceNoSpeed = 1,
-    SpeedSourceDc = 2,
-    SpeedSourceValue = 3,
-    SpeedSourceAcSignal = 4,
-    SpeedSourceSpectrum = 5,
-    SpeedSourceSpectrumWithLineFreq = 6,
-    SpeedSourceTacho = 7,
-    SpeedSourceServer = 8,
+#define SPEED_SOURCE_KIND(kind, number, Param, name) kind = number,
+#include "core/sensors/speed_source_kinds.def"
+#undef SPEED_SOURCE_KIND
 };
 
 class SpeedSourceCommonParam : public SpeedSourceParam {
@@ -171,9 +166,9 @@ public:
     std::int32_t id = 0;  // the served value
 };
 
-// Kinds 1 to 8 give their class with its defaults; any other number a common parameter.
+// A listed kind gives its class with its defaults; any other number a common parameter.
 SpeedSourcePtr create_speed_source_param(std::int32_t kind);
-// The JSON "type" name of a kind; null outside 0..8.
+// The JSON "type" name of a kind; null for a number that is not listed.
 const char* speed_source_kind_name(std::int32_t kind);
 
 // Replaces the slot from an object with a known "type"; false (slot empty)

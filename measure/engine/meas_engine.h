@@ -125,6 +125,12 @@ public:
     const std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& ServerSpeeds() const {
         return serverSpeeds_;
     }
+    // The speed-source builders: the served value with its id, the
+    // coefficient folder of the AC sources.
+    void SetServerSpeed(int id, std::shared_ptr<SignalAnalysis::ValueSpeedSource> source) {
+        serverSpeeds_[id] = std::move(source);
+    }
+    const std::wstring& CoefFolder() const { return coefFolder_; }
 
     // --- options: where sources, processors and filter coefficients come from
     void SetSourceMaker(SignalSourceMaker maker) { maker_ = std::move(maker); }
