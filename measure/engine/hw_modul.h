@@ -50,6 +50,19 @@ protected:
     ~ModulEngine() = default;
 };
 
+// A board's run mode (`BoardEntry::runMode`): when the module starts a new
+// reading. Values above the last behave like kRunModeUntilDone.
+enum ModulRunMode : std::int32_t {
+    kRunModeUntilDone = 0,        // some processor finished; the module stops once all finished with data
+    kRunModeSomeFinished = 1,     // some processor finished
+    kRunModeAllFinished = 2,      // every processor finished
+    kRunModeTimeStep = 3,         // every processor finished and the time step passed
+    kRunModeSpeedStep = 4,        // every processor finished and the speed moved by the speed step
+    kRunModeRequested = 5,        // every processor finished and a start was requested
+    kRunModeSomeRequested = 6,    // some processor finished and a start was requested
+    kRunModeTimeOrSpeedStep = 7,  // every processor finished and the time step passed or the speed moved
+};
+
 // 2^a x 3^b x required for whole a, b >= 0.
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required);
 
@@ -110,7 +123,7 @@ public:
     std::uint64_t StepCount() const { return stepCount_; }
     std::recursive_mutex& DataLock() { return dataLock_; }
     std::recursive_mutex& StepLock() { return stepLock_; }
-    std::int32_t RunMode() const { return runMode_ ? *runMode_ : 0; }
+    std::int32_t RunMode() const { return runMode_ ? *runMode_ : kRunModeUntilDone; }
     const std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>>& TresholdGroups() const {
         return thresholdGroups_;
     }
@@ -141,7 +154,7 @@ public:
     void SetEngine(ModulEngine* engine) { engine_ = engine; }
 
     // --- QM7Device slots
-    bool IsRequestMode() override { return RunMode() == 6; }
+    bool IsRequestMode() override { return RunMode() == kRunModeSomeRequested; }
     void Setup() override;
     void OnDataStopped(bool endOfData) override;
     void Step() override;

@@ -555,7 +555,8 @@ bool MeasEngine::OpenTextOutputs(const std::wstring& folder) {
 bool MeasEngine::UsesTriggerOrRunup() const {
     for (auto& m : moduls_) {
         const BoardEntry* e = m->Entry();
-        if (e && (e->runMode == 5 || e->working.trig == 2 || e->working.trig == 5)) return true;
+        if (e && (e->runMode == kRunModeRequested || e->working.trig == 2 || e->working.trig == 5))
+            return true;
     }
     return false;
 }
@@ -665,7 +666,7 @@ bool MeasEngine::VisitsEveryPosition() const {
     // Boards of a run mode, or I/O boards alone.
     if (firstBoard_ != nullptr && moduls_.empty()) return true;
     for (auto& m : moduls_)
-        if (m->RunMode() != 0) return true;
+        if (m->RunMode() != kRunModeUntilDone) return true;
     return false;
 }
 
