@@ -9,15 +9,15 @@ namespace k2210 {
 const float* DataCellTypeParam::FminField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.fmin;
-        case 2: return &p.time.fmin;
-        case 3: return &p.orbit.fmin;
-        case 5: return &p.spec2.fmin;
-        case 17: case 33: return &p.smax.fmin;
-        case 22: return &p.ceps.fmin;
-        case 53: return &p.vfd_bearing.fmin;
-        case 4: case 54: return p.spec.IsZoomBlock() ? nullptr : &p.spec.fmin;
-        case 29: return &p.ord_spec.fmin;
+        case DataTypeStat: return &p.stat.fmin;
+        case DataTypeTime: return &p.time.fmin;
+        case DataTypeOrbit: return &p.orbit.fmin;
+        case DataTypeSpec2: return &p.spec2.fmin;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.fmin;
+        case DataTypeCeps: return &p.ceps.fmin;
+        case DataTypeVfdBearing: return &p.vfd_bearing.fmin;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return p.spec.IsZoomBlock() ? nullptr : &p.spec.fmin;
+        case DataTypeOrdSpec: return &p.ord_spec.fmin;
         default: return nullptr;
     }
 }
@@ -25,16 +25,16 @@ const float* DataCellTypeParam::FminField() const {
 const float* DataCellTypeParam::FmaxField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.fmax;
-        case 2: return &p.time.fmax;
-        case 3: return &p.orbit.fmax;
-        case 4: case 54: return &p.spec.fmax;
-        case 5: return &p.spec2.fmax;
-        case 11: return &p.fresp.fmax;
-        case 17: case 33: return &p.smax.fmax;
-        case 22: return &p.ceps.fmax;
-        case 29: return &p.ord_spec.fmax;
-        case 53: return &p.vfd_bearing.fmax;
+        case DataTypeStat: return &p.stat.fmax;
+        case DataTypeTime: return &p.time.fmax;
+        case DataTypeOrbit: return &p.orbit.fmax;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.fmax;
+        case DataTypeSpec2: return &p.spec2.fmax;
+        case DataTypeFresp: return &p.fresp.fmax;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.fmax;
+        case DataTypeCeps: return &p.ceps.fmax;
+        case DataTypeOrdSpec: return &p.ord_spec.fmax;
+        case DataTypeVfdBearing: return &p.vfd_bearing.fmax;
         default: return nullptr;
     }
 }
@@ -42,11 +42,12 @@ const float* DataCellTypeParam::FmaxField() const {
 const float* DataCellTypeParam::FsField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.fs;
-        case 2: return &p.time.fs;
-        case 3: return &p.orbit.fs;
-        case 17: case 33: return &p.smax.fs;
-        case 4: case 54: return (p.spec.truezoom || p.spec.full) ? nullptr : &p.spec.fs;
+        case DataTypeStat: return &p.stat.fs;
+        case DataTypeTime: return &p.time.fs;
+        case DataTypeOrbit: return &p.orbit.fs;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.fs;
+        case DataTypeSpec: case DataTypeVfdBearingSpec:
+            return (p.spec.truezoom || p.spec.full) ? nullptr : &p.spec.fs;
         default: return nullptr;
     }
 }
@@ -54,11 +55,11 @@ const float* DataCellTypeParam::FsField() const {
 const float* DataCellTypeParam::VornFsField() const {
     EFF;
     switch (t) {
-        case 7: return &p.vorn.fs;
-        case 8: return &p.vorn2.fs;
-        case 47: return &p.etime.env_fmax;
-        case 48: case 49: return &p.vorn_spec.fs;
-        case 50: case 51: return &p.vorn_stat.fs;
+        case DataTypeVorn: return &p.vorn.fs;
+        case DataTypeVorn2: return &p.vorn2.fs;
+        case DataTypeVornEtime: return &p.etime.env_fmax;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.fs;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.fs;
         default: return nullptr;
     }
 }
@@ -66,10 +67,10 @@ const float* DataCellTypeParam::VornFsField() const {
 const float* DataCellTypeParam::VornFminField() const {
     EFF;
     switch (t) {
-        case 7: return &p.vorn.fmin;
-        case 8: return &p.vorn2.fmin;
-        case 48: return &p.vorn_spec.fmin;
-        case 50: return &p.vorn_stat.fmin;
+        case DataTypeVorn: return &p.vorn.fmin;
+        case DataTypeVorn2: return &p.vorn2.fmin;
+        case DataTypeVornSpec: return &p.vorn_spec.fmin;
+        case DataTypeVornStat: return &p.vorn_stat.fmin;
         default: return nullptr;
     }
 }
@@ -77,13 +78,13 @@ const float* DataCellTypeParam::VornFminField() const {
 const std::uint32_t* DataCellTypeParam::LinesField() const {
     EFF;
     switch (t) {
-        case 4: case 54: return &p.spec.lines;
-        case 5: return &p.spec2.lines;
-        case 11: return &p.fresp.lines;
-        case 13: return &p.espec.lines;
-        case 22: return &p.ceps.lines;
-        case 29: return &p.ord_spec.lines;
-        case 48: case 49: return &p.vorn_spec.lines;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.lines;
+        case DataTypeSpec2: return &p.spec2.lines;
+        case DataTypeFresp: return &p.fresp.lines;
+        case DataTypeEspec: return &p.espec.lines;
+        case DataTypeCeps: return &p.ceps.lines;
+        case DataTypeOrdSpec: return &p.ord_spec.lines;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.lines;
         default: return nullptr;
     }
 }
@@ -91,12 +92,12 @@ const std::uint32_t* DataCellTypeParam::LinesField() const {
 const std::uint8_t* DataCellTypeParam::OverlapField() const {
     EFF;
     switch (t) {
-        case 4: case 54: return &p.spec.overlap;
-        case 5: return &p.spec2.overlap;
-        case 11: return &p.fresp.overlap;
-        case 13: return &p.espec.overlap;
-        case 22: return &p.ceps.overlap;
-        case 48: case 49: return &p.vorn_spec.overlap;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.overlap;
+        case DataTypeSpec2: return &p.spec2.overlap;
+        case DataTypeFresp: return &p.fresp.overlap;
+        case DataTypeEspec: return &p.espec.overlap;
+        case DataTypeCeps: return &p.ceps.overlap;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.overlap;
         default: return nullptr;
     }
 }
@@ -104,15 +105,15 @@ const std::uint8_t* DataCellTypeParam::OverlapField() const {
 const std::uint32_t* DataCellTypeParam::SamplesField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.samples;
-        case 2: return &p.time.samples;
-        case 3: return &p.orbit.samples;
-        case 7: return &p.vorn.samples;
-        case 8: return &p.vorn2.samples;
-        case 12: return &p.estat.samples;
-        case 14: case 47: return &p.etime.samples;
-        case 17: case 33: return &p.smax.samples;
-        case 50: case 51: return &p.vorn_stat.samples;
+        case DataTypeStat: return &p.stat.samples;
+        case DataTypeTime: return &p.time.samples;
+        case DataTypeOrbit: return &p.orbit.samples;
+        case DataTypeVorn: return &p.vorn.samples;
+        case DataTypeVorn2: return &p.vorn2.samples;
+        case DataTypeEstat: return &p.estat.samples;
+        case DataTypeEtime: case DataTypeVornEtime: return &p.etime.samples;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.samples;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.samples;
         default: return nullptr;
     }
 }
@@ -120,27 +121,27 @@ const std::uint32_t* DataCellTypeParam::SamplesField() const {
 const std::uint32_t* DataCellTypeParam::NumAvgField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.avgnum;
-        case 2: return &p.time.avgnum;
-        case 3: return &p.orbit.avgnum;
-        case 4: case 54: return &p.spec.avgnum;
-        case 5: return &p.spec2.avgnum;
-        case 6: case 15: return &p.speed_dc.avgnum;
-        case 9: return &p.orda.avgnum;
-        case 10: return &p.aps.avgnum;
-        case 11: return &p.fresp.avgnum;
-        case 12: return &p.estat.avgnum;
-        case 13: return &p.espec.avgnum;
-        case 16: return &p.centerline.avgnum;
-        case 17: case 33: return &p.smax.avgnum;
-        case 19: case 20: case 21: return &p.octave.avgnum;
-        case 22: return &p.ceps.avgnum;
-        case 24: return &p.phase_shift.avgnum;
-        case 28: return &p.forbit.avgnum;
-        case 29: return &p.ord_spec.avgnum;
-        case 48: case 49: return &p.vorn_spec.avgnum;
-        case 50: case 51: return &p.vorn_stat.avgnum;
-        case 53: return &p.vfd_bearing.avgnum;
+        case DataTypeStat: return &p.stat.avgnum;
+        case DataTypeTime: return &p.time.avgnum;
+        case DataTypeOrbit: return &p.orbit.avgnum;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.avgnum;
+        case DataTypeSpec2: return &p.spec2.avgnum;
+        case DataTypeSpeed: case DataTypeDc: return &p.speed_dc.avgnum;
+        case DataTypeOrda: return &p.orda.avgnum;
+        case DataTypeAps: return &p.aps.avgnum;
+        case DataTypeFresp: return &p.fresp.avgnum;
+        case DataTypeEstat: return &p.estat.avgnum;
+        case DataTypeEspec: return &p.espec.avgnum;
+        case DataTypeCenterline: return &p.centerline.avgnum;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.avgnum;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: return &p.octave.avgnum;
+        case DataTypeCeps: return &p.ceps.avgnum;
+        case DataTypePhaseShift: return &p.phase_shift.avgnum;
+        case DataTypeForbit: return &p.forbit.avgnum;
+        case DataTypeOrdSpec: return &p.ord_spec.avgnum;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.avgnum;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.avgnum;
+        case DataTypeVfdBearing: return &p.vfd_bearing.avgnum;
         default: return nullptr;
     }
 }
@@ -149,34 +150,34 @@ const std::uint8_t* DataCellTypeParam::Channel1Field() const {
     if (IsManualEntry()) return nullptr;
     EFF;
     switch (t) {
-        case 1: return &p.stat.channel;
-        case 2: return &p.time.channel;
-        case 3: return &p.orbit.channel;
-        case 4: case 54: return &p.spec.channel;
-        case 5: return &p.spec2.channel;
-        case 6: case 15: return &p.speed_dc.channel;
-        case 7: return &p.vorn.channel;
-        case 8: return &p.vorn2.channel;
-        case 9: return &p.orda.channel;
-        case 10: return &p.aps.channel;
-        case 11: return &p.fresp.channel;
-        case 12: return &p.estat.channel;
-        case 13: return &p.espec.channel;
-        case 14: case 47: return &p.etime.channel;
-        case 16: return &p.centerline.channel;
-        case 17: case 33: return &p.smax.channel;
-        case 18: return &p.binary.channel;
-        case 19: case 20: case 21: return &p.octave.channel;
-        case 22: return &p.ceps.channel;
-        case 23: return &p.pelto.channel;
-        case 24: return &p.phase_shift.channel;
-        case 28: return &p.forbit.channel;
-        case 29: return &p.ord_spec.channel;
-        case 32: return &p.mcsa.channel;
-        case 48: case 49: return &p.vorn_spec.channel;
-        case 50: case 51: return &p.vorn_stat.channel;
-        case 52: return &p.talon.channel;
-        case 53: return &p.vfd_bearing.channel;
+        case DataTypeStat: return &p.stat.channel;
+        case DataTypeTime: return &p.time.channel;
+        case DataTypeOrbit: return &p.orbit.channel;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.channel;
+        case DataTypeSpec2: return &p.spec2.channel;
+        case DataTypeSpeed: case DataTypeDc: return &p.speed_dc.channel;
+        case DataTypeVorn: return &p.vorn.channel;
+        case DataTypeVorn2: return &p.vorn2.channel;
+        case DataTypeOrda: return &p.orda.channel;
+        case DataTypeAps: return &p.aps.channel;
+        case DataTypeFresp: return &p.fresp.channel;
+        case DataTypeEstat: return &p.estat.channel;
+        case DataTypeEspec: return &p.espec.channel;
+        case DataTypeEtime: case DataTypeVornEtime: return &p.etime.channel;
+        case DataTypeCenterline: return &p.centerline.channel;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.channel;
+        case DataTypeBinary: return &p.binary.channel;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: return &p.octave.channel;
+        case DataTypeCeps: return &p.ceps.channel;
+        case DataTypePelto: return &p.pelto.channel;
+        case DataTypePhaseShift: return &p.phase_shift.channel;
+        case DataTypeForbit: return &p.forbit.channel;
+        case DataTypeOrdSpec: return &p.ord_spec.channel;
+        case DataTypeMcsa: return &p.mcsa.channel;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.channel;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.channel;
+        case DataTypeTalonPoint: return &p.talon.channel;
+        case DataTypeVfdBearing: return &p.vfd_bearing.channel;
         default: return nullptr;
     }
 }
@@ -184,17 +185,17 @@ const std::uint8_t* DataCellTypeParam::Channel1Field() const {
 const std::uint8_t* DataCellTypeParam::Channel2Field() const {
     EFF;
     switch (t) {
-        case 3: return &p.orbit.channel2;
-        case 5: return &p.spec2.channel2;
-        case 8: return &p.vorn2.channel2;
-        case 11: return &p.fresp.channel2;
-        case 16: return &p.centerline.channel2;
-        case 17: case 33: return &p.smax.channel2;
-        case 24: return &p.phase_shift.channel2;
-        case 28: return &p.forbit.channel2;
-        case 4: return p.spec.full ? &p.spec.channel2 : nullptr;
-        case 29: return p.ord_spec.full ? &p.ord_spec.channel2 : nullptr;
-        case 32: return p.mcsa.three_phase ? &p.mcsa.channel2 : nullptr;
+        case DataTypeOrbit: return &p.orbit.channel2;
+        case DataTypeSpec2: return &p.spec2.channel2;
+        case DataTypeVorn2: return &p.vorn2.channel2;
+        case DataTypeFresp: return &p.fresp.channel2;
+        case DataTypeCenterline: return &p.centerline.channel2;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.channel2;
+        case DataTypePhaseShift: return &p.phase_shift.channel2;
+        case DataTypeForbit: return &p.forbit.channel2;
+        case DataTypeSpec: return p.spec.full ? &p.spec.channel2 : nullptr;
+        case DataTypeOrdSpec: return p.ord_spec.full ? &p.ord_spec.channel2 : nullptr;
+        case DataTypeMcsa: return p.mcsa.three_phase ? &p.mcsa.channel2 : nullptr;
         default: return nullptr;
     }
 }
@@ -217,9 +218,9 @@ const std::int32_t* DataCellTypeParam::DetectField() const {
     if (IsManualEntry()) return nullptr;
     EFF;
     switch (t) {
-        case 1: return &p.stat.detect;
-        case 12: return &p.estat.detect;
-        case 50: case 51: return &p.vorn_stat.detect;
+        case DataTypeStat: return &p.stat.detect;
+        case DataTypeEstat: return &p.estat.detect;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.detect;
         default: return nullptr;
     }
 }
@@ -380,11 +381,11 @@ const std::uint32_t* DataCellTypeParam::ResolutionField() const {
 const float* DataCellTypeParam::DemodFilterField() const {
     EFF;
     switch (t) {
-        case 12: return &p.estat.env_fmin;
-        case 13: return &p.espec.env_fmin;
-        case 14: case 47: return &p.etime.env_fmin;
-        case 49: return &p.vorn_spec.fmin;
-        case 51: return &p.vorn_stat.fmin;
+        case DataTypeEstat: return &p.estat.env_fmin;
+        case DataTypeEspec: return &p.espec.env_fmin;
+        case DataTypeEtime: case DataTypeVornEtime: return &p.etime.env_fmin;
+        case DataTypeVornEspec: return &p.vorn_spec.fmin;
+        case DataTypeVornEstat: return &p.vorn_stat.fmin;
         default: return nullptr;
     }
 }
@@ -392,9 +393,9 @@ const float* DataCellTypeParam::DemodFilterField() const {
 const float* DataCellTypeParam::DemodFloat2Field() const {
     EFF;
     switch (t) {
-        case 12: return &p.estat.env_fmax;
-        case 13: return &p.espec.env_fmax;
-        case 14: return &p.etime.env_fmax;
+        case DataTypeEstat: return &p.estat.env_fmax;
+        case DataTypeEspec: return &p.espec.env_fmax;
+        case DataTypeEtime: return &p.etime.env_fmax;
         default: return nullptr;
     }
 }
@@ -412,14 +413,14 @@ const float* DataCellTypeParam::DemodSpecFloatField() const {
 const std::int32_t* DataCellTypeParam::AveragingField() const {
     EFF;
     switch (t) {
-        case 9: return &p.orda.avgtype;
-        case 10: return &p.aps.avgtype;
-        case 13: return &p.espec.avgtype;
-        case 19: case 20: case 21: return &p.octave.avgtype;
-        case 28: return &p.forbit.avgtype;
-        case 29: return &p.ord_spec.avgtype;
-        case 33: return &p.smax.avgtype;
-        case 48: case 49: return &p.vorn_spec.avgtype;
+        case DataTypeOrda: return &p.orda.avgtype;
+        case DataTypeAps: return &p.aps.avgtype;
+        case DataTypeEspec: return &p.espec.avgtype;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: return &p.octave.avgtype;
+        case DataTypeForbit: return &p.forbit.avgtype;
+        case DataTypeOrdSpec: return &p.ord_spec.avgtype;
+        case DataTypeComplexSmax: return &p.smax.avgtype;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.avgtype;
         default: return nullptr;
     }
 }
@@ -432,12 +433,12 @@ const std::int32_t* DataCellTypeParam::AvgTypeExField() const {
 const std::int32_t* DataCellTypeParam::StatAvgField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.statavg;
-        case 6: case 15: return &p.speed_dc.statavg;
-        case 12: return &p.estat.statavg;
-        case 17: return &p.smax.avgtype;
-        case 50: case 51: return &p.vorn_stat.statavg;
-        case 53: return &p.vfd_bearing.statavg;
+        case DataTypeStat: return &p.stat.statavg;
+        case DataTypeSpeed: case DataTypeDc: return &p.speed_dc.statavg;
+        case DataTypeEstat: return &p.estat.statavg;
+        case DataTypeSmax: return &p.smax.avgtype;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.statavg;
+        case DataTypeVfdBearing: return &p.vfd_bearing.statavg;
         default: return nullptr;
     }
 }
@@ -445,10 +446,10 @@ const std::int32_t* DataCellTypeParam::StatAvgField() const {
 const bool* DataCellTypeParam::TrigControlField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.trigger;
-        case 2: return &p.time.trigger;
-        case 3: return &p.orbit.trigger;
-        case 17: case 33: return &p.smax.trigger;
+        case DataTypeStat: return &p.stat.trigger;
+        case DataTypeTime: return &p.time.trigger;
+        case DataTypeOrbit: return &p.orbit.trigger;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.trigger;
         default: return nullptr;
     }
 }
@@ -461,29 +462,29 @@ const bool* DataCellTypeParam::TrueZoomField() const {
 const Unit* DataCellTypeParam::UnitField() const {
     EFF;
     switch (t) {
-        case 1: return &p.stat.unit;
-        case 2: return &p.time.unit;
-        case 3: return &p.orbit.unit;
-        case 4: case 54: return &p.spec.unit;
-        case 5: return &p.spec2.unit;
-        case 6: case 15: return &p.speed_dc.unit;
-        case 7: return &p.vorn.unit;
-        case 8: return &p.vorn2.unit;
-        case 9: return &p.orda.unit;
-        case 10: return &p.aps.unit;
-        case 12: return &p.estat.unit;
-        case 13: return &p.espec.unit;
-        case 14: case 47: return &p.etime.unit;
-        case 16: return &p.centerline.unit;
-        case 17: case 33: return &p.smax.unit;
-        case 19: case 20: case 21: return &p.octave.unit;
-        case 22: return &p.ceps.unit;
-        case 28: return &p.forbit.unit;
-        case 29: return &p.ord_spec.unit;
-        case 48: case 49: return &p.vorn_spec.unit;
-        case 50: case 51: return &p.vorn_stat.unit;
-        case 52: return &p.talon.vel_spec.unit;
-        case 53: return &p.vfd_bearing.unit;
+        case DataTypeStat: return &p.stat.unit;
+        case DataTypeTime: return &p.time.unit;
+        case DataTypeOrbit: return &p.orbit.unit;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.unit;
+        case DataTypeSpec2: return &p.spec2.unit;
+        case DataTypeSpeed: case DataTypeDc: return &p.speed_dc.unit;
+        case DataTypeVorn: return &p.vorn.unit;
+        case DataTypeVorn2: return &p.vorn2.unit;
+        case DataTypeOrda: return &p.orda.unit;
+        case DataTypeAps: return &p.aps.unit;
+        case DataTypeEstat: return &p.estat.unit;
+        case DataTypeEspec: return &p.espec.unit;
+        case DataTypeEtime: case DataTypeVornEtime: return &p.etime.unit;
+        case DataTypeCenterline: return &p.centerline.unit;
+        case DataTypeSmax: case DataTypeComplexSmax: return &p.smax.unit;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: return &p.octave.unit;
+        case DataTypeCeps: return &p.ceps.unit;
+        case DataTypeForbit: return &p.forbit.unit;
+        case DataTypeOrdSpec: return &p.ord_spec.unit;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.unit;
+        case DataTypeVornStat: case DataTypeVornEstat: return &p.vorn_stat.unit;
+        case DataTypeTalonPoint: return &p.talon.vel_spec.unit;
+        case DataTypeVfdBearing: return &p.vfd_bearing.unit;
         default: return nullptr;
     }
 }
@@ -505,13 +506,13 @@ const float* DataCellTypeParam::VfdFmaxField() const {
 const WindowParam* DataCellTypeParam::TriggerField() const {
     EFF;
     switch (t) {
-        case 4: case 54: return &p.spec.window;
-        case 5: return &p.spec2.window;
-        case 11: return &p.fresp.window;
-        case 13: return &p.espec.window;
-        case 22: return &p.ceps.window;
-        case 29: return &p.ord_spec.window;
-        case 48: case 49: return &p.vorn_spec.window;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return &p.spec.window;
+        case DataTypeSpec2: return &p.spec2.window;
+        case DataTypeFresp: return &p.fresp.window;
+        case DataTypeEspec: return &p.espec.window;
+        case DataTypeCeps: return &p.ceps.window;
+        case DataTypeOrdSpec: return &p.ord_spec.window;
+        case DataTypeVornSpec: case DataTypeVornEspec: return &p.vorn_spec.window;
         default: return nullptr;
     }
 }

@@ -155,40 +155,40 @@ template <class V> void visit(V& v, VfdBearingParams& b, int) {
 template <class V> void visit(V&, ImageParams&, int) {}
 
 // Calls fn(block) with the block of `t` inside `p`; false when the type has
-// no block (26, 27 and codes without a stored form).
+// no block (infrared temperature, ultrasound and codes without a stored form).
 template <class P, class Fn>
 bool with_block(P& p, int t, Fn&& fn) {
     switch (t) {
-        case 1: fn(p.stat); return true;
-        case 2: fn(p.time); return true;
-        case 3: fn(p.orbit); return true;
-        case 4: case 54: fn(p.spec); return true;
-        case 5: fn(p.spec2); return true;
-        case 6: case 15: fn(p.speed_dc); return true;
-        case 7: fn(p.vorn); return true;
-        case 8: fn(p.vorn2); return true;
-        case 9: fn(p.orda); return true;
-        case 10: fn(p.aps); return true;
-        case 11: fn(p.fresp); return true;
-        case 12: fn(p.estat); return true;
-        case 13: fn(p.espec); return true;
-        case 14: case 47: fn(p.etime); return true;
-        case 16: fn(p.centerline); return true;
-        case 17: case 33: fn(p.smax); return true;
-        case 18: fn(p.binary); return true;
-        case 19: case 20: case 21: fn(p.octave); return true;
-        case 22: fn(p.ceps); return true;
-        case 23: fn(p.pelto); return true;
-        case 24: fn(p.phase_shift); return true;
-        case 25: fn(p.record); return true;
-        case 28: fn(p.forbit); return true;
-        case 29: fn(p.ord_spec); return true;
-        case 30: case 31: fn(p.image); return true;
-        case 32: fn(p.mcsa); return true;
-        case 48: case 49: fn(p.vorn_spec); return true;
-        case 50: case 51: fn(p.vorn_stat); return true;
-        case 52: fn(p.talon); return true;
-        case 53: fn(p.vfd_bearing); return true;
+        case DataTypeStat: fn(p.stat); return true;
+        case DataTypeTime: fn(p.time); return true;
+        case DataTypeOrbit: fn(p.orbit); return true;
+        case DataTypeSpec: case DataTypeVfdBearingSpec: fn(p.spec); return true;
+        case DataTypeSpec2: fn(p.spec2); return true;
+        case DataTypeSpeed: case DataTypeDc: fn(p.speed_dc); return true;
+        case DataTypeVorn: fn(p.vorn); return true;
+        case DataTypeVorn2: fn(p.vorn2); return true;
+        case DataTypeOrda: fn(p.orda); return true;
+        case DataTypeAps: fn(p.aps); return true;
+        case DataTypeFresp: fn(p.fresp); return true;
+        case DataTypeEstat: fn(p.estat); return true;
+        case DataTypeEspec: fn(p.espec); return true;
+        case DataTypeEtime: case DataTypeVornEtime: fn(p.etime); return true;
+        case DataTypeCenterline: fn(p.centerline); return true;
+        case DataTypeSmax: case DataTypeComplexSmax: fn(p.smax); return true;
+        case DataTypeBinary: fn(p.binary); return true;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: fn(p.octave); return true;
+        case DataTypeCeps: fn(p.ceps); return true;
+        case DataTypePelto: fn(p.pelto); return true;
+        case DataTypePhaseShift: fn(p.phase_shift); return true;
+        case DataTypeRecord: fn(p.record); return true;
+        case DataTypeForbit: fn(p.forbit); return true;
+        case DataTypeOrdSpec: fn(p.ord_spec); return true;
+        case DataTypeIrCamera: case DataTypePicture: fn(p.image); return true;
+        case DataTypeMcsa: fn(p.mcsa); return true;
+        case DataTypeVornSpec: case DataTypeVornEspec: fn(p.vorn_spec); return true;
+        case DataTypeVornStat: case DataTypeVornEstat: fn(p.vorn_stat); return true;
+        case DataTypeTalonPoint: fn(p.talon); return true;
+        case DataTypeVfdBearing: fn(p.vfd_bearing); return true;
         default: return false;
     }
 }

@@ -132,7 +132,7 @@ private:
 void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int unitOption) {
     Carrier c(d, old);
     switch (newType) {
-        case 1:
+        case DataTypeStat:
             c.Copy(F(Detect));
             c.Copy(F(Fmin), {2, 3, 4, 5, 17, 22, 29, 33, 53, 54});
             c.Copy(F(Channel1));
@@ -144,7 +144,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Fs), {2, 3, 17, 33, 54});
             c.Copy(F(Fmax));
             break;
-        case 2:
+        case DataTypeTime:
             c.Copy(F(Fmin), {1, 3, 4, 5, 17, 22, 29, 33, 53, 54});
             c.Copy(F(Channel1));
             c.Samples();
@@ -154,7 +154,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Fs), {1, 3, 17, 33, 54});
             c.Copy(F(Fmax));
             break;
-        case 3:
+        case DataTypeOrbit:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.Samples();
@@ -165,7 +165,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Fmax));
             c.RecomputeUnit(newType, unitOption);
             break;
-        case 4:
+        case DataTypeSpec:
             c.Copy(F(Fmin), {1, 2, 3, 5, 17, 22, 29, 33, 53, 54});
             c.FmaxDerived();
             c.Copy(F(Channel1));
@@ -181,7 +181,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(NumAvg));
             c.Copy(F(Fs), {1, 2, 3, 17, 33, 54});
             break;
-        case 5:
+        case DataTypeSpec2:
             c.Copy(F(Fmin), {1, 2, 3, 4, 17, 22, 29, 33, 53, 54});
             c.FmaxDerived();
             c.Copy(F(Channel1));
@@ -192,18 +192,18 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Unit));
             c.Copy(F(NumAvg));
             break;
-        case 6:
+        case DataTypeSpeed:
             c.Copy(F(StatAvg), {1, 12, 15, 17, 50, 51, 53});
             c.Copy(F(NumAvg));
             break;
-        case 7:
+        case DataTypeVorn:
             c.Copy(F(VornFmin), {8, 48, 50});
             c.Copy(F(VornFs));
             c.Copy(F(Channel1));
             c.Samples();
             c.Copy(F(Unit));
             break;
-        case 8:
+        case DataTypeVorn2:
             c.Copy(F(VornFmin), {7, 48, 50});
             c.Copy(F(VornFs));
             c.Copy(F(Channel1));
@@ -211,7 +211,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Samples();
             c.Copy(F(Unit));
             break;
-        case 9:
+        case DataTypeOrda:
             c.Copy(F(Channel1));
             c.Copy(F(Orders), {28});
             c.Copy(F(Unit));
@@ -219,7 +219,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(NumAvg));
             c.Copy(F(Resolution), {10, 24});
             break;
-        case 10:
+        case DataTypeAps:
             c.Copy(F(Channel1));
             c.Copy(F(Unit));
             c.Averaging({9, 13, 19, 20, 21, 28, 29, 33, 48, 49}, false);
@@ -228,7 +228,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(FixedFrequency), {24});
             c.Copy(F(Sampling), {24});
             break;
-        case 11:
+        case DataTypeFresp:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.FmaxDerived();
@@ -238,7 +238,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(SecondTrigger), {4, 54});
             c.Copy(F(NumAvg));
             break;
-        case 12:
+        case DataTypeEstat:
             c.Copy(F(Detect), {1, 50, 51});
             c.Copy(F(DemodFilter), {13, 14, 47, 49, 51});
             c.Copy(F(DemodFloat2), {13, 14});
@@ -247,7 +247,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(StatAvg), {1, 6, 15, 17, 50, 51, 53});
             c.Copy(F(NumAvg));
             break;
-        case 13:
+        case DataTypeEspec:
             c.Copy(F(DemodFilter), {12, 14, 47, 49, 51});
             c.Copy(F(DemodFloat2), {12, 14});
             c.Copy(F(Channel1));
@@ -256,25 +256,25 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Averaging({9, 10, 19, 20, 21, 28, 29, 33, 48, 49}, true);
             c.Copy(F(NumAvg));
             break;
-        case 14:
+        case DataTypeEtime:
             c.Copy(F(DemodFilter), {12, 13, 47, 49, 51});
             c.Copy(F(DemodFloat2), {12, 13});
             c.Copy(F(Channel1));
             c.Samples();
             break;
-        case 15:
+        case DataTypeDc:
             c.Copy(F(Channel1));
             c.Copy(F(Unit));
             c.Copy(F(StatAvg), {1, 6, 12, 17, 50, 51, 53});
             c.Copy(F(NumAvg));
             break;
-        case 16:
+        case DataTypeCenterline:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.Copy(F(NumAvg));
             c.RecomputeUnit(newType, unitOption);
             break;
-        case 17: case 33:
+        case DataTypeSmax: case DataTypeComplexSmax:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.Samples();
@@ -289,26 +289,26 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Fmax));
             c.RecomputeUnit(newType, unitOption);
             break;
-        case 19:
+        case DataTypeOctave:
             c.Copy(F(Channel1));
             c.Copy(F(OctaveWeighting), {20, 21});
             c.Averaging({9, 10, 13, 20, 21, 28, 29, 33, 48, 49}, true);
             c.Copy(F(Unit));
             c.Copy(F(NumAvg));
             break;
-        case 20:
+        case DataTypeLevel:
             c.Copy(F(Channel1));
             c.Copy(F(OctaveWeighting), {19, 21});
             c.Averaging({9, 10, 13, 19, 21, 28, 29, 33, 48, 49}, true);
             c.Copy(F(NumAvg));
             break;
-        case 21:
+        case DataTypeLeq:
             c.Copy(F(Channel1));
             c.Copy(F(OctaveWeighting), {19, 20});
             c.Averaging({9, 10, 13, 19, 20, 28, 29, 33, 48, 49}, true);
             c.Copy(F(NumAvg));
             break;
-        case 22:
+        case DataTypeCeps:
             c.Copy(F(Fmin), {1, 2, 3, 4, 5, 17, 29, 33, 53, 54});
             c.FmaxDerived();
             c.Copy(F(Channel1));
@@ -318,10 +318,10 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Unit));
             c.Copy(F(NumAvg));
             break;
-        case 23: case 52:
+        case DataTypePelto: case DataTypeTalonPoint:
             c.Copy(F(Channel1));
             break;
-        case 24:
+        case DataTypePhaseShift:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.Copy(F(FixedFrequency), {10});
@@ -329,7 +329,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(Resolution), {9, 10});
             c.Copy(F(NumAvg));
             break;
-        case 28:
+        case DataTypeForbit:
             c.Copy(F(Channel1));
             c.Copy(F(Channel2));
             c.Copy(F(Orders), {9});
@@ -337,19 +337,19 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Averaging({9, 10, 13, 19, 20, 21, 29, 33, 48, 49}, false);
             c.Copy(F(NumAvg));
             break;
-        case 29:
+        case DataTypeOrdSpec:
             c.Copy(F(Channel1));
             c.Copy(F(Unit));
             c.Averaging({9, 10, 13, 19, 20, 21, 28, 33, 48, 49}, true);
             c.Copy(F(NumAvg));
             break;
-        case 47:
+        case DataTypeVornEtime:
             c.Copy(F(VornFs));
             c.Copy(F(Channel1));
             c.Samples();
             c.Copy(F(Unit));
             break;
-        case 48: case 49:
+        case DataTypeVornSpec: case DataTypeVornEspec:
             if (newType == 48) c.Copy(F(VornFmin), {7, 8, 50});
             c.Copy(F(VornFs));
             c.Copy(F(Channel1));
@@ -362,7 +362,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
                         false);
             c.Copy(F(NumAvg));
             break;
-        case 50: case 51:
+        case DataTypeVornStat: case DataTypeVornEstat:
             if (newType == 50) c.Copy(F(VornFmin), {7, 8, 48});
             c.Copy(F(VornFs));
             c.Copy(F(Channel1));
@@ -373,7 +373,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
                                              : std::initializer_list<int>{1, 6, 12, 15, 17, 50, 53});
             c.Copy(F(NumAvg));
             break;
-        case 53:
+        case DataTypeVfdBearing:
             c.Copy(F(VfdFmin), {54});
             c.Copy(F(VfdFmax), {54});
             c.Copy(F(Channel1));
@@ -381,7 +381,7 @@ void carry(DataCellTypeParam& d, const DataCellTypeParam& old, int newType, int 
             c.Copy(F(StatAvg), {1, 6, 12, 15, 17, 50, 51});
             c.Copy(F(NumAvg));
             break;
-        case 54:
+        case DataTypeVfdBearingSpec:
             c.Copy(F(VfdFmin), {53});
             c.Copy(F(VfdFmax), {53});
             c.Copy(F(Channel1));

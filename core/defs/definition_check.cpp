@@ -86,8 +86,8 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
     };
 
     switch (t) {
-        case 1:
-        case 2: {
+        case DataTypeStat:
+        case DataTypeTime: {
             float* fs = t == 1 ? &p.stat.fs : &p.time.fs;
             if (t == 1) check(m.CheckValueType(t, &p.stat.detect, c, &q.stat.detect));
             band(t, true, fs);
@@ -97,9 +97,9 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             unit(t);
             break;
         }
-        case 3:
-        case 17:
-        case 33: {
+        case DataTypeOrbit:
+        case DataTypeSmax:
+        case DataTypeComplexSmax: {
             const std::int32_t rule = t == 33 ? 17 : t;
             float* fs = t == 3 ? &p.orbit.fs : &p.smax.fs;
             band(rule, false, fs);
@@ -109,8 +109,8 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             unit(rule);
             break;
         }
-        case 4:
-        case 54: {
+        case DataTypeSpec:
+        case DataTypeVfdBearingSpec: {
             one_channel(4);
             check(m.CheckLines(4, &p.spec.lines, c, &q.spec.lines));
             check(m.CheckOverlap(4, &p.spec.overlap, c, &q.spec.overlap));
@@ -129,7 +129,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             }
             break;
         }
-        case 5:
+        case DataTypeSpec2:
             check(m.CheckLowerEdge(5, &p.spec2.fmin, c, &q.spec2.fmin));
             check(m.CheckUpperEdge(5, &p.spec2.fmax, c, &q.spec2.fmax, false, nullptr));
             check(CheckBandOrder(5, 11, 15, &p.spec2.fmin, &p.spec2.fmax, c, &q.spec2.fmin, &q.spec2.fmax));
@@ -139,16 +139,16 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             unit(5);
             check(m.CheckWindow(c, &p.spec2.window, window_samples(&p.spec2.lines), window_rate(p.spec2.fmax)));
             break;
-        case 6:
-        case 15:
-        case 19:
-        case 20:
-        case 21:
+        case DataTypeSpeed:
+        case DataTypeDc:
+        case DataTypeOctave:
+        case DataTypeLevel:
+        case DataTypeLeq:
             one_channel(t);
             unit(t);
             break;
-        case 7:
-        case 8: {
+        case DataTypeVorn:
+        case DataTypeVorn2: {
             float* fmin = t == 7 ? &p.vorn.fmin : &p.vorn2.fmin;
             float* fs = t == 7 ? &p.vorn.fs : &p.vorn2.fs;
             check(m.CheckVornRange(t, fmin, c, t == 7 ? &q.vorn.fmin : &q.vorn2.fmin));
@@ -159,19 +159,19 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             unit(t);
             break;
         }
-        case 9:
+        case DataTypeOrda:
             one_channel(t);
             unit(t);
             check(m.CheckRevolutions(&p.orda.resolution, c, &q.orda.resolution));
             break;
-        case 10:
+        case DataTypeAps:
             one_channel(t);
             unit(t);
             check(m.CheckAboveMinimum(&p.aps.order, c, &q.aps.order));
             check(m.CheckRevolutions(&p.aps.resolution, c, &q.aps.resolution));
             check(m.CheckFixedFrequency(t, &p.aps.frequency, c, &q.aps.frequency));
             break;
-        case 11: {
+        case DataTypeFresp: {
             check(m.CheckUpperEdge(11, &p.fresp.fmax, c, &q.fresp.fmax, false, nullptr));
             two_channels(t);
             check(m.CheckLines(11, &p.fresp.lines, c, &q.fresp.lines));
@@ -183,7 +183,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             check(m.CheckSecondWindow(c, &p.fresp.window2, n, rate));
             break;
         }
-        case 12:
+        case DataTypeEstat:
             check(m.CheckValueType(t, &p.estat.detect, c, &q.estat.detect));
             check(m.CheckDemodFilterLow(t, &p.estat.env_fmin, c, &q.estat.env_fmin));
             check(m.CheckDemodFilterHigh(t, &p.estat.env_fmax, c, &q.estat.env_fmax));
@@ -193,7 +193,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             check(m.CheckSamples(t, &p.estat.samples, c, &q.estat.samples, false));
             unit(t);
             break;
-        case 13: {
+        case DataTypeEspec: {
             EspecParams& e = p.espec;
             const EspecParams& e0 = q.espec;
             check(m.CheckDemodFilterLow(t, &e.env_fmin, c, &e0.env_fmin));
@@ -219,7 +219,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             check(m.CheckOverlap(t, &e.overlap, c, &e0.overlap));
             break;
         }
-        case 14:
+        case DataTypeEtime:
             check(m.CheckDemodFilterLow(t, &p.etime.env_fmin, c, &q.etime.env_fmin));
             check(m.CheckDemodFilterHigh(t, &p.etime.env_fmax, c, &q.etime.env_fmax));
             check(CheckBandOrder(t, 13, 16, &p.etime.env_fmin, &p.etime.env_fmax, c, &q.etime.env_fmin,
@@ -228,14 +228,14 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             check(m.CheckSamples(t, &p.etime.samples, c, &q.etime.samples, false));
             unit(t);
             break;
-        case 16:
+        case DataTypeCenterline:
             two_channels(t);
             unit(t);
             break;
-        case 18:
+        case DataTypeBinary:
             one_channel(t);
             break;
-        case 22:
+        case DataTypeCeps:
             check(m.CheckLowerEdge(t, &p.ceps.fmin, c, &q.ceps.fmin));
             check(m.CheckUpperEdge(t, &p.ceps.fmax, c, &q.ceps.fmax, false, nullptr));
             check(CheckBandOrder(t, 11, 15, &p.ceps.fmin, &p.ceps.fmax, c, &q.ceps.fmin, &q.ceps.fmax));
@@ -245,40 +245,40 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             unit(t);
             check(m.CheckWindow(c, &p.ceps.window, window_samples(&p.ceps.lines), window_rate(p.ceps.fmax)));
             break;
-        case 23:
+        case DataTypePelto:
             one_channel(t);
             check(m.CheckVelocityEdge(&p.pelto.vel_fmin, c, &q.pelto.vel_fmin));
             check(m.CheckVelocityMultiplier(&p.pelto.vel_multiplier, &q.pelto.vel_multiplier, c));
             check(m.CheckAccelerationEdge(&p.pelto.acc_fmin, c, &q.pelto.acc_fmin));
             check(m.CheckAccelerationMultiplier(&p.pelto.acc_multiplier, &q.pelto.acc_multiplier, c));
             break;
-        case 24:
+        case DataTypePhaseShift:
             two_channels(t);
             check(m.CheckFixedFrequency(t, &p.phase_shift.frequency, c, &q.phase_shift.frequency));
             if (p.phase_shift.frequency > p.phase_shift.order)
                 check(m.CheckAboveMinimum(&p.phase_shift.order, c, &q.phase_shift.order));
             check(m.CheckRevolutions(&p.phase_shift.resolution, c, &q.phase_shift.resolution));
             break;
-        case 25:
+        case DataTypeRecord:
             // The rate, then how the recording starts and how long it runs.
             if (!check_record_rate(p.record.format, c.correct, c.issues)) row = false;
             if (!check_trigger_part(p.record.tacho, c.correct, kMaxRecordPretrigger, c.issues)) row = false;
             break;
-        case 27:
-        case 30:
-        case 31:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
+        case DataTypeUltrasound:
+        case DataTypeIrCamera:
+        case DataTypePicture:
+        case DataTypeVornEtime:
+        case DataTypeVornSpec:
+        case DataTypeVornEspec:
+        case DataTypeVornStat:
+        case DataTypeVornEstat:
             break;
-        case 28:
+        case DataTypeForbit:
             check(m.CheckChannels(t, &p.forbit.channel, nullptr, c, &q.forbit.channel, nullptr));
             check(m.CheckChannels(t, &p.forbit.channel2, nullptr, c, &q.forbit.channel2, nullptr));
             unit(t);
             break;
-        case 29:
+        case DataTypeOrdSpec:
             check(m.CheckUpperEdge(t, &p.ord_spec.fmax, c, &q.ord_spec.fmax, false, nullptr));
             one_channel(t);
             unit(t);
@@ -288,7 +288,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
                                      &q.ord_spec.lines));
             check(m.CheckWindow(c, &p.ord_spec.window, 0, 0.0));
             break;
-        case 32:
+        case DataTypeMcsa:
             if (p.mcsa.three_phase)
                 check(m.CheckThreeChannels(t, &p.mcsa.channel, &p.mcsa.channel2, &p.mcsa.channel3, c));
             else
@@ -298,7 +298,7 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
             check(m.CheckCode53(c, &p.mcsa.value_a, &q.mcsa.value_a));
             check(m.CheckCode54(c, &p.mcsa.value_b, &q.mcsa.value_b));
             break;
-        case 53:
+        case DataTypeVfdBearing:
             // Checked with the rules of an overall value.
             check(m.CheckLowerEdge(1, &p.vfd_bearing.fmin, c, &q.vfd_bearing.fmin));
             check(m.CheckUpperEdge(1, &p.vfd_bearing.fmax, c, &q.vfd_bearing.fmax, true, nullptr));

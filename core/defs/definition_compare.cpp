@@ -42,84 +42,84 @@ bool DataCellTypeParam::IsSameSettings(const DataCellTypeParam& other) const {
     const DefinitionParams& a = params;
     const DefinitionParams& b = other.params;
     switch (EffectiveType()) {
-        case 1: {
+        case DataTypeStat: {
             const auto &x = a.stat, &y = b.stat;
             return EQ(detect) && EQ(fmin) && EQ(channel) && EQ(samples) && EQ(old_avgnum) && EQ(unit) &&
                    EQ(trigger) && EQ(statavg) && EQ(avgnum) && EQ(fmax) && same_rate(x.fs, x.fmax, y.fs, y.fmax);
         }
-        case 2: {
+        case DataTypeTime: {
             const auto &x = a.time, &y = b.time;
             return EQ(fmin) && EQ(channel) && EQ(samples) && EQ(old_avgnum) && EQ(unit) && EQ(trigger) &&
                    EQ(avgnum) && EQ(fmax) && same_rate(x.fs, x.fmax, y.fs, y.fmax);
         }
-        case 3: {
+        case DataTypeOrbit: {
             const auto &x = a.orbit, &y = b.orbit;
             return EQ(channel) && EQ(channel2) && EQ(samples) && EQ(old_avgnum) && EQ(unit) && EQ(trigger) &&
                    EQ(fmin) && EQ(avgnum) && EQ(fmax) && same_rate(x.fs, x.fmax, y.fs, y.fmax);
         }
-        case 17: case 33: {
+        case DataTypeSmax: case DataTypeComplexSmax: {
             const auto &x = a.smax, &y = b.smax;
             return EQ(channel) && EQ(channel2) && EQ(samples) && EQ(old_avgnum) && EQ(unit) && EQ(trigger) &&
                    EQ(fmin) && EQ(avgnum) && EQ(fmax) && EQ(avgtype) && same_rate(x.fs, x.fmax, y.fs, y.fmax);
         }
-        case 4: case 54: return spec_same_settings(a.spec, b.spec);
-        case 5: {
+        case DataTypeSpec: case DataTypeVfdBearingSpec: return spec_same_settings(a.spec, b.spec);
+        case DataTypeSpec2: {
             const auto &x = a.spec2, &y = b.spec2;
             return EQ(fmin) && EQ(fmax) && EQ(channel) && EQ(channel2) && EQ(lines) && EQ(old_avgnum) &&
                    EQ(overlap) && EQ(window) && EQ(unit) && EQ(avgnum);
         }
-        case 22: {
+        case DataTypeCeps: {
             const auto &x = a.ceps, &y = b.ceps;
             return EQ(fmin) && EQ(fmax) && EQ(channel) && EQ(lines) && EQ(old_avgnum) && EQ(overlap) &&
                    EQ(window) && EQ(unit) && EQ(avgnum);
         }
-        case 6: case 15: {
+        case DataTypeSpeed: case DataTypeDc: {
             const auto &x = a.speed_dc, &y = b.speed_dc;
             return EQ(channel) && EQ(old_avgnum) && EQ(unit) && EQ(statavg) && EQ(avgnum);
         }
-        case 7: {
+        case DataTypeVorn: {
             const auto &x = a.vorn, &y = b.vorn;
             return EQ(fmin) && EQ(fs) && EQ(channel) && EQ(samples) && EQ(unit) && EQ(extra);
         }
-        case 8: {
+        case DataTypeVorn2: {
             const auto &x = a.vorn2, &y = b.vorn2;
             return EQ(fmin) && EQ(fs) && EQ(channel) && EQ(channel2) && EQ(samples) && EQ(unit);
         }
-        case 9: {
+        case DataTypeOrda: {
             const auto &x = a.orda, &y = b.orda;
             return EQ(channel) && EQ(old_avgnum) && EQ(orders) && EQ(unit) && EQ(avgtype) && EQ(avgnum) &&
                    EQ(resolution);
         }
-        case 10: {
+        case DataTypeAps: {
             const auto &x = a.aps, &y = b.aps;
             return EQ(channel) && EQ(old_avgnum) && EQ(unit) && EQ(avgtype) && EQ(avgnum) && EQ(order) &&
                    EQ(resolution) && EQ(frequency) && EQ(sampling) && EQ(aps_aux);
         }
-        case 11: {
+        case DataTypeFresp: {
             const auto &x = a.fresp, &y = b.fresp;
             return EQ(channel) && EQ(channel2) && EQ(fmax) && EQ(lines) && EQ(old_avgnum) && EQ(overlap) &&
                    EQ(result) && EQ(window) && EQ(window2) && EQ(avgnum);
         }
-        case 12: {
+        case DataTypeEstat: {
             const auto &x = a.estat, &y = b.estat;
             return EQ(detect) && EQ(env_fmin) && EQ(env_fmax) && EQ(channel) && EQ(samples) && EQ(unit) &&
                    EQ(old_avgnum) && EQ(statavg) && EQ(avgnum) && EQ(component);
         }
-        case 13: {
+        case DataTypeEspec: {
             const auto &x = a.espec, &y = b.espec;
             return EQ(env_fmin) && EQ(env_fmax) && EQ(extra) && EQ(fmax) && EQ(channel) && EQ(lines) &&
                    EQ(window) && EQ(unit) && EQ(old_avgnum) && EQ(overlap) && EQ(avgtype) && EQ(avgnum);
         }
-        case 14: case 47: {
+        case DataTypeEtime: case DataTypeVornEtime: {
             const auto &x = a.etime, &y = b.etime;
             return EQ(env_fmin) && EQ(env_fmax) && EQ(channel) && EQ(samples) && EQ(unit);
         }
-        case 16: {
+        case DataTypeCenterline: {
             const auto &x = a.centerline, &y = b.centerline;
             return EQ(channel) && EQ(channel2) && EQ(old_avgnum) && EQ(unit) && EQ(avgnum);
         }
-        case 18: return a.binary.channel == b.binary.channel;
-        case 19: case 20: case 21: {
+        case DataTypeBinary: return a.binary.channel == b.binary.channel;
+        case DataTypeOctave: case DataTypeLevel: case DataTypeLeq: {
             const auto &x = a.octave, &y = b.octave;
             const int t = EffectiveType();
             if (!(EQ(channel) && EQ(octresolution) && EQ(octweighting) && EQ(avgtype) && EQ(old_avgnum) &&
@@ -128,42 +128,42 @@ bool DataCellTypeParam::IsSameSettings(const DataCellTypeParam& other) const {
             if (t == 19 && !EQ(octrange)) return false;
             return t != 21 || EQ(time);
         }
-        case 23: return a.pelto == b.pelto;
-        case 24: {
+        case DataTypePelto: return a.pelto == b.pelto;
+        case DataTypePhaseShift: {
             const auto &x = a.phase_shift, &y = b.phase_shift;
             return EQ(channel) && EQ(channel2) && EQ(old_avgnum) && EQ(frequency) && EQ(avgnum) && EQ(order) &&
                    EQ(resolution) && EQ(sampling);
         }
-        case 25: return a.record.format == b.record.format && a.record.tacho == b.record.tacho;
-        case 28: {
+        case DataTypeRecord: return a.record.format == b.record.format && a.record.tacho == b.record.tacho;
+        case DataTypeForbit: {
             const auto &x = a.forbit, &y = b.forbit;
             return EQ(channel) && EQ(channel2) && EQ(old_avgnum) && EQ(orders) && EQ(unit) && EQ(avgtype) &&
                    EQ(avgnum);
         }
-        case 29: {
+        case DataTypeOrdSpec: {
             const auto &x = a.ord_spec, &y = b.ord_spec;
             return EQ(channel) && EQ(old_avgnum) && EQ(unit) && EQ(avgtype) && EQ(lines) && EQ(orders_max) &&
                    EQ(fmax) && EQ(full) && EQ(channel2) && EQ(avgnum) && EQ(window);
         }
-        case 32: return a.mcsa == b.mcsa;
-        case 48: case 49: {
+        case DataTypeMcsa: return a.mcsa == b.mcsa;
+        case DataTypeVornSpec: case DataTypeVornEspec: {
             const auto &x = a.vorn_spec, &y = b.vorn_spec;
             return EQ(fmin) && EQ(fs) && EQ(channel) && EQ(unit) && EQ(lines) && EQ(overlap) && EQ(window) &&
                    EQ(avgtype) && EQ(avgnum);
         }
-        case 50: case 51: {
+        case DataTypeVornStat: case DataTypeVornEstat: {
             const auto &x = a.vorn_stat, &y = b.vorn_stat;
             return EQ(fmin) && EQ(fs) && EQ(channel) && EQ(samples) && EQ(unit) && EQ(detect) && EQ(statavg) &&
                    EQ(avgnum);
         }
-        case 52: {
+        case DataTypeTalonPoint: {
             const auto &x = a.talon, &y = b.talon;
             return EQ(machine_id) && EQ(machine_part_id) && EQ(channel) && EQ(direction) && EQ(bearing_type) &&
                    EQ(machine_type) && EQ(machine_severity) && EQ(bearing_severity) &&
                    spec_same_settings(x.vel_spec, y.vel_spec) && spec_same_settings(x.acc_spec, y.acc_spec) &&
                    EQ(diagnostic_type) && EQ(vel_th) && EQ(acc_th);
         }
-        case 53: {
+        case DataTypeVfdBearing: {
             const auto &x = a.vfd_bearing, &y = b.vfd_bearing;
             return EQ(fmin) && EQ(fmax) && EQ(channel) && EQ(unit) && EQ(statavg) && EQ(avgnum);
         }
@@ -180,104 +180,106 @@ bool DataCellTypeParam::IsSameForBuffer(const DataCellTypeParam& da, const DataC
     const DefinitionParams& a = da.params;
     const DefinitionParams& b = db.params;
     switch (da.EffectiveType()) {
-        case 1: {
+        case DataTypeStat: {
             const auto &x = a.stat, &y = b.stat;
             return EQ(detect) && EQ(unit) && EQ(trigger) && EQ(fs) && EQ(fmax);
         }
-        case 2: {
+        case DataTypeTime: {
             const auto &x = a.time, &y = b.time;
             return EQ(unit) && EQ(trigger) && EQ(fs) && EQ(fmax);
         }
-        case 3: {
+        case DataTypeOrbit: {
             const auto &x = a.orbit, &y = b.orbit;
             return EQ(unit) && EQ(trigger) && EQ(fmin) && EQ(fs) && EQ(fmax);
         }
-        case 17: case 33: {
+        case DataTypeSmax: case DataTypeComplexSmax: {
             const auto &x = a.smax, &y = b.smax;
             return EQ(unit) && EQ(trigger) && EQ(fmin) && EQ(fs) && EQ(fmax);
         }
-        case 4: case 54: {
+        case DataTypeSpec: case DataTypeVfdBearingSpec: {
             const auto &x = a.spec, &y = b.spec;
             if (!(EQ(fmax) && EQ(lines) && EQ(unit) && x.IsZoomBlock() == y.IsZoomBlock() && EQ(full) && EQ(fs)))
                 return false;
             return !x.IsZoomBlock() || EQ(fcenter);
         }
-        case 5: {
+        case DataTypeSpec2: {
             const auto &x = a.spec2, &y = b.spec2;
             return EQ(fmax) && EQ(lines) && EQ(unit);
         }
-        case 22: {
+        case DataTypeCeps: {
             const auto &x = a.ceps, &y = b.ceps;
             return EQ(fmax) && EQ(lines) && EQ(unit);
         }
-        case 6: case 15: return a.speed_dc.unit == b.speed_dc.unit;
-        case 16: return a.centerline.unit == b.centerline.unit;
-        case 20: case 21: return a.octave.unit == b.octave.unit;
-        case 7: {
+        case DataTypeSpeed: case DataTypeDc: return a.speed_dc.unit == b.speed_dc.unit;
+        case DataTypeCenterline: return a.centerline.unit == b.centerline.unit;
+        case DataTypeLevel: case DataTypeLeq: return a.octave.unit == b.octave.unit;
+        case DataTypeVorn: {
             const auto &x = a.vorn, &y = b.vorn;
             return EQ(fs) && EQ(samples) && EQ(unit);
         }
-        case 47: {
+        case DataTypeVornEtime: {
             const auto &x = a.etime, &y = b.etime;
             return EQ(env_fmax) && EQ(samples) && EQ(unit);
         }
-        case 8: {
+        case DataTypeVorn2: {
             const auto &x = a.vorn2, &y = b.vorn2;
             return EQ(fs) && EQ(unit);
         }
-        case 9: return a.orda.orders == b.orda.orders && a.orda.unit == b.orda.unit;
-        case 28: return a.forbit.orders == b.forbit.orders && a.forbit.unit == b.forbit.unit;
-        case 10: {
+        case DataTypeOrda: return a.orda.orders == b.orda.orders && a.orda.unit == b.orda.unit;
+        case DataTypeForbit: return a.forbit.orders == b.forbit.orders && a.forbit.unit == b.forbit.unit;
+        case DataTypeAps: {
             const auto &x = a.aps, &y = b.aps;
             return EQ(unit) && EQ(order) && EQ(frequency);
         }
-        case 11: {
+        case DataTypeFresp: {
             const auto &x = a.fresp, &y = b.fresp;
             return EQ(fmax) && EQ(lines) && EQ(result);
         }
-        case 12: {
+        case DataTypeEstat: {
             const auto &x = a.estat, &y = b.estat;
             return EQ(detect) && EQ(env_fmax) && EQ(unit) && EQ(component);
         }
-        case 13: {
+        case DataTypeEspec: {
             const auto &x = a.espec, &y = b.espec;
             return EQ(env_fmax) && EQ(fmax) && EQ(lines) && EQ(unit);
         }
-        case 14: {
+        case DataTypeEtime: {
             const auto &x = a.etime, &y = b.etime;
             return EQ(env_fmax) && EQ(unit);
         }
-        case 19: {
+        case DataTypeOctave: {
             const auto &x = a.octave, &y = b.octave;
             return EQ(octresolution) && EQ(octrange) && EQ(unit);
         }
-        case 23: return a.pelto == b.pelto;
-        case 24: {
+        case DataTypePelto: return a.pelto == b.pelto;
+        case DataTypePhaseShift: {
             const auto &x = a.phase_shift, &y = b.phase_shift;
             if (!EQ(frequency)) return false;
             return x.frequency > 0.0 || EQ(order);
         }
-        case 29: {
+        case DataTypeOrdSpec: {
             const auto &x = a.ord_spec, &y = b.ord_spec;
             return EQ(unit) && EQ(lines) && EQ(orders_max) && EQ(fmax) && EQ(full);
         }
-        case 48: case 49: {
+        case DataTypeVornSpec: case DataTypeVornEspec: {
             const auto &x = a.vorn_spec, &y = b.vorn_spec;
             return EQ(fs) && EQ(unit) && EQ(lines);
         }
-        case 50: case 51: {
+        case DataTypeVornStat: case DataTypeVornEstat: {
             const auto &x = a.vorn_stat, &y = b.vorn_stat;
             return EQ(fs) && EQ(unit) && EQ(detect);
         }
-        case 52: {
+        case DataTypeTalonPoint: {
             const auto &x = a.talon, &y = b.talon;
             return EQ(machine_id) && EQ(machine_part_id) && EQ(channel) && EQ(direction);
         }
-        case 53: {
+        case DataTypeVfdBearing: {
             const auto &x = a.vfd_bearing, &y = b.vfd_bearing;
             return EQ(fmin) && EQ(fmax) && EQ(unit);
         }
-        case 18: case 25: case 30: case 31: case 32: return true;
+        case DataTypeBinary: case DataTypeRecord: case DataTypeIrCamera: case DataTypePicture:
+        case DataTypeMcsa:
+            return true;
         default: return false;  // 26, 27 and codes without a block
     }
 }
@@ -287,16 +289,16 @@ bool DataCellTypeParam::Equals(const DataCellTypeParam& other) const {
     const DefinitionParams& a = params;
     const DefinitionParams& b = other.params;
     switch (type) {
-        case 9: {
+        case DataTypeOrda: {
             const auto &x = a.orda, &y = b.orda;
             return EQ(old_avgnum) && EQ(avgnum) && EQ(orders) && EQ(unit) && EQ(avgtype) && EQ(resolution);
         }
-        case 10: {
+        case DataTypeAps: {
             const auto &x = a.aps, &y = b.aps;
             return EQ(old_avgnum) && EQ(avgnum) && EQ(unit) && EQ(avgtype) && EQ(order) && EQ(resolution) &&
                    EQ(frequency) && EQ(sampling) && EQ(aps_aux);
         }
-        case 11: {
+        case DataTypeFresp: {
             const auto &x = a.fresp, &y = b.fresp;
             return EQ(fmax) && EQ(lines) && EQ(old_avgnum) && EQ(avgnum) && EQ(overlap) && EQ(result) &&
                    EQ(window) && EQ(window2);

@@ -288,14 +288,18 @@ std::int32_t DataCellTypeParam::GetFs() const {
     const DefinitionParams& p = params;
     std::int32_t r = 65536;
     switch (t) {
-        case 1: case 2: case 3: case 17: case 33: case 5: case 11: case 22: r = fmax_to_fs(*FmaxField()); break;
-        case 4: case 54: r = fmax_to_fs(static_cast<float>(GetUpperEdge())); break;
-        case 12: case 13: case 14: r = fmax_to_fs(*DemodFloat2Field()); break;
-        case 10: case 24: r = *SamplingField() == 1 ? 196608 : 65536; break;
-        case 19: r = octave_rate(p.octave.octrange); break;
-        case 25: r = rate_at_least(p.record.format.rate); break;
-        case 27: r = 196608; break;
-        case 29: r = 0; break;
+        case DataTypeStat: case DataTypeTime: case DataTypeOrbit: case DataTypeSmax:
+        case DataTypeComplexSmax: case DataTypeSpec2: case DataTypeFresp: case DataTypeCeps:
+            r = fmax_to_fs(*FmaxField()); break;
+        case DataTypeSpec: case DataTypeVfdBearingSpec:
+            r = fmax_to_fs(static_cast<float>(GetUpperEdge())); break;
+        case DataTypeEstat: case DataTypeEspec: case DataTypeEtime:
+            r = fmax_to_fs(*DemodFloat2Field()); break;
+        case DataTypeAps: case DataTypePhaseShift: r = *SamplingField() == 1 ? 196608 : 65536; break;
+        case DataTypeOctave: r = octave_rate(p.octave.octrange); break;
+        case DataTypeRecord: r = rate_at_least(p.record.format.rate); break;
+        case DataTypeUltrasound: r = 196608; break;
+        case DataTypeOrdSpec: r = 0; break;
         default: break;
     }
     const float* fs = FsField();
@@ -354,17 +358,18 @@ double DataCellTypeParam::GetAbscissaStep() const {
     const int t = EffectiveType();
     const DefinitionParams& p = params;
     switch (t) {
-        case 2: case 3: case 14: case 22: return 1.0 / GetFs();
-        case 4: case 54:
+        case DataTypeTime: case DataTypeOrbit: case DataTypeEtime: case DataTypeCeps: return 1.0 / GetFs();
+        case DataTypeSpec: case DataTypeVfdBearingSpec:
             if (IsZoom()) return static_cast<double>(p.spec.fmax) / p.spec.lines;
             return static_cast<double>(GetFs()) / l2s(p.spec.lines);
-        case 5: return static_cast<double>(GetFs()) / l2s(p.spec2.lines);
-        case 11: return static_cast<double>(GetFs()) / l2s(p.fresp.lines);
-        case 7: case 8: case 47: return 1.0 / *VornFsField();
-        case 13: return static_cast<double>(p.espec.fmax) / p.espec.lines;
-        case 25: return GetSamplePeriod();
-        case 29: return 1.0 / GetResolutionPerOrder();
-        case 48: case 49: return std::trunc(p.vorn_spec.fs) / l2s(p.vorn_spec.lines);
+        case DataTypeSpec2: return static_cast<double>(GetFs()) / l2s(p.spec2.lines);
+        case DataTypeFresp: return static_cast<double>(GetFs()) / l2s(p.fresp.lines);
+        case DataTypeVorn: case DataTypeVorn2: case DataTypeVornEtime: return 1.0 / *VornFsField();
+        case DataTypeEspec: return static_cast<double>(p.espec.fmax) / p.espec.lines;
+        case DataTypeRecord: return GetSamplePeriod();
+        case DataTypeOrdSpec: return 1.0 / GetResolutionPerOrder();
+        case DataTypeVornSpec: case DataTypeVornEspec:
+            return std::trunc(p.vorn_spec.fs) / l2s(p.vorn_spec.lines);
         default: return 1.0;
     }
 }
@@ -388,26 +393,28 @@ double DataCellTypeParam::GetMeasurementTime() const {
     const int t = EffectiveType();
     const DefinitionParams& p = params;
     switch (t) {
-        case 1: case 2: case 3: case 17: case 33:
+        case DataTypeStat: case DataTypeTime: case DataTypeOrbit: case DataTypeSmax: case DataTypeComplexSmax:
             if (IsSpeedControlled()) return 0.0;
             return static_cast<double>(*SamplesField()) / GetFs();
-        case 12: case 14: return static_cast<double>(*SamplesField()) / GetFs();
-        case 4: case 54:
+        case DataTypeEstat: case DataTypeEtime: return static_cast<double>(*SamplesField()) / GetFs();
+        case DataTypeSpec: case DataTypeVfdBearingSpec:
             if (IsZoom()) return p.spec.lines / static_cast<double>(p.spec.fmax);
             return l2s(p.spec.lines) / static_cast<double>(GetFs());
-        case 11: return l2s(p.fresp.lines) / static_cast<double>(GetFs());
-        case 5: return p.spec2.lines / static_cast<double>(p.spec2.fmax);
-        case 22: return p.ceps.lines / static_cast<double>(p.ceps.fmax);
-        case 7: case 8: case 47: case 50: case 51: return static_cast<double>(*SamplesField()) / *VornFsField();
-        case 13: return p.espec.lines / static_cast<double>(p.espec.fmax);
-        case 19: {
+        case DataTypeFresp: return l2s(p.fresp.lines) / static_cast<double>(GetFs());
+        case DataTypeSpec2: return p.spec2.lines / static_cast<double>(p.spec2.fmax);
+        case DataTypeCeps: return p.ceps.lines / static_cast<double>(p.ceps.fmax);
+        case DataTypeVorn: case DataTypeVorn2: case DataTypeVornEtime: case DataTypeVornStat:
+        case DataTypeVornEstat:
+            return static_cast<double>(*SamplesField()) / *VornFsField();
+        case DataTypeEspec: return p.espec.lines / static_cast<double>(p.espec.fmax);
+        case DataTypeOctave: {
             const int n = octave_bands(p.octave.octrange);
             return 8.0 * std::ldexp(1.0, n - 1) / octave_rate(p.octave.octrange);
         }
-        case 20: case 53: return 1.0;
-        case 21: return static_cast<double>(p.octave.time);  // exact; no 16.16 wrap for long times
-        case 48: return l2s(p.vorn_spec.lines) / std::trunc(p.vorn_spec.fs);
-        case 49: return l2s(p.vorn_spec.lines) / static_cast<double>(p.vorn_spec.fs);
+        case DataTypeLevel: case DataTypeVfdBearing: return 1.0;
+        case DataTypeLeq: return static_cast<double>(p.octave.time);  // exact; no 16.16 wrap for long times
+        case DataTypeVornSpec: return l2s(p.vorn_spec.lines) / std::trunc(p.vorn_spec.fs);
+        case DataTypeVornEspec: return l2s(p.vorn_spec.lines) / static_cast<double>(p.vorn_spec.fs);
         default: return 0.0;
     }
 }
@@ -439,34 +446,37 @@ std::int32_t DataCellTypeParam::GetValueCount() const {
     const int t = EffectiveType();  // a min/max answers by its base type
     const DefinitionParams& p = params;
     switch (t) {
-        case 2: case 3: {
+        case DataTypeTime: case DataTypeOrbit: {
             const std::uint32_t samples = *SamplesField();
             if (!IsSpeedControlled()) return trunc_int(samples);
             if (static_cast<std::int32_t>(samples) <= 0) return 1;
             const double n = static_cast<double>(samples) * std::trunc(2.0 * GetFs());
             return trunc_int(std::min(n, 819200.0));
         }
-        case 7: case 8: case 14: case 47: return trunc_int(*SamplesField());
-        case 4: case 54: {
+        case DataTypeVorn: case DataTypeVorn2: case DataTypeEtime: case DataTypeVornEtime:
+            return trunc_int(*SamplesField());
+        case DataTypeSpec: case DataTypeVfdBearingSpec: {
             const std::int64_t m = l2s(p.spec.lines) / 2 - 1;
             std::int64_t b = p.spec.lines;
             if (IsHighRate()) b = trunc_int(GetUpperEdge() / GetAbscissaStep());
             const std::int64_t c = std::min(m, b);
             return static_cast<std::int32_t>(p.spec.full ? 2 * c + 1 : c + 1);
         }
-        case 5: case 13: case 48: case 49: return trunc_int(static_cast<double>(*LinesField()) + 1);
-        case 9: case 28: return 11;
-        case 11: {
+        case DataTypeSpec2: case DataTypeEspec: case DataTypeVornSpec: case DataTypeVornEspec:
+            return trunc_int(static_cast<double>(*LinesField()) + 1);
+        case DataTypeOrda: case DataTypeForbit: return 11;
+        case DataTypeFresp: {
             if (!IsHighRate()) return trunc_int(static_cast<double>(p.fresp.lines) + 1);
             return std::min(l2s(p.fresp.lines) / 2, trunc_int(p.fresp.fmax / GetAbscissaStep()) + 1);
         }
-        case 19: {
+        case DataTypeOctave: {
             static const int kFactor[4] = {1, 3, 12, 24};
             const int r = p.octave.octresolution;
             return octave_bands(p.octave.octrange) * ((r >= 0 && r <= 3) ? kFactor[r] : 1);
         }
-        case 22: return l2s(p.ceps.lines) / 2;
-        case 29: return trunc_int(p.ord_spec.full ? 2.0 * p.ord_spec.lines + 1 : p.ord_spec.lines + 1.0);
+        case DataTypeCeps: return l2s(p.ceps.lines) / 2;
+        case DataTypeOrdSpec:
+            return trunc_int(p.ord_spec.full ? 2.0 * p.ord_spec.lines + 1 : p.ord_spec.lines + 1.0);
         default: return 1;
     }
 }
