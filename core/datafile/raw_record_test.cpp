@@ -60,6 +60,25 @@ TEST(DatafileRawRecord, FormatBlockBytesAndLenientLoad) {
     EXPECT_EQ(truncated.s.error, StructSizeError);
 }
 
+TEST(DatafileRawRecord, SettingsBlockBytesRoundTrip) {
+    RecordSettings rs;
+    rs.recordLength = 1.5f;
+    rs.startOfRecord = 2;
+    rs.trigChannel = 3;
+    rs.pretrigger = 0.25f;
+    rs.recordLengthUnit = 1;
+    rs.pretriggerUnit = 2;
+    Mem m;
+    ASSERT_TRUE(rs.Save(m.s));
+    const std::vector<std::uint8_t> expected = {0x1d, 0, 0, 0, 0, 0, 0xc0, 0x3f, 2, 0, 0, 0, 0, 0, 0x80,
+                                                0x3f, 3, 0, 0, 0x80, 0x3e, 1, 0, 0, 0, 2, 0, 0, 0};
+    EXPECT_EQ(m.bytes, expected);
+    m.s.Rewind();
+    RecordSettings back;
+    ASSERT_TRUE(back.Load(m.s));
+    EXPECT_EQ(back, rs);
+}
+
 TEST(DatafileRawRecord, SizesAndTiming) {
     RecordingSetup s = default_recording_setup();
     s.format.acChannels[1] = 1;

@@ -111,16 +111,8 @@ template <class V> void visit(V& v, PhaseShiftParams& b, int) {
     v.field(b.channel); v.field(b.channel2); v.field(b.old_avgnum); v.field(b.old_resolution, false);
     v.field(b.frequency); v.field(b.avgnum); v.field(b.order); v.field(b.resolution); v.field(b.sampling);
 }
-template <class V> void visit(V& v, raw::RecordFormat& b, int) {
-    v.field(b.rate); v.field(b.unitMode); v.field(b.fixedWordA); v.field(b.fixedWordB); v.field(b.fixedWordC);
-    for (auto& f : b.acChannels) v.field(f);
-    for (auto& f : b.dcChannels) v.field(f);
-    v.field(b.extraChannel); v.field(b.group);
-}
-template <class V> void visit(V& v, raw::RecordSettings& b, int) {
-    v.field(b.recordLength); v.field(b.startOfRecord); v.field(b.trigLevel); v.field(b.trigChannel);
-    v.field(b.pretrigger); v.field(b.recordLengthUnit); v.field(b.pretriggerUnit);
-}
+template <class V> void visit(V& v, raw::RecordFormat& b, int) { raw::RecordFormat::Fields(v, b); }
+template <class V> void visit(V& v, raw::RecordSettings& b, int) { raw::RecordSettings::Fields(v, b); }
 template <class V> void visit(V& v, RecordParams& b, int) { v.part(b.format); v.part(b.tacho); }
 template <class V> void visit(V& v, ForbitParams& b, int) {
     v.field(b.channel); v.field(b.channel2); v.field(b.old_avgnum); v.orders(b.orders); v.unit(b.unit);
@@ -155,7 +147,7 @@ template <class V> void visit(V& v, VfdBearingParams& b, int) {
 template <class V> void visit(V&, ImageParams&, int) {}
 
 // Calls fn(block) with the block of `t` inside `p`; false when the type has
-// no block (26, 27 and codes without a stored form).
+// no block (infrared temperature, ultrasound and codes without a stored form).
 template <class P, class Fn>
 bool with_block(P& p, int t, Fn&& fn) {
     switch (t) {

@@ -15,27 +15,52 @@ int count_flags(const std::uint8_t (&flags)[4]) {
     return n;
 }
 
+struct FieldReader {
+    BlockReader& r;
+    bool ok = true;
+    template <class T> void field(T& x) {
+        if (ok) ok = r.ReadValue(x);
+    }
+};
+
+struct FieldWriter {
+    BlockWriter& w;
+    bool ok = true;
+    template <class T> void field(const T& x) {
+        if (ok) ok = w.WriteValue(x);
+    }
+};
+
+template <class R> bool load_fields(Stream& stream, R& record) {
+    BlockReader r;
+    if (!r.Begin(stream)) return false;
+    FieldReader v{r};
+    R::Fields(v, record);
+    return v.ok && r.End();
+}
+
+template <class R> bool save_fields(Stream& stream, const R& record) {
+    BlockWriter w;
+    if (!w.Begin(stream, R::GetStoredSize())) return false;
+    FieldWriter v{w};
+    R::Fields(v, record);
+    return v.ok && w.End();
+}
+
 }  // namespace
 
 // --- RecordFormat
 
 bool RecordFormat::Load(Stream& stream) {
     *this = RecordFormat{};
-    BlockReader r;
-    if (!r.Begin(stream)) return false;
-    return r.Read4(rate) && r.Read1(unitMode) && r.Read4(fixedWordA) && r.Read4(fixedWordB) &&
-           r.Read4(fixedWordC) && r.ReadBytes(acChannels, 4) && r.ReadBytes(dcChannels, 4) &&
-           r.Read1(extraChannel) && r.Read4(group) && r.End();
+    return load_fields(stream, *this);
 }
 
 bool RecordFormat::Save(Stream& stream) {
     fixedWordA = 4;
     fixedWordB = 4;
     fixedWordC = 1;
-    BlockWriter w;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(rate) && w.Write1(unitMode) && w.Write4(fixedWordA) &&
-           w.Write4(fixedWordB) && w.Write4(fixedWordC) && w.WriteBytes(acChannels, 4) &&
-           w.WriteBytes(dcChannels, 4) && w.Write1(extraChannel) && w.Write4(group) && w.End();
+    return save_fields(stream, *this);
 }
 
 int RecordFormat::GetAcChannelCount() const { return count_flags(acChannels); }
@@ -57,18 +82,10 @@ std::int32_t RecordFormat::EstimateBytesPerSecond() const {
 
 bool RecordSettings::Load(Stream& stream) {
     *this = RecordSettings{};
-    BlockReader r;
-    if (!r.Begin(stream)) return false;
-    return r.Read4(recordLength) && r.Read4(startOfRecord) && r.Read4(trigLevel) && r.Read1(trigChannel) &&
-           r.Read4(pretrigger) && r.Read4(recordLengthUnit) && r.Read4(pretriggerUnit) && r.End();
+    return load_fields(stream, *this);
 }
 
-bool RecordSettings::Save(Stream& stream) const {
-    BlockWriter w;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(recordLength) && w.Write4(startOfRecord) &&
-           w.Write4(trigLevel) && w.Write1(trigChannel) && w.Write4(pretrigger) && w.Write4(recordLengthUnit) &&
-           w.Write4(pretriggerUnit) && w.End();
-}
+bool RecordSettings::Save(Stream& stream) const { return save_fields(stream, *this); }
 
 std::int64_t RecordSettings::GetRecordLengthTicks() const {
     const float ticks = recordLength * 600000000.0f;

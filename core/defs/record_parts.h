@@ -26,6 +26,15 @@ struct RecordFormat {
     std::uint8_t extraChannel = 0;
     std::uint32_t group = 0;
 
+    // The stored fields in order, named once for this record's own reader
+    // and writer and for the definition code's walks (sizes, comparison).
+    template <class V, class S> static void Fields(V& v, S& b) {
+        v.field(b.rate); v.field(b.unitMode); v.field(b.fixedWordA); v.field(b.fixedWordB); v.field(b.fixedWordC);
+        for (auto& f : b.acChannels) v.field(f);
+        for (auto& f : b.dcChannels) v.field(f);
+        v.field(b.extraChannel); v.field(b.group);
+    }
+
     bool Load(Stream& stream);
     // Stores 4, 4, 1 in the fixed words first.
     bool Save(Stream& stream);
@@ -46,6 +55,11 @@ struct RecordSettings {
     float pretrigger = 0.0f;  // minutes
     std::int32_t recordLengthUnit = 0;
     std::int32_t pretriggerUnit = 0;
+
+    template <class V, class S> static void Fields(V& v, S& b) {
+        v.field(b.recordLength); v.field(b.startOfRecord); v.field(b.trigLevel); v.field(b.trigChannel);
+        v.field(b.pretrigger); v.field(b.recordLengthUnit); v.field(b.pretriggerUnit);
+    }
 
     bool Load(Stream& stream);
     bool Save(Stream& stream) const;

@@ -1,5 +1,7 @@
 #include "core/defs/severity_params.h"
 
+#include <vector>
+
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
 #include "core/units/no_value.h"
@@ -7,9 +9,75 @@
 
 namespace k2210 {
 
+namespace {
+
+struct FieldReader {
+    BlockReader& r;
+    bool ok = true;
+    template <class T>
+    void field(const char*, T& x) {
+        if (ok) ok = r.ReadValue(x);
+    }
+};
+
+struct FieldWriter {
+    BlockWriter& w;
+    bool ok = true;
+    template <class T>
+    void field(const char*, const T& x) {
+        if (ok) ok = w.WriteValue(x);
+    }
+};
+
+struct FieldSizer {
+    std::uint32_t size = 4;  // the block's length
+    template <class T>
+    constexpr void field(const char*, const T&) {
+        size += sizeof(T);
+    }
+};
+static_assert([] {
+    FieldSizer v;
+    const SeverityParams s;
+    SeverityParams::Fields(v, s);
+    return v.size;
+}() == SeverityParams::GetStoredSize());
+
+struct JsonReader {
+    const Json::Value& o;
+    bool any = false;
+    void field(const char* name, std::int32_t& x) {
+        if (const Json::Value* v = json_find_cstr(o, name)) any |= json_to_int(*v, x);
+    }
+    void field(const char* name, double& x) {
+        if (const Json::Value* v = json_find_cstr(o, name)) any |= json_to_double(*v, x);
+    }
+};
+
+struct JsonWriter {
+    Json::Value& o;
+    void field(const char* name, std::int32_t x) { json_assign_int(o[name], x); }
+    void field(const char* name, double x) { json_assign_double(o[name], x); }
+};
+
+// Compares the fields of `other`, walked in step with the record's own walk.
+struct FieldComparer {
+    std::vector<double> doubles;
+    std::vector<std::int32_t> ints;
+    void field(const char*, std::int32_t x) { ints.push_back(x); }
+    void field(const char*, double x) { doubles.push_back(x); }
+};
+
+}  // namespace
+
 bool SeverityParams::operator==(const SeverityParams& o) const {
-    return type == o.type && compare_doubles(warning, o.warning) && compare_doubles(danger, o.danger) &&
-           compare_doubles(ref100, o.ref100) && compare_doubles(multiplier, o.multiplier);
+    FieldComparer a, b;
+    Fields(a, *this);
+    Fields(b, o);
+    if (a.ints != b.ints) return false;
+    for (std::size_t i = 0; i < a.doubles.size(); ++i)
+        if (!compare_doubles(a.doubles[i], b.doubles[i])) return false;
+    return true;
 }
 
 namespace {
@@ -33,14 +101,18 @@ void SeverityParams::ApplySpeed(double speed) {
 
 bool SeverityParams::Write(Stream& stream) const {
     BlockWriter w;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(type) && w.Write8(warning) && w.Write8(danger) &&
-           w.Write8(ref100) && w.Write8(multiplier) && w.End();
+    if (!w.Begin(stream, GetStoredSize())) return false;
+    FieldWriter v{w};
+    Fields(v, *this);
+    return v.ok && w.End();
 }
 
 bool SeverityParams::Read(Stream& stream) {
     BlockReader r;
-    return r.Begin(stream) && r.Read4(type) && r.Read8(warning) && r.Read8(danger) && r.Read8(ref100) &&
-           r.Read8(multiplier) && r.End();
+    if (!r.Begin(stream)) return false;
+    FieldReader v{r};
+    Fields(v, *this);
+    return v.ok && r.End();
 }
 
 bool SeverityParams::Load(Stream& stream) {
@@ -71,21 +143,14 @@ void SeverityParams::ToPercent() {
 std::int32_t SeverityParams::Status(double x, bool enabled) const { return severity_status(x, enabled, warning, danger); }
 
 bool SeverityParams::FromJson(const Json::Value& object) {
-    bool any = false;
-    if (const Json::Value* v = json_find_cstr(object, "type")) any |= json_to_int(*v, type);
-    if (const Json::Value* v = json_find_cstr(object, "warning")) any |= json_to_double(*v, warning);
-    if (const Json::Value* v = json_find_cstr(object, "danger")) any |= json_to_double(*v, danger);
-    if (const Json::Value* v = json_find_cstr(object, "ref100")) any |= json_to_double(*v, ref100);
-    if (const Json::Value* v = json_find_cstr(object, "multiplier")) any |= json_to_double(*v, multiplier);
-    return any;
+    JsonReader v{object};
+    Fields(v, *this);
+    return v.any;
 }
 
 void SeverityParams::ToJson(Json::Value& object) const {
-    json_assign_int(object["type"], type);
-    json_assign_double(object["warning"], warning);
-    json_assign_double(object["danger"], danger);
-    json_assign_double(object["ref100"], ref100);
-    json_assign_double(object["multiplier"], multiplier);
+    JsonWriter v{object};
+    Fields(v, *this);
 }
 
 }  // namespace k2210

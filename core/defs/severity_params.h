@@ -18,6 +18,17 @@ struct SeverityParams {
     double ref100 = 3.0;
     double multiplier = 1.0;
 
+    // The stored fields in order with their JSON members, named once for the
+    // stored form, JSON and the comparison (the block's length is no field).
+    template <class V, class S>
+    static constexpr void Fields(V& v, S& s) {
+        v.field("type", s.type);
+        v.field("warning", s.warning);
+        v.field("danger", s.danger);
+        v.field("ref100", s.ref100);
+        v.field("multiplier", s.multiplier);
+    }
+
     // Field by field; two NaNs count as equal.
     bool operator==(const SeverityParams& o) const;
     bool operator!=(const SeverityParams& o) const { return !(*this == o); }

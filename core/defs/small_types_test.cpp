@@ -57,6 +57,12 @@ TEST(SeverityParams, RoundTripAndJson) {
     s.AttachVector(&bytes);
     ASSERT_TRUE(a.Write(s));
     EXPECT_EQ(bytes.size(), 40u);
+    // The stored form: length, type, warning, danger, ref100, multiplier.
+    const std::vector<std::uint8_t> golden = {
+        0x28, 0, 0, 0,    2, 0, 0, 0, 0, 0, 0,    0,    0, 0, 0xf0, 0x3f, 0, 0, 0,    0,
+        0,    0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0x1e, 0x40, 0, 0, 0,    0,    0, 0, 0xf0, 0x3f,
+    };
+    EXPECT_EQ(bytes, golden);
     s.Rewind();
     SeverityParams b;
     ASSERT_TRUE(b.Read(s));

@@ -1,6 +1,9 @@
 #include "core/sensors/speed_source.h"
 
+#include <iterator>
 #include <typeinfo>
+#include <variant>
+#include <vector>
 
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
@@ -10,8 +13,41 @@ namespace k2210 {
 
 namespace {
 
-const char* const kKindNames[] = {"common", "no speed", "dc", "value", "ac signal",
-                                  "spectrum", "spectrum with line freq", "tacho", "server"};
+struct KindEntry {
+    std::int32_t kind;
+    const char* name;
+    SpeedSourcePtr (*make)();
+};
+
+template <class Param>
+SpeedSourcePtr make_param() {
+    return std::make_unique<Param>();
+}
+
+constexpr KindEntry kKinds[] = {
+#define SPEED_SOURCE_KIND(kind, number, Param, name) {kind, name, &make_param<Param>},
+#include "core/sensors/speed_source_kinds.def"
+#undef SPEED_SOURCE_KIND
+};
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr bool kinds_unique() {
+    for (const KindEntry* a = std::begin(kKinds); a != std::end(kKinds); ++a)
+        for (const KindEntry* b = a + 1; b != std::end(kKinds); ++b)
+            if (a->kind == b->kind || same_text(a->name, b->name)) return false;
+    return true;
+}
+static_assert(kinds_unique(), "speed_source_kinds.def lists a kind number or a name twice");
+
+const KindEntry* find_kind(std::int32_t kind) {
+    for (const KindEntry& k : kKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
 
 // Nesting depth of speed sources being read on this thread, so a hostile
 // file or text cannot recurse without bound.
@@ -23,10 +59,6 @@ struct DepthGuard {
     bool TooDeep() const { return g_depth > kMaxSpeedSourceDepth; }
 };
 
-bool same_kind(const SpeedSourceParam& a, const SpeedSourceParam& b) {
-    return typeid(a) == typeid(b) && a.GetKind() == b.GetKind();
-}
-
 void read_int(const Json::Value& o, const char* name, std::int32_t& out) {
     std::uint32_t x = 0;
     if (const Json::Value* v = json_find_cstr(o, name); v && json_to_uint(*v, x)) out = static_cast<std::int32_t>(x);
@@ -36,96 +68,131 @@ void read_double(const Json::Value& o, const char* name, double& out) {
     if (const Json::Value* v = json_find_cstr(o, name)) json_to_double(*v, out);
 }
 
-template <class T>
-std::unique_ptr<SpeedSourceParam> clone_of(const T& p) {
-    return std::make_unique<T>(p);
+// The visitors of the kinds' field lists.
+
+struct BlockFieldReader {
+    BlockReader& r;
+    bool ok = true;
+    template <class T>
+    void field(const char*, T& x) {
+        if (ok) ok = r.ReadValue(x);
+    }
+    void field(const char*, SpeedSourcePtr& x) {
+        if (ok) ok = read_speed_source_field(r, x);
+    }
+};
+
+struct BlockFieldWriter {
+    BlockWriter& w;
+    bool ok = true;
+    template <class T>
+    void field(const char*, const T& x) {
+        if (ok) ok = w.WriteValue(x);
+    }
+    void field(const char*, const SpeedSourcePtr& x) {
+        if (ok) ok = write_speed_source_field(w, x.get());
+    }
+};
+
+struct FieldSizer {
+    std::uint32_t size = 0;
+    template <class T>
+    void field(const char*, const T&) {
+        size += sizeof(T);
+    }
+    void field(const char*, const SpeedSourcePtr& x) { size += speed_source_field_size(x.get()); }
+};
+
+// Members present are read; others keep their values.
+struct JsonFieldReader {
+    const Json::Value& o;
+    void field(const char* name, std::int32_t& x) { read_int(o, name, x); }
+    void field(const char* name, double& x) { read_double(o, name, x); }
+    void field(const char* name, SpeedSourcePtr& x) {
+        if (const Json::Value* nested = json_find_cstr(o, name)) read_speed_source_json(*nested, x);
+    }
+};
+
+struct JsonFieldWriter {
+    Json::Value& o;
+    void field(const char* name, std::int32_t x) { json_assign_int(o[name], x); }
+    void field(const char* name, double x) { json_assign_double(o[name], x); }
+    void field(const char* name, const SpeedSourcePtr& x) { write_speed_source_json(o[name], x.get()); }
+};
+
+// The fields in order, for the comparison of two parameters of one class.
+struct FieldCollector {
+    std::vector<std::variant<std::int32_t, double, const SpeedSourceParam*>> values;
+    template <class T>
+    void field(const char*, const T& x) {
+        values.emplace_back(x);
+    }
+    void field(const char*, const SpeedSourcePtr& x) { values.emplace_back(x.get()); }
+};
+
+bool same_value(const std::variant<std::int32_t, double, const SpeedSourceParam*>& a,
+                const std::variant<std::int32_t, double, const SpeedSourceParam*>& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* x = std::get_if<double>(&a)) return compare_doubles(*x, std::get<double>(b));
+    if (const auto* x = std::get_if<const SpeedSourceParam*>(&a)) {
+        const SpeedSourceParam* y = std::get<const SpeedSourceParam*>(b);
+        if ((*x == nullptr) != (y == nullptr)) return false;
+        return *x == nullptr || (*x)->IsSame(*y);
+    }
+    return std::get<std::int32_t>(a) == std::get<std::int32_t>(b);
 }
 
 }  // namespace
 
-std::unique_ptr<SpeedSourceParam> SpeedSourceCommonParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceCommonParam::IsSame(const SpeedSourceParam& o) const { return typeid(o) == typeid(*this); }
-std::unique_ptr<SpeedSourceParam> SpeedSourceNoSpeedParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceNoSpeedParam::IsSame(const SpeedSourceParam& o) const { return typeid(o) == typeid(*this); }
-
-// --- one int32 field
-
-std::unique_ptr<SpeedSourceParam> SpeedSourceDcParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceDcParam::Write(BlockWriter& w) const { return w.Write4(channel); }
-bool SpeedSourceDcParam::Read(BlockReader& r) { return r.Read4(channel); }
-void SpeedSourceDcParam::FromJson(const Json::Value& o) { read_int(o, "channel", channel); }
-void SpeedSourceDcParam::ToJson(Json::Value& o) const { json_assign_int(o["channel"], channel); }
-bool SpeedSourceDcParam::IsSame(const SpeedSourceParam& o) const {
-    return same_kind(*this, o) && static_cast<const SpeedSourceDcParam&>(o).channel == channel;
+template <class Derived, SpeedSourceKind Kind>
+std::int32_t SpeedSourceFields<Derived, Kind>::GetStoredSize() const {
+    FieldSizer v;
+    Derived::Fields(v, static_cast<const Derived&>(*this));
+    return static_cast<std::int32_t>(v.size);
 }
 
-std::unique_ptr<SpeedSourceParam> SpeedSourceAcSignalParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceAcSignalParam::Write(BlockWriter& w) const { return w.Write4(channel); }
-bool SpeedSourceAcSignalParam::Read(BlockReader& r) { return r.Read4(channel); }
-void SpeedSourceAcSignalParam::FromJson(const Json::Value& o) { read_int(o, "channel", channel); }
-void SpeedSourceAcSignalParam::ToJson(Json::Value& o) const { json_assign_int(o["channel"], channel); }
-bool SpeedSourceAcSignalParam::IsSame(const SpeedSourceParam& o) const {
-    return same_kind(*this, o) && static_cast<const SpeedSourceAcSignalParam&>(o).channel == channel;
+template <class Derived, SpeedSourceKind Kind>
+bool SpeedSourceFields<Derived, Kind>::Write(BlockWriter& writer) const {
+    BlockFieldWriter v{writer};
+    Derived::Fields(v, static_cast<const Derived&>(*this));
+    return v.ok;
 }
 
-std::unique_ptr<SpeedSourceParam> SpeedSourceTachoParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceTachoParam::Write(BlockWriter& w) const { return w.Write4(board); }
-bool SpeedSourceTachoParam::Read(BlockReader& r) { return r.Read4(board); }
-void SpeedSourceTachoParam::FromJson(const Json::Value& o) { read_int(o, "board", board); }
-void SpeedSourceTachoParam::ToJson(Json::Value& o) const { json_assign_int(o["board"], board); }
-bool SpeedSourceTachoParam::IsSame(const SpeedSourceParam& o) const {
-    return same_kind(*this, o) && static_cast<const SpeedSourceTachoParam&>(o).board == board;
+template <class Derived, SpeedSourceKind Kind>
+bool SpeedSourceFields<Derived, Kind>::Read(BlockReader& reader) {
+    BlockFieldReader v{reader};
+    Derived::Fields(v, static_cast<Derived&>(*this));
+    return v.ok;
 }
 
-std::unique_ptr<SpeedSourceParam> SpeedSourceServerParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceServerParam::Write(BlockWriter& w) const { return w.Write4(id); }
-bool SpeedSourceServerParam::Read(BlockReader& r) { return r.Read4(id); }
-void SpeedSourceServerParam::FromJson(const Json::Value& o) { read_int(o, "id", id); }
-void SpeedSourceServerParam::ToJson(Json::Value& o) const { json_assign_int(o["id"], id); }
-bool SpeedSourceServerParam::IsSame(const SpeedSourceParam& o) const {
-    return same_kind(*this, o) && static_cast<const SpeedSourceServerParam&>(o).id == id;
+template <class Derived, SpeedSourceKind Kind>
+void SpeedSourceFields<Derived, Kind>::FromJson(const Json::Value& object) {
+    JsonFieldReader v{object};
+    Derived::Fields(v, static_cast<Derived&>(*this));
 }
 
-// --- fixed value
-
-std::unique_ptr<SpeedSourceParam> SpeedSourceValueParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceValueParam::Write(BlockWriter& w) const { return w.Write8(value); }
-bool SpeedSourceValueParam::Read(BlockReader& r) { return r.Read8(value); }
-void SpeedSourceValueParam::FromJson(const Json::Value& o) { read_double(o, "value", value); }
-void SpeedSourceValueParam::ToJson(Json::Value& o) const { json_assign_double(o["value"], value); }
-bool SpeedSourceValueParam::IsSame(const SpeedSourceParam& o) const {
-    return same_kind(*this, o) && compare_doubles(static_cast<const SpeedSourceValueParam&>(o).value, value);
+template <class Derived, SpeedSourceKind Kind>
+void SpeedSourceFields<Derived, Kind>::ToJson(Json::Value& object) const {
+    JsonFieldWriter v{object};
+    Derived::Fields(v, static_cast<const Derived&>(*this));
 }
 
-// --- spectrum
-
-std::unique_ptr<SpeedSourceParam> SpeedSourceSpectrumParam::Clone() const { return clone_of(*this); }
-bool SpeedSourceSpectrumParam::Write(BlockWriter& w) const {
-    return w.Write4(channel) && w.Write8(minimumSpeed) && w.Write8(maximumSpeed) && w.Write8(minimumPeakRms);
-}
-bool SpeedSourceSpectrumParam::Read(BlockReader& r) {
-    return r.Read4(channel) && r.Read8(minimumSpeed) && r.Read8(maximumSpeed) && r.Read8(minimumPeakRms);
-}
-void SpeedSourceSpectrumParam::FromJson(const Json::Value& o) {
-    read_int(o, "channel", channel);
-    read_double(o, "minimum_speed", minimumSpeed);
-    read_double(o, "maximum_speed", maximumSpeed);
-    read_double(o, "minimum_peak_rms", minimumPeakRms);
-}
-void SpeedSourceSpectrumParam::ToJson(Json::Value& o) const {
-    json_assign_int(o["channel"], channel);
-    json_assign_double(o["minimum_speed"], minimumSpeed);
-    json_assign_double(o["maximum_speed"], maximumSpeed);
-    json_assign_double(o["minimum_peak_rms"], minimumPeakRms);
-}
-bool SpeedSourceSpectrumParam::IsSame(const SpeedSourceParam& other) const {
-    if (!same_kind(*this, other)) return false;
-    const auto& o = static_cast<const SpeedSourceSpectrumParam&>(other);
-    return channel == o.channel && compare_doubles(minimumSpeed, o.minimumSpeed) &&
-           compare_doubles(maximumSpeed, o.maximumSpeed) && compare_doubles(minimumPeakRms, o.minimumPeakRms);
+template <class Derived, SpeedSourceKind Kind>
+bool SpeedSourceFields<Derived, Kind>::IsSame(const SpeedSourceParam& other) const {
+    if (typeid(other) != typeid(*this) || other.GetKind() != GetKind()) return false;
+    FieldCollector a, b;
+    Derived::Fields(a, static_cast<const Derived&>(*this));
+    Derived::Fields(b, static_cast<const Derived&>(other));
+    for (std::size_t i = 0; i < a.values.size(); ++i)
+        if (!same_value(a.values[i], b.values[i])) return false;
+    return true;
 }
 
-// --- spectrum with line frequency
+#define SPEED_SOURCE_KIND(kind, number, Param, name) template class SpeedSourceFields<Param, kind>;
+#include "core/sensors/speed_source_kinds.def"
+#undef SPEED_SOURCE_KIND
+
+// --- the nested source's copies
 
 SpeedSourceSpectrumWithLineFreqParam::SpeedSourceSpectrumWithLineFreqParam(
     const SpeedSourceSpectrumWithLineFreqParam& o)
@@ -144,64 +211,16 @@ SpeedSourceSpectrumWithLineFreqParam& SpeedSourceSpectrumWithLineFreqParam::oper
     return *this;
 }
 
-std::unique_ptr<SpeedSourceParam> SpeedSourceSpectrumWithLineFreqParam::Clone() const { return clone_of(*this); }
-
-std::int32_t SpeedSourceSpectrumWithLineFreqParam::GetStoredSize() const {
-    return lineFreqSource ? 28 + lineFreqSource->GetStoredSize() : 24;
-}
-
-bool SpeedSourceSpectrumWithLineFreqParam::Write(BlockWriter& w) const {
-    return w.Write4(channel) && w.Write8(minimumPeakRms) && write_speed_source_field(w, lineFreqSource.get()) &&
-           w.Write8(lineFreqCoef);
-}
-
-bool SpeedSourceSpectrumWithLineFreqParam::Read(BlockReader& r) {
-    return r.Read4(channel) && r.Read8(minimumPeakRms) && read_speed_source_field(r, lineFreqSource) &&
-           r.Read8(lineFreqCoef);
-}
-
-void SpeedSourceSpectrumWithLineFreqParam::FromJson(const Json::Value& o) {
-    read_int(o, "channel", channel);
-    read_double(o, "minimum_peak_rms", minimumPeakRms);
-    if (const Json::Value* nested = json_find_cstr(o, "line_freq_speed_source"))
-        read_speed_source_json(*nested, lineFreqSource);
-    read_double(o, "line_freq_coef", lineFreqCoef);
-}
-
-void SpeedSourceSpectrumWithLineFreqParam::ToJson(Json::Value& o) const {
-    json_assign_int(o["channel"], channel);
-    json_assign_double(o["minimum_peak_rms"], minimumPeakRms);
-    write_speed_source_json(o["line_freq_speed_source"], lineFreqSource.get());
-    json_assign_double(o["line_freq_coef"], lineFreqCoef);
-}
-
-bool SpeedSourceSpectrumWithLineFreqParam::IsSame(const SpeedSourceParam& other) const {
-    if (!same_kind(*this, other)) return false;
-    const auto& o = static_cast<const SpeedSourceSpectrumWithLineFreqParam&>(other);
-    if (channel != o.channel || !compare_doubles(minimumPeakRms, o.minimumPeakRms)) return false;
-    if (static_cast<bool>(lineFreqSource) != static_cast<bool>(o.lineFreqSource)) return false;
-    if (lineFreqSource && !lineFreqSource->IsSame(*o.lineFreqSource)) return false;
-    return compare_doubles(lineFreqCoef, o.lineFreqCoef);
-}
-
 // --- factory, JSON and stored fields
 
 SpeedSourcePtr create_speed_source_param(std::int32_t kind) {
-    switch (kind) {
-    case SpeedSourceNoSpeed: return std::make_unique<SpeedSourceNoSpeedParam>();
-    case SpeedSourceDc: return std::make_unique<SpeedSourceDcParam>();
-    case SpeedSourceValue: return std::make_unique<SpeedSourceValueParam>();
-    case SpeedSourceAcSignal: return std::make_unique<SpeedSourceAcSignalParam>();
-    case SpeedSourceSpectrum: return std::make_unique<SpeedSourceSpectrumParam>();
-    case SpeedSourceSpectrumWithLineFreq: return std::make_unique<SpeedSourceSpectrumWithLineFreqParam>();
-    case SpeedSourceTacho: return std::make_unique<SpeedSourceTachoParam>();
-    case SpeedSourceServer: return std::make_unique<SpeedSourceServerParam>();
-    default: return std::make_unique<SpeedSourceCommonParam>();
-    }
+    const KindEntry* k = find_kind(kind);
+    return k != nullptr ? k->make() : std::make_unique<SpeedSourceCommonParam>();
 }
 
 const char* speed_source_kind_name(std::int32_t kind) {
-    return kind >= 0 && kind < 9 ? kKindNames[kind] : nullptr;
+    const KindEntry* k = find_kind(kind);
+    return k != nullptr ? k->name : nullptr;
 }
 
 bool read_speed_source_json(const Json::Value& value, SpeedSourcePtr& slot) {
@@ -212,9 +231,9 @@ bool read_speed_source_json(const Json::Value& value, SpeedSourcePtr& slot) {
     std::string type;
     const Json::Value* t = json_find_cstr(value, "type");
     if (t == nullptr || !json_to_string(*t, type) || type.empty()) return false;
-    for (std::int32_t kind = 0; kind < 9; ++kind) {
-        if (type != kKindNames[kind]) continue;
-        SpeedSourcePtr param = create_speed_source_param(kind);
+    for (const KindEntry& k : kKinds) {
+        if (type != k.name) continue;
+        SpeedSourcePtr param = k.make();
         param->FromJson(value);
         slot = std::move(param);
         return true;
@@ -228,7 +247,7 @@ void write_speed_source_json(Json::Value& value, const SpeedSourceParam* param) 
         return;
     }
     const char* name = speed_source_kind_name(param->GetKind());
-    json_assign_string(value["type"], name ? name : kKindNames[0]);
+    json_assign_string(value["type"], name ? name : speed_source_kind_name(SpeedSourceCommon));
     param->ToJson(value);
 }
 

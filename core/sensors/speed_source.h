@@ -32,98 +32,89 @@ public:
 
 using SpeedSourcePtr = std::unique_ptr<SpeedSourceParam>;
 
+// The kind numbers, from the one list of kinds.
 enum SpeedSourceKind : std::int32_t {
-    SpeedSourceCommon = 0,
-    SpeedSourceNoSpeed = 1,
-    SpeedSourceDc = 2,
-    SpeedSourceValue = 3,
-    SpeedSourceAcSignal = 4,
-    SpeedSourceSpectrum = 5,
-    SpeedSourceSpectrumWithLineFreq = 6,
-    SpeedSourceTacho = 7,
-    SpeedSourceServer = 8,
+#define SPEED_SOURCE_KIND(kind, number, Param, name) kind = number,
+#include "core/sensors/speed_source_kinds.def"
+#undef SPEED_SOURCE_KIND
 };
 
-class SpeedSourceCommonParam : public SpeedSourceParam {
+// A kind's parameter made from its field list: Derived::Fields(v, p) names
+// each stored field once, in stored order, with its JSON member, and that
+// one list serves the block reader and writer, the stored size, the JSON
+// reader and writer and the sameness. Fields are int32, double or a nested
+// source (SpeedSourcePtr).
+template <class Derived, SpeedSourceKind Kind>
+class SpeedSourceFields : public SpeedSourceParam {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceCommon; }
-    std::int32_t GetStoredSize() const override { return 0; }
-    bool Write(BlockWriter&) const override { return true; }
-    bool Read(BlockReader&) override { return true; }
-    void FromJson(const Json::Value&) override {}
-    void ToJson(Json::Value&) const override {}
-    bool IsSame(const SpeedSourceParam& other) const override;
-};
-
-class SpeedSourceNoSpeedParam : public SpeedSourceParam {
-public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceNoSpeed; }
-    std::int32_t GetStoredSize() const override { return 0; }
-    bool Write(BlockWriter&) const override { return true; }
-    bool Read(BlockReader&) override { return true; }
-    void FromJson(const Json::Value&) override {}
-    void ToJson(Json::Value&) const override {}
-    bool IsSame(const SpeedSourceParam& other) const override;
-};
-
-class SpeedSourceDcParam : public SpeedSourceParam {
-public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceDc; }
-    std::int32_t GetStoredSize() const override { return 4; }
+    std::unique_ptr<SpeedSourceParam> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    std::int32_t GetKind() const override { return Kind; }
+    std::int32_t GetStoredSize() const override;
     bool Write(BlockWriter& writer) const override;
     bool Read(BlockReader& reader) override;
     void FromJson(const Json::Value& object) override;
     void ToJson(Json::Value& object) const override;
     bool IsSame(const SpeedSourceParam& other) const override;
+};
+
+class SpeedSourceCommonParam : public SpeedSourceFields<SpeedSourceCommonParam, SpeedSourceCommon> {
+public:
+    template <class V, class P>
+    static void Fields(V&, P&) {}
+};
+
+class SpeedSourceNoSpeedParam : public SpeedSourceFields<SpeedSourceNoSpeedParam, SpeedSourceNoSpeed> {
+public:
+    template <class V, class P>
+    static void Fields(V&, P&) {}
+};
+
+class SpeedSourceDcParam : public SpeedSourceFields<SpeedSourceDcParam, SpeedSourceDc> {
+public:
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("channel", p.channel);
+    }
     std::int32_t channel = 0;  // DC input channel
 };
 
-class SpeedSourceValueParam : public SpeedSourceParam {
+class SpeedSourceValueParam : public SpeedSourceFields<SpeedSourceValueParam, SpeedSourceValue> {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceValue; }
-    std::int32_t GetStoredSize() const override { return 8; }
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("value", p.value);
+    }
     double value = 0.0;  // the fixed speed
 };
 
-class SpeedSourceAcSignalParam : public SpeedSourceParam {
+class SpeedSourceAcSignalParam : public SpeedSourceFields<SpeedSourceAcSignalParam, SpeedSourceAcSignal> {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceAcSignal; }
-    std::int32_t GetStoredSize() const override { return 4; }
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("channel", p.channel);
+    }
     std::int32_t channel = 0;  // AC input channel
 };
 
-class SpeedSourceSpectrumParam : public SpeedSourceParam {
+class SpeedSourceSpectrumParam : public SpeedSourceFields<SpeedSourceSpectrumParam, SpeedSourceSpectrum> {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceSpectrum; }
-    std::int32_t GetStoredSize() const override { return 28; }
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("channel", p.channel);
+        v.field("minimum_speed", p.minimumSpeed);
+        v.field("maximum_speed", p.maximumSpeed);
+        v.field("minimum_peak_rms", p.minimumPeakRms);
+    }
     std::int32_t channel = 0;
     double minimumSpeed = 0.0;
     double maximumSpeed = 1.7976931348623157e308;
     double minimumPeakRms = 0.0;
 };
 
-class SpeedSourceSpectrumWithLineFreqParam : public SpeedSourceParam {
+class SpeedSourceSpectrumWithLineFreqParam
+    : public SpeedSourceFields<SpeedSourceSpectrumWithLineFreqParam, SpeedSourceSpectrumWithLineFreq> {
 public:
     SpeedSourceSpectrumWithLineFreqParam() = default;
     SpeedSourceSpectrumWithLineFreqParam(const SpeedSourceSpectrumWithLineFreqParam& other);
@@ -131,49 +122,40 @@ public:
     SpeedSourceSpectrumWithLineFreqParam(SpeedSourceSpectrumWithLineFreqParam&&) = default;
     SpeedSourceSpectrumWithLineFreqParam& operator=(SpeedSourceSpectrumWithLineFreqParam&&) = default;
 
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceSpectrumWithLineFreq; }
-    std::int32_t GetStoredSize() const override;
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("channel", p.channel);
+        v.field("minimum_peak_rms", p.minimumPeakRms);
+        v.field("line_freq_speed_source", p.lineFreqSource);
+        v.field("line_freq_coef", p.lineFreqCoef);
+    }
     std::int32_t channel = 0;
     double minimumPeakRms = 0.0;
     SpeedSourcePtr lineFreqSource;  // owned; may be none
     double lineFreqCoef = 0.0;
 };
 
-class SpeedSourceTachoParam : public SpeedSourceParam {
+class SpeedSourceTachoParam : public SpeedSourceFields<SpeedSourceTachoParam, SpeedSourceTacho> {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceTacho; }
-    std::int32_t GetStoredSize() const override { return 4; }
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("board", p.board);
+    }
     std::int32_t board = 0;  // whose tacho input gives the speed
 };
 
-class SpeedSourceServerParam : public SpeedSourceParam {
+class SpeedSourceServerParam : public SpeedSourceFields<SpeedSourceServerParam, SpeedSourceServer> {
 public:
-    std::unique_ptr<SpeedSourceParam> Clone() const override;
-    std::int32_t GetKind() const override { return SpeedSourceServer; }
-    std::int32_t GetStoredSize() const override { return 4; }
-    bool Write(BlockWriter& writer) const override;
-    bool Read(BlockReader& reader) override;
-    void FromJson(const Json::Value& object) override;
-    void ToJson(Json::Value& object) const override;
-    bool IsSame(const SpeedSourceParam& other) const override;
+    template <class V, class P>
+    static void Fields(V& v, P& p) {
+        v.field("id", p.id);
+    }
     std::int32_t id = 0;  // the served value
 };
 
-// Kinds 1 to 8 give their class with its defaults; any other number a common parameter.
+// A listed kind gives its class with its defaults; any other number a common parameter.
 SpeedSourcePtr create_speed_source_param(std::int32_t kind);
-// The JSON "type" name of a kind; null outside 0..8.
+// The JSON "type" name of a kind; null for a number that is not listed.
 const char* speed_source_kind_name(std::int32_t kind);
 
 // Replaces the slot from an object with a known "type"; false (slot empty)

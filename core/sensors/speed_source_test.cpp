@@ -77,6 +77,75 @@ TEST(SpeedSource, FactoryKindsNamesAndSizes) {
     EXPECT_EQ(static_cast<SpeedSourceSpectrumParam&>(*create_speed_source_param(5)).maximumSpeed, DBL_MAX);
 }
 
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+    static const char* const kDigits = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        s += kDigits[b >> 4];
+        s += kDigits[b & 15];
+    }
+    return s;
+}
+
+// The stored bytes of every kind with its fields set, as records hold them.
+TEST(SpeedSource, GoldenStoredBytes) {
+    auto spectrum = std::make_unique<SpeedSourceSpectrumParam>();
+    spectrum->channel = 2;
+    spectrum->minimumSpeed = 5.0;
+    spectrum->maximumSpeed = 100.0;
+    spectrum->minimumPeakRms = 0.25;
+    auto value = std::make_unique<SpeedSourceValueParam>();
+    value->value = -1.5;
+    auto tacho = std::make_unique<SpeedSourceTachoParam>();
+    tacho->board = 7;
+    auto server = std::make_unique<SpeedSourceServerParam>();
+    server->id = -2;
+    auto lineNone = std::make_unique<SpeedSourceSpectrumWithLineFreqParam>();
+    lineNone->channel = 1;
+    lineNone->lineFreqCoef = 2.0;
+    const SpeedSourcePtr none = create_speed_source_param(SpeedSourceNoSpeed);
+    const SpeedSourcePtr lineDc = line_freq_with_dc();
+    const struct {
+        const SpeedSourceParam* param;
+        const char* bytes;
+    } cases[] = {
+        {nullptr, "0c00000004000000eeffc000"},
+        {none.get(),
+         "1000000008000000"
+         "01000000"
+         "eeffc000"},
+        {spectrum.get(),
+         "2c000000"
+         "24000000050000000200000000000000000014400000000000005940000000000000d03f"
+         "eeffc000"},
+        {value.get(),
+         "18000000"
+         "1000000003000000000000000000f8bf"
+         "eeffc000"},
+        {tacho.get(),
+         "14000000"
+         "0c0000000700000007000000"
+         "eeffc000"},
+        {server.get(),
+         "14000000"
+         "0c00000008000000feffffff"
+         "eeffc000"},
+        {lineNone.get(),
+         "28000000"
+         "200000000600000001000000000000000000000004000000"
+         "0000000000000040"
+         "eeffc000"},
+        {lineDc.get(),
+         "30000000"
+         "2800000006000000030000009a999999"
+         "9999c93f"
+         "0c0000000200000002000000"
+         "0000000000004940"
+         "eeffc000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hex(owner_block(c.param)), c.bytes);
+}
+
 TEST(SpeedSource, StoredFieldsRoundTrip) {
     std::vector<SpeedSourcePtr> params;
     for (std::int32_t kind = 0; kind < 9; ++kind) params.push_back(create_speed_source_param(kind));

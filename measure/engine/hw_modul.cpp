@@ -12,7 +12,6 @@
 #include "dsp/speed/speed_source.h"
 #include "dsp/speed/threshold_group.h"
 #include "host/time.h"
-#include "measure/engine/meas_engine.h"
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
@@ -179,7 +178,7 @@ bool HwModul::IsDependencyProcessor(const DataProcessor* processor) const {
     return dependencies_.find(processor) != dependencies_.end();
 }
 
-k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::MeasRecord& measurement,
+k2210::DataBuffer* HwModul::GetDependencyProcessor(ModulEngine& engine, const k2210::MeasRecord& measurement,
                                                    std::int32_t& status, Texts& errors) {
     for (auto& p : processors_) {
         k2210::DataBuffer* b = p->GetBuffer();
@@ -192,7 +191,7 @@ k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k22
         status = BUFFER_ERROR_UNKNOWN_DATA_TYPE;
         return nullptr;
     }
-    std::unique_ptr<DataProcessor> p = engine.MakeDataProcessor(buffer, status, errors, nullptr);
+    std::unique_ptr<DataProcessor> p = engine.MakeModulProcessor(buffer, status, errors);
     if (!p) return nullptr;
     const DataProcessor* raw = p.get();
     if (!AddProcessor(p, status, errors)) return nullptr;  // the processor goes with `p`
@@ -207,7 +206,8 @@ k2210::DataBuffer* HwModul::AddAuxMeasurement(const k2210::MeasRecord& measureme
     return GetDependencyProcessor(*engine_, measurement, status, errors);
 }
 
-k2210::DataBuffer* HwModul::GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
+k2210::DataBuffer* HwModul::GetDependencyProcessor(ModulEngine& engine,
+                                                   const k2210::DataCellTypeParam& definition,
                                                    std::int32_t& status, Texts& errors) {
     k2210::MeasRecord record;
     record.definition = definition;
@@ -240,7 +240,7 @@ void HwModul::SortProcessors() {
     }
 }
 
-void HwModul::MakeGroups(MeasEngine& engine) {
+void HwModul::MakeGroups(ModulEngine& engine) {
     // Speed sources: a processor may add a dependency processor to a module
     // (this one too), so the list is walked by index.
     for (std::size_t i = 0; i < processors_.size(); ++i) {
@@ -280,7 +280,7 @@ void HwModul::MakeGroups(MeasEngine& engine) {
     }
 }
 
-bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, MeasEngine* engine) {
+bool HwModul::EndInitialisation(OnlineInterfaceLink* online, Texts& errors, ModulEngine* engine) {
     droppedSteps_ = 0;
     context_.timing = SignalSource::TimingRecord{};
     context_.timing.rate = rate_;
@@ -412,7 +412,7 @@ CWinThread* HwModul::StartModul() {
         restartUnfinished_ = dwellMs_ == 0;
     } else {
         hasDwell_ = false;
-        restartUnfinished_ = RunMode() == 0;
+        restartUnfinished_ = RunMode() == kRunModeUntilDone;
     }
     return StartMeasLoop();
 }
@@ -434,7 +434,7 @@ void HwModul::Setup() {
     speedStep_ = settings_ ? settings_->runupSpeed : 0.0;
     // Only the interactive run-up module narrows the speed window; the
     // engine build has no module screens.
-    if (!engine_build() && instrument().currentModuleId == 3 && settings_) {
+    if (!engine_build() && instrument().currentModuleId == RunupGlobals::kRunupModuleId && settings_) {
         speedLow_ = settings_->runupMinSpeedHz;
         speedHigh_ = settings_->runupMaxSpeedHz;
     } else {
@@ -461,14 +461,14 @@ void HwModul::Setup() {
     hub_.Setup(data, setup, trigSource, settings_ ? settings_->pretrig : 0);
     Texts errors;
     for (auto& p : processors_) p->Setup(&hub_, &errors);
-    const double c = RunMode() == 1 ? 5.0 : 10.0;
+    const double c = RunMode() == kRunModeSomeFinished ? 5.0 : 10.0;
     std::uint32_t pre = StepsFor(std::min<double>(c, hub_.SettlingTime()));
     const int history = hub_.HistoryLength();
     if (n > 0 && history > 0) pre = std::max<std::uint32_t>(pre, static_cast<std::uint32_t>(history / n));
     double checkSeconds = 0.0;
     if (speed_check_seconds().Get(checkSeconds)) pre = std::max<std::uint32_t>(pre, StepsFor(checkSeconds));
     context_.preRollSteps = pre;
-    context_.settleSeconds = RunMode() == 1 ? 5 : 10;
+    context_.settleSeconds = RunMode() == kRunModeSomeFinished ? 5 : 10;
     meas_count_down().Rewind();
     if (speedCheck_) {
         speedCheck_->Reset();
@@ -613,13 +613,27 @@ void HwModul::ControlReadings() {
         outOfWindow = true;
     } else {
         switch (RunMode()) {
-            case 1: start = someFinished; break;
-            case 2: start = allFinished; break;
-            case 3: start = allFinished && timePassed; break;
-            case 4: start = allFinished && speedMoved; break;
-            case 5: start = allFinished && startRequested_; break;
-            case 6: start = someFinished && startRequested_; break;
-            case 7: start = allFinished && (timePassed || speedMoved); break;
+            case kRunModeSomeFinished:
+                start = someFinished;
+                break;
+            case kRunModeAllFinished:
+                start = allFinished;
+                break;
+            case kRunModeTimeStep:
+                start = allFinished && timePassed;
+                break;
+            case kRunModeSpeedStep:
+                start = allFinished && speedMoved;
+                break;
+            case kRunModeRequested:
+                start = allFinished && startRequested_;
+                break;
+            case kRunModeSomeRequested:
+                start = someFinished && startRequested_;
+                break;
+            case kRunModeTimeOrSpeedStep:
+                start = allFinished && (timePassed || speedMoved);
+                break;
             default: start = someFinished; break;
         }
     }
@@ -675,7 +689,8 @@ void HwModul::ControlReadings() {
         // The run-up module's reading limit: the readings under way complete,
         // then the module stops.
         const std::int32_t limit = settings_records().runup.maxReadings;
-        if (instrument().currentModuleId == 3 && limit > 0 && limit < readingCount_) {
+        if (instrument().currentModuleId == RunupGlobals::kRunupModuleId && limit > 0 &&
+            limit < readingCount_) {
             std::lock_guard again(stepLock_);
             if (finishPending_) {
                 finishPending_ = false;
@@ -740,7 +755,7 @@ void HwModul::FinishChecks() {
         if (done && (!hasDwell_ || GetTickCount() - dwellStart_ >= dwellMs_)) RequestStop(false);
         return;
     }
-    if (RunMode() == 0) {
+    if (RunMode() == kRunModeUntilDone) {
         bool all = true;
         for (auto& p : processors_) all = all && (p->IsBlocked() || p->IsFinishedWithData());
         if (all) RequestStop(false);

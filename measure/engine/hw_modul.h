@@ -18,17 +18,50 @@
 #include "measure/processors/data_processor.h"
 #include "measure/engine/engine_ticker.h"
 
-class MeasEngine;
 class SpeedCheck;
 namespace k2210 {
 class DataBufferHolder;
 class MeasRecord;
+class SpeedSourceParam;
 }  // namespace k2210
 namespace SignalAnalysis {
 class SpeedSource;
 class TresholdGroup;
 class SpeedDetectionGroup;
 }  // namespace SignalAnalysis
+
+// What a module asks of the engine that owns it: processors for the
+// measurements it adds on its own, the speed sources of its measurements and
+// the machines' groups. The engine implements it, so the module never needs
+// the engine's header.
+class ModulEngine {
+public:
+    using Texts = std::vector<CString>;
+    // A processor for a measurement the module adds itself (no cell settings).
+    virtual std::unique_ptr<DataProcessor> MakeModulProcessor(k2210::DataBuffer* buffer, std::int32_t& status,
+                                                              Texts& errors) = 0;
+    virtual std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(
+        const k2210::SpeedSourceParam* param) = 0;
+    virtual std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int machineId) = 0;
+    virtual std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(int machineId,
+                                                                                           int position) = 0;
+
+protected:
+    ~ModulEngine() = default;
+};
+
+// A board's run mode (`BoardEntry::runMode`): when the module starts a new
+// reading. Values above the last behave like kRunModeUntilDone.
+enum ModulRunMode : std::int32_t {
+    kRunModeUntilDone = 0,        // some processor finished; the module stops once all finished with data
+    kRunModeSomeFinished = 1,     // some processor finished
+    kRunModeAllFinished = 2,      // every processor finished
+    kRunModeTimeStep = 3,         // every processor finished and the time step passed
+    kRunModeSpeedStep = 4,        // every processor finished and the speed moved by the speed step
+    kRunModeRequested = 5,        // every processor finished and a start was requested
+    kRunModeSomeRequested = 6,    // some processor finished and a start was requested
+    kRunModeTimeOrSpeedStep = 7,  // every processor finished and the time step passed or the speed moved
+};
 
 // 2^a x 3^b x required for whole a, b >= 0.
 bool is_2_3_multiple(std::uint32_t rate, std::uint32_t required);
@@ -46,7 +79,7 @@ public:
               Texts& errors);
     // On success the module owns the processor.
     bool AddProcessor(std::unique_ptr<DataProcessor>& processor, std::int32_t& status, Texts& errors);
-    bool EndInitialisation(OnlineInterfaceLink* online, Texts& errors, MeasEngine* engine);
+    bool EndInitialisation(OnlineInterfaceLink* online, Texts& errors, ModulEngine* engine);
     void SetMultiplexed(bool on) { multiplexed_ = on; }
     bool Multiplexed() const { return multiplexed_; }
     // The board's speed: fills the module's per-sample speed table every step.
@@ -62,9 +95,9 @@ public:
     // an existing one with an equal definition, else a new dependency
     // processor (made by the engine, owned by this module) on a buffer the
     // module keeps. Null, with status and texts, when none can be made.
-    k2210::DataBuffer* GetDependencyProcessor(MeasEngine& engine, const k2210::MeasRecord& measurement,
+    k2210::DataBuffer* GetDependencyProcessor(ModulEngine& engine, const k2210::MeasRecord& measurement,
                                               std::int32_t& status, Texts& errors);
-    k2210::DataBuffer* GetDependencyProcessor(MeasEngine& engine, const k2210::DataCellTypeParam& definition,
+    k2210::DataBuffer* GetDependencyProcessor(ModulEngine& engine, const k2210::DataCellTypeParam& definition,
                                               std::int32_t& status, Texts& errors);
     bool IsDependencyProcessor(const DataProcessor* processor) const;
 
@@ -90,7 +123,7 @@ public:
     std::uint64_t StepCount() const { return stepCount_; }
     std::recursive_mutex& DataLock() { return dataLock_; }
     std::recursive_mutex& StepLock() { return stepLock_; }
-    std::int32_t RunMode() const { return runMode_ ? *runMode_ : 0; }
+    std::int32_t RunMode() const { return runMode_ ? *runMode_ : kRunModeUntilDone; }
     const std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>>& TresholdGroups() const {
         return thresholdGroups_;
     }
@@ -118,10 +151,10 @@ public:
     k2210::DataBuffer* AddAuxMeasurement(const k2210::MeasRecord& measurement, std::int32_t& status,
                                          Texts& errors) override;
     DataProcessor* ProcessorOf(const k2210::DataBuffer* buffer) const override { return FindProcessor(buffer); }
-    void SetEngine(MeasEngine* engine) { engine_ = engine; }
+    void SetEngine(ModulEngine* engine) { engine_ = engine; }
 
     // --- QM7Device slots
-    bool IsRequestMode() override { return RunMode() == 6; }
+    bool IsRequestMode() override { return RunMode() == kRunModeSomeRequested; }
     void Setup() override;
     void OnDataStopped(bool endOfData) override;
     void Step() override;
@@ -133,7 +166,7 @@ private:
     bool PrepareChannels(Texts& errors);
     bool SetupSpeedCheck(Texts& errors);
     void DropSpeedCheck();
-    void MakeGroups(MeasEngine& engine);
+    void MakeGroups(ModulEngine& engine);
     void SortProcessors();
     void ControlReadings();
     void CheckStepLimits(std::uint32_t n);
@@ -143,7 +176,7 @@ private:
     std::uint64_t SampleTime() const;
 
     std::uint32_t rate_ = 0;
-    MeasEngine* engine_ = nullptr;
+    ModulEngine* engine_ = nullptr;
     bool accepts65536_ = false;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> thresholdGroups_;
     std::vector<std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>> speedGroups_;

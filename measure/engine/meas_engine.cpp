@@ -19,6 +19,7 @@
 #include "host/codepage.h"
 #include "host/time.h"
 #include "measure/instrument/run_preparation.h"
+#include "measure/engine/speed_source_build.h"
 #include "measure/online/online_interface.h"
 #include "measure/processors/processor_pelto.h"
 #include "measure/processors/processor_spectrum.h"
@@ -45,44 +46,6 @@ CString with_source(const wchar_t* text, int line) {
     s.Format(L"%s, file: %s, line: %d", text, L"MeasEngine", line);
     return s;
 }
-
-// Feeds a speed source of the signal-analysis layer from a board's decoder.
-class AcListener : public FrameListener {
-public:
-    explicit AcListener(std::shared_ptr<SignalAnalysis::AcSignalSpeedSource> s) : s_(std::move(s)) {}
-    void Configure(const k2210::raw::RecordingSetup& setup) override { s_->Setup(setup); }
-    void Stop() override { s_->Reset(); }
-    void OnBlock(const double* samples, int length) override {
-        if (length > 0) s_->OnSamples(samples, static_cast<unsigned>(length));
-    }
-
-private:
-    std::shared_ptr<SignalAnalysis::AcSignalSpeedSource> s_;
-};
-
-class DcListener : public FrameListener {
-public:
-    explicit DcListener(std::shared_ptr<SignalAnalysis::DcSpeedSource> s) : s_(std::move(s)) {}
-    void Configure(const k2210::raw::RecordingSetup& setup) override { s_->Setup(setup); }
-    void Stop() override { s_->Reset(); }
-    void OnDcValue(double value) override { s_->OnValue(value); }
-
-private:
-    std::shared_ptr<SignalAnalysis::DcSpeedSource> s_;
-};
-
-class TachoListener : public FrameListener {
-public:
-    explicit TachoListener(std::shared_ptr<SignalAnalysis::TachoSpeedSource> s) : s_(std::move(s)) {}
-    void Configure(const k2210::raw::RecordingSetup& setup) override { s_->Setup(setup); }
-    void Stop() override { s_->Reset(); }
-    void OnPulseBlock(const double* speed, const std::uint8_t* pulses, int length) override {
-        if (length > 0) s_->OnSpeeds(speed, pulses, static_cast<unsigned>(length));
-    }
-
-private:
-    std::shared_ptr<SignalAnalysis::TachoSpeedSource> s_;
-};
 
 // A buffer passed over by the threshold look-ups and refused as a manual entry.
 bool is_active(const k2210::DataBuffer* b) { return (b->GetNodeState() & 1) != 0; }
@@ -448,7 +411,7 @@ bool MeasEngine::IsEndOfRecord() const {
 }
 
 std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const k2210::SpeedSourceParam* param) {
-    if (param == nullptr || param->GetKind() == 0) return nullptr;
+    if (param == nullptr || param->GetKind() == k2210::SpeedSourceCommon) return nullptr;
     main_log().Log(-1, L"MeasEngine::CreateSpeedSource: %s", speed_source_json(param));
     for (auto& [cached, source] : speedCache_)
         if (cached && cached->IsSame(*param)) {
@@ -456,146 +419,8 @@ std::shared_ptr<SignalAnalysis::SpeedSource> MeasEngine::CreateSpeedSource(const
             return source;
         }
     std::shared_ptr<SignalAnalysis::SpeedSource> result;
-    Instrument& table = instrument();
-    const auto locate = [&table](int global, int perBoard, BoardEntry*& entry, int& index, int& channel) {
-        entry = nullptr;
-        index = 0;
-        channel = 0;
-        if (global < 0 || perBoard <= 0) return;
-        index = global / perBoard;
-        channel = global % perBoard;
-        entry = table.BoardAt(index);
-    };
-    const auto incompatible = [] { main_log().Log(-1, L"MeasEngine::CreateSpeedSource: error uncompatible params"); };
-    const auto noModule = [] { main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: hw module not found"); };
     try {
-        switch (param->GetKind()) {
-            case k2210::SpeedSourceNoSpeed: result = std::make_shared<SignalAnalysis::ValueSpeedSource>(0.0); break;
-            case k2210::SpeedSourceValue: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceValueParam*>(param);
-                if (p) result = std::make_shared<SignalAnalysis::ValueSpeedSource>(p->value);
-                else incompatible();
-                break;
-            }
-            case k2210::SpeedSourceDc: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceDcParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                BoardEntry* entry = nullptr;
-                int index = 0, ch = 0;
-                locate(p->channel, table.dcChannelsPerBoard, entry, index, ch);
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource DC: dcChannel = %d, addr = %d, modulChannel = %d",
-                               p->channel, index, ch);
-                auto s = std::make_shared<SignalAnalysis::DcSpeedSource>(ch);
-                HwModul* m = GetModul(entry, {ch});
-                if (m == nullptr) {
-                    noModule();
-                    break;
-                }
-                auto l = std::make_shared<DcListener>(s);
-                l->channel = ch;
-                m->AddDcListener(l);
-                result = s;
-                break;
-            }
-            case k2210::SpeedSourceAcSignal: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceAcSignalParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                BoardEntry* entry = nullptr;
-                int index = 0, ch = 0;
-                locate(p->channel, table.acChannelsPerBoard, entry, index, ch);
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource AC: acChannel = %d, addr = %d, modulChannel = %d",
-                               p->channel, index, ch);
-                auto s = std::make_shared<SignalAnalysis::AcSignalSpeedSource>(ch);
-                if (!coefFolder_.empty()) s->SetCoefFolder(coefFolder_);
-                HwModul* m = GetModul(entry, {ch});
-                if (m == nullptr) {
-                    noModule();
-                    break;
-                }
-                auto l = std::make_shared<AcListener>(s);
-                l->channel = ch;
-                m->AddChannelListener(l);
-                result = s;
-                break;
-            }
-            case k2210::SpeedSourceSpectrum: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceSpectrumParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                DataProcessorSpec* spec = GetDataProcessorForSpectrumSpeedSource(p->channel);
-                if (spec == nullptr) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
-                    break;
-                }
-                auto interval = std::make_shared<SignalAnalysis::SpeedIntervalValues>(p->minimumSpeed, p->maximumSpeed);
-                // The source squares the RMS into the peak power it needs.
-                result = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(interval, spec, p->minimumPeakRms,
-                                                                                instrument_globals().SaveIcpValues());
-                break;
-            }
-            case k2210::SpeedSourceSpectrumWithLineFreq: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceSpectrumWithLineFreqParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                DataProcessorSpec* spec = GetDataProcessorForSpectrumSpeedSource(p->channel);
-                if (spec == nullptr) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: spectrum dp not created");
-                    break;
-                }
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource: creating speed source for line freq...");
-                std::shared_ptr<SignalAnalysis::SpeedSource> line = CreateSpeedSource(p->lineFreqSource.get());
-                if (!line) {
-                    main_log().Log(-1, L"MeasEngine::CreateSpeedSource error: speed source for line freq not created");
-                    break;
-                }
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource: speed source for line freq created");
-                auto interval = std::make_shared<SignalAnalysis::SpeedIntervalSpeedSource>(
-                    line, p->lineFreqCoef, instrument_globals().speedDetectionTolerancePct);
-                result = std::make_shared<SignalAnalysis::SpectrumSpeedSource>(interval, spec, p->minimumPeakRms,
-                                                                                instrument_globals().SaveIcpValues());
-                break;
-            }
-            case k2210::SpeedSourceTacho: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceTachoParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource Tacho: addr = %d", p->board);
-                auto s = std::make_shared<SignalAnalysis::TachoSpeedSource>();
-                HwModul* m = GetModul(table.BoardAt(p->board), {0});
-                if (m == nullptr) {
-                    noModule();
-                    break;
-                }
-                m->AddPulseListener(std::make_shared<TachoListener>(s));
-                result = s;
-                break;
-            }
-            case k2210::SpeedSourceServer: {
-                const auto* p = dynamic_cast<const k2210::SpeedSourceServerParam*>(param);
-                if (!p) {
-                    incompatible();
-                    break;
-                }
-                main_log().Log(-1, L"MeasEngine::CreateSpeedSource server: id = %d", p->id);
-                auto s = std::make_shared<SignalAnalysis::ValueSpeedSource>();
-                serverSpeeds_[p->id] = s;
-                result = s;
-                break;
-            }
-            default: incompatible(); break;
-        }
+        result = build_listed_speed_source(*this, *param);
     } catch (...) {
         main_log().Log(-1, L"MeasEngine::CreateSpeedSource: unknown error");
     }
@@ -733,7 +558,8 @@ bool MeasEngine::OpenTextOutputs(const std::wstring& folder) {
 bool MeasEngine::UsesTriggerOrRunup() const {
     for (auto& m : moduls_) {
         const BoardEntry* e = m->Entry();
-        if (e && (e->runMode == 5 || e->working.trig == 2 || e->working.trig == 5)) return true;
+        if (e && (e->runMode == kRunModeRequested || e->working.trig == 2 || e->working.trig == 5))
+            return true;
     }
     return false;
 }
@@ -843,7 +669,7 @@ bool MeasEngine::VisitsEveryPosition() const {
     // Boards of a run mode, or I/O boards alone.
     if (firstBoard_ != nullptr && moduls_.empty()) return true;
     for (auto& m : moduls_)
-        if (m->RunMode() != 0) return true;
+        if (m->RunMode() != kRunModeUntilDone) return true;
     return false;
 }
 

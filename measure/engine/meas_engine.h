@@ -35,7 +35,7 @@ class SpeedSource;
 class ValueSpeedSource;
 }  // namespace SignalAnalysis
 
-class MeasEngine {
+class MeasEngine : public ModulEngine {
 public:
     using Texts = std::vector<CString>;
 
@@ -66,16 +66,23 @@ public:
     bool SetLoops(const std::vector<k2210::LoopOutputRecord>& loops);
     std::unique_ptr<DataProcessor> MakeDataProcessor(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors,
                                                      const CellReadingSettings* cell, Texts* warnings = nullptr);
+    // --- ModulEngine: what the run's modules ask of it
+    std::unique_ptr<DataProcessor> MakeModulProcessor(k2210::DataBuffer* buffer, std::int32_t& status,
+                                                      Texts& errors) override {
+        return MakeDataProcessor(buffer, status, errors, nullptr);
+    }
     HwModul* GetModul(k2210::SignalSourceSettings* entry, const std::vector<int>& channels);
-    std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(const k2210::SpeedSourceParam* param);
+    std::shared_ptr<SignalAnalysis::SpeedSource> CreateSpeedSource(
+        const k2210::SpeedSourceParam* param) override;
     // The spectrum processor a spectrum speed source of the global AC channel
     // listens to: one of the run's, else a new default one on that channel.
     DataProcessorSpec* GetDataProcessorForSpectrumSpeedSource(int acChannel);
     // A new group for the machine, offered to every processor of the run.
-    std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int machineId);
+    std::shared_ptr<SignalAnalysis::TresholdGroup> CreateTresholdGroup(int machineId) override;
     // A new group for the machine, offered to the processors of the boards
     // at the multiplexer position.
-    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(int machineId, int position);
+    std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> CreateSpeedDetectionGroup(int machineId,
+                                                                                   int position) override;
     bool OpenTextOutputs(const std::wstring& folder);
     // The run's monitoring value tree from the Talon script's items (null
     // drops it); always true.
@@ -118,6 +125,12 @@ public:
     const std::map<int, std::shared_ptr<SignalAnalysis::ValueSpeedSource>>& ServerSpeeds() const {
         return serverSpeeds_;
     }
+    // The speed-source builders: the served value with its id, the
+    // coefficient folder of the AC sources.
+    void SetServerSpeed(int id, std::shared_ptr<SignalAnalysis::ValueSpeedSource> source) {
+        serverSpeeds_[id] = std::move(source);
+    }
+    const std::wstring& CoefFolder() const { return coefFolder_; }
 
     // --- options: where sources, processors and filter coefficients come from
     void SetSourceMaker(SignalSourceMaker maker) { maker_ = std::move(maker); }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/codepage.h"
+#include "modules/calibration/kp_settings_fields.h"
 
 // ---------------------------------------------------------------- stamps
 
@@ -316,134 +317,84 @@ void put_kp_flag(KpLines& lines, const std::wstring& key, const std::wstring& se
     lines.push_back(key + separator + kp_flag_text(field));
 }
 
-// ---------------------------------------------------------------- readers
+// ---------------------------------------------------------------- readers and writers
+// Each walks the record's field list (kp_settings_fields.h).
 
 void ReadKpPortSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpPortSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"descriptor"), s.descriptor);
-    get_kp_value(map, compose_kp_key(prefix, L"baud"), s.baud);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpSensorSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpSensorSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"file"), s.file);
-    get_kp_value(map, compose_kp_key(prefix, L"sensitivity"), s.sensitivity);
-    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
-    s.file.Trim();
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpBoardSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpBoardSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"fsc"), s.fsc);
-    get_kp_byte(map, compose_kp_key(prefix, L"channel"), s.channel);
-    get_kp_flag(map, compose_kp_key(prefix, L"icp"), s.icp);
-    get_kp_flag(map, compose_kp_key(prefix, L"turnOffHipass"), s.turnOffHipass);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpFilterSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpFilterSettings& s) {
-    get_kp_flag(map, compose_kp_key(prefix, L"useDcCanceler"), s.useDcCanceler);
-    get_kp_flag(map, compose_kp_key(prefix, L"useFir"), s.useFir);
-    get_kp_value(map, compose_kp_key(prefix, L"hp"), s.hp);
-    get_kp_value(map, compose_kp_key(prefix, L"lp"), s.lp);
-    get_kp_flag(map, compose_kp_key(prefix, L"useEnvelope"), s.useEnvelope);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpProcSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpProcSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"settlingLen"), s.settlingLen);
-    get_kp_value(map, compose_kp_key(prefix, L"measLen"), s.measLen);
-    get_kp_value(map, compose_kp_key(prefix, L"measCnt"), s.measCnt);
-    get_kp_value(map, compose_kp_key(prefix, L"useSettlingHann"), s.useSettlingHann);
-    get_kp_value(map, compose_kp_key(prefix, L"viewPeriods"), s.viewPeriods);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpDeviceSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpDeviceSettings& s) {
-    ReadKpSensorSettings(map, compose_kp_key(prefix, L"sensor"), s.sensor);
-    ReadKpBoardSettings(map, compose_kp_key(prefix, L"board"), s.board);
-    ReadKpFilterSettings(map, compose_kp_key(prefix, L"filters"), s.filters);
-    ReadKpProcSettings(map, compose_kp_key(prefix, L"proc"), s.proc);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpViewSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpViewSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"view"), s.view);
-    get_kp_flag(map, compose_kp_key(prefix, L"exportCsv"), s.exportCsv);
-    get_kp_value(map, compose_kp_key(prefix, L"csvPath"), s.csvPath);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpOutputSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpOutputSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"value"), s.value);
-    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
-    get_kp_value(map, compose_kp_key(prefix, L"tolerance"), s.tolerance);
-    get_kp_value(map, compose_kp_key(prefix, L"maxDvt"), s.maxDvt);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpSettings& s) {
-    ReadKpDeviceSettings(map, compose_kp_key(prefix, L"meas"), s.meas);
-    ReadKpViewSettings(map, compose_kp_key(prefix, L"qm7"), s.qm7);
-    ReadKpOutputSettings(map, compose_kp_key(prefix, L"output"), s.output);
+    read_kp_fields(map, prefix, s);
 }
 
-// ---------------------------------------------------------------- writers
-
 void WriteKpPortSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpPortSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"descriptor"), sep, s.descriptor);
-    put_kp_value(lines, compose_kp_key(prefix, L"baud"), sep, s.baud);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpSensorSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpSensorSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"file"), sep, s.file);
-    put_kp_value(lines, compose_kp_key(prefix, L"sensitivity"), sep, s.sensitivity);
-    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpBoardSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                           const KpBoardSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"fsc"), sep, s.fsc);
-    put_kp_byte(lines, compose_kp_key(prefix, L"channel"), sep, s.channel);
-    put_kp_flag(lines, compose_kp_key(prefix, L"icp"), sep, s.icp);
-    put_kp_flag(lines, compose_kp_key(prefix, L"turnOffHipass"), sep, s.turnOffHipass);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpFilterSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpFilterSettings& s) {
-    put_kp_flag(lines, compose_kp_key(prefix, L"useDcCanceler"), sep, s.useDcCanceler);
-    put_kp_flag(lines, compose_kp_key(prefix, L"useFir"), sep, s.useFir);
-    put_kp_value(lines, compose_kp_key(prefix, L"hp"), sep, s.hp);
-    put_kp_value(lines, compose_kp_key(prefix, L"lp"), sep, s.lp);
-    put_kp_flag(lines, compose_kp_key(prefix, L"useEnvelope"), sep, s.useEnvelope);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpProcSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpProcSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"settlingLen"), sep, s.settlingLen);
-    put_kp_value(lines, compose_kp_key(prefix, L"measLen"), sep, s.measLen);
-    put_kp_value(lines, compose_kp_key(prefix, L"measCnt"), sep, s.measCnt);
-    put_kp_value(lines, compose_kp_key(prefix, L"useSettlingHann"), sep, s.useSettlingHann);
-    put_kp_value(lines, compose_kp_key(prefix, L"viewPeriods"), sep, s.viewPeriods);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpDeviceSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpDeviceSettings& s) {
-    WriteKpSensorSettings(lines, compose_kp_key(prefix, L"sensor"), sep, s.sensor);
-    WriteKpBoardSettings(lines, compose_kp_key(prefix, L"board"), sep, s.board);
-    WriteKpFilterSettings(lines, compose_kp_key(prefix, L"filters"), sep, s.filters);
-    WriteKpProcSettings(lines, compose_kp_key(prefix, L"proc"), sep, s.proc);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpViewSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpViewSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"view"), sep, s.view);
-    put_kp_flag(lines, compose_kp_key(prefix, L"exportCsv"), sep, s.exportCsv);
-    put_kp_value(lines, compose_kp_key(prefix, L"csvPath"), sep, s.csvPath);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpOutputSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpOutputSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"value"), sep, s.value);
-    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
-    put_kp_value(lines, compose_kp_key(prefix, L"tolerance"), sep, s.tolerance);
-    put_kp_value(lines, compose_kp_key(prefix, L"maxDvt"), sep, s.maxDvt);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpSettings& s) {
-    WriteKpDeviceSettings(lines, compose_kp_key(prefix, L"meas"), sep, s.meas);
-    WriteKpViewSettings(lines, compose_kp_key(prefix, L"qm7"), sep, s.qm7);
-    WriteKpOutputSettings(lines, compose_kp_key(prefix, L"output"), sep, s.output);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 // ---------------------------------------------------------------- the settings text

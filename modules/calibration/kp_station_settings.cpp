@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "modules/calibration/kp_settings_fields.h"
+
 namespace {
 
 const wchar_t* const kAlarmTexts[] = {L"qm7", L"sensor", L"manual", L"pulsor", L"???"};
@@ -34,120 +36,118 @@ std::wstring kp_value_text(KpAlarmType value) {
     return kAlarmTexts[i >= 0 && i <= KpAlarmUnknown ? i : KpAlarmUnknown];
 }
 
+// The station records' field lists, walked like the settings' own
+// (kp_settings_fields.h).
+template <class V, KpRecordOf<KpComSettings> S>
+void kp_fields(V& v, S& s) {
+    v.value(L"com", s.com);
+    v.value(L"normalCommand", s.normalCommand);
+    v.value(L"low", s.low);
+    v.value(L"lowCoef", s.lowCoef);
+    v.value(L"lowCommand", s.lowCommand);
+    v.value(L"high", s.high);
+    v.value(L"highCoef", s.highCoef);
+    v.value(L"highCommand", s.highCommand);
+}
+template <class V, KpRecordOf<KpSignalLimits> S>
+void kp_fields(V& v, S& s) {
+    v.value(L"type", s.type);
+    v.value(L"unit", s.unit);
+    v.value(L"minAmpl", s.minAmpl);
+    v.value(L"minFreq", s.minFreq);
+    v.value(L"maxAmpl", s.maxAmpl);
+    v.value(L"maxFreq", s.maxFreq);
+    v.value(L"initAmpl", s.initAmpl);
+    v.value(L"initFreq", s.initFreq);
+    v.value(L"finishAmpl", s.finishAmpl);
+    v.value(L"finishFreq", s.finishFreq);
+    v.value(L"initAmplMinExceeded", s.initAmplMinExceeded);
+    v.value(L"initAmplMaxExceeded", s.initAmplMaxExceeded);
+    v.flag(L"confirmTurnOn", s.confirmTurnOn);
+    v.flag(L"confirmValue", s.confirmValue);
+}
+template <class V, KpRecordOf<KpAlarmSettings> S>
+void kp_fields(V& v, S& s) {
+    v.value(L"type", s.type);
+    v.value(L"alarmEntry", s.alarmEntry);
+    v.value(L"alarmError", s.alarmError);
+    v.value(L"alarmFinished", s.alarmFinished);
+}
+template <class V, KpRecordOf<KpSignalSettings> S>
+void kp_fields(V& v, S& s) {
+    v.value(L"ampl", s.ampl);
+    v.value(L"freq", s.freq);
+    v.value(L"unit", s.unit);
+    v.value(L"tolerance", s.tolerance);
+    v.value(L"maxIterations", s.maxIterations);
+    v.value(L"coef", s.coef);
+    v.value(L"maxDvt", s.maxDvt);
+}
+template <class V, KpRecordOf<KpScreenSettings> S>
+void kp_fields(V& v, S& s) {
+    v.value(L"screen", s.screen);
+    v.value(L"type", s.type);
+    v.value(L"measCnt", s.measCnt);
+    v.value(L"calib", s.calib);
+}
+// The options' one key.
+template <class V, class D>
+void kp_delay_field(V& v, D& delay) {
+    v.value(L"delay", delay);
+}
+
 void ReadKpComSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpComSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"com"), s.com);
-    get_kp_value(map, compose_kp_key(prefix, L"normalCommand"), s.normalCommand);
-    get_kp_value(map, compose_kp_key(prefix, L"low"), s.low);
-    get_kp_value(map, compose_kp_key(prefix, L"lowCoef"), s.lowCoef);
-    get_kp_value(map, compose_kp_key(prefix, L"lowCommand"), s.lowCommand);
-    get_kp_value(map, compose_kp_key(prefix, L"high"), s.high);
-    get_kp_value(map, compose_kp_key(prefix, L"highCoef"), s.highCoef);
-    get_kp_value(map, compose_kp_key(prefix, L"highCommand"), s.highCommand);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpSignalLimits(const KpKeyValueMap& map, const std::wstring& prefix, KpSignalLimits& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"type"), s.type);
-    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
-    get_kp_value(map, compose_kp_key(prefix, L"minAmpl"), s.minAmpl);
-    get_kp_value(map, compose_kp_key(prefix, L"minFreq"), s.minFreq);
-    get_kp_value(map, compose_kp_key(prefix, L"maxAmpl"), s.maxAmpl);
-    get_kp_value(map, compose_kp_key(prefix, L"maxFreq"), s.maxFreq);
-    get_kp_value(map, compose_kp_key(prefix, L"initAmpl"), s.initAmpl);
-    get_kp_value(map, compose_kp_key(prefix, L"initFreq"), s.initFreq);
-    get_kp_value(map, compose_kp_key(prefix, L"finishAmpl"), s.finishAmpl);
-    get_kp_value(map, compose_kp_key(prefix, L"finishFreq"), s.finishFreq);
-    get_kp_value(map, compose_kp_key(prefix, L"initAmplMinExceeded"), s.initAmplMinExceeded);
-    get_kp_value(map, compose_kp_key(prefix, L"initAmplMaxExceeded"), s.initAmplMaxExceeded);
-    get_kp_flag(map, compose_kp_key(prefix, L"confirmTurnOn"), s.confirmTurnOn);
-    get_kp_flag(map, compose_kp_key(prefix, L"confirmValue"), s.confirmValue);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpAlarmSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpAlarmSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"type"), s.type);
-    get_kp_value(map, compose_kp_key(prefix, L"alarmEntry"), s.alarmEntry);
-    get_kp_value(map, compose_kp_key(prefix, L"alarmError"), s.alarmError);
-    get_kp_value(map, compose_kp_key(prefix, L"alarmFinished"), s.alarmFinished);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpDelay(const KpKeyValueMap& map, const std::wstring& prefix, std::int32_t& delay) {
-    get_kp_value(map, compose_kp_key(prefix, L"delay"), delay);
+    KpFieldReader reader{map, prefix};
+    kp_delay_field(reader, delay);
 }
 
 void ReadKpSignalSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpSignalSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"ampl"), s.ampl);
-    get_kp_value(map, compose_kp_key(prefix, L"freq"), s.freq);
-    get_kp_value(map, compose_kp_key(prefix, L"unit"), s.unit);
-    get_kp_value(map, compose_kp_key(prefix, L"tolerance"), s.tolerance);
-    get_kp_value(map, compose_kp_key(prefix, L"maxIterations"), s.maxIterations);
-    get_kp_value(map, compose_kp_key(prefix, L"coef"), s.coef);
-    get_kp_value(map, compose_kp_key(prefix, L"maxDvt"), s.maxDvt);
+    read_kp_fields(map, prefix, s);
 }
 
 void ReadKpScreenSettings(const KpKeyValueMap& map, const std::wstring& prefix, KpScreenSettings& s) {
-    get_kp_value(map, compose_kp_key(prefix, L"screen"), s.screen);
-    get_kp_value(map, compose_kp_key(prefix, L"type"), s.type);
-    get_kp_value(map, compose_kp_key(prefix, L"measCnt"), s.measCnt);
-    get_kp_value(map, compose_kp_key(prefix, L"calib"), s.calib);
+    read_kp_fields(map, prefix, s);
 }
 
 void WriteKpComSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, const KpComSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"com"), sep, s.com);
-    put_kp_value(lines, compose_kp_key(prefix, L"normalCommand"), sep, s.normalCommand);
-    put_kp_value(lines, compose_kp_key(prefix, L"low"), sep, s.low);
-    put_kp_value(lines, compose_kp_key(prefix, L"lowCoef"), sep, s.lowCoef);
-    put_kp_value(lines, compose_kp_key(prefix, L"lowCommand"), sep, s.lowCommand);
-    put_kp_value(lines, compose_kp_key(prefix, L"high"), sep, s.high);
-    put_kp_value(lines, compose_kp_key(prefix, L"highCoef"), sep, s.highCoef);
-    put_kp_value(lines, compose_kp_key(prefix, L"highCommand"), sep, s.highCommand);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpSignalLimits(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                          const KpSignalLimits& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"type"), sep, s.type);
-    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
-    put_kp_value(lines, compose_kp_key(prefix, L"minAmpl"), sep, s.minAmpl);
-    put_kp_value(lines, compose_kp_key(prefix, L"minFreq"), sep, s.minFreq);
-    put_kp_value(lines, compose_kp_key(prefix, L"maxAmpl"), sep, s.maxAmpl);
-    put_kp_value(lines, compose_kp_key(prefix, L"maxFreq"), sep, s.maxFreq);
-    put_kp_value(lines, compose_kp_key(prefix, L"initAmpl"), sep, s.initAmpl);
-    put_kp_value(lines, compose_kp_key(prefix, L"initFreq"), sep, s.initFreq);
-    put_kp_value(lines, compose_kp_key(prefix, L"finishAmpl"), sep, s.finishAmpl);
-    put_kp_value(lines, compose_kp_key(prefix, L"finishFreq"), sep, s.finishFreq);
-    put_kp_value(lines, compose_kp_key(prefix, L"initAmplMinExceeded"), sep, s.initAmplMinExceeded);
-    put_kp_value(lines, compose_kp_key(prefix, L"initAmplMaxExceeded"), sep, s.initAmplMaxExceeded);
-    put_kp_flag(lines, compose_kp_key(prefix, L"confirmTurnOn"), sep, s.confirmTurnOn);
-    put_kp_flag(lines, compose_kp_key(prefix, L"confirmValue"), sep, s.confirmValue);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpAlarmSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                           const KpAlarmSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"type"), sep, s.type);
-    put_kp_value(lines, compose_kp_key(prefix, L"alarmEntry"), sep, s.alarmEntry);
-    put_kp_value(lines, compose_kp_key(prefix, L"alarmError"), sep, s.alarmError);
-    put_kp_value(lines, compose_kp_key(prefix, L"alarmFinished"), sep, s.alarmFinished);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpDelay(KpLines& lines, const std::wstring& prefix, const std::wstring& sep, std::int32_t delay) {
-    put_kp_value(lines, compose_kp_key(prefix, L"delay"), sep, delay);
+    KpFieldWriter writer{lines, prefix, sep};
+    kp_delay_field(writer, delay);
 }
 
 void WriteKpSignalSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpSignalSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"ampl"), sep, s.ampl);
-    put_kp_value(lines, compose_kp_key(prefix, L"freq"), sep, s.freq);
-    put_kp_value(lines, compose_kp_key(prefix, L"unit"), sep, s.unit);
-    put_kp_value(lines, compose_kp_key(prefix, L"tolerance"), sep, s.tolerance);
-    put_kp_value(lines, compose_kp_key(prefix, L"maxIterations"), sep, s.maxIterations);
-    put_kp_value(lines, compose_kp_key(prefix, L"coef"), sep, s.coef);
-    put_kp_value(lines, compose_kp_key(prefix, L"maxDvt"), sep, s.maxDvt);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void WriteKpScreenSettings(KpLines& lines, const std::wstring& prefix, const std::wstring& sep,
                            const KpScreenSettings& s) {
-    put_kp_value(lines, compose_kp_key(prefix, L"screen"), sep, s.screen);
-    put_kp_value(lines, compose_kp_key(prefix, L"type"), sep, s.type);
-    put_kp_value(lines, compose_kp_key(prefix, L"measCnt"), sep, s.measCnt);
-    put_kp_value(lines, compose_kp_key(prefix, L"calib"), sep, s.calib);
+    write_kp_fields(lines, prefix, sep, s);
 }
 
 void ReadKpStationSettings(const std::wstring& text, KpStationSettings& s) {

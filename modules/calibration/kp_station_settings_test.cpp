@@ -88,6 +88,94 @@ TEST(KpStationSettingsTest, WrittenSectionsReadBack) {
     EXPECT_EQ(delay, 25);
 }
 
+// The station sections' keys, in their written order, with the records'
+// defaults: the text a station reads must not change.
+TEST(KpStationSettingsTest, WrittenKeysInOrder) {
+    KpComSettings com;
+    com.lowCommand = "L";
+    KpSignalLimits limits;
+    limits.type = "sine";
+    limits.confirmTurnOn = 1;
+    KpSignalSettings signal;
+    signal.ampl = 9.81;
+    signal.unit = L"m/s2";
+    KpScreenSettings screen;
+    screen.measCnt = 3;
+    KpLines lines;
+    WriteKpComSettings(lines, L"c", L"=", com);
+    WriteKpSignalLimits(lines, L"", L":", limits);
+    WriteKpAlarmSettings(lines, L"a.b", L"=", KpAlarmSettings{});
+    WriteKpDelay(lines, L"options", L"=", -1);
+    WriteKpSignalSettings(lines, L"signal", L"=", signal);
+    WriteKpScreenSettings(lines, L"pulsor", L"=", screen);
+    const KpLines expected = {
+        L"c.com=0",
+        L"c.normalCommand=",
+        L"c.low=0",
+        L"c.lowCoef=0",
+        L"c.lowCommand=L",
+        L"c.high=0",
+        L"c.highCoef=0",
+        L"c.highCommand=",
+        L"type:sine",
+        L"unit:",
+        L"minAmpl:0",
+        L"minFreq:0",
+        L"maxAmpl:0",
+        L"maxFreq:0",
+        L"initAmpl:0",
+        L"initFreq:0",
+        L"finishAmpl:0",
+        L"finishFreq:0",
+        L"initAmplMinExceeded:0",
+        L"initAmplMaxExceeded:0",
+        L"confirmTurnOn:1",
+        L"confirmValue:0",
+        L"a.b.type=???",
+        L"a.b.alarmEntry=0",
+        L"a.b.alarmError=0",
+        L"a.b.alarmFinished=0",
+        L"options.delay=-1",
+        L"signal.ampl=9.81",
+        L"signal.freq=0",
+        L"signal.unit=m/s2",
+        L"signal.tolerance=0",
+        L"signal.maxIterations=0",
+        L"signal.coef=0",
+        L"signal.maxDvt=0",
+        L"pulsor.screen=",
+        L"pulsor.type=",
+        L"pulsor.measCnt=3",
+        L"pulsor.calib=",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Read into fresh records and written again, the lines come back.
+    KpKeyValueMap map = parse_key_value_lines(lines);
+    for (const std::wstring& line : lines)
+        if (line.find(L':') != std::wstring::npos) map.insert(split_key_value(line, L":"));
+    KpComSettings com2;
+    KpSignalLimits limits2;
+    KpAlarmSettings alarm2;
+    std::int32_t delay = 0;
+    KpSignalSettings signal2;
+    KpScreenSettings screen2;
+    ReadKpComSettings(map, L"c", com2);
+    ReadKpSignalLimits(map, L"", limits2);
+    ReadKpAlarmSettings(map, L"a.b", alarm2);
+    ReadKpDelay(map, L"options", delay);
+    ReadKpSignalSettings(map, L"signal", signal2);
+    ReadKpScreenSettings(map, L"pulsor", screen2);
+    KpLines again;
+    WriteKpComSettings(again, L"c", L"=", com2);
+    WriteKpSignalLimits(again, L"", L":", limits2);
+    WriteKpAlarmSettings(again, L"a.b", L"=", alarm2);
+    WriteKpDelay(again, L"options", L"=", delay);
+    WriteKpSignalSettings(again, L"signal", L"=", signal2);
+    WriteKpScreenSettings(again, L"pulsor", L"=", screen2);
+    EXPECT_EQ(again, lines);
+}
+
 TEST(KpStationSettingsTest, PortText) {
     KpPortText port;
     port.baud = 1;
