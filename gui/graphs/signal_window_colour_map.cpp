@@ -82,8 +82,9 @@ void SignalWindowFlat::DrawColourBar(CDC& dc, double dbMin, double dbMax) const 
     if (h <= 0 || bar.Width() <= 0) return;
     int row = bar.bottom;
     for (int y = bar.bottom - 1; y >= bar.top; --y) {
-        const int index = h > 1 ? (bar.bottom - 1 - y) * (colour_scale::kSize - 1) / (h - 1) : 0;
-        const int next = y > bar.top ? (bar.bottom - y) * (colour_scale::kSize - 1) / (h - 1) : -1;
+        // Every index gets an equal share of the rows, 0 at the bottom and 255 at the top.
+        const int index = (bar.bottom - 1 - y) * colour_scale::kSize / h;
+        const int next = y > bar.top ? (bar.bottom - y) * colour_scale::kSize / h : -1;
         if (next == index) continue;  // the band of this index goes on upwards
         fill_cell(dc, bar.left, y, bar.right, row, index);
         row = y;
