@@ -138,6 +138,20 @@ TEST_F(GraphDisplayTest, WrapsAndFallsBackToTheSmallFont) {
     for (const DrawRecord* t : crampedTexts) EXPECT_LT(t->font_height, panelHeight);
 }
 
+TEST_F(GraphDisplayTest, BoxesSmallerThanTheFrameDrawNoText) {
+    // The frame leaves no room: nothing to wrap into and no font fits, yet nothing breaks.
+    CGraphDisplay wrapped, fitted;
+    fitted.fitByFontTable = true;
+    wrapped.SetTextAndRedraw(L"not yet made");  // before the window exists: only the text is kept
+    EXPECT_EQ(wrapped.text, L"not yet made");
+    Show(wrapped, CRect(0, 0, 8, 8));
+    fitted.SetText(L"12.5");
+    Show(fitted, CRect(20, 0, 30, 10));
+    EXPECT_EQ(fitted.ShownText(), L"-");
+    wrapped.SetTextAndRedraw(L"");
+    EXPECT_EQ(wrapped.ShownText(), L"");
+}
+
 TEST_F(GraphDisplayTest, RedrawsOnlyWhenAsked) {
     CountingDisplay d;
     Show(d, CRect(0, 0, 200, 60));
