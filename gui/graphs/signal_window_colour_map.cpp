@@ -34,6 +34,7 @@ void fill_cell(CDC& dc, int left, int top, int right, int bottom, int index) {
 void SignalWindowFlat::DrawColourMap(CDC& dc, const std::vector<CascadeLine>& lines, int first, int last, double dbMin,
                                      double dbMax) {
     create_colour_scale_tools();
+    first = std::max(first, 0);  // no index before a line's first value
     InstallCascadeMapper(std::make_unique<Pt2Cursor2Flat>(*this, lines, first, last));
     if (lines.empty() || last < first) return;
     SelectClip(dc);
