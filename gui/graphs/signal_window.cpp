@@ -29,8 +29,15 @@ int text_height_in(CFont& font) {
 // --- SignalWindow
 
 SignalWindow::SignalWindow() = default;
-SignalWindow::~SignalWindow() = default;
+// The mappers point into the window (and its axes), so they go first; the regions after them.
+SignalWindow::~SignalWindow() {
+    cascadeMapper.reset();
+    cursorMapper.reset();
+    plotRegion.DeleteObject();
+    windowRegion.DeleteObject();
+}
 
+// Room for the widest axis label, "+888888.88888", measured once when the theme is built.
 int SignalWindow::GetLeftMargin() { return theme::axisLabelWidth; }
 
 bool SignalWindow::PointToIndex(POINT point, int& index) const {
@@ -41,6 +48,8 @@ bool SignalWindow::PointToCascadeIndex(POINT point, int& index, double& depthVal
     return cascadeMapper != nullptr && cascadeMapper->PointToIndex(point, index, depthValue);
 }
 
+// A window without value axes (the static and trend graphs' plot areas) ignores the mouse's
+// zoom, drag and pan; the dynamic kinds override these.
 void SignalWindow::SetXRange(int, int, bool) {}
 void SignalWindow::ZoomAt(int, int, double, bool, bool) {}
 void SignalWindow::Pan(int, int, int, int) {}

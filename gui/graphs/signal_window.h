@@ -314,6 +314,18 @@ public:
     void DrawFlatCursorX(CDC& dc, int index) const;
     void DrawFlatCursorY(CDC& dc, double depthValue) const;
 
+    // --- colour map (signal_window_colour_map.cpp)
+    // The lines (values in decibels, depths ascending) as cells coloured by the colour scale over
+    // [dbMin, dbMax]: columns by index, rows by depth; indices sharing a pixel column show their
+    // largest value, a missing value leaves its cell empty. Installs the cascade mapper over the
+    // lines, which must outlive it.
+    void DrawColourMap(CDC& dc, const std::vector<CascadeLine>& lines, int first, int last, double dbMin,
+                       double dbMax);
+    // The scale beside the plot, in the colour bar's strip of the left margin: 0 at the bottom,
+    // 255 at the top, with the range's ends as labels.
+    void DrawColourBar(CDC& dc, double dbMin, double dbMax) const;
+    CRect ColourBarRect() const;
+
     int colourBarWidth = 0;
     GraphAxis colourAxis;
 };
