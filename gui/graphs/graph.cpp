@@ -378,34 +378,39 @@ CString channel_list(const std::vector<std::uint8_t>& channels, std::uint32_t s,
 
 }  // namespace
 
-void CGraph::UpdateStatusText() {
-    const std::uint32_t s = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
-    statusText_.Empty();
-    if (s == 0) return;
+CString CGraph::StatusWordText(std::uint32_t s, const std::vector<std::uint8_t>& graphChannels, double speed) {
+    CString text;
+    if (s == 0) return text;
     const k2210::ErrorTexts& e = k2210::error_texts();
     auto bit = [s](int b) { return (s & (1u << b)) != 0; };
     static const int icpBits[3] = {2, 3, 5};
     static const int levelBits[3] = {0, 1, 4};
-    std::vector<std::uint8_t> channels = channels_;
+    std::vector<std::uint8_t> channels = graphChannels;
     if (channels.empty()) channels = {0, 1, 2};
-    if (bit(15)) statusText_ = e.Stream;
-    else if (bit(13)) statusText_ = e.NotAvailable;
-    else if (bit(16)) statusText_ = e.EndOfRec;
-    else if (bit(2) || bit(3) || bit(5)) statusText_ = e.Icp + L" " + channel_list(channels, s, icpBits);
-    else if (bit(0) || bit(1) || bit(4)) statusText_ = e.Overload + L" " + channel_list(channels, s, levelBits);
-    else if (bit(7)) statusText_ = buffer_->GetHeader().GetSpeed() > 0 ? e.LoSpeed : e.NoSpeed;
-    else if (bit(8)) statusText_ = e.HiSpeed;
-    else if (bit(14)) statusText_ = e.UnstableLineFreq;
-    else if (bit(9)) statusText_ = e.UnstableAmplitude;
-    else if (bit(10)) statusText_ = e.UnstablePhase;
-    else if (bit(11)) statusText_ = e.UnstableSpeed;
-    else if (bit(12)) statusText_ = e.LineFreqError;
-    else if (bit(17)) statusText_ = e.MachineNotRunning;
-    else if (bit(18)) statusText_ = e.ConditionNotMet;
-    else if (bit(21)) statusText_ = e.SpeedConditionNotMet;
-    else if (bit(19)) statusText_ = e.NoTrig;
-    else if (bit(22)) statusText_ = e.ControllCellError;
-    statusText_.TrimRight();
+    if (bit(15)) text = e.Stream;
+    else if (bit(13)) text = e.NotAvailable;
+    else if (bit(16)) text = e.EndOfRec;
+    else if (bit(2) || bit(3) || bit(5)) text = e.Icp + L" " + channel_list(channels, s, icpBits);
+    else if (bit(0) || bit(1) || bit(4)) text = e.Overload + L" " + channel_list(channels, s, levelBits);
+    else if (bit(7)) text = speed > 0 ? e.LoSpeed : e.NoSpeed;
+    else if (bit(8)) text = e.HiSpeed;
+    else if (bit(14)) text = e.UnstableLineFreq;
+    else if (bit(9)) text = e.UnstableAmplitude;
+    else if (bit(10)) text = e.UnstablePhase;
+    else if (bit(11)) text = e.UnstableSpeed;
+    else if (bit(12)) text = e.LineFreqError;
+    else if (bit(17)) text = e.MachineNotRunning;
+    else if (bit(18)) text = e.ConditionNotMet;
+    else if (bit(21)) text = e.SpeedConditionNotMet;
+    else if (bit(19)) text = e.NoTrig;
+    else if (bit(22)) text = e.ControllCellError;
+    text.TrimRight();
+    return text;
+}
+
+void CGraph::UpdateStatusText() {
+    const std::uint32_t s = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
+    statusText_ = StatusWordText(s, channels_, buffer_ != nullptr ? buffer_->GetHeader().GetSpeed() : 0.0);
     if (!statusText_.IsEmpty()) statusColour_ = warning_colour();
 }
 

@@ -91,6 +91,9 @@ public:
     bool UpdateForReferenceTime(bool force);
     void UpdateProgressText();
     void UpdateStatusText();
+    // The status text of a status word (empty for 0 or no known bit); the
+    // channel lists name the graph's first three channels.
+    static CString StatusWordText(std::uint32_t status, const std::vector<std::uint8_t>& channels, double speed);
     void UpdateSpeedText();
     void ShowBorderFileName();
     void NextBorderSet();

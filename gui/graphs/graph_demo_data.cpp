@@ -17,7 +17,8 @@ void fill(k2210::DataBuffer& b, double turn) {
     if (v == nullptr || n <= 0) return;
     const double speed = b.GetHeader().GetSpeed() > 0 ? b.GetHeader().GetSpeed() : 25.0;
     const double step = b.GetView().step > 0 ? b.GetView().step : 1.0;
-    if (b.GetDefinition().EffectiveType() == k2210::DataTypeTime) {
+    const int type = b.GetDefinition().EffectiveType();
+    if (type == k2210::DataTypeTime || type == k2210::DataTypeOrbit || type == k2210::DataTypeEtime) {
         for (std::int32_t i = 0; i < n; ++i) {
             const double t = i * step;
             const double a = 2 * kPi * (speed * t + turn);
@@ -58,7 +59,7 @@ std::unique_ptr<k2210::DataBuffer> make_demo_buffer(const DemoBufferSpec& spec) 
     b->Resize(static_cast<std::uint32_t>(spec.count));
     double step = b->GetAbscissaStep();
     if (spec.span > 0) step = spec.span / (spec.count - 1);
-    if (!(step > 0)) step = spec.type == k2210::DataTypeTime ? 1.0 / 2560.0 : 0.5;
+    if (!(step > 0)) step = spec.type == k2210::DataTypeSpec ? 0.5 : 1.0 / 2560.0;
     b->GetView().Reset(spec.count, step, 0.0);
     b->GetView().cursor = spec.count / 8;
     std::lock_guard g(b->GetLock());

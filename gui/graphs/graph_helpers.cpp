@@ -74,8 +74,7 @@ void CGraph::AddValueRow(const CString& name, const CString& value, const CStrin
     valueTable_.Add(std::make_shared<Tools::TableStrCell>(value, font, DT_RIGHT | DT_SINGLELINE, colour));
     valueTable_.Add(std::make_shared<Tools::TableStrCell>(L" " + unit, font, DT_LEFT | DT_SINGLELINE, colour));
     if (status != 0) {
-        CString s;
-        s.Format(L" %08X", status);
+        const CString s = L" " + StatusWordText(status, channels_, BufferSpeed());
         valueTable_.Add(std::make_shared<Tools::TableStrCell>(s, font, DT_LEFT | DT_SINGLELINE,
                                                               graph_colors().textWarning));
     }

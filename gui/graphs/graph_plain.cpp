@@ -16,7 +16,10 @@ CGraphPlain::CGraphPlain() {
 
 CGraphPlain::~CGraphPlain() { DestroyWindow(); }
 
-bool CGraphPlain::IsTimeSignal() const { return DataType() == k2210::DataTypeTime; }
+bool CGraphPlain::IsTimeSignal() const {
+    const int t = DataType();
+    return t == k2210::DataTypeTime || t == k2210::DataTypeOrbit || t == k2210::DataTypeEtime;
+}
 bool CGraphPlain::SupportsBandCursor() const { return IsTimeSignal(); }
 
 void CGraphPlain::LayoutKind(int, int left, int right, int top, int bottom, int) {
@@ -84,6 +87,9 @@ void CGraphPlain::DrawCurves() {
     DrawCursorText(window_);
     if (!statusText_.IsEmpty()) DrawStatusLine(window_, 1);
     CFont* old = m_memDC.SelectObject(&theme::fontSmall);
-    SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, window_.labelRect);
+    // Inside the plot's corner: below it the tick labels run to the right edge.
+    CRect corner = window_.plotRect;
+    corner.bottom -= 2;
+    SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, corner);
     m_memDC.SelectObject(old);
 }
