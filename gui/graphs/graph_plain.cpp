@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/defs/data_type.h"
 #include "gui/framework/ui_theme.h"
@@ -12,6 +13,21 @@ CGraphPlain::CGraphPlain() {
     view_ = std::move(view);
     window_.xAxis.SetRoundRange(false);
     window_.yAxis.SetMode(GraphAxis::ModeData);
+    window_.xAxis.SetFeedback(this);
+}
+
+void CGraphPlain::RangeChanged(GraphAxis& axis, double min, double max) {
+    if (&axis != &window_.xAxis || buffer_ == nullptr) return;
+    k2210::ViewBuffer& v = ViewRec();
+    const int span = v.last - v.first;
+    // The axis reports display values: indexes times the unit factor.
+    const double f = axis.GetUnitFactor() != 0 ? axis.GetUnitFactor() : 1.0;
+    int first = static_cast<int>(std::lround(min / f));
+    int last = static_cast<int>(std::lround(max / f));
+    if (last - first < minZoomWindow) last = first + std::max(span, minZoomWindow);
+    v.first = first;
+    v.last = last;
+    ClampView();
 }
 
 CGraphPlain::~CGraphPlain() { DestroyWindow(); }

@@ -5,7 +5,7 @@
 
 #include "gui/graphs/graph_dynamic.h"
 
-class CGraphPlain : public CGraphDynamicTimeOrbit {
+class CGraphPlain : public CGraphDynamicTimeOrbit, private AxeFeedbackI {
 public:
     CGraphPlain();
     ~CGraphPlain() override;
@@ -20,6 +20,8 @@ public:
     SignalWindowProporcional& Window() { return window_; }
 
 private:
+    // A drag or wheel zoom of the x axis moves the view's window (y stays the axis' own).
+    void RangeChanged(GraphAxis& axis, double min, double max) override;
     bool IsTimeSignal() const;
     SignalWindowProporcional window_;
 };

@@ -329,14 +329,38 @@ TEST_F(NavigationTest, QueuedDragMovesRedrawOnce) {
     // A zoomed window can be dragged.
     v().first = 1000;
     v().last = 1400;
+    c.Refresh();
     host::ui::testing::run_until_idle();
     c.curves = 0;
     host::ui::testing::mouse_down(&c, POINT{500, 200});
     for (int i = 0; i < 100; ++i) host::ui::testing::mouse_move(&c, POINT{500 - i, 200}, MK_LBUTTON);
     host::ui::testing::run_until_idle();
-    EXPECT_LE(c.curves, 2);  // the press's pick and one drag
+    EXPECT_LE(c.curves, 2);  // the press's pick and at most one drag
+    // Once the picture is on the screen the next move pans and redraws.
+    const int before = c.curves;
+    const int first = v().first;
+    host::ui::testing::mouse_move(&c, POINT{300, 200}, MK_LBUTTON);
+    host::ui::testing::run_until_idle();
+    EXPECT_EQ(c.curves, before + 1);
+    EXPECT_GT(v().first, first) << "dragged further to the left: later points come in";
+    EXPECT_EQ(v().last - v().first, 400);
     host::ui::testing::mouse_up(&c, POINT{400, 200});
     host::ui::testing::run_until_idle();
+}
+
+TEST_F(NavigationTest, WheelZoomsAboutThePointerAndTellsTheMainWindow) {
+    host::ui::set_main_window(&host);
+    host.got.clear();
+    host::ui::testing::run_until_idle();
+    const CRect plot = g.GetSignalWindow()->plotRect;
+    host::ui::testing::wheel(&g, POINT{plot.left + plot.Width() / 4, plot.top + 50}, 120);
+    host::ui::testing::run_until_idle();
+    EXPECT_NEAR(v().last - v().first, 3200 / 1.2, 3);
+    EXPECT_NEAR(v().first, 800 - 800 / 1.2, 3) << "about the pointer at a quarter";
+    bool told = false;
+    for (const MSG& m : host.got) told |= m.message == 0x8020 && m.wParam == 2;
+    EXPECT_TRUE(told);
+    host::ui::set_main_window(&canvas.main);
 }
 
 // --- read-outs
