@@ -268,6 +268,9 @@ public:
     void DrawEmpty();
     void DrawStatusLine(SignalWindow& w, int row = 0);
     void DrawStatusLine2(SignalWindow& w) { DrawStatusLine(w, 1); }
+    void DrawStatusAt(int x, int y);
+    // The catalogue text of bit 0 of the reading's state flags.
+    CString StateFlagText() const;
     void AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status);
     void DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right);
     void DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled);

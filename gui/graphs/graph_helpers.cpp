@@ -9,6 +9,7 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
+#include "platform/format/enum_text.h"
 #include "platform/localisation/text_sections.h"
 
 GraphMessageBox& graph_message_box() {
@@ -65,6 +66,21 @@ void CGraph::DrawStatusLine(SignalWindow& w, int row) {
     w.DrawLabelRight(m_memDC, statusText_, row);
     m_memDC.SelectObject(oldFont);
     m_memDC.SetTextColor(old);
+}
+
+void CGraph::DrawStatusAt(int x, int y) {
+    if (statusText_.IsEmpty()) return;
+    const UINT align = m_memDC.SetTextAlign(TA_RIGHT);
+    const COLORREF old = m_memDC.SetTextColor(statusColour_);
+    CFont* oldFont = m_memDC.SelectObject(textFont_);
+    m_memDC.TextOut(x, y, statusText_);
+    m_memDC.SelectObject(oldFont);
+    m_memDC.SetTextColor(old);
+    m_memDC.SetTextAlign(align);
+}
+
+CString CGraph::StateFlagText() const {
+    return format_bool_pair3(buffer_ != nullptr && buffer_->GetHeader().IsBit0());
 }
 
 void CGraph::AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status) {

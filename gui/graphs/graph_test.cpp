@@ -396,6 +396,28 @@ TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
     EXPECT_LT(r.Find(L"totRMS"), 0);
 }
 
+TEST_F(GraphTest, TimeAxisUnitFollowsTheMeasurementTime) {
+    struct Case {
+        std::uint32_t samples;
+        const wchar_t* unit;
+    };
+    // The sampling rate of the default time definition is 4 096 Hz: 20 480 samples are 5 s.
+    for (const Case& c : {Case{20480, L"ms"}, Case{20485, L"s"}, Case{4096, L"ms"}}) {
+        DemoBufferSpec s;
+        s.type = 2;
+        s.count = 1024;
+        k2210::DataBuffer* b = Buffer(s);
+        k2210::DataCellTypeParam& d = b->GetMeasRecord().definition;
+        ASSERT_NE(d.GetSamples(), nullptr);
+        *d.GetSamples() = c.samples;
+        CGraphPlain g;
+        Place(g, b);
+        EXPECT_EQ(g.GetXUnitText(), CString(c.unit)) << c.samples;
+        EXPECT_DOUBLE_EQ(g.GetSignalWindow()->xAxis.GetUnitFactor(),
+                         b->GetView().step * (CString(c.unit) == L"ms" ? 1000.0 : 1.0));
+    }
+}
+
 // --- border curves
 
 TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
