@@ -9,6 +9,8 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/format/duration_text.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
@@ -358,8 +360,12 @@ void CGraph::UpdateSpeedText() {
     const k2210::DataCellTypeParam& def = buffer_->GetDefinition();
     if (def.IsSpeed() || def.IsBinary() || def.IsManualEntry()) return;
     const double v = BufferSpeed();
-    if (v != 0) speedText_.Format(L"%s%s", format_value_4(v * 60.0).GetString(), L"rpm");
-    else speedText_ = L"-rpm";
+    if (v != 0) {
+        const float hertz = static_cast<float>(v);
+        speedText_ = format_frequency_with_unit(&hertz);
+    } else {
+        speedText_ = L"-" + format_settings::frequency_symbol();
+    }
 }
 
 namespace {

@@ -25,6 +25,7 @@
 
 class ColourSet;
 namespace k2210 {
+struct BearingGeometry;
 class BorderCurves;
 class Signal;
 }  // namespace k2210
@@ -274,6 +275,10 @@ public:
     void AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status);
     void DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right);
     void DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled);
+    // Eight lines from the cursor at the bearing fault frequency the display
+    // settings select (bits 0 to 3 of "bearing faults": cage, rolling element,
+    // outer race, inner race, the first set wins) of the first channel's bearing.
+    void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
     void ResizeView();
     void ResetChangeCounter();
     // Border curves: compare `values` (count points) and draw the borders.

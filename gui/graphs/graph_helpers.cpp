@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/borders/border_curves.h"
+#include "core/records/bearing.h"
 #include "core/signal/signal.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
@@ -114,6 +115,22 @@ void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
     const double step = ViewRec().step;
     if (speed <= 0 || step <= 0) return;
     w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * step), kHarmonicLines);
+}
+
+void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry) {
+    if (buffer_ == nullptr) return;
+    const std::uint8_t flags = buffer_->GetMeasRecord().graphProperties.bearingFaults;
+    double factor = 0;
+    if (flags & 1) factor = geometry.CageFactor();
+    else if (flags & 2) factor = 2 * geometry.RollingElementFactor();
+    else if (flags & 4) factor = geometry.OuterRaceFactor();
+    else if (flags & 8) factor = geometry.InnerRaceFactor();
+    else return;
+    const double speed = BufferSpeed();
+    const double step = ViewRec().step;
+    if (speed <= 0 || step <= 0 || !(factor > 0)) return;
+    w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
+                        kHarmonicLines);
 }
 
 void CGraph::ResizeView() {

@@ -59,6 +59,13 @@ void CGraphPlain::UpdateAfterData() {
     RefreshAxes();
 }
 
+void CGraphPlain::UpdateKindState() {
+    // Each picture judges the reading anew: its status and its border crossing.
+    UpdateStatusText();
+    borderTestDone_ = false;
+    bordersCrossed_ = false;
+}
+
 void CGraphPlain::RefreshAxes() {
     if (buffer_ == nullptr) return;
     window_.SetXRange(ViewRec().first, ViewRec().last, false);

@@ -14,6 +14,7 @@ public:
     bool SupportsBandCursor() const override;
     void LayoutKind(int titleHeight, int left, int right, int top, int bottom, int titleHeight2) override;
     void UpdateAfterData() override;
+    void UpdateKindState() override;
     void DrawCurves() override;
     void RefreshAxes() override;
 

@@ -14,6 +14,8 @@
 
 #include "gui/framework/keyboard_panel.h"
 #include "host/codepage.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
 
 using host::ui::DrawRecord;
@@ -133,17 +135,30 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     CGraphPlain g;
     Place(g, Buffer(s), 0, 1);
     EXPECT_TRUE(g.TitleLeft().Find(L"2 ") == 0) << g.TitleLeft().GetString();
-    EXPECT_EQ(g.TitleRight(), CString(L"3/8;1500rpm"));
+    const float speed = 25.0f;
+    const CString speedText = format_frequency_with_unit(&speed);
+    EXPECT_EQ(g.TitleRight(), L"3/8;" + speedText);
     // Direct mode and one average: no averages text; the speed alone remains.
     DemoBufferSpec one;
     CGraphPlain d;
     d.directMode = true;
     Place(d, Buffer(one));
-    EXPECT_EQ(d.TitleRight(), CString(L"1500rpm"));
+    EXPECT_EQ(d.TitleRight(), speedText);
     CGraphPlain noSpeed;
     one.speed = 0;
     Place(noSpeed, Buffer(one));
-    EXPECT_EQ(noSpeed.TitleRight(), CString(L"1/1;-rpm"));
+    EXPECT_EQ(noSpeed.TitleRight(), L"1/1;-" + format_settings::frequency_symbol());
+    // A status word that clears gives the curves back.
+    DemoBufferSpec faulty;
+    faulty.status = 1u << 8;
+    CountingGraph f;
+    Place(f, Buffer(faulty));
+    EXPECT_EQ(f.StatusText(), CString(L"High speed"));
+    EXPECT_EQ(f.curves, 0);
+    f.GetBuffer()->GetHeader().SetStatus(0);
+    f.Refresh();
+    EXPECT_TRUE(f.StatusText().IsEmpty());
+    EXPECT_GT(f.curves, 0);
 }
 
 TEST_F(GraphTest, EmptyGraphShowsNoDataWithDetailAndUnit) {
