@@ -7,7 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "app/shots/shot_registry.h"
+#include "core/buffers/buffer_factory.h"
+#include "core/defs/definition_builders.h"
+#include "measure/engine/meas_engine.h"
+#include "platform/settings/board_table.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_plain.h"
 #include "host/codepage.h"
@@ -137,8 +144,93 @@ void value_table(shots::ShotContext& c) {
     g.Refresh();
 }
 
+// One board playing the built-in computed signals, measured by the engine into
+// a 3 200-line spectrum and a time signal of channel 1; false when it failed.
+bool measure_by_engine(k2210::DataBuffer*& spec, k2210::DataBuffer*& time) {
+    static std::vector<std::unique_ptr<k2210::DataBufferHolder>> holders;
+    if (holders.size() == 2) {
+        spec = holders[0]->Get();
+        time = holders[1]->Get();
+        return true;
+    }
+    // The table as it was, put back afterwards: the other shots use it.
+    const int savedBoards = instrument().boardCount, savedGroups = instrument().groupCount;
+    const std::vector<BoardEntry> savedEntries = instrument().boards;
+    const std::int32_t savedSpeed = instrument_globals().recPlaySpeed;
+    Instrument& table = instrument();
+    table.InitCnt(1, 1);
+    BoardEntry& board = table.boards[0];
+    board.SetKind(BoardEntry::kMath);
+    board.runMode = 0;
+    for (auto& sensor : board.measPlace.sensors) {
+        sensor.unit = k2210::units::MmPerS;
+        sensor.sensitivity = 100.0f;
+    }
+    instrument_globals().recPlaySpeed = 0;
+    bool ok = false;
+    {
+        MeasEngine engine;
+        engine.SetCoefFolder(host::from_utf8(K2_DEFAULT_COEF_DIR));
+        std::vector<CString> errors;
+        if (engine.Open(errors, L"shots")) {
+            for (const auto& def : {k2210::make_spectrum_definition(3200, 1000.0f),
+                                    k2210::make_waveform_definition(4096, 1000.0f)}) {
+                holders.push_back(std::make_unique<k2210::DataBufferHolder>());
+                holders.back()->Create(def, static_cast<std::uint32_t>(holders.size()));
+                std::int32_t status = -1;
+                engine.AddMeas(holders.back()->Get(), &status, errors);
+            }
+            if (engine.EndInitialisation(errors) && engine.Start()) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (engine.IsThreadAlive() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (engine.IsThreadAlive()) engine.Stop(0, false);
+                ok = holders[0]->Get()->HasValue() && holders[1]->Get()->HasValue();
+            }
+        }
+    }
+    instrument().InitCnt(savedGroups > 0 ? savedGroups : 1, savedBoards > 0 ? savedBoards : 1);
+    if (savedEntries.size() == instrument().boards.size()) instrument().boards = savedEntries;
+    instrument_globals().recPlaySpeed = savedSpeed;
+    if (!ok || holders.size() != 2) {
+        holders.clear();
+        return false;
+    }
+    spec = holders[0]->Get();
+    time = holders[1]->Get();
+    return true;
+}
+
+void engine_signals(shots::ShotContext& c) {
+    k2210::DataBuffer* spec = nullptr;
+    k2210::DataBuffer* time = nullptr;
+    const CRect r = full(c);
+    const CRect top(r.left, r.top, r.right, r.top + r.Height() / 2), bottom(r.left, top.bottom, r.right, r.bottom);
+    if (!measure_by_engine(spec, time)) {
+        k2210::DataBuffer* none = buffer({});
+        none->Clear();
+        CGraphPlain& g = c.Keep(std::make_unique<CGraphPlain>());
+        g.noDataDetail = L"the engine did not measure";
+        g.AttachBuffer(&c.main, none);
+        g.SetGraphNumber(0, r);
+        g.Refresh();
+        return;
+    }
+    CGraphPlain& s = graph(c, spec, 0, top);
+    CGraphPlain& t = graph(c, time, 1, bottom);
+    s.SetActiveSelected(true, true);
+    // The cursor onto the strongest line.
+    const double* y = spec->GetArray(0);
+    int best = 1;
+    for (int i = 1; i < spec->GetValueCount(); ++i)
+        if (y[i] > y[best]) best = i;
+    s.MoveCursorTo(best);
+    t.Refresh();
+}
+
 }  // namespace
 
+K2_SHOT("graph_engine_signals", {shots::all_sizes().front()}, engine_signals);
 K2_SHOT("graph_spectrum", {shots::all_sizes().front()}, spectrum);
 K2_SHOT("graph_border_file_name", {shots::all_sizes().front()}, border_name);
 K2_SHOT("graph_time_band", {shots::all_sizes().front()}, time_signal);
