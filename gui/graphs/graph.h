@@ -383,4 +383,7 @@ private:
     template <int Which, int Op>
     void KeyBandEdge();
     void RedrawShownLocked();
+    // op: 0 position down, 1 position up, 2 length down, 3 length up.
+    bool BandEdgeAllowed(int which, int op);
+    void MoveBandEdge(int level, int which, int op);
 };

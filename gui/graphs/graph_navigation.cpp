@@ -37,16 +37,76 @@ std::int32_t* CGraph::GetCursorAddress() { return buffer_ != nullptr ? &ViewRec(
 int CGraph::GetDataStart() { return buffer_ != nullptr ? ViewRec().minimum : 0; }
 int CGraph::GetDataEnd() { return buffer_ != nullptr ? ViewRec().maximum : 0; }
 
-// Moving the trigger window needs a kind with band edges and a second view;
-// the base has neither.
-bool CGraph::CanBandEdgeUp(int) { return HasData() && HasBandEdges() && GetZoomBand() != nullptr && history_time().mode != 1; }
-bool CGraph::CanBandEdgeDown(int which) { return CanBandEdgeUp(which); }
-bool CGraph::CanBand2EdgeUp(int which) { return CanBandEdgeUp(which); }
-bool CGraph::CanBand2EdgeDown(int which) { return CanBandEdgeUp(which); }
-void CGraph::Band2EdgeDown(int, int) {}
-void CGraph::Band2EdgeUp(int, int) {}
-void CGraph::BandEdgeDown(int, int) {}
-void CGraph::BandEdgeUp(int, int) {}
+// --- band edges: the trigger windows of the definition
+
+namespace {
+
+// The trigger block `which` (0 or 1) when it is a transient or exponential window.
+k2210::WindowParam* trigger_block(k2210::DataCellTypeParam& d, int which) {
+    k2210::WindowParam* w = which == 0 ? d.TriggerField() : d.SecondTriggerField();
+    return w != nullptr && (w->type == 2 || w->type == 3) ? w : nullptr;
+}
+
+// The sampling period in ms: the length of one point of the time record.
+double point_ms(const k2210::DataCellTypeParam& d) {
+    const std::int32_t fs = d.GetFs();
+    return fs > 0 ? 1000.0 / fs : 0.0;
+}
+
+}  // namespace
+
+bool CGraph::BandEdgeAllowed(int which, int op) {
+    if (!HasData() || !HasBandEdges() || history_time().mode == 1 || GetZoomBand() == nullptr) return false;
+    if (which == 2) return BandEdgeAllowed(0, op) || BandEdgeAllowed(1, op);
+    k2210::DataCellTypeParam d = buffer_->GetDefinition();
+    const k2210::WindowParam* w = trigger_block(d, which);
+    const double p = point_ms(d);
+    if (w == nullptr || p <= 0) return false;
+    const double E = GetZoomBand()->maximum;
+    switch (op) {
+    case 0: return w->shift_ms > -p * E;      // position down
+    case 1: return w->shift_ms < 2 * p * E;   // position up
+    case 2: return w->length_ms > p;          // length down
+    default: return w->length_ms < p * E;     // length up
+    }
+}
+
+void CGraph::MoveBandEdge(int level, int which, int op) {
+    if (which == 2) {
+        MoveBandEdge(level, 0, op);
+        MoveBandEdge(level, 1, op);
+        return;
+    }
+    k2210::ViewBuffer* zoom = GetZoomBand();
+    SignalWindowDynamic* second = GetSecondSignalWindow();
+    if (buffer_ == nullptr || zoom == nullptr || second == nullptr) return;
+    std::lock_guard g(buffer_->GetLock());
+    k2210::DataCellTypeParam d = buffer_->GetDefinition();
+    k2210::WindowParam* w = trigger_block(d, which);
+    const double p = point_ms(d);
+    if (w == nullptr || p <= 0) return;
+    const int step = StepCountFor(level, second, zoom->last - zoom->first);
+    const int E = zoom->maximum;
+    float& value = op < 2 ? w->shift_ms : w->length_ms;
+    int index = static_cast<int>(std::lround(value / p));
+    switch (op) {
+    case 0: index -= step; break;
+    case 1: index += step; break;
+    case 2: index = std::max(index - step, 1); break;
+    default: index = std::min(index + step, E); break;
+    }
+    value = static_cast<float>(index * p);
+    buffer_->SetDefinition(d, false);
+}
+
+bool CGraph::CanBand2EdgeDown(int which) { return BandEdgeAllowed(which, 0); }
+bool CGraph::CanBand2EdgeUp(int which) { return BandEdgeAllowed(which, 1); }
+bool CGraph::CanBandEdgeDown(int which) { return BandEdgeAllowed(which, 2); }
+bool CGraph::CanBandEdgeUp(int which) { return BandEdgeAllowed(which, 3); }
+void CGraph::Band2EdgeDown(int level, int which) { MoveBandEdge(level, which, 0); }
+void CGraph::Band2EdgeUp(int level, int which) { MoveBandEdge(level, which, 1); }
+void CGraph::BandEdgeDown(int level, int which) { MoveBandEdge(level, which, 2); }
+void CGraph::BandEdgeUp(int level, int which) { MoveBandEdge(level, which, 3); }
 
 // --- commands
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_plain.h"
 #include "gui/graphs/graph_test_util.h"
@@ -376,6 +377,64 @@ TEST_F(NavigationTest, WheelZoomsAboutThePointerAndTellsTheMainWindow) {
     for (const MSG& m : host.got) told |= m.message == 0x8020 && m.wParam == 2;
     EXPECT_TRUE(told);
     host::ui::set_main_window(&canvas.main);
+}
+
+// A kind whose keys move the trigger window, over its own view.
+class EdgeGraph : public CGraphPlain {
+public:
+    bool HasBandEdges() const override { return true; }
+    k2210::ViewBuffer* GetZoomBand() override { return buffer_ != nullptr ? &buffer_->GetView() : nullptr; }
+    SignalWindowDynamic* GetSecondSignalWindow() override { return GetSignalWindow(); }
+};
+
+TEST_F(GraphTest, BandEdgeKeysMoveTheTriggerWindowInPoints) {
+    // The buffer takes the changed definition over (and may drop its reading
+    // when the measurement changed): each case starts afresh.
+    struct Case {
+        int op;  // 0 position down, 1 position up, 2 length down, 3 length up
+        int which;
+        double shift, length;  // in points, afterwards, with `step` the step
+    };
+    DemoBufferSpec spec;
+    spec.count = k2210::make_definition(4).GetValueCount();
+    for (int op = 0; op < 4; ++op) {
+        for (int which : {0, 2}) {
+            k2210::DataBuffer* b = Buffer(spec);
+            k2210::WindowParam* w = b->GetMeasRecord().definition.TriggerField();
+            ASSERT_NE(w, nullptr);
+            w->type = 2;
+            const double p = 1000.0 / b->GetDefinition().GetFs();
+            w->shift_ms = static_cast<float>(10 * p);
+            w->length_ms = static_cast<float>(100 * p);
+            EdgeGraph g;
+            Place(g, b);
+            const int step = g.StepCountFor(0, g.GetSignalWindow(), b->GetView().last - b->GetView().first);
+            double shift = 10, length = 100;
+            switch (op) {
+            case 0: g.CmdBand2EdgeDown(0, which); shift -= step; break;
+            case 1: g.CmdBand2EdgeUp(0, which); shift += step; break;
+            case 2: g.CmdBandEdgeDown(0, which); length = std::max(100.0 - step, 1.0); break;
+            default: g.CmdBandEdgeUp(0, which); length += step; break;
+            }
+            const k2210::WindowParam* after = b->GetDefinition().TriggerField();
+            EXPECT_NEAR(after->shift_ms, shift * p, 1e-3) << op << " " << which;
+            EXPECT_NEAR(after->length_ms, length * p, 1e-3) << op << " " << which;
+        }
+    }
+    // One point long: no shorter.
+    k2210::DataBuffer* b = Buffer(spec);
+    k2210::WindowParam* w = b->GetMeasRecord().definition.TriggerField();
+    w->type = 3;
+    w->length_ms = static_cast<float>(1000.0 / b->GetDefinition().GetFs());
+    EdgeGraph g;
+    Place(g, b);
+    EXPECT_FALSE(g.CanBandEdgeDown(0));
+    EXPECT_TRUE(g.CanBandEdgeUp(0));
+    // A plain graph has no band edges at all.
+    CGraphPlain plain;
+    Place(plain, b);
+    EXPECT_FALSE(plain.CanMoveBandEdge(0));
+    EXPECT_FALSE(plain.CanMoveBand2Edge(2));
 }
 
 // --- read-outs
