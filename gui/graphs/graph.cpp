@@ -323,7 +323,9 @@ void CGraph::UpdateTextsFromData() {
     if (!keeps_no_channel_colour(type))
         for (std::uint8_t c : channels_) channelColours_.push_back(&graph_colors().signal[c % 4]);
     if (channelColours_.empty()) channelColours_.push_back(&graph_colors().signalGeneral);
-    const k2210::Unit* unit = buffer_->GetUnit(0);
+    // The definition's display unit; a definition without one shows the buffer's own.
+    const k2210::Unit* unit = def.GetUnitForDisplay();
+    if (unit == nullptr) unit = buffer_->GetUnit(0);
     if (unit == nullptr) noUnit_ = true;
     if (noUnit_) unitText_.Empty();
     else unitText_ = unit_label(unit);
