@@ -191,6 +191,17 @@ TEST_F(GraphTest, LayoutKeepsTheFrameMargins) {
     EXPECT_EQ(h.PlotRect().top, 3 + h.TitleHeight());
 }
 
+TEST_F(GraphTest, TheBaseRedrawNeverBlanksAGraph) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    ClearRecords(g);
+    // The window base's own redraw runs its empty Draw: nothing touches the picture.
+    static_cast<CWndDoubleBuffer&>(g).Redraw();
+    EXPECT_TRUE(g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)).empty());
+    g.Redraw();
+    EXPECT_FALSE(g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)).empty());
+}
+
 TEST_F(GraphTest, FrameColourFollowsActiveAndSelected) {
     CGraphPlain g;
     Place(g, Buffer({}));
