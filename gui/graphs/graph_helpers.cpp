@@ -1,0 +1,299 @@
+// Drawing helpers every graph kind shares (status, empty graph, value table,
+// marker lines, border curves) and the hand-over to the properties dialog.
+#include <algorithm>
+#include <cfloat>
+#include <mutex>
+
+#include "core/borders/border_curves.h"
+#include "core/records/bearing.h"
+#include "core/signal/signal.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph.h"
+#include "platform/format/enum_text.h"
+#include "platform/localisation/text_sections.h"
+
+GraphMessageBox& graph_message_box() {
+    static GraphMessageBox box = [](const CString& caption, const CString& text) { message_box(caption, text); };
+    return box;
+}
+
+bool CGraph::ShouldDrawCurves() {
+    if (!HasData()) {
+        DrawEmpty();
+        return false;
+    }
+    if (HasProgress()) return true;
+    if (statusText_.IsEmpty()) UpdateStatusText();
+    if (statusText_.IsEmpty()) return true;
+    DrawStatusInPlot();
+    return false;
+}
+
+namespace {
+
+void draw_unit_or_table(CDC& dc, SignalWindow& w, Tools::Table& table, const CString& unit, CFont* font) {
+    if (!table.IsEmpty()) {
+        table.Layout();
+        table.Draw(dc, w.plotRect.left, w.plotRect.top, w.plotRect.right, w.plotRect.bottom);
+    } else if (!unit.IsEmpty()) {
+        CFont* old = dc.SelectObject(font);
+        w.DrawLabelLeft(dc, L"U:" + unit, 0);
+        dc.SelectObject(old);
+    }
+}
+
+}  // namespace
+
+void CGraph::DrawStatusInPlot() {
+    const COLORREF old = m_memDC.SetTextColor(statusColour_);
+    mainWindow_.DrawCaption(m_memDC, statusText_, CString());
+    m_memDC.SetTextColor(old);
+    draw_unit_or_table(m_memDC, mainWindow_, valueTable_, unitText_, textFont_);
+}
+
+void CGraph::DrawEmpty() {
+    BeforeDrawEmpty();
+    CString caption = k2210::error_texts().NoData;
+    if (!noDataDetail.IsEmpty()) caption += L" - " + noDataDetail;
+    mainWindow_.DrawCaption(m_memDC, caption, CString());
+    draw_unit_or_table(m_memDC, mainWindow_, valueTable_, unitText_, textFont_);
+}
+
+void CGraph::DrawStatusLine(SignalWindow& w, int row) {
+    if (statusText_.IsEmpty()) return;
+    const COLORREF old = m_memDC.SetTextColor(statusColour_);
+    CFont* oldFont = m_memDC.SelectObject(textFont_);
+    w.DrawLabelRight(m_memDC, statusText_, row);
+    m_memDC.SelectObject(oldFont);
+    m_memDC.SetTextColor(old);
+}
+
+void CGraph::DrawStatusAt(int x, int y) {
+    if (statusText_.IsEmpty()) return;
+    const UINT align = m_memDC.SetTextAlign(TA_RIGHT);
+    const COLORREF old = m_memDC.SetTextColor(statusColour_);
+    CFont* oldFont = m_memDC.SelectObject(textFont_);
+    m_memDC.TextOut(x, y, statusText_);
+    m_memDC.SelectObject(oldFont);
+    m_memDC.SetTextColor(old);
+    m_memDC.SetTextAlign(align);
+}
+
+CString CGraph::StateFlagText() const {
+    return format_bool_pair3(buffer_ != nullptr && buffer_->GetHeader().IsBit0());
+}
+
+void CGraph::AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status) {
+    const COLORREF colour = graph_colors().textSelected;
+    CFont* font = &theme::fontText;
+    valueTable_.Add(std::make_shared<Tools::TableStrCell>(name + L": ", font, DT_LEFT | DT_SINGLELINE, colour));
+    valueTable_.Add(std::make_shared<Tools::TableStrCell>(value, font, DT_RIGHT | DT_SINGLELINE, colour));
+    valueTable_.Add(std::make_shared<Tools::TableStrCell>(L" " + unit, font, DT_LEFT | DT_SINGLELINE, colour));
+    if (status != 0) {
+        const CString s = L" " + StatusWordText(status, channels_, BufferSpeed());
+        valueTable_.Add(std::make_shared<Tools::TableStrCell>(s, font, DT_LEFT | DT_SINGLELINE,
+                                                              graph_colors().textWarning));
+    }
+    valueTable_.NewRow();
+    valueTable_.Layout();
+}
+
+void CGraph::DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right) {
+    CFont* old = m_memDC.SelectObject(&theme::fontText);
+    const UINT align = m_memDC.SetTextAlign(TA_LEFT);
+    m_memDC.TextOut(w.plotRect.left, y, left);
+    m_memDC.SetTextAlign(TA_RIGHT);
+    m_memDC.TextOut(w.plotRect.right, y, right);
+    m_memDC.SetTextAlign(align);
+    m_memDC.SelectObject(old);
+}
+
+void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
+    if (!enabled || buffer_ == nullptr) return;
+    const double speed = BufferSpeed();
+    const double step = ViewRec().step;
+    if (speed <= 0 || step <= 0) return;
+    w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * step), kHarmonicLines);
+}
+
+void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry) {
+    if (buffer_ == nullptr) return;
+    const std::uint8_t flags = buffer_->GetMeasRecord().graphProperties.bearingFaults;
+    double factor = 0;
+    if (flags & 1) factor = geometry.CageFactor();
+    else if (flags & 2) factor = 2 * geometry.RollingElementFactor();
+    else if (flags & 4) factor = geometry.OuterRaceFactor();
+    else if (flags & 8) factor = geometry.InnerRaceFactor();
+    else return;
+    const double speed = BufferSpeed();
+    const double step = ViewRec().step;
+    if (speed <= 0 || step <= 0 || !(factor > 0)) return;
+    w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
+                        kHarmonicLines);
+}
+
+void CGraph::ResizeView() {
+    if (buffer_ == nullptr) return;
+    const std::int32_t n = buffer_->GetValueCount();
+    k2210::ViewBuffer& v = ViewRec();
+    if (n == v.count) return;
+    if (n > 0) {
+        v.Setup(n, buffer_->GetAbscissaStep(), buffer_->GetAbscissaStart());
+        ClampView();
+    } else {
+        v.count = 0;
+    }
+}
+
+void CGraph::ResetChangeCounter() {
+    if (buffer_ != nullptr) buffer_->ClearChanged();
+}
+
+// --- border curves
+
+void CGraph::ShowBorderFileName() {
+    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
+    if (!borders_) {
+        borderSignal_ = std::make_unique<k2210::Signal>(L"borders", nullptr);
+        borders_ = std::make_unique<k2210::BorderCurves>(buffer_->GetBorderFiles(), borderSignal_.get(),
+                                                         ViewRec().step > 0 ? ViewRec().step : 1.0,
+                                                         std::max(buffer_->GetValueCount(), 0));
+    }
+    const std::wstring path = borders_->CurrentFile();
+    const k2210::Ret result = borders_->Load();
+    borderTestDone_ = false;
+    if (result == 0) {
+        const std::size_t slash = path.find_last_of(L"\\/");
+        timedMessage_ = CString(slash == std::wstring::npos ? path.c_str() : path.c_str() + slash + 1);
+        if (GetSafeHwnd() != nullptr) SetTimer(kTimedMessageTimer, kTimedMessageMs);
+        return;
+    }
+    CString caption;
+    caption.Format(L"%s (%s)", k2210::messages_texts().ErrReadFile.GetString(), path.c_str());
+    CString text = k2210::ret_text(result);
+    if (result == 27) {
+        CString line;
+        line.Format(L" (line %d)", borders_->GetErrorLine());
+        text += line;
+    }
+    if (graph_message_box()) graph_message_box()(caption, text);
+}
+
+void CGraph::NextBorderSet() {
+    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
+    if (borders_) borders_->Next();
+    ShowBorderFileName();
+    Refresh();
+}
+
+void CGraph::DrawBorders(SignalWindowDynamic& w, const double* values, int count) {
+    if (!borders_ || !borders_->IsLoaded() || values == nullptr || count <= 0) return;
+    if (!borderTestDone_) {
+        borderTestDone_ = true;
+        borderSignal_->PrepareComponentVector(k2210::BorderCurves::kValues).assign(values, values + count);
+        // Check compares only the points the curve and both borders have.
+        const bool allInside = borders_->Check(borderInside_);
+        bordersCrossed_ = !allInside;
+        if (bordersCrossed_) {
+            statusColour_ = graph_colors().textWarning;
+            if (!statusText_.IsEmpty()) statusText_ += L" & ";
+            statusText_ += k2210::error_texts().BordersCrossed;
+        }
+    }
+    const std::vector<double>& lower = borderSignal_->GetComponent(k2210::BorderCurves::kLower);
+    const std::vector<double>& upper = borderSignal_->GetComponent(k2210::BorderCurves::kUpper);
+    const k2210::ViewBuffer& v = ViewRec();
+    const int first = std::max(v.first, 0);
+    auto drawCurve = [&](const std::vector<double>& c) {
+        const int last = std::min<int>(v.last, static_cast<int>(c.size()) - 1);
+        bool down = false;
+        for (int i = first; i <= last; ++i) {
+            const double y = c[i];
+            if (y >= DBL_MAX || y <= -DBL_MAX) {
+                down = false;
+                continue;
+            }
+            const int px = w.XPixel(i), py = w.YPixel(y);
+            if (down) m_memDC.LineTo(px, py);
+            else m_memDC.MoveTo(px, py);
+            down = true;
+        }
+    };
+    CPen* old = m_memDC.SelectObject(&graph_colors().referencePen2);
+    drawCurve(lower);
+    drawCurve(upper);
+    if (bordersCrossed_) {
+        CPen warn(PS_SOLID, 1, graph_colors().textWarning);
+        m_memDC.SelectObject(&warn);
+        const int last = std::min<int>({v.last, count - 1, static_cast<int>(borderInside_.size()) - 1});
+        for (int i = first; i <= last; ++i) {
+            if (borderInside_[i]) continue;
+            const int px = w.XPixel(i), py = w.YPixel(values[i]);
+            m_memDC.Rectangle(px - 2, py - 2, px + 3, py + 3);
+        }
+        m_memDC.SelectObject(old);
+    }
+    m_memDC.SelectObject(old);
+}
+
+// --- properties
+
+bool CGraph::ShowProperties() {
+    if (!HasProperties() || buffer_ == nullptr) return false;
+    GraphPropertiesData d;
+    std::int32_t* cursor = GetCursorAddress();
+    std::int32_t* second = GetSecondCursorAddress();
+    SignalWindowDynamic* mainWindow = GetMainSignalWindow();
+    SignalWindowDynamic* secondWindow = GetSecondSignalWindow();
+    {
+        std::lock_guard g(buffer_->GetLock());
+        d.buffer = buffer_;
+        d.propertyFlag = GetPropertyFlag();
+        d.hasCursor = cursor != nullptr;
+        d.cursor = cursor != nullptr ? *cursor : 0;
+        d.dataStart = GetDataStart();
+        d.dataEnd = GetDataEnd();
+        d.bandWidth = ViewRec().spacing;
+        d.dataLength = d.dataEnd - d.dataStart;
+        d.xUnitText = GetXUnitText();
+        d.xAxis = mainWindow != nullptr ? &mainWindow->xAxis : nullptr;
+        d.extra1 = GetPropertyExtra1();
+        d.extra2 = GetPropertyExtra2();
+        d.hasSecondCursor = second != nullptr;
+        d.secondCursor = second != nullptr ? *second : 0;
+        d.secondCursorMin = GetSecondCursorMin();
+        d.secondCursorMax = GetSecondCursorMax();
+        d.secondCursorText = GetSecondCursorText() != nullptr ? GetSecondCursorText() : L"";
+        d.secondXAxis = secondWindow != nullptr ? &secondWindow->xAxis : nullptr;
+        d.historyMode = history_time().mode == 1;
+        d.hasCurve = !buffer_->GetDefinition().IsScalarType() && !buffer_->GetDefinition().IsBinary();
+        d.analyserWorkspace = false;
+        d.pending = IsPending();
+        d.measurement = buffer_->GetMeasRecord();
+    }
+    GraphPropertiesRunner& run = graph_properties_runner();
+    if (!run || run(d) != 1) return false;
+    {
+        std::lock_guard g(buffer_->GetLock());
+        if (cursor != nullptr && d.cursorChanged) {
+            ResetPending(true);
+            *cursor = d.cursor;
+        }
+        ViewRec().spacing = d.bandWidth;
+        KeepCursorVisible();
+        if (second != nullptr) {
+            *second = d.secondCursor;
+            ClampSecondCursor();
+        }
+        buffer_->SetDefinition(d.measurement.definition, false);
+        UpdateAfterData();
+        UpdateKindState();
+        if (shown_) {
+            Redraw();
+            buffer_->ClearChanged();
+        }
+    }
+    SyncLinkedGraphs();
+    return true;
+}

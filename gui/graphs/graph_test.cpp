@@ -1,0 +1,562 @@
+#include "gui/graphs/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+
+#include "core/defs/definition_builders.h"
+#include "gui/graphs/graph_demo_data.h"
+#include "gui/graphs/graph_plain.h"
+#include "gui/graphs/graph_test_util.h"
+#include "host/ui/messages.h"
+#include "platform/settings/instrument_globals.h"
+#include <filesystem>
+
+#include "gui/framework/keyboard_panel.h"
+#include "host/codepage.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/frequency_text.h"
+#include "platform/format/number_format.h"
+
+using host::ui::DrawRecord;
+
+namespace {
+
+// A plain graph that counts its pictures.
+class CountingGraph : public CGraphPlain {
+public:
+    void DrawCurves() override {
+        ++curves;
+        CGraphPlain::DrawCurves();
+    }
+    int curves = 0;
+};
+
+struct Host : CWnd {
+    std::vector<MSG> got;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg >= 0x8000) got.push_back(MSG{GetSafeHwnd(), msg, wp, lp, 0, {}});
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+class GraphTest : public ::testing::Test {
+protected:
+    graph_testing::ThemedCanvas canvas;
+    Host host;
+    std::vector<std::unique_ptr<k2210::DataBuffer>> buffers;
+
+    void SetUp() override {
+        host.Create(nullptr, L"host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &canvas.main, 1);
+    }
+
+    k2210::DataBuffer* Buffer(const DemoBufferSpec& s) {
+        buffers.push_back(make_demo_buffer(s));
+        return buffers.back().get();
+    }
+
+    // Attached and placed; `plotWidth` > 0 sizes the window for that plot width.
+    void Place(CGraph& g, k2210::DataBuffer* b, int plotWidth = 0, int number = 0) {
+        g.AttachBuffer(&host, b);
+        g.SetGraphNumber(number, CRect(0, 0, 1000, 400));
+        if (plotWidth > 0) {
+            SignalWindowDynamic* w = g.GetSignalWindow();
+            const int now = w->xAxis.GetPixelEnd() - w->xAxis.GetPixelStart();
+            g.SetGraphNumber(number, CRect(0, 0, 1000 + plotWidth - now, 400));
+        }
+        g.Refresh();
+    }
+
+    static std::vector<std::wstring> Texts(CGraph& g) {
+        std::vector<std::wstring> out;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Text) out.push_back(r.text);
+        return out;
+    }
+    static bool HasText(CGraph& g, const std::wstring& t) {
+        for (const auto& s : Texts(g))
+            if (s == t) return true;
+        return false;
+    }
+    static const DrawRecord* FindText(CGraph& g, const std::wstring& t) {
+        static std::vector<DrawRecord> keep;
+        keep = g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+        for (const DrawRecord& r : keep)
+            if (r.kind == DrawRecord::Text && r.text == t) return &r;
+        return nullptr;
+    }
+    static void ClearRecords(CGraph& g) { g.BackBuffer().target()->clear_records(); }
+};
+
+// --- the base: title, status, empty graph, frame
+
+TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheAveragingRuns) {
+    struct Case {
+        std::uint32_t status;
+        double speed;
+        std::uint32_t averages;
+        std::int32_t readings;
+        const wchar_t* text;  // null: curves
+    };
+    const Case cases[] = {
+        {(1u << 2) | (1u << 4), 25.0, 1, 1, L"ICP error 1"},  // the ICP rule comes first
+        {1u << 7, 0.0, 1, 1, L"No speed"},
+        {1u << 7, 12.0, 1, 1, L"Low speed"},
+        {1u << 0, 25.0, 1, 1, L"overload 1"},
+        {0, 25.0, 1, 1, nullptr},
+        {1u << 7, 0.0, 8, 3, nullptr},         // averaging still runs: curves anyway
+        {1u << 15 | 1u << 7, 0.0, 1, 1, L"Stream error"},
+    };
+    for (const Case& c : cases) {
+        DemoBufferSpec s;
+        s.status = c.status;
+        s.speed = c.speed;
+        s.averages = c.averages;
+        s.readings = c.readings;
+        CountingGraph g;
+        Place(g, Buffer(s));
+        if (c.text == nullptr) {
+            EXPECT_GT(g.curves, 0) << c.status;
+            continue;
+        }
+        EXPECT_EQ(g.curves, 0) << c.status;
+        EXPECT_EQ(g.StatusText(), CString(c.text));
+        const DrawRecord* r = FindText(g, c.text);
+        ASSERT_NE(r, nullptr) << c.status;
+        EXPECT_EQ(r->color, graph_colors().textWarning);
+        EXPECT_NE(FindText(g, L"U:" + std::wstring(g.UnitText().GetString())), nullptr);
+    }
+}
+
+TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
+    DemoBufferSpec s;
+    s.averages = 8;
+    s.readings = 3;
+    CGraphPlain g;
+    Place(g, Buffer(s), 0, 1);
+    EXPECT_TRUE(g.TitleLeft().Find(L"2 ") == 0) << g.TitleLeft().GetString();
+    const float speed = 25.0f;
+    const CString speedText = format_frequency_with_unit(&speed);
+    EXPECT_EQ(g.TitleRight(), L"3/8;" + speedText);
+    // Direct mode and one average: no averages text; the speed alone remains.
+    DemoBufferSpec one;
+    CGraphPlain d;
+    d.directMode = true;
+    Place(d, Buffer(one));
+    EXPECT_EQ(d.TitleRight(), speedText);
+    CGraphPlain noSpeed;
+    one.speed = 0;
+    Place(noSpeed, Buffer(one));
+    EXPECT_EQ(noSpeed.TitleRight(), L"1/1;-" + format_settings::frequency_symbol());
+    // A status word that clears gives the curves back.
+    DemoBufferSpec faulty;
+    faulty.status = 1u << 8;
+    CountingGraph f;
+    Place(f, Buffer(faulty));
+    EXPECT_EQ(f.StatusText(), CString(L"High speed"));
+    EXPECT_EQ(f.curves, 0);
+    f.GetBuffer()->GetHeader().SetStatus(0);
+    f.Refresh();
+    EXPECT_TRUE(f.StatusText().IsEmpty());
+    EXPECT_GT(f.curves, 0);
+}
+
+TEST_F(GraphTest, EmptyGraphShowsNoDataWithDetailAndUnit) {
+    DemoBufferSpec s;
+    k2210::DataBuffer* b = Buffer(s);
+    b->Clear();
+    CountingGraph g;
+    g.noDataDetail = L"x";
+    Place(g, b);
+    EXPECT_EQ(g.curves, 0);
+    EXPECT_TRUE(HasText(g, L"No Data - x"));
+    EXPECT_TRUE(HasText(g, L"U:" + std::wstring(g.UnitText().GetString())));
+    // Hidden when empty: background and frame only.
+    CountingGraph h;
+    h.hideWhenEmpty = true;
+    Place(h, b);
+    EXPECT_TRUE(Texts(h).empty());
+}
+
+TEST_F(GraphTest, LayoutKeepsTheFrameMargins) {
+    CGraphPlain g;
+    g.rightMargin = 2;
+    Place(g, Buffer({}));
+    EXPECT_EQ(g.PlotRect().right, 1000 - 3);
+    CGraphPlain h;
+    h.rightMargin = 6;
+    Place(h, Buffer({}));
+    EXPECT_EQ(h.PlotRect().right, 1000 - 6);
+    EXPECT_EQ(h.PlotRect().top, 3 + h.TitleHeight());
+}
+
+TEST_F(GraphTest, TheBaseRedrawNeverBlanksAGraph) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    ClearRecords(g);
+    // The window base's own redraw runs its empty Draw: nothing touches the picture.
+    static_cast<CWndDoubleBuffer&>(g).Redraw();
+    EXPECT_TRUE(g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)).empty());
+    g.Redraw();
+    EXPECT_FALSE(g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)).empty());
+}
+
+TEST_F(GraphTest, FrameColourFollowsActiveAndSelected) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    auto corner = [&] {
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(0, 0, 2, 2)))
+            if (r.kind == DrawRecord::Fill && r.rect.Width() < 10) return r.fill;
+        return COLORREF(0xFFFFFFFF);
+    };
+    EXPECT_EQ(corner(), graph_colors().graphNotSelected);
+    ClearRecords(g);
+    g.SetActiveSelected(true, true);
+    EXPECT_EQ(corner(), graph_colors().graphSelected);
+}
+
+// --- navigation
+
+class NavigationTest : public GraphTest {
+protected:
+    CGraphPlain g;
+    k2210::DataBuffer* b = nullptr;
+    void SetUp() override {
+        GraphTest::SetUp();
+        instrument_globals().cursorType = 0;
+        DemoBufferSpec s;
+        s.span = 1600.0;  // 0.5 Hz a line
+        b = Buffer(s);
+        Place(g, b, 800);
+        ASSERT_EQ(g.GetSignalWindow()->xAxis.GetPixelEnd() - g.GetSignalWindow()->xAxis.GetPixelStart(), 800);
+    }
+    k2210::ViewBuffer& v() { return b->GetView(); }
+};
+
+TEST_F(NavigationTest, CursorStepsByPointsThenByPixels) {
+    struct Case {
+        int level, moved;
+    };
+    for (const Case& c : {Case{9, 1}, Case{10, 4}, Case{15, 8}, Case{0, 1}}) {
+        v().cursor = 1000;
+        g.CmdCursorRight(c.level);
+        EXPECT_EQ(v().cursor, 1000 + c.moved) << c.level;
+        g.CmdCursorLeft(c.level);
+        EXPECT_EQ(v().cursor, 1000) << c.level;
+    }
+}
+
+TEST_F(NavigationTest, ZoomHalvesAndDoublesWithinLimits) {
+    v().cursor = 100;
+    v().first = 92;
+    v().last = 108;  // 17 points
+    g.CmdZoomXIn();
+    EXPECT_EQ(v().last - v().first + 1, 9);
+    g.CmdZoomXIn();  // 9 points: the minimum of 8 keeps 8 < 8 false, nothing happens
+    EXPECT_EQ(v().last - v().first + 1, 9);
+    v().first = 96;
+    v().last = 103;  // 8 points
+    g.ZoomXOut();
+    EXPECT_EQ(v().last - v().first + 1, 16);
+    for (int i = 0; i < 12; ++i) g.CmdZoomXOut();
+    EXPECT_EQ(v().first, 0);
+    EXPECT_EQ(v().last, 3200);
+}
+
+TEST_F(NavigationTest, ScrollStepsAndUnavailableKeysDoNothing) {
+    v().first = 0;
+    v().last = 1600;  // two points a pixel
+    v().cursor = 10;
+    g.CmdScrollRight(5);
+    EXPECT_EQ(v().first, 4);
+    g.CmdScrollRight(0);
+    EXPECT_EQ(v().first, 6);
+    // Full view: no scroll, no zoom out, no redraw.
+    v().first = 0;
+    v().last = 3200;
+    ClearRecords(g);
+    g.CmdScrollLeft(0);
+    g.CmdScrollRight(0);
+    g.CmdZoomXOut();
+    EXPECT_TRUE(g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)).empty());
+    EXPECT_EQ(v().first, 0);
+    EXPECT_EQ(v().last, 3200);
+}
+
+TEST_F(NavigationTest, KeyCommandsTakeTheRepeatCount) {
+    v().cursor = 1000;
+    key_repeat_count() = 15;
+    ASSERT_TRUE(g.Command(5)->repeatable);
+    g.Command(5)->CallBool();
+    EXPECT_EQ(v().cursor, 1008);
+    key_repeat_count() = 0;
+    EXPECT_FALSE(g.Command(24)->repeatable);
+    EXPECT_FALSE(g.Command(25)->repeatable);
+}
+
+TEST_F(NavigationTest, LinkedGraphsFollowWhenAligned) {
+    DemoBufferSpec time;
+    time.type = 2;
+    DemoBufferSpec orbitSpec;
+    orbitSpec.type = 3;
+    CGraphPlain a, o, s;
+    Place(a, Buffer(time), 0, 1);
+    Place(o, Buffer(orbitSpec), 0, 2);
+    Place(s, Buffer({}), 0, 3);
+    a.AddLinkedGraph(&o);
+    a.AddLinkedGraph(&s);  // spectrum: another group
+    ASSERT_EQ(a.LinkedGraphs().size(), 1u);
+    k2210::ViewBuffer& av = a.GetBuffer()->GetView();
+    k2210::ViewBuffer& ov = o.GetBuffer()->GetView();
+    instrument_globals().alignGraphs = false;
+    av.cursor = 40;
+    EXPECT_EQ(a.SyncLinkedGraphs(), 0);
+    EXPECT_NE(ov.cursor, 40);
+    instrument_globals().alignGraphs = true;
+    av.first = 20;
+    av.last = 120;
+    av.spacing = 7;
+    EXPECT_EQ(a.SyncLinkedGraphs(), 1);
+    EXPECT_EQ(ov.cursor, 40);
+    EXPECT_EQ(ov.first, 20);
+    EXPECT_EQ(ov.last, 120);
+    EXPECT_EQ(ov.spacing, 7);
+    instrument_globals().alignGraphs = false;
+}
+
+TEST_F(NavigationTest, MouseClicksWheelAndCoalescedDrag) {
+    host.got.clear();
+    // Inactive: the click asks the host to select the graph and moves no cursor.
+    v().cursor = 5;
+    host::ui::testing::click(&g, POINT{500, 200});
+    host::ui::testing::run_until_idle();
+    ASSERT_FALSE(host.got.empty());
+    EXPECT_EQ(host.got[0].message, 0x8001u);
+    EXPECT_EQ(host.got[0].lParam, 0);
+    EXPECT_EQ(v().cursor, 5);
+    host.got.clear();
+    host::ui::testing::double_click(&g, POINT{500, 200});
+    host::ui::testing::run_until_idle();
+    bool sawDouble = false;
+    for (const MSG& m : host.got) sawDouble |= m.message == 0x8003;
+    EXPECT_TRUE(sawDouble);
+    // Active: the click picks the cursor.
+    g.SetActiveSelected(true, true);
+    host::ui::testing::click(&g, POINT{500, 200});
+    host::ui::testing::run_until_idle();
+    EXPECT_NE(v().cursor, 5);
+}
+
+TEST_F(NavigationTest, QueuedDragMovesRedrawOnce) {
+    CountingGraph c;
+    Place(c, b, 800);
+    g.ShowWindow(SW_HIDE);
+    c.SetActiveSelected(true, true);
+    // A zoomed window can be dragged.
+    v().first = 1000;
+    v().last = 1400;
+    c.Refresh();
+    host::ui::testing::run_until_idle();
+    c.curves = 0;
+    host::ui::testing::mouse_down(&c, POINT{500, 200});
+    for (int i = 0; i < 100; ++i) host::ui::testing::mouse_move(&c, POINT{500 - i, 200}, MK_LBUTTON);
+    host::ui::testing::run_until_idle();
+    EXPECT_LE(c.curves, 2);  // the press's pick and at most one drag
+    // Once the picture is on the screen the next move pans and redraws.
+    const int before = c.curves;
+    const int first = v().first;
+    host::ui::testing::mouse_move(&c, POINT{300, 200}, MK_LBUTTON);
+    host::ui::testing::run_until_idle();
+    EXPECT_EQ(c.curves, before + 1);
+    EXPECT_GT(v().first, first) << "dragged further to the left: later points come in";
+    EXPECT_EQ(v().last - v().first, 400);
+    host::ui::testing::mouse_up(&c, POINT{400, 200});
+    host::ui::testing::run_until_idle();
+}
+
+TEST_F(NavigationTest, WheelZoomsAboutThePointerAndTellsTheMainWindow) {
+    host::ui::set_main_window(&host);
+    host.got.clear();
+    host::ui::testing::run_until_idle();
+    const CRect plot = g.GetSignalWindow()->plotRect;
+    host::ui::testing::wheel(&g, POINT{plot.left + plot.Width() / 4, plot.top + 50}, 120);
+    host::ui::testing::run_until_idle();
+    EXPECT_NEAR(v().last - v().first, 3200 / 1.2, 3);
+    EXPECT_NEAR(v().first, 800 - 800 / 1.2, 3) << "about the pointer at a quarter";
+    bool told = false;
+    for (const MSG& m : host.got) told |= m.message == 0x8020 && m.wParam == 2;
+    EXPECT_TRUE(told);
+    host::ui::set_main_window(&canvas.main);
+}
+
+// A kind whose keys move the trigger window, over its own view.
+class EdgeGraph : public CGraphPlain {
+public:
+    bool HasBandEdges() const override { return true; }
+    k2210::ViewBuffer* GetZoomBand() override { return buffer_ != nullptr ? &buffer_->GetView() : nullptr; }
+    SignalWindowDynamic* GetSecondSignalWindow() override { return GetSignalWindow(); }
+};
+
+TEST_F(GraphTest, BandEdgeKeysMoveTheTriggerWindowInPoints) {
+    // The buffer takes the changed definition over (and may drop its reading
+    // when the measurement changed): each case starts afresh.
+    struct Case {
+        int op;  // 0 position down, 1 position up, 2 length down, 3 length up
+        int which;
+        double shift, length;  // in points, afterwards, with `step` the step
+    };
+    DemoBufferSpec spec;
+    spec.count = k2210::make_definition(4).GetValueCount();
+    for (int op = 0; op < 4; ++op) {
+        for (int which : {0, 2}) {
+            k2210::DataBuffer* b = Buffer(spec);
+            k2210::WindowParam* w = b->GetMeasRecord().definition.TriggerField();
+            ASSERT_NE(w, nullptr);
+            w->type = 2;
+            const double p = 1000.0 / b->GetDefinition().GetFs();
+            w->shift_ms = static_cast<float>(10 * p);
+            w->length_ms = static_cast<float>(100 * p);
+            EdgeGraph g;
+            Place(g, b);
+            const int step = g.StepCountFor(0, g.GetSignalWindow(), b->GetView().last - b->GetView().first);
+            double shift = 10, length = 100;
+            switch (op) {
+            case 0: g.CmdBand2EdgeDown(0, which); shift -= step; break;
+            case 1: g.CmdBand2EdgeUp(0, which); shift += step; break;
+            case 2: g.CmdBandEdgeDown(0, which); length = std::max(100.0 - step, 1.0); break;
+            default: g.CmdBandEdgeUp(0, which); length += step; break;
+            }
+            const k2210::WindowParam* after = b->GetDefinition().TriggerField();
+            EXPECT_NEAR(after->shift_ms, shift * p, 1e-3) << op << " " << which;
+            EXPECT_NEAR(after->length_ms, length * p, 1e-3) << op << " " << which;
+        }
+    }
+    // One point long: no shorter.
+    k2210::DataBuffer* b = Buffer(spec);
+    k2210::WindowParam* w = b->GetMeasRecord().definition.TriggerField();
+    w->type = 3;
+    w->length_ms = static_cast<float>(1000.0 / b->GetDefinition().GetFs());
+    EdgeGraph g;
+    Place(g, b);
+    EXPECT_FALSE(g.CanBandEdgeDown(0));
+    EXPECT_TRUE(g.CanBandEdgeUp(0));
+    // A plain graph has no band edges at all.
+    CGraphPlain plain;
+    Place(plain, b);
+    EXPECT_FALSE(plain.CanMoveBandEdge(0));
+    EXPECT_FALSE(plain.CanMoveBand2Edge(2));
+}
+
+// --- read-outs
+
+TEST_F(NavigationTest, ReadoutsFormatTheirFields) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    // speed 25 Hz, step 0.5 Hz: cursor 100 is 50 Hz, order 2
+    v().cursor = 100;
+    g.ReadoutFrequency(w, 1.5, L"Y");
+    const CString y = format_status_value(1.5);
+    EXPECT_EQ(g.ReadoutText(), L"f=50; ord=2; Y=" + y) << g.ReadoutText().GetString();
+    v().cursor = 125;
+    g.ReadoutFrequency(w, DBL_MAX, L"Y");
+    EXPECT_EQ(g.ReadoutText(), CString(L"f=62.5; ord=2.5; Y=-"));
+    b->SetFixedSpeed(true, 0.0);
+    g.ReadoutFrequency(w, 1.5, L"Y");
+    EXPECT_EQ(g.ReadoutText(), L"f=62.5; Y=" + y);
+}
+
+TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
+    DemoBufferSpec s;
+    s.type = 2;
+    s.count = 2048;
+    s.span = 0.8;
+    k2210::DataBuffer* b = Buffer(s);
+    b->GetMeasRecord().graphProperties.timeCursorType = 2;
+    CGraphPlain g;
+    Place(g, b);
+    const CString r = g.ReadoutText();
+    EXPECT_EQ(r.Find(L"t="), 0) << r.GetString();
+    for (const wchar_t* part : {L"; d=", L"; f=", L"; Y=", L"; RMS=", L"; 0P="})
+        EXPECT_GE(r.Find(part), 0) << part << " in " << r.GetString();
+    EXPECT_LT(r.Find(L"totRMS"), 0);
+}
+
+TEST_F(GraphTest, TimeAxisUnitFollowsTheMeasurementTime) {
+    struct Case {
+        std::uint32_t samples;
+        const wchar_t* unit;
+    };
+    // The sampling rate of the default time definition is 4 096 Hz: 20 480 samples are 5 s.
+    for (const Case& c : {Case{20480, L"ms"}, Case{20485, L"s"}, Case{4096, L"ms"}}) {
+        DemoBufferSpec s;
+        s.type = 2;
+        s.count = 1024;
+        k2210::DataBuffer* b = Buffer(s);
+        k2210::DataCellTypeParam& d = b->GetMeasRecord().definition;
+        ASSERT_NE(d.GetSamples(), nullptr);
+        *d.GetSamples() = c.samples;
+        CGraphPlain g;
+        Place(g, b);
+        EXPECT_EQ(g.GetXUnitText(), CString(c.unit)) << c.samples;
+        EXPECT_DOUBLE_EQ(g.GetSignalWindow()->xAxis.GetUnitFactor(),
+                         b->GetView().step * (CString(c.unit) == L"ms" ? 1000.0 : 1.0));
+    }
+}
+
+// --- border curves
+
+TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "k2graph_borders";
+    std::filesystem::create_directories(dir);
+    const std::wstring good = (dir / "upper.txt").wstring();
+    const std::wstring bad = (dir / "broken.txt").wstring();
+    std::vector<CString> boxes;
+    graph_message_box() = [&](const CString& caption, const CString& text) { boxes.push_back(caption + L"|" + text); };
+    DemoBufferSpec s;
+    s.count = 401;
+    k2210::DataBuffer* b = Buffer(s);
+    {
+        std::ofstream f(host::to_utf8(good));
+        f << "x;lower;upper\n0;0;0.05\n" << 399 * b->GetView().step << ";0;0.05\n";
+    }
+    {
+        std::ofstream f(host::to_utf8(bad));
+        f << "x;lower;upper\n0;0;1\nnot numbers\n";
+    }
+    b->SetBorderFiles({good, bad});
+    CGraphPlain g;
+    Place(g, b);
+    EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
+    EXPECT_TRUE(g.BordersCrossed());
+    EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
+    host::ui::testing::advance(2000);
+    EXPECT_TRUE(g.TimedMessage().IsEmpty());
+    g.NextBorderSet();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Find(L"Error while reading file ("), 0) << boxes[0].GetString();
+    EXPECT_EQ(boxes[0].Right(9), CString(L" (line 3)")) << boxes[0].GetString();
+    graph_message_box() = nullptr;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(GraphTest, PropertiesHandOverAppliesOnlyWhenConfirmed) {
+    CGraphPlain g;
+    k2210::DataBuffer* b = Buffer({});
+    Place(g, b);
+    int runs = 0;
+    graph_properties_runner() = [&](GraphPropertiesData& d) {
+        ++runs;
+        EXPECT_EQ(d.dataEnd, 3200);
+        d.cursorChanged = true;
+        d.cursor = 777;
+        return runs == 1 ? 0 : 1;
+    };
+    const int before = b->GetView().cursor;
+    EXPECT_FALSE(g.ShowProperties());
+    EXPECT_EQ(b->GetView().cursor, before);
+    EXPECT_TRUE(g.ShowProperties());
+    EXPECT_EQ(b->GetView().cursor, 777);
+    graph_properties_runner() = nullptr;
+}
+
+}  // namespace
