@@ -141,14 +141,18 @@ TEST_F(KpProcessingTest, LengthsBeyondMemoryAreRefused) {
 
 // ------------------------------------------------------------ the engine
 
-class KpEngineMath : public ::testing::Test {
+class KpEngineMath : public board_table_testing::BoardTableTest {
 protected:
     void SetUp() override {
+        BoardTableTest::SetUp();
         kp_testing::one_board_table(BoardEntry::kMath);
         made_ = std::make_shared<std::atomic<int>>(0);
         kp_testing::sine_board(engine_, 100.0, 100.0, made_);
     }
-    void TearDown() override { engine_.StopMeasLoop(); }
+    void TearDown() override {
+        engine_.StopMeasLoop();
+        BoardTableTest::TearDown();
+    }
     KpSettings Settings() {
         KpSettings s(next_kp_stamp());
         s.meas.board.fsc = 65536;
