@@ -1,8 +1,8 @@
 // For tests that reshape the process-wide board table (the boards' count and
 // kinds, their channels, sensors and run modes, the brand, the open module,
-// the unit's diagnostics and serial number, the playback speed): the table is
-// put back as it was before the test in TearDown, also when an assertion ended
-// the body early. `BoardTableTest` is the fixture; a fixture with another
+// the unit's generation, diagnostics and serial number, the virtual unit, the
+// playback speed): the table is put back as it was before the test in
+// TearDown, also when an assertion ended the body early. `BoardTableTest` is the fixture; a fixture with another
 // base keeps a `SavedBoardTable` and calls Save and Restore itself.
 #pragma once
 
@@ -29,6 +29,8 @@ public:
         unitDiagnostics_ = instrument().unitDiagnostics;
         currentModuleId_ = instrument().currentModuleId;
         serialNumber_ = instrument().serialNumber;
+        unitGeneration_ = instrument().unitGeneration;
+        virtualUnit_ = instrument().virtualUnit;
         playSpeed_ = instrument_globals().recPlaySpeed;
     }
     void Restore() {
@@ -43,6 +45,8 @@ public:
         table.unitDiagnostics = unitDiagnostics_;
         table.currentModuleId = currentModuleId_;
         table.serialNumber = serialNumber_;
+        table.unitGeneration = unitGeneration_;
+        table.virtualUnit = virtualUnit_;
         instrument_globals().recPlaySpeed = playSpeed_;
     }
 
@@ -53,6 +57,8 @@ private:
     std::uint8_t brand_ = 0, unitDiagnostics_ = 0;
     std::int32_t currentModuleId_ = 0;
     std::string serialNumber_;
+    std::uint8_t unitGeneration_ = 1;
+    bool virtualUnit_ = false;
     std::int32_t playSpeed_ = 0;
 };
 
