@@ -6,6 +6,7 @@
 
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/calibration/kp_link_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(KpEngineMath, FiveRmsValuesAndFrequenciesOfA100HzSine) {
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 6, 1).rms.size(), 5u);  // no sixth
     EXPECT_TRUE(engine_.IsRunning());
     engine_.StopMeasurement();
-    for (int i = 0; i < 300 && engine_.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return !engine_.IsRunning(); }, 3.0, std::chrono::milliseconds(10));
     EXPECT_FALSE(engine_.IsRunning());
     EXPECT_TRUE(engine_.ErrorSlotArmed());
 }
@@ -251,7 +252,7 @@ TEST_F(KpEngineMath, ABoardChangeWaitsForTheNextInitialisation) {
     s.meas.board.channel = 1;
     s.stamp = next_kp_stamp();
     engine_.ApplySettings(s);
-    for (int i = 0; i < 500 && *made_ < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return *made_ >= 2; }, 5.0, std::chrono::milliseconds(10));
     EXPECT_EQ(*made_, 2);
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 1).rms.size(), 1u);
     EXPECT_TRUE(engine_.IsRunning());
@@ -275,7 +276,7 @@ TEST_F(KpEngineMath, RunErrorsKeepTheFirstTextAndStop) {
         c.change(s);
         engine.ApplySettings(s);
         engine.StartMeasurement();
-        for (int i = 0; i < 500 && engine.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::wait_until([&] { return !engine.IsRunning(); }, 5.0, std::chrono::milliseconds(10));
         EXPECT_FALSE(engine.IsRunning());
         EXPECT_FALSE(engine.ErrorSlotArmed());
         if (c.text) EXPECT_EQ(engine.GetStatusText(), CString(c.text));

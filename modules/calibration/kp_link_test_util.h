@@ -26,6 +26,7 @@
 #include "platform/system/ports/comm_dev.h"
 #include "sim/calib_station_sim.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/wait_until.h"
 
 namespace kp_testing {
 
@@ -53,14 +54,13 @@ inline void one_board_table(BoardEntry::Type kind) {
 inline KpResult wait_for_series(KpEngine& engine, std::size_t count, int seconds = 30) {
     KpSettings settings;
     KpResult result;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        bool changed = false, fresh = false;
-        engine.Query(settings, result, changed, fresh);
-        if (result.rms.size() >= count) break;
-        if (!engine.IsRunning()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    testsupport::wait_until(
+        [&] {
+            bool changed = false, fresh = false;
+            engine.Query(settings, result, changed, fresh);
+            return result.rms.size() >= count || !engine.IsRunning();
+        },
+        seconds, std::chrono::milliseconds(20));
     return result;
 }
 

@@ -71,7 +71,7 @@ TEST(SystemFreezingDetector, ZeroTimeOutReportsAtOnceAndDestructionIsPrompt) {
     {
         FreezingDetector d(L"zero", 0, [&] { ++runs; });
         d.Begin();
-        for (int i = 0; i < 100 && runs == 0; ++i) Sleep(5);
+        testsupport::wait_until([&] { return runs != 0; }, 0.5);
         EXPECT_EQ(runs, 1);
         d.Finish();
     }
