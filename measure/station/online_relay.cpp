@@ -158,7 +158,8 @@ void OnlineRelay::Update(SerialChannel& channel, OnlineIoBoardStatus::RelayEntry
     } else if (timerOn_ && static_cast<DWORD>(now - timerStart_) > timerDuration_) {
         newState = alarmCondition_ ? AlarmState() : NormalState();
     } else {
-        newState = outputState_ != kOutputUnknown ? outputState_ : (alarmCondition_ ? AlarmState() : NormalState());
+        newState =
+            outputState_ != kOutputUnknown ? outputState_ : (alarmCondition_ ? AlarmState() : NormalState());
     }
     if (newState == outputState_) return;
     command_[digitPosition_] = newState == kOutputOn ? '1' : '0';

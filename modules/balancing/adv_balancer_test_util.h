@@ -14,9 +14,9 @@
 
 #include "host/time.h"
 #include "modules/balancing/adv_balancer_algorithm.h"
-#include "testsupport/wait_until.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/wait_until.h"
 
 namespace balancing::adv_balancer_testing {
 

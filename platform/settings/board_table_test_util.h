@@ -2,8 +2,8 @@
 // kinds, their channels, sensors and run modes, the brand, the open module,
 // the unit's generation, diagnostics and serial number, the virtual unit, the
 // playback speed): the table is put back as it was before the test in
-// TearDown, also when an assertion ended the body early. `BoardTableTest` is the fixture; a fixture with another
-// base keeps a `SavedBoardTable` and calls Save and Restore itself.
+// TearDown, also when an assertion ended the body early. `BoardTableTest` is the fixture; a fixture with
+// another base keeps a `SavedBoardTable` and calls Save and Restore itself.
 #pragma once
 
 #include <gtest/gtest.h>

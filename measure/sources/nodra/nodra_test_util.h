@@ -87,7 +87,8 @@ protected:
 
     // Connect retried as the module loop does, until it succeeds or time is up.
     static bool ConnectWithin(SignalSource& source, double seconds) {
-        return testsupport::wait_until([&] { return source.Connect(); }, seconds, std::chrono::milliseconds(10));
+        return testsupport::wait_until([&] { return source.Connect(); }, seconds,
+                                       std::chrono::milliseconds(10));
     }
 
     std::unique_ptr<SignalSourceNodra> MakeSource() {
