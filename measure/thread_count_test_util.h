@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "testsupport/wait_until.h"
+
 namespace thread_count_testing {
 
 // Threads of this process now (the entries of /proc/self/task).
@@ -29,12 +31,13 @@ inline int baseline_thread_count() {
 // The count once it has fallen to `want` or `limit` has passed: a joined
 // thread can stay listed for a moment while the system takes it down.
 inline int settled_thread_count(int want, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
     int n = thread_count();
-    while (n > want && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        n = thread_count();
-    }
+    testsupport::wait_until(
+        [&] {
+            n = thread_count();
+            return n <= want;
+        },
+        std::chrono::duration<double>(limit).count());
     return n;
 }
 

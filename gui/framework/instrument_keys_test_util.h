@@ -19,7 +19,7 @@
 #include "testsupport/source_dir.h"
 #include "testsupport/temp_dir_test.h"
 
-namespace keys_testing {
+namespace instrument_keys_testing {
 
 // Records the key messages a window receives.
 class KeyRecorder : public CWnd {
@@ -66,4 +66,4 @@ protected:
     void StartPanel() { Start(2, 1125, 800, true); }
 };
 
-}  // namespace keys_testing
+}  // namespace instrument_keys_testing

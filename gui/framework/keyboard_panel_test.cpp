@@ -12,7 +12,7 @@ namespace {
 
 using host::ui::testing::run_until_idle;
 
-class KeyPanelTest : public keys_testing::KeysTest {
+class KeyPanelTest : public instrument_keys_testing::KeysTest {
 protected:
     KeyboardPanelKeys& keys() { return keyboard_panel_keys(); }
     CMyButton& Window(int i) { return keyboard_panel_windows().keys[static_cast<std::size_t>(i)]; }

@@ -95,7 +95,7 @@ protected:
     }
 };
 
-class MsgBoxTest : public keys_testing::KeysTest {
+class MsgBoxTest : public instrument_keys_testing::KeysTest {
 protected:
     int AppMessages(UINT id) {
         run_until_idle();

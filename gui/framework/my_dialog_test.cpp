@@ -51,7 +51,7 @@ protected:
     }
 };
 
-using DialogTest = keys_testing::KeysTest;
+using DialogTest = instrument_keys_testing::KeysTest;
 
 TEST_F(DialogTest, EnterEscapeAndF10WithSoftKeysAndChildrenGetNoKeys) {
     StartSoftKeys();

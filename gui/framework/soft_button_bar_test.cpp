@@ -11,9 +11,9 @@ namespace {
 
 using host::ui::testing::advance;
 using host::ui::testing::run_until_idle;
-using keys_testing::KeyRecorder;
+using instrument_keys_testing::KeyRecorder;
 
-class SoftKeysTest : public keys_testing::KeysTest {
+class SoftKeysTest : public instrument_keys_testing::KeysTest {
 protected:
     CPoint Centre(CWnd* w) {
         CRect r;

@@ -10,7 +10,7 @@ namespace {
 
 using host::ui::testing::run_until_idle;
 
-class StatusBarTest : public keys_testing::KeysTest {
+class StatusBarTest : public instrument_keys_testing::KeysTest {
 protected:
     // A screen's two bars: the message bar (2 rows, large layout only) and a main bar of 2 rows.
     void MakeBars() {

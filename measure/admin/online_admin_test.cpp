@@ -38,6 +38,7 @@
 #include "measure/station/serial_port.h"
 #include "sim/io_board_sim.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -269,15 +270,16 @@ TEST_F(OnlineAdminTest, RunStampsWatchdogAndStopsOnRequestTwo) {
     BlockReader watchdog(Name("K1600_WATCHDOG")), global(Name("K1600_GLOBAL"));
     std::vector<std::uint64_t> stamps;
     std::vector<Clock::time_point> seen;
-    const auto until = Clock::now() + std::chrono::seconds(20);
-    while (stamps.size() < 4 && Clock::now() < until) {
-        const auto p = watchdog.Payload();
-        if (p.size() == 8 && (stamps.empty() || BlockReader::U64(p) != stamps.back())) {
-            stamps.push_back(BlockReader::U64(p));
-            seen.push_back(Clock::now());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    testsupport::wait_until(
+        [&] {
+            const auto p = watchdog.Payload();
+            if (p.size() == 8 && (stamps.empty() || BlockReader::U64(p) != stamps.back())) {
+                stamps.push_back(BlockReader::U64(p));
+                seen.push_back(Clock::now());
+            }
+            return stamps.size() >= 4;
+        },
+        20.0, std::chrono::milliseconds(20));
     ASSERT_GE(stamps.size(), 4u);
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -303,8 +305,7 @@ TEST_F(OnlineAdminTest, RunStampsWatchdogAndStopsOnRequestTwo) {
     SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
     const auto asked = Clock::now();
     WriteStop(stop, 2);
-    while (!returned && Clock::now() - asked < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return returned.load(); }, 10.0, std::chrono::milliseconds(10));
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
     run.join();
 
@@ -362,8 +363,7 @@ TEST_F(OnlineAdminTest, ShortStopBlockIsNoRequestAndRequestOneDisablesTheWatchdo
 
     WriteStop(stop, 1);
     const auto asked = Clock::now();
-    while (!returned && Clock::now() - asked < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return returned.load(); }, 10.0, std::chrono::milliseconds(10));
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
     run.join();
 
@@ -401,10 +401,8 @@ TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsOnlyItsOwnWatchdogPr
         std::ofstream record(fs::path(host::native_path(app_paths().data_dir)) / "sysalive.pid");
         record << own->Pid() << " " << host::process_start_ticks(own->Pid()) << "\n";
     }
-    const auto started = Clock::now();
-    while (!is_process_running(CString(sysAlive_.filename().wstring().c_str())) &&
-           Clock::now() - started < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return is_process_running(CString(sysAlive_.filename().wstring().c_str())); }, 5.0,
+                            std::chrono::milliseconds(10));
 
     log_testing::MainLogCapture log;
     auto admin = MakeAdmin(std::make_unique<FixtureScript>());
@@ -414,9 +412,9 @@ TEST_F(OnlineAdminTest, EmptyScriptStillLoopsAndAliveOffEndsOnlyItsOwnWatchdogPr
         returned = true;
     });
     BlockReader watchdog(Name("K1600_WATCHDOG")), global(Name("K1600_GLOBAL"));
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while ((watchdog.Payload().size() != 8 || !Has(log.Texts(), "No databufs created.")) && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::wait_until(
+        [&] { return watchdog.Payload().size() == 8 && Has(log.Texts(), "No databufs created."); }, 10.0,
+        std::chrono::milliseconds(20));
     EXPECT_TRUE(global.Valid());
     EXPECT_EQ(watchdog.Payload().size(), 8u);
     EXPECT_TRUE(global.Payload().empty());
@@ -469,9 +467,8 @@ TEST_F(OnlineAdminTest, TheWatchdogProgramRunsOnlyFromTrustedFiles) {
         log_testing::MainLogCapture log;
         auto admin = MakeAdmin(std::make_unique<FixtureScript>());
         std::thread run([&] { admin->Run(); });
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (!Has(log.Texts(), "No databufs created.") && Clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::wait_until([&] { return Has(log.Texts(), "No databufs created."); }, 10.0,
+                                std::chrono::milliseconds(20));
         SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
         WriteStop(stop, 2);
         run.join();
@@ -504,9 +501,7 @@ TEST_F(OnlineAdminTest, TwoFailedReadyExchangesEndTheStatistics) {
         const auto sent = sim_.CommandTexts();
         return std::count(sent.begin(), sent.end(), std::string("RDY;"));
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ready_count() < 2 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::wait_until([&] { return ready_count() >= 2; }, 20.0, std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
     WriteStop(stop, 2);
@@ -550,9 +545,7 @@ TEST_F(OnlineAdminTest, StationScriptMeasurementOnDisabledChannelIsInvalidated) 
     ASSERT_NE(reader, nullptr);
     auto admin = MakeAdmin(std::move(reader));
     std::thread run([&] { admin->Run(); });
-    const auto until = Clock::now() + std::chrono::seconds(15);
-    while (!Has(log.Texts(), "Meas loop") && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::wait_until([&] { return Has(log.Texts(), "Meas loop"); }, 15.0, std::chrono::milliseconds(20));
     SharedMemoryBlock stop(Name("K1600_STOP_RQ"));
     WriteStop(stop, 2);
     run.join();

@@ -21,20 +21,12 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/wait_until.h"
 
 namespace engine_testing {
 
-// Polls `done` every `poll` until it holds or `seconds` pass; whether it holds.
-// `done` runs once per poll, so it may also do the asking (a request to a peer).
-inline bool wait_until(const std::function<bool()>& done, double seconds,
-                       std::chrono::milliseconds poll = std::chrono::milliseconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) return done();
-        std::this_thread::sleep_for(poll);
-    }
-    return true;
-}
+// The shared polling wait, under the name the engine tests use.
+using testsupport::wait_until;
 
 // Runs a started engine until `done` holds (a value arrived); false when the
 // engine's thread ended or `seconds` passed first. The engine keeps running.

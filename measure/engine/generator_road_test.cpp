@@ -18,13 +18,10 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
-#include "testsupport/source_dir.h"
 
 namespace {
 
-std::wstring coef_folder() {
-    return testsupport::coef_dir().wstring();
-}
+using engine_testing::coef_folder;
 
 }  // namespace
 

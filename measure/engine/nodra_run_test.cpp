@@ -14,13 +14,10 @@
 #include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/nodra/nodra_test_util.h"
-#include "testsupport/source_dir.h"
 
 namespace {
 
-std::wstring coef_folder() {
-    return testsupport::coef_dir().wstring();
-}
+using engine_testing::coef_folder;
 
 using nodra_testing::NodraTest;
 

@@ -21,13 +21,10 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
-#include "testsupport/source_dir.h"
 
 namespace {
 
-std::wstring coef_folder() {
-    return testsupport::coef_dir().wstring();
-}
+using engine_testing::coef_folder;
 
 // A one-channel 24-bit WAV of a 100 Hz sine of `rms` mm/s, stored as
 // millivolts of a 100 mV per mm/s sensor.

@@ -14,6 +14,7 @@
 #include "core/buffers/pelto_buffer.h"
 #include "core/defs/definition_builders.h"
 #include "core/io/block.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
@@ -23,18 +24,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool wait_for(const std::function<bool()>& done, double seconds) {
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
-
-bool has_value(k2210::DataBuffer* b) {
-    std::lock_guard g(b->GetLock());
-    return b->HasValue();
-}
+using engine_testing::has_value;
+using engine_testing::wait_end;
+using engine_testing::wait_until;
 
 // One unpaced math board playing a sine, its sensors in `unit`, running
 // readings one after another; the instrument is restored afterwards.
@@ -93,10 +85,10 @@ TEST_F(CompositeEngine, PeltoAndDensityRecordOnTheModulesThread) {
         std::lock_guard g(db->GetLock());
         return db->GetHistogram().Total();
     };
-    EXPECT_TRUE(wait_for([pelto] { return has_value(pelto); }, 60.0));
-    EXPECT_TRUE(wait_for([&counted] { return counted() >= 3; }, 60.0));
+    EXPECT_TRUE(wait_until([pelto] { return has_value(*pelto); }, 60.0));
+    EXPECT_TRUE(wait_until([&counted] { return counted() >= 3; }, 60.0));
     engine->Stop(0, false);
-    wait_for([this] { return !engine->IsThreadAlive(); }, 30.0);
+    wait_end(*engine, 30.0);
 
     auto* pb = dynamic_cast<k2210::DataBufferPelto*>(pelto);
     std::lock_guard g(pb->GetLock());
@@ -126,9 +118,9 @@ TEST_F(CompositeEngine, MotorCurrentRecordsOnTheModulesThread) {
     ASSERT_NE(mca, nullptr) << first_error(errors).GetString();
     ASSERT_TRUE(engine->EndInitialisation(errors)) << first_error(errors).GetString();
     ASSERT_TRUE(engine->Start());
-    EXPECT_TRUE(wait_for([mca] { return has_value(mca); }, 120.0));
+    EXPECT_TRUE(wait_until([mca] { return has_value(*mca); }, 120.0));
     engine->Stop(0, false);
-    wait_for([this] { return !engine->IsThreadAlive(); }, 30.0);
+    wait_end(*engine, 30.0);
     auto* b = dynamic_cast<k2210::DataBufferMca*>(mca);
     std::lock_guard g(b->GetLock());
     const std::uint8_t* block = b->GetBlock();

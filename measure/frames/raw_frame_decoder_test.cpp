@@ -7,6 +7,7 @@
 #include "host/simd.h"
 #include "measure/frames/frames_test_util.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 
 using frames_testing::make_frame;
 using frames_testing::make_setup;
@@ -180,7 +181,10 @@ TEST(RawFrameDecoder, NoChannelsStillAdvanceWithTheBinaryInput) {
     EXPECT_EQ(d.binary()[2], 0);
 }
 
-TEST(RawFrameDecoder, UnitDiagnosticsFramesAndTexts) {
+// The board table's diagnostics switch comes back in TearDown.
+class RawFrameDecoderDiagnostics : public board_table_testing::BoardTableTest {};
+
+TEST_F(RawFrameDecoderDiagnostics, UnitDiagnosticsFramesAndTexts) {
     instrument().unitDiagnostics = 1;
     const auto s = make_setup({0}, 1);
     RawFrameDecoder d;
@@ -188,7 +192,6 @@ TEST(RawFrameDecoder, UnitDiagnosticsFramesAndTexts) {
     const std::uint16_t words[4] = {32768, 0xE12C, 15000, 0};
     const auto odd = make_frame(s, 1, [](int, int) { return 0; }, no_bits, 0, words);
     d.DecodeFrame(odd.data());
-    instrument().unitDiagnostics = 0;
     EXPECT_EQ(d.dcValue(0), 0.0);  // a status frame carries no DC values
     EXPECT_EQ(format_supply_voltage(d.supplyVoltage()), CString(L"4.28 V"));
     EXPECT_EQ(format_unit_temperature(d.temperature(0)), CString(L"error I2C (0xe12c)"));

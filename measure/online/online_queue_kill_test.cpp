@@ -17,6 +17,7 @@
 #include "measure/online/online_queue.h"
 #include "platform/base/log_test_util.h"
 #include "testsupport/temp_dir_test.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ TEST_F(OnlineQueueKillTest, KilledWritersLeaveOnlyWholeRecords) {
             }
         }
         // Killed at a random point once the writing has begun.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(N("queue/file.packet.0")))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::wait_until([&] { return std::filesystem::exists(N("queue/file.packet.0")); }, 10.0,
+                                std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
         kill(child, SIGKILL);
         int status = 0;

@@ -27,8 +27,12 @@ std::string hex_bytes(const std::uint8_t* b, std::size_t n) {
     return s;
 }
 
+// A request's duration that holds until it is taken back: none given, or all ones.
+constexpr std::uint32_t kNoDuration = 0;
+constexpr std::uint32_t kEndlessDuration = 0xFFFFFFFFu;
+
 std::uint64_t until_time(std::uint32_t seconds) {
-    if (seconds == 0 || seconds == 0xFFFFFFFFu) return UINT64_MAX;
+    if (seconds == kNoDuration || seconds == kEndlessDuration) return UINT64_MAX;
     return online_local_now() + static_cast<std::uint64_t>(seconds) * 10000000ull;
 }
 

@@ -15,14 +15,12 @@ class SignalSourceListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedTable_.Save();
-        savedVirtual_ = table().virtualUnit;
         table().InitCnt(2, 2);
         Clear();
     }
     void TearDown() override {
         Clear();
         for (BoardEntry& e : table().boards) e.SetHardware();
-        table().virtualUnit = savedVirtual_;
         savedTable_.Restore();
     }
     static Instrument& table() { return instrument(); }
@@ -35,7 +33,6 @@ protected:
         }
     }
     board_table_testing::SavedBoardTable savedTable_;
-    bool savedVirtual_ = false;
 };
 
 TEST_F(SignalSourceListTest, SectionsSetTheKindOfTheirBoard) {
@@ -68,7 +65,6 @@ TEST_F(SignalSourceListTest, VirtualUnitWithAConfiguredBoardOpensNoRecord) {
 }
 
 TEST_F(SignalSourceListTest, BrandTableAndChanges) {
-    const std::uint8_t saved = table().brand;
     table().brand = 0;
     EXPECT_EQ(brand_name(4), "TarvelEx");
     EXPECT_EQ(brand_name_text(0), L"");
@@ -79,7 +75,6 @@ TEST_F(SignalSourceListTest, BrandTableAndChanges) {
     set_brand_by_name(table(), "Merida");
     EXPECT_EQ(table().brand, 5);
     EXPECT_FALSE(table().IsOemBrand());
-    table().brand = saved;
 }
 
 TEST_F(SignalSourceListTest, VersionTextAndUnitType) {
@@ -88,7 +83,6 @@ TEST_F(SignalSourceListTest, VersionTextAndUnitType) {
     EXPECT_EQ(make_version_text(2, 3, 5, 0), "020305");
     InstrumentGlobals& g = instrument_globals();
     const bool savedWindow = g.virtualUseWindow;
-    const std::uint8_t savedGeneration = table().unitGeneration;
     const std::int32_t savedPort = settings_records().multiplexer.port;
     g.virtualUseWindow = false;
     table().unitGeneration = 0;
@@ -114,7 +108,6 @@ TEST_F(SignalSourceListTest, VersionTextAndUnitType) {
     EXPECT_EQ(record.modules, offered_module_names(table()));
 
     g.virtualUseWindow = savedWindow;
-    table().unitGeneration = savedGeneration;
     settings_records().multiplexer.port = savedPort;
 }
 

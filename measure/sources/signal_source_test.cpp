@@ -11,6 +11,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(SignalSource, BlocksArriveInOrderAndTheProducerStaysBehindTheConsumer) {
     ASSERT_TRUE(s.StartTransfer(0));
     EXPECT_EQ(s.BlockCount(), 18u);
     // Without a consumer the producer stops with block count - 1 blocks waiting.
-    for (int i = 0; i < 200 && s.Filled() < 17; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::wait_until([&] { return s.Filled() >= 17; }, 1.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(s.Filled(), 17u);
     EXPECT_EQ(s.fills_.load(), 17u);
@@ -124,7 +125,7 @@ TEST(SignalSource, FullRingEndsTheReadingOfAKindThatCannotWait) {
         std::atomic<int> fullCalls{0};
     } s;
     ASSERT_TRUE(s.StartTransfer(0));
-    for (int i = 0; i < 400 && s.ReadingActive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::wait_until([&] { return !s.ReadingActive(); }, 2.0);
     ASSERT_FALSE(s.ReadingActive());
     EXPECT_EQ(s.fullCalls.load(), 1);
     EXPECT_EQ(s.fills_.load(), 17u);

@@ -60,9 +60,9 @@ int OnlineRelayAlarm::Evaluate() {
     const std::optional<double> value = source_ ? source_() : std::nullopt;
     const int relay = a_.relayIndex;
     if (!value || !std::isfinite(*value) || *value >= DBL_MAX) {
-        if (state_ != 0) main_log().Log(0, L"Relay %d: id %d undef", relay, id_);
-        state_ = 0;
-        return 0;
+        if (state_ != kUndefined) main_log().Log(0, L"Relay %d: id %d undef", relay, id_);
+        state_ = kUndefined;
+        return kUndefined;
     }
     const double v = *value;
     const double l1 = a_.limits[0], l2 = a_.limits[1], l3 = a_.limits[2], l4 = a_.limits[3];
@@ -81,18 +81,18 @@ int OnlineRelayAlarm::Evaluate() {
         alarm = a_.inRange != 0;
     }
     if (alarm) {
-        if (state_ != 1) {
+        if (state_ != kAlarm) {
             if (line)
                 main_log().Log(0, line, relay, id_, v, limit);
             else
                 main_log().Log(0, L"Relay %d: id %d %g", relay, id_, v);
         }
-        state_ = 1;
-        return 1;
+        state_ = kAlarm;
+        return kAlarm;
     }
-    if (state_ != 2) main_log().Log(0, L"Relay %d: id %d %g ok", relay, id_, v);
-    state_ = 2;
-    return 2;
+    if (state_ != kOk) main_log().Log(0, L"Relay %d: id %d %g ok", relay, id_, v);
+    state_ = kOk;
+    return kOk;
 }
 
 OnlineRelay::OnlineRelay(const RelayDefinition& definition) : def_(definition) {
@@ -103,7 +103,7 @@ OnlineRelay::OnlineRelay(const RelayDefinition& definition) : def_(definition) {
 }
 
 void OnlineRelay::ForgetOutput() {
-    outputState_ = 0;
+    outputState_ = kOutputUnknown;
     alarmCondition_ = false;
     timerOn_ = false;
 }
@@ -118,19 +118,19 @@ void OnlineRelay::Update(SerialChannel& channel, OnlineIoBoardStatus::RelayEntry
     int r = alarms_[0]->Evaluate();
     for (std::size_t i = 1; i < alarms_.size(); ++i) {
         if (def_.anyMode != 0) {
-            if (r == 1) break;
-            if (alarms_[i]->Evaluate() == 1) r = 1;
+            if (r == OnlineRelayAlarm::kAlarm) break;
+            if (alarms_[i]->Evaluate() == OnlineRelayAlarm::kAlarm) r = OnlineRelayAlarm::kAlarm;
         } else {
-            if (r == 2) break;
-            if (alarms_[i]->Evaluate() == 2) r = 2;
+            if (r == OnlineRelayAlarm::kOk) break;
+            if (alarms_[i]->Evaluate() == OnlineRelayAlarm::kOk) r = OnlineRelayAlarm::kOk;
         }
     }
-    if (r == 0) {
+    if (r == OnlineRelayAlarm::kUndefined) {
         entry = {channel.Status(), channel.ErrorCode(), outputState_};
         return;
     }
-    const bool alarm = r == 1;
-    const int current = outputState_ != 0 ? outputState_ : NormalState();
+    const bool alarm = r == OnlineRelayAlarm::kAlarm;
+    const int current = outputState_ != kOutputUnknown ? outputState_ : NormalState();
     int newState;
     if (alarm != alarmCondition_) {
         alarmCondition_ = alarm;
@@ -158,10 +158,11 @@ void OnlineRelay::Update(SerialChannel& channel, OnlineIoBoardStatus::RelayEntry
     } else if (timerOn_ && static_cast<DWORD>(now - timerStart_) > timerDuration_) {
         newState = alarmCondition_ ? AlarmState() : NormalState();
     } else {
-        newState = outputState_ != 0 ? outputState_ : (alarmCondition_ ? AlarmState() : NormalState());
+        newState =
+            outputState_ != kOutputUnknown ? outputState_ : (alarmCondition_ ? AlarmState() : NormalState());
     }
     if (newState == outputState_) return;
-    command_[digitPosition_] = newState == 1 ? '1' : '0';
+    command_[digitPosition_] = newState == kOutputOn ? '1' : '0';
     if (channel.SendExpectAck(command_.c_str(), command_.size(), true, true, false)) outputState_ = newState;
     entry = {channel.Status(), channel.ErrorCode(), outputState_};
 }

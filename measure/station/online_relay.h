@@ -49,18 +49,23 @@ RelayValueSource binary_relay_value(k2210::DataBuffer* buffer);
 class OnlineRelayAlarm {
 public:
     OnlineRelayAlarm(std::int32_t measurementId, const RelayAssignment& assignment, RelayValueSource source);
-    // 0 undefined, 1 alarm, 2 ok.
+    // What the value says of the alarm (the numbers the relay list combines).
+    enum Verdict : int { kUndefined = 0, kAlarm = 1, kOk = 2 };
     int Evaluate();
 
 private:
     std::int32_t id_;
     RelayAssignment a_;
     RelayValueSource source_;
-    int state_ = 0;
+    int state_ = kUndefined;
 };
 
 class OnlineRelay {
 public:
+    // The relay's output as last sent: not sent yet, switched on ("1" in its
+    // command), switched off ("0").
+    enum Output : int { kOutputUnknown = 0, kOutputOn = 1, kOutputOff = 2 };
+
     explicit OnlineRelay(const RelayDefinition& definition);
 
     void AddAlarm(std::unique_ptr<OnlineRelayAlarm> alarm) { alarms_.push_back(std::move(alarm)); }
@@ -74,13 +79,13 @@ public:
     const std::string& Command() const { return command_; }
 
 private:
-    int AlarmState() const { return def_.alarmLevel == 1 ? 1 : 2; }
-    int NormalState() const { return def_.alarmLevel == 1 ? 2 : 1; }
+    int AlarmState() const { return def_.alarmLevel == 1 ? kOutputOn : kOutputOff; }
+    int NormalState() const { return def_.alarmLevel == 1 ? kOutputOff : kOutputOn; }
 
     RelayDefinition def_;
     std::vector<std::unique_ptr<OnlineRelayAlarm>> alarms_;
     bool alarmCondition_ = false;
-    int outputState_ = 0;
+    int outputState_ = kOutputUnknown;
     std::string command_;
     std::size_t digitPosition_ = 0;
     bool timerOn_ = false;

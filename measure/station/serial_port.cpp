@@ -125,7 +125,7 @@ bool SerialCom::Open(const CString& name, const SerialPortSettings& settings, bo
         if (log) main_log().Log(0, L"%s: opened...", Name());
         return true;
     }
-    if (state_ == 2) {
+    if (state_ == kRestarted) {
         const DWORD elapsed = now_ms() - restartTime_.load();
         const bool late = elapsed > kRebootAfterRestartMs;
         main_log().Log(0, L"%s: Couldn't open after restarting port (timeout elapsed = %d", Name(), late ? 1 : 0);
@@ -174,7 +174,7 @@ bool SerialCom::OpenPort(const SerialPortSettings& settings, bool errorLog) {
         if (!dev_.Read(stale, sizeof(stale), got)) break;
     dev_.SetReadTimeout(kReadTimeoutMs);
     dev_.SetWriteTimeout(kWriteTimeoutMs);
-    state_ = 1;
+    state_ = kOpened;
     return true;
 }
 
@@ -218,8 +218,8 @@ void SerialCom::Restart(const CString& reason) {
         system_shutdown(true);
         return;
     }
-    if (state_ != 0) {
-        state_ = 2;
+    if (state_ != kNeverOpened) {
+        state_ = kRestarted;
         restartTime_ = now_ms();
     }
     main_log().Log(0, L"%s: port restarted", Name());

@@ -40,6 +40,10 @@ public:
     static constexpr DWORD kReadTimeoutMs = 3000;
     static constexpr DWORD kWriteTimeoutMs = 1000;
 
+    // What the port has been through: never opened, opened, or restarted
+    // after it had been opened (an open that then fails may reboot the machine).
+    enum PortState : int { kNeverOpened = 0, kOpened = 1, kRestarted = 2 };
+
     explicit SerialCom(int port);
     ~SerialCom() override;
 
@@ -80,7 +84,7 @@ private:
     mutable CCriticalSection nameLock_;
     CString name_;
     CommDevSerial dev_;
-    std::atomic<int> state_{0};
+    std::atomic<int> state_{kNeverOpened};
     std::atomic<DWORD> restartTime_{0};
     CCriticalSection restartMutex_;
     int lastError_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/system/process/machine_backend.h"
 #include "sim/temperature_board_sim.h"
 #include "testsupport/temp_dir_test.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -239,9 +240,7 @@ TEST_F(TemperatureBoardTest, WorkerAsksAtTheStartAndEveryIntervalUntilTheStop) {
     board_.SetAnswer("1A,30.0;");
     const auto start = std::chrono::steady_clock::now();
     t->Start();
-    const auto deadline = start + std::chrono::seconds(5);
-    while (board_.CommandCount() < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    testsupport::wait_until([&] { return board_.CommandCount() >= 2; }, 5.0, std::chrono::milliseconds(20));
     StopTemperatureBoardLogger(t.get());
     const auto requests = board_.Commands();
     ASSERT_EQ(requests.size(), 2u);

@@ -16,6 +16,7 @@
 #include "modules/balancing/adv_balancer_algorithm.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/wait_until.h"
 
 namespace balancing::adv_balancer_testing {
 
@@ -58,8 +59,7 @@ struct SyntheticRotor {
 
 // Waits for the solver's worker to finish (bounded, for a broken solver).
 inline bool wait_solved(AdvBalancerAlgorithm& a) {
-    for (int i = 0; i < 60000 && a.IsRunning(); ++i) Sleep(1);
-    return !a.IsRunning();
+    return testsupport::wait_until([&] { return !a.IsRunning(); }, 60.0, std::chrono::milliseconds(1));
 }
 
 inline std::filesystem::path checker() {

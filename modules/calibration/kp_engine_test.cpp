@@ -6,6 +6,7 @@
 
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/calibration/kp_link_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -141,14 +142,18 @@ TEST_F(KpProcessingTest, LengthsBeyondMemoryAreRefused) {
 
 // ------------------------------------------------------------ the engine
 
-class KpEngineMath : public ::testing::Test {
+class KpEngineMath : public board_table_testing::BoardTableTest {
 protected:
     void SetUp() override {
+        BoardTableTest::SetUp();
         kp_testing::one_board_table(BoardEntry::kMath);
         made_ = std::make_shared<std::atomic<int>>(0);
         kp_testing::sine_board(engine_, 100.0, 100.0, made_);
     }
-    void TearDown() override { engine_.StopMeasLoop(); }
+    void TearDown() override {
+        engine_.StopMeasLoop();
+        BoardTableTest::TearDown();
+    }
     KpSettings Settings() {
         KpSettings s(next_kp_stamp());
         s.meas.board.fsc = 65536;
@@ -179,7 +184,7 @@ TEST_F(KpEngineMath, FiveRmsValuesAndFrequenciesOfA100HzSine) {
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 6, 1).rms.size(), 5u);  // no sixth
     EXPECT_TRUE(engine_.IsRunning());
     engine_.StopMeasurement();
-    for (int i = 0; i < 300 && engine_.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return !engine_.IsRunning(); }, 3.0, std::chrono::milliseconds(10));
     EXPECT_FALSE(engine_.IsRunning());
     EXPECT_TRUE(engine_.ErrorSlotArmed());
 }
@@ -247,7 +252,7 @@ TEST_F(KpEngineMath, ABoardChangeWaitsForTheNextInitialisation) {
     s.meas.board.channel = 1;
     s.stamp = next_kp_stamp();
     engine_.ApplySettings(s);
-    for (int i = 0; i < 500 && *made_ < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return *made_ >= 2; }, 5.0, std::chrono::milliseconds(10));
     EXPECT_EQ(*made_, 2);
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 1).rms.size(), 1u);
     EXPECT_TRUE(engine_.IsRunning());
@@ -271,7 +276,7 @@ TEST_F(KpEngineMath, RunErrorsKeepTheFirstTextAndStop) {
         c.change(s);
         engine.ApplySettings(s);
         engine.StartMeasurement();
-        for (int i = 0; i < 500 && engine.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::wait_until([&] { return !engine.IsRunning(); }, 5.0, std::chrono::milliseconds(10));
         EXPECT_FALSE(engine.IsRunning());
         EXPECT_FALSE(engine.ErrorSlotArmed());
         if (c.text) EXPECT_EQ(engine.GetStatusText(), CString(c.text));

@@ -21,10 +21,12 @@
 #include "modules/calibration/kp_link.h"
 #include "modules/calibration/kp_thread.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/system/ftdi/ftdi_api.h"
 #include "platform/system/ports/comm_dev.h"
 #include "sim/calib_station_sim.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/wait_until.h"
 
 namespace kp_testing {
 
@@ -52,20 +54,20 @@ inline void one_board_table(BoardEntry::Type kind) {
 inline KpResult wait_for_series(KpEngine& engine, std::size_t count, int seconds = 30) {
     KpSettings settings;
     KpResult result;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        bool changed = false, fresh = false;
-        engine.Query(settings, result, changed, fresh);
-        if (result.rms.size() >= count) break;
-        if (!engine.IsRunning()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    testsupport::wait_until(
+        [&] {
+            bool changed = false, fresh = false;
+            engine.Query(settings, result, changed, fresh);
+            return result.rms.size() >= count || !engine.IsRunning();
+        },
+        seconds, std::chrono::milliseconds(20));
     return result;
 }
 
 class PeerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedTable_.Save();
         dir_ = fs::path(::testing::TempDir()) /
                ("k2kp_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -78,6 +80,7 @@ protected:
         set_ftdi_library_path("");
         ::unsetenv("K2_USB_UNIT_SIM");
         fs::remove_all(dir_);
+        savedTable_.Restore();
     }
     // The converter's section (its keys, the device added) and the units' text.
     void Peer(const std::string& converter, const std::string& units = "[unit]\n") {
@@ -95,6 +98,10 @@ protected:
 
     fs::path dir_, log_;
     calib_station_sim::Station station_;
+
+private:
+    // The tests reshape the board table: it comes back in TearDown.
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 // The link of a calibration station on the simulated converter: a one-board

@@ -6,6 +6,7 @@
 
 #include "modules/calibration/kp_link.h"
 #include "modules/calibration/kp_link_test_util.h"
+#include "testsupport/wait_until.h"
 #include "platform/system/ports/comm_dev.h"
 
 namespace {
@@ -21,12 +22,8 @@ protected:
         engine_.ApplySettings(s);
     }
     bool LinkEnds(int ms = 3000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!link_->GetTask().IsAlive()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testsupport::wait_until([&] { return !link_->GetTask().IsAlive(); }, ms / 1000.0,
+                                       std::chrono::milliseconds(10));
     }
 };
 
@@ -84,7 +81,7 @@ TEST_F(KpThreadTest, AFullCalibrationExchange) {
     EXPECT_EQ(station_.Exchange("x;"), "1;");
     EXPECT_TRUE(LinkEnds());
     EXPECT_TRUE(link_->IsRunning());  // no error: a stop
-    for (int i = 0; i < 300 && engine_.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return !engine_.IsRunning(); }, 3.0, std::chrono::milliseconds(10));
     EXPECT_FALSE(engine_.IsRunning());
     const std::vector<std::string> log = station_.Log();
     ASSERT_FALSE(log.empty());
@@ -104,7 +101,7 @@ TEST_F(KpThreadTest, TheFirstPollAfterSettingsAndStartReportsAnEmptyResult) {
     EXPECT_TRUE(next == "1;" || next == "1:0 0 ;") << next;
     EXPECT_EQ(station_.Exchange("x;"), "1;");
     EXPECT_TRUE(LinkEnds());
-    for (int i = 0; i < 300 && engine_.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::wait_until([&] { return !engine_.IsRunning(); }, 3.0, std::chrono::milliseconds(10));
     EXPECT_FALSE(engine_.IsRunning());
 }
 

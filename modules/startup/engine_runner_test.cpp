@@ -15,6 +15,7 @@
 #include "platform/paths/app_paths.h"
 #include "modules/exports/record_file_test_util.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "project/workspace/workspace_test_util.h"
 #include "testsupport/temp_dir_test.h"
 #include "core/defs/definition_builders.h"
@@ -25,6 +26,7 @@ class EngineRunnerTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        savedTable_.Save();
         // As if run from the programs' folder, where the build puts the
         // filter coefficients beside them.
         set_program_path_for_tests(host::from_utf8(K2_PROGRAM_PATH));
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override {
         set_program_path_for_tests(L"");
+        savedTable_.Restore();
         TempDirTest::TearDown();
     }
     std::string LogText() const {
@@ -46,6 +49,10 @@ protected:
         }
         return all;
     }
+
+private:
+    // The runner loads the board table of the place: it comes back in TearDown.
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 TEST_F(EngineRunnerTest, EmptyRecordPathEndsTheRunWithCode1) {

@@ -13,6 +13,7 @@
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "host/ui/testing.h"
 #include "platform/base/utils_error.h"
 #include "platform/base/product_identity.h"
@@ -43,6 +44,7 @@ class QM7AppTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        savedTable_.Save();
         MakeDir("lock");
         exit_requests().restart = false;
         exit_requests().logOff = false;
@@ -51,6 +53,7 @@ protected:
         set_product_program(ProductProgram::Lumendeck);
         instrument_globals().useFlash = true;
         set_machine_backend(nullptr);
+        savedTable_.Restore();
         TempDirTest::TearDown();
     }
     // A settings file (at `path`) naming this test's lock folder and a marker.
@@ -82,6 +85,10 @@ protected:
         }
         return all;
     }
+
+private:
+    // The start-up loads the board table: it comes back in TearDown.
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 TEST_F(QM7AppTest, RestartWinsOverLogOffAndKeepsTheArguments) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 
-TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
+// The tests change the brand and the open module of the board table: it comes back in TearDown.
+class InstrumentGlobalsAnswers : public board_table_testing::BoardTableTest {};
+
+TEST_F(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
     InstrumentGlobals g;
     EXPECT_EQ(g.language, L"ENG");
     EXPECT_EQ(g.csvExtension, L"csv");
@@ -13,12 +17,10 @@ TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
     EXPECT_FALSE(g.RunsAsInstrument());
     EXPECT_EQ(g.numHwBoards, -1);
     EXPECT_TRUE(g.recordName.empty());  // "live" is the loader's default only
-    const std::uint8_t brand = instrument().brand;
     instrument().brand = 0;
     EXPECT_FALSE(InstrumentGlobals().anglesCounting);
     instrument().brand = 3;  // an OEM edition
     EXPECT_TRUE(InstrumentGlobals().anglesCounting);
-    instrument().brand = brand;
     g.phaseRange = 1;
     EXPECT_EQ(g.WrapPhase(-30), 330);
     g.phaseRange = 0;
@@ -46,7 +48,7 @@ TEST(InstrumentGlobalsAnswers, DefaultsUnitsAndPhases) {
     EXPECT_TRUE(g.fastMultipleChannels);
 }
 
-TEST(InstrumentGlobalsAnswers, GraphPropertiesThroughTheBase) {
+TEST_F(InstrumentGlobalsAnswers, GraphPropertiesThroughTheBase) {
     InstrumentGlobals g;
     g.unitsType = 1;
     g.phaseRange = 1;

@@ -13,6 +13,7 @@
 #include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "testsupport/temp_dir_test.h"
@@ -25,6 +26,7 @@ class SettingsTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        savedTable_.Save();
         app_settings().ResetForTests();
         instrument() = Instrument();
         instrument_globals() = InstrumentGlobals();
@@ -34,6 +36,8 @@ protected:
     }
     void TearDown() override {
         app_settings().ResetForTests();
+        // The table the test started from, before the formatters go back to their defaults.
+        savedTable_.Restore();
         main_log().SetLevel(saved_level_);
         k2210::clear_db_reference_overrides();
         // A test that installed the formatters' source leaves none behind.
@@ -83,6 +87,8 @@ protected:
 
 private:
     int saved_level_ = 0;
+    // Each test starts from a blank board table; the one before it comes back in TearDown.
+    board_table_testing::SavedBoardTable savedTable_;
 };
 
 }  // namespace settings_testing

@@ -12,6 +12,7 @@
 #include "host/ui/testing.h"
 #include "services/jobs/processors_dlg.h"
 #include "services/ui/user_dialogs_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ private:
 };
 
 void wait_for(const std::function<bool()>& done) {
-    while (!done()) Sleep(1);
+    testsupport::wait_until(done, 60.0, std::chrono::milliseconds(1));
 }
 
 TEST(Processor, PercentIsDoneOverTotalAndZeroWithoutTotal) {

@@ -4,10 +4,14 @@
 
 #include "core/defs/definition_builders.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 
 namespace {
 
-TEST(McsaChannelNote, OnlyCurrentSignatureChannelsGetANote) {
+// The test reshapes the board table: it comes back in TearDown.
+class McsaChannelNote : public board_table_testing::BoardTableTest {};
+
+TEST_F(McsaChannelNote, OnlyCurrentSignatureChannelsGetANote) {
     instrument().InitCnt(1, 1);
     instrument().InitChannelsCnt(4, 4);
     instrument().boards[0].SetHardware();
@@ -27,7 +31,6 @@ TEST(McsaChannelNote, OnlyCurrentSignatureChannelsGetANote) {
     // A record board whose file is not open has no channel settings.
     instrument().boards[0].SetRecord(L"missing.rec");
     EXPECT_EQ(mcsa_channel_note(1, mcsa), L"INVALID");
-    instrument().boards[0].SetHardware();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The packets of the networked measuring units: the command codes, the
+// The packets of the networked measuring units: the packet buffer, the command codes, the
 // 16-byte header (validity key, command, parameter, payload length; four
 // little-endian words), the word readers that read past the end as 0, the
 // header check, the discovery request and the unit record a discovery answer
@@ -13,7 +13,31 @@
 #include "core/nodra/nodra_keys.h"
 #include "host/cstring.h"
 #include "host/win_types.h"
-#include "platform/system/devices/frame_bytes.h"
+
+// A packet of the networked-unit protocol with the read position of its readers.
+class NodraPacketBuffer {
+public:
+    NodraPacketBuffer() = default;
+    explicit NodraPacketBuffer(std::size_t n) : bytes_(n, 0) {}
+
+    void Resize(std::size_t n, BYTE fill = 0) {
+        bytes_.resize(n, fill);
+        position_ = 0;
+    }
+    void Rewind() { position_ = 0; }
+    void Append(const BYTE* data, std::size_t n) {
+        if (data && n) bytes_.insert(bytes_.end(), data, data + n);
+    }
+    std::vector<BYTE> Bytes() const { return bytes_; }
+    BYTE* Data() { return bytes_.data(); }
+    const BYTE* Data() const { return bytes_.data(); }
+    std::size_t Size() const { return bytes_.size(); }
+    // Read position of the packet readers.
+    std::uint32_t position_ = 0;
+
+private:
+    std::vector<BYTE> bytes_;
+};
 
 namespace nodra {
 

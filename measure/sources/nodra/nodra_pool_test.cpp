@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "platform/base/log_test_util.h"
 #include "platform/system/process/machine_backend.h"
 #include "sim/nodra_unit_sim.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 int count_logged(const log_testing::MainLogCapture& log, const std::string& part) {
     const auto texts = log.Texts();
@@ -64,19 +65,11 @@ protected:
 
     // FindUnit asked again and again, as a connecting source does.
     bool FindWithin(std::uint32_t serial, double seconds, NodraUnitRecord& record, std::int32_t& status) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (pool->FindUnit(serial, record, status)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::wait_until([&] { return pool->FindUnit(serial, record, status); }, seconds);
     }
 
-    template <class Pred>
-    static bool WaitFor(Pred pred, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return pred();
+    static bool WaitFor(const std::function<bool()>& pred, double seconds) {
+        return testsupport::wait_until(pred, seconds, std::chrono::milliseconds(2));
     }
 
     std::shared_ptr<RecordingMachineBackend> backend = std::make_shared<RecordingMachineBackend>();

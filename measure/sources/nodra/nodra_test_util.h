@@ -19,6 +19,7 @@
 #include "platform/system/net/wifi.h"
 #include "platform/system/process/machine_backend.h"
 #include "sim/nodra_unit_sim.h"
+#include "testsupport/wait_until.h"
 
 namespace nodra_testing {
 
@@ -86,12 +87,8 @@ protected:
 
     // Connect retried as the module loop does, until it succeeds or time is up.
     static bool ConnectWithin(SignalSource& source, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            if (source.Connect()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return testsupport::wait_until([&] { return source.Connect(); }, seconds,
+                                       std::chrono::milliseconds(10));
     }
 
     std::unique_ptr<SignalSourceNodra> MakeSource() {

@@ -14,6 +14,7 @@
 #include "measure/sources/nodra/nodra_test_util.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/log_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -290,10 +291,7 @@ TEST_F(NodraTest, TenSecondsOfFourChannelsBecomeFramesOfTheUsbLayout) {
     source->Disconnect();
     EXPECT_FALSE(source->HasSocket());
     // The stop reached the unit (the wait is long for loaded sanitizer runs).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!has_packet(unit->Received(), 4) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(has_packet(unit->Received(), 4));
+    EXPECT_TRUE(testsupport::wait_until([&] { return has_packet(unit->Received(), 4); }, 10.0));
 }
 
 TEST_F(NodraTest, WrongKeyFailsSetupAndTheUnitIsSoughtAgain) {
@@ -446,10 +444,7 @@ TEST_F(NodraTest, TwentyConnectMeasureStopCyclesLeaveNothingBehind) {
     EXPECT_LE(entries("/proc/self/fd"), fdsAfterFirst + 1);
     EXPECT_LE(entries("/proc/self/task"), threadsAfterFirst + 1);
     // Each cycle's connection was closed before the next began.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (unit->Connected() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(unit->Connected());
+    EXPECT_TRUE(testsupport::wait_until([&] { return !unit->Connected(); }, 2.0));
     EXPECT_EQ(unit->Connections(), 20);
 }
 

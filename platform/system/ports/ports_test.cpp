@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "host/time.h"
 #include "platform/base/log_test_util.h"
 #include "platform/system/ports/access_arbiter.h"
 #include "platform/system/ports/freezing_detector.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -33,9 +35,8 @@ TEST(SystemFreezingDetector, FinishInTimeLogsNothing) {
 }
 
 // Polls `done` for up to 10 s.
-template <class Done>
-void wait_until(Done done) {
-    for (int i = 0; i < 1000 && !done(); ++i) Sleep(10);
+void wait_until(const std::function<bool()>& done) {
+    testsupport::wait_until(done, 10.0, std::chrono::milliseconds(10));
 }
 
 TEST(SystemFreezingDetector, BlockedCallRunsTheHandlerOnce) {
@@ -70,7 +71,7 @@ TEST(SystemFreezingDetector, ZeroTimeOutReportsAtOnceAndDestructionIsPrompt) {
     {
         FreezingDetector d(L"zero", 0, [&] { ++runs; });
         d.Begin();
-        for (int i = 0; i < 100 && runs == 0; ++i) Sleep(5);
+        testsupport::wait_until([&] { return runs != 0; }, 0.5);
         EXPECT_EQ(runs, 1);
         d.Finish();
     }

@@ -1,4 +1,4 @@
-#include "modules/calibration/auto_test.h"
+#include "modules/calibration/autotest.h"
 
 #include <string>
 
