@@ -32,7 +32,8 @@ void MyOskKey::DrawFace(CDC& dc, const MyOsk2& osk, const CString& label) const 
 }
 
 void MyOskKey::Fit(CDC& dc, const FontTable& fonts, int& index, const CString& label) const {
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    // A margin inside the frame: some symbol glyphs reach beyond their measured cell.
+    const int w = rect.right - rect.left - 8, h = rect.bottom - rect.top - 8;
     if (label.IsEmpty() || index < 0) return;
     index = font_fit_index(fonts, dc, w, h, label, index);
 }
