@@ -134,3 +134,24 @@ TEST_F(TextEntryTest, TheTouchKeyboardTypesIntoTheEditAndEnterEndsAtRelease) {
 }
 
 }  // namespace
+
+#include "gui/framework/instrument_dialogs.h"
+#include "services/ui/user_dialogs.h"
+
+namespace {
+
+TEST_F(TextEntryTest, TheUserDialogsEditorIsTheEntryDialogAndDropsRefusedCharacters) {
+    StartSoftKeys();
+    auto saved = set_user_dialogs(std::make_shared<InstrumentDialogs>());
+    CString text = L"old";
+    chars(L"a/b");
+    key(VK_RETURN);
+    EXPECT_EQ(user_dialogs().EditText(L"Name", text, 10, L"/"), 1);
+    EXPECT_EQ(text, L"ab");
+    key(VK_ESCAPE);
+    EXPECT_EQ(user_dialogs().EditText(L"Name", text, 10, L"/"), 2);
+    EXPECT_EQ(text, L"ab");
+    set_user_dialogs(saved);
+}
+
+}  // namespace
