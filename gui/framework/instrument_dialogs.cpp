@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "platform/base/utils_error.h"
+#include "services/ui/pictures.h"
 
 int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CString& second_text,
                                   const CString& custom_label) {
@@ -20,7 +22,38 @@ int InstrumentDialogs::WaitingBox(const CString& text, bool offer_stop) {
     return box.RunModal();
 }
 
-void install_instrument_dialogs() { set_user_dialogs(std::make_shared<InstrumentDialogs>()); }
+namespace {
+
+// A hardware keyboard can still type what the instrument keys do not offer.
+CString without_refused(const CString& text, const CString& refused) {
+    CString kept;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (refused.Find(text[i]) < 0) kept += text[i];
+    return kept;
+}
+
+}  // namespace
+
+int InstrumentDialogs::EditText(const CString& title, CString& text, int max_length, const CString& refused) {
+    CTextEditDlg dlg(title, text, max_length, refused.IsEmpty() ? nullptr : &refused, CTextEditDlg::kText);
+    const int result = dlg.RunModal();
+    if (result != 1) return result;
+    text = without_refused(dlg.GetText(), refused);
+    return 1;
+}
+
+void install_instrument_dialogs() {
+    set_user_dialogs(std::make_shared<InstrumentDialogs>());
+    utils::ImageNameDialog names;
+    names.ask = [](const CString& title, CString& name, int maxChars, const CString& refused, const CString& caption) {
+        CTextEditDlg dlg(title, name, maxChars, refused.IsEmpty() ? nullptr : &refused, CTextEditDlg::kText, caption);
+        if (dlg.RunModal() != 1) return false;
+        name = without_refused(dlg.GetText(), refused);
+        return true;
+    };
+    names.message = [](const CString& text) { message_box(text, CString()); };
+    utils::set_image_name_dialog(std::move(names));
+}
 
 namespace {
 

@@ -16,9 +16,12 @@ public:
     int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override;
     // A BlockingWnd: closes itself once the data disk is there.
     int WaitingBox(const CString& text, bool offer_stop) override;
+    // The text entry dialog; the refused characters are not offered and not kept.
+    int EditText(const CString& title, CString& text, int max_length, const CString& refused) override;
 };
 
-// Installs InstrumentDialogs as the user dialogs. Call on the user-interface thread.
+// Installs InstrumentDialogs as the user dialogs, and the text entry dialog as the picture
+// name dialog. Call on the user-interface thread.
 void install_instrument_dialogs();
 // UtilsError::Show then opens a message box (OK) with the first line as its caption and the other
 // lines as its text; from another thread the box is posted to the user-interface thread, which
