@@ -1,11 +1,17 @@
-// The battery gauge and the clock in the main window of every layout: a
-// charged battery on the mains and a low one, the bar in layout type 0 and
-// the pictures in the larger layouts.
+// The small windows around the screens: the battery gauge and the clock in
+// the main window of every layout (a charged battery on the mains and a low
+// one, the bar in layout type 0 and the pictures in the larger layouts), a
+// row of launcher icons, an information box and the ISO group legend.
+#include <array>
 #include <memory>
 
 #include "app/shots/shot_registry.h"
 #include "gui/framework/battery_bar.h"
 #include "gui/framework/clock_bar.h"
+#include "gui/framework/helper_window.h"
+#include "gui/framework/info_window.h"
+#include "gui/framework/launcher_icon.h"
+#include "gui/framework/screen_layout.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
@@ -75,5 +81,64 @@ K2_SHOT("battery_clock", shots::all_sizes(), [](shots::ShotContext& c) { bars(c,
 K2_SHOT("battery_low", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {5, false, false, true}); });
 K2_SHOT("battery_unknown", (std::vector<shots::ScreenSize>{{800, 600, 0, false}}),
         [](shots::ShotContext& c) { bars(c, {PowerStatus::kUnknownLevel, false, true, false}); });
+
+const std::vector<shots::ScreenSize>& pc_size() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+// The launcher's first five modules, the second one focused.
+void launcher_row(shots::ShotContext& c) {
+    const ScreenLayout& skin = screen_layout();
+    CRect client;
+    c.main.GetClientRect(&client);
+    c.Paint(client, [](CDC& dc, const CRect& r) { dc.FillSolidRect(&r, theme::screenColor); });
+    static utils::Picture selected, plain;
+    utils::load_picture(selected, skin.pictures[ScreenLayout::kIconSel]);
+    utils::load_picture(plain, skin.pictures[ScreenLayout::kIconNsel]);
+    static const std::array<CString, 5> names = {L"Analyzer", L"Route", L"Run-up", L"Recorder", L"Balancing"};
+    const int width = skin.iconWidth > 0 ? skin.iconWidth : 150;
+    const int height = skin.iconHeight > 0 ? skin.iconHeight : 150;
+    const int gap = skin.iconSpaceX > 0 ? skin.iconSpaceX : 20;
+    const int left = (client.Width() - 5 * width - 4 * gap) / 2;
+    std::array<Icon*, 5> icons{};
+    for (int i = 0; i < 5; ++i) {
+        Icon& icon = c.Keep(std::make_unique<Icon>());
+        icon.SetFrames(nullptr, &selected, &plain);
+        icon.SetText(&names[static_cast<std::size_t>(i)]);
+        icon.LoadPictures({skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i)],
+                           skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i + 1)]});
+        const int x = left + i * (width + gap);
+        create_child_window(icon, &c.main, CRect(x, skin.iconTop, x + width, skin.iconTop + height), 100 + i);
+        icon.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        icons[static_cast<std::size_t>(i)] = &icon;
+    }
+    icons[1]->SetFocus();
+}
+
+void info_window(shots::ShotContext& c) {
+    start_main_window(c);
+    const RECT& work = theme::workArea;
+    auto& info = c.Keep(std::make_unique<InfoWnd>());
+    info.Create(CRect(work.right - 360, work.bottom - 200, work.right - 10, work.bottom - 10));
+    info.SetTextFont(&theme::fontText);
+    info.SetTitleFont(&theme::fontTextBold);
+    info.SetTitle(L"Measurement");
+    info.SetLine1(L"Averaging 3 of 8");
+    info.SetLine2(L"Trigger: free run, overlap 50 %");
+    info.SetFooter(L"Press Enter to stop");
+    info.Place(work.right - 10, work.bottom - 10);
+    info.ShowWindow(SW_SHOW);
+    info.Draw();
+}
+
+void iso_legend(shots::ShotContext& c) {
+    start_main_window(c);
+    c.Keep(std::make_unique<HelperWindow>()).Show();
+}
+
+K2_SHOT("launcher_row", pc_size(), launcher_row);
+K2_SHOT("info_window", pc_size(), info_window);
+K2_SHOT("iso_legend", pc_size(), iso_legend);
 
 }  // namespace
