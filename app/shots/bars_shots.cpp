@@ -2,6 +2,7 @@
 // the main window of every layout (a charged battery on the mains and a low
 // one, the bar in layout type 0 and the pictures in the larger layouts), a
 // row of launcher icons, an information box and the ISO group legend.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -56,8 +57,52 @@ FILETIME shot_time() {
     return utc;
 }
 
+
+const std::vector<shots::ScreenSize>& pc_size() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+// Launcher icons in a row across the work area (as many of the first five as fit), the
+// second one focused.
+void add_icons(shots::ShotContext& c) {
+    const ScreenLayout& skin = screen_layout();
+    static utils::Picture selected, plain;
+    utils::load_picture(selected, skin.pictures[ScreenLayout::kIconSel]);
+    utils::load_picture(plain, skin.pictures[ScreenLayout::kIconNsel]);
+    static const std::array<CString, 5> names = {L"Analyzer", L"Route", L"Run-up", L"Recorder", L"Balancing"};
+    const CRect work(theme::workArea);
+    const int width = skin.iconWidth > 0 ? skin.iconWidth : 150;
+    const int height = skin.iconHeight > 0 ? skin.iconHeight : 150;
+    const int gap = skin.iconSpaceX > 0 ? skin.iconSpaceX : 20;
+    const int count = std::clamp((work.Width() + gap) / (width + gap), 1, 5);
+    const int left = work.left + (work.Width() - count * width - (count - 1) * gap) / 2;
+    const int top = work.top + std::max(skin.iconTop, 10);
+    Icon* second = nullptr;
+    for (int i = 0; i < count; ++i) {
+        Icon& icon = c.Keep(std::make_unique<Icon>());
+        icon.SetFrames(nullptr, &selected, &plain);
+        icon.SetText(&names[static_cast<std::size_t>(i)]);
+        icon.LoadPictures({skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i)],
+                           skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i + 1)]});
+        const int x = left + i * (width + gap);
+        create_child_window(icon, &c.main, CRect(x, top, x + width, top + height), 100 + i);
+        icon.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (i == 1) second = &icon;
+    }
+    if (second) second->SetFocus();
+}
+
+void launcher_row(shots::ShotContext& c) {
+    CRect client;
+    c.main.GetClientRect(&client);
+    c.Paint(client, [](CDC& dc, const CRect& r) { dc.FillSolidRect(&r, theme::screenColor); });
+    add_icons(c);
+}
+
 void bars(shots::ShotContext& c, const PowerStatus& status) {
     start_main_window(c);
+    add_icons(c);  // the launcher, where the gauge and the clock are seen first
     auto power = std::make_shared<ScriptedPowerSource>();
     power->status = status;
     const std::shared_ptr<PowerSource> before = set_power_source(power);
@@ -75,45 +120,6 @@ void bars(shots::ShotContext& c, const PowerStatus& status) {
 
     host::set_wall_clock({});
     set_power_source(before);
-}
-
-K2_SHOT("battery_clock", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {80, false, true, true}); });
-K2_SHOT("battery_low", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {5, false, false, true}); });
-K2_SHOT("battery_unknown", (std::vector<shots::ScreenSize>{{800, 600, 0, false}}),
-        [](shots::ShotContext& c) { bars(c, {PowerStatus::kUnknownLevel, false, true, false}); });
-
-const std::vector<shots::ScreenSize>& pc_size() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
-    return sizes;
-}
-
-// The launcher's first five modules, the second one focused.
-void launcher_row(shots::ShotContext& c) {
-    const ScreenLayout& skin = screen_layout();
-    CRect client;
-    c.main.GetClientRect(&client);
-    c.Paint(client, [](CDC& dc, const CRect& r) { dc.FillSolidRect(&r, theme::screenColor); });
-    static utils::Picture selected, plain;
-    utils::load_picture(selected, skin.pictures[ScreenLayout::kIconSel]);
-    utils::load_picture(plain, skin.pictures[ScreenLayout::kIconNsel]);
-    static const std::array<CString, 5> names = {L"Analyzer", L"Route", L"Run-up", L"Recorder", L"Balancing"};
-    const int width = skin.iconWidth > 0 ? skin.iconWidth : 150;
-    const int height = skin.iconHeight > 0 ? skin.iconHeight : 150;
-    const int gap = skin.iconSpaceX > 0 ? skin.iconSpaceX : 20;
-    const int left = (client.Width() - 5 * width - 4 * gap) / 2;
-    std::array<Icon*, 5> icons{};
-    for (int i = 0; i < 5; ++i) {
-        Icon& icon = c.Keep(std::make_unique<Icon>());
-        icon.SetFrames(nullptr, &selected, &plain);
-        icon.SetText(&names[static_cast<std::size_t>(i)]);
-        icon.LoadPictures({skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i)],
-                           skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i + 1)]});
-        const int x = left + i * (width + gap);
-        create_child_window(icon, &c.main, CRect(x, skin.iconTop, x + width, skin.iconTop + height), 100 + i);
-        icon.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        icons[static_cast<std::size_t>(i)] = &icon;
-    }
-    icons[1]->SetFocus();
 }
 
 void info_window(shots::ShotContext& c) {
@@ -137,6 +143,10 @@ void iso_legend(shots::ShotContext& c) {
     c.Keep(std::make_unique<HelperWindow>()).Show();
 }
 
+K2_SHOT("battery_clock", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {80, false, true, true}); });
+K2_SHOT("battery_low", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {5, false, false, true}); });
+K2_SHOT("battery_unknown", (std::vector<shots::ScreenSize>{{800, 600, 0, false}}),
+        [](shots::ShotContext& c) { bars(c, {PowerStatus::kUnknownLevel, false, true, false}); });
 K2_SHOT("launcher_row", pc_size(), launcher_row);
 K2_SHOT("info_window", pc_size(), info_window);
 K2_SHOT("iso_legend", pc_size(), iso_legend);
