@@ -202,6 +202,8 @@ void BatteryChecker::OnLButtonDblClk(UINT, CPoint) {
 }
 
 BatteryChecker& battery_checker() {
-    static BatteryChecker gauge;
-    return gauge;
+    // Never destroyed: its window goes with the main window, and nothing may run after the
+    // window layer has gone at exit.
+    static BatteryChecker* gauge = new BatteryChecker;
+    return *gauge;
 }

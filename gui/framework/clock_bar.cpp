@@ -102,6 +102,8 @@ void ClockBar::Paint() {
 }
 
 ClockBar& clock_bar() {
-    static ClockBar clock;
-    return clock;
+    // Never destroyed: its window goes with the main window, and nothing may run after the
+    // window layer has gone at exit.
+    static ClockBar* clock = new ClockBar;
+    return *clock;
 }
