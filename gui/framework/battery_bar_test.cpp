@@ -9,6 +9,8 @@
 
 #include "gui/framework/app_messages.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/ui_theme.h"
 #include "gui/framework/msg_dlg.h"
 #include "platform/base/logger.h"
 
@@ -273,6 +275,25 @@ TEST_F(BatteryTest, IconModeAlternatesTheTwoLowPicturesWhileLow) {
     EXPECT_EQ(shown_picture(gauge_.get()), 2);
     Report(75, true);
     EXPECT_EQ(shown_picture(gauge_.get()), 6);
+}
+
+TEST_F(BatteryTest, WithTheKeyPanelThePictureIsCentredRightOfTheBottomPanel) {
+    write_pictures(P(L"Bmp/battery2"));
+    StartGauge(2, 1125, 800, true);
+    CRect client, rect;
+    main_->GetClientRect(&client);
+    gauge_->GetWindowRect(&rect);
+    main_->ScreenToClient(&rect);
+    const int right = theme::workArea.right - 1;
+    const int panelRight = bottom_panel_rect().right;
+    EXPECT_EQ(rect.Width(), 30);
+    EXPECT_EQ(rect.bottom, client.bottom - 3);
+    if (panelRight > right - 30) {
+        EXPECT_EQ(rect.left, panelRight + (right - panelRight - 30) / 2);
+    } else {
+        EXPECT_EQ(rect.right, right);
+    }
+    EXPECT_EQ(shown_picture(gauge_.get()), 6);  // 80 %
 }
 
 TEST_F(BatteryTest, MissingPicturesDrawNothing) {
