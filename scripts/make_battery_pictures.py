@@ -61,7 +61,7 @@ def picture(w, h, percent, colour, mark):
 
 
 def main(out):
-    for folder, (w, h) in (("battery", (48, 24)), ("battery2", (60, 30))):
+    for folder, (w, h) in (("battery", (48, 24)), ("battery2", (44, 22))):
         for name, percent, colour, mark in PICTURES:
             write_bmp(os.path.join(out, folder, name), w, h, picture(w, h, percent, colour, mark))
 
