@@ -1,0 +1,154 @@
+// The small windows around the screens: the battery gauge and the clock in
+// the main window of every layout (a charged battery on the mains and a low
+// one, the bar in layout type 0 and the pictures in the larger layouts), a
+// row of launcher icons, an information box and the ISO group legend.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "app/shots/shot_registry.h"
+#include "gui/framework/battery_bar.h"
+#include "gui/framework/clock_bar.h"
+#include "gui/framework/helper_window.h"
+#include "gui/framework/info_window.h"
+#include "gui/framework/launcher_icon.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
+#include "host/time.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+
+namespace {
+
+bool large() { return window_geometry().layoutType >= 2; }
+
+// The main window as it starts: screen colour, work area and keys.
+void start_main_window(shots::ShotContext& c) {
+    if (large() && !instrument_globals().virtualUseWindow) {
+        settings_records().screen.SetStyle(2, true);
+        window_geometry().ApplyWindowPlacement();
+        init_ui_theme();
+    }
+    CRect client;
+    c.main.GetClientRect(&client);
+    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
+        dc.FillSolidRect(&r, theme::screenColor);
+        const CRect work(theme::workArea);
+        dc.FillRect(&work, &theme::screenBackgroundBrush);
+    });
+    install_instrument_keys(&c.main, large());
+    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// 19 December 2026, 14:05 local time.
+FILETIME shot_time() {
+    SYSTEMTIME t{};
+    t.wYear = 2026;
+    t.wMonth = 12;
+    t.wDay = 19;
+    t.wHour = 14;
+    t.wMinute = 5;
+    FILETIME local{}, utc{};
+    SystemTimeToFileTime(&t, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    return utc;
+}
+
+
+const std::vector<shots::ScreenSize>& pc_size() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+// Launcher icons in a row across the work area (as many of the first five as fit), the
+// second one focused.
+void add_icons(shots::ShotContext& c) {
+    const ScreenLayout& skin = screen_layout();
+    static utils::Picture selected, plain;
+    utils::load_picture(selected, skin.pictures[ScreenLayout::kIconSel]);
+    utils::load_picture(plain, skin.pictures[ScreenLayout::kIconNsel]);
+    static const std::array<CString, 5> names = {L"Analyzer", L"Route", L"Run-up", L"Recorder", L"Balancing"};
+    const CRect work(theme::workArea);
+    const int width = skin.iconWidth > 0 ? skin.iconWidth : 150;
+    const int height = skin.iconHeight > 0 ? skin.iconHeight : 150;
+    const int gap = skin.iconSpaceX > 0 ? skin.iconSpaceX : 20;
+    const int count = std::clamp((work.Width() + gap) / (width + gap), 1, 5);
+    const int left = work.left + (work.Width() - count * width - (count - 1) * gap) / 2;
+    const int top = work.top + std::max(skin.iconTop, 10);
+    Icon* second = nullptr;
+    for (int i = 0; i < count; ++i) {
+        Icon& icon = c.Keep(std::make_unique<Icon>());
+        icon.SetFrames(nullptr, &selected, &plain);
+        icon.SetText(&names[static_cast<std::size_t>(i)]);
+        icon.LoadPictures({skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i)],
+                           skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i + 1)]});
+        const int x = left + i * (width + gap);
+        create_child_window(icon, &c.main, CRect(x, top, x + width, top + height), 100 + i);
+        icon.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (i == 1) second = &icon;
+    }
+    if (second) second->SetFocus();
+}
+
+void launcher_row(shots::ShotContext& c) {
+    CRect client;
+    c.main.GetClientRect(&client);
+    c.Paint(client, [](CDC& dc, const CRect& r) { dc.FillSolidRect(&r, theme::screenColor); });
+    add_icons(c);
+}
+
+void bars(shots::ShotContext& c, const PowerStatus& status) {
+    start_main_window(c);
+    add_icons(c);  // the launcher, where the gauge and the clock are seen first
+    auto power = std::make_shared<ScriptedPowerSource>();
+    power->status = status;
+    const std::shared_ptr<PowerSource> before = set_power_source(power);
+    const FILETIME at = shot_time();
+    host::set_wall_clock([at] { return at; });
+
+    auto& gauge = c.Keep(std::make_unique<BatteryChecker>());
+    gauge.SetPictureRoot(host::from_utf8(K2_SHIPPED_SKIN_DIR));
+    gauge.Create(&c.main);
+    auto& clock = c.Keep(std::make_unique<ClockBar>());
+    clock.Create(&c.main);
+    // Children made later go below the older ones: both over the background.
+    gauge.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    clock.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+    host::set_wall_clock({});
+    set_power_source(before);
+}
+
+void info_window(shots::ShotContext& c) {
+    start_main_window(c);
+    const RECT& work = theme::workArea;
+    auto& info = c.Keep(std::make_unique<InfoWnd>());
+    info.Create(CRect(work.right - 360, work.bottom - 200, work.right - 10, work.bottom - 10));
+    info.SetTextFont(&theme::fontText);
+    info.SetTitleFont(&theme::fontTextBold);
+    info.SetTitle(L"Measurement");
+    info.SetLine1(L"Averaging 3 of 8");
+    info.SetLine2(L"Trigger: free run, overlap 50 %");
+    info.SetFooter(L"Press Enter to stop");
+    info.Place(work.right - 10, work.bottom - 10);
+    info.ShowWindow(SW_SHOW);
+    info.Draw();
+}
+
+void iso_legend(shots::ShotContext& c) {
+    start_main_window(c);
+    c.Keep(std::make_unique<HelperWindow>()).Show();
+}
+
+K2_SHOT("battery_clock", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {80, false, true, true}); });
+K2_SHOT("battery_low", shots::all_sizes(), [](shots::ShotContext& c) { bars(c, {5, false, false, true}); });
+K2_SHOT("battery_unknown", (std::vector<shots::ScreenSize>{{800, 600, 0, false}}),
+        [](shots::ShotContext& c) { bars(c, {PowerStatus::kUnknownLevel, false, true, false}); });
+K2_SHOT("launcher_row", pc_size(), launcher_row);
+K2_SHOT("info_window", pc_size(), info_window);
+K2_SHOT("iso_legend", pc_size(), iso_legend);
+
+}  // namespace
