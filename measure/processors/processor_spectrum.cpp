@@ -264,7 +264,7 @@ void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {
                 PushBlock(x);
             } else if (++waitCount > waitLimit) {
                 waitCount = 0;
-                AddStatusAndStore(buffer, 0x80);
+                AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
                 return;
             }
         } else {
