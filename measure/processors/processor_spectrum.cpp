@@ -195,7 +195,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     axis = SpectrumAxis{df, f0, 0, lines - 1, lines};
     view = std::make_unique<SpectrumView>(amplitude.data(), &axis, def.GetWindowNoiseBandwidth());
     for (auto* l : listeners) l->OnSpectrumLayout(amplitude.data(), lines);
-    if (threshold > 0.0) evaluation = true;
+    if (judging.threshold > 0.0) evaluation = true;
     state.finished = true;
     return true;
 }
