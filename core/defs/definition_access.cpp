@@ -202,7 +202,7 @@ const std::uint8_t* DataCellTypeParam::Channel2Field() const {
 
 const std::uint8_t* DataCellTypeParam::Channel3Field() const {
     EFF;
-    return (t == 32 && p.mcsa.three_phase) ? &p.mcsa.channel3 : nullptr;
+    return (t == DataTypeMcsa && p.mcsa.three_phase) ? &p.mcsa.channel3 : nullptr;
 }
 
 const std::uint8_t* DataCellTypeParam::GetChannel(int index) const {
@@ -229,7 +229,7 @@ const std::int32_t* DataCellTypeParam::DetectField() const {
 // there only then; names, editors and processors all follow this one answer.
 const std::uint32_t* DataCellTypeParam::ComponentField() const {
     EFF;
-    return t == 12 && p.estat.detect == 0 ? &p.estat.component : nullptr;
+    return t == DataTypeEstat && p.estat.detect == 0 ? &p.estat.component : nullptr;
 }
 
 std::int32_t DataCellTypeParam::GetCouplingMode() const {
@@ -240,48 +240,48 @@ std::int32_t DataCellTypeParam::GetCouplingMode() const {
 
 const float* DataCellTypeParam::OrderField() const {
     EFF;
-    if (t == 10) return p.aps.frequency == 0.0 ? &p.aps.order : nullptr;
-    if (t == 24) return p.phase_shift.frequency == 0.0 ? &p.phase_shift.order : nullptr;
+    if (t == DataTypeAps) return p.aps.frequency == 0.0 ? &p.aps.order : nullptr;
+    if (t == DataTypePhaseShift) return p.phase_shift.frequency == 0.0 ? &p.phase_shift.order : nullptr;
     return nullptr;
 }
 
 const OrdersParam* DataCellTypeParam::OrdersField() const {
     EFF;
-    if (t == 9) return &p.orda.orders;
-    if (t == 28) return &p.forbit.orders;
+    if (t == DataTypeOrda) return &p.orda.orders;
+    if (t == DataTypeForbit) return &p.forbit.orders;
     return nullptr;
 }
 
 const float* DataCellTypeParam::OrdersMaxField() const {
     EFF;
-    return t == 29 ? &p.ord_spec.orders_max : nullptr;
+    return t == DataTypeOrdSpec ? &p.ord_spec.orders_max : nullptr;
 }
 
 const std::uint32_t* DataCellTypeParam::FrespResultField() const {
     EFF;
-    return t == 11 ? &p.fresp.result : nullptr;
+    return t == DataTypeFresp ? &p.fresp.result : nullptr;
 }
 
 const float* DataCellTypeParam::ZoomCentreField() const {
     EFF;
-    return (t == 4 || t == 54) ? &p.spec.fcenter : nullptr;
+    return (t == DataTypeSpec || t == DataTypeVfdBearingSpec) ? &p.spec.fcenter : nullptr;
 }
 
 const bool* DataCellTypeParam::FullSpectrumField() const {
     EFF;
-    if (t == 4) return &p.spec.full;
-    if (t == 29) return &p.ord_spec.full;
+    if (t == DataTypeSpec) return &p.spec.full;
+    if (t == DataTypeOrdSpec) return &p.ord_spec.full;
     return nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::OctaveResolutionField() const {
     EFF;
-    return t == 19 ? &p.octave.octresolution : nullptr;
+    return t == DataTypeOctave ? &p.octave.octresolution : nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::OctaveRangeField() const {
     EFF;
-    return t == 19 ? &p.octave.octrange : nullptr;
+    return t == DataTypeOctave ? &p.octave.octrange : nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::OctaveWeightingField() const {
@@ -291,57 +291,57 @@ const std::int32_t* DataCellTypeParam::OctaveWeightingField() const {
 
 const std::uint32_t* DataCellTypeParam::LeqTimeField() const {
     EFF;
-    return t == 21 ? &p.octave.time : nullptr;
+    return t == DataTypeLeq ? &p.octave.time : nullptr;
 }
 
 const float* DataCellTypeParam::PeltoAccFminField() const {
     EFF;
-    return t == 23 ? &p.pelto.acc_fmin : nullptr;
+    return t == DataTypePelto ? &p.pelto.acc_fmin : nullptr;
 }
 
 const float* DataCellTypeParam::PeltoAccMultiplierField() const {
     EFF;
-    return t == 23 ? &p.pelto.acc_multiplier : nullptr;
+    return t == DataTypePelto ? &p.pelto.acc_multiplier : nullptr;
 }
 
 const float* DataCellTypeParam::VelFminField() const {
     EFF;
-    return t == 23 ? &p.pelto.vel_fmin : nullptr;
+    return t == DataTypePelto ? &p.pelto.vel_fmin : nullptr;
 }
 
 const float* DataCellTypeParam::VelLimitsMultiplierField() const {
     EFF;
-    return t == 23 ? &p.pelto.vel_multiplier : nullptr;
+    return t == DataTypePelto ? &p.pelto.vel_multiplier : nullptr;
 }
 
 const std::uint32_t* DataCellTypeParam::VornExtraField() const {
     EFF;
-    return t == 7 ? &p.vorn.extra : nullptr;
+    return t == DataTypeVorn ? &p.vorn.extra : nullptr;
 }
 
 const bool* DataCellTypeParam::McsaFlagField() const {
     EFF;
-    return t == 32 ? &p.mcsa.three_phase : nullptr;
+    return t == DataTypeMcsa ? &p.mcsa.three_phase : nullptr;
 }
 
 const std::uint16_t* DataCellTypeParam::McsaWordAField() const {
     EFF;
-    return t == 32 ? &p.mcsa.word_a : nullptr;
+    return t == DataTypeMcsa ? &p.mcsa.word_a : nullptr;
 }
 
 const std::uint16_t* DataCellTypeParam::McsaWordBField() const {
     EFF;
-    return t == 32 ? &p.mcsa.word_b : nullptr;
+    return t == DataTypeMcsa ? &p.mcsa.word_b : nullptr;
 }
 
 const float* DataCellTypeParam::McsaValueField() const {
     EFF;
-    return t == 32 ? &p.mcsa.value_a : nullptr;
+    return t == DataTypeMcsa ? &p.mcsa.value_a : nullptr;
 }
 
 const float* DataCellTypeParam::McsaFloatBField() const {
     EFF;
-    return t == 32 ? &p.mcsa.value_b : nullptr;
+    return t == DataTypeMcsa ? &p.mcsa.value_b : nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::DensityIntervalField() const {
@@ -358,23 +358,23 @@ const std::uint32_t* DataCellTypeParam::WrapperDurationField() const {
 
 const double* DataCellTypeParam::FixedFrequencyField() const {
     EFF;
-    if (t == 10) return &p.aps.frequency;
-    if (t == 24) return &p.phase_shift.frequency;
+    if (t == DataTypeAps) return &p.aps.frequency;
+    if (t == DataTypePhaseShift) return &p.phase_shift.frequency;
     return nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::SamplingField() const {
     EFF;
-    if (t == 10) return &p.aps.sampling;
-    if (t == 24) return &p.phase_shift.sampling;
+    if (t == DataTypeAps) return &p.aps.sampling;
+    if (t == DataTypePhaseShift) return &p.phase_shift.sampling;
     return nullptr;
 }
 
 const std::uint32_t* DataCellTypeParam::ResolutionField() const {
     EFF;
-    if (t == 9) return &p.orda.resolution;
-    if (t == 10) return &p.aps.resolution;
-    if (t == 24) return &p.phase_shift.resolution;
+    if (t == DataTypeOrda) return &p.orda.resolution;
+    if (t == DataTypeAps) return &p.aps.resolution;
+    if (t == DataTypePhaseShift) return &p.phase_shift.resolution;
     return nullptr;
 }
 
@@ -402,12 +402,12 @@ const float* DataCellTypeParam::DemodFloat2Field() const {
 
 const float* DataCellTypeParam::EnvAuxField() const {
     EFF;
-    return t == 13 ? &p.espec.extra : nullptr;
+    return t == DataTypeEspec ? &p.espec.extra : nullptr;
 }
 
 const float* DataCellTypeParam::DemodSpecFloatField() const {
     EFF;
-    return t == 13 ? &p.espec.fmax : nullptr;
+    return t == DataTypeEspec ? &p.espec.fmax : nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::AveragingField() const {
@@ -427,7 +427,7 @@ const std::int32_t* DataCellTypeParam::AveragingField() const {
 
 const std::int32_t* DataCellTypeParam::AvgTypeExField() const {
     EFF;
-    return (t == 4 || t == 54) ? &p.spec.avgtype : nullptr;
+    return (t == DataTypeSpec || t == DataTypeVfdBearingSpec) ? &p.spec.avgtype : nullptr;
 }
 
 const std::int32_t* DataCellTypeParam::StatAvgField() const {
@@ -456,7 +456,7 @@ const bool* DataCellTypeParam::TrigControlField() const {
 
 const bool* DataCellTypeParam::TrueZoomField() const {
     EFF;
-    return ((t == 4 || t == 54) && !p.spec.full) ? &p.spec.truezoom : nullptr;
+    return ((t == DataTypeSpec || t == DataTypeVfdBearingSpec) && !p.spec.full) ? &p.spec.truezoom : nullptr;
 }
 
 const Unit* DataCellTypeParam::UnitField() const {
@@ -491,15 +491,15 @@ const Unit* DataCellTypeParam::UnitField() const {
 
 const float* DataCellTypeParam::VfdFminField() const {
     EFF;
-    if (t == 53) return &p.vfd_bearing.fmin;
-    if (t == 54) return &p.spec.fmin;
+    if (t == DataTypeVfdBearing) return &p.vfd_bearing.fmin;
+    if (t == DataTypeVfdBearingSpec) return &p.spec.fmin;
     return nullptr;
 }
 
 const float* DataCellTypeParam::VfdFmaxField() const {
     EFF;
-    if (t == 53) return &p.vfd_bearing.fmax;
-    if (t == 54) return &p.spec.fmax;
+    if (t == DataTypeVfdBearing) return &p.vfd_bearing.fmax;
+    if (t == DataTypeVfdBearingSpec) return &p.spec.fmax;
     return nullptr;
 }
 
@@ -519,8 +519,8 @@ const WindowParam* DataCellTypeParam::TriggerField() const {
 
 const WindowParam* DataCellTypeParam::SecondTriggerField() const {
     EFF;
-    if (t == 11) return &p.fresp.window2;
-    if ((t == 4 || t == 54) && p.spec.full) return &p.spec.window2;
+    if (t == DataTypeFresp) return &p.fresp.window2;
+    if ((t == DataTypeSpec || t == DataTypeVfdBearingSpec) && p.spec.full) return &p.spec.window2;
     return nullptr;
 }
 

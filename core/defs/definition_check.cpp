@@ -88,8 +88,8 @@ bool DataCellTypeParam::CheckAgainstLimits(ParamCheckContext* context, const Mea
     switch (t) {
         case DataTypeStat:
         case DataTypeTime: {
-            float* fs = t == 1 ? &p.stat.fs : &p.time.fs;
-            if (t == 1) check(m.CheckValueType(t, &p.stat.detect, c, &q.stat.detect));
+            float* fs = t == DataTypeStat ? &p.stat.fs : &p.time.fs;
+            if (t == DataTypeStat) check(m.CheckValueType(t, &p.stat.detect, c, &q.stat.detect));
             band(t, true, fs);
             check(m.CheckSamplingFrequency(t, fs, GetFmax(), c, t == 1 ? &q.stat.fs : &q.time.fs));
             one_channel(t);

@@ -125,8 +125,8 @@ bool DataCellTypeParam::IsSameSettings(const DataCellTypeParam& other) const {
             if (!(EQ(channel) && EQ(octresolution) && EQ(octweighting) && EQ(avgtype) && EQ(old_avgnum) &&
                   EQ(unit) && EQ(avgnum)))
                 return false;
-            if (t == 19 && !EQ(octrange)) return false;
-            return t != 21 || EQ(time);
+            if (t == DataTypeOctave && !EQ(octrange)) return false;
+            return t != DataTypeLeq || EQ(time);
         }
         case DataTypePelto: return a.pelto == b.pelto;
         case DataTypePhaseShift: {

@@ -199,7 +199,8 @@ bool items_same(const Collector::Item& a, const Collector::Item& b) {
 }
 
 bool has_stored_block(int t) {
-    return (t >= 1 && t <= 25) || t == 28 || t == 29 || t == 32 || t == 33 || (t >= 47 && t <= 54);
+    return (t >= 1 && t <= 25) || t == DataTypeForbit || t == DataTypeOrdSpec || t == DataTypeMcsa ||
+           t == DataTypeComplexSmax || (t >= 47 && t <= 54);
 }
 
 DataCellTypeParam make_default_definition() { return DataCellTypeParam{}; }
@@ -229,10 +230,13 @@ void DataCellTypeParam::ResetParamBlock(std::int32_t t) {
     }
 }
 
-bool has_param_block(std::int32_t t) { return has_stored_block(t) || t == 26 || t == 27 || t == 30 || t == 31; }
+bool has_param_block(std::int32_t t) {
+    return has_stored_block(t) || t == DataTypeIrTemperature || t == DataTypeUltrasound || t == DataTypeIrCamera ||
+           t == DataTypePicture;
+}
 
 std::uint32_t param_block_stored_size(std::int32_t t) {
-    if (t == 30 || t == 31) return 4;
+    if (t == DataTypeIrCamera || t == DataTypePicture) return 4;
     if (!has_stored_block(t)) return 0;
     DefinitionParams p{};
     std::uint32_t size = 0;
@@ -296,9 +300,9 @@ bool DataCellTypeParam::Load(Stream& stream) {
     if (inside > 0) {
         if (has_stored_block(t)) {
             if (!ReadParamBlock(stream)) return false;
-        } else if (t == 26 || t == 27) {
+        } else if (t == DataTypeIrTemperature || t == DataTypeUltrasound) {
             // these types store no block
-        } else if (t == 30 || t == 31) {
+        } else if (t == DataTypeIrCamera || t == DataTypePicture) {
             params.image = ImageParams{};
             BlockReader empty;
             if (!empty.Begin(stream) || !empty.End()) return false;
@@ -335,9 +339,9 @@ bool DataCellTypeParam::Write(Stream& stream) {
     const int t = EffectiveType();
     if (has_stored_block(t)) {
         if (!WriteParamBlock(stream)) return false;
-    } else if (t == 30 || t == 31) {
+    } else if (t == DataTypeIrCamera || t == DataTypePicture) {
         if (!outer.WriteEmptyBlock()) return false;
-    } else if (t != 26 && t != 27) {
+    } else if (t != DataTypeIrTemperature && t != DataTypeUltrasound) {
         stream.error = UnknownDatacell;
         return false;
     }

@@ -102,11 +102,11 @@ std::string part_for(const DataCellTypeParam& d, std::int32_t code) {
                        f.unit());
         case DataTypeDensity:
         case DataTypeMinMax: {
-            std::string head = code == 34 ? fmt("density_d:%usec_i:%u_bpi:%u_", d.duration, d.density_interval,
+            std::string head = code == DataTypeDensity ? fmt("density_d:%usec_i:%u_bpi:%u_", d.duration, d.density_interval,
                                                  d.bands_per_interval)
                                           : fmt("minmax_d:%usec_", d.duration);
             // A wrapper over a wrapper has no base part.
-            if (d.base_type != 34 && d.base_type != 35) head += part_for(d, d.base_type);
+            if (d.base_type != DataTypeDensity && d.base_type != DataTypeMinMax) head += part_for(d, d.base_type);
             return head;
         }
         case DataTypeVornEtime:

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "core/io/block.h"
 #include "core/json/json_helpers.h"
@@ -70,6 +73,113 @@ bool read_name(BlockReader& r, char (&name)[kSensorNameSize]) {
         return false;
     }
     return true;
+}
+
+// The walkers of a sensor record's field list (Sensor::Fields).
+struct BlockFieldWriter {
+    BlockWriter& w;
+    Stream& stream;
+    bool ok = true;
+    template <class T> void field(const T& x) {
+        if (ok) ok = w.WriteValue(x);
+    }
+    template <class T> void stored(const T& x) {
+        if (ok) ok = WriteOne(x);
+    }
+    void unit(const Unit& u, bool placeholder) {
+        if (ok) ok = (placeholder ? kPlaceholderUnit : u).Write(stream);
+    }
+    void name(const char (&n)[kSensorNameSize]) {
+        if (ok) ok = write_name(w, n);
+    }
+    template <class T> bool WriteOne(const T& x) { return w.WriteValue(x); }
+    bool WriteOne(const Unit& u) { return u.Write(stream); }
+};
+
+struct BlockFieldReader {
+    BlockReader& r;
+    bool ok = true;
+    template <class T> void field(T& x) {
+        if (ok) ok = r.ReadValue(x);
+    }
+    template <class T> void stored(T& x) {
+        if (ok) ok = ReadOne(x);
+    }
+    void unit(Unit& u, bool) {
+        if (ok) ok = r.ReadRecord(u);
+    }
+    void name(char (&n)[kSensorNameSize]) {
+        if (ok) ok = read_name(r, n);
+    }
+    template <class T> bool ReadOne(T& x) { return r.ReadValue(x); }
+    bool ReadOne(Unit& u) { return r.ReadRecord(u); }
+};
+
+struct FieldSizer {
+    std::uint32_t size = 4;  // the block's length
+    template <class T> constexpr void field(const T&) { size += Size<T>(); }
+    template <class T> constexpr void stored(const T&) { size += Size<T>(); }
+    void unit(const Unit&, bool) { size += Unit::GetStoredSize(); }
+    void name(const char (&n)[kSensorNameSize]) { size += 4 + name_length(n); }
+    template <class T> static constexpr std::uint32_t Size() {
+        if constexpr (std::is_same_v<T, Unit>) return Unit::GetStoredSize();
+        else return sizeof(T);
+    }
+};
+
+// The compared fields of one record, walked in step with another's: floats
+// by ==, doubles with two NaNs equal, names up to the terminator.
+struct FieldCollector {
+    std::vector<std::int64_t> integers;
+    std::vector<float> floats;
+    std::vector<double> doubles;
+    std::vector<Unit> units;
+    std::vector<std::string> names;
+    template <class T> void field(const T& x) {
+        if constexpr (std::is_same_v<T, float>) floats.push_back(x);
+        else if constexpr (std::is_same_v<T, double>) doubles.push_back(x);
+        else integers.push_back(static_cast<std::int64_t>(x));
+    }
+    template <class T> void stored(const T&) {}
+    void unit(const Unit& u, bool) { units.push_back(u); }
+    void name(const char (&n)[kSensorNameSize]) { names.emplace_back(n, name_length(n)); }
+
+    bool operator==(const FieldCollector& o) const {
+        if (integers != o.integers || floats != o.floats || !(units == o.units) || names != o.names) return false;
+        if (doubles.size() != o.doubles.size()) return false;
+        for (std::size_t i = 0; i < doubles.size(); ++i)
+            if (!compare_doubles(doubles[i], o.doubles[i])) return false;
+        return true;
+    }
+};
+
+template <class R> bool same_fields(const R& a, const R& b) {
+    FieldCollector x, y;
+    R::Fields(x, a);
+    R::Fields(y, b);
+    return x == y;
+}
+
+template <class R> std::uint32_t stored_size(const R& record) {
+    FieldSizer v;
+    R::Fields(v, record);
+    return v.size;
+}
+
+template <class R> bool save_fields(Stream& stream, const R& record) {
+    BlockWriter w;
+    if (!w.Begin(stream, stored_size(record))) return false;
+    BlockFieldWriter v{w, stream};
+    R::Fields(v, record);
+    return v.ok && w.End();
+}
+
+// Reads the fields into `record` (the caller resets it); false at the first
+// field that fails, before the block's end is checked.
+template <class R> bool load_fields(BlockReader& r, R& record) {
+    BlockFieldReader v{r};
+    R::Fields(v, record);
+    return v.ok;
 }
 
 // Inside a band of 10 % of the reference; NaN on either side counts as inside.
@@ -201,11 +311,7 @@ void Sensor::FromView(const SensorView& view) {
     sourceChannel = view.sourceChannel;
 }
 
-bool Sensor::operator==(const Sensor& o) const {
-    return icp == o.icp && sensitivity == o.sensitivity && angle == o.angle && unit == o.unit &&
-           gapChannel == o.gapChannel && same_name(name, o.name) && part == o.part && sourceType == o.sourceType &&
-           sourceSn == o.sourceSn && sourceChannel == o.sourceChannel;
-}
+bool Sensor::operator==(const Sensor& o) const { return same_fields(*this, o); }
 
 bool Sensor::IsSimilar(const Sensor& x) const {
     if (sourceType != x.sourceType) return false;
@@ -221,27 +327,14 @@ bool Sensor::IsSimilar(const Sensor& x) const {
 bool Sensor::HasSameName(const Sensor& o) const { return same_name(name, o.name); }
 bool Sensor::IsSameNameAndPart(const Sensor& o) const { return HasSameName(o) && part == o.part; }
 
-std::uint32_t Sensor::GetStoredSize() const { return (sourceType != 0 ? 110u : 74u) + name_length(name); }
+std::uint32_t Sensor::GetStoredSize() const { return stored_size(*this); }
 
-bool Sensor::Save(Stream& stream) const {
-    BlockWriter w;
-    const bool trailingUnit = sourceType != 0;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(reserved) && w.Write1(icp) && w.Write4(sensitivity) &&
-           w.Write4(angle) && (trailingUnit ? kPlaceholderUnit : unit).Write(stream) && w.Write1(gapChannel) &&
-           write_name(w, name) && w.Write4(part) && w.Write4(sourceType) && w.Write4(sourceSn) &&
-           w.Write4(sourceChannel) && (!trailingUnit || unit.Write(stream)) && w.End();
-}
+bool Sensor::Save(Stream& stream) const { return save_fields(stream, *this); }
 
 bool Sensor::Load(Stream& stream) {
     *this = Sensor();
     BlockReader r;
-    if (!r.Begin(stream)) return false;
-    if (!r.Read4(reserved) || !r.Read1(icp) || !r.Read4(sensitivity) || !r.Read4(angle) || !r.ReadRecord(unit) ||
-        !r.Read1(gapChannel) || !read_name(r, name) || !r.Read4(part) || !r.Read4(sourceType) ||
-        !r.Read4(sourceSn) || !r.Read4(sourceChannel))
-        return false;
-    if (sourceType != 0 && !r.ReadRecord(unit)) return false;
-    return r.End();
+    return r.Begin(stream) && load_fields(r, *this) && r.End();
 }
 
 void Sensor::ToJson(Json::Value& o) const {
@@ -286,10 +379,7 @@ void DcSensor::FromView(const SensorView& view) {
     name[kNameLimit] = 0;
 }
 
-bool DcSensor::operator==(const DcSensor& o) const {
-    return sensitivity == o.sensitivity && offset == o.offset && angle == o.angle && unit == o.unit &&
-           same_name(name, o.name) && part == o.part;
-}
+bool DcSensor::operator==(const DcSensor& o) const { return same_fields(*this, o); }
 
 bool DcSensor::IsSimilar(const DcSensor& x) const {
     return inside_band(sensitivity, x.sensitivity) && inside_band(offset, x.offset) && angle == x.angle &&
@@ -299,19 +389,14 @@ bool DcSensor::IsSimilar(const DcSensor& x) const {
 bool DcSensor::HasSameName(const DcSensor& o) const { return same_name(name, o.name); }
 bool DcSensor::IsSameNameAndPart(const DcSensor& o) const { return HasSameName(o) && part == o.part; }
 
-std::uint32_t DcSensor::GetStoredSize() const { return 60u + name_length(name); }
+std::uint32_t DcSensor::GetStoredSize() const { return stored_size(*this); }
 
-bool DcSensor::Save(Stream& stream) const {
-    BlockWriter w;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(sensitivity) && w.Write4(offset) && w.Write4(angle) &&
-           unit.Write(stream) && write_name(w, name) && w.Write4(part) && w.End();
-}
+bool DcSensor::Save(Stream& stream) const { return save_fields(stream, *this); }
 
 bool DcSensor::Load(Stream& stream) {
     *this = DcSensor();
     BlockReader r;
-    return r.Begin(stream) && r.Read4(sensitivity) && r.Read4(offset) && r.Read4(angle) && r.ReadRecord(unit) &&
-           read_name(r, name) && r.Read4(part) && r.End();
+    return r.Begin(stream) && load_fields(r, *this) && r.End();
 }
 
 std::wstring DcSensor::GetText() const {
@@ -324,24 +409,24 @@ std::string DcSensor::Describe() const { return describe_with_name(name, GetText
 
 // --- TachoSensor
 
-bool TachoSensor::operator==(const TachoSensor& o) const {
-    return trigThreshold == o.trigThreshold && compare_doubles(pulsesPerRotation, o.pulsesPerRotation) &&
-           compare_doubles(minSpeedHz, o.minSpeedHz) && trigEdge == o.trigEdge;
-}
+static_assert([] {
+    FieldSizer v;
+    const TachoSensor t;
+    TachoSensor::Fields(v, t);
+    return v.size;
+}() == TachoSensor::GetStoredSize());
+
+bool TachoSensor::operator==(const TachoSensor& o) const { return same_fields(*this, o); }
 
 bool TachoSensor::Save(Stream& stream) {
     pulsesPerRotationInt = 1;
-    BlockWriter w;
-    return w.Begin(stream, GetStoredSize()) && w.Write4(trigThreshold) && w.Write4(pulsesPerRotationInt) &&
-           w.Write8(pulsesPerRotation) && w.Write8(minSpeedHz) && w.Write4(trigEdge) && w.End();
+    return save_fields(stream, *this);
 }
 
 bool TachoSensor::Load(Stream& stream) {
     *this = TachoSensor();
     BlockReader r;
-    if (!r.Begin(stream) || !r.Read4(trigThreshold) || !r.Read4(pulsesPerRotationInt) ||
-        !r.Read8(pulsesPerRotation) || !r.Read8(minSpeedHz) || !r.Read4(trigEdge))
-        return false;
+    if (!r.Begin(stream) || !load_fields(r, *this)) return false;
     if (pulsesPerRotation == 1.0) pulsesPerRotation = pulsesPerRotationInt;
     return r.End();
 }

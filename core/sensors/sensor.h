@@ -57,6 +57,27 @@ struct Sensor {
 
     static constexpr std::uint32_t kRecordSize = 194;
 
+    // The stored fields in order, named once for the block reader and
+    // writer, the stored size and the comparison: v.field for a compared
+    // field, v.stored for one the comparison skips, v.name for the counted
+    // name. A wireless sensor keeps a placeholder in the first unit slot
+    // and its unit after the source fields.
+    template <class V, class S>
+    static void Fields(V& v, S& s) {
+        v.stored(s.reserved);
+        v.field(s.icp);
+        v.field(s.sensitivity);
+        v.field(s.angle);
+        v.unit(s.unit, s.sourceType != SourceWired);
+        v.field(s.gapChannel);
+        v.name(s.name);
+        v.field(s.part);
+        v.field(s.sourceType);
+        v.field(s.sourceSn);
+        v.field(s.sourceChannel);
+        if (s.sourceType != SourceWired) v.stored(s.unit);
+    }
+
     std::int32_t GetSourceType() const { return sourceType; }
     bool IsWireless() const { return sourceType == SourceWireless; }
     bool IsNotWireless() const { return sourceType != SourceWireless; }
@@ -105,6 +126,17 @@ struct DcSensor {
 
     static constexpr std::uint32_t kRecordSize = 180;
 
+    // The stored fields in order (see Sensor::Fields).
+    template <class V, class S>
+    static void Fields(V& v, S& s) {
+        v.field(s.sensitivity);
+        v.field(s.offset);
+        v.field(s.angle);
+        v.unit(s.unit, false);
+        v.name(s.name);
+        v.field(s.part);
+    }
+
     void SetName(const char* text);
     void FromView(const SensorView& view);
     bool operator==(const DcSensor& other) const;
@@ -132,6 +164,17 @@ struct TachoSensor {
     std::int32_t trigEdge = 0;
 
     static constexpr std::uint32_t kRecordSize = 32;
+
+    // The stored fields in order (see Sensor::Fields); the integer pulse
+    // count is stored but not compared.
+    template <class V, class S>
+    static constexpr void Fields(V& v, S& s) {
+        v.field(s.trigThreshold);
+        v.stored(s.pulsesPerRotationInt);
+        v.field(s.pulsesPerRotation);
+        v.field(s.minSpeedHz);
+        v.field(s.trigEdge);
+    }
 
     bool operator==(const TachoSensor& other) const;
     bool operator!=(const TachoSensor& other) const { return !(*this == other); }

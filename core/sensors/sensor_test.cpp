@@ -349,6 +349,33 @@ TEST(TachoSensor, BlockAndOlderIntegerPulses) {
     TachoSensor a, b;
     a.minSpeedHz = b.minSpeedHz = std::nan("");
     EXPECT_EQ(a, b);
+    b.pulsesPerRotationInt = 7;  // stored, not compared
+    EXPECT_EQ(a, b);
+    b.trigEdge = 1;
+    EXPECT_NE(a, b);
+}
+
+// The comparisons walk the stored fields: a name counts up to its
+// terminator, every other field by value.
+TEST(Sensor, ComparisonsFollowTheStoredFields) {
+    Sensor a = wired_sensor(), b = wired_sensor();
+    a.name[30] = 'x';  // past the terminator
+    EXPECT_EQ(a, b);
+    b.unit = Unit{12, 5};
+    EXPECT_NE(a, b);
+    b = wired_sensor();
+    b.gapChannel = 3;
+    EXPECT_NE(a, b);
+
+    DcSensor c, d;
+    c.SetName("gap");
+    d.SetName("gap");
+    EXPECT_EQ(c, d);
+    d.offset = 1.0f;
+    EXPECT_NE(c, d);
+    d.offset = 0.0f;
+    d.part = PartB;
+    EXPECT_NE(c, d);
 }
 
 TEST(SensorList, JsonKeepsTheLaterViewAndDropsNameless) {

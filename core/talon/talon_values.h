@@ -22,6 +22,7 @@
 
 #include <json/json.h>
 
+#include "core/datafile/record_header.h"
 #include "core/defs/severity_params.h"
 #include "host/time.h"
 
@@ -37,7 +38,8 @@ enum SemaphoreStatus : std::int32_t {
 };
 
 namespace talon_status {
-inline constexpr std::uint32_t NoData = 0x2000;        // initial, no data
+// The talon values share the reading status word; the marks are bits of their own.
+inline constexpr std::uint32_t NoData = status_bits::kNoValidValue;  // initial, no data
 inline constexpr std::uint32_t Stale = 0x800000;       // values of a stopped run
 inline constexpr std::uint32_t NotMeasured = 0x1000000;  // the point is not measured
 inline constexpr std::uint32_t Marked = Stale | NotMeasured;

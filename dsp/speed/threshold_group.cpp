@@ -3,14 +3,14 @@
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
+#include "core/datafile/record_header.h"
 
 namespace SignalAnalysis {
 
 namespace {
-constexpr std::uint32_t kBlockedByThreshold = 0x20000;
-constexpr std::uint32_t kNoData = 0x2000;
-constexpr std::uint32_t kFault = 0x400000;
-constexpr std::uint32_t kConsidered = 0xff81ffff;
+using namespace k2210::status_bits;
+// A member's status bits that count as a fault: all but the state bits.
+constexpr std::uint32_t kConsidered = ~kStateBits;
 }  // namespace
 
 TresholdGroup::TresholdGroup(int machineId, bool ownGroup) : machineId_(machineId), caching_(!ownGroup) {}
@@ -35,26 +35,26 @@ void TresholdGroup::BeginStep() {
 std::uint32_t TresholdGroup::Status(bool ignoreIcpStatus) {
     if (computed_) return status_;
     computed_ = caching_;
-    status_ = kBlockedByThreshold;
+    status_ = kBelowThreshold;
     for (k2210::DataBuffer* b : members_) {
         std::lock_guard g(b->GetLock());
         if (k2210::markers::is_no_value(b->GetMeasRecord().threshold)) continue;
         if (!b->HasValue()) {
-            status_ = kNoData;
+            status_ = kNoValidValue;
             break;
         }
         const k2210::RecordHeader& h = b->GetHeader();
         if (h.GetAverages() == 0) {
-            status_ = kFault;
+            status_ = kHoldsErrors;
             break;
         }
         std::uint32_t s = h.GetStatus();
-        if (ignoreIcpStatus) s &= ~k2210::status_bits::kIcpBits;
+        if (ignoreIcpStatus) s &= ~kIcpBits;
         if ((s & kConsidered) != 0) {
-            status_ = kFault;
+            status_ = kHoldsErrors;
             break;
         }
-        if ((h.GetStatus() & kBlockedByThreshold) == 0) {
+        if ((h.GetStatus() & kBelowThreshold) == 0) {
             status_ = 0;
             break;
         }

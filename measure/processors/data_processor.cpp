@@ -229,8 +229,8 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     const int index = def.GetBoardIndex();
     if (binding.instrumentTable && index >= 0 && index < static_cast<int>(binding.instrumentTable->boards.size()))
         binding.board = &binding.instrumentTable->boards[static_cast<std::size_t>(index)];
-    threshold = target->GetMeasRecord().threshold;
-    if (!std::isfinite(threshold) || threshold < 0.0) threshold = 0.0;
+    judging.threshold = target->GetMeasRecord().threshold;
+    if (!std::isfinite(judging.threshold) || judging.threshold < 0.0) judging.threshold = 0.0;
     buffer = target;  // the checks read the definition through it
     OnAttachBuffer(target);
     if (binding.board == nullptr) {
@@ -335,7 +335,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         OnAttachFailed();
         return false;
     }
-    if (threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
+    if (judging.threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
     // The headless engine honours the cells' control buttons.
     if (engine_build()) reading.controlledByButtons = cell_.controlButtons;
     return true;
@@ -627,8 +627,8 @@ void DataProcessor::BindOnlineCell(OnlineInterfaceLink* online) {
     binding.onlineCell = nullptr;
     binding.log = nullptr;
     if (buffer == nullptr) return;
-    if (online != nullptr || threshold > 0.0) {
-        detectPeak = cell_.detectionFlag && cell_.detectionMode == 1 ? 1 : 0;
+    if (online != nullptr || judging.threshold > 0.0) {
+        judging.detectPeak = cell_.detectionFlag && cell_.detectionMode == 1 ? 1 : 0;
         results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
     }
     if (online != nullptr && !cell_.isCondition) {
@@ -713,7 +713,7 @@ void DataProcessor::RemoveStoredListeners(const void* tag) {
 // --- helpers
 
 std::pair<double, double> DataProcessor::LevelOfValues(const double* values, int n, double preset) const {
-    if (detectPeak == 1) {
+    if (judging.detectPeak == 1) {
         double m = -DBL_MAX;
         for (int i = 0; i < n; ++i) m = std::max(m, values[i]);
         return {n > 0 ? m : 0.0, 0.0};
@@ -1001,12 +1001,12 @@ bool DataProcessor::CheckReadingEnd(bool finishedReading, bool force) {
     if (finishedReading) {
         ++reading.done;
         std::uint32_t st = header.GetStatus();
-        if (!results.empty() && (header.GetAverages() != 0 || force) && (binding.onlineCell || threshold > 0.0)) {
+        if (!results.empty() && (header.GetAverages() != 0 || force) && (binding.onlineCell || judging.threshold > 0.0)) {
             StoreResult();
-            if (threshold > 0.0) {
+            if (judging.threshold > 0.0) {
                 bool reached = false;
                 for (const ResultValue& r : results)
-                    if (std::hypot(r.re, r.im) >= threshold) reached = true;
+                    if (std::hypot(r.re, r.im) >= judging.threshold) reached = true;
                 if (!reached) {
                     st |= k2210::status_bits::kBelowThreshold;
                     LogLine(L"%s; blocked by treshold on reading's end", HeaderTimeText());

@@ -213,7 +213,7 @@ public:
     virtual double ProgressCount() { return 0.0; }
     virtual DataProcessor* GetProgressSource() { return this; }
     virtual bool WritesResultFile() { return false; }
-    virtual double GetThreshold() { return threshold; }
+    virtual double GetThreshold() { return judging.threshold; }
     virtual void OnAttachBuffer(k2210::DataBuffer*) {}
     virtual void OnAttachFailed() {}
     virtual void OnInvalidMeas(k2210::DataBuffer*) {}
@@ -428,8 +428,14 @@ protected:
     ReadingControl reading;
     Progress progress;
     Outputs outputs;
-    double threshold = 0.0;
-    std::int32_t detectPeak = 0;
+    // How the result values are judged: the threshold a reading's values
+    // must reach (0 none), and whether a value's level is its peak (1)
+    // rather than its overall.
+    struct ResultJudging {
+        double threshold = 0.0;
+        std::int32_t detectPeak = 0;
+    };
+    ResultJudging judging;
     std::int32_t valueCount = 0;
     // Kept beside the buffer: the result values.
     std::vector<ResultValue> results;

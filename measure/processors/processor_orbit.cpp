@@ -186,7 +186,7 @@ void DataProcessorOrbit::ProcessPair(double a, double b, const TickFlags& f) {
         } else if (f.c != 1) {
             if (++waitCount > maxWait) {
                 waitCount = 0;
-                AddStatusAndStore(buffer, 0x80);
+                AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
             }
             return;
         } else {
@@ -296,7 +296,7 @@ void DataProcessorOrbitSpeedControled::ProcessPair(double a, double b, const Tic
             Start(a, b, f.m);
         } else if (++waitCount > maxWait) {
             waitCount = 0;
-            AddStatusAndStore(buffer, 0x80);
+            AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
             return;
         }
     } else if (trigState.Update(&f.t) && f.c == 1) {

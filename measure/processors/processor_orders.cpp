@@ -83,8 +83,8 @@ double DataProcessorOrderBase::OverallOf(const double* values, int n) const {
 
 void DataProcessorOrderBase::Answer(int answer) {
     if (answer == OrderResampler::kComplete) RecordStep();
-    else if (answer == OrderResampler::kTooFast) AddStatusAndStore(buffer, 0x100);
-    else if (answer == OrderResampler::kTooSlow) AddStatusAndStore(buffer, 0x80);
+    else if (answer == OrderResampler::kTooFast) AddStatusAndStore(buffer, k2210::status_bits::kHighSpeed);
+    else if (answer == OrderResampler::kTooSlow) AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
 }
 
 void DataProcessorOrderBase::Run(const double* x1, const double* x2, int n, bool pulse) {

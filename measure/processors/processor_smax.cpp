@@ -126,7 +126,7 @@ void DataProcessorSmaxCommon::ProcessPair(double x, double y, const TickFlags& f
                 block.Push(x, y, p);
             } else if (waitCount > waitLimit) {
                 waitCount = 0;
-                AddStatusAndStore(buffer, 0x80);
+                AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
                 return;
             }
         }

@@ -10,6 +10,7 @@
 #include "core/num/freq_range.h"
 #include "core/num/spectrum_lines.h"
 #include "core/signal/spectral.h"
+#include "core/units/angle_wrap.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_fresp.h"
 #include "platform/settings/board_table.h"
@@ -194,7 +195,7 @@ bool DataProcessorSpec::Prepare(Texts*) {
     axis = SpectrumAxis{df, f0, 0, lines - 1, lines};
     view = std::make_unique<SpectrumView>(amplitude.data(), &axis, def.GetWindowNoiseBandwidth());
     for (auto* l : listeners) l->OnSpectrumLayout(amplitude.data(), lines);
-    if (threshold > 0.0) evaluation = true;
+    if (judging.threshold > 0.0) evaluation = true;
     state.finished = true;
     return true;
 }
@@ -264,7 +265,7 @@ void DataProcessorSpec::ProcessSample(double x, const TickFlags& f) {
                 PushBlock(x);
             } else if (++waitCount > waitLimit) {
                 waitCount = 0;
-                AddStatusAndStore(buffer, 0x80);
+                AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
                 return;
             }
         } else {
@@ -631,9 +632,7 @@ void DataProcessorSpecZoom::ComputeSpectrum() {
         const double shift = (header.IsBit0() ? kOn : kOff)[order + 2];
         for (double& ph : phase) {
             if (k2210::markers::is_no_value(ph)) continue;
-            ph += shift;
-            while (ph > 180.0) ph -= 360.0;
-            while (ph <= -180.0) ph += 360.0;
+            ph = k2210::normalize_angle_180(ph + shift);
         }
     }
     {

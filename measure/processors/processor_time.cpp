@@ -121,7 +121,7 @@ void DataProcessorTime::ProcessSample(double s, const TickFlags& f) {
         } else if (f.c != 1) {
             if (++waitCount > maxWait) {
                 waitCount = 0;
-                AddStatusAndStore(buffer, 0x80);
+                AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
             }
             return;
         } else {
@@ -271,7 +271,7 @@ void DataProcessorTimeSpeedControled::ProcessBlock() {
             Start(s, f.m);
         } else if (++waitCount > maxWait) {
             waitCount = 0;
-            AddStatusAndStore(buffer, 0x80);
+            AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
             return;
         }
     } else if (trigState.Update(&f.t) && f.c == 1) {

@@ -240,7 +240,7 @@ void DataProcessorWidebandSpeedControled::ProcessBlock() {
             stats.Add(x);
         } else if (++waitCount > maxWait) {
             waitCount = 0;
-            AddStatusAndStore(buffer, 0x80);
+            AddStatusAndStore(buffer, k2210::status_bits::kLowSpeed);
             return;
         }
     } else if (trigState.Update(&f.t)) {

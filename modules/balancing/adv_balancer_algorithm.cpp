@@ -8,6 +8,7 @@
 
 #include <Eigen/SVD>
 
+#include "core/units/angle_wrap.h"
 #include "host/time.h"
 #include "host/ui/wnd.h"
 #include "modules/balancing/direction_generator.h"
@@ -22,10 +23,7 @@ std::complex<double> polar_to_complex(double magnitude, double degrees) {
 PolarValue complex_to_polar(std::complex<double> z) {
     PolarValue v;
     v.magnitude = std::hypot(z.real(), z.imag());
-    double a = std::atan2(z.imag(), z.real()) * 180.0 / std::numbers::pi;
-    if (a < 0.0) a += 360.0;
-    if (a >= 360.0) a -= 360.0;
-    v.angle = a;
+    v.angle = k2210::normalize_angle_360(std::atan2(z.imag(), z.real()) * 180.0 / std::numbers::pi);
     return v;
 }
 
