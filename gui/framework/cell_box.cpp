@@ -515,6 +515,18 @@ void MyCellBox::RecalcLayout() {
         for (const MyCell* c : cells_) {
             if (!c || c->firstColumn < 0 || c->firstRow < 0) continue;
             const int nc = c->lastColumn - c->firstColumn + 1;
+            const int nr = c->lastRow - c->firstRow + 1;
+            if (nc * nr == 1) continue;
+            // A cell spanning only one way still makes its single track large enough (a header
+            // across all columns gets its row height).
+            if (nc == 1) {
+                int& w = columnWidths_[static_cast<size_t>(c->firstColumn)];
+                w = std::max(w, c->preferredWidth);
+            }
+            if (nr == 1) {
+                int& h = rowHeights_[static_cast<size_t>(c->firstRow)];
+                h = std::max(h, c->preferredHeight);
+            }
             if (nc > 1) {
                 int sum = 0;
                 for (int i = c->firstColumn; i <= c->lastColumn; ++i) sum += columnWidths_[static_cast<size_t>(i)];
@@ -523,7 +535,6 @@ void MyCellBox::RecalcLayout() {
                         columnWidths_[static_cast<size_t>(i)] =
                             std::max(columnWidths_[static_cast<size_t>(i)], c->preferredWidth / nc + 1);
             }
-            const int nr = c->lastRow - c->firstRow + 1;
             if (nr > 1) {
                 int sum = 0;
                 for (int i = c->firstRow; i <= c->lastRow; ++i) sum += rowHeights_[static_cast<size_t>(i)];

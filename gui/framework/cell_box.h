@@ -157,6 +157,7 @@ public:
     int ColumnCount() const { return static_cast<int>(columnWidths_.size()); }
     int RowCount() const { return static_cast<int>(rowHeights_.size()); }
     int ContentHeight() const { return contentHeight_; }
+    int ContentWidth() const { return columnEdges_.empty() ? 0 : columnEdges_.back(); }
     int PageHeight() const { return pageHeight_; }
     int ScrollPosition() const { return scroll_; }
 
