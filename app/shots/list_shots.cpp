@@ -5,8 +5,14 @@
 
 #include "app/shots/shot_registry.h"
 #include "gui/framework/cell_box.h"
+#include "gui/framework/instrument_keys.h"
 #include "gui/framework/list_box.h"
+#include "gui/framework/menu_dialog.h"
+#include "gui/framework/selection_panel.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
 
 namespace {
 
@@ -53,6 +59,98 @@ void scrolled_list(shots::ShotContext& c) {
     back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+bool large() { return window_geometry().layoutType >= 2; }
+
+// The main window with its keys (the key panel on a large display) over the screen colours.
+void start_main_window(shots::ShotContext& c) {
+    if (large() && !instrument_globals().virtualUseWindow) {
+        settings_records().screen.SetStyle(2, true);
+        window_geometry().ApplyWindowPlacement();
+        init_ui_theme();
+    }
+    CRect client;
+    c.main.GetClientRect(&client);
+    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
+        dc.FillSolidRect(&r, theme::screenColor);
+        const CRect work(theme::workArea);
+        dc.FillRect(&work, &theme::screenBackgroundBrush);
+    });
+    install_instrument_keys(&c.main, large());
+    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// A grid menu of measurements under a header, taken while it runs.
+class GridMenu : public MenuDialog {
+public:
+    explicit GridMenu(shots::ShotContext& c) : context_(c) {}
+    void BuildMenu() override {
+        menuBox.AppendCell(new MyHeaderCell(L"Measurements"), 4, 1);
+        const wchar_t* names[] = {L"Spectrum", L"Time signal", L"Orbit", L"Octaves", L"Cepstrum",
+                                  L"Trend",    L"Recorder",    L"Run-up", L"Balancing", L"Bearing"};
+        for (int i = 0; i < 10; ++i) {
+            menuBox.SetNextPosition(i % 4, 1 + i / 4);
+            menuBox.AppendCell(new MyTextCell(names[i], static_cast<unsigned>(i + 1), i != 6));
+        }
+        menuBox.AddSeparator(2, 1, 3);
+    }
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(7, 40);
+        return MenuDialog::OnInitDialog();
+    }
+    void OnTimer(UINT_PTR id) override {
+        if (id != 7) return MenuDialog::OnTimer(id);
+        KillTimer(7);
+        menuBox.OnKeyRight();
+        menuBox.OnKeyDown();
+        UpdateWindow();
+        menuBox.UpdateWindow();
+        context_.Capture();
+        EndModal(2);
+    }
+
+private:
+    shots::ShotContext& context_;
+};
+
+void grid_menu(shots::ShotContext& c) {
+    start_main_window(c);
+    GridMenu(c).RunModal();
+    remove_instrument_keys();
+}
+
+// A selection panel of records over the screen with a second panel following its right edge.
+void selection_panel(shots::ShotContext& c) {
+    start_main_window(c);
+    const CRect area = theme::workArea;
+    auto& panel = c.Keep(std::make_unique<MySelectDlg>());
+    panel.Create(area.left, area.right, area.top, area.bottom, area.left, area.right, area.top, area.bottom, &c.main,
+                 &c.main, 1);
+    std::vector<CString> names = {L"Pump 3 bearing", L"fan motor", L"Compressor", L"Gearbox input", L"belt drive",
+                                  L"Pump 1 bearing", L"Cooling tower fan"};
+    AddTextRows(panel, names, true);
+    panel.AddActionRow(L"New measuring point", {1, 0}, 100, theme::listMarks[2], L"", L"", L"");
+    panel.AddActionRow(L"Delete", {2, 0}, 101, theme::listMarks[1], L"", L"", L"");
+    panel.FitWindow(false);
+    panel.Select(3, true);
+    auto& detail = c.Keep(std::make_unique<MyListBox>());
+    detail.SetColourScheme(2);
+    detail.Create(area.left, area.right, area.top, area.bottom, area.left, area.right, area.top, area.bottom, &c.main,
+                  &c.main, 2);
+    detail.AddRow(L"Records", L"12", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    detail.AddRow(L"Last", L"2026-12-01 10:42", 2, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    detail.AddRow(L"Alarm", L"none", 3, nullptr, nullptr, 0, L"", L"", 0, false, L"", L"", {});
+    detail.FollowRightEdge(panel);
+    detail.leftBound = detail.xAnchor = panel.PlacementRight();
+    detail.FitWindow(true);
+    panel.SetFocus();
+    c.main.UpdateWindow();
+    remove_instrument_keys();
+}
+
 }  // namespace
 
 K2_SHOT("list_scrolled", shots::all_sizes(), scrolled_list);
+K2_SHOT("menu_grid", shots::all_sizes(), grid_menu);
+K2_SHOT("selection_panel", shots::all_sizes(), selection_panel);
