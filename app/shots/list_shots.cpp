@@ -8,6 +8,7 @@
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/menu_dialog.h"
+#include "gui/framework/param_list_screen.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/settings/instrument_globals.h"
@@ -149,8 +150,67 @@ void selection_panel(shots::ShotContext& c) {
     remove_instrument_keys();
 }
 
+// A settings dialog of a few rows; with `open` the row "Window" shows its submenu, taken while
+// the dialog runs.
+class SettingsDialog : public ModalParamDlg {
+public:
+    SettingsDialog(shots::ShotContext& c, bool open) : context_(c), open_(open) {}
+    unsigned char window = 1;
+    void BuildRows() override {
+        const wchar_t* windows[] = {L"Rectangle", L"Hanning", L"Flat top"};
+        AddRow(L"Analysis", L"", 100, nullptr, nullptr, 0, L"", L"", 1, false, L"", L"", {});
+        AddValueRow(L"Window", windows[window], 1 + 10, &window);
+        AddRow(L"Lines", L"3200", 12, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+        AddRow(L"Averages", L"4", 13, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+        AddRow(L"Overlap", L"50 %", 14, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+        AddRow(L"Maximum frequency", L"1000 Hz", 15, nullptr, nullptr, 0, L"", L"RMS band", 0, true, L"", L"", {});
+        AddRow(L"Trigger", L"Free run", 16, nullptr, nullptr, 0, L"", L"", 0, false, L"", L"", {});
+    }
+    void BuildSubmenu(unsigned rowId) override {
+        if (rowId != 11) return;
+        const wchar_t* windows[] = {L"Rectangle", L"Hanning", L"Flat top"};
+        for (unsigned char v = 0; v < 3; ++v) AddSubmenuValue(windows[v], v);
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_CREATE) SetTimer(7, 40);
+        if (msg == WM_TIMER && wp == 7) {
+            KillTimer(7);
+            if (open_) OnKeyEnter();
+            UpdateWindow();
+            if (submenu) submenu->UpdateWindow();
+            context_.Capture();
+            EndModalLoop(2);
+            return 0;
+        }
+        return ModalParamDlg::WindowProc(msg, wp, lp);
+    }
+
+private:
+    shots::ShotContext& context_;
+    bool open_;
+};
+
+void param_list(shots::ShotContext& c, bool open, bool readOnly) {
+    start_main_window(c);
+    SettingsDialog dlg(c, open);
+    dlg.readOnly = readOnly;
+    dlg.RunModal(false);
+    remove_instrument_keys();
+}
+
+std::vector<shots::ScreenSize> layouts_0_and_2() {
+    std::vector<shots::ScreenSize> out;
+    for (const auto& s : shots::all_sizes())
+        if (s.layoutType == 0 || (s.layoutType == 2 && !s.virtualWindow)) out.push_back(s);
+    return out;
+}
+
 }  // namespace
 
+K2_SHOT("param_list_submenu", layouts_0_and_2(), [](shots::ShotContext& c) { param_list(c, true, false); });
+K2_SHOT("param_list_read_only", shots::all_sizes(), [](shots::ShotContext& c) { param_list(c, false, true); });
 K2_SHOT("list_scrolled", shots::all_sizes(), scrolled_list);
 K2_SHOT("menu_grid", shots::all_sizes(), grid_menu);
 K2_SHOT("selection_panel", shots::all_sizes(), selection_panel);
