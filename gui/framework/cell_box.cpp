@@ -119,7 +119,7 @@ void MyCellBox::AppendCell(MyCell* cell, int columnSpan, int rowSpan) {
 void MyCellBox::AddCell(MyCell* cell, int columnSpan, int rowSpan) {
     if (!cell) return;
     AppendCell(cell, columnSpan, rowSpan);
-    if (GetSafeHwnd()) {
+    if (GetSafeHwnd() && redraw_) {
         RecalcLayout();
         InvalidateCell(GetCount() - 1, TRUE);
     }
@@ -167,7 +167,7 @@ void MyCellBox::RemoveAllCells() {
     for (MyCell* c : cells_) delete c;
     cells_.clear();
     nextRow_ = nextColumn_ = 0;
-    if (GetSafeHwnd()) {
+    if (GetSafeHwnd() && redraw_) {
         RecalcLayout();
         Invalidate(TRUE);
     }
@@ -185,6 +185,12 @@ void MyCellBox::Relayout() {
     if (!GetSafeHwnd()) return;
     RecalcLayout();
     Invalidate(TRUE);
+}
+
+void MyCellBox::SetRedraw(bool on) {
+    if (on == redraw_) return;
+    redraw_ = on;
+    if (on) Relayout();
 }
 
 void MyCellBox::ToggleMoveModeVoid() { ToggleMoveMode(); }

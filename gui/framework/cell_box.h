@@ -92,6 +92,9 @@ public:
     void AddSelectionListener(Listener l) { selectionListeners_.push_back(std::move(l)); }
     void AddDestroyListener(Listener l) { destroyListeners_.push_back(std::move(l)); }
     void Relayout();
+    // Off: cells added or removed are only stored (no layout, no repaint) until it is turned on
+    // again, which lays out once; a rebuild of many rows then costs one layout.
+    void SetRedraw(bool on);
     int GetCount() const { return static_cast<int>(cells_.size()); }
     MyCell* GetCell(int index) const { return InRange(index) ? cells_[static_cast<size_t>(index)] : nullptr; }
 
@@ -246,5 +249,6 @@ private:
     int rememberedRow_ = -1, rememberedColumn_ = -1;
     int nextRow_ = 0, nextColumn_ = 0;
     int scheme_ = 0;
+    bool redraw_ = true;
     std::vector<Listener> positionListeners_, selectionListeners_, destroyListeners_;
 };

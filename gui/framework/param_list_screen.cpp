@@ -165,14 +165,18 @@ bool ModalParamDlg::RunModal(bool alignRight) {
 }
 
 void ModalParamDlg::Refresh(bool initial) {
+    SetRedraw(false);
     const unsigned remembered = GetCellId(currentRow);
     RemoveAllCells();
     BuildRows();
     singleRow = initial && !readOnly && GetCount() == 1;
+    if (!readOnly)
+        AddRow(k2210::buttons_texts().Save, L"", kSaveRow, nullptr, nullptr, 0, L"", L"", 1, true, L"", L"", {});
+    // Laid out once, before the selection scrolls into view.
+    SetRedraw(true);
     if (readOnly) {
         ClearSelection();
     } else {
-        AddRow(k2210::buttons_texts().Save, L"", kSaveRow, nullptr, nullptr, 0, L"", L"", 1, true, L"", L"", {});
         if (currentRow < 0 || currentRow >= GetCount()) currentRow = 0;
         if (remembered != 0 && GetCellId(currentRow) != remembered) currentRow = std::max(0, IndexOfId(remembered));
         if (IsCellSelectable(currentRow)) {
