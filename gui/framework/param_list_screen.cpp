@@ -42,7 +42,7 @@ BOOL ModalParamSubmenu::PreTranslateMessage(MSG* msg) {
     if (is_edit_window(msg->hwnd)) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return TRUE;
     const UINT vk = static_cast<UINT>(msg->wParam);
-    if (is_keypad_key(vk)) return CWnd::PreTranslateMessage(msg);
+    if (is_keypad_key(vk)) return pass_keypad_key_to_main(msg) ? TRUE : CWnd::PreTranslateMessage(msg);
     const int before = GetSelectedIndex();
     const bool panel = key_panel_shown();
     switch (vk) {
@@ -430,7 +430,7 @@ BOOL ModalParamDlg::PreTranslateMessage(MSG* msg) {
     if (is_edit_window(msg->hwnd)) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return TRUE;
     const UINT vk = static_cast<UINT>(msg->wParam);
-    if (is_keypad_key(vk)) return CWnd::PreTranslateMessage(msg);
+    if (is_keypad_key(vk)) return pass_keypad_key_to_main(msg) ? TRUE : CWnd::PreTranslateMessage(msg);
     const bool panel = key_panel_shown();
     if (panel && !keyboard_panel_keys().IsKeyEnabled(vk)) return TRUE;
     switch (vk) {

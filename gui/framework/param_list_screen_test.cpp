@@ -275,6 +275,16 @@ TEST_F(ParamListTest, SubmenuUnitsCompareAsUnits) {
     EXPECT_EQ(pickedUser, 2);
 }
 
+TEST_F(ParamListTest, KeypadKeysReachTheMainWindowWhileTheDialogRuns) {
+    StartSoftKeys();
+    OptionDialog dlg;
+    dlg.steps = {[](OptionDialog&) { Key(VK_F15); }, [](OptionDialog&) { Key(VK_ESCAPE); }};
+    main_->keys.clear();
+    EXPECT_FALSE(dlg.RunModal(false));
+    EXPECT_TRUE(std::any_of(main_->keys.begin(), main_->keys.end(),
+                            [](const auto& k) { return k.msg == WM_KEYDOWN && k.vk == VK_F15; }));
+}
+
 TEST_F(ParamListTest, HomeWithThePanelEndsAndUpdatesTheScreen) {
     StartPanel();
     OptionDialog dlg;
