@@ -235,6 +235,7 @@ void ModalParamDlg::OpenRow() {
         if (!submenu) submenu = new ModalParamSubmenu(this);
         if (submenu->GetSafeHwnd()) {
             submenu->RemoveAllCells();
+            submenu->units.clear();
             submenu->SetPlacementNoFit(work.left, work.right, topBound, GetSubmenuBottom(rowId), PlacementRight(),
                                        work.right, yAnchor, yAlt);
         } else {
@@ -295,18 +296,20 @@ void ModalParamDlg::SyncSubmenuData() {
     submenu->CopySelectedData(GetSelectedTarget(), static_cast<size_t>(std::max(0, GetSelectedDataLength())));
 }
 
+MyListBoxCell* ModalParamDlg::AddSubmenuUnit(const CString& text, const k2210::Unit& unit, unsigned id) {
+    if (!submenu) return nullptr;
+    const int index = submenu->GetCount();
+    MyListBoxCell* entry = AddSubmenuValue(text, unit, id);
+    if (entry) submenu->units.emplace_back(index, unit);
+    return entry;
+}
+
 void ModalParamDlg::SelectSubmenuUnit(const k2210::Unit& unit) {
     if (!submenu) return;
     for (int i = 0; i < submenu->GetCount(); ++i) {
-        const MyListBoxCell* e = submenu->Row(i);
-        if (!e) continue;
-        bool match = e->id == kTypeEntry && unit.IsUser();
-        if (!match && e->data.size() == sizeof(k2210::Unit)) {
-            // The entry's bytes were made from a unit (AddSubmenuValue); compared as units.
-            k2210::Unit u;
-            std::memcpy(static_cast<void*>(&u), e->data.data(), sizeof u);
-            match = u == unit;
-        }
+        bool match = submenu->GetCellId(i) == kTypeEntry && unit.IsUser();
+        for (const auto& [index, u] : submenu->units)
+            if (!match && index == i) match = u == unit;
         if (match) {
             submenu->Select(i, true);
             return;

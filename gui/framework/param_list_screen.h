@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/units/unit.h"
 #include "gui/framework/list_box.h"
@@ -33,6 +35,10 @@ class ModalParamSubmenu : public MyListBox {
 public:
     explicit ModalParamSubmenu(ModalParamDlg* parent);
     BOOL PreTranslateMessage(MSG* msg) override;
+
+    // The units of the entries that stand for one (by entry index), kept as units so that
+    // they are compared as units.
+    std::vector<std::pair<int, k2210::Unit>> units;
 
 private:
     ModalParamDlg* parent_;
@@ -73,6 +79,9 @@ public:
                                          L"", L"", {})
                        : nullptr;
     }
+
+    // A submenu entry standing for a unit (its bytes are the entry's data, for SyncSubmenuData).
+    MyListBoxCell* AddSubmenuUnit(const CString& text, const k2210::Unit& unit, unsigned id = 2);
 
     // The hooks.
     virtual void BuildRows() {}

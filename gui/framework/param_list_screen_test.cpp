@@ -250,8 +250,10 @@ TEST_F(ParamListTest, SubmenuUnitsCompareAsUnits) {
     public:
         k2210::Unit unit{5, 0};
         void BuildSubmenu(unsigned) override {
-            AddSubmenuValue(L"first", k2210::Unit(3, 0));
-            AddSubmenuValue(L"second", k2210::Unit(5, 0));
+            AddSubmenuUnit(L"first", k2210::Unit(3, 0));
+            AddSubmenuUnit(L"second", k2210::Unit(5, 0));
+            // Bytes of a unit's size that were not made as a unit are never read as one.
+            AddSubmenuValue(L"bytes", k2210::Unit(5, 0));
             submenu->AddItem(L"user", kTypeEntry);
         }
         void SelectCurrentInSubmenu(unsigned) override { SelectSubmenuUnit(unit); }
@@ -272,7 +274,7 @@ TEST_F(ParamListTest, SubmenuUnitsCompareAsUnits) {
     };
     EXPECT_FALSE(dlg.RunModal(false));
     EXPECT_EQ(picked, 1);
-    EXPECT_EQ(pickedUser, 2);
+    EXPECT_EQ(pickedUser, 3);
 }
 
 TEST_F(ParamListTest, KeypadKeysReachTheMainWindowWhileTheDialogRuns) {
