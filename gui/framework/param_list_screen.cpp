@@ -25,6 +25,15 @@ ParamTextEntryRunner& text_entry() {
 bool is_keypad_key(UINT vk) { return vk >= VK_F13 && vk <= VK_F24; }
 bool large_display() { return theme::displayType >= 2; }
 
+// A key of the active soft-button bar's current page that is switched off does nothing.
+bool soft_key_enabled(UINT vk) {
+    SoftButtonBar& bar = active_bar();
+    const auto& keys = BtnWindows::kKeys;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == vk) return bar.record(static_cast<int>(i), bar.current_page()).enabled != 0;
+    return true;
+}
+
 }  // namespace
 
 void set_param_text_entry(ParamTextEntryRunner runner) { text_entry() = std::move(runner); }
@@ -436,6 +445,7 @@ BOOL ModalParamDlg::PreTranslateMessage(MSG* msg) {
     if (is_keypad_key(vk)) return pass_keypad_key_to_main(msg) ? TRUE : CWnd::PreTranslateMessage(msg);
     const bool panel = key_panel_shown();
     if (panel && !keyboard_panel_keys().IsKeyEnabled(vk)) return TRUE;
+    if (!panel && !soft_key_enabled(vk)) return TRUE;
     switch (vk) {
         case VK_RETURN: OnKeyEnter(); break;
         case VK_ESCAPE: OnKeyEscape(); break;

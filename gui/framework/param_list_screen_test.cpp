@@ -9,6 +9,7 @@
 #include "gui/framework/app_messages.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
 #include "host/ui/testing.h"
 #include "platform/localisation/text_sections.h"
 
@@ -275,6 +276,32 @@ TEST_F(ParamListTest, SubmenuUnitsCompareAsUnits) {
     EXPECT_FALSE(dlg.RunModal(false));
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(pickedUser, 3);
+}
+
+TEST_F(ParamListTest, ReadOnlyWithSoftKeysEndsWithTwoOnEscape) {
+    StartSoftKeys();
+    OptionDialog dlg;
+    dlg.readOnly = true;
+    dlg.steps = {[](OptionDialog&) { Key(VK_ESCAPE); }};
+    EXPECT_FALSE(dlg.RunModal(false));
+}
+
+TEST_F(ParamListTest, ASwitchedOffSoftKeyDoesNothing) {
+    StartSoftKeys();
+    OptionDialog dlg;
+    bool stillOpen = false;
+    dlg.steps = {
+        [](OptionDialog&) {
+            dialog_bar().SetButtonState(11, false);  // the Left key
+            Key(VK_LEFT);
+        },
+        [&](OptionDialog&) {
+            stillOpen = true;
+            Key(VK_ESCAPE);
+        },
+    };
+    EXPECT_FALSE(dlg.RunModal(false));
+    EXPECT_TRUE(stillOpen);
 }
 
 TEST_F(ParamListTest, KeypadKeysReachTheMainWindowWhileTheDialogRuns) {
