@@ -19,7 +19,7 @@ namespace {
 using host::ui::testing::advance;
 using host::ui::testing::run_until_idle;
 
-class BatteryTest : public keys_testing::KeysTest {
+class BatteryTest : public instrument_keys_testing::KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();

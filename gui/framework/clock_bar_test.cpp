@@ -10,7 +10,7 @@ namespace {
 using host::ui::testing::advance;
 using host::ui::testing::run_until_idle;
 
-class ClockBarTest : public keys_testing::KeysTest {
+class ClockBarTest : public instrument_keys_testing::KeysTest {
 protected:
     void TearDown() override {
         clock_.reset();

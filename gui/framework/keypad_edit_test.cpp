@@ -13,7 +13,7 @@ namespace {
 
 using namespace host::ui::testing;
 
-class KeypadEditTest : public keys_testing::KeysTest {
+class KeypadEditTest : public instrument_keys_testing::KeysTest {
 protected:
     void TearDown() override {
         edit_.reset();

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-using TextEntryTest = keys_testing::KeysTest;
+using TextEntryTest = instrument_keys_testing::KeysTest;
 
 TEST_F(TextEntryTest, TheFirstKeyReplacesTheTextAndEnterReturnsItTrimmed) {
     StartSoftKeys();

@@ -1,0 +1,148 @@
+#include "gui/framework/list_box.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/framework/ui_theme.h"
+#include "gui/framework/ui_theme_test_util.h"
+#include "host/ui/testing.h"
+
+namespace ht = host::ui::testing;
+
+namespace {
+
+class ListBoxTest : public ui_theme_testing::ThemedWindowTest<> {
+protected:
+    // Layout 0 is the instrument's small display, 2 a large one.
+    void Place(int type) {
+        if (type == 0)
+            PlaceMainWindow(0, 800, 600, false, L"");
+        else
+            PlaceMainWindow(2, 1280, 800, false, L"");
+    }
+    CRect WindowRect(CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        main_->ScreenToClient(&r);
+        return r;
+    }
+};
+
+TEST_F(ListBoxTest, SmallDisplayLabelsGetAColonOnlyBesideAValue) {
+    Place(0);
+    ASSERT_LT(theme::displayType, 2);
+    MyListBox list;
+    list.Create(0, 400, 0, 300, 0, 400, 0, 300, main_.get(), nullptr, 5);
+    list.AddRow(L"Gain", L"10 dB", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    list.AddRow(L"Reset", L"", 2, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    EXPECT_EQ(list.Row(0)->displayLabel, CString(L"Gain:"));
+    EXPECT_EQ(list.Row(1)->displayLabel, CString(L"Reset"));
+    list.Select(0, false);
+    ht::run_until_idle();
+    const auto recs = ht::texts(&list);
+    const auto* value = ht::find_text(recs, L"10 dB");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->color, theme::listFocusedText[0]);
+    // Right-aligned on the small display, after the label.
+    EXPECT_GE(value->rect.right, list.CellRect(0).right - theme::cellPadding - 2);
+    EXPECT_GT(value->rect.left, ht::find_text(recs, L"Gain:")->rect.right);
+}
+
+TEST_F(ListBoxTest, LongLabelsWrapAndTheRowGrows) {
+    Place(2);
+    MyListBox list;
+    list.Create(0, 200, 0, 600, 0, 200, 0, 600, main_.get(), nullptr, 5);
+    list.AddRow(L"A rather long label_that must break into lines", L"1", 1, nullptr, nullptr, 0, L"", L"", 0, true,
+                L"", L"", {});
+    list.AddItem(L"Short", 2);
+    EXPECT_TRUE(list.Row(0)->multiLine);
+    EXPECT_GT(list.Row(0)->preferredHeight, theme::rowHeight);
+    EXPECT_GT(list.CellRect(0).Height(), list.CellRect(1).Height());
+}
+
+TEST_F(ListBoxTest, LargeDisplayAlignsColumnsAndTakesTheFullHeight) {
+    Place(2);
+    MyListBox list;
+    list.Create(100, 900, 50, 650, 100, 900, 50, 650, main_.get(), nullptr, 5);
+    list.AddRow(L"A", L"1", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    list.AddRow(L"Bee", L"22", 2, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    list.FitWindow(false);
+    EXPECT_EQ(list.Style().labelColumnWidth, 200);  // a quarter of the bounds' width
+    const CRect r = WindowRect(list);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.Height(), 600);
+    EXPECT_EQ(r.left, 100);
+    ht::run_until_idle();
+    const auto recs = ht::texts(&list);
+    ASSERT_NE(ht::find_text(recs, L"1"), nullptr);
+    EXPECT_EQ(ht::find_text(recs, L"1")->rect.left, ht::find_text(recs, L"22")->rect.left);
+}
+
+TEST_F(ListBoxTest, FixedLabelWidthHidesTheSuffix) {
+    Place(2);
+    MyListBox list;
+    list.SetFixedLabelWidth(150);
+    list.Create(0, 600, 0, 400, 0, 600, 0, 400, main_.get(), nullptr, 5);
+    list.AddRow(L"Label", L"v", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"", L" (suffix)", {});
+    EXPECT_EQ(list.Row(0)->displayLabel, CString(L"Label"));
+    EXPECT_EQ(list.Row(0)->valueWidth, 0);
+    EXPECT_EQ(list.Style().labelColumnWidth, 150);
+    EXPECT_EQ(list.Style().valueColumnWidth, 0);
+}
+
+TEST_F(ListBoxTest, PopupOpensUpwardWhenBelowHasNoRoom) {
+    Place(0);
+    MyListBox list;
+    list.Create(0, 800, 0, 500, 10, 300, 450, 400, main_.get(), nullptr, 5);
+    for (int i = 0; i < 3; ++i) list.AddItem(CString(L"item ") + std::to_wstring(i).c_str(), static_cast<unsigned>(i + 1));
+    list.FitWindow(true);
+    const CRect r = WindowRect(list);
+    EXPECT_EQ(r.bottom, 400);  // ends at the alternative y anchor
+    EXPECT_EQ(r.left, 10);
+    // Taller than the bounds: the full bound height from the top, and it scrolls.
+    for (int i = 0; i < 40; ++i) list.AddItem(L"more", 100);
+    list.FitWindow(true);
+    const CRect tall = WindowRect(list);
+    EXPECT_EQ(tall.top, 0);
+    EXPECT_EQ(tall.Height(), 500);
+    EXPECT_GT(list.ContentHeight(), list.PageHeight());
+}
+
+TEST_F(ListBoxTest, RowDataTagAndRightText) {
+    Place(2);
+    MyListBox list;
+    list.Create(0, 600, 0, 400, 0, 600, 0, 400, main_.get(), nullptr, 5);
+    int target = 0;
+    const unsigned char bytes[4] = {1, 2, 3, 4};
+    list.AddRow(L"Row", L"val", 9, &target, bytes, 4, L"", L"", 0, true, L"", L"", {7, 8});
+    list.Select(0, false);
+    EXPECT_EQ(list.GetSelectedTarget(), &target);
+    EXPECT_EQ(list.GetSelectedDataLength(), 4);
+    EXPECT_EQ(list.GetSelectedTag(), (MyListBoxTag{7, 8}));
+    EXPECT_EQ(list.GetRowTag(5), MyListBoxTag{});
+    unsigned char small[2] = {0, 0};
+    list.CopySelectedData(small, sizeof small);
+    EXPECT_EQ(small[0], 0);
+    unsigned char big[4] = {};
+    list.CopySelectedData(big, sizeof big);
+    EXPECT_EQ(big[3], 4);
+    list.SetRowRightText(L"nobody", L"x");
+    EXPECT_TRUE(list.Row(0)->rightText.IsEmpty());
+    list.SetRowRightText(L"Row", L"ok");
+    ht::run_until_idle();
+    EXPECT_NE(ht::find_text(ht::texts(&list), L"ok"), nullptr);
+}
+
+TEST_F(ListBoxTest, FollowsTheRightEdgeOfAnotherList) {
+    Place(2);
+    MyListBox left, right;
+    left.Create(0, 1000, 0, 600, 0, 1000, 0, 600, main_.get(), nullptr, 5);
+    left.AddItem(L"first", 1);
+    left.FitWindow(false);
+    right.Create(0, 1000, 0, 600, 0, 1000, 0, 600, main_.get(), nullptr, 6);
+    right.AddItem(L"second", 1);
+    right.FollowRightEdge(left);
+    left.SetWindowPos(nullptr, 20, 0, 300, 600, SWP_NOZORDER);
+    EXPECT_EQ(WindowRect(right).left, 320);
+}
+
+}  // namespace
