@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/notify_wnd.h"
 #include "platform/base/utils_error.h"
 
 int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CString& second_text,
@@ -18,6 +19,19 @@ int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CStrin
 int InstrumentDialogs::WaitingBox(const CString& text, bool offer_stop) {
     BlockingWnd box(text, offer_stop);
     return box.RunModal();
+}
+
+InstrumentDialogs::~InstrumentDialogs() {
+    while (!busy_.empty()) HideBusy();
+}
+
+void InstrumentDialogs::ShowBusy(const CString& text, int low, int high) {
+    busy_.push_back(std::make_unique<NotifyWndScope>(text, false, false, low, high));
+}
+
+void InstrumentDialogs::HideBusy() {
+    if (busy_.empty()) return;
+    busy_.pop_back();
 }
 
 void install_instrument_dialogs() { set_user_dialogs(std::make_shared<InstrumentDialogs>()); }

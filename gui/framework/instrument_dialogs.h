@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "services/ui/window_dialogs.h"
 
@@ -16,6 +17,13 @@ public:
     int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override;
     // A BlockingWnd: closes itself once the data disk is there.
     int WaitingBox(const CString& text, bool offer_stop) override;
+    // A busy scope (NotifyWndScope) per call, ended by the matching HideBusy.
+    void ShowBusy(const CString& text, int low, int high) override;
+    void HideBusy() override;
+    ~InstrumentDialogs() override;
+
+private:
+    std::vector<std::unique_ptr<class NotifyWndScope>> busy_;
 };
 
 // Installs InstrumentDialogs as the user dialogs. Call on the user-interface thread.
