@@ -1,10 +1,18 @@
 // The popups and viewers over the measuring screens: the busy popup (with
 // its bar), the long-operation progress dialog, the window-position dialog,
 // the picture viewer, the help view and the balancing screens' bitmap player.
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/shots/shot_registry.h"
+#include "core/files/long_process.h"
+#include "gui/framework/gui_long_process_dlg.h"
+#include "gui/framework/instrument_keys.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/ui_theme.h"
+#include "platform/settings/window_geometry.h"
 
 namespace {
 
@@ -14,6 +22,58 @@ std::vector<shots::ScreenSize> pc_window() {
     return {shots::all_sizes().front()};
 }
 
+// The work area over the screen colour, the soft keys or the key panel installed.
+void screen_behind(shots::ShotContext& c) {
+    CRect client;
+    c.main.GetClientRect(&client);
+    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
+        dc.FillSolidRect(&r, theme::screenColor);
+        const CRect work(theme::workArea);
+        dc.FillRect(&work, &theme::screenBackgroundBrush);
+    });
+    install_instrument_keys(&c.main, window_geometry().layoutType >= 2);
+    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// A job that counts to half and waits there until it is let go.
+class HalfwayJob : public k2210::LongProcess {
+public:
+    HalfwayJob() : LongProcess(nullptr) {}
+    std::atomic<bool> release{false};
+    k2210::Ret Run() override {
+        ResetListener(100);
+        listener->SetDone(50);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        listener->SetDone(100);
+        return k2210::NoError;
+    }
+};
+
+// Takes the picture once the box shows half, then lets the job end.
+class CaptureAtHalf : public CWnd {
+public:
+    CaptureAtHalf(shots::ShotContext& c, GuiLongProcessDlg& d, HalfwayJob& j) : context_(c), dialog_(d), job_(j) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the job runs in real time
+        if (dialog_.last_percent() != 50) return;
+        KillTimer(1);
+        context_.Capture();
+        job_.release = true;
+    }
+
+private:
+    shots::ShotContext& context_;
+    GuiLongProcessDlg& dialog_;
+    HalfwayJob& job_;
+};
+
 }  // namespace
 
 K2_SHOT("busy_popup", pc_window(), [](shots::ShotContext& c) {
@@ -21,4 +81,15 @@ K2_SHOT("busy_popup", pc_window(), [](shots::ShotContext& c) {
     w.SetProgress(50);
     auto& corner = c.Keep(std::make_unique<CNotifyWnd>(L"Automatic power off", true, false));
     corner.SetSubText(L"25 s");
+});
+
+K2_SHOT("progress_dialog", pc_window(), [](shots::ShotContext& c) {
+    screen_behind(c);
+    HalfwayJob job;
+    LongProcessProgress progress;
+    GuiLongProcessDlg dialog;
+    CaptureAtHalf capture(c, dialog, job);
+    dialog.SetProcess(L"Copying records to the data disk", &job, &progress);
+    dialog.RunModal();
+    remove_instrument_keys();
 });

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "gui/framework/gui_long_process_dlg.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
 #include "platform/base/utils_error.h"
@@ -23,6 +24,10 @@ int InstrumentDialogs::WaitingBox(const CString& text, bool offer_stop) {
 
 InstrumentDialogs::~InstrumentDialogs() {
     while (!busy_.empty()) HideBusy();
+}
+
+bool InstrumentDialogs::RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) {
+    return run_long_process_dialog(caption, job, progress);
 }
 
 void InstrumentDialogs::ShowBusy(const CString& text, int low, int high) {

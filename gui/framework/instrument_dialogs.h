@@ -1,6 +1,7 @@
 // The instrument's form of the user dialogs: the message box and the data
-// disk's waiting box are CMsgDlg and BlockingWnd; the text editor and the
-// long-operation dialog stay the plain window forms until theirs exist. Also
+// disk's waiting box are CMsgDlg and BlockingWnd, the long operation is
+// GuiLongProcessDlg and the busy popup NotifyWndScope; the text editor stays
+// the plain window form until its own exists. Also
 // the message box behind utils::UtilsError::Show, posted to the
 // user-interface thread when an error is shown on another thread.
 #pragma once
@@ -18,6 +19,8 @@ public:
     // A BlockingWnd: closes itself once the data disk is there.
     int WaitingBox(const CString& text, bool offer_stop) override;
     // A busy scope (NotifyWndScope) per call, ended by the matching HideBusy.
+    // A GuiLongProcessDlg; it shows a failure itself.
+    bool RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) override;
     void ShowBusy(const CString& text, int low, int high) override;
     void HideBusy() override;
     ~InstrumentDialogs() override;
