@@ -12,6 +12,7 @@
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/framework/window_pos_dlg.h"
 #include "platform/settings/window_geometry.h"
 
 namespace {
@@ -74,6 +75,26 @@ private:
     HalfwayJob& job_;
 };
 
+// Takes the picture of the open dialog, then ends its run.
+class CaptureSoon : public CWnd {
+public:
+    CaptureSoon(shots::ShotContext& c, MyDialog& d) : context_(c), dialog_(d) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 40);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        KillTimer(1);
+        context_.Capture();
+        dialog_.EndModal(2);
+    }
+
+private:
+    shots::ShotContext& context_;
+    MyDialog& dialog_;
+};
+
 }  // namespace
 
 K2_SHOT("busy_popup", pc_window(), [](shots::ShotContext& c) {
@@ -90,6 +111,14 @@ K2_SHOT("progress_dialog", pc_window(), [](shots::ShotContext& c) {
     GuiLongProcessDlg dialog;
     CaptureAtHalf capture(c, dialog, job);
     dialog.SetProcess(L"Copying records to the data disk", &job, &progress);
+    dialog.RunModal();
+    remove_instrument_keys();
+});
+
+K2_SHOT("window_position_dialog", pc_window(), [](shots::ShotContext& c) {
+    screen_behind(c);
+    WindowPosDlg dialog;
+    CaptureSoon capture(c, dialog);
     dialog.RunModal();
     remove_instrument_keys();
 });
