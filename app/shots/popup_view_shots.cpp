@@ -9,8 +9,10 @@
 #include "app/shots/shot_registry.h"
 #include "core/files/long_process.h"
 #include "gui/framework/gui_long_process_dlg.h"
+#include "gui/framework/image_wnd.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/window_pos_dlg.h"
 #include "platform/settings/window_geometry.h"
@@ -121,4 +123,17 @@ K2_SHOT("window_position_dialog", pc_window(), [](shots::ShotContext& c) {
     CaptureSoon capture(c, dialog);
     dialog.RunModal();
     remove_instrument_keys();
+});
+
+// The viewer over the work area: a shipped picture, and a file that is not there.
+K2_SHOT("image_viewer", pc_window(), [](shots::ShotContext& c) {
+    const CRect work(theme::workArea);
+    const CRect left(work.left, work.top, work.CenterPoint().x - 2, work.bottom);
+    const CRect right(work.CenterPoint().x + 2, work.top, work.right, work.bottom);
+    auto& picture = c.Keep(std::make_unique<ImageWnd>());
+    create_child_window(picture, &c.main, left, 0);
+    picture.Load(CString((screen_layout().shippedFolder + L"/main_online.png").c_str()), L"Online station");
+    auto& missing = c.Keep(std::make_unique<ImageWnd>());
+    create_child_window(missing, &c.main, right, 0);
+    missing.Load(CString((screen_layout().shippedFolder + L"/pump_bearing.png").c_str()));
 });
