@@ -8,7 +8,9 @@
 
 #include "app/shots/shot_registry.h"
 #include "core/files/long_process.h"
+#include "host/codepage.h"
 #include "gui/framework/gui_long_process_dlg.h"
+#include "gui/framework/html_view.h"
 #include "gui/framework/image_wnd.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/notify_wnd.h"
@@ -80,9 +82,9 @@ private:
 // Takes the picture of the open dialog, then ends its run.
 class CaptureSoon : public CWnd {
 public:
-    CaptureSoon(shots::ShotContext& c, MyDialog& d) : context_(c), dialog_(d) {
+    CaptureSoon(shots::ShotContext& c, MyDialog& d, UINT ms = 40) : context_(c), dialog_(d) {
         Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, 40);
+        SetTimer(1, ms);
     }
 
 protected:
@@ -136,4 +138,15 @@ K2_SHOT("image_viewer", pc_window(), [](shots::ShotContext& c) {
     auto& missing = c.Keep(std::make_unique<ImageWnd>());
     create_child_window(missing, &c.main, right, 0);
     missing.Load(CString((screen_layout().shippedFolder + L"/pump_bearing.png").c_str()));
+});
+
+// The shipped first help page, after its load (the view loads it 100 ms after it is shown).
+K2_SHOT("help_page", pc_window(), [](shots::ShotContext& c) {
+    screen_behind(c);
+    HtmlDlg dialog;
+    dialog.root = CString(host::from_utf8(K2_SHIPPED_HELP_DIR).c_str());
+    dialog.url = dialog.root + L"/ENG/help.htm";
+    CaptureSoon capture(c, dialog, 300);
+    dialog.RunModal();
+    remove_instrument_keys();
 });
