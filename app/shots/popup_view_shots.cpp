@@ -2,6 +2,8 @@
 // its bar), the long-operation progress dialog, the window-position dialog,
 // the picture viewer, the help view and the balancing screens' bitmap player.
 #include <atomic>
+#include <cmath>
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "app/shots/shot_registry.h"
 #include "core/files/long_process.h"
 #include "host/codepage.h"
+#include "gui/framework/bitmap_player.h"
 #include "gui/framework/gui_long_process_dlg.h"
 #include "gui/framework/html_view.h"
 #include "gui/framework/image_wnd.h"
@@ -150,3 +153,41 @@ K2_SHOT("help_page", pc_window(), [](shots::ShotContext& c) {
     dialog.RunModal();
     remove_instrument_keys();
 });
+
+// A balancing rotor turning: eight frames of a disc with its heavy spot, written for the shot into
+// a "%dx%d" folder; the player plays them, and a second one shows the disabled, greyed picture.
+static void bitmap_player_shot(shots::ShotContext& c) {
+    const auto folder = std::filesystem::temp_directory_path() / "k2_shots_rotor";
+    const auto frames = folder / "160x120";
+    std::filesystem::create_directories(frames);
+    for (int i = 0; i < 8; ++i) {
+        MemBitmap b;
+        if (!b.Create(160, 120)) return;
+        const double a = i * 3.14159265358979 / 4;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const double dx = x - 80, dy = y - 60, r = std::sqrt(dx * dx + dy * dy);
+                const double sx = 80 + 38 * std::cos(a) - x, sy = 60 + 38 * std::sin(a) - y;
+                COLORREF px = RGB(255, 255, 255);
+                if (r < 52) px = RGB(150, 160, 175);
+                if (r < 8) px = RGB(60, 60, 70);
+                if (sx * sx + sy * sy < 81) px = RGB(210, 40, 30);
+                b.SetPixel(x, y, px);
+            }
+        b.Save((host::from_utf8(frames.string()) + L"/rotor" + std::to_wstring(i) + L".bmp").c_str());
+    }
+    const CRect work(theme::workArea);
+    auto& playing = c.Keep(std::make_unique<BitmapPlayer>());
+    playing.Create(&c.main);
+    playing.Load(host::from_utf8(folder.string()), 200, true);
+    playing.MoveTo(work.left + 40, work.top + 40);
+    playing.Play(false, 100, 0);
+    playing.SendMessage(WM_TIMER, BitmapPlayer::kForwardsTimer);  // a frame on
+    auto& disabled = c.Keep(std::make_unique<BitmapPlayer>());
+    disabled.Create(&c.main);
+    disabled.Load(host::from_utf8(folder.string()), 200, true);
+    disabled.MoveTo(work.left + 240, work.top + 40);
+    disabled.EnableWindow(FALSE);
+    std::filesystem::remove_all(folder);
+}
+K2_SHOT("bitmap_player", pc_window(), bitmap_player_shot);
