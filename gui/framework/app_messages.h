@@ -8,3 +8,4 @@ constexpr UINT WM_MESSAGE_BOX_KEY = 0x801B; // message box -> main window (poste
 constexpr UINT WM_SCREEN_REFRESH = 0x801E;  // key panel -> main window (sent): refresh the current screen
 constexpr UINT WM_SCREEN_UPDATE = 0x8024;   // posted while the key panel is shown: update the current screen
 constexpr UINT WM_BATTERY_ACTION = 0x8025;  // battery gauge -> main window: double click
+constexpr UINT WM_LONG_PROCESS_END = 0x8019;  // progress dialog's worker -> the dialog (posted): the job ended

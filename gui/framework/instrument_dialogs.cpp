@@ -5,8 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "gui/framework/gui_long_process_dlg.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
+#include "gui/framework/notify_wnd.h"
 #include "platform/base/utils_error.h"
 #include "services/ui/pictures.h"
 
@@ -54,6 +56,23 @@ void install_instrument_dialogs() {
     names.message = [](const CString& text) { message_box(text, CString()); };
     utils::set_image_name_dialog(std::move(names));
 }
+InstrumentDialogs::~InstrumentDialogs() {
+    while (!busy_.empty()) HideBusy();
+}
+
+bool InstrumentDialogs::RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) {
+    return run_long_process_dialog(caption, job, progress);
+}
+
+void InstrumentDialogs::ShowBusy(const CString& text, int low, int high) {
+    busy_.push_back(std::make_unique<NotifyWndScope>(text, false, false, low, high));
+}
+
+void InstrumentDialogs::HideBusy() {
+    if (busy_.empty()) return;
+    busy_.pop_back();
+}
+
 
 namespace {
 

@@ -1,11 +1,13 @@
 // The instrument's form of the user dialogs: the message box and the data
-// disk's waiting box are CMsgDlg and BlockingWnd; the text editor and the
-// long-operation dialog stay the plain window forms until theirs exist. Also
+// disk's waiting box are CMsgDlg and BlockingWnd, the long operation is
+// GuiLongProcessDlg and the busy popup NotifyWndScope; the text editor stays
+// the plain window form until its own exists. Also
 // the message box behind utils::UtilsError::Show, posted to the
 // user-interface thread when an error is shown on another thread.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "services/ui/window_dialogs.h"
 
@@ -18,6 +20,15 @@ public:
     int WaitingBox(const CString& text, bool offer_stop) override;
     // The text entry dialog; the refused characters are not offered and not kept.
     int EditText(const CString& title, CString& text, int max_length, const CString& refused) override;
+    // A busy scope (NotifyWndScope) per call, ended by the matching HideBusy.
+    // A GuiLongProcessDlg; it shows a failure itself.
+    bool RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) override;
+    void ShowBusy(const CString& text, int low, int high) override;
+    void HideBusy() override;
+    ~InstrumentDialogs() override;
+
+private:
+    std::vector<std::unique_ptr<class NotifyWndScope>> busy_;
 };
 
 // Installs InstrumentDialogs as the user dialogs, and the text entry dialog as the picture
