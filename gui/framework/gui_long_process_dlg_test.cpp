@@ -67,7 +67,7 @@ public:
     }
 };
 
-class GuiLongProcessDlgTest : public keys_testing::KeysTest {
+class GuiLongProcessDlgTest : public instrument_keys_testing::KeysTest {
 protected:
     CMsgDlg* focused_box() { return dynamic_cast<CMsgDlg*>(CWnd::GetFocus()); }
     void WriteFile(const std::filesystem::path& p, std::size_t bytes) {

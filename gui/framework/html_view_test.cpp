@@ -70,7 +70,7 @@ private:
     std::function<void()> f_;
 };
 
-class HtmlDlgTest : public keys_testing::KeysTest {
+class HtmlDlgTest : public instrument_keys_testing::KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();

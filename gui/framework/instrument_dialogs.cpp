@@ -9,6 +9,7 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/param_list_screen.h"
 #include "platform/base/utils_error.h"
 #include "services/ui/pictures.h"
 
@@ -55,6 +56,14 @@ void install_instrument_dialogs() {
     };
     names.message = [](const CString& text) { message_box(text, CString()); };
     utils::set_image_name_dialog(std::move(names));
+    // The parameter lists type their values through the same dialog: the row's length
+    // limit and its option (1: a number).
+    set_param_text_entry([](const ParamTextEntry& request, CString& entered) {
+        CTextEditDlg dlg(request.caption, request.text, request.mode, nullptr, request.option);
+        if (dlg.RunModal() != 1) return false;
+        entered = dlg.GetText();
+        return true;
+    });
 }
 InstrumentDialogs::~InstrumentDialogs() {
     while (!busy_.empty()) HideBusy();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/framework/notify_wnd.h"
 #include "services/ui/window_dialogs.h"
 
 class InstrumentDialogs : public WindowDialogs {
@@ -28,11 +29,11 @@ public:
     ~InstrumentDialogs() override;
 
 private:
-    std::vector<std::unique_ptr<class NotifyWndScope>> busy_;
+    std::vector<std::unique_ptr<NotifyWndScope>> busy_;
 };
 
 // Installs InstrumentDialogs as the user dialogs, and the text entry dialog as the picture
-// name dialog. Call on the user-interface thread.
+// name dialog and as the parameter lists' value entry. Call on the user-interface thread.
 void install_instrument_dialogs();
 // UtilsError::Show then opens a message box (OK) with the first line as its caption and the other
 // lines as its text; from another thread the box is posted to the user-interface thread, which

@@ -32,7 +32,7 @@ private:
     std::function<void()> f_;
 };
 
-class WindowPosDlgTest : public keys_testing::KeysTest {
+class WindowPosDlgTest : public instrument_keys_testing::KeysTest {
 protected:
     void SetUp() override {
         KeysTest::SetUp();
