@@ -91,7 +91,8 @@ double MyDisplay::GetDouble() {
     wchar_t* end = nullptr;
     errno = 0;
     const double v = std::wcstod(s, &end);
-    if (end == s || errno == ERANGE || !std::isfinite(v)) return DBL_MAX;
+    // Underflow also sets ERANGE, but a tiny number is a number: only a too large one is out of range.
+    if (end == s || (errno == ERANGE && std::fabs(v) >= 1.0) || !std::isfinite(v)) return DBL_MAX;
     return v;
 }
 
@@ -103,7 +104,7 @@ float MyDisplay::GetFloat() {
     wchar_t* end = nullptr;
     errno = 0;
     const float v = std::wcstof(s, &end);
-    if (end == s || errno == ERANGE || !std::isfinite(v)) return FLT_MAX;
+    if (end == s || (errno == ERANGE && std::fabs(v) >= 1.0f) || !std::isfinite(v)) return FLT_MAX;
     return v;
 }
 

@@ -152,6 +152,13 @@ TEST_F(KeypadEditTest, NumbersReadBackOrTheNoValueMarker) {
     EXPECT_EQ(e.GetFloat(), FLT_MAX);
     e.SetWindowText(L"0.25");
     EXPECT_EQ(e.GetFloat(), 0.25f);
+    // A number too small for the type is read as the tiny value it is, not as no value.
+    e.SetWindowText(L"1e-40");
+    EXPECT_LT(e.GetFloat(), 1e-30f);
+    e.SetWindowText(L"1e-320");
+    EXPECT_LT(e.GetDouble(), 1e-300);
+    e.SetWindowText(L"-1e-400");
+    EXPECT_LE(e.GetDouble(), 0.0);
     EXPECT_FALSE(e.modified);
 }
 
