@@ -6,6 +6,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
+#include "services/ui/osk_labels.h"
 
 namespace {
 
@@ -48,16 +49,18 @@ MyOsk2::~MyOsk2() {
 void MyOsk2::BuildNumericPad(bool colonKey) {
     const auto& t = k2210::keyboard_texts();
     Page& p = pages[kSymbols];
-    const wchar_t* digits[3][3] = {{L"1", L"2", L"3"}, {L"4", L"5", L"6"}, {L"7", L"8", L"9"}};
+    // The digit keys of the numbers page: "1" to "9", "0" and "." after its symbols.
+    const auto& labels = osk_number_page_labels();
+    const std::size_t firstDigit = labels.size() - osk_digit_labels().size();
     for (int r = 0; r < 3; ++r) {
-        for (const wchar_t* d : digits[r]) add<MyOskSymbolsKey>(p, 100, CString(d));
+        for (int c = 0; c < 3; ++c) add<MyOskSymbolsKey>(p, 100, labels[firstDigit + static_cast<std::size_t>(3 * r + c)]);
         if (r == 0) add<MyOskCodeKey>(p, 100, static_cast<std::uint16_t>(VK_BACK), t.Back);
         if (r == 1) add<MyOskCodeKey>(p, 100, static_cast<std::uint16_t>(VK_RETURN), t.Enter);
         if (r == 2) add<MyOskSymbolsKey>(p, 100, CString(colonKey ? L":" : L"-e"));
         add<MyOskRowSeparator>(p);
     }
-    add<MyOskSymbolsKey>(p, 200, CString(L"0"));
-    add<MyOskSymbolsKey>(p, 100, CString(L"."));
+    add<MyOskSymbolsKey>(p, 200, labels[firstDigit + 9]);
+    add<MyOskSymbolsKey>(p, 100, labels[firstDigit + 10]);
     add<MyOskCodeKey>(p, 100, static_cast<std::uint16_t>(VK_ESCAPE), t.Esc);
     add<MyOskRowSeparator>(p);
     SetState(0, 1);

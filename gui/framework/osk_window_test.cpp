@@ -124,6 +124,11 @@ TEST(OskKeysTest, NumericPadIsOnePageOfFifteenKeysEndingRowThreeByMode) {
         auto* last3 = dynamic_cast<MyOskSymbolsKey*>(osk.pages[2][13].get());
         ASSERT_NE(last3, nullptr);
         EXPECT_EQ(last3->symbols, colon ? L":" : L"-e");
+        // The digit keys in reading order, then "0" and ".".
+        CString digits;
+        for (const auto& k : osk.pages[2])
+            if (auto* s = dynamic_cast<MyOskSymbolsKey*>(k.get()); s && s != last3) digits += s->symbols;
+        EXPECT_EQ(digits, CString(L"1234567890."));
     }
 }
 
