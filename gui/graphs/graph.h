@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -258,6 +259,11 @@ public:
     void ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                            const CString& label);
     void ReadoutBinary(bool value);
+    // Line 2 of the trend kinds; each takes the buffer's current values the
+    // kind read under the lock and sets the text colour.
+    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, double amplitude, double phase);
+    void ReadoutGaps(const CString& unit, double a, double b, double x, double y);
+    void ReadoutPhaseShift(double phase, double ratio, double coherence);
     void DrawCursorText(SignalWindow& w);
     static CString JoinWithBlank(const CString& a, const CString& b) { return a + L" " + b; }
     // The speed a read-out and the title use: the buffer's own, else its record's.
@@ -279,6 +285,18 @@ public:
     // settings select (bits 0 to 3 of "bearing faults": cage, rolling element,
     // outer race, inner race, the first set wins) of the first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
+    // A vertical marker at `index` (the trigger position of a time record)
+    // when `on` and the index lies in the visible range.
+    void DrawMarkerLine(SignalWindowDynamic& w, bool on, int index);
+    // The x axis counts from the marker (0 when `on` is false); a marker that
+    // moved puts the cursor on it once, clamped into [lo, hi].
+    void AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index);
+    // Every list of the buffer's item map (key: channel) in its channel's
+    // mark colour, the general colour past the third channel.
+    void DrawChannelMarks(SignalWindowDynamic& w);
+    // Labelled vertical lines at (position - x origin) / resolution; the
+    // label is the mark's own text.
+    void DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks);
     void ResizeView();
     void ResetChangeCounter();
     // Border curves: compare `values` (count points) and draw the borders.
@@ -366,6 +384,8 @@ protected:
     std::unique_ptr<k2210::Signal> borderSignal_;
     FtionVoid<CGraph> commands_[26];
     TrendTimes trendTimes_;
+    // The marker AlignToMarker last put the cursor on; none at first.
+    int alignedMarker_ = -1;
 
 private:
     void KeyZoomXOut() { CmdZoomXOut(); }

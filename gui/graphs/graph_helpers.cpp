@@ -8,6 +8,7 @@
 #include "core/records/bearing.h"
 #include "core/signal/signal.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
 #include "platform/format/enum_text.h"
@@ -131,6 +132,46 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
     if (speed <= 0 || step <= 0 || !(factor > 0)) return;
     w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
                         kHarmonicLines);
+}
+
+void CGraph::DrawMarkerLine(SignalWindowDynamic& w, bool on, int index) {
+    if (!on || buffer_ == nullptr) return;
+    const k2210::ViewBuffer& v = ViewRec();
+    if (index < v.first || index > v.last) return;
+    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, index);
+}
+
+void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index) {
+    const int m = on ? index : 0;
+    w.xAxis.SetUnitOffset(-m);
+    if (m == alignedMarker_) return;
+    cursor = std::clamp(m, std::min(lo, hi), std::max(lo, hi));
+    alignedMarker_ = m;
+}
+
+void CGraph::DrawChannelMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr) return;
+    const double step = ViewRec().step;
+    if (!(step > 0)) return;
+    const double origin = ViewRec().start;
+    for (const auto& [channel, list] : buffer_->GetItemMap()) {
+        if (!list.IsShown()) continue;
+        CPen* pen = channel >= 0 && channel < 3 ? &graph_colors().signal[channel].pen
+                                                : &graph_colors().signalGeneral.pen;
+        for (const k2210::GraphMark& mark : list.Marks())
+            w.DrawMarkerWithPen(m_memDC, pen, (mark.position - origin) / step);
+    }
+}
+
+void CGraph::DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks) {
+    if (buffer_ == nullptr) return;
+    const double step = ViewRec().step;
+    if (!(step > 0)) return;
+    const double origin = ViewRec().start;
+    for (const auto& entry : marks)
+        for (const k2210::GraphMark& mark : entry.second.Marks())
+            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, CString(mark.label.c_str()), mark.flag != 0,
+                              false);
 }
 
 void CGraph::ResizeView() {
