@@ -61,6 +61,18 @@ GraphPropertiesRunner& graph_properties_runner();
 using GraphMessageBox = std::function<void(const CString& caption, const CString& text)>;
 GraphMessageBox& graph_message_box();
 
+// Where a trend kind draws a record's time stamp on its time axis.
+class TrendSearch {
+public:
+    virtual ~TrendSearch() = default;
+    virtual int PixelOf(std::uint64_t time) const = 0;
+};
+// From the list's current record (or, with none, its neighbours) the next
+// (forward) or previous record at least `pixels` pixels away on the axis;
+// its time stamp in `time`. False when the list is empty or none is.
+bool find_trend_time(const k2210::RecordInfoList& records, const TrendSearch& search, bool forward, int pixels,
+                     std::uint64_t& time);
+
 class CGraph : public CWndDoubleBuffer {
 public:
     using Listener = std::function<void(CGraph&)>;
@@ -196,7 +208,7 @@ public:
     virtual void BeforeDrawEmpty() {}
     virtual void TrendRangeChanged(double, double, double, double) {}
     virtual void KindReserved1() {}
-    virtual void* GetTrendSearch() { return nullptr; }
+    virtual const TrendSearch* GetTrendSearch() { return nullptr; }
     virtual int KindValue1() const { return 0; }
     virtual int KindValue2() const { return 0; }
 
@@ -238,7 +250,12 @@ public:
     // --- trend time windows (100-ns units), against the host's times
     struct TrendTimes {
         std::int64_t reference = 0, earliest = 0, latest = 0;
+        std::int64_t span = 0;  // the shown trend's length
     };
+    bool FindNextTrendTime(std::uint64_t& time, int pixels);
+    bool FindPreviousTrendTime(std::uint64_t& time, int pixels);
+    // The trend range starts again from nothing with a span of `minutes`.
+    void SetTrendSpanMinutes(int minutes);
     TrendTimes& trend_times() { return trendTimes_; }
     void ClampTimeWindow(std::int64_t& from, std::int64_t& to, std::int64_t span) const;
     void ClampTimeWindowKeepSpan(std::int64_t& from, std::int64_t& to) const;

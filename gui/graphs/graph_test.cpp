@@ -579,6 +579,63 @@ TEST_F(GraphTest, DurationProgressShowsTheElapsedTime) {
         << g.TitleRight().GetString();
 }
 
+// --- trend records
+
+// One pixel a second on the trend axis.
+struct SecondsAxis : TrendSearch {
+    int PixelOf(std::uint64_t time) const override { return static_cast<int>(time / 10000000); }
+};
+
+TEST(TrendRecordSearch, NextAndPreviousAtLeastSoManyPixelsAway) {
+    k2210::RecordInfoList list;
+    for (std::uint64_t s : {0, 1, 2, 10, 11, 30}) {
+        list.records.emplace_back();
+        list.records.back().header.SetTime(s * 10000000);
+    }
+    SecondsAxis axis;
+    std::uint64_t t = 0;
+    list.found = 1;
+    list.index = 1;  // at 1 s
+    ASSERT_TRUE(find_trend_time(list, axis, true, 5, t));
+    EXPECT_EQ(t, 10u * 10000000);
+    ASSERT_TRUE(find_trend_time(list, axis, true, 1, t));
+    EXPECT_EQ(t, 2u * 10000000);
+    EXPECT_FALSE(find_trend_time(list, axis, false, 5, t));  // nothing that far back
+    list.index = 5;
+    ASSERT_TRUE(find_trend_time(list, axis, false, 19, t));
+    EXPECT_EQ(t, 11u * 10000000);
+    EXPECT_FALSE(find_trend_time(list, axis, true, 1, t));  // the last record
+    // No current record: between 2 s and 10 s.
+    list.found = 0;
+    list.index = -1;
+    list.before = 2;
+    list.after = 3;
+    ASSERT_TRUE(find_trend_time(list, axis, true, 9, t));
+    EXPECT_EQ(t, 11u * 10000000);
+    ASSERT_TRUE(find_trend_time(list, axis, false, 9, t));
+    EXPECT_EQ(t, 1u * 10000000);
+    // Before the first record: the first one is next.
+    list.before = -1;
+    list.after = 0;
+    ASSERT_TRUE(find_trend_time(list, axis, true, 100, t));
+    EXPECT_EQ(t, 0u);
+    EXPECT_FALSE(find_trend_time(k2210::RecordInfoList{}, axis, true, 1, t));
+}
+
+TEST_F(GraphTest, TrendSearchNeedsTheKindsAxisAndSpanIsInMinutes) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    std::uint64_t t = 7;
+    EXPECT_FALSE(g.FindNextTrendTime(t, 1));
+    EXPECT_FALSE(g.FindPreviousTrendTime(t, 1));
+    EXPECT_EQ(t, 7u);
+    g.trend_times() = {5, 6, 7, 8};
+    g.SetTrendSpanMinutes(3);
+    EXPECT_EQ(g.trend_times().reference, 0);
+    EXPECT_EQ(g.trend_times().latest, 0);
+    EXPECT_EQ(g.trend_times().span, 3 * 600000000LL);
+}
+
 TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
     DemoBufferSpec s;
     s.type = 2;
