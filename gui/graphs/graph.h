@@ -314,6 +314,20 @@ public:
     // Labelled vertical lines at (position - x origin) / resolution; the
     // label is the mark's own text.
     void DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks);
+    // One value column of a marked-values table: a curve and its name.
+    struct MarkedColumn {
+        const double* values = nullptr;
+        int count = 0;
+        CString name;
+    };
+    // The values at the marked indexes, one row each under a header row (x
+    // unit, curve names), at the top of the proportional window; the x through
+    // its x axis, the values through the y axis of `w` (three columns) or of
+    // the proportional window (two). Nothing for an empty list.
+    void DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
+                                const MarkedColumn& d2, const std::vector<int>& marked);
+    void DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
+                                const std::vector<int>& marked);
     void ResizeView();
     void ResetChangeCounter();
     // Border curves: compare `values` (count points) and draw the borders.
@@ -368,6 +382,8 @@ protected:
     k2210::ViewBuffer& ViewRec() { return buffer_->GetView(); }
     int DataType() const;
     void BuildCommands();
+    void DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
+                          const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked);
 
     std::vector<Listener> listeners_;
     k2210::DataBuffer* buffer_ = nullptr;

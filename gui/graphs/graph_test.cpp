@@ -567,6 +567,36 @@ TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
     EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(150), 1);
 }
 
+TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    const double a[] = {1.25, 2.5, 3.75};
+    const double c[] = {10.0, 20.0, 30.0};
+    const CGraph::MarkedColumn d1{a, 3, L"H1"}, d2{c, 3, L"Coh"};
+    ClearRecords(g);
+    g.DrawMarkedValuesTable3(w, w, d1, d2, {});
+    EXPECT_TRUE(Texts(g).empty());
+    g.DrawMarkedValuesTable3(w, w, d1, d2, {2, 0, 7});
+    for (const wchar_t* t : {L"H1", L"Coh"}) EXPECT_TRUE(HasText(g, t)) << t;
+    auto shownY = [&](double v) { return std::wstring(format_status_value(w.yAxis.DisplayChain().Apply(v)).GetString()); };
+    auto shownX = [&](double v) { return std::wstring(format_status_value(w.xAxis.DisplayChain().Apply(v)).GetString()); };
+    for (const std::wstring& t : {shownY(3.75), shownY(30.0), shownX(2), shownY(1.25), shownX(7)})
+        EXPECT_TRUE(HasText(g, t)) << t;
+    // Index 7 lies outside both curves: two dashes, in the row of 7.
+    const std::wstring seven = shownX(7);
+    const DrawRecord* row7 = FindText(g, seven);
+    ASSERT_NE(row7, nullptr);
+    const int top = row7->rect.top;
+    int dashes = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == DrawRecord::Text && r.text == L"-" && r.rect.top == top) ++dashes;
+    EXPECT_EQ(dashes, 2);
+    ClearRecords(g);
+    g.DrawMarkedValuesTable2(w, d1, {1});
+    EXPECT_TRUE(HasText(g, L"H1"));
+    EXPECT_FALSE(HasText(g, L"Coh"));
+    EXPECT_TRUE(HasText(g, shownY(2.5)));
+}
+
 TEST_F(GraphTest, DurationProgressShowsTheElapsedTime) {
     k2210::DataBuffer* b = Buffer({});
     k2210::DataCellTypeParam& d = b->GetMeasRecord().definition;
