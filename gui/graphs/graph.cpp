@@ -347,7 +347,9 @@ void CGraph::UpdateProgressText() {
     progressText_.Empty();
     if (!showTitle || !showProgress || buffer_ == nullptr) return;
     if (!durationText_.IsEmpty()) {
-        progressText_.Format(L"%s / %s", format_duration_ms(0).GetString(), durationText_.GetString());
+        // The processor counts the elapsed seconds of the running measurement in the header.
+        const std::int64_t elapsed = buffer_->GetHeader().Get<std::int32_t>(k2210::RecordHeader::kElapsed);
+        progressText_.Format(L"%s / %s", format_duration_ms(elapsed * 1000).GetString(), durationText_.GetString());
     } else if (!averagesText_.IsEmpty()) {
         progressText_.Format(L"%d/%s", buffer_->GetHeader().GetAverages(), averagesText_.GetString());
     }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,18 @@ GraphPropertiesRunner& graph_properties_runner();
 // The message box a graph reports a border file's error in (tests replace it).
 using GraphMessageBox = std::function<void(const CString& caption, const CString& text)>;
 GraphMessageBox& graph_message_box();
+
+// Where a trend kind draws a record's time stamp on its time axis.
+class TrendSearch {
+public:
+    virtual ~TrendSearch() = default;
+    virtual int PixelOf(std::uint64_t time) const = 0;
+};
+// From the list's current record (or, with none, its neighbours) the next
+// (forward) or previous record at least `pixels` pixels away on the axis;
+// its time stamp in `time`. False when the list is empty or none is.
+bool find_trend_time(const k2210::RecordInfoList& records, const TrendSearch& search, bool forward, int pixels,
+                     std::uint64_t& time);
 
 class CGraph : public CWndDoubleBuffer {
 public:
@@ -195,7 +208,7 @@ public:
     virtual void BeforeDrawEmpty() {}
     virtual void TrendRangeChanged(double, double, double, double) {}
     virtual void KindReserved1() {}
-    virtual void* GetTrendSearch() { return nullptr; }
+    virtual const TrendSearch* GetTrendSearch() { return nullptr; }
     virtual int KindValue1() const { return 0; }
     virtual int KindValue2() const { return 0; }
 
@@ -237,7 +250,12 @@ public:
     // --- trend time windows (100-ns units), against the host's times
     struct TrendTimes {
         std::int64_t reference = 0, earliest = 0, latest = 0;
+        std::int64_t span = 0;  // the shown trend's length
     };
+    bool FindNextTrendTime(std::uint64_t& time, int pixels);
+    bool FindPreviousTrendTime(std::uint64_t& time, int pixels);
+    // The trend range starts again from nothing with a span of `minutes`.
+    void SetTrendSpanMinutes(int minutes);
     TrendTimes& trend_times() { return trendTimes_; }
     void ClampTimeWindow(std::int64_t& from, std::int64_t& to, std::int64_t span) const;
     void ClampTimeWindowKeepSpan(std::int64_t& from, std::int64_t& to) const;
@@ -258,6 +276,11 @@ public:
     void ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                            const CString& label);
     void ReadoutBinary(bool value);
+    // Line 2 of the trend kinds; each takes the buffer's current values the
+    // kind read under the lock and sets the text colour.
+    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, double amplitude, double phase);
+    void ReadoutGaps(const CString& unit, double a, double b, double x, double y);
+    void ReadoutPhaseShift(double phase, double ratio, double coherence);
     void DrawCursorText(SignalWindow& w);
     static CString JoinWithBlank(const CString& a, const CString& b) { return a + L" " + b; }
     // The speed a read-out and the title use: the buffer's own, else its record's.
@@ -279,6 +302,32 @@ public:
     // settings select (bits 0 to 3 of "bearing faults": cage, rolling element,
     // outer race, inner race, the first set wins) of the first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
+    // A vertical marker at `index` (the trigger position of a time record)
+    // when `on` and the index lies in the visible range.
+    void DrawMarkerLine(SignalWindowDynamic& w, bool on, int index);
+    // The x axis counts from the marker (0 when `on` is false); a marker that
+    // moved puts the cursor on it once, clamped into [lo, hi].
+    void AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index);
+    // Every list of the buffer's item map (key: channel) in its channel's
+    // mark colour, the general colour past the third channel.
+    void DrawChannelMarks(SignalWindowDynamic& w);
+    // Labelled vertical lines at (position - x origin) / resolution; the
+    // label is the mark's own text.
+    void DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks);
+    // One value column of a marked-values table: a curve and its name.
+    struct MarkedColumn {
+        const double* values = nullptr;
+        int count = 0;
+        CString name;
+    };
+    // The values at the marked indexes, one row each under a header row (x
+    // unit, curve names), at the top of the proportional window; the x through
+    // its x axis, the values through the y axis of `w` (three columns) or of
+    // the proportional window (two). Nothing for an empty list.
+    void DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
+                                const MarkedColumn& d2, const std::vector<int>& marked);
+    void DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
+                                const std::vector<int>& marked);
     void ResizeView();
     void ResetChangeCounter();
     // Border curves: compare `values` (count points) and draw the borders.
@@ -333,6 +382,8 @@ protected:
     k2210::ViewBuffer& ViewRec() { return buffer_->GetView(); }
     int DataType() const;
     void BuildCommands();
+    void DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
+                          const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked);
 
     std::vector<Listener> listeners_;
     k2210::DataBuffer* buffer_ = nullptr;
@@ -366,6 +417,8 @@ protected:
     std::unique_ptr<k2210::Signal> borderSignal_;
     FtionVoid<CGraph> commands_[26];
     TrendTimes trendTimes_;
+    // The marker AlignToMarker last put the cursor on; none at first.
+    int alignedMarker_ = -1;
 
 private:
     void KeyZoomXOut() { CmdZoomXOut(); }

@@ -8,9 +8,11 @@
 #include "core/records/bearing.h"
 #include "core/signal/signal.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
 #include "platform/format/enum_text.h"
+#include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 
 GraphMessageBox& graph_message_box() {
@@ -131,6 +133,86 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
     if (speed <= 0 || step <= 0 || !(factor > 0)) return;
     w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
                         kHarmonicLines);
+}
+
+void CGraph::DrawMarkerLine(SignalWindowDynamic& w, bool on, int index) {
+    if (!on || buffer_ == nullptr) return;
+    const k2210::ViewBuffer& v = ViewRec();
+    if (index < v.first || index > v.last) return;
+    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, index);
+}
+
+void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index) {
+    const int m = on ? index : 0;
+    w.xAxis.SetUnitOffset(-m);
+    if (m == alignedMarker_) return;
+    cursor = std::clamp(m, std::min(lo, hi), std::max(lo, hi));
+    alignedMarker_ = m;
+}
+
+void CGraph::DrawChannelMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr) return;
+    const double step = ViewRec().step;
+    if (!(step > 0)) return;
+    const double origin = ViewRec().start;
+    for (const auto& [channel, list] : buffer_->GetItemMap()) {
+        if (!list.IsShown()) continue;
+        CPen* pen = channel >= 0 && channel < 3 ? &graph_colors().signal[channel].pen
+                                                : &graph_colors().signalGeneral.pen;
+        for (const k2210::GraphMark& mark : list.Marks())
+            w.DrawMarkerWithPen(m_memDC, pen, (mark.position - origin) / step);
+    }
+}
+
+void CGraph::DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks) {
+    if (buffer_ == nullptr) return;
+    const double step = ViewRec().step;
+    if (!(step > 0)) return;
+    const double origin = ViewRec().start;
+    for (const auto& entry : marks)
+        for (const k2210::GraphMark& mark : entry.second.Marks())
+            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, CString(mark.label.c_str()), mark.flag != 0,
+                              false);
+}
+
+void CGraph::DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
+                                    const MarkedColumn& d2, const std::vector<int>& marked) {
+    DrawMarkedValues(w, proportional, {&d1, &d2}, marked);
+}
+
+void CGraph::DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
+                                    const std::vector<int>& marked) {
+    DrawMarkedValues(proportional, proportional, {&d}, marked);
+}
+
+void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
+                              const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked) {
+    if (marked.empty()) return;
+    const COLORREF colour = graph_colors().textSelected;
+    CFont* font = &theme::fontText;
+    auto cell = [&](const CString& text, UINT align) {
+        return std::make_shared<Tools::TableStrCell>(text, font, align | DT_SINGLELINE, colour);
+    };
+    // A value the axis cannot show, or an index outside the curve, shows the no-value text.
+    auto through = [](const GraphAxis& axis, double v) {
+        return v >= DBL_MAX || v <= -DBL_MAX ? DBL_MAX : axis.DisplayChain().Apply(v);
+    };
+    Tools::Table table;
+    table.Add(cell(GetXUnitText(), DT_LEFT));
+    for (const MarkedColumn* c : columns) table.Add(cell(c->name, DT_RIGHT));
+    table.NewRow();
+    for (int index : marked) {
+        table.Add(cell(format_status_value(through(proportional.xAxis, index)), DT_LEFT));
+        for (const MarkedColumn* c : columns) {
+            const bool inside = c->values != nullptr && index >= 0 && index < c->count;
+            table.Add(cell(format_status_value(inside ? through(yWindow.yAxis, c->values[index]) : DBL_MAX),
+                           DT_RIGHT));
+        }
+        table.NewRow();
+    }
+    table.Layout();
+    const CRect& r = proportional.plotRect;
+    table.Draw(m_memDC, r.left, r.top + proportional.lineHeight, r.right, r.bottom);
 }
 
 void CGraph::ResizeView() {

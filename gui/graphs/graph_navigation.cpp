@@ -2,6 +2,7 @@
 // view's clamping, cursor, zoom and scroll, linked graphs and the mouse.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "gui/framework/keyboard_panel.h"
@@ -537,4 +538,51 @@ void CGraph::TimeZoomOut(std::int64_t& from, std::int64_t& to) const {
     from = (R >= from && R <= to) ? R - span : from - span;
     to = from + 2 * span;
     ClampTimeWindow(from, to, 2 * span);
+}
+
+// --- trend records
+
+bool find_trend_time(const k2210::RecordInfoList& list, const TrendSearch& search, bool forward, int pixels,
+                     std::uint64_t& time) {
+    const int n = list.Count();
+    if (n == 0) return false;
+    int base = -1, from = 0;
+    if (list.found != 0 && list.index >= 0 && list.index < n) {
+        base = list.index;
+        from = forward ? base + 1 : base - 1;
+    } else {
+        // Between two records: the neighbour on the far side is the first candidate.
+        base = forward ? list.before : list.after;
+        if (base < 0 || base >= n) base = -1;
+        from = forward ? list.after : list.before;
+    }
+    const int step = forward ? 1 : -1;
+    const int basePixel = base >= 0 ? search.PixelOf(list.records[static_cast<std::size_t>(base)].GetTime()) : 0;
+    for (int i = from; i >= 0 && i < n; i += step) {
+        const std::uint64_t t = list.records[static_cast<std::size_t>(i)].GetTime();
+        if (base < 0 || std::abs(search.PixelOf(t) - basePixel) >= pixels) {
+            time = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGraph::FindNextTrendTime(std::uint64_t& time, int pixels) {
+    const TrendSearch* search = GetTrendSearch();
+    if (search == nullptr || buffer_ == nullptr) return false;
+    std::lock_guard g(buffer_->GetLock());
+    return find_trend_time(buffer_->GetRecords(), *search, true, pixels, time);
+}
+
+bool CGraph::FindPreviousTrendTime(std::uint64_t& time, int pixels) {
+    const TrendSearch* search = GetTrendSearch();
+    if (search == nullptr || buffer_ == nullptr) return false;
+    std::lock_guard g(buffer_->GetLock());
+    return find_trend_time(buffer_->GetRecords(), *search, false, pixels, time);
+}
+
+void CGraph::SetTrendSpanMinutes(int minutes) {
+    trendTimes_ = TrendTimes{};
+    trendTimes_.span = static_cast<std::int64_t>(minutes) * 600000000;
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/defs/data_type.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
 #include "platform/format/number_format.h"
@@ -91,6 +92,47 @@ void CGraph::ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, doubl
 void CGraph::ReadoutBinary(bool value) {
     m_memDC.SetTextColor(graph_colors().cursor);
     readout2_ = value ? L"1" : L"0";
+}
+
+namespace {
+
+// Overload of channel 1, channel 2, channel 3 in the status word.
+constexpr std::uint32_t kOverload1 = 1u << 0, kOverload2 = 1u << 1, kOverload3 = 1u << 4;
+
+// A value and its unit, or a dash and the unit when the value is not valid.
+CString value_with_unit(bool valid, double v, const CString& unit) {
+    return (valid ? format_status_value(v) : CString(L"-")) + L" " + unit;
+}
+
+}  // namespace
+
+void CGraph::ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, double amplitude, double phase) {
+    m_memDC.SetTextColor(channelColours_.empty() ? graph_colors().cursor : channelColours_.front()->colour);
+    const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
+    if ((status & (kOverload1 | kOverload2 | kOverload3)) != 0) {
+        readout2_ = L"- " + unit + L";  -\u00b0";
+        return;
+    }
+    readout2_ = format_status_value(shown(w.yAxis, amplitude)) + L" " + unit + L";  " + StateFlagText() +
+                (missing(phase) ? CString(L"-") : format_phase(phase));
+}
+
+void CGraph::ReadoutGaps(const CString& unit, double a, double b, double x, double y) {
+    m_memDC.SetTextColor(graph_colors().cursor);
+    const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
+    const bool over1 = (status & kOverload1) != 0, over2 = (status & kOverload2) != 0;
+    readout2_.Format(L"A: %s; B: %s; X: %s; Y: %s", value_with_unit(!over1, a, unit).GetString(),
+                     value_with_unit(!over2, b, unit).GetString(),
+                     value_with_unit(!over1 && !over2, x, unit).GetString(),
+                     value_with_unit(!over1 && !over2, y, unit).GetString());
+}
+
+void CGraph::ReadoutPhaseShift(double phase, double ratio, double coherence) {
+    m_memDC.SetTextColor(graph_colors().cursor);
+    readout2_.Format(L"%s: %s%s; %s: %s; coh: %s", L"\u03a6B-\u03a6A",
+                     (missing(phase) ? CString(L"-") : format_phase(phase)).GetString(), StateFlagText().GetString(),
+                     L"B/A", format_status_value(ratio).GetString(),
+                     (missing(coherence) ? CString(L"-") : format_fixed_2(coherence)).GetString());
 }
 
 void CGraph::DrawCursorText(SignalWindow& w) {

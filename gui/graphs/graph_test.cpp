@@ -18,6 +18,9 @@
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
+#include "platform/format/duration_text.h"
+#include "platform/format/enum_text.h"
+#include "platform/format/numeric_text.h"
 
 using host::ui::DrawRecord;
 
@@ -463,6 +466,204 @@ TEST_F(NavigationTest, ReadoutsFormatTheirFields) {
     b->SetFixedSpeed(true, 0.0);
     g.ReadoutFrequency(w, 1.5, L"Y");
     EXPECT_EQ(g.ReadoutText(), L"f=62.5; Y=" + y);
+}
+
+TEST_F(NavigationTest, LineTwoReadoutsDashOverloadedChannels) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    const CString unit = L"um";
+    auto val = [&](double x) { return format_status_value(x) + L" " + unit; };
+    b->GetHeader().SetStatus(1u << 1);  // channel 2 overloads
+    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: - um; X: - um; Y: - um") << g.Readout2Text().GetString();
+    b->GetHeader().SetStatus(0);
+    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: " + val(2.5) + L"; X: " + val(3.5) + L"; Y: " + val(4.5));
+
+    const CString amplitude = format_status_value(w.yAxis.DisplayChain().Apply(2.0));
+    g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+    EXPECT_EQ(g.Readout2Text(), amplitude + L" mm/s;  " + format_bool_pair3(false) + format_phase(30.0));
+    for (std::uint32_t bit : {0u, 1u, 4u}) {
+        b->GetHeader().SetStatus(1u << bit);
+        g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+        EXPECT_EQ(g.Readout2Text(), CString(L"- mm/s;  -\u00b0")) << bit;
+    }
+    b->GetHeader().SetBit0(true);
+    g.ReadoutPhaseShift(30.0, 0.5, 0.9);
+    EXPECT_EQ(g.Readout2Text(), L"\u03a6B-\u03a6A: " + format_phase(30.0) + format_bool_pair3(true) + L"; B/A: " +
+                                    format_status_value(0.5) + L"; coh: 0.90");
+    g.ReadoutPhaseShift(DBL_MAX, 0.5, DBL_MAX);
+    EXPECT_EQ(g.Readout2Text().Find(L"\u03a6B-\u03a6A: -"), 0) << g.Readout2Text().GetString();
+    EXPECT_EQ(g.Readout2Text().Right(6), CString(L"coh: -"));
+}
+
+// --- marker helpers
+
+TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    auto lines = [&] {
+        int n = 0;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Line && r.color == graph_colors().trigger) {
+                EXPECT_EQ(r.rect.left, w.XPixel(1600));
+                ++n;
+            }
+        return n;
+    };
+    v().first = 1000;
+    v().last = 2000;
+    struct Case {
+        bool on;
+        int index, lines;
+    };
+    for (const Case& c : {Case{true, 1600, 1}, Case{false, 1600, 0}, Case{true, 2500, 0}, Case{true, 999, 0}}) {
+        ClearRecords(g);
+        g.DrawMarkerLine(w, c.on, c.index);
+        EXPECT_EQ(lines(), c.lines) << c.on << " " << c.index;
+    }
+}
+
+TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    std::int32_t cursor = 5;
+    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    EXPECT_EQ(cursor, 3200);  // clamped
+    EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -5000.0);
+    cursor = 10;
+    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    EXPECT_EQ(cursor, 10);  // the same marker leaves the cursor where the user put it
+    g.AlignToMarker(w, cursor, 0, 3200, true, 300);
+    EXPECT_EQ(cursor, 300);
+    EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -300.0);
+    g.AlignToMarker(w, cursor, 0, 3200, false, 300);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), 0.0);
+}
+
+TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    std::map<int, k2210::ItemList>& marks = b->GetItemMap();
+    // 0.5 Hz a line: 50 Hz is index 100.
+    marks[0].Add(k2210::GraphMark(50.0, 1.0, 1, L"", 0));
+    marks[1].Add(k2210::GraphMark(100.0, 1.0, 1, L"", 0));
+    marks[7].Add(k2210::GraphMark(150.0, 1.0, 1, L"", 0));
+    marks[2].Add(k2210::GraphMark(175.0, 1.0, 1, L"", 0));
+    marks[2].SetShown(false);
+    ClearRecords(g);
+    g.DrawChannelMarks(w);
+    std::map<int, COLORREF> at;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == DrawRecord::Line) at[r.rect.left] = r.color;
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_EQ(at[w.XPixel(100)], graph_colors().signal[0].colour);
+    EXPECT_EQ(at[w.XPixel(200)], graph_colors().signal[1].colour);
+    EXPECT_EQ(at[w.XPixel(300)], graph_colors().signalGeneral.colour);
+
+    std::map<int, k2210::ItemList> labelled;
+    labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"BPFO", 1));
+    ClearRecords(g);
+    g.DrawLabelledMarks(w, labelled);
+    const DrawRecord* r = FindText(g, L"BPFO");
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(150), 1);
+}
+
+TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    const double a[] = {1.25, 2.5, 3.75};
+    const double c[] = {10.0, 20.0, 30.0};
+    const CGraph::MarkedColumn d1{a, 3, L"H1"}, d2{c, 3, L"Coh"};
+    ClearRecords(g);
+    g.DrawMarkedValuesTable3(w, w, d1, d2, {});
+    EXPECT_TRUE(Texts(g).empty());
+    g.DrawMarkedValuesTable3(w, w, d1, d2, {2, 0, 7});
+    for (const wchar_t* t : {L"H1", L"Coh"}) EXPECT_TRUE(HasText(g, t)) << t;
+    auto shownY = [&](double v) { return std::wstring(format_status_value(w.yAxis.DisplayChain().Apply(v)).GetString()); };
+    auto shownX = [&](double v) { return std::wstring(format_status_value(w.xAxis.DisplayChain().Apply(v)).GetString()); };
+    for (const std::wstring& t : {shownY(3.75), shownY(30.0), shownX(2), shownY(1.25), shownX(7)})
+        EXPECT_TRUE(HasText(g, t)) << t;
+    // Index 7 lies outside both curves: two dashes, in the row of 7.
+    const std::wstring seven = shownX(7);
+    const DrawRecord* row7 = FindText(g, seven);
+    ASSERT_NE(row7, nullptr);
+    const int top = row7->rect.top;
+    int dashes = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == DrawRecord::Text && r.text == L"-" && r.rect.top == top) ++dashes;
+    EXPECT_EQ(dashes, 2);
+    ClearRecords(g);
+    g.DrawMarkedValuesTable2(w, d1, {1});
+    EXPECT_TRUE(HasText(g, L"H1"));
+    EXPECT_FALSE(HasText(g, L"Coh"));
+    EXPECT_TRUE(HasText(g, shownY(2.5)));
+}
+
+TEST_F(GraphTest, DurationProgressShowsTheElapsedTime) {
+    k2210::DataBuffer* b = Buffer({});
+    k2210::DataCellTypeParam& d = b->GetMeasRecord().definition;
+    d.type = 34;
+    d.duration = 60;
+    b->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, 5);
+    CGraphPlain g;
+    Place(g, b);
+    EXPECT_EQ(g.TitleRight().Find(format_duration_ms(5000) + L" / " + format_duration_ms(60000)), 0)
+        << g.TitleRight().GetString();
+}
+
+// --- trend records
+
+// One pixel a second on the trend axis.
+struct SecondsAxis : TrendSearch {
+    int PixelOf(std::uint64_t time) const override { return static_cast<int>(time / 10000000); }
+};
+
+TEST(TrendRecordSearch, NextAndPreviousAtLeastSoManyPixelsAway) {
+    k2210::RecordInfoList list;
+    for (std::uint64_t s : {0, 1, 2, 10, 11, 30}) {
+        list.records.emplace_back();
+        list.records.back().header.SetTime(s * 10000000);
+    }
+    SecondsAxis axis;
+    std::uint64_t t = 0;
+    list.found = 1;
+    list.index = 1;  // at 1 s
+    ASSERT_TRUE(find_trend_time(list, axis, true, 5, t));
+    EXPECT_EQ(t, 10u * 10000000);
+    ASSERT_TRUE(find_trend_time(list, axis, true, 1, t));
+    EXPECT_EQ(t, 2u * 10000000);
+    EXPECT_FALSE(find_trend_time(list, axis, false, 5, t));  // nothing that far back
+    list.index = 5;
+    ASSERT_TRUE(find_trend_time(list, axis, false, 19, t));
+    EXPECT_EQ(t, 11u * 10000000);
+    EXPECT_FALSE(find_trend_time(list, axis, true, 1, t));  // the last record
+    // No current record: between 2 s and 10 s.
+    list.found = 0;
+    list.index = -1;
+    list.before = 2;
+    list.after = 3;
+    ASSERT_TRUE(find_trend_time(list, axis, true, 9, t));
+    EXPECT_EQ(t, 11u * 10000000);
+    ASSERT_TRUE(find_trend_time(list, axis, false, 9, t));
+    EXPECT_EQ(t, 1u * 10000000);
+    // Before the first record: the first one is next.
+    list.before = -1;
+    list.after = 0;
+    ASSERT_TRUE(find_trend_time(list, axis, true, 100, t));
+    EXPECT_EQ(t, 0u);
+    EXPECT_FALSE(find_trend_time(k2210::RecordInfoList{}, axis, true, 1, t));
+}
+
+TEST_F(GraphTest, TrendSearchNeedsTheKindsAxisAndSpanIsInMinutes) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    std::uint64_t t = 7;
+    EXPECT_FALSE(g.FindNextTrendTime(t, 1));
+    EXPECT_FALSE(g.FindPreviousTrendTime(t, 1));
+    EXPECT_EQ(t, 7u);
+    g.trend_times() = {5, 6, 7, 8};
+    g.SetTrendSpanMinutes(3);
+    EXPECT_EQ(g.trend_times().reference, 0);
+    EXPECT_EQ(g.trend_times().latest, 0);
+    EXPECT_EQ(g.trend_times().span, 3 * 600000000LL);
 }
 
 TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
