@@ -112,7 +112,9 @@ BOOL LayerWndRecPreview::Attach(RecordFile* record, CWnd* parent, const RECT& re
     }
     firstPoint_ = 0;
     lastPoint_ = record_ ? std::max<std::int64_t>(0, record_->Reader().BlockCount() - 1) : 0;
-    plotWindow_.xAxis.SetMode(0);
+    // The x axis spans exactly the preview points, so a click maps to its point.
+    plotWindow_.xAxis.SetMode(GraphAxis::ModeData);
+    plotWindow_.xAxis.SetRoundRange(false);
     SetLayerCount(2);
     return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id);
 }
@@ -308,6 +310,9 @@ void LayerWndRecPreview::OnLButtonDown(UINT, CPoint p) {
     }
     MoveToPoint(p);
 }
+
+// A quick second click moves the position as the first did.
+void LayerWndRecPreview::OnLButtonDblClk(UINT flags, CPoint p) { OnLButtonDown(flags, p); }
 
 void LayerWndRecPreview::OnMouseMove(UINT flags, CPoint p) {
     if ((flags & MK_LBUTTON) != 0 && active_) MoveToPoint(p);

@@ -71,6 +71,7 @@ public:
 protected:
     void Layout() override;
     void OnLButtonDown(UINT flags, CPoint p) override;
+    void OnLButtonDblClk(UINT flags, CPoint p) override;
     void OnMouseMove(UINT flags, CPoint p) override;
     void OnTimer(UINT_PTR id) override;
 

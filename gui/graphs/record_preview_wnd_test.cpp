@@ -13,6 +13,16 @@ namespace {
 namespace ht = host::ui::testing;
 using record_playback_testing::MemoryRecord;
 
+// Counts the preview's requests to be activated (0x8020 with wParam 1).
+class ActivationWatch : public CWnd {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == 0x8020 && wp == 1) ++asked;
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+    int asked = 0;
+};
+
 // A 40-block record of four AC channels and one DC channel, opened with its
 // preview loaded, and a themed main window to show it on.
 class RecordPreviewTest : public testsupport::TempDirTest {
@@ -78,7 +88,7 @@ TEST_F(RecordPreviewTest, ChannelKeysWalkTheChannelsAndStopAtTheEnds) {
     EXPECT_EQ(record.GetChannel(), start);
 }
 
-TEST_F(RecordPreviewTest, PositionKeysAndClicksMoveOnlyWhileIdleAndActive) {
+TEST_F(RecordPreviewTest, PositionKeysMoveBetweenTheFirstAndLastBlock) {
     ASSERT_TRUE(Attach());
     EXPECT_FALSE(preview.CanScrollBack());
     EXPECT_TRUE(preview.CanScrollForward());
@@ -90,22 +100,29 @@ TEST_F(RecordPreviewTest, PositionKeysAndClicksMoveOnlyWhileIdleAndActive) {
     for (int i = 0; i < 60; ++i) preview.ScrollForward(1);
     EXPECT_EQ(preview.Position(), 39);
     EXPECT_FALSE(preview.CanScrollForward());
+    // The point under the middle of the plot is the middle preview point.
+    preview.SetActive(true, true);
+    EXPECT_TRUE(preview.IsActive());
+    const CPoint middle((preview.Plot().plotRect.left + preview.Plot().plotRect.right) / 2,
+                        preview.Plot().plotRect.CenterPoint().y);
+    int index = -1;
+    ASSERT_TRUE(preview.Plot().PointToIndex(middle, index));
+    EXPECT_EQ(record.Reader().BlockOfPoint(index), 20);
+}
 
+TEST_F(RecordPreviewTest, ClickingAnInactivePreviewOnlyAsksToActivateIt) {
+    ASSERT_TRUE(Attach());
     // An inactive preview only asks the main window to activate it.
     const CPoint middle((preview.Plot().plotRect.left + preview.Plot().plotRect.right) / 2,
                         preview.Plot().plotRect.CenterPoint().y);
+    ActivationWatch watch;
+    watch.Create(nullptr, L"owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+    host::ui::set_main_window(&watch);
     ht::click(&preview, middle);
-    EXPECT_EQ(preview.Position(), 39);
-    MSG msg{};
-    bool asked = false;
-    while (PeekMessage(&msg, canvas.main.GetSafeHwnd(), 0, 0, PM_REMOVE))
-        if (msg.message == 0x8020 && msg.wParam == 1) asked = true;
-    EXPECT_TRUE(asked);
-
-    preview.SetActive(true, true);
-    ht::click(&preview, middle);
-    EXPECT_GT(preview.Position(), 10);
-    EXPECT_LT(preview.Position(), 30);
+    ht::run_until_idle();
+    host::ui::set_main_window(&canvas.main);
+    EXPECT_EQ(preview.Position(), 0);
+    EXPECT_EQ(watch.asked, 1);
 }
 
 TEST_F(RecordPreviewTest, WithoutChannelsOnlyTheFrameAndBackgroundAreDrawn) {
