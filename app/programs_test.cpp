@@ -38,7 +38,7 @@
 #include "measure/online/online_client_test_util.h"
 #include "measure/sources/frame_format.h"
 #include "modules/exports/record_export_test_util.h"
-#include "modules/exports/record_file_test_util.h"
+#include "project/recorder/record_file_test_util.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"

@@ -6,7 +6,7 @@
 #include "host/file_io.h"
 #include "core/files/paths.h"
 #include "measure/frames/raw_frame_decoder.h"
-#include "modules/exports/record_file.h"
+#include "project/recorder/record_file.h"
 #include "platform/files/file_ops.h"
 
 namespace Tools {

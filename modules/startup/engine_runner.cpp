@@ -13,7 +13,7 @@
 #include "measure/online/online_interface.h"
 #include "measure/online/online_run.h"
 #include "measure/sources/playback/board_playback.h"
-#include "modules/exports/record_file.h"
+#include "project/recorder/record_file.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

@@ -13,7 +13,7 @@
 #include "measure/online/online_queue.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
-#include "modules/exports/record_file_test_util.h"
+#include "project/recorder/record_file_test_util.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "project/workspace/workspace_test_util.h"

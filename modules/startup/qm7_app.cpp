@@ -22,7 +22,7 @@
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"
 #include "modules/bearings/bearing_startup_import.h"
-#include "modules/exports/record_file.h"
+#include "project/recorder/record_file.h"
 #include "modules/exports/record_wav_converter.h"
 #include "modules/startup/command_line_info.h"
 #include "modules/startup/engine_runner.h"

@@ -1,4 +1,4 @@
-#include "modules/exports/record_file.h"
+#include "project/recorder/record_file.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "modules/exports/record_file.h"
+#include "project/recorder/record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "measure/instrument/instrument_status.h"
 #include "measure/sources/playback/board_playback.h"
 #include "measure/sources/source_registry.h"
-#include "modules/exports/record_file_test_util.h"
+#include "project/recorder/record_file_test_util.h"
 #include "platform/settings/board_table.h"
 #include "testsupport/allocation_watch.h"
 #include "testsupport/temp_dir_test.h"

@@ -1,0 +1,321 @@
+#include "gui/graphs/record_preview_wnd.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "gui/framework/ui_theme.h"
+#include "platform/format/channel_text.h"
+#include "platform/format/numeric_text.h"
+#include "project/recorder/record_file.h"
+
+// ------------------------------------------------------------------ LayerWnd
+
+LayerWnd::~LayerWnd() { DestroyWindow(); }
+
+void LayerWnd::SetLayerCount(int n) {
+    layers_.clear();
+    for (int i = 0; i < n; ++i) layers_.push_back(std::make_unique<CBitmap>());
+}
+
+int LayerWnd::OnCreate(LPCREATESTRUCT cs) {
+    CClientDC screen(this);
+    drawDc.CreateCompatibleDC(&screen);
+    sourceDc.CreateCompatibleDC(&screen);
+    return CWnd::OnCreate(cs);
+}
+
+CDC* LayerWnd::SelectLayer(int i) {
+    if (i < 0 || i >= LayerCount() || width <= 0 || height <= 0) return nullptr;
+    oldPen_ = drawDc.SelectObject(&graph_colors().axesPen);
+    oldFont_ = drawDc.SelectObject(&theme::fontSmall);
+    oldBrush_ = drawDc.SelectObject(&graph_colors().backgroundBrush);
+    oldBitmap_ = drawDc.SelectObject(layers_[static_cast<std::size_t>(i)].get());
+    if (i > 0) {
+        oldSourceBitmap_ = sourceDc.SelectObject(layers_[static_cast<std::size_t>(i - 1)].get());
+        drawDc.BitBlt(0, 0, width, height, &sourceDc, 0, 0, SRCCOPY);
+        sourceDc.SelectObject(oldSourceBitmap_);
+    }
+    return &drawDc;
+}
+
+void LayerWnd::RestoreDc() {
+    if (oldBitmap_ == nullptr) return;
+    drawDc.SelectObject(oldPen_);
+    drawDc.SelectObject(oldFont_);
+    drawDc.SelectObject(oldBrush_);
+    drawDc.SelectObject(oldBitmap_);
+    oldBitmap_ = nullptr;
+}
+
+void LayerWnd::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    width = cx;
+    height = cy;
+    if (cx <= 0 || cy <= 0) return;
+    CClientDC screen(this);
+    for (auto& layer : layers_) {
+        layer = std::make_unique<CBitmap>();
+        layer->CreateCompatibleBitmap(&screen, cx, cy);
+    }
+    region.DeleteObject();
+    region.CreateRectRgn(0, 0, cx, cy);
+    Layout();
+}
+
+void LayerWnd::OnPaint() {
+    CPaintDC dc(this);
+    if (layers_.empty() || width <= 0 || height <= 0) return;
+    CBitmap* old = sourceDc.SelectObject(layers_.back().get());
+    dc.BitBlt(0, 0, width, height, &sourceDc, 0, 0, SRCCOPY);
+    sourceDc.SelectObject(old);
+}
+
+void LayerWnd::OnDestroy() {
+    region.DeleteObject();
+    CWnd::OnDestroy();
+}
+
+// -------------------------------------------------------- LayerWndRecPreview
+
+namespace {
+
+constexpr UINT kPreviewActivate = 0x8020;
+
+CString hms(std::uint64_t seconds) {
+    CString s;
+    s.Format(L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+             static_cast<int>(seconds % 60));
+    return s;
+}
+
+// A 3-pixel frame along the client area.
+void draw_frame(CDC& dc, int w, int h, COLORREF c) {
+    dc.FillSolidRect(0, 0, w, 3, c);
+    dc.FillSolidRect(0, h - 3, w, 3, c);
+    dc.FillSolidRect(0, 0, 3, h, c);
+    dc.FillSolidRect(w - 3, 0, 3, h, c);
+}
+
+}  // namespace
+
+BOOL LayerWndRecPreview::Attach(RecordFile* record, CWnd* parent, const RECT& rect, UINT id) {
+    record_ = record;
+    if (record_ != nullptr && record_->Reader().EntryCount() == 0) {
+        // On its first use the record starts at its first AC channel.
+        record_->LoadPreviewIfEmpty();
+        const std::size_t n = record_->Reader().EntryCount();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ChannelEntry* e = record_->GetChannel();
+            if (e == nullptr || e->kind == ChannelEntry::kAc) break;
+            record_->NextChannel();
+        }
+    }
+    firstPoint_ = 0;
+    lastPoint_ = record_ ? std::max<std::int64_t>(0, record_->Reader().BlockCount() - 1) : 0;
+    // The x axis spans exactly the preview points, so a click maps to its point.
+    plotWindow_.xAxis.SetMode(GraphAxis::ModeData);
+    plotWindow_.xAxis.SetRoundRange(false);
+    SetLayerCount(2);
+    return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id);
+}
+
+std::int64_t LayerWndRecPreview::Position() const {
+    return record_ ? static_cast<std::int64_t>(record_->GetPosition()) : 0;
+}
+
+bool LayerWndRecPreview::CanScrollBack() const { return record_ && record_->IsIdle() && Position() > firstPoint_; }
+bool LayerWndRecPreview::CanScrollForward() const {
+    return record_ && record_->IsIdle() && Position() < lastPoint_;
+}
+bool LayerWndRecPreview::HasNextChannel() const {
+    if (!record_) return false;
+    const ChannelEntry* current = record_->GetChannel();
+    const std::size_t n = record_->Reader().EntryCount();
+    return current != nullptr && record_->GetChannelAt(n - 1) != current;
+}
+bool LayerWndRecPreview::HasPreviousChannel() const {
+    if (!record_) return false;
+    const ChannelEntry* current = record_->GetChannel();
+    return current != nullptr && record_->GetChannelAt(0) != current;
+}
+
+void LayerWndRecPreview::NextChannel() {
+    if (!HasNextChannel()) return;
+    record_->NextChannel();
+    Rebuild();
+}
+
+void LayerWndRecPreview::PreviousChannel() {
+    if (!HasPreviousChannel()) return;
+    record_->PreviousChannel();
+    Rebuild();
+}
+
+void LayerWndRecPreview::ScrollBack(int n) {
+    if (!CanScrollBack()) return;
+    const int w = std::max(1, plotWindow_.plotRect.Width());
+    const std::int64_t span = lastPoint_ - firstPoint_ + 1;
+    const std::int64_t step = std::max<std::int64_t>(1, span / w) * (std::max(0, n - 10) / 5 + 1);
+    record_->SetPosition(static_cast<std::uint64_t>(std::max(firstPoint_, Position() - step)));
+    Refresh();
+}
+
+void LayerWndRecPreview::ScrollForward(int n) {
+    if (!CanScrollForward()) return;
+    const int w = std::max(1, plotWindow_.plotRect.Width());
+    const std::int64_t span = lastPoint_ - firstPoint_ + 1;
+    const std::int64_t step = std::max<std::int64_t>(1, span / w) * (std::max(0, n - 10) / 5 + 1);
+    record_->SetPosition(static_cast<std::uint64_t>(std::min(lastPoint_, Position() + step)));
+    Refresh();
+}
+
+void LayerWndRecPreview::SetActive(bool active, bool focused) {
+    if (active == active_ && focused == focused_) return;
+    active_ = active;
+    focused_ = focused;
+    Rebuild();
+}
+
+void LayerWndRecPreview::Refresh() {
+    RenderOverlay();
+    Repaint();
+}
+
+void LayerWndRecPreview::Rebuild() {
+    RenderBase();
+    RenderOverlay();
+    Repaint();
+}
+
+void LayerWndRecPreview::Repaint() {
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void LayerWndRecPreview::Layout() {
+    textRect_ = CRect(0, 0, width, height);
+    textRect_.DeflateRect(5, 5);
+    CRect plot = textRect_;
+    plot.top += theme::smallFontHeight;
+    plotWindow_.LayoutAxes(plot, 0, false);
+    RenderBase();
+    RenderOverlay();
+}
+
+void LayerWndRecPreview::RenderBase() {
+    if (record_ == nullptr) return;
+    CDC* dc = SelectLayer(0);
+    if (dc == nullptr) return;
+    GraphColors& colours = graph_colors();
+    dc->FillSolidRect(0, 0, width, height, colours.background);
+    RecordPreviewReader& reader = record_->Reader();
+    const bool playing = reader.Busy();
+    const std::int64_t n = reader.CopyToDisplay();
+    if (const ChannelEntry* d = record_->GetChannel()) {
+        CString c;
+        const COLORREF curve = d->kind == ChannelEntry::kTacho ? colours.tacho
+                                                                : colours.signal[static_cast<std::size_t>(d->channel) % 4].colour;
+        const CString name = d->kind == ChannelEntry::kTacho ? CString(L"Speed")
+                             : d->kind == ChannelEntry::kDc  ? format_dc_channel_name(d->channel)
+                                                             : format_channel_name(d->channel);
+        c.Format(L"%s - %s ", record_->name.c_str(), name.GetString());
+        if (n >= 1 && d->shownMin.size() >= static_cast<std::size_t>(n)) {
+            plotWindow_.xAxis.SetRange(0, static_cast<double>(reader.PointCount() - 1));
+            const double lo = *std::min_element(d->shownMin.begin(), d->shownMin.begin() + n);
+            const double hi = *std::max_element(d->shownMax.begin(), d->shownMax.begin() + n);
+            double factor = 1.0, offset = 0.0;
+            std::wstring unit;
+            record_->GetChannelScale(factor, offset, unit);
+            plotWindow_.yAxis.ResetEnvelope();
+            plotWindow_.yAxis.SetDefaultRange(lo, hi);
+            plotWindow_.yAxis.SetUnitFactor(factor);
+            plotWindow_.yAxis.SetUnitOffset(offset);
+            CString range;
+            range.Format(L"(%s; %s)%s", format_graph_value(plotWindow_.yAxis.GetVisibleMin(), false).GetString(),
+                         format_graph_value(plotWindow_.yAxis.GetVisibleMax(), false).GetString(), unit.c_str());
+            c += range;
+            CPen pen(PS_SOLID, 1, curve);
+            plotWindow_.SelectClip(*dc);
+            plotWindow_.DrawMinMaxBand(*dc, &pen, d->shownMin.data(), d->shownMax.data(), 0,
+                                       static_cast<int>(n - 1));
+            plotWindow_.ClearClip(*dc);
+        }
+        dc->SelectObject(&theme::fontSmall);
+        dc->SetBkMode(OPAQUE);
+        dc->SetBkColor(colours.background);
+        dc->SetTextColor(colours.textNotSelected);
+        dc->TextOut(textRect_.left, textRect_.top, c);
+        const CString note = d->StatusText();
+        if (!note.IsEmpty()) {
+            dc->SetTextColor(colours.textWarning);
+            dc->TextOut(textRect_.left + dc->GetTextExtent(c).cx, textRect_.top, CString(L"    ") + note);
+        }
+    }
+    if (!playing && !reader.ErrorText().empty()) {
+        CString text;
+        text.Format(L"No Preview - %s", reader.ErrorText().c_str());
+        dc->SetTextColor(colours.textNotSelected);
+        plotWindow_.DrawCaption(*dc, text, CString());
+    }
+    draw_frame(*dc, width, height, active_ && focused_ ? colours.graphSelected : colours.graphNotSelected);
+    RestoreDc();
+    if (playing && !timerOn_) timerOn_ = SetTimer(1, 500) != 0;
+    if (!playing && timerOn_) {
+        KillTimer(1);
+        timerOn_ = false;
+    }
+}
+
+void LayerWndRecPreview::RenderOverlay() {
+    if (record_ == nullptr) return;
+    CDC* dc = SelectLayer(1);
+    if (dc == nullptr) return;
+    GraphColors& colours = graph_colors();
+    RecordPreviewReader& reader = record_->Reader();
+    if (reader.PointCount() > 0) {
+        const int x = plotWindow_.XPixel(static_cast<double>(reader.PointOfBlock(Position())));
+        plotWindow_.SelectClip(*dc);
+        CPen* old = dc->SelectObject(&colours.cursorPen);
+        dc->MoveTo(x, plotWindow_.plotRect.top);
+        dc->LineTo(x, plotWindow_.plotRect.bottom);
+        dc->SelectObject(old);
+        plotWindow_.ClearClip(*dc);
+    }
+    const std::uint64_t blocks = static_cast<std::uint64_t>(std::max<std::int64_t>(1, reader.BlockCount()));
+    const std::uint64_t duration = record_->GetDuration() / 10000000ULL;
+    const std::uint64_t position = duration * static_cast<std::uint64_t>(Position()) / blocks;
+    CString text;
+    text.Format(L"%s / %s", hms(position).GetString(), hms(duration).GetString());
+    dc->SelectObject(&theme::fontSmall);
+    dc->SetBkMode(OPAQUE);
+    dc->SetBkColor(colours.background);
+    dc->SetTextColor(colours.textNotSelected);
+    CRect r = textRect_;
+    dc->DrawText(text, &r, DT_RIGHT | DT_TOP | DT_SINGLELINE);
+    RestoreDc();
+}
+
+void LayerWndRecPreview::MoveToPoint(CPoint p) {
+    if (record_ == nullptr || !record_->IsIdle()) return;
+    int index = -1;
+    if (!plotWindow_.PointToIndex(p, index) || index < 0) return;
+    const std::int64_t block = record_->Reader().BlockOfPoint(index);
+    record_->SetPosition(static_cast<std::uint64_t>(std::clamp(block, firstPoint_, lastPoint_)));
+    Refresh();
+}
+
+void LayerWndRecPreview::OnLButtonDown(UINT, CPoint p) {
+    if (!active_) {
+        if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kPreviewActivate, 1, 0);
+        return;
+    }
+    MoveToPoint(p);
+}
+
+// A quick second click moves the position as the first did.
+void LayerWndRecPreview::OnLButtonDblClk(UINT flags, CPoint p) { OnLButtonDown(flags, p); }
+
+void LayerWndRecPreview::OnMouseMove(UINT flags, CPoint p) {
+    if ((flags & MK_LBUTTON) != 0 && active_) MoveToPoint(p);
+}
+
+void LayerWndRecPreview::OnTimer(UINT_PTR) { Rebuild(); }

@@ -1,0 +1,89 @@
+// The strip that shows the current channel of a stored record in miniature
+// (a min/max envelope) with the playback position, and `LayerWnd`, the window
+// base it draws on: a stack of off-screen layers, each starting as a copy of
+// the one below, so a moving marker repaints without redrawing the envelope.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/graphs/signal_window.h"
+#include "host/ui/wnd.h"
+
+class RecordFile;
+
+class LayerWnd : public CWnd {
+public:
+    ~LayerWnd() override;
+    void SetLayerCount(int n);
+    int LayerCount() const { return static_cast<int>(layers_.size()); }
+    // Layer i selected into the drawing DC; above 0 it starts as layer i - 1.
+    CDC* SelectLayer(int i);
+    void RestoreDc();
+    int width = 0, height = 0;
+
+protected:
+    virtual void Layout() {}
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnDestroy() override;
+
+    CDC drawDc, sourceDc;
+    std::vector<std::unique_ptr<CBitmap>> layers_;
+    CRgn region;
+
+private:
+    CPen* oldPen_ = nullptr;
+    CFont* oldFont_ = nullptr;
+    CBrush* oldBrush_ = nullptr;
+    CBitmap* oldBitmap_ = nullptr;
+    CBitmap* oldSourceBitmap_ = nullptr;
+};
+
+class LayerWndRecPreview : public LayerWnd {
+public:
+    BOOL Attach(RecordFile* record, CWnd* parent, const RECT& rect, UINT id);
+    void NextChannel();
+    void PreviousChannel();
+    void ScrollBack(int n);
+    void ScrollForward(int n);
+    void SetActive(bool active, bool focused);
+    void Refresh();
+    void Rebuild();
+
+    bool CanScrollBack() const;
+    bool CanScrollForward() const;
+    bool HasNextChannel() const;
+    bool HasPreviousChannel() const;
+    bool HasOtherChannel() const { return HasNextChannel() || HasPreviousChannel(); }
+    bool IsActive() const { return active_; }
+    bool IsFocused() const { return focused_; }
+    // The position and the last index the keys and clicks move between
+    // (blocks of the record, the unit its playback position counts in).
+    std::int64_t Position() const;
+    std::int64_t LastPoint() const { return lastPoint_; }
+    const CRect& TextRect() const { return textRect_; }
+    SignalWindowProporcional& Plot() { return plotWindow_; }
+
+protected:
+    void Layout() override;
+    void OnLButtonDown(UINT flags, CPoint p) override;
+    void OnLButtonDblClk(UINT flags, CPoint p) override;
+    void OnMouseMove(UINT flags, CPoint p) override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    void RenderBase();
+    void RenderOverlay();
+    void MoveToPoint(CPoint p);
+    void Repaint();
+
+    RecordFile* record_ = nullptr;
+    SignalWindowProporcional plotWindow_;
+    CRect textRect_;
+    std::int64_t firstPoint_ = 0, lastPoint_ = 0;
+    bool active_ = false, focused_ = false, timerOn_ = false;
+};
