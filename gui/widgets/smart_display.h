@@ -4,7 +4,7 @@
 // kinds: text, custom editor, button) and a picture box (`smart::ImageBox`).
 // They are mouse and touch driven: a press and a release inside the window
 // activate it; they have no keys of their own. The value entries (numbers,
-// selections, units) build on these in smart_entries.h.
+// selections, units) build on these: num_entry.h, select_entry.h, value_entry.h.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,78 @@
+#include "gui/widgets/num_entry.h"
+
+#include <locale>
+#include <sstream>
+
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_entry_dialog.h"
+#include "platform/localisation/text_sections.h"
+
+namespace smart {
+
+bool read_leading_double(const CString& text, double& value) {
+    std::wistringstream in(text.str());
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    if (in.fail()) return false;
+    value = v;
+    return true;
+}
+
+namespace {
+
+bool parse(const CString& text, double& out, CString& shown) {
+    if (!read_leading_double(text, out)) return false;
+    shown = text;
+    return true;
+}
+
+bool parse(const CString& text, int& out, CString& shown) {
+    try {
+        out = TextToInt(text);
+    } catch (const std::exception&) {
+        return false;
+    }
+    shown = IntToText(out);
+    return true;
+}
+
+}  // namespace
+
+template <class T>
+void NumEntry<T>::CheckValue(T v) {
+    try {
+        checker.Check(v);
+    } catch (const ValueCheckerException& e) {
+        CString message;
+        if (editText.IsEmpty())
+            message = e.GetMessage();
+        else
+            message.Format(L"%s: %s", editText, e.GetMessage());
+        message_box(k2210::messages_texts().Error, message);
+        throw;
+    }
+}
+
+template <class T>
+bool NumEntry<T>::Edit() {
+    CTextEditDlg dlg(editText, hasValue ? text : CString(), 32, nullptr, true, CString());
+    if (dlg.RunModal() != 1) return false;
+    const CString typed = dlg.GetText();
+    T parsed{};
+    CString shown;
+    if (!parse(typed, parsed, shown)) return false;
+    try {
+        CheckValue(parsed);
+    } catch (const ValueCheckerException&) {
+        return false;
+    }
+    value = parsed;
+    SetText(shown, true);
+    return true;
+}
+
+template class NumEntry<int>;
+template class NumEntry<double>;
+
+}  // namespace smart

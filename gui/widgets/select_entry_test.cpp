@@ -1,0 +1,177 @@
+#include "gui/widgets/select_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gui/widgets/smart_entry_test_util.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+using namespace smart_entry_testing;
+
+CString mode_text(const int& v) {
+    CString s;
+    s.Format(L"Mode %d", v);
+    return s;
+}
+CString mode_row(const int& v) {
+    CString s;
+    s.Format(L"Mode %d (row)", v);
+    return s;
+}
+const int kModes[] = {10, 20, 30, 40, 50};
+
+// What the select dialog showed when it opened, then the keys pressed in it.
+struct DialogLook {
+    std::vector<CString> rows;
+    CString caption;
+    int selected = -2;
+    bool opened = false;
+};
+
+// Looks at the select dialog that has the focus (through its list) and presses the keys.
+Later look_at_dialog(DialogLook& look, std::vector<UINT> keys) {
+    return Later(50, [&look, keys] {
+        CWnd* focus = CWnd::GetFocus();
+        auto* dlg = focus ? dynamic_cast<DlgSelect*>(focus->GetParent()) : nullptr;
+        if (dlg) {
+            look.opened = true;
+            look.caption = dlg->caption;
+            look.selected = dlg->list.GetSelectedIndex();
+            for (int i = 0; i < dlg->list.GetCount(); ++i) look.rows.push_back(dlg->list.GetCell(i)->GetText());
+        }
+        for (UINT k : keys) ht::key(k);
+    });
+}
+
+class SelectEntryTest : public EntryTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        StartWith(GetParam());
+        entry.Create(&page, CRect(10, 10, 310, 50), PlainStyle(), L"");
+        entry.SetEditText(L"Mode");
+        entry.valueText = &mode_text;
+        entry.SetOnChanged(&changed);
+    }
+    smart::SelectEntry<int> entry;
+    ChangeCounter counter;
+    FtionVoid<ChangeCounter> changed{&counter, &ChangeCounter::Changed};
+};
+
+TEST_P(SelectEntryTest, WithoutItemsAClickOpensNothing) {
+    DialogLook look;
+    auto probe = look_at_dialog(look, {VK_ESCAPE});
+    ht::click(&entry, CPoint(5, 5));
+    ht::run_until_idle();
+    EXPECT_FALSE(look.opened);
+    entry.SetItems(kModes, 0);
+    EXPECT_FALSE(entry.Edit());
+    EXPECT_EQ(counter.count, 0);
+}
+
+TEST_P(SelectEntryTest, APickSetsTheValueAndReopeningPreselectsItsRow) {
+    entry.SetItems(kModes, 5);
+    {
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_DOWN, VK_DOWN, VK_RETURN});
+        ht::click(&entry, CPoint(5, 5));
+        ht::run_until_idle();
+        ASSERT_TRUE(look.opened);
+        EXPECT_EQ(look.caption, L"Mode");
+        EXPECT_EQ(look.selected, 0);  // no value yet: the first row
+        EXPECT_EQ(look.rows, (std::vector<CString>{L"Mode 10", L"Mode 20", L"Mode 30", L"Mode 40", L"Mode 50"}));
+    }
+    EXPECT_TRUE(entry.hasValue);
+    EXPECT_EQ(entry.value, 30);
+    EXPECT_EQ(entry.TextRef(), L"Mode 30");
+    EXPECT_EQ(counter.count, 1);
+    {
+        entry.listText = &mode_row;
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_UP, VK_RETURN});
+        ht::click(&entry, CPoint(5, 5));
+        ht::run_until_idle();
+        EXPECT_EQ(look.selected, 2);
+        EXPECT_EQ(look.rows[0], L"Mode 10 (row)");
+    }
+    EXPECT_EQ(entry.value, 20);
+    EXPECT_EQ(entry.TextRef(), L"Mode 20");  // the shown text stays the value text
+    EXPECT_EQ(counter.count, 2);
+}
+
+TEST_P(SelectEntryTest, AValueOutsideTheListPreselectsNothingAndCancelKeepsTheValue) {
+    entry.SetItems(kModes, 5);
+    entry.SetValue(35);
+    EXPECT_EQ(entry.TextRef(), L"Mode 35");
+    DialogLook look;
+    auto probe = look_at_dialog(look, {VK_RETURN});  // OK without a row: nothing taken
+    ht::click(&entry, CPoint(5, 5));
+    ht::run_until_idle();
+    EXPECT_EQ(look.selected, -1);
+    EXPECT_EQ(entry.value, 35);
+    DialogLook again;
+    auto probe2 = look_at_dialog(again, {VK_DOWN, VK_ESCAPE});
+    ht::click(&entry, CPoint(5, 5));
+    ht::run_until_idle();
+    EXPECT_TRUE(again.opened);
+    EXPECT_EQ(entry.value, 35);
+    EXPECT_EQ(counter.count, 0);
+}
+
+TEST_P(SelectEntryTest, TheMarkerSitsRightOfTheTextAndNarrowsTheTextRectangle) {
+    const CRect plain = entry.GetInnerRect();
+    entry.showMarker = true;
+    EXPECT_EQ(entry.GetInnerRect(), plain);  // no items, no marker
+    entry.SetItems(kModes, 5);
+    entry.SetValue(10);
+    const int h = plain.Height();
+    CRect narrowed = plain;
+    narrowed.right -= h / 2 + h / 4;
+    EXPECT_EQ(entry.GetInnerRect(), narrowed);
+
+    const auto drawn = ht::drawing(&entry);
+    const host::ui::DrawRecord* text = ht::find_text(drawn, L"Mode 10");
+    ASSERT_NE(text, nullptr);
+    std::vector<CRect> strokes;
+    CRect client;
+    entry.GetClientRect(&client);
+    for (const auto& r : drawn)
+        if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
+            r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
+            strokes.push_back(r.rect);
+    ASSERT_FALSE(strokes.empty());
+    CRect marker = strokes[0];
+    for (const CRect& s : strokes) marker.UnionRect(&marker, &s);
+    EXPECT_GE(marker.left, text->rect.right);
+    EXPECT_LE(marker.right, text->rect.right + h / 4 + h / 2 + 2);
+    EXPECT_NEAR(marker.CenterPoint().y, plain.CenterPoint().y, h / 4 + 1);
+}
+
+TEST_P(SelectEntryTest, AUnitEntryShowsTheSymbolAndListsNameAndSymbol) {
+    static const k2210::Unit units[] = {k2210::units::MPerS, k2210::units::Hz, k2210::units::G};
+    smart::UnitEntry u;
+    u.Create(&page, CRect(10, 60, 310, 100), PlainStyle(), L"x");
+    EXPECT_TRUE(u.showMarker);
+    u.SetValue(k2210::units::Empty);
+    EXPECT_EQ(u.TextRef(), L"");
+    u.SetItems(units, 3);
+    u.SetValue(k2210::units::Hz);
+    EXPECT_EQ(u.TextRef(), L"Hz");
+    DialogLook look;
+    auto probe = look_at_dialog(look, {VK_UP, VK_RETURN});
+    ht::click(&u, CPoint(5, 5));
+    ht::run_until_idle();
+    EXPECT_EQ(look.selected, 1);
+    EXPECT_EQ(look.rows, (std::vector<CString>{L"meters per second [m/s]", L"Hertz [Hz]", L"g [g]"}));
+    EXPECT_EQ(u.value, k2210::units::MPerS);
+    EXPECT_EQ(u.TextRef(), L"m/s");
+    EXPECT_EQ(smart::unit_entry_list_text(k2210::units::Empty), L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeySets, SelectEntryTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "KeyPanel" : "SoftKeys"; });
+
+}  // namespace
