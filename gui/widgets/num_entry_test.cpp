@@ -21,11 +21,11 @@ private:
     double limit_;
 };
 
-class NumEntryTest : public EntryTest {
+class NumEntryTest : public EntryTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         EntryTest::SetUp();
-        StartWith(false);
+        StartWith(GetParam());
         entry.Create(&page, CRect(10, 10, 210, 50), PlainStyle(), L"");
         entry.SetEditText(L"Frequency");
         entry.SetOnChanged(&changed);
@@ -40,7 +40,7 @@ protected:
     int afterEdits = 0;
 };
 
-TEST_F(NumEntryTest, ADoubleKeepsTheTypedTextAndStoresItsLeadingNumber) {
+TEST_P(NumEntryTest, ADoubleKeepsTheTypedTextAndStoresItsLeadingNumber) {
     BoxWatch watch;
     const struct {
         const wchar_t* typed;
@@ -63,7 +63,7 @@ TEST_F(NumEntryTest, ADoubleKeepsTheTypedTextAndStoresItsLeadingNumber) {
     EXPECT_FALSE(entry.hasValue);  // only the owner sets it
 }
 
-TEST_F(NumEntryTest, TextThatIsNoNumberChangesNothingAndShowsNoBox) {
+TEST_P(NumEntryTest, TextThatIsNoNumberChangesNothingAndShowsNoBox) {
     BoxWatch watch;
     Type(entry, L"2.5 mm");
     for (const wchar_t* typed : {L"abc", L"", L"mm 2.5", L"1e999", L"."}) {
@@ -75,7 +75,7 @@ TEST_F(NumEntryTest, TextThatIsNoNumberChangesNothingAndShowsNoBox) {
     EXPECT_TRUE(watch.boxes.empty());
 }
 
-TEST_F(NumEntryTest, ARefusedValueShowsErrorWithTheTitleAndRunsNoCallback) {
+TEST_P(NumEntryTest, ARefusedValueShowsErrorWithTheTitleAndRunsNoCallback) {
     entry.checker.Add(new AtMost(100));
     BoxWatch watch;
     Type(entry, L"40");
@@ -97,7 +97,7 @@ TEST_F(NumEntryTest, ARefusedValueShowsErrorWithTheTitleAndRunsNoCallback) {
     EXPECT_NO_THROW(entry.CheckValue(100));
 }
 
-TEST_F(NumEntryTest, TheEditorStartsFromTheShownTextOnlyWhenTheOwnerSaysItHasAValue) {
+TEST_P(NumEntryTest, TheEditorStartsFromTheShownTextOnlyWhenTheOwnerSaysItHasAValue) {
     entry.SetText(L"12.5", false);
     // Enter at once takes what the editor started with.
     Type(entry, L"");
@@ -109,7 +109,7 @@ TEST_F(NumEntryTest, TheEditorStartsFromTheShownTextOnlyWhenTheOwnerSaysItHasAVa
     EXPECT_EQ(counter.count, 1);
 }
 
-TEST_F(NumEntryTest, CancellingChangesNothing) {
+TEST_P(NumEntryTest, CancellingChangesNothing) {
     Type(entry, L"3");
     ht::click(&entry, CPoint(5, 5));
     ht::chars(L"9");
@@ -120,7 +120,7 @@ TEST_F(NumEntryTest, CancellingChangesNothing) {
     EXPECT_EQ(counter.count, 1);
 }
 
-TEST_F(NumEntryTest, AnIntEntryShowsTheNumberItRead) {
+TEST_P(NumEntryTest, AnIntEntryShowsTheNumberItRead) {
     smart::NumEntry<int> n;
     n.Create(&page, CRect(10, 60, 210, 100), PlainStyle(), L"");
     BoxWatch watch;
@@ -136,6 +136,9 @@ TEST_F(NumEntryTest, AnIntEntryShowsTheNumberItRead) {
     }
     EXPECT_TRUE(watch.boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(KeySets, NumEntryTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "KeyPanel" : "SoftKeys"; });
 
 TEST(ReadLeadingDouble, ReadsAsAWideStreamDoes) {
     double v = -1;
