@@ -17,10 +17,8 @@ void KeyboardInterfaceNew::NextSet() { keyboard_panel_keys().NextLayout(); }
 int KeyboardInterfaceNew::LastSetIndex() const { return keyboard_panel_keys().layout_count() - 1; }
 int KeyboardInterfaceNew::CurrentSet() const { return keyboard_panel_keys().current_layout(); }
 const k2210::KeyText* KeyboardInterfaceNew::SetTable(int set) const {
-    // The panel hands out the texts of its current layout only, the one typing always uses.
-    const auto& keys = keyboard_panel_keys();
-    if (set != keys.current_layout() || keys.layout_count() == 0 || keys.key_texts().size() < 10) return nullptr;
-    return keys.key_texts().data();
+    const auto* texts = keyboard_panel_keys().key_texts_of(set);
+    return texts && texts->size() >= 10 ? texts->data() : nullptr;
 }
 int KeyboardInterfaceNew::KeyIndex(UINT code) const { return KeyboardPanelKeys::KeyIndexOf(code); }
 UINT KeyboardInterfaceNew::SwitchKeyCode() const { return keyboard_panel_keys().layout_count() > 1 ? VK_TAB : 0; }

@@ -129,6 +129,26 @@ TEST_F(KeypadEditTest, ThePanelTypesWithItsLayoutsAndTabSwitches) {
     EXPECT_EQ(Text(), L"aA");
 }
 
+TEST_F(KeypadEditTest, EveryLayoutHandsOutItsOwnKeyTexts) {
+    Make(true);
+    ASSERT_EQ(keyboard_panel_keys().current_layout(), 0);
+    KeyboardInterfaceNew panel;
+    // Lower, upper and the number layout, whichever is current; none beyond them.
+    struct Case {
+        int set;
+        const wchar_t* first;
+    };
+    for (const Case& c : {Case{0, L"a"}, Case{1, L"A"}, Case{2, L"2"}}) {
+        const k2210::KeyText* t = panel.SetTable(c.set);
+        ASSERT_NE(t, nullptr) << c.set;
+        EXPECT_EQ(t[2].characters.Left(1), CString(c.first)) << c.set;
+        EXPECT_FALSE(panel.IsNumberSet(c.set)) << c.set;
+    }
+    EXPECT_EQ(panel.SetTable(3), nullptr);
+    EXPECT_EQ(panel.SetTable(-1), nullptr);
+    EXPECT_TRUE(panel.IsNumberSet(3));
+}
+
 TEST_F(KeypadEditTest, NumbersReadBackOrTheNoValueMarker) {
     MyDisplay& e = Make(false);
     struct Case {
