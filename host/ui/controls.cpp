@@ -278,9 +278,12 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
     CString t = window_text();
     std::wstring ins = text ? text : L"";
     const int room = static_cast<int>(limit_) - (t.GetLength() - (sel_end_ - sel_start_));
-    if (room < static_cast<int>(ins.size())) ins.resize(static_cast<std::size_t>(std::max(room, 0)));
-    // A line break is never cut in half by the limit.
-    if (!ins.empty() && ins.back() == L'\r') ins.pop_back();
+    if (room < static_cast<int>(ins.size())) {
+        const bool splitsBreak = room > 0 && ins[static_cast<std::size_t>(room) - 1] == L'\r' &&
+                                 ins[static_cast<std::size_t>(room)] == L'\n';
+        // A line break is never cut in half by the limit.
+        ins.resize(static_cast<std::size_t>(std::max(room - (splitsBreak ? 1 : 0), 0)));
+    }
     t.Delete(sel_start_, sel_end_ - sel_start_);
     t.Insert(sel_start_, ins.c_str());
     CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.GetString()));

@@ -229,6 +229,15 @@ TEST_F(EditControl, TheMessagesReachTheSameOperations) {
     ht::chars(L"q");
     ht::run_until_idle();
     EXPECT_EQ(Text(), L"abcd\r\n");
+    // Room for one character only: the break is left out whole, a plain "\r" is not.
+    edit.SendMessage(EM_SETREADONLY, FALSE);
+    edit.SetWindowText(L"abcd");
+    edit.SendMessage(EM_LIMITTEXT, 5);
+    edit.SetSel(4, 4);
+    edit.ReplaceSel(L"\r\nx");
+    EXPECT_EQ(Text(), L"abcd");
+    edit.ReplaceSel(L"\r");
+    EXPECT_EQ(Text(), L"abcd\r");
 }
 
 TEST_F(EditControl, AClickPutsTheCaretAtTheNearestCharacterOfItsLine) {
