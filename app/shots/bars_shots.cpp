@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/battery_bar.h"
 #include "gui/framework/clock_bar.h"
@@ -23,26 +24,6 @@
 
 namespace {
 
-bool large() { return window_geometry().layoutType >= 2; }
-
-// The main window as it starts: screen colour, work area and keys.
-void start_main_window(shots::ShotContext& c) {
-    if (large() && !instrument_globals().virtualUseWindow) {
-        settings_records().screen.SetStyle(2, true);
-        window_geometry().ApplyWindowPlacement();
-        init_ui_theme();
-    }
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, large());
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 // 19 December 2026, 14:05 local time.
 FILETIME shot_time() {
     SYSTEMTIME t{};
@@ -56,7 +37,6 @@ FILETIME shot_time() {
     LocalFileTimeToFileTime(&local, &utc);
     return utc;
 }
-
 
 const std::vector<shots::ScreenSize>& pc_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
@@ -101,7 +81,7 @@ void launcher_row(shots::ShotContext& c) {
 }
 
 void bars(shots::ShotContext& c, const PowerStatus& status) {
-    start_main_window(c);
+    shots::start_main_window(c);
     add_icons(c);  // the launcher, where the gauge and the clock are seen first
     auto power = std::make_shared<ScriptedPowerSource>();
     power->status = status;
@@ -123,7 +103,7 @@ void bars(shots::ShotContext& c, const PowerStatus& status) {
 }
 
 void info_window(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     const RECT& work = theme::workArea;
     auto& info = c.Keep(std::make_unique<InfoWnd>());
     info.Create(CRect(work.right - 360, work.bottom - 200, work.right - 10, work.bottom - 10));
@@ -139,7 +119,7 @@ void info_window(shots::ShotContext& c) {
 }
 
 void iso_legend(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     c.Keep(std::make_unique<HelperWindow>()).Show();
 }
 

@@ -1,6 +1,7 @@
 // The screens of the instrument keys: the test main window with its soft keys
 // (dialog bar, text and numeric keypads, hints) or its key panel (pair
 // labels), message boxes, a dialog over a dialog and the status bars.
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/key_theme.h"
@@ -29,29 +30,6 @@ const std::vector<shots::ScreenSize>& panel_sizes() {
     return sizes;
 }
 
-bool large() { return window_geometry().layoutType >= 2; }
-
-// The main window as it starts: the screen colour, the work area,
-// the soft keys or, on the large layout, the key panel with its navigation column.
-void start_main_window(shots::ShotContext& c) {
-    if (large() && !instrument_globals().virtualUseWindow) {
-        // The navigation column needs the right-hand key column of the layout.
-        settings_records().screen.SetStyle(2, true);
-        window_geometry().ApplyWindowPlacement();
-        init_ui_theme();
-    }
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, large());
-    // Children made later go below the older ones: the background goes under the keys.
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 // Runs `run` (a modal box) and takes the picture while it is open.
 class CaptureSoon : public CWnd {
 public:
@@ -78,7 +56,7 @@ void capture_during(shots::ShotContext& c, const std::function<void()>& run) {
 }
 
 void dialog_bar_keys(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     SoftButtonBar& bar = screen_bar();
     bar.SetDefaultButtons(true, true, true, true);
     bar.SetButtonText(0, nullptr, L"Menu", true);
@@ -93,12 +71,12 @@ void dialog_bar_keys(shots::ShotContext& c) {
 }
 
 void text_keypad(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     screen_bar().SetTextKeyboard(true, L"", true, true);
 }
 
 void numeric_keypad(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     screen_bar().SetNumericKeyboard(false, true);
     set_up_down_hint(L"value");
 }
@@ -109,7 +87,7 @@ Ftion& no_command() {
 }
 
 void key_panel(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     keys.SetKeyPair(0, L"Range", true, &no_command(), true, &no_command());
     keys.SetKeyPairAlt(1, L"Zoom", true, &no_command(), true, &no_command());
@@ -121,12 +99,12 @@ void key_panel(shots::ShotContext& c) {
 }
 
 void key_panel_text_entry(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     keyboard_panel_keys().SetTextLayouts(L"", true, true, false, false, false);
 }
 
 void box(shots::ShotContext& c, const CString& caption, unsigned flags, const CString& text) {
-    start_main_window(c);
+    shots::start_main_window(c);
     capture_during(c, [&] {
         CMsgDlg box(caption, flags, 0, text);
         box.leftLabel = &k2210::buttons_texts().No;
@@ -136,12 +114,12 @@ void box(shots::ShotContext& c, const CString& caption, unsigned flags, const CS
 }
 
 void blocking_box(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     capture_during(c, [&] { BlockingWnd(k2210::messages_texts().DisconnectUsbCable, true).RunModal(); });
 }
 
 void countdown_box(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     capture_during(c, [&] { BlockingWndWithCountDown(L"Measurement starts in", [] { return 3600000u; }).RunModal(); });
 }
 
@@ -180,14 +158,14 @@ private:
 };
 
 void dialog_over_dialog(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     OuterDialog outer(c);
     outer.RunModal();
     remove_instrument_keys();
 }
 
 void status_bars(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     const CRect w(content_rect());
     auto& message = c.Keep(std::make_unique<CMyStatusBar>());
     auto& bar = c.Keep(std::make_unique<CMyStatusBar>());
@@ -205,7 +183,7 @@ void status_bars(shots::ShotContext& c) {
     bar.SetItemText(L"Measuring", 1, CMyStatusBar::kRight);
     bar.SetLastRight(L"12:34");
     show_status_message(L"Saving the\nproject");
-    if (large()) {
+    if (shots::large_layout()) {
         // On the large layout the message bar sits in the bar's place; the rows show below it here.
         CRect r;
         message.GetWindowRect(&r);
@@ -214,7 +192,6 @@ void status_bars(shots::ShotContext& c) {
     main_status_bar() = nullptr;
     message_status_bar() = nullptr;
 }
-
 
 }  // namespace
 

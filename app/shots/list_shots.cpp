@@ -3,6 +3,7 @@
 // spanning header and separators.
 #include <memory>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/cell_box.h"
 #include "gui/framework/instrument_keys.h"
@@ -60,26 +61,6 @@ void scrolled_list(shots::ShotContext& c) {
     back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-bool large() { return window_geometry().layoutType >= 2; }
-
-// The main window with its keys (the key panel on a large display) over the screen colours.
-void start_main_window(shots::ShotContext& c) {
-    if (large() && !instrument_globals().virtualUseWindow) {
-        settings_records().screen.SetStyle(2, true);
-        window_geometry().ApplyWindowPlacement();
-        init_ui_theme();
-    }
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, large());
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 // A grid menu of measurements under a header, taken while it runs.
 class GridMenu : public MenuDialog {
 public:
@@ -116,14 +97,14 @@ private:
 };
 
 void grid_menu(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     GridMenu(c).RunModal();
     remove_instrument_keys();
 }
 
 // A selection panel of records over the screen with a second panel following its right edge.
 void selection_panel(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     const CRect area = theme::workArea;
     auto& panel = c.Keep(std::make_unique<MySelectDlg>());
     panel.Create(area.left, area.right, area.top, area.bottom, area.left, area.right, area.top, area.bottom, &c.main,
@@ -193,7 +174,7 @@ private:
 };
 
 void param_list(shots::ShotContext& c, bool open, bool readOnly) {
-    start_main_window(c);
+    shots::start_main_window(c);
     SettingsDialog dlg(c, open);
     dlg.readOnly = readOnly;
     dlg.RunModal(false);

@@ -4,6 +4,7 @@
 // number mode (with the touch keyboard on the large layout).
 #include <memory>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/osk_window.h"
@@ -20,22 +21,9 @@ const std::vector<shots::ScreenSize>& touch_sizes() {
     return sizes;
 }
 
-CWnd& background(shots::ShotContext& c) {
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& back = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    // Under the keys and the keyboard made later.
-    back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return back;
-}
-
 // The keyboard is kept by the shot, not opened as the program's one keyboard.
 MyOsk2& keyboard(shots::ShotContext& c, bool numeric, bool colon, int shift, int symbols) {
-    background(c);
+    shots::paint_screen_background(c);
     MyOsk2& osk = c.Keep(std::make_unique<MyOsk2>(numeric, colon));
     osk.SetState(shift, symbols);
     osk.Open(&c.main);
@@ -81,7 +69,7 @@ void entry_dialog(shots::ShotContext& c, int mode) {
         window_geometry().ApplyWindowPlacement();
         init_ui_theme();
     }
-    CWnd& back = background(c);
+    CWnd& back = shots::paint_screen_background(c);
     install_instrument_keys(&c.main, large);
     back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     instrument_globals().enableTouchscreen = true;

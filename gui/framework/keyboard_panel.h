@@ -72,6 +72,11 @@ public:
     const SoftKeyRecord& record(int index) const { return layouts_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(index)]; }
     const Commands& commands() const { return commands_[static_cast<std::size_t>(current_)]; }
     const KeyTexts& key_texts() const { return keyTexts_[static_cast<std::size_t>(current_)]; }
+    // The key texts of any layout, or null for a layout that does not exist.
+    const KeyTexts* key_texts_of(int layout) const {
+        return layout >= 0 && layout < static_cast<int>(keyTexts_.size()) ? &keyTexts_[static_cast<std::size_t>(layout)]
+                                                                         : nullptr;
+    }
     const CString& pair_label(int n) const { return pairLabels_[static_cast<std::size_t>(n)]; }
     std::size_t stack_depth() const { return stack_.size(); }
 

@@ -17,10 +17,8 @@ void KeyboardInterfaceNew::NextSet() { keyboard_panel_keys().NextLayout(); }
 int KeyboardInterfaceNew::LastSetIndex() const { return keyboard_panel_keys().layout_count() - 1; }
 int KeyboardInterfaceNew::CurrentSet() const { return keyboard_panel_keys().current_layout(); }
 const k2210::KeyText* KeyboardInterfaceNew::SetTable(int set) const {
-    // The panel hands out the texts of its current layout only, the one typing always uses.
-    const auto& keys = keyboard_panel_keys();
-    if (set != keys.current_layout() || keys.layout_count() == 0 || keys.key_texts().size() < 10) return nullptr;
-    return keys.key_texts().data();
+    const auto* texts = keyboard_panel_keys().key_texts_of(set);
+    return texts && texts->size() >= 10 ? texts->data() : nullptr;
 }
 int KeyboardInterfaceNew::KeyIndex(UINT code) const { return KeyboardPanelKeys::KeyIndexOf(code); }
 UINT KeyboardInterfaceNew::SwitchKeyCode() const { return keyboard_panel_keys().layout_count() > 1 ? VK_TAB : 0; }
@@ -78,8 +76,10 @@ BOOL MyDisplay::Create(CWnd* parent, CFont* f, COLORREF text, CBrush* focus, CBr
                                     ES_MULTILINE | ES_AUTOVSCROLL
                               : extraStyle | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL;
     if (!CEdit::Create(style, CRect(x, y, x + width, y + height), parent, 1)) return FALSE;
-    SetLimitText(static_cast<UINT>(maxLen < 0 ? 0 : maxLen));
+    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(maxLen < 0 ? 0 : maxLen));
     SetFont(font, TRUE);
+    // A multi-tap candidate shows on the list highlight, in the text colour.
+    SetSelectionColors(textColour, theme::listHighlight[0]);
     return TRUE;
 }
 
@@ -127,21 +127,28 @@ void MyDisplay::SetText(const CString& text) {
     if (now != text) SetWindowText(text);
 }
 
-void MyDisplay::SelectAll() { SetSel(0, GetWindowTextLength()); }
+void MyDisplay::SelectAll() {
+    SendMessage(EM_SETSEL, 0, GetWindowTextLength());
+    SendMessage(EM_SCROLLCARET);
+}
 
 void MyDisplay::CaretToEnd() {
     const int n = GetWindowTextLength();
-    SetSel(n, n);
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(n), n);
+    SendMessage(EM_SCROLLCARET);
 }
+
+void MyDisplay::ScrollCaret() { SendMessage(EM_SCROLLCARET); }
 
 void MyDisplay::AppendLine(const CString& text) {
     if (!multiline) return;
     CaretToEnd();
-    ReplaceSel(GetWindowTextLength() > 0 ? (CString(L"\r\n") + text).GetString() : text.GetString());
+    const CString line = GetWindowTextLength() > 0 ? CString(L"\r\n") + text : text;
+    SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.GetString()));
 }
 
 void MyDisplay::NewLine() {
-    if (multiline) ReplaceSel(L"\r\n");
+    if (multiline) SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"\r\n"));
 }
 
 void MyDisplay::ResetPending() {
@@ -154,7 +161,8 @@ void MyDisplay::ResetPending() {
 void MyDisplay::ConfirmCandidate() {
     int s = 0, e = 0;
     GetSel(s, e);
-    SetSel(e, e);
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(e), e);
+    SendMessage(EM_SCROLLCARET);
 }
 
 BOOL MyDisplay::PreTranslateMessage(MSG* msg) {
@@ -200,7 +208,8 @@ void MyDisplay::TypeKey(int index, int set) {
     modified = true;
     if (count == 1) {
         if (pendingKey >= 0) ConfirmCandidate();
-        ReplaceSel(CString(entry.characters[0]));
+        const CString one(entry.characters[0]);
+        SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(one.GetString()));
         pendingKey = -1;
         return;
     }
@@ -212,11 +221,15 @@ void MyDisplay::TypeKey(int index, int set) {
         pendingKey = index;
         tapCount = 0;
     }
-    ReplaceSel(CString(entry.characters[tapCount]));
+    const CString candidate(entry.characters[tapCount]);
+    SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(candidate.GetString()));
     int s = 0, e = 0;
     GetSel(s, e);
     // The typed character stays selected as the candidate; a full control leaves nothing to select.
-    if (e > 0) SetSel(e - 1, e);
+    if (e > 0) {
+        SendMessage(EM_SETSEL, static_cast<WPARAM>(e - 1), e);
+        SendMessage(EM_SCROLLCARET);
+    }
     keyHeld = true;
     SetTimer(kHoldTimer, 2000);
 }
@@ -262,35 +275,14 @@ void MyDisplay::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
     CEdit::OnKeyDown(vk, repeat, flags);
 }
 
-void MyDisplay::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    const bool focused = CWnd::GetFocus() == this;
-    CBrush* back = focused ? focusBrush : normalBrush;
-    if (back)
-        dc.FillRect(&rc, back);
-    else
-        dc.FillSolidRect(&rc, RGB(255, 255, 255));
-    dc.SelectObject(font ? font : GetFont());
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(textColour);
-    CString text;
-    GetWindowText(text);
-    int s = 0, e = 0;
-    GetSel(s, e);
-    CRect tr = rc;
-    tr.DeflateRect(3, 0);
-    // Keep the caret in view: the text scrolls left when the caret would pass the right edge.
-    const int caretX = text.IsEmpty() ? 0 : dc.GetTextExtent(text.Left(e)).cx;
-    const int shift = std::max(0, caretX - tr.Width() + 2);
-    const int x0 = tr.left - shift;
-    if (focused && s != e) {
-        const int xs = x0 + dc.GetTextExtent(text.Left(s)).cx;
-        CRect sel(xs, rc.top + 2, x0 + caretX, rc.bottom - 2);
-        dc.FillRect(&sel, &theme::listHighlightBrushes[0]);
+CBrush* MyDisplay::CtlColor(CDC* dc) {
+    // While focused the focus brush, else the normal one; the text always in the text colour.
+    CBrush* back = CWnd::GetFocus() == this ? focusBrush : normalBrush;
+    dc->SetTextColor(textColour);
+    if (back) {
+        LOGBRUSH lb{};
+        back->GetLogBrush(&lb);
+        dc->SetBkColor(lb.lbColor);
     }
-    CRect shown(x0, tr.top, tr.right, tr.bottom);
-    dc.DrawText(text, &shown, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (focused && s == e) dc.FillSolidRect(x0 + caretX, rc.top + 3, 2, rc.Height() - 6, textColour);
+    return back;
 }

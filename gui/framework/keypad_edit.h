@@ -52,7 +52,7 @@ public:
     void CaretToEnd();
     void AppendLine(const CString& text);
     void NewLine();
-    void ScrollCaret() {}  // the text is kept in view by the painting
+    void ScrollCaret();
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -77,7 +77,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
-    void OnPaint() override;
+    // The reflected colour request: the focus or normal brush and the text colour.
+    CBrush* CtlColor(CDC* dc) override;
 
 private:
     void TypeKey(int index, int set);

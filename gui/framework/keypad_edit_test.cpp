@@ -129,6 +129,26 @@ TEST_F(KeypadEditTest, ThePanelTypesWithItsLayoutsAndTabSwitches) {
     EXPECT_EQ(Text(), L"aA");
 }
 
+TEST_F(KeypadEditTest, EveryLayoutHandsOutItsOwnKeyTexts) {
+    Make(true);
+    ASSERT_EQ(keyboard_panel_keys().current_layout(), 0);
+    KeyboardInterfaceNew panel;
+    // Lower, upper and the number layout, whichever is current; none beyond them.
+    struct Case {
+        int set;
+        const wchar_t* first;
+    };
+    for (const Case& c : {Case{0, L"a"}, Case{1, L"A"}, Case{2, L"2"}}) {
+        const k2210::KeyText* t = panel.SetTable(c.set);
+        ASSERT_NE(t, nullptr) << c.set;
+        EXPECT_EQ(t[2].characters.Left(1), CString(c.first)) << c.set;
+        EXPECT_FALSE(panel.IsNumberSet(c.set)) << c.set;
+    }
+    EXPECT_EQ(panel.SetTable(3), nullptr);
+    EXPECT_EQ(panel.SetTable(-1), nullptr);
+    EXPECT_TRUE(panel.IsNumberSet(3));
+}
+
 TEST_F(KeypadEditTest, NumbersReadBackOrTheNoValueMarker) {
     MyDisplay& e = Make(false);
     struct Case {
@@ -160,6 +180,54 @@ TEST_F(KeypadEditTest, NumbersReadBackOrTheNoValueMarker) {
     e.SetWindowText(L"-1e-400");
     EXPECT_LE(e.GetDouble(), 0.0);
     EXPECT_FALSE(e.modified);
+}
+
+TEST_F(KeypadEditTest, MultiLineShowsItsLinesAndFollowsTheCaretDown) {
+    StartSoftKeys();
+    MyDisplay e;
+    int lh = 0;
+    {
+        CClientDC dc(main_.get());
+        dc.SelectObject(&theme::fontText);
+        TEXTMETRICW tm{};
+        dc.GetTextMetrics(&tm);
+        lh = tm.tmHeight;
+    }
+    // In the content area, clear of the keys.
+    const RECT& c = content_rect();
+    e.Create(main_.get(), &theme::fontText, RGB(0, 0, 200), &theme::paperBrush, &theme::inkBrush, 0, 0, c.left + 10,
+             c.top + 10, 300, 3 * lh + 2, true, false);
+    e.SetFocus();
+    e.AppendLine(L"first");
+    for (int i = 2; i <= 5; ++i) {
+        CString line;
+        line.Format(L"line %d", i);
+        e.AppendLine(line);
+    }
+    run_until_idle();
+    CString t;
+    e.GetWindowText(t);
+    EXPECT_EQ(t, L"first\r\nline 2\r\nline 3\r\nline 4\r\nline 5");
+    // The view follows the caret to the last line; every line drawn on its own in the text colour.
+    const auto recs = texts(&e);
+    EXPECT_EQ(find_text(recs, L"first"), nullptr);
+    const auto* last = find_text(recs, L"line 5");
+    const auto* above = find_text(recs, L"line 4");
+    ASSERT_TRUE(last && above);
+    EXPECT_GT(last->rect.top, above->rect.top);
+    EXPECT_EQ(last->color, RGB(0, 0, 200));
+    EXPECT_EQ(e.GetFirstVisibleLine(), e.GetLineCount() - 3);
+    // NewLine breaks at the caret; a single-line display ignores both.
+    e.SetSel(5, 5);
+    e.NewLine();
+    e.GetWindowText(t);
+    EXPECT_EQ(t.Left(9), L"first\r\n\r\n");
+    MyDisplay one;
+    one.Create(main_.get(), &theme::fontText, 0, &theme::paperBrush, &theme::paperBrush, 0, 0, 10, 200, 300, 30, false,
+               false);
+    one.AppendLine(L"x");
+    one.NewLine();
+    EXPECT_EQ(one.GetWindowTextLength(), 0);
 }
 
 class FocusRecorder : public CWnd {

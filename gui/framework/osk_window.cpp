@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/framework/double_buf_paint_dc.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
@@ -128,7 +129,7 @@ BOOL MyOsk2::Open(CWnd* parent) {
 }
 
 void MyOsk2::Repaint() {
-    if (GetSafeHwnd()) Redraw();
+    if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
 }
 
 void MyOsk2::PostToFocus(UINT msg, WPARAM wp) const {
@@ -213,24 +214,31 @@ void MyOsk2::Layout(int cx, int cy) {
     }
 }
 
-void MyOsk2::OnSizeChanged(int cx, int cy) {
+void MyOsk2::OnSize(UINT type, int cx, int cy) {
+    CWnd::OnSize(type, cx, cy);
+    if (cx <= 0 || cy <= 0) return;
     Layout(cx, cy);
     CClientDC dc(this);
     int index = kStartFont;
     for (const Page& p : pages)
         for (const auto& k : p) k->FitFont(dc, theme::fontTable, index);
     font = font_from_table(theme::fontTable, std::max(0, index));
-    Redraw();
+    Repaint();
 }
 
-void MyOsk2::Draw(CDC& dc) {
-    const RECT all{0, 0, m_width, m_height};
-    dc.FillRect(&all, &theme::keyFaceBrush);
+BOOL MyOsk2::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers the whole client area
+
+void MyOsk2::OnPaint() {
+    DoubleBufPaintDC dc(this);
+    // The strip below the last row (the rest of cy / rows) gets the key face too.
+    dc.FillRect(&dc.ClientRect(), &theme::keyFaceBrush);
     dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(theme::keyboardTextColor);
+    const RECT& area = dc.PaintRect();
+    RECT common{};
     for (const auto& k : *currentPage)
-        if (!k->IsRowSeparator()) k->Draw(dc, *this);
+        if (!k->IsRowSeparator() && ::IntersectRect(&common, &k->rect, &area)) k->Draw(dc, *this);
 }
 
 void MyOsk2::OnLButtonDown(UINT, CPoint p) {
@@ -280,7 +288,7 @@ BOOL MyOskPopup::Create(CWnd* parent) {
 }
 
 int MyOskPopup::OnCreate(LPCREATESTRUCT cs) {
-    if (CWndDoubleBuffer::OnCreate(cs) == -1) return -1;
+    if (CWnd::OnCreate(cs) == -1) return -1;
     SetCapture();
     hoverItem = items.empty() ? -1 : 0;
     for (Item& it : items) {
@@ -292,8 +300,6 @@ int MyOskPopup::OnCreate(LPCREATESTRUCT cs) {
     return 0;
 }
 
-void MyOskPopup::OnSizeChanged(int, int) { Redraw(); }
-
 void MyOskPopup::OnMouseMove(UINT, CPoint p) {
     hoverItem = -1;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -301,7 +307,7 @@ void MyOskPopup::OnMouseMove(UINT, CPoint p) {
             hoverItem = static_cast<int>(i);
             break;
         }
-    Redraw();
+    Invalidate();
 }
 
 void MyOskPopup::OnLButtonUp(UINT, CPoint) {
@@ -311,9 +317,11 @@ void MyOskPopup::OnLButtonUp(UINT, CPoint) {
     keyboard->PopupDone(this);
 }
 
-void MyOskPopup::Draw(CDC& dc) {
-    const RECT all{0, 0, m_width, m_height};
-    dc.FillRect(&all, &theme::inkBrush);
+BOOL MyOskPopup::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void MyOskPopup::OnPaint() {
+    DoubleBufPaintDC dc(this);
+    dc.FillRect(&dc.ClientRect(), &theme::inkBrush);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         dc.SelectObject(keyboard->font);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "gui/framework/osk_keys.h"
-#include "gui/framework/wnd_double_buffer.h"
+#include "host/ui/wnd.h"
 
 class MyOskPopup;
 
-class MyOsk2 : public CWndDoubleBuffer {
+class MyOsk2 : public CWnd {
 public:
     using Page = std::vector<std::unique_ptr<MyOskKey>>;
     enum { kLower = 0, kUpper = 1, kSymbols = 2 };
@@ -28,7 +28,7 @@ public:
     // Creates the window over the bottom 2/5 of the content area of `parent`.
     BOOL Open(CWnd* parent);
 
-    // Redraws the whole keyboard (when it has a window).
+    // Invalidates the whole keyboard (when it has a window); the next paint draws it.
     void Repaint();
     // Posts a key message to the focused window.
     void PostToFocus(UINT msg, WPARAM wp) const;
@@ -57,8 +57,11 @@ public:
     bool escapeOnRelease = true;
 
 protected:
-    void OnSizeChanged(int cx, int cy) override;
-    void Draw(CDC& dc) override;
+    // Lays the keys out and fits the font.
+    void OnSize(UINT type, int cx, int cy) override;
+    // Through the off-screen paint DC: the keys of the current page in the area to be painted.
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnLButtonDblClk(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;
@@ -73,7 +76,7 @@ private:
 
 // A cell per alternative character around the pressed key: the key's own
 // character on it, the first alternative above, the next ones clockwise.
-class MyOskPopup : public CWndDoubleBuffer {
+class MyOskPopup : public CWnd {
 public:
     struct Item {
         wchar_t ch = 0;
@@ -89,10 +92,10 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
-    void OnSizeChanged(int cx, int cy) override;
     void OnMouseMove(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;
-    void Draw(CDC& dc) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
 
 private:
     CRect bounds_;  // screen coordinates

@@ -355,4 +355,20 @@ TEST_F(OskTest, DrawsTheLabelsAndTheHintOfTheCurrentPage) {
     EXPECT_EQ(find_text(recs, L"Q"), nullptr);
 }
 
+TEST_F(OskTest, APressedKeyShowsLitOnTheScreenAndDarkAgainAfterTheRelease) {
+    Start();
+    MyOsk2& osk = Open(false);
+    const MyOskKey& back = *code_key(osk, VK_BACK);
+    // Inside the frame, away from the label.
+    const CPoint probe(back.rect.left + 3, back.rect.top + 3);
+    const COLORREF face = screenshot(&osk).pixel(probe.x, probe.y);
+    mouse_down(&osk, centre(back));
+    run_until_idle();
+    const COLORREF lit = screenshot(&osk).pixel(probe.x, probe.y);
+    EXPECT_NE(lit, face);
+    mouse_up(&osk, centre(back));
+    run_until_idle();
+    EXPECT_EQ(screenshot(&osk).pixel(probe.x, probe.y), face);
+}
+
 }  // namespace

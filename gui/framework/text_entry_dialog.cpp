@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/osk_window.h"
@@ -26,7 +27,13 @@ namespace {
 
 int edit_height() { return theme::textHeight + 10; }
 
+std::optional<int> g_dialogTop;
+
 }  // namespace
+
+void set_screen_dialog_top(int y) { g_dialogTop = y; }
+void reset_screen_dialog_top() { g_dialogTop.reset(); }
+int screen_dialog_top() { return g_dialogTop ? *g_dialogTop : content_rect().top; }
 
 bool CTextEditDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
@@ -48,7 +55,7 @@ bool CTextEditDlg::OnInitDialog() {
     const int inner = std::max({contentWidth * 3 / 4, static_cast<int>(titleSize.cx), static_cast<int>(promptSize.cx)});
     const int eh = edit_height();
     framePen = &theme::accentFramePen;
-    SetWindowPos(nullptr, c.left + contentWidth / 2 - (inner + 16) / 2, c.top, inner + 16,
+    SetWindowPos(nullptr, c.left + contentWidth / 2 - (inner + 16) / 2, screen_dialog_top(), inner + 16,
                  titleSize.cy + promptSize.cy + eh + 19, SWP_NOZORDER);
     titleLabel.CreateLabel(title, this, &theme::fontText, theme::keyboardTextColor, &theme::keyFaceBrush, 8, 8, inner,
                            titleSize.cy, 0, true);

@@ -47,3 +47,10 @@ protected:
     // The touch keyboard goes with the window, whichever way the run ended.
     void OnDestroy() override;
 };
+
+// Where the current screen wants its dialogs to start (the content area's top plus the screen's
+// top bar on the large layouts): a screen sets it when it is made, the entry dialog starts there.
+// Until a screen sets it, and after a reset, it is the content area's top.
+void set_screen_dialog_top(int y);
+void reset_screen_dialog_top();
+int screen_dialog_top();

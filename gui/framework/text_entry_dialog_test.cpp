@@ -88,6 +88,28 @@ TEST_F(TextEntryTest, ALongTitleWidensTheBoxAndAnEmptyPromptPutsTheEditUnderTheT
     EXPECT_NEAR(longBox.CenterPoint().x, c.left + cw / 2, 1);
 }
 
+TEST_F(TextEntryTest, TheBoxStartsAtTheScreensDialogTopElseAtTheContentTop) {
+    StartSoftKeys();
+    const int contentTop = content_rect().top;
+    auto top_of_box = [&] {
+        CTextEditDlg dlg(L"Name", L"", 0, nullptr, 0);
+        CRect r;
+        Later look(50, [&] {
+            dlg.GetWindowRect(&r);
+            main_->ScreenToClient(&r);
+            key(VK_ESCAPE);
+        });
+        dlg.RunModal();
+        return r.top;
+    };
+    EXPECT_EQ(screen_dialog_top(), contentTop);
+    EXPECT_EQ(top_of_box(), contentTop);
+    set_screen_dialog_top(contentTop + 37);
+    EXPECT_EQ(top_of_box(), contentTop + 37);
+    reset_screen_dialog_top();
+    EXPECT_EQ(top_of_box(), contentTop);
+}
+
 TEST_F(TextEntryTest, TheTouchPadOpensByModeAndClosesWithTheDialog) {
     Start(2, 1280, 800, true);
     instrument_globals().enableTouchscreen = true;

@@ -1,30 +1,13 @@
-// Drawing aids the graphs and small windows share: the off-screen paint DC
-// (draws into a bitmap, copied to the window in one step when painting
-// ends), the legend box (a framed, right-aligned
+// Drawing aids the graphs share: the legend box (a framed, right-aligned
 // table of short texts drawn over a plot: peak lists, statistics, orders) and
-// the title counter (" T:  7s/60s" while a long measurement runs).
+// the title counter (" T:  7s/60s" while a long measurement runs). The
+// off-screen paint DC is gui/framework/double_buf_paint_dc.h.
 #pragma once
 
 #include <vector>
 
 #include "host/cstring.h"
 #include "host/ui/dc.h"
-
-// A paint DC for WM_PAINT handlers: everything drawn on it lands in a bitmap of the client size,
-// copied to the window when it goes out of scope. The bitmap is not cleared: the painter covers
-// the whole client area.
-class DoubleBufPaintDC : public CDC {
-public:
-    explicit DoubleBufPaintDC(CWnd* window);
-    ~DoubleBufPaintDC() override;
-    const CRect& ClientRect() const { return client_; }
-
-private:
-    CPaintDC windowDc_;
-    CBitmap bitmap_;
-    CBitmap* previous_ = nullptr;
-    CRect client_;
-};
 
 class LegendBox {
 public:

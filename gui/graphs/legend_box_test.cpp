@@ -65,32 +65,6 @@ TEST_F(LegendBoxTest, CellsRowCountsAndGrowingWidths) {
     EXPECT_EQ(box.Draw(canvas.dc, CRect(0, 0, 300, 300)), 0);
 }
 
-// Paints through the off-screen DC: a red square in a blue client area.
-class BufferedWindow : public CWnd {
-public:
-    void OnPaint() override {
-        DoubleBufPaintDC dc(this);
-        CRect all = dc.ClientRect();
-        dc.FillSolidRect(&all, RGB(0, 0, 255));
-        CRect square(10, 10, 20, 20);
-        dc.FillSolidRect(&square, RGB(255, 0, 0));
-    }
-};
-
-TEST_F(LegendBoxTest, OffscreenPaintLandsOnTheWindowInOneCopy) {
-    BufferedWindow w;
-    w.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(100, 100, 160, 140), nullptr, 0);
-    w.Invalidate();
-    host::ui::testing::run_until_idle();
-    const host::ui::Image shot = host::ui::testing::screenshot(&w);
-    EXPECT_EQ(shot.pixel(15, 15), RGB(255, 0, 0));
-    EXPECT_EQ(shot.pixel(40, 30), RGB(0, 0, 255));
-    BufferedWindow empty;  // no client area: nothing to copy, nothing left over
-    empty.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 0, 0), nullptr, 0);
-    empty.Invalidate();
-    host::ui::testing::run_until_idle();
-}
-
 TEST(TitleCounterText, CountsOnlyOnChange) {
     TitleCounterText t;
     t.SetPeriod(0);

@@ -75,6 +75,19 @@ constexpr UINT WM_APP = 0x8000;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
 constexpr UINT EN_CHANGE = 0x0300;
+// Edit control messages (wParam, lParam as the platform's).
+constexpr UINT EM_GETSEL = 0x00B0;              // (DWORD* start, DWORD* end) -> start | end << 16
+constexpr UINT EM_SETSEL = 0x00B1;              // (start, end); start -1: no selection; end -1: the text's end
+constexpr UINT EM_SCROLLCARET = 0x00B7;         // scrolls the caret into view
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_LINEINDEX = 0x00BB;           // (line or -1 for the caret's) -> its first character, -1 past the end
+constexpr UINT EM_REPLACESEL = 0x00C2;          // (can undo, LPCWSTR text)
+constexpr UINT EM_LIMITTEXT = 0x00C5;           // (max characters, 0: the largest)
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_LINEFROMCHAR = 0x00C9;        // (character or -1 for the caret) -> its line
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+constexpr UINT EM_SETREADONLY = 0x00CF;         // (read only)
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 
 // --- WM_SIZE types, WM_ACTIVATE states, WM_SYSCOMMAND
 constexpr UINT SIZE_RESTORED = 0;
@@ -121,6 +134,7 @@ constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
