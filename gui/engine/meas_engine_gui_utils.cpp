@@ -144,7 +144,7 @@ MeasEngineGuiUtils::MeasEngineGuiUtils(CMyStatusBar* statusBar, Statuses statuse
 }
 
 MeasEngineGuiUtils::~MeasEngineGuiUtils() {
-    if (screen_ && screen_->GetSafeHwnd()) screen_->KillTimer(kRefreshTimer);
+    // The screen may be gone by now: its timer is Close's to stop.
     for (auto& w : windows_)
         if (w) w->Destroy();
     if (mpxWindow_) mpxWindow_->Destroy();
