@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwchar>
 #include <cmath>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_count_down.h"
 #include "measure/instrument/instrument_status.h"
+#include "measure/instrument/run_preparation.h"
 #include "platform/format/enum_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
@@ -162,6 +164,41 @@ TEST_F(MeasEngineGuiUtilsTest, AMathBoardRunShowsItsBoardsStatusLineAndEndsWitho
     const int ticks = screen_.ticks;
     advance(1000);
     EXPECT_EQ(screen_.ticks, ticks);  // Close killed timer 2
+}
+
+// A run that repeats its reading every 600 s of signal: between readings the board waits, and its
+// window counts the seconds left of the configured time.
+TEST_F(MeasEngineGuiUtilsTest, ATimeRetriggerRunShowsTheSecondsLeft) {
+    Prepare(1);
+    engine_ = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(engine_->Open(errors, L"retrig"));
+    RunPreparation(instrument()).SetRunMode(BoardEntry::kRunTime);
+    instrument().boards[0].working.runupTime = 600;
+    std::int32_t code = -1;
+    ASSERT_TRUE(engine_->AddMeas(Buffer(k2210::make_overall_definition(0, 0), 1), &code, errors));
+    ASSERT_TRUE(engine_->EndInitialisation(errors));
+    screen_.engine = engine_.get();
+    MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Create(&bar_, engine_->GetModulStatuses(), false, false);
+    ASSERT_TRUE(engine_->Start());
+    gui->StartRefreshTimer(&screen_, false);
+    InfoWnd* w = gui->board_window(0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (w->line2() != L"Waiting for time retrig" && engine_->IsThreadAlive() &&
+           std::chrono::steady_clock::now() < until) {
+        advance(125);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const CString detail = w->footer();
+    engine_->Stop(0, false);
+    ASSERT_TRUE(engine_testing::wait_end(*engine_, 30));
+    ASSERT_EQ(w->line2().str(), L"Waiting for time retrig");
+    int left = -1, total = -1;
+    ASSERT_EQ(swscanf(detail.GetString(), L"%d s / %d s", &left, &total), 2) << detail.str();
+    EXPECT_EQ(total, 600);
+    // Shown after 2.5 s of waiting at the earliest.
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left, 598);
 }
 
 TEST_F(MeasEngineGuiUtilsTest, BoardWindowsStackAtTheGraphAreasBottomRight) {
