@@ -277,6 +277,16 @@ TEST_F(MeasEngineGuiUtilsTest, TheInputBufferPopupShowsTheSlowestBoardAndNeverGo
 
 TEST_F(MeasEngineGuiUtilsTest, OutOfRealTimeTheLineSaysSoAndTheRefreshSlowsForTheRestOfTheRun) {
     MeasEngineGuiUtils* gui = OpenTwoBoardRun();
+    // Without a screen there is no timer to slow.
+    Status(0).ReportRealTime(true);
+    gui->Update();
+    EXPECT_EQ(gui->status_line().str(), L"Measuring;nonRT");
+    EXPECT_EQ(gui->refresh_ms(), 0u);
+    Status(0).ReportRealTime(false);
+    gui->StartRefreshTimer(&screen_, true);  // the fast screens
+    advance(100);
+    EXPECT_EQ(screen_.ticks, 4);
+    screen_.ticks = 0;
     gui->StartRefreshTimer(&screen_, false);
     advance(1000);
     EXPECT_EQ(screen_.ticks, 8);
