@@ -23,16 +23,6 @@ namespace {
 std::mutex g_query_mutex;
 FreeSpaceQuery g_query;
 
-bool query_free_space(const std::wstring& folder, std::uint64_t& free_bytes) {
-    FreeSpaceQuery q;
-    {
-        std::lock_guard<std::mutex> lock(g_query_mutex);
-        q = g_query;
-    }
-    if (q) return q(folder, free_bytes);
-    return space(nullptr, folder, free_bytes);
-}
-
 void count_copied(ILongProcessListener* listener, const std::wstring& source) {
     if (!listener) return;
     listener->current = 0;
@@ -281,6 +271,16 @@ void recover_safe_replace(const std::wstring& target) {
         // been killed part way: the target stays missing, as before the copy.
         delete_file(nullptr, tmp);
     }
+}
+
+bool query_free_space(const std::wstring& folder, std::uint64_t& free_bytes) {
+    FreeSpaceQuery q;
+    {
+        std::lock_guard<std::mutex> lock(g_query_mutex);
+        q = g_query;
+    }
+    if (q) return q(folder, free_bytes);
+    return space(nullptr, folder, free_bytes);
 }
 
 bool has_space_for_copy(const std::wstring& source, const std::wstring& target) {

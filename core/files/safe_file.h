@@ -104,6 +104,8 @@ bool fits_fat32(const std::wstring& path);
 // caller). Tests set their own; an empty function restores the system's.
 using FreeSpaceQuery = std::function<bool(const std::wstring& folder, std::uint64_t& free_bytes)>;
 void set_free_space_query(FreeSpaceQuery query);
+// The bytes available to the caller on the folder's volume, through that query; false when unknown.
+bool query_free_space(const std::wstring& folder, std::uint64_t& free_bytes);
 
 // Listings that clean up. Each returns 0, or 14 with an empty list for a missing folder.
 Ret list_valid_subdirs(std::vector<FindData>& out, const std::wstring& folder, const wchar_t* required_file,

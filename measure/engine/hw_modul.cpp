@@ -528,6 +528,12 @@ void HwModul::UpdateSpeed() {
     }
 }
 
+void HwModul::SetConditionWaitTime(bool on) {
+    const std::uint64_t whole = static_cast<std::uint64_t>(std::max<std::int64_t>(remainingTime_, 0) / 10000000) * 10000000u;
+    status_->SetConditionWait(on, static_cast<std::int32_t>(static_cast<std::uint32_t>(whole)),
+                              static_cast<std::int32_t>(static_cast<std::uint32_t>(whole >> 32)));
+}
+
 void HwModul::DropStep() {
     std::lock_guard step(stepLock_);
     ++droppedSteps_;
@@ -648,11 +654,11 @@ void HwModul::ControlReadings() {
             ++waitingSteps_;
             if (waitingSteps_ > steps2500ms_) {
                 if (outOfWindow) status_->SetSpeedOutOfRange(true);
-                else status_->SetConditionWait(true, static_cast<std::int32_t>(remainingTime_ / 10000000));
+                else SetConditionWaitTime(true);
             }
         } else {
             waitingSteps_ = 0;
-            status_->SetConditionWait(false, static_cast<std::int32_t>(remainingTime_ / 10000000));
+            SetConditionWaitTime(false);
             status_->SetSpeedOutOfRange(false);
         }
     } else {

@@ -170,6 +170,9 @@ private:
     void SortProcessors();
     void ControlReadings();
     void CheckStepLimits(std::uint32_t n);
+    // The time left until the next reading, in whole seconds (so the display changes once a
+    // second), handed to the board status as the two halves of a 100 ns count.
+    void SetConditionWaitTime(bool on);
     void FinishChecks();
     void FillStepState();
     void UpdateSpeed();

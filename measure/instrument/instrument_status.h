@@ -94,6 +94,17 @@ public:
     std::int32_t BatteryLevel() const { return battery_; }
     std::int32_t MeasurementCount() const { return measurementCount_; }
     std::uint32_t StatusWord() const { return statusWord_; }
+    // The module values the display shows (the caller holds the lock).
+    bool ProcessorsBusy() const { return processorsBusy_; }
+    bool SpeedOutOfRange() const { return speedOutOfRange_; }
+    bool ConditionWait() const { return conditionWait_; }
+    // The two values given with the condition wait: the low and high halves of the time
+    // left until the next reading, in 100 ns units.
+    std::int64_t ConditionWaitTime() const {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(conditionB_)) << 32) |
+                                         static_cast<std::uint32_t>(conditionA_));
+    }
+    bool StepFlag() const { return stepFlag_; }
 
     // What the display reads of the board's settings during the run (set by
     // the module, cleared at reset): the working measurement settings, the

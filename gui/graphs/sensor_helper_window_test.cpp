@@ -1,0 +1,62 @@
+#include "gui/graphs/sensor_helper_window.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/framework/ui_theme_test_util.h"
+#include "host/codepage.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+using host::ui::DrawRecord;
+
+class SensorHelperWindowTest : public ui_theme_testing::ThemedWindowTest<> {
+protected:
+    void SetUp() override {
+        ThemedWindowTest::SetUp();
+        PlaceMainWindow(2, 1280, 800, false, nullptr);
+    }
+    static std::wstring ShippedPictures() {
+        return host::from_utf8((testsupport::source_dir() / "skin" / "Bmp").string());
+    }
+    CRect Placed(CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        main_->ScreenToClient(&r);
+        return r;
+    }
+};
+
+TEST_F(SensorHelperWindowTest, StartsHiddenAndDisabledInTheDisplayAreasCorner) {
+    SensorHelperWindow w(ShippedPictures());
+    ASSERT_TRUE(w.has_picture());
+    ASSERT_TRUE(w.Create());
+    EXPECT_FALSE(w.IsWindowVisible());
+    EXPECT_FALSE(w.IsWindowEnabled());
+    EXPECT_EQ(w.GetDlgCtrlID(), 1);
+    const RECT& a = theme::workArea;
+    EXPECT_EQ(Placed(w), CRect(a.right - 400, a.bottom - 247, a.right, a.bottom));
+
+    w.ShowWindow(SW_SHOW);
+    const auto recs = host::ui::testing::drawing(&w);
+    bool frame = false;
+    for (const DrawRecord& r : recs) frame |= r.kind == DrawRecord::Rectangle && r.rect == CRect(0, 0, 400, 247);
+    EXPECT_TRUE(frame);
+    // The picture inside the frame: the shaft's grey and the sensors' blue.
+    const host::ui::Image shot = host::ui::testing::screenshot(&w);
+    EXPECT_EQ(shot.pixel(1 + 120, 1 + 128), RGB(200, 200, 200));
+    EXPECT_EQ(shot.pixel(1 + 150, 1 + 50), RGB(0, 90, 170));
+    EXPECT_EQ(w.PictureRect(), CRect(1, 1, 398, 245));
+}
+
+TEST_F(SensorHelperWindowTest, WithoutThePictureOnlyTheFrameIsDrawn) {
+    SensorHelperWindow w(P(L"nothing here"));
+    EXPECT_FALSE(w.has_picture());
+    ASSERT_TRUE(w.Create());
+    w.ShowWindow(SW_SHOW);
+    const host::ui::Image shot = host::ui::testing::screenshot(&w);
+    EXPECT_EQ(shot.pixel(121, 129), theme::paper);
+    EXPECT_EQ(shot.pixel(151, 51), theme::paper);
+}
+
+}  // namespace
