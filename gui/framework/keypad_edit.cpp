@@ -284,7 +284,12 @@ void MyDisplay::OnPaint() {
     // Keep the caret in view: the text scrolls left when the caret would pass the right edge.
     const int caretX = text.IsEmpty() ? 0 : dc.GetTextExtent(text.Left(e)).cx;
     const int shift = std::max(0, caretX - tr.Width() + 2);
-    const int x0 = tr.left - shift;
+    int x0 = tr.left - shift;
+    // A right-aligned edit (the value column of a row) ends its text at the right edge while it fits.
+    if ((GetStyle() & ES_RIGHT) && shift == 0 && !text.IsEmpty()) {
+        const int width = dc.GetTextExtent(text).cx;
+        if (width <= tr.Width()) x0 = tr.right - width;
+    }
     if (focused && s != e) {
         const int xs = x0 + dc.GetTextExtent(text.Left(s)).cx;
         CRect sel(xs, rc.top + 2, x0 + caretX, rc.bottom - 2);
