@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "gui/framework/key_theme.h"
 #include "gui/framework/ui_theme.h"
 
 namespace {
 
-// The look of the pad keys by role.
+// The look of the pad keys by role: dark labels on the light page or on the
+// light grey of a filled key.
 CBrush* pressed_brush() { return &theme::listHighlightBrushes[0]; }
-CBrush* key_background() { return key_theme::key_background(); }
+CBrush* key_background() { return &theme::dialogBackgroundBrush; }
 CBrush* frame_brush() { return &theme::inkBrush; }
-COLORREF text_colour() { return key_theme::main_text_colour(); }
+COLORREF text_colour() { return theme::calcDark; }
 COLORREF disabled_text_colour() { return theme::calcMuted; }
 
 int percent_of(float percent, int size) {

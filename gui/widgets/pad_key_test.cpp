@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "gui/framework/key_theme.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/ui_theme_test_util.h"
 
@@ -92,7 +91,7 @@ TEST_F(PadKeyTest, ADisabledKeyIsNeverHitAndDrawsMuted) {
         if (r.kind == host::ui::DrawRecord::Text && r.text == L"8") t8 = &r;
     ASSERT_NE(t7, nullptr);
     ASSERT_NE(t8, nullptr);
-    EXPECT_EQ(t7->color, key_theme::main_text_colour());
+    EXPECT_EQ(t7->color, theme::calcDark);
     EXPECT_EQ(t8->color, theme::calcMuted);
     // Centred in the key.
     EXPECT_NEAR((t7->rect.left + t7->rect.right) / 2, 75, 1);
