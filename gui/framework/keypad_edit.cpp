@@ -286,7 +286,7 @@ void MyDisplay::OnPaint() {
     const int shift = std::max(0, caretX - tr.Width() + 2);
     int x0 = tr.left - shift;
     // A right-aligned edit (the value column of a row) ends its text at the right edge while it fits.
-    if ((GetStyle() & ES_RIGHT) && shift == 0 && !text.IsEmpty()) {
+    if ((GetStyle() & 0x3) == ES_RIGHT && shift == 0 && !text.IsEmpty()) {
         const int width = dc.GetTextExtent(text).cx;
         if (width <= tr.Width()) x0 = tr.right - width;
     }
