@@ -108,6 +108,19 @@ TEST_F(PolarGeometryTest, RingValues) {
     g.Layout(CRect(0, 0, 400, 400), 8.0, 0, 0, 0, 0, 0, true);  // values end at four fifths
     g.DrawRingValues(canvas.dc);
     EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"0", L"2", L"4", L"6", L"8"}));
+    // Its rings stand at a fifth of the radius each, dashed in the grid colour, inside the scale circle.
+    canvas.Clear();
+    g.DrawGrid(canvas.dc);
+    const auto drawn = canvas.Records();
+    const auto circle = [&drawn](int r, int pad, COLORREF colour) {
+        const CRect box(200 - r - pad, 200 - r - pad, 200 + r + pad + 1, 200 + r + pad + 1);
+        for (const DrawRecord& d : drawn)
+            if (CRect(d.rect) == box && d.color == colour) return true;
+        return false;
+    };
+    for (const int r : {40, 80, 120, 160}) EXPECT_TRUE(circle(r, 1, theme::polarGrid)) << r;
+    EXPECT_FALSE(circle(200, 1, theme::polarGrid));
+    EXPECT_TRUE(circle(200, 2, theme::polarLine));
     canvas.Clear();
     g.Layout(CRect(0, 0, 400, 400), 0.5, 0, 0, 0, 0, 0, false);
     g.DrawRingValues(canvas.dc);
