@@ -48,6 +48,14 @@ bool MyStaticDisplay::Show(bool on) {
     return was;
 }
 
+void MyStaticDisplay::SetColours(COLORREF textColour, CBrush* background) {
+    if (textColour != textColour_) textColour_ = textColour;
+    if (background != background_) {
+        background_ = background;
+        transparent_ = background == nullptr;
+    }
+}
+
 CBrush* MyStaticDisplay::CtlColor(CDC* dc) {
     dc->SetTextColor(textColour_);
     dc->SetBkMode(TRANSPARENT);

@@ -22,6 +22,11 @@ public:
     // transparent background; the brush to fill with, null when transparent.
     CBrush* CtlColor(CDC* dc);
 
+    // New colours for the next repaint; nothing is invalidated. A null background is transparent.
+    void SetColours(COLORREF textColour, CBrush* background);
+    COLORREF text_colour() const { return textColour_; }
+    CBrush* background() const { return background_; }
+
     const CString& text() const { return text_; }
     bool shown() const { return shown_; }
     bool transparent() const { return transparent_; }

@@ -51,6 +51,7 @@ UINT CStatic::TextFormat() const {
     if ((st & 0x3) == SS_CENTER) fmt |= DT_CENTER;
     else if ((st & 0x3) == SS_RIGHT) fmt |= DT_RIGHT;
     if (st & SS_CENTERIMAGE) fmt |= DT_SINGLELINE | DT_VCENTER;
+    else if ((st & 0x1F) == SS_LEFTNOWORDWRAP) fmt |= DT_SINGLELINE;
     else fmt |= DT_WORDBREAK;
     return fmt;
 }

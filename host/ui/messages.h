@@ -139,6 +139,7 @@ constexpr DWORD ES_NUMBER = 0x2000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;  // one line, never wrapped
 constexpr DWORD SS_CENTERIMAGE = 0x0200;
 constexpr DWORD SS_NOTIFY = 0x0100;
 

@@ -90,6 +90,10 @@ bool StreamFileText::ReadBody(std::string& bytes) {
 
 bool StreamFileText::ReadAll(std::wstring& text) {
     try {
+        if (!file_.IsOpen()) {  // nothing was opened: no text, not an empty one
+            last_error_ = file_.error;
+            return false;
+        }
         if (file_.GetSize() == 0) return true;
         std::string bytes;
         const bool ok = ReadBody(bytes);
@@ -118,6 +122,10 @@ bool StreamFileText::ReadAll(std::wstring& text) {
 
 bool StreamFileText::ReadAllNarrow(std::string& text) {
     try {
+        if (!file_.IsOpen()) {  // nothing was opened: no text, not an empty one
+            last_error_ = file_.error;
+            return false;
+        }
         if (file_.GetSize() == 0) return true;
         if (!HasUtf16Mark()) return ReadBody(text);
         std::wstring wide;

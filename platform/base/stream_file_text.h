@@ -31,6 +31,8 @@ public:
     bool Commit();
 
     int LastError() const { return last_error_; }
+    // The page of text without a UTF-16 mark; 0 (CP_ACP) until an open sets it.
+    int CodePage() const { return code_page_; }
     WORD Mark() const { return mark_; }
     bool HasUtf16Mark() const { return mark_ == kMarkLE || mark_ == kMarkBE; }
     k2210::StreamFile& Stream() { return file_; }

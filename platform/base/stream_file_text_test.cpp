@@ -40,6 +40,21 @@ protected:
     fs::path dir_;
 };
 
+TEST_F(StreamFileTextTest, StartsClosedWithNoPageMarkOrError) {
+    StreamFileText f;
+    EXPECT_FALSE(f.Stream().IsOpen());
+    EXPECT_EQ(f.CodePage(), 0);
+    EXPECT_EQ(f.Mark(), 0);
+    EXPECT_EQ(f.LastError(), 0);
+    // Reading without an open file fails instead of giving an empty text.
+    std::wstring text = L"kept";
+    EXPECT_FALSE(f.ReadAll(text));
+    EXPECT_EQ(text, L"kept");
+    EXPECT_NE(f.LastError(), 0);
+    std::string narrow;
+    EXPECT_FALSE(f.ReadAllNarrow(narrow));
+}
+
 TEST_F(StreamFileTextTest, ReadsEveryEncodingToTheSameText) {
     const std::wstring text = L"\u0161koda \u00e9t\u00e9 \U0001F600";
     std::string be = "\xFE\xFF";

@@ -1,5 +1,6 @@
 #include "platform/settings/module_settings.h"
 
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
 
 #include <algorithm>
@@ -18,6 +19,16 @@ int current_module() {
 }
 
 }  // namespace
+
+bool BumpTestSettings::operator==(const BumpTestSettings& other) const {
+    return channel == other.channel && hits == other.hits && pretrigPercent == other.pretrigPercent &&
+           trigLevelPercent == other.trigLevelPercent && rangeHz == other.rangeHz && unit == other.unit &&
+           negAveraging == other.negAveraging;
+}
+
+k2210::Unit BumpTestSettings::EffectiveUnit() const {
+    return unit.IsEmpty() ? instrument_globals().VelocityUnit() : unit;
+}
 
 k2210::Sensor UltrasoundSettings::DefaultSensor() {
     k2210::Sensor s;

@@ -26,8 +26,15 @@ struct BumpTestSettings {
     float rangeHz = 400.0f;
     k2210::Unit unit{0, 4};
     bool negAveraging = false;
-    std::int32_t pretrigPct = 25;
-    std::int32_t trigLevelPct = 25;
+    std::int32_t pretrigPercent = 25;
+    std::int32_t trigLevelPercent = 25;
+
+    // All seven fields; a NaN range is never equal, not even to itself.
+    bool operator==(const BumpTestSettings& other) const;
+    bool operator!=(const BumpTestSettings& other) const { return !(*this == other); }
+    // `unit`, or when it is empty the velocity unit of the configured units
+    // type: ips for imperial ("units type" 1), mm/s otherwise.
+    k2210::Unit EffectiveUnit() const;
 };
 
 struct PeltoSettings {

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
 
 #include "platform/settings/settings_test_util.h"
 
@@ -68,6 +71,72 @@ TEST(RunupGlobals, LimitsAndReadings) {
     g.maxReadings = -1;  // the start-up value: no limit
     EXPECT_FALSE(g.ReadingsExceeded(1000));
     RunupGlobals::SetModuleIdSource({});
+}
+
+// The bump-test record: defaults, whole-record comparison and the unit the
+// screen measures in when none is stored.
+TEST(BumpTestSettings, DefaultsAndComparison) {
+    const BumpTestSettings d;
+    EXPECT_EQ(d.channel, 0);
+    EXPECT_EQ(d.hits, 4);
+    EXPECT_EQ(d.rangeHz, 400.0f);
+    EXPECT_TRUE(d.unit.IsEmpty());
+    EXPECT_EQ(d.unit.prefix, k2210::kPrefixNone);
+    EXPECT_FALSE(d.negAveraging);
+    EXPECT_EQ(d.pretrigPercent, 25);
+    EXPECT_EQ(d.trigLevelPercent, 25);
+    EXPECT_TRUE(d == BumpTestSettings{});
+
+    // Each field on its own makes the records differ.
+    const std::function<void(BumpTestSettings&)> changes[] = {
+        [](BumpTestSettings& s) { s.channel = 1; },          [](BumpTestSettings& s) { s.hits = 5; },
+        [](BumpTestSettings& s) { s.rangeHz = 400.5f; },     [](BumpTestSettings& s) { s.unit = {5, 5}; },
+        [](BumpTestSettings& s) { s.negAveraging = true; }, [](BumpTestSettings& s) { s.pretrigPercent = 10; },
+        [](BumpTestSettings& s) { s.trigLevelPercent = 50; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        BumpTestSettings s;
+        changes[i](s);
+        EXPECT_TRUE(s != d) << i;
+    }
+
+    BumpTestSettings nan;
+    nan.rangeHz = std::numeric_limits<float>::quiet_NaN();
+    const BumpTestSettings copy = nan;
+    EXPECT_FALSE(nan == copy);
+
+    // User units compare by their text; table units by id and prefix only.
+    BumpTestSettings a, b;
+    a.unit.SetUser(L"blades");
+    b.unit.SetUser(L"vanes");
+    EXPECT_FALSE(a == b);
+    b.unit.SetUser(L"blades");
+    EXPECT_TRUE(a == b);
+    a.unit = k2210::Unit(5, 5);
+    b.unit = k2210::Unit(5, 5);
+    b.unit.user[0] = 'x';  // meaningless outside a user unit
+    EXPECT_TRUE(a == b);
+}
+
+TEST_F(ModuleSettingsTest, BumpTestEffectiveUnitFollowsTheUnitsType) {
+    struct Case {
+        const wchar_t* unitsType;
+        k2210::Unit expected;
+    };
+    for (const Case& c : {Case{L"1", k2210::Unit(6, k2210::kPrefixNone)}, Case{L"0", k2210::Unit(5, 5)},
+                          Case{L"2", k2210::Unit(5, 5)}}) {
+        PutCfg("QM7.cfg", std::wstring(L"[globals]\r\nunits type=") + c.unitsType + L"\r\n");
+        Restart();
+        store().LoadAll(true);
+        const BumpTestSettings empty;
+        EXPECT_TRUE(empty.EffectiveUnit() == c.expected) << c.unitsType;
+        EXPECT_TRUE(empty.unit.IsEmpty());  // the record itself is left alone
+        BumpTestSettings stored;
+        stored.unit = k2210::Unit(8, k2210::kPrefixNone);  // g
+        EXPECT_TRUE(stored.EffectiveUnit() == stored.unit) << c.unitsType;
+    }
+    EXPECT_EQ(k2210::Unit(6, k2210::kPrefixNone).ToText(), L"ips");
+    EXPECT_EQ(k2210::Unit(5, 5).ToText(), L"mm/s");
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ constexpr SettingField<BumpTestSettings> kBumpTestFields[] = {
     setting<&BumpTestSettings::rangeHz>(L"range[Hz]", K::Float),
     setting_group<&BumpTestSettings::unit, kUnitFields>(L""),
     setting<&BumpTestSettings::negAveraging>(L"neg averaging", K::OnOff),
-    setting<&BumpTestSettings::pretrigPct>(L"pretrig[%]", K::Int),
-    setting<&BumpTestSettings::trigLevelPct>(L"trig level[%]", K::Int),
+    setting<&BumpTestSettings::pretrigPercent>(L"pretrig[%]", K::Int),
+    setting<&BumpTestSettings::trigLevelPercent>(L"trig level[%]", K::Int),
 };
 
 constexpr SettingField<PeltoSettings> kPeltoFields[] = {
