@@ -475,6 +475,16 @@ void HwModul::Setup() {
         current_speed().Set(0.0);
     }
     pace_ = std::make_unique<ModulPace>(n, rate);
+    // The engine build plays a paced record's channel on the sound card.
+    ticker_.SetChannelOutput(nullptr, [this, n, rate](int channel) -> std::unique_ptr<AudioOut> {
+        if (channel < 0 || channel > 3 || n <= 0) return nullptr;
+        const double gain = source_->Settings().sensors[channel].GetSensitivityMv() / 1000.0;
+        auto out = std::make_unique<AudioOut>();
+        AudioError error;
+        if (!out->Open(rate, 1.0, n, assembler_.Decoder().channelData(channel), gain, nullptr, 0.0, true, error))
+            return nullptr;
+        return out;
+    });
     ticker_.Setup(pace_.get(), 0, source_->Facts().playback && instrument_globals().recPlaySpeed == 1);
     if (paused_) ticker_.Pause();
     for (DataProcessor* p : conditioned_)
