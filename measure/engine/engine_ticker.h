@@ -20,6 +20,17 @@ public:
     virtual int SamplingRate() const = 0;
 };
 
+// A record of fixed block length and rate: what a measuring module paces.
+class StepPace : public PacedRecord {
+public:
+    StepPace(int blockLength, int rate) : n_(blockLength), rate_(rate) {}
+    int BlockLength() const override { return n_; }
+    int SamplingRate() const override { return rate_; }
+
+private:
+    int n_, rate_;
+};
+
 // The ticker paces on the stethoscope's sound-card output (`AudioOut`): it
 // waits on its WaitPlayed, drops it once HasStopped, and in the engine build
 // writes the current block through WriteBlock.
