@@ -198,6 +198,42 @@ TEST_F(LightEngineTest, ValueEngineMeasuresAChannelOfTheSecondBoardAndKeepsItsFa
     EXPECT_NEAR(overall.value, 2.5, 2.5 * 0.005);
 }
 
+TEST_F(LightEngineTest, UltrasoundHearsTheBandOfItsChannelAndKeepsItsLevelAndShockFactor) {
+    Prepare(1);
+    MeasEngineStethoscope e(true);
+    e.SetCoefFolder(coef_folder());
+    // A 40 kHz sine of one unit peak on channel 1, a 1 kHz one (outside the band) on channel 0.
+    e.SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+        return std::make_unique<ChannelSines>(std::vector<double>{1000.0, 40000.0}, std::vector<double>{100.0, 100.0});
+    });
+    std::vector<CString> errors;
+    ASSERT_TRUE(e.Init(errors, {1}));
+    ASSERT_TRUE(e.Start());
+    UltrasoundValues v;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            e.GetUltrasoundValues(v);
+            return v.level > 0.0 && !v.band.empty();
+        },
+        30.0));
+    // A later handover, past the filters' start.
+    const std::vector<double> first = v.band;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            e.GetUltrasoundValues(v);
+            return v.band != first;
+        },
+        30.0));
+    e.Stop();
+    ASSERT_TRUE(wait_until([&] { return !e.LoopAlive(); }, 20.0));
+    EXPECT_EQ(e.EffectiveChannels(), std::vector<std::uint8_t>{1});
+    EXPECT_NEAR(v.level, 1.0, 0.05);
+    EXPECT_NEAR(v.shockFactor, std::sqrt(2.0), 0.05);
+    // mm/s against its unprefixed m/s: a reference of one mm/s.
+    EXPECT_NEAR(v.reference, 1.0, 1e-12);
+    EXPECT_EQ(v.icpError, 0);
+}
+
 TEST_F(LightEngineTest, AnUltrasoundRunWithoutAChannelHasNothingToMeasure) {
     Prepare(1);
     MeasEngineStethoscope e(true);
