@@ -139,6 +139,29 @@ TEST_F(AudioOutTest, ReplaysAreResampledIntoTheCardsRangeAndLiveInputsAreNot) {
     EXPECT_EQ(out.BlockSamples(), 4096);
 }
 
+TEST_F(AudioOutTest, AReplayPlaysOnceTheThresholdIsQueuedAndWaitsForTheCardBeforeTheNextBlock) {
+    std::vector<double> data(4096, 1.0);
+    AudioOut out;
+    AudioError error;
+    ASSERT_TRUE(out.Open(65536, 1.0, 4096, data.data(), 1.0, nullptr, 0.0, true, error));
+    EXPECT_EQ(out.StartThreshold(), 16384u);  // two blocks of 8192 bytes
+    out.WaitPlayed();                         // nothing plays yet: no wait
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(out.Feed(error));
+        EXPECT_EQ(out.GetPrebufferPercent(), 0) << i;
+    }
+    // The fourth block finds three queued, more than the threshold: play.
+    ASSERT_TRUE(out.Feed(error));
+    EXPECT_EQ(out.GetPrebufferPercent(), -1);
+    for (int i = 0; i < 10; ++i) {
+        out.WaitPlayed();
+        EXPECT_LE(out.QueuedBytes(), out.StartThreshold()) << i;
+        ASSERT_TRUE(out.Feed(error));
+        // A replay is never restarted, however far the queue runs down.
+        EXPECT_EQ(out.GetPrebufferPercent(), -1);
+    }
+}
+
 TEST_F(AudioOutTest, OpenFailuresCloseTheOutputWithTheirText) {
     std::vector<double> data(1000, 0.0);
     AudioOut out;
