@@ -190,8 +190,11 @@ bool AudioOut::Feed(AudioError& error) {
     for (auto& ch : channels_) {
         if (ch->decimator) {
             double* env = ch->envelopeOut.data();
-            for (int i = 0; i < ch->inputCount; ++i) env[i] = ch->envelope->Step(ch->data[i]);
-            ch->decimator->Process(env, ch->inputCount, ch->resampled.data(), ch->count);
+            const double* in = ch->data;
+            DecayFollower& follower = *ch->envelope;
+            const int n = ch->inputCount;
+            for (int i = 0; i < n; ++i) env[i] = follower.Step(in[i]);
+            ch->decimator->Process(env, n, ch->resampled.data(), ch->count);
         } else if (ch->interpolator) {
             ch->interpolator->Process(ch->data, ch->inputCount, ch->resampled.data(), ch->count);
         }
@@ -200,14 +203,20 @@ bool AudioOut::Feed(AudioError& error) {
     // 2. Gains, then 16-bit samples, channels interleaved.
     const double scale = kAudioFullScaleGain * std::pow(1.4, audio_volume().Level());
     for (auto& ch : channels_) ch->effectiveGain = ch->gain * scale;
-    const std::size_t nch = channels_.size();
+    // At most two channels (Open takes two arrays).
+    const std::size_t nch = channels_.size() < 2 ? channels_.size() : 2;
+    const double* current[2] = {};
+    double gain[2] = {};
+    for (std::size_t c = 0; c < nch; ++c) {
+        current[c] = channels_[c]->current;
+        gain[c] = channels_[c]->effectiveGain;
+    }
     const int samples = channels_[0]->count;
     bool clipped = false;
     std::int16_t* out = pcm_.data();
     for (int j = 0; j < samples; ++j) {
         for (std::size_t c = 0; c < nch; ++c) {
-            const AudioChannel& ch = *channels_[c];
-            const double v = ch.current[j] * ch.effectiveGain;
+            const double v = current[c][j] * gain[c];
             std::int16_t s;
             if (v > 32767.0) {
                 s = 32767;
