@@ -75,7 +75,7 @@ AudioOut::~AudioOut() { Close(); }
 
 int AudioOut::RateSteps(double rate, int* steps) {
     int n = 0;
-    if (rate > 0.0) {
+    if (rate > 0.0 && std::isfinite(rate)) {
         while (rate > kMaxRate) {
             rate /= 2.0;
             ++n;
@@ -116,6 +116,7 @@ bool AudioOut::Open(int sourceRate, double speed, int count, const double* data0
 
         int n = 0;
         const double rate = sourceRate * (replay && speed > 0.0 ? speed : 1.0);
+        if (!std::isfinite(rate)) return Fail(error, 2, 0, CString());
         outputRate_ = RateSteps(rate, &n);
         if (!replay) n = 0;  // a live input outside the range streams at the adjusted rate as it is
 

@@ -176,6 +176,9 @@ TEST_F(AudioOutTest, OpenFailuresCloseTheOutputWithTheirText) {
     EXPECT_FALSE(out.IsOpen());
     EXPECT_FALSE(out.Feed(error));
 
+    EXPECT_FALSE(out.Open(65536, 1e308, 1000, data.data(), 1.0, nullptr, 0.0, true, error));
+    EXPECT_EQ(error.code, 2);
+
     EXPECT_FALSE(out.Open(65536, 1.0, 1000, nullptr, 1.0, nullptr, 1.0, false, error));
     EXPECT_STREQ(AudioError::CodeText(error.code), L"Invalid data pointer");
 
