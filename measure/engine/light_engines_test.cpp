@@ -96,12 +96,19 @@ protected:
         std::filesystem::remove(file_);
         EngineFixture::TearDown();
     }
-    std::vector<std::int16_t> Played() const {
+    // The played stereo samples from the first sound on (the device writes
+    // silence until play starts); empty while fewer than `frames` came.
+    std::vector<std::int16_t> Played(std::size_t frames) const {
         std::ifstream in(file_, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::int16_t> s(bytes.size() / 2);
         std::memcpy(s.data(), bytes.data(), s.size() * 2);
-        return s;
+        std::size_t first = 0;
+        while (first < s.size() && s[first] == 0) ++first;
+        first -= first % 2;
+        if (s.size() < first + 2 * frames) return {};
+        return std::vector<std::int16_t>(s.begin() + static_cast<std::ptrdiff_t>(first),
+                                         s.begin() + static_cast<std::ptrdiff_t>(first + 2 * frames));
     }
     std::string file_;
 };
@@ -119,7 +126,8 @@ TEST_F(LightEngineTest, StethoscopePlaysTwoChannelsInStereoAndKeepsTheirStepPeak
     ChannelValue values[4];
     ASSERT_TRUE(wait_until([&] { return e.HasOutput() && e.Rebuilds() == 1; }, 20.0));
     // A few steps played, then two reads without a step between them give the step peak.
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(file_) && std::filesystem::file_size(file_) > 800000; }, 20.0));
+    std::vector<std::int16_t> played;
+    ASSERT_TRUE(wait_until([&] { return !(played = Played(65536)).empty(); }, 30.0));
     e.GetChannelValues(values, 4);
     EXPECT_EQ(e.GetPrebufferPercent(), -1);  // a playback source
     EXPECT_EQ(e.EffectiveChannels(), (std::vector<std::uint8_t>{0, 1}));
@@ -133,8 +141,6 @@ TEST_F(LightEngineTest, StethoscopePlaysTwoChannelsInStereoAndKeepsTheirStepPeak
     EXPECT_DOUBLE_EQ(values[0].sensitivity, 0.1);
     EXPECT_EQ(values[0].unit, CString(L"mm/s"));
 
-    const std::vector<std::int16_t> played = Played();
-    ASSERT_GT(played.size(), 100000u);
     // 100 Hz on the left, 300 Hz on the right.
     EXPECT_GT(tone(played, 0, 100.0, 65536.0), 20.0 * tone(played, 0, 300.0, 65536.0));
     EXPECT_GT(tone(played, 1, 300.0, 65536.0), 20.0 * tone(played, 1, 100.0, 65536.0));
