@@ -45,15 +45,25 @@ bool PowerOfTwoChain::GrowScratch(int n) {
     return true;
 }
 
+void HalvingChain::Init(int stages) {
+    PowerOfTwoChain::Init(stages);
+    stages_.clear();
+    for (int i = 0; i < stages; ++i) {
+        auto d = std::make_unique<FirDecimator>();
+        d->Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2);
+        stages_.push_back(std::move(d));
+    }
+}
+
 bool HalvingChain::Process(const double* src, int n, double* dst, int expected) {
     if (!src || !dst || n < 1) return false;
     ippsMove_64f(src, dst, n);
     if (!GrowScratch(n)) return false;
-    for (auto& f : filters_) {
+    for (auto& d : stages_) {
         if (n % 2) return false;
-        if (!f->Filter(dst, scratch_.data(), n)) return false;
-        int len = 0, phase = 0;
-        ippsSampleDown_64f(scratch_.data(), n, dst, &len, 2, &phase);
+        ippsMove_64f(dst, scratch_.data(), n);
+        const int len = d->Process(scratch_.data(), n, dst);
+        if (len != n / 2) return false;
         n = len;
     }
     return n == expected;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/fir_decimator.h"
 #include "dsp/ipp_wrappers.h"
 
 // n / 2^s when n >= 1, s >= 0 and n stays even through s halvings.
@@ -25,11 +26,17 @@ protected:
     std::vector<double> scratch_;
 };
 
+// Each stage computes only the samples it keeps (the same samples as the
+// full-rate filter followed by taking every second one).
 class HalvingChain : public PowerOfTwoChain {
 public:
+    void Init(int stages);
     // dst must hold max(n, expected) values; true when the output has
     // exactly `expected` samples.
     bool Process(const double* src, int n, double* dst, int expected);
+
+private:
+    std::vector<std::unique_ptr<FirDecimator>> stages_;
 };
 
 class DoublingChain : public PowerOfTwoChain {

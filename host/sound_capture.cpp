@@ -7,17 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "host/sdl_audio.h"
+
 namespace host {
 
-namespace {
-// SDL's subsystem counting is not meant for several threads at once.
-std::mutex g_sdl_audio_lock;
-}  // namespace
+std::mutex& sdl_audio_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
 SoundCapture::~SoundCapture() { Close(); }
 
 int SoundCapture::DeviceCount() {
-    std::lock_guard g(g_sdl_audio_lock);
+    std::lock_guard g(sdl_audio_lock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     const int n = SDL_GetNumAudioDevices(1);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -31,7 +33,7 @@ bool SoundCapture::Open(int deviceIndex, int rate, int channels, std::string& er
         error = "bad capture format";
         return false;
     }
-    std::lock_guard g(g_sdl_audio_lock);
+    std::lock_guard g(sdl_audio_lock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         SDL_TLSCleanup();
@@ -72,7 +74,7 @@ void SoundCapture::Reset() {
 }
 
 void SoundCapture::Close() {
-    std::lock_guard g(g_sdl_audio_lock);
+    std::lock_guard g(sdl_audio_lock());
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
     if (subsystem_) {

@@ -6,7 +6,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libeigen3-dev libfftw3-dev zlib1g-dev
-  libcairo2-dev libpango1.0-dev libsdl2-dev libjpeg-dev libgif-dev libicu-dev
+  libcairo2-dev libpango1.0-dev libsdl2-dev libasound2-dev libjpeg-dev libgif-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted
   xvfb xauth
   python3-numpy python3-scipy python3-sympy

@@ -29,7 +29,7 @@ void EngineTicker::Setup(const PacedRecord* record, int caller_value, bool enabl
 
 void EngineTicker::Tick() {
     if (!enabled_.load(std::memory_order_acquire)) return;
-    std::shared_ptr<PacedAudioOut> audio;
+    std::shared_ptr<AudioOut> audio;
     std::uint64_t setup = 0;
     DWORD last = 0;
     DWORD interval = 0;
@@ -74,7 +74,7 @@ void EngineTicker::PlayChannel() {
     if (channel >= 0 && (!audio_ || audioChannel_ != channel)) {
         audio_.reset();
         audioChannel_ = -1;
-        std::unique_ptr<PacedAudioOut> out = opener_ ? opener_(channel) : nullptr;
+        std::unique_ptr<AudioOut> out = opener_ ? opener_(channel) : nullptr;
         if (!out) {
             openFailed_ = true;  // pacing goes on without sound
             return;
@@ -125,7 +125,7 @@ void EngineTicker::DropAudio() {
     audioChannel_ = -1;
 }
 
-void EngineTicker::SetAudioOut(std::unique_ptr<PacedAudioOut> audio) {
+void EngineTicker::SetAudioOut(std::unique_ptr<AudioOut> audio) {
     std::lock_guard lock(lock_);
     audio_ = std::move(audio);
 }

@@ -10,6 +10,7 @@
 
 #include "host/sync.h"
 #include "host/win_types.h"
+#include "measure/sources/sound/audio_out.h"
 
 // What the ticker reads of the record it paces.
 class PacedRecord {
@@ -19,16 +20,20 @@ public:
     virtual int SamplingRate() const = 0;
 };
 
-// What the ticker uses of the stethoscope's sound-card output.
-class PacedAudioOut {
+// A record of fixed block length and rate: what a measuring module paces.
+class StepPace : public PacedRecord {
 public:
-    virtual ~PacedAudioOut() = default;
-    // Waits (in 5 ms steps, at most 100 of them) until the data written so far was taken.
-    virtual void WaitPlayed() = 0;
-    virtual bool HasStopped() const = 0;
-    // The engine build: writes the current block of the channel it plays.
-    virtual void WriteBlock() {}
+    StepPace(int blockLength, int rate) : n_(blockLength), rate_(rate) {}
+    int BlockLength() const override { return n_; }
+    int SamplingRate() const override { return rate_; }
+
+private:
+    int n_, rate_;
 };
+
+// The ticker paces on the stethoscope's sound-card output (`AudioOut`): it
+// waits on its WaitPlayed, drops it once HasStopped, and in the engine build
+// writes the current block through WriteBlock.
 
 // The record being played, as the engine build's pacer asks it: the entry it
 // plays now, whose status 0 makes its channel byte the channel to hear.
@@ -41,7 +46,7 @@ public:
 
 // Opens the sound-card output of one channel (the module knows its rate,
 // samples and sensitivity); null when it cannot.
-using ChannelOutputOpener = std::function<std::unique_ptr<PacedAudioOut>(int channel)>;
+using ChannelOutputOpener = std::function<std::unique_ptr<AudioOut>(int channel)>;
 
 // Shared by the measurement thread (Tick) and the thread that sets up or
 // pauses the measurement. Tick sleeps and waits on the sound card without
@@ -57,7 +62,7 @@ public:
     void Resume();
     void DropAudio();
     // Its users make the audio output; the ticker owns it from then on.
-    void SetAudioOut(std::unique_ptr<PacedAudioOut> audio);
+    void SetAudioOut(std::unique_ptr<AudioOut> audio);
     // The engine build plays the channel of the record's current entry (or
     // channel 0 without a position source); a failed open is not retried
     // until the next Setup. Neither pointer is owned; both may be null.
@@ -80,7 +85,7 @@ private:
     int spare_ = -1;
     // Shared with a Tick that waits on it outside the lock: dropping it then
     // does not destroy it under the wait.
-    std::shared_ptr<PacedAudioOut> audio_;
+    std::shared_ptr<AudioOut> audio_;
     int counter_ = 0;
     const PacedRecord* record_ = nullptr;
     int value_ = 0;

@@ -18,7 +18,7 @@ struct Record : PacedRecord {
     int SamplingRate() const override { return rate; }
 };
 
-struct Audio : PacedAudioOut {
+struct Audio : AudioOut {
     int* waits;
     bool stop_after_first;
     Audio(int* w, bool stop) : waits(w), stop_after_first(stop) {}
@@ -111,7 +111,7 @@ TEST(SystemEngineTicker, PauseAndSetupDoNotWaitForASleepingTick) {
     EXPECT_LT(tick_took, 700ms);
 
     // The same while the tick waits on an audio output.
-    struct SlowAudio : PacedAudioOut {
+    struct SlowAudio : AudioOut {
         void WaitPlayed() override { std::this_thread::sleep_for(500ms); }
         bool HasStopped() const override { return false; }
     };
@@ -156,7 +156,7 @@ struct Position : PlaybackPosition {
     }
 };
 
-struct ChannelAudio : PacedAudioOut {
+struct ChannelAudio : AudioOut {
     int* writes;
     explicit ChannelAudio(int* w) : writes(w) {}
     void WaitPlayed() override {}
@@ -175,7 +175,7 @@ TEST(SystemEngineTicker, EngineBuildPlaysTheCurrentEntrysChannel) {
     std::vector<int> opened;
     int writes = 0;
     bool failOpen = false;
-    const ChannelOutputOpener opener = [&](int channel) -> std::unique_ptr<PacedAudioOut> {
+    const ChannelOutputOpener opener = [&](int channel) -> std::unique_ptr<AudioOut> {
         opened.push_back(channel);
         if (failOpen) return nullptr;
         return std::make_unique<ChannelAudio>(&writes);

@@ -21,17 +21,6 @@
 
 namespace {
 
-// The record the step pacer reads: the module's step length and rate.
-class ModulPace : public PacedRecord {
-public:
-    ModulPace(int n, int rate) : n_(n), rate_(rate) {}
-    int BlockLength() const override { return n_; }
-    int SamplingRate() const override { return rate_; }
-
-private:
-    int n_, rate_;
-};
-
 // A process-wide value that exists or not, under its own lock: written by
 // the module that owns the speed check, read by every module.
 class SpeedHolder {
@@ -474,7 +463,17 @@ void HwModul::Setup() {
         speedCheck_->Reset();
         current_speed().Set(0.0);
     }
-    pace_ = std::make_unique<ModulPace>(n, rate);
+    pace_ = std::make_unique<StepPace>(n, rate);
+    // The engine build plays a paced record's channel on the sound card.
+    ticker_.SetChannelOutput(nullptr, [this, n, rate](int channel) -> std::unique_ptr<AudioOut> {
+        if (channel < 0 || channel > 3 || n <= 0) return nullptr;
+        const double gain = source_->Settings().sensors[channel].GetSensitivityMv() / 1000.0;
+        auto out = std::make_unique<AudioOut>();
+        AudioError error;
+        if (!out->Open(rate, 1.0, n, assembler_.Decoder().channelData(channel), gain, nullptr, 0.0, true, error))
+            return nullptr;
+        return out;
+    });
     ticker_.Setup(pace_.get(), 0, source_->Facts().playback && instrument_globals().recPlaySpeed == 1);
     if (paused_) ticker_.Pause();
     for (DataProcessor* p : conditioned_)

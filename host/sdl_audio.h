@@ -1,0 +1,12 @@
+// What the capture and the output share of SDL's audio subsystem.
+#pragma once
+
+#include <mutex>
+
+namespace host {
+
+// SDL's subsystem counting is not meant for several threads at once: taken
+// around every SDL_InitSubSystem / SDL_QuitSubSystem and device open / close.
+std::mutex& sdl_audio_lock();
+
+}  // namespace host
