@@ -8,6 +8,7 @@
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/record_overview_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "host/codepage.h"
@@ -73,8 +74,32 @@ LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playi
     return &strip;
 }
 
+// The overview over the work area in arrow mode `mode`; mode 2 over a zoomed-in part, where
+// paging acts.
+void overview(shots::ShotContext& c, int mode) {
+    screen_behind(c);
+    RecordFile* record = open_demo_record();
+    if (record == nullptr) return;
+    auto& w = c.Keep(std::make_unique<LayerWndRecPreviewAll>());
+    w.Attach(record, &c.main, CRect(theme::workArea), 1);
+    w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    record->Reader().WaitIdle();
+    w.Rebuild();
+    if (mode == 2) {
+        w.ZoomIn(0);
+        record->Reader().WaitIdle();
+        w.Rebuild();
+        w.ScrollSelectionRight(40);
+    }
+    for (int i = 0; i < mode; ++i) w.NextArrowMode();
+    w.UpdateSoftButtons();
+}
+
 }  // namespace
 
 K2_SHOT("record_preview_active", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
 K2_SHOT("record_preview_inactive", pc_window(), [](shots::ShotContext& c) { preview_strip(c, false, false); });
 K2_SHOT("record_preview_playing", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
+K2_SHOT("record_overview_selection", pc_window(), [](shots::ShotContext& c) { overview(c, 0); });
+K2_SHOT("record_overview_zoom", pc_window(), [](shots::ShotContext& c) { overview(c, 1); });
+K2_SHOT("record_overview_move", pc_window(), [](shots::ShotContext& c) { overview(c, 2); });

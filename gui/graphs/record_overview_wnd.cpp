@@ -419,11 +419,13 @@ void LayerWndRecPreviewAll::OnMouseMove(UINT flags, CPoint p) {
     if ((flags & MK_LBUTTON) != 0) DragTo(PointToSample(p));
 }
 
-void LayerWndRecPreviewAll::OnTimer(UINT_PTR) {
+void LayerWndRecPreviewAll::Rebuild() {
     RenderBase();
     RenderOverlay();
     Repaint();
 }
+
+void LayerWndRecPreviewAll::OnTimer(UINT_PTR) { Rebuild(); }
 
 // ------------------------------------------------------------------ drawing
 

@@ -69,6 +69,8 @@ public:
     void ShiftYUp(int n);
     void ShiftYDown(int n);
     void NextArrowMode();
+    // Both layers drawn again (the owner, once the record changed or finished loading).
+    void Rebuild();
     // The screen bar's keys (page 0) and the arrow hints for the current mode.
     void UpdateSoftButtons();
     Ftion* GetCommand(int i) { return i >= 0 && i < kCommands ? &commands_[i] : nullptr; }
