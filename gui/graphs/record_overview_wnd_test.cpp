@@ -212,6 +212,52 @@ TEST_F(RecordOverviewTest, AClickMovesTheNearerEndAndADragFollows) {
     EXPECT_EQ(overview.SelEnd() - overview.SelStart() + 1, 1000);
 }
 
+TEST_F(RecordOverviewTest, AClickExactlyHalfwayMovesTheStart) {
+    Open();
+    // Drag the end to where a pixel lies exactly halfway between the ends.
+    const CRect& plot = overview.Window(0).plotRect;
+    const int y = plot.CenterPoint().y;
+    auto sample = [&](int x) { return overview.PointToSample(CPoint(x, y)); };
+    int endX = -1, midX = -1;
+    for (int e = plot.right - 1; e > plot.left && endX < 0; --e) {
+        const std::int64_t end = sample(e);
+        if (end < overview.SelStart() + 999 || (overview.SelStart() + end) % 2 != 0) continue;
+        for (int m = plot.left; m < e; ++m)
+            if (2 * sample(m) == overview.SelStart() + end) {
+                endX = e;
+                midX = m;
+                break;
+            }
+    }
+    ASSERT_GE(endX, 0);
+    ht::mouse_down(&overview, CPoint(plot.right - 1, y));
+    ht::mouse_move(&overview, CPoint(endX, y), MK_LBUTTON);
+    ht::mouse_up(&overview, CPoint(endX, y));
+    ht::run_until_idle();
+    const std::int64_t start = overview.SelStart(), end = overview.SelEnd();
+    ASSERT_EQ(2 * sample(midX), start + end);
+    ht::click(&overview, CPoint(midX, y));
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelStart(), sample(midX));
+    EXPECT_EQ(overview.SelEnd(), std::min<std::int64_t>(9999, end + (sample(midX) - start)));
+}
+
+TEST_F(RecordOverviewTest, ARecordWithoutChannelsDrawsNothingAndIgnoresTheKeys) {
+    RecordFile none;
+    LayerWndRecPreviewAll empty;
+    ASSERT_TRUE(empty.Attach(&none, main_.get(), CRect(0, 0, 300, 200), 6));
+    ht::run_until_idle();
+    EXPECT_EQ(empty.ChannelCount(), 0);
+    for (int i = 0; i < LayerWndRecPreviewAll::kCommands; ++i) empty.GetCommand(i)->Call();
+    ht::click(&empty, CPoint(150, 100));
+    ht::run_until_idle();
+    EXPECT_TRUE(empty.SelectionValid());
+    EXPECT_EQ(empty.PointToSample(CPoint(150, 100)), -1);
+    empty.UpdateSoftButtons();
+    EXPECT_FALSE(Key(3).enabled);
+    empty.DestroyWindow();
+}
+
 TEST_F(RecordOverviewTest, TheArrowModesSkipModesWithoutAnActingKeyAndLabelTheKeys) {
     Open();
     overview.UpdateSoftButtons();
