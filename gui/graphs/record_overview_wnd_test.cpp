@@ -304,6 +304,34 @@ TEST_F(RecordOverviewTest, TheArrowModesSkipModesWithoutAnActingKeyAndLabelTheKe
     EXPECT_EQ(Hint(0), CString());
 }
 
+// The commands bound to the key panel's arrows, pressed and held: every fourth auto-repeat runs
+// the command again, the steps grow from the eleventh repeated run on.
+TEST_F(RecordOverviewTest, HeldPanelKeysRepeatTheCommandsOfTheArrowMode) {
+    Open();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    auto bind = [&](UINT vk, int command) {
+        keys.SetKey(KeyboardPanelKeys::KeyIndexOf(vk), nullptr, true, nullptr, overview.GetCommand(command));
+    };
+    bind(VK_LEFT, LayerWndRecPreviewAll::kKeyLeft);
+    bind(VK_RIGHT, LayerWndRecPreviewAll::kKeyRight);
+    bind(VK_TAB, LayerWndRecPreviewAll::kNextArrowMode);
+    auto hold = [&](UINT vk, int repeats) {
+        keys.HandleKey(vk, 1);
+        for (int i = 0; i < repeats; ++i) keys.HandleKey(vk, 1 | CMyButton::kRepeatBit);
+    };
+    const std::int64_t step = 9999 / overview.Window(0).plotRect.Width();
+    hold(VK_RIGHT, 44);  // the press and eleven repeated runs, none accelerated yet
+    EXPECT_EQ(overview.SelStart(), 2499 + 12 * step);
+    hold(VK_LEFT, 60);  // the press and fifteen repeated runs; the fifteenth takes two steps
+    EXPECT_EQ(overview.SelStart(), 2499 + 12 * step - 17 * step);
+    // Tab switches to zooming: Left zooms into the selection once, held or not.
+    hold(VK_TAB, 8);
+    EXPECT_EQ(overview.ArrowMode(), 1);
+    hold(VK_LEFT, 8);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    keys.Reset();
+}
+
 TEST_F(RecordOverviewTest, AShortRecordGetsOneSecondOrAllThereIs) {
     struct Case {
         double seconds;
