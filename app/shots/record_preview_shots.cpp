@@ -4,6 +4,9 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
@@ -23,24 +26,34 @@ std::vector<shots::ScreenSize> pc_window() {
     return {shots::all_sizes().front()};
 }
 
-// The recordings stay open until the program ends: the windows of a shot point to them.
-RecordFile* open_demo_record() {
-    static std::deque<std::unique_ptr<RecordFile>> open;
-    static const std::filesystem::path folder = [] {
+// The recordings stay open until the program ends (the windows of a shot point to them), in a
+// folder of this process that goes with them.
+struct DemoRecords {
+    std::filesystem::path folder;
+    std::deque<std::unique_ptr<RecordFile>> open;
+    DemoRecords() {
         std::error_code ec;
-        const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "k2_shots_records";
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir, ec);
-        return dir;
-    }();
-    const std::wstring dir = host::from_utf8(folder.string());
+        folder = std::filesystem::temp_directory_path(ec) / ("k2_shots_records_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder, ec);
+    }
+    ~DemoRecords() {
+        open.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+RecordFile* open_demo_record() {
+    static DemoRecords records;
+    const std::wstring dir = host::from_utf8(records.folder.string());
     const std::wstring name = L"Pump 3 run-up";
-    if (!std::filesystem::exists(folder / host::to_utf8(name)) && !write_demo_record(dir, name)) return nullptr;
+    if (!std::filesystem::exists(records.folder / host::to_utf8(name)) && !write_demo_record(dir, name)) return nullptr;
     auto record = std::make_unique<RecordFile>();
     if (!record->Open(dir, name, true)) return nullptr;
     record->Reader().WaitIdle();
-    open.push_back(std::move(record));
-    return open.back().get();
+    records.open.push_back(std::move(record));
+    return records.open.back().get();
 }
 
 // The screen colour and the work area behind, the soft keys with their arrow hints.
