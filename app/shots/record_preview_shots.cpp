@@ -26,6 +26,14 @@ std::vector<shots::ScreenSize> pc_window() {
     return {shots::all_sizes().front()};
 }
 
+// Also the instrument's own screen, where the soft keys show what the arrows do.
+std::vector<shots::ScreenSize> with_soft_keys() {
+    std::vector<shots::ScreenSize> sizes = pc_window();
+    for (const auto& s : shots::all_sizes())
+        if (s.layoutType == 0) sizes.push_back(s);
+    return sizes;
+}
+
 // The recordings stay open until the program ends (the windows of a shot point to them), in a
 // folder of this process that goes with them.
 struct DemoRecords {
@@ -110,9 +118,9 @@ void overview(shots::ShotContext& c, int mode) {
 
 }  // namespace
 
-K2_SHOT("record_preview_active", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
+K2_SHOT("record_preview_active", with_soft_keys(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
 K2_SHOT("record_preview_inactive", pc_window(), [](shots::ShotContext& c) { preview_strip(c, false, false); });
 K2_SHOT("record_preview_playing", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
-K2_SHOT("record_overview_selection", pc_window(), [](shots::ShotContext& c) { overview(c, 0); });
-K2_SHOT("record_overview_zoom", pc_window(), [](shots::ShotContext& c) { overview(c, 1); });
-K2_SHOT("record_overview_move", pc_window(), [](shots::ShotContext& c) { overview(c, 2); });
+K2_SHOT("record_overview_selection", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 0); });
+K2_SHOT("record_overview_zoom", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 1); });
+K2_SHOT("record_overview_move", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 2); });
