@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/framework/ui_theme.h"
+#include "measure/sources/sound/audio_out.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/numeric_text.h"
 #include "project/recorder/record_file.h"
@@ -98,6 +103,23 @@ void draw_frame(CDC& dc, int w, int h, COLORREF c) {
 
 }  // namespace
 
+LayerWndRecPreview::LayerWndRecPreview() {
+    commands_[kScrollBack].Set(this, &LayerWndRecPreview::ScrollBackKey, true);
+    commands_[kScrollForward].Set(this, &LayerWndRecPreview::ScrollForwardKey, true);
+    commands_[kPreviousChannel].Set(this, &LayerWndRecPreview::PreviousChannel);
+    commands_[kNextChannel].Set(this, &LayerWndRecPreview::NextChannel);
+    commands_[kNothing1].Set(this, &LayerWndRecPreview::Nothing);
+    commands_[kNothing2].Set(this, &LayerWndRecPreview::Nothing);
+}
+
+BOOL LayerWndRecPreview::DestroyWindow() {
+    if (GetSafeHwnd() != nullptr) show_arrow_hints(false);
+    return LayerWnd::DestroyWindow();
+}
+
+void LayerWndRecPreview::ScrollBackKey() { ScrollBack(key_repeat_count()); }
+void LayerWndRecPreview::ScrollForwardKey() { ScrollForward(key_repeat_count()); }
+
 BOOL LayerWndRecPreview::Attach(RecordFile* record, CWnd* parent, const RECT& rect, UINT id) {
     record_ = record;
     if (record_ != nullptr && record_->Reader().EntryCount() == 0) {
@@ -139,6 +161,45 @@ bool LayerWndRecPreview::HasPreviousChannel() const {
     return current != nullptr && record_->GetChannelAt(0) != current;
 }
 
+bool LayerWndRecPreview::CanLeftKey() const {
+    if (record_ == nullptr || !record_->IsIdle()) return k2210::audio_volume().Level() < k2210::AudioVolume::kMaxLevel;
+    return Position() > 0;
+}
+
+bool LayerWndRecPreview::CanRightKey() const {
+    if (record_ == nullptr || !record_->IsIdle()) return k2210::audio_volume().Level() >= k2210::AudioVolume::kMinLevel + 1;
+    return Position() < lastPoint_;
+}
+
+void LayerWndRecPreview::UpdateSoftButtons() {
+    SoftButtonBar& bar = screen_bar();
+    SoftKeyImages& img = soft_key_images();
+    show_arrow_hints(true);
+    const bool previous = HasPreviousChannel(), next = HasNextChannel();
+    bar.SetButton(14, &img.up, &empty_text(), previous);
+    bar.SetButton(13, &img.down, &empty_text(), next);
+    set_up_down_hint(previous || next ? k2210::graph_texts().SelectChannel : CString());
+    if (record_ == nullptr || !record_->IsIdle()) {
+        set_left_right_hint(CString());
+        return;
+    }
+    const bool back = CanScrollBack(), forward = CanScrollForward();
+    bar.SetButton(11, &img.left, &empty_text(), back);
+    bar.SetButton(10, &img.right, &empty_text(), forward);
+    set_left_right_hint(back || forward ? k2210::graph_texts().Cursor : CString());
+}
+
+void LayerWndRecPreview::UpdateVolumeHints() {
+    const k2210::AudioVolume& level = k2210::audio_volume();
+    if (level.IsClipping()) {
+        set_left_right_hints(k2210::stethoscope_texts().Volume, k2210::error_texts().Overload);
+        return;
+    }
+    CString value;
+    value.Format(L"%d", level.Level() + 50);
+    set_left_right_hints(k2210::stethoscope_texts().Volume, value);
+}
+
 void LayerWndRecPreview::NextChannel() {
     if (!HasNextChannel()) return;
     record_->NextChannel();
@@ -173,15 +234,20 @@ void LayerWndRecPreview::SetActive(bool active, bool focused) {
     if (active == active_ && focused == focused_) return;
     active_ = active;
     focused_ = focused;
-    Rebuild();
+    if (active_ && focused_) UpdateSoftButtons();
+    RenderBase();
+    RenderOverlay();
+    Repaint();
 }
 
 void LayerWndRecPreview::Refresh() {
+    if (active_) UpdateSoftButtons();
     RenderOverlay();
     Repaint();
 }
 
 void LayerWndRecPreview::Rebuild() {
+    if (active_) UpdateSoftButtons();
     RenderBase();
     RenderOverlay();
     Repaint();
@@ -214,7 +280,7 @@ void LayerWndRecPreview::RenderBase() {
         CString c;
         const COLORREF curve = d->kind == ChannelEntry::kTacho ? colours.tacho
                                                                 : colours.signal[static_cast<std::size_t>(d->channel) % 4].colour;
-        const CString name = d->kind == ChannelEntry::kTacho ? CString(L"Speed")
+        const CString name = d->kind == ChannelEntry::kTacho ? k2210::common_texts().Speed
                              : d->kind == ChannelEntry::kDc  ? format_dc_channel_name(d->channel)
                                                              : format_channel_name(d->channel);
         c.Format(L"%s - %s ", record_->name.c_str(), name.GetString());
@@ -301,6 +367,7 @@ void LayerWndRecPreview::MoveToPoint(CPoint p) {
     const std::int64_t block = record_->Reader().BlockOfPoint(index);
     record_->SetPosition(static_cast<std::uint64_t>(std::clamp(block, firstPoint_, lastPoint_)));
     Refresh();
+    notify_keyboard_panel();
 }
 
 void LayerWndRecPreview::OnLButtonDown(UINT, CPoint p) {

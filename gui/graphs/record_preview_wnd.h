@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/framework/ftion.h"
 #include "gui/graphs/signal_window.h"
 #include "host/ui/wnd.h"
 
@@ -45,6 +46,11 @@ private:
 
 class LayerWndRecPreview : public LayerWnd {
 public:
+    // The commands the owner binds to its keys, called with the key panel's repeat count.
+    enum Command { kScrollBack, kScrollForward, kPreviousChannel, kNextChannel, kNothing1, kNothing2, kCommands };
+
+    LayerWndRecPreview();
+    BOOL DestroyWindow() override;
     BOOL Attach(RecordFile* record, CWnd* parent, const RECT& rect, UINT id);
     void NextChannel();
     void PreviousChannel();
@@ -53,13 +59,25 @@ public:
     void SetActive(bool active, bool focused);
     void Refresh();
     void Rebuild();
+    // The arrow keys of the screen bar (page 0) and their hints.
+    void UpdateSoftButtons();
+    // The hints between Left and Right show the playback volume (or its overload).
+    void UpdateVolumeHints();
+    Ftion* GetCommand(int i) { return i >= 0 && i < kCommands ? &commands_[i] : nullptr; }
 
     bool CanScrollBack() const;
     bool CanScrollForward() const;
     bool HasNextChannel() const;
     bool HasPreviousChannel() const;
     bool HasOtherChannel() const { return HasNextChannel() || HasPreviousChannel(); }
+    // Without a record or while playing the keys set the volume, else they move the position.
+    bool CanLeftKey() const;
+    bool CanRightKey() const;
     bool IsActive() const { return active_; }
+    // The owner's other keys never apply to the preview.
+    bool AlwaysTrue() const { return true; }
+    bool CanZoomIn() const { return false; }
+    bool CanZoomOut() const { return false; }
     bool IsFocused() const { return focused_; }
     // The position and the last index the keys and clicks move between
     // (blocks of the record, the unit its playback position counts in).
@@ -80,10 +98,14 @@ private:
     void RenderOverlay();
     void MoveToPoint(CPoint p);
     void Repaint();
+    void ScrollBackKey();
+    void ScrollForwardKey();
+    void Nothing() {}
 
     RecordFile* record_ = nullptr;
     SignalWindowProporcional plotWindow_;
     CRect textRect_;
     std::int64_t firstPoint_ = 0, lastPoint_ = 0;
     bool active_ = false, focused_ = false, timerOn_ = false;
+    FtionVoid<LayerWndRecPreview> commands_[kCommands];
 };

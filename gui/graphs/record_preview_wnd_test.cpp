@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "gui/framework/app_messages.h"
+#include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/record_preview_wnd_demo.h"
+#include "measure/sources/sound/audio_out.h"
 #include "project/recorder/record_file.h"
 #include "project/recorder/record_file_test_util.h"
 #include "testsupport/temp_dir_test.h"
@@ -144,6 +150,163 @@ TEST_F(RecordPreviewTest, WithoutChannelsOnlyTheFrameAndBackgroundAreDrawn) {
     }
     EXPECT_TRUE(reason);
     none.DestroyWindow();
+}
+
+TEST_F(RecordPreviewTest, AnActivePreviewMovesToTheClickedAndDraggedPointOnlyWhileStopped) {
+    ASSERT_TRUE(Attach());
+    preview.SetActive(true, true);
+    const CRect plot = preview.Plot().plotRect;
+    const int y = plot.CenterPoint().y;
+    ht::click(&preview, CPoint((plot.left + plot.right) / 2, y));
+    ht::run_until_idle();
+    EXPECT_EQ(preview.Position(), 20);
+    // A move without the button does nothing; with it the position follows.
+    ht::mouse_move(&preview, CPoint(plot.left + 1, y));
+    ht::run_until_idle();
+    EXPECT_EQ(preview.Position(), 20);
+    ht::mouse_down(&preview, CPoint(plot.right - 1, y));
+    ht::mouse_move(&preview, CPoint(plot.left, y), MK_LBUTTON);
+    ht::mouse_up(&preview, CPoint(plot.left, y));
+    ht::run_until_idle();
+    EXPECT_EQ(preview.Position(), 0);
+    // The marker and the time follow the position.
+    EXPECT_TRUE(HasText(L"00:00:00 / 00:00:00"));
+    // While the record plays a click leaves the position alone.
+    ASSERT_TRUE(record.StartReading(0));
+    ht::click(&preview, CPoint(plot.right - 1, y));
+    ht::run_until_idle();
+    record.StopReading();
+    EXPECT_EQ(preview.Position(), 0);
+}
+
+TEST_F(RecordPreviewTest, TheBoundCommandsScrollAndStepWithTheKeyRepeatCount) {
+    ASSERT_TRUE(Attach());
+    key_repeat_count() = 0;
+    preview.GetCommand(LayerWndRecPreview::kScrollForward)->Call();
+    EXPECT_EQ(preview.Position(), 1);
+    // From the eleventh repeated run on, steps grow (here one block a pixel).
+    key_repeat_count() = 20;
+    preview.GetCommand(LayerWndRecPreview::kScrollForward)->Call();
+    EXPECT_EQ(preview.Position(), 4);
+    preview.GetCommand(LayerWndRecPreview::kScrollBack)->Call();
+    EXPECT_EQ(preview.Position(), 1);
+    key_repeat_count() = 0;
+    const ChannelEntry* start = record.GetChannel();
+    preview.GetCommand(LayerWndRecPreview::kNextChannel)->Call();
+    EXPECT_NE(record.GetChannel(), start);
+    preview.GetCommand(LayerWndRecPreview::kPreviousChannel)->Call();
+    EXPECT_EQ(record.GetChannel(), start);
+    EXPECT_TRUE(preview.GetCommand(LayerWndRecPreview::kNothing1)->CallBool());
+    EXPECT_TRUE(preview.GetCommand(LayerWndRecPreview::kNothing2)->CallBool());
+    EXPECT_EQ(preview.GetCommand(LayerWndRecPreview::kCommands), nullptr);
+    EXPECT_TRUE(preview.GetCommand(LayerWndRecPreview::kScrollBack)->repeatable);
+    EXPECT_TRUE(preview.AlwaysTrue());
+    EXPECT_FALSE(preview.CanZoomIn() || preview.CanZoomOut());
+}
+
+// The preview on the themed main window with the soft keys and their hints.
+class RecordPreviewKeysTest : public instrument_keys_testing::KeysTest {
+protected:
+    void SetUp() override {
+        KeysTest::SetUp();
+        StartSoftKeys();
+        k2210::audio_volume().SetLevel(0);
+        k2210::audio_volume().SetClipping(false);
+    }
+    void TearDown() override {
+        preview.DestroyWindow();
+        record.Close();
+        k2210::audio_volume().SetLevel(0);
+        k2210::audio_volume().SetClipping(false);
+        KeysTest::TearDown();
+    }
+    void Open(const DemoRecordSpec& spec) {
+        ASSERT_TRUE(write_demo_record(P(), L"demo", spec));
+        ASSERT_TRUE(record.Open(P(), L"demo", true));
+        record.Reader().WaitIdle();
+        ASSERT_TRUE(preview.Attach(&record, main_.get(), CRect(0, 0, 500, 100), 9));
+        ht::run_until_idle();
+    }
+    static const SoftKeyRecord& Key(int i) { return screen_bar().record(i); }
+    static CString Hint(int i) {
+        const MyStaticDisplay& h = arrow_hints()[static_cast<std::size_t>(i)];
+        return h.GetSafeHwnd() && h.IsWindowVisible() ? h.text() : CString();
+    }
+    bool HasCaption(const std::wstring& part) {
+        for (const auto& t : ht::texts(&preview))
+            if (t.text.find(part) != std::wstring::npos) return true;
+        return false;
+    }
+    RecordFile record;
+    LayerWndRecPreview preview;
+};
+
+TEST_F(RecordPreviewKeysTest, ActivationGivesTheArrowKeysTheirStatesAndHints) {
+    Open(DemoRecordSpec{});
+    preview.SetActive(true, true);
+    // The speed channel comes first, the first AC channel is shown: both ways are open.
+    EXPECT_TRUE(Key(14).enabled);
+    EXPECT_TRUE(Key(13).enabled);
+    EXPECT_EQ(Key(14).picture, &soft_key_images().up);
+    EXPECT_EQ(Hint(3), CString(L"Select Ch."));
+    EXPECT_FALSE(Key(11).enabled);  // at the start
+    EXPECT_TRUE(Key(10).enabled);
+    EXPECT_EQ(Key(10).picture, &soft_key_images().right);
+    EXPECT_EQ(Hint(0), CString(L"Cursor"));
+    preview.ScrollForward(0);
+    EXPECT_TRUE(Key(11).enabled);
+    // While the record plays the position keys have no hint.
+    ASSERT_TRUE(record.StartReading(0));
+    preview.Refresh();
+    EXPECT_EQ(Hint(0), CString());
+    EXPECT_FALSE(preview.CanScrollBack());
+    record.StopReading();
+    // Destroying the preview takes the hints away.
+    preview.DestroyWindow();
+    EXPECT_EQ(Hint(0), CString());
+    EXPECT_EQ(Hint(3), CString());
+}
+
+TEST_F(RecordPreviewKeysTest, WithOneChannelBothChannelKeysAreOffAndTheirHintEmpty) {
+    DemoRecordSpec one;
+    one.acChannels = 1;
+    one.speed = false;
+    Open(one);
+    preview.SetActive(true, true);
+    EXPECT_FALSE(preview.HasOtherChannel());
+    EXPECT_FALSE(Key(14).enabled);
+    EXPECT_FALSE(Key(13).enabled);
+    EXPECT_EQ(Hint(3), CString());
+    EXPECT_TRUE(HasCaption(L"demo - "));
+}
+
+TEST_F(RecordPreviewKeysTest, VolumeHintsAndTheLeftAndRightKeysFollowTheAudioLevel) {
+    Open(DemoRecordSpec{});
+    // Stopped: the keys move the position.
+    EXPECT_FALSE(preview.CanLeftKey());
+    EXPECT_TRUE(preview.CanRightKey());
+    ASSERT_TRUE(record.StartReading(0));
+    struct Case {
+        int level;
+        bool left, right;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{0, true, true, L"50"}, Case{100, false, true, L"150"}, Case{-50, true, false, L"0"},
+                          Case{-49, true, true, L"1"}}) {
+        k2210::audio_volume().SetLevel(c.level);
+        EXPECT_EQ(preview.CanLeftKey(), c.left) << c.level;
+        EXPECT_EQ(preview.CanRightKey(), c.right) << c.level;
+        preview.UpdateVolumeHints();
+        EXPECT_EQ(Hint(1), CString(L"Volume"));
+        EXPECT_EQ(Hint(2), CString(c.text));
+    }
+    k2210::audio_volume().SetClipping(true);
+    preview.UpdateVolumeHints();
+    EXPECT_EQ(Hint(2), CString(L"overload"));
+    record.StopReading();
+    // Out-of-range levels are ignored.
+    k2210::audio_volume().SetLevel(101);
+    EXPECT_EQ(k2210::audio_volume().Level(), -49);
 }
 
 }  // namespace

@@ -189,6 +189,23 @@ TEST_F(Drawing, TextIsRecordedWhereItLands) {
     EXPECT_EQ(recs[2].text, L"Save");
 }
 
+// A shape that runs far past the edges is hidden by a fill of the whole surface (what the
+// surface shows of it is covered), but not by a fill of only a part of it.
+TEST_F(Drawing, AFillOverTheWholeSurfaceHidesShapesReachingBeyondIt) {
+    Canvas c(200, 100);
+    CRect all(0, 0, 200, 100);
+    c.dc.MoveTo(50, -9000);
+    c.dc.LineTo(50, 9000);
+    ASSERT_EQ(c.bmp.surface()->records_in(all).size(), 2u);  // the first fill and the line
+    CRect half(0, 0, 100, 50);
+    c.dc.FillSolidRect(&half, RGB(0, 0, 0));
+    EXPECT_EQ(c.bmp.surface()->records_in(all).size(), 3u);
+    c.dc.FillSolidRect(&all, RGB(0, 0, 0));
+    const auto left = c.bmp.surface()->records_in(CRect(-20000, -20000, 20000, 20000));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].kind, DrawRecord::Fill);
+}
+
 TEST_F(Drawing, MultiLineAndWordBreak) {
     Canvas c(200, 200);
     CRect r(0, 0, 60, 200);

@@ -53,9 +53,18 @@ void Surface::record(DrawRecord r) {
 void Surface::cover(const RECT& area) {
     if (!g_recording) return;
     std::lock_guard<std::mutex> lk(rec_mu_);
+    // Only the part of a shape on the surface can be seen: a line or curve that runs far
+    // beyond the edges (a zoomed plot) is hidden once its visible part is covered, so
+    // repainted layers do not pile up records.
+    const CRect bounds(0, 0, w_, h_);
     std::erase_if(records_, [&](const DrawRecord& r) {
-        return r.rect.left >= area.left && r.rect.top >= area.top && r.rect.right <= area.right &&
-               r.rect.bottom <= area.bottom;
+        CRect seen = r.rect;
+        if (!seen.IsRectEmpty()) {
+            CRect inside;
+            if (::IntersectRect(&inside, &seen, &bounds)) seen = inside;
+        }
+        return seen.left >= area.left && seen.top >= area.top && seen.right <= area.right &&
+               seen.bottom <= area.bottom;
     });
 }
 

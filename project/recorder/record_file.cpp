@@ -446,7 +446,10 @@ const ChannelEntry* RecordFile::GetChannel() {
 }
 
 bool RecordFile::GetChannelScale(double& factor, double& offset, std::wstring& unit) {
-    const ChannelEntry* e = GetChannel();
+    return GetChannelScale(GetChannel(), factor, offset, unit);
+}
+
+bool RecordFile::GetChannelScale(const ChannelEntry* e, double& factor, double& offset, std::wstring& unit) const {
     factor = 1.0;
     offset = 0.0;
     unit.clear();

@@ -142,6 +142,8 @@ public:
     const ChannelEntry* GetChannelAt(std::size_t row) const { return reader_.GetEntry(row); }
     // Factor and offset from the recorded values to the setup copy's, and its unit.
     bool GetChannelScale(double& factor, double& offset, std::wstring& unit);
+    // The same for any entry of the preview (the overview scales every channel).
+    bool GetChannelScale(const ChannelEntry* entry, double& factor, double& offset, std::wstring& unit) const;
     void LoadPreviewIfEmpty();
     RecordPreviewReader& Reader() { return reader_; }
 

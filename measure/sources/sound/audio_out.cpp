@@ -43,7 +43,7 @@ int AudioVolume::Level() const {
 }
 
 void AudioVolume::SetLevel(int level) {
-    if (level < -50 || level > 100) return;
+    if (level < kMinLevel || level > kMaxLevel) return;
     std::lock_guard g(lock_);
     level_ = level;
 }

@@ -41,6 +41,8 @@ struct AudioError {
 // output and the screens that show and change them.
 class AudioVolume {
 public:
+    static constexpr int kMinLevel = -50, kMaxLevel = 100;
+
     int Level() const;
     // Ignored outside -50..100.
     void SetLevel(int level);

@@ -1,0 +1,126 @@
+// The record previews over a small recording written for the pictures: the
+// one-channel strip at the top of the work area (active, inactive, while the
+// record plays) and the overview of all channels in each of its arrow modes.
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/shots/shot_registry.h"
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/record_overview_wnd.h"
+#include "gui/graphs/record_preview_wnd.h"
+#include "gui/graphs/record_preview_wnd_demo.h"
+#include "host/codepage.h"
+#include "platform/settings/window_geometry.h"
+#include "project/recorder/record_file.h"
+
+namespace {
+
+std::vector<shots::ScreenSize> pc_window() {
+    for (const auto& s : shots::all_sizes())
+        if (s.width == 1280 && s.height == 800) return {s};
+    return {shots::all_sizes().front()};
+}
+
+// Also the instrument's own screen, where the soft keys show what the arrows do.
+std::vector<shots::ScreenSize> with_soft_keys() {
+    std::vector<shots::ScreenSize> sizes = pc_window();
+    for (const auto& s : shots::all_sizes())
+        if (s.layoutType == 0) sizes.push_back(s);
+    return sizes;
+}
+
+// The recordings stay open until the program ends (the windows of a shot point to them), in a
+// folder of this process that goes with them.
+struct DemoRecords {
+    std::filesystem::path folder;
+    std::deque<std::unique_ptr<RecordFile>> open;
+    DemoRecords() {
+        std::error_code ec;
+        folder = std::filesystem::temp_directory_path(ec) / ("k2_shots_records_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder, ec);
+    }
+    ~DemoRecords() {
+        open.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+RecordFile* open_demo_record() {
+    static DemoRecords records;
+    const std::wstring dir = host::from_utf8(records.folder.string());
+    const std::wstring name = L"Pump 3 run-up";
+    if (!std::filesystem::exists(records.folder / host::to_utf8(name)) && !write_demo_record(dir, name)) return nullptr;
+    auto record = std::make_unique<RecordFile>();
+    if (!record->Open(dir, name, true)) return nullptr;
+    record->Reader().WaitIdle();
+    records.open.push_back(std::move(record));
+    return records.open.back().get();
+}
+
+// The screen colour and the work area behind, the soft keys with their arrow hints.
+void screen_behind(shots::ShotContext& c) {
+    CRect client;
+    c.main.GetClientRect(&client);
+    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
+        dc.FillSolidRect(&r, theme::screenColor);
+        const CRect work(theme::workArea);
+        dc.FillRect(&work, &theme::screenBackgroundBrush);
+    });
+    install_instrument_keys(&c.main, window_geometry().layoutType >= 2);
+    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// The strip as a graph host makes it: across the work area, a few text lines high.
+LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playing) {
+    screen_behind(c);
+    RecordFile* record = open_demo_record();
+    if (record == nullptr) return nullptr;
+    record->SetPosition(record->Reader().BlockCount() * 2 / 5);
+    const CRect work(theme::workArea);
+    const int h = theme::textHeight * window_geometry().recPreviewHeight;
+    auto& strip = c.Keep(std::make_unique<LayerWndRecPreview>());
+    strip.Attach(record, &c.main, CRect(work.left, work.top, work.right, work.top + h), 1);
+    strip.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (playing) record->StartReading(0);
+    strip.SetActive(active, active);
+    strip.Rebuild();
+    if (playing) record->StopReading();
+    return &strip;
+}
+
+// The overview over the work area in arrow mode `mode`; mode 2 over a zoomed-in part, where
+// paging acts.
+void overview(shots::ShotContext& c, int mode) {
+    screen_behind(c);
+    RecordFile* record = open_demo_record();
+    if (record == nullptr) return;
+    auto& w = c.Keep(std::make_unique<LayerWndRecPreviewAll>());
+    w.Attach(record, &c.main, CRect(theme::workArea), 1);
+    w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    record->Reader().WaitIdle();
+    w.Rebuild();
+    if (mode == 2) {
+        w.ZoomIn(0);
+        record->Reader().WaitIdle();
+        w.Rebuild();
+        w.ScrollSelectionRight(40);
+    }
+    for (int i = 0; i < mode; ++i) w.NextArrowMode();
+    w.UpdateSoftButtons();
+}
+
+}  // namespace
+
+K2_SHOT("record_preview_active", with_soft_keys(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
+K2_SHOT("record_preview_inactive", pc_window(), [](shots::ShotContext& c) { preview_strip(c, false, false); });
+K2_SHOT("record_preview_playing", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
+K2_SHOT("record_overview_selection", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 0); });
+K2_SHOT("record_overview_zoom", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 1); });
+K2_SHOT("record_overview_move", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 2); });

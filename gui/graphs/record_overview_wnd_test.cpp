@@ -1,0 +1,385 @@
+#include "gui/graphs/record_overview_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
+#include "gui/graphs/record_preview_wnd_demo.h"
+#include "platform/localisation/text_sections.h"
+#include "project/recorder/record_file.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+
+// The overview of a demo recording (four AC channels and the speed, 1 kHz)
+// on the themed main window with the soft keys.
+class RecordOverviewTest : public instrument_keys_testing::KeysTest {
+protected:
+    void SetUp() override {
+        KeysTest::SetUp();
+        StartSoftKeys();
+    }
+    void TearDown() override {
+        overview.DestroyWindow();
+        record.Close();
+        KeysTest::TearDown();
+    }
+    void Open(double seconds = 10.0) {
+        DemoRecordSpec spec;
+        spec.seconds = seconds;
+        ASSERT_TRUE(write_demo_record(P(), L"demo", spec));
+        ASSERT_TRUE(record.Open(P(), L"demo", true));
+        ASSERT_TRUE(overview.Attach(&record, main_.get(), CRect(0, 0, 600, 400), 5));
+        Settle();
+    }
+    // Lets the reader finish loading and the window draw what it loaded.
+    void Settle() {
+        record.Reader().WaitIdle();
+        ht::advance(150);
+        ht::run_until_idle();
+        ASSERT_FALSE(overview.IsPlaying());
+    }
+    std::vector<std::wstring> Texts() {
+        std::vector<std::wstring> all;
+        for (const auto& t : ht::texts(&overview)) all.push_back(t.text);
+        return all;
+    }
+    bool HasText(const std::wstring& part) {
+        for (const auto& t : Texts())
+            if (t.find(part) != std::wstring::npos) return true;
+        return false;
+    }
+    static const SoftKeyRecord& Key(int i) { return screen_bar().record(i); }
+    static CString Hint(int i) {
+        const MyStaticDisplay& h = arrow_hints()[static_cast<std::size_t>(i)];
+        return h.GetSafeHwnd() && h.IsWindowVisible() ? h.text() : CString();
+    }
+    CPoint AtSample(std::int64_t s, int row = 0) {
+        const CRect& plot = overview.Window(row).plotRect;
+        const double f = static_cast<double>(s - overview.LoadedStart()) /
+                         static_cast<double>(overview.LoadedEnd() - overview.LoadedStart());
+        return CPoint(plot.left + static_cast<int>(f * plot.Width() + 0.5), plot.CenterPoint().y);
+    }
+
+    RecordFile record;
+    LayerWndRecPreviewAll overview;
+};
+
+TEST_F(RecordOverviewTest, StartsWithTheMiddleHalfSelectedAndEveryChannelInItsRow) {
+    Open();
+    EXPECT_EQ(overview.FullEnd(), 9999);
+    EXPECT_EQ(overview.MinLength(), 1000);
+    EXPECT_EQ(overview.SelStart(), 2499);
+    EXPECT_EQ(overview.SelEnd(), 7498);
+    std::int64_t from = 0, to = 0;
+    overview.GetSelection(from, to);
+    EXPECT_EQ(from, 12);  // blocks of 200 samples
+    EXPECT_EQ(to, 37);
+    EXPECT_TRUE(HasText(L"Cursor: 00:00:02.499 ("));
+    EXPECT_TRUE(HasText(L"Length: 00:00:05.000"));
+    // The speed first, then the AC channels, each with its value range.
+    ASSERT_EQ(overview.ChannelCount(), 5);
+    EXPECT_EQ(overview.Caption(0).Left(6), CString(L"Speed "));
+    EXPECT_EQ(overview.Caption(1).Left(6), CString(L"AC 1 ("));
+    EXPECT_TRUE(HasText(L"AC 4 ("));
+    // The rows stack below the header without overlapping.
+    for (int i = 1; i < 5; ++i) EXPECT_GT(overview.Window(i).plotRect.top, overview.Window(i - 1).plotRect.bottom);
+    EXPECT_GE(overview.Window(0).plotRect.top, overview.HeaderRect().bottom);
+    // Envelopes and the bracket are drawn.
+    int lines = 0;
+    for (const auto& r : ht::drawing(&overview))
+        if (r.kind == host::ui::DrawRecord::Polyline || r.kind == host::ui::DrawRecord::Line) ++lines;
+    EXPECT_GE(lines, 6);
+    EXPECT_TRUE(overview.SelectionValid());
+}
+
+TEST_F(RecordOverviewTest, ZoomInThenOutRestoresTheRangeAndDoesNothingAtTheEnds) {
+    Open();
+    overview.ZoomOut(0);  // the whole record is loaded: nothing
+    EXPECT_EQ(overview.ZoomDepth(), 0u);
+    overview.ZoomIn(0);
+    EXPECT_EQ(overview.LoadedStart(), 2499);
+    EXPECT_EQ(overview.LoadedEnd(), 7498);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    Settle();
+    EXPECT_TRUE(HasText(L"Cursor: 00:00:02.499"));
+    overview.ZoomIn(0);  // the selection is the loaded range: nothing
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    overview.ZoomOut(0);
+    EXPECT_EQ(overview.LoadedStart(), 0);
+    EXPECT_EQ(overview.LoadedEnd(), 9999);
+    EXPECT_EQ(overview.SelStart(), 2499);
+    EXPECT_EQ(overview.SelEnd(), 7498);
+    EXPECT_EQ(overview.ZoomDepth(), 0u);
+    Settle();
+
+    // Two levels: out of the inner one comes the outer length about the middle.
+    overview.ShrinkSelection(0);
+    overview.ZoomIn(0);
+    Settle();
+    const std::int64_t outerLength = overview.LoadedEnd() - overview.LoadedStart();
+    overview.ShrinkSelection(30);
+    overview.ZoomIn(0);
+    Settle();
+    EXPECT_EQ(overview.ZoomDepth(), 2u);
+    const std::int64_t middle = (overview.LoadedStart() + overview.LoadedEnd()) / 2;
+    overview.ZoomOut(0);
+    EXPECT_EQ(overview.LoadedEnd() - overview.LoadedStart(), outerLength);
+    EXPECT_LE(std::llabs((overview.LoadedStart() + overview.LoadedEnd()) / 2 - middle), 1);
+    EXPECT_TRUE(overview.SelectionValid());
+}
+
+TEST_F(RecordOverviewTest, PagingMovesTheLoadedRangeAndTheSelectionByHalfTheRange) {
+    Open();
+    EXPECT_FALSE(overview.CanPageBack());
+    EXPECT_FALSE(overview.CanPageForward());
+    overview.ZoomIn(0);
+    Settle();
+    overview.PageForward(0);  // half of 4999, within the 2501 samples left
+    EXPECT_EQ(overview.LoadedStart(), 2499 + 2499);
+    EXPECT_EQ(overview.SelStart(), 2499 + 2499);
+    Settle();
+    overview.PageForward(0);  // only 2 samples were left
+    EXPECT_EQ(overview.LoadedEnd(), 9999);
+    EXPECT_EQ(overview.SelEnd(), 9999);
+    Settle();
+    EXPECT_FALSE(overview.CanPageForward());
+    overview.PageBack(0);
+    EXPECT_EQ(overview.LoadedStart(), 5000 - 2499);
+    EXPECT_TRUE(overview.SelectionValid());
+}
+
+TEST_F(RecordOverviewTest, ScrollAndResizeKeepTheShortestLengthInsideTheLoadedRange) {
+    Open();
+    const std::int64_t step = std::max<std::int64_t>(1, 9999 / overview.Window(0).plotRect.Width());
+    overview.ScrollSelectionRight(0);
+    EXPECT_EQ(overview.SelStart(), 2499 + step);
+    EXPECT_EQ(overview.SelEnd(), 7498 + step);
+    overview.ScrollSelectionLeft(0);
+    EXPECT_EQ(overview.SelStart(), 2499);
+    for (int i = 0; i < 200 && overview.CanScrollSelectionRight(); ++i) overview.ScrollSelectionRight(30);
+    EXPECT_EQ(overview.SelEnd(), 9999);
+    EXPECT_GE(overview.SelEnd() - overview.SelStart() + 1, 1000);
+    EXPECT_FALSE(overview.CanScrollSelectionRight());
+    for (int i = 0; i < 200 && overview.CanShrinkSelection(); ++i) overview.ShrinkSelection(30);
+    EXPECT_EQ(overview.SelEnd() - overview.SelStart(), 1000);
+    EXPECT_FALSE(overview.CanShrinkSelection());
+    for (int i = 0; i < 200 && overview.CanScrollSelectionLeft(); ++i) overview.ScrollSelectionLeft(30);
+    EXPECT_EQ(overview.SelStart(), 0);
+    for (int i = 0; i < 200 && overview.CanGrowSelection(); ++i) overview.GrowSelection(30);
+    EXPECT_EQ(overview.SelEnd(), 9999);
+    EXPECT_FALSE(overview.CanGrowSelection());
+    // The whole record selected: nothing to save apart from it.
+    overview.UpdateSoftButtons();
+    EXPECT_FALSE(Key(3).enabled);
+}
+
+TEST_F(RecordOverviewTest, AClickMovesTheNearerEndAndADragFollows) {
+    Open();
+    // Nearer the start (or halfway): the whole selection moves with its start.
+    const CPoint middle = AtSample(4900);
+    const std::int64_t s = overview.PointToSample(middle);
+    ASSERT_LE(std::llabs(s - 2499), std::llabs(s - 7498));
+    ht::click(&overview, middle);
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelStart(), s);
+    EXPECT_EQ(overview.SelEnd() - overview.SelStart(), 7498 - 2499);
+    // Nearer the end: only the end moves, never closer than the shortest length.
+    const std::int64_t start = overview.SelStart();
+    const CPoint nearEnd = AtSample(overview.SelEnd() - 100, 3);
+    ht::mouse_down(&overview, nearEnd);
+    ht::mouse_move(&overview, AtSample(start + 10, 3), MK_LBUTTON);
+    ht::mouse_up(&overview, AtSample(start + 10, 3));
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelStart(), start);
+    EXPECT_EQ(overview.SelEnd(), start + 999);
+    // Outside every row nothing happens.
+    EXPECT_EQ(overview.PointToSample(CPoint(2, 2)), -1);
+    ht::click(&overview, CPoint(2, 2));
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelStart(), start);
+    // A drag of the start to the very end keeps the selection whole.
+    ht::mouse_down(&overview, AtSample(start + 1));
+    ht::mouse_move(&overview, AtSample(9999), MK_LBUTTON);
+    ht::mouse_up(&overview, AtSample(9999));
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelEnd(), 9999);
+    EXPECT_EQ(overview.SelEnd() - overview.SelStart() + 1, 1000);
+}
+
+TEST_F(RecordOverviewTest, AClickExactlyHalfwayMovesTheStart) {
+    Open();
+    // Drag the end to where a pixel lies exactly halfway between the ends.
+    const CRect& plot = overview.Window(0).plotRect;
+    const int y = plot.CenterPoint().y;
+    auto sample = [&](int x) { return overview.PointToSample(CPoint(x, y)); };
+    int endX = -1, midX = -1;
+    for (int e = plot.right - 1; e > plot.left && endX < 0; --e) {
+        const std::int64_t end = sample(e);
+        if (end < overview.SelStart() + 999 || (overview.SelStart() + end) % 2 != 0) continue;
+        for (int m = plot.left; m < e; ++m)
+            if (2 * sample(m) == overview.SelStart() + end) {
+                endX = e;
+                midX = m;
+                break;
+            }
+    }
+    ASSERT_GE(endX, 0);
+    ht::mouse_down(&overview, CPoint(plot.right - 1, y));
+    ht::mouse_move(&overview, CPoint(endX, y), MK_LBUTTON);
+    ht::mouse_up(&overview, CPoint(endX, y));
+    ht::run_until_idle();
+    const std::int64_t start = overview.SelStart(), end = overview.SelEnd();
+    ASSERT_EQ(2 * sample(midX), start + end);
+    ht::click(&overview, CPoint(midX, y));
+    ht::run_until_idle();
+    EXPECT_EQ(overview.SelStart(), sample(midX));
+    EXPECT_EQ(overview.SelEnd(), std::min<std::int64_t>(9999, end + (sample(midX) - start)));
+}
+
+TEST_F(RecordOverviewTest, ARecordWithoutChannelsDrawsNothingAndIgnoresTheKeys) {
+    RecordFile none;
+    LayerWndRecPreviewAll empty;
+    ASSERT_TRUE(empty.Attach(&none, main_.get(), CRect(0, 0, 300, 200), 6));
+    ht::run_until_idle();
+    EXPECT_EQ(empty.ChannelCount(), 0);
+    for (int i = 0; i < LayerWndRecPreviewAll::kCommands; ++i) empty.GetCommand(i)->Call();
+    ht::click(&empty, CPoint(150, 100));
+    ht::run_until_idle();
+    EXPECT_TRUE(empty.SelectionValid());
+    EXPECT_EQ(empty.PointToSample(CPoint(150, 100)), -1);
+    empty.UpdateSoftButtons();
+    EXPECT_FALSE(Key(3).enabled);
+    empty.DestroyWindow();
+}
+
+TEST_F(RecordOverviewTest, TheArrowModesSkipModesWithoutAnActingKeyAndLabelTheKeys) {
+    Open();
+    overview.UpdateSoftButtons();
+    EXPECT_EQ(overview.ArrowMode(), 0);
+    EXPECT_FALSE(Key(0).enabled);
+    EXPECT_TRUE(Key(1).enabled);
+    EXPECT_EQ(Key(1).catalogueText, &k2210::buttons_texts().ArrowSwitch);
+    EXPECT_TRUE(Key(3).enabled);
+    EXPECT_EQ(Key(3).catalogueText, &k2210::buttons_texts().SaveSelectionAs);
+    EXPECT_EQ(Key(14).picture, &soft_key_images().left);
+    EXPECT_EQ(Hint(0), CString(L"Cursor"));
+    EXPECT_EQ(Hint(3), CString(L"Length"));
+    overview.NextArrowMode();
+    EXPECT_EQ(overview.ArrowMode(), 1);
+    EXPECT_TRUE(Key(11).enabled);   // zoom in
+    EXPECT_FALSE(Key(10).enabled);  // the whole record is loaded
+    EXPECT_EQ(Key(14).picture, &soft_key_images().up);
+    EXPECT_EQ(Hint(0), CString(L"Zoom X"));
+    EXPECT_EQ(Hint(3), CString(L"Zoom Y"));
+    // Nothing to page or shift over the whole record: mode 2 is skipped.
+    EXPECT_FALSE(overview.ModeActs(2));
+    overview.NextArrowMode();
+    EXPECT_EQ(overview.ArrowMode(), 0);
+    overview.NextArrowMode();
+    // The keys follow the mode.
+    overview.GetCommand(LayerWndRecPreviewAll::kKeyLeft)->Call();
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    Settle();
+    overview.NextArrowMode();
+    EXPECT_EQ(overview.ArrowMode(), 2);
+    EXPECT_EQ(Hint(0), CString(L"Move X"));
+    EXPECT_TRUE(Key(10).enabled);
+    overview.GetCommand(LayerWndRecPreviewAll::kKeyRight)->Call();
+    EXPECT_GT(overview.LoadedStart(), 2499);
+    // Y: zoomed in, the axes can zoom out and shift again.
+    Settle();
+    overview.GetCommand(LayerWndRecPreviewAll::kZoomYIn)->Call();
+    EXPECT_TRUE(overview.CanZoomYOut());
+    EXPECT_TRUE(overview.CanShiftYUp() || overview.CanShiftYDown());
+    overview.ZoomYOut(0);
+    EXPECT_FALSE(overview.CanZoomYOut());
+    // Destroying the window takes the hints away.
+    overview.DestroyWindow();
+    EXPECT_EQ(Hint(0), CString());
+}
+
+// The commands bound to the key panel's arrows, pressed and held: every fourth auto-repeat runs
+// the command again, the steps grow from the eleventh repeated run on.
+TEST_F(RecordOverviewTest, HeldPanelKeysRepeatTheCommandsOfTheArrowMode) {
+    Open();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    auto bind = [&](UINT vk, int command) {
+        keys.SetKey(KeyboardPanelKeys::KeyIndexOf(vk), nullptr, true, nullptr, overview.GetCommand(command));
+    };
+    bind(VK_LEFT, LayerWndRecPreviewAll::kKeyLeft);
+    bind(VK_RIGHT, LayerWndRecPreviewAll::kKeyRight);
+    bind(VK_TAB, LayerWndRecPreviewAll::kNextArrowMode);
+    auto hold = [&](UINT vk, int repeats) {
+        keys.HandleKey(vk, 1);
+        for (int i = 0; i < repeats; ++i) keys.HandleKey(vk, 1 | CMyButton::kRepeatBit);
+    };
+    const std::int64_t step = 9999 / overview.Window(0).plotRect.Width();
+    hold(VK_RIGHT, 44);  // the press and eleven repeated runs, none accelerated yet
+    EXPECT_EQ(overview.SelStart(), 2499 + 12 * step);
+    hold(VK_LEFT, 60);  // the press and fifteen repeated runs; the fifteenth takes two steps
+    EXPECT_EQ(overview.SelStart(), 2499 + 12 * step - 17 * step);
+    // Tab switches to zooming: Left zooms into the selection once, held or not.
+    hold(VK_TAB, 8);
+    EXPECT_EQ(overview.ArrowMode(), 1);
+    hold(VK_LEFT, 8);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    keys.Reset();
+}
+
+TEST_F(RecordOverviewTest, AShortRecordGetsOneSecondOrAllThereIs) {
+    struct Case {
+        double seconds;
+        std::int64_t minLength, start, end;
+    };
+    for (const Case& c : {Case{1.2, 1000, 200, 1199}, Case{0.4, 400, 0, 399}}) {
+        SCOPED_TRACE(c.seconds);
+        overview.DestroyWindow();
+        record.Close();
+        Open(c.seconds);
+        EXPECT_EQ(overview.MinLength(), c.minLength);
+        EXPECT_EQ(overview.SelStart(), c.start);
+        EXPECT_EQ(overview.SelEnd(), c.end);
+        EXPECT_TRUE(overview.SelectionValid());
+        overview.ShrinkSelection(0);
+        overview.ScrollSelectionRight(0);
+        EXPECT_TRUE(overview.SelectionValid());
+    }
+}
+
+// Any sequence of keys, clicks and drags keeps the selection in order.
+TEST_F(RecordOverviewTest, EveryCommandSequenceKeepsTheSelectionInOrder) {
+    Open();
+    std::mt19937 random(62);
+    std::uniform_int_distribution<int> action(0, LayerWndRecPreviewAll::kCommands + 2);
+    std::uniform_int_distribution<int> repeat(0, 40);
+    const CRect client(0, 0, 600, 400);
+    std::uniform_int_distribution<int> x(client.left, client.right - 1), y(client.top, client.bottom - 1);
+    for (int step = 0; step < 400; ++step) {
+        const int a = action(random);
+        key_repeat_count() = repeat(random);
+        if (a < LayerWndRecPreviewAll::kCommands) {
+            overview.GetCommand(a)->Call();
+        } else if (a == LayerWndRecPreviewAll::kCommands) {
+            ht::click(&overview, CPoint(x(random), y(random)));
+        } else if (a == LayerWndRecPreviewAll::kCommands + 1) {
+            ht::mouse_down(&overview, CPoint(x(random), y(random)));
+            ht::mouse_move(&overview, CPoint(x(random), y(random)), MK_LBUTTON);
+            ht::mouse_up(&overview, CPoint(x(random), y(random)));
+        } else {
+            Settle();
+        }
+        ht::run_until_idle();
+        ASSERT_TRUE(overview.SelectionValid())
+            << "step " << step << " action " << a << ": " << overview.LoadedStart() << " <= " << overview.SelStart()
+            << " .. " << overview.SelEnd() << " <= " << overview.LoadedEnd();
+    }
+    key_repeat_count() = 0;
+}
+
+}  // namespace
