@@ -162,12 +162,12 @@ bool LayerWndRecPreview::HasPreviousChannel() const {
 }
 
 bool LayerWndRecPreview::CanLeftKey() const {
-    if (record_ == nullptr || !record_->IsIdle()) return k2210::audio_volume().Level() < k2210::AudioVolume::kMaxLevel;
+    if (record_ == nullptr || !record_->IsIdle()) return audio_volume().Level() < AudioVolume::kMaxLevel;
     return Position() > 0;
 }
 
 bool LayerWndRecPreview::CanRightKey() const {
-    if (record_ == nullptr || !record_->IsIdle()) return k2210::audio_volume().Level() >= k2210::AudioVolume::kMinLevel + 1;
+    if (record_ == nullptr || !record_->IsIdle()) return audio_volume().Level() >= AudioVolume::kMinLevel + 1;
     return Position() < lastPoint_;
 }
 
@@ -190,7 +190,7 @@ void LayerWndRecPreview::UpdateSoftButtons() {
 }
 
 void LayerWndRecPreview::UpdateVolumeHints() {
-    const k2210::AudioVolume& level = k2210::audio_volume();
+    const AudioVolume& level = audio_volume();
     if (level.IsClipping()) {
         set_left_right_hints(k2210::stethoscope_texts().Volume, k2210::error_texts().Overload);
         return;

@@ -210,14 +210,14 @@ protected:
     void SetUp() override {
         KeysTest::SetUp();
         StartSoftKeys();
-        k2210::audio_volume().SetLevel(0);
-        k2210::audio_volume().SetClipping(false);
+        audio_volume().SetLevel(0);
+        audio_volume().SetClipping(false);
     }
     void TearDown() override {
         preview.DestroyWindow();
         record.Close();
-        k2210::audio_volume().SetLevel(0);
-        k2210::audio_volume().SetClipping(false);
+        audio_volume().SetLevel(0);
+        audio_volume().SetClipping(false);
         KeysTest::TearDown();
     }
     void Open(const DemoRecordSpec& spec) {
@@ -293,20 +293,20 @@ TEST_F(RecordPreviewKeysTest, VolumeHintsAndTheLeftAndRightKeysFollowTheAudioLev
     };
     for (const Case& c : {Case{0, true, true, L"50"}, Case{100, false, true, L"150"}, Case{-50, true, false, L"0"},
                           Case{-49, true, true, L"1"}}) {
-        k2210::audio_volume().SetLevel(c.level);
+        audio_volume().SetLevel(c.level);
         EXPECT_EQ(preview.CanLeftKey(), c.left) << c.level;
         EXPECT_EQ(preview.CanRightKey(), c.right) << c.level;
         preview.UpdateVolumeHints();
         EXPECT_EQ(Hint(1), CString(L"Volume"));
         EXPECT_EQ(Hint(2), CString(c.text));
     }
-    k2210::audio_volume().SetClipping(true);
+    audio_volume().SetClipping(true);
     preview.UpdateVolumeHints();
     EXPECT_EQ(Hint(2), CString(L"overload"));
     record.StopReading();
     // Out-of-range levels are ignored.
-    k2210::audio_volume().SetLevel(101);
-    EXPECT_EQ(k2210::audio_volume().Level(), -49);
+    audio_volume().SetLevel(101);
+    EXPECT_EQ(audio_volume().Level(), -49);
 }
 
 }  // namespace
