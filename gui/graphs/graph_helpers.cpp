@@ -135,15 +135,18 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
                         kHarmonicLines);
 }
 
-void CGraph::DrawMarkerLine(SignalWindowDynamic& w, bool on, int index) {
-    if (!on || buffer_ == nullptr) return;
+void CGraph::DrawMarkerLine(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr) return;
+    const k2210::DataBuffer::Marker marker = buffer_->GetMarker();
+    if (!marker.on) return;
     const k2210::ViewBuffer& v = ViewRec();
-    if (index < v.first || index > v.last) return;
-    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, index);
+    if (marker.index < v.first || marker.index > v.last) return;
+    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, marker.index);
 }
 
-void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index) {
-    const int m = on ? index : 0;
+void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi) {
+    const k2210::DataBuffer::Marker marker = buffer_ != nullptr ? buffer_->GetMarker() : k2210::DataBuffer::Marker{};
+    const int m = marker.on ? marker.index : 0;
     w.xAxis.SetUnitOffset(-m);
     if (m == alignedMarker_) return;
     cursor = std::clamp(m, std::min(lo, hi), std::max(lo, hi));
@@ -164,29 +167,30 @@ void CGraph::DrawChannelMarks(SignalWindowDynamic& w) {
     }
 }
 
-void CGraph::DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks) {
+void CGraph::DrawLabelledMarks(SignalWindowDynamic& w) {
     if (buffer_ == nullptr) return;
     const double step = ViewRec().step;
     if (!(step > 0)) return;
     const double origin = ViewRec().start;
-    for (const auto& entry : marks)
+    for (const auto& entry : buffer_->GetLabelledMarks())
         for (const k2210::GraphMark& mark : entry.second.Marks())
             w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, CString(mark.label.c_str()), mark.flag != 0,
                               false);
 }
 
 void CGraph::DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
-                                    const MarkedColumn& d2, const std::vector<int>& marked) {
-    DrawMarkedValues(w, proportional, {&d1, &d2}, marked);
+                                    const MarkedColumn& d2) {
+    DrawMarkedValues(w, proportional, {&d1, &d2});
 }
 
-void CGraph::DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
-                                    const std::vector<int>& marked) {
-    DrawMarkedValues(proportional, proportional, {&d}, marked);
+void CGraph::DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d) {
+    DrawMarkedValues(proportional, proportional, {&d});
 }
 
 void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
-                              const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked) {
+                              const std::vector<const MarkedColumn*>& columns) {
+    if (buffer_ == nullptr) return;
+    const std::vector<std::int32_t> marked = buffer_->GetMarkedIndexes();
     if (marked.empty()) return;
     const COLORREF colour = graph_colors().textSelected;
     CFont* font = &theme::fontText;

@@ -472,28 +472,37 @@ TEST_F(NavigationTest, LineTwoReadoutsDashOverloadedChannels) {
     SignalWindowDynamic& w = *g.GetSignalWindow();
     const CString unit = L"um";
     auto val = [&](double x) { return format_status_value(x) + L" " + unit; };
+    b->SetCurrentValues({1.5, 2.5, 3.5, 4.5, 0});
     b->GetHeader().SetStatus(1u << 1);  // channel 2 overloads
-    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    g.ReadoutGaps(unit);
     EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: - um; X: - um; Y: - um") << g.Readout2Text().GetString();
     b->GetHeader().SetStatus(0);
-    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    g.ReadoutGaps(unit);
     EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: " + val(2.5) + L"; X: " + val(3.5) + L"; Y: " + val(4.5));
 
     const CString amplitude = format_status_value(w.yAxis.DisplayChain().Apply(2.0));
-    g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+    b->SetCurrentValues({2.0, 30.0, DBL_MAX, DBL_MAX, 0});
+    g.ReadoutOrderTrend(w, L"mm/s");
     EXPECT_EQ(g.Readout2Text(), amplitude + L" mm/s;  " + format_bool_pair3(false) + format_phase(30.0));
     for (std::uint32_t bit : {0u, 1u, 4u}) {
         b->GetHeader().SetStatus(1u << bit);
-        g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+        g.ReadoutOrderTrend(w, L"mm/s");
         EXPECT_EQ(g.Readout2Text(), CString(L"- mm/s;  -\u00b0")) << bit;
     }
     b->GetHeader().SetBit0(true);
-    g.ReadoutPhaseShift(30.0, 0.5, 0.9);
+    b->SetCurrentValues({0.5, 30.0, 0.9, DBL_MAX, 0});  // ratio, phase, coherence
+    g.ReadoutPhaseShift();
     EXPECT_EQ(g.Readout2Text(), L"\u03a6B-\u03a6A: " + format_phase(30.0) + format_bool_pair3(true) + L"; B/A: " +
                                     format_status_value(0.5) + L"; coh: 0.90");
-    g.ReadoutPhaseShift(DBL_MAX, 0.5, DBL_MAX);
+    b->SetCurrentValues({0.5, DBL_MAX, DBL_MAX, DBL_MAX, 0});
+    g.ReadoutPhaseShift();
     EXPECT_EQ(g.Readout2Text().Find(L"\u03a6B-\u03a6A: -"), 0) << g.Readout2Text().GetString();
     EXPECT_EQ(g.Readout2Text().Right(6), CString(L"coh: -"));
+    g.ReadoutBinary();
+    EXPECT_EQ(g.Readout2Text(), CString(L"0"));
+    b->SetCurrentValues({DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, 3});
+    g.ReadoutBinary();
+    EXPECT_EQ(g.Readout2Text(), CString(L"1"));
 }
 
 // --- marker helpers
@@ -517,7 +526,8 @@ TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
     };
     for (const Case& c : {Case{true, 1600, 1}, Case{false, 1600, 0}, Case{true, 2500, 0}, Case{true, 999, 0}}) {
         ClearRecords(g);
-        g.DrawMarkerLine(w, c.on, c.index);
+        b->SetMarker({c.on, c.index});
+        g.DrawMarkerLine(w);
         EXPECT_EQ(lines(), c.lines) << c.on << " " << c.index;
     }
 }
@@ -525,16 +535,19 @@ TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
 TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
     SignalWindowDynamic& w = *g.GetSignalWindow();
     std::int32_t cursor = 5;
-    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    b->SetMarker({true, 5000});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 3200);  // clamped
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -5000.0);
     cursor = 10;
-    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 10);  // the same marker leaves the cursor where the user put it
-    g.AlignToMarker(w, cursor, 0, 3200, true, 300);
+    b->SetMarker({true, 300});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 300);
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -300.0);
-    g.AlignToMarker(w, cursor, 0, 3200, false, 300);
+    b->SetMarker({false, 300});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 0);
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), 0.0);
 }
@@ -560,8 +573,9 @@ TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
 
     std::map<int, k2210::ItemList> labelled;
     labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"BPFO", 1));
+    b->SetLabelledMarks(labelled);
     ClearRecords(g);
-    g.DrawLabelledMarks(w, labelled);
+    g.DrawLabelledMarks(w);
     const DrawRecord* r = FindText(g, L"BPFO");
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(150), 1);
@@ -573,9 +587,10 @@ TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
     const double c[] = {10.0, 20.0, 30.0};
     const CGraph::MarkedColumn d1{a, 3, L"H1"}, d2{c, 3, L"Coh"};
     ClearRecords(g);
-    g.DrawMarkedValuesTable3(w, w, d1, d2, {});
+    g.DrawMarkedValuesTable3(w, w, d1, d2);
     EXPECT_TRUE(Texts(g).empty());
-    g.DrawMarkedValuesTable3(w, w, d1, d2, {2, 0, 7});
+    b->SetMarkedIndexes({2, 0, 7});
+    g.DrawMarkedValuesTable3(w, w, d1, d2);
     for (const wchar_t* t : {L"H1", L"Coh"}) EXPECT_TRUE(HasText(g, t)) << t;
     auto shownY = [&](double v) { return std::wstring(format_status_value(w.yAxis.DisplayChain().Apply(v)).GetString()); };
     auto shownX = [&](double v) { return std::wstring(format_status_value(w.xAxis.DisplayChain().Apply(v)).GetString()); };
@@ -591,7 +606,8 @@ TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
         if (r.kind == DrawRecord::Text && r.text == L"-" && r.rect.top == top) ++dashes;
     EXPECT_EQ(dashes, 2);
     ClearRecords(g);
-    g.DrawMarkedValuesTable2(w, d1, {1});
+    b->SetMarkedIndexes({1});
+    g.DrawMarkedValuesTable2(w, d1);
     EXPECT_TRUE(HasText(g, L"H1"));
     EXPECT_FALSE(HasText(g, L"Coh"));
     EXPECT_TRUE(HasText(g, shownY(2.5)));
