@@ -313,8 +313,12 @@ public:
     // mark colour, the general colour past the third channel.
     void DrawChannelMarks(SignalWindowDynamic& w);
     // The buffer's labelled marks as labelled vertical lines at
-    // (position - x origin) / resolution; the label is the mark's own text.
+    // (position - x origin) / resolution, each labelled by LabelledMarkText.
     void DrawLabelledMarks(SignalWindowDynamic& w);
+    // The fixed label of a mark identifier, in the order of the period lines
+    // (1 "SPEED", 2 "FTF", 3 "BSF2", 4 "BPFO", 5 "BPFI"); identifier 0, or
+    // one the table lacks, gives the mark's own text.
+    static CString LabelledMarkText(std::int32_t id, const std::wstring& own);
     // One value column of a marked-values table: a curve and its name.
     struct MarkedColumn {
         const double* values = nullptr;

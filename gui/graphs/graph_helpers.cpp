@@ -174,8 +174,15 @@ void CGraph::DrawLabelledMarks(SignalWindowDynamic& w) {
     const double origin = ViewRec().start;
     for (const auto& entry : buffer_->GetLabelledMarks())
         for (const k2210::GraphMark& mark : entry.second.Marks())
-            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, CString(mark.label.c_str()), mark.flag != 0,
-                              false);
+            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, LabelledMarkText(mark.kind, mark.label),
+                              mark.flag != 0, false);
+}
+
+CString CGraph::LabelledMarkText(std::int32_t id, const std::wstring& own) {
+    static const wchar_t* const kLabels[] = {L"SPEED", L"FTF", L"BSF2", L"BPFO", L"BPFI"};
+    constexpr std::int32_t kCount = static_cast<std::int32_t>(sizeof(kLabels) / sizeof(kLabels[0]));
+    if (id >= 1 && id <= kCount) return kLabels[id - 1];
+    return CString(own.c_str());
 }
 
 void CGraph::DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,

@@ -571,14 +571,27 @@ TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
     EXPECT_EQ(at[w.XPixel(200)], graph_colors().signal[1].colour);
     EXPECT_EQ(at[w.XPixel(300)], graph_colors().signalGeneral.colour);
 
+    // Identifier 0 and one past the table keep their own text; the others take the fixed label.
     std::map<int, k2210::ItemList> labelled;
-    labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"BPFO", 1));
+    labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"own", 1));
+    labelled[0].Add(k2210::GraphMark(125.0, 1.0, 4, L"ignored", 0));
+    labelled[3].Add(k2210::GraphMark(25.0, 1.0, 1, L"", 0));
+    labelled[3].Add(k2210::GraphMark(175.0, 1.0, 6, L"sixth", 0));
     b->SetLabelledMarks(labelled);
     ClearRecords(g);
     g.DrawLabelledMarks(w);
-    const DrawRecord* r = FindText(g, L"BPFO");
-    ASSERT_NE(r, nullptr);
-    EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(150), 1);
+    struct Case {
+        const wchar_t* text;
+        int index;
+    };
+    for (const Case& c : {Case{L"own", 150}, Case{L"BPFO", 250}, Case{L"SPEED", 50}, Case{L"sixth", 350}}) {
+        const DrawRecord* r = FindText(g, c.text);
+        ASSERT_NE(r, nullptr) << c.text;
+        EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(c.index), 1) << c.text;
+    }
+    EXPECT_FALSE(HasText(g, L"ignored"));
+    EXPECT_EQ(CGraph::LabelledMarkText(2, L""), CString(L"FTF"));
+    EXPECT_EQ(CGraph::LabelledMarkText(-1, L"x"), CString(L"x"));
 }
 
 TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
