@@ -404,6 +404,8 @@ void GraphColors::RebuildTools() {
     solid(faultFreqsBrush, faultFreqs);
     solid(orbitArrowBrush, orbitArrow);
     solid(cascadeCursorBrush, cascadeCursor);
+    pen(tablePen, PS_SOLID, 1, axes);
+    solid(tableBrush, background);
     solid(theme::levelBarOffBrush, shade_colour(background, 40));
 }
 

@@ -44,6 +44,9 @@ struct GraphColors {
         cascadeCursorPenObj;
     CBrush backgroundBrush, graphSelectedBrush, graphNotSelectedBrush, faultFreqsBrush, orbitArrowBrush,
         cascadeCursorBrush;
+    // Text tables over a plot: framed in the axes colour on the graph background.
+    CPen tablePen;
+    CBrush tableBrush;
 
 private:
     // The 19 scheme entries of the file, in the order of their keys.
@@ -104,6 +107,10 @@ struct ProbeFont {
     CSize size;
 };
 inline constexpr const wchar_t* kProbeText = L"888888.888e+888MMM 888888.888e+888M";
+// A table column that holds a value is as wide as this text plus 5 pixels; a
+// table over a plot keeps the row margin free below it.
+inline constexpr const wchar_t* kTableProbeText = L"+8888.88e+888";
+inline constexpr int kRowMargin = 2;
 extern std::array<ProbeFont, 8> probeFonts;
 
 // The list cells' fonts by role.

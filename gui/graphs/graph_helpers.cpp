@@ -185,6 +185,21 @@ CString CGraph::LabelledMarkText(std::int32_t id, const std::wstring& own) {
     return CString(own.c_str());
 }
 
+namespace {
+
+// Holds a table column open to a fixed width; draws nothing.
+class ColumnWidthCell : public Tools::TableCell {
+public:
+    explicit ColumnWidthCell(int width) : width_(width) {}
+    CSize Measure() override { return CSize(width_, 0); }
+    void Draw(CDC&, int, int, int, int) override {}
+
+private:
+    int width_;
+};
+
+}  // namespace
+
 void CGraph::DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
                                     const MarkedColumn& d2) {
     DrawMarkedValues(w, proportional, {&d1, &d2});
@@ -208,11 +223,25 @@ void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic&
     auto through = [](const GraphAxis& axis, double v) {
         return v >= DBL_MAX || v <= -DBL_MAX ? DBL_MAX : axis.DisplayChain().Apply(v);
     };
+    const CRect& r = proportional.plotRect;
+    const int top = r.top + proportional.lineHeight;
+    const int bottom = r.bottom - theme::kRowMargin;
+    CFont* oldFont = m_memDC.SelectObject(font);
+    const int probe = m_memDC.GetTextExtent(CString(theme::kTableProbeText)).cx + 5;
+    const int lineHeight = std::max<int>(m_memDC.GetTextExtent(CString(L"8")).cy, 1);
+    m_memDC.SelectObject(oldFont);
+    // The rows that fit below the header; none: no table.
+    const std::size_t rows = static_cast<std::size_t>(std::max((bottom - top) / lineHeight - 1, 0));
+    if (rows == 0) return;
+    // Every column, the first as the probe says, the value columns alike so that neighbours never touch.
     Tools::Table table;
-    table.Add(cell(GetXUnitText(), DT_LEFT));
+    for (int column = 0; column <= static_cast<int>(columns.size()); ++column)
+        table.PlaceAt(std::make_shared<ColumnWidthCell>(probe), column, 0);
+    table.PlaceAt(cell(GetXUnitText(), DT_LEFT), 0, 0);
     for (const MarkedColumn* c : columns) table.Add(cell(c->name, DT_RIGHT));
     table.NewRow();
-    for (int index : marked) {
+    for (std::size_t i = 0; i < marked.size() && i < rows; ++i) {
+        const int index = marked[i];
         table.Add(cell(format_status_value(through(proportional.xAxis, index)), DT_LEFT));
         for (const MarkedColumn* c : columns) {
             const bool inside = c->values != nullptr && index >= 0 && index < c->count;
@@ -222,8 +251,13 @@ void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic&
         table.NewRow();
     }
     table.Layout();
-    const CRect& r = proportional.plotRect;
-    table.Draw(m_memDC, r.left, r.top + proportional.lineHeight, r.right, r.bottom);
+    const CSize size = table.Measure();
+    CPen* oldPen = m_memDC.SelectObject(&graph_colors().tablePen);
+    CBrush* oldBrush = m_memDC.SelectObject(&graph_colors().tableBrush);
+    m_memDC.Rectangle(r.left, top, r.left + size.cx + 1, std::min(top + size.cy + 1, bottom));
+    m_memDC.SelectObject(oldBrush);
+    m_memDC.SelectObject(oldPen);
+    table.Draw(m_memDC, r.left, top, r.right, bottom);
 }
 
 void CGraph::ResizeView() {

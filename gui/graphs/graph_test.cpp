@@ -618,6 +618,24 @@ TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
     for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
         if (r.kind == DrawRecord::Text && r.text == L"-" && r.rect.top == top) ++dashes;
     EXPECT_EQ(dashes, 2);
+    // Framed with the table pen on the table brush, below the caption line; the
+    // first column as wide as the probe text and 5 pixels.
+    int frames = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Rectangle) continue;
+        ++frames;
+        EXPECT_EQ(r.color, graph_colors().axes);
+        EXPECT_EQ(r.fill, graph_colors().background);
+        EXPECT_EQ(r.rect.left, w.plotRect.left);
+        EXPECT_EQ(r.rect.top, w.plotRect.top + w.lineHeight);
+    }
+    EXPECT_EQ(frames, 1);
+    const DrawRecord* h1 = FindText(g, L"H1");
+    ASSERT_NE(h1, nullptr);
+    CDC probe;
+    probe.CreateCompatibleDC(nullptr);
+    probe.SelectObject(&theme::fontText);
+    EXPECT_GE(h1->rect.left, w.plotRect.left + probe.GetTextExtent(CString(theme::kTableProbeText)).cx + 5);
     ClearRecords(g);
     b->SetMarkedIndexes({1});
     g.DrawMarkedValuesTable2(w, d1);
