@@ -281,9 +281,12 @@ void CGraph::DrawFrame() {
     } else if (active_ && selected_) {
         brush = &graph_colors().graphSelectedBrush;
     }
-    const int w = m_width, h = m_height;
-    const CRect strips[4] = {CRect(0, 0, w, 3), CRect(0, h - 3, w, h), CRect(0, 0, 3, h), CRect(w - 3, 0, w, h)};
-    for (const CRect& s : strips) m_memDC.FillRect(&s, brush);
+    CRgn window;
+    window.CreateRectRgn(0, 0, m_width, m_height);
+    m_memDC.FrameRgn(&window, brush, 3, 3);
+    m_memDC.SelectStockObject(NULL_BRUSH);
+    m_memDC.SelectStockObject(NULL_PEN);
+    m_memDC.SelectStockObject(SYSTEM_FONT);
 }
 
 // --- texts

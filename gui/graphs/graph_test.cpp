@@ -208,15 +208,28 @@ TEST_F(GraphTest, TheBaseRedrawNeverBlanksAGraph) {
 TEST_F(GraphTest, FrameColourFollowsActiveAndSelected) {
     CGraphPlain g;
     Place(g, Buffer({}));
-    auto corner = [&] {
-        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(0, 0, 2, 2)))
-            if (r.kind == DrawRecord::Fill && r.rect.Width() < 10) return r.fill;
-        return COLORREF(0xFFFFFFFF);
+    // The frame is the window's edge, 3 pixels all round: its fills cover the
+    // corners and each side's middle, and stay out of the plot.
+    auto frame = [&] {
+        std::vector<DrawRecord> fills;
+        const COLORREF last = g.BackBuffer().target()->records_in(CRect(0, 0, 1, 1)).back().fill;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Fill && r.fill == last && !(r.rect.left == 0 && r.rect.Width() == 1000 &&
+                                                                  r.rect.Height() == 400))
+                fills.push_back(r);
+        for (const CPoint p : {CPoint(0, 0), CPoint(999, 399), CPoint(2, 200), CPoint(997, 200), CPoint(500, 2),
+                               CPoint(500, 397)}) {
+            bool hit = false;
+            for (const DrawRecord& r : fills) hit = hit || r.rect.PtInRect(p);
+            EXPECT_TRUE(hit) << p.x << "," << p.y;
+        }
+        for (const DrawRecord& r : fills) EXPECT_FALSE(r.rect.PtInRect(CPoint(3, 3)) || r.rect.PtInRect(CPoint(996, 396)));
+        return last;
     };
-    EXPECT_EQ(corner(), graph_colors().graphNotSelected);
+    EXPECT_EQ(frame(), graph_colors().graphNotSelected);
     ClearRecords(g);
     g.SetActiveSelected(true, true);
-    EXPECT_EQ(corner(), graph_colors().graphSelected);
+    EXPECT_EQ(frame(), graph_colors().graphSelected);
 }
 
 // --- navigation
