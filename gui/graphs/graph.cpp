@@ -337,13 +337,11 @@ void CGraph::UpdateTextsFromData() {
 }
 
 bool CGraph::HasProgress() const {
-    // A reading count between the first and the configured number: the
-    // averaging is still running, so the curves say more than a status.
+    // Readings counted or seconds elapsed: the reading holds values, so the
+    // curves say more than a status. A failed reading has neither.
     if (buffer_ == nullptr) return false;
-    std::uint32_t n = 0;
-    if (!buffer_->GetDefinition().GetNumAvg(n) || n <= 1) return false;
-    const std::int32_t done = buffer_->GetHeader().GetAverages();
-    return done > 0 && static_cast<std::uint32_t>(done) < n;
+    const k2210::RecordHeader& h = buffer_->GetHeader();
+    return h.GetAverages() != 0 || h.Get<std::int32_t>(k2210::RecordHeader::kElapsed) != 0;
 }
 
 void CGraph::UpdateProgressText() {

@@ -94,22 +94,24 @@ protected:
 
 // --- the base: title, status, empty graph, frame
 
-TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheAveragingRuns) {
+TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheReadingMadeProgress) {
     struct Case {
         std::uint32_t status;
         double speed;
         std::uint32_t averages;
-        std::int32_t readings;
+        std::int32_t readings, elapsed;
         const wchar_t* text;  // null: curves
     };
     const Case cases[] = {
-        {(1u << 2) | (1u << 4), 25.0, 1, 1, L"ICP error 1"},  // the ICP rule comes first
-        {1u << 7, 0.0, 1, 1, L"No speed"},
-        {1u << 7, 12.0, 1, 1, L"Low speed"},
-        {1u << 0, 25.0, 1, 1, L"overload 1"},
-        {0, 25.0, 1, 1, nullptr},
-        {1u << 7, 0.0, 8, 3, nullptr},         // averaging still runs: curves anyway
-        {1u << 15 | 1u << 7, 0.0, 1, 1, L"Stream error"},
+        {(1u << 2) | (1u << 4), 25.0, 1, 0, 0, L"ICP error 1"},  // the ICP rule comes first
+        {1u << 7, 0.0, 1, 0, 0, L"No speed"},
+        {1u << 7, 12.0, 1, 0, 0, L"Low speed"},
+        {1u << 0, 25.0, 1, 0, 0, L"overload 1"},
+        {0, 25.0, 1, 0, 0, nullptr},
+        {1u << 7, 0.0, 8, 3, 0, nullptr},  // readings counted: curves anyway
+        {1u << 7, 0.0, 1, 1, 0, nullptr},  // even with all averages done
+        {1u << 7, 0.0, 1, 0, 4, nullptr},  // seconds elapsed count as well
+        {1u << 15 | 1u << 7, 0.0, 1, 0, 0, L"Stream error"},
     };
     for (const Case& c : cases) {
         DemoBufferSpec s;
@@ -117,8 +119,10 @@ TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheAveragingRuns) {
         s.speed = c.speed;
         s.averages = c.averages;
         s.readings = c.readings;
+        k2210::DataBuffer* b = Buffer(s);
+        b->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, c.elapsed);
         CountingGraph g;
-        Place(g, Buffer(s));
+        Place(g, b);
         if (c.text == nullptr) {
             EXPECT_GT(g.curves, 0) << c.status;
             continue;
@@ -155,6 +159,7 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     // A status word that clears gives the curves back.
     DemoBufferSpec faulty;
     faulty.status = 1u << 8;
+    faulty.readings = 0;
     CountingGraph f;
     Place(f, Buffer(faulty));
     EXPECT_EQ(f.StatusText(), CString(L"High speed"));
