@@ -101,6 +101,11 @@ void CGraph::SetGraphNumber(int number, const RECT& rect) {
     ShowWindow(SW_SHOW);
 }
 
+CWnd* CGraph::GetHostWindow() const {
+    CWnd* parent = GetParent();
+    return parent != nullptr && parent->class_name() == kGraphHostClass ? parent : nullptr;
+}
+
 void CGraph::HideGraph(int number) {
     number_ = number;
     shown_ = false;

@@ -95,7 +95,10 @@ public:
     void SetFixedTitle(const wchar_t* label);
     void SetActiveSelected(bool active, bool selected);
     void SetHostByte(std::uint8_t value) { hostByte_ = value; }
-    CWnd* GetHostWindow() const { return GetParent(); }
+    // The parent when it is a graph host: a window whose class name is kGraphHostClass.
+    CWnd* GetHostWindow() const;
+    // The class name a graph host creates its window with, so its graphs know it.
+    static constexpr const wchar_t* kGraphHostClass = L"CGraphWnd";
 
     // --- updating and drawing
     void Refresh();

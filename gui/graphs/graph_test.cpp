@@ -187,6 +187,18 @@ TEST_F(GraphTest, EmptyGraphShowsNoDataWithDetailAndUnit) {
     EXPECT_TRUE(Texts(h).empty());
 }
 
+TEST_F(GraphTest, OnlyAGraphHostIsTheHostWindow) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    EXPECT_EQ(g.GetHostWindow(), nullptr);  // a plain parent window
+    CWnd graphHost;
+    graphHost.Create(CGraph::kGraphHostClass, L"graphs", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &canvas.main,
+                     2);
+    CGraphPlain hosted;
+    hosted.AttachBuffer(&graphHost, Buffer({}));
+    EXPECT_EQ(hosted.GetHostWindow(), &graphHost);
+}
+
 TEST_F(GraphTest, LayoutKeepsTheFrameMargins) {
     CGraphPlain g;
     g.rightMargin = 2;
