@@ -355,6 +355,33 @@ TEST_F(NavigationTest, LinkedGraphsFollowWhenAligned) {
     EXPECT_EQ(ov.first, 20);
     EXPECT_EQ(ov.last, 120);
     EXPECT_EQ(ov.spacing, 7);
+    // A linked graph reads the cursor kind, the x scale and the time-axis unit
+    // of the leading one; its other display settings stay its own.
+    k2210::GraphProperties& ap = a.GetBuffer()->GetNode().payload.measurement.graphProperties;
+    k2210::GraphProperties& op = o.GetBuffer()->GetNode().payload.measurement.graphProperties;
+    ap.timeCursorType = 2;
+    ap.axisX = 1;
+    ap.timeAxisUnit = 1;
+    ap.detection = 1;
+    op.detection = 3;
+    a.SyncLinkedGraphs();
+    EXPECT_EQ(op.timeCursorType, 2);
+    EXPECT_EQ(op.axisX, 1);
+    EXPECT_EQ(op.timeAxisUnit, 1);
+    EXPECT_EQ(op.detection, 3);
+    // Another resolution over the same span: the window and the cursor keep their times.
+    DemoBufferSpec coarse = time;
+    coarse.count = 1601;
+    coarse.span = av.step * 3200;
+    CGraphPlain c;
+    Place(c, Buffer(coarse), 0, 4);
+    a.ClearLinkedGraphs();
+    a.AddLinkedGraph(&c);
+    a.SyncLinkedGraphs();
+    const k2210::ViewBuffer& cv = c.GetBuffer()->GetView();
+    EXPECT_EQ(cv.first, 10);
+    EXPECT_EQ(cv.last, 60);
+    EXPECT_EQ(cv.cursor, 20);
     instrument_globals().alignGraphs = false;
 }
 
