@@ -301,10 +301,13 @@ public:
     CString StateFlagText() const;
     void AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status);
     void DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right);
-    void DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled);
+    // Eight lines from the cursor one revolution apart, when the display
+    // settings show the speed's period lines.
+    void DrawRevolutionMarks(SignalWindowDynamic& w);
     // Eight lines from the cursor at the bearing fault frequency the display
-    // settings select (bits 0 to 3 of "bearing faults": cage, rolling element,
-    // outer race, inner race, the first set wins) of the first channel's bearing.
+    // settings' period lines select (FTF: cage, BSF2: twice the rolling
+    // element, BPFO: outer race, BPFI: inner race; the first set wins) of the
+    // first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
     // A vertical marker at the buffer's marker (the trigger position of a
     // time record) when it is set and lies in the visible range.

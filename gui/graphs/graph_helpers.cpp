@@ -111,8 +111,8 @@ void CGraph::DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, con
     m_memDC.SelectObject(old);
 }
 
-void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
-    if (!enabled || buffer_ == nullptr) return;
+void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr || buffer_->GetMeasRecord().graphProperties.periodLines[0] == 0) return;
     const double speed = BufferSpeed();
     const double step = ViewRec().step;
     if (speed <= 0 || step <= 0) return;
@@ -121,12 +121,13 @@ void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
 
 void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry) {
     if (buffer_ == nullptr) return;
-    const std::uint8_t flags = buffer_->GetMeasRecord().graphProperties.bearingFaults;
+    // The period lines after the speed's: FTF, BSF2, BPFO, BPFI; the first set wins.
+    const std::uint8_t* lines = buffer_->GetMeasRecord().graphProperties.periodLines;
     double factor = 0;
-    if (flags & 1) factor = geometry.CageFactor();
-    else if (flags & 2) factor = 2 * geometry.RollingElementFactor();
-    else if (flags & 4) factor = geometry.OuterRaceFactor();
-    else if (flags & 8) factor = geometry.InnerRaceFactor();
+    if (lines[1] != 0) factor = geometry.CageFactor();
+    else if (lines[2] != 0) factor = 2 * geometry.RollingElementFactor();
+    else if (lines[3] != 0) factor = geometry.OuterRaceFactor();
+    else if (lines[4] != 0) factor = geometry.InnerRaceFactor();
     else return;
     const double speed = BufferSpeed();
     const double step = ViewRec().step;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
 #include "core/defs/definition_builders.h"
+#include "core/records/bearing.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_plain.h"
 #include "gui/graphs/graph_test_util.h"
@@ -586,6 +588,66 @@ TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
         b->SetMarker({c.on, c.index});
         g.DrawMarkerLine(w);
         EXPECT_EQ(lines(), c.lines) << c.on << " " << c.index;
+    }
+}
+
+TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
+    // A time signal of a machine at 25 Hz sampled at 2 560 Hz: a revolution is 102.4 samples.
+    DemoBufferSpec time;
+    time.type = 2;
+    time.span = 3200.0 / 2560.0;
+    CGraphPlain g;
+    k2210::DataBuffer* b = Buffer(time);
+    Place(g, b);
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    auto v = [&]() -> k2210::ViewBuffer& { return b->GetView(); };
+    const double revolution = 2560.0 / 25.0;
+    // Vertical lines in the fault colour, by their pixel column.
+    auto columns = [&] {
+        std::vector<int> xs;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Line && r.color == graph_colors().faultFreqs && r.rect.Width() <= 1)
+                xs.push_back(r.rect.left);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        return xs;
+    };
+    k2210::GraphProperties& p = b->GetNode().payload.measurement.graphProperties;
+    v().first = 0;
+    v().last = 3200;
+    v().cursor = 10;
+    k2210::BearingGeometry bearing;
+    bearing.data.flags = 1;  // the stored factors
+    bearing.data.FTF = 0.4;
+    bearing.data.BSF = 2.0;
+    bearing.data.BPFO = 3.0;
+    bearing.data.BPFI = 5.0;
+    // Nothing while the period lines are off.
+    ClearRecords(g);
+    g.DrawRevolutionMarks(w);
+    g.DrawBearingMarks(w, bearing);
+    EXPECT_TRUE(columns().empty());
+    p.periodLines[0] = 1;
+    g.DrawRevolutionMarks(w);
+    std::vector<int> want;
+    for (int n = 1; n <= 8; ++n) want.push_back(w.XPixel(10 + n * revolution));
+    EXPECT_EQ(columns(), want);
+    struct Case {
+        int line;
+        double factor;
+    };
+    for (const Case& c : {Case{1, 0.4}, Case{2, 4.0}, Case{3, 3.0}, Case{4, 5.0}}) {
+        p.periodLines[1] = p.periodLines[2] = p.periodLines[3] = p.periodLines[4] = 0;
+        p.periodLines[c.line] = 1;
+        if (c.line < 4) p.periodLines[4] = 1;  // the first set line wins
+        ClearRecords(g);
+        g.DrawBearingMarks(w, bearing);
+        want.clear();
+        for (int n = 1; n <= 8; ++n) {
+            const int x = w.XPixel(10 + n * revolution / c.factor);
+            if (want.empty() || want.back() != x) want.push_back(x);
+        }
+        EXPECT_EQ(columns(), want) << c.line;
     }
 }
 
