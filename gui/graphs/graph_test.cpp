@@ -848,6 +848,74 @@ TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
     EXPECT_LT(r.Find(L"totRMS"), 0);
 }
 
+TEST_F(GraphTest, PeriodicBandDrawsTheSettingsLinesAndReadsItsRate) {
+    DemoBufferSpec s;
+    s.type = 2;
+    s.count = 2561;
+    s.span = 1.0;  // 2 560 samples a second
+    k2210::DataBuffer* b = Buffer(s);
+    b->GetMeasRecord().graphProperties.timeCursorType = 1;
+    b->GetView().cursor = 100;
+    b->GetView().spacing = 256;  // a tenth of a second: 10 Hz
+    instrument_globals().graphProperties.periodicLines = 5;
+    CGraphPlain g;
+    Place(g, b);
+    const CString r = g.ReadoutText();
+    const CString f = L"; f=" + format_frequency_value(10.0, format_settings::precision_graph(), true) +
+                      format_settings::frequency_symbol() + L"; ";
+    EXPECT_GE(r.Find(f), 0) << r.GetString();
+    // Five period lines after the cursor, in the secondary cursor colour, each spanning the plot.
+    const SignalWindowDynamic& w = *g.GetSignalWindow();
+    int lines = 0;
+    for (const DrawRecord& d : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (d.kind == DrawRecord::Line && d.color == graph_colors().cursorMirrored && d.rect.Height() >= w.plotRect.Height() &&
+            d.rect.left > w.XPixel(100))
+            ++lines;
+    EXPECT_EQ(lines, 5);
+    instrument_globals().graphProperties.periodicLines = 8;
+}
+
+TEST_F(GraphTest, TimeWindowOutlineStartsAtTheTriggerAndKnowsTwoKinds) {
+    DemoBufferSpec s;
+    s.type = 2;
+    s.count = 2561;
+    s.span = 1.0;
+    k2210::DataBuffer* b = Buffer(s);
+    CGraphPlain g;
+    Place(g, b);
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    auto outline = [&] {
+        std::vector<DrawRecord> out;
+        for (const DrawRecord& d : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (d.kind == DrawRecord::Line) out.push_back(d);
+        return out;
+    };
+    TimeWindowSpec spec{1, 100.0f, 200.0f};
+    for (int kind : {0, 1, 4}) {
+        spec.kind = kind;
+        ClearRecords(g);
+        g.DrawTimeWindow(w, &spec, 2560);
+        EXPECT_TRUE(outline().empty()) << kind;
+    }
+    ClearRecords(g);
+    g.DrawTimeWindow(w, nullptr, 2560);
+    EXPECT_TRUE(outline().empty());
+    // Rectangular: 100 ms after the trigger at sample 300, 200 ms long (512 samples).
+    b->SetMarker({true, 300});
+    spec.kind = 2;
+    ClearRecords(g);
+    g.DrawTimeWindow(w, &spec, 2560);
+    const std::vector<DrawRecord> lines = outline();
+    ASSERT_FALSE(lines.empty());
+    int left = 20000, right = -20000;
+    for (const DrawRecord& d : lines) {
+        left = std::min<int>(left, d.rect.left);
+        right = std::max<int>(right, d.rect.right - 1);
+    }
+    EXPECT_EQ(left, w.XPixel(300 + 256));
+    EXPECT_EQ(right, w.XPixel(300 + 256 + 512));
+}
+
 TEST_F(GraphTest, TimeAxisUnitFollowsTheMeasurementTime) {
     struct Case {
         std::uint32_t samples;
