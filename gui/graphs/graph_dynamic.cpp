@@ -117,6 +117,9 @@ void CGraphDynamicTimeOrbit::BandWiden(int level) {
 }
 
 double CGraphDynamicTimeOrbit::AbscissaDisplayValue(const SignalWindowDynamic& window, int index) const {
+    // An axis with a value creator of its own (degrees from the tacho marks) reads in its scale.
+    const AxisTicks& ticks = window.xAxis.Ticks();
+    if (ticks.GetCreator() != nullptr) return ticks.CreatorValue(index);
     return window.xAxis.DisplayChain().Apply(index);
 }
 

@@ -916,6 +916,23 @@ TEST_F(GraphTest, TimeWindowOutlineStartsAtTheTriggerAndKnowsTwoKinds) {
     EXPECT_EQ(right, w.XPixel(300 + 256 + 512));
 }
 
+TEST_F(GraphTest, AbscissaReadsInTheAxisCreatorsScale) {
+    struct Doubling : AxeValuesCreator {
+        std::vector<TickLabel> CreateLabels(CDC&, const GraphAxis&, double, double) override { return {}; }
+        double ScaleValue(double x) override { return 2 * x; }
+        double InverseScaleValue(double x) override { return x / 2; }
+    };
+    DemoBufferSpec s;
+    s.type = 2;
+    CGraphPlain g;
+    Place(g, Buffer(s));
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), w.xAxis.DisplayChain().Apply(40));
+    w.xAxis.Ticks().SetCreator(std::make_unique<Doubling>());
+    EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), 80.0);
+    w.xAxis.Ticks().SetCreator(nullptr);
+}
+
 TEST_F(GraphTest, TimeAxisUnitFollowsTheMeasurementTime) {
     struct Case {
         std::uint32_t samples;
