@@ -71,6 +71,8 @@ inline constexpr const wchar_t* kKeyFace = L"Roboto Condensed";
 
 extern COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
     polarLine, polarGrid, screenBackground, dialogBackground, calcMuted, calcLight, calcDark, valuesLine;
+// The frame colour as a brush, for frames drawn around a region.
+extern CBrush dialogFrameBrush;
 extern CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 extern CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
