@@ -414,7 +414,10 @@ bool CGraph::ShowProperties() {
             *second = d.secondCursor;
             ClampSecondCursor();
         }
+        // The dialog's record: its definition, and its display settings when they changed.
         buffer_->SetDefinition(d.measurement.definition, false);
+        if (d.measurement.graphProperties != buffer_->GetMeasRecord().graphProperties)
+            buffer_->SetNodeExtras(d.measurement.graphProperties);
         UpdateAfterData();
         UpdateKindState();
         if (shown_) {

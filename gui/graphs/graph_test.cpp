@@ -1001,13 +1001,17 @@ TEST_F(GraphTest, PropertiesHandOverAppliesOnlyWhenConfirmed) {
         EXPECT_EQ(d.dataEnd, 3200);
         d.cursorChanged = true;
         d.cursor = 777;
+        d.measurement.graphProperties.spectrumCursorType = 2;
         return runs == 1 ? 0 : 1;
     };
     const int before = b->GetView().cursor;
     EXPECT_FALSE(g.ShowProperties());
     EXPECT_EQ(b->GetView().cursor, before);
+    EXPECT_EQ(b->GetMeasRecord().graphProperties.spectrumCursorType, 0);
     EXPECT_TRUE(g.ShowProperties());
     EXPECT_EQ(b->GetView().cursor, 777);
+    // The display settings the dialog changed are the buffer's now.
+    EXPECT_EQ(b->GetMeasRecord().graphProperties.spectrumCursorType, 2);
     graph_properties_runner() = nullptr;
 }
 
