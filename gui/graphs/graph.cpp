@@ -337,6 +337,8 @@ void CGraph::UpdateTextsFromData() {
     if (unit == nullptr) noUnit_ = true;
     if (noUnit_) unitText_.Empty();
     else unitText_ = unit_label(unit);
+    // A density's x axis counts its values, in the measured unit.
+    if (const k2210::Unit* density = def.GetDensityUnit()) xUnitText_ = unit_label(density);
     UpdateProgressText();
     UpdateSpeedText();
 }

@@ -23,6 +23,7 @@
 #include "platform/format/duration_text.h"
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
+#include "platform/numeric/unit_scaling.h"
 
 using host::ui::DrawRecord;
 
@@ -199,6 +200,20 @@ TEST_F(GraphTest, OnlyAGraphHostIsTheHostWindow) {
     CGraphPlain hosted;
     hosted.AttachBuffer(&graphHost, Buffer({}));
     EXPECT_EQ(hosted.GetHostWindow(), &graphHost);
+}
+
+TEST_F(GraphTest, ADensityCountsItsXAxisInTheMeasuredUnit) {
+    DemoBufferSpec s;
+    s.type = 34;
+    s.count = 64;
+    k2210::DataBuffer* b = Buffer(s);
+    ASSERT_NE(b, nullptr);
+    const k2210::Unit* unit = b->GetDefinition().GetDensityUnit();
+    ASSERT_NE(unit, nullptr);
+    CGraphPlain g;
+    Place(g, b);
+    EXPECT_FALSE(g.GetXUnitText().IsEmpty());
+    EXPECT_EQ(std::wstring(g.GetXUnitText().GetString()), std::wstring(unit_label(unit).GetString()));
 }
 
 TEST_F(GraphTest, LayoutKeepsTheFrameMargins) {
