@@ -16,6 +16,12 @@ bool missing(double v) { return v >= DBL_MAX || v == FLT_MAX || v <= -DBL_MAX; }
 // A value through an axis' display chain; a missing value stays missing.
 double shown(const GraphAxis& axis, double v) { return missing(v) ? DBL_MAX : axis.DisplayChain().Apply(v); }
 
+// A time as the x axis shows it: in its value creator's own scale when it has one.
+double shown_time(const GraphAxis& axis, double x) {
+    if (axis.Ticks().GetCreator() != nullptr) return missing(x) ? DBL_MAX : axis.Ticks().CreatorValue(x);
+    return shown(axis, x);
+}
+
 }  // namespace
 
 void CGraph::ReadoutXY(SignalWindowDynamic& w, double x, double y, const CString& xLabel, const CString& yLabel) {
@@ -77,13 +83,13 @@ void CGraph::ReadoutPhase(SignalWindowDynamic& w, double phase, const CString& l
 }
 
 void CGraph::ReadoutTime(SignalWindowDynamic& w, double x, double y, const CString& label) {
-    readout1_.Format(L"t=%s; %s=%s", format_value_4(shown(w.xAxis, x)).GetString(), label.GetString(),
+    readout1_.Format(L"t=%s; %s=%s", format_value_4(shown_time(w.xAxis, x)).GetString(), label.GetString(),
                      format_status_value(shown(w.yAxis, y)).GetString());
 }
 
 void CGraph::ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                                const CString& label) {
-    readout1_.Format(L"t=%s; %s=%s; totRMS=%s; tot0P=%s", format_value_4(shown(w.xAxis, x)).GetString(),
+    readout1_.Format(L"t=%s; %s=%s; totRMS=%s; tot0P=%s", format_value_4(shown_time(w.xAxis, x)).GetString(),
                      label.GetString(), format_status_value(shown(w.yAxis, y)).GetString(),
                      format_status_value(shown(w.yAxis, totalRms)).GetString(),
                      format_status_value(shown(w.yAxis, totalPeak)).GetString());

@@ -945,6 +945,10 @@ TEST_F(GraphTest, AbscissaReadsInTheAxisCreatorsScale) {
     EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), w.xAxis.DisplayChain().Apply(40));
     w.xAxis.Ticks().SetCreator(std::make_unique<Doubling>());
     EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), 80.0);
+    g.ReadoutTime(w, 40, 1.0, L"Y");
+    EXPECT_EQ(g.ReadoutText().Find(L"t=80; Y="), 0) << g.ReadoutText().GetString();
+    g.ReadoutTimeTotals(w, 41, 1.0, 1.0, 1.0, L"Y");
+    EXPECT_EQ(g.ReadoutText().Find(L"t=82; Y="), 0) << g.ReadoutText().GetString();
     w.xAxis.Ticks().SetCreator(nullptr);
 }
 
