@@ -8,6 +8,7 @@
 #include "core/records/bearing.h"
 #include "core/signal/signal.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/point_reduction.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
@@ -333,36 +334,38 @@ void CGraph::DrawBorders(SignalWindowDynamic& w, const double* values, int count
     const std::vector<double>& upper = borderSignal_->GetComponent(k2210::BorderCurves::kUpper);
     const k2210::ViewBuffer& v = ViewRec();
     const int first = std::max(v.first, 0);
-    auto drawCurve = [&](const std::vector<double>& c) {
-        const int last = std::min<int>(v.last, static_cast<int>(c.size()) - 1);
-        bool down = false;
-        for (int i = first; i <= last; ++i) {
-            const double y = c[i];
-            if (y >= DBL_MAX || y <= -DBL_MAX) {
-                down = false;
+    auto valid = [](double y) { return y < DBL_MAX && y > -DBL_MAX; };
+    // Anti-aliased polylines through each run of points [a, b] that `take` accepts.
+    std::vector<POINT> points;
+    auto drawRuns = [&](const utils::SmoothPen& pen, int last, auto take, auto y) {
+        for (int i = first; i <= last;) {
+            if (!take(i)) {
+                ++i;
                 continue;
             }
-            const int px = w.XPixel(i), py = w.YPixel(y);
-            if (down) m_memDC.LineTo(px, py);
-            else m_memDC.MoveTo(px, py);
-            down = true;
+            points.clear();
+            for (; i <= last && take(i); ++i) points.push_back(POINT{w.XPixel(i), w.YPixel(y(i))});
+            draw_smooth_polyline(m_memDC, pen, points.data(), points.size());
         }
     };
-    CPen* old = m_memDC.SelectObject(&graph_colors().referencePen2);
-    drawCurve(lower);
-    drawCurve(upper);
     if (bordersCrossed_) {
-        CPen warn(PS_SOLID, 1, graph_colors().textWarning);
-        m_memDC.SelectObject(&warn);
+        // The measured curve where it leaves the borders, with the step in and out of them.
         const int last = std::min<int>({v.last, count - 1, static_cast<int>(borderInside_.size()) - 1});
-        for (int i = first; i <= last; ++i) {
-            if (borderInside_[i]) continue;
-            const int px = w.XPixel(i), py = w.YPixel(values[i]);
-            m_memDC.Rectangle(px - 2, py - 2, px + 3, py + 3);
-        }
-        m_memDC.SelectObject(old);
+        auto outside = [&](int i) {
+            if (!valid(values[i])) return false;
+            for (int k = std::max(i - 1, first); k <= std::min(i + 1, last); ++k)
+                if (!borderInside_[static_cast<std::size_t>(k)]) return true;
+            return false;
+        };
+        drawRuns(utils::SmoothPen{graph_colors().textWarning, 255, 1.0f, false}, last, outside,
+                 [&](int i) { return values[i]; });
     }
-    m_memDC.SelectObject(old);
+    const utils::SmoothPen borderPen{graph_colors().reference, 125, 2.0f, false};
+    for (const std::vector<double>* c : {&lower, &upper}) {
+        const int last = std::min<int>(v.last, static_cast<int>(c->size()) - 1);
+        drawRuns(borderPen, last, [&](int i) { return valid((*c)[static_cast<std::size_t>(i)]); },
+                 [&](int i) { return (*c)[static_cast<std::size_t>(i)]; });
+    }
 }
 
 // --- properties

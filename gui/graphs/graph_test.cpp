@@ -1000,6 +1000,15 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
     EXPECT_TRUE(g.BordersCrossed());
     EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
+    // Both borders in the border colour, and the crossing part of the curve in the warning colour.
+    int borders = 0, crossings = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Polyline) continue;
+        borders += r.color == graph_colors().reference;
+        crossings += r.color == graph_colors().textWarning;
+    }
+    EXPECT_EQ(borders, 2);
+    EXPECT_GT(crossings, 0);
     host::ui::testing::advance(2000);
     EXPECT_TRUE(g.TimedMessage().IsEmpty());
     g.NextBorderSet();
