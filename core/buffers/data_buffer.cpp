@@ -131,12 +131,10 @@ void DataBuffer::Clear() {
     header_.SetAverages(0);
     header_.SetStatus(0);
     header_.Set<std::int32_t>(RecordHeader::kElapsed, 0);
-    {
-        // The cursor values and the trigger marker belong to the result that goes.
-        std::lock_guard g(LockOf());
-        currentValues_ = CurrentValues{};
-        marker_ = Marker{};
-    }
+    // The cursor values and the trigger marker belong to the result that goes
+    // (the caller holds the lock, as for the rest of the live state).
+    currentValues_ = CurrentValues{};
+    marker_ = Marker{};
     if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
     Reset();
 }
