@@ -96,12 +96,15 @@ void time_signal(shots::ShotContext& c) {
 void status_and_empty(shots::ShotContext& c) {
     const CRect r = full(c);
     const int h = r.Height() / 3;
+    // Failed readings: nothing counted, so the status takes the curves' place.
     DemoBufferSpec icp;
     icp.status = (1u << 2) | (1u << 4);
+    icp.readings = 0;
     graph(c, buffer(icp), 0, CRect(r.left, r.top, r.right, r.top + h));
     DemoBufferSpec slow;
     slow.status = 1u << 7;
     slow.speed = 0.0;
+    slow.readings = 0;
     graph(c, buffer(slow), 1, CRect(r.left, r.top + h, r.right, r.top + 2 * h));
     k2210::DataBuffer* empty = buffer({});
     empty->Clear();

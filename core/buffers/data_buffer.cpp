@@ -131,8 +131,52 @@ void DataBuffer::Clear() {
     header_.SetAverages(0);
     header_.SetStatus(0);
     header_.Set<std::int32_t>(RecordHeader::kElapsed, 0);
+    // The cursor values and the trigger marker belong to the result that goes
+    // (the caller holds the lock, as for the rest of the live state).
+    currentValues_ = CurrentValues{};
+    marker_ = Marker{};
     if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
     Reset();
+}
+
+DataBuffer::Marker DataBuffer::GetMarker() const {
+    std::lock_guard g(LockOf());
+    return marker_;
+}
+
+void DataBuffer::SetMarker(const Marker& marker) {
+    std::lock_guard g(LockOf());
+    marker_ = marker;
+}
+
+DataBuffer::CurrentValues DataBuffer::GetCurrentValues() const {
+    std::lock_guard g(LockOf());
+    return currentValues_;
+}
+
+void DataBuffer::SetCurrentValues(const CurrentValues& values) {
+    std::lock_guard g(LockOf());
+    currentValues_ = values;
+}
+
+std::vector<std::int32_t> DataBuffer::GetMarkedIndexes() const {
+    std::lock_guard g(LockOf());
+    return markedIndexes_;
+}
+
+void DataBuffer::SetMarkedIndexes(std::vector<std::int32_t> indexes) {
+    std::lock_guard g(LockOf());
+    markedIndexes_ = std::move(indexes);
+}
+
+std::map<int, ItemList> DataBuffer::GetLabelledMarks() const {
+    std::lock_guard g(LockOf());
+    return labelledMarks_;
+}
+
+void DataBuffer::SetLabelledMarks(std::map<int, ItemList> marks) {
+    std::lock_guard g(LockOf());
+    labelledMarks_ = std::move(marks);
 }
 
 std::int32_t DataBuffer::GetSpeedCorrectedCount() const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cfloat>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -230,6 +231,33 @@ public:
     std::map<int, std::vector<LevelLine>>& GetLevelMap() { return levelMap_; }
     const std::map<int, std::vector<LevelLine>>& GetLevelMap() const { return levelMap_; }
 
+    // --- what a graph draws besides the values; the producer sets it, the
+    // graph reads it. Each accessor takes the buffer's lock and copies.
+    // The trigger position of a time record: a marker line at `index` while `on`.
+    struct Marker {
+        bool on = false;
+        std::int32_t index = 0;
+    };
+    // The values at the trend cursor of the trend, binary and gap kinds: the
+    // amplitude (or A, or a ratio), the phase (or B), the coherence (or X),
+    // Y, and a binary measurement's state.
+    struct CurrentValues {
+        double a = DBL_MAX, b = DBL_MAX, x = DBL_MAX, y = DBL_MAX;
+        std::uint8_t binary = 0;
+    };
+    Marker GetMarker() const;
+    void SetMarker(const Marker& marker);
+    CurrentValues GetCurrentValues() const;
+    void SetCurrentValues(const CurrentValues& values);
+    // The indexes of a frequency response the user marked, in marking order.
+    std::vector<std::int32_t> GetMarkedIndexes() const;
+    void SetMarkedIndexes(std::vector<std::int32_t> indexes);
+    // The labelled marks of a spectrum by list key: each mark's `position` is
+    // its abscissa value, `kind` the identifier of its fixed label (0: its
+    // own `label`), `flag` passed to the drawing.
+    std::map<int, ItemList> GetLabelledMarks() const;
+    void SetLabelledMarks(std::map<int, ItemList> marks);
+
     // --- header, definition, node
     RecordHeader& GetHeader() { return *curHeader_; }
     const RecordHeader& GetHeader() const { return *curHeader_; }
@@ -428,6 +456,11 @@ protected:
 
 private:
     std::vector<std::wstring> borderFiles_;
+    CCriticalSection& LockOf() const { return const_cast<CCriticalSection&>(lock_); }
+    Marker marker_;
+    CurrentValues currentValues_;
+    std::vector<std::int32_t> markedIndexes_;
+    std::map<int, ItemList> labelledMarks_;
     void PointAtOwn();
     bool FinishFailedWrite(std::int64_t position);
     // Whether WriteValues' result means the record's `size` value bytes went out.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <random>
 
 #include <signal.h>
@@ -130,6 +131,40 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
     EXPECT_EQ(ultrasound->GetInternal(1)->GetOwnDefinition().params.stat.detect, 3);
     holder.Release();
     EXPECT_EQ(holder.Get(), nullptr);
+}
+
+TEST(BuffersGraphState, MarkerCurrentValuesAndMarksCopyUnderTheLock) {
+    CellRecord node = cell(4, make_definition(2));
+    auto b = create_cell_buffer(&node, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Nothing set: no marker, no values, no marks.
+    EXPECT_FALSE(b->GetMarker().on);
+    EXPECT_EQ(b->GetCurrentValues().a, DBL_MAX);
+    EXPECT_EQ(b->GetCurrentValues().binary, 0);
+    EXPECT_TRUE(b->GetMarkedIndexes().empty());
+    EXPECT_TRUE(b->GetLabelledMarks().empty());
+
+    b->SetMarker({true, 512});
+    b->SetCurrentValues({1.5, 30.0, 0.9, 4.0, 1});
+    b->SetMarkedIndexes({7, 2});
+    ItemList marks;
+    marks.Add(GraphMark(125.0, 0.0, 4, L"", 1));
+    b->SetLabelledMarks({{0, marks}});
+    {
+        // The lock is re-entrant: a graph holding it reads the same state.
+        std::lock_guard g(b->GetLock());
+        EXPECT_EQ(b->GetMarker().index, 512);
+        EXPECT_EQ(b->GetCurrentValues().y, 4.0);
+        EXPECT_EQ(b->GetMarkedIndexes(), (std::vector<std::int32_t>{7, 2}));
+        ASSERT_EQ(b->GetLabelledMarks().at(0).Marks().size(), 1u);
+        EXPECT_EQ(b->GetLabelledMarks().at(0).Marks()[0].kind, 4);
+    }
+    // Clearing the result drops its cursor values and marker; the marks stay.
+    b->Clear();
+    EXPECT_FALSE(b->GetMarker().on);
+    EXPECT_EQ(b->GetCurrentValues().x, DBL_MAX);
+    EXPECT_EQ(b->GetMarkedIndexes().size(), 2u);
+    EXPECT_EQ(b->GetLabelledMarks().size(), 1u);
 }
 
 TEST(ScalarAlarmVerdict, EachFailureAddsItsOwnBit) {

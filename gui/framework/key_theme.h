@@ -24,6 +24,7 @@ CBrush* keyboard_brush();       // inside the framed key panels
 CPen* keyboard_pen();           // the frame of the key panels
 CBrush* dialog_background();
 CPen* frame_pen();  // 3 pixels in the frame colour
+CBrush* frame_brush();
 COLORREF frame_colour();
 COLORREF key_text_colour();
 COLORREF hint_text_colour();

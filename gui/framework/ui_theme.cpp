@@ -23,6 +23,7 @@ COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, sta
     polarLine, polarGrid, screenBackground, dialogBackground, calcMuted, calcLight, calcDark, valuesLine;
 CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
+CBrush dialogFrameBrush;
 CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
 std::array<COLORREF, 3> batteryFill = {RGB(129, 181, 40), RGB(230, 230, 0), RGB(230, 0, 0)};
 std::array<CBrush, 3> batteryFillBrushes;
@@ -195,6 +196,7 @@ void create_fixed_tools() {
     pen(accentFramePen, PS_INSIDEFRAME, 3, accent);
     pen(accentPen, PS_SOLID, 1, accent);
     pen(dialogFramePen, PS_SOLID, 3, dialogFrame);
+    solid(dialogFrameBrush, dialogFrame);
     solid(progressBrush, progress);
     solid(statusOkBrush, statusOk);
     solid(statusWarningBrush, statusWarning);
@@ -404,6 +406,8 @@ void GraphColors::RebuildTools() {
     solid(faultFreqsBrush, faultFreqs);
     solid(orbitArrowBrush, orbitArrow);
     solid(cascadeCursorBrush, cascadeCursor);
+    pen(tablePen, PS_SOLID, 1, axes);
+    solid(tableBrush, background);
     solid(theme::levelBarOffBrush, shade_colour(background, 40));
 }
 

@@ -44,6 +44,9 @@ struct GraphColors {
         cascadeCursorPenObj;
     CBrush backgroundBrush, graphSelectedBrush, graphNotSelectedBrush, faultFreqsBrush, orbitArrowBrush,
         cascadeCursorBrush;
+    // Text tables over a plot: framed in the axes colour on the graph background.
+    CPen tablePen;
+    CBrush tableBrush;
 
 private:
     // The 19 scheme entries of the file, in the order of their keys.
@@ -68,6 +71,8 @@ inline constexpr const wchar_t* kKeyFace = L"Roboto Condensed";
 
 extern COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
     polarLine, polarGrid, screenBackground, dialogBackground, calcMuted, calcLight, calcDark, valuesLine;
+// The frame colour as a brush, for frames drawn around a region.
+extern CBrush dialogFrameBrush;
 extern CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
 extern CPen inkPen, accentFramePen, accentPen, dialogFramePen, polarAccentPen, valuesLinePen;
@@ -104,6 +109,10 @@ struct ProbeFont {
     CSize size;
 };
 inline constexpr const wchar_t* kProbeText = L"888888.888e+888MMM 888888.888e+888M";
+// A table column that holds a value is as wide as this text plus 5 pixels; a
+// table over a plot keeps the row margin free below it.
+inline constexpr const wchar_t* kTableProbeText = L"+8888.88e+888";
+inline constexpr int kRowMargin = 2;
 extern std::array<ProbeFont, 8> probeFonts;
 
 // The list cells' fonts by role.

@@ -101,6 +101,11 @@ void CGraph::SetGraphNumber(int number, const RECT& rect) {
     ShowWindow(SW_SHOW);
 }
 
+CWnd* CGraph::GetHostWindow() const {
+    CWnd* parent = GetParent();
+    return parent != nullptr && parent->class_name() == kGraphHostClass ? parent : nullptr;
+}
+
 void CGraph::HideGraph(int number) {
     number_ = number;
     shown_ = false;
@@ -281,9 +286,12 @@ void CGraph::DrawFrame() {
     } else if (active_ && selected_) {
         brush = &graph_colors().graphSelectedBrush;
     }
-    const int w = m_width, h = m_height;
-    const CRect strips[4] = {CRect(0, 0, w, 3), CRect(0, h - 3, w, h), CRect(0, 0, 3, h), CRect(w - 3, 0, w, h)};
-    for (const CRect& s : strips) m_memDC.FillRect(&s, brush);
+    CRgn window;
+    window.CreateRectRgn(0, 0, m_width, m_height);
+    m_memDC.FrameRgn(&window, brush, 3, 3);
+    m_memDC.SelectStockObject(NULL_BRUSH);
+    m_memDC.SelectStockObject(NULL_PEN);
+    m_memDC.SelectStockObject(SYSTEM_FONT);
 }
 
 // --- texts
@@ -329,18 +337,18 @@ void CGraph::UpdateTextsFromData() {
     if (unit == nullptr) noUnit_ = true;
     if (noUnit_) unitText_.Empty();
     else unitText_ = unit_label(unit);
+    // A density's x axis counts its values, in the measured unit.
+    if (const k2210::Unit* density = def.GetDensityUnit()) xUnitText_ = unit_label(density);
     UpdateProgressText();
     UpdateSpeedText();
 }
 
 bool CGraph::HasProgress() const {
-    // A reading count between the first and the configured number: the
-    // averaging is still running, so the curves say more than a status.
+    // Readings counted or seconds elapsed: the reading holds values, so the
+    // curves say more than a status. A failed reading has neither.
     if (buffer_ == nullptr) return false;
-    std::uint32_t n = 0;
-    if (!buffer_->GetDefinition().GetNumAvg(n) || n <= 1) return false;
-    const std::int32_t done = buffer_->GetHeader().GetAverages();
-    return done > 0 && static_cast<std::uint32_t>(done) < n;
+    const k2210::RecordHeader& h = buffer_->GetHeader();
+    return h.GetAverages() != 0 || h.Get<std::int32_t>(k2210::RecordHeader::kElapsed) != 0;
 }
 
 void CGraph::UpdateProgressText() {

@@ -95,7 +95,10 @@ public:
     void SetFixedTitle(const wchar_t* label);
     void SetActiveSelected(bool active, bool selected);
     void SetHostByte(std::uint8_t value) { hostByte_ = value; }
-    CWnd* GetHostWindow() const { return GetParent(); }
+    // The parent when it is a graph host: a window whose class name is kGraphHostClass.
+    CWnd* GetHostWindow() const;
+    // The class name a graph host creates its window with, so its graphs know it.
+    static constexpr const wchar_t* kGraphHostClass = L"CGraphWnd";
 
     // --- updating and drawing
     void Refresh();
@@ -275,12 +278,13 @@ public:
     void ReadoutTime(SignalWindowDynamic& w, double x, double y, const CString& label);
     void ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                            const CString& label);
-    void ReadoutBinary(bool value);
-    // Line 2 of the trend kinds; each takes the buffer's current values the
-    // kind read under the lock and sets the text colour.
-    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, double amplitude, double phase);
-    void ReadoutGaps(const CString& unit, double a, double b, double x, double y);
-    void ReadoutPhaseShift(double phase, double ratio, double coherence);
+    // Line 2 of the trend, binary and gap kinds: each reads the buffer's
+    // current values (amplitude or A or ratio, phase or B, coherence or X,
+    // Y, the binary state) and sets the text colour.
+    void ReadoutBinary();
+    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit);
+    void ReadoutGaps(const CString& unit);
+    void ReadoutPhaseShift();
     void DrawCursorText(SignalWindow& w);
     static CString JoinWithBlank(const CString& a, const CString& b) { return a + L" " + b; }
     // The speed a read-out and the title use: the buffer's own, else its record's.
@@ -297,37 +301,43 @@ public:
     CString StateFlagText() const;
     void AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status);
     void DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right);
-    void DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled);
+    // Eight lines from the cursor one revolution apart, when the display
+    // settings show the speed's period lines.
+    void DrawRevolutionMarks(SignalWindowDynamic& w);
     // Eight lines from the cursor at the bearing fault frequency the display
-    // settings select (bits 0 to 3 of "bearing faults": cage, rolling element,
-    // outer race, inner race, the first set wins) of the first channel's bearing.
+    // settings' period lines select (FTF: cage, BSF2: twice the rolling
+    // element, BPFO: outer race, BPFI: inner race; the first set wins) of the
+    // first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
-    // A vertical marker at `index` (the trigger position of a time record)
-    // when `on` and the index lies in the visible range.
-    void DrawMarkerLine(SignalWindowDynamic& w, bool on, int index);
-    // The x axis counts from the marker (0 when `on` is false); a marker that
-    // moved puts the cursor on it once, clamped into [lo, hi].
-    void AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index);
+    // A vertical marker at the buffer's marker (the trigger position of a
+    // time record) when it is set and lies in the visible range.
+    void DrawMarkerLine(SignalWindowDynamic& w);
+    // The x axis counts from the buffer's marker (0 when it is not set); a
+    // marker that moved puts the cursor on it once, clamped into [lo, hi].
+    void AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi);
     // Every list of the buffer's item map (key: channel) in its channel's
     // mark colour, the general colour past the third channel.
     void DrawChannelMarks(SignalWindowDynamic& w);
-    // Labelled vertical lines at (position - x origin) / resolution; the
-    // label is the mark's own text.
-    void DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks);
+    // The buffer's labelled marks as labelled vertical lines at
+    // (position - x origin) / resolution, each labelled by LabelledMarkText.
+    void DrawLabelledMarks(SignalWindowDynamic& w);
+    // The fixed label of a mark identifier, in the order of the period lines
+    // (1 "SPEED", 2 "FTF", 3 "BSF2", 4 "BPFO", 5 "BPFI"); identifier 0, or
+    // one the table lacks, gives the mark's own text.
+    static CString LabelledMarkText(std::int32_t id, const std::wstring& own);
     // One value column of a marked-values table: a curve and its name.
     struct MarkedColumn {
         const double* values = nullptr;
         int count = 0;
         CString name;
     };
-    // The values at the marked indexes, one row each under a header row (x
-    // unit, curve names), at the top of the proportional window; the x through
-    // its x axis, the values through the y axis of `w` (three columns) or of
-    // the proportional window (two). Nothing for an empty list.
+    // The values at the buffer's marked indexes, one row each under a header
+    // row (x unit, curve names), at the top of the proportional window; the x
+    // through its x axis, the values through the y axis of `w` (three
+    // columns) or of the proportional window (two). Nothing for an empty list.
     void DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
-                                const MarkedColumn& d2, const std::vector<int>& marked);
-    void DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
-                                const std::vector<int>& marked);
+                                const MarkedColumn& d2);
+    void DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d);
     void ResizeView();
     void ResetChangeCounter();
     // Border curves: compare `values` (count points) and draw the borders.
@@ -383,7 +393,7 @@ protected:
     int DataType() const;
     void BuildCommands();
     void DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
-                          const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked);
+                          const std::vector<const MarkedColumn*>& columns);
 
     std::vector<Listener> listeners_;
     k2210::DataBuffer* buffer_ = nullptr;

@@ -11,15 +11,6 @@ namespace {
 constexpr int kFrameWidth = 3;
 constexpr int kFrameInset = 6;
 
-void draw_frame(CDC& dc, const CRect& r, COLORREF colour) {
-    const int w = std::min(kFrameWidth, std::min(r.Width(), r.Height()));
-    if (w <= 0) return;
-    dc.FillSolidRect(r.left, r.top, r.Width(), w, colour);
-    dc.FillSolidRect(r.left, r.bottom - w, r.Width(), w, colour);
-    dc.FillSolidRect(r.left, r.top, w, r.Height(), colour);
-    dc.FillSolidRect(r.right - w, r.top, w, r.Height(), colour);
-}
-
 }  // namespace
 
 // --- CGraphDisplay
@@ -45,7 +36,11 @@ void CGraphDisplay::OnSizeChanged(int, int) { Redraw(); }
 void CGraphDisplay::Draw(CDC& dc) {
     const CRect client(0, 0, m_width, m_height);
     dc.FillRect(&client, background != nullptr ? background : &graph_colors().backgroundBrush);
-    if (framed) draw_frame(dc, client, key_theme::frame_colour());
+    if (framed) {
+        CRgn window;
+        window.CreateRectRgnIndirect(&client);
+        dc.FrameRgn(&window, key_theme::frame_brush(), kFrameWidth, kFrameWidth);
+    }
 
     const COLORREF oldColour = dc.SetTextColor(textColour);
     const int oldBk = dc.SetBkMode(TRANSPARENT);

@@ -5,7 +5,10 @@
 
 #include "dsp/block_stats.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
+#include "platform/settings/instrument_globals.h"
 
 // --- CGraphDynamic
 
@@ -46,7 +49,9 @@ void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindow
     if (spec == nullptr || buffer_ == nullptr || (spec->kind != 2 && spec->kind != 3)) return;
     const double dt = ViewRec().step;
     if (dt <= 0) return;
-    const double s = std::trunc(spec->start / (1000.0 * dt));
+    // From the trigger position of the record when it has one.
+    const k2210::DataBuffer::Marker trigger = buffer_->GetMarker();
+    const double s = (trigger.on ? trigger.index : 0) + std::trunc(spec->start / (1000.0 * dt));
     const double length = std::trunc(spec->length / (1000.0 * dt));
     if (spec->kind == 2) window.DrawRectangularWindow(m_memDC, s, s + length);
     else window.DrawExponentialWindow(m_memDC, s, s + length, endIndex);
@@ -112,6 +117,9 @@ void CGraphDynamicTimeOrbit::BandWiden(int level) {
 }
 
 double CGraphDynamicTimeOrbit::AbscissaDisplayValue(const SignalWindowDynamic& window, int index) const {
+    // An axis with a value creator of its own (degrees from the tacho marks) reads in its scale.
+    const AxisTicks& ticks = window.xAxis.Ticks();
+    if (ticks.GetCreator() != nullptr) return ticks.CreatorValue(index);
     return window.xAxis.DisplayChain().Apply(index);
 }
 
@@ -129,13 +137,17 @@ void CGraphDynamicTimeOrbit::DrawCursorReadout(SignalWindowDynamic& window, cons
     if (mode == 1 || mode == 2) {
         EnsureBandWidth();
         const CString d = format_value_4(v.spacing * window.xAxis.GetUnitFactor());
+        // The band's repetition rate as a speed, in the configured frequency unit.
         const double f = v.spacing > 0 && v.step > 0 ? 1.0 / (v.spacing * v.step) : DBL_MAX;
-        const CString fText = format_value_4(f);
+        const CString fText =
+            f < DBL_MAX ? format_frequency_value(f, format_settings::precision_graph(), true) : CString(L"-");
+        const CString unit = format_settings::frequency_symbol();
         if (mode == 1) {
-            window.DrawHarmonicLines(m_memDC, secondPen, v.cursor, v.spacing, kHarmonicLines);
+            const int lines = std::max(instrument_globals().graphProperties.periodicLines, 0);
+            window.DrawHarmonicLines(m_memDC, secondPen, v.cursor, v.spacing, lines);
             window.DrawCursor(m_memDC, cursorPen, v.cursor, y, true, true);
             readout1_.Format(L"t=%s; d=%s; f=%s%s; %s=%s; totRMS=%s; tot0P=%s", t.GetString(), d.GetString(),
-                             fText.GetString(), L"Hz", label.GetString(), shown(y).GetString(),
+                             fText.GetString(), unit.GetString(), label.GetString(), shown(y).GetString(),
                              shown(totalRms).GetString(), shown(totalPeak).GetString());
         } else {
             const int e = v.cursor + v.spacing;
@@ -146,7 +158,8 @@ void CGraphDynamicTimeOrbit::DrawCursorReadout(SignalWindowDynamic& window, cons
             if (e <= v.last) window.DrawMarkerWithPen(m_memDC, secondPen, e);
             window.DrawCursor(m_memDC, cursorPen, v.cursor, y, true, true);
             readout1_.Format(L"t=%s; d=%s; f=%s%s; %s=%s; RMS=%s; 0P=%s", t.GetString(), d.GetString(),
-                             fText.GetString(), L"Hz", label.GetString(), shown(y).GetString(), shown(r).GetString(),
+                             fText.GetString(), unit.GetString(), label.GetString(), shown(y).GetString(),
+                             shown(r).GetString(),
                              shown(p).GetString());
         }
         return;

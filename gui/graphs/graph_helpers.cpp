@@ -8,6 +8,7 @@
 #include "core/records/bearing.h"
 #include "core/signal/signal.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/point_reduction.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
@@ -111,8 +112,8 @@ void CGraph::DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, con
     m_memDC.SelectObject(old);
 }
 
-void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
-    if (!enabled || buffer_ == nullptr) return;
+void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr || buffer_->GetMeasRecord().graphProperties.periodLines[0] == 0) return;
     const double speed = BufferSpeed();
     const double step = ViewRec().step;
     if (speed <= 0 || step <= 0) return;
@@ -121,12 +122,13 @@ void CGraph::DrawRevolutionMarks(SignalWindowDynamic& w, bool enabled) {
 
 void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry) {
     if (buffer_ == nullptr) return;
-    const std::uint8_t flags = buffer_->GetMeasRecord().graphProperties.bearingFaults;
+    // The period lines after the speed's: FTF, BSF2, BPFO, BPFI; the first set wins.
+    const std::uint8_t* lines = buffer_->GetMeasRecord().graphProperties.periodLines;
     double factor = 0;
-    if (flags & 1) factor = geometry.CageFactor();
-    else if (flags & 2) factor = 2 * geometry.RollingElementFactor();
-    else if (flags & 4) factor = geometry.OuterRaceFactor();
-    else if (flags & 8) factor = geometry.InnerRaceFactor();
+    if (lines[1] != 0) factor = geometry.CageFactor();
+    else if (lines[2] != 0) factor = 2 * geometry.RollingElementFactor();
+    else if (lines[3] != 0) factor = geometry.OuterRaceFactor();
+    else if (lines[4] != 0) factor = geometry.InnerRaceFactor();
     else return;
     const double speed = BufferSpeed();
     const double step = ViewRec().step;
@@ -135,15 +137,18 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
                         kHarmonicLines);
 }
 
-void CGraph::DrawMarkerLine(SignalWindowDynamic& w, bool on, int index) {
-    if (!on || buffer_ == nullptr) return;
+void CGraph::DrawMarkerLine(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr) return;
+    const k2210::DataBuffer::Marker marker = buffer_->GetMarker();
+    if (!marker.on) return;
     const k2210::ViewBuffer& v = ViewRec();
-    if (index < v.first || index > v.last) return;
-    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, index);
+    if (marker.index < v.first || marker.index > v.last) return;
+    w.DrawMarkerWithPen(m_memDC, &graph_colors().triggerPen, marker.index);
 }
 
-void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi, bool on, int index) {
-    const int m = on ? index : 0;
+void CGraph::AlignToMarker(SignalWindowDynamic& w, std::int32_t& cursor, int lo, int hi) {
+    const k2210::DataBuffer::Marker marker = buffer_ != nullptr ? buffer_->GetMarker() : k2210::DataBuffer::Marker{};
+    const int m = marker.on ? marker.index : 0;
     w.xAxis.SetUnitOffset(-m);
     if (m == alignedMarker_) return;
     cursor = std::clamp(m, std::min(lo, hi), std::max(lo, hi));
@@ -164,29 +169,52 @@ void CGraph::DrawChannelMarks(SignalWindowDynamic& w) {
     }
 }
 
-void CGraph::DrawLabelledMarks(SignalWindowDynamic& w, const std::map<int, k2210::ItemList>& marks) {
+void CGraph::DrawLabelledMarks(SignalWindowDynamic& w) {
     if (buffer_ == nullptr) return;
     const double step = ViewRec().step;
     if (!(step > 0)) return;
     const double origin = ViewRec().start;
-    for (const auto& entry : marks)
+    for (const auto& entry : buffer_->GetLabelledMarks())
         for (const k2210::GraphMark& mark : entry.second.Marks())
-            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, CString(mark.label.c_str()), mark.flag != 0,
-                              false);
+            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, LabelledMarkText(mark.kind, mark.label),
+                              mark.flag != 0, false);
 }
+
+CString CGraph::LabelledMarkText(std::int32_t id, const std::wstring& own) {
+    static const wchar_t* const kLabels[] = {L"SPEED", L"FTF", L"BSF2", L"BPFO", L"BPFI"};
+    constexpr std::int32_t kCount = static_cast<std::int32_t>(sizeof(kLabels) / sizeof(kLabels[0]));
+    if (id >= 1 && id <= kCount) return kLabels[id - 1];
+    return CString(own.c_str());
+}
+
+namespace {
+
+// Holds a table column open to a fixed width; draws nothing.
+class ColumnWidthCell : public Tools::TableCell {
+public:
+    explicit ColumnWidthCell(int width) : width_(width) {}
+    CSize Measure() override { return CSize(width_, 0); }
+    void Draw(CDC&, int, int, int, int) override {}
+
+private:
+    int width_;
+};
+
+}  // namespace
 
 void CGraph::DrawMarkedValuesTable3(SignalWindowDynamic& w, SignalWindowDynamic& proportional, const MarkedColumn& d1,
-                                    const MarkedColumn& d2, const std::vector<int>& marked) {
-    DrawMarkedValues(w, proportional, {&d1, &d2}, marked);
+                                    const MarkedColumn& d2) {
+    DrawMarkedValues(w, proportional, {&d1, &d2});
 }
 
-void CGraph::DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d,
-                                    const std::vector<int>& marked) {
-    DrawMarkedValues(proportional, proportional, {&d}, marked);
+void CGraph::DrawMarkedValuesTable2(SignalWindowDynamic& proportional, const MarkedColumn& d) {
+    DrawMarkedValues(proportional, proportional, {&d});
 }
 
 void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic& proportional,
-                              const std::vector<const MarkedColumn*>& columns, const std::vector<int>& marked) {
+                              const std::vector<const MarkedColumn*>& columns) {
+    if (buffer_ == nullptr) return;
+    const std::vector<std::int32_t> marked = buffer_->GetMarkedIndexes();
     if (marked.empty()) return;
     const COLORREF colour = graph_colors().textSelected;
     CFont* font = &theme::fontText;
@@ -197,11 +225,25 @@ void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic&
     auto through = [](const GraphAxis& axis, double v) {
         return v >= DBL_MAX || v <= -DBL_MAX ? DBL_MAX : axis.DisplayChain().Apply(v);
     };
+    const CRect& r = proportional.plotRect;
+    const int top = r.top + proportional.lineHeight;
+    const int bottom = r.bottom - theme::kRowMargin;
+    CFont* oldFont = m_memDC.SelectObject(font);
+    const int probe = m_memDC.GetTextExtent(CString(theme::kTableProbeText)).cx + 5;
+    const int lineHeight = std::max<int>(m_memDC.GetTextExtent(CString(L"8")).cy, 1);
+    m_memDC.SelectObject(oldFont);
+    // The rows that fit below the header; none: no table.
+    const std::size_t rows = static_cast<std::size_t>(std::max((bottom - top) / lineHeight - 1, 0));
+    if (rows == 0) return;
+    // Every column, the first as the probe says, the value columns alike so that neighbours never touch.
     Tools::Table table;
-    table.Add(cell(GetXUnitText(), DT_LEFT));
+    for (int column = 0; column <= static_cast<int>(columns.size()); ++column)
+        table.PlaceAt(std::make_shared<ColumnWidthCell>(probe), column, 0);
+    table.PlaceAt(cell(GetXUnitText(), DT_LEFT), 0, 0);
     for (const MarkedColumn* c : columns) table.Add(cell(c->name, DT_RIGHT));
     table.NewRow();
-    for (int index : marked) {
+    for (std::size_t i = 0; i < marked.size() && i < rows; ++i) {
+        const int index = marked[i];
         table.Add(cell(format_status_value(through(proportional.xAxis, index)), DT_LEFT));
         for (const MarkedColumn* c : columns) {
             const bool inside = c->values != nullptr && index >= 0 && index < c->count;
@@ -211,8 +253,13 @@ void CGraph::DrawMarkedValues(SignalWindowDynamic& yWindow, SignalWindowDynamic&
         table.NewRow();
     }
     table.Layout();
-    const CRect& r = proportional.plotRect;
-    table.Draw(m_memDC, r.left, r.top + proportional.lineHeight, r.right, r.bottom);
+    const CSize size = table.Measure();
+    CPen* oldPen = m_memDC.SelectObject(&graph_colors().tablePen);
+    CBrush* oldBrush = m_memDC.SelectObject(&graph_colors().tableBrush);
+    m_memDC.Rectangle(r.left, top, r.left + size.cx + 1, std::min(top + size.cy + 1, bottom));
+    m_memDC.SelectObject(oldBrush);
+    m_memDC.SelectObject(oldPen);
+    table.Draw(m_memDC, r.left, top, r.right, bottom);
 }
 
 void CGraph::ResizeView() {
@@ -287,36 +334,38 @@ void CGraph::DrawBorders(SignalWindowDynamic& w, const double* values, int count
     const std::vector<double>& upper = borderSignal_->GetComponent(k2210::BorderCurves::kUpper);
     const k2210::ViewBuffer& v = ViewRec();
     const int first = std::max(v.first, 0);
-    auto drawCurve = [&](const std::vector<double>& c) {
-        const int last = std::min<int>(v.last, static_cast<int>(c.size()) - 1);
-        bool down = false;
-        for (int i = first; i <= last; ++i) {
-            const double y = c[i];
-            if (y >= DBL_MAX || y <= -DBL_MAX) {
-                down = false;
+    auto valid = [](double y) { return y < DBL_MAX && y > -DBL_MAX; };
+    // Anti-aliased polylines through each run of points [a, b] that `take` accepts.
+    std::vector<POINT> points;
+    auto drawRuns = [&](const utils::SmoothPen& pen, int last, auto take, auto y) {
+        for (int i = first; i <= last;) {
+            if (!take(i)) {
+                ++i;
                 continue;
             }
-            const int px = w.XPixel(i), py = w.YPixel(y);
-            if (down) m_memDC.LineTo(px, py);
-            else m_memDC.MoveTo(px, py);
-            down = true;
+            points.clear();
+            for (; i <= last && take(i); ++i) points.push_back(POINT{w.XPixel(i), w.YPixel(y(i))});
+            draw_smooth_polyline(m_memDC, pen, points.data(), points.size());
         }
     };
-    CPen* old = m_memDC.SelectObject(&graph_colors().referencePen2);
-    drawCurve(lower);
-    drawCurve(upper);
     if (bordersCrossed_) {
-        CPen warn(PS_SOLID, 1, graph_colors().textWarning);
-        m_memDC.SelectObject(&warn);
+        // The measured curve where it leaves the borders, with the step in and out of them.
         const int last = std::min<int>({v.last, count - 1, static_cast<int>(borderInside_.size()) - 1});
-        for (int i = first; i <= last; ++i) {
-            if (borderInside_[i]) continue;
-            const int px = w.XPixel(i), py = w.YPixel(values[i]);
-            m_memDC.Rectangle(px - 2, py - 2, px + 3, py + 3);
-        }
-        m_memDC.SelectObject(old);
+        auto outside = [&](int i) {
+            if (!valid(values[i])) return false;
+            for (int k = std::max(i - 1, first); k <= std::min(i + 1, last); ++k)
+                if (!borderInside_[static_cast<std::size_t>(k)]) return true;
+            return false;
+        };
+        drawRuns(utils::SmoothPen{graph_colors().textWarning, 255, 1.0f, false}, last, outside,
+                 [&](int i) { return values[i]; });
     }
-    m_memDC.SelectObject(old);
+    const utils::SmoothPen borderPen{graph_colors().reference, 125, 2.0f, false};
+    for (const std::vector<double>* c : {&lower, &upper}) {
+        const int last = std::min<int>(v.last, static_cast<int>(c->size()) - 1);
+        drawRuns(borderPen, last, [&](int i) { return valid((*c)[static_cast<std::size_t>(i)]); },
+                 [&](int i) { return (*c)[static_cast<std::size_t>(i)]; });
+    }
 }
 
 // --- properties
@@ -368,7 +417,10 @@ bool CGraph::ShowProperties() {
             *second = d.secondCursor;
             ClampSecondCursor();
         }
+        // The dialog's record: its definition, and its display settings when they changed.
         buffer_->SetDefinition(d.measurement.definition, false);
+        if (d.measurement.graphProperties != buffer_->GetMeasRecord().graphProperties)
+            buffer_->SetNodeExtras(d.measurement.graphProperties);
         UpdateAfterData();
         UpdateKindState();
         if (shown_) {

@@ -386,6 +386,26 @@ void CGraph::AddLinkedGraph(CGraph* other) {
     linked_.push_back(other);
 }
 
+namespace {
+
+// A linked graph reads its x axis and cursor as this one does: it takes over
+// its own record with the cursor kinds, the x scale and the time-axis unit
+// of the leading graph's; nothing is reported when they already agree.
+void TakeLinkedDisplay(k2210::DataBuffer& linked, const k2210::DataBuffer& leading) {
+    const k2210::GraphProperties& from = leading.GetNode().payload.measurement.graphProperties;
+    k2210::GraphProperties to = linked.GetNode().payload.measurement.graphProperties;
+    if (to.spectrumCursorType == from.spectrumCursorType && to.timeCursorType == from.timeCursorType &&
+        to.axisX == from.axisX && to.timeAxisUnit == from.timeAxisUnit)
+        return;
+    to.spectrumCursorType = from.spectrumCursorType;
+    to.timeCursorType = from.timeCursorType;
+    to.axisX = from.axisX;
+    to.timeAxisUnit = from.timeAxisUnit;
+    linked.SetNodeExtras(to);
+}
+
+}  // namespace
+
 int CGraph::SyncLinkedGraphs() {
     if (!instrument_globals().alignGraphs || buffer_ == nullptr) return 0;
     for (CGraph* g : linked_) {
@@ -400,17 +420,9 @@ int CGraph::SyncLinkedGraphs() {
             d.cursor = s.cursor;
             d.spacing = s.spacing;
         } else if (s.step > 0 && d.step > 0) {
-            const double tol = std::max(s.step, d.step);
-            const double s0 = s.start + s.minimum * s.step, s1 = s.start + s.maximum * s.step;
-            const double d0 = d.start + d.minimum * d.step, d1 = d.start + d.maximum * d.step;
-            auto toIndex = [&](int i) { return static_cast<int>(std::lround((s.start + i * s.step - d.start) / d.step)); };
-            if (std::fabs(s0 - d0) <= tol && std::fabs(s1 - d1) <= tol) {
-                d.first = toIndex(s.first);
-                d.last = toIndex(s.last);
-            }
-            if (s.spacing > 0) d.spacing = static_cast<int>(std::lround(s.spacing * s.step / d.step));
-            d.cursor = clamp_int(toIndex(s.cursor), d.minimum, std::max(d.minimum, d.maximum));
+            d.MapFrom(s);
         }
+        TakeLinkedDisplay(*g->buffer_, *buffer_);
         g->ClampView();
         g->UpdateAfterData();
         g->UpdateKindState();

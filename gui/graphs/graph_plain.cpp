@@ -54,7 +54,8 @@ void CGraphPlain::UpdateAfterData() {
     if (IsTimeSignal()) UpdateTimeAxis(window_);
     else {
         window_.xAxis.SetUnitFactor(ViewRec().step);
-        xUnitText_ = L"Hz";
+        // A density keeps the measured unit the base gave its x axis.
+        if (buffer_->GetDefinition().GetDensityUnit() == nullptr) xUnitText_ = L"Hz";
     }
     RefreshAxes();
 }

@@ -16,6 +16,12 @@ bool missing(double v) { return v >= DBL_MAX || v == FLT_MAX || v <= -DBL_MAX; }
 // A value through an axis' display chain; a missing value stays missing.
 double shown(const GraphAxis& axis, double v) { return missing(v) ? DBL_MAX : axis.DisplayChain().Apply(v); }
 
+// A time as the x axis shows it: in its value creator's own scale when it has one.
+double shown_time(const GraphAxis& axis, double x) {
+    if (axis.Ticks().GetCreator() != nullptr) return missing(x) ? DBL_MAX : axis.Ticks().CreatorValue(x);
+    return shown(axis, x);
+}
+
 }  // namespace
 
 void CGraph::ReadoutXY(SignalWindowDynamic& w, double x, double y, const CString& xLabel, const CString& yLabel) {
@@ -77,21 +83,22 @@ void CGraph::ReadoutPhase(SignalWindowDynamic& w, double phase, const CString& l
 }
 
 void CGraph::ReadoutTime(SignalWindowDynamic& w, double x, double y, const CString& label) {
-    readout1_.Format(L"t=%s; %s=%s", format_value_4(shown(w.xAxis, x)).GetString(), label.GetString(),
+    readout1_.Format(L"t=%s; %s=%s", format_value_4(shown_time(w.xAxis, x)).GetString(), label.GetString(),
                      format_status_value(shown(w.yAxis, y)).GetString());
 }
 
 void CGraph::ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                                const CString& label) {
-    readout1_.Format(L"t=%s; %s=%s; totRMS=%s; tot0P=%s", format_value_4(shown(w.xAxis, x)).GetString(),
+    readout1_.Format(L"t=%s; %s=%s; totRMS=%s; tot0P=%s", format_value_4(shown_time(w.xAxis, x)).GetString(),
                      label.GetString(), format_status_value(shown(w.yAxis, y)).GetString(),
                      format_status_value(shown(w.yAxis, totalRms)).GetString(),
                      format_status_value(shown(w.yAxis, totalPeak)).GetString());
 }
 
-void CGraph::ReadoutBinary(bool value) {
+void CGraph::ReadoutBinary() {
     m_memDC.SetTextColor(graph_colors().cursor);
-    readout2_ = value ? L"1" : L"0";
+    const bool on = buffer_ != nullptr && buffer_->GetCurrentValues().binary != 0;
+    readout2_ = on ? L"1" : L"0";
 }
 
 namespace {
@@ -106,20 +113,25 @@ CString value_with_unit(bool valid, double v, const CString& unit) {
 
 }  // namespace
 
-void CGraph::ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, double amplitude, double phase) {
+void CGraph::ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit) {
     m_memDC.SetTextColor(channelColours_.empty() ? graph_colors().cursor : channelColours_.front()->colour);
     const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
     if ((status & (kOverload1 | kOverload2 | kOverload3)) != 0) {
         readout2_ = L"- " + unit + L";  -\u00b0";
         return;
     }
-    readout2_ = format_status_value(shown(w.yAxis, amplitude)) + L" " + unit + L";  " + StateFlagText() +
-                (missing(phase) ? CString(L"-") : format_phase(phase));
+    const k2210::DataBuffer::CurrentValues v =
+        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
+    readout2_ = format_status_value(shown(w.yAxis, v.a)) + L" " + unit + L";  " + StateFlagText() +
+                (missing(v.b) ? CString(L"-") : format_phase(v.b));
 }
 
-void CGraph::ReadoutGaps(const CString& unit, double a, double b, double x, double y) {
+void CGraph::ReadoutGaps(const CString& unit) {
     m_memDC.SetTextColor(graph_colors().cursor);
     const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
+    const k2210::DataBuffer::CurrentValues v =
+        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
+    const double a = v.a, b = v.b, x = v.x, y = v.y;
     const bool over1 = (status & kOverload1) != 0, over2 = (status & kOverload2) != 0;
     readout2_.Format(L"A: %s; B: %s; X: %s; Y: %s", value_with_unit(!over1, a, unit).GetString(),
                      value_with_unit(!over2, b, unit).GetString(),
@@ -127,8 +139,12 @@ void CGraph::ReadoutGaps(const CString& unit, double a, double b, double x, doub
                      value_with_unit(!over1 && !over2, y, unit).GetString());
 }
 
-void CGraph::ReadoutPhaseShift(double phase, double ratio, double coherence) {
+void CGraph::ReadoutPhaseShift() {
     m_memDC.SetTextColor(graph_colors().cursor);
+    // The phase-shift trend keeps the ratio B/A first, the phase second, the coherence third.
+    const k2210::DataBuffer::CurrentValues v =
+        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
+    const double ratio = v.a, phase = v.b, coherence = v.x;
     readout2_.Format(L"%s: %s%s; %s: %s; coh: %s", L"\u03a6B-\u03a6A",
                      (missing(phase) ? CString(L"-") : format_phase(phase)).GetString(), StateFlagText().GetString(),
                      L"B/A", format_status_value(ratio).GetString(),

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
 #include "core/defs/definition_builders.h"
+#include "core/records/bearing.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_plain.h"
 #include "gui/graphs/graph_test_util.h"
@@ -21,6 +23,7 @@
 #include "platform/format/duration_text.h"
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
+#include "platform/numeric/unit_scaling.h"
 
 using host::ui::DrawRecord;
 
@@ -94,22 +97,24 @@ protected:
 
 // --- the base: title, status, empty graph, frame
 
-TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheAveragingRuns) {
+TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheReadingMadeProgress) {
     struct Case {
         std::uint32_t status;
         double speed;
         std::uint32_t averages;
-        std::int32_t readings;
+        std::int32_t readings, elapsed;
         const wchar_t* text;  // null: curves
     };
     const Case cases[] = {
-        {(1u << 2) | (1u << 4), 25.0, 1, 1, L"ICP error 1"},  // the ICP rule comes first
-        {1u << 7, 0.0, 1, 1, L"No speed"},
-        {1u << 7, 12.0, 1, 1, L"Low speed"},
-        {1u << 0, 25.0, 1, 1, L"overload 1"},
-        {0, 25.0, 1, 1, nullptr},
-        {1u << 7, 0.0, 8, 3, nullptr},         // averaging still runs: curves anyway
-        {1u << 15 | 1u << 7, 0.0, 1, 1, L"Stream error"},
+        {(1u << 2) | (1u << 4), 25.0, 1, 0, 0, L"ICP error 1"},  // the ICP rule comes first
+        {1u << 7, 0.0, 1, 0, 0, L"No speed"},
+        {1u << 7, 12.0, 1, 0, 0, L"Low speed"},
+        {1u << 0, 25.0, 1, 0, 0, L"overload 1"},
+        {0, 25.0, 1, 0, 0, nullptr},
+        {1u << 7, 0.0, 8, 3, 0, nullptr},  // readings counted: curves anyway
+        {1u << 7, 0.0, 1, 1, 0, nullptr},  // even with all averages done
+        {1u << 7, 0.0, 1, 0, 4, nullptr},  // seconds elapsed count as well
+        {1u << 15 | 1u << 7, 0.0, 1, 0, 0, L"Stream error"},
     };
     for (const Case& c : cases) {
         DemoBufferSpec s;
@@ -117,8 +122,10 @@ TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheAveragingRuns) {
         s.speed = c.speed;
         s.averages = c.averages;
         s.readings = c.readings;
+        k2210::DataBuffer* b = Buffer(s);
+        b->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, c.elapsed);
         CountingGraph g;
-        Place(g, Buffer(s));
+        Place(g, b);
         if (c.text == nullptr) {
             EXPECT_GT(g.curves, 0) << c.status;
             continue;
@@ -155,6 +162,7 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     // A status word that clears gives the curves back.
     DemoBufferSpec faulty;
     faulty.status = 1u << 8;
+    faulty.readings = 0;
     CountingGraph f;
     Place(f, Buffer(faulty));
     EXPECT_EQ(f.StatusText(), CString(L"High speed"));
@@ -180,6 +188,32 @@ TEST_F(GraphTest, EmptyGraphShowsNoDataWithDetailAndUnit) {
     h.hideWhenEmpty = true;
     Place(h, b);
     EXPECT_TRUE(Texts(h).empty());
+}
+
+TEST_F(GraphTest, OnlyAGraphHostIsTheHostWindow) {
+    CGraphPlain g;
+    Place(g, Buffer({}));
+    EXPECT_EQ(g.GetHostWindow(), nullptr);  // a plain parent window
+    CWnd graphHost;
+    graphHost.Create(CGraph::kGraphHostClass, L"graphs", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &canvas.main,
+                     2);
+    CGraphPlain hosted;
+    hosted.AttachBuffer(&graphHost, Buffer({}));
+    EXPECT_EQ(hosted.GetHostWindow(), &graphHost);
+}
+
+TEST_F(GraphTest, ADensityCountsItsXAxisInTheMeasuredUnit) {
+    DemoBufferSpec s;
+    s.type = 34;
+    s.count = 64;
+    k2210::DataBuffer* b = Buffer(s);
+    ASSERT_NE(b, nullptr);
+    const k2210::Unit* unit = b->GetDefinition().GetDensityUnit();
+    ASSERT_NE(unit, nullptr);
+    CGraphPlain g;
+    Place(g, b);
+    EXPECT_FALSE(g.GetXUnitText().IsEmpty());
+    EXPECT_EQ(std::wstring(g.GetXUnitText().GetString()), std::wstring(unit_label(unit).GetString()));
 }
 
 TEST_F(GraphTest, LayoutKeepsTheFrameMargins) {
@@ -208,15 +242,28 @@ TEST_F(GraphTest, TheBaseRedrawNeverBlanksAGraph) {
 TEST_F(GraphTest, FrameColourFollowsActiveAndSelected) {
     CGraphPlain g;
     Place(g, Buffer({}));
-    auto corner = [&] {
-        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(0, 0, 2, 2)))
-            if (r.kind == DrawRecord::Fill && r.rect.Width() < 10) return r.fill;
-        return COLORREF(0xFFFFFFFF);
+    // The frame is the window's edge, 3 pixels all round: its fills cover the
+    // corners and each side's middle, and stay out of the plot.
+    auto frame = [&] {
+        std::vector<DrawRecord> fills;
+        const COLORREF last = g.BackBuffer().target()->records_in(CRect(0, 0, 1, 1)).back().fill;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Fill && r.fill == last && !(r.rect.left == 0 && r.rect.Width() == 1000 &&
+                                                                  r.rect.Height() == 400))
+                fills.push_back(r);
+        for (const CPoint p : {CPoint(0, 0), CPoint(999, 399), CPoint(2, 200), CPoint(997, 200), CPoint(500, 2),
+                               CPoint(500, 397)}) {
+            bool hit = false;
+            for (const DrawRecord& r : fills) hit = hit || r.rect.PtInRect(p);
+            EXPECT_TRUE(hit) << p.x << "," << p.y;
+        }
+        for (const DrawRecord& r : fills) EXPECT_FALSE(r.rect.PtInRect(CPoint(3, 3)) || r.rect.PtInRect(CPoint(996, 396)));
+        return last;
     };
-    EXPECT_EQ(corner(), graph_colors().graphNotSelected);
+    EXPECT_EQ(frame(), graph_colors().graphNotSelected);
     ClearRecords(g);
     g.SetActiveSelected(true, true);
-    EXPECT_EQ(corner(), graph_colors().graphSelected);
+    EXPECT_EQ(frame(), graph_colors().graphSelected);
 }
 
 // --- navigation
@@ -325,6 +372,33 @@ TEST_F(NavigationTest, LinkedGraphsFollowWhenAligned) {
     EXPECT_EQ(ov.first, 20);
     EXPECT_EQ(ov.last, 120);
     EXPECT_EQ(ov.spacing, 7);
+    // A linked graph reads the cursor kind, the x scale and the time-axis unit
+    // of the leading one; its other display settings stay its own.
+    k2210::GraphProperties& ap = a.GetBuffer()->GetNode().payload.measurement.graphProperties;
+    k2210::GraphProperties& op = o.GetBuffer()->GetNode().payload.measurement.graphProperties;
+    ap.timeCursorType = 2;
+    ap.axisX = 1;
+    ap.timeAxisUnit = 1;
+    ap.detection = 1;
+    op.detection = 3;
+    a.SyncLinkedGraphs();
+    EXPECT_EQ(op.timeCursorType, 2);
+    EXPECT_EQ(op.axisX, 1);
+    EXPECT_EQ(op.timeAxisUnit, 1);
+    EXPECT_EQ(op.detection, 3);
+    // Another resolution over the same span: the window and the cursor keep their times.
+    DemoBufferSpec coarse = time;
+    coarse.count = 1601;
+    coarse.span = av.step * 3200;
+    CGraphPlain c;
+    Place(c, Buffer(coarse), 0, 4);
+    a.ClearLinkedGraphs();
+    a.AddLinkedGraph(&c);
+    a.SyncLinkedGraphs();
+    const k2210::ViewBuffer& cv = c.GetBuffer()->GetView();
+    EXPECT_EQ(cv.first, 10);
+    EXPECT_EQ(cv.last, 60);
+    EXPECT_EQ(cv.cursor, 20);
     instrument_globals().alignGraphs = false;
 }
 
@@ -472,28 +546,37 @@ TEST_F(NavigationTest, LineTwoReadoutsDashOverloadedChannels) {
     SignalWindowDynamic& w = *g.GetSignalWindow();
     const CString unit = L"um";
     auto val = [&](double x) { return format_status_value(x) + L" " + unit; };
+    b->SetCurrentValues({1.5, 2.5, 3.5, 4.5, 0});
     b->GetHeader().SetStatus(1u << 1);  // channel 2 overloads
-    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    g.ReadoutGaps(unit);
     EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: - um; X: - um; Y: - um") << g.Readout2Text().GetString();
     b->GetHeader().SetStatus(0);
-    g.ReadoutGaps(unit, 1.5, 2.5, 3.5, 4.5);
+    g.ReadoutGaps(unit);
     EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: " + val(2.5) + L"; X: " + val(3.5) + L"; Y: " + val(4.5));
 
     const CString amplitude = format_status_value(w.yAxis.DisplayChain().Apply(2.0));
-    g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+    b->SetCurrentValues({2.0, 30.0, DBL_MAX, DBL_MAX, 0});
+    g.ReadoutOrderTrend(w, L"mm/s");
     EXPECT_EQ(g.Readout2Text(), amplitude + L" mm/s;  " + format_bool_pair3(false) + format_phase(30.0));
     for (std::uint32_t bit : {0u, 1u, 4u}) {
         b->GetHeader().SetStatus(1u << bit);
-        g.ReadoutOrderTrend(w, L"mm/s", 2.0, 30.0);
+        g.ReadoutOrderTrend(w, L"mm/s");
         EXPECT_EQ(g.Readout2Text(), CString(L"- mm/s;  -\u00b0")) << bit;
     }
     b->GetHeader().SetBit0(true);
-    g.ReadoutPhaseShift(30.0, 0.5, 0.9);
+    b->SetCurrentValues({0.5, 30.0, 0.9, DBL_MAX, 0});  // ratio, phase, coherence
+    g.ReadoutPhaseShift();
     EXPECT_EQ(g.Readout2Text(), L"\u03a6B-\u03a6A: " + format_phase(30.0) + format_bool_pair3(true) + L"; B/A: " +
                                     format_status_value(0.5) + L"; coh: 0.90");
-    g.ReadoutPhaseShift(DBL_MAX, 0.5, DBL_MAX);
+    b->SetCurrentValues({0.5, DBL_MAX, DBL_MAX, DBL_MAX, 0});
+    g.ReadoutPhaseShift();
     EXPECT_EQ(g.Readout2Text().Find(L"\u03a6B-\u03a6A: -"), 0) << g.Readout2Text().GetString();
     EXPECT_EQ(g.Readout2Text().Right(6), CString(L"coh: -"));
+    g.ReadoutBinary();
+    EXPECT_EQ(g.Readout2Text(), CString(L"0"));
+    b->SetCurrentValues({DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, 3});
+    g.ReadoutBinary();
+    EXPECT_EQ(g.Readout2Text(), CString(L"1"));
 }
 
 // --- marker helpers
@@ -517,24 +600,88 @@ TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
     };
     for (const Case& c : {Case{true, 1600, 1}, Case{false, 1600, 0}, Case{true, 2500, 0}, Case{true, 999, 0}}) {
         ClearRecords(g);
-        g.DrawMarkerLine(w, c.on, c.index);
+        b->SetMarker({c.on, c.index});
+        g.DrawMarkerLine(w);
         EXPECT_EQ(lines(), c.lines) << c.on << " " << c.index;
+    }
+}
+
+TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
+    // A time signal of a machine at 25 Hz sampled at 2 560 Hz: a revolution is 102.4 samples.
+    DemoBufferSpec time;
+    time.type = 2;
+    time.span = 3200.0 / 2560.0;
+    CGraphPlain g;
+    k2210::DataBuffer* b = Buffer(time);
+    Place(g, b);
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    auto v = [&]() -> k2210::ViewBuffer& { return b->GetView(); };
+    const double revolution = 2560.0 / 25.0;
+    // Vertical lines in the fault colour, by their pixel column.
+    auto columns = [&] {
+        std::vector<int> xs;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Line && r.color == graph_colors().faultFreqs && r.rect.Width() <= 1)
+                xs.push_back(r.rect.left);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        return xs;
+    };
+    k2210::GraphProperties& p = b->GetNode().payload.measurement.graphProperties;
+    v().first = 0;
+    v().last = 3200;
+    v().cursor = 10;
+    k2210::BearingGeometry bearing;
+    bearing.data.flags = 1;  // the stored factors
+    bearing.data.FTF = 0.4;
+    bearing.data.BSF = 2.0;
+    bearing.data.BPFO = 3.0;
+    bearing.data.BPFI = 5.0;
+    // Nothing while the period lines are off.
+    ClearRecords(g);
+    g.DrawRevolutionMarks(w);
+    g.DrawBearingMarks(w, bearing);
+    EXPECT_TRUE(columns().empty());
+    p.periodLines[0] = 1;
+    g.DrawRevolutionMarks(w);
+    std::vector<int> want;
+    for (int n = 1; n <= 8; ++n) want.push_back(w.XPixel(10 + n * revolution));
+    EXPECT_EQ(columns(), want);
+    struct Case {
+        int line;
+        double factor;
+    };
+    for (const Case& c : {Case{1, 0.4}, Case{2, 4.0}, Case{3, 3.0}, Case{4, 5.0}}) {
+        p.periodLines[1] = p.periodLines[2] = p.periodLines[3] = p.periodLines[4] = 0;
+        p.periodLines[c.line] = 1;
+        if (c.line < 4) p.periodLines[4] = 1;  // the first set line wins
+        ClearRecords(g);
+        g.DrawBearingMarks(w, bearing);
+        want.clear();
+        for (int n = 1; n <= 8; ++n) {
+            const int x = w.XPixel(10 + n * revolution / c.factor);
+            if (want.empty() || want.back() != x) want.push_back(x);
+        }
+        EXPECT_EQ(columns(), want) << c.line;
     }
 }
 
 TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
     SignalWindowDynamic& w = *g.GetSignalWindow();
     std::int32_t cursor = 5;
-    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    b->SetMarker({true, 5000});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 3200);  // clamped
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -5000.0);
     cursor = 10;
-    g.AlignToMarker(w, cursor, 0, 3200, true, 5000);
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 10);  // the same marker leaves the cursor where the user put it
-    g.AlignToMarker(w, cursor, 0, 3200, true, 300);
+    b->SetMarker({true, 300});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 300);
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), -300.0);
-    g.AlignToMarker(w, cursor, 0, 3200, false, 300);
+    b->SetMarker({false, 300});
+    g.AlignToMarker(w, cursor, 0, 3200);
     EXPECT_EQ(cursor, 0);
     EXPECT_DOUBLE_EQ(w.xAxis.GetUnitOffset(), 0.0);
 }
@@ -558,13 +705,27 @@ TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
     EXPECT_EQ(at[w.XPixel(200)], graph_colors().signal[1].colour);
     EXPECT_EQ(at[w.XPixel(300)], graph_colors().signalGeneral.colour);
 
+    // Identifier 0 and one past the table keep their own text; the others take the fixed label.
     std::map<int, k2210::ItemList> labelled;
-    labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"BPFO", 1));
+    labelled[0].Add(k2210::GraphMark(75.0, 1.0, 0, L"own", 1));
+    labelled[0].Add(k2210::GraphMark(125.0, 1.0, 4, L"ignored", 0));
+    labelled[3].Add(k2210::GraphMark(25.0, 1.0, 1, L"", 0));
+    labelled[3].Add(k2210::GraphMark(175.0, 1.0, 6, L"sixth", 0));
+    b->SetLabelledMarks(labelled);
     ClearRecords(g);
-    g.DrawLabelledMarks(w, labelled);
-    const DrawRecord* r = FindText(g, L"BPFO");
-    ASSERT_NE(r, nullptr);
-    EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(150), 1);
+    g.DrawLabelledMarks(w);
+    struct Case {
+        const wchar_t* text;
+        int index;
+    };
+    for (const Case& c : {Case{L"own", 150}, Case{L"BPFO", 250}, Case{L"SPEED", 50}, Case{L"sixth", 350}}) {
+        const DrawRecord* r = FindText(g, c.text);
+        ASSERT_NE(r, nullptr) << c.text;
+        EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(c.index), 1) << c.text;
+    }
+    EXPECT_FALSE(HasText(g, L"ignored"));
+    EXPECT_EQ(CGraph::LabelledMarkText(2, L""), CString(L"FTF"));
+    EXPECT_EQ(CGraph::LabelledMarkText(-1, L"x"), CString(L"x"));
 }
 
 TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
@@ -573,9 +734,10 @@ TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
     const double c[] = {10.0, 20.0, 30.0};
     const CGraph::MarkedColumn d1{a, 3, L"H1"}, d2{c, 3, L"Coh"};
     ClearRecords(g);
-    g.DrawMarkedValuesTable3(w, w, d1, d2, {});
+    g.DrawMarkedValuesTable3(w, w, d1, d2);
     EXPECT_TRUE(Texts(g).empty());
-    g.DrawMarkedValuesTable3(w, w, d1, d2, {2, 0, 7});
+    b->SetMarkedIndexes({2, 0, 7});
+    g.DrawMarkedValuesTable3(w, w, d1, d2);
     for (const wchar_t* t : {L"H1", L"Coh"}) EXPECT_TRUE(HasText(g, t)) << t;
     auto shownY = [&](double v) { return std::wstring(format_status_value(w.yAxis.DisplayChain().Apply(v)).GetString()); };
     auto shownX = [&](double v) { return std::wstring(format_status_value(w.xAxis.DisplayChain().Apply(v)).GetString()); };
@@ -590,8 +752,27 @@ TEST_F(NavigationTest, MarkedValuesTableOneRowPerMarkedIndex) {
     for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
         if (r.kind == DrawRecord::Text && r.text == L"-" && r.rect.top == top) ++dashes;
     EXPECT_EQ(dashes, 2);
+    // Framed with the table pen on the table brush, below the caption line; the
+    // first column as wide as the probe text and 5 pixels.
+    int frames = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Rectangle) continue;
+        ++frames;
+        EXPECT_EQ(r.color, graph_colors().axes);
+        EXPECT_EQ(r.fill, graph_colors().background);
+        EXPECT_EQ(r.rect.left, w.plotRect.left);
+        EXPECT_EQ(r.rect.top, w.plotRect.top + w.lineHeight);
+    }
+    EXPECT_EQ(frames, 1);
+    const DrawRecord* h1 = FindText(g, L"H1");
+    ASSERT_NE(h1, nullptr);
+    CDC probe;
+    probe.CreateCompatibleDC(nullptr);
+    probe.SelectObject(&theme::fontText);
+    EXPECT_GE(h1->rect.left, w.plotRect.left + probe.GetTextExtent(CString(theme::kTableProbeText)).cx + 5);
     ClearRecords(g);
-    g.DrawMarkedValuesTable2(w, d1, {1});
+    b->SetMarkedIndexes({1});
+    g.DrawMarkedValuesTable2(w, d1);
     EXPECT_TRUE(HasText(g, L"H1"));
     EXPECT_FALSE(HasText(g, L"Coh"));
     EXPECT_TRUE(HasText(g, shownY(2.5)));
@@ -682,6 +863,95 @@ TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
     EXPECT_LT(r.Find(L"totRMS"), 0);
 }
 
+TEST_F(GraphTest, PeriodicBandDrawsTheSettingsLinesAndReadsItsRate) {
+    DemoBufferSpec s;
+    s.type = 2;
+    s.count = 2561;
+    s.span = 1.0;  // 2 560 samples a second
+    k2210::DataBuffer* b = Buffer(s);
+    b->GetMeasRecord().graphProperties.timeCursorType = 1;
+    b->GetView().cursor = 100;
+    b->GetView().spacing = 256;  // a tenth of a second: 10 Hz
+    instrument_globals().graphProperties.periodicLines = 5;
+    CGraphPlain g;
+    Place(g, b);
+    const CString r = g.ReadoutText();
+    const CString f = L"; f=" + format_frequency_value(10.0, format_settings::precision_graph(), true) +
+                      format_settings::frequency_symbol() + L"; ";
+    EXPECT_GE(r.Find(f), 0) << r.GetString();
+    // Five period lines after the cursor, in the secondary cursor colour, each spanning the plot.
+    const SignalWindowDynamic& w = *g.GetSignalWindow();
+    int lines = 0;
+    for (const DrawRecord& d : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (d.kind == DrawRecord::Line && d.color == graph_colors().cursorMirrored && d.rect.Height() >= w.plotRect.Height() &&
+            d.rect.left > w.XPixel(100))
+            ++lines;
+    EXPECT_EQ(lines, 5);
+    instrument_globals().graphProperties.periodicLines = 8;
+}
+
+TEST_F(GraphTest, TimeWindowOutlineStartsAtTheTriggerAndKnowsTwoKinds) {
+    DemoBufferSpec s;
+    s.type = 2;
+    s.count = 2561;
+    s.span = 1.0;
+    k2210::DataBuffer* b = Buffer(s);
+    CGraphPlain g;
+    Place(g, b);
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    auto outline = [&] {
+        std::vector<DrawRecord> out;
+        for (const DrawRecord& d : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (d.kind == DrawRecord::Line) out.push_back(d);
+        return out;
+    };
+    TimeWindowSpec spec{1, 100.0f, 200.0f};
+    for (int kind : {0, 1, 4}) {
+        spec.kind = kind;
+        ClearRecords(g);
+        g.DrawTimeWindow(w, &spec, 2560);
+        EXPECT_TRUE(outline().empty()) << kind;
+    }
+    ClearRecords(g);
+    g.DrawTimeWindow(w, nullptr, 2560);
+    EXPECT_TRUE(outline().empty());
+    // Rectangular: 100 ms after the trigger at sample 300, 200 ms long (512 samples).
+    b->SetMarker({true, 300});
+    spec.kind = 2;
+    ClearRecords(g);
+    g.DrawTimeWindow(w, &spec, 2560);
+    const std::vector<DrawRecord> lines = outline();
+    ASSERT_FALSE(lines.empty());
+    int left = 20000, right = -20000;
+    for (const DrawRecord& d : lines) {
+        left = std::min<int>(left, d.rect.left);
+        right = std::max<int>(right, d.rect.right - 1);
+    }
+    EXPECT_EQ(left, w.XPixel(300 + 256));
+    EXPECT_EQ(right, w.XPixel(300 + 256 + 512));
+}
+
+TEST_F(GraphTest, AbscissaReadsInTheAxisCreatorsScale) {
+    struct Doubling : AxeValuesCreator {
+        std::vector<TickLabel> CreateLabels(CDC&, const GraphAxis&, double, double) override { return {}; }
+        double ScaleValue(double x) override { return 2 * x; }
+        double InverseScaleValue(double x) override { return x / 2; }
+    };
+    DemoBufferSpec s;
+    s.type = 2;
+    CGraphPlain g;
+    Place(g, Buffer(s));
+    SignalWindowDynamic& w = *g.GetSignalWindow();
+    EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), w.xAxis.DisplayChain().Apply(40));
+    w.xAxis.Ticks().SetCreator(std::make_unique<Doubling>());
+    EXPECT_DOUBLE_EQ(g.AbscissaDisplayValue(w, 40), 80.0);
+    g.ReadoutTime(w, 40, 1.0, L"Y");
+    EXPECT_EQ(g.ReadoutText().Find(L"t=80; Y="), 0) << g.ReadoutText().GetString();
+    g.ReadoutTimeTotals(w, 41, 1.0, 1.0, 1.0, L"Y");
+    EXPECT_EQ(g.ReadoutText().Find(L"t=82; Y="), 0) << g.ReadoutText().GetString();
+    w.xAxis.Ticks().SetCreator(nullptr);
+}
+
 TEST_F(GraphTest, TimeAxisUnitFollowsTheMeasurementTime) {
     struct Case {
         std::uint32_t samples;
@@ -730,6 +1000,15 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
     EXPECT_TRUE(g.BordersCrossed());
     EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
+    // Both borders in the border colour, and the crossing part of the curve in the warning colour.
+    int borders = 0, crossings = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Polyline) continue;
+        borders += r.color == graph_colors().reference;
+        crossings += r.color == graph_colors().textWarning;
+    }
+    EXPECT_EQ(borders, 2);
+    EXPECT_GT(crossings, 0);
     host::ui::testing::advance(2000);
     EXPECT_TRUE(g.TimedMessage().IsEmpty());
     g.NextBorderSet();
@@ -750,13 +1029,17 @@ TEST_F(GraphTest, PropertiesHandOverAppliesOnlyWhenConfirmed) {
         EXPECT_EQ(d.dataEnd, 3200);
         d.cursorChanged = true;
         d.cursor = 777;
+        d.measurement.graphProperties.spectrumCursorType = 2;
         return runs == 1 ? 0 : 1;
     };
     const int before = b->GetView().cursor;
     EXPECT_FALSE(g.ShowProperties());
     EXPECT_EQ(b->GetView().cursor, before);
+    EXPECT_EQ(b->GetMeasRecord().graphProperties.spectrumCursorType, 0);
     EXPECT_TRUE(g.ShowProperties());
     EXPECT_EQ(b->GetView().cursor, 777);
+    // The display settings the dialog changed are the buffer's now.
+    EXPECT_EQ(b->GetMeasRecord().graphProperties.spectrumCursorType, 2);
     graph_properties_runner() = nullptr;
 }
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "gui/framework/point_reduction.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/limits_checker.h"
 #include "gui/graphs/signal_window.h"
+#include "host/simd_extremes.h"
 
 namespace {
 
@@ -66,58 +64,6 @@ void stroke_points(CDC& dc, int first, int last, PointOf point_of) {
     }
 }
 
-// The smallest of v[a, b) and init, and the largest: several running extremes, two lanes each
-// where SSE2 is there, so the loop is not one long chain of dependent compares. minpd (v, m)
-// is exactly std::min (m, v), NaN included, so the result is the sequential loop's (only the
-// order in which equal values are met differs).
-double min_of(const double* v, long long a, long long b, double init) {
-    long long k = a;
-    double m = init;
-#ifdef __SSE2__
-    if (b - a >= 8) {
-        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
-        for (; k + 8 <= b; k += 8) {
-            m0 = _mm_min_pd(_mm_loadu_pd(v + k), m0);
-            m1 = _mm_min_pd(_mm_loadu_pd(v + k + 2), m1);
-            m2 = _mm_min_pd(_mm_loadu_pd(v + k + 4), m2);
-            m3 = _mm_min_pd(_mm_loadu_pd(v + k + 6), m3);
-        }
-        alignas(16) double lanes[8];
-        _mm_store_pd(lanes, m0);
-        _mm_store_pd(lanes + 2, m1);
-        _mm_store_pd(lanes + 4, m2);
-        _mm_store_pd(lanes + 6, m3);
-        for (double l : lanes) m = std::min(m, l);
-    }
-#endif
-    for (; k < b; ++k) m = std::min(m, v[k]);
-    return m;
-}
-
-double max_of(const double* v, long long a, long long b, double init) {
-    long long k = a;
-    double m = init;
-#ifdef __SSE2__
-    if (b - a >= 8) {
-        __m128d m0 = _mm_set1_pd(init), m1 = m0, m2 = m0, m3 = m0;
-        for (; k + 8 <= b; k += 8) {
-            m0 = _mm_max_pd(_mm_loadu_pd(v + k), m0);
-            m1 = _mm_max_pd(_mm_loadu_pd(v + k + 2), m1);
-            m2 = _mm_max_pd(_mm_loadu_pd(v + k + 4), m2);
-            m3 = _mm_max_pd(_mm_loadu_pd(v + k + 6), m3);
-        }
-        alignas(16) double lanes[8];
-        _mm_store_pd(lanes, m0);
-        _mm_store_pd(lanes + 2, m1);
-        _mm_store_pd(lanes + 4, m2);
-        _mm_store_pd(lanes + 6, m3);
-        for (double l : lanes) m = std::max(m, l);
-    }
-#endif
-    for (; k < b; ++k) m = std::max(m, v[k]);
-    return m;
-}
-
 }  // namespace
 
 // --- column reduction shared by the value curves and the dense trends
@@ -147,7 +93,7 @@ void SignalWindow2D::DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap
             while (j <= last && px(static_cast<int>(j)) == cx) ++j;
             // The column's extremes in lanes; only a column holding a missing sample (or an
             // infinite one) is walked one by one to find where its run ends.
-            double vmax = max_of(ys, i + 1, j, ys[i]);
+            double vmax = host::simd::max_of(ys, i + 1, j, ys[i]);
             double vmin = ys[i];
             long long k = j;
             if (vmax >= DBL_MAX) {
@@ -159,7 +105,7 @@ void SignalWindow2D::DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap
                     vmax = std::max(vmax, v);
                 }
             } else {
-                vmin = min_of(ys, i + 1, j, ys[i]);
+                vmin = host::simd::min_of(ys, i + 1, j, ys[i]);
             }
             const int a = py(vmin), b = py(vmax);
             const int lo = std::min(a, b), hi = std::max(a, b);
@@ -397,8 +343,8 @@ void SignalWindowProporcional::DrawBandColumns(CDC& dc, const AxisMap& mx, const
             while (j > i + 1 && px(j - 1) != cx) --j;
             while (j <= last && px(j) == cx) ++j;
             const bool opening = i == first;
-            const double lo = min_of(mins, opening ? i + 1 : i, j, opening ? mins[i] : FLT_MAX);
-            const double hi = max_of(maxs, opening ? i + 1 : i, j, opening ? maxs[i] : -FLT_MAX);
+            const double lo = host::simd::min_of(mins, opening ? i + 1 : i, j, opening ? mins[i] : FLT_MAX);
+            const double hi = host::simd::max_of(maxs, opening ? i + 1 : i, j, opening ? maxs[i] : -FLT_MAX);
             column(cx, lo, hi);
             i = j;
         }

@@ -1497,6 +1497,23 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     for (const CRect& r : rgn->region()->rects()) FillRect(&r, brush);
     return TRUE;
 }
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
+    auto b = brush ? as<BrushData>(brush->data()) : nullptr;
+    if (!rgn || !rgn->region() || !b || w < 1 || h < 1) return FALSE;
+    // The frame is what the region loses when it shrinks by w sideways and by h up and down.
+    const host::ui::Region& whole = *rgn->region();
+    host::ui::Region inner = whole;
+    const POINT shifts[4] = {{w, 0}, {-w, 0}, {0, h}, {0, -h}};
+    for (const POINT& d : shifts) {
+        host::ui::Region moved = whole;
+        moved.offset(d.x, d.y);
+        inner.intersect(moved);
+    }
+    host::ui::Region frame = whole;
+    frame.subtract(inner);
+    for (const CRect& r : frame.rects()) FillRect(&r, brush);
+    return TRUE;
+}
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     CRect r(x, y, x + w, y + h);
     r.NormalizeRect();

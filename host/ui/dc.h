@@ -423,6 +423,10 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF top_left, COLORREF bottom_right);
     void InvertRect(LPCRECT r);
     BOOL FillRgn(CRgn* rgn, CBrush* brush);
+    // A border inside the region's edges, `w` pixels wide at its sides and `h`
+    // high at its top and bottom, in the brush; FALSE (nothing drawn) without a
+    // region or brush or for a width or height below 1.
+    BOOL FrameRgn(CRgn* rgn, CBrush* brush, int w, int h);
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
     COLORREF SetPixel(int x, int y, COLORREF c);
     COLORREF SetPixel(POINT p, COLORREF c) { return SetPixel(p.x, p.y, c); }

@@ -67,6 +67,44 @@ TEST_F(Drawing, FillsRectanglesAndLinesCoverTheirPixelsOnly) {
     EXPECT_EQ(back.lopnColor, RGB(0, 0, 255));
 }
 
+TEST_F(Drawing, FrameRgnPaintsABorderInsideTheRegion) {
+    Canvas c;
+    c.dc.target()->clear_records();
+    CBrush red(RGB(255, 0, 0));
+    // An L of two rectangles: the border follows every edge, the inside stays.
+    CRgn l, foot;
+    l.CreateRectRgn(10, 10, 20, 40);
+    foot.CreateRectRgn(10, 30, 50, 40);
+    l.CombineRgn(&l, &foot, RGN_OR);
+    ASSERT_TRUE(c.dc.FrameRgn(&l, &red, 3, 2));
+    struct Case {
+        int x, y;
+        bool red;
+    };
+    const Case cases[] = {
+        {10, 10, true},  {12, 20, true},  {13, 20, false}, {17, 20, true},  {16, 20, false}, {15, 10, true},
+        {15, 11, true},  {15, 12, false}, {30, 30, true},  {30, 31, true},  {30, 32, false}, {30, 38, true},
+        {49, 35, true},  {47, 35, true},  {46, 35, false}, {20, 25, false}, {50, 35, false}, {9, 20, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.dc.GetPixel(k.x, k.y) == RGB(255, 0, 0), k.red) << k.x << "," << k.y;
+    // Recorded as red fills, all inside the region.
+    int fills = 0;
+    for (const DrawRecord& r : c.dc.target()->records_in(CRect(0, 0, 100, 60))) {
+        if (r.kind != DrawRecord::Fill) continue;
+        ++fills;
+        EXPECT_EQ(r.fill, RGB(255, 0, 0));
+        EXPECT_TRUE(l.region()->contains_rect(r.rect));
+    }
+    EXPECT_GT(fills, 0);
+    // Nothing to frame with: nothing drawn.
+    c.dc.target()->clear_records();
+    EXPECT_FALSE(c.dc.FrameRgn(&l, &red, 0, 2));
+    EXPECT_FALSE(c.dc.FrameRgn(nullptr, &red, 3, 3));
+    EXPECT_FALSE(c.dc.FrameRgn(&l, nullptr, 3, 3));
+    EXPECT_TRUE(c.dc.target()->records_in(CRect(0, 0, 100, 60)).empty());
+}
+
 TEST_F(Drawing, PreviousObjectsComeBackAndOutliveTheirOwners) {
     Canvas c;
     CPen* stock_pen = c.dc.GetCurrentPen();
