@@ -4,6 +4,7 @@
 
 #include "app/shots/shot_registry.h"
 #include "gui/dialogs/my_dialog_brightness.h"
+#include "gui/dialogs/my_dialog_notices.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/settings/instrument_globals.h"
@@ -87,6 +88,26 @@ void brightness(shots::ShotContext& c) {
     set_power_backend(old);
 }
 
+// The notices editor with a text, in list mode (a notice selected) or in text mode (F3).
+void notices(shots::ShotContext& c, bool textMode) {
+    MyDialogNotices dialog(L"Bearing housing warm\r\nNew belt", L"Edit Note", L"/projects/Plant A/Pump 3/motor NDE",
+                           false);
+    run_and_capture(c, dialog, [textMode](MyDialog& d) {
+        auto& n = static_cast<MyDialogNotices&>(d);
+        if (!textMode) {
+            n.list().Select(3, true);
+            return;
+        }
+        // The key as the key panel sends it to the focused window.
+        if (CWnd* focus = CWnd::GetFocus()) {
+            focus->PostMessage(WM_KEYDOWN, VK_F3, 0);
+            focus->PostMessage(WM_KEYUP, VK_F3, 0);
+        }
+    });
+}
+
 }  // namespace
 
 K2_SHOT("dialog_brightness", window_size(), brightness);
+K2_SHOT("dialog_notices_list", window_size(), [](shots::ShotContext& c) { notices(c, false); });
+K2_SHOT("dialog_notices_text", window_size(), [](shots::ShotContext& c) { notices(c, true); });

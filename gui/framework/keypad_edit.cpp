@@ -1,10 +1,12 @@
 #include "gui/framework/keypad_edit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 #include "gui/framework/app_messages.h"
 #include "gui/framework/keyboard_panel.h"
@@ -281,6 +283,10 @@ void MyDisplay::OnPaint() {
     GetSel(s, e);
     CRect tr = rc;
     tr.DeflateRect(3, 0);
+    if (multiline) {
+        PaintLines(dc, text, tr, focused && s == e ? e : -1);
+        return;
+    }
     // Keep the caret in view: the text scrolls left when the caret would pass the right edge.
     const int caretX = text.IsEmpty() ? 0 : dc.GetTextExtent(text.Left(e)).cx;
     const int shift = std::max(0, caretX - tr.Width() + 2);
@@ -293,4 +299,32 @@ void MyDisplay::OnPaint() {
     CRect shown(x0, tr.top, tr.right, tr.bottom);
     dc.DrawText(text, &shown, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (focused && s == e) dc.FillSolidRect(x0 + caretX, rc.top + 3, 2, rc.Height() - 6, textColour);
+}
+
+void MyDisplay::PaintLines(CDC& dc, const CString& text, const CRect& area, int caret) {
+    // One row per line ("\r\n" or "\n"), from the top; the rows scroll up to keep the caret's in view.
+    std::vector<CString> lines(1);
+    int caretLine = 0, caretColumn = 0;
+    for (int i = 0; i <= text.GetLength(); ++i) {
+        if (i == caret) {
+            caretLine = static_cast<int>(lines.size()) - 1;
+            caretColumn = lines.back().GetLength();
+        }
+        if (i == text.GetLength()) break;
+        const wchar_t ch = text[i];
+        if (ch == L'\n') lines.emplace_back();
+        else if (ch != L'\r') lines.back() += ch;
+    }
+    const int rowHeight = std::max(1, static_cast<int>(dc.GetTextExtent(CString(L"Ag")).cy));
+    const int rows = std::max(1, (area.Height() - 4) / rowHeight);
+    const int first = caret >= 0 ? std::max(0, caretLine - rows + 1) : 0;
+    for (int i = first, y = area.top + 2; i < static_cast<int>(lines.size()) && y < area.bottom; ++i, y += rowHeight) {
+        CRect row(area.left, y, area.right, y + rowHeight);
+        dc.DrawText(lines[static_cast<std::size_t>(i)], &row, DT_SINGLELINE | DT_TOP | DT_NOPREFIX);
+        if (i == caretLine && caret >= 0) {
+            const CString before = lines[static_cast<std::size_t>(i)].Left(caretColumn);
+            const int x = area.left + (before.IsEmpty() ? 0 : static_cast<int>(dc.GetTextExtent(before).cx));
+            dc.FillSolidRect(x, y + 1, 2, rowHeight - 2, textColour);
+        }
+    }
 }

@@ -80,6 +80,8 @@ protected:
     void OnPaint() override;
 
 private:
+    // A multi-line edit's rows, the caret (a text index, -1 for none) on its own.
+    void PaintLines(CDC& dc, const CString& text, const CRect& area, int caret);
     void TypeKey(int index, int set);
     void ConfirmCandidate();
     void ResetPending();
