@@ -4,6 +4,7 @@
 
 #include "app/shots/shot_registry.h"
 #include "gui/dialogs/my_dialog_brightness.h"
+#include "gui/dialogs/my_dialog_notes.h"
 #include "gui/dialogs/my_dialog_notices.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/ui_theme.h"
@@ -88,6 +89,20 @@ void brightness(shots::ShotContext& c) {
     set_power_backend(old);
 }
 
+// The notes of a measuring point, the second selected.
+void notes(shots::ShotContext& c) {
+    auto make = [](int day, int hour, const char* text) {
+        k2210::Note n;
+        n.time = {2026, 12, day, hour, 15, 0};
+        n.text = text;
+        return n;
+    };
+    const std::vector<k2210::Note> list = {make(1, 9, "New bearing"), make(8, 14, "High noise\r\nOil under machine"),
+                                           make(15, 10, "Machine under service")};
+    MyDialogNotes dialog(L"Notes", L"Plant A / Pump 3 / motor NDE", &list, FILETIME{});
+    run_and_capture(c, dialog, [](MyDialog& d) { static_cast<MyDialogNotes&>(d).list().Select(1, true); });
+}
+
 // The notices editor with a text, in list mode (a notice selected) or in text mode (F3).
 void notices(shots::ShotContext& c, bool textMode) {
     MyDialogNotices dialog(L"Bearing housing warm\r\nNew belt", L"Edit Note", L"/projects/Plant A/Pump 3/motor NDE",
@@ -109,5 +124,6 @@ void notices(shots::ShotContext& c, bool textMode) {
 }  // namespace
 
 K2_SHOT("dialog_brightness", window_size(), brightness);
+K2_SHOT("dialog_notes", window_size(), notes);
 K2_SHOT("dialog_notices_list", window_size(), [](shots::ShotContext& c) { notices(c, false); });
 K2_SHOT("dialog_notices_text", window_size(), [](shots::ShotContext& c) { notices(c, true); });
