@@ -201,7 +201,10 @@ BOOL MyDialogNotices::PreTranslateMessage(MSG* msg) {
     const UINT vk = static_cast<UINT>(msg->wParam);
     if (vk >= VK_F13 && vk <= VK_F24) return MyDialog::PreTranslateMessage(msg);
     const bool panel = key_panel_shown();
-    if (panel ? !keyboard_panel_keys().IsKeyEnabled(vk) : !IsSoftKeyEnabled(active_bar(), vk)) return TRUE;
+    // An instrument key that is off does nothing; other keys (a keyboard's letters) type.
+    const bool instrumentKey = panel ? KeyboardPanelKeys::KeyIndexOf(vk) >= 0 : BtnWindows::IndexOf(vk) >= 0;
+    if (instrumentKey && (panel ? !keyboard_panel_keys().IsKeyEnabled(vk) : !IsSoftKeyEnabled(active_bar(), vk)))
+        return TRUE;
     if (listMode_) {
         if (CWnd::GetFocus() != &list_) list_.SetFocus();
         switch (vk) {
