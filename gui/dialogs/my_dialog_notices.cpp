@@ -79,6 +79,8 @@ bool MyDialogNotices::OnInitDialog() {
                    false);
     editor_.SetWindowText(text_);
     editor_.CaretToEnd();
+    // A touch on the text takes it to text mode (its focus report switches the keys).
+    editor_.clickWhenUnfocused = true;
     listKindLabel_.CreateLabel(CString(), this, textFont, theme_basics::black(), backgroundBrush, 8, f + h + 8, W - 16,
                                line, SS_LEFT, true);
     const int top = f + h + line + 8;

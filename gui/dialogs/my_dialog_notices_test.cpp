@@ -173,4 +173,26 @@ TEST_F(NoticesDlgTest, TextModeTypesAndTheListModeComesBack) {
     }
 }
 
+TEST_F(NoticesDlgTest, ClicksChooseTheModeAndADoubleClickInserts) {
+    Start(2, 1280, 800, true);
+    MyDialogNotices dlg(L"", L"Edit Note", L"", false);
+    bool textAfterClick = false, listAfterClick = false;
+    Later clickEditor([&] {
+        ht::click(&dlg.editor(), CPoint(20, 10));
+    }, 50);
+    Later clickList([&] {
+        textAfterClick = !dlg.list_mode();
+        const CRect row = dlg.list().CellRect(1);
+        ht::double_click(&dlg.list(), row.CenterPoint());
+    }, 150);
+    Later close([&] {
+        listAfterClick = dlg.list_mode();
+        ht::key(VK_ESCAPE);
+    }, 300);
+    EXPECT_EQ(dlg.RunModal(), 1);
+    EXPECT_TRUE(textAfterClick);
+    EXPECT_TRUE(listAfterClick);
+    EXPECT_EQ(dlg.GetText(), L"New bearing");
+}
+
 }  // namespace
