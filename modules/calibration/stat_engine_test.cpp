@@ -206,6 +206,25 @@ TEST_F(StatEngineTest, AUnitThatStopsReportingEndsWithErrorWhileReadingAndTheStr
     EXPECT_TRUE(Starts(sent.back(), kStop));
 }
 
+TEST_F(StatEngineTest, AFailedSetStillSwitchesTheStrobeOffAndReleasesTheUnit) {
+    Peer("refuse_strobe = 2\n");  // the start goes through, the first set does not
+    StatEngine e;
+    e.SetRequest({false, 12.5f});
+    ASSERT_TRUE(e.Start());
+    ASSERT_TRUE(WaitRounds(e, 1));
+    e.SetRequest({false, 20.0f});
+    EXPECT_TRUE(WaitEnd(e));
+    EXPECT_EQ(e.GetErrorText(), L"Error while setting.");
+    EXPECT_EQ(Count(kAt20), 0u);
+    const std::vector<Bytes> sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_TRUE(Starts(sent[sent.size() - 2], kOff));
+    EXPECT_TRUE(Starts(sent.back(), kStop));
+    SignalSourceHw other;
+    other.SetBoardId(0);
+    EXPECT_TRUE(other.Connect());
+}
+
 // The screen thread reads snapshots and writes requests while the worker runs; with
 // ThreadSanitizer this shows any state the two share unguarded.
 TEST_F(StatEngineTest, TheScreenReadsAndRequestsWhileTheWorkerRuns) {
