@@ -142,6 +142,7 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
         else if (key == "status_temp_in" && parse_long(value, l)) u.statusTempIn = l & 0xFFFF;
         else if (key == "status_temp_out" && parse_long(value, l)) u.statusTempOut = l & 0xFFFF;
         else if (key == "status_strobe" && parse_long(value, l)) u.statusStrobe = l & 0xFFFFFFFFL;
+        else if (key == "refuse_strobe" && parse_long(value, l)) u.refuseStrobe = l;
         else fail("unknown key or bad value: " + key);
     }
     return cfg;
@@ -197,6 +198,10 @@ void Unit::Answer(std::vector<std::uint8_t> bytes) {
 
 std::uint32_t Unit::Write(const std::uint8_t* data, std::uint32_t n) {
     std::lock_guard g(lock_);
+    if (n > 0 && data[0] == 0x09 && cfg_.refuseStrobe > 0 && ++strobePackets_ == cfg_.refuseStrobe) {
+        Note("U: (strobe packet refused)");
+        return 0;
+    }
     Note("H: " + hex(data, n));
     if (expectFlashBlock_ && n == sizeof flash_) {
         StoreFlash(data);

@@ -58,6 +58,8 @@ struct UnitConfig {
     long statusTempIn = -1;
     long statusTempOut = -1;
     long long statusStrobe = -1;
+    // The n-th strobe packet (command 0x09) from the host is refused: nothing of it is taken.
+    long refuseStrobe = 0;
 };
 
 struct Config {
@@ -113,6 +115,7 @@ private:
     // Statistics test: mode byte of the last 0x09 packet (0 stopped).
     std::uint8_t statsMode_ = 0;
     std::uint32_t statsCount_ = 0;
+    long strobePackets_ = 0;
     bool expectFlashBlock_ = false;
     std::uint8_t flash_[528] = {};
     std::uint8_t frameNumber_ = 0;

@@ -1,10 +1,12 @@
 #include "gui/framework/keypad_edit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 #include "gui/framework/app_messages.h"
 #include "gui/framework/keyboard_panel.h"

@@ -3,8 +3,15 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 #include "platform/base/logger.h"
 
@@ -12,11 +19,24 @@ namespace {
 
 std::mutex g_backend_mutex;
 std::shared_ptr<PowerBackend>& backend_slot() {
-    static std::shared_ptr<PowerBackend> slot = std::make_shared<PowerBackend>();
+    static std::shared_ptr<PowerBackend> slot = std::make_shared<BacklightPowerBackend>();
     return slot;
 }
 
 constexpr DWORD kDefaultBrightness = 100;
+constexpr DWORD kMaxPercent = 100;
+
+// A sysfs attribute: one non-negative decimal number, optionally followed by a line end.
+bool read_number(const std::filesystem::path& file, long long& value) {
+    std::ifstream in(file);
+    std::string text;
+    if (!in || !std::getline(in, text)) return false;
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == 0;
+}
 
 }  // namespace
 
@@ -27,10 +47,47 @@ std::pair<int, int> PowerBackend::SystemVersion() {
     return {major, minor};
 }
 
+bool PowerBackend::ReadBrightness(DWORD& /*percent*/) { return false; }
+bool PowerBackend::WriteBrightness(DWORD /*percent*/) { return false; }
+
+std::string BacklightPowerBackend::Device() const {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (names.empty()) return {};
+    std::sort(names.begin(), names.end());
+    return (std::filesystem::path(folder_) / names.front()).string();
+}
+
+bool BacklightPowerBackend::ReadBrightness(DWORD& percent) {
+    const std::string device = Device();
+    long long max = 0, now = 0;
+    if (device.empty() || !read_number(std::filesystem::path(device) / "max_brightness", max) || max <= 0 ||
+        !read_number(std::filesystem::path(device) / "brightness", now))
+        return false;
+    const long long p = static_cast<long long>(std::llround(static_cast<double>(std::min(now, max)) * 100.0 /
+                                                            static_cast<double>(max)));
+    percent = static_cast<DWORD>(p);
+    return true;
+}
+
+bool BacklightPowerBackend::WriteBrightness(DWORD percent) {
+    const std::string device = Device();
+    long long max = 0;
+    if (device.empty() || !read_number(std::filesystem::path(device) / "max_brightness", max) || max <= 0) return false;
+    const double share = static_cast<double>(std::min(percent, kMaxPercent)) / 100.0;
+    const long long value = std::llround(share * static_cast<double>(max));
+    std::ofstream out(std::filesystem::path(device) / "brightness");
+    out << value << "\n";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 std::shared_ptr<PowerBackend> set_power_backend(std::shared_ptr<PowerBackend> backend) {
     std::lock_guard<std::mutex> lock(g_backend_mutex);
     std::shared_ptr<PowerBackend> old = backend_slot();
-    backend_slot() = backend ? std::move(backend) : std::make_shared<PowerBackend>();
+    backend_slot() = backend ? std::move(backend) : std::make_shared<BacklightPowerBackend>();
     return old;
 }
 
@@ -52,15 +109,17 @@ void SystemPowerManagement::Initialize() {
 }
 
 void SystemPowerManagement::GetBrightness(DWORD& brightness) {
-    // No scheme and no read function are ever bound here: the default stands.
-    brightness = kDefaultBrightness;
+    DWORD percent = kDefaultBrightness;
+    // Without a display to ask, the default stands.
+    brightness = power_backend()->ReadBrightness(percent) ? std::min(percent, kMaxPercent) : kDefaultBrightness;
 }
 
 void SystemPowerManagement::StepBrightness(DWORD& brightness, int step) {
     DWORD current = kDefaultBrightness;
     GetBrightness(current);
     const int rounded = static_cast<int>(current / 10 * 10);
-    SetBrightness(static_cast<DWORD>(std::max(0, rounded + step)));
+    SetBrightness(static_cast<DWORD>(std::clamp(rounded + step, 0, static_cast<int>(kMaxPercent))));
+    // What the display took, which may differ from what was asked.
     GetBrightness(brightness);
 }
 
@@ -68,9 +127,10 @@ void SystemPowerManagement::BrightnessDown(DWORD& brightness) { StepBrightness(b
 void SystemPowerManagement::BrightnessUp(DWORD& brightness) { StepBrightness(brightness, 10); }
 
 void SystemPowerManagement::SetBrightness(DWORD index) {
-    if (!has_scheme_) return;
-    main_log().Log(0, L"SystemPowerManagement::SetBrightness: index = %d", static_cast<int>(index));
-    UpdatePowerScheme();
+    const DWORD percent = std::min(index, kMaxPercent);
+    if (!power_backend()->WriteBrightness(percent)) return;
+    main_log().Log(0, L"SystemPowerManagement::SetBrightness: index = %d", static_cast<int>(percent));
+    if (has_scheme_) UpdatePowerScheme();
 }
 
 void SystemPowerManagement::GetDisplayOffMinutes(DWORD& minutes) {

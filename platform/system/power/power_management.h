@@ -3,13 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "host/win_types.h"
 
-// What reaches the system of the power requests. The default does nothing:
-// on this host no power scheme is bound and the display request is a no-op.
-// Tests and headless runs install their own to see the requests.
+// What reaches the system of the power requests. This base does nothing: no
+// power scheme is bound, the display request is a no-op and there is no
+// brightness to read or write. Tests and headless runs install their own to
+// see the requests.
 class PowerBackend {
 public:
     virtual ~PowerBackend() = default;
@@ -17,6 +19,26 @@ public:
     virtual void AllowDisplayOff() {}
     // Version of the running system as (major, minor).
     virtual std::pair<int, int> SystemVersion();
+    // The display brightness in percent (0..100); false when there is no display to ask.
+    virtual bool ReadBrightness(DWORD& percent);
+    // Sets it (percent clamped to 100); false when it could not be written.
+    virtual bool WriteBrightness(DWORD percent);
+};
+
+// The default backend: the brightness of the first backlight under a sysfs
+// folder (/sys/class/backlight: "brightness" out of "max_brightness", in the
+// alphabetically first device folder).
+class BacklightPowerBackend : public PowerBackend {
+public:
+    explicit BacklightPowerBackend(std::string folder = "/sys/class/backlight") : folder_(std::move(folder)) {}
+    bool ReadBrightness(DWORD& percent) override;
+    bool WriteBrightness(DWORD percent) override;
+    const std::string& folder() const { return folder_; }
+
+private:
+    // The device folder, empty when there is none.
+    std::string Device() const;
+    std::string folder_;
 };
 
 // Installs a backend (null restores the default); returns the one in use before.
@@ -27,8 +49,10 @@ std::shared_ptr<PowerBackend> power_backend();
 void keep_display_on();
 void allow_display_off();
 
-// The single power-management object. No power scheme is ever loaded here, so
-// reads give their defaults (brightness 100) and writes change nothing.
+// The single power-management object. No power scheme is ever loaded here:
+// the display switch-off reads its default and is never written. The
+// brightness goes to the backend; without a display to ask it reads 100 and
+// writes change nothing.
 class SystemPowerManagement {
 public:
     void Initialize();
