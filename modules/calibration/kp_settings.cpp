@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 
+#include "core/text/text_conversions.h"
 #include "host/codepage.h"
 #include "modules/calibration/kp_settings_fields.h"
 
@@ -261,8 +262,14 @@ void parse_kp_value(const std::wstring& text, double& field) {
 
 void parse_kp_value(const std::wstring& text, CString& field) { field = CString(text); }
 
-void parse_kp_value(const std::wstring& text, std::string& field) { field = host::wide_to_ansi(text); }
+void parse_kp_value(const std::wstring& text, std::string& field) {
+    CStringA narrow;
+    k2210::calib_text::text_to_ansi(CString(text), narrow);
+    field = narrow.str();
+}
 
+// Not calib_text::text_to_uchar: a blank value keeps the field, and a sign
+// is no number here (the stream reading would take "-1" as 255).
 void parse_kp_byte(const std::wstring& text, std::uint8_t& field) {
     std::uint32_t v = field;
     const std::size_t i = skip_blanks(text);
@@ -293,9 +300,17 @@ std::wstring kp_value_text(double value) {
 
 std::wstring kp_value_text(const CString& value) { return value.str(); }
 
-std::wstring kp_value_text(const std::string& value) { return host::ansi_to_wide(value); }
+std::wstring kp_value_text(const std::string& value) {
+    CString wide;
+    k2210::calib_text::ansi_to_text(wide, CStringA(value));
+    return wide.str();
+}
 
-std::wstring kp_byte_text(std::uint8_t value) { return std::to_wstring(static_cast<unsigned>(value)); }
+std::wstring kp_byte_text(std::uint8_t value) {
+    CString text;
+    k2210::calib_text::uchar_to_text(text, value);
+    return text.str();
+}
 
 std::wstring kp_flag_text(std::uint8_t value) { return value != 0 ? L"1" : L"0"; }
 
@@ -405,7 +420,7 @@ void read_kp_settings_text(const std::wstring& text, KpSettings& s) {
 
 void ParseKpSettings(const std::string& payload_utf8, KpSettings& s) {
     s.stamp = next_kp_stamp();
-    read_kp_settings_text(host::from_utf8(payload_utf8), s);
+    read_kp_settings_text(k2210::utf8_to_utf16(CStringA(payload_utf8)).str(), s);
 }
 
 std::wstring kp_settings_text(const KpSettings& s) {
@@ -414,4 +429,6 @@ std::wstring kp_settings_text(const KpSettings& s) {
     return join_texts(items, kKpItemSeparator);
 }
 
-std::string format_kp_settings(const KpSettings& s) { return host::to_utf8(kp_settings_text(s)); }
+std::string format_kp_settings(const KpSettings& s) {
+    return k2210::utf16_to_utf8(CString(kp_settings_text(s))).str();
+}

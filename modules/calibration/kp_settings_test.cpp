@@ -201,3 +201,24 @@ TEST(KpTexts, SectionsKeepLinesAsTheyAre) {
     EXPECT_EQ(sections.at(L"[device]"), (std::vector<std::wstring>{L"a=1", L"", L"[device] ", L"b=2", L"d=4"}));
     EXPECT_EQ(sections.at(L"[qm7]"), (std::vector<std::wstring>{L"c=3"}));
 }
+
+TEST(KpSettingsValues, NarrowTextAndBytesGoThroughTheStoresConverters) {
+    SetThreadACP(1252);
+    std::string descriptor;
+    parse_kp_value(L"Wandler \u00E4", descriptor);
+    EXPECT_EQ(descriptor, "Wandler \xE4");
+    EXPECT_EQ(kp_value_text(descriptor), L"Wandler \u00E4");
+    parse_kp_value(L"\u4E2D", descriptor);  // no mapping: the page's default character
+    EXPECT_EQ(descriptor, "?");
+    SetThreadACP(0);
+
+    // A blank value keeps a byte and a sign is no number, unlike a plain stream reading.
+    std::uint8_t channel = 7;
+    parse_kp_byte(L"  ", channel);
+    EXPECT_EQ(channel, 7);
+    parse_kp_byte(L"300", channel);
+    EXPECT_EQ(channel, 44);
+    parse_kp_byte(L"-1", channel);
+    EXPECT_EQ(channel, 0);
+    EXPECT_EQ(kp_byte_text(255), L"255");
+}
