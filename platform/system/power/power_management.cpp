@@ -77,7 +77,9 @@ bool BacklightPowerBackend::WriteBrightness(DWORD percent) {
     long long max = 0;
     if (device.empty() || !read_number(std::filesystem::path(device) / "max_brightness", max) || max <= 0) return false;
     const double share = static_cast<double>(std::min(percent, kMaxPercent)) / 100.0;
-    const long long value = std::llround(share * static_cast<double>(max));
+    // Never 0: many panels switch their backlight off at 0 and the screen goes black, leaving
+    // nothing to see to raise it again. The lowest step still reads back as 0 percent.
+    const long long value = std::max(1LL, std::llround(share * static_cast<double>(max)));
     std::ofstream out(std::filesystem::path(device) / "brightness");
     out << value << "\n";
     out.flush();

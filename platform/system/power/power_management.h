@@ -21,7 +21,7 @@ public:
     virtual std::pair<int, int> SystemVersion();
     // The display brightness in percent (0..100); false when there is no display to ask.
     virtual bool ReadBrightness(DWORD& percent);
-    // Sets it (percent clamped to 100); false when it could not be written.
+    // Sets it (percent clamped to 100; 0 keeps the lowest lit step); false when it could not be written.
     virtual bool WriteBrightness(DWORD percent);
 };
 

@@ -125,6 +125,11 @@ TEST_F(BacklightTest, TheFirstDeviceIsReadAndWrittenInPercentOfItsRange) {
     EXPECT_EQ(Read("zz_other/brightness"), "10\n");
     ASSERT_TRUE(b.WriteBrightness(400));
     EXPECT_EQ(Read("intel_backlight/brightness"), "255\n");
+    // The lowest setting keeps the backlight on, one step of a wide range reads as 0 percent.
+    ASSERT_TRUE(b.WriteBrightness(0));
+    EXPECT_EQ(Read("intel_backlight/brightness"), "1\n");
+    ASSERT_TRUE(b.ReadBrightness(p));
+    EXPECT_EQ(p, 0u);
     // A value above the range reads as full.
     Write("intel_backlight/brightness", "900");
     ASSERT_TRUE(b.ReadBrightness(p));
