@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialogs/my_dialog_notices.h"
 #include "gui/dialogs/small_dialog_test_util.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
@@ -131,6 +132,33 @@ TEST_F(NotesDlgTest, SoftKeysEnterKeepsEscapeDiscardsAndEditDeleteFollowTheList)
         EXPECT_EQ(dlg.RunModal(), 1);
         EXPECT_EQ(dlg.Notes().size(), 1u);
     }
+}
+
+TEST_F(NotesDlgTest, ADoubleClickEditsTheNoteInTheNoticesDialog) {
+    Start(2, 1280, 800, true);
+    MyDialogNotes dlg(L"Notes", L"Pump 3", &two_, FILETIME{});
+    CString caption, shownText;
+    Later open([&] { ht::double_click(&dlg.list(), dlg.list().CellRect(1).CenterPoint()); }, 50);
+    Later inEditor([&] {
+        // The editor's list has the focus; the dialog is its parent.
+        CWnd* focus = CWnd::GetFocus();
+        if (auto* editor = focus ? dynamic_cast<MyDialogNotices*>(focus->GetParent()) : nullptr) {
+            caption = editor->caption_label().text();
+            editor->editor().GetWindowText(shownText);
+        }
+        ht::key(VK_F2);      // inserts the first notice
+        ht::key(VK_ESCAPE);  // a changed text: "Save changes?"
+    }, 250);
+    Later yes([&] { ht::key(VK_F2); }, 450);
+    Later close([&] { ht::key(VK_ESCAPE); }, 650);  // nothing deleted: 1 without a question
+    EXPECT_EQ(dlg.RunModal(), 1);
+    EXPECT_EQ(caption, L"Edit Note");
+    EXPECT_EQ(shownText, L"Belt \u00e4 loose");
+    ASSERT_EQ(dlg.Notes().size(), 2u);
+    EXPECT_EQ(dlg.Notes()[1].text, "Belt \xC3\xA4 loose\r\nMachine is not running");
+    EXPECT_EQ(dlg.Notes()[1].time, two_[1].time);
+    EXPECT_EQ(dlg.list().GetSelectedIndex(), 1);
+    EXPECT_EQ(dlg.list().GetCellText(1), MyDialogNotes::EntryText(dlg.Notes()[1]));
 }
 
 TEST_F(NotesDlgTest, ALowContentAreaGivesTheListWholeRows) {
