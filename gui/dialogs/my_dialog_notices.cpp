@@ -44,6 +44,9 @@ void MyDialogNotices::LoadUserNotices() {
             // A file written on a PC ends its lines with CR LF: the CR is no part of the notice.
             for (CString& l : lines)
                 if (!l.IsEmpty() && l[l.GetLength() - 1] == L'\r') l = l.Left(l.GetLength() - 1);
+            // An editor's UTF-8 mark is no part of the first notice either.
+            if (!lines.empty() && !lines.front().IsEmpty() && lines.front()[0] == L'\xFEFF')
+                lines.front() = lines.front().Mid(1);
             userNotices_ = lines;
         }
     }

@@ -79,6 +79,14 @@ TEST_F(NoticesDlgTest, UserNoticesFromTheDataDiskAndTwoInsertsGiveTwoLines) {
     EXPECT_EQ(dlg.GetText(), L"Bearing noisy\r\nBelt loose");
 }
 
+TEST_F(NoticesDlgTest, AUtf8MarkIsNoPartOfTheFirstUserNotice) {
+    UserNotices("\xEF\xBB\xBF" "Bearing \xC3\xA4\nBelt loose\n");
+    MyDialogNotices dlg(L"", L"Edit Note", L"", true);
+    ASSERT_EQ(dlg.user_notices().size(), 2u);
+    EXPECT_EQ(dlg.user_notices()[0], L"Bearing \u00e4");
+    EXPECT_EQ(dlg.user_notices()[1], L"Belt loose");
+}
+
 TEST_F(NoticesDlgTest, WithoutUserNoticesTheFactoryListHasNoToggle) {
     for (const bool panel : {true, false}) {
         SCOPED_TRACE(panel);
