@@ -134,6 +134,33 @@ TEST_F(NotesDlgTest, SoftKeysEnterKeepsEscapeDiscardsAndEditDeleteFollowTheList)
     }
 }
 
+TEST_F(NotesDlgTest, ANewNoteTakesTheGivenTimeAndAnEmptyOneIsDropped) {
+    Start(2, 1280, 800, true);
+    SYSTEMTIME st{};
+    st.wYear = 2025;
+    st.wMonth = 3;
+    st.wDay = 7;
+    st.wHour = 9;
+    st.wMinute = 5;
+    st.wSecond = 1;
+    FILETIME stamp{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &stamp));
+    MyDialogNotes dlg(L"Notes", L"", &two_, stamp);
+    Later firstEditor([&] { ht::key(VK_ESCAPE); }, 100);  // nothing typed: an empty text
+    Later add([&] { ht::key(VK_F2); }, 300);
+    Later secondEditor([&] {
+        ht::key(VK_F2);  // the first notice
+        ht::key(VK_ESCAPE);
+    }, 500);
+    Later close([&] { ht::key(VK_ESCAPE); }, 700);
+    ht::key(VK_F2);
+    EXPECT_EQ(dlg.RunModal(), 1);
+    ASSERT_EQ(dlg.Notes().size(), 3u);
+    const k2210::DateTime want{2025, 3, 7, 9, 5, 1};
+    EXPECT_EQ(dlg.Notes()[2].time, want);
+    EXPECT_EQ(dlg.list().GetSelectedIndex(), 2);
+}
+
 TEST_F(NotesDlgTest, ADoubleClickEditsTheNoteInTheNoticesDialog) {
     Start(2, 1280, 800, true);
     MyDialogNotes dlg(L"Notes", L"Pump 3", &two_, FILETIME{});
