@@ -7,6 +7,7 @@
 #include "gui/dialogs/small_dialog_test_util.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/my_button.h"
 #include "gui/framework/soft_button_bar.h"
 #include "platform/settings/window_geometry.h"
 
@@ -87,6 +88,36 @@ TEST_F(BrightnessDlgTest, AtTheEndsTheStepShowsWhatThePowerManagementReports) {
         EXPECT_EQ(dlg.RunModal(), 0);
         EXPECT_EQ(shown, c.shown) << c.start;
     }
+}
+
+TEST_F(BrightnessDlgTest, SoftKeyClicksStepOnceEachAlsoWhenReleasedOutside) {
+    Start(0, 1280, 800, false);
+    backlight_->percent = 50;
+    MyDialogBrightness dlg;
+    CString afterUp, afterMissed, afterDown;
+    Later up([&] { ht::click(btn_windows().Button(14), CPoint(5, 5)); }, 50);
+    Later missed([&] {
+        afterUp = dlg.value_label().text();
+        CMyButton* down = btn_windows().Button(13);
+        CRect r;
+        down->GetClientRect(&r);
+        // An instrument key acts on its press, as the hardware key: the release elsewhere adds nothing.
+        ht::mouse_down(down, CPoint(5, 5));
+        ht::mouse_up(down, CPoint(r.right + 40, r.bottom + 40));
+    }, 150);
+    Later down([&] {
+        afterMissed = dlg.value_label().text();
+        ht::click(btn_windows().Button(13), CPoint(5, 5));
+    }, 250);
+    Later ok([&] {
+        afterDown = dlg.value_label().text();
+        ht::click(btn_windows().Button(12), CPoint(5, 5));
+    }, 350);
+    EXPECT_EQ(dlg.RunModal(), 0);
+    EXPECT_EQ(afterUp, L"60%");
+    EXPECT_EQ(afterMissed, L"50%");
+    EXPECT_EQ(afterDown, L"40%");
+    EXPECT_EQ(backlight_->percent, 40u);
 }
 
 TEST_F(BrightnessDlgTest, TheKeypadKeysPassToTheMainWindow) {
