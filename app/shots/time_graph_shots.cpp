@@ -32,7 +32,6 @@ k2210::DataBuffer* tacho_buffer(int view, int axisUnit) {
     b->Refresh();
     b->GetMeasRecord().graphProperties.timeView = view;
     b->GetMeasRecord().graphProperties.timeAxisUnit = axisUnit;
-    b->GetView().cursor = 300;
     return b;
 }
 
@@ -51,6 +50,7 @@ void show(shots::ShotContext& c, int view, int axisUnit) {
     g.SetGraphNumber(0, full(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
+    g.MoveCursorTo(300);  // the first refresh put it on the trigger, at 0
 }
 
 }  // namespace

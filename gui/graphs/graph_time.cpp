@@ -8,6 +8,7 @@
 #include "dsp/block_stats.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/axe_values_creator_degrees.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -226,6 +227,10 @@ void CGraphTime::DrawLinear(const double* values, int n) {
     DrawMarkerLine(linearWindow);
     linearWindow.DrawFlagTicks(dc, &graph_colors().tachoPen, PulseFlags(), first, last);
     DrawRevolutionMarks(linearWindow);
+    // The bearing fault periods of the first channel's bearing.
+    if (!channels_.empty())
+        if (const k2210::BearingGeometry* bearing = instrument().GetBearing(channels_[0]))
+            DrawBearingMarks(linearWindow, *bearing);
     DrawCursorReadout(linearWindow, values, blockRms, blockPeak, L"Y");
     linearWindow.ClearClip(dc);
     dc.SetTextColor(textColour_);

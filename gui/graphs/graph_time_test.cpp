@@ -7,6 +7,7 @@
 
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
+#include "platform/format/number_format.h"
 
 using host::ui::DrawRecord;
 
@@ -213,6 +214,16 @@ TEST_F(TimeGraphTest, DegreeUnitsLabelTheAxisInDegreesAndChangeTheCornerText) {
     for (const auto& t : Texts())
         if (t == L"180" || t == L"90" || t == L"270") degreesLabel = true;
     EXPECT_TRUE(degreesLabel);
+    // The cursor's label and its read-out give the angle since the last pulse.
+    graph.MoveCursorTo(300);
+    const std::uint8_t* flags = buffer->GetFirstArray();
+    int mark = 300;
+    while (mark > 0 && flags[mark] != 1) --mark;
+    int next = 301;
+    while (next < kCount && flags[next] != 1) ++next;
+    const CString angle = format_value_4(360.0 * (300 - mark) / (next - mark));
+    EXPECT_EQ(graph.ReadoutText().Find(L"t=" + angle + L";"), 0) << graph.ReadoutText().GetString();
+    EXPECT_TRUE(HasText(angle.GetString())) << angle.GetString();
     // Back to time units: the labels are times again.
     Props().timeAxisUnit = 0;
     graph.Refresh();
