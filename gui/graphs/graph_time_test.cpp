@@ -243,3 +243,38 @@ TEST_F(TimeGraphTest, WithoutDataTheTextsAreEmptyAndNavigationIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeGraphAxis, ASpeedControlledBlockShownWholeEndsOnARoundValue) {
+    graph_testing::ThemedCanvas canvas;
+    CWnd host;
+    host.Create(nullptr, L"host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &canvas.main, 1);
+    DemoBufferSpec spec;
+    spec.type = 2;
+    spec.count = 1000;  // a length that ends between ticks
+    auto buffer = make_demo_buffer(spec);
+    {
+        std::lock_guard g(buffer->GetLock());
+        buffer->Refresh();
+    }
+    CGraphTime graph;
+    graph.AttachBuffer(&host, buffer.get());
+    graph.SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph.Refresh();
+    const GraphAxis& x = graph.LinearWindow().xAxis;
+    // In samples: the axis counts in the time unit the block's length chose.
+    auto endSample = [&] { return x.GetFullMax() / x.GetUnitFactor(); };
+    EXPECT_NEAR(endSample(), 1000.0, 1e-6);  // last + 1 samples
+    buffer->GetMeasRecord().definition.params.time.trigger = true;
+    ASSERT_TRUE(buffer->GetDefinition().IsSpeedControlled());
+    graph.Refresh();
+    EXPECT_GT(endSample(), 1000.5);
+    // Zoomed in, the window ends where it ends.
+    graph.CmdZoomXIn();
+    const k2210::ViewBuffer& v = buffer->GetView();
+    ASSERT_LT(v.last - v.first, 999);
+    EXPECT_NEAR(endSample(), v.last + 1.0, 1e-6);
+}
+
+}  // namespace
