@@ -259,7 +259,12 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     CFont* oldFont = dc.SelectObject(&theme::fontDialog);
     const int px = XPixel(x), py = YPixel(y);
     CString t1, t2;
-    if (showX) t1 = format_value_4(x >= FLT_MAX ? x : xAxis.DisplayChain().Apply(x));
+    // An axis with a value creator of its own (degrees from tacho marks) labels in its scale.
+    const AxisTicks& ticks = xAxis.Ticks();
+    if (showX)
+        t1 = format_value_4(x >= FLT_MAX                  ? x
+                            : ticks.GetCreator() != nullptr ? ticks.CreatorValue(x)
+                                                            : xAxis.DisplayChain().Apply(x));
     if (showY) t2 = format_status_value(yAxis.DisplayChain().Apply(y));
     const CSize s1 = t1.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t1);
     const CSize s2 = t2.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t2);

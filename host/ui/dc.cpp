@@ -429,6 +429,13 @@ BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
     set_data(d);
     return TRUE;
 }
+BOOL CRgn::CreatePolygonRgn(const POINT* pts, int count, int mode) {
+    if (data_) return FALSE;
+    auto d = std::make_shared<RgnData>();
+    d->region = host::ui::Region::polygon(pts, count, mode == WINDING);
+    set_data(d);
+    return TRUE;
+}
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : FALSE; }
 BOOL CRgn::SetRectRgn(int l, int t, int r, int b) {
     auto d = as<RgnData>(data_);
@@ -722,7 +729,8 @@ struct DcImpl {
         CRect i;
         if (!r.rect.IsRectEmpty() && !i.IntersectRect(&r.rect, &clip)) return;
         if (r.rect.IsRectEmpty() && !clip.PtInRect(r.rect.TopLeft())) return;
-        dc.surface_->record(std::move(r));
+        if (dc.st_.rop2 == R2_XORPEN || dc.st_.rop2 == R2_NOT) dc.surface_->record_xor(std::move(r));
+        else dc.surface_->record(std::move(r));
     }
     static void cover(const CDC& dc, CRect surface_area) {
         if (!dc.surface_) return;
@@ -1495,6 +1503,55 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     auto b = brush ? as<BrushData>(brush->data()) : nullptr;
     if (!rgn || !rgn->region() || !b) return FALSE;
     for (const CRect& r : rgn->region()->rects()) FillRect(&r, brush);
+    return TRUE;
+}
+BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nmesh, ULONG mode) {
+    if (!v || !mesh || mode != GRADIENT_FILL_RECT_V) return FALSE;
+    const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    for (ULONG i = 0; i < nmesh; ++i)
+        if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
+    auto colour = [](const TRIVERTEX& t) { return RGB(t.Red >> 8, t.Green >> 8, t.Blue >> 8); };
+    for (ULONG i = 0; i < nmesh; ++i) {
+        const TRIVERTEX& a = v[rects[i].UpperLeft];
+        const TRIVERTEX& b = v[rects[i].LowerRight];
+        CRect rc(a.x, a.y, b.x, b.y);
+        // The colour belongs to its vertex's edge, whichever corner is given first.
+        const bool flipped = rc.top > rc.bottom;
+        const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
+        rc.NormalizeRect();
+        if (rc.IsRectEmpty()) continue;
+        cairo_t* cr = DcImpl::begin(*this);
+        if (!cr) return TRUE;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        // Stops at the centres of the first and the last row: those rows get the vertex colours.
+        cairo_pattern_t* pattern = nullptr;
+        if (rc.Height() == 1) {
+            set_color(cr, top);
+        } else {
+            pattern = cairo_pattern_create_linear(0, rc.top + 0.5, 0, rc.bottom - 0.5);
+            cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0,
+                                             GetBValue(top) / 255.0);
+            cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
+                                             GetBValue(bottom) / 255.0);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_set_source(cr, pattern);
+        }
+        cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+        cairo_fill(cr);
+        if (pattern) cairo_pattern_destroy(pattern);
+        cairo_destroy(cr);
+        const CRect sr = DcImpl::surface_rect(*this, rc);
+        // Only a fill that reaches every pixel of its rectangle hides what lay under it.
+        if (effective_clip().contains_rect(sr)) DcImpl::cover(*this, sr);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Gradient;
+        rec.rect = sr;
+        rec.color = top;
+        rec.fill = bottom;
+        rec.filled = true;
+        DcImpl::record(*this, std::move(rec));
+        DcImpl::mark(*this);
+    }
     return TRUE;
 }
 BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {

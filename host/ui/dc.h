@@ -96,6 +96,18 @@ struct XFORM {
     float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
 };
 
+// --- gradient fills: vertices with 16-bit channels (8-bit value x 256), rectangles between two of them
+using COLOR16 = WORD;
+struct TRIVERTEX {
+    LONG x = 0, y = 0;
+    COLOR16 Red = 0, Green = 0, Blue = 0, Alpha = 0;
+};
+struct GRADIENT_RECT {
+    ULONG UpperLeft = 0, LowerRight = 0;
+};
+constexpr ULONG GRADIENT_FILL_RECT_H = 0;
+constexpr ULONG GRADIENT_FILL_RECT_V = 1;
+
 // a * b / c rounded half away from zero in 64 bits; -1 when c is 0 or the result leaves 32 bits.
 int MulDiv(int a, int b, int c);
 
@@ -321,6 +333,9 @@ public:
     BOOL CreateRectRgn(int l, int t, int r, int b);
     BOOL CreateRectRgnIndirect(LPCRECT r);
     BOOL SetRectRgn(int l, int t, int r, int b);
+    // The pixels inside a polygon by the fill mode (WINDING or ALTERNATE); fewer than three points
+    // make an empty region.
+    BOOL CreatePolygonRgn(const POINT* pts, int count, int mode);
     int CombineRgn(const CRgn* a, const CRgn* b, int mode);
     int OffsetRgn(int dx, int dy);
     BOOL PtInRegion(int x, int y) const;
@@ -423,6 +438,11 @@ public:
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF top_left, COLORREF bottom_right);
     void InvertRect(LPCRECT r);
     BOOL FillRgn(CRgn* rgn, CBrush* brush);
+    // Each GRADIENT_RECT of `mesh` fills the rectangle between its two vertices; with
+    // GRADIENT_FILL_RECT_V every row is one colour, running from the upper vertex's colour in the
+    // top row to the lower one's in the bottom row (alpha is ignored). Only the clip is painted.
+    // FALSE for another mode or a vertex index out of range (nothing drawn).
+    BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, ULONG mode);
     // A border inside the region's edges, `w` pixels wide at its sides and `h`
     // high at its top and bottom, in the brush; FALSE (nothing drawn) without a
     // region or brush or for a width or height below 1.

@@ -654,3 +654,137 @@ TEST_F(RasterOps, CurvesWithSlantedStepsPaintNothingTheStrokeLeavesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class Regions : public ::testing::Test {
+protected:
+    ht::UiTestScope ui{200, 200};
+};
+
+TEST_F(Regions, PolygonRegionsHoldThePixelsWhoseCentresAreInside) {
+    // A triangle: every row's span is what its centre line cuts.
+    const POINT tri[] = {{10, 10}, {30, 10}, {10, 30}};
+    CRgn r;
+    ASSERT_TRUE(r.CreatePolygonRgn(tri, 3, WINDING));
+    EXPECT_TRUE(r.PtInRegion(10, 10));
+    EXPECT_TRUE(r.PtInRegion(28, 10));   // row 10's centre line runs from 10 to 29.5
+    EXPECT_FALSE(r.PtInRegion(29, 10));  // its centre 29.5 is on the edge: outside
+    EXPECT_TRUE(r.PtInRegion(10, 28));
+    EXPECT_FALSE(r.PtInRegion(10, 29));
+    EXPECT_FALSE(r.PtInRegion(9, 15));
+    EXPECT_FALSE(r.PtInRegion(25, 25));  // beyond the slanted edge
+    CRect box;
+    r.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(10, 10, 29, 29));
+
+    // A pentagram: its middle has winding number 2, so winding fills it and alternate leaves it out.
+    const POINT star[] = {{50, 0}, {79, 90}, {2, 34}, {98, 34}, {21, 90}};
+    CRgn wind, alt;
+    wind.CreatePolygonRgn(star, 5, WINDING);
+    alt.CreatePolygonRgn(star, 5, ALTERNATE);
+    EXPECT_TRUE(wind.PtInRegion(50, 50));
+    EXPECT_FALSE(alt.PtInRegion(50, 50));
+    EXPECT_TRUE(wind.PtInRegion(50, 10));
+    EXPECT_TRUE(alt.PtInRegion(50, 10));  // a point of the star: inside by both rules
+
+    // Degenerate input makes an empty region, never a fault.
+    CRgn none, flat;
+    EXPECT_TRUE(none.CreatePolygonRgn(tri, 2, WINDING));
+    const POINT line[] = {{0, 5}, {50, 5}, {20, 5}};
+    flat.CreatePolygonRgn(line, 3, ALTERNATE);
+    EXPECT_EQ(none.GetRgnBox(&box), NULLREGION);
+    EXPECT_EQ(flat.GetRgnBox(&box), NULLREGION);
+    CRgn null;
+    null.CreatePolygonRgn(nullptr, 5, WINDING);
+    EXPECT_EQ(null.GetRgnBox(&box), NULLREGION);
+}
+
+TEST_F(Regions, APolygonClipLimitsAGradientFillToTheSilhouette) {
+    Canvas c;
+    c.dc.target()->clear_records();
+    // A silhouette with a peak, as a cascade line is clipped.
+    const POINT shape[] = {{0, 60}, {0, 50}, {20, 50}, {30, 10}, {40, 50}, {100, 50}, {100, 60}};
+    CRgn clip;
+    clip.CreatePolygonRgn(shape, 7, WINDING);
+    c.dc.SelectClipRgn(&clip);
+    TRIVERTEX v[2];
+    v[0].x = 0, v[0].y = 10, v[0].Red = 0xFF00, v[0].Green = 0, v[0].Blue = 0;
+    v[1].x = 100, v[1].y = 60, v[1].Red = 0, v[1].Green = 0, v[1].Blue = 0xFF00;
+    GRADIENT_RECT g{0, 1};
+    ASSERT_TRUE(c.dc.GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_V));
+    c.dc.SelectClipRgn(nullptr);
+
+    EXPECT_GE(GetRValue(c.dc.GetPixel(30, 12)), 240);    // near the peak's tip: nearly the top colour
+    EXPECT_EQ(c.dc.GetPixel(50, 40), RGB(255, 255, 255)); // outside the silhouette
+    EXPECT_EQ(c.dc.GetPixel(10, 45), RGB(255, 255, 255));
+    EXPECT_EQ(c.dc.GetPixel(70, 59), RGB(0, 0, 255));    // the bottom row: the bottom colour
+    // Every row is one colour, from red down to blue.
+    int lastBlue = -1;
+    for (int y = 12; y < 60; ++y) {
+        const COLORREF p = c.dc.GetPixel(30, y);
+        EXPECT_EQ(GetGValue(p), 0) << y;
+        EXPECT_NEAR(GetRValue(p) + GetBValue(p), 255, 2) << y;
+        EXPECT_GE(static_cast<int>(GetBValue(p)), lastBlue) << y;
+        lastBlue = GetBValue(p);
+        if (y >= 50) {
+            EXPECT_EQ(c.dc.GetPixel(5, y), p) << y;
+            EXPECT_EQ(c.dc.GetPixel(90, y), p) << y;
+        }
+    }
+    EXPECT_NEAR(GetBValue(c.dc.GetPixel(30, 35)), 128, 4);
+    // The fill is on record with its rectangle and both colours.
+    const auto recs = c.dc.target()->records_in(CRect(0, 0, 100, 60));
+    const auto g_rec = std::find_if(recs.begin(), recs.end(), [](const DrawRecord& r) { return r.kind == DrawRecord::Gradient; });
+    ASSERT_NE(g_rec, recs.end());
+    EXPECT_EQ(g_rec->rect, CRect(0, 10, 100, 60));
+    EXPECT_EQ(g_rec->color, RGB(255, 0, 0));
+    EXPECT_EQ(g_rec->fill, RGB(0, 0, 255));
+
+    // Only the vertical mode is known; a bad vertex index draws nothing.
+    GRADIENT_RECT bad{0, 2};
+    EXPECT_FALSE(c.dc.GradientFill(v, 2, &bad, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_FALSE(c.dc.GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_H));
+    // Vertices given bottom first: the colours stay with their rows.
+    Canvas d;
+    std::swap(v[0], v[1]);
+    ASSERT_TRUE(d.dc.GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(d.dc.GetPixel(50, 10), RGB(255, 0, 0));
+    EXPECT_EQ(d.dc.GetPixel(50, 59), RGB(0, 0, 255));
+    v[0].y = 20, v[1].y = 21;  // one row: the upper colour
+    ASSERT_TRUE(d.dc.GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_V));
+    EXPECT_EQ(d.dc.GetPixel(50, 20), RGB(0, 0, 255));
+}
+
+TEST_F(RasterOps, AnXorPolygonDrawnTwiceLeavesNeitherPixelsNorRecords) {
+    Canvas c;
+    paint_stripes(c.dc);
+    c.dc.target()->clear_records();
+    const auto before = pixels_of(c.dc, 100, 60);
+    CPen pen(PS_SOLID, 1, RGB(0x40, 0x80, 0x20));
+    CBrush brush(RGB(0x20, 0x10, 0x90));
+    CPen* oldPen = c.dc.SelectObject(&pen);
+    CBrush* oldBrush = c.dc.SelectObject(&brush);
+    const int oldRop = c.dc.SetROP2(R2_XORPEN);
+    const POINT slice[] = {{20, 55}, {25, 30}, {40, 12}, {60, 20}, {70, 55}};
+    c.dc.Polygon(slice, 5);
+    EXPECT_EQ(c.dc.GetPixel(45, 40), before[40 * 100 + 45] ^ RGB(0x20, 0x10, 0x90));  // inside: the brush XORed
+    EXPECT_EQ(c.dc.GetPixel(90, 40), before[40 * 100 + 90]);
+    auto recs = c.dc.target()->records_in(CRect(0, 0, 100, 60));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].kind, DrawRecord::Polygon);
+    EXPECT_TRUE(recs[0].xored);
+    c.dc.Polygon(slice, 5);
+    EXPECT_EQ(pixels_of(c.dc, 100, 60), before);
+    EXPECT_TRUE(c.dc.target()->records_in(CRect(0, 0, 100, 60)).empty());
+    // Another polygon does not take the first one's record away.
+    const POINT other[] = {{20, 55}, {25, 30}, {40, 14}, {60, 20}, {70, 55}};
+    c.dc.Polygon(slice, 5);
+    c.dc.Polygon(other, 5);
+    EXPECT_EQ(c.dc.target()->records_in(CRect(0, 0, 100, 60)).size(), 2u);
+    c.dc.SetROP2(oldRop);
+    c.dc.SelectObject(oldBrush);
+    c.dc.SelectObject(oldPen);
+}
+
+}  // namespace

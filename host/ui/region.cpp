@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace host::ui {
@@ -76,6 +78,80 @@ void Region::subtract(const RECT& r) { auto c = to_cairo(r); cairo_region_subtra
 void Region::subtract(const Region& o) { cairo_region_subtract(r_, o.r_); }
 void Region::exclusive_or(const Region& o) { cairo_region_xor(r_, o.r_); }
 void Region::offset(int dx, int dy) { cairo_region_translate(r_, dx, dy); }
+Region Region::from_rects(const std::vector<CRect>& rects) {
+    std::vector<cairo_rectangle_int_t> c;
+    c.reserve(rects.size());
+    for (const CRect& r : rects)
+        if (r.right > r.left && r.bottom > r.top) c.push_back(to_cairo(r));
+    Region out;
+    cairo_region_destroy(out.r_);
+    out.r_ = checked(cairo_region_create_rectangles(c.data(), static_cast<int>(c.size())));
+    return out;
+}
+
+Region Region::polygon(const POINT* pts, int count, bool winding) {
+    if (!pts || count < 3) return Region();
+    // Scan conversion with an active edge list: each row is sampled at its pixel centres.
+    struct Edge {
+        int ymin, ymax;      // rows ymin .. ymax - 1 whose centres the edge crosses
+        double x0, y0, dxdy;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const POINT a = pts[i], b = pts[(i + 1) % count];
+        if (a.y == b.y) continue;
+        const POINT lo = a.y < b.y ? a : b, hi = a.y < b.y ? b : a;
+        // Row y's centre y + 0.5 lies in [lo.y, hi.y) for y in [lo.y, hi.y - 1].
+        Edge e{lo.y, hi.y, static_cast<double>(lo.x), static_cast<double>(lo.y),
+               static_cast<double>(hi.x - lo.x) / (hi.y - lo.y), a.y < b.y ? 1 : -1};
+        edges.push_back(e);
+    }
+    if (edges.empty()) return Region();
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.ymin < r.ymin; });
+    int ymax = edges.front().ymax;
+    for (const Edge& e : edges) ymax = std::max(ymax, e.ymax);
+
+    std::vector<CRect> rects;
+    std::vector<std::pair<int, int>> spans, previous;  // [left, right) of the row, and of the row above
+    std::size_t open = 0;                               // rects of the previous row's spans start here
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::size_t next = 0;
+    for (int y = edges.front().ymin; y < ymax; ++y) {
+        while (next < edges.size() && edges[next].ymin <= y) active.push_back(&edges[next++]);
+        std::erase_if(active, [y](const Edge* e) { return e->ymax <= y; });
+        const double yc = y + 0.5;
+        crossings.clear();
+        for (const Edge* e : active) crossings.emplace_back(e->x0 + (yc - e->y0) * e->dxdy, e->dir);
+        std::sort(crossings.begin(), crossings.end());
+        spans.clear();
+        int wind = 0;
+        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+            wind += winding ? crossings[k].second : 1;
+            const bool inside = winding ? wind != 0 : (wind & 1) != 0;
+            if (!inside) continue;
+            // Pixels whose centre x + 0.5 lies in [xa, xb).
+            const int l = static_cast<int>(std::ceil(crossings[k].first - 0.5));
+            const int r = static_cast<int>(std::ceil(crossings[k + 1].first - 0.5));
+            if (r <= l) continue;
+            if (!spans.empty() && spans.back().second >= l) spans.back().second = std::max(spans.back().second, r);
+            else spans.emplace_back(l, r);
+        }
+        // Rows with the same spans as the row above grow its rectangles downwards.
+        if (!spans.empty() && spans == previous) {
+            for (std::size_t k = open; k < rects.size(); ++k) rects[k].bottom = y + 1;
+        } else {
+            open = rects.size();
+            for (const auto& s : spans) rects.emplace_back(s.first, y, s.second, y + 1);
+            previous = spans;
+        }
+        if (spans.empty()) previous.clear();
+    }
+    return from_rects(rects);
+}
+
 bool Region::operator==(const Region& o) const { return cairo_region_equal(r_, o.r_); }
 
 }  // namespace host::ui

@@ -40,6 +40,13 @@ public:
 
     cairo_region_t* raw() const { return r_; }
 
+    // The pixels of a polygon (closed from the last point to the first): a pixel belongs to it
+    // when its centre lies inside, by the winding rule (non-zero winding number) or, with
+    // `winding` false, the alternate rule (odd crossings). Fewer than three points: empty.
+    static Region polygon(const POINT* pts, int count, bool winding);
+    // The union of the rectangles, built in one pass.
+    static Region from_rects(const std::vector<CRect>& rects);
+
 private:
     cairo_region_t* r_;
 };

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace host::ui {
@@ -46,6 +48,24 @@ void Surface::mark_dirty() const { cairo_surface_mark_dirty(s_); }
 void Surface::record(DrawRecord r) {
     if (!g_recording) return;
     std::lock_guard<std::mutex> lk(rec_mu_);
+    if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
+    records_.push_back(std::move(r));
+}
+
+void Surface::record_xor(DrawRecord r) {
+    if (!g_recording) return;
+    r.xored = true;
+    std::lock_guard<std::mutex> lk(rec_mu_);
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        const DrawRecord& o = *it;
+        if (o.xored && o.kind == r.kind && o.rect == r.rect && o.color == r.color && o.fill == r.fill &&
+            o.filled == r.filled && o.text == r.text && o.points.size() == r.points.size() &&
+            std::equal(o.points.begin(), o.points.end(), r.points.begin(),
+                       [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; })) {
+            records_.erase(std::next(it).base());
+            return;
+        }
+    }
     if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
     records_.push_back(std::move(r));
 }

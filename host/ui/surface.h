@@ -15,16 +15,17 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace host::ui {
 
 struct DrawRecord {
-    enum Kind { Text, Line, Polyline, Rectangle, RoundRect, Ellipse, Polygon, Arc, Pie, Fill, Pixel, Blit };
+    enum Kind { Text, Line, Polyline, Rectangle, RoundRect, Ellipse, Polygon, Arc, Pie, Fill, Pixel, Blit, Gradient };
     Kind kind = Text;
     CRect rect;                // bounds in the coordinates of the surface (or of the window, when read through a window)
     std::wstring text;         // Text
     std::wstring font_face;    // Text: the face asked for
     int font_height = 0;       // Text: the font's height in pixels (cell height)
     int font_weight = 0;       // Text
-    COLORREF color = 0;        // Text: text colour; shapes: pen colour
-    COLORREF fill = 0;         // shapes and fills: brush colour
+    COLORREF color = 0;        // Text: text colour; shapes: pen colour; Gradient: the top row's colour
+    COLORREF fill = 0;         // shapes and fills: brush colour; Gradient: the bottom row's colour
     bool filled = false;       // a brush or fill colour applies
+    bool xored = false;        // drawn with an XOR raster operation: the same drawing again takes it away
     std::vector<POINT> points; // Line, Polyline, Polygon: in the same coordinates as rect
 };
 
@@ -54,6 +55,9 @@ public:
 
     // --- drawing records
     void record(DrawRecord r);
+    // An XOR drawing: a record of the same drawing made the same way is taken away (the pixels
+    // are as before), else it is kept as a record of its own.
+    void record_xor(DrawRecord r);
     // An opaque paint over `area` hides the records that lie wholly inside it.
     void cover(const RECT& area);
     std::vector<DrawRecord> records_in(const RECT& area) const;
