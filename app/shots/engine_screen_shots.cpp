@@ -1,7 +1,8 @@
 // What a module screen shows while a math run measures: the board
 // information windows over the input-buffer popup, the status line and the
-// count-down bar; the ICP popup with its Continue and Stop keys and a notice;
-// and the sensor-angle picture of the sensor dialogs.
+// count-down bar; the ICP popup with its Continue and Stop keys (on the
+// soft keys; the PC layout's key panel lays out its own) and the free disk
+// space on the status line; and the sensor-angle picture of the sensor dialogs.
 #include <memory>
 
 #include "app/shots/shot_registry.h"

@@ -225,7 +225,6 @@ TEST_F(MeasEngineGuiUtilsTest, BoardWindowsStackAtTheGraphAreasBottomRight) {
     EXPECT_EQ(r0.right, area.right);
     EXPECT_EQ(r0.bottom, r1.top);
     EXPECT_NE(host::ui::testing::find_text(host::ui::testing::texts(w0), L"Waiting for tacho trigger"), nullptr);
-
     // An unchanged board keeps its window and texts; the trigger texts are built once per run.
     tacho.trig = 1;
     gui->Update();
@@ -243,6 +242,19 @@ TEST_F(MeasEngineGuiUtilsTest, BoardWindowsStackAtTheGraphAreasBottomRight) {
     Status(1).SetState(InstrumentStatus::kCountdown);
     gui->Update();
     EXPECT_EQ(w1->footer().str(), L"0s");
+
+    // Title, main line and detail one below the other inside the box, the title off its top frame.
+    const auto drawn = host::ui::testing::texts(w1);
+    ASSERT_FALSE(w1->title().IsEmpty());
+    const auto* title = host::ui::testing::find_text(drawn, w1->title().GetString());
+    const auto* main = host::ui::testing::find_text(drawn, L"Device Initialisation");
+    const auto* detail = host::ui::testing::find_text(drawn, L"0s");
+    ASSERT_TRUE(title) << w1->title().str();
+    ASSERT_TRUE(main && detail);
+    EXPECT_GT(title->rect.top, 0);
+    EXPECT_LE(title->rect.bottom, main->rect.top);
+    EXPECT_LE(main->rect.bottom, detail->rect.top);
+    EXPECT_LT(detail->rect.bottom, Placed(w1).Height());
 }
 
 TEST_F(MeasEngineGuiUtilsTest, TheInputBufferPopupShowsTheSlowestBoardAndNeverGoesBack) {

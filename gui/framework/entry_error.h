@@ -7,5 +7,8 @@
 
 // The box's text: label + ": " + the message, or the message alone without a label.
 CString entry_error_text(const CString& label, const k2210::Exceptions::Exception& error);
-// A modal box with OK, captioned "Error" (Messages).
+CString entry_error_text(const CString& label, const CString& message);
+// A modal box with OK, captioned "Error" (Messages). The second form takes a
+// refusal's message as it stands (the value checkers' own exceptions).
 void show_entry_error(const CString& label, const k2210::Exceptions::Exception& error);
+void show_entry_error(const CString& label, const CString& message);

@@ -15,6 +15,7 @@ TEST_F(EntryErrorTest, TheLabelLeadsTheMessageWhenThereIsOne) {
     const k2210::Exceptions::Text e(L"must be greater than 0", 1);
     EXPECT_EQ(entry_error_text(L"Speed", e).str(), L"Speed: must be greater than 0");
     EXPECT_EQ(entry_error_text(L"", e).str(), L"must be greater than 0");
+    EXPECT_EQ(entry_error_text(L"Lines", CString(L"too many")).str(), L"Lines: too many");
 }
 
 // Looks at the box that has the focus, then closes it with Enter.

@@ -85,9 +85,11 @@ void InfoWnd::Draw() {
     const int lineHeight = font_line_height(textFont_);
     constexpr UINT kOneLine = DT_CENTER | DT_SINGLELINE | DT_NOPREFIX;
     if (!title_.IsEmpty() && titleFont_) {
+        // The smaller title sits in the middle of the first line's band, so
+        // that it keeps off the frame as the footer does.
         dc.SelectObject(titleFont_);
-        CRect r = rect;
-        dc.DrawText(title_, &r, kOneLine);
+        CRect r(rect.left, rect.top, rect.right, rect.top + lineHeight);
+        dc.DrawText(title_, &r, kOneLine | DT_VCENTER);
     }
     if (!title_.IsEmpty() || line1_.IsEmpty() || line2_.IsEmpty()) rect.top += lineHeight;
     for (const CString* line : {&line1_, &line2_}) {

@@ -73,7 +73,10 @@ TEST_F(InfoWndTest, DrawsTheTitleAndLinesDownwardsAndTheFooterInTheRest) {
     const auto* second = host::ui::testing::find_text(drawn, L"second");
     const auto* foot = host::ui::testing::find_text(drawn, L"foot");
     ASSERT_TRUE(title && first && second && foot);
-    EXPECT_EQ(title->rect.top, 0);
+    // The title in the middle of the first line's band.
+    EXPECT_GE(title->rect.top, 0);
+    EXPECT_LE(title->rect.bottom, line);
+    EXPECT_NEAR(title->rect.top, line - title->rect.bottom, 1);
     EXPECT_EQ(first->rect.top, line);
     EXPECT_EQ(second->rect.top, 2 * line);
     EXPECT_GE(foot->rect.top, second->rect.bottom);

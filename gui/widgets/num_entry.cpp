@@ -3,9 +3,8 @@
 #include <locale>
 #include <sstream>
 
-#include "gui/framework/msg_dlg.h"
+#include "gui/framework/entry_error.h"
 #include "gui/framework/text_entry_dialog.h"
-#include "platform/localisation/text_sections.h"
 
 namespace smart {
 
@@ -44,12 +43,7 @@ void NumEntry<T>::CheckValue(T v) {
     try {
         checker.Check(v);
     } catch (const ValueCheckerException& e) {
-        CString message;
-        if (editText.IsEmpty())
-            message = e.GetMessage();
-        else
-            message.Format(L"%s: %s", editText, e.GetMessage());
-        message_box(k2210::messages_texts().Error, message);
+        show_entry_error(editText, e.GetMessage());
         throw;
     }
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "core/buffers/buffer_factory.h"
@@ -22,6 +26,7 @@
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
 #include "platform/base/log_test_util.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -219,6 +224,74 @@ TEST_F(ModulTest, StepsWaitWhileASaveIsPending) {
     engine->Stop(0, false);
     EXPECT_TRUE(WaitEnd(10.0));
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+}
+
+// The engine build plays a paced record's first channel on the sound card
+// through the module's own opener: the record's 100 Hz tone, at the
+// sensor's sensitivity, reaches the card (SDL's disk driver); the
+// interactive build plays nothing here.
+TEST_F(ModulTest, TheEngineBuildPlaysAPacedRecordsChannelOnTheSoundCard) {
+    const std::string file =
+        (std::filesystem::path(::testing::TempDir()) / ("k2modul_" + std::to_string(getpid()) + ".raw")).string();
+    std::filesystem::remove(file);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    setenv("K2_SHM_NAMESPACE", ("k2modul" + std::to_string(getpid())).c_str(), 1);
+    auto file_bytes = [&file] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(file, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    for (const ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
+        ScopedProductProgram scoped(program);
+        Prepare(1, 2);
+        instrument_globals().recPlaySpeed = 1;  // paced at the record's real time
+        UseSource([] { return std::make_unique<TestSine>(100.0, 100.0); });
+        ASSERT_TRUE(Add(Buffer(overall(), 1)));
+        ASSERT_TRUE(engine->EndInitialisation(errors));
+        HwModul& m = *engine->Moduls()[0];
+        ASSERT_TRUE(engine->Start());
+        if (program == ProductProgram::Lumendeck) {
+            EXPECT_TRUE(wait_until([&m] { return m.StepCount() >= 2; }, 30.0));
+        } else {
+            // A second of sound played (mono, 16 bits at 65 536 Hz) after the silence before play.
+            EXPECT_TRUE(wait_until([&] { return file_bytes() >= 4u * 65536u; }, 30.0));
+        }
+        engine->Stop(0, false);
+        ASSERT_TRUE(WaitEnd(20.0));
+        engine.reset();
+        holders.clear();
+        if (program == ProductProgram::Lumendeck) {
+            EXPECT_EQ(file_bytes(), 0u) << "the interactive build played";
+        }
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    unsetenv("K2_SHM_NAMESPACE");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    std::vector<std::int16_t> played(bytes.size() / 2);
+    std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    const auto first = std::find_if(played.begin(), played.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_GE(played.end() - first, 65536) << "no second of sound";
+    // 1 mm/s RMS at 0.1 V per mm/s: a peak of 1.414 x 0.1 x 2427 = 343.
+    const std::vector<std::int16_t> sound(first, first + 65536);
+    const auto [lo, hi] = std::minmax_element(sound.begin(), sound.end());
+    EXPECT_NEAR(*hi, 343, 4);
+    EXPECT_NEAR(*lo, -343, 4);
+    auto magnitude = [&sound](double f) {
+        double re = 0.0, im = 0.0;
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            re += sound[i] * std::cos(2.0 * M_PI * f * static_cast<double>(i) / 65536.0);
+            im += sound[i] * std::sin(2.0 * M_PI * f * static_cast<double>(i) / 65536.0);
+        }
+        return std::hypot(re, im) / static_cast<double>(sound.size());
+    };
+    EXPECT_GT(magnitude(100.0), 20.0 * magnitude(300.0));
 }
 
 // The board's speed comes from the 14.9 Hz line of channel 3 of the math

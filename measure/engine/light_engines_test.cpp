@@ -20,8 +20,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // millivolts; a channel may report a sensor fault for its first frames.
 class ChannelSines : public ComputedSignalSource {
 public:
-    ChannelSines(std::vector<double> frequencies, std::vector<double> peaksMv)
-        : ComputedSignalSource({.name = L"SINES", .rate = 65536}),
+    ChannelSines(std::vector<double> frequencies, std::vector<double> peaksMv, bool live = false)
+        : ComputedSignalSource({.name = L"SINES", .live = live, .playback = !live, .rate = 65536}),
           frequencies_(std::move(frequencies)),
           peaks_(std::move(peaksMv)) {}
     ~ChannelSines() override { StopReading(); }
@@ -164,6 +164,33 @@ TEST_F(LightEngineTest, StethoscopeListensToTheBoardLocalChannelOfAGlobalOne) {
     e.Stop();
     ASSERT_TRUE(wait_until([&] { return !e.LoopAlive(); }, 20.0));
     EXPECT_FALSE(e.HasOutput());
+}
+
+TEST_F(LightEngineTest, ALiveBoardShowsItsPreBufferingUntilPlayStarts) {
+    Prepare(1);
+    MeasEngineStethoscope e;
+    e.SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+        return std::make_unique<ChannelSines>(std::vector<double>{100.0}, std::vector<double>{150.0}, true);
+    });
+    std::vector<CString> errors;
+    ASSERT_TRUE(e.Init(errors, {0}));
+    EXPECT_EQ(e.GetPrebufferPercent(), -1);  // no output yet
+    ASSERT_TRUE(e.Start());
+    // The output fills a second and the start threshold before it plays.
+    bool buffering = false, playing = false;
+    wait_until(
+        [&] {
+            const int p = e.GetPrebufferPercent();
+            if (e.HasOutput() && p >= 0 && p <= 100) buffering = true;
+            if (buffering && p == -1 && e.HasOutput()) playing = true;
+            return playing;
+        },
+        30.0);
+    e.Stop();
+    ASSERT_TRUE(wait_until([&] { return !e.LoopAlive(); }, 20.0));
+    EXPECT_TRUE(buffering);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(e.GetPrebufferPercent(), -1);  // the output is gone with the loop
 }
 
 TEST_F(LightEngineTest, ValueEngineMeasuresAChannelOfTheSecondBoardAndKeepsItsFaultFlag) {
