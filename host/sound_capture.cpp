@@ -16,14 +16,18 @@ std::mutex& sdl_audio_lock() {
     return lock;
 }
 
+void sdl_audio_quit() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_TLSCleanup();
+}
+
 SoundCapture::~SoundCapture() { Close(); }
 
 int SoundCapture::DeviceCount() {
     std::lock_guard g(sdl_audio_lock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     const int n = SDL_GetNumAudioDevices(1);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_TLSCleanup();
+    sdl_audio_quit();
     return n < 0 ? 0 : n;
 }
 
@@ -52,10 +56,8 @@ bool SoundCapture::Open(int deviceIndex, int rate, int channels, std::string& er
     device_ = SDL_OpenAudioDevice(name, 1, &want, &have, 0);
     if (device_ == 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_audio_quit();
         subsystem_ = false;
-        // SDL keeps per-thread state (its error text) that only this frees.
-        SDL_TLSCleanup();
         return false;
     }
     channels_ = channels;
@@ -78,9 +80,7 @@ void SoundCapture::Close() {
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
     if (subsystem_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        // The per-thread state SDL made on the thread that used the device.
-        SDL_TLSCleanup();
+        sdl_audio_quit();
     }
     subsystem_ = false;
 }

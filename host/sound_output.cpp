@@ -55,10 +55,8 @@ bool SoundOutput::Open(int rate, int channels, OpenFailure& failure, std::string
         }
     }
     if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_audio_quit();
         subsystem_ = false;
-        // SDL keeps per-thread state (its error text) that only this frees.
-        SDL_TLSCleanup();
         return false;
     }
     rate_ = rate;
@@ -71,8 +69,7 @@ void SoundOutput::Close() {
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
     if (subsystem_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_TLSCleanup();
+        sdl_audio_quit();
     }
     subsystem_ = false;
     rate_ = channels_ = 0;

@@ -6,7 +6,6 @@
 #include "dsp/block_stats.h"
 #include "measure/engine/meas_engine_value.h"
 #include "measure/processors/data_processor.h"
-#include "measure/sources/nodra/nodra_pool_holder.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
@@ -73,29 +72,13 @@ bool MeasEngineStethoscope::Init(std::vector<CString>& errors, const std::vector
         errors.push_back(k2210::messages_texts().NoMeasurableGraph);
         return false;
     }
-    if (!source_->SetTiming(context_.timing)) {
-        const std::int32_t code = BUFFER_ERROR_SIGNAL_SOURCE;
-        errors.push_back(k2210::format_settings_check_error(&code));
-        return false;
-    }
-    return true;
+    return light_engine::apply_timing(*source_, context_.timing, errors);
 }
 
 bool MeasEngineStethoscope::Start() {
     if (!source_) return false;
-    const auto identity = source_->SourceIdentity();
-    NodraPoolHolder::Of(instrument()).EnableNodraPool(identity.first && identity.second != 0);
-    if (watcher_.joinable()) watcher_.join();
-    {
-        std::lock_guard g(lock_);
-        stopped_ = false;
-    }
-    if (StartMeasLoop() == nullptr) return false;
-    watcher_ = std::thread([this] { Watch(); });
-    return true;
+    return light_engine::start_watched(*this, watcher_, lock_, stopped_, 0);
 }
-
-void MeasEngineStethoscope::Watch() { light_engine::watch_until_ended(*this, 0); }
 
 void MeasEngineStethoscope::Stop() {
     std::lock_guard g(lock_);

@@ -68,7 +68,6 @@ protected:
 private:
     void ReleaseOutput();  // under the lock
     void Rebuild();        // under the lock
-    void Watch();
 
     const bool ultrasound_;
     std::mutex lock_;

@@ -31,6 +31,28 @@ void take_sensor(const SignalSource& source, int channel, ChannelValue& value) {
     value.unit = sensor.unit.ToCString();
 }
 
+bool apply_timing(SignalSource& source, const SignalSource::TimingRecord& timing, std::vector<CString>& errors) {
+    if (source.SetTiming(timing)) return true;
+    const std::int32_t code = BUFFER_ERROR_SIGNAL_SOURCE;
+    errors.push_back(k2210::format_settings_check_error(&code));
+    return false;
+}
+
+bool start_watched(QM7Device& device, std::thread& watcher, std::mutex& lock, bool& stopped, unsigned endDelayMs) {
+    SignalSource* source = device.Source();
+    if (source == nullptr) return false;
+    const auto identity = source->SourceIdentity();
+    NodraPoolHolder::Of(instrument()).EnableNodraPool(identity.first && identity.second != 0);
+    if (watcher.joinable()) watcher.join();
+    {
+        std::lock_guard g(lock);
+        stopped = false;
+    }
+    if (device.StartMeasLoop() == nullptr) return false;
+    watcher = std::thread([&device, endDelayMs] { watch_until_ended(device, endDelayMs); });
+    return true;
+}
+
 }  // namespace light_engine
 
 namespace {
@@ -70,29 +92,13 @@ bool MeasEngineValue::Init(int channel, std::vector<CString>& errors) {
         context_.timing.dcChannels[i] = 0;
     }
     context_.timing.extraChannel = 0;
-    if (!source_->SetTiming(context_.timing)) {
-        const std::int32_t code = BUFFER_ERROR_SIGNAL_SOURCE;
-        errors.push_back(k2210::format_settings_check_error(&code));
-        return false;
-    }
-    return true;
+    return light_engine::apply_timing(*source_, context_.timing, errors);
 }
 
 bool MeasEngineValue::Start() {
     if (!source_) return false;
-    const auto identity = source_->SourceIdentity();
-    NodraPoolHolder::Of(instrument()).EnableNodraPool(identity.first && identity.second != 0);
-    if (watcher_.joinable()) watcher_.join();
-    {
-        std::lock_guard g(lock_);
-        stopped_ = false;
-    }
-    if (StartMeasLoop() == nullptr) return false;
-    watcher_ = std::thread([this] { Watch(); });
-    return true;
+    return light_engine::start_watched(*this, watcher_, lock_, stopped_, 1000);
 }
-
-void MeasEngineValue::Watch() { light_engine::watch_until_ended(*this, 1000); }
 
 void MeasEngineValue::Stop() {
     std::lock_guard g(lock_);

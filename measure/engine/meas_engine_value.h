@@ -33,8 +33,6 @@ protected:
     void OnLoopEnd() override;
 
 private:
-    void Watch();
-
     std::mutex lock_;
     std::uint8_t channel_ = 0;
     bool stopped_ = false;
@@ -57,5 +55,11 @@ std::uint32_t source_rate(const SignalSource& source);
 void watch_until_ended(const QM7Device& device, unsigned delayMs);
 // The channel's sensitivity (V per unit) and unit text into the value.
 void take_sensor(const SignalSource& source, int channel, ChannelValue& value);
+// Hands the timing to the source; false with the source's settings error in `errors`.
+bool apply_timing(SignalSource& source, const SignalSource::TimingRecord& timing, std::vector<CString>& errors);
+// Starts a run: the networked pool for a networked board, the module loop and
+// its watcher (an earlier run's watcher joined first); `stopped` cleared under
+// `lock`. False when the loop does not start.
+bool start_watched(QM7Device& device, std::thread& watcher, std::mutex& lock, bool& stopped, unsigned endDelayMs);
 
 }  // namespace light_engine
