@@ -265,6 +265,7 @@ TEST_F(RecordOverviewTest, TheArrowModesSkipModesWithoutAnActingKeyAndLabelTheKe
     EXPECT_FALSE(Key(0).enabled);
     EXPECT_TRUE(Key(1).enabled);
     EXPECT_EQ(Key(1).catalogueText, &k2210::buttons_texts().ArrowSwitch);
+    EXPECT_EQ(*Key(1).catalogueText, CString(L"Arrow\nMode"));
     EXPECT_TRUE(Key(3).enabled);
     EXPECT_EQ(Key(3).catalogueText, &k2210::buttons_texts().SaveSelectionAs);
     EXPECT_EQ(Key(14).picture, &soft_key_images().left);
