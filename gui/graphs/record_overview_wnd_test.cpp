@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <random>
 
 #include "gui/framework/instrument_keys_test_util.h"
@@ -9,6 +14,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
+#include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "project/recorder/record_file.h"
 
@@ -132,6 +138,54 @@ TEST_F(RecordOverviewTest, ZoomInThenOutRestoresTheRangeAndDoesNothingAtTheEnds)
     EXPECT_EQ(overview.LoadedEnd() - overview.LoadedStart(), outerLength);
     EXPECT_LE(std::llabs((overview.LoadedStart() + overview.LoadedEnd()) / 2 - middle), 1);
     EXPECT_TRUE(overview.SelectionValid());
+}
+
+// While the reader loads, zooming and paging do nothing; scrolling and
+// resizing the selection still act. The record's data file is swapped for a
+// pipe, so the reader waits on it until the test lets it go on.
+TEST_F(RecordOverviewTest, WhileTheReaderLoadsZoomAndPagingDoNothingButTheSelectionMoves) {
+    Open();
+    std::wstring dataPath;
+    ASSERT_TRUE(record.GetDataPath(dataPath));
+    const std::string data = host::to_utf8(dataPath), kept = data + ".kept";
+    ASSERT_EQ(std::rename(data.c_str(), kept.c_str()), 0);
+    ASSERT_EQ(mkfifo(data.c_str(), 0600), 0);
+
+    overview.ZoomIn(0);  // starts loading the selection's range
+    EXPECT_TRUE(overview.IsPlaying());
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    const std::int64_t loadedStart = overview.LoadedStart(), loadedEnd = overview.LoadedEnd();
+    EXPECT_FALSE(overview.CanZoomIn() || overview.CanZoomOut() || overview.CanPageBack() || overview.CanPageForward());
+    overview.ShrinkSelection(0);  // the selection was the loaded range: now a zoom would act
+    const std::int64_t selEnd = overview.SelEnd();
+    EXPECT_LT(selEnd, loadedEnd);
+    overview.ZoomIn(0);
+    overview.ZoomOut(0);
+    overview.PageBack(0);
+    overview.PageForward(0);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    EXPECT_EQ(overview.LoadedStart(), loadedStart);
+    EXPECT_EQ(overview.LoadedEnd(), loadedEnd);
+    overview.ScrollSelectionRight(0);
+    EXPECT_GT(overview.SelEnd(), selEnd);
+    EXPECT_TRUE(overview.SelectionValid());
+    // In the zoom mode no key acts while loading.
+    overview.KeyLeft(0);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+
+    // The writer end opened and closed: the reader sees an empty file and ends.
+    const int writer = ::open(data.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    record.Reader().WaitIdle();
+    ASSERT_EQ(std::remove(data.c_str()), 0);
+    ASSERT_EQ(std::rename(kept.c_str(), data.c_str()), 0);
+    overview.Rebuild();
+    EXPECT_FALSE(overview.IsPlaying());
+    overview.ZoomOut(0);
+    EXPECT_EQ(overview.ZoomDepth(), 0u);
+    EXPECT_EQ(overview.LoadedEnd(), overview.FullEnd());
+    Settle();
 }
 
 TEST_F(RecordOverviewTest, PagingMovesTheLoadedRangeAndTheSelectionByHalfTheRange) {
