@@ -150,9 +150,9 @@ void BatteryChecker::SetStatus(int level, bool charging, bool plugged, bool pres
     }
 
     if (iconMode_) {
-        if (!known) return;  // the last picture stays
-        const int index = battery_picture_index(level);
-        if (index == iconIndex_) return;
+        // No picture says "not known": the gauge then shows the empty body with "?".
+        const int index = known ? battery_picture_index(level) : -1;
+        if (known && index == iconIndex_) return;
         iconIndex_ = index;
     }
     Paint();
@@ -163,8 +163,8 @@ void BatteryChecker::Paint() {
     CDC& dc = m_memDC;
     CRect client(0, 0, m_width, m_height);
     dc.FillRect(&client, &theme::screenBackgroundBrush);
-    if (iconMode_) {
-        if (iconIndex_ >= 0) {
+    if (iconMode_ && iconIndex_ >= 0) {
+        {
             MemBitmap& picture = pictures_[static_cast<std::size_t>(battery_picture_drawn(iconIndex_, blinkPhase_))];
             {
                 const SIZE size = picture.GetSize();

@@ -277,6 +277,29 @@ TEST_F(BatteryTest, IconModeAlternatesTheTwoLowPicturesWhileLow) {
     EXPECT_EQ(shown_picture(gauge_.get()), 6);
 }
 
+// A level not known (a machine on mains only) shows no picture of a charge but
+// the empty body with "?", from the first reading on; a known level brings the
+// picture back.
+TEST_F(BatteryTest, IconModeShowsAnUnknownLevelAsAnEmptyBodyWithAQuestionMark) {
+    write_pictures(P(L"Bmp/battery"));
+    power_->status.level = PowerStatus::kUnknownLevel;
+    StartGauge(1, 1140, 800);
+    ASSERT_TRUE(gauge_->icon_mode());
+    EXPECT_EQ(gauge_->icon_index(), -1);
+    EXPECT_EQ(shown_picture(gauge_.get()), -1);
+    auto drawn = host::ui::testing::drawing(gauge_.get());
+    EXPECT_NE(host::ui::testing::find_text(drawn, L"?"), nullptr);
+    for (const auto& r : drawn)
+        EXPECT_FALSE(r.kind == host::ui::DrawRecord::Fill && r.fill == RGB(129, 181, 40)) << "no full battery";
+
+    Report(80);
+    EXPECT_EQ(shown_picture(gauge_.get()), 6);
+    Report(PowerStatus::kUnknownLevel);
+    EXPECT_EQ(shown_picture(gauge_.get()), -1);
+    drawn = host::ui::testing::drawing(gauge_.get());
+    EXPECT_NE(host::ui::testing::find_text(drawn, L"?"), nullptr);
+}
+
 TEST_F(BatteryTest, WithTheKeyPanelThePictureIsCentredRightOfTheBottomPanel) {
     write_pictures(P(L"Bmp/battery2"));
     StartGauge(2, 1125, 800, true);

@@ -132,7 +132,9 @@ void BitmapPlayer::Play(bool backwards, int periodMs, int cycleLength) {
     if (!GetSafeHwnd() || !IsWindowEnabled() || frames_.empty()) return;
     int period = periodMs;
     if (cycleLength > 0) period *= cycleLength / static_cast<int>(frames_.size());
-    SetTimer(backwards ? kBackwardsTimer : kForwardsTimer, static_cast<UINT>(std::max(1, period)));
+    // A cycle shorter than the frames gives a period of 0: the shortest window timer then, as
+    // on the instrument, not a repaint every millisecond.
+    SetTimer(backwards ? kBackwardsTimer : kForwardsTimer, static_cast<UINT>(std::max(kShortestPeriodMs, period)));
     playing_ = true;
 }
 

@@ -16,6 +16,7 @@ class BitmapPlayer : public CWnd {
 public:
     static constexpr UINT_PTR kBackwardsTimer = 1;
     static constexpr UINT_PTR kForwardsTimer = 2;
+    static constexpr int kShortestPeriodMs = 10;
 
     BitmapPlayer();
     ~BitmapPlayer() override;

@@ -76,6 +76,12 @@ TEST_F(BitmapPlayerTest, PlaysForwardsAndBackwardsOnItsTimerAndShowsTheGreyedCop
     EXPECT_EQ(player_.current_frame(), 3);
     ht::advance(50);
     EXPECT_EQ(player_.current_frame(), 2);
+    // A cycle of 2 over 4 frames is a period of 0: the shortest timer, 10 ms.
+    player_.Play(false, 100, 2);
+    ht::advance(9);
+    EXPECT_EQ(player_.current_frame(), 0);
+    ht::advance(1);
+    EXPECT_EQ(player_.current_frame(), 1);
     player_.Stop();
     EXPECT_EQ(player_.current_frame(), 0);
     EXPECT_FALSE(player_.playing());

@@ -2,13 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "core/defs/definition_builders.h"
+#include "core/records/cell_names.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
+#include "measure/processors/processor_record.h"
+#include "measure/processors/processor_test_util.h"
+#include "project/recorder/recorder_link.h"
+#include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "project/recorder/record_file.h"
 
@@ -69,6 +82,90 @@ protected:
     RecordFile record;
     LayerWndRecPreviewAll overview;
 };
+
+// A recording made the way a run makes it: the record processor's frame
+// writer fed by a board (four AC inputs, the speed, a mark on the binary input
+// every second) writes it through the recorder project; the overview and the
+// strip read it back.
+TEST_F(RecordOverviewTest, ShowsARecordingTheRecordWriterMadeFromABoard) {
+    k2210::install_recorder_project();
+    shared_record_folder() = CString(P().c_str());
+    {
+        processor_testing::Rig rig;
+        rig.signal = [](int c, double t) { return (1.0 + c) * std::sin(2.0 * M_PI * 80.0 * t); };
+        rig.trigger = [](long long sample) {
+            return static_cast<std::uint8_t>(sample % processor_testing::Rig::kRate == 0 ? 1 : 0);
+        };
+        k2210::DataCellTypeParam def = k2210::make_definition(k2210::DataTypeRecord);
+        def.params.record.format.rate = processor_testing::Rig::kRate;
+        for (int c = 0; c < 4; ++c) def.params.record.format.acChannels[c] = 1;
+        def.params.record.format.extraChannel = 1;
+        def.params.record.tacho.recordLength = 2.5f / 60;  // minutes
+        DataProcessorRecord p;
+        ASSERT_TRUE(rig.Bind(p, def));
+        rig.Run({&p}, 3.0);
+        ASSERT_TRUE(p.IsFinishedWithData());
+    }
+    set_recorder_maker(nullptr);
+    set_buffer_recorder_lookup(nullptr);
+    shared_record_folder().Empty();
+    const std::wstring records = k2210::RecordsDir(P(), 1);
+    std::vector<std::wstring> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(records)))
+        names.push_back(e.path().filename().wstring());
+    ASSERT_EQ(names.size(), 1u);
+    ASSERT_TRUE(record.Open(records, names[0], true));
+    ASSERT_TRUE(overview.Attach(&record, main_.get(), CRect(0, 0, 600, 400), 5));
+    Settle();
+
+    const RecordPreviewReader& reader = record.Reader();
+    ASSERT_EQ(overview.ChannelCount(), 5);  // the speed, then the four AC inputs
+    EXPECT_EQ(reader.GetEntry(0)->kind, ChannelEntry::kTacho);
+    EXPECT_EQ(overview.MinLength(), processor_testing::Rig::kRate);
+    const std::int64_t h = overview.FullEnd() / 2;
+    EXPECT_GE(overview.FullEnd() + 1, static_cast<std::int64_t>(2.5 * processor_testing::Rig::kRate));
+    EXPECT_EQ(overview.SelStart(), h / 2);
+    EXPECT_EQ(overview.SelEnd(), h + h / 2);
+    EXPECT_TRUE(HasText(L"Cursor: 00:00:00."));
+    EXPECT_TRUE(overview.Caption(0).Find(L"Speed") == 0);
+    // Each AC input swings about zero, the later ones wider, as the board gave them.
+    const std::int64_t n = reader.PointCount();
+    ASSERT_GT(n, 0);
+    double lastSwing = 0;
+    for (std::size_t row = 1; row < 5; ++row) {
+        const ChannelEntry* e = reader.GetEntry(row);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->kind, ChannelEntry::kAc);
+        EXPECT_EQ(e->channel, static_cast<int>(row) - 1);
+        const double hi = *std::max_element(e->shownMax.begin(), e->shownMax.begin() + n);
+        const double lo = *std::min_element(e->shownMin.begin(), e->shownMin.begin() + n);
+        EXPECT_GT(hi, 0.0);
+        EXPECT_LT(lo, 0.0);
+        EXPECT_NEAR(hi, -lo, 0.05 * hi) << row;
+        EXPECT_GT(hi, lastSwing) << row;
+        lastSwing = hi;
+        EXPECT_NE(overview.Caption(static_cast<int>(row)).Find(L"AC "), -1);
+        EXPECT_NE(overview.Caption(static_cast<int>(row)).Find(L"("), -1);
+    }
+    // The marks of the binary input, one a second, are ticks of the rows.
+    int marked = 0;
+    for (std::int64_t i = 0; i < n && i < static_cast<std::int64_t>(reader.ShownMarks().size()); ++i)
+        marked += reader.ShownMarks()[static_cast<std::size_t>(i)] == 1 ? 1 : 0;
+    EXPECT_GE(marked, 2);
+    EXPECT_LE(marked, 3);
+
+    // The strip of the same record opens at the first AC input.
+    overview.DestroyWindow();
+    LayerWndRecPreview strip;
+    ASSERT_TRUE(strip.Attach(&record, main_.get(), CRect(0, 0, 500, 100), 9));
+    ht::run_until_idle();
+    ASSERT_NE(record.GetChannel(), nullptr);
+    EXPECT_EQ(record.GetChannel()->kind, ChannelEntry::kAc);
+    EXPECT_EQ(strip.LastPoint(), static_cast<std::int64_t>(reader.BlockCount()) - 1);
+    strip.ScrollForward(0);
+    EXPECT_EQ(strip.Position(), 1);
+    strip.DestroyWindow();
+}
 
 TEST_F(RecordOverviewTest, StartsWithTheMiddleHalfSelectedAndEveryChannelInItsRow) {
     Open();
@@ -132,6 +229,54 @@ TEST_F(RecordOverviewTest, ZoomInThenOutRestoresTheRangeAndDoesNothingAtTheEnds)
     EXPECT_EQ(overview.LoadedEnd() - overview.LoadedStart(), outerLength);
     EXPECT_LE(std::llabs((overview.LoadedStart() + overview.LoadedEnd()) / 2 - middle), 1);
     EXPECT_TRUE(overview.SelectionValid());
+}
+
+// While the reader loads, zooming and paging do nothing; scrolling and
+// resizing the selection still act. The record's data file is swapped for a
+// pipe, so the reader waits on it until the test lets it go on.
+TEST_F(RecordOverviewTest, WhileTheReaderLoadsZoomAndPagingDoNothingButTheSelectionMoves) {
+    Open();
+    std::wstring dataPath;
+    ASSERT_TRUE(record.GetDataPath(dataPath));
+    const std::string data = host::to_utf8(dataPath), kept = data + ".kept";
+    ASSERT_EQ(std::rename(data.c_str(), kept.c_str()), 0);
+    ASSERT_EQ(mkfifo(data.c_str(), 0600), 0);
+
+    overview.ZoomIn(0);  // starts loading the selection's range
+    EXPECT_TRUE(overview.IsPlaying());
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    const std::int64_t loadedStart = overview.LoadedStart(), loadedEnd = overview.LoadedEnd();
+    EXPECT_FALSE(overview.CanZoomIn() || overview.CanZoomOut() || overview.CanPageBack() || overview.CanPageForward());
+    overview.ShrinkSelection(0);  // the selection was the loaded range: now a zoom would act
+    const std::int64_t selEnd = overview.SelEnd();
+    EXPECT_LT(selEnd, loadedEnd);
+    overview.ZoomIn(0);
+    overview.ZoomOut(0);
+    overview.PageBack(0);
+    overview.PageForward(0);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+    EXPECT_EQ(overview.LoadedStart(), loadedStart);
+    EXPECT_EQ(overview.LoadedEnd(), loadedEnd);
+    overview.ScrollSelectionRight(0);
+    EXPECT_GT(overview.SelEnd(), selEnd);
+    EXPECT_TRUE(overview.SelectionValid());
+    // In the zoom mode no key acts while loading.
+    overview.KeyLeft(0);
+    EXPECT_EQ(overview.ZoomDepth(), 1u);
+
+    // The writer end opened and closed: the reader sees an empty file and ends.
+    const int writer = ::open(data.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    record.Reader().WaitIdle();
+    ASSERT_EQ(std::remove(data.c_str()), 0);
+    ASSERT_EQ(std::rename(kept.c_str(), data.c_str()), 0);
+    overview.Rebuild();
+    EXPECT_FALSE(overview.IsPlaying());
+    overview.ZoomOut(0);
+    EXPECT_EQ(overview.ZoomDepth(), 0u);
+    EXPECT_EQ(overview.LoadedEnd(), overview.FullEnd());
+    Settle();
 }
 
 TEST_F(RecordOverviewTest, PagingMovesTheLoadedRangeAndTheSelectionByHalfTheRange) {
@@ -265,6 +410,7 @@ TEST_F(RecordOverviewTest, TheArrowModesSkipModesWithoutAnActingKeyAndLabelTheKe
     EXPECT_FALSE(Key(0).enabled);
     EXPECT_TRUE(Key(1).enabled);
     EXPECT_EQ(Key(1).catalogueText, &k2210::buttons_texts().ArrowSwitch);
+    EXPECT_EQ(*Key(1).catalogueText, CString(L"Arrow\nMode"));
     EXPECT_TRUE(Key(3).enabled);
     EXPECT_EQ(Key(3).catalogueText, &k2210::buttons_texts().SaveSelectionAs);
     EXPECT_EQ(Key(14).picture, &soft_key_images().left);

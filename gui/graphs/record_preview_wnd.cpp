@@ -9,6 +9,7 @@
 #include "gui/framework/ui_theme.h"
 #include "measure/sources/sound/audio_out.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/numeric_text.h"
 #include "project/recorder/record_file.h"
@@ -212,21 +213,42 @@ void LayerWndRecPreview::PreviousChannel() {
     Rebuild();
 }
 
-void LayerWndRecPreview::ScrollBack(int n) {
-    if (!CanScrollBack()) return;
+// The block one cursor step away: by the "cursor type" setting either the
+// samples of a pixel (accelerated by the repeat count n) or the largest value
+// of the current channel in the next pixel column of the preview.
+std::int64_t LayerWndRecPreview::StepTarget(int n, bool forward) const {
+    const std::int64_t position = Position();
+    const ChannelEntry* d = record_->GetChannel();
+    const std::int64_t points = shownPoints_;
+    if (instrument_globals().cursorType != 0 && d != nullptr && points >= 2 &&
+        d->shownMax.size() >= static_cast<std::size_t>(points)) {
+        const RecordPreviewReader& reader = record_->Reader();
+        const int last = static_cast<int>(points - 1);
+        const int cursor = static_cast<int>(std::clamp<std::int64_t>(reader.PointOfBlock(position), 0, last));
+        if (forward) {
+            const int p = plotWindow_.SearchPeakRight(d->shownMax.data(), 0, last, cursor, 0, last, n, false, false);
+            if (p >= last) return lastPoint_;
+            return std::min(lastPoint_, std::max(position + 1, reader.BlockOfPoint(p)));
+        }
+        const int p = plotWindow_.SearchPeakLeft(d->shownMax.data(), 0, last, cursor, 0, last, n, false, false);
+        if (p <= 0) return firstPoint_;
+        return std::max(firstPoint_, std::min(position - 1, reader.BlockOfPoint(p)));
+    }
     const int w = std::max(1, plotWindow_.plotRect.Width());
     const std::int64_t span = lastPoint_ - firstPoint_ + 1;
     const std::int64_t step = std::max<std::int64_t>(1, span / w) * (std::max(0, n - 10) / 5 + 1);
-    record_->SetPosition(static_cast<std::uint64_t>(std::max(firstPoint_, Position() - step)));
+    return forward ? std::min(lastPoint_, position + step) : std::max(firstPoint_, position - step);
+}
+
+void LayerWndRecPreview::ScrollBack(int n) {
+    if (!CanScrollBack()) return;
+    record_->SetPosition(static_cast<std::uint64_t>(StepTarget(n, false)));
     Refresh();
 }
 
 void LayerWndRecPreview::ScrollForward(int n) {
     if (!CanScrollForward()) return;
-    const int w = std::max(1, plotWindow_.plotRect.Width());
-    const std::int64_t span = lastPoint_ - firstPoint_ + 1;
-    const std::int64_t step = std::max<std::int64_t>(1, span / w) * (std::max(0, n - 10) / 5 + 1);
-    record_->SetPosition(static_cast<std::uint64_t>(std::min(lastPoint_, Position() + step)));
+    record_->SetPosition(static_cast<std::uint64_t>(StepTarget(n, true)));
     Refresh();
 }
 
@@ -276,6 +298,7 @@ void LayerWndRecPreview::RenderBase() {
     RecordPreviewReader& reader = record_->Reader();
     const bool playing = reader.Busy();
     const std::int64_t n = reader.CopyToDisplay();
+    shownPoints_ = n;
     if (const ChannelEntry* d = record_->GetChannel()) {
         CString c;
         const COLORREF curve = d->kind == ChannelEntry::kTacho ? colours.tacho

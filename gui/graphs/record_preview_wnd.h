@@ -97,6 +97,7 @@ private:
     void RenderBase();
     void RenderOverlay();
     void MoveToPoint(CPoint p);
+    std::int64_t StepTarget(int n, bool forward) const;
     void Repaint();
     void ScrollBackKey();
     void ScrollForwardKey();
@@ -106,6 +107,7 @@ private:
     SignalWindowProporcional plotWindow_;
     CRect textRect_;
     std::int64_t firstPoint_ = 0, lastPoint_ = 0;
+    std::int64_t shownPoints_ = 0;  // preview points drawn at the last base rendering
     bool active_ = false, focused_ = false, timerOn_ = false;
     FtionVoid<LayerWndRecPreview> commands_[kCommands];
 };

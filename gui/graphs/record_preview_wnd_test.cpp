@@ -10,6 +10,7 @@
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "measure/sources/sound/audio_out.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/recorder/record_file.h"
 #include "project/recorder/record_file_test_util.h"
 #include "testsupport/temp_dir_test.h"
@@ -265,6 +266,61 @@ TEST_F(RecordPreviewKeysTest, ActivationGivesTheArrowKeysTheirStatesAndHints) {
     preview.DestroyWindow();
     EXPECT_EQ(Hint(0), CString());
     EXPECT_EQ(Hint(3), CString());
+}
+
+// With the curve cursor type a key steps to the block of the largest value in
+// the pixel column next to the position's (on a strip narrow enough that a
+// column holds several blocks), and still reaches both ends.
+TEST_F(RecordPreviewKeysTest, TheCurveCursorTypeStepsToTheLargestValueOfTheNextColumn) {
+    ASSERT_TRUE(write_demo_record(P(), L"demo", DemoRecordSpec{}));
+    ASSERT_TRUE(record.Open(P(), L"demo", true));
+    record.Reader().WaitIdle();
+    ASSERT_TRUE(preview.Attach(&record, main_.get(), CRect(0, 0, 30, 60), 9));
+    ht::run_until_idle();
+    const RecordPreviewReader& reader = record.Reader();
+    const ChannelEntry* d = record.GetChannel();
+    ASSERT_NE(d, nullptr);
+    SignalWindowProporcional& plot = preview.Plot();
+    const int points = static_cast<int>(reader.PointCount());
+    ASSERT_GT(points, 2 * plot.plotRect.Width());  // several points share a column
+    const int before = instrument_globals().cursorType;
+    instrument_globals().cursorType = 1;
+    int steps = 0;
+    bool skipped = false;
+    while (preview.CanScrollForward() && steps < 100) {
+        const std::int64_t from = preview.Position();
+        const int column = plot.XPixel(static_cast<double>(reader.PointOfBlock(from)));
+        int best = -1;
+        int next = -1;
+        for (int i = 0; i < points; ++i) {
+            const int x = plot.XPixel(static_cast<double>(i));
+            if (x <= column) continue;
+            if (next < 0) next = x;
+            if (x != next) break;
+            if (best < 0 || d->shownMax[static_cast<std::size_t>(i)] > d->shownMax[static_cast<std::size_t>(best)])
+                best = i;
+        }
+        preview.ScrollForward(0);
+        const std::int64_t to = preview.Position();
+        EXPECT_GT(to, from);
+        if (best >= 0 && best < points - 1) {
+            EXPECT_EQ(to, std::max(from + 1, reader.BlockOfPoint(best))) << "from block " << from;
+            if (to > from + 1) skipped = true;
+        }
+        ++steps;
+    }
+    EXPECT_EQ(preview.Position(), preview.LastPoint());
+    EXPECT_TRUE(skipped);  // the step is a column, not a block
+    EXPECT_LT(steps, static_cast<int>(preview.LastPoint()));
+    int back = 0;
+    while (preview.CanScrollBack() && back < 100) {
+        const std::int64_t from = preview.Position();
+        preview.ScrollBack(0);
+        EXPECT_LT(preview.Position(), from);
+        ++back;
+    }
+    EXPECT_EQ(preview.Position(), 0);
+    instrument_globals().cursorType = before;
 }
 
 TEST_F(RecordPreviewKeysTest, WithOneChannelBothChannelKeysAreOffAndTheirHintEmpty) {
