@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "core/files/long_process.h"
 #include "host/codepage.h"
@@ -28,19 +29,6 @@ std::vector<shots::ScreenSize> pc_window() {
     for (const auto& s : shots::all_sizes())
         if (s.width == 1280 && s.height == 800) return {s};
     return {shots::all_sizes().front()};
-}
-
-// The work area over the screen colour, the soft keys or the key panel installed.
-void screen_behind(shots::ShotContext& c) {
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, window_geometry().layoutType >= 2);
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 // A job that counts to half and waits there until it is let go.
@@ -112,7 +100,7 @@ K2_SHOT("busy_popup", pc_window(), [](shots::ShotContext& c) {
 });
 
 K2_SHOT("progress_dialog", pc_window(), [](shots::ShotContext& c) {
-    screen_behind(c);
+    shots::paint_background_with_keys(c);
     HalfwayJob job;
     LongProcessProgress progress;
     GuiLongProcessDlg dialog;
@@ -123,7 +111,7 @@ K2_SHOT("progress_dialog", pc_window(), [](shots::ShotContext& c) {
 });
 
 K2_SHOT("window_position_dialog", pc_window(), [](shots::ShotContext& c) {
-    screen_behind(c);
+    shots::paint_background_with_keys(c);
     WindowPosDlg dialog;
     CaptureSoon capture(c, dialog);
     dialog.RunModal();
@@ -145,7 +133,7 @@ K2_SHOT("image_viewer", pc_window(), [](shots::ShotContext& c) {
 
 // The shipped first help page, after its load (the view loads it 100 ms after it is shown).
 K2_SHOT("help_page", pc_window(), [](shots::ShotContext& c) {
-    screen_behind(c);
+    shots::paint_background_with_keys(c);
     HtmlDlg dialog;
     dialog.root = CString(host::from_utf8(K2_SHIPPED_HELP_DIR).c_str());
     dialog.url = dialog.root + L"/ENG/help.htm";

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/ui_theme.h"
@@ -64,22 +65,9 @@ RecordFile* open_demo_record() {
     return records.open.back().get();
 }
 
-// The screen colour and the work area behind, the soft keys with their arrow hints.
-void screen_behind(shots::ShotContext& c) {
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, window_geometry().layoutType >= 2);
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 // The strip as a graph host makes it: across the work area, a few text lines high.
 LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playing) {
-    screen_behind(c);
+    shots::paint_background_with_keys(c);
     RecordFile* record = open_demo_record();
     if (record == nullptr) return nullptr;
     record->SetPosition(record->Reader().BlockCount() * 2 / 5);
@@ -98,7 +86,7 @@ LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playi
 // The overview over the work area in arrow mode `mode`; mode 2 over a zoomed-in part, where
 // paging acts.
 void overview(shots::ShotContext& c, int mode) {
-    screen_behind(c);
+    shots::paint_background_with_keys(c);
     RecordFile* record = open_demo_record();
     if (record == nullptr) return;
     auto& w = c.Keep(std::make_unique<LayerWndRecPreviewAll>());

@@ -23,6 +23,12 @@ CWnd& paint_screen_background(ShotContext& c) {
     return back;
 }
 
+void paint_background_with_keys(ShotContext& c) {
+    CWnd& back = paint_screen_background(c);
+    install_instrument_keys(&c.main, large_layout());
+    back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void start_main_window(ShotContext& c) {
     if (large_layout() && !instrument_globals().virtualUseWindow) {
         // The navigation column needs the right-hand key column of the layout.
@@ -30,9 +36,7 @@ void start_main_window(ShotContext& c) {
         window_geometry().ApplyWindowPlacement();
         init_ui_theme();
     }
-    CWnd& back = paint_screen_background(c);
-    install_instrument_keys(&c.main, large_layout());
-    back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    paint_background_with_keys(c);
 }
 
 }  // namespace shots

@@ -2,6 +2,7 @@
 // the notices editor in its list and text modes, on the 1280 x 800 window.
 #include <memory>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/dialogs/my_dialog_brightness.h"
 #include "gui/dialogs/my_dialog_notes.h"
@@ -18,19 +19,6 @@ namespace {
 const std::vector<shots::ScreenSize>& window_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
     return sizes;
-}
-
-// The main window as it starts, with the key panel of the large layout.
-void start_main_window(shots::ShotContext& c) {
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, window_geometry().layoutType >= 2);
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 // Takes the picture shortly after the dialog opened (after `prepare` ran on it), then closes it.
@@ -67,7 +55,7 @@ private:
 };
 
 void run_and_capture(shots::ShotContext& c, MyDialog& dialog, std::function<void(MyDialog&)> prepare = {}) {
-    start_main_window(c);
+    shots::paint_background_with_keys(c);
     CaptureSoon capture(c, std::move(prepare));
     dialog.RunModal();
     remove_instrument_keys();
