@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "core/buffers/spectrum_buffers.h"
+#include "host/codepage.h"
 #include "gui/graphs/generator_road_test_util.h"
+#include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
 #include "measure/instrument/spec_display_settings.h"
 #include "platform/settings/instrument_globals.h"
@@ -165,6 +167,229 @@ TEST_F(SpectrumRoad, FirstRefreshPutsTheCursorOnTheSineAndListsThePeaks) {
         EXPECT_EQ(p.line, at);
         EXPECT_DOUBLE_EQ(p.value, value);
     }
+}
+
+TEST_F(SpectrumRoad, CursorStepsSidebandsNarrowingAndTheDeltaReadout) {
+    ASSERT_TRUE(Measure(false));
+    Shown s(spectrum);
+    k2210::GraphProperties& gp = spectrum->GetMeasRecord().graphProperties;
+    s.graph.Refresh();
+    instrument_globals().cursorType = 0;  // linear
+    for (int i = 0; i < 3; ++i) s.graph.CmdCursorRight(0);
+    EXPECT_FALSE(s.graph.IsPending());
+    EXPECT_EQ(spectrum->GetView().cursor, 403);
+
+    // "maxs": the largest line of the next pixel column.
+    instrument_globals().cursorType = 1;
+    const SignalWindowProporcional& w = s.graph.AmplitudeWindow();
+    const double* y = spectrum->GetArray(0);
+    const int from = spectrum->GetView().cursor;
+    int next = from + 1;
+    while (w.XPixel(next) <= w.XPixel(from)) ++next;
+    int best = next;
+    for (int j = next + 1; w.XPixel(j) == w.XPixel(next); ++j)
+        if (y[j] > y[best]) best = j;
+    s.graph.CmdCursorRight(0);
+    EXPECT_EQ(spectrum->GetView().cursor, best);
+
+    // Sidebands 25 Hz apart around 100 Hz with the plot ending at 175 Hz.
+    gp.spectrumCursorType = CGraphSpectrum::CursorSideband;
+    spec_display_settings().sidebandLines = 8;
+    {
+        std::lock_guard g(spectrum->GetLock());
+        k2210::ViewBuffer& v = spectrum->GetView();
+        v.cursor = 400;
+        v.spacing = 100;
+        v.first = 0;
+        v.last = 700;
+    }
+    s.graph.Refresh();
+    EXPECT_EQ(s.graph.DrawnMarkers(), (std::vector<int>{500, 600, 700, 300, 200, 100, 0}));
+    EXPECT_EQ(s.graph.ReadoutText().Find(L"f=100; d=25; Y="), 0) << s.graph.ReadoutText().GetString();
+    spectrum->GetView().spacing = 3;
+    for (int i = 0; i < 5; ++i) s.graph.CmdBandNarrow(0);
+    EXPECT_EQ(spectrum->GetView().spacing, 1);
+    EXPECT_FALSE(s.graph.CanBandNarrow());
+
+    // Delta: the second cursor and the band's value.
+    gp.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    spectrum->GetView().spacing = 8;
+    s.graph.Refresh();
+    const CString r = s.graph.ReadoutText();
+    EXPECT_EQ(r.Find(L"f=100; ord=4; d=2; b="), 0) << r.GetString();
+    EXPECT_GE(r.Find(L"; tot="), 0) << r.GetString();
+    EXPECT_EQ(s.graph.DrawnMarkers(), (std::vector<int>{408}));
+}
+
+TEST_F(SpectrumRoad, SynchronousTableEqualsItsRuleAndSumsToAHundred) {
+    ASSERT_TRUE(Measure(false));
+    instrument_globals().utilityFreq = 50.0;
+    Shown s(spectrum);
+    spectrum->GetMeasRecord().graphProperties.synchTable = 1;
+    spectrum->SetFixedSpeed(true, kTachoHz);
+    s.graph.Refresh();
+    const EnergyShares& e = s.graph.SynchStats();
+    ASSERT_TRUE(e.valid);
+    EXPECT_NEAR(e.belowPercent + e.harmonicsPercent + e.restPercent, 100.0, 0.01);
+    const LegendBox& box = s.graph.SynchTableBox();
+    EXPECT_EQ(box.GetCell(1, 0), CString(L"SubSynch"));
+    EXPECT_EQ(box.GetCell(4, 0), CString(L"Elect"));
+    EXPECT_EQ(box.GetCell(0, 2), CString(L"%"));
+    const std::string python = python_with_numpy();
+    if (python.empty()) {
+        std::printf("python3 is not installed: the table is not compared with its rule\n");
+    } else {
+        const InstrumentGlobals& g = instrument_globals();
+        const double df = s.graph.LineResolution();
+        const int c = std::max(g.bandLines, static_cast<int>(std::lround(g.bandHz / df)) + 1);
+        char args[256];
+        std::snprintf(args, sizeof args, "%.17g %.17g %.17g %.17g %.17g %.17g %d", kTachoHz, 50.0, df,
+                      spectrum->GetView().start, s.graph.OverallValue(), spectrum->GetDefinition().GetUnitScale(),
+                      c / 2);
+        std::string out = run_python(python, kSynchScript, spectrum->GetArray(0), spectrum->GetView().count, args);
+        std::istringstream words(out);
+        for (int row = 1; row <= 4; ++row) {
+            std::string expected;
+            ASSERT_TRUE(words >> expected) << out;
+            EXPECT_EQ(host::to_utf8(box.GetCell(row, 2).GetString()), expected) << "row " << row;
+        }
+    }
+    // Below four lines of speed: no synchronous rows.
+    spectrum->SetFixedSpeed(true, 1.0);
+    s.graph.Refresh();
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(box.GetCell(row, 1), CString(L"-"));
+        EXPECT_EQ(box.GetCell(row, 2), CString(L"-"));
+    }
+    EXPECT_NE(box.GetCell(4, 2), CString(L"-"));
+}
+
+// --- the rules on hand-made spectra
+
+TEST(SpectrumPeaks, RuleEdgeCases) {
+    struct Case {
+        std::vector<double> v;
+        std::vector<SpectrumPeak> want;
+    };
+    const Case cases[] = {
+        // Flat: line 0 and the interior lines up to five, then the last line takes the
+        // weakest (the first of the equal ones).
+        {{1, 1, 1, 1, 1, 1, 1}, {{6, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        // Falling from line 0: line 0 first, the rest left empty.
+        {{5, 4, 3, 2, 1}, {{0, 5}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        // Rising: only the last line.
+        {{1, 2, 3}, {{2, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+        // A weaker later peak does not replace a held equal one.
+        {{0, 9, 0, 8, 0, 7, 0, 6, 0, 5, 0, 5, 0}, {{1, 9}, {3, 8}, {5, 7}, {7, 6}, {9, 5}}},
+        // A stronger later one replaces the weakest.
+        {{0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, {{11, 6}, {9, 5}, {7, 4}, {5, 3}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SpectrumPeak> got;
+        find_spectrum_peaks(c.v.data(), static_cast<int>(c.v.size()), 5, got);
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+class SpectrumGraphDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buffer = make_demo_buffer(DemoBufferSpec{});
+        ASSERT_NE(dynamic_cast<k2210::DataBufferSpec*>(buffer.get()), nullptr);
+        graph.SetPending();
+        graph.AttachBuffer(&canvas.main, buffer.get());
+        graph.SetGraphNumber(0, CRect(0, 0, 1280, 800));
+    }
+    k2210::DataBufferSpec& Spec() { return *dynamic_cast<k2210::DataBufferSpec*>(buffer.get()); }
+    graph_testing::ThemedCanvas canvas;
+    std::unique_ptr<k2210::DataBuffer> buffer;
+    CGraphSpectrum graph;
+};
+
+TEST_F(SpectrumGraphDemo, HarmonicMarkersAndTheirCount) {
+    buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorHarmonic;
+    spec_display_settings().harmonicLines = 1;
+    graph.Refresh();
+    EXPECT_TRUE(graph.DrawnMarkers().empty());  // below 2: only the cursor
+    spec_display_settings().harmonicLines = 8;
+    graph.Refresh();
+    const int c = buffer->GetView().cursor;  // the automatic cursor: the 25 Hz line
+    EXPECT_EQ(c, std::lround(25.0 / buffer->GetView().step));
+    std::vector<int> want;
+    for (int n = 2; n <= 8; ++n) want.push_back(n * c);
+    EXPECT_EQ(graph.DrawnMarkers(), want);
+    spec_display_settings().harmonicLines = 8;
+}
+
+TEST_F(SpectrumGraphDemo, TimeViewNavigation) {
+    buffer->GetMeasRecord().graphProperties.signalView = 1;
+    const int n = Spec().GetSampleBlockLength();
+    ASSERT_GT(n, 100);
+    for (int i = 0; i < n; ++i) Spec().GetSampleBlock()[i] = std::sin(i * 0.1);
+    graph.Refresh();
+    k2210::ViewBuffer& t = Spec().GetSecondView();
+    EXPECT_EQ(t.first, 0);
+    EXPECT_EQ(t.last, n - 1);
+    EXPECT_EQ(graph.ReadoutText().Find(L"t="), 0) << graph.ReadoutText().GetString();
+    EXPECT_GE(graph.ReadoutText().Find(L"totRMS="), 0);
+    EXPECT_NEAR(graph.TimeRms(), std::sqrt(0.5), 0.01);
+    EXPECT_FALSE(graph.CanBandNarrow());
+    t.cursor = 2000;
+    graph.CmdZoomXIn();
+    const int q = (n - 1) / 4;
+    EXPECT_EQ(t.first, 2000 - q);
+    EXPECT_EQ(t.last, 2000 + q);
+    graph.CmdScrollRight(7);  // a fifth of the window, whatever the repeat count
+    EXPECT_EQ(t.first, 2000 - q + (2 * q) / 5);
+    EXPECT_EQ(t.last - t.first, 2 * q);
+    // Out: twice the width about the cursor, kept inside the data.
+    graph.CmdZoomXOut();
+    EXPECT_EQ(t.first, 0);
+    EXPECT_EQ(t.last, 4 * q);
+    // Narrower than four samples: zooming in changes nothing.
+    t.first = 10;
+    t.last = 12;
+    t.cursor = 11;
+    graph.ZoomXIn();
+    EXPECT_EQ(t.first, 10);
+    EXPECT_EQ(t.last, 12);
+    // A cursor left of the window re-centres it.
+    t.first = 500;
+    t.last = 600;
+    t.cursor = 100;
+    graph.ClampSecondCursor();
+    EXPECT_EQ(t.first, 50);
+    EXPECT_EQ(t.last, 150);
+    graph.CmdCursorRight(0);
+    EXPECT_EQ(t.cursor, 101);
+}
+
+TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
+    buffer->GetMeasRecord().graphProperties.signalView = 2;
+    graph.Refresh();
+    EXPECT_FALSE(graph.CanZoomYIn());
+    EXPECT_FALSE(graph.CanShiftYUp());
+    EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
+    EXPECT_LT(graph.ReadoutText().Find(L"tot="), 0);
+}
+
+TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {
+    k2210::GraphProperties& gp = buffer->GetMeasRecord().graphProperties;
+    gp.peaksList = 1;
+    gp.synchTable = 1;
+    graph.Refresh();
+    ASSERT_EQ(graph.PeakList().size(), 5u);
+    EXPECT_EQ(graph.PeakList()[0].line, std::lround(25.0 / buffer->GetView().step));
+    EXPECT_FALSE(graph.LeaderLines().empty());
+    for (const auto& [from, to] : graph.LeaderLines()) {
+        EXPECT_EQ(from.x, graph.PeakListBox().GetBoxRect().left);
+        EXPECT_LT(to.x, from.x);
+    }
+    EXPECT_TRUE(graph.SynchStats().valid);
+    graph.reducedDisplay = true;
+    graph.Refresh();
+    EXPECT_TRUE(graph.LeaderLines().empty());
+    EXPECT_FALSE(graph.SynchStats().valid);
 }
 
 }  // namespace
