@@ -356,13 +356,14 @@ void CGraphSpectrum::UpdateTextsFromData() {
         s->GetSecondView().Setup(s->GetSampleBlockLength(), period, 0.0);
         SetTimeWindowRange();
     }
+    // The name column is as wide as its texts (grown by the cells below).
     synchTableBox_.SetColumnWidth(0, 0);
     synchTableBox_.SetCell(CString(), 0, 0, false);
     const k2210::SynchTableTexts& st = k2210::synch_table_texts();
-    synchTableBox_.SetCell(CString(st.SubSynch), 1, 0, false);
-    synchTableBox_.SetCell(CString(st.Synch), 2, 0, false);
-    synchTableBox_.SetCell(CString(st.NonSynch), 3, 0, false);
-    synchTableBox_.SetCell(CString(st.Elect), 4, 0, false);
+    synchTableBox_.SetCell(CString(st.SubSynch), 1, 0, true);
+    synchTableBox_.SetCell(CString(st.Synch), 2, 0, true);
+    synchTableBox_.SetCell(CString(st.NonSynch), 3, 0, true);
+    synchTableBox_.SetCell(CString(st.Elect), 4, 0, true);
     synchTableBox_.SetCell(CString(L"%"), 0, 2, false);
     referenceSpectrum_ = Spec() != nullptr ? Spec()->GetReferenceSpectrum() : nullptr;
     const double step = ViewRec().step;
@@ -412,7 +413,7 @@ void CGraphSpectrum::UpdateAfterData() {
     AxisProperties t;
     t.definition = def;
     t.axisMode = GraphAxis::ModeData;
-    timeWindow_.yAxis.ApplyPropertiesLinear(t);
+    timeWindow_.yAxis.ApplyProperties(t);
     timeWindow_.yAxis.SetIncludeZero(false);
     secondUnitText_ = noUnit_ ? CString() : timeWindow_.yAxis.GetUnitText();
     spectrumAbscissaFeedback_.Attach(&ViewRec(), false);
@@ -814,12 +815,50 @@ void CGraphSpectrum::DrawBearingMarkers() {
                  {L"BSF2", 2 * g->RollingElementFactor() * s},
                  {L"BPFO", g->OuterRaceFactor() * s},
                  {L"BPFI", g->InnerRaceFactor() * s}};
+    // Each marker's name and value stacked on a level of its own where it would run into the
+    // one before: close fault frequencies stay readable at every zoom.
+    SignalWindowProporcional& w = amplitudeWindow_;
+    GraphColors& gc = graph_colors();
+    const COLORREF oldColour = m_memDC.SetTextColor(gc.faultFreqs);
+    CPen* oldPen = m_memDC.SelectObject(&gc.faultFreqsDotPen);
+    CFont* oldFont = m_memDC.SelectObject(&theme::fontSmall);
+    const int oldMode = m_memDC.SetBkMode(TRANSPARENT);
+    const UINT oldAlign = m_memDC.SetTextAlign(TA_CENTER | TA_TOP);
+    const int h = text_height(m_memDC);
+    std::vector<int> levelRight;  // the right edge of the last label on each level
     for (const auto& m : marks) {
         if (!std::isfinite(m.f)) continue;
         const bool isSpeed = std::wstring_view(m.name) == L"SPEED";
-        amplitudeWindow_.DrawMarkerLabel(m_memDC, m.f / lineResolution_, m.name, !isSpeed || measured, true);
+        const bool showValue = !isSpeed || measured;
+        const double index = m.f / lineResolution_;
+        const int x = w.XPixel(index);
+        if (x < w.plotRect.left || x > w.plotRect.right) continue;
+        CString value;
+        if (showValue) value.Format(L"%.1f", w.xAxis.DisplayChain().Apply(index));
+        const int half = (std::max(static_cast<int>(m_memDC.GetTextExtent(CString(m.name)).cx),
+                                   static_cast<int>(m_memDC.GetTextExtent(value).cx)) + 1) / 2 + 2;
+        std::size_t level = 0;
+        while (level < levelRight.size() && levelRight[level] > x - half) ++level;
+        if (level == levelRight.size()) levelRight.push_back(0);
+        levelRight[level] = x + half;
+        int y = w.plotRect.top + w.lineHeight + static_cast<int>(level) * 2 * h;
+        m_memDC.TextOut(x, y, CString(m.name));
+        y += h;
+        if (showValue) {
+            m_memDC.SelectObject(&theme::fontSmallBold);
+            m_memDC.TextOut(x, y, value);
+            m_memDC.SelectObject(&theme::fontSmall);
+            y += h;
+        }
+        m_memDC.MoveTo(x, w.plotRect.bottom);
+        m_memDC.LineTo(x, y);
         drawnBearing_.push_back(m.name);
     }
+    m_memDC.SetTextAlign(oldAlign);
+    m_memDC.SetBkMode(oldMode);
+    m_memDC.SelectObject(oldFont);
+    m_memDC.SelectObject(oldPen);
+    m_memDC.SetTextColor(oldColour);
 }
 
 CRect CGraphSpectrum::BoxRect() const {
