@@ -191,9 +191,14 @@ bool CGraphSpectrum::CanZoomYIn() {
 bool CGraphSpectrum::CanZoomYOut() { return CanZoomYIn(); }
 
 const double* CGraphSpectrum::GetCurveValues() {
-    // The cursor steps over what is shown: the display line once it was built.
-    if (amplitudeLine_.values() != nullptr) return amplitudeLine_.values();
-    return CGraph::GetCurveValues();
+    // The cursor steps over what is shown: an integrated display line when it was built for
+    // the buffer's present line count (it owns its values; an unconverted line is the
+    // buffer's own array, read there, since a new reading may have moved it).
+    const double* raw = CGraph::GetCurveValues();
+    if (buffer_ != nullptr && amplitudeWindow_.yAxis.GetIntegrationOrder() != 0 && amplitudeLine_.values() != nullptr &&
+        amplitudeLine_.count() == std::min(ViewRec().count, buffer_->GetValueCount()))
+        return amplitudeLine_.values();
+    return raw;
 }
 
 std::int32_t* CGraphSpectrum::GetSecondCursorAddress() { return Spec() != nullptr ? &Spec()->GetSecondView().cursor : nullptr; }

@@ -392,4 +392,44 @@ TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {
     EXPECT_FALSE(graph.SynchStats().valid);
 }
 
+
+TEST_F(SpectrumGraphDemo, FullSpectrumMirrorsTheCursor) {
+    // Negative and positive frequencies: a change of presentation only, so made in place.
+    buffer->GetMeasRecord().definition.params.spec.full = 1;
+    ASSERT_TRUE(buffer->GetDefinition().IsFullSpectrum());
+    graph.MoveCursorTo(1500);
+    const int half = buffer->GetView().count / 2;
+    EXPECT_EQ(graph.MirrorIndex(), 2 * half - 1500);
+    const CString r = graph.ReadoutText();
+    EXPECT_GT(r.Find(L"/"), 0) << r.GetString();
+    EXPECT_GT(r.Find(L"Y="), r.Find(L"/")) << r.GetString();
+    // On the middle line the mirror is the cursor itself: no second value.
+    graph.MoveCursorTo(half);
+    EXPECT_EQ(graph.MirrorIndex(), half);
+    EXPECT_LT(graph.ReadoutText().Find(L"/"), 0) << graph.ReadoutText().GetString();
+    // A full spectrum has no bearing markers and no table.
+    buffer->GetMeasRecord().graphProperties.synchTable = 1;
+    graph.Refresh();
+    EXPECT_FALSE(graph.SynchStats().valid);
+}
+
+TEST(SpectrumGraphOrders, OrderAxisAndAmplitudeOutput) {
+    graph_testing::ThemedCanvas canvas;
+    DemoBufferSpec spec;
+    spec.type = 29;
+    auto buffer = make_demo_buffer(spec);
+    ASSERT_NE(dynamic_cast<k2210::DataBufferSpec*>(buffer.get()), nullptr);
+    buffer->GetMeasRecord().graphProperties.fftOutput = 2;  // a density makes no sense over orders
+    CGraphSpectrum graph;
+    graph.SetPending();
+    graph.AttachBuffer(&canvas.main, buffer.get());
+    graph.SetGraphNumber(0, CRect(0, 0, 1280, 800));
+    graph.Refresh();
+    EXPECT_EQ(buffer->GetMeasRecord().graphProperties.fftOutput, 0);
+    const CString r = graph.ReadoutText();
+    EXPECT_EQ(r.Find(L"ord="), 0) << r.GetString();
+    EXPECT_LT(r.Find(L"; ord="), 0) << r.GetString();
+    EXPECT_EQ(graph.GetXUnitText(), CString(L"ord"));
+}
+
 }  // namespace
