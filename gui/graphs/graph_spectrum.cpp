@@ -456,6 +456,13 @@ void CGraphSpectrum::UpdateKindState() {
         phaseLine_.Reset();
         return;
     }
+    // A new reading in the same arrays: the caches cannot tell it from their address alone.
+    amplitudeLine_.Reset();
+    minimumLine_.Reset();
+    maximumLine_.Reset();
+    referenceLine_.Reset();
+    phaseLine_.Reset();
+    peakList_.clear();
     UpdateProgressText();
     UpdateSpeedText();
     UpdateStatusText();
