@@ -30,6 +30,7 @@ struct Scene {
         p.peaksList = 1;
         p.synchTable = 1;
         p.bearingFaults = 1;
+        instrument().InitCnt(1, 1);  // one board: its first channel carries the bearing
         if (k2210::BearingGeometry* g = instrument().ChannelItem(0)) {
             g->source = 1;
             g->data.Nb = 9;
@@ -54,8 +55,9 @@ void BM_SpectrumGraphRefresh(benchmark::State& state) {
         state.ResumeTiming();
         scene.graph.Refresh();
     }
-    if (scene.graph.PeakList().size() != 5 || !scene.graph.SynchStats().valid)
-        state.SkipWithError("the peak list or the table was not drawn");
+    if (scene.graph.PeakList().size() != 5 || !scene.graph.SynchStats().valid ||
+        scene.graph.DrawnBearingMarkers().size() != 5)
+        state.SkipWithError("the peak list, the table or the bearing markers were not drawn");
     state.SetLabel("new reading: 3 200 lines, peak list, synch table, bearing markers; budget 16 ms");
 }
 BENCHMARK(BM_SpectrumGraphRefresh)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,9 @@
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
 #include "measure/instrument/spec_display_settings.h"
+#include "core/records/bearing.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -430,6 +433,29 @@ TEST(SpectrumGraphOrders, OrderAxisAndAmplitudeOutput) {
     EXPECT_EQ(r.Find(L"ord="), 0) << r.GetString();
     EXPECT_LT(r.Find(L"; ord="), 0) << r.GetString();
     EXPECT_EQ(graph.GetXUnitText(), CString(L"ord"));
+}
+
+
+TEST_F(SpectrumGraphDemo, BearingMarkersNeedABearingOnTheFirstChannel) {
+    k2210::GraphProperties& gp = buffer->GetMeasRecord().graphProperties;
+    gp.bearingFaults = 1;
+    if (k2210::BearingGeometry* g = instrument().ChannelItem(0)) g->SetNone();
+    graph.Refresh();
+    EXPECT_TRUE(graph.DrawnBearingMarkers().empty());
+    board_table_testing::SavedBoardTable table;
+    table.Save();
+    instrument().InitCnt(1, 1);
+    k2210::BearingGeometry* g = instrument().ChannelItem(0);
+    ASSERT_NE(g, nullptr);
+    graph.Refresh();
+    EXPECT_TRUE(graph.DrawnBearingMarkers().empty());  // a channel without a bearing
+    g->source = 1;
+    g->data.Nb = 9;
+    g->data.Bd = 7.94;
+    g->data.Pd = 39.04;
+    graph.Refresh();
+    EXPECT_EQ(graph.DrawnBearingMarkers(), (std::vector<CString>{L"FTF", L"SPEED", L"BSF2", L"BPFO", L"BPFI"}));
+    table.Restore();
 }
 
 }  // namespace
