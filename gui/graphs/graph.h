@@ -425,6 +425,9 @@ protected:
     bool borderTestDone_ = false, bordersCrossed_ = false;
     std::unique_ptr<k2210::BorderCurves> borders_;
     std::unique_ptr<k2210::Signal> borderSignal_;
+    // The resolution and point count the border curves were placed for.
+    double borderStep_ = 0.0;
+    int borderCount_ = 0;
     FtionVoid<CGraph> commands_[26];
     TrendTimes trendTimes_;
     // The marker AlignToMarker last put the cursor on; none at first.
@@ -448,5 +451,8 @@ private:
     void RedrawShownLocked();
     // op: 0 position down, 1 position up, 2 length down, 3 length up.
     bool BandEdgeAllowed(int which, int op);
+    // Border curves placed for the view's resolution and `count` points;
+    // true when they were (re)built, the current file kept, and not loaded yet.
+    bool FitBordersToView(int count);
     void MoveBandEdge(int level, int which, int op);
 };

@@ -281,14 +281,26 @@ void CGraph::ResetChangeCounter() {
 
 // --- border curves
 
+bool CGraph::FitBordersToView(int count) {
+    // The files give the borders in x units; their points are placed by the
+    // resolution and point count of the result the graph shows now, which a
+    // graph attached before its first reading does not know yet.
+    const double step = ViewRec().step > 0 ? ViewRec().step : 1.0;
+    count = std::max(count, 0);
+    if (borders_ && step == borderStep_ && count == borderCount_) return false;
+    const std::uint32_t index = borders_ ? borders_->GetIndex() : 0;
+    if (!borderSignal_) borderSignal_ = std::make_unique<k2210::Signal>(L"borders", nullptr);
+    borders_ = std::make_unique<k2210::BorderCurves>(buffer_->GetBorderFiles(), borderSignal_.get(), step, count);
+    for (std::uint32_t i = 0; i < index; ++i) borders_->Next();
+    borderStep_ = step;
+    borderCount_ = count;
+    borderTestDone_ = false;
+    return true;
+}
+
 void CGraph::ShowBorderFileName() {
     if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
-    if (!borders_) {
-        borderSignal_ = std::make_unique<k2210::Signal>(L"borders", nullptr);
-        borders_ = std::make_unique<k2210::BorderCurves>(buffer_->GetBorderFiles(), borderSignal_.get(),
-                                                         ViewRec().step > 0 ? ViewRec().step : 1.0,
-                                                         std::max(buffer_->GetValueCount(), 0));
-    }
+    FitBordersToView(buffer_->GetValueCount());
     const std::wstring path = borders_->CurrentFile();
     const k2210::Ret result = borders_->Load();
     borderTestDone_ = false;
@@ -317,7 +329,11 @@ void CGraph::NextBorderSet() {
 }
 
 void CGraph::DrawBorders(SignalWindowDynamic& w, const double* values, int count) {
-    if (!borders_ || !borders_->IsLoaded() || values == nullptr || count <= 0) return;
+    if (!borders_ || buffer_ == nullptr || values == nullptr || count <= 0) return;
+    // A result of another resolution or length: the same file again, placed
+    // for it; its name and any error were told when it was chosen.
+    if (FitBordersToView(count)) borders_->Load();
+    if (!borders_->IsLoaded()) return;
     if (!borderTestDone_) {
         borderTestDone_ = true;
         borderSignal_->PrepareComponentVector(k2210::BorderCurves::kValues).assign(values, values + count);

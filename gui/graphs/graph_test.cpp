@@ -1019,6 +1019,36 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(GraphTest, BordersFollowTheResolutionOfTheResultShown) {
+    // Attached while its view knew another resolution (before the first
+    // reading): the borders are placed again for the result that is drawn.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "k2graph_border_step";
+    std::filesystem::create_directories(dir);
+    const std::wstring file = (dir / "upper.txt").wstring();
+    DemoBufferSpec s;
+    s.count = 401;
+    k2210::DataBuffer* b = Buffer(s);
+    const double step = b->GetView().step;
+    {
+        std::ofstream f(host::to_utf8(file));
+        f << "x;lower;upper\n0;0;0.05\n" << 399 * step << ";0;0.05\n";
+    }
+    b->SetBorderFiles({file});
+    b->GetView().step = step / 1000;
+    CGraphPlain g;
+    g.AttachBuffer(&host, b);
+    b->GetView().step = step;
+    g.SetGraphNumber(0, CRect(0, 0, 1000, 400));
+    g.Refresh();
+    EXPECT_TRUE(g.BordersCrossed());
+    EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
+    // Inside up to the last border point, and the harmonic at 25 Hz outside.
+    ASSERT_GE(g.BorderInside().size(), 400u);
+    EXPECT_TRUE(g.BorderInside()[0]);
+    EXPECT_FALSE(g.BorderInside()[static_cast<std::size_t>(std::lround(25.0 / step))]);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(GraphTest, PropertiesHandOverAppliesOnlyWhenConfirmed) {
     CGraphPlain g;
     k2210::DataBuffer* b = Buffer({});
