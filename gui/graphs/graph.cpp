@@ -422,6 +422,8 @@ CString CGraph::StatusWordText(std::uint32_t s, const std::vector<std::uint8_t>&
     else if (bit(21)) text = e.SpeedConditionNotMet;
     else if (bit(19)) text = e.NoTrig;
     else if (bit(22)) text = e.ControllCellError;
+    // The engine stores this bit for a reading its control buttons hold back.
+    else if ((s & k2210::status_bits::kBlockedByButtons) != 0) text = e.WaitingForControlButton;
     text.TrimRight();
     return text;
 }

@@ -115,6 +115,9 @@ TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheReadingMadeProgress) {
         {1u << 7, 0.0, 1, 1, 0, nullptr},  // even with all averages done
         {1u << 7, 0.0, 1, 0, 4, nullptr},  // seconds elapsed count as well
         {1u << 15 | 1u << 7, 0.0, 1, 0, 0, L"Stream error"},
+        // A reading held back by its control buttons, after every fault of the table.
+        {k2210::status_bits::kBlockedByButtons, 25.0, 1, 0, 0, L"Waiting for control button"},
+        {k2210::status_bits::kBlockedByButtons | 1u << 22, 25.0, 1, 0, 0, L"Control cell error"},
     };
     for (const Case& c : cases) {
         DemoBufferSpec s;
