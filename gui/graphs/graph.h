@@ -309,6 +309,8 @@ public:
     // element, BPFO: outer race, BPFI: inner race; the first set wins) of the
     // first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
+    // The same with the bearing the instrument keeps for the graph's first channel.
+    void DrawBearingMarks(SignalWindowDynamic& w);
     // A vertical marker at the buffer's marker (the trigger position of a
     // time record) when it is set and lies in the visible range.
     void DrawMarkerLine(SignalWindowDynamic& w);

@@ -15,6 +15,7 @@
 #include "platform/format/enum_text.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/settings/board_table.h"
 
 GraphMessageBox& graph_message_box() {
     static GraphMessageBox box = [](const CString& caption, const CString& text) { message_box(caption, text); };
@@ -135,6 +136,12 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
     if (speed <= 0 || step <= 0 || !(factor > 0)) return;
     w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
                         kHarmonicLines);
+}
+
+void CGraph::DrawBearingMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr || channels_.empty()) return;
+    if (const k2210::BearingGeometry* bearing = instrument().ChannelItem(channels_.front()))
+        DrawBearingMarks(w, *bearing);
 }
 
 void CGraph::DrawMarkerLine(SignalWindowDynamic& w) {

@@ -24,6 +24,7 @@
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
 #include "platform/numeric/unit_scaling.h"
+#include "platform/settings/board_table.h"
 
 using host::ui::DrawRecord;
 
@@ -667,6 +668,24 @@ TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
         }
         EXPECT_EQ(columns(), want) << c.line;
     }
+    // Without a bearing of its own the graph takes the one the instrument keeps for its first channel.
+    std::uint8_t channel = 0;
+    ASSERT_TRUE(b->GetDefinition().GetChannel1(channel));
+    Instrument& model = instrument();
+    const auto boards = model.boards;
+    const int boardCount = model.boardCount;
+    ClearRecords(g);
+    g.DrawBearingMarks(w);  // no board: no bearing, no lines
+    EXPECT_TRUE(columns().empty());
+    model.boards.resize(1);
+    model.boardCount = 1;
+    k2210::BearingGeometry* kept = model.ChannelItem(channel);
+    ASSERT_NE(kept, nullptr);
+    *kept = bearing;
+    g.DrawBearingMarks(w);
+    EXPECT_EQ(columns(), want);
+    model.boards = boards;
+    model.boardCount = boardCount;
 }
 
 TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
