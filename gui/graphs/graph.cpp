@@ -145,7 +145,7 @@ void CGraph::Refresh() {
     m_memDC.SetTextColor(text_colour());
     if (buffer_ == nullptr) return;
     std::lock_guard g(buffer_->GetLock());
-    infoCurrent_ = infoFormat_;
+    infoText_.Reset();
     UpdateTextsFromData();
     UpdateAfterData();
     UpdateKindState();
@@ -253,7 +253,7 @@ void CGraph::DrawTitle() {
         if (showNumber) titleLeft_ += numberText_;
         titleLeft_ += name_;
         if (!unitText_.IsEmpty()) titleLeft_ += L" [" + unitText_ + L"]";
-        if (showInfoText) titleLeft_ += infoCurrent_;
+        if (showInfoText) titleLeft_ += infoText_.GetShownText();
         CRect r = titleRect_;
         m_memDC.DrawText(titleLeft_, &r, 0x824);
         if (HasData()) {
@@ -302,15 +302,10 @@ void CGraph::UpdateTextsFromData() {
     const int type = def.EffectiveType();
     // The info block from the measurement's time length.
     const double t = buffer_->GetMeasurementTime();
-    if (t <= 0) {
-        infoTime_.Empty();
-        infoFormat_.Empty();
-        infoCurrent_.Empty();
-    } else {
-        infoTime_ = format_value_4(t);
-        const bool wasInitial = infoCurrent_.IsEmpty() || infoCurrent_ == infoFormat_;
-        infoFormat_.Format(L" T:%ss", infoTime_.GetString());
-        if (wasInitial) infoCurrent_ = infoFormat_;
+    // A new length starts the block again; the same keeps a running count shown.
+    if (t != infoSeconds_) {
+        infoSeconds_ = t;
+        infoText_.SetPeriod(t);
     }
     averagesText_.Empty();
     std::uint32_t n = 0;

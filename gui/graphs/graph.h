@@ -22,6 +22,7 @@
 #include "gui/framework/text_table.h"
 #include "gui/framework/wnd_double_buffer.h"
 #include "gui/graphs/graph_views.h"
+#include "gui/graphs/legend_box.h"
 #include "gui/graphs/signal_window.h"
 
 class ColourSet;
@@ -358,6 +359,8 @@ public:
     const CString& ReadoutText() const { return readout1_; }
     const CString& Readout2Text() const { return readout2_; }
     const CString& UnitText() const { return unitText_; }
+    // Kinds that count a running time against the length give it with Accept.
+    TitleCounterText& InfoText() { return infoText_; }
     const CRect& PlotRect() const { return plotRect_; }
     int TitleHeight() const { return titleHeight_; }
     bool BordersCrossed() const { return bordersCrossed_; }
@@ -413,7 +416,10 @@ protected:
     CString name_, progressText_, averagesText_, durationText_, numberText_, fixedLabel_;
     bool useFixedLabel_ = false;
     CString unitText_, xUnitText_;
-    CString infoTime_, infoFormat_, infoCurrent_;
+    // The title's info text: " T:60s" from the measurement's length, or a
+    // kind's running count against it (" T: 7s/60s"); Refresh starts it again.
+    TitleCounterText infoText_;
+    double infoSeconds_ = -1.0;
     CString readout1_, readout2_, speedText_, statusText_, timedMessage_;
     CString titleLeft_, titleRight_;
     COLORREF statusColour_ = 0;

@@ -153,6 +153,19 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     const float speed = 25.0f;
     const CString speedText = format_frequency_with_unit(&speed);
     EXPECT_EQ(g.TitleRight(), L"3/8;" + speedText);
+    // The info text tells the length; a kind's running count shows against it until the next refresh.
+    const double length = g.GetBuffer()->GetMeasurementTime();
+    ASSERT_GT(length, 0.0);
+    CString period = format_param_value_fixed(&length);
+    EXPECT_EQ(g.TitleLeft().Right(period.GetLength() + 4), L" T:" + period + L"s") << g.TitleLeft().GetString();
+    {
+        std::lock_guard lock(g.GetBuffer()->GetLock());
+        EXPECT_TRUE(g.InfoText().Accept(0));
+        g.Redraw();
+    }
+    EXPECT_GE(g.TitleLeft().Find(L"s/" + period + L"s"), 0) << g.TitleLeft().GetString();
+    g.Refresh();
+    EXPECT_EQ(g.TitleLeft().Right(period.GetLength() + 4), L" T:" + period + L"s") << g.TitleLeft().GetString();
     // Direct mode and one average: no averages text; the speed alone remains.
     DemoBufferSpec one;
     CGraphPlain d;
