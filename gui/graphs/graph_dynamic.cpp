@@ -49,9 +49,9 @@ void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindow
     if (spec == nullptr || buffer_ == nullptr || (spec->kind != 2 && spec->kind != 3)) return;
     const double dt = ViewRec().step;
     if (dt <= 0) return;
-    // From the trigger position of the record when it has one.
-    const k2210::DataBuffer::Marker trigger = buffer_->GetMarker();
-    const double s = (trigger.on ? trigger.index : 0) + std::trunc(spec->start / (1000.0 * dt));
+    // From the record's trigger sample, where the processor placed the window it applied.
+    const std::int32_t t0 = buffer_->GetHeader().Get<std::int32_t>(k2210::RecordHeader::kPretrigger);
+    const double s = t0 + std::trunc(spec->start / (1000.0 * dt));
     const double length = std::trunc(spec->length / (1000.0 * dt));
     if (spec->kind == 2) window.DrawRectangularWindow(m_memDC, s, s + length);
     else window.DrawExponentialWindow(m_memDC, s, s + length, endIndex);

@@ -951,7 +951,7 @@ TEST_F(GraphTest, TimeWindowOutlineStartsAtTheTriggerAndKnowsTwoKinds) {
     g.DrawTimeWindow(w, nullptr, 2560);
     EXPECT_TRUE(outline().empty());
     // Rectangular: 100 ms after the trigger at sample 300, 200 ms long (512 samples).
-    b->SetMarker({true, 300});
+    b->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kPretrigger, 300);
     spec.kind = 2;
     ClearRecords(g);
     g.DrawTimeWindow(w, &spec, 2560);
