@@ -173,7 +173,7 @@ void CGraph::Redraw() {
             DrawCurves();
         } else {
             if (statusText_.IsEmpty()) UpdateStatusText();
-            if (statusText_.IsEmpty()) DrawCurves();
+            if (statusText_.IsEmpty() || StatusIsBorderCrossing()) DrawCurves();
             else DrawStatusInPlot();
         }
     } else {
@@ -336,6 +336,11 @@ void CGraph::UpdateTextsFromData() {
     if (const k2210::Unit* density = def.GetDensityUnit()) xUnitText_ = unit_label(density);
     UpdateProgressText();
     UpdateSpeedText();
+}
+
+bool CGraph::StatusIsBorderCrossing() const {
+    // The crossing is told on the curves it marks, never in place of them.
+    return bordersCrossed_ && statusText_ == k2210::error_texts().BordersCrossed;
 }
 
 bool CGraph::HasProgress() const {

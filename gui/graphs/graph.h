@@ -394,6 +394,8 @@ protected:
     // Under the lock: the kind's state when marked, the picture, the mark cleared.
     void RedrawMarked();
     void RunListeners();
+    // The status text holds only the border crossing found on the last curves.
+    bool StatusIsBorderCrossing() const;
     k2210::ViewBuffer& ViewRec() { return buffer_->GetView(); }
     int DataType() const;
     void BuildCommands();

@@ -29,7 +29,7 @@ bool CGraph::ShouldDrawCurves() {
     }
     if (HasProgress()) return true;
     if (statusText_.IsEmpty()) UpdateStatusText();
-    if (statusText_.IsEmpty()) return true;
+    if (statusText_.IsEmpty() || StatusIsBorderCrossing()) return true;
     DrawStatusInPlot();
     return false;
 }

@@ -1081,6 +1081,19 @@ TEST_F(GraphTest, BordersFollowTheResolutionOfTheResultShown) {
     ASSERT_GE(g.BorderInside().size(), 400u);
     EXPECT_TRUE(g.BorderInside()[0]);
     EXPECT_FALSE(g.BorderInside()[static_cast<std::size_t>(std::lround(25.0 / step))]);
+    // A reading without progress counters keeps its curves on the next picture
+    // that does not judge the reading again (a cursor key).
+    DemoBufferSpec still;
+    still.count = 401;
+    still.readings = 0;
+    k2210::DataBuffer* quiet = Buffer(still);
+    quiet->SetBorderFiles({file});
+    CountingGraph q;
+    Place(q, quiet);
+    ASSERT_TRUE(q.BordersCrossed());
+    const int before = q.curves;
+    q.CmdCursorRight(0);
+    EXPECT_GT(q.curves, before);
     std::filesystem::remove_all(dir);
 }
 
