@@ -85,10 +85,14 @@ void CGraph::AttachBuffer(CWnd* host, k2210::DataBuffer* buffer) {
     if (GetSafeHwnd() == nullptr)
         create_child_window(*this, host, CRect(0, 0, 0, 0), buffer != nullptr ? buffer->GetCellNumber() : 0);
     if (buffer_ == nullptr) return;
-    std::lock_guard g(buffer_->GetLock());
-    buffer_->ClearChanged();
-    UpdateTextsFromData();
-    UpdateAfterData();
+    {
+        std::lock_guard g(buffer_->GetLock());
+        buffer_->ClearChanged();
+        UpdateTextsFromData();
+        UpdateAfterData();
+    }
+    // Outside the lock: a file that fails to load is told in a modal box,
+    // and the measurement must not wait for it.
     ShowBorderFileName();
 }
 

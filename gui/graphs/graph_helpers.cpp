@@ -306,12 +306,19 @@ bool CGraph::FitBordersToView(int count) {
 }
 
 void CGraph::ShowBorderFileName() {
-    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
-    FitBordersToView(buffer_->GetValueCount());
-    const std::wstring path = borders_->CurrentFile();
-    const k2210::Ret result = borders_->Load();
-    borderTestDone_ = false;
-    if (result == 0) {
+    if (buffer_ == nullptr) return;
+    std::wstring path;
+    k2210::Ret result = k2210::NoError;
+    {
+        // The lock only for loading: the error box below is modal.
+        std::lock_guard g(buffer_->GetLock());
+        if (buffer_->GetBorderFiles().empty()) return;
+        FitBordersToView(buffer_->GetValueCount());
+        path = borders_->CurrentFile();
+        result = borders_->Load();
+        borderTestDone_ = false;
+    }
+    if (result == k2210::NoError) {
         const std::size_t slash = path.find_last_of(L"\\/");
         timedMessage_ = CString(slash == std::wstring::npos ? path.c_str() : path.c_str() + slash + 1);
         if (GetSafeHwnd() != nullptr) SetTimer(kTimedMessageTimer, kTimedMessageMs);
@@ -329,8 +336,12 @@ void CGraph::ShowBorderFileName() {
 }
 
 void CGraph::NextBorderSet() {
-    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
-    if (borders_) borders_->Next();
+    if (buffer_ == nullptr) return;
+    {
+        std::lock_guard g(buffer_->GetLock());
+        if (buffer_->GetBorderFiles().empty()) return;
+        if (borders_) borders_->Next();
+    }
     ShowBorderFileName();
     Refresh();
 }

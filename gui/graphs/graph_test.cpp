@@ -14,6 +14,7 @@
 #include "host/ui/messages.h"
 #include "platform/settings/instrument_globals.h"
 #include <filesystem>
+#include <thread>
 
 #include "gui/framework/keyboard_panel.h"
 #include "host/codepage.h"
@@ -1046,8 +1047,32 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     EXPECT_GT(crossings, 0);
     host::ui::testing::advance(2000);
     EXPECT_TRUE(g.TimedMessage().IsEmpty());
+    // The box is modal: the measuring thread can still take the buffer while it shows.
+    bool freeWhileShown = false;
+    graph_message_box() = [&](const CString& caption, const CString& text) {
+        boxes.push_back(caption + L"|" + text);
+        std::thread other([&] {
+            freeWhileShown = b->GetLock().TryLock();
+            if (freeWhileShown) b->GetLock().Unlock();
+        });
+        other.join();
+    };
     g.NextBorderSet();
+    EXPECT_TRUE(freeWhileShown);
     ASSERT_EQ(boxes.size(), 1u);
+    {
+        // Also when the first file already fails as the graph is attached.
+        k2210::DataBuffer* other = Buffer(s);
+        other->SetBorderFiles({bad});
+        freeWhileShown = false;
+        CGraphPlain attached;
+        std::vector<CString> kept = boxes;
+        b = other;
+        attached.AttachBuffer(&host, other);
+        EXPECT_TRUE(freeWhileShown);
+        EXPECT_EQ(boxes.size(), kept.size() + 1);
+        boxes = kept;
+    }
     EXPECT_EQ(boxes[0].Find(L"Error while reading file ("), 0) << boxes[0].GetString();
     EXPECT_EQ(boxes[0].Right(9), CString(L" (line 3)")) << boxes[0].GetString();
     graph_message_box() = nullptr;
