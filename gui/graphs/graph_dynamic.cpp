@@ -137,11 +137,12 @@ void CGraphDynamicTimeOrbit::DrawCursorReadout(SignalWindowDynamic& window, cons
     if (mode == 1 || mode == 2) {
         EnsureBandWidth();
         const CString d = format_value_4(v.spacing * window.xAxis.GetUnitFactor());
-        // The band's repetition rate as a speed, in the configured frequency unit.
+        // The band's repetition rate as a speed, in the configured speed unit.
         const double f = v.spacing > 0 && v.step > 0 ? 1.0 / (v.spacing * v.step) : DBL_MAX;
-        const CString fText =
-            f < DBL_MAX ? format_frequency_value(f, format_settings::precision_graph(), true) : CString(L"-");
-        const CString unit = format_settings::frequency_symbol();
+        const CString fText = f < DBL_MAX ? format_value(f * format_settings::speed_factor(),
+                                                         format_settings::precision_graph(), true, true, true, false)
+                                          : CString(L"-");
+        const CString unit = format_settings::speed_symbol();
         if (mode == 1) {
             const int lines = std::max(instrument_globals().graphProperties.periodicLines, 0);
             window.DrawHarmonicLines(m_memDC, secondPen, v.cursor, v.spacing, lines);

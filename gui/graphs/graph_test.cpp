@@ -915,6 +915,16 @@ TEST_F(GraphTest, PeriodicBandDrawsTheSettingsLinesAndReadsItsRate) {
     const CString f = L"; f=" + format_frequency_value(10.0, format_settings::precision_graph(), true) +
                       format_settings::frequency_symbol() + L"; ";
     EXPECT_GE(r.Find(f), 0) << r.GetString();
+    {
+        // The rate is a speed: in the speed unit (unit 14, RPM), whatever the frequency unit.
+        const int before = format_settings::speed_unit_id();
+        format_settings::set_speed_unit_id(14);
+        g.Refresh();
+        const CString rpm = L"; f=600" + format_settings::speed_symbol() + L"; ";
+        EXPECT_GE(g.ReadoutText().Find(rpm), 0) << g.ReadoutText().GetString();
+        format_settings::set_speed_unit_id(before);
+        g.Refresh();
+    }
     // Five period lines after the cursor, in the secondary cursor colour, each spanning the plot.
     const SignalWindowDynamic& w = *g.GetSignalWindow();
     int lines = 0;
