@@ -686,8 +686,17 @@ TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
     std::uint8_t channel = 0;
     ASSERT_TRUE(b->GetDefinition().GetChannel1(channel));
     Instrument& model = instrument();
-    const auto boards = model.boards;
-    const int boardCount = model.boardCount;
+    struct Restore {
+        Instrument& m;
+        decltype(Instrument::boards) boards = m.boards;
+        int count = m.boardCount;
+        ~Restore() {
+            m.boards = boards;
+            m.boardCount = count;
+        }
+    } restore{model};
+    model.boards.clear();
+    model.boardCount = 0;
     ClearRecords(g);
     g.DrawBearingMarks(w);  // no board: no bearing, no lines
     EXPECT_TRUE(columns().empty());
@@ -696,10 +705,9 @@ TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
     k2210::BearingGeometry* kept = model.ChannelItem(channel);
     ASSERT_NE(kept, nullptr);
     *kept = bearing;
+    ClearRecords(g);
     g.DrawBearingMarks(w);
     EXPECT_EQ(columns(), want);
-    model.boards = boards;
-    model.boardCount = boardCount;
 }
 
 TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
