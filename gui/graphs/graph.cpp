@@ -85,10 +85,14 @@ void CGraph::AttachBuffer(CWnd* host, k2210::DataBuffer* buffer) {
     if (GetSafeHwnd() == nullptr)
         create_child_window(*this, host, CRect(0, 0, 0, 0), buffer != nullptr ? buffer->GetCellNumber() : 0);
     if (buffer_ == nullptr) return;
-    std::lock_guard g(buffer_->GetLock());
-    buffer_->ClearChanged();
-    UpdateTextsFromData();
-    UpdateAfterData();
+    {
+        std::lock_guard g(buffer_->GetLock());
+        buffer_->ClearChanged();
+        UpdateTextsFromData();
+        UpdateAfterData();
+    }
+    // Outside the lock: a file that fails to load is told in a modal box,
+    // and the measurement must not wait for it.
     ShowBorderFileName();
 }
 
@@ -145,7 +149,7 @@ void CGraph::Refresh() {
     m_memDC.SetTextColor(text_colour());
     if (buffer_ == nullptr) return;
     std::lock_guard g(buffer_->GetLock());
-    infoCurrent_ = infoFormat_;
+    infoText_.Reset();
     UpdateTextsFromData();
     UpdateAfterData();
     UpdateKindState();
@@ -173,7 +177,7 @@ void CGraph::Redraw() {
             DrawCurves();
         } else {
             if (statusText_.IsEmpty()) UpdateStatusText();
-            if (statusText_.IsEmpty()) DrawCurves();
+            if (statusText_.IsEmpty() || StatusIsBorderCrossing()) DrawCurves();
             else DrawStatusInPlot();
         }
     } else {
@@ -253,7 +257,7 @@ void CGraph::DrawTitle() {
         if (showNumber) titleLeft_ += numberText_;
         titleLeft_ += name_;
         if (!unitText_.IsEmpty()) titleLeft_ += L" [" + unitText_ + L"]";
-        if (showInfoText) titleLeft_ += infoCurrent_;
+        if (showInfoText) titleLeft_ += infoText_.GetShownText();
         CRect r = titleRect_;
         m_memDC.DrawText(titleLeft_, &r, 0x824);
         if (HasData()) {
@@ -302,15 +306,10 @@ void CGraph::UpdateTextsFromData() {
     const int type = def.EffectiveType();
     // The info block from the measurement's time length.
     const double t = buffer_->GetMeasurementTime();
-    if (t <= 0) {
-        infoTime_.Empty();
-        infoFormat_.Empty();
-        infoCurrent_.Empty();
-    } else {
-        infoTime_ = format_value_4(t);
-        const bool wasInitial = infoCurrent_.IsEmpty() || infoCurrent_ == infoFormat_;
-        infoFormat_.Format(L" T:%ss", infoTime_.GetString());
-        if (wasInitial) infoCurrent_ = infoFormat_;
+    // A new length starts the block again; the same keeps a running count shown.
+    if (t != infoSeconds_) {
+        infoSeconds_ = t;
+        infoText_.SetPeriod(t);
     }
     averagesText_.Empty();
     std::uint32_t n = 0;
@@ -341,6 +340,11 @@ void CGraph::UpdateTextsFromData() {
     if (const k2210::Unit* density = def.GetDensityUnit()) xUnitText_ = unit_label(density);
     UpdateProgressText();
     UpdateSpeedText();
+}
+
+bool CGraph::StatusIsBorderCrossing() const {
+    // The crossing is told on the curves it marks, never in place of them.
+    return bordersCrossed_ && statusText_ == k2210::error_texts().BordersCrossed;
 }
 
 bool CGraph::HasProgress() const {
@@ -422,6 +426,8 @@ CString CGraph::StatusWordText(std::uint32_t s, const std::vector<std::uint8_t>&
     else if (bit(21)) text = e.SpeedConditionNotMet;
     else if (bit(19)) text = e.NoTrig;
     else if (bit(22)) text = e.ControllCellError;
+    // The engine stores this bit for a reading its control buttons hold back.
+    else if ((s & k2210::status_bits::kBlockedByButtons) != 0) text = e.WaitingForControlButton;
     text.TrimRight();
     return text;
 }

@@ -22,6 +22,7 @@
 #include "gui/framework/text_table.h"
 #include "gui/framework/wnd_double_buffer.h"
 #include "gui/graphs/graph_views.h"
+#include "gui/graphs/legend_box.h"
 #include "gui/graphs/signal_window.h"
 
 class ColourSet;
@@ -309,6 +310,8 @@ public:
     // element, BPFO: outer race, BPFI: inner race; the first set wins) of the
     // first channel's bearing.
     void DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeometry& geometry);
+    // The same with the bearing the instrument keeps for the graph's first channel.
+    void DrawBearingMarks(SignalWindowDynamic& w);
     // A vertical marker at the buffer's marker (the trigger position of a
     // time record) when it is set and lies in the visible range.
     void DrawMarkerLine(SignalWindowDynamic& w);
@@ -356,6 +359,8 @@ public:
     const CString& ReadoutText() const { return readout1_; }
     const CString& Readout2Text() const { return readout2_; }
     const CString& UnitText() const { return unitText_; }
+    // Kinds that count a running time against the length give it with Accept.
+    TitleCounterText& InfoText() { return infoText_; }
     const CRect& PlotRect() const { return plotRect_; }
     int TitleHeight() const { return titleHeight_; }
     bool BordersCrossed() const { return bordersCrossed_; }
@@ -389,6 +394,8 @@ protected:
     // Under the lock: the kind's state when marked, the picture, the mark cleared.
     void RedrawMarked();
     void RunListeners();
+    // The status text holds only the border crossing found on the last curves.
+    bool StatusIsBorderCrossing() const;
     k2210::ViewBuffer& ViewRec() { return buffer_->GetView(); }
     int DataType() const;
     void BuildCommands();
@@ -411,7 +418,10 @@ protected:
     CString name_, progressText_, averagesText_, durationText_, numberText_, fixedLabel_;
     bool useFixedLabel_ = false;
     CString unitText_, xUnitText_;
-    CString infoTime_, infoFormat_, infoCurrent_;
+    // The title's info text: " T:60s" from the measurement's length, or a
+    // kind's running count against it (" T: 7s/60s"); Refresh starts it again.
+    TitleCounterText infoText_;
+    double infoSeconds_ = -1.0;
     CString readout1_, readout2_, speedText_, statusText_, timedMessage_;
     CString titleLeft_, titleRight_;
     COLORREF statusColour_ = 0;
@@ -425,6 +435,9 @@ protected:
     bool borderTestDone_ = false, bordersCrossed_ = false;
     std::unique_ptr<k2210::BorderCurves> borders_;
     std::unique_ptr<k2210::Signal> borderSignal_;
+    // The resolution and point count the border curves were placed for.
+    double borderStep_ = 0.0;
+    int borderCount_ = 0;
     FtionVoid<CGraph> commands_[26];
     TrendTimes trendTimes_;
     // The marker AlignToMarker last put the cursor on; none at first.
@@ -448,5 +461,8 @@ private:
     void RedrawShownLocked();
     // op: 0 position down, 1 position up, 2 length down, 3 length up.
     bool BandEdgeAllowed(int which, int op);
+    // Border curves placed for the view's resolution and `count` points;
+    // true when they were (re)built, the current file kept, and not loaded yet.
+    bool FitBordersToView(int count);
     void MoveBandEdge(int level, int which, int op);
 };

@@ -49,9 +49,9 @@ void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindow
     if (spec == nullptr || buffer_ == nullptr || (spec->kind != 2 && spec->kind != 3)) return;
     const double dt = ViewRec().step;
     if (dt <= 0) return;
-    // From the trigger position of the record when it has one.
-    const k2210::DataBuffer::Marker trigger = buffer_->GetMarker();
-    const double s = (trigger.on ? trigger.index : 0) + std::trunc(spec->start / (1000.0 * dt));
+    // From the record's trigger sample, where the processor placed the window it applied.
+    const std::int32_t t0 = buffer_->GetHeader().Get<std::int32_t>(k2210::RecordHeader::kPretrigger);
+    const double s = t0 + std::trunc(spec->start / (1000.0 * dt));
     const double length = std::trunc(spec->length / (1000.0 * dt));
     if (spec->kind == 2) window.DrawRectangularWindow(m_memDC, s, s + length);
     else window.DrawExponentialWindow(m_memDC, s, s + length, endIndex);
@@ -137,11 +137,12 @@ void CGraphDynamicTimeOrbit::DrawCursorReadout(SignalWindowDynamic& window, cons
     if (mode == 1 || mode == 2) {
         EnsureBandWidth();
         const CString d = format_value_4(v.spacing * window.xAxis.GetUnitFactor());
-        // The band's repetition rate as a speed, in the configured frequency unit.
+        // The band's repetition rate as a speed, in the configured speed unit.
         const double f = v.spacing > 0 && v.step > 0 ? 1.0 / (v.spacing * v.step) : DBL_MAX;
-        const CString fText =
-            f < DBL_MAX ? format_frequency_value(f, format_settings::precision_graph(), true) : CString(L"-");
-        const CString unit = format_settings::frequency_symbol();
+        const CString fText = f < DBL_MAX ? format_value(f * format_settings::speed_factor(),
+                                                         format_settings::precision_graph(), true, true, true, false)
+                                          : CString(L"-");
+        const CString unit = format_settings::speed_symbol();
         if (mode == 1) {
             const int lines = std::max(instrument_globals().graphProperties.periodicLines, 0);
             window.DrawHarmonicLines(m_memDC, secondPen, v.cursor, v.spacing, lines);

@@ -15,6 +15,7 @@
 #include "platform/format/enum_text.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/settings/board_table.h"
 
 GraphMessageBox& graph_message_box() {
     static GraphMessageBox box = [](const CString& caption, const CString& text) { message_box(caption, text); };
@@ -28,7 +29,7 @@ bool CGraph::ShouldDrawCurves() {
     }
     if (HasProgress()) return true;
     if (statusText_.IsEmpty()) UpdateStatusText();
-    if (statusText_.IsEmpty()) return true;
+    if (statusText_.IsEmpty() || StatusIsBorderCrossing()) return true;
     DrawStatusInPlot();
     return false;
 }
@@ -135,6 +136,12 @@ void CGraph::DrawBearingMarks(SignalWindowDynamic& w, const k2210::BearingGeomet
     if (speed <= 0 || step <= 0 || !(factor > 0)) return;
     w.DrawHarmonicLines(m_memDC, &graph_colors().faultFreqsDotPen, ViewRec().cursor, 1.0 / (speed * factor * step),
                         kHarmonicLines);
+}
+
+void CGraph::DrawBearingMarks(SignalWindowDynamic& w) {
+    if (buffer_ == nullptr || channels_.empty()) return;
+    if (const k2210::BearingGeometry* bearing = instrument().ChannelItem(channels_.front()))
+        DrawBearingMarks(w, *bearing);
 }
 
 void CGraph::DrawMarkerLine(SignalWindowDynamic& w) {
@@ -281,18 +288,37 @@ void CGraph::ResetChangeCounter() {
 
 // --- border curves
 
-void CGraph::ShowBorderFileName() {
-    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
-    if (!borders_) {
-        borderSignal_ = std::make_unique<k2210::Signal>(L"borders", nullptr);
-        borders_ = std::make_unique<k2210::BorderCurves>(buffer_->GetBorderFiles(), borderSignal_.get(),
-                                                         ViewRec().step > 0 ? ViewRec().step : 1.0,
-                                                         std::max(buffer_->GetValueCount(), 0));
-    }
-    const std::wstring path = borders_->CurrentFile();
-    const k2210::Ret result = borders_->Load();
+bool CGraph::FitBordersToView(int count) {
+    // The files give the borders in x units; their points are placed by the
+    // resolution and point count of the result the graph shows now, which a
+    // graph attached before its first reading does not know yet.
+    const double step = ViewRec().step > 0 ? ViewRec().step : 1.0;
+    count = std::max(count, 0);
+    if (borders_ && step == borderStep_ && count == borderCount_) return false;
+    const std::uint32_t index = borders_ ? borders_->GetIndex() : 0;
+    if (!borderSignal_) borderSignal_ = std::make_unique<k2210::Signal>(L"borders", nullptr);
+    borders_ = std::make_unique<k2210::BorderCurves>(buffer_->GetBorderFiles(), borderSignal_.get(), step, count);
+    for (std::uint32_t i = 0; i < index; ++i) borders_->Next();
+    borderStep_ = step;
+    borderCount_ = count;
     borderTestDone_ = false;
-    if (result == 0) {
+    return true;
+}
+
+void CGraph::ShowBorderFileName() {
+    if (buffer_ == nullptr) return;
+    std::wstring path;
+    k2210::Ret result = k2210::NoError;
+    {
+        // The lock only for loading: the error box below is modal.
+        std::lock_guard g(buffer_->GetLock());
+        if (buffer_->GetBorderFiles().empty()) return;
+        FitBordersToView(buffer_->GetValueCount());
+        path = borders_->CurrentFile();
+        result = borders_->Load();
+        borderTestDone_ = false;
+    }
+    if (result == k2210::NoError) {
         const std::size_t slash = path.find_last_of(L"\\/");
         timedMessage_ = CString(slash == std::wstring::npos ? path.c_str() : path.c_str() + slash + 1);
         if (GetSafeHwnd() != nullptr) SetTimer(kTimedMessageTimer, kTimedMessageMs);
@@ -310,14 +336,22 @@ void CGraph::ShowBorderFileName() {
 }
 
 void CGraph::NextBorderSet() {
-    if (buffer_ == nullptr || buffer_->GetBorderFiles().empty()) return;
-    if (borders_) borders_->Next();
+    if (buffer_ == nullptr) return;
+    {
+        std::lock_guard g(buffer_->GetLock());
+        if (buffer_->GetBorderFiles().empty()) return;
+        if (borders_) borders_->Next();
+    }
     ShowBorderFileName();
     Refresh();
 }
 
 void CGraph::DrawBorders(SignalWindowDynamic& w, const double* values, int count) {
-    if (!borders_ || !borders_->IsLoaded() || values == nullptr || count <= 0) return;
+    if (!borders_ || buffer_ == nullptr || values == nullptr || count <= 0) return;
+    // A result of another resolution or length: the same file again, placed
+    // for it; its name and any error were told when it was chosen.
+    if (FitBordersToView(count)) borders_->Load();
+    if (!borders_->IsLoaded()) return;
     if (!borderTestDone_) {
         borderTestDone_ = true;
         borderSignal_->PrepareComponentVector(k2210::BorderCurves::kValues).assign(values, values + count);

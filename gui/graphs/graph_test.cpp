@@ -14,6 +14,7 @@
 #include "host/ui/messages.h"
 #include "platform/settings/instrument_globals.h"
 #include <filesystem>
+#include <thread>
 
 #include "gui/framework/keyboard_panel.h"
 #include "host/codepage.h"
@@ -24,6 +25,7 @@
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
 #include "platform/numeric/unit_scaling.h"
+#include "platform/settings/board_table.h"
 
 using host::ui::DrawRecord;
 
@@ -115,6 +117,9 @@ TEST_F(GraphTest, StatusReplacesTheCurvesUnlessTheReadingMadeProgress) {
         {1u << 7, 0.0, 1, 1, 0, nullptr},  // even with all averages done
         {1u << 7, 0.0, 1, 0, 4, nullptr},  // seconds elapsed count as well
         {1u << 15 | 1u << 7, 0.0, 1, 0, 0, L"Stream error"},
+        // A reading held back by its control buttons, after every fault of the table.
+        {k2210::status_bits::kBlockedByButtons, 25.0, 1, 0, 0, L"Waiting for control button"},
+        {k2210::status_bits::kBlockedByButtons | 1u << 22, 25.0, 1, 0, 0, L"Control cell error"},
     };
     for (const Case& c : cases) {
         DemoBufferSpec s;
@@ -149,6 +154,19 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     const float speed = 25.0f;
     const CString speedText = format_frequency_with_unit(&speed);
     EXPECT_EQ(g.TitleRight(), L"3/8;" + speedText);
+    // The info text tells the length; a kind's running count shows against it until the next refresh.
+    const double length = g.GetBuffer()->GetMeasurementTime();
+    ASSERT_GT(length, 0.0);
+    CString period = format_param_value_fixed(&length);
+    EXPECT_EQ(g.TitleLeft().Right(period.GetLength() + 4), L" T:" + period + L"s") << g.TitleLeft().GetString();
+    {
+        std::lock_guard lock(g.GetBuffer()->GetLock());
+        EXPECT_TRUE(g.InfoText().Accept(0));
+        g.Redraw();
+    }
+    EXPECT_GE(g.TitleLeft().Find(L"s/" + period + L"s"), 0) << g.TitleLeft().GetString();
+    g.Refresh();
+    EXPECT_EQ(g.TitleLeft().Right(period.GetLength() + 4), L" T:" + period + L"s") << g.TitleLeft().GetString();
     // Direct mode and one average: no averages text; the speed alone remains.
     DemoBufferSpec one;
     CGraphPlain d;
@@ -664,6 +682,32 @@ TEST_F(GraphTest, PeriodLinesSelectRevolutionAndBearingMarks) {
         }
         EXPECT_EQ(columns(), want) << c.line;
     }
+    // Without a bearing of its own the graph takes the one the instrument keeps for its first channel.
+    std::uint8_t channel = 0;
+    ASSERT_TRUE(b->GetDefinition().GetChannel1(channel));
+    Instrument& model = instrument();
+    struct Restore {
+        Instrument& m;
+        decltype(Instrument::boards) boards = m.boards;
+        int count = m.boardCount;
+        ~Restore() {
+            m.boards = boards;
+            m.boardCount = count;
+        }
+    } restore{model};
+    model.boards.clear();
+    model.boardCount = 0;
+    ClearRecords(g);
+    g.DrawBearingMarks(w);  // no board: no bearing, no lines
+    EXPECT_TRUE(columns().empty());
+    model.boards.resize(1);
+    model.boardCount = 1;
+    k2210::BearingGeometry* kept = model.ChannelItem(channel);
+    ASSERT_NE(kept, nullptr);
+    *kept = bearing;
+    ClearRecords(g);
+    g.DrawBearingMarks(w);
+    EXPECT_EQ(columns(), want);
 }
 
 TEST_F(NavigationTest, AlignToMarkerMovesTheCursorOncePerMarker) {
@@ -879,6 +923,16 @@ TEST_F(GraphTest, PeriodicBandDrawsTheSettingsLinesAndReadsItsRate) {
     const CString f = L"; f=" + format_frequency_value(10.0, format_settings::precision_graph(), true) +
                       format_settings::frequency_symbol() + L"; ";
     EXPECT_GE(r.Find(f), 0) << r.GetString();
+    {
+        // The rate is a speed: in the speed unit (unit 14, RPM), whatever the frequency unit.
+        const int before = format_settings::speed_unit_id();
+        format_settings::set_speed_unit_id(14);
+        g.Refresh();
+        const CString rpm = L"; f=600" + format_settings::speed_symbol() + L"; ";
+        EXPECT_GE(g.ReadoutText().Find(rpm), 0) << g.ReadoutText().GetString();
+        format_settings::set_speed_unit_id(before);
+        g.Refresh();
+    }
     // Five period lines after the cursor, in the secondary cursor colour, each spanning the plot.
     const SignalWindowDynamic& w = *g.GetSignalWindow();
     int lines = 0;
@@ -916,7 +970,7 @@ TEST_F(GraphTest, TimeWindowOutlineStartsAtTheTriggerAndKnowsTwoKinds) {
     g.DrawTimeWindow(w, nullptr, 2560);
     EXPECT_TRUE(outline().empty());
     // Rectangular: 100 ms after the trigger at sample 300, 200 ms long (512 samples).
-    b->SetMarker({true, 300});
+    b->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kPretrigger, 300);
     spec.kind = 2;
     ClearRecords(g);
     g.DrawTimeWindow(w, &spec, 2560);
@@ -1011,11 +1065,78 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     EXPECT_GT(crossings, 0);
     host::ui::testing::advance(2000);
     EXPECT_TRUE(g.TimedMessage().IsEmpty());
+    // The box is modal: the measuring thread can still take the buffer while it shows.
+    bool freeWhileShown = false;
+    graph_message_box() = [&](const CString& caption, const CString& text) {
+        boxes.push_back(caption + L"|" + text);
+        std::thread other([&] {
+            freeWhileShown = b->GetLock().TryLock();
+            if (freeWhileShown) b->GetLock().Unlock();
+        });
+        other.join();
+    };
     g.NextBorderSet();
+    EXPECT_TRUE(freeWhileShown);
     ASSERT_EQ(boxes.size(), 1u);
+    {
+        // Also when the first file already fails as the graph is attached.
+        k2210::DataBuffer* other = Buffer(s);
+        other->SetBorderFiles({bad});
+        freeWhileShown = false;
+        CGraphPlain attached;
+        std::vector<CString> kept = boxes;
+        b = other;
+        attached.AttachBuffer(&host, other);
+        EXPECT_TRUE(freeWhileShown);
+        EXPECT_EQ(boxes.size(), kept.size() + 1);
+        boxes = kept;
+    }
     EXPECT_EQ(boxes[0].Find(L"Error while reading file ("), 0) << boxes[0].GetString();
     EXPECT_EQ(boxes[0].Right(9), CString(L" (line 3)")) << boxes[0].GetString();
     graph_message_box() = nullptr;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(GraphTest, BordersFollowTheResolutionOfTheResultShown) {
+    // Attached while its view knew another resolution (before the first
+    // reading): the borders are placed again for the result that is drawn.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "k2graph_border_step";
+    std::filesystem::create_directories(dir);
+    const std::wstring file = (dir / "upper.txt").wstring();
+    DemoBufferSpec s;
+    s.count = 401;
+    k2210::DataBuffer* b = Buffer(s);
+    const double step = b->GetView().step;
+    {
+        std::ofstream f(host::to_utf8(file));
+        f << "x;lower;upper\n0;0;0.05\n" << 399 * step << ";0;0.05\n";
+    }
+    b->SetBorderFiles({file});
+    b->GetView().step = step / 1000;
+    CGraphPlain g;
+    g.AttachBuffer(&host, b);
+    b->GetView().step = step;
+    g.SetGraphNumber(0, CRect(0, 0, 1000, 400));
+    g.Refresh();
+    EXPECT_TRUE(g.BordersCrossed());
+    EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
+    // Inside up to the last border point, and the harmonic at 25 Hz outside.
+    ASSERT_GE(g.BorderInside().size(), 400u);
+    EXPECT_TRUE(g.BorderInside()[0]);
+    EXPECT_FALSE(g.BorderInside()[static_cast<std::size_t>(std::lround(25.0 / step))]);
+    // A reading without progress counters keeps its curves on the next picture
+    // that does not judge the reading again (a cursor key).
+    DemoBufferSpec still;
+    still.count = 401;
+    still.readings = 0;
+    k2210::DataBuffer* quiet = Buffer(still);
+    quiet->SetBorderFiles({file});
+    CountingGraph q;
+    Place(q, quiet);
+    ASSERT_TRUE(q.BordersCrossed());
+    const int before = q.curves;
+    q.CmdCursorRight(0);
+    EXPECT_GT(q.curves, before);
     std::filesystem::remove_all(dir);
 }
 
