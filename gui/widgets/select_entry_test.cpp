@@ -135,19 +135,29 @@ TEST_P(SelectEntryTest, TheMarkerSitsRightOfTheTextAndNarrowsTheTextRectangle) {
     const auto drawn = ht::drawing(&entry);
     const host::ui::DrawRecord* text = ht::find_text(drawn, L"Mode 10");
     ASSERT_NE(text, nullptr);
-    std::vector<CRect> strokes;
     CRect client;
     entry.GetClientRect(&client);
-    for (const auto& r : drawn)
-        if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
-            r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
-            strokes.push_back(r.rect);
-    ASSERT_FALSE(strokes.empty());
-    CRect marker = strokes[0];
-    for (const CRect& s : strokes) marker.UnionRect(&marker, &s);
+    // The union of the strokes drawn inside the window (the chevron's two arms).
+    auto marker_of = [&client](const std::vector<host::ui::DrawRecord>& records) {
+        CRect marker;
+        for (const auto& r : records)
+            if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
+                r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
+                marker = marker.IsRectEmpty() ? CRect(r.rect) : (marker | CRect(r.rect));
+        return marker;
+    };
+    const CRect marker = marker_of(drawn);
+    ASSERT_FALSE(marker.IsRectEmpty());
     EXPECT_GE(marker.left, text->rect.right);
     EXPECT_LE(marker.right, text->rect.right + h / 4 + h / 2 + 2);
     EXPECT_NEAR(marker.CenterPoint().y, plain.CenterPoint().y, h / 4 + 1);
+
+    // A text too long for the entry is cut at the text rectangle; the marker stays in sight beside it.
+    entry.SetText(L"Mode 10 with a description far too long for the entry", true);
+    const CRect cut = marker_of(ht::drawing(&entry));
+    ASSERT_FALSE(cut.IsRectEmpty());
+    EXPECT_GE(cut.left, narrowed.right);
+    EXPECT_LE(cut.right, client.right);
 }
 
 TEST_P(SelectEntryTest, AUnitEntryShowsTheSymbolAndListsNameAndSymbol) {
