@@ -102,6 +102,45 @@ TEST_P(SelectEntryTest, APickSetsTheValueAndReopeningPreselectsItsRow) {
     EXPECT_EQ(counter.count, 2);
 }
 
+CString yes_no(const bool& v) { return v ? L"Yes" : L"No"; }
+CString quantity_text(const k2210::UnitQuantity& q) { return q == k2210::QuantityVelocity ? L"Velocity" : L"Length"; }
+
+// The other kinds of values pick the same way: a flag and a quantity code.
+TEST_P(SelectEntryTest, FlagsAndQuantitiesArePickedFromTheirLists) {
+    static const bool flags[] = {true, false};
+    smart::SelectEntry<bool> flag;
+    flag.Create(&page, CRect(10, 60, 310, 100), PlainStyle(), L"");
+    flag.valueText = &yes_no;
+    flag.SetItems(flags, 2);
+    flag.SetValue(true);
+    {
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_DOWN, VK_RETURN});
+        ht::click(&flag, CPoint(5, 5));
+        ht::run_until_idle();
+        EXPECT_EQ(look.rows, (std::vector<CString>{L"Yes", L"No"}));
+        EXPECT_EQ(look.selected, 0);
+    }
+    EXPECT_FALSE(flag.value);
+    EXPECT_EQ(flag.TextRef(), L"No");
+
+    static const k2210::UnitQuantity quantities[] = {k2210::QuantityLength, k2210::QuantityVelocity};
+    smart::SelectEntry<k2210::UnitQuantity> quantity;
+    quantity.Create(&page, CRect(10, 110, 310, 150), PlainStyle(), L"");
+    quantity.valueText = &quantity_text;
+    quantity.SetItems(quantities, 2);
+    quantity.SetValue(k2210::QuantityVelocity);
+    {
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_UP, VK_RETURN});
+        ht::click(&quantity, CPoint(5, 5));
+        ht::run_until_idle();
+        EXPECT_EQ(look.selected, 1);
+    }
+    EXPECT_EQ(quantity.value, k2210::QuantityLength);
+    EXPECT_EQ(quantity.TextRef(), L"Length");
+}
+
 TEST_P(SelectEntryTest, AValueOutsideTheListPreselectsNothingAndCancelKeepsTheValue) {
     entry.SetItems(kModes, 5);
     entry.SetValue(35);
