@@ -14,6 +14,7 @@
 #include "gui/graphs/polar_geometry.h"
 #include "gui/widgets/display3.h"
 #include "gui/widgets/pad_key.h"
+#include "services/ui/pictures.h"
 
 namespace {
 
@@ -47,50 +48,81 @@ public:
     Display3Group left, right;
     std::array<Display3, 5> leftRows;
     std::array<Display3, 5> rightRows;
+    // The second plane, stacked up from the bottom edge.
+    Display3Group lowerLeft, lowerRight;
+    std::array<Display3, 3> lowerLeftRows;
+    std::array<Display3, 3> lowerRightRows;
 };
+
+struct RowTexts {
+    const wchar_t *label, *value, *unit;
+};
+
+// Two chained columns: the second starts right of the first one's units.
+template <std::size_t N>
+void fill_columns(Display3Group& first, Display3Group& second, std::array<Display3, N>& firstRows,
+                  std::array<Display3, N>& secondRows, const RowTexts (&left)[N], const RowTexts (&right)[N]) {
+    std::vector<Display3*> firstColumn;
+    for (Display3& row : firstRows) firstColumn.push_back(&row);
+    first.SetNext(&second);
+    second.SetAlignWith(firstColumn);
+    for (std::size_t i = 0; i < N; ++i) {
+        firstRows[i].SetAll(left[i].label, left[i].value, left[i].unit);
+        secondRows[i].SetAll(right[i].label, right[i].value, right[i].unit);
+    }
+    first.LayoutChain();
+}
 
 void aligned_rows(shots::ShotContext& c) {
     const CRect r = visible_client(c.main);
-    auto& w = c.Keep(std::make_unique<RowsWindow>([](CDC& dc, const CRect& all) {
+    const int lowerCaption = r.bottom - 3 * 56 - 60;
+    auto& w = c.Keep(std::make_unique<RowsWindow>([lowerCaption](CDC& dc, const CRect& all) {
         dc.FillSolidRect(&all, theme::dialogBackground);
         caption(dc, 20, 12, L"Correction, plane 1");
+        caption(dc, 20, lowerCaption, L"Correction, plane 2");
     }));
     create_child_window(w, &c.main, r, 0);
-    w.left.SetNext(&w.right);
-    const struct {
-        const wchar_t *label, *value, *unit;
-    } left[] = {{L"Mass:", L"12.5", L"g"},
-                {L"Angle:", L"-135", L"\u00B0"},
-                {L"Residual unbalance of the rotor:", L"0.0023", L"g\u00B7mm"},
-                {L"Speed:", L"1490", L"RPM"},
-                {L"Balancing grade:", L"G 2.5", L""}},
-      right[] = {{L"Vibration:", L"4.71", L"mm/s"},
-                 {L"Phase:", L"+212.4", L"\u00B0"},
-                 {L"Trial mass:", L"8", L"g"},
-                 {L"Radius:", L"150", L"mm"},
-                 {L"Split:", L"3 / 12", L""}};
+    const RowTexts left[] = {{L"Mass:", L"12.5", L"g"},
+                             {L"Angle:", L"-135", L"\u00B0"},
+                             {L"Residual unbalance of the rotor:", L"0.0023", L"g\u00B7mm"},
+                             {L"Speed:", L"1490", L"RPM"},
+                             {L"Balancing grade:", L"G 2.5", L""}},
+                   right[] = {{L"Vibration:", L"4.71", L"mm/s"},
+                              {L"Phase:", L"+212.4", L"\u00B0"},
+                              {L"Trial mass:", L"8", L"g"},
+                              {L"Radius:", L"150", L"mm"},
+                              {L"Split:", L"3 / 12", L""}};
     CFont* font = font_from_table(theme::fontTable, 29);
     const int half = r.Width() / 2;
+    auto create = [&](Display3Group& group, Display3& row, const wchar_t* label) {
+        row.Create(&group, &w, font, font, theme::ink, &theme::paperBrush, &theme::dialogBackgroundBrush, label);
+    };
     int top = 60;
     for (std::size_t i = 0; i < w.leftRows.size(); ++i) {
-        w.leftRows[i].Create(&w.left, &w, font, font, theme::ink, &theme::paperBrush, &theme::dialogBackgroundBrush,
-                             left[i].label);
+        create(w.left, w.leftRows[i], left[i].label);
         top = w.leftRows[i].PlaceBelow(20, half, top, 56);
     }
     top = 60;
-    std::vector<Display3*> firstColumn;
-    for (Display3& row : w.leftRows) firstColumn.push_back(&row);
     for (std::size_t i = 0; i < w.rightRows.size(); ++i) {
-        w.rightRows[i].Create(&w.right, &w, font, font, theme::ink, &theme::paperBrush, &theme::dialogBackgroundBrush,
-                              right[i].label);
+        create(w.right, w.rightRows[i], right[i].label);
         top = w.rightRows[i].PlaceBelow(half, r.Width() - 20, top, 56);
     }
-    w.right.SetAlignWith(firstColumn);
-    for (std::size_t i = 0; i < w.leftRows.size(); ++i) {
-        w.leftRows[i].SetAll(left[i].label, left[i].value, left[i].unit);
-        w.rightRows[i].SetAll(right[i].label, right[i].value, right[i].unit);
+    fill_columns(w.left, w.right, w.leftRows, w.rightRows, left, right);
+
+    // Plane 2 from the bottom up; its residual is out of tolerance and shown in red.
+    const RowTexts lowerLeft[] = {{L"Mass:", L"3.1", L"g"}, {L"Angle:", L"+48", L"\u00B0"},
+                                  {L"Residual:", L"0.0410", L"g\u00B7mm"}},
+                   lowerRight[] = {{L"Vibration:", L"1.08", L"mm/s"}, {L"Phase:", L"-17.9", L"\u00B0"},
+                                   {L"Tolerance:", L"0.0250", L"g\u00B7mm"}};
+    int bottom = r.bottom - 20;
+    for (std::size_t i = w.lowerLeftRows.size(); i-- > 0;) {
+        create(w.lowerLeft, w.lowerLeftRows[i], lowerLeft[i].label);
+        create(w.lowerRight, w.lowerRightRows[i], lowerRight[i].label);
+        w.lowerRightRows[i].PlaceAbove(half, r.Width() - 20, bottom, 56);
+        bottom = w.lowerLeftRows[i].PlaceAbove(20, half - 160, bottom, 56);
     }
-    w.left.LayoutChain();
+    w.lowerLeftRows[2].SetColours(theme::statusAlarm, &theme::dialogBackgroundBrush);
+    fill_columns(w.lowerLeft, w.lowerRight, w.lowerLeftRows, w.lowerRightRows, lowerLeft, lowerRight);
 }
 
 // A page of pad keys as the standard calculator draws it.
@@ -202,6 +234,10 @@ public:
         CBrush* oldBrush = dc.SelectObject(&sectorBrush);
         CPen* oldPen = dc.SelectObject(&sectorPen);
         g.DrawSectors(dc, g.radius, 12);
+        // The hub: the blades start outside it, so the rotation caption stands on clear ground.
+        const int hub = g.radius / 4 + 16 + text_height(dc) + 8;
+        utils::fill_ellipse(dc, theme::paper, 255,
+                            RECT{g.centre.x - hub, g.centre.y - hub, g.centre.x + hub, g.centre.y + hub});
         dc.SelectObject(&theme::polarAccentPen);
         dc.SelectObject(&theme::polarAccentBrush);
         for (const int k : {1, 4, 9}) g.DrawMetafileAtSector(dc, g.radius * 3 / 4, k, nullptr, 9);

@@ -38,7 +38,9 @@ bool DlgSelect::OnInitDialog() {
                                        : measure_wrapped_with_font(font, shownCaption, std::max(1, W - 2 * kMargin), true);
     const int listTop = cs.cy + 11;
     const int H = largeLayout ? (work.bottom - work.top) * 3 / 4 : 0;
-    const int listBottom = largeLayout ? H - kMargin : listTop + std::max(1, work.Height() - 3 * line - line / 4);
+    // The compact list may reach down to what is left below three lines of the work area; the
+    // dialog then shrinks around it.
+    const int listBottom = largeLayout ? H - kMargin : std::max(listTop + 1, work.Height() - 3 * line - line / 4);
 
     list.Create(kMargin, W - kMargin, listTop, listBottom, kMargin, W - kMargin, listTop, listBottom, this, this,
                 kListId);
@@ -55,6 +57,8 @@ bool DlgSelect::OnInitDialog() {
         width = std::min(W, std::max(static_cast<int>(lr.right), kMargin + static_cast<int>(cs.cx)) + kMargin);
         height = lr.bottom + kMargin;
         top = (work.bottom + work.top + 3 * line - height) / 2;
+        // A list of many rows: the dialog stays above the work area's bottom (the bottom keys).
+        if (top + height > work.bottom) top = std::max(static_cast<int>(work.top), work.bottom - height);
     }
     SetWindowPos(nullptr, work.left + (work.Width() - width) / 2, top, width, height, SWP_NOZORDER);
     captionLabel.CreateLabel(shownCaption, this, font, textColour, backgroundBrush, kMargin, kMargin,

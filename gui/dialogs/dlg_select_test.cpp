@@ -174,6 +174,34 @@ TEST_P(DlgSelectTest, TheCompactDialogShrinksAroundListAndCaptionAndTheLargeOneT
     EXPECT_EQ(box.top, work.top + 3 * line);
 }
 
+// A list longer than the screen: the dialog keeps inside the work area (its top a few pixels
+// into the three lines kept free above it), and the preselected last row is scrolled into view.
+TEST_P(DlgSelectTest, ALongListKeepsTheDialogInsideTheWorkArea) {
+    StartKeys();
+    const CRect work(theme::workArea);
+    const int line = font_height(theme::valueFont);
+    std::vector<int> many;
+    for (int i = 0; i < 60; ++i) many.push_back(100 * i);
+    SpeedDlg dlg(L"Speed", many.data(), many.data() + many.size(), &speed_text, false);
+    dlg.selectedIndex = 59;
+    CRect box, listBox;
+    int selected = -2;
+    Later look(50, [&] {
+        dlg.GetWindowRect(&box);
+        main_->ScreenToClient(&box);
+        dlg.list.GetWindowRect(&listBox);
+        main_->ScreenToClient(&listBox);
+        selected = dlg.list.GetSelectedIndex();
+        ht::key(VK_ESCAPE);
+    });
+    dlg.RunModal();
+    EXPECT_LE(box.bottom, work.bottom);
+    EXPECT_GE(box.top, work.top + 3 * line - 8);
+    EXPECT_GT(box.Height(), work.Height() / 2);  // it still uses the room there is
+    EXPECT_LE(listBox.bottom, box.bottom - 8);
+    EXPECT_EQ(selected, 59);
+}
+
 INSTANTIATE_TEST_SUITE_P(KeySets, DlgSelectTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "KeyPanel" : "SoftKeys"; });
 

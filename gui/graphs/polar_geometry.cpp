@@ -142,12 +142,15 @@ void PolarGeometry::DrawPolarChart(CDC& dc, const RECT& rect, double max, const 
     const COLORREF oldColour = dc.SetTextColor(scale_colour());
     dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
     dc.TextOut(centre.x + radius, centre.y, zero);
+    // The vertical diameter runs on past the circle along the texts at its ends: they keep a
+    // small gap from it, so that the minus of "-90°" is not read as part of the line.
+    constexpr int kGap = 2;
     dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
-    dc.TextOut(centre.x, centre.y - radius, CString(L"90\u00B0"));
+    dc.TextOut(centre.x - kGap, centre.y - radius, CString(L"90\u00B0"));
     dc.SetTextAlign(TA_RIGHT | TA_TOP);
     dc.TextOut(centre.x - radius, centre.y, half);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(centre.x, centre.y + radius, CString(use270 ? L"270\u00B0" : L"-90\u00B0"));
+    dc.TextOut(centre.x + kGap, centre.y + radius, CString(use270 ? L"270\u00B0" : L"-90\u00B0"));
     if (max > 0.0) {
         const int w = rect.right - centre.x - 4, h = centre.y - radius - rect.top - 4;
         const int index = font_fit_index(theme::fontTable, dc, w, h, title, 5);

@@ -143,8 +143,14 @@ TEST_F(PolarGeometryTest, ChartTextsSectorsAndLabels) {
     EXPECT_EQ(zero->rect.left, g.centre.x + g.radius);
     EXPECT_EQ(zero->rect.bottom, g.centre.y);
     const DrawRecord* up = Text(L"90°");
-    EXPECT_EQ(up->rect.right, g.centre.x);
+    EXPECT_EQ(up->rect.right, g.centre.x - 2);  // clear of the vertical diameter
     EXPECT_EQ(up->rect.bottom, g.centre.y - g.radius);
+    const DrawRecord* down = Text(L"-90°");
+    EXPECT_EQ(down->rect.left, g.centre.x + 2);
+    EXPECT_EQ(down->rect.top, g.centre.y + g.radius);
+    const DrawRecord* left = Text(L"180°");
+    EXPECT_EQ(left->rect.right, g.centre.x - g.radius);
+    EXPECT_EQ(left->rect.top, g.centre.y);
     EXPECT_EQ(Text(L"Plane 1")->rect.right, 599);
     canvas.Clear();
     g.DrawPolarChart(canvas.dc, CRect(0, 0, 600, 500), 0.0, L"Plane 1", true);

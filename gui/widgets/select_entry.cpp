@@ -24,4 +24,11 @@ UnitEntry::UnitEntry() {
     listText = &unit_entry_list_text;
 }
 
+// The kinds of values the calculator pages and the balancer window pick.
+template class SelectEntry<int>;
+template class SelectEntry<bool>;
+template class SelectEntry<unsigned char>;
+template class SelectEntry<k2210::UnitQuantity>;
+template class SelectEntry<k2210::Unit>;
+
 }  // namespace smart

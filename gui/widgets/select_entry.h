@@ -65,7 +65,9 @@ public:
         if (!HasMarker()) return;
         const CRect r = GetInnerRect();
         const int h = r.Height();
-        const int x0 = r.left + measure_text(dc, text).cx + h / 4;
+        // A text wider than the rectangle is cut at its edge; the marker stays in the room kept for it.
+        const int textWidth = std::min(static_cast<int>(measure_text(dc, text).cx), r.Width());
+        const int x0 = r.left + textWidth + h / 4;
         const int x1 = x0 + h / 2;
         const int a = (x1 - x0) / 2;
         const int cx = (x0 + x1) / 2, cy = r.top + h / 2;

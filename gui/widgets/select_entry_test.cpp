@@ -102,6 +102,45 @@ TEST_P(SelectEntryTest, APickSetsTheValueAndReopeningPreselectsItsRow) {
     EXPECT_EQ(counter.count, 2);
 }
 
+CString yes_no(const bool& v) { return v ? L"Yes" : L"No"; }
+CString quantity_text(const k2210::UnitQuantity& q) { return q == k2210::QuantityVelocity ? L"Velocity" : L"Length"; }
+
+// The other kinds of values pick the same way: a flag and a quantity code.
+TEST_P(SelectEntryTest, FlagsAndQuantitiesArePickedFromTheirLists) {
+    static const bool flags[] = {true, false};
+    smart::SelectEntry<bool> flag;
+    flag.Create(&page, CRect(10, 60, 310, 100), PlainStyle(), L"");
+    flag.valueText = &yes_no;
+    flag.SetItems(flags, 2);
+    flag.SetValue(true);
+    {
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_DOWN, VK_RETURN});
+        ht::click(&flag, CPoint(5, 5));
+        ht::run_until_idle();
+        EXPECT_EQ(look.rows, (std::vector<CString>{L"Yes", L"No"}));
+        EXPECT_EQ(look.selected, 0);
+    }
+    EXPECT_FALSE(flag.value);
+    EXPECT_EQ(flag.TextRef(), L"No");
+
+    static const k2210::UnitQuantity quantities[] = {k2210::QuantityLength, k2210::QuantityVelocity};
+    smart::SelectEntry<k2210::UnitQuantity> quantity;
+    quantity.Create(&page, CRect(10, 110, 310, 150), PlainStyle(), L"");
+    quantity.valueText = &quantity_text;
+    quantity.SetItems(quantities, 2);
+    quantity.SetValue(k2210::QuantityVelocity);
+    {
+        DialogLook look;
+        auto probe = look_at_dialog(look, {VK_UP, VK_RETURN});
+        ht::click(&quantity, CPoint(5, 5));
+        ht::run_until_idle();
+        EXPECT_EQ(look.selected, 1);
+    }
+    EXPECT_EQ(quantity.value, k2210::QuantityLength);
+    EXPECT_EQ(quantity.TextRef(), L"Length");
+}
+
 TEST_P(SelectEntryTest, AValueOutsideTheListPreselectsNothingAndCancelKeepsTheValue) {
     entry.SetItems(kModes, 5);
     entry.SetValue(35);
@@ -135,19 +174,29 @@ TEST_P(SelectEntryTest, TheMarkerSitsRightOfTheTextAndNarrowsTheTextRectangle) {
     const auto drawn = ht::drawing(&entry);
     const host::ui::DrawRecord* text = ht::find_text(drawn, L"Mode 10");
     ASSERT_NE(text, nullptr);
-    std::vector<CRect> strokes;
     CRect client;
     entry.GetClientRect(&client);
-    for (const auto& r : drawn)
-        if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
-            r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
-            strokes.push_back(r.rect);
-    ASSERT_FALSE(strokes.empty());
-    CRect marker = strokes[0];
-    for (const CRect& s : strokes) marker.UnionRect(&marker, &s);
+    // The union of the strokes drawn inside the window (the chevron's two arms).
+    auto marker_of = [&client](const std::vector<host::ui::DrawRecord>& records) {
+        CRect marker;
+        for (const auto& r : records)
+            if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
+                r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
+                marker = marker.IsRectEmpty() ? CRect(r.rect) : (marker | CRect(r.rect));
+        return marker;
+    };
+    const CRect marker = marker_of(drawn);
+    ASSERT_FALSE(marker.IsRectEmpty());
     EXPECT_GE(marker.left, text->rect.right);
     EXPECT_LE(marker.right, text->rect.right + h / 4 + h / 2 + 2);
     EXPECT_NEAR(marker.CenterPoint().y, plain.CenterPoint().y, h / 4 + 1);
+
+    // A text too long for the entry is cut at the text rectangle; the marker stays in sight beside it.
+    entry.SetText(L"Mode 10 with a description far too long for the entry", true);
+    const CRect cut = marker_of(ht::drawing(&entry));
+    ASSERT_FALSE(cut.IsRectEmpty());
+    EXPECT_GE(cut.left, narrowed.right);
+    EXPECT_LE(cut.right, client.right);
 }
 
 TEST_P(SelectEntryTest, AUnitEntryShowsTheSymbolAndListsNameAndSymbol) {

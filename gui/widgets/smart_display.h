@@ -87,6 +87,8 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;
+    // The second press of a quick double tap comes as a double click: it presses like the first.
+    void OnLButtonDblClk(UINT flags, CPoint p) override { OnLButtonDown(flags, p); }
     void OnCaptureChanged(CWnd* w) override;
 
     void Repaint();

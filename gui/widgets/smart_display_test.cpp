@@ -133,6 +133,12 @@ TEST_F(SmartDisplayTest, OnlyAPressAndReleaseInsideClicks) {
         EXPECT_EQ(h.clicks, 1) << pressable;
         EXPECT_EQ(ht::screenshot(&d).pixel(50, 5), RGB(0, 0, 200));
 
+        // A quick double tap is two clicks (its second press comes as a double click).
+        ht::double_click(&d, CPoint(50, 25));
+        ht::run_until_idle();
+        EXPECT_EQ(h.clicks, 3) << pressable;
+        h.clicks = 1;
+
         d.SetClickHandler(nullptr);
         ht::click(&d, CPoint(50, 25));
         ht::run_until_idle();
