@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/my_dialog.h"
@@ -22,26 +23,6 @@ namespace {
 const std::vector<shots::ScreenSize>& pc_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
     return sizes;
-}
-
-bool large() { return window_geometry().layoutType >= 2; }
-
-// The main window with its keys over the screen colours.
-void start_main_window(shots::ShotContext& c) {
-    if (large() && !instrument_globals().virtualUseWindow) {
-        settings_records().screen.SetStyle(2, true);
-        window_geometry().ApplyWindowPlacement();
-        init_ui_theme();
-    }
-    CRect client;
-    c.main.GetClientRect(&client);
-    CWnd& background = c.Paint(client, [](CDC& dc, const CRect& r) {
-        dc.FillSolidRect(&r, theme::screenColor);
-        const CRect work(theme::workArea);
-        dc.FillRect(&work, &theme::screenBackgroundBrush);
-    });
-    install_instrument_keys(&c.main, large());
-    background.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 const k2210::Unit kSpeedUnits[] = {k2210::units::RPM, k2210::units::Hz, k2210::units::CPM};
@@ -162,7 +143,7 @@ private:
 };
 
 SmartPage& smart_page(shots::ShotContext& c) {
-    start_main_window(c);
+    shots::start_main_window(c);
     auto& page = c.Keep(std::make_unique<SmartPage>());
     page.Build(c.main, CRect(theme::workArea));
     return page;

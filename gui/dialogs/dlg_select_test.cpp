@@ -7,26 +7,13 @@
 
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
+#include "host/ui/testing.h"
 
 namespace {
 
 namespace ht = host::ui::testing;
 
-// Runs an action once, a little after the modal run has started.
-class Later : public CWnd {
-public:
-    Later(UINT ms, std::function<void()> a) : action(std::move(a)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, ms);
-    }
-    std::function<void()> action;
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        action();
-    }
-};
+using host::ui::testing::Later;
 
 CString speed_text(const int& v) {
     CString s;

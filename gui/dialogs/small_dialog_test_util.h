@@ -8,24 +8,14 @@
 
 #include "host/ui/wnd.h"
 #include "platform/system/power/power_management.h"
+#include "host/ui/testing.h"
 
 namespace small_dialog_testing {
 
-class Later : public CWnd {
+// These tests name the action first and the delay after it.
+class Later : public host::ui::testing::Later {
 public:
-    explicit Later(std::function<void()> f, UINT afterMs = 50) : f_(std::move(f)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, afterMs);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        f_();
-    }
-
-private:
-    std::function<void()> f_;
+    explicit Later(std::function<void()> f, UINT afterMs = 50) : host::ui::testing::Later(afterMs, std::move(f)) {}
 };
 
 struct RecordingBacklight : PowerBackend {

@@ -4,6 +4,7 @@
 
 #include "gui/framework/instrument_keys_test_util.h"
 #include "host/codepage.h"
+#include "host/ui/testing.h"
 
 namespace {
 
@@ -53,22 +54,7 @@ protected:
     }
 };
 
-class Later : public CWnd {
-public:
-    explicit Later(UINT ms, std::function<void()> f) : f_(std::move(f)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, ms);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        f_();
-    }
-
-private:
-    std::function<void()> f_;
-};
+using host::ui::testing::Later;
 
 class HtmlDlgTest : public instrument_keys_testing::KeysTest {
 protected:

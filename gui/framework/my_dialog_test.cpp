@@ -5,6 +5,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "host/ui/testing.h"
 
 namespace {
 
@@ -35,21 +36,7 @@ protected:
     void OnOK() override { ++oks; }
 };
 
-// Runs an action while the dialog is shown, then presses a key.
-class Later : public CWnd {
-public:
-    Later(UINT ms, std::function<void()> a) : action(std::move(a)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, ms);
-    }
-    std::function<void()> action;
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        action();
-    }
-};
+using host::ui::testing::Later;
 
 using DialogTest = instrument_keys_testing::KeysTest;
 

@@ -12,20 +12,7 @@ namespace {
 
 using namespace host::ui::testing;
 
-class Later : public CWnd {
-public:
-    Later(UINT ms, std::function<void()> a) : action(std::move(a)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, ms);
-    }
-    std::function<void()> action;
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        action();
-    }
-};
+using host::ui::testing::Later;
 
 using TextEntryTest = instrument_keys_testing::KeysTest;
 
@@ -159,6 +146,7 @@ TEST_F(TextEntryTest, TheTouchKeyboardTypesIntoTheEditAndEnterEndsAtRelease) {
 
 #include "gui/framework/instrument_dialogs.h"
 #include "services/ui/user_dialogs.h"
+#include "host/ui/testing.h"
 
 namespace {
 

@@ -9,27 +9,16 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "host/codepage.h"
 #include "platform/settings/app_settings.h"
+#include "host/ui/testing.h"
 
 namespace {
 
 namespace ht = host::ui::testing;
 
-// Runs an action when its timer fires (keys queued before a modal run are delivered first).
-class Later : public CWnd {
+// The probe a little after the dialog's modal run started.
+class Later : public host::ui::testing::Later {
 public:
-    explicit Later(std::function<void()> f) : f_(std::move(f)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, 50);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        f_();
-    }
-
-private:
-    std::function<void()> f_;
+    explicit Later(std::function<void()> f) : host::ui::testing::Later(50, std::move(f)) {}
 };
 
 class WindowPosDlgTest : public instrument_keys_testing::KeysTest {

@@ -9,24 +9,11 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/widgets/smart_display.h"
+#include "host/ui/testing.h"
 
 namespace smart_entry_testing {
 
-// Runs an action once, `ms` after it was made (on the virtual clock: as soon as a modal run idles).
-class Later : public CWnd {
-public:
-    Later(UINT ms, std::function<void()> a) : action(std::move(a)) {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, ms);
-    }
-    std::function<void()> action;
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        KillTimer(1);
-        action();
-    }
-};
+using host::ui::testing::Later;
 
 // Every 100 ms: a message box with the focus is noted (caption and text) and closed with Enter.
 class BoxWatch : public CWnd {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/ui/image.h"
@@ -52,5 +53,24 @@ const DrawRecord* find_text(const std::vector<DrawRecord>& recs, const std::wstr
 // The window's client area as shown on the screen (after its pending paints).
 Image screenshot(CWnd* w);
 Image screenshot_desktop();
+
+// Runs an action once, `ms` after it was made (on the virtual clock: as soon as a modal run
+// idles), so a test can look at and press keys in a dialog whose modal run it started.
+class Later : public CWnd {
+public:
+    explicit Later(UINT ms, std::function<void()> action) : action_(std::move(action)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, ms);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        KillTimer(1);
+        action_();
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 }  // namespace host::ui::testing
