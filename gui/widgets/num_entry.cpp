@@ -1,21 +1,20 @@
 #include "gui/widgets/num_entry.h"
 
-#include <locale>
-#include <sstream>
+#include <ios>
 
+#include "core/text/text_conversions.h"
 #include "gui/framework/entry_error.h"
 #include "gui/framework/text_entry_dialog.h"
 
 namespace smart {
 
 bool read_leading_double(const CString& text, double& value) {
-    std::wistringstream in(text.str());
-    in.imbue(std::locale::classic());
-    double v = 0;
-    in >> v;
-    if (in.fail()) return false;
-    value = v;
-    return true;
+    try {
+        value = k2210::parse_double(text);
+        return true;
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
 }
 
 namespace {
