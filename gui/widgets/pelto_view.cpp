@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/buffers/pelto_buffer.h"
+#include "core/defs/definition.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/mem_bitmap.h"
 #include "gui/framework/ui_theme.h"
@@ -13,6 +15,7 @@
 #include "platform/format/unit_label.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/module_settings.h"
 
 PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer) {
     PeltoResult r;
@@ -36,6 +39,39 @@ PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer) {
     p.looseness = buffer->GetBlockDouble(B::kShare3);
     p.other = buffer->GetBlockDouble(B::kShare4);
     return r;
+}
+
+// --- buffer
+
+PeltoBufferHolder::PeltoBufferHolder() : holder_(std::make_unique<k2210::DataBufferHolder>()) {}
+PeltoBufferHolder::~PeltoBufferHolder() = default;
+
+void PeltoBufferHolder::Setup(const PeltoSettings& settings) {
+    k2210::DataCellTypeParam definition = k2210::default_definition;
+    definition.type = k2210::DataTypePelto;
+    k2210::PeltoParams& p = definition.params.pelto;
+    p = k2210::PeltoParams{};
+    p.channel = settings.channel;
+    p.vel_fmin = settings.fmin;
+    p.vel_multiplier = settings.velCoef;
+    p.acc_fmin = settings.accFmin;
+    p.acc_multiplier = settings.accCoef;
+    holder_->Create(definition, 0);
+    if (k2210::DataBufferPelto* b = Get()) {
+        b->SyncParts();
+        b->Clear();
+    }
+}
+
+void PeltoBufferHolder::Clear() {
+    if (k2210::DataBuffer* b = holder_->Get()) b->Clear();
+}
+
+k2210::DataBufferPelto* PeltoBufferHolder::Get() const { return dynamic_cast<k2210::DataBufferPelto*>(holder_->Get()); }
+
+void PeltoBufferHolder::Buffers(std::vector<k2210::DataBuffer*>& out) const {
+    out.clear();
+    if (k2210::DataBuffer* b = holder_->Get()) out.push_back(b);
 }
 
 // --- icons
@@ -116,8 +152,11 @@ CString value_text(bool present, double value, double factor, const CString& uni
 }  // namespace
 
 void PeltoView::SetUnits(const k2210::Unit* u1, const k2210::Unit* u2) {
-    take_unit(base1_, u1, factor1_, unit1_);
-    take_unit(base2_, u2, factor2_, unit2_);
+    // Without base units given, the buffer's own: value 1 on channel 0, value 2 on channel 1.
+    const k2210::Unit* b1 = base1_ != nullptr ? base1_ : buffer_ != nullptr ? buffer_->GetUnit(0) : nullptr;
+    const k2210::Unit* b2 = base2_ != nullptr ? base2_ : buffer_ != nullptr ? buffer_->GetUnit(1) : nullptr;
+    take_unit(b1, u1, factor1_, unit1_);
+    take_unit(b2, u2, factor2_, unit2_);
 }
 
 CString PeltoView::Value1Text() const {

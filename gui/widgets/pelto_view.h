@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/num/condition_indicators.h"
 #include "host/cstring.h"
@@ -16,9 +17,12 @@
 class MemBitmap;
 
 namespace k2210 {
+class DataBuffer;
+class DataBufferHolder;
 class DataBufferPelto;
 class Unit;
 }  // namespace k2210
+struct PeltoSettings;
 
 // One Pelto result as the views read it.
 struct PeltoResult {
@@ -34,6 +38,25 @@ struct PeltoResult {
 // The result of a Pelto buffer: present once the buffer holds a value. The block carries no ISO
 // part and no base score, so those stay 0.
 PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer);
+
+// Owns the Pelto module's measurement buffer.
+class PeltoBufferHolder {
+public:
+    PeltoBufferHolder();
+    ~PeltoBufferHolder();
+    PeltoBufferHolder(const PeltoBufferHolder&) = delete;
+    PeltoBufferHolder& operator=(const PeltoBufferHolder&) = delete;
+
+    // A Pelto buffer for the module's channel and bands, parts synchronised, cleared.
+    void Setup(const PeltoSettings& settings);
+    void Clear();
+    // The vector holds the buffer alone afterwards (nothing before Setup).
+    void Buffers(std::vector<k2210::DataBuffer*>& out) const;
+    k2210::DataBufferPelto* Get() const;
+
+private:
+    std::unique_ptr<k2210::DataBufferHolder> holder_;
+};
 
 // The seven icons of the Pelto graph, one store for the program.
 class PeltoIconStore {

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "core/buffers/pelto_buffer.h"
+#include "core/defs/definition.h"
+#include "core/units/unit.h"
+#include "platform/settings/module_settings.h"
 #include "gui/framework/mem_bitmap.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
@@ -104,10 +107,28 @@ TEST(PeltoViewTest, LevelsSharesAndTextsWithAndWithoutResult) {
     }
 }
 
-TEST(PeltoViewTest, ResultReadFromTheBuffersBlock) {
-    k2210::DataBufferPelto buffer;
-    EXPECT_FALSE(read_pelto_result(&buffer).present);
+TEST(PeltoViewTest, HeldBufferAndItsUnitsInTheView) {
     EXPECT_FALSE(read_pelto_result(nullptr).present);
+    PeltoBufferHolder holder;
+    std::vector<k2210::DataBuffer*> list = {nullptr, nullptr};
+    holder.Buffers(list);
+    EXPECT_TRUE(list.empty());
+    PeltoSettings settings;
+    settings.channel = 2;
+    holder.Setup(settings);
+    ASSERT_NE(holder.Get(), nullptr);
+    EXPECT_EQ(holder.Get()->GetDefinition().params.pelto.channel, 2);
+    holder.Buffers(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], holder.Get());
+    EXPECT_FALSE(read_pelto_result(holder.Get()).present);  // cleared: no result yet
+
+    PeltoView v;
+    v.SetBuffer(holder.Get());
+    v.SetUnits(&k2210::units::G, &k2210::units::MmPerS);
+    EXPECT_DOUBLE_EQ(v.Factor2(), 1.0);
+    EXPECT_EQ(v.Value2Text(), CString(L"-") + v.UnitText2());
+    EXPECT_FALSE(v.UnitText2().IsEmpty());
 }
 
 TEST(PeltoViewTest, SpectrumRangeFromTheRunningSpeed) {
