@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
 #include "gui/widgets/captioned_value.h"
+#include "measure/processors/processor_pelto.h"
 #include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "testsupport/source_dir.h"
@@ -129,6 +131,38 @@ TEST(PeltoViewTest, HeldBufferAndItsUnitsInTheView) {
     EXPECT_DOUBLE_EQ(v.Factor2(), 1.0);
     EXPECT_EQ(v.Value2Text(), CString(L"-") + v.UnitText2());
     EXPECT_FALSE(v.UnitText2().IsEmpty());
+
+    // The processor's block read back: values, levels in block order, the four scores.
+    k2210::PeltoIndicators in;
+    in.bearing = 1.5;
+    in.overall = 4.25;
+    in.overallLevel = 86;
+    in.bearingLevel = 2;
+    in.unbalanceLevel = 3;
+    in.loosenessLevel = 4;
+    in.misalignmentLevel = 5;
+    in.otherLevel = 6;
+    in.unbalance = 1.0;
+    in.misalignment = 2.0;
+    in.looseness = 3.0;
+    in.other = 4.0;
+    const auto block = pelto_block(in);
+    std::copy(block.begin(), block.end(), holder.Get()->GetBlock());
+    holder.Get()->BeginRecord(holder.Get()->GetHeader(), false, false);
+    const PeltoResult r = read_pelto_result(holder.Get());
+    ASSERT_TRUE(r.present);
+    EXPECT_EQ(r.indicators.overall, 4.25);
+    EXPECT_EQ(r.indicators.bearing, 1.5);
+    EXPECT_EQ(r.indicators.loosenessLevel, 4);
+    EXPECT_EQ(r.indicators.misalignmentLevel, 5);
+    EXPECT_EQ(r.indicators.looseness, 3.0);
+    EXPECT_EQ(r.indicators.other, 4.0);
+    EXPECT_EQ(v.Value2Text(), CString(L"4.25") + v.UnitText2());
+    PeltoStatus status;
+    status.SetBuffer(holder.Get());
+    EXPECT_EQ(status.StatusText(), k2210::pelto_texts().ConditionWarning + L"\n" + k2210::pelto_texts().Other);
+    holder.Clear();
+    EXPECT_FALSE(read_pelto_result(holder.Get()).present);
 }
 
 TEST(PeltoViewTest, SpectrumRangeFromTheRunningSpeed) {
