@@ -335,7 +335,7 @@ void GraphPropertiesDlg::AddGraphUnitRow() {
     const CString value = same ? G().sameAsMeas : format_unit_name(props_.graphUnit);
     const CString measured = same || yUnit_.IsEmpty() ? CString() : format_unit_name(yUnit_);
     AddRow(G().GraphUnit, value, kGraphUnitRow, &props_.graphUnit, &props_.graphUnit,
-           static_cast<int>(sizeof(props_.graphUnit)), L"", L"", 0, true, measured, L"", {});
+           static_cast<int>(sizeof(props_.graphUnit)), L"", measured, 0, true, L"", L"", {});
 }
 
 bool GraphPropertiesDlg::ChannelHasBearing() const {
@@ -363,7 +363,7 @@ CString GraphPropertiesDlg::DbUnitText(const k2210::Unit& unit, double reference
 
 void GraphPropertiesDlg::AddAxisYRow(const CString& dbUnitText) {
     AddCodeRow(G().AxisY, kAxisYRow, &props_.axisY);
-    if (props_.axisY == 2 && !dbUnitText.IsEmpty()) Row(GetCount() - 1)->rightText = dbUnitText;
+    if (props_.axisY == 2 && !dbUnitText.IsEmpty()) Row(GetCount() - 1)->note = dbUnitText;
 }
 
 void GraphPropertiesDlg::AddRangeDbRow() {
