@@ -314,7 +314,11 @@ void GraphPropertiesDlg::AddSecondCursorRow() {
 }
 
 void GraphPropertiesDlg::PrepareTimeCursor(bool twoCursors, bool delta) {
-    if (twoCursors && deltaX_ <= 0 && buffer_ != nullptr) deltaX_ = std::max(0, buffer_->GetSpeedCorrectedCount());
+    if (twoCursors && deltaX_ <= 0 && buffer_ != nullptr) {
+        // The reading's speed may change under the measuring threads.
+        std::lock_guard g(buffer_->GetLock());
+        deltaX_ = std::max(0, buffer_->GetSpeedCorrectedCount());
+    }
     const std::int32_t limit = delta ? lastIndex_ - deltaX_ : lastIndex_;
     if (cursor_ > limit) cursor_ = limit;
 }
@@ -559,8 +563,9 @@ void GraphPropertiesDlg::BuildAmpPhaseGroup(bool detection) {
 bool GraphPropertiesDlg::ShowsFrfFormat() const {
     const auto* frf = dynamic_cast<const k2210::DataBufferFrf*>(buffer_);
     if (frf == nullptr) return false;
-    const k2210::Unit& a = buffer_->GetSensorUnit(0);
-    const k2210::Unit& b = buffer_->GetSensorUnit(1);
+    std::lock_guard g(buffer_->GetLock());
+    const k2210::Unit a = buffer_->GetSensorUnit(0);
+    const k2210::Unit b = buffer_->GetSensorUnit(1);
     auto converts_to_g = [](const k2210::Unit& u) {
         return k2210::units_compatible(&u, &k2210::units::G, false, false);
     };
