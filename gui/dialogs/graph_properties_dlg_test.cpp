@@ -293,6 +293,51 @@ TEST_F(GraphPropertiesTest, AZeroDecibelRangeIsRefusedWithTheErrorBox) {
     EXPECT_EQ(script_->boxes[0], CString(L"Error|Range [dB]: invalid value"));
 }
 
+TEST_F(GraphPropertiesTest, ASpectrumScaleTypedInDecibelsShowsAgainInDecibels) {
+    GraphPropertiesData d = HandOver(4, [](k2210::GraphProperties& p) { p.axisY = 2; });
+    TypeNext({L"20"});
+    CString shown, caption;
+    Dlg dlg;
+    EXPECT_TRUE(Run(dlg, d,
+                    {open(Dlg::kSpectrumScaleRow), pick(L"user"),
+                     look([&](Dlg& g) {
+                         shown = value_of(g, Dlg::kSpectrumScaleRow);
+                         caption = caption_of(g, Dlg::kSpectrumScaleRow);
+                     }),
+                     save()}));
+    EXPECT_EQ(shown, CString(L"20"));
+    EXPECT_EQ(caption, CString(L"Scale [mm/s RMS]"));
+    EXPECT_EQ(dlg.GetProperties().scaleMode, 2);
+    // 20 dB over the reference of 1e-6 mm/s.
+    EXPECT_NEAR(dlg.GetProperties().scaleValue, 1e-5, 1e-12);
+}
+
+TEST_F(GraphPropertiesTest, TheGraphUnitListHoldsTheUnitsOfTheMeasuredQuantityAcrossIntegration) {
+    GraphPropertiesData d = HandOver(4);
+    std::vector<CString> offered;
+    CString shown, note;
+    Dlg dlg;
+    EXPECT_TRUE(Run(dlg, d,
+                    {open(Dlg::kGraphUnitRow),
+                     look([&](Dlg& g) {
+                         for (int i = 0; i < g.submenu->GetCount(); ++i) offered.push_back(g.submenu->GetCellText(i));
+                     }),
+                     pick(L"g"),
+                     look([&](Dlg& g) {
+                         shown = value_of(g, Dlg::kGraphUnitRow);
+                         note = g.Row(g.IndexOfId(Dlg::kGraphUnitRow))->note;
+                     }),
+                     save()}));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), CString(L"same as meas"));
+    auto has = [&](const wchar_t* t) { return std::find(offered.begin(), offered.end(), CString(t)) != offered.end(); };
+    for (const wchar_t* u : {L"g", L"mm/s", L"\u00b5m"}) EXPECT_TRUE(has(u)) << CString(u).GetString();
+    for (const wchar_t* u : {L"Hz", L"V", L"\u00b0C"}) EXPECT_FALSE(has(u)) << CString(u).GetString();
+    EXPECT_EQ(shown, CString(L"g"));
+    EXPECT_EQ(note, CString(L"mm/s"));
+    EXPECT_TRUE(dlg.GetProperties().graphUnit == k2210::units::G);
+}
+
 // --- time signal
 
 TEST_F(GraphPropertiesTest, BpfoPeriodOnSwitchesTheOtherPeriodLinesOff) {
