@@ -265,6 +265,9 @@ void ModalParamDlg::OpenRow() {
         if (submenu->GetSafeHwnd()) submenu->DestroyWindow();
         delete submenu;
         submenu = nullptr;
+        // The list had the focus when it was made: the rows take it back, so the entry
+        // returns it here and the keys still reach the dialog after typing.
+        if (GetSafeHwnd()) SetFocus();
         if (HasDirectEdit(rowId)) {
             EditValue();
             return;

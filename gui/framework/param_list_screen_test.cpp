@@ -154,6 +154,35 @@ TEST_F(ParamListTest, TheTypingEntryOpensTheTextEntryWithTheRowsCaptionAndADecim
     EXPECT_EQ(dlg.number, CString(L"1.5"));
 }
 
+TEST_F(ParamListTest, ARowWithoutChoicesOpensTheEntryAndKeepsTheFocusAfterTyping) {
+    StartSoftKeys();
+    set_param_text_entry([](const ParamTextEntry&, CString& out) {
+        out = L"3";
+        return true;
+    });
+    class DirectDialog : public OptionDialog {
+    public:
+        void BuildSubmenu(unsigned rowId) override {
+            if (rowId == kOption) OptionDialog::BuildSubmenu(rowId);
+        }
+        bool HasDirectEdit(unsigned) override { return true; }
+    };
+    DirectDialog dlg;
+    bool focused = false;
+    dlg.steps = {
+        [](OptionDialog&) { Key(VK_DOWN); },
+        [](OptionDialog&) { Key(VK_RETURN); },
+        [&](OptionDialog& d) {
+            focused = CWnd::GetFocus() == &d;
+            // Without the focus the keys would reach nobody and the run would never end.
+            d.OnKeyLeft();
+        },
+    };
+    EXPECT_TRUE(dlg.RunModal(false));
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(dlg.number, CString(L"3"));
+}
+
 TEST_F(ParamListTest, ACancelledEntryLeavesTheSubmenuOpenWithTheFocus) {
     StartSoftKeys();
     set_param_text_entry([](const ParamTextEntry&, CString&) { return false; });

@@ -7,6 +7,7 @@
 #include "core/files/paths.h"
 #include "core/info/info_record.h"
 #include "core/files/safe_file.h"
+#include "gui/dialogs/graph_properties_dlg.h"
 #include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
@@ -227,6 +228,7 @@ void CQM7App::InitUiTheme() {
 
 void CQM7App::InstallUserDialogs() {
     install_instrument_dialogs();
+    install_graph_properties_dialog();
     k2210::install_data_disk_wait_box();
     install_error_message_box();
 }
