@@ -23,6 +23,7 @@ struct Peaks {
 };
 Peaks peaks_of(k2210::Signal& s) {
     Peaks p;
+    s.Update(0);
     try {
         if (auto c = s.GetCharacteristics(0)) {
             p.current = c->GetPeak();
@@ -30,11 +31,10 @@ Peaks peaks_of(k2210::Signal& s) {
         }
     } catch (const std::bad_cast&) {
     }
-    if (!(p.current > 0) || !std::isfinite(p.current)) {
-        p.current = 0.0;
-        for (double v : s.GetComponent(0))
-            if (v != DBL_MAX && std::isfinite(v)) p.current = std::max(p.current, std::abs(v));
-    }
+    // A result filled without its characteristics (an imported one) still scales by its values.
+    if (!std::isfinite(p.current)) p.current = 0.0;
+    for (double v : s.GetComponent(0))
+        if (v != DBL_MAX && std::isfinite(v)) p.current = std::max(p.current, std::abs(v));
     if (!(p.held >= p.current) || !std::isfinite(p.held)) p.held = p.current;
     if (p.current <= 0) p.current = p.held = 1.0;
     return p;
