@@ -1,11 +1,13 @@
 // The frequency-response graph in its eight views over the response of a
 // damped 300 Hz resonance, and the cepstrum of a 50 Hz harmonic series in
 // its three cursor modes.
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "app/shots/shot_registry.h"
+#include "gui/graphs/graph_cepstrum.h"
 #include "gui/graphs/graph_frf.h"
 #include "gui/graphs/graph_frf_demo.h"
 
@@ -41,6 +43,23 @@ void frf(shots::ShotContext& c, int view) {
     if (view == 6) g.MoveCursorTo(200);
 }
 
+void cepstrum(shots::ShotContext& c, int mode) {
+    buffers().push_back(make_cepstrum_demo_buffer());
+    k2210::DataBuffer* b = buffers().back().get();
+    {
+        std::lock_guard g(b->GetLock());
+        b->GetMeasRecord().graphProperties.timeCursorType = mode;
+        // The band of the multi-cursor modes: one 20 ms period.
+        b->GetView().spacing = static_cast<int>(std::lround(0.02 / b->GetView().step));
+    }
+    CGraphCepstrum& g = c.Keep(std::make_unique<CGraphCepstrum>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, full(c));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+    g.MoveCursorTo(mode == 0 ? b->GetView().spacing : 3 * b->GetView().spacing);
+}
+
 const std::vector<shots::ScreenSize> kSize = {shots::all_sizes().front()};
 
 }  // namespace
@@ -53,3 +72,6 @@ K2_SHOT("frf_graph_view4", kSize, [](shots::ShotContext& c) { frf(c, 4); });
 K2_SHOT("frf_graph_view5", kSize, [](shots::ShotContext& c) { frf(c, 5); });
 K2_SHOT("frf_graph_view6", kSize, [](shots::ShotContext& c) { frf(c, 6); });
 K2_SHOT("frf_graph_view7", kSize, [](shots::ShotContext& c) { frf(c, 7); });
+K2_SHOT("cepstrum_graph_single", kSize, [](shots::ShotContext& c) { cepstrum(c, 0); });
+K2_SHOT("cepstrum_graph_periodic", kSize, [](shots::ShotContext& c) { cepstrum(c, 1); });
+K2_SHOT("cepstrum_graph_second", kSize, [](shots::ShotContext& c) { cepstrum(c, 2); });
