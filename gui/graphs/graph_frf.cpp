@@ -9,7 +9,7 @@
 #include "core/num/spectrum_lines.h"
 #include "gui/framework/ui_theme.h"
 #include "measure/instrument/unit_cache.h"
-#include "platform/format/format_settings.h"
+#include "platform/settings/graph_properties_globals.h"
 #include "platform/format/number_format.h"
 #include "platform/format/unit_label.h"
 #include "platform/settings/instrument_globals.h"
@@ -146,9 +146,8 @@ void CGraphFresp::UpdateAfterData() {
     k2210::DataBufferFresp* f = Fresp();
     if (f == nullptr) return;
     const k2210::GraphProperties& p = buffer_->GetMeasRecord().graphProperties;
-    k2210::FrfUnitSettings units;
-    units.phase0To360 = format_settings::phase_range() == 1;
-    f->CreateFrfUnit(units);
+    // The instrument's unit settings, as the processor applies them.
+    f->CreateFrfUnit(k2210::frf_unit_settings(instrument_globals()));
     const int view = View();
     heightClass = view >= 3 && view <= 5 ? 1 : 2;
     xUnitText_ = CString(speed_unit_name().c_str());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <mutex>
 
 #include "core/buffers/frequency_response_buffers.h"
@@ -80,6 +82,28 @@ TEST_F(FrespGraphTest, CoherenceAxesShowZeroToOnePointTwoAndNeverZoom) {
         EXPECT_DOUBLE_EQ(y.GetVisibleMax(), 1.2) << r;
         EXPECT_FALSE(y.CanZoom()) << r;
     }
+    // Drawn in view 5: the labels stop at 1.
+    SetView(5);
+    const auto& labels = graph.Window(CGraphFresp::Coh5).yAxis.Ticks().GetLabels();
+    ASSERT_FALSE(labels.empty());
+    double top = -1;
+    for (const TickLabel& l : labels) top = std::max(top, std::wcstod(l.text.GetString(), nullptr));
+    EXPECT_DOUBLE_EQ(top, 1.0);
+    graph.CmdZoomYIn();
+    EXPECT_DOUBLE_EQ(graph.Window(CGraphFresp::Coh5).yAxis.GetVisibleMax(), 1.2);
+}
+
+TEST_F(FrespGraphTest, AnXScaleKindOfTwoDrawsLinearFrequencyAxes) {
+    for (int kind : {2, 1, 0}) {
+        {
+            std::lock_guard g(buffer->GetLock());
+            buffer->GetMeasRecord().graphProperties.axisX = kind;
+        }
+        graph.Refresh();
+        EXPECT_EQ(graph.Window(CGraphFresp::Mag3).xAxis.GetScaleKind(),
+                  kind == 1 ? GraphAxis::ScaleLogarithmic : GraphAxis::ScaleLinear)
+            << kind;
+    }
 }
 
 TEST_F(FrespGraphTest, PhaseAndCoherenceViewsRefuseEveryYZoomAndShift) {
@@ -137,6 +161,29 @@ TEST_F(FrespGraphTest, ViewSevenSearchesTheActiveWindowsSpectrum) {
     EXPECT_EQ(graph.GetCurveValues(), buffer->GetAutoOutView().Update(0).GetComponentData(0));
     graph.activeSubWindow = 0;
     EXPECT_EQ(graph.GetCurveValues(), buffer->GetAutoInView().Update(0).GetComponentData(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrespGraphTest, ThePolarViewZoomsAboutTheCursorPoint) {
+    SetView(2);
+    const double re = buffer->GetRealView().Update(0).GetComponentData(0)[100];
+    const double im = buffer->GetImagView().Update(0).GetComponentData(0)[100];
+    GraphAxis& x = graph.PolarWindow().xAxis;
+    GraphAxis& y = graph.PolarWindow().yAxis;
+    const double wx = x.GetVisibleMax() - x.GetVisibleMin(), wy = y.GetVisibleMax() - y.GetVisibleMin();
+    ASSERT_TRUE(graph.CanZoomXIn());
+    graph.CmdZoomXIn();
+    graph.CmdZoomYIn();
+    EXPECT_LT(x.GetVisibleMax() - x.GetVisibleMin(), wx);
+    EXPECT_LT(y.GetVisibleMax() - y.GetVisibleMin(), wy);
+    EXPECT_LE(x.GetVisibleMin(), re);
+    EXPECT_GE(x.GetVisibleMax(), re);
+    EXPECT_LE(y.GetVisibleMin(), im);
+    EXPECT_GE(y.GetVisibleMax(), im);
+    EXPECT_TRUE(graph.CanZoomXOut());
 }
 
 }  // namespace
