@@ -201,7 +201,9 @@ void CGraphCepstrum::DrawReadout(const double* values, int n) {
         const int w = std::max(v.spacing, 1);
         CPen* second = &graph_colors().cursorDotPen;
         if (mode == 1) {
-            const int lines = CGraph::kHarmonicLines;
+            // The "periodic lines" setting; 8 when it holds none.
+            const int setting = instrument_globals().graphProperties.periodicLines;
+            const int lines = setting > 0 ? setting : CGraph::kHarmonicLines;
             for (int k = 1; k <= lines && v.cursor + k * w <= v.last; ++k) markers_.push_back(v.cursor + k * w);
             for (int k = 1; k <= lines && v.cursor - k * w >= v.first; ++k) markers_.push_back(v.cursor - k * w);
         } else if (v.cursor + w <= v.last) {

@@ -51,6 +51,8 @@ public:
     SignalWindowDynamic* GetSecondSignalWindow() override { return &windows_[TimeA]; }
     void ClampSecondCursor() override;
     k2210::ViewBuffer* GetZoomBand() override;
+    // The time view's sampling period.
+    double GetZoomBandValue() const override;
     void CursorLeft(int level) override;
     void CursorRight(int level) override;
     void ZoomXOut() override;

@@ -128,6 +128,10 @@ int CGraphFresp::GetSecondCursorMax() const {
     return f != nullptr ? f->GetSecondView().maximum : 0;
 }
 k2210::ViewBuffer* CGraphFresp::GetZoomBand() { return TimeView(); }
+double CGraphFresp::GetZoomBandValue() const {
+    auto* f = Fresp();
+    return f != nullptr ? f->GetSecondView().step : 0.0;
+}
 
 void CGraphFresp::FitTimeWindow(int first, int last) {
     k2210::ViewBuffer* t = TimeView();
