@@ -1,0 +1,189 @@
+// The frequency-response graph over a buffer the frequency-response
+// processor filled with the same broadband signal on both channels.
+#include "gui/graphs/graph_frf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <mutex>
+
+#include "core/buffers/frequency_response_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "gui/graphs/graph_test_util.h"
+#include "measure/processors/processor_fresp.h"
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+double broadband(double t) {
+    double x = 0.0;
+    for (int k = 1; k <= 60; ++k) x += std::sin(2.0 * M_PI * (13.0 * k + 0.37 * k * k) * t + 1.7 * k * k);
+    return x;
+}
+
+class FrespGraphTest : public ::testing::Test {
+protected:
+    processor_testing::Rig rig;
+    DataProcessorFresp processor;
+    k2210::DataBufferFrf* buffer = nullptr;
+    graph_testing::ThemedCanvas canvas;
+    CGraphFresp graph;
+
+    void SetUp() override {
+        rig.signal = [](int, double t) { return broadband(t); };
+        k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeFresp);
+        d.params.fresp.lines = 400;
+        d.params.fresp.fmax = 1600.0f;
+        d.params.fresp.avgnum = 2;
+        ASSERT_TRUE(rig.Bind(processor, d));
+        rig.Run({&processor}, 0.1);
+        processor.BeginReading(&rig.modul);
+        rig.Run({&processor}, 0.6);
+        buffer = dynamic_cast<k2210::DataBufferFrf*>(processor.GetBuffer());
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_TRUE(buffer->HasValue());
+        graph.AttachBuffer(&canvas.main, buffer);
+        graph.SetGraphNumber(0, CRect(0, 0, 1280, 760));
+        SetView(3);
+        graph.MoveCursorTo(100);  // 400 Hz
+        graph.Refresh();
+    }
+    void SetView(int view) {
+        {
+            std::lock_guard g(buffer->GetLock());
+            buffer->GetMeasRecord().graphProperties.frfView = view;
+        }
+        graph.Refresh();
+    }
+};
+
+TEST_F(FrespGraphTest, TheSameSignalOnBothChannelsIsMagnitudeOnePhaseZeroFullCoherence) {
+    const double* mag = buffer->GetAmplitudeView().Update(0).GetComponentData(0);
+    const double* phase = buffer->GetPhaseView().Update(0).GetComponentData(0);
+    ASSERT_NE(mag, nullptr);
+    ASSERT_NE(phase, nullptr);
+    EXPECT_NEAR(mag[100], 1.0, 1e-6);
+    EXPECT_NEAR(phase[100], 0.0, 1e-6);
+    EXPECT_GE(graph.ReadoutText().Find(L"f=400"), 0) << graph.ReadoutText().GetString();
+    EXPECT_GE(graph.ReadoutText().Find(L"Coh=1.00"), 0) << graph.ReadoutText().GetString();
+    SetView(4);
+    EXPECT_GE(graph.ReadoutText().Find(L"f=400"), 0) << graph.ReadoutText().GetString();
+    SetView(2);
+    EXPECT_FALSE(graph.ReadoutText().IsEmpty());
+}
+
+TEST_F(FrespGraphTest, CoherenceAxesShowZeroToOnePointTwoAndNeverZoom) {
+    for (CGraphFresp::Role r :
+         {CGraphFresp::Coh5, CGraphFresp::CohOver3, CGraphFresp::CohUpper, CGraphFresp::CohLower}) {
+        GraphAxis& y = graph.Window(r).yAxis;
+        EXPECT_DOUBLE_EQ(y.GetVisibleMin(), 0.0) << r;
+        EXPECT_DOUBLE_EQ(y.GetVisibleMax(), 1.2) << r;
+        EXPECT_FALSE(y.CanZoom()) << r;
+    }
+    // Drawn in view 5: the labels stop at 1.
+    SetView(5);
+    const auto& labels = graph.Window(CGraphFresp::Coh5).yAxis.Ticks().GetLabels();
+    ASSERT_FALSE(labels.empty());
+    double top = -1;
+    for (const TickLabel& l : labels) top = std::max(top, std::wcstod(l.text.GetString(), nullptr));
+    EXPECT_DOUBLE_EQ(top, 1.0);
+    graph.CmdZoomYIn();
+    EXPECT_DOUBLE_EQ(graph.Window(CGraphFresp::Coh5).yAxis.GetVisibleMax(), 1.2);
+}
+
+TEST_F(FrespGraphTest, AnXScaleKindOfTwoDrawsLinearFrequencyAxes) {
+    for (int kind : {2, 1, 0}) {
+        {
+            std::lock_guard g(buffer->GetLock());
+            buffer->GetMeasRecord().graphProperties.axisX = kind;
+        }
+        graph.Refresh();
+        EXPECT_EQ(graph.Window(CGraphFresp::Mag3).xAxis.GetScaleKind(),
+                  kind == 1 ? GraphAxis::ScaleLogarithmic : GraphAxis::ScaleLinear)
+            << kind;
+    }
+}
+
+TEST_F(FrespGraphTest, PhaseAndCoherenceViewsRefuseEveryYZoomAndShift) {
+    for (int view : {4, 5}) {
+        SetView(view);
+        EXPECT_FALSE(graph.CanZoomYIn()) << view;
+        EXPECT_FALSE(graph.CanZoomYOut()) << view;
+        EXPECT_FALSE(graph.CanShiftYUp()) << view;
+        EXPECT_FALSE(graph.CanShiftYDown()) << view;
+        EXPECT_TRUE(graph.CanZoomXIn()) << view;
+    }
+    SetView(3);
+    EXPECT_TRUE(graph.CanZoomYIn());
+}
+
+TEST_F(FrespGraphTest, TheTimeViewMovesItsOwnCursorAndStopsAtTheEnd) {
+    SetView(6);
+    k2210::ViewBuffer* t = graph.TimeView();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->count, 1024);
+    const int mainCursor = buffer->GetView().cursor;
+    t->cursor = t->maximum;
+    EXPECT_FALSE(graph.CanCursorRight());
+    EXPECT_TRUE(graph.CanCursorLeft());
+    graph.CmdCursorLeft(0);
+    EXPECT_LT(t->cursor, t->maximum);
+    EXPECT_EQ(buffer->GetView().cursor, mainCursor);
+    EXPECT_TRUE(graph.HasBandEdges());
+    // Zoomed in, a fifth of the window at a time, the scroll stops exactly at the data end.
+    graph.CmdZoomXIn();
+    graph.CmdZoomXIn();
+    const int width = t->last - t->first;
+    EXPECT_LT(width, 1023);
+    for (int i = 0; i < 50 && graph.CanScrollRight(); ++i) graph.CmdScrollRight(0);
+    EXPECT_EQ(t->last, t->maximum);
+    EXPECT_EQ(t->last - t->first, width);
+    EXPECT_GE(graph.ReadoutText().Find(L"t="), 0) << graph.ReadoutText().GetString();
+}
+
+TEST_F(FrespGraphTest, EachViewKeepsItsOwnZoom) {
+    SetView(3);
+    graph.CmdZoomYIn();
+    const double zoomed = graph.Window(CGraphFresp::Mag3).yAxis.GetVisibleMax();
+    SetView(7);
+    const double spectrum = graph.Window(CGraphFresp::SpecA).yAxis.GetVisibleMax();
+    graph.CmdZoomYIn();
+    EXPECT_LT(graph.Window(CGraphFresp::SpecA).yAxis.GetVisibleMax(), spectrum);
+    SetView(3);
+    EXPECT_DOUBLE_EQ(graph.Window(CGraphFresp::Mag3).yAxis.GetVisibleMax(), zoomed);
+}
+
+TEST_F(FrespGraphTest, ViewSevenSearchesTheActiveWindowsSpectrum) {
+    SetView(7);
+    graph.activeSubWindow = 1;
+    EXPECT_EQ(graph.GetCurveValues(), buffer->GetAutoOutView().Update(0).GetComponentData(0));
+    graph.activeSubWindow = 0;
+    EXPECT_EQ(graph.GetCurveValues(), buffer->GetAutoInView().Update(0).GetComponentData(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrespGraphTest, ThePolarViewZoomsAboutTheCursorPoint) {
+    SetView(2);
+    const double re = buffer->GetRealView().Update(0).GetComponentData(0)[100];
+    const double im = buffer->GetImagView().Update(0).GetComponentData(0)[100];
+    GraphAxis& x = graph.PolarWindow().xAxis;
+    GraphAxis& y = graph.PolarWindow().yAxis;
+    const double wx = x.GetVisibleMax() - x.GetVisibleMin(), wy = y.GetVisibleMax() - y.GetVisibleMin();
+    ASSERT_TRUE(graph.CanZoomXIn());
+    graph.CmdZoomXIn();
+    graph.CmdZoomYIn();
+    EXPECT_LT(x.GetVisibleMax() - x.GetVisibleMin(), wx);
+    EXPECT_LT(y.GetVisibleMax() - y.GetVisibleMin(), wy);
+    EXPECT_LE(x.GetVisibleMin(), re);
+    EXPECT_GE(x.GetVisibleMax(), re);
+    EXPECT_LE(y.GetVisibleMin(), im);
+    EXPECT_GE(y.GetVisibleMax(), im);
+    EXPECT_TRUE(graph.CanZoomXOut());
+}
+
+}  // namespace
