@@ -350,6 +350,7 @@ public:
     bool CheckAlarmSetLimits(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     bool CheckStatusAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     bool HasAlarmLimits() const { return alarmLimits_ != nullptr && alarmLimits_->kind != 0; }
+    const ValueLimits* GetAlarmLimits() const { return alarmLimits_; }
     void SetFixedSpeed(bool on, double speed) {
         fixedSpeedFlag_ = on ? 1 : 0;
         fixedSpeed_ = speed;
