@@ -115,7 +115,19 @@ TEST_F(WidebandTrendTest, HistoryStatisticsCursorAndZoom) {
     StoreReadings({1, 2, 3, 4});
     buffer->GetMeasRecord().graphProperties.statisticsTable = 1;
     EnterHistory(kOrigin + 3 * kSecond);
-    Show();
+    const Json::Value params = [] {
+        Json::Value p;
+        Json::Reader().parse(R"({"limits": {"alarms": [{"id": 1}, {"id": 2}], "3": {"type": "user", "lim_vals": [2.5], "alarm_ids": [1, 2]}}})", p);
+        return p;
+    }();
+    k2210::ProjectAlarmList registry;
+    registry.FromJson(params["limits"]["alarms"]);
+    graph = std::make_unique<CGraphStaticWideband>();
+    graph->SetLimitsSource(&params, &registry);
+    graph->AttachBuffer(&host, buffer.get());
+    graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    ASSERT_EQ(graph->Checker()->LimitList().size(), 1u);
     ASSERT_TRUE(graph->HistoryAtCreate());
     ASSERT_TRUE(graph->TrendShown());
     ASSERT_TRUE(graph->TrendDrawn());
