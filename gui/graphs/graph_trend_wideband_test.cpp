@@ -12,7 +12,9 @@
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"
 #include "gui/graphs/graph_test_util.h"
+#include "core/refs/reference.h"
 #include "host/time.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "platform/format/number_format.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -255,6 +257,65 @@ TEST_F(WidebandTrendTest, LiveTrendFollowsTheLiveWindowAndUserScale) {
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMin(), 0.0);
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMax(), 10.0);
     EXPECT_NE(graph->GetTrendWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The overall value of a 1 mm/s RMS sine as the measuring engine filled it,
+// with an alarm limit of 0.8 mm/s and a reference of 0.5 mm/s: the live store
+// holds the engine's readings and the value display reads the deviations.
+class WidebandEngineTest : public engine_testing::EngineFixture {};
+
+TEST_F(WidebandEngineTest, OverallOfTheEngineWithLimitAndReference) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"graphs"));
+    k2210::DataBuffer* overall = Buffer(k2210::make_overall_definition(0), 1);
+    std::int32_t status = -1;
+    ASSERT_TRUE(e->AddMeas(overall, &status, errors));
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    ASSERT_TRUE(WaitEnd(*e, 60.0));
+    ASSERT_TRUE(engine_testing::has_value(*overall));
+
+    graph_testing::ThemedCanvas canvas;
+    {
+        std::lock_guard g(overall->GetLock());
+        ASSERT_NE(overall->GetLiveTrend(), nullptr);
+        ASSERT_GE(overall->GetLiveTrend()->GetLength(), 1u);
+        EXPECT_NEAR(overall->GetLiveTrend()->GetRowValue(0, overall->GetLiveTrend()->GetLength() - 1), 1.0, 0.05);
+        static const k2210::ValueLimits limit{1, 0.8, 0.0};
+        ASSERT_TRUE(overall->SetAlarmLimits(&limit));
+        std::vector<std::uint8_t> bytes;
+        k2210::StreamMem mem;
+        mem.AttachVector(&bytes);
+        ASSERT_TRUE(k2210::write_reference_value(mem, 0.5, host::u64_to_filetime(kOrigin), 0.0, &overall->GetOwnDefinition()));
+        mem.Rewind();
+        ASSERT_TRUE(overall->ReadReference(mem, true));
+    }
+    CGraphStaticWideband graph;
+    graph.AttachBuffer(&canvas.main, overall);
+    graph.SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph.Refresh();
+    EXPECT_FALSE(graph.TrendShown());
+    EXPECT_TRUE(graph.StatusText().IsEmpty()) << graph.StatusText().GetString();
+    EXPECT_DOUBLE_EQ(graph.LimitValue(), 0.8);
+    EXPECT_DOUBLE_EQ(graph.ReferenceDisplay(), 0.5);
+    // 1 mm/s is 25 % above the limit and 100 % above the reference.
+    EXPECT_EQ(W(graph.DeviationText()), L" [L+25%, R+100%]");
+    EXPECT_EQ(graph.ValueTable().IsEmpty(), false);
+
+    // Shown as a trend: the engine's readings against the live window.
+    overall->GetMeasRecord().graphProperties.display = 1;
+    graph.SetTrendCapable(true);
+    k2210::live_trend_window().Reset(0);
+    graph.Refresh();
+    EXPECT_TRUE(graph.TrendDrawn());
+    EXPECT_NEAR(graph.NearestCursorValue(), 1.0, 0.05);
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
 }
 
 }  // namespace
