@@ -9,6 +9,7 @@
 #include "core/defs/data_type.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/ui_theme.h"
+#include "host/time.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 
@@ -124,6 +125,12 @@ void CGraphStaticWideband::UpdateAfterData() {
     valueTable_.Clear();
     referenceDisplay_ = limitValue_ = DBL_MAX;
     referenceValue_ = DBL_MAX;
+    // Outside the route module the limit and reference rows come with a reference only.
+    if (!routeModule && reference_ == nullptr) {
+        trendFeedback_.SetAxes(&window_.xAxis);
+        ordinateFeedback_.SetAxes(&window_.yAxis);
+        return;
+    }
     if (const k2210::ValueLimits* limits = buffer_->GetAlarmLimits(); limits != nullptr && limits->kind != 0) {
         limitValue_ = Shown(window_.yAxis, limits->first);
         AddValueRow(L"L", format_graph_value(limitValue_, false), unitText_, buffer_->GetHeader().GetStatus());
@@ -183,8 +190,12 @@ bool CGraphStaticWideband::DrawTrendView() {
     k2210::ValueHistory* store = DrawnStore();
     if (!PrepareTrendRange(store)) return false;
     if (buffer_->GetHistoryTrend() != nullptr) {
+        readingTimes_.resize(store->GetLength());
+        for (std::uint32_t i = 0; i < store->GetLength(); ++i)
+            readingTimes_[i] = static_cast<std::int64_t>(host::filetime_to_u64(store->GetTime(i)));
         auto view = std::make_unique<ViewTrends>();
         view->AddWindow(&window_);
+        view->Attach(this, &readingTimes_);
         view_ = std::move(view);
     }
     trendDrawn_ = true;

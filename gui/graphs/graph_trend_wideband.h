@@ -7,7 +7,9 @@
 // table and the read-out at the history time cursor.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <json/json.h>
 
@@ -50,6 +52,10 @@ public:
     void SetLimitsSource(const Json::Value* projectParameters, const k2210::ProjectAlarmList* registry,
                          const k2210::IsoClass* machineClass = nullptr);
 
+    // Set by the host while the route module runs: the limit shows even
+    // without a reference.
+    bool routeModule = false;
+
     // --- state the tests read
     SignalWindowProporcional& Window() { return window_; }
     const LegendBox& StatsTable() const { return statsTable_; }
@@ -83,6 +89,7 @@ private:
     CString valueText_;
     double exactCursorValue_ = DBL_MAX;
     double nearestCursorValue_ = DBL_MAX;
+    std::vector<std::int64_t> readingTimes_;  // what the trend view picks from
     const Json::Value* projectParameters_ = nullptr;
     const k2210::ProjectAlarmList* alarmRegistry_ = nullptr;
     const k2210::IsoClass* machineClass_ = nullptr;

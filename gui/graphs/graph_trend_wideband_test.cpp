@@ -164,6 +164,11 @@ TEST_F(WidebandTrendTest, HistoryStatisticsCursorAndZoom) {
     EXPECT_EQ(graph->NearestCursorValue(), 3.0);
     EXPECT_TRUE(HasText(L"Y=-"));
 
+    // A click on a reading picks its time for the host.
+    const int px = graph->Window().XPixel(2.0), py = graph->Window().YPixel(3.0);
+    EXPECT_TRUE(graph->PickCursorAt(px, py));
+    EXPECT_EQ(history_time().picked, kOrigin + 2 * kSecond);
+
     // Zoom in from 3 s: 1.5 s, then the minimum of 1 s, then refused.
     EXPECT_FALSE(graph->CanZoomXOut());
     EXPECT_FALSE(graph->CanScrollLeft());
@@ -209,6 +214,12 @@ TEST_F(WidebandTrendTest, ValueDisplayDeviationAndZone) {
     graph->SetLimitsSource(&params, &registry);
     graph->AttachBuffer(&host, buffer.get());
     graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    // Outside the route module and without a reference: no limit, no deviation.
+    EXPECT_EQ(graph->LimitValue(), DBL_MAX);
+    EXPECT_TRUE(graph->DeviationText().IsEmpty());
+    EXPECT_TRUE(graph->ValueTable().IsEmpty());
+    graph->routeModule = true;
     graph->Refresh();
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->LimitValue(), 100.0);
