@@ -146,10 +146,11 @@ LiveTrendWindow& live_trend_window() {
 }
 
 namespace {
-// A live trend of ten hours at one reading a second; when full the oldest
-// tenth goes.
-constexpr std::uint32_t kLiveTrendCapacity = 36000;
-constexpr std::uint32_t kLiveTrendKeep = 32400;
+// Two hours at one reading a second (about 250 kB a buffer, every scalar
+// buffer of a route has one); when full the oldest tenth goes. The live
+// window drops what it has passed long before.
+constexpr std::uint32_t kLiveTrendCapacity = 7200;
+constexpr std::uint32_t kLiveTrendKeep = 6480;
 }  // namespace
 
 std::uint32_t DataBuffer::GetTrendRows() const { return std::min<std::uint32_t>(GetScalarCount(), 3); }
