@@ -268,6 +268,23 @@ TEST_F(WidebandTrendTest, LiveTrendFollowsTheLiveWindowAndUserScale) {
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMin(), 0.0);
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMax(), 10.0);
     EXPECT_NE(graph->GetTrendWindow(), nullptr);
+
+    // The y axis zooms about the newest value and shifts inside its full range.
+    buffer->GetMeasRecord().graphProperties.scaleMode = 0;
+    graph->Refresh();
+    const GraphAxis& y = graph->Window().yAxis;
+    const double span = y.GetVisibleMax() - y.GetVisibleMin();
+    EXPECT_FALSE(graph->CanZoomYOut());
+    ASSERT_TRUE(graph->CanZoomYIn());
+    graph->CmdZoomYIn();
+    EXPECT_LT(y.GetVisibleMax() - y.GetVisibleMin(), span);
+    EXPECT_LE(y.GetVisibleMin(), 3.0);
+    EXPECT_GE(y.GetVisibleMax(), 3.0);
+    EXPECT_TRUE(graph->CanZoomYOut());
+    ASSERT_TRUE(graph->CanShiftYUp());
+    const double top = y.GetVisibleMax();
+    graph->CmdShiftYUp(0);
+    EXPECT_GT(y.GetVisibleMax(), top);
 }
 
 }  // namespace
