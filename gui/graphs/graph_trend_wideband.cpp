@@ -7,11 +7,13 @@
 
 #include "core/buffers/single_buffers.h"
 #include "core/defs/data_type.h"
+#include "core/units/amplitude.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/ui_theme.h"
 #include "host/time.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -111,9 +113,15 @@ void CGraphStaticWideband::UpdateAfterData() {
     const k2210::GraphProperties& p = buffer_->GetMeasRecord().graphProperties;
     window_.yAxis.SetMode(p.scaleMode == 2 ? 2 : 1);
     if (levelAxis_) {
-        // A peak value kind shows no unit beside its axis.
-        if (!soundLevel_ && buffer_->GetDefinition().IsPeakValueKind()) unitText_.Empty();
-        window_.yAxis.SetUnitFactor(1.0);
+        double factor = 1.0;
+        if (soundLevel_) {
+            // Sound levels are measured as RMS; the display detection scales them.
+            const std::int32_t code = k2210::pick_code_default3(p, instrument_globals().DetectType());
+            factor = k2210::detection_factor(k2210::DetectRms, code);
+        } else if (buffer_->GetDefinition().IsPeakValueKind()) {
+            unitText_.Empty();  // a peak value kind shows no unit beside its axis
+        }
+        window_.yAxis.SetUnitFactor(factor);
         window_.yAxis.SetDynamicRange(p.rangeDb);
         window_.yAxis.SetScaleKind(p.axisY);
         if (const k2210::Unit* u = buffer_->GetDefinition().GetUnit()) window_.yAxis.SetReference(u->GetScale());

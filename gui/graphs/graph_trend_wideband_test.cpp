@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
@@ -344,6 +345,34 @@ TEST_F(WidebandEngineTest, OverallOfTheEngineWithLimitAndReference) {
     EXPECT_TRUE(graph.TrendDrawn());
     EXPECT_NEAR(graph.NearestCursorValue(), 1.0, 0.05);
     k2210::live_trend_window() = k2210::LiveTrendWindow{};
+}
+
+}  // namespace
+
+namespace {
+
+// A sound level reference holds decibels: it is shown in the linear unit,
+// 10^(dB / 20) times the unit's scale.
+TEST_F(WidebandTrendTest, SoundLevelReferenceFromDecibels) {
+    node.payload.measurement.definition = k2210::make_definition(20);
+    buffer = k2210::create_cell_buffer(&node, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    const k2210::Unit* unit = buffer->GetOwnDefinition().GetUnit();
+    ASSERT_NE(unit, nullptr);
+    std::vector<std::uint8_t> bytes;
+    k2210::StreamMem mem;
+    mem.AttachVector(&bytes);
+    ASSERT_TRUE(k2210::write_reference_value(mem, 94.0, host::u64_to_filetime(kOrigin), 0.0, &buffer->GetOwnDefinition()));
+    mem.Rewind();
+    ASSERT_TRUE(buffer->ReadReference(mem, true));
+    if (k2210::DataBufferScalars* s = dynamic_cast<k2210::DataBufferScalars*>(buffer.get())) s->SetValue(0, 1.0);
+    buffer->BeginRecord(reading_at(3, kOrigin), true, false);
+    Show();
+    EXPECT_TRUE(graph->HasProperties());
+    const double linear = std::pow(10.0, 94.0 / 20.0) * unit->GetScale();
+    EXPECT_NEAR(graph->Window().yAxis.DisplayChain().Apply(linear), graph->ReferenceDisplay(),
+                1e-9 * std::max(1.0, std::abs(graph->ReferenceDisplay())));
+    EXPECT_NE(graph->ReferenceDisplay(), DBL_MAX);
 }
 
 }  // namespace
