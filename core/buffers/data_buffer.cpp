@@ -136,7 +136,60 @@ void DataBuffer::Clear() {
     currentValues_ = CurrentValues{};
     marker_ = Marker{};
     if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
+    liveTrend_.reset();  // a new run starts its trend afresh
     Reset();
+}
+
+LiveTrendWindow& live_trend_window() {
+    static LiveTrendWindow window;
+    return window;
+}
+
+namespace {
+// Two hours at one reading a second (about 250 kB a buffer, every scalar
+// buffer of a route has one); when full the oldest tenth goes. The live
+// window drops what it has passed long before.
+constexpr std::uint32_t kLiveTrendCapacity = 7200;
+constexpr std::uint32_t kLiveTrendKeep = 6480;
+}  // namespace
+
+std::uint32_t DataBuffer::GetTrendRows() const { return std::min<std::uint32_t>(GetScalarCount(), 3); }
+
+void DataBuffer::FeedLiveTrend() {
+    const std::uint32_t rows = GetTrendRows();
+    if (rows == 0) return;
+    RecordSummary entry;
+    InitSummary(entry);
+    const FILETIME time = curHeader_->GetTimeFt();
+    if (!liveTrend_) {
+        // The run's start is the origin; a reading without a run (a free
+        // buffer) starts its own.
+        TimeLatch& start = run_start_time();
+        liveTrend_ = std::make_unique<ValueHistory>();
+        liveTrend_->Init(kLiveTrendKeep, kLiveTrendCapacity, rows, start.IsSet() ? start.Get() : time);
+    }
+    liveTrend_->Add(time, curHeader_->GetSpeed());
+    for (std::uint32_t i = 0; i < rows; ++i) liveTrend_->SetRow(i, entry.values[i]);
+}
+
+bool DataBuffer::BuildHistoryTrend(const FILETIME& origin) {
+    historyTrend_.reset();
+    const std::uint32_t rows = GetTrendRows();
+    if (rows == 0) return false;
+    const auto n = static_cast<std::uint32_t>(records_.records.size());
+    historyTrend_ = std::make_unique<ValueHistory>();
+    historyTrend_->Init(n, n + 1, rows, origin);
+    for (const RecordInfo& r : records_.records) {
+        RecordSummary entry;
+        InitSummaryFromRecord(entry, r);
+        historyTrend_->Add(r.header);
+        for (std::uint32_t i = 0; i < rows; ++i) historyTrend_->SetRow(i, entry.values[i]);
+    }
+    return true;
+}
+
+void DataBuffer::LiveTrendWindowOf(LiveTrendWindow& w) {
+    if (liveTrend_) liveTrend_->DisplayWindow(w.duration, w.from, w.to, w.fromSeconds, w.toSeconds);
 }
 
 DataBuffer::Marker DataBuffer::GetMarker() const {
@@ -576,6 +629,7 @@ bool DataBuffer::BeginRecord(const RecordHeader& source, bool save, bool countAv
     hasValue_ = 1;
     changed_ = 1;
     saveRequested_ = save ? 1 : 0;
+    if (save) FeedLiveTrend();  // finished readings only, not the averages on the way
     if (statistics_ && save) {
         if (statisticsMode_ != 0 && header_.GetStatus() != 0) statistics_->Clear();
         else UpdateStatistics();

@@ -26,6 +26,7 @@
 #include "core/buffers/view_buffer.h"
 #include "core/datafile/record_header.h"
 #include "core/datafile/record_info.h"
+#include "core/defs/value_history.h"
 #include "core/io/stream.h"
 #include "core/records/cell_record.h"
 #include "core/refs/reference.h"
@@ -84,6 +85,23 @@ struct RecordSummary {
     }
     bool IsComplete() const { return (complete & 3) == 3; }
 };
+
+// The sliding window of the live trends, one for the whole program: every
+// live trend scrolls with it. `duration` in 100-ns units (0: the window
+// spans the readings); the host zeroes the rest when it takes the settings.
+struct LiveTrendWindow {
+    FILETIME from{};
+    FILETIME to{};
+    double fromSeconds = 0.0;
+    double toSeconds = 0.0;
+    std::int64_t duration = 0;
+    // Back to the first use, with the duration of `minutes` of trend.
+    void Reset(std::int64_t minutes) {
+        *this = LiveTrendWindow{};
+        duration = minutes > 0 ? minutes * 600000000LL : 0;
+    }
+};
+LiveTrendWindow& live_trend_window();
 
 // What a buffer reports to the project it belongs to; set from the project
 // layer, absent for free buffers.
@@ -258,6 +276,21 @@ public:
     std::map<int, ItemList> GetLabelledMarks() const;
     void SetLabelledMarks(std::map<int, ItemList> marks);
 
+    // --- trends (under the lock). The live store takes every reading of
+    // the running measurement; the history store holds the project's records
+    // from a time origin. Both have one row per value of a reading (up to
+    // three) and are null for kinds without scalar values.
+    ValueHistory* GetLiveTrend() { return liveTrend_.get(); }
+    ValueHistory* GetHistoryTrend() { return historyTrend_.get(); }
+    // Replaces the history store by one built from the records; false (and
+    // no store) when the kind has no scalar values.
+    bool BuildHistoryTrend(const FILETIME& origin);
+    void FreeHistoryTrend() { historyTrend_.reset(); }
+    // The live window moved on to the newest reading; readings older than
+    // its start leave the live store. Nothing without a live store.
+    void LiveTrendWindowOf(LiveTrendWindow& window);
+    std::uint32_t GetTrendRows() const;
+
     // --- header, definition, node
     RecordHeader& GetHeader() { return *curHeader_; }
     const RecordHeader& GetHeader() const { return *curHeader_; }
@@ -317,6 +350,7 @@ public:
     bool CheckAlarmSetLimits(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     bool CheckStatusAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status);
     bool HasAlarmLimits() const { return alarmLimits_ != nullptr && alarmLimits_->kind != 0; }
+    const ValueLimits* GetAlarmLimits() const { return alarmLimits_; }
     void SetFixedSpeed(bool on, double speed) {
         fixedSpeedFlag_ = on ? 1 : 0;
         fixedSpeed_ = speed;
@@ -504,6 +538,9 @@ private:
     RecordSummary lastReading_;
     RecordSummary previousReading_;
     bool hasPreviousReading_ = false;
+    std::unique_ptr<ValueHistory> liveTrend_;
+    std::unique_ptr<ValueHistory> historyTrend_;
+    void FeedLiveTrend();
 };
 
 // Whether two sensors are an acceleration sensor and a force sensor.

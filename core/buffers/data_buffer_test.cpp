@@ -1018,3 +1018,100 @@ TEST(BuffersStoredRecords, OlderFormatsAndShortRecords) {
         b->AttachStream(nullptr);
     }
 }
+
+namespace {
+constexpr std::uint64_t kTrendOrigin = 133000000000000000ULL;  // a time in 2022
+constexpr std::uint64_t kSecond = 10000000ULL;
+
+RecordHeader reading_at(std::uint32_t id, int seconds) {
+    return reading(id, kTrendOrigin + static_cast<std::uint64_t>(seconds) * kSecond, 1);
+}
+}  // namespace
+
+// A live trend of 5 minutes fed one reading a second for 6 minutes: the
+// window starts at the run's start, jumps a third of its length whenever the
+// newest reading passes its end, and the readings before its start go.
+TEST(BuffersTrendStores, LiveWindowSlidesAndDropsOlderReadings) {
+    CellRecord node = cell(8, make_definition(DataTypeStat));
+    auto buffer = create_cell_buffer(&node, nullptr);
+    auto* s = dynamic_cast<DataBufferStatic*>(buffer.get());
+    ASSERT_NE(s, nullptr);
+    run_start_time().Clear();
+    run_start_time().SetOnce(host::u64_to_filetime(kTrendOrigin));
+    LiveTrendWindow w;
+    w.Reset(5);
+    EXPECT_EQ(w.duration, 5 * 60 * 10000000LL);
+    std::vector<std::pair<double, double>> windows;
+    for (int t = 0; t <= 360; ++t) {
+        s->SetValue(0, t * 0.5);
+        buffer->BeginRecord(reading_at(8, t), true, false);
+        buffer->LiveTrendWindowOf(w);
+        if (windows.empty() || windows.back() != std::make_pair(w.fromSeconds, w.toSeconds))
+            windows.emplace_back(w.fromSeconds, w.toSeconds);
+    }
+    const std::vector<std::pair<double, double>> expected = {{0, 300}, {100, 400}};
+    EXPECT_EQ(windows, expected);
+    EXPECT_EQ(host::filetime_to_u64(w.from), kTrendOrigin + 100 * kSecond);
+    ValueHistory* live = buffer->GetLiveTrend();
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(live->GetLength(), 261u);  // readings 100 to 360
+    EXPECT_DOUBLE_EQ(live->GetSeconds(0), 100.0);
+    EXPECT_DOUBLE_EQ(live->GetRowValue(0, 0), 50.0);
+    EXPECT_DOUBLE_EQ(live->GetRowValue(0, 260), 180.0);
+
+    // A reading that is not finished does not enter; a new run starts afresh.
+    buffer->BeginRecord(reading_at(8, 361), false, false);
+    EXPECT_EQ(live->GetLength(), 261u);
+    buffer->Clear();
+    EXPECT_EQ(buffer->GetLiveTrend(), nullptr);
+
+    // Length 0: the window spans the readings, one reading gives 1 ms.
+    buffer->BeginRecord(reading_at(8, 7), true, false);
+    LiveTrendWindow all;
+    all.Reset(0);
+    buffer->LiveTrendWindowOf(all);
+    EXPECT_EQ(host::filetime_to_u64(all.to) - host::filetime_to_u64(all.from), 10000u);
+    EXPECT_DOUBLE_EQ(all.fromSeconds, 7.0);
+    EXPECT_NEAR(all.toSeconds, 7.001, 1e-9);
+    run_start_time().Clear();
+
+    // Kinds without scalar values hold no store.
+    CellRecord spec = cell(9, make_definition(4));
+    auto spectrum = create_cell_buffer(&spec, nullptr);
+    spectrum->BeginRecord(reading_at(9, 1), true, false);
+    EXPECT_EQ(spectrum->GetLiveTrend(), nullptr);
+    EXPECT_FALSE(spectrum->BuildHistoryTrend(host::u64_to_filetime(kTrendOrigin)));
+    EXPECT_EQ(spectrum->GetHistoryTrend(), nullptr);
+    LiveTrendWindow untouched;
+    untouched.Reset(5);
+    spectrum->LiveTrendWindowOf(untouched);
+    EXPECT_EQ(untouched.toSeconds, 0.0);
+}
+
+// The history store holds the stored records in seconds from the origin.
+TEST_F(BuffersDataFile, HistoryTrendFromTheRecords) {
+    const std::wstring data = Data();
+    CellRecord node = cell(10, make_definition(DataTypeStat));
+    {
+        auto b = create_cell_buffer(&node, nullptr);
+        ASSERT_TRUE(b->OpenDataFileForAppend(data));
+        for (int i = 0; i < 4; ++i) {
+            dynamic_cast<DataBufferStatic*>(b.get())->SetValue(0, 1.0 + i);
+            ASSERT_TRUE(b->BeginRecord(reading_at(10, 10 + i), true, true));
+        }
+    }
+    auto r = create_cell_buffer(&node, nullptr);
+    ASSERT_TRUE(r->OpenDataFile(data, P()));
+    ASSERT_TRUE(r->BuildHistoryTrend(host::u64_to_filetime(kTrendOrigin)));
+    ValueHistory* h = r->GetHistoryTrend();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->GetLength(), 4u);
+    EXPECT_EQ(h->GetRows(), 1u);
+    EXPECT_DOUBLE_EQ(h->GetSeconds(0), 10.0);
+    EXPECT_DOUBLE_EQ(h->GetSeconds(3), 13.0);
+    EXPECT_DOUBLE_EQ(h->GetRowValue(0, 3), 4.0);
+    EXPECT_EQ(h->RowRange(0), std::make_pair(1.0, 4.0));
+    EXPECT_EQ(r->GetLiveTrend(), nullptr);  // stored records are no live readings
+    r->FreeHistoryTrend();
+    EXPECT_EQ(r->GetHistoryTrend(), nullptr);
+}

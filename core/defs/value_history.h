@@ -76,6 +76,14 @@ public:
     bool HasMarks() const { return !marks_.empty(); }
     std::uint8_t GetMark(std::uint32_t i) const { return marks_[i]; }
     double GetMinimum() const { return minimum_; }
+    // The arrays the painters draw from (GetLength() entries each); null
+    // when there is nothing (a row that does not exist, no marks).
+    const double* SecondsData() const { return seconds_.empty() ? nullptr : seconds_.data(); }
+    const double* SpeedData() const { return values_.empty() ? nullptr : values_.data(); }
+    const double* RowData(std::uint32_t row) const { return row < rows_ ? rowData_[row].data() : nullptr; }
+    const std::uint8_t* MarkData() const { return marks_.empty() ? nullptr : marks_.data(); }
+    const std::wstring& GetText() const { return text_; }
+    void SetText(std::wstring text) { text_ = std::move(text); }
     double GetMaximum() const { return maximum_; }
 
 private:

@@ -1,0 +1,96 @@
+// CGraphStaticWideband: the graph of the measurements whose reading is one
+// value (overall, speed, g-demodulation overall, DC, Smax, sound levels, IR
+// temperature, VFD bearing). As a value display it shows the current value
+// in large digits with its unit, its alarm zone, its deviation from the alarm
+// limit and the reference; as a trend the readings over time with the limit
+// lines and zones of the project's limits, the reference line, a statistics
+// table and the read-out at the history time cursor.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <json/json.h>
+
+#include "gui/graphs/alarm_definition.h"
+#include "gui/graphs/graph_trend.h"
+#include "gui/graphs/legend_box.h"
+#include "gui/graphs/limits_checker.h"
+
+// " [L+12%, R-3%]": the deviations of `value` from the limit and the
+// reference in percent, each left out when it is no value; empty when both are.
+CString format_deviation_text(double value, double reference, double limit);
+
+class CGraphStaticWideband : public CGraphStatic {
+public:
+    CGraphStaticWideband();
+    ~CGraphStaticWideband() override;
+
+    bool HasProperties() const override;
+    bool CanZoomYIn() override;
+    bool CanZoomYOut() override;
+    bool CanShiftYUp() override;
+    bool CanShiftYDown() override;
+    bool IsHistoryTrend() const { return trendDrawn_ && historyAtCreate_; }
+    void ZoomYIn() override;
+    void ZoomYOut() override;
+    void ShiftYUp(int level) override;
+    void ShiftYDown(int level) override;
+    void LayoutWindows(int left, int right, int top, int bottom, int titleHeight) override;
+    void UpdateKindState() override;
+    void UpdateTextsFromData() override;
+    void UpdateAfterData() override;
+    void DrawCurves() override;
+    SignalWindowDynamic* GetTrendWindow() override { return trendXRangeSet_ ? &window_ : nullptr; }
+    SignalWindowDynamic* GetSignalWindow() override { return &window_; }
+    virtual void UpdateValueText();
+
+    // Where the limits come from: the project's parameters (their "limits"
+    // member), its alarm registry and the machine class; unset: no zones.
+    // The caller keeps them alive while the graph lives.
+    void SetLimitsSource(const Json::Value* projectParameters, const k2210::ProjectAlarmList* registry,
+                         const k2210::IsoClass* machineClass = nullptr);
+
+    // Set by the host while the route module runs: the limit shows even
+    // without a reference.
+    bool routeModule = false;
+
+    // --- state the tests read
+    SignalWindowProporcional& Window() { return window_; }
+    const LegendBox& StatsTable() const { return statsTable_; }
+    const CString& DeviationText() const { return deviationText_; }
+    const CString& ValueText() const { return valueText_; }
+    double ExactCursorValue() const { return exactCursorValue_; }
+    double NearestCursorValue() const { return nearestCursorValue_; }
+    double LimitValue() const { return limitValue_; }
+    double ReferenceDisplay() const { return referenceDisplay_; }
+    const LimitsChecker* Checker() const { return limitsChecker_.get(); }
+    const AlarmLevelRecord& Zone() const { return zone_; }
+
+private:
+    bool DrawTrendView();
+    void DrawValueDisplay();
+    void BuildStatsTable(const k2210::ValueHistory& store);
+
+    SignalWindowProporcional window_;
+    AxeFeedbackOrdinate ordinateFeedback_;
+    bool levelAxis_ = false;
+    bool soundLevel_ = false;
+    const k2210::ReferenceValue* reference_ = nullptr;
+    double referenceValue_ = DBL_MAX;
+    double limitValue_ = DBL_MAX;
+    double referenceDisplay_ = DBL_MAX;
+    std::unique_ptr<LimitsChecker> limitsChecker_;
+    AlarmLevelRecord zone_;
+    AlarmDefinitionMap alarmDefinitions_;
+    LegendBox statsTable_;
+    CString deviationText_;
+    CString valueText_;
+    double exactCursorValue_ = DBL_MAX;
+    double nearestCursorValue_ = DBL_MAX;
+    std::vector<std::int64_t> readingTimes_;  // what the trend view picks from
+    const Json::Value* projectParameters_ = nullptr;
+    const k2210::ProjectAlarmList* alarmRegistry_ = nullptr;
+    const k2210::IsoClass* machineClass_ = nullptr;
+};
