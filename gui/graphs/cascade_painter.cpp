@@ -1,0 +1,336 @@
+// Cascades of stored spectra: the 3-D silhouettes with their XOR slice at the
+// cursor, and the flat colour rows with their colour bar. Both reduce a line
+// to one point or one cell per pixel column, so the cost follows the plot size
+// and not the line length.
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/colour_scale.h"
+#include "gui/graphs/signal_window.h"
+
+namespace {
+
+// The pixel rows of a polygon under the winding rule: a pixel is inside when its centre is.
+// Stands in for a winding-fill polygon region selected as the clip.
+class PolygonSpans {
+public:
+    PolygonSpans(const POINT* pts, int n, int top, int bottom) : top_(top), rows_(std::max(0, bottom - top)) {
+        for (int i = 0; i < n; ++i) {
+            const POINT a = pts[i], b = pts[(i + 1) % n];
+            if (a.y == b.y) continue;
+            const int dir = b.y > a.y ? 1 : -1;
+            const POINT lo = dir > 0 ? a : b, hi = dir > 0 ? b : a;
+            // Rows whose centre lies in [lo.y, hi.y).
+            const int y0 = std::max(top, lo.y), y1 = std::min(bottom, hi.y);
+            for (int y = y0; y < y1; ++y) {
+                const double yc = y + 0.5;
+                if (yc < lo.y || yc >= hi.y) continue;
+                const double x = lo.x + (hi.x - lo.x) * (yc - lo.y) / (hi.y - lo.y);
+                rows_[y - top].push_back(Crossing{x, dir});
+            }
+        }
+    }
+    // Calls f(x0, x1) for every inside run [x0, x1) of pixel row y.
+    template <class F>
+    void ForRow(int y, F&& f) {
+        if (y < top_ || y - top_ >= static_cast<int>(rows_.size())) return;
+        auto& row = rows_[y - top_];
+        std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int winding = 0;
+        double start = 0.0;
+        for (const Crossing& c : row) {
+            const int before = winding;
+            winding += c.dir;
+            if (before == 0 && winding != 0) start = c.x;
+            if (before != 0 && winding == 0) {
+                const int x0 = static_cast<int>(std::ceil(start - 0.5)), x1 = static_cast<int>(std::ceil(c.x - 0.5));
+                if (x1 > x0) f(x0, x1);
+            }
+        }
+    }
+
+private:
+    struct Crossing {
+        double x;
+        int dir;
+    };
+    int top_;
+    std::vector<std::vector<Crossing>> rows_;
+};
+
+COLORREF mix(COLORREF a, COLORREF b, double t) {
+    auto ch = [t](int u, int v) { return static_cast<BYTE>(u + (v - u) * t); };
+    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+}
+
+// A vertical gradient fill of the band [y0, y1) from `topColour` to `bottomColour`, painted only
+// inside the polygon. Stands in for the DC's vertical gradient fill under a polygon clip.
+void gradient_fill_in_polygon(CDC& dc, PolygonSpans& spans, int left, int right, int y0, int y1, COLORREF topColour,
+                              COLORREF bottomColour) {
+    const int h = y1 - y0;
+    for (int y = y0; y < y1; ++y) {
+        const COLORREF c = h > 1 ? mix(topColour, bottomColour, static_cast<double>(y - y0) / (h - 1)) : topColour;
+        spans.ForRow(y, [&](int x0, int x1) {
+            x0 = std::max(x0, left);
+            x1 = std::min(x1, right);
+            if (x1 > x0) dc.FillSolidRect(x0, y, x1 - x0, 1, c);
+        });
+    }
+}
+
+bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+}  // namespace
+
+// --- 3-D
+
+void SignalWindow3D::PolygonReserve(std::size_t capacity) {
+    if (polygon_.size() < capacity) polygon_.assign(capacity, POINT{0, 0});
+    polygonCount_ = 0;
+}
+
+void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* values, int first, int last,
+                                     double depth) {
+    if (values == nullptr || last < first) return;
+    const int z = zAxis.ValueToPixel(depth);
+    const int zs = zAxis.GetPixelStart() + zAxis.GetPixelShift(), ze = zAxis.GetPixelEnd() + zAxis.GetPixelShift();
+    if (!in_range(z, zs, ze)) return;
+    const int sx = static_cast<int>(z * depthStepX), sy = static_cast<int>(z * depthStepY);
+    xAxis.SetPixelShift(sx);
+    yAxis.SetPixelShift(sy);
+
+    const int left = std::max(xAxis.GetPixelStart() + sx, static_cast<int>(plotRect.left));
+    const int right = std::min(static_cast<int>(plotRect.right), xAxis.GetPixelEnd() + sx) + 1;
+    const int top = std::max(yAxis.GetPixelEnd() + sy, static_cast<int>(plotRect.top));
+    const int bottom = std::min(static_cast<int>(plotRect.bottom) + 1, yAxis.GetPixelStart() + sy + 1);
+    if (right <= left || bottom <= top) return;
+
+    PolygonReserve(static_cast<std::size_t>(last - first) + 10);
+    auto add = [&](int x, int y) { PolygonAppend(POINT{x, std::clamp(y, top, bottom)}); };
+    add(left, bottom);
+    int column = XPixel(first);
+    double largest = -DBL_MAX;
+    for (int i = first; i <= last; ++i) {
+        const int x = XPixel(i);
+        if (x > column) {
+            add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
+            column = x;
+            largest = -DBL_MAX;
+        }
+        if (!is_missing_sample(values[i])) largest = std::max(largest, values[i]);
+    }
+    add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
+    add(right, bottom);
+
+    PolygonSpans spans(polygon_.data(), static_cast<int>(polygonCount_), top, bottom);
+    std::array<COLORREF, 7> c;
+    if (colour != 0)
+        c.fill(colour);
+    else
+        c = graph_colors().cascade;
+    // Six bands fixed to the face's box: high parts of a line show the top colours.
+    const double s = static_cast<double>((bottom - top) / 6);
+    int y = top;
+    for (int k = 0; k < 6; ++k) {
+        const int next = k < 5 ? static_cast<int>(y + s) : bottom;
+        gradient_fill_in_polygon(dc, spans, left, right, y, next, c[k], c[k + 1]);
+        y = next;
+    }
+}
+
+POINT SignalWindow3D::SlicePoint(int cursor, double value, int z) const {
+    const int sx = static_cast<int>(z * depthStepX), sy = static_cast<int>(z * depthStepY);
+    const int x = XPixel(cursor) - xAxis.GetPixelShift() + sx;
+    int y = YPixel(value) - yAxis.GetPixelShift() + sy;
+    const int faceTop = yAxis.GetPixelEnd() + sy, faceBottom = yAxis.GetPixelStart() + sy;
+    y = std::clamp(y, std::min(faceTop, faceBottom), std::max(faceTop, faceBottom));
+    return POINT{x, y};
+}
+
+void SignalWindow3D::DrawSlicePolygon(CDC& dc) {
+    if (polygonCount_ < 3) return;
+    GraphColors& gc = graph_colors();
+    CPen* oldPen = dc.SelectObject(&gc.cascadeCursorPenObj);
+    CBrush* oldBrush = dc.SelectObject(&gc.cascadeCursorBrush);
+    const int oldRop = dc.SetROP2(R2_XORPEN);
+    dc.Polygon(polygon_.data(), static_cast<int>(polygonCount_));
+    dc.SetROP2(oldRop);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+void SignalWindow3D::DrawSliceWithLive(CDC& dc, int cursor, double liveValue, double liveDepth, const double* values,
+                                       const double* depths, int count) {
+    const double xa = xAxis.GetVisibleMin(), xb = xAxis.GetVisibleMax();
+    if (cursor < std::min(xa, xb) || cursor > std::max(xa, xb)) return;
+    if (count < 0 || (count > 0 && (values == nullptr || depths == nullptr))) return;
+    PolygonReserve(static_cast<std::size_t>(count) + 3);
+    const int zs = zAxis.GetPixelStart(), ze = zAxis.GetPixelEnd();
+    const bool increasing = zAxis.GetVisibleMax() >= zAxis.GetVisibleMin();
+    const int nearZ = increasing ? zs : ze, farZ = increasing ? ze : zs;
+    PolygonAppend(SlicePoint(cursor, 0.0, nearZ));
+    auto stored = [&](int i) {
+        const int z = zAxis.ValueToPixel(depths[i]);
+        if (in_range(z, zs, ze)) PolygonAppend(SlicePoint(cursor, values[i], z));
+    };
+    int i = 0;
+    for (; i < count && depths[i] < liveDepth; ++i) stored(i);
+    const double za = zAxis.GetVisibleMin(), zb = zAxis.GetVisibleMax();
+    if (liveDepth >= std::min(za, zb) && liveDepth <= std::max(za, zb)) {
+        PolygonAppend(SlicePoint(cursor, liveValue, zAxis.ValueToPixel(liveDepth)));
+        if (i < count && depths[i] == liveDepth) ++i;
+    }
+    for (; i < count; ++i) stored(i);
+    PolygonAppend(SlicePoint(cursor, 0.0, farZ));
+    DrawSlicePolygon(dc);
+}
+
+void SignalWindow3D::DrawSlice(CDC& dc, int cursor, const double* values, const double* depths, int count) {
+    const double xa = xAxis.GetVisibleMin(), xb = xAxis.GetVisibleMax();
+    if (cursor < std::min(xa, xb) || cursor > std::max(xa, xb)) return;
+    if (count < 0 || (count > 0 && (values == nullptr || depths == nullptr))) return;
+    PolygonReserve(static_cast<std::size_t>(count) + 2);
+    const int zs = zAxis.GetPixelStart(), ze = zAxis.GetPixelEnd();
+    const bool increasing = zAxis.GetVisibleMax() >= zAxis.GetVisibleMin();
+    PolygonAppend(SlicePoint(cursor, 0.0, increasing ? zs : ze));
+    for (int i = 0; i < count; ++i) {
+        const int z = zAxis.ValueToPixel(depths[i]);
+        if (in_range(z, zs, ze)) PolygonAppend(SlicePoint(cursor, values[i], z));
+    }
+    PolygonAppend(SlicePoint(cursor, 0.0, increasing ? ze : zs));
+    DrawSlicePolygon(dc);
+}
+
+void SignalWindow3D::InstallCascadeMapper(const std::vector<CascadeLine>& lines, const double* live, double liveDepth,
+                                          int first, int last) {
+    InstallCascadeMapper(std::make_unique<Pt2Cursor2Cascade>(*this, lines, live, liveDepth, first, last));
+}
+
+void SignalWindow3D::DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth) {
+    if (x >= DBL_MAX || y >= DBL_MAX) return;
+    SetDepth(depth);
+    dc.SelectObject(pen);
+    dc.MoveTo(XPixel(0.0), YPixel(0.0));
+    dc.LineTo(XPixel(x), YPixel(y));
+}
+
+// --- flat
+
+int SignalWindowFlat::FlatColourIndex(double value, double reference, double rangeDb) {
+    if (!(value > 0.0) || is_missing_sample(value) || !(reference > 0.0) || !(rangeDb > 0.0)) return 0;
+    const double level = 20.0 * std::log10(value / reference);
+    if (!std::isfinite(level)) return 0;
+    const double index = 256.0 * (level + rangeDb) / rangeDb;
+    if (!std::isfinite(index) || index <= 0.0) return 0;
+    return index >= 255.0 ? 255 : static_cast<int>(index);
+}
+
+void SignalWindowFlat::DrawColourCell(CDC& dc, int x0, int x1, int y0, int y1, int index) {
+    index = std::clamp(index, 0, colour_scale::kSize - 1);
+    if (x0 == x1 && y0 == y1) {
+        dc.SetPixel(x0, y0, colour_scale::colour(index));
+    } else if (x0 == x1) {
+        dc.SelectObject(colour_scale::pen(index));
+        dc.MoveTo(x0, y0);
+        dc.LineTo(x0, y1 + 1);
+    } else if (y0 == y1) {
+        dc.SelectObject(colour_scale::pen(index));
+        dc.MoveTo(x0, y0);
+        dc.LineTo(x1 + 1, y0);
+    } else {
+        const CRect r(x0, y0, x1 + 1, y1 + 1);
+        dc.FillRect(&r, colour_scale::brush(index));
+    }
+}
+
+void SignalWindowFlat::InstallFlatMapper(const std::vector<CascadeLine>& lines, int first, int last) {
+    InstallCascadeMapper(std::make_unique<Pt2Cursor2Flat>(*this, lines, first, last));
+}
+
+void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& lines, const double* depths,
+                                       double reference, double rangeDb, int first, int last) {
+    create_colour_scale_tools();
+    CPen* oldPen = dc.GetCurrentPen();
+    CBrush* oldBrush = dc.GetCurrentBrush();
+
+    const int j0 = std::max(first, 1);  // sample 0 of a line is never drawn
+    const int n = static_cast<int>(lines.size());
+    if (n > 0 && depths != nullptr && last >= j0) {
+        const bool oneDepth = depths[0] == depths[n - 1];
+        const bool perColumn = plotRect.Width() < last - j0;
+        int lower = plotRect.bottom;
+        for (int k = 0; k < n; ++k) {
+            const int upper = oneDepth ? static_cast<int>(plotRect.top) : YPixel(depths[k]);
+            if (upper >= lower) continue;
+            const int rowTop = upper, rowBottom = lower;
+            lower = upper - 1;
+            if (rowBottom < plotRect.top || rowTop > plotRect.bottom || lines[k].values == nullptr) continue;
+            const double* v = lines[k].values;
+            int prevEnd = plotRect.left - 1;
+            if (perColumn) {
+                int column = XPixel(j0);
+                double largest = -DBL_MAX;
+                for (int i = j0; i <= last; ++i) {
+                    const int x = XPixel(i);
+                    if (x > column) {
+                        if (column > prevEnd) {
+                            DrawColourCell(dc, prevEnd + 1, column, rowTop, rowBottom,
+                                           FlatColourIndex(largest, reference, rangeDb));
+                            prevEnd = column;
+                        }
+                        column = x;
+                        largest = -DBL_MAX;
+                    }
+                    if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
+                }
+                if (column > prevEnd)
+                    DrawColourCell(dc, prevEnd + 1, column, rowTop, rowBottom,
+                                   FlatColourIndex(largest, reference, rangeDb));
+            } else {
+                for (int i = j0; i <= last; ++i) {
+                    const int x = XPixel(i);
+                    if (x <= prevEnd) continue;
+                    DrawColourCell(dc, prevEnd + 1, x, rowTop, rowBottom, FlatColourIndex(v[i], reference, rangeDb));
+                    prevEnd = x;
+                }
+            }
+        }
+    }
+
+    // The colour bar and its scale, outside the plot's clip; the caller's clip comes back after.
+    ClearClip(dc);
+    CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+    const int labelWidth = 5 + static_cast<int>(dc.GetTextExtent(CString(L"+8888.8")).cx);
+    const int barHeight = std::max(0, std::min(static_cast<int>(plotRect.Height()) - 10, theme::workHeight / 2));
+    const int barTop = plotRect.CenterPoint().y - barHeight / 2;
+    const int barLeft = captionRect.left + labelWidth;
+    flatBarRect = CRect(barLeft, barTop, barLeft + colourBarWidth, barTop + barHeight);
+    if (barHeight > 0 && colourBarWidth > 0) {
+        for (int j = 0; j < barHeight; ++j)
+            DrawColourCell(dc, flatBarRect.left, flatBarRect.right - 1, barTop + j, barTop + j,
+                           static_cast<int>(256.0 - 256.0 * j / barHeight));
+        colourAxis.SetPixelRange(flatBarRect.bottom - 1, flatBarRect.top);
+        colourAxis.SetRange(-rangeDb, 0.0);
+        colourAxis.SetLabelStyle(4);
+        colourAxis.UpdateTicks(dc);
+        GraphColors& gc = graph_colors();
+        dc.SelectObject(&gc.axesPen);
+        const COLORREF oldText = dc.SetTextColor(gc.textNotSelected);
+        const int oldBk = dc.SetBkMode(TRANSPARENT);
+        DrawYAxisTicks(dc, colourAxis, flatBarRect.left);
+        const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(flatBarRect.CenterPoint().x, flatBarRect.bottom + 2, CString(L"[dB]"));
+        dc.SetTextAlign(oldAlign);
+        dc.SetBkMode(oldBk);
+        dc.SetTextColor(oldText);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&flatBarRect);
+    }
+    dc.SelectObject(oldFont);
+    SelectClip(dc);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
