@@ -13,72 +13,47 @@
 
 namespace {
 
-// The pixel rows of a polygon under the winding rule: a pixel is inside when its centre is.
-// Stands in for a winding-fill polygon region selected as the clip.
-class PolygonSpans {
-public:
-    PolygonSpans(const POINT* pts, int n, int top, int bottom) : top_(top), rows_(std::max(0, bottom - top)) {
-        for (int i = 0; i < n; ++i) {
-            const POINT a = pts[i], b = pts[(i + 1) % n];
-            if (a.y == b.y) continue;
-            const int dir = b.y > a.y ? 1 : -1;
-            const POINT lo = dir > 0 ? a : b, hi = dir > 0 ? b : a;
-            // Rows whose centre lies in [lo.y, hi.y).
-            const int y0 = std::max(top, lo.y), y1 = std::min(bottom, hi.y);
-            for (int y = y0; y < y1; ++y) {
-                const double yc = y + 0.5;
-                if (yc < lo.y || yc >= hi.y) continue;
-                const double x = lo.x + (hi.x - lo.x) * (yc - lo.y) / (hi.y - lo.y);
-                rows_[y - top].push_back(Crossing{x, dir});
-            }
-        }
-    }
-    // Calls f(x0, x1) for every inside run [x0, x1) of pixel row y.
-    template <class F>
-    void ForRow(int y, F&& f) {
-        if (y < top_ || y - top_ >= static_cast<int>(rows_.size())) return;
-        auto& row = rows_[y - top_];
-        std::sort(row.begin(), row.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        int winding = 0;
-        double start = 0.0;
-        for (const Crossing& c : row) {
-            const int before = winding;
-            winding += c.dir;
-            if (before == 0 && winding != 0) start = c.x;
-            if (before != 0 && winding == 0) {
-                const int x0 = static_cast<int>(std::ceil(start - 0.5)), x1 = static_cast<int>(std::ceil(c.x - 0.5));
-                if (x1 > x0) f(x0, x1);
-            }
-        }
-    }
-
-private:
-    struct Crossing {
-        double x;
-        int dir;
-    };
-    int top_;
-    std::vector<std::vector<Crossing>> rows_;
-};
-
 COLORREF mix(COLORREF a, COLORREF b, double t) {
     auto ch = [t](int u, int v) { return static_cast<BYTE>(u + (v - u) * t); };
     return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
 }
 
-// A vertical gradient fill of the band [y0, y1) from `topColour` to `bottomColour`, painted only
-// inside the polygon. Stands in for the DC's vertical gradient fill under a polygon clip.
-void gradient_fill_in_polygon(CDC& dc, PolygonSpans& spans, int left, int right, int y0, int y1, COLORREF topColour,
-                              COLORREF bottomColour) {
-    const int h = y1 - y0;
-    for (int y = y0; y < y1; ++y) {
-        const COLORREF c = h > 1 ? mix(topColour, bottomColour, static_cast<double>(y - y0) / (h - 1)) : topColour;
-        spans.ForRow(y, [&](int x0, int x1) {
-            x0 = std::max(x0, left);
-            x1 = std::min(x1, right);
-            if (x1 > x0) dc.FillSolidRect(x0, y, x1 - x0, 1, c);
-        });
+// No colour of the cascade gradients: the pixels outside the polygon in the scratch picture.
+constexpr COLORREF kOutsideKey = RGB(1, 254, 3);
+
+// Six vertical gradient bands (band k from colours[k] at y[k] to colours[k + 1] at y[k + 1])
+// filled inside `box` and only inside the polygon. Stands in for the DC's vertical gradient fill
+// under a winding-fill polygon region as clip: the bands go into a scratch picture of the box,
+// the part of the box outside the polygon is painted in a key colour there, and the picture is
+// copied with that colour left out.
+void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box, const int* y,
+                              const COLORREF* colours) {
+    const int w = box.Width(), h = box.Height();
+    if (w <= 0 || h <= 0 || n < 3) return;
+    CDC scratch;
+    scratch.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, w, h);
+    CBitmap* oldBitmap = scratch.SelectObject(&bitmap);
+    for (int k = 0; k < 6; ++k) {
+        const int y0 = y[k], y1 = y[k + 1], bandHeight = y1 - y0;
+        for (int row = y0; row < y1; ++row) {
+            const double t = bandHeight > 1 ? static_cast<double>(row - y0) / (bandHeight - 1) : 0.0;
+            scratch.FillSolidRect(0, row - box.top, w, 1, mix(colours[k], colours[k + 1], t));
+        }
     }
+    // The box with the polygon as a hole: one outline through both, filled even-odd.
+    std::vector<POINT> outside{{-1, -1}, {w + 1, -1}, {w + 1, h + 1}, {-1, h + 1}, {-1, -1}};
+    for (int i = 0; i < n; ++i) outside.push_back(POINT{pts[i].x - box.left, pts[i].y - box.top});
+    outside.push_back(POINT{pts[0].x - box.left, pts[0].y - box.top});
+    CBrush key(kOutsideKey);
+    CBrush* oldBrush = scratch.SelectObject(&key);
+    scratch.SelectStockObject(NULL_PEN);  // the scratch DC goes with this call
+    scratch.SetPolyFillMode(ALTERNATE);
+    scratch.Polygon(outside.data(), static_cast<int>(outside.size()));
+    scratch.SelectObject(oldBrush);
+    dc.TransparentBlt(box.left, box.top, w, h, &scratch, 0, 0, w, h, kOutsideKey);
+    scratch.SelectObject(oldBitmap);
 }
 
 bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
@@ -125,7 +100,6 @@ void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* val
     add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
     add(right, bottom);
 
-    PolygonSpans spans(polygon_.data(), static_cast<int>(polygonCount_), top, bottom);
     std::array<COLORREF, 7> c;
     if (colour != 0)
         c.fill(colour);
@@ -133,12 +107,12 @@ void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* val
         c = graph_colors().cascade;
     // Six bands fixed to the face's box: high parts of a line show the top colours.
     const double s = static_cast<double>((bottom - top) / 6);
-    int y = top;
-    for (int k = 0; k < 6; ++k) {
-        const int next = k < 5 ? static_cast<int>(y + s) : bottom;
-        gradient_fill_in_polygon(dc, spans, left, right, y, next, c[k], c[k + 1]);
-        y = next;
-    }
+    int y[7];
+    y[0] = top;
+    for (int k = 0; k < 5; ++k) y[k + 1] = static_cast<int>(y[k] + s);
+    y[6] = bottom;
+    gradient_fill_in_polygon(dc, polygon_.data(), static_cast<int>(polygonCount_), CRect(left, top, right, bottom), y,
+                             c.data());
 }
 
 POINT SignalWindow3D::SlicePoint(int cursor, double value, int z) const {
