@@ -244,6 +244,18 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
             if (rowBottom < plotRect.top || rowTop > plotRect.bottom || lines[k].values == nullptr) continue;
             const double* v = lines[k].values;
             int prevEnd = plotRect.left - 1;
+            // Neighbouring cells of one colour go out as one cell: the same pixels, fewer calls.
+            int runStart = 0, runEnd = -1, runIndex = -1;
+            auto cell = [&](int x0, int x1, int index) {
+                if (index == runIndex && x0 == runEnd + 1) {
+                    runEnd = x1;
+                    return;
+                }
+                if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
+                runStart = x0;
+                runEnd = x1;
+                runIndex = index;
+            };
             if (perColumn) {
                 int column = XPixel(j0);
                 double largest = -DBL_MAX;
@@ -251,8 +263,7 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
                     const int x = XPixel(i);
                     if (x > column) {
                         if (column > prevEnd) {
-                            DrawColourCell(dc, prevEnd + 1, column, rowTop, rowBottom,
-                                           FlatColourIndex(largest, reference, rangeDb));
+                            cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
                             prevEnd = column;
                         }
                         column = x;
@@ -260,17 +271,16 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
                     }
                     if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
                 }
-                if (column > prevEnd)
-                    DrawColourCell(dc, prevEnd + 1, column, rowTop, rowBottom,
-                                   FlatColourIndex(largest, reference, rangeDb));
+                if (column > prevEnd) cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
             } else {
                 for (int i = j0; i <= last; ++i) {
                     const int x = XPixel(i);
                     if (x <= prevEnd) continue;
-                    DrawColourCell(dc, prevEnd + 1, x, rowTop, rowBottom, FlatColourIndex(v[i], reference, rangeDb));
+                    cell(prevEnd + 1, x, FlatColourIndex(v[i], reference, rangeDb));
                     prevEnd = x;
                 }
             }
+            if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
         }
     }
 
