@@ -203,6 +203,7 @@ int SignalWindowFlat::FlatColourIndex(double value, double reference, double ran
 }
 
 void SignalWindowFlat::DrawColourCell(CDC& dc, int x0, int x1, int y0, int y1, int index) {
+    create_colour_scale_tools();  // made once; later calls return at once
     index = std::clamp(index, 0, colour_scale::kSize - 1);
     if (x0 == x1 && y0 == y1) {
         dc.SetPixel(x0, y0, colour_scale::colour(index));

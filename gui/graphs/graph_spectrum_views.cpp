@@ -389,7 +389,9 @@ void CGraphSpectrumViews::BuildCascade() {
             auto take = [&](int r) {
                 const k2210::RecordInfo& info = records[static_cast<std::size_t>(r)];
                 const std::int32_t n = info.header.GetValueCount();
-                if (n <= 0) return;
+                // The count comes from the file: it must fit the record's stored bytes before
+                // anything is sized by it.
+                if (n <= 0 || 8ll * n > info.header.GetDataSize()) return;
                 CascadeEntry e;
                 e.count = n;
                 e.time = static_cast<double>(static_cast<std::int64_t>(info.GetTime()) - origin) / kTicksPerSecond;
