@@ -328,6 +328,20 @@ public:
 
     int colourBarWidth = 0;
     GraphAxis colourAxis;
+
+    // --- flat cascade of stored spectra (cascade_painter.cpp)
+    // Every line a row of cells coloured by its level in dB against `reference` over -rangeDb .. 0
+    // (depths[k] the depth of line k, ascending); the colour bar with its "[dB]" scale beside it.
+    void DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& lines, const double* depths, double reference,
+                         double rangeDb, int first, int last);
+    // The lines must outlive the mapper.
+    void InstallFlatMapper(const std::vector<CascadeLine>& lines, int first, int last);
+    static void DrawColourCell(CDC& dc, int x0, int x1, int y0, int y1, int index);
+    // The colour index of a value: -rangeDb dB below the reference 0, the reference itself 255;
+    // a value <= 0, a reference <= 0 or a level that is no finite number 0.
+    static int FlatColourIndex(double value, double reference, double rangeDb);
+    // The bar of the last DrawFlatCascade.
+    CRect flatBarRect;
 };
 
 class SignalWindow3D : public SignalWindowDynamic {
@@ -344,6 +358,34 @@ public:
     CRect frontRect, backRect;
     GraphAxis zAxis;
     double depthStepX = 1.0, depthStepY = 1.0;
+
+    // --- cascade lines and slices (cascade_painter.cpp)
+    // One stored line at its depth: the silhouette of its column maxima filled with the seven
+    // cascade gradient colours of the face's box, or in `colour` alone when it is not 0. Nothing
+    // when the depth lies outside the depth axis; else the pixel shifts stay set for that depth.
+    void DrawCascadeLine(CDC& dc, COLORREF colour, const double* values, int first, int last, double depth);
+    // The XOR slice at the cursor through the lines (values at the cursor, depths ascending) and
+    // the live line; a second identical call erases it.
+    void DrawSliceWithLive(CDC& dc, int cursor, double liveValue, double liveDepth, const double* values,
+                           const double* depths, int count);
+    void DrawSlice(CDC& dc, int cursor, const double* values, const double* depths, int count);
+    // The lines (and the live values, may be null) must outlive the mapper.
+    void InstallCascadeMapper(const std::vector<CascadeLine>& lines, const double* live, double liveDepth, int first,
+                              int last);
+    using SignalWindow::InstallCascadeMapper;
+    void DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth);
+
+protected:
+    // The slice point of (x index, value) at depth pixel z, its y held inside the shifted face.
+    POINT SlicePoint(int cursor, double value, int z) const;
+    void DrawSlicePolygon(CDC& dc);
+    // The polygon buffer, reused between calls and grown only when a call needs more points.
+    std::vector<POINT> polygon_;
+    std::size_t polygonCount_ = 0;
+    void PolygonReserve(std::size_t capacity);
+    void PolygonAppend(POINT p) {
+        if (polygonCount_ < polygon_.size()) polygon_[polygonCount_++] = p;
+    }
 };
 
 class SignalWindow3DPolar : public SignalWindow3D {

@@ -1,0 +1,321 @@
+// Cascades of stored spectra: the 3-D silhouettes with their XOR slice at the
+// cursor, and the flat colour rows with their colour bar. Both reduce a line
+// to one point or one cell per pixel column, so the cost follows the plot size
+// and not the line length.
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/colour_scale.h"
+#include "gui/graphs/signal_window.h"
+
+namespace {
+
+COLORREF mix(COLORREF a, COLORREF b, double t) {
+    auto ch = [t](int u, int v) { return static_cast<BYTE>(u + (v - u) * t); };
+    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+}
+
+// No colour of the cascade gradients: the pixels outside the polygon in the scratch picture.
+constexpr COLORREF kOutsideKey = RGB(1, 254, 3);
+
+// Six vertical gradient bands (band k from colours[k] at y[k] to colours[k + 1] at y[k + 1])
+// filled inside `box` and only inside the polygon. Stands in for the DC's vertical gradient fill
+// under a winding-fill polygon region as clip: the bands go into a scratch picture of the box,
+// the part of the box outside the polygon is painted in a key colour there, and the picture is
+// copied with that colour left out.
+void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box, const int* y,
+                              const COLORREF* colours) {
+    const int w = box.Width(), h = box.Height();
+    if (w <= 0 || h <= 0 || n < 3) return;
+    CDC scratch;
+    scratch.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, w, h);
+    CBitmap* oldBitmap = scratch.SelectObject(&bitmap);
+    for (int k = 0; k < 6; ++k) {
+        const int y0 = y[k], y1 = y[k + 1], bandHeight = y1 - y0;
+        for (int row = y0; row < y1; ++row) {
+            const double t = bandHeight > 1 ? static_cast<double>(row - y0) / (bandHeight - 1) : 0.0;
+            scratch.FillSolidRect(0, row - box.top, w, 1, mix(colours[k], colours[k + 1], t));
+        }
+    }
+    // The box with the polygon as a hole: one outline through both, filled even-odd.
+    std::vector<POINT> outside{{-1, -1}, {w + 1, -1}, {w + 1, h + 1}, {-1, h + 1}, {-1, -1}};
+    for (int i = 0; i < n; ++i) outside.push_back(POINT{pts[i].x - box.left, pts[i].y - box.top});
+    outside.push_back(POINT{pts[0].x - box.left, pts[0].y - box.top});
+    CBrush key(kOutsideKey);
+    CBrush* oldBrush = scratch.SelectObject(&key);
+    scratch.SelectStockObject(NULL_PEN);  // the scratch DC goes with this call
+    scratch.SetPolyFillMode(ALTERNATE);
+    scratch.Polygon(outside.data(), static_cast<int>(outside.size()));
+    scratch.SelectObject(oldBrush);
+    dc.TransparentBlt(box.left, box.top, w, h, &scratch, 0, 0, w, h, kOutsideKey);
+    scratch.SelectObject(oldBitmap);
+}
+
+bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+}  // namespace
+
+// --- 3-D
+
+void SignalWindow3D::PolygonReserve(std::size_t capacity) {
+    if (polygon_.size() < capacity) polygon_.assign(capacity, POINT{0, 0});
+    polygonCount_ = 0;
+}
+
+void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* values, int first, int last,
+                                     double depth) {
+    if (values == nullptr || last < first) return;
+    const int z = zAxis.ValueToPixel(depth);
+    const int zs = zAxis.GetPixelStart() + zAxis.GetPixelShift(), ze = zAxis.GetPixelEnd() + zAxis.GetPixelShift();
+    if (!in_range(z, zs, ze)) return;
+    const int sx = static_cast<int>(z * depthStepX), sy = static_cast<int>(z * depthStepY);
+    xAxis.SetPixelShift(sx);
+    yAxis.SetPixelShift(sy);
+
+    const int left = std::max(xAxis.GetPixelStart() + sx, static_cast<int>(plotRect.left));
+    const int right = std::min(static_cast<int>(plotRect.right), xAxis.GetPixelEnd() + sx) + 1;
+    const int top = std::max(yAxis.GetPixelEnd() + sy, static_cast<int>(plotRect.top));
+    const int bottom = std::min(static_cast<int>(plotRect.bottom) + 1, yAxis.GetPixelStart() + sy + 1);
+    if (right <= left || bottom <= top) return;
+
+    PolygonReserve(static_cast<std::size_t>(last - first) + 10);
+    auto add = [&](int x, int y) { PolygonAppend(POINT{x, std::clamp(y, top, bottom)}); };
+    add(left, bottom);
+    int column = XPixel(first);
+    double largest = -DBL_MAX;
+    for (int i = first; i <= last; ++i) {
+        const int x = XPixel(i);
+        if (x > column) {
+            add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
+            column = x;
+            largest = -DBL_MAX;
+        }
+        if (!is_missing_sample(values[i])) largest = std::max(largest, values[i]);
+    }
+    add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
+    add(right, bottom);
+
+    std::array<COLORREF, 7> c;
+    if (colour != 0)
+        c.fill(colour);
+    else
+        c = graph_colors().cascade;
+    // Six bands fixed to the face's box: high parts of a line show the top colours.
+    const double s = static_cast<double>((bottom - top) / 6);
+    int y[7];
+    y[0] = top;
+    for (int k = 0; k < 5; ++k) y[k + 1] = static_cast<int>(y[k] + s);
+    y[6] = bottom;
+    gradient_fill_in_polygon(dc, polygon_.data(), static_cast<int>(polygonCount_), CRect(left, top, right, bottom), y,
+                             c.data());
+}
+
+POINT SignalWindow3D::SlicePoint(int cursor, double value, int z) const {
+    const int sx = static_cast<int>(z * depthStepX), sy = static_cast<int>(z * depthStepY);
+    const int x = XPixel(cursor) - xAxis.GetPixelShift() + sx;
+    int y = YPixel(value) - yAxis.GetPixelShift() + sy;
+    const int faceTop = yAxis.GetPixelEnd() + sy, faceBottom = yAxis.GetPixelStart() + sy;
+    y = std::clamp(y, std::min(faceTop, faceBottom), std::max(faceTop, faceBottom));
+    return POINT{x, y};
+}
+
+void SignalWindow3D::DrawSlicePolygon(CDC& dc) {
+    if (polygonCount_ < 3) return;
+    GraphColors& gc = graph_colors();
+    CPen* oldPen = dc.SelectObject(&gc.cascadeCursorPenObj);
+    CBrush* oldBrush = dc.SelectObject(&gc.cascadeCursorBrush);
+    const int oldRop = dc.SetROP2(R2_XORPEN);
+    dc.Polygon(polygon_.data(), static_cast<int>(polygonCount_));
+    dc.SetROP2(oldRop);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+void SignalWindow3D::DrawSliceWithLive(CDC& dc, int cursor, double liveValue, double liveDepth, const double* values,
+                                       const double* depths, int count) {
+    const double xa = xAxis.GetVisibleMin(), xb = xAxis.GetVisibleMax();
+    if (cursor < std::min(xa, xb) || cursor > std::max(xa, xb)) return;
+    if (count < 0 || (count > 0 && (values == nullptr || depths == nullptr))) return;
+    PolygonReserve(static_cast<std::size_t>(count) + 3);
+    const int zs = zAxis.GetPixelStart(), ze = zAxis.GetPixelEnd();
+    const bool increasing = zAxis.GetVisibleMax() >= zAxis.GetVisibleMin();
+    const int nearZ = increasing ? zs : ze, farZ = increasing ? ze : zs;
+    PolygonAppend(SlicePoint(cursor, 0.0, nearZ));
+    auto stored = [&](int i) {
+        const int z = zAxis.ValueToPixel(depths[i]);
+        if (in_range(z, zs, ze)) PolygonAppend(SlicePoint(cursor, values[i], z));
+    };
+    int i = 0;
+    for (; i < count && depths[i] < liveDepth; ++i) stored(i);
+    const double za = zAxis.GetVisibleMin(), zb = zAxis.GetVisibleMax();
+    if (liveDepth >= std::min(za, zb) && liveDepth <= std::max(za, zb)) {
+        PolygonAppend(SlicePoint(cursor, liveValue, zAxis.ValueToPixel(liveDepth)));
+        if (i < count && depths[i] == liveDepth) ++i;
+    }
+    for (; i < count; ++i) stored(i);
+    PolygonAppend(SlicePoint(cursor, 0.0, farZ));
+    DrawSlicePolygon(dc);
+}
+
+void SignalWindow3D::DrawSlice(CDC& dc, int cursor, const double* values, const double* depths, int count) {
+    const double xa = xAxis.GetVisibleMin(), xb = xAxis.GetVisibleMax();
+    if (cursor < std::min(xa, xb) || cursor > std::max(xa, xb)) return;
+    if (count < 0 || (count > 0 && (values == nullptr || depths == nullptr))) return;
+    PolygonReserve(static_cast<std::size_t>(count) + 2);
+    const int zs = zAxis.GetPixelStart(), ze = zAxis.GetPixelEnd();
+    const bool increasing = zAxis.GetVisibleMax() >= zAxis.GetVisibleMin();
+    PolygonAppend(SlicePoint(cursor, 0.0, increasing ? zs : ze));
+    for (int i = 0; i < count; ++i) {
+        const int z = zAxis.ValueToPixel(depths[i]);
+        if (in_range(z, zs, ze)) PolygonAppend(SlicePoint(cursor, values[i], z));
+    }
+    PolygonAppend(SlicePoint(cursor, 0.0, increasing ? ze : zs));
+    DrawSlicePolygon(dc);
+}
+
+void SignalWindow3D::InstallCascadeMapper(const std::vector<CascadeLine>& lines, const double* live, double liveDepth,
+                                          int first, int last) {
+    InstallCascadeMapper(std::make_unique<Pt2Cursor2Cascade>(*this, lines, live, liveDepth, first, last));
+}
+
+void SignalWindow3D::DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth) {
+    if (x >= DBL_MAX || y >= DBL_MAX) return;
+    SetDepth(depth);
+    dc.SelectObject(pen);
+    dc.MoveTo(XPixel(0.0), YPixel(0.0));
+    dc.LineTo(XPixel(x), YPixel(y));
+}
+
+// --- flat
+
+int SignalWindowFlat::FlatColourIndex(double value, double reference, double rangeDb) {
+    if (!(value > 0.0) || is_missing_sample(value) || !(reference > 0.0) || !(rangeDb > 0.0)) return 0;
+    const double level = 20.0 * std::log10(value / reference);
+    if (!std::isfinite(level)) return 0;
+    const double index = 256.0 * (level + rangeDb) / rangeDb;
+    if (!std::isfinite(index) || index <= 0.0) return 0;
+    return index >= 255.0 ? 255 : static_cast<int>(index);
+}
+
+void SignalWindowFlat::DrawColourCell(CDC& dc, int x0, int x1, int y0, int y1, int index) {
+    create_colour_scale_tools();  // made once; later calls return at once
+    index = std::clamp(index, 0, colour_scale::kSize - 1);
+    if (x0 == x1 && y0 == y1) {
+        dc.SetPixel(x0, y0, colour_scale::colour(index));
+    } else if (x0 == x1) {
+        dc.SelectObject(colour_scale::pen(index));
+        dc.MoveTo(x0, y0);
+        dc.LineTo(x0, y1 + 1);
+    } else if (y0 == y1) {
+        dc.SelectObject(colour_scale::pen(index));
+        dc.MoveTo(x0, y0);
+        dc.LineTo(x1 + 1, y0);
+    } else {
+        const CRect r(x0, y0, x1 + 1, y1 + 1);
+        dc.FillRect(&r, colour_scale::brush(index));
+    }
+}
+
+void SignalWindowFlat::InstallFlatMapper(const std::vector<CascadeLine>& lines, int first, int last) {
+    InstallCascadeMapper(std::make_unique<Pt2Cursor2Flat>(*this, lines, first, last));
+}
+
+void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& lines, const double* depths,
+                                       double reference, double rangeDb, int first, int last) {
+    create_colour_scale_tools();
+    CPen* oldPen = dc.GetCurrentPen();
+    CBrush* oldBrush = dc.GetCurrentBrush();
+
+    const int j0 = std::max(first, 1);  // sample 0 of a line is never drawn
+    const int n = static_cast<int>(lines.size());
+    if (n > 0 && depths != nullptr && last >= j0) {
+        const bool oneDepth = depths[0] == depths[n - 1];
+        const bool perColumn = plotRect.Width() < last - j0;
+        int lower = plotRect.bottom;
+        for (int k = 0; k < n; ++k) {
+            const int upper = oneDepth ? static_cast<int>(plotRect.top) : YPixel(depths[k]);
+            if (upper >= lower) continue;
+            const int rowTop = upper, rowBottom = lower;
+            lower = upper - 1;
+            if (rowBottom < plotRect.top || rowTop > plotRect.bottom || lines[k].values == nullptr) continue;
+            const double* v = lines[k].values;
+            int prevEnd = plotRect.left - 1;
+            // Neighbouring cells of one colour go out as one cell: the same pixels, fewer calls.
+            int runStart = 0, runEnd = -1, runIndex = -1;
+            auto cell = [&](int x0, int x1, int index) {
+                if (index == runIndex && x0 == runEnd + 1) {
+                    runEnd = x1;
+                    return;
+                }
+                if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
+                runStart = x0;
+                runEnd = x1;
+                runIndex = index;
+            };
+            if (perColumn) {
+                int column = XPixel(j0);
+                double largest = -DBL_MAX;
+                for (int i = j0; i <= last; ++i) {
+                    const int x = XPixel(i);
+                    if (x > column) {
+                        if (column > prevEnd) {
+                            cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
+                            prevEnd = column;
+                        }
+                        column = x;
+                        largest = -DBL_MAX;
+                    }
+                    if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
+                }
+                if (column > prevEnd) cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
+            } else {
+                for (int i = j0; i <= last; ++i) {
+                    const int x = XPixel(i);
+                    if (x <= prevEnd) continue;
+                    cell(prevEnd + 1, x, FlatColourIndex(v[i], reference, rangeDb));
+                    prevEnd = x;
+                }
+            }
+            if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
+        }
+    }
+
+    // The colour bar and its scale, outside the plot's clip; the caller's clip comes back after.
+    ClearClip(dc);
+    CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+    const int labelWidth = 5 + static_cast<int>(dc.GetTextExtent(CString(L"+8888.8")).cx);
+    const int barHeight = std::max(0, std::min(static_cast<int>(plotRect.Height()) - 10, theme::workHeight / 2));
+    const int barTop = plotRect.CenterPoint().y - barHeight / 2;
+    const int barLeft = captionRect.left + labelWidth;
+    flatBarRect = CRect(barLeft, barTop, barLeft + colourBarWidth, barTop + barHeight);
+    if (barHeight > 0 && colourBarWidth > 0) {
+        for (int j = 0; j < barHeight; ++j)
+            DrawColourCell(dc, flatBarRect.left, flatBarRect.right - 1, barTop + j, barTop + j,
+                           static_cast<int>(256.0 - 256.0 * j / barHeight));
+        colourAxis.SetPixelRange(flatBarRect.bottom - 1, flatBarRect.top);
+        colourAxis.SetRange(-rangeDb, 0.0);
+        colourAxis.SetLabelStyle(4);
+        colourAxis.UpdateTicks(dc);
+        GraphColors& gc = graph_colors();
+        dc.SelectObject(&gc.axesPen);
+        const COLORREF oldText = dc.SetTextColor(gc.textNotSelected);
+        const int oldBk = dc.SetBkMode(TRANSPARENT);
+        DrawYAxisTicks(dc, colourAxis, flatBarRect.left);
+        const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(flatBarRect.CenterPoint().x, flatBarRect.bottom + 2, CString(L"[dB]"));
+        dc.SetTextAlign(oldAlign);
+        dc.SetBkMode(oldBk);
+        dc.SetTextColor(oldText);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.Rectangle(&flatBarRect);
+    }
+    dc.SelectObject(oldFont);
+    SelectClip(dc);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}

@@ -1,0 +1,191 @@
+// The cascade painters drawn offscreen: silhouettes with their gradient,
+// the XOR slice, and the flat colour rows with their bar.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "gui/graphs/colour_scale.h"
+#include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/signal_window.h"
+
+namespace {
+
+class CascadePainterTest : public ::testing::Test {
+protected:
+    graph_testing::ThemedCanvas canvas;
+
+    // A 3-D box over 100 lines, amplitude 0 .. 10, depth 0 .. 10.
+    void LayoutBox(SignalWindow3D& w) {
+        w.Layout3D(CRect(0, 0, 600 + theme::axisLabelWidth, 300 + theme::axisLabelHeight), 0, true);
+        w.xAxis.SetRoundRange(false);
+        w.xAxis.SetRange(0, 99);
+        w.yAxis.SetRoundRange(false);
+        w.yAxis.SetMode(GraphAxis::ModeData);
+        w.yAxis.SetRange(0.0, 10.0);
+        w.zAxis.SetRoundRange(false);
+        w.zAxis.SetRange(0.0, 10.0);
+    }
+    COLORREF At(int x, int y) const { return canvas.dc.GetPixel(x, y) & 0xFFFFFF; }
+};
+
+TEST_F(CascadePainterTest, CascadeLineFillsItsSilhouetteWithTheFaceGradient) {
+    SignalWindow3D w;
+    LayoutBox(w);
+    std::vector<double> v(100, 0.0);
+    for (int i = 40; i <= 60; ++i) v[i] = 10.0;  // a block to the top of the face
+    const COLORREF bg = graph_colors().background;
+
+    // Outside the depth range: nothing drawn, the shifts stay as they were.
+    w.DrawCascadeLine(canvas.dc, 0, v.data(), 0, 99, 20.0);
+    EXPECT_EQ(w.xAxis.GetPixelShift(), 0);
+    EXPECT_EQ(w.yAxis.GetPixelShift(), 0);
+    EXPECT_EQ(At(w.XPixel(50), w.YPixel(5.0)), bg);
+
+    w.DrawCascadeLine(canvas.dc, 0, v.data(), 0, 99, 0.0);
+    const int x = w.XPixel(50), top = w.YPixel(10.0), bottom = w.YPixel(0.0);
+    const auto& c = graph_colors().cascade;
+    EXPECT_EQ(At(x, top), c[0]);
+    // The lowest row ends on the last gradient colour (one interpolation step at most).
+    const COLORREF low = At(x, bottom);
+    EXPECT_NEAR(GetRValue(low), GetRValue(c[6]), 8);
+    EXPECT_NEAR(GetGValue(low), GetGValue(c[6]), 8);
+    EXPECT_NEAR(GetBValue(low), GetBValue(c[6]), 8);
+    // Above the low part of the line the face stays empty.
+    EXPECT_EQ(At(w.XPixel(20), w.YPixel(5.0)), bg);
+
+    // A line further back is shifted up and right, and the shifts stay set.
+    canvas.Clear();
+    const COLORREF selected = RGB(10, 200, 30);
+    w.DrawCascadeLine(canvas.dc, selected, v.data(), 0, 99, 10.0);
+    const int sx = w.xAxis.GetPixelShift(), sy = w.yAxis.GetPixelShift();
+    EXPECT_GT(sx, 0);
+    EXPECT_LT(sy, 0);
+    for (double y : {9.0, 5.0, 1.0}) EXPECT_EQ(At(w.XPixel(50), w.YPixel(y)), selected) << y;
+    w.EndDepthDrawing(canvas.dc);
+}
+
+TEST_F(CascadePainterTest, SliceIsAnXorPolygonThatASecondDrawErases) {
+    SignalWindow3D w;
+    LayoutBox(w);
+    const double values[] = {5.0, 8.0, 2.0}, depths[] = {1.0, 4.0, 9.0};
+    const COLORREF bg = graph_colors().background;
+    std::vector<COLORREF> before;
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 800; x += 3) before.push_back(At(x, y));
+
+    w.DrawSliceWithLive(canvas.dc, 50, 6.0, 6.0, values, depths, 3);
+    const auto polygons = canvas.Records();
+    int count = 0;
+    for (const auto& r : polygons)
+        if (r.kind == host::ui::DrawRecord::Polygon) {
+            ++count;
+            EXPECT_EQ(r.points.size(), 6u);  // two floor points, three lines, the live point
+        }
+    EXPECT_EQ(count, 1);
+    bool changed = false;
+    for (int y = 0; y < 400 && !changed; y += 3)
+        for (int x = 0; x < 800; x += 3)
+            if (At(x, y) != bg) changed = true;
+    EXPECT_TRUE(changed);
+
+    w.DrawSliceWithLive(canvas.dc, 50, 6.0, 6.0, values, depths, 3);
+    std::size_t k = 0;
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 800; x += 3) ASSERT_EQ(At(x, y), before[k++]) << x << "," << y;
+
+    // Only the floor points in the depth range: fewer than three points, no polygon. A cursor off
+    // the x range draws nothing either.
+    canvas.Clear();
+    const double far[] = {50.0};
+    w.DrawSlice(canvas.dc, 50, values, far, 1);
+    w.DrawSlice(canvas.dc, 500, values, depths, 3);
+    EXPECT_TRUE(canvas.Records().empty());
+}
+
+TEST_F(CascadePainterTest, FlatColourIndexOfLevelsAndBadInput) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value, reference, range;
+        int index;
+    } cases[] = {
+        {1.0, 1.0, 60.0, 255},       // the reference itself: the top colour
+        {10.0, 1.0, 60.0, 255},      // above it: clamped
+        {0.001, 1.0, 60.0, 0},       // -60 dB: the bottom colour
+        {1e-6, 1.0, 60.0, 0},        // below the range
+        {0.0, 1.0, 60.0, 0},         // no level of 0
+        {-1.0, 1.0, 60.0, 0},
+        {std::sqrt(0.001), 1.0, 60.0, 128},  // -30 dB: the middle
+        {1.0, 0.0, 60.0, 0},         // reference 0
+        {1.0, -2.0, 60.0, 0},        // negative reference
+        {nan, 1.0, 60.0, 0},
+        {1.0, nan, 60.0, 0},
+        {inf, 1.0, 60.0, 0},
+        {1.0, 1.0, 0.0, 0},          // no range
+        {DBL_MAX, 1.0, 60.0, 0},     // the no-value marker
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SignalWindowFlat::FlatColourIndex(c.value, c.reference, c.range), c.index)
+            << c.value << " " << c.reference << " " << c.range;
+}
+
+TEST_F(CascadePainterTest, FlatCascadeRowsCellsAndBar) {
+    SignalWindowFlat w;
+    w.LayoutAxes(CRect(0, 0, 900, 500), 0, true);
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, 9);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(0.0, 1.0);
+    ASSERT_GT(w.colourBarWidth, 0);
+    std::vector<double> line(10, 1.0);
+    line[5] = 0.0;  // no level
+    line[0] = 0.0;  // sample 0 is never drawn
+    std::vector<CascadeLine> lines{{3.0, line.data()}};
+    const double depths[] = {3.0};
+    w.SelectClip(canvas.dc);
+    w.DrawFlatCascade(canvas.dc, lines, depths, 1.0, 60.0, 0, 9);
+    w.ClearClip(canvas.dc);
+    // One line fills the plot from top to bottom.
+    const COLORREF top = colour_scale::colour(255), bottom = colour_scale::colour(0);
+    for (int y : {static_cast<int>(w.plotRect.top), static_cast<int>(w.plotRect.CenterPoint().y),
+                  static_cast<int>(w.plotRect.bottom) - 1})
+        EXPECT_EQ(At(w.XPixel(3), y), top) << y;
+    EXPECT_EQ(At(w.XPixel(5), w.plotRect.CenterPoint().y), bottom);
+    EXPECT_NE(At(w.plotRect.left, w.plotRect.CenterPoint().y), bottom);  // sample 1's cell starts at plot left
+    const CRect bar = w.flatBarRect;
+    EXPECT_GT(bar.Height(), 0);
+    EXPECT_EQ(At(bar.CenterPoint().x, bar.top + 1), top);
+    EXPECT_EQ(At(bar.CenterPoint().x, bar.bottom - 2), colour_scale::colour(1));
+    bool dbText = false;
+    for (const auto& r : canvas.Records())
+        if (r.kind == host::ui::DrawRecord::Text && r.text == L"[dB]") dbText = true;
+    EXPECT_TRUE(dbText);
+
+    // Two lines: the second row stacks on the first; an empty cascade keeps the bar's height.
+    canvas.Clear();
+    std::vector<double> low(10, 0.01);
+    lines = {{0.25, low.data()}, {0.75, line.data()}};
+    const double depths2[] = {0.25, 0.75};
+    w.DrawFlatCascade(canvas.dc, lines, depths2, 1.0, 60.0, 0, 9);
+    EXPECT_EQ(At(w.XPixel(3), w.YPixel(0.1)), colour_scale::colour(SignalWindowFlat::FlatColourIndex(0.01, 1.0, 60.0)));
+    EXPECT_EQ(At(w.XPixel(3), w.YPixel(0.5)), top);
+    EXPECT_EQ(At(w.XPixel(3), w.YPixel(0.9)), graph_colors().background);
+    canvas.Clear();
+    w.DrawFlatCascade(canvas.dc, {}, nullptr, 1.0, 60.0, 0, 9);
+    EXPECT_EQ(w.flatBarRect, bar);
+}
+
+TEST_F(CascadePainterTest, ColourCellShapes) {
+    SignalWindowFlat::DrawColourCell(canvas.dc, 10, 10, 20, 20, 300);  // index clamped to 255
+    EXPECT_EQ(At(10, 20), colour_scale::colour(255));
+    SignalWindowFlat::DrawColourCell(canvas.dc, 30, 30, 20, 25, 100);
+    EXPECT_EQ(At(30, 25), colour_scale::colour(100));
+    SignalWindowFlat::DrawColourCell(canvas.dc, 40, 45, 20, 20, 50);
+    EXPECT_EQ(At(45, 20), colour_scale::colour(50));
+    SignalWindowFlat::DrawColourCell(canvas.dc, 50, 55, 20, 25, -4);
+    EXPECT_EQ(At(55, 25), colour_scale::colour(0));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The spectrum views graph over a history saved by the trend saving: which
+// records a cascade takes, the depth axes, the painting order, the depth
+// navigation and the picking of a reading in the spectrograph.
+#include "gui/graphs/graph_spectrum_views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/spectrum_history_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+struct Host : CWnd {
+    std::vector<UINT> got;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg >= 0x8000) got.push_back(msg);
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+class SpectrumViewsTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        canvas = std::make_unique<graph_testing::ThemedCanvas>();
+        host.Create(nullptr, L"host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 800), &canvas->main, 1);
+    }
+    void TearDown() override {
+        graph.reset();
+        history.reset();
+        reset_history_time();
+        host.DestroyWindow();
+        canvas.reset();
+        TempDirTest::TearDown();
+    }
+    // A history of `count` readings of `lines` lines shown in view `view`.
+    void Show(int count, int lines, int view, int axisZ = 0, int orderZ = 0, int cascadeSpectra = 64) {
+        history = spectrum_history::make_history(P(), count, lines);
+        ASSERT_NE(history, nullptr);
+        ASSERT_EQ(history->spectrum->GetRecordCount(), count);
+        instrument_globals().cascadeSpectra = cascadeSpectra;
+        spectrum_history::enter_history(*history);
+        Props().spectrumView = view;
+        Props().axisZ = axisZ;
+        Props().orderZ = orderZ;
+        graph = std::make_unique<CGraphSpectrumViews>();
+        graph->AttachBuffer(&host, history->spectrum);
+        graph->SetGraphNumber(0, CRect(0, 0, 1000, 600));
+        graph->UpdateForReferenceTime(true);
+        graph->Refresh();
+    }
+    k2210::GraphProperties& Props() { return history->spectrum->GetNode().payload.measurement.graphProperties; }
+    void Redraw() {
+        std::lock_guard g(history->spectrum->GetLock());
+        graph->UpdateTextsFromData();
+        graph->Redraw();
+    }
+
+    std::unique_ptr<graph_testing::ThemedCanvas> canvas;
+    Host host;
+    std::unique_ptr<spectrum_history::History> history;
+    std::unique_ptr<CGraphSpectrumViews> graph;
+};
+
+TEST_F(SpectrumViewsTest, CascadeOfManyRecordsTakesFirstAndLastAndReversesWithoutReading) {
+    Show(1000, 64, CGraphSpectrumViews::ViewCascade);
+    const auto& e = graph->Entries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_LE(e.size(), 65u);
+    EXPECT_GE(e.size(), 64u);
+    EXPECT_EQ(e.front().record, 0);
+    EXPECT_EQ(e.back().record, 999);
+    std::set<int> distinct;
+    for (const CascadeEntry& x : e) distinct.insert(x.record);
+    EXPECT_EQ(distinct.size(), e.size());
+    // Values are the stored ones, times in seconds from the history start.
+    EXPECT_DOUBLE_EQ(e.back().time, 999.0);
+    EXPECT_DOUBLE_EQ(e.back().values[20], spectrum_history::line_value(999, 20, 64));
+    EXPECT_TRUE(std::is_sorted(graph->DepthValues().begin(), graph->DepthValues().end()));
+    EXPECT_DOUBLE_EQ(graph->DepthFullMax(), 999.0);
+
+    const int read = graph->RecordsRead();
+    EXPECT_LE(read, 65);
+    const std::vector<int> firstInFront = graph->PaintOrder();
+    ASSERT_EQ(firstInFront.size(), e.size());
+    EXPECT_EQ(firstInFront.front(), static_cast<int>(e.size()) - 1);  // the far end first
+
+    Props().orderZ = 1;
+    Redraw();
+    std::vector<int> lastInFront = graph->PaintOrder();
+    std::reverse(lastInFront.begin(), lastInFront.end());
+    EXPECT_EQ(lastInFront, firstInFront);
+    EXPECT_EQ(graph->RecordsRead(), read);  // no record read again
+    // The slice values follow the cursor line of every entry.
+    const int cursor = history->spectrum->GetView().cursor;
+    for (std::size_t k = 0; k < e.size(); ++k)
+        EXPECT_DOUBLE_EQ(graph->CursorValues()[k], e[k].values[cursor]) << k;
+}
+
+TEST_F(SpectrumViewsTest, FewRecordsAreAllTakenAndTheDepthAxesSortAndWiden) {
+    Show(40, 64, CGraphSpectrumViews::ViewCascade, CGraphSpectrumViews::DepthRecord);
+    ASSERT_EQ(graph->Entries().size(), 40u);
+    for (int k = 0; k < 40; ++k) EXPECT_DOUBLE_EQ(graph->DepthValues()[static_cast<std::size_t>(k)], k);
+    EXPECT_DOUBLE_EQ(graph->DepthFullMin(), 0.0);
+    EXPECT_DOUBLE_EQ(graph->DepthFullMax(), 39.0);
+
+    const int read = graph->RecordsRead();
+    Props().axisZ = CGraphSpectrumViews::DepthSpeed;
+    Redraw();
+    EXPECT_EQ(graph->RecordsRead(), read);  // only sorted again
+    EXPECT_DOUBLE_EQ(graph->DepthValues().front(), spectrum_history::reading_speed(0));
+    EXPECT_DOUBLE_EQ(graph->DepthValues().back(), spectrum_history::reading_speed(39));
+    // 20 .. 21.95 Hz: narrower than a tenth of the top, widened by a twentieth each way.
+    const double hi = spectrum_history::reading_speed(39);
+    EXPECT_NEAR(graph->DepthFullMin(), spectrum_history::reading_speed(0) - hi / 20, 1e-9);
+    EXPECT_NEAR(graph->DepthFullMax(), hi + hi / 20, 1e-9);
+}
+
+TEST_F(SpectrumViewsTest, SpectrographClickPicksThatReadingsTime) {
+    Show(200, 32, CGraphSpectrumViews::ViewSpectrograph);
+    const auto& e = graph->Entries();
+    ASSERT_EQ(e.size(), 64u);  // every 3.125th reading, and the last one
+    EXPECT_EQ(e.back().record, 199);
+    SignalWindowFlat& w = graph->FlatWindow();
+    const std::size_t k = 20;
+    const int x = w.XPixel(30);
+    host.got.clear();
+    history_time().picked = 0;
+    EXPECT_TRUE(graph->PickCursorAt(x, w.YPixel(graph->DepthValues()[k])));
+    EXPECT_EQ(std::count(host.got.begin(), host.got.end(), kMsgHistoryTimePicked), 1);
+    EXPECT_EQ(history_time().picked, static_cast<std::int64_t>(history->first) +
+                                         static_cast<std::int64_t>(e[k].record) * 10000000);
+    EXPECT_EQ(history->spectrum->GetView().cursor, 30);
+}
+
+TEST_F(SpectrumViewsTest, SpectrographYKeysMoveTheDepthRangeAndTheCascadeDepthKeysToo) {
+    Show(200, 64, CGraphSpectrumViews::ViewSpectrograph, CGraphSpectrumViews::DepthRecord);
+    EXPECT_DOUBLE_EQ(graph->DepthMin(), 0.0);
+    EXPECT_DOUBLE_EQ(graph->DepthMax(), 199.0);
+    const double yMax = graph->Window().yAxis.GetVisibleMax();
+    EXPECT_FALSE(graph->CanZoomYOut());
+    ASSERT_TRUE(graph->CanZoomYIn());
+    graph->CmdZoomYIn();
+    // Around the current record (the newest) at half the width, clamped into the full range.
+    EXPECT_NEAR(graph->DepthMax() - graph->DepthMin(), 99.5, 1e-9);
+    EXPECT_DOUBLE_EQ(graph->DepthMax(), 199.0);
+    EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMax(), yMax);
+    ASSERT_TRUE(graph->CanShiftYDown());
+    graph->CmdShiftYDown(0);
+    EXPECT_NEAR(graph->DepthMax(), 199.0 - 99.5 / 5, 1e-9);
+    EXPECT_TRUE(graph->CanZoomYOut());
+    graph->CmdZoomYOut();
+    EXPECT_DOUBLE_EQ(graph->DepthMin(), 0.0);
+    EXPECT_DOUBLE_EQ(graph->DepthMax(), 199.0);
+
+    // Depth by time in the cascade: the second keys scroll the time range itself.
+    Props().spectrumView = CGraphSpectrumViews::ViewCascade;
+    Props().axisZ = CGraphSpectrumViews::DepthTime;
+    Redraw();
+    ASSERT_TRUE(graph->CanSecondZoomIn());
+    graph->CmdSecondZoomIn();
+    EXPECT_EQ(graph->TimeRangeEnd(), history_time().end);
+    EXPECT_EQ(graph->TimeRangeEnd() - graph->TimeRangeStart(), (history_time().end - history_time().start) / 2);
+    EXPECT_NEAR(graph->DepthMax() - graph->DepthMin(), 99.5, 1e-9);
+    EXPECT_LT(graph->Entries().size(), 65u);  // rebuilt for the shorter range
+    ASSERT_TRUE(graph->CanSecondScrollLeft());
+    graph->CmdSecondScrollLeft(0);
+    EXPECT_NEAR(graph->DepthMax(), 199.0 - 99.5 / 5, 0.01);
+}
+
+TEST_F(SpectrumViewsTest, EmptyHistoryRangeFallsBackToTheAmplitudeView) {
+    Show(1, 64, CGraphSpectrumViews::ViewCascade);
+    EXPECT_EQ(history_time().start, history_time().end);
+    EXPECT_TRUE(graph->Entries().empty());  // no cascade built
+    EXPECT_FALSE(graph->ReadoutText().IsEmpty());
+}
+
+}  // namespace
