@@ -13,47 +13,36 @@
 
 namespace {
 
-COLORREF mix(COLORREF a, COLORREF b, double t) {
-    auto ch = [t](int u, int v) { return static_cast<BYTE>(u + (v - u) * t); };
-    return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+TRIVERTEX vertex(LONG x, LONG y, COLORREF c) {
+    TRIVERTEX v;
+    v.x = x;
+    v.y = y;
+    v.Red = static_cast<COLOR16>(GetRValue(c) << 8);
+    v.Green = static_cast<COLOR16>(GetGValue(c) << 8);
+    v.Blue = static_cast<COLOR16>(GetBValue(c) << 8);
+    return v;
 }
 
-// No colour of the cascade gradients: the pixels outside the polygon in the scratch picture.
-constexpr COLORREF kOutsideKey = RGB(1, 254, 3);
-
 // Six vertical gradient bands (band k from colours[k] at y[k] to colours[k + 1] at y[k + 1])
-// filled inside `box` and only inside the polygon. Stands in for the DC's vertical gradient fill
-// under a winding-fill polygon region as clip: the bands go into a scratch picture of the box,
-// the part of the box outside the polygon is painted in a key colour there, and the picture is
-// copied with that colour left out.
+// filled inside `box` and only inside the polygon, taken as a winding-fill clip region.
 void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box, const int* y,
                               const COLORREF* colours) {
-    const int w = box.Width(), h = box.Height();
-    if (w <= 0 || h <= 0 || n < 3) return;
-    CDC scratch;
-    scratch.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, w, h);
-    CBitmap* oldBitmap = scratch.SelectObject(&bitmap);
+    if (box.Width() <= 0 || box.Height() <= 0 || n < 3) return;
+    CRgn silhouette;
+    if (!silhouette.CreatePolygonRgn(pts, n, WINDING)) return;
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(&silhouette);
+    std::array<TRIVERTEX, 12> vertices;
+    std::array<GRADIENT_RECT, 6> bands;
     for (int k = 0; k < 6; ++k) {
-        const int y0 = y[k], y1 = y[k + 1], bandHeight = y1 - y0;
-        for (int row = y0; row < y1; ++row) {
-            const double t = bandHeight > 1 ? static_cast<double>(row - y0) / (bandHeight - 1) : 0.0;
-            scratch.FillSolidRect(0, row - box.top, w, 1, mix(colours[k], colours[k + 1], t));
-        }
+        vertices[2 * k] = vertex(box.left, y[k], colours[k]);
+        vertices[2 * k + 1] = vertex(box.right, y[k + 1], colours[k + 1]);
+        bands[k].UpperLeft = static_cast<ULONG>(2 * k);
+        bands[k].LowerRight = static_cast<ULONG>(2 * k + 1);
     }
-    // The box with the polygon as a hole: one outline through both, filled even-odd.
-    std::vector<POINT> outside{{-1, -1}, {w + 1, -1}, {w + 1, h + 1}, {-1, h + 1}, {-1, -1}};
-    for (int i = 0; i < n; ++i) outside.push_back(POINT{pts[i].x - box.left, pts[i].y - box.top});
-    outside.push_back(POINT{pts[0].x - box.left, pts[0].y - box.top});
-    CBrush key(kOutsideKey);
-    CBrush* oldBrush = scratch.SelectObject(&key);
-    scratch.SelectStockObject(NULL_PEN);  // the scratch DC goes with this call
-    scratch.SetPolyFillMode(ALTERNATE);
-    scratch.Polygon(outside.data(), static_cast<int>(outside.size()));
-    scratch.SelectObject(oldBrush);
-    dc.TransparentBlt(box.left, box.top, w, h, &scratch, 0, 0, w, h, kOutsideKey);
-    scratch.SelectObject(oldBitmap);
+    dc.GradientFill(vertices.data(), static_cast<ULONG>(vertices.size()), bands.data(),
+                    static_cast<ULONG>(bands.size()), GRADIENT_FILL_RECT_V);
+    dc.RestoreDC(saved);
 }
 
 bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
