@@ -1,0 +1,105 @@
+// The octave band graph on a computed 1 kHz tone over a falling noise floor,
+// in 1/1 and 1/3 octaves with the A-weighted total; a louder first result
+// leaves its held maxima above the bars.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/shots/shot_registry.h"
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/spectrum_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "dsp/bands/band_centres.h"
+#include "gui/graphs/graph_octave.h"
+
+namespace {
+
+// Buffers outlive the shots' windows.
+std::vector<std::unique_ptr<k2210::DataBuffer>>& buffers() {
+    static std::vector<std::unique_ptr<k2210::DataBuffer>> all;
+    return all;
+}
+
+k2210::DataBuffer* make_buffer(const k2210::DataCellTypeParam& d, std::int32_t count) {
+    k2210::CellRecord node;
+    k2210::MakeDefaultMeasCell(node);
+    node.id = 1;
+    node.payload.measurement.definition = d;
+    buffers().push_back(k2210::create_cell_buffer(&node, nullptr));
+    k2210::DataBuffer* b = buffers().back().get();
+    k2210::RecordHeader h = b->GetHeader();
+    h.SetValueCount(count);
+    h.SetAverages(1);
+    b->GetHeader() = h;
+    b->Resize(static_cast<std::uint32_t>(count));
+    b->GetView().Reset(count, 1.0, 0.0);
+    std::lock_guard g(b->GetLock());
+    b->BeginRecord(b->GetHeader(), false, false);
+    return b;
+}
+
+// A 1 kHz tone of 1 mm/s over a floor falling with frequency, scaled by `gain`.
+void fill_octaves(k2210::DataBufferOctave& b, int bandsPerOctave, double gain) {
+    const int n = b.GetDisplayCount();
+    std::vector<double> c(static_cast<std::size_t>(n));
+    band_centres(65536, bandsPerOctave, c.data(), n);
+    double* v = b.GetData();
+    double sum = 0.0, weighted = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double octaves = std::log2(c[static_cast<std::size_t>(i)] / 1000.0) * bandsPerOctave;
+        v[i] = gain * (0.05 + 0.3 / (1.0 + c[static_cast<std::size_t>(i)] / 200.0) + std::exp(-octaves * octaves));
+        sum += v[i] * v[i];
+        const double a = std::min(1.0, c[static_cast<std::size_t>(i)] / 1000.0);  // a rough A curve
+        weighted += v[i] * v[i] * a * a;
+    }
+    b.GetTotals()[0] = std::sqrt(sum);
+    b.GetTotals()[1] = std::sqrt(weighted);
+    b.GetTotals()[2] = std::sqrt(sum);
+    b.MarkChanged();
+}
+
+CRect full(shots::ShotContext& c) {
+    CRect client, desktop;
+    c.main.GetClientRect(&client);
+    CWnd::FromHandle(GetDesktopWindow())->GetClientRect(&desktop);
+    c.main.ScreenToClient(&desktop);
+    client &= desktop;
+    return client;
+}
+
+void show_octaves(shots::ShotContext& c, int resolution) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOctave);
+    d.params.octave.octresolution = resolution;
+    d.params.octave.octweighting = 1;
+    d.params.octave.unit = k2210::units::MmPerS;
+    const int bpo = d.params.octave.GetBandsPerOctave();
+    const int n = bpo == 1 ? 11 : 33;
+    auto* b = dynamic_cast<k2210::DataBufferOctave*>(make_buffer(d, n));
+    if (b == nullptr) return;
+    CGraphOctave& g = c.Keep(std::make_unique<CGraphOctave>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, full(c));
+    g.SetActiveSelected(true, true);
+    {
+        std::lock_guard lock(b->GetLock());
+        fill_octaves(*b, bpo, 1.3);
+    }
+    g.Refresh();
+    {
+        std::lock_guard lock(b->GetLock());
+        fill_octaves(*b, bpo, 1.0);
+    }
+    const std::vector<double>& centres = g.Centres();
+    int k = 0;
+    for (int i = 0; i < static_cast<int>(centres.size()); ++i)
+        if (std::fabs(centres[i] - 1000.0) < std::fabs(centres[k] - 1000.0)) k = i;
+    g.MoveCursorTo(k);
+    g.Refresh();
+}
+
+}  // namespace
+
+K2_SHOT("octave_graph_1_1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 0); });
+K2_SHOT("octave_graph_1_3", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 1); });
