@@ -1,6 +1,7 @@
 // The octave band graph on a computed 1 kHz tone over a falling noise floor,
 // in 1/1 and 1/3 octaves with the A-weighted total; a louder first result
-// leaves its held maxima above the bars.
+// leaves its held maxima above the bars. The orbit graph in its three views
+// on a computed 25 Hz shaft motion seen by probes at 45 and 135 degrees.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -9,10 +10,13 @@
 
 #include "app/shots/shot_registry.h"
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/orbit_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "dsp/bands/band_centres.h"
+#include "core/sensors/sensor.h"
 #include "gui/graphs/graph_octave.h"
+#include "gui/graphs/graph_orbit.h"
 
 namespace {
 
@@ -99,7 +103,51 @@ void show_octaves(shots::ShotContext& c, int resolution) {
     g.Refresh();
 }
 
+// An elliptic 25 Hz orbit with a little second harmonic, one keyphasor mark a revolution.
+void show_orbit(shots::ShotContext& c, int view) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrbit);
+    d.params.orbit.unit = k2210::units::Um;
+    constexpr int n = 1024;
+    auto* b = dynamic_cast<k2210::DataBufferOrbit*>(make_buffer(d, n));
+    if (b == nullptr) return;
+    {
+        std::lock_guard lock(b->GetLock());
+        const double angles[2] = {45.0, 135.0};
+        for (int p = 0; p < 2; ++p) {
+            k2210::Sensor s = b->GetSensor(static_cast<std::size_t>(p));
+            s.angle = static_cast<float>(angles[p]);
+            b->SetSensor(static_cast<std::size_t>(p), s);
+        }
+        const double dt = 1.0 / 2560.0;
+        b->GetView().Reset(n, dt, 0.0);
+        double* probes[2] = {b->GetChannel1(), b->GetChannel2()};
+        for (int i = 0; i < n; ++i) {
+            const double w = 2.0 * M_PI * 25.0 * i * dt;
+            const double x = 40.0 * std::cos(w) + 6.0 * std::cos(2 * w + 0.5);
+            const double y = 25.0 * std::sin(w) + 4.0 * std::sin(2 * w);
+            for (int p = 0; p < 2; ++p) {
+                const double a = (p == 0 ? 45.0 : 135.0) * M_PI / 180.0;
+                probes[p][i] = x * std::cos(a) + y * std::sin(a);
+            }
+            b->GetFlags()[i] = 0;
+        }
+        for (double t = 0; t < n; t += 1.0 / (25.0 * dt)) b->GetFlags()[static_cast<int>(t)] = 1;
+        b->Refresh();
+        b->GetMeasRecord().graphProperties.orbitView = view;
+        b->MarkChanged();
+    }
+    CGraphOrbit& g = c.Keep(std::make_unique<CGraphOrbit>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, full(c));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+    g.MoveCursorTo(40);
+}
+
 }  // namespace
 
+K2_SHOT("orbit_graph_view0", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 0); });
+K2_SHOT("orbit_graph_view1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 1); });
+K2_SHOT("orbit_graph_view2", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 2); });
 K2_SHOT("octave_graph_1_1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 0); });
 K2_SHOT("octave_graph_1_3", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 1); });
