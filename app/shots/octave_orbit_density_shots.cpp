@@ -1,20 +1,25 @@
 // The octave band graph on a computed 1 kHz tone over a falling noise floor,
 // in 1/1 and 1/3 octaves with the A-weighted total; a louder first result
 // leaves its held maxima above the bars. The orbit graph in its three views
-// on a computed 25 Hz shaft motion seen by probes at 45 and 135 degrees.
+// on a computed 25 Hz shaft motion seen by probes at 45 and 135 degrees. The
+// amplitude density of normally distributed readings, with both halves and
+// with the positive one alone.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "app/shots/shot_registry.h"
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/density_buffer.h"
 #include "core/buffers/orbit_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "dsp/bands/band_centres.h"
 #include "core/sensors/sensor.h"
+#include "gui/graphs/graph_density.h"
 #include "gui/graphs/graph_octave.h"
 #include "gui/graphs/graph_orbit.h"
 
@@ -144,8 +149,39 @@ void show_orbit(shots::ShotContext& c, int view) {
     g.MoveCursorTo(40);
 }
 
+void show_density(shots::ShotContext& c, bool both) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeDensity, k2210::DataTypeDc);
+    d.density_interval = 2;
+    d.bands_per_interval = 5;
+    auto* b = dynamic_cast<k2210::DataBufferDensity*>(make_buffer(d, 1));
+    if (b == nullptr) return;
+    {
+        std::lock_guard lock(b->GetLock());
+        k2210::DensityHistogram& h = b->GetHistogram();
+        h.interval = 2;
+        h.bandsPerInterval = 5;
+        k2210::OctaveBands bands;
+        bands.Init(h);
+        std::mt19937 gen(11);
+        std::normal_distribution<double> noise(0.0, 2.0);
+        for (int i = 0; i < 5000; ++i) bands.Count(noise(gen));
+        b->GetMeasRecord().graphProperties.xMinMode = both ? 0 : 2;
+        b->GetMeasRecord().graphProperties.xMinValue = 0.0;
+        b->MarkChanged();
+    }
+    CGraphDensity& g = c.Keep(std::make_unique<CGraphDensity>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, full(c));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+    g.SetCursor(true, 0);
+    g.Refresh();
+}
+
 }  // namespace
 
+K2_SHOT("density_graph_both", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_density(c, true); });
+K2_SHOT("density_graph_positive", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_density(c, false); });
 K2_SHOT("orbit_graph_view0", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 0); });
 K2_SHOT("orbit_graph_view1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 1); });
 K2_SHOT("orbit_graph_view2", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 2); });
