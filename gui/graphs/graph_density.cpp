@@ -69,6 +69,20 @@ std::int32_t DensityBinWindow::Bin(double x) const {
     return static_cast<std::int32_t>(std::clamp(b, static_cast<double>(INT_MIN + 2), static_cast<double>(INT_MAX - 2)));
 }
 
+// --- picking
+
+bool ViewForDensity::PickAt(POINT point) {
+    for (SignalWindow* w : windows_) {
+        auto* d = static_cast<DensityBinWindow*>(w);
+        int index = 0;
+        if (d != nullptr && d->plotRect.PtInRect(point) && d->PointToIndex(point, index)) {
+            graph_.SetCursor(d == &graph_.PositiveWindow(), index);
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- the graph
 
 CGraphDensity::CGraphDensity() {
@@ -78,9 +92,7 @@ CGraphDensity::CGraphDensity() {
         w->yAxis.SetScaleKind(1, false);
         w->yAxis.SetDynamicRange(60);
     }
-    auto view = std::make_unique<ViewDynamics>();
-    view->AddWindow(&positiveWindow);
-    view_ = std::move(view);
+    view_ = std::make_unique<ViewForDensity>(*this);
 }
 
 CGraphDensity::~CGraphDensity() { DestroyWindow(); }
@@ -255,7 +267,7 @@ void CGraphDensity::Rebuild() {
     for (DensityBinWindow* w : {&positiveWindow, &negativeWindow})
         w->yAxis.SetDefaultRange(0.0, maxPercent > 0 ? maxPercent : 100.0, DBL_MAX, DBL_MAX);
     if (wasPositive != positiveWindow.Empty() || wasNegative != negativeWindow.Empty()) LayoutWindows();
-    auto view = std::make_unique<ViewDynamics>();
+    auto view = std::make_unique<ViewForDensity>(*this);
     if (!negativeWindow.Empty()) view->AddWindow(&negativeWindow);
     if (!positiveWindow.Empty()) view->AddWindow(&positiveWindow);
     view_ = std::move(view);

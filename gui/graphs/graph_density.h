@@ -55,6 +55,18 @@ public:
     AxeValuesCreatorForDensity* labels = nullptr;  // owned by the x axis's ticks
 };
 
+class CGraphDensity;
+
+// Picking over the non-empty histograms: a touched bin becomes the cursor's.
+class ViewForDensity : public View {
+public:
+    explicit ViewForDensity(CGraphDensity& graph) : graph_(graph) {}
+    bool PickAt(POINT point) override;
+
+private:
+    CGraphDensity& graph_;
+};
+
 class CGraphDensity : public CGraphDynamic {
 public:
     CGraphDensity();

@@ -94,6 +94,12 @@ TEST_F(DensityGraphTest, NoiseGivesBothHistogramsAndOneCursorPath) {
     CString n;
     n.Format(L"; n=%d; tot=600", b->GetHistogram().positiveCounts.at(bin));
     EXPECT_GT(r.Find(n), 0) << r.GetString();
+    // A touch on a bar of the negative histogram puts the cursor on its bin.
+    const std::int32_t negBin = neg.percent.rbegin()->first;
+    const int x = (neg.XPixel(negBin) + neg.XPixel(negBin + 1.0)) / 2;
+    ASSERT_TRUE(g.PickCursorAt(x, neg.plotRect.bottom - 2));
+    EXPECT_FALSE(g.CursorInPositive());
+    EXPECT_EQ(g.CurrentBin(), negBin);
     EXPECT_FALSE(g.CanZoomXIn() || g.CanZoomYOut() || g.CanScrollRight() || g.CanShiftYDown());
     EXPECT_FALSE(g.IsLinkCompatible(g));
 }
