@@ -40,7 +40,7 @@ bool AxeValuesCreatorForDensity::TryLabels(CDC& dc, const GraphAxis& axis, doubl
             // A label hanging off the window's edge would be cut.
             const int p0 = std::min(axis.GetPixelStart(), axis.GetPixelEnd());
             const int p1 = std::max(axis.GetPixelStart(), axis.GetPixelEnd());
-            if (left < p0 - w / 2 - 1 || right > p1 + w / 2 + 1) continue;
+            if (left < p0 - 8 || right > p1 + 8) continue;
             // The negative labels advance to the left.
             if (placed && (positive_ ? left - lastEdge < gap : lastEdge - right < gap)) continue;
             out.push_back(TickLabel{text, left, pixel, a == 0});
