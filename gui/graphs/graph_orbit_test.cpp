@@ -1,0 +1,169 @@
+// The orbit graph on results the orbit processor computed from two probes
+// reading one circular shaft motion: two sines 90 degrees apart.
+#include "gui/graphs/graph_orbit.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+
+#include "core/buffers/orbit_buffers.h"
+#include "core/datafile/record_header.h"
+#include "core/defs/definition_builders.h"
+#include "gui/graphs/graph_test_util.h"
+#include "measure/processors/processor_orbit.h"
+#include "measure/processors/processor_test_util.h"
+
+namespace {
+
+constexpr double kRadius = 40.0;
+
+struct OrbitRun {
+    OrbitRun(double a0, double a1) {
+        rig.table.boards[0].measPlace.trigger.trigMode = 0;
+        auto& s = rig.table.boards[0].measPlace.sensors;
+        for (int c = 0; c < 2; ++c) {
+            s[c].unit = k2210::units::Um;
+            s[c].sensitivity = 1.0f;
+        }
+        s[0].angle = static_cast<float>(a0);
+        s[1].angle = static_cast<float>(a1);
+        // A probe at angle d reads the shaft's circle x = r cos wt, y = r sin wt as r cos(wt - d).
+        rig.signal = [=](int c, double t) {
+            return kRadius * std::cos(2.0 * M_PI * 100.0 * t - (c == 0 ? a0 : a1) * M_PI / 180.0);
+        };
+        k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrbit);
+        d.params.orbit.unit = k2210::units::Um;
+        d.params.orbit.samples = 1024;
+        ok = rig.Bind(p, d);
+        if (!ok) return;
+        rig.Run({&p}, 0.1);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 1.0);
+        ok = Buffer()->HasValue();
+    }
+    k2210::DataBufferOrbit* Buffer() { return dynamic_cast<k2210::DataBufferOrbit*>(p.GetBuffer()); }
+    void SetOffsets(float a, float b) {
+        std::lock_guard lock(Buffer()->GetLock());
+        Buffer()->GetHeader().Set<float>(k2210::RecordHeader::kGap0, a);
+        Buffer()->GetHeader().Set<float>(k2210::RecordHeader::kGap1, b);
+    }
+    void SetView(int view) {
+        std::lock_guard lock(Buffer()->GetLock());
+        Buffer()->GetMeasRecord().graphProperties.orbitView = view;
+    }
+    processor_testing::Rig rig;
+    DataProcessorOrbit p;
+    bool ok = false;
+};
+
+class OrbitGraphTest : public ::testing::Test {
+protected:
+    void Show(CGraphOrbit& g, k2210::DataBuffer* b) {
+        g.AttachBuffer(&canvas.main, b);
+        g.SetGraphNumber(0, CRect(0, 0, 1280, 700));
+        g.Refresh();
+    }
+    graph_testing::ThemedCanvas canvas;
+};
+
+}  // namespace
+
+TEST_F(OrbitGraphTest, ProbesAt45And135DrawACircleAndMoveTheOffsetsWithTheView) {
+    OrbitRun run(45.0, 135.0);
+    ASSERT_TRUE(run.ok);
+    k2210::DataBufferOrbit* b = run.Buffer();
+    const int n = b->GetValueCount();
+    ASSERT_GT(n, 100);
+    const double r0 = std::hypot(b->GetX()[0], b->GetY()[0]);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(std::hypot(b->GetX()[i], b->GetY()[i]), r0, 0.01 * r0) << i;
+
+    run.SetOffsets(10.0f, 20.0f);
+    CGraphOrbit g;
+    Show(g, b);
+    EXPECT_EQ(g.View(), 0);
+    EXPECT_FALSE(g.SupportsBandCursor());
+    const CString& t = g.ReadoutText();
+    EXPECT_EQ(t.Find(L"t="), 0) << t.GetString();
+    EXPECT_GT(t.Find(L";X="), 0) << t.GetString();
+    EXPECT_GT(t.Find(L";Y="), t.Find(L";X=")) << t.GetString();
+    // det = sin(45 - 135) = -1.
+    const double c45 = std::cos(M_PI / 4);
+    EXPECT_NEAR(g.Offset(2), -(20.0 * c45 + 10.0 * c45), 1e-4);
+    EXPECT_NEAR(g.Offset(3), -(10.0 * c45 - 20.0 * c45), 1e-4);
+    EXPECT_NEAR(g.OrbitWindow().xAxis.GetUnitOffset(), g.Offset(2), 1e-9);
+    EXPECT_NEAR(g.OrbitWindow().yAxis.GetUnitOffset(), g.Offset(3), 1e-9);
+    EXPECT_DOUBLE_EQ(g.UpperWindow().yAxis.GetUnitOffset(), 0.0);
+    // The orbit's axes are symmetric about the shaft centre, shown at the offset.
+    const GraphAxis& ox = g.OrbitWindow().xAxis;
+    EXPECT_NEAR((ox.GetFullMin() + ox.GetFullMax()) / 2, g.Offset(2), 1e-6);
+
+    // View 1: the probe offsets on the time windows, none on the orbit.
+    run.SetView(1);
+    g.Refresh();
+    EXPECT_TRUE(g.SupportsBandCursor());
+    EXPECT_DOUBLE_EQ(g.UpperWindow().yAxis.GetUnitOffset(), 10.0);
+    EXPECT_DOUBLE_EQ(g.LowerWindow().yAxis.GetUnitOffset(), 20.0);
+    EXPECT_DOUBLE_EQ(g.OrbitWindow().xAxis.GetUnitOffset(), 0.0);
+    EXPECT_GT(g.ReadoutText().Find(L"; B="), 0) << g.ReadoutText().GetString();
+    // The totals of the shown signal (v + o), less the offset.
+    EXPECT_NEAR(g.TotalRms(0), std::sqrt(kRadius * kRadius / 2 + 100.0) - 10.0, 0.02 * kRadius);
+
+    // View 2: X and Y with their computed offsets.
+    run.SetView(2);
+    g.Refresh();
+    EXPECT_NEAR(g.UpperWindow().yAxis.GetUnitOffset(), g.Offset(2), 1e-9);
+    EXPECT_NEAR(g.LowerWindow().yAxis.GetUnitOffset(), g.Offset(3), 1e-9);
+}
+
+TEST_F(OrbitGraphTest, NearlyCollinearProbesAndMissingOffsetsApplyNone) {
+    // The processor refuses such probes: their angles change after the result.
+    OrbitRun run(45.0, 135.0);
+    ASSERT_TRUE(run.ok);
+    for (int c = 0; c < 2; ++c) {
+        k2210::Sensor s = run.Buffer()->GetSensor(static_cast<std::size_t>(c));
+        s.angle = c == 0 ? 10.0f : 20.0f;
+        run.Buffer()->SetSensor(static_cast<std::size_t>(c), s);
+    }
+    run.SetOffsets(10.0f, 20.0f);
+    CGraphOrbit g;
+    Show(g, run.Buffer());
+    EXPECT_NEAR(g.Probes().Determinant(), std::sin(-10.0 * M_PI / 180.0), 1e-6);
+    EXPECT_DOUBLE_EQ(g.Offset(2), 0.0);
+    EXPECT_DOUBLE_EQ(g.Offset(3), 0.0);
+    EXPECT_DOUBLE_EQ(g.OrbitWindow().xAxis.GetUnitOffset(), 0.0);
+    EXPECT_DOUBLE_EQ(g.OrbitWindow().yAxis.GetUnitOffset(), 0.0);
+
+    // A channel without DC offset: the samples as they are, totals finite.
+    OrbitRun square(45.0, 135.0);
+    ASSERT_TRUE(square.ok);
+    square.SetOffsets(FLT_MAX, 5.0f);
+    square.SetView(1);
+    CGraphOrbit h;
+    Show(h, square.Buffer());
+    EXPECT_DOUBLE_EQ(h.UpperWindow().yAxis.GetUnitOffset(), 0.0);
+    EXPECT_DOUBLE_EQ(h.LowerWindow().yAxis.GetUnitOffset(), 5.0);
+    EXPECT_TRUE(std::isfinite(h.TotalRms(0)) && std::isfinite(h.TotalPeak(0)));
+    EXPECT_NEAR(h.TotalRms(0), kRadius / std::sqrt(2.0), 0.02 * kRadius);
+    EXPECT_NEAR(h.TotalRms(1), std::sqrt(kRadius * kRadius / 2 + 25.0) - 5.0, 0.02 * kRadius);
+    square.SetView(2);
+    h.Refresh();
+    EXPECT_DOUBLE_EQ(h.Offset(2), 0.0);
+    EXPECT_TRUE(std::isfinite(h.TotalRms(2)));
+}
+
+TEST_F(OrbitGraphTest, InTheOrbitViewXZoomAndScrollActOnTheOrbitAxis) {
+    OrbitRun run(45.0, 135.0);
+    ASSERT_TRUE(run.ok);
+    CGraphOrbit g;
+    Show(g, run.Buffer());
+    const k2210::ViewBuffer before = run.Buffer()->GetView();
+    const double width = g.OrbitWindow().xAxis.GetVisibleMax() - g.OrbitWindow().xAxis.GetVisibleMin();
+    ASSERT_TRUE(g.CanZoomXIn());
+    g.CmdZoomXIn();
+    EXPECT_LT(g.OrbitWindow().xAxis.GetVisibleMax() - g.OrbitWindow().xAxis.GetVisibleMin(), width);
+    EXPECT_EQ(run.Buffer()->GetView().first, before.first);
+    EXPECT_EQ(run.Buffer()->GetView().last, before.last);
+    EXPECT_TRUE(g.CanScrollLeft() || g.CanScrollRight());
+}
