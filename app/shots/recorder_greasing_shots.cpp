@@ -1,6 +1,7 @@
-// The small result displays: the recording's progress (waiting for its
+// The small result displays: the recorder's live inputs, the recording's progress (waiting for its
 // trigger, running against its planned length), the greasing meter with its
 // state picture at three levels and the plain canvas with a trace.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/defs/definition_builders.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_oil.h"
+#include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/graph_record.h"
 #include "host/codepage.h"
 
@@ -52,6 +54,46 @@ void show_record(shots::ShotContext& c, float minutes, std::int64_t seconds, boo
     g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 260));
     g.SetActiveSelected(true, true);
     g.Refresh();
+}
+
+// Four AC inputs with machine-like blocks, three DC inputs (the second in
+// overload), a 24.8 Hz speed.
+void show_recorder(shots::ShotContext& c) {
+    auto owned = std::make_unique<k2210::DataBufferRecord>();
+    k2210::DataBufferRecord& r = *owned;
+    buffers().push_back(std::move(owned));
+    for (int ch = 0; ch < 4; ++ch) {
+        auto& a = r.ac[static_cast<std::size_t>(ch)];
+        a.used = 1;
+        a.unit = ch < 2 ? k2210::units::MmPerS : k2210::units::G;
+        a.samples.resize(1024);
+        double lo = 0.0, hi = 0.0;
+        for (int i = 0; i < 1024; ++i) {
+            const double t = i / 1024.0;
+            const double v = (ch + 1) * 0.8 * std::sin(2 * M_PI * 6 * t) + 0.3 * std::sin(2 * M_PI * (40 + 11 * ch) * t);
+            a.samples[static_cast<std::size_t>(i)] = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        a.minimum = lo;
+        a.maximum = hi;
+    }
+    const double values[3] = {14.0, 0.0, 52.5};
+    for (int ch = 0; ch < 3; ++ch) {
+        auto& d = r.dc[static_cast<std::size_t>(ch)];
+        d.used = 1;
+        d.channel = static_cast<std::uint8_t>(ch);
+        d.unit = k2210::units::MV;
+        d.value = values[ch];
+        d.settings[0] = 4.0;
+        d.settings[1] = 0.5;
+        d.flag = ch == 1 ? 1 : 0;
+    }
+    r.tacho.used = 1;
+    r.tacho.value = 24.8;
+    r.MarkNewRecord();
+    const CRect all = client_of(c);
+    c.Keep(std::make_unique<CGraphRecActual>(&r, &c.main, CRect(all.left, all.top, all.right, all.bottom), 1, 4, 4));
 }
 
 std::vector<std::wstring> shipped_oiler_pictures() {
@@ -96,6 +138,7 @@ void show_canvas(shots::ShotContext& c) {
 
 }  // namespace
 
+K2_SHOT("recorder_values", pc_size(), [](shots::ShotContext& c) { show_recorder(c); });
 K2_SHOT("record_graph_waiting", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 0, true); });
 K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 600, false); });
 K2_SHOT("greasing_level_0", pc_size(), [](shots::ShotContext& c) { show_oil(c, 0.0); });
