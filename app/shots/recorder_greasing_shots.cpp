@@ -1,4 +1,4 @@
-// The small result displays: the recorder's live inputs, the recording's progress (waiting for its
+// The small result displays: a binary input's state, the recorder's live inputs, the recording's progress (waiting for its
 // trigger, running against its planned length), the greasing meter with its
 // state picture at three levels and the plain canvas with a trace.
 #include <algorithm>
@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/shots/shot_registry.h"
+#include "core/buffers/binary_buffer.h"
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/recording_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_binary.h"
 #include "gui/graphs/graph_oil.h"
 #include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/graph_record.h"
@@ -96,6 +98,21 @@ void show_recorder(shots::ShotContext& c) {
     c.Keep(std::make_unique<CGraphRecActual>(&r, &c.main, CRect(all.left, all.top, all.right, all.bottom), 1, 4, 4));
 }
 
+void show_binary(shots::ShotContext& c, std::uint8_t state) {
+    k2210::DataBufferHolder holder(k2210::make_definition(k2210::DataTypeBinary));
+    buffers().emplace_back(holder.Clear());
+    auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffers().back().get());
+    if (b == nullptr) return;
+    b->SetState(state);
+    b->MarkNewRecord();
+    CGraphBinary& g = c.Keep(std::make_unique<CGraphBinary>());
+    g.AttachBuffer(&c.main, b);
+    const CRect all = client_of(c);
+    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 300));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
 std::vector<std::wstring> shipped_oiler_pictures() {
     const std::wstring dir = host::from_utf8(K2_SHIPPED_SKIN_DIR) + L"/mavel/";
     std::vector<std::wstring> paths{dir + L"oiler_green1.emf"};
@@ -138,6 +155,8 @@ void show_canvas(shots::ShotContext& c) {
 
 }  // namespace
 
+K2_SHOT("binary_graph_0", pc_size(), [](shots::ShotContext& c) { show_binary(c, 0); });
+K2_SHOT("binary_graph_1", pc_size(), [](shots::ShotContext& c) { show_binary(c, 1); });
 K2_SHOT("recorder_values", pc_size(), [](shots::ShotContext& c) { show_recorder(c); });
 K2_SHOT("record_graph_waiting", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 0, true); });
 K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 600, false); });
