@@ -1,4 +1,4 @@
-// The small result displays: a binary input's state, the recorder's live inputs, the recording's progress (waiting for its
+// The small result displays: a binary input's state, the Pelto dashboard, the recorder's live inputs, the recording's progress (waiting for its
 // trigger, running against its planned length), the greasing meter with its
 // state picture at three levels and the plain canvas with a trace.
 #include <algorithm>
@@ -10,12 +10,14 @@
 #include "app/shots/shot_registry.h"
 #include "core/buffers/binary_buffer.h"
 #include "core/buffers/buffer_factory.h"
+#include "core/buffers/pelto_buffer.h"
 #include "core/buffers/recording_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_binary.h"
 #include "gui/graphs/graph_oil.h"
+#include "gui/graphs/graph_pelto.h"
 #include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/graph_record.h"
 #include "host/codepage.h"
@@ -113,6 +115,30 @@ void show_binary(shots::ShotContext& c, std::uint8_t state) {
     g.Refresh();
 }
 
+// A Pelto result: overall values, six levels and the four class amplitudes.
+void show_pelto(shots::ShotContext& c) {
+    k2210::DataBufferHolder holder(k2210::make_definition(k2210::DataTypePelto));
+    buffers().emplace_back(holder.Clear());
+    auto* p = dynamic_cast<k2210::DataBufferPeltoVal*>(buffers().back().get());
+    if (p == nullptr) return;
+    const std::uint8_t levels[6] = {180, 90, 40, 255, 12, 130};
+    for (std::uint32_t i = 0; i < 6; ++i) p->GetBlock()[k2210::DataBufferPeltoVal::kLevels + i] = levels[i];
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kVelocity, 4.2);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kAcceleration, 1.3);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare1, 2.1);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare2, 0.9);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare3, 0.6);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare4, 0.4);
+    p->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, 10);
+    p->MarkNewRecord();
+    CGraphPelto& g = c.Keep(std::make_unique<CGraphPelto>());
+    g.AttachBuffer(&c.main, p);
+    const CRect all = client_of(c);
+    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 520));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
 std::vector<std::wstring> shipped_oiler_pictures() {
     const std::wstring dir = host::from_utf8(K2_SHIPPED_SKIN_DIR) + L"/mavel/";
     std::vector<std::wstring> paths{dir + L"oiler_green1.emf"};
@@ -157,6 +183,7 @@ void show_canvas(shots::ShotContext& c) {
 
 K2_SHOT("binary_graph_0", pc_size(), [](shots::ShotContext& c) { show_binary(c, 0); });
 K2_SHOT("binary_graph_1", pc_size(), [](shots::ShotContext& c) { show_binary(c, 1); });
+K2_SHOT("pelto_graph", pc_size(), [](shots::ShotContext& c) { show_pelto(c); });
 K2_SHOT("recorder_values", pc_size(), [](shots::ShotContext& c) { show_recorder(c); });
 K2_SHOT("record_graph_waiting", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 0, true); });
 K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 600, false); });
