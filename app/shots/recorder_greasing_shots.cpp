@@ -107,10 +107,10 @@ void show_binary(shots::ShotContext& c, std::uint8_t state) {
     if (b == nullptr) return;
     b->SetState(state);
     b->MarkNewRecord();
+    // As a graph host shows it: this input over the whole work area.
     CGraphBinary& g = c.Keep(std::make_unique<CGraphBinary>());
     g.AttachBuffer(&c.main, b);
-    const CRect all = client_of(c);
-    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 300));
+    g.SetGraphNumber(0, client_of(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
 }
