@@ -2,6 +2,7 @@
 // formats every field with its formatter and replaces the whole line.
 #include <cfloat>
 
+#include "core/buffers/binary_buffer.h"
 #include "core/defs/data_type.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
@@ -97,7 +98,10 @@ void CGraph::ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, doubl
 
 void CGraph::ReadoutBinary() {
     m_memDC.SetTextColor(graph_colors().cursor);
-    const bool on = buffer_ != nullptr && buffer_->GetCurrentValues().binary != 0;
+    // A binary input's state is its buffer's state byte (the one its processor sets).
+    const auto* binary = dynamic_cast<const k2210::DataBufferBinary*>(buffer_);
+    const bool on = binary != nullptr ? binary->GetState() != 0
+                                      : buffer_ != nullptr && buffer_->GetCurrentValues().binary != 0;
     readout2_ = on ? L"1" : L"0";
 }
 

@@ -1,0 +1,193 @@
+// The small result displays: a binary input's state, the Pelto dashboard, the recorder's live inputs, the recording's progress (waiting for its
+// trigger, running against its planned length), the greasing meter with its
+// state picture at three levels and the plain canvas with a trace.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shots/shot_registry.h"
+#include "core/buffers/binary_buffer.h"
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/pelto_buffer.h"
+#include "core/buffers/recording_buffer.h"
+#include "core/defs/data_type.h"
+#include "core/defs/definition_builders.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_binary.h"
+#include "gui/graphs/graph_oil.h"
+#include "gui/graphs/graph_pelto.h"
+#include "gui/graphs/graph_rec_actual.h"
+#include "gui/graphs/graph_record.h"
+#include "host/codepage.h"
+
+namespace {
+
+std::vector<std::unique_ptr<k2210::DataBuffer>>& buffers() {
+    static std::vector<std::unique_ptr<k2210::DataBuffer>> all;
+    return all;
+}
+
+const std::vector<shots::ScreenSize>& pc_size() {
+    static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0]};
+    return sizes;
+}
+
+CRect client_of(shots::ShotContext& c) {
+    CRect r;
+    c.main.GetClientRect(&r);
+    return r;
+}
+
+// A recording planned for `minutes` that has run `seconds`, waiting for its trigger when `waiting`.
+void show_record(shots::ShotContext& c, float minutes, std::int64_t seconds, bool waiting) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeRecord);
+    d.params.record.format.acChannels[0] = 1;
+    d.params.record.tacho.recordLength = minutes;
+    d.params.record.tacho.startOfRecord = waiting ? 1 : 0;
+    k2210::DataBufferHolder holder(d);
+    buffers().emplace_back(holder.Clear());
+    auto* r = dynamic_cast<k2210::DataBufferRecord*>(buffers().back().get());
+    if (r == nullptr) return;
+    r->recordedAmount = seconds * 10000000LL;
+    r->startByte = waiting ? 1 : 0;
+    CGraphRecord& g = c.Keep(std::make_unique<CGraphRecord>());
+    g.AttachBuffer(&c.main, r);
+    const CRect all = client_of(c);
+    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 260));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
+// Four AC inputs with machine-like blocks, three DC inputs (the second in
+// overload), a 24.8 Hz speed.
+void show_recorder(shots::ShotContext& c) {
+    auto owned = std::make_unique<k2210::DataBufferRecord>();
+    k2210::DataBufferRecord& r = *owned;
+    buffers().push_back(std::move(owned));
+    for (int ch = 0; ch < 4; ++ch) {
+        auto& a = r.ac[static_cast<std::size_t>(ch)];
+        a.used = 1;
+        a.unit = ch < 2 ? k2210::units::MmPerS : k2210::units::G;
+        a.samples.resize(1024);
+        double lo = 0.0, hi = 0.0;
+        for (int i = 0; i < 1024; ++i) {
+            const double t = i / 1024.0;
+            const double v = (ch + 1) * 0.8 * std::sin(2 * M_PI * 6 * t) + 0.3 * std::sin(2 * M_PI * (40 + 11 * ch) * t);
+            a.samples[static_cast<std::size_t>(i)] = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        a.minimum = lo;
+        a.maximum = hi;
+    }
+    const double values[3] = {14.0, 0.0, 52.5};
+    for (int ch = 0; ch < 3; ++ch) {
+        auto& d = r.dc[static_cast<std::size_t>(ch)];
+        d.used = 1;
+        d.channel = static_cast<std::uint8_t>(ch);
+        d.unit = k2210::units::MV;
+        d.value = values[ch];
+        d.settings[0] = 4.0;
+        d.settings[1] = 0.5;
+        d.flag = ch == 1 ? 1 : 0;
+    }
+    r.tacho.used = 1;
+    r.tacho.value = 24.8;
+    r.MarkNewRecord();
+    const CRect all = client_of(c);
+    c.Keep(std::make_unique<CGraphRecActual>(&r, &c.main, CRect(all.left, all.top, all.right, all.bottom), 1, 4, 4));
+}
+
+void show_binary(shots::ShotContext& c, std::uint8_t state) {
+    k2210::DataBufferHolder holder(k2210::make_definition(k2210::DataTypeBinary));
+    buffers().emplace_back(holder.Clear());
+    auto* b = dynamic_cast<k2210::DataBufferBinary*>(buffers().back().get());
+    if (b == nullptr) return;
+    b->SetState(state);
+    b->MarkNewRecord();
+    // As a graph host shows it: this input over the whole work area.
+    CGraphBinary& g = c.Keep(std::make_unique<CGraphBinary>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, client_of(c));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
+// A Pelto result: overall values, six levels and the four class amplitudes.
+void show_pelto(shots::ShotContext& c) {
+    k2210::DataBufferHolder holder(k2210::make_definition(k2210::DataTypePelto));
+    buffers().emplace_back(holder.Clear());
+    auto* p = dynamic_cast<k2210::DataBufferPeltoVal*>(buffers().back().get());
+    if (p == nullptr) return;
+    const std::uint8_t levels[6] = {180, 90, 40, 255, 12, 130};
+    for (std::uint32_t i = 0; i < 6; ++i) p->GetBlock()[k2210::DataBufferPeltoVal::kLevels + i] = levels[i];
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kVelocity, 4.2);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kAcceleration, 1.3);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare1, 2.1);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare2, 0.9);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare3, 0.6);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare4, 0.4);
+    p->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, 10);
+    p->MarkNewRecord();
+    CGraphPelto& g = c.Keep(std::make_unique<CGraphPelto>());
+    g.AttachBuffer(&c.main, p);
+    const CRect all = client_of(c);
+    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 520));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
+std::vector<std::wstring> shipped_oiler_pictures() {
+    const std::wstring dir = host::from_utf8(K2_SHIPPED_SKIN_DIR) + L"/mavel/";
+    std::vector<std::wstring> paths{dir + L"oiler_green1.emf"};
+    for (const wchar_t* colour : {L"yellow", L"red"})
+        for (int i = 1; i <= 5; ++i) paths.push_back(dir + L"oiler_" + colour + std::to_wstring(i) + L".emf");
+    return paths;
+}
+
+void show_oil(shots::ShotContext& c, double level) {
+    CGraphOil& g = c.Keep(std::make_unique<CGraphOil>());
+    const CRect all = client_of(c);
+    create_child_window(g, &c.main, CRect(all.left + 20, all.top + 20, all.right - 20, all.top + 260), 1);
+    g.LoadPictures(shipped_oiler_pictures());
+    if (level >= 75.0) g.SelectRed();
+    else if (level >= 10.0) g.SelectYellow();
+    else g.SelectGreen();
+    g.SetLevel(level);
+    g.Redraw();
+    g.DrawPicture(level >= 75.0 ? 4 : level >= 10.0 ? 2 : 0);
+}
+
+void show_canvas(shots::ShotContext& c) {
+    CGraphPlainCanvas& g = c.Keep(std::make_unique<CGraphPlainCanvas>());
+    const CRect all = client_of(c);
+    create_child_window(g, &c.main, CRect(all.left + 20, all.top + 20, all.right - 20, all.top + 420), 1);
+    CDC* dc = g.BeginDraw();
+    const RECT inner = g.GetInnerRect();
+    CPen* old = dc->SelectObject(&graph_colors().signal[0].pen);
+    const int w = inner.right - inner.left, h = inner.bottom - inner.top;
+    for (int x = 0; x < w; ++x) {
+        const double t = static_cast<double>(x) / w;
+        const int y = inner.top + h / 2 -
+                      static_cast<int>(std::lround(h * 0.4 * std::exp(-2.0 * t) * std::sin(2 * M_PI * 12 * t)));
+        if (x == 0) dc->MoveTo(inner.left, y);
+        else dc->LineTo(inner.left + x, y);
+    }
+    dc->SelectObject(old);
+    g.Invalidate();
+}
+
+}  // namespace
+
+K2_SHOT("binary_graph_0", pc_size(), [](shots::ShotContext& c) { show_binary(c, 0); });
+K2_SHOT("binary_graph_1", pc_size(), [](shots::ShotContext& c) { show_binary(c, 1); });
+K2_SHOT("pelto_graph", pc_size(), [](shots::ShotContext& c) { show_pelto(c); });
+K2_SHOT("recorder_values", pc_size(), [](shots::ShotContext& c) { show_recorder(c); });
+K2_SHOT("record_graph_waiting", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 0, true); });
+K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 600, false); });
+K2_SHOT("greasing_level_0", pc_size(), [](shots::ShotContext& c) { show_oil(c, 0.0); });
+K2_SHOT("greasing_level_12_5", pc_size(), [](shots::ShotContext& c) { show_oil(c, 12.5); });
+K2_SHOT("greasing_level_100", pc_size(), [](shots::ShotContext& c) { show_oil(c, 100.0); });
+K2_SHOT("plain_canvas_trace", pc_size(), [](shots::ShotContext& c) { show_canvas(c); });
