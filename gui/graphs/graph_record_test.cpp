@@ -68,8 +68,9 @@ TEST_F(GraphRecordTest, ShowsTheElapsedTimeAgainstThePlannedLength) {
         ASSERT_TRUE(Has(g, c.text)) << c.recorded;
         // Centred in the plot: the text's middle near the plot's middle.
         for (const DrawRecord& d : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
-            if (d.kind == DrawRecord::Text && d.text == c.text)
+            if (d.kind == DrawRecord::Text && d.text == c.text) {
                 EXPECT_NEAR(d.rect.CenterPoint().x, g.PlotRect().CenterPoint().x, 40);
+            }
         }
         EXPECT_FALSE(Has(g, L"Waiting for trigger"));
     }
