@@ -1,0 +1,215 @@
+#include "gui/dialogs/dialog_number_helpers.h"
+
+#include <cmath>
+#include <ios>
+#include <limits>
+#include <sstream>
+
+#include "core/files/filesystem.h"
+#include "core/text/text_conversions.h"
+#include "core/units/unit_conversion.h"
+#include "gui/framework/msg_dlg.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/frequency_text.h"
+
+namespace dialog_numbers {
+
+namespace {
+
+// k2210::parse_double already refuses overflows; the check keeps every caller
+// safe should the reader ever let a non-finite value through.
+double read_finite(const CString& text) {
+    const double value = k2210::parse_double(text);
+    if (!std::isfinite(value)) throw std::ios_base::failure("ios_base::failbit set");
+    return value;
+}
+
+CString significant3(double x) {
+    CString t;
+    round_significant_text(t, x, 3);
+    return t;
+}
+
+bool convert(double& value, const UnitPair& units) {
+    if (units.source == nullptr || units.target == nullptr) return true;
+    return k2210::convert_value_in_place(value, units.source, units.target) && std::isfinite(value);
+}
+
+}  // namespace
+
+void list_setting_files(std::vector<CString>& names, const CString& folder, bool skipUnderscore) {
+    names.clear();
+    std::vector<k2210::FindData> entries;
+    if (k2210::list_dir(entries, folder.str(), L"*") != 0) entries.clear();
+    for (const auto& e : entries) {
+        const std::wstring& file = e.cFileName;
+        if (file == L"." || file == L"..") continue;
+        if (k2210::is_directory(folder.str() + L"/" + file)) continue;
+        std::wstring name = file;
+        const auto dot = name.find(L'.', 1);
+        if (dot != std::wstring::npos) name.resize(dot);
+        if (skipUnderscore && name.find(L'_') != std::wstring::npos) continue;
+        names.emplace_back(name.c_str());
+    }
+}
+
+void set_float_from_text(float* target, const CString& text) {
+    if (target == nullptr) return;
+    try {
+        const double v = read_finite(text);
+        if (std::fabs(v) > std::numeric_limits<float>::max()) return;
+        *target = static_cast<float>(v);
+    } catch (const std::exception&) {
+    }
+}
+
+void set_float_from_text_scaled(float* target, double factor, const CString& text) {
+    if (target == nullptr) return;
+    try {
+        const double v = read_finite(text) / factor;
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return;
+        *target = static_cast<float>(v);
+    } catch (const std::exception&) {
+    }
+}
+
+void set_short_from_text(short* target, const std::function<short(const CString&)>& parser, const CString& text) {
+    if (target == nullptr || !parser) return;
+    try {
+        *target = parser(text);
+    } catch (...) {
+    }
+}
+
+namespace {
+
+short to_short(double v) {
+    if (v < std::numeric_limits<short>::min() || v > std::numeric_limits<short>::max())
+        throw std::ios_base::failure("ios_base::failbit set");
+    return static_cast<short>(v);
+}
+
+}  // namespace
+
+short parse_half_short(const CString& text) { return to_short(std::trunc(read_finite(text)) / 2.0); }
+
+short parse_plain_short(const CString& text) { return to_short(std::trunc(read_finite(text))); }
+
+bool parse_bounded_double(double& target, const CString& caption, const CString& text, double minimum,
+                          double maximum, const k2210::Unit* targetUnit, const k2210::Unit* sourceUnit,
+                          std::int32_t targetDetection, std::int32_t sourceDetection) {
+    double value = 0.0;
+    try {
+        value = read_finite(text);
+    } catch (const std::exception&) {
+        show_invalid_value_box(caption, text);
+        return false;
+    }
+    if (targetUnit != nullptr && sourceUnit != nullptr) {
+        if (!k2210::convert_value_in_place(value, sourceUnit, targetUnit, &sourceDetection, &targetDetection) ||
+            !std::isfinite(value)) {
+            show_invalid_value_box(caption, text);
+            return false;
+        }
+    }
+    if (value > maximum) {
+        show_must_be_less_box(caption, text, significant3(maximum));
+        return false;
+    }
+    if (value < minimum) {
+        show_must_be_greater_box(caption, text, significant3(minimum));
+        return false;
+    }
+    target = value;
+    return true;
+}
+
+CString format_uint(unsigned value) {
+    std::wostringstream out;
+    out << value;
+    return CString(out.str().c_str());
+}
+
+bool parse_unsigned_in_range(unsigned& target, const CString& subject, const CString& text, unsigned minimum,
+                             unsigned maximum, const UnitPair& units) {
+    std::wistringstream in(text.str());
+    in.imbue(std::locale::classic());
+    long long whole = 0;
+    if (!(in >> whole)) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    double value = static_cast<double>(whole);
+    if (!convert(value, units)) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    if (value < minimum) {
+        show_must_be_greater_box(subject, text, format_uint(minimum));
+        return false;
+    }
+    if (value > maximum) {
+        show_must_be_less_box(subject, text, format_uint(maximum));
+        return false;
+    }
+    target = static_cast<unsigned>(value);
+    return true;
+}
+
+bool parse_double_in_range(double& target, const CString& subject, const CString& text, double minimum,
+                           double maximum, const UnitPair& units) {
+    double value = 0.0;
+    try {
+        value = read_finite(text);
+    } catch (const std::exception&) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    if (!convert(value, units)) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    if (value < minimum) {
+        show_must_be_greater_box(subject, text, significant3(minimum));
+        return false;
+    }
+    if (value > maximum) {
+        show_must_be_less_box(subject, text, significant3(maximum));
+        return false;
+    }
+    target = value;
+    return true;
+}
+
+bool parse_double_in_range(float& target, const CString& subject, const CString& text, double minimum,
+                           double maximum, const UnitPair& units) {
+    double value = target;
+    if (!parse_double_in_range(value, subject, text, minimum, maximum, units)) return false;
+    target = static_cast<float>(value);
+    return true;
+}
+
+bool parse_speed_in_range(float& hertz, const CString& subject, const CString& text, double minimumHz,
+                          double maximumHz) {
+    double typed = 0.0;
+    try {
+        typed = read_finite(text);
+    } catch (const std::exception&) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    const double factor = format_settings::speed_factor();
+    const double value = typed / factor;
+    if (value > maximumHz) {
+        show_must_be_less_or_equal_box(subject, text, significant3(maximumHz * factor));
+        return false;
+    }
+    if (value < minimumHz) {
+        show_must_be_greater_or_equal_box(subject, text, significant3(minimumHz * factor));
+        return false;
+    }
+    hertz = static_cast<float>(value);
+    return true;
+}
+
+}  // namespace dialog_numbers
