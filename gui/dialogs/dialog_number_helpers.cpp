@@ -53,6 +53,15 @@ void list_setting_files(std::vector<CString>& names, const CString& folder, bool
     }
 }
 
+bool read_typed_number(const CString& text, double& value) {
+    try {
+        value = read_finite(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void set_float_from_text(float* target, const CString& text) {
     if (target == nullptr) return;
     try {
@@ -124,6 +133,16 @@ bool parse_bounded_double(double& target, const CString& caption, const CString&
     return true;
 }
 
+namespace {
+
+CString format_int(long long value) {
+    std::wostringstream out;
+    out << value;
+    return CString(out.str().c_str());
+}
+
+}  // namespace
+
 CString format_uint(unsigned value) {
     std::wostringstream out;
     out << value;
@@ -153,6 +172,27 @@ bool parse_unsigned_in_range(unsigned& target, const CString& subject, const CSt
         return false;
     }
     target = static_cast<unsigned>(value);
+    return true;
+}
+
+bool parse_int_in_range(std::int32_t& target, const CString& subject, const CString& text, std::int32_t minimum,
+                        std::int32_t maximum) {
+    std::wistringstream in(text.str());
+    in.imbue(std::locale::classic());
+    long long whole = 0;
+    if (!(in >> whole)) {
+        show_invalid_value_box(subject, text);
+        return false;
+    }
+    if (whole < minimum) {
+        show_must_be_greater_or_equal_box(subject, text, format_int(minimum));
+        return false;
+    }
+    if (whole > maximum) {
+        show_must_be_less_or_equal_box(subject, text, format_int(maximum));
+        return false;
+    }
+    target = static_cast<std::int32_t>(whole);
     return true;
 }
 

@@ -22,6 +22,10 @@ void list_setting_files(std::vector<CString>& names, const CString& folder, bool
 // The text reader is k2210::parse_double (core/text/text_conversions.h): it
 // throws on no number and on an overflow, and reads no "inf" or "nan".
 
+// The typed number; false (value unchanged) for a text that is no number, is not
+// finite or overflows. No box: for rows that report the refusal themselves.
+bool read_typed_number(const CString& text, double& value);
+
 // The target takes the number, narrowed to float (or divided by factor); an
 // unreadable text leaves it unchanged. No target, no action.
 void set_float_from_text(float* target, const CString& text);
@@ -61,6 +65,12 @@ bool parse_double_in_range(double& target, const CString& subject, const CString
                            double maximum, const UnitPair& units = {});
 bool parse_double_in_range(float& target, const CString& subject, const CString& text, double minimum,
                            double maximum, const UnitPair& units = {});
+// A whole number in [minimum, maximum], both allowed: above "<subject>: must be
+// less or equal to <maximum>", below "... must be greater or equal to <minimum>",
+// unreadable "<subject>: invalid value". The leading whole number is read
+// ("12.5" is 12). True when stored.
+bool parse_int_in_range(std::int32_t& target, const CString& subject, const CString& text, std::int32_t minimum,
+                        std::int32_t maximum);
 // A speed typed in the configured speed unit, stored in hertz; above the maximum
 // "<subject>: must be less or equal to <max>", below "... must be greater or
 // equal to <min>", the limits in the speed unit.
