@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
@@ -12,6 +10,8 @@
 #include "core/records/bearing.h"
 #include "core/units/amplitude.h"
 #include "core/units/unit_conversion.h"
+#include "core/params/meas_limits.h"
+#include "gui/dialogs/dialog_number_helpers.h"
 #include "gui/framework/msg_dlg.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
@@ -19,6 +19,7 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ const k2210::MeasDlgTexts& M() { return k2210::meas_dlg_texts(); }
 const k2210::CommonTexts& C() { return k2210::common_texts(); }
 
 constexpr std::int32_t kRms = 3;
-
-// A typed number: the whole text (blanks around it allowed) must be one.
-bool parse_number(const CString& text, double& value) {
-    const wchar_t* s = text.GetString();
-    while (*s != 0 && std::iswspace(static_cast<wint_t>(*s))) ++s;
-    if (*s == 0) return false;
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(s, &end);
-    if (end == s) return false;
-    while (*end != 0 && std::iswspace(static_cast<wint_t>(*end))) ++end;
-    if (*end != 0 || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
 
 int round_index(double x) {
     const double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
@@ -141,7 +128,7 @@ std::vector<Choice> GraphPropertiesDlg::ChoicesFor(unsigned rowId) const {
         case kOrdersViewRow: {
             std::vector<Choice> c = codes({{0, t.ApsViewSingle}, {1, t.ApsViewAps_t}, {2, t.ApsViewAp_s},
                                            {3, t.ApsViewAd_s}, {4, t.ApsViewPolar}, {5, t.ApsView3D}});
-            c[0].offered = definition_.GetValueCount() > 1;
+            c[0].offered = definition_.GetValueCount() != 1;
             return c;
         }
         case kFilteredOrbitViewRow: return codes({{0, t.OrbitViewOrbit}, {1, M().DataTypeOrders}});
@@ -174,8 +161,10 @@ std::vector<Choice> GraphPropertiesDlg::ChoicesFor(unsigned rowId) const {
                               {1, realImag ? t.PrimaryCursorImag : t.PrimaryCursorPhase},
                               {2, t.PrimaryCursorCoh}});
             }
-            return codes({{0, props_.orbitView == 1 ? t.PrimaryCursorA : t.PrimaryCursorX},
-                          {1, props_.orbitView == 1 ? t.PrimaryCursorB : t.PrimaryCursorY}});
+            if (kind_ == k2210::DataTypeOrbit)
+                return codes({{0, props_.orbitView == 1 ? t.PrimaryCursorA : t.PrimaryCursorX},
+                              {1, props_.orbitView == 1 ? t.PrimaryCursorB : t.PrimaryCursorY}});
+            return {};
         case kSpectrumCursorRow: {
             std::vector<Choice> c = codes({{0, t.CursorTypeSingle}, {1, t.CursorTypeHarm}, {2, t.CursorTypeSideband},
                                            {3, t.CursorTypeDelta}});
@@ -200,8 +189,21 @@ std::vector<Choice> GraphPropertiesDlg::ChoicesFor(unsigned rowId) const {
             return c;
         }
         case kFrfFormatRow: {
+            // Each format with the pair of units it shows (response over excitation).
             std::vector<Choice> c;
-            for (int i = 0; i < 7; ++i) c.push_back(Choice{i, t.frfFormats[i], true, true});
+            k2210::Unit in, out;
+            const bool pair = FrfSensorUnits(in, out);
+            const k2210::FrfUnitSource source = k2210::frf_unit_source(instrument_globals());
+            for (int i = 0; i < 7; ++i) {
+                CString text = t.frfFormats[i];
+                if (pair) {
+                    const auto [first, second] = k2210::frf_unit_pair(i, in, out, source);
+                    CString units;
+                    units.Format(L" [%s / %s]", format_unit_name(second).GetString(), format_unit_name(first).GetString());
+                    text += units;
+                }
+                c.push_back(Choice{i, text, true, true});
+            }
             return c;
         }
         case kTimeAxisUnitRow: return codes({{0, t.timeunit}, {1, t.degrees}});
@@ -219,6 +221,8 @@ std::vector<Choice> GraphPropertiesDlg::ChoicesFor(unsigned rowId) const {
 
 CString GraphPropertiesDlg::CodeText(unsigned rowId, std::int32_t code) const {
     if (rowId == kDetectionRow && code == 0) return format_detector(0);
+    // The row shows the format's name; its list adds the units.
+    if (rowId == kFrfFormatRow) return code >= 0 && code < 7 ? G().frfFormats[code] : CString(kUnknownValueText);
     for (const Choice& c : ChoicesFor(rowId))
         if (c.code == code) return c.text;
     return kUnknownValueText;
@@ -560,17 +564,43 @@ void GraphPropertiesDlg::BuildAmpPhaseGroup(bool detection) {
     if (detection) AddDetectionRow();
 }
 
-bool GraphPropertiesDlg::ShowsFrfFormat() const {
+bool GraphPropertiesDlg::FrfSensors(k2210::Sensor& input, k2210::Sensor& output) const {
     const auto* frf = dynamic_cast<const k2210::DataBufferFrf*>(buffer_);
     if (frf == nullptr) return false;
-    std::lock_guard g(buffer_->GetLock());
-    const k2210::Unit a = buffer_->GetSensorUnit(0);
-    const k2210::Unit b = buffer_->GetSensorUnit(1);
-    auto converts_to_g = [](const k2210::Unit& u) {
-        return k2210::units_compatible(&u, &k2210::units::G, false, false);
-    };
-    return (a.GetQuantity() == k2210::QuantityForce && converts_to_g(b)) ||
-           (b.GetQuantity() == k2210::QuantityForce && converts_to_g(a));
+    {
+        // The sensors stored with the reading.
+        std::lock_guard g(buffer_->GetLock());
+        if (buffer_->HasValue()) {
+            input = buffer_->GetSensor(0);
+            output = buffer_->GetSensor(1);
+            return true;
+        }
+    }
+    // No reading yet: what the definition's two channels measure now; a stored
+    // history has no present channels.
+    if (historyMode_) return false;
+    const std::uint8_t* a = definition_.GetChannel(0);
+    const std::uint8_t* b = definition_.GetChannel(1);
+    if (a == nullptr || b == nullptr) return false;
+    const k2210::Sensor* sa = instrument().ChannelSettings(*a);
+    const k2210::Sensor* sb = instrument().ChannelSettings(*b);
+    if (sa == nullptr || sb == nullptr) return false;
+    input = *sa;
+    output = *sb;
+    return true;
+}
+
+bool GraphPropertiesDlg::FrfSensorUnits(k2210::Unit& input, k2210::Unit& output) const {
+    k2210::Sensor a, b;
+    if (!FrfSensors(a, b)) return false;
+    input = a.GetUnit();
+    output = b.GetUnit();
+    return true;
+}
+
+bool GraphPropertiesDlg::ShowsFrfFormat() const {
+    k2210::Sensor a, b;
+    return FrfSensors(a, b) && k2210::is_force_sensor_pair(a, b);
 }
 
 void GraphPropertiesDlg::BuildFrfGroup() {
@@ -728,9 +758,10 @@ void GraphPropertiesDlg::BuildSubmenu(unsigned rowId) {
 std::vector<k2210::Unit> GraphPropertiesDlg::GraphUnitChoices() const {
     namespace u = k2210::units;
     if (definition_.base_type == k2210::DataTypeIrCamera || definition_.type == k2210::DataTypeIrCamera)
-        return {u::DegC, u::DegF};
+        return {u::DegC, u::DegF, u::K};
     std::vector<k2210::Unit> out{k2210::Unit()};
-    const bool integrating = one_of(kind_, {4, 9, 10, 28, 29});
+    // Types with frequency lines may show their result integrated or derived.
+    const bool integrating = k2210::allows_unit_integration(kind_);
     const int system = format_settings::units_type();
     for (const k2210::Unit& c : {u::RPM, u::Hz, u::CPM, u::CPS, u::G, u::MPerS2, u::MmPerS, u::MPerS, u::Ips, u::Um,
                                  u::Mm, u::Mil, u::DegC, u::DegF, u::K, u::N, u::Pa, u::W, u::T, u::Percent, u::MA,
@@ -801,7 +832,7 @@ void GraphPropertiesDlg::ShowInvalidValue(const CString& caption) const {
 
 void GraphPropertiesDlg::ApplyEditedValue(const CString& text, unsigned rowId) {
     double v = 0.0;
-    if (!parse_number(text, v)) {
+    if (!dialog_numbers::read_typed_number(text, v)) {
         CString caption;
         GetEditCaption(caption);
         ShowInvalidValue(caption);
@@ -861,10 +892,10 @@ void GraphPropertiesDlg::ApplyEditedValue(const CString& text, unsigned rowId) {
             break;
     }
     if (rowId >= kTableRow) {
+        // A position beyond the list grows it; the entries between hold 0.
         const std::size_t n = rowId - kTableRow;
-        if (!IndexOfValue(v, xAxis_, true, index)) return;
         if (n >= props_.tablePositions.size()) props_.tablePositions.resize(n + 1, 0);
-        props_.tablePositions[n] = index;
+        if (IndexOfValue(v, xAxis_, true, index)) props_.tablePositions[n] = index;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/defs/definition.h"
 #include "core/records/graph_properties.h"
+#include "core/sensors/sensor.h"
 #include "core/units/unit.h"
 #include "gui/framework/param_list_screen.h"
 #include "gui/graphs/graph.h"
@@ -154,6 +155,10 @@ private:
     std::int32_t RowDetection(unsigned rowId) const;
     bool IndexOfValue(double value, const GraphAxis* axis, bool usePositions, int& index) const;
     bool ChannelHasBearing() const;
+    // The two sensors of a frequency response: those stored with its reading,
+    // else (outside history mode) the present ones of the definition's channels.
+    bool FrfSensors(k2210::Sensor& input, k2210::Sensor& output) const;
+    bool FrfSensorUnits(k2210::Unit& input, k2210::Unit& output) const;
     bool ShowsFrfFormat() const;
     std::vector<k2210::Unit> GraphUnitChoices() const;
     void ShowInvalidValue(const CString& caption) const;

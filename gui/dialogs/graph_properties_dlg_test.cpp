@@ -15,6 +15,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/graphs/graph_demo_data.h"
+#include "gui/graphs/graph_frf_demo.h"
 #include "gui/graphs/graph_plain.h"
 #include "host/ui/testing.h"
 #include "platform/settings/board_table.h"
@@ -164,13 +165,13 @@ protected:
 
     std::vector<ParamTextEntry> entries;
     std::unique_ptr<Script> script_;
+    std::vector<BoardEntry> savedBoards_ = instrument().boards;
+    int savedBoardCount_ = instrument().boardCount;
 
 private:
     std::vector<CString> typed_;
     std::vector<std::unique_ptr<k2210::DataBuffer>> buffers_;
     std::vector<std::unique_ptr<GraphAxis>> axes_;
-    std::vector<BoardEntry> savedBoards_ = instrument().boards;
-    int savedBoardCount_ = instrument().boardCount;
 };
 
 // --- spectrum
@@ -282,13 +283,13 @@ TEST_F(GraphPropertiesTest, AZeroDecibelRangeIsRefusedWithTheErrorBox) {
         p.axisY = 2;
         p.rangeDb = 80.0;
     });
-    TypeNext({L"0", L"abc", L"-70"});
+    TypeNext({L"0", L"abc", L"-5"});
     Dlg dlg;
     EXPECT_TRUE(Run(dlg, d,
                     {open(Dlg::kRangeDbRow), pick(L"user"), open(Dlg::kRangeDbRow), pick(L"user"),
                      look([](Dlg& g) { EXPECT_DOUBLE_EQ(g.GetProperties().rangeDb, 80.0); }), open(Dlg::kRangeDbRow),
                      pick(L"user"), save()}));
-    EXPECT_DOUBLE_EQ(dlg.GetProperties().rangeDb, 70.0);
+    EXPECT_DOUBLE_EQ(dlg.GetProperties().rangeDb, 5.0);
     ASSERT_EQ(script_->boxes.size(), 2u);
     EXPECT_EQ(script_->boxes[0], CString(L"Error|Range [dB]: invalid value"));
 }
@@ -430,6 +431,85 @@ TEST_F(GraphPropertiesTest, SettingTheThirdOfThreeTablesOffLeavesTwo) {
     EXPECT_EQ(extra, CString(L"off"));
     // Off truncated to two, then a typed position on the new extra row added a third again.
     EXPECT_EQ(dlg.GetProperties().tablePositions, (std::vector<std::int32_t>{10, 20, 15}));
+}
+
+TEST_F(GraphPropertiesTest, APositionForASynchronousEntryBeyondTheListGrowsIt) {
+    GraphPropertiesData d = OfType(11, [](k2210::GraphProperties& p) { p.tablePositions = {10}; });
+    GraphAxis x;
+    x.SetUnitFactor(0.5);
+    d.xAxis = &x;
+    d.xUnitText = L"Hz";
+    std::vector<unsigned> tableRows;
+    Dlg dlg;
+    EXPECT_TRUE(Run(dlg, d,
+                    {look([&](Dlg& g) {
+                         g.ApplyEditedValue(L"7.6", Dlg::kTableRow + 3);
+                         g.Refresh(false);
+                         for (unsigned id : row_ids(g))
+                             if (id >= Dlg::kTableRow) tableRows.push_back(id - Dlg::kTableRow);
+                     }),
+                     save()}));
+    EXPECT_EQ(dlg.GetProperties().tablePositions, (std::vector<std::int32_t>{10, 0, 0, 15}));
+    EXPECT_EQ(tableRows, (std::vector<unsigned>{0, 1, 2, 3, 4}));
+}
+
+// A frequency response of a force and an acceleration sensor offers its formats with their units;
+// before the first reading the present channels decide, in history mode nothing does.
+TEST_F(GraphPropertiesTest, TheFrfFormatFollowsTheStoredSensorsElseThePresentChannels) {
+    instrument().boards.assign(1, BoardEntry());
+    instrument().boardCount = 1;
+    instrument().boards[0].measPlace.sensors[0].unit = k2210::units::N;
+    instrument().boards[0].measPlace.sensors[1].unit = k2210::units::G;
+
+    auto frf_without_reading = [] {
+        k2210::CellRecord node;
+        k2210::MakeDefaultMeasCell(node);
+        node.id = 1;
+        node.payload.measurement.definition = k2210::make_definition(k2210::DataTypeFresp);
+        return k2210::create_cell_buffer(&node, nullptr);
+    };
+    struct Case {
+        bool reading, forceStored, history;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, true, false, true}, Case{true, false, false, false}, Case{false, false, false, true},
+                          Case{false, false, true, false}}) {
+        std::unique_ptr<k2210::DataBuffer> b = c.reading ? make_frf_demo_buffer() : frf_without_reading();
+        ASSERT_TRUE(b);
+        k2210::Sensor force;
+        force.unit = k2210::units::N;
+        if (c.forceStored) b->SetSensor(0, force);
+        GraphPropertiesData d;
+        d.buffer = b.get();
+        d.measurement = b->GetMeasRecord();
+        d.measurement.graphProperties.frfView = 3;
+        d.historyMode = c.history;
+        d.hasCurve = true;
+        std::vector<CString> formats;
+        bool shown = false;
+        Dlg dlg;
+        EXPECT_FALSE(Run(dlg, d,
+                         {look([&](Dlg& g) {
+                              shown = has_row(g, Dlg::kFrfFormatRow);
+                              if (shown) {
+                                  EXPECT_EQ(value_of(g, Dlg::kFrfFormatRow), CString(L"default"));
+                                  g.Select(g.IndexOfId(Dlg::kFrfFormatRow), true);
+                                  ht::key(VK_RETURN);
+                              }
+                          }),
+                          look([&](Dlg& g) {
+                              for (int i = 0; g.submenu != nullptr && i < g.submenu->GetCount(); ++i)
+                                  formats.push_back(g.submenu->GetCellText(i));
+                              if (g.submenu != nullptr) ht::key(VK_ESCAPE);
+                          }),
+                          cancel()}));
+        EXPECT_EQ(shown, c.shown) << c.reading << c.forceStored << c.history;
+        if (c.shown) {
+            ASSERT_EQ(formats.size(), 7u);
+            EXPECT_EQ(formats[0], CString(L"default [g / N]")) << formats[0].GetString();
+            EXPECT_EQ(formats[1].Find(L"accelerance ["), 0) << formats[1].GetString();
+        }
+    }
 }
 
 // --- the graph's hand-over
