@@ -1,7 +1,9 @@
 // The graph properties dialog of a spectrum, a time signal and an overall value
-// (the last in history mode, with its scale and statistics rows), each taken
-// while the dialog runs.
+// (the last in history mode, with its scale and statistics rows), and of the
+// demo source's spectrum with the "FFT Output" list open, each taken while the
+// dialog runs.
 #include <memory>
+#include <vector>
 
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
@@ -12,17 +14,31 @@
 
 namespace {
 
+// Taken on its first timer; with a row to open, that row's list is opened first
+// and the picture taken on the next timer.
 class ShotDialog : public GraphPropertiesDlg {
 public:
-    explicit ShotDialog(shots::ShotContext& c) : context_(c) {}
+    explicit ShotDialog(shots::ShotContext& c, unsigned openRow = 0) : context_(c), openRow_(openRow) {}
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
         if (msg == WM_CREATE) SetTimer(7, 40);
         if (msg == WM_TIMER && wp == 7) {
+            if (openRow_ != 0) {
+                const int index = IndexOfId(openRow_);
+                openRow_ = 0;
+                if (index >= 0) {
+                    Select(index, true);
+                    currentRow = index;
+                    OpenRow();
+                    return 0;
+                }
+            }
             KillTimer(7);
             UpdateWindow();
+            if (submenu != nullptr && submenu->GetSafeHwnd()) submenu->UpdateWindow();
             context_.Capture();
+            CloseSubmenu(false);
             EndModalLoop(2);
             return 0;
         }
@@ -31,6 +47,7 @@ protected:
 
 private:
     shots::ShotContext& context_;
+    unsigned openRow_;
 };
 
 std::vector<shots::ScreenSize> pc_window() {
@@ -39,9 +56,16 @@ std::vector<shots::ScreenSize> pc_window() {
     return {shots::all_sizes().front()};
 }
 
-void run(shots::ShotContext& c, const GraphPropertiesData& d) {
+std::vector<shots::ScreenSize> three_sizes() {
+    std::vector<shots::ScreenSize> out;
+    for (const shots::ScreenSize& s : shots::all_sizes())
+        if (s.width == 1280 || s.width == 800 || s.width == 1140) out.push_back(s);
+    return out;
+}
+
+void run(shots::ShotContext& c, const GraphPropertiesData& d, unsigned openRow = 0) {
     shots::start_main_window(c);
-    ShotDialog dlg(c);
+    ShotDialog dlg(c, openRow);
     dlg.Init(d);
     dlg.RunModal(false);
     remove_instrument_keys();
@@ -82,6 +106,11 @@ void spectrum(shots::ShotContext& c) {
     run(c, demo.data);
 }
 
+void fft_output_open(shots::ShotContext& c) {
+    Demo demo(4);
+    run(c, demo.data, GraphPropertiesDlg::kFftOutputRow);
+}
+
 void time_signal(shots::ShotContext& c) {
     Demo demo(2);
     k2210::GraphProperties& p = demo.data.measurement.graphProperties;
@@ -104,5 +133,6 @@ void overall_value(shots::ShotContext& c) {
 }  // namespace
 
 K2_SHOT("graph_properties_spectrum", pc_window(), spectrum);
+K2_SHOT("graph_properties_fft_output", three_sizes(), fft_output_open);
 K2_SHOT("graph_properties_time", pc_window(), time_signal);
 K2_SHOT("graph_properties_overall", pc_window(), overall_value);
