@@ -45,6 +45,8 @@ public:
     // Always drawn: the value display checks for data and status itself.
     bool HasData() const override { return true; }
     void TrendRangeChanged(double min, double max, double, double) override;
+    // Record times on the kind's trend window's time axis; none without one.
+    const TrendSearch* GetTrendSearch() override;
 
     // The kind's trend window while its x range is the visible time range.
     virtual SignalWindowDynamic* GetTrendWindow() { return nullptr; }
@@ -138,4 +140,14 @@ protected:
 private:
     // The shared history times into the base's trend window before a time operation.
     void TakeHistoryTimes();
+
+    class TimeAxisSearch : public TrendSearch {
+    public:
+        explicit TimeAxisSearch(CGraphStatic& graph) : graph_(graph) {}
+        int PixelOf(std::uint64_t time) const override;
+
+    private:
+        CGraphStatic& graph_;
+    };
+    TimeAxisSearch trendSearch_{*this};
 };

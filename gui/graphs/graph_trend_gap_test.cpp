@@ -172,6 +172,7 @@ TEST_F(GapTrendTest, ValueDisplayShowsDashesForFaultyChannels) {
     Show(b, false);
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->heightClass, 0);
+    EXPECT_EQ(graph->GetTrendSearch(), nullptr);  // no time axis to step along
     const std::wstring u = W(graph->UnitText());
     EXPECT_FALSE(u.empty());
     EXPECT_EQ(W(graph->ValueText()), L"A: " + F(gap_a(0)) + L" " + u + L"; B: " + F(gap_b(0)) + L" " + u + L"; X: " +
@@ -235,6 +236,15 @@ TEST_F(GapTrendTest, HistoryCursorZoomAndRecentre) {
     EXPECT_NEAR(store->GetRowValue(3, 1), y1, 1e-9);
     EXPECT_EQ(W(graph->Readout(0)), L"A=" + F(gap_a(5)));
     EXPECT_EQ(W(graph->Readout(1)), L"B=" + F(gap_b(5)));
+    // The host steps its time from reading to reading along the time axis.
+    std::uint64_t t = 0;
+    ASSERT_NE(graph->GetTrendSearch(), nullptr);
+    EXPECT_EQ(graph->GetTrendSearch()->PixelOf(static_cast<std::uint64_t>(kOrigin + 2 * kSecond)),
+              graph->GapAWindow().XPixel(2.0));
+    ASSERT_TRUE(graph->FindNextTrendTime(t, 1));
+    EXPECT_EQ(t, static_cast<std::uint64_t>(kOrigin + 2 * kSecond));
+    ASSERT_TRUE(graph->FindPreviousTrendTime(t, 1));
+    EXPECT_EQ(t, static_cast<std::uint64_t>(kOrigin));
 
     // 1.3 s: between readings 1 and 2, nearer to 1.
     h.cursor = kOrigin + 13 * kSecond / 10;
