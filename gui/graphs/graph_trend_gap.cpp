@@ -289,7 +289,7 @@ bool CGraphStaticGaps::DrawTrendView() {
     auto mark = [&](AngleMark& m, std::size_t i, const wchar_t* letter) {
         const int channel = i < channels_.size() ? channels_[i] : static_cast<int>(i);
         const CString text = CString(letter) + format_int(channel + 1);
-        m.Set(buffer_->GetAuxSensor(i).angle, text, ChannelSet(i).colour, &theme::fontText);
+        m.Set(buffer_->GetAuxSensor(i).angle, text, ChannelSet(i).colour, &theme::fontSmall);
     };
     mark(markA_, 0, L"A");
     mark(markB_, 1, L"B");
