@@ -6,7 +6,7 @@
 
 #include "core/buffers/single_buffers.h"
 #include "gui/framework/ui_theme.h"
-#include "gui/widgets/display_widgets.h"
+#include "gui/framework/display_grid.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "gui/framework/ui_theme.h"
-#include "gui/widgets/display_widgets.h"
+#include "gui/framework/display_grid.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 

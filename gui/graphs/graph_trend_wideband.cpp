@@ -204,9 +204,7 @@ bool CGraphStaticWideband::DrawTrendView() {
     k2210::ValueHistory* store = DrawnStore();
     if (!PrepareTrendRange(store)) return false;
     if (buffer_->GetHistoryTrend() != nullptr) {
-        readingTimes_.resize(store->GetLength());
-        for (std::uint32_t i = 0; i < store->GetLength(); ++i)
-            readingTimes_[i] = static_cast<std::int64_t>(host::filetime_to_u64(store->GetTime(i)));
+        TakeReadingTimes(*store);
         auto view = std::make_unique<ViewTrends>();
         view->AddWindow(&window_);
         view->Attach(this, &readingTimes_);
