@@ -1,4 +1,5 @@
-// The phase-shift graph over a stored history of readings: the linear and
+// The phase-shift graph over a stored history of readings and over the
+// measuring engine's readings: the linear and
 // polar trends, their read-outs on and between readings, and the value display.
 #include "gui/graphs/graph_trend_phase.h"
 
@@ -14,6 +15,7 @@
 #include "core/defs/definition_builders.h"
 #include "core/records/cell_record.h"
 #include "gui/graphs/graph_test_util.h"
+#include "measure/engine/engine_fixture_test_util.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
@@ -190,6 +192,53 @@ TEST_F(PhaseTrendTest, ValueDisplayOfTheNewestReading) {
     ASSERT_NE(buffer->GetLiveTrend(), nullptr);
     EXPECT_EQ(buffer->GetLiveTrend()->GetRows(), 5u);
     EXPECT_NEAR(buffer->GetLiveTrend()->GetRowValue(4, 0), 2.0, 1e-12);
+}
+
+// The measuring engine's phase shift of the same 100 Hz sine on both
+// channels: ratio 1, phase 0, coherence 1 in the live store, read by both views.
+class PhaseShiftEngineTest : public engine_testing::EngineFixture {};
+
+TEST_F(PhaseShiftEngineTest, EngineReadingsInBothViews) {
+    Prepare(1);
+    auto e = MakeEngine();
+    std::vector<CString> errors;
+    ASSERT_TRUE(e->Open(errors, L"graphs"));
+    k2210::DataCellTypeParam def = k2210::make_definition(k2210::DataTypePhaseShift);
+    def.params.phase_shift.frequency = 100.0;
+    k2210::DataBuffer* b = Buffer(def, 13);
+    std::int32_t status = -1;
+    ASSERT_TRUE(e->AddMeas(b, &status, errors)) << status;
+    ASSERT_TRUE(e->EndInitialisation(errors));
+    ASSERT_TRUE(e->Start());
+    engine_testing::run_until(*e, [&] { return engine_testing::has_value(*b); }, 60.0);
+    e->Stop(0, false);
+    engine_testing::wait_end(*e, 10.0);
+    ASSERT_TRUE(engine_testing::has_value(*b));
+
+    graph_testing::ThemedCanvas canvas;
+    std::lock_guard lock(b->GetLock());
+    const k2210::ValueHistory* store = b->GetLiveTrend();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->GetRows(), 5u);
+    const std::uint32_t last = store->GetLength() - 1;
+    EXPECT_NEAR(store->GetRowValue(0, last), 1.0, 1e-3);
+    EXPECT_NEAR(store->GetRowValue(3, last), 1.0, 1e-2);  // the real part
+    EXPECT_NEAR(store->GetRowValue(4, last), 0.0, 1e-2);  // the imaginary part
+    b->GetMeasRecord().graphProperties.display = 1;
+    CGraphStaticPhaseShift g;
+    g.SetTrendCapable(true);
+    k2210::live_trend_window().Reset(0);
+    g.AttachBuffer(&canvas.main, b);
+    g.SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    g.Refresh();
+    ASSERT_TRUE(g.TrendDrawn());
+    EXPECT_EQ(W(g.Readout(0)), L"B/A=" + F(store->GetRowValue(0, last)));
+    EXPECT_EQ(W(g.Readout(2)), L"Coh=" + F(store->GetRowValue(2, last)));
+    b->GetMeasRecord().graphProperties.phaseShiftView = 1;
+    g.Refresh();
+    EXPECT_EQ(W(g.Readout(0)).substr(0, 3), L"Re=");
+    EXPECT_NE(W(g.Readout(0)).find(L";Coh=1.00"), std::wstring::npos) << W(g.Readout(0));
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
 }
 
 }  // namespace
