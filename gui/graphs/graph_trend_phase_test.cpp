@@ -1,6 +1,6 @@
 // The phase-shift graph over a stored history of readings and over the
-// measuring engine's readings: the linear and
-// polar trends, their read-outs on and between readings, and the value display.
+// measuring engine's readings: the linear and polar trends, their read-outs
+// on and between readings, and the value display.
 #include "gui/graphs/graph_trend_phase.h"
 
 #include <gtest/gtest.h>
