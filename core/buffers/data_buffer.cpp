@@ -155,11 +155,23 @@ constexpr std::uint32_t kLiveTrendKeep = 6480;
 
 std::uint32_t DataBuffer::GetTrendRows() const { return std::min<std::uint32_t>(GetScalarCount(), 3); }
 
+void DataBuffer::TrendValues(double* row) const {
+    RecordSummary entry;
+    InitSummary(entry);
+    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) row[i] = entry.values[i];
+}
+
+void DataBuffer::TrendValuesOf(const RecordInfo& r, double* row) const {
+    RecordSummary entry;
+    InitSummaryFromRecord(entry, r);
+    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) row[i] = entry.values[i];
+}
+
 void DataBuffer::FeedLiveTrend() {
     const std::uint32_t rows = GetTrendRows();
     if (rows == 0) return;
-    RecordSummary entry;
-    InitSummary(entry);
+    std::vector<double> values(rows, DBL_MAX);
+    TrendValues(values.data());
     const FILETIME time = curHeader_->GetTimeFt();
     if (!liveTrend_) {
         // The run's start is the origin; a reading without a run (a free
@@ -169,7 +181,7 @@ void DataBuffer::FeedLiveTrend() {
         liveTrend_->Init(kLiveTrendKeep, kLiveTrendCapacity, rows, start.IsSet() ? start.Get() : time);
     }
     liveTrend_->Add(time, curHeader_->GetSpeed());
-    for (std::uint32_t i = 0; i < rows; ++i) liveTrend_->SetRow(i, entry.values[i]);
+    for (std::uint32_t i = 0; i < rows; ++i) liveTrend_->SetRow(i, values[i]);
 }
 
 bool DataBuffer::BuildHistoryTrend(const FILETIME& origin) {
@@ -179,11 +191,12 @@ bool DataBuffer::BuildHistoryTrend(const FILETIME& origin) {
     const auto n = static_cast<std::uint32_t>(records_.records.size());
     historyTrend_ = std::make_unique<ValueHistory>();
     historyTrend_->Init(n, n + 1, rows, origin);
+    std::vector<double> values(rows, DBL_MAX);
     for (const RecordInfo& r : records_.records) {
-        RecordSummary entry;
-        InitSummaryFromRecord(entry, r);
+        std::fill(values.begin(), values.end(), DBL_MAX);
+        TrendValuesOf(r, values.data());
         historyTrend_->Add(r.header);
-        for (std::uint32_t i = 0; i < rows; ++i) historyTrend_->SetRow(i, entry.values[i]);
+        for (std::uint32_t i = 0; i < rows; ++i) historyTrend_->SetRow(i, values[i]);
     }
     return true;
 }

@@ -197,6 +197,18 @@ void DataBufferGaps::InitSummaryFromRecord(RecordSummary& entry, const RecordInf
               r.header.GetStatus());
 }
 
+void DataBufferGaps::TrendValues(double* row) const {
+    for (int i = 0; i < 4; ++i) row[i] = values_[i];
+}
+
+void DataBufferGaps::TrendValuesOf(const RecordInfo& r, double* row) const {
+    row[0] = record_value(r, 0);
+    row[1] = record_value(r, 1);
+    row[2] = row[3] = DBL_MAX;
+    if (r.dcSensors.size() > 1)
+        centre_from_gaps(r.dcSensors[0].angle, r.dcSensors[1].angle, row[0], row[1], row[2], row[3]);
+}
+
 void DataBufferGaps::UpdateSummary() {
     if (!summary_) return;
     const Unit* to = GetOwnDefinition().GetUnit();
@@ -249,6 +261,15 @@ double DataBufferPhaseShift::Scalar(std::uint32_t i) const {
     double re, im;
     complex_pair(values_[0], values_[1], re, im);
     return i == 3 ? re : im;
+}
+
+void DataBufferPhaseShift::TrendValues(double* row) const {
+    for (std::uint32_t i = 0; i < 5; ++i) row[i] = Scalar(i);
+}
+
+void DataBufferPhaseShift::TrendValuesOf(const RecordInfo& r, double* row) const {
+    for (std::uint32_t i = 0; i < 3; ++i) row[i] = record_value(r, i);
+    complex_pair(row[0], row[1], row[3], row[4]);
 }
 
 void DataBufferPhaseShift::SummaryValues(const RecordInfo& r, double* row) {

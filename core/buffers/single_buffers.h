@@ -89,6 +89,10 @@ public:
     void UpdateSummary() override;
     double GetCentreX() const { return values_[2]; }
     double GetCentreY() const { return values_[3]; }
+    // Gap A, gap B, X and Y.
+    std::uint32_t GetTrendRows() const override { return 4; }
+    void TrendValues(double* row) const override;
+    void TrendValuesOf(const RecordInfo& r, double* row) const override;
 
 protected:
     void InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const override;
@@ -98,6 +102,10 @@ class DataBufferPhaseShift final : public DataBufferScalars {
 public:
     DataBufferPhaseShift();
     void Reset() override { NoValues(); }
+    // The ratio, the phase, the coherence, the real and the imaginary part.
+    std::uint32_t GetTrendRows() const override { return 5; }
+    void TrendValues(double* row) const override;
+    void TrendValuesOf(const RecordInfo& r, double* row) const override;
 
 protected:
     double Scalar(std::uint32_t i) const override;

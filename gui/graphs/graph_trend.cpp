@@ -45,6 +45,50 @@ double CGraphStatic::Shown(const GraphAxis& axis, double v) {
     return is_no_value(v) ? DBL_MAX : axis.DisplayChain().Apply(v);
 }
 
+bool CGraphStatic::AxisInside(const GraphAxis& a) {
+    return a.IsZoomEnabled() && (a.GetVisibleMin() > a.GetFullMin() || a.GetVisibleMax() < a.GetFullMax());
+}
+
+void CGraphStatic::ZoomAxisAbout(GraphAxis& a, double value, bool in) {
+    if (in) {
+        if (is_no_value(value)) a.ZoomIn();
+        else a.ZoomInAt(value);
+    } else {
+        if (is_no_value(value)) a.ZoomOut();
+        else a.ZoomOutAt(value);
+    }
+}
+
+void CGraphStatic::CentreAxisOn(GraphAxis& a, double value) {
+    if (is_no_value(value)) return;
+    const double c = a.DisplayChain().Apply(value);
+    const double half = (a.GetVisibleMax() - a.GetVisibleMin()) * 0.5;
+    if (!std::isfinite(c) || !(half > 0.0)) return;
+    double lo = c - half, hi = c + half;
+    if (hi > a.GetFullMax()) {
+        lo -= hi - a.GetFullMax();
+        hi = a.GetFullMax();
+    }
+    if (lo < a.GetFullMin()) {
+        hi += a.GetFullMin() - lo;
+        lo = a.GetFullMin();
+    }
+    a.SetVisibleRange(lo, std::min(hi, a.GetFullMax()));
+}
+
+bool CGraphStatic::TakeRecentreRequest() {
+    const std::int64_t cursor = history_time().cursor;
+    if (cursor == recentreCursor_) return false;
+    recentreCursor_ = cursor;
+    return true;
+}
+
+void CGraphStatic::TakeReadingTimes(const k2210::ValueHistory& store) {
+    readingTimes_.resize(store.GetLength());
+    for (std::uint32_t i = 0; i < store.GetLength(); ++i)
+        readingTimes_[i] = static_cast<std::int64_t>(host::filetime_to_u64(store.GetTime(i)));
+}
+
 ColourSet& CGraphStatic::ChannelSet(std::size_t i) const {
     if (i < channelColours_.size() && channelColours_[i] != nullptr) return const_cast<ColourSet&>(*channelColours_[i]);
     return graph_colors().signalGeneral;
@@ -99,6 +143,17 @@ void CGraphStatic::TrendRangeChanged(double min, double max, double, double) {
     visibleStart_ = origin + static_cast<std::int64_t>(std::llround(min * kSecondTicks));
     visibleEnd_ = origin + static_cast<std::int64_t>(std::llround(max * kSecondTicks));
     UpdateAndRedraw(true, true);
+}
+
+const TrendSearch* CGraphStatic::GetTrendSearch() { return GetTrendWindow() != nullptr ? &trendSearch_ : nullptr; }
+
+int CGraphStatic::TimeAxisSearch::PixelOf(std::uint64_t time) const {
+    SignalWindowDynamic* w = graph_.GetTrendWindow();
+    const k2210::ValueHistory* store = graph_.DrawnStore();
+    if (w == nullptr || store == nullptr) return 0;
+    // The store's seconds count from its start, and so does the time axis.
+    const std::int64_t origin = ticks_of(store->GetStart());
+    return w->XPixel(static_cast<double>(static_cast<std::int64_t>(time) - origin) / kSecondTicks);
 }
 
 // --- layout and data

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/defs/value_history.h"
 #include "gui/graphs/graph.h"
@@ -44,6 +45,8 @@ public:
     // Always drawn: the value display checks for data and status itself.
     bool HasData() const override { return true; }
     void TrendRangeChanged(double min, double max, double, double) override;
+    // Record times on the kind's trend window's time axis; none without one.
+    const TrendSearch* GetTrendSearch() override;
 
     // The kind's trend window while its x range is the visible time range.
     virtual SignalWindowDynamic* GetTrendWindow() { return nullptr; }
@@ -106,6 +109,17 @@ protected:
     ColourSet& ChannelSet(std::size_t i) const;
     // A value through the axis' display chain; no value stays no value.
     static double Shown(const GraphAxis& axis, double v);
+    // Value navigation of the trend kinds on one axis: zoomed in at either
+    // end (and zoomable); a zoom about a value, or the middle for no value;
+    // the visible range centred on a value, its span kept.
+    static bool AxisInside(const GraphAxis& a);
+    static void ZoomAxisAbout(GraphAxis& a, double value, bool in);
+    static void CentreAxisOn(GraphAxis& a, double value);
+    // True once after the history cursor moved (and at the first drawing):
+    // the x-y kinds then centre their axes on the reading at the cursor.
+    bool TakeRecentreRequest();
+    // Store times for the trend view's picking.
+    void TakeReadingTimes(const k2210::ValueHistory& store);
 
     bool trendCapable_ = false;
     bool historyAtCreate_ = false;
@@ -120,8 +134,20 @@ protected:
     int firstIndex_ = 0, lastIndex_ = 0;
     AxeFeedbackTrend trendFeedback_;
     int timeLabelLine_ = 0;
+    std::int64_t recentreCursor_ = -1;
+    std::vector<std::int64_t> readingTimes_;  // what a trend view picks from
 
 private:
     // The shared history times into the base's trend window before a time operation.
     void TakeHistoryTimes();
+
+    class TimeAxisSearch : public TrendSearch {
+    public:
+        explicit TimeAxisSearch(CGraphStatic& graph) : graph_(graph) {}
+        int PixelOf(std::uint64_t time) const override;
+
+    private:
+        CGraphStatic& graph_;
+    };
+    TimeAxisSearch trendSearch_{*this};
 };

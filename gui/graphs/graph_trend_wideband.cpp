@@ -13,6 +13,7 @@
 #include "host/time.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
+#include "platform/format/unit_label.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -114,12 +115,17 @@ void CGraphStaticWideband::UpdateAfterData() {
     window_.yAxis.SetMode(p.scaleMode == 2 ? 2 : 1);
     if (levelAxis_) {
         double factor = 1.0;
+        const k2210::Unit* unit = buffer_->GetDefinition().GetUnit();
         if (soundLevel_) {
             // Sound levels are measured as RMS; the display detection scales them.
             const std::int32_t code = k2210::pick_code_default3(p, instrument_globals().DetectType());
             factor = k2210::detection_factor(k2210::DetectRms, code);
+            const int detection = code;
+            unitText_ = format_axis_unit_text(unit, &detection, p.axisY);
         } else if (buffer_->GetDefinition().IsPeakValueKind()) {
             unitText_.Empty();  // a peak value kind shows no unit beside its axis
+        } else {
+            unitText_ = format_axis_unit_text(unit, nullptr, p.axisY);
         }
         window_.yAxis.SetUnitFactor(factor);
         window_.yAxis.SetDynamicRange(p.rangeDb);
@@ -198,9 +204,7 @@ bool CGraphStaticWideband::DrawTrendView() {
     k2210::ValueHistory* store = DrawnStore();
     if (!PrepareTrendRange(store)) return false;
     if (buffer_->GetHistoryTrend() != nullptr) {
-        readingTimes_.resize(store->GetLength());
-        for (std::uint32_t i = 0; i < store->GetLength(); ++i)
-            readingTimes_[i] = static_cast<std::int64_t>(host::filetime_to_u64(store->GetTime(i)));
+        TakeReadingTimes(*store);
         auto view = std::make_unique<ViewTrends>();
         view->AddWindow(&window_);
         view->Attach(this, &readingTimes_);

@@ -89,7 +89,6 @@ private:
     CString valueText_;
     double exactCursorValue_ = DBL_MAX;
     double nearestCursorValue_ = DBL_MAX;
-    std::vector<std::int64_t> readingTimes_;  // what the trend view picks from
     const Json::Value* projectParameters_ = nullptr;
     const k2210::ProjectAlarmList* alarmRegistry_ = nullptr;
     const k2210::IsoClass* machineClass_ = nullptr;

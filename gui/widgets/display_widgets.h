@@ -1,8 +1,9 @@
 // The value display widgets: drawing objects, not windows, that a graph holds
 // as members and paints into its own off-screen DC. `Display` is an optionally
 // framed area; `DisplayText`, `DisplayValue`, the icon widgets (level bars,
-// ISO zone disc) and the three-phase phasor diagram draw on it. `LevelBars`,
-// `DisplayGrid` and `PieDiagram` are the plain helpers of the family.
+// ISO zone disc) and the three-phase phasor diagram draw on it. `LevelBars`
+// and `PieDiagram` are the plain helpers of the family (`DisplayGrid` comes
+// from gui/framework/display_grid.h).
 // Every font and brush comes ready from the theme: a draw selects, never creates.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/cstring.h"
+#include "gui/framework/display_grid.h"
 #include "host/ui/dc.h"
 
 class MemBitmap;
@@ -171,32 +173,6 @@ private:
     CPoint centre_;
     int radius_ = 0;
     int margin_ = 0;
-};
-
-// A rectangle cut into rows and columns of cells.
-class DisplayGrid {
-public:
-    DisplayGrid() = default;
-    explicit DisplayGrid(const RECT& r) : rect_(r) {}
-    DisplayGrid(int left, int top, int right, int bottom) : rect_(left, top, right, bottom) {}
-    DisplayGrid(POINT origin, SIZE size) : rect_(origin.x, origin.y, origin.x + size.cx, origin.y + size.cy) {}
-
-    void SetRect(const RECT& r) { rect_ = r; }
-    const CRect& Rect() const { return rect_; }
-    void Split(int rows, int columns, int columnGap, int rowGap);
-    // The cell, or the whole rectangle for an index outside the split.
-    CRect CellRect(int row, int column) const;
-    void Clear();
-    int Rows() const { return static_cast<int>(rows_.size()); }
-    int Columns() const { return static_cast<int>(columns_.size()); }
-
-    // (start, end) of n spans over [start, end) with the gap between them.
-    static std::vector<std::pair<int, int>> Divide(int start, int end, int n, int gap);
-
-private:
-    CRect rect_;
-    std::vector<std::pair<int, int>> columns_;
-    std::vector<std::pair<int, int>> rows_;
 };
 
 // A pie of slices from 12 o'clock, counter-clockwise.

@@ -105,6 +105,10 @@ CString format_quantity_label(const k2210::Unit* unit, const int* detector, cons
     return returning(format_quantity_label_into, unit, detector, scale, empty, db, withReference, text);
 }
 
+CString format_axis_unit_text(const k2210::Unit* unit, const int* detection, int axisKind) {
+    return format_quantity_label(unit, detection, &axisKind, unit == nullptr, false, true, nullptr);
+}
+
 void format_unit_detection_label_into(CString& target, const k2210::Unit* unit, const int* detection,
                                       const wchar_t* text) {
     if (unit == nullptr) {

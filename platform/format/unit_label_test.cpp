@@ -75,6 +75,15 @@ TEST_F(UnitLabelTest, QuantityLabels) {
     EXPECT_EQ(format_quantity_label(&u::MmPerS, &peakToPeak, nullptr, false, false, false, L"Vel").str(), L"Vel P-P");
     EXPECT_EQ(format_quantity_label(&u::MmPerS, nullptr, nullptr, false, false, false, nullptr).str(), L"mm/s");
 
+    // Value axes: dB with the unit's reference, the detection after the unit, or the unit; hidden without one.
+    const int rms = 3, instrumentDefault = 0;
+    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, nullptr, 2).str(), L"dB (mm/s / 1e-06)");
+    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &rms, 2).str(), L"dB (mm/s / 1e-06)");
+    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &rms, 0).str(), L"mm/s RMS");
+    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &instrumentDefault, 1).str(), L"mm/s RMS");
+    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, nullptr, 0).str(), L"mm/s");
+    EXPECT_EQ(format_axis_unit_text(nullptr, &rms, 2).str(), L"");
+
     const int kurtosis = 4;
     EXPECT_EQ(format_unit_detection_label(&u::G, &kurtosis, nullptr).str(), L"g Kurtosis");
     EXPECT_EQ(format_unit_detection_label(nullptr, &kurtosis, L"x").str(), L"");
