@@ -397,7 +397,8 @@ void CGraphOrbit::DrawProbeMarker(CDC& dc) const {
     if (sweep < 0.5) return;  // probes in one direction: nothing between them
     const CRect& r = orbitWindow.plotRect;
     const CPoint c = r.CenterPoint();
-    const double radius = std::min(r.Width(), r.Height()) / 2.0 * 0.6;
+    // Across the middle of the arrows, which run from 0.7 to 0.9 of the radius.
+    const double radius = std::min(r.Width(), r.Height()) / 2.0 * 0.8;
     auto at = [&](double degrees, double rr) {
         const double a = degrees * kDegree;
         return CPoint(c.x + static_cast<int>(std::lround(rr * std::cos(a))),
