@@ -55,8 +55,8 @@ void show_record(shots::ShotContext& c, float minutes, std::int64_t seconds, boo
     r->startByte = waiting ? 1 : 0;
     CGraphRecord& g = c.Keep(std::make_unique<CGraphRecord>());
     g.AttachBuffer(&c.main, r);
-    const CRect all = client_of(c);
-    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 260));
+    // As a graph host shows a single graph: over the whole work area.
+    g.SetGraphNumber(0, client_of(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
 }
