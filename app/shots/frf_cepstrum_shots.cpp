@@ -1,6 +1,7 @@
 // The frequency-response graph in its eight views over the response of a
 // damped 300 Hz resonance, and the cepstrum of a 50 Hz harmonic series in
 // its three cursor modes.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,15 @@ void frf(shots::ShotContext& c, int view) {
     g.SetGraphNumber(0, full(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
-    if (view == 6) g.MoveCursorTo(200);
+    // The time view's own cursor on the ringing of the response, clear of the y labels.
+    if (k2210::ViewBuffer* t = view == 6 ? g.TimeView() : nullptr) {
+        {
+            std::lock_guard lock(b->GetLock());
+            t->cursor = std::min(t->maximum, t->first + (t->last - t->first) / 16);
+            g.ClampSecondCursor();
+        }
+        g.Refresh();
+    }
 }
 
 void cepstrum(shots::ShotContext& c, int mode) {

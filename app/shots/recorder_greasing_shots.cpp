@@ -14,6 +14,7 @@
 #include "core/buffers/recording_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_binary.h"
 #include "gui/graphs/graph_oil.h"
@@ -54,8 +55,8 @@ void show_record(shots::ShotContext& c, float minutes, std::int64_t seconds, boo
     r->startByte = waiting ? 1 : 0;
     CGraphRecord& g = c.Keep(std::make_unique<CGraphRecord>());
     g.AttachBuffer(&c.main, r);
-    const CRect all = client_of(c);
-    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 260));
+    // As a graph host shows a single graph: over the whole work area.
+    g.SetGraphNumber(0, client_of(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
 }
@@ -129,12 +130,20 @@ void show_pelto(shots::ShotContext& c) {
     p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare2, 0.9);
     p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare3, 0.6);
     p->SetBlockDouble(k2210::DataBufferPeltoVal::kShare4, 0.4);
-    p->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, 10);
+    p->SetBlockDouble(k2210::DataBufferPeltoVal::kVelocityLimit, 1.5);
+    k2210::RecordHeader& h = p->GetHeader();
+    h.Set<std::int32_t>(k2210::RecordHeader::kElapsed, 10);
+    // Zone C of a group 2 machine on a rigid foundation, over its 2.8 mm/s limit.
+    h.Set<std::int32_t>(k2210::RecordHeader::kAlarmLevel, 3);
+    h.Set<float>(k2210::RecordHeader::kCrossedLimit, 2.8f);
+    h.bytes[k2210::RecordHeader::kChannelCode] = 2;
     p->MarkNewRecord();
-    CGraphPelto& g = c.Keep(std::make_unique<CGraphPelto>());
+    // The icons of the skin the pictures are taken with.
+    static PeltoIconStore icons{screen_layout().shippedFolder};
+    CGraphPelto& g = c.Keep(std::make_unique<CGraphPelto>(&icons));
     g.AttachBuffer(&c.main, p);
-    const CRect all = client_of(c);
-    g.SetGraphNumber(0, CRect(all.left, all.top, all.right, all.top + 520));
+    // As a graph host shows a single graph: over the whole work area.
+    g.SetGraphNumber(0, client_of(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
 }

@@ -11,9 +11,9 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
-#include "gui/widgets/captioned_value.h"
-#include "gui/widgets/display_widgets.h"
-#include "gui/widgets/pelto_view.h"
+#include "gui/graphs/captioned_value.h"
+#include "gui/graphs/display_widgets.h"
+#include "gui/graphs/pelto_view.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {

@@ -135,7 +135,9 @@ struct RecordHeader {
         kSensorFollows1 = 30,
         kSensorFollows2 = 31,
         kSensorFollows3 = 32,
-        kAlarmLevel = 32,
+        kAlarmLevel = 32,    // int32: the ISO zone of an overall value, 0 none
+        kCrossedLimit = 36,  // float: the zone limit that value passed
+        kChannelCode = 40,   // byte: the packed machine class of its channel
         kSpeed = 41,
         kValueCount = 53,
         kDataSize = 57,

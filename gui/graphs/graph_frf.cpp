@@ -98,6 +98,11 @@ double CGraphFresp::At(const double* values) const {
     return v.cursor >= 0 && v.cursor < std::min(v.count, buffer_->GetValueCount()) ? values[v.cursor] : DBL_MAX;
 }
 
+CPen* CGraphFresp::StylePen(int channel) const {
+    const ColourSet* style = ChannelStyle(channel);
+    return const_cast<CPen*>(&(style != nullptr ? style : &graph_colors().signalGeneral)->pen);
+}
+
 CPen* CGraphFresp::ChannelPen(int i) {
     if (static_cast<int>(channelColours_.size()) > i) return const_cast<CPen*>(&channelColours_[i]->pen);
     return &graph_colors().signalGeneral.pen;
@@ -139,6 +144,11 @@ void CGraphFresp::UpdateTextsFromData() {
     const double dt = fs > 0 ? 1.0 / fs : 0.0;
     UpdateTimeAxisFor(windows_[TimeA], dt, timeUnitText_);
     UpdateTimeAxisFor(windows_[TimeB], dt, timeUnitText_);
+    // The two channels' own styles; the theme's default one without such a channel.
+    const k2210::DataCellTypeParam& def = buffer_->GetDefinition();
+    std::uint8_t a = 0, b = 0;
+    channelStyles_[0] = def.GetChannel1(a) ? &graph_colors().signal[a % 4] : &graph_colors().signalGeneral;
+    channelStyles_[1] = def.GetChannel2(b) ? &graph_colors().signal[b % 4] : &graph_colors().signalGeneral;
     SetupTimeView();
 }
 
@@ -149,7 +159,7 @@ void CGraphFresp::UpdateAfterData() {
     // The instrument's unit settings, as the processor applies them.
     f->CreateFrfUnit(k2210::frf_unit_settings(instrument_globals()));
     const int view = View();
-    heightClass = view >= 3 && view <= 5 ? 1 : 2;
+    heightClass = view >= 3 && view <= 5 ? 1 : view >= 0 && view <= 7 ? 2 : 3;
     xUnitText_ = CString(speed_unit_name().c_str());
     const double factor = speed_unit_factor() * ViewRec().step;
     const int xKind = p.axisX == 1 ? GraphAxis::ScaleLogarithmic : GraphAxis::ScaleLinear;
@@ -343,7 +353,7 @@ void CGraphFresp::DrawTime() {
         if (n > 0) {
             const int first = std::clamp(tv->first, 0, n - 1), last = std::clamp(tv->last, 0, n - 1);
             w.SelectClip(dc);
-            w.DrawValues(dc, ChannelPen(i), values, first, last);
+            w.DrawValues(dc, StylePen(i), values, first, last);
             const k2210::DataCellTypeParam& d = buffer_->GetDefinition();
             const k2210::WindowParam& wp = i == 0 ? d.params.fresp.window : d.params.fresp.window2;
             TimeWindowSpec spec{static_cast<int>(wp.type), wp.shift_ms, wp.length_ms};
@@ -462,7 +472,7 @@ void CGraphFresp::DrawCurves() {
                 SignalWindowProporcional& w = windows_[i == 0 ? SpecA : SpecB];
                 k2210::Signal& s = i == 0 ? f->GetAutoInView() : f->GetAutoOutView();
                 magnitude_range(w, s);
-                plain(w, s, ChannelPen(i), false, stems);
+                plain(w, s, StylePen(i), false, stems);
             }
             break;
         }

@@ -77,6 +77,8 @@ public:
     SignalWindowProporcional& Window(Role r) { return windows_[r]; }
     SignalWindowPolar& PolarWindow() { return polar_; }
     k2210::ViewBuffer* TimeView();
+    // The theme's style of channel A (0) or B (1): by the definition's channel number, mod 4.
+    const ColourSet* ChannelStyle(int channel) const { return channelStyles_[channel == 0 ? 0 : 1]; }
 
 private:
     k2210::DataBufferFresp* Fresp() const;
@@ -91,7 +93,10 @@ private:
     void DrawCoherenceScale(SignalWindowProporcional& coh);
     void DrawPolar();
     void DrawTime();
+    // The graph's first curve pen (i 0) and the pens of the two channels' styles (views 6 and 7).
     CPen* ChannelPen(int i);
+    CPen* StylePen(int channel) const;
+    std::array<const ColourSet*, 2> channelStyles_{};
 
     std::array<SignalWindowProporcional, kProportionalCount> windows_;
     SignalWindowPolar polar_;

@@ -155,6 +155,34 @@ TEST_F(FrespGraphTest, EachViewKeepsItsOwnZoom) {
     EXPECT_DOUBLE_EQ(graph.Window(CGraphFresp::Mag3).yAxis.GetVisibleMax(), zoomed);
 }
 
+TEST_F(FrespGraphTest, TimeAndSpectrumViewsDrawEachChannelInItsOwnStyle) {
+    std::uint8_t a = 0, b = 0;
+    ASSERT_TRUE(buffer->GetDefinition().GetChannel1(a));
+    ASSERT_TRUE(buffer->GetDefinition().GetChannel2(b));
+    ASSERT_NE(a % 4, b % 4);
+    const COLORREF colourA = graph_colors().signal[a % 4].colour, colourB = graph_colors().signal[b % 4].colour;
+    EXPECT_EQ(graph.ChannelStyle(0), &graph_colors().signal[a % 4]);
+    EXPECT_EQ(graph.ChannelStyle(1), &graph_colors().signal[b % 4]);
+    for (int view : {6, 7}) {
+        SetView(view);
+        const CGraphFresp::Role upper = view == 6 ? CGraphFresp::TimeA : CGraphFresp::SpecA;
+        const CGraphFresp::Role lower = view == 6 ? CGraphFresp::TimeB : CGraphFresp::SpecB;
+        // A curve of many points in each window's plot, in its channel's colour.
+        auto curve_colours = [&](CGraphFresp::Role r) {
+            std::vector<COLORREF> out;
+            for (const host::ui::DrawRecord& d : graph.BackBuffer().target()->records_in(graph.Window(r).plotRect))
+                if ((d.kind == host::ui::DrawRecord::Polyline || d.kind == host::ui::DrawRecord::Line) &&
+                    d.points.size() > 20)
+                    out.push_back(d.color);
+            return out;
+        };
+        const std::vector<COLORREF> up = curve_colours(upper), down = curve_colours(lower);
+        EXPECT_NE(std::find(up.begin(), up.end(), colourA), up.end()) << view;
+        EXPECT_NE(std::find(down.begin(), down.end(), colourB), down.end()) << view;
+        EXPECT_EQ(std::find(down.begin(), down.end(), colourA), down.end()) << view;
+    }
+}
+
 TEST_F(FrespGraphTest, ViewSevenSearchesTheActiveWindowsSpectrum) {
     SetView(7);
     graph.activeSubWindow = 1;

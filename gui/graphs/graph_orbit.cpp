@@ -385,6 +385,42 @@ void CGraphOrbit::DrawProbe(CDC& dc, double angle, const CString& label, CPen* p
     dc.SetTextAlign(static_cast<UINT>(oldAlign));
 }
 
+void CGraphOrbit::DrawProbeMarker(CDC& dc) const {
+    if (!(angleA >= -360.0 && angleA <= 360.0) || !(angleB >= -360.0 && angleB <= 360.0)) return;
+    double sweep = std::fmod(angleB - angleA, 360.0);
+    if (sweep < 0.0) sweep += 360.0;
+    double start = angleA;
+    if (sweep > 180.0) {
+        start = angleB;
+        sweep = 360.0 - sweep;
+    }
+    if (sweep < 0.5) return;  // probes in one direction: nothing between them
+    const CRect& r = orbitWindow.plotRect;
+    const CPoint c = r.CenterPoint();
+    // Across the middle of the arrows, which run from 0.7 to 0.9 of the radius.
+    const double radius = std::min(r.Width(), r.Height()) / 2.0 * 0.8;
+    auto at = [&](double degrees, double rr) {
+        const double a = degrees * kDegree;
+        return CPoint(c.x + static_cast<int>(std::lround(rr * std::cos(a))),
+                      c.y - static_cast<int>(std::lround(rr * std::sin(a))));
+    };
+    const int ri = static_cast<int>(std::lround(radius));
+    const CRect box(c.x - ri, c.y - ri, c.x + ri, c.y + ri);
+    CPen* old = dc.SelectObject(&graph_colors().axesPen);
+    // Counter-clockwise from the first probe to the second.
+    dc.Arc(&box, at(start, radius), at(start + sweep, radius));
+    dc.SelectObject(old);
+    CString text;
+    text.Format(L"%.0f\u00B0", sweep);
+    const CPoint p = at(start + sweep / 2.0, radius + 4.0);
+    CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+    const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc.SetTextColor(graph_colors().textNotSelected);
+    dc.TextOut(p.x, p.y, text);
+    dc.SetTextAlign(oldAlign);
+    dc.SelectObject(oldFont);
+}
+
 void CGraphOrbit::DrawOrbit() {
     const int n = Count();
     k2210::DataBufferOrbit* o = orbit_of(buffer_);
@@ -411,6 +447,7 @@ void CGraphOrbit::DrawOrbit() {
     orbitWindow.DrawDot(dc, xs[c], ys[c], 4, &graph_colors().cursorPen, &graph_colors().backgroundBrush);
     DrawProbe(dc, angleA, labelA, &graph_colors().signal[0].pen);
     DrawProbe(dc, angleB, labelB, &graph_colors().signal[1].pen);
+    DrawProbeMarker(dc);
     // The start point and the direction of motion.
     orbitWindow.DrawDot(dc, xs[0], ys[0], 3, &graph_colors().signalGeneral.pen, theme::markerBrush);
     const int arrow = std::max(10, std::min(orbitWindow.plotRect.Width(), orbitWindow.plotRect.Height()) / 12);

@@ -67,6 +67,8 @@ private:
     void DrawTimeViews();
     void DrawOrbit();
     void DrawProbe(CDC& dc, double angle, const CString& label, CPen* pen) const;
+    // The arc between the two probe directions (the shorter way round) and the angle between them.
+    void DrawProbeMarker(CDC& dc) const;
 
     SignalWindowProporcional upperWindow, lowerWindow;
     SignalWindowPolar orbitWindow;

@@ -95,6 +95,14 @@ TEST_F(OrbitGraphTest, ProbesAt45And135DrawACircleAndMoveTheOffsetsWithTheView) 
     EXPECT_NEAR(g.OrbitWindow().xAxis.GetUnitOffset(), g.Offset(2), 1e-9);
     EXPECT_NEAR(g.OrbitWindow().yAxis.GetUnitOffset(), g.Offset(3), 1e-9);
     EXPECT_DOUBLE_EQ(g.UpperWindow().yAxis.GetUnitOffset(), 0.0);
+    // Between the probe arrows: the arc of the 90 degrees from A to B, its angle beside it.
+    bool arc = false, angle = false;
+    for (const host::ui::DrawRecord& r : g.BackBuffer().target()->records_in(g.OrbitWindow().plotRect)) {
+        arc = arc || r.kind == host::ui::DrawRecord::Arc;
+        angle = angle || (r.kind == host::ui::DrawRecord::Text && r.text == L"90\u00B0");
+    }
+    EXPECT_TRUE(arc);
+    EXPECT_TRUE(angle);
     // The orbit's axes are symmetric about the shaft centre, shown at the offset.
     const GraphAxis& ox = g.OrbitWindow().xAxis;
     EXPECT_NEAR((ox.GetFullMin() + ox.GetFullMax()) / 2, g.Offset(2), 1e-6);

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "core/buffers/pelto_buffer.h"
-#include "core/num/condition_indicators.h"
+#include "gui/framework/mem_bitmap.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
-#include "platform/format/number_format.h"
-#include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -23,19 +22,32 @@ const k2210::DataBufferPeltoVal* pelto_of(const k2210::DataBuffer* b) {
 
 }  // namespace
 
-CGraphPelto::CGraphPelto() {
+CGraphPelto::CGraphPelto(PeltoIconStore* icons) : icons_(icons != nullptr ? icons : &PeltoIconStore::instance()) {
     for (std::size_t i = 0; i < brushes_.size(); ++i) brushes_[i].CreateSolidBrush(kShareColours[i]);
+    std::vector<CBrush*> list;
+    for (CBrush& b : brushes_) list.push_back(&b);
+    pie_.SetBrushes(list);
+    // Machine, bearing, then the fault class whose level byte each corner shows.
+    const PeltoIconStore::Icon kIcons[kBars] = {PeltoIconStore::Machine,   PeltoIconStore::Bearing,
+                                                PeltoIconStore::Unbalance, PeltoIconStore::Looseness,
+                                                PeltoIconStore::Misalignment, PeltoIconStore::Other};
+    for (int i = 0; i < kBars; ++i) {
+        bars_[static_cast<std::size_t>(i)].SetIcon(icons_->Get(kIcons[i]));
+        bars_[static_cast<std::size_t>(i)].SetFramed(true);
+    }
+    zoneIcon_.SetIcon(icons_->IsoIcon());
+    zoneIconLow_.SetIcon(icons_->IsoIcon());
+    zoneIcon_.SetFramed(true);
+    zoneIconLow_.SetFramed(true);
 }
 
 CGraphPelto::~CGraphPelto() = default;
 
-int CGraphPelto::BarLevel(std::uint8_t b) { return b == 0 ? 0 : std::min(kLevels, 1 + b * kLevels / 255); }
+int CGraphPelto::BarLevel(std::uint8_t b) { return LevelBars::LitCount(b); }
 
 bool CGraphPelto::HasData() const { return CGraph::HasData() || !showFrame; }
 
-bool CGraphPelto::HasProgress() const {
-    return !showFrame || CGraph::HasProgress();
-}
+bool CGraphPelto::HasProgress() const { return !showFrame || CGraph::HasProgress(); }
 
 void CGraphPelto::UpdateKindState() {
     if (CGraph::HasData()) {
@@ -48,6 +60,17 @@ void CGraphPelto::UpdateKindState() {
     }
 }
 
+void CGraphPelto::UpdateTextsFromData() {
+    CGraph::UpdateTextsFromData();
+    // A changed colour scheme reaches the icons here.
+    icons_->SetColor(graph_colors().signal[0].colour);
+    const k2210::DataBufferPeltoVal* p = pelto_of(buffer_);
+    view_.SetBuffer(p);
+    // Value 1 in its own unit, value 2 in the velocity unit of the units type.
+    unit2_ = instrument_globals().VelocityUnit();
+    if (p != nullptr) view_.SetUnits(p->GetUnit(0), &unit2_);
+}
+
 void CGraphPelto::LayoutKind(int, int left, int right, int top, int bottom, int) {
     if (showFrame) {
         left += 1;
@@ -55,104 +78,69 @@ void CGraphPelto::LayoutKind(int, int left, int right, int top, int bottom, int)
         bottom -= 1;
     }
     const int small = font_height(&theme::fontSmall);
-    const int H = 3 * font_height(&theme::fontTextBold);
-    const int cell = (right - left) / 3;
-    bars_[0] = CRect(left, top, left + cell, top + H);
-    bars_[1] = CRect(left + cell, top, left + 2 * cell, top + H);
-    zoneRect_ = CRect(left + 2 * cell, top, right, top + H);
-    // The corner bars are two icon rows high; without icons two text rows.
-    const int m = font_height(&theme::fontTextBold);
-    const int w = zoneRect_.Width(), o = w * 4 / 5, C = m * 160 / 100, D = m - m * 160 / 200;
-    const int u = zoneRect_.bottom + 5, B = bottom - 2 * m - 5;
-    bars_[2] = CRect(left + 5, u, left + o + 5, u + 2 * m);
-    bars_[3] = CRect(left + 5, B, left + o + 5, bottom - 5);
-    bars_[4] = CRect(right - o - 5, u, right - 5, u + 2 * m);
-    bars_[5] = CRect(right - o - 5, B, right - 5, bottom - 5);
+    // The corner displays are two icon rows high; without icons two text rows.
+    MemBitmap* icon = bars_[CornerTopLeft].Icon();
+    int m = icon != nullptr ? static_cast<int>(icon->GetSize().cy) : 0;
+    if (m <= 0) m = font_height(&theme::fontTextBold);
+    // The header row holds a label line over the icon and the bars, and the zone icon's
+    // three text lines, inside the frames.
+    const int H = std::max({3 * font_height(&theme::fontTextBold), m + small + 6, 3 * small + 8});
+    DisplayGrid header(left, top, right, top + H);
+    header.Split(1, 3, 0, 0);
+    bars_[HeaderA].PlaceWithLabel(header.CellRect(0, 0), true);
+    bars_[HeaderB].PlaceWithLabel(header.CellRect(0, 1), true);
+    const CRect zone = header.CellRect(0, 2);
+    zoneIcon_.Place(zone);
+    zoneIconLow_.Place(CRect(zone.left, zone.top + small, zone.right, zone.bottom));
+
+    const int w = zone.Width(), o = w * 4 / 5, C = m * 160 / 100, D = m - m * 160 / 200;
+    const int u = zone.bottom + 5, B = bottom - 2 * m - 5;
+    bars_[CornerTopLeft].PlaceWithLabel(CRect(left + 5, u, left + o + 5, u + 2 * m), false);
+    bars_[CornerBottomLeft].PlaceWithLabel(CRect(left + 5, B, left + o + 5, bottom - 5), false);
+    bars_[CornerBottomRight].PlaceWithLabel(CRect(right - o - 5, B, right - 5, bottom - 5), false);
+    bars_[CornerTopRight].PlaceWithLabel(CRect(right - o - 5, u, right - 5, u + 2 * m), false);
     const int t = left + o + 5, R = right - o - 5;
     legend_[0] = CRect(t + 8, u + D, t + 8 + C, u + D + C);
     legend_[1] = CRect(t + 8, B + D, t + 8 + C, B + D + C);
     legend_[2] = CRect(R - C - 8, B + D, R - 8, B + D + C);
     legend_[3] = CRect(R - C - 8, u + D, R - 8, u + D + C);
     chartRect_ = CRect(t + C + 8, u, R - C - 8, bottom - 5 - small);
-}
-
-void CGraphPelto::DrawBars(const CRect& r, int lit, const CString& text) {
-    if (r.Width() <= 0 || r.Height() <= 0) return;
-    const int textHeight = text.IsEmpty() ? 0 : font_height(textFont_);
-    if (!text.IsEmpty()) {
-        CRect tr(r.left, r.top, r.right, r.top + textHeight);
-        m_memDC.DrawText(text, &tr, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
-    }
-    const int step = std::max(2, r.Width() / kLevels);
-    const int top = r.top + textHeight + 2;
-    for (int i = 0; i < kLevels; ++i) {
-        CRect bar(r.left + i * step, top, r.left + (i + 1) * step - 1, r.bottom);
-        if (bar.right > r.right || bar.bottom <= bar.top) break;
-        m_memDC.FillRect(&bar, i < lit ? &theme::levelBarBrushes[static_cast<std::size_t>(i)] : &theme::levelBarOffBrush);
-    }
-}
-
-void CGraphPelto::DrawChart() {
-    // One row per share, its bar as long as its per cent of the chart's width.
-    // A few pixels clear of the legend squares on both sides.
-    CRect r = chartRect_;
-    r.DeflateRect(8, 0);
-    if (r.Width() <= 0 || r.Height() <= 0) return;
-    const int rowH = r.Height() / 4;
-    static const int colourOf[4] = {0, 2, 3, 1};  // chart order p1, p3, p4, p2
-    for (int i = 0; i < 4; ++i) {
-        const int y = r.top + i * rowH;
-        const int len = static_cast<int>(std::lround(r.Width() * chart_[static_cast<std::size_t>(i)] / 100.0));
-        CRect bar(r.left, y + 2, r.left + len, y + rowH - 2);
-        if (len > 0) m_memDC.FillRect(&bar, &brushes_[static_cast<std::size_t>(colourOf[i])]);
-        CString pct;
-        pct.Format(L"%.0f %%", chart_[static_cast<std::size_t>(i)]);
-        CRect tr(r.left, y, r.right, y + rowH);
-        m_memDC.DrawText(pct, &tr, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT | DT_VCENTER);
-    }
+    pie_.SetRect(chartRect_);
 }
 
 void CGraphPelto::DrawCurves() {
-    const k2210::DataBufferPeltoVal* p = pelto_of(buffer_);
-    const bool data = p != nullptr && buffer_->HasValue();
-    // Shares.
-    chart_ = {};
-    if (data) {
-        k2210::PeltoIndicators q;
-        q.unbalance = p->GetBlockDouble(k2210::DataBufferPeltoVal::kShare1);
-        q.misalignment = p->GetBlockDouble(k2210::DataBufferPeltoVal::kShare2);
-        q.looseness = p->GetBlockDouble(k2210::DataBufferPeltoVal::kShare3);
-        q.other = p->GetBlockDouble(k2210::DataBufferPeltoVal::kShare4);
-        const std::array<double, 4> s = k2210::pelto_shares(q);
-        chart_ = {s[0], s[2], s[3], s[1]};
-    }
-    m_memDC.SetBkMode(TRANSPARENT);
-    m_memDC.SetTextColor(textColour_);
-    DrawChart();
+    const bool data = pelto_of(buffer_) != nullptr && CGraph::HasData();
+    // Shares: unbalance, misalignment, looseness, other; the chart lists them as
+    // unbalance, looseness, other, misalignment, the order of its colours.
+    const std::array<double, 4> s = data ? view_.Shares() : std::array<double, 4>{};
+    chart_ = {s[0], s[2], s[3], s[1]};
+    pie_.SetValues(std::vector<double>(chart_.begin(), chart_.end()));
+    pie_.Draw(&m_memDC);
+
     // Caption under the chart.
     CFont* old = m_memDC.SelectObject(&theme::fontSmall);
+    m_memDC.SetBkMode(TRANSPARENT);
+    m_memDC.SetTextColor(textColour_);
     const UINT align = m_memDC.SetTextAlign(TA_CENTER | TA_TOP);
     m_memDC.TextOut(chartRect_.CenterPoint().x, chartRect_.bottom, k2210::pelto_texts().PercentDistribution);
     m_memDC.SetTextAlign(align);
     m_memDC.SelectObject(old);
     for (std::size_t i = 0; i < legend_.size(); ++i) m_memDC.FillRect(&legend_[i], &brushes_[i]);
-    // Levels and values.
-    for (int i = 0; i < 6; ++i)
-        levels_[static_cast<std::size_t>(i)] =
-            data ? BarLevel(p->GetBlock()[k2210::DataBufferPeltoVal::kLevels + static_cast<std::uint32_t>(i)]) : 0;
-    auto value_text = [&](std::uint32_t offset, int unitChannel) {
-        const CString unit = buffer_ != nullptr ? format_unit_name(buffer_->GetUnit(unitChannel)) : CString();
-        const double v = data ? p->GetBlockDouble(offset) : 0.0;
-        return data && v > 0.0 && std::isfinite(v) ? format_status_value(v) + unit : CString(L"-") + unit;
-    };
-    // A: the acceleration in its fixed unit; B: the velocity in the configured one.
-    textA_ = value_text(k2210::DataBufferPeltoVal::kAcceleration, 0);
-    textB_ = value_text(k2210::DataBufferPeltoVal::kVelocity, 1);
+
+    // Levels in the order of the level bytes (the view lists misalignment before looseness).
+    const std::array<int, 6> v = data ? view_.Levels() : std::array<int, 6>{};
+    levels_ = {v[0], v[1], v[2], v[4], v[3], v[5]};
+    textA_ = view_.Value2Text();  // the machine's velocity
+    textB_ = view_.Value1Text();  // the bearing's value
     m_memDC.SetTextColor(graph_colors().signal[0].colour);  // the first curve colour
-    m_memDC.SelectObject(textFont_);
-    DrawBars(bars_[0], levels_[0], textA_);
-    DrawBars(bars_[1], levels_[1], textB_);
-    for (int i = 2; i < 6; ++i) DrawBars(bars_[static_cast<std::size_t>(i)], levels_[static_cast<std::size_t>(i)], CString());
+    bars_[HeaderA].Draw(&m_memDC, textA_, levels_[0]);
+    bars_[HeaderB].Draw(&m_memDC, textB_, levels_[1]);
+    for (int i = CornerTopLeft; i < kBars; ++i)
+        bars_[static_cast<std::size_t>(i)].Draw(&m_memDC, CString(), levels_[static_cast<std::size_t>(i)]);
+
+    // The ISO zone, one text line lower when the status line takes the top.
     m_memDC.SetTextColor(textColour_);
+    DisplayIconIso& zone = statusText_.IsEmpty() ? zoneIcon_ : zoneIconLow_;
+    zone.Draw(&m_memDC, view_.ClassText(), view_.LimitText(), view_.Zone());
     DrawStatusLine(mainWindow_);
 }

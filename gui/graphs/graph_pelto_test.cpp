@@ -8,7 +8,12 @@
 #include "core/buffers/pelto_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "gui/framework/mem_bitmap.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/settings/instrument_globals.h"
+#include "testsupport/source_dir.h"
 
 using host::ui::DrawRecord;
 
@@ -33,7 +38,11 @@ protected:
         buffer->SetBlockDouble(k2210::DataBufferPeltoVal::kShare4, q[3]);
         buffer->SetBlockDouble(k2210::DataBufferPeltoVal::kVelocity, 2.5);
         buffer->SetBlockDouble(k2210::DataBufferPeltoVal::kAcceleration, 0.0);
-        buffer->GetHeader().Set<std::int32_t>(k2210::RecordHeader::kElapsed, 3);
+        k2210::RecordHeader& h = buffer->GetHeader();
+        h.Set<std::int32_t>(k2210::RecordHeader::kElapsed, 3);
+        h.Set<std::int32_t>(k2210::RecordHeader::kAlarmLevel, 3);
+        h.Set<float>(k2210::RecordHeader::kCrossedLimit, 2.8f);
+        h.bytes[k2210::RecordHeader::kChannelCode] = 2;
         buffer->MarkNewRecord();
     }
     void Show(CGraphPelto& g) {
@@ -48,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(GraphPeltoTest, LevelBytesLightTheirBars) {
+TEST_F(GraphPeltoTest, LevelBytesLightTheirBarsBesideTheirValues) {
     EXPECT_EQ(CGraphPelto::BarLevel(255), 20);
     EXPECT_EQ(CGraphPelto::BarLevel(1), 1);
     EXPECT_EQ(CGraphPelto::BarLevel(0), 0);
@@ -57,11 +66,52 @@ TEST_F(GraphPeltoTest, LevelBytesLightTheirBars) {
     CGraphPelto g;
     EXPECT_FALSE(g.HasProperties());
     Show(g);
+    // In the order of the level bytes: machine, bearing, then the corners.
     EXPECT_EQ(g.Levels(), (std::array<int, 6>{20, 1, 0, 11, 2, 20}));
     EXPECT_TRUE(Has(g, L"% Distribution"));
-    // A value of 0 reads as a dash with its unit.
-    EXPECT_EQ(g.ValueTextA().Left(1), CString(L"-"));
-    EXPECT_NE(g.ValueTextB().Left(1), CString(L"-"));
+    // The machine's bars carry the velocity (in mm/s by default), the bearing's the
+    // acceleration, a dash for its value of 0.
+    EXPECT_EQ(g.ValueTextA(), CString(L"2.5") + g.View().UnitText2());
+    EXPECT_NE(g.View().UnitText2().Find(L"mm/s"), -1);
+    EXPECT_EQ(g.ValueTextB(), CString(L"-") + g.View().UnitText1());
+    EXPECT_TRUE(Has(g, g.ValueTextA().GetString()));
+    // The zone icon of the header: class, limit and the zone letter.
+    EXPECT_TRUE(Has(g, L"C"));
+    EXPECT_TRUE(Has(g, L"20816"));
+    EXPECT_FALSE(g.View().ClassText().IsEmpty());
+    EXPECT_TRUE(Has(g, g.View().ClassText().GetString()));
+    EXPECT_TRUE(Has(g, g.View().LimitText().GetString()));
+    EXPECT_NE(g.View().LimitText().Find(L"2.8"), -1);
+    // The header bars and the zone icon share the header row; the corners lie below it.
+    EXPECT_EQ(g.BarRect(CGraphPelto::HeaderA).top, g.ZoneIcon(false).OuterRect().top);
+    EXPECT_GE(g.BarRect(CGraphPelto::CornerTopLeft).top, g.ZoneIcon(false).OuterRect().bottom);
+}
+
+TEST_F(GraphPeltoTest, UnitsTypeImperialShowsTheVelocityInInchesPerSecond) {
+    Result({10, 10, 10, 10, 10, 10}, {1, 1, 1, 1});
+    instrument_globals().unitsType = 1;
+    CGraphPelto g;
+    Show(g);
+    EXPECT_NEAR(g.View().Factor2(), 1.0 / 25.4, 1e-9);
+    EXPECT_EQ(g.ValueTextA().Left(4), CString(L"0.09"));
+    instrument_globals().unitsType = 0;
+}
+
+TEST_F(GraphPeltoTest, ShippedIconsGiveTheCornersTwoIconRows) {
+    PeltoIconStore icons(host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp");
+    Result({100, 100, 100, 100, 100, 100}, {1, 2, 3, 4});
+    CGraphPelto g(&icons);
+    Show(g);
+    ASSERT_NE(g.BarDisplay(CGraphPelto::CornerTopLeft).Icon(), nullptr);
+    EXPECT_EQ(g.BarDisplay(CGraphPelto::HeaderA).Icon(), icons.MachineIcon());
+    EXPECT_EQ(g.BarDisplay(CGraphPelto::CornerBottomLeft).Icon(), icons.LoosenessIcon());
+    EXPECT_EQ(g.BarDisplay(CGraphPelto::CornerTopRight).Icon(), icons.MisalignmentIcon());
+    EXPECT_EQ(g.ZoneIcon(false).Icon(), icons.IsoIcon());
+    const int m = static_cast<int>(icons.MachineIcon()->GetSize().cy);
+    EXPECT_EQ(g.BarRect(CGraphPelto::CornerTopLeft).Height(), 2 * m);
+    // The pie takes the share chart's place, slices in the legend's colours.
+    EXPECT_TRUE(g.ChartRect().PtInRect(g.Chart().Square().CenterPoint()));
+    EXPECT_EQ(g.Chart().Angles().size(), 4u);
 }
 
 TEST_F(GraphPeltoTest, SharesGoToTheChartInItsOrderAndNeverBelowZero) {

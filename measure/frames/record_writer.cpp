@@ -177,8 +177,9 @@ void RecordWriter::BuildFrame() {
     for (int c = 0; c < 4; ++c) {
         const auto& v = buffer_->dc[static_cast<std::size_t>(c)];
         if (!v.used) continue;
-        // Back to the input's millivolts: offset plus value times sensitivity.
-        const std::uint16_t w = frames::encode_dc_word(v.settings[0] + v.value * v.settings[1]);
+        // The board's own DC word: the value is the input's millivolts as the board sent them
+        // (the sensor's offset and sensitivity are applied only when it is shown or measured).
+        const std::uint16_t w = frames::encode_dc_word(v.value);
         header[7 + 2 * c] = static_cast<std::uint8_t>(w >> 8);
         header[8 + 2 * c] = static_cast<std::uint8_t>(w & 0xFF);
     }

@@ -185,3 +185,34 @@ TEST_F(RecordWriterTest, ChannelFlagsAreShownAndTheSetOnesLatchedIntoTheTail) {
     expected[25 + 1] = 1;  // DC 2
     EXPECT_EQ(recorder_.tailBytes, expected);
 }
+
+TEST_F(RecordWriterTest, DcWordsCarryTheInputsMillivoltsWhateverTheSensor) {
+    // 1000 mV on DC input 2 of a sensor with an offset and a sensitivity: the frame keeps the
+    // 1000 mV the board measured, so a reader of the record applies the sensor once.
+    std::vector<double> dc = {0.0, 1000.0, 0.0, 0.0};
+    k2210::DcSensor sensors[4];
+    sensors[1].offset = 50.0f;
+    sensors[1].sensitivity = 2.0f;
+    SignalAnalysis::ModuleStepData d;
+    d.stepLength = kLength;
+    d.rate = kRate;
+    d.samples[0] = samples_.data();
+    d.triggerFlags[0] = marks_.data();
+    d.dcValues = dc.data();
+    d.dcSensors = sensors;
+    hub_.Setup(d, SignalAnalysis::ModuleSetup{}, 0, 0);
+    format_.dcChannels[1] = 1;
+    RecordWriter w;
+    w.Setup(&buffer_, &hub_, format_, k2210::raw::RecordSettings{});
+    w.SetRecorder(&recorder_);
+    Step(w, 1, 0);
+    ASSERT_EQ(recorder_.lastHeader.size(), 16u);
+    EXPECT_EQ(buffer_.dc[1].value, 1000.0);
+    EXPECT_EQ(buffer_.dc[1].settings[0], 50.0);
+    EXPECT_EQ(buffer_.dc[1].settings[1], 2.0);
+    const std::uint16_t word = static_cast<std::uint16_t>((recorder_.lastHeader[9] << 8) | recorder_.lastHeader[10]);
+    bool overload = false;
+    EXPECT_NEAR(frames::decode_dc_word(word, &overload), 1000.0, 1.0);
+    EXPECT_FALSE(overload);
+    w.Close();
+}

@@ -1,4 +1,4 @@
-#include "gui/widgets/display_widgets.h"
+#include "gui/graphs/display_widgets.h"
 
 #include <algorithm>
 #include <cfloat>

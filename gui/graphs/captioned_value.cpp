@@ -1,4 +1,4 @@
-#include "gui/widgets/captioned_value.h"
+#include "gui/graphs/captioned_value.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gui/widgets/pelto_view.h"
+#include "gui/graphs/pelto_view.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "gui/framework/mem_bitmap.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
-#include "gui/widgets/captioned_value.h"
+#include "gui/graphs/captioned_value.h"
 #include "measure/processors/processor_pelto.h"
 #include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
@@ -161,6 +161,24 @@ TEST(PeltoViewTest, HeldBufferAndItsUnitsInTheView) {
     PeltoStatus status;
     status.SetBuffer(holder.Get());
     EXPECT_EQ(status.StatusText(), k2210::pelto_texts().ConditionWarning + L"\n" + k2210::pelto_texts().Other);
+    // The ISO part from the record header, the first limit as the base score: fault scores
+    // below it name no cause.
+    k2210::RecordHeader& h = holder.Get()->GetHeader();
+    h.Set<std::int32_t>(k2210::RecordHeader::kAlarmLevel, 4);
+    h.Set<float>(k2210::RecordHeader::kCrossedLimit, 7.1f);
+    h.bytes[k2210::RecordHeader::kChannelCode] = 2;
+    holder.Get()->SetBlockDouble(k2210::DataBufferPeltoVal::kVelocityLimit, 5.0);
+    const PeltoResult iso = read_pelto_result(holder.Get());
+    EXPECT_EQ(iso.zone, 4);
+    EXPECT_FLOAT_EQ(iso.zoneLimit, 7.1f);
+    EXPECT_EQ(iso.isoClass, 2);
+    EXPECT_EQ(iso.baseScore, 5.0);
+    EXPECT_EQ(v.Zone(), 4);
+    EXPECT_NE(v.LimitText().Find(L"7.1"), -1);
+    EXPECT_FALSE(v.ClassText().IsEmpty());
+    EXPECT_EQ(status.StatusText(), k2210::pelto_texts().ConditionWarning);
+    h.Set<std::int32_t>(k2210::RecordHeader::kAlarmLevel, 9);  // no zone of ours
+    EXPECT_EQ(read_pelto_result(holder.Get()).zone, 0);
     holder.Clear();
     EXPECT_FALSE(read_pelto_result(holder.Get()).present);
 }

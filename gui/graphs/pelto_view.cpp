@@ -1,15 +1,16 @@
-#include "gui/widgets/pelto_view.h"
+#include "gui/graphs/pelto_view.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/pelto_buffer.h"
+#include "core/datafile/record_header.h"
 #include "core/defs/definition.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/mem_bitmap.h"
 #include "gui/framework/ui_theme.h"
-#include "gui/widgets/display_widgets.h"
+#include "gui/graphs/display_widgets.h"
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
@@ -17,7 +18,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/module_settings.h"
 
-PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer) {
+PeltoResult read_pelto_result(const k2210::DataBufferPeltoVal* buffer) {
     PeltoResult r;
     if (buffer == nullptr || !buffer->HasValue()) return r;
     using B = k2210::DataBufferPeltoVal;
@@ -38,6 +39,16 @@ PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer) {
     p.misalignment = buffer->GetBlockDouble(B::kShare2);
     p.looseness = buffer->GetBlockDouble(B::kShare3);
     p.other = buffer->GetBlockDouble(B::kShare4);
+    // The first limit is the score a fault class must pass to be named.
+    r.baseScore = p.vibrationLimit;
+    const k2210::RecordHeader& h = buffer->GetHeader();
+    r.zone = h.Get<std::int32_t>(k2210::RecordHeader::kAlarmLevel);
+    if (r.zone < 0 || r.zone > 4) r.zone = 0;
+    r.zoneLimit = h.Get<float>(k2210::RecordHeader::kCrossedLimit);
+    if (!std::isfinite(r.zoneLimit)) r.zoneLimit = 0.0f;
+    r.isoClass = h.bytes[k2210::RecordHeader::kChannelCode];
+    r.runningSpeed = buffer->GetSpeed();
+    if (!std::isfinite(r.runningSpeed) || r.runningSpeed < 0.0) r.runningSpeed = 0.0;
     return r;
 }
 

@@ -20,6 +20,7 @@ namespace k2210 {
 class DataBuffer;
 class DataBufferHolder;
 class DataBufferPelto;
+class DataBufferPeltoVal;
 class Unit;
 }  // namespace k2210
 struct PeltoSettings;
@@ -35,9 +36,11 @@ struct PeltoResult {
     double runningSpeed = 0.0;          // Hz
 };
 
-// The result of a Pelto buffer: present once the buffer holds a value. The block carries no ISO
-// part and no base score, so those stay 0.
-PeltoResult read_pelto_result(const k2210::DataBufferPelto* buffer);
+// The result of a Pelto (or Talon) buffer: present once the buffer holds a value. The block's
+// first limit is the base score; the ISO zone, its crossed limit and the machine class come from
+// the record header, where the processor copies them from its velocity part; the running speed
+// is the reading's speed.
+PeltoResult read_pelto_result(const k2210::DataBufferPeltoVal* buffer);
 
 // Owns the Pelto module's measurement buffer.
 class PeltoBufferHolder {
@@ -96,7 +99,7 @@ private:
 
 class PeltoView {
 public:
-    void SetBuffer(const k2210::DataBufferPelto* buffer) { buffer_ = buffer; }
+    void SetBuffer(const k2210::DataBufferPeltoVal* buffer) { buffer_ = buffer; }
     // What the values are stored in (value 1 in the bearing quantity, value 2 in velocity).
     void SetBaseUnits(const k2210::Unit* base1, const k2210::Unit* base2);
     // Factors and texts of the shown units; a null unit leaves its pair unchanged.
@@ -122,7 +125,7 @@ public:
 private:
     PeltoResult Result() const;
 
-    const k2210::DataBufferPelto* buffer_ = nullptr;
+    const k2210::DataBufferPeltoVal* buffer_ = nullptr;
     const k2210::Unit* base1_ = nullptr;
     const k2210::Unit* base2_ = nullptr;
     double factor1_ = 1.0;
@@ -135,7 +138,7 @@ private:
 
 class PeltoStatus {
 public:
-    void SetBuffer(const k2210::DataBufferPelto* buffer) { buffer_ = buffer; }
+    void SetBuffer(const k2210::DataBufferPeltoVal* buffer) { buffer_ = buffer; }
     void SetResult(const PeltoResult& r) { override_ = r; useOverride_ = true; }
     // The condition, then the cause and the bearing finding on lines of their own.
     CString StatusText() const;
@@ -144,7 +147,7 @@ public:
 private:
     PeltoResult Result() const;
 
-    const k2210::DataBufferPelto* buffer_ = nullptr;
+    const k2210::DataBufferPeltoVal* buffer_ = nullptr;
     PeltoResult override_;
     bool useOverride_ = false;
 };
