@@ -1098,6 +1098,8 @@ void CGraphDialog::ApplySubmenuChoice() {
 
 bool CGraphDialog::Commit() {
     auto conditions = instrument_conditions(octaveMode);
+    // An owner that hides the type row fixes the type: its set has no type parameter to refuse it.
+    if (hideTypeRow) conditions->type_fixed = 1;
     std::vector<CString> problems;
     if (working.definition.CheckParamsInPlace(*conditions, &problems)) {
         record = working;
@@ -1229,7 +1231,15 @@ void CGraphDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
             if (v > 100000.0) {
                 const CString caption = k2210::label_with_unit(M().EqLevelTime, k2210::runup_globals_time_units_texts().seconds);
                 show_must_be_less_or_equal_box(caption, text, L"100000");
-                *time = 100000;
+                // The dialog's own bound is one wider than the parameter's check (below
+                // 100000): the rest of the definition is checked with the largest time
+                // the check takes, and the clamped time is kept with it.
+                *time = 99999;
+                if (Commit()) {
+                    record.definition.params.octave.time = 100000;
+                    working = record;
+                }
+                return;
             } else {
                 *time = static_cast<std::uint32_t>(std::max(1.0, std::trunc(v)));
             }
