@@ -422,3 +422,36 @@ TEST_F(GraphDialogTest, ASpectrumIsEditedWithArrowsEnterAndTouch) {
     dlg.GetResult(out);
     EXPECT_EQ(out.definition.params.spec.fmax, 800.0f);
 }
+
+TEST_F(GraphDialogTest, ATypeChangeCarriesTheLinesAndPassesTheChecks) {
+    k2210::MeasRecord r = Of(4, [](auto& d) { d.params.spec.lines = 3200; });
+    Dlg dlg;
+    CString cepstrumLines;
+    EXPECT_TRUE(Run(dlg, r,
+                    {pt::open<Dlg>(1), pt::pick<Dlg>(L"cepstrum"),
+                     pt::look<Dlg>([&](Dlg& d) { cepstrumLines = pt::value_of(d, 22); }), pt::open<Dlg>(1),
+                     pt::pick<Dlg>(L"spectrum"), pt::save<Dlg>()}));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().GetString();
+    EXPECT_EQ(cepstrumLines, CString(L"3200"));
+    k2210::MeasRecord out;
+    dlg.GetResult(out);
+    EXPECT_EQ(out.definition.type, k2210::DataTypeSpec);
+    EXPECT_EQ(out.definition.params.spec.lines, 3200u);
+}
+
+TEST_F(GraphDialogTest, TheTypeListInOctaveModeHoldsTheSoundLevelsAndByFmaxNeedsAnFmax) {
+    Dlg dlg;
+    dlg.Init(Of(19), &k2210::meas_limits(), false, false, true, true);
+    std::vector<CString> types;
+    for (const Dlg::Choice& c : dlg.ChoicesFor(1)) types.push_back(c.text);
+    EXPECT_EQ(types, (std::vector<CString>{L"octave spectrum", L"sound level", L"equivalent sound level"}));
+    bool byFmaxEnabled = true;
+    EXPECT_FALSE(Run(dlg, Of(1, [](auto& d) { d.params.stat.fmax = 0.0f; }),
+                     {pt::look<Dlg>([&](Dlg& d) {
+                          const std::vector<Dlg::Choice> c = d.ChoicesFor(62);
+                          ASSERT_FALSE(c.empty());
+                          byFmaxEnabled = c.back().enabled;
+                      }),
+                      pt::cancel<Dlg>()}));
+    EXPECT_FALSE(byFmaxEnabled);
+}
