@@ -408,7 +408,6 @@ void CGraphDialog::AddAveragingRows(bool enabled) {
     }
     if (std::uint32_t* n = d.NumAvgField()) AddParamRow(26, n, 4, enabled);
     if (std::uint8_t* o = d.OverlapField()) {
-        auto c = instrument_conditions(octaveMode);
         const Definition committed = record.definition;
         const int kind = trigger_kind_of(committed);
         const bool allowed = kind < 3 && !(one_of(t, {4, 54}) && !committed.IsZoom() && committed.IsTimeSynchro());

@@ -14,6 +14,7 @@
 #include "core/defs/definition_builders.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "platform/settings/app_settings.h"
@@ -274,8 +275,9 @@ TEST_F(GraphDialogTest, EscapeHandsNothingBack) {
     const k2210::MeasRecord r = Of(4);
     Dlg dlg;
     EXPECT_FALSE(Run(dlg, r, {pt::open<Dlg>(22), pt::pick<Dlg>(L"400"), pt::cancel<Dlg>()}));
-    // The owner keeps its own record after Escape; the dialog's result is its edited copy.
+    // The owner keeps its own record after Escape; only the dialog's copy was edited.
     EXPECT_EQ(r.definition.params.spec.lines, 1600u);
+    EXPECT_EQ(dlg.Committed().definition.params.spec.lines, 400u);
 }
 
 // --- typed values
@@ -454,4 +456,45 @@ TEST_F(GraphDialogTest, TheTypeListInOctaveModeHoldsTheSoundLevelsAndByFmaxNeeds
                       }),
                       pt::cancel<Dlg>()}));
     EXPECT_FALSE(byFmaxEnabled);
+}
+
+// Types the text into the keypad entry once it has the focus, then confirms it.
+class KeypadTyping : public CWnd {
+public:
+    explicit KeypadTyping(const wchar_t* text) : text_(text) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    bool typed = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (typed) return;
+        for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent()) {
+            if (dynamic_cast<CTextEditDlg*>(w) == nullptr) continue;
+            typed = true;
+            ht::chars(text_);
+            ht::key(VK_RETURN);
+            return;
+        }
+    }
+
+private:
+    const wchar_t* text_;
+};
+
+// "user" opens the keypad entry: the digits typed there become the band's upper edge.
+TEST_F(GraphDialogTest, UserOpensTheKeypadEntryWhoseNumberIsTaken) {
+    set_param_text_entry([](const ParamTextEntry& request, CString& entered) {
+        CTextEditDlg entry(request.caption, request.text, request.mode, nullptr, request.option);
+        if (entry.RunModal() != 1) return false;
+        entered = entry.GetText();
+        return true;
+    });
+    KeypadTyping keypad(L"2000");
+    Dlg dlg;
+    EXPECT_TRUE(Run(dlg, Of(1, [](auto& d) { d.params.stat.fmax = 1000.0f; }),
+                    {pt::open<Dlg>(15), pt::pick<Dlg>(L"user"), pt::save<Dlg>()}));
+    EXPECT_TRUE(keypad.typed);
+    EXPECT_EQ(dlg.Committed().definition.params.stat.fmax, 2000.0f);
 }
