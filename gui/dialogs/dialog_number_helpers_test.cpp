@@ -5,16 +5,39 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/units/unit.h"
 #include "gui/framework/instrument_keys_test_util.h"
-#include "gui/widgets/smart_entry_test_util.h"
+#include "gui/framework/msg_dlg.h"
+#include "host/ui/testing.h"
 #include "platform/format/format_settings.h"
 
 namespace dn = dialog_numbers;
-using smart_entry_testing::BoxWatch;
 
 namespace {
+
+// Every 100 ms: a message box with the focus is noted (caption and text) and closed with
+// Enter. (The widgets' watcher is not used here: the widgets include this folder.)
+class BoxWatch : public CWnd {
+public:
+    struct Box {
+        CString caption, text;
+    };
+    BoxWatch() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 100);
+    }
+    std::vector<Box> boxes;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (auto* box = dynamic_cast<CMsgDlg*>(CWnd::GetFocus())) {
+            boxes.push_back({box->caption_label().text(), box->text_label().text()});
+            host::ui::testing::key(VK_RETURN);
+        }
+    }
+};
 
 class DialogNumbersTest : public instrument_keys_testing::KeysTest {
 protected:
