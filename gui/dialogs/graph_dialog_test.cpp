@@ -219,11 +219,15 @@ TEST_F(GraphDialogTest, OrderSpectrumLinesAndHighestOrderFollowEachOther) {
                         d.params.ord_spec.orders_max = 100.0f;
                     }),
                     {pt::open<Dlg>(22), pt::pick<Dlg>(L"200"),
-                     pt::look<Dlg>([&](Dlg& d) { orderAfterLines = pt::value_of(d, 30); }), pt::open<Dlg>(30),
-                     pt::pick<Dlg>(L"200"), pt::look<Dlg>([&](Dlg& d) { linesAfterOrder = pt::value_of(d, 22); }),
-                     pt::save<Dlg>()}));
+                     pt::look<Dlg>([&](Dlg& d) { orderAfterLines = pt::value_of(d, 30); }), pt::open<Dlg>(22),
+                     pt::pick<Dlg>(L"800"), pt::open<Dlg>(30), pt::pick<Dlg>(L"400"),
+                     pt::look<Dlg>([&](Dlg& d) { linesAfterOrder = pt::value_of(d, 22); }), pt::open<Dlg>(22),
+                     pt::pick<Dlg>(L"3200"), pt::save<Dlg>()}));
     EXPECT_EQ(orderAfterLines, CString(L"50"));
-    EXPECT_EQ(linesAfterOrder, CString(L"800"));
+    // Order 400 needs 1 600 lines; more lines than needed leave the order.
+    EXPECT_EQ(linesAfterOrder, CString(L"1600"));
+    EXPECT_EQ(dlg.Committed().definition.params.ord_spec.orders_max, 400.0f);
+    EXPECT_EQ(dlg.Committed().definition.params.ord_spec.lines, 3200u);
     EXPECT_TRUE(Boxes().empty());
 }
 
