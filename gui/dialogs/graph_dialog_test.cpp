@@ -17,9 +17,11 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
+#include "platform/format/format_settings.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace ht = host::ui::testing;
 namespace pt = param_dialog_testing;
@@ -501,4 +503,38 @@ TEST_F(GraphDialogTest, UserOpensTheKeypadEntryWhoseNumberIsTaken) {
                     {pt::open<Dlg>(15), pt::pick<Dlg>(L"user"), pt::save<Dlg>()}));
     EXPECT_TRUE(keypad.typed);
     EXPECT_EQ(dlg.Committed().definition.params.stat.fmax, 2000.0f);
+}
+
+// Frequencies are typed and shown in the frequency unit, the motor's speed in the speed unit.
+TEST_F(GraphDialogTest, ValuesAreTypedInTheUnitOfTheirQuantity) {
+    const InstrumentGlobals saved = instrument_globals();
+    const int savedFrequency = format_settings::frequency_unit_id();
+    const int savedSpeed = format_settings::speed_unit_id();
+    instrument_globals().frequencyUnit = k2210::units::CPM.id;
+    instrument_globals().speedUnit = k2210::units::RPM.id;
+    format_settings::set_frequency_unit_id(k2210::units::CPM.id);
+    format_settings::set_speed_unit_id(k2210::units::RPM.id);
+    typed.Next({L"60000", L"3000", L"1500"});
+    CString fmaxCaption;
+    {
+        Dlg dlg;
+        EXPECT_TRUE(Run(dlg, Of(1, [](auto& d) { d.params.stat.fmax = 1000.0f; }),
+                        {pt::look<Dlg>([&](Dlg& d) { fmaxCaption = pt::caption_of(d, 15); }), pt::open<Dlg>(15),
+                         pt::pick<Dlg>(L"user"), pt::save<Dlg>()}));
+        EXPECT_FLOAT_EQ(dlg.Committed().definition.params.stat.fmax, 1000.0f);
+    }
+    {
+        Dlg dlg;
+        EXPECT_TRUE(Run(dlg, Of(32),
+                        {pt::open<Dlg>(53), pt::pick<Dlg>(L"user"), pt::open<Dlg>(54), pt::pick<Dlg>(L"user"),
+                         pt::save<Dlg>()},
+                        [](Dlg& d) { d.hideTypeRow = true; }));
+        EXPECT_FLOAT_EQ(dlg.Committed().definition.params.mcsa.value_a, 50.0f);
+        EXPECT_FLOAT_EQ(dlg.Committed().definition.params.mcsa.value_b, 25.0f);
+    }
+    EXPECT_NE(fmaxCaption.Find(L"[CPM]"), -1) << fmaxCaption.GetString();
+    EXPECT_TRUE(Boxes().empty());
+    format_settings::set_frequency_unit_id(savedFrequency);
+    format_settings::set_speed_unit_id(savedSpeed);
+    instrument_globals() = saved;
 }
