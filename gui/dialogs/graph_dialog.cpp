@@ -1,6 +1,7 @@
 #include "gui/dialogs/graph_dialog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -333,7 +334,6 @@ CString CGraphDialog::RowNote(unsigned id) const {
             const double perOrder = *lines / static_cast<double>(*order);
             int revs = 4096;
             while (revs > 4 && revs > perOrder) revs /= 2;
-            if (revs < 8 && revs > perOrder) revs = 4;
             s.Format(L"t = %d %s", revs, C().revs.GetString());
             return s;
         }
@@ -1099,6 +1099,7 @@ bool CGraphDialog::Commit() {
     auto conditions = instrument_conditions(octaveMode);
     // An owner that hides the type row fixes the type: its set has no type parameter to refuse it.
     if (hideTypeRow) conditions->type_fixed = 1;
+    conditions->hide_channels = hideChannelRows;
     std::vector<CString> problems;
     if (working.definition.CheckParamsInPlace(*conditions, &problems)) {
         record = working;
