@@ -20,6 +20,7 @@
 #include "gui/dialogs/dialog_number_helpers.h"
 #include "gui/framework/msg_dlg.h"
 #include "measure/instrument/meas_setup.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/instrument/unit_cache.h"
 #include "host/codepage.h"
 #include "platform/format/channel_text.h"
@@ -222,7 +223,7 @@ CGraphDialog::CGraphDialog() = default;
 CGraphDialog::~CGraphDialog() = default;
 
 void CGraphDialog::Init(const k2210::MeasRecord& r, const k2210::MeasLimits* l, bool viewOnly, bool allowAll,
-                        bool octave, bool /*skipBoardRefresh*/) {
+                        bool octave, bool skipBoardRefresh) {
     record = r;
     limits = l;
     readOnly = viewOnly;
@@ -231,6 +232,8 @@ void CGraphDialog::Init(const k2210::MeasRecord& r, const k2210::MeasLimits* l, 
     manualEntry = record.definition.subtype == k2210::kSubtypeManualEntry;
     allChannels = false;
     hideTypeRow = false;
+    // The channel counts and trigger settings the rows show come from the boards' working copies.
+    if (!skipBoardRefresh) RunPreparation(instrument()).UpdateBoards();
 }
 
 void CGraphDialog::GetResult(k2210::MeasRecord& out, bool* allChannelsOut) const {

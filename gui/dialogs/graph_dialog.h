@@ -51,8 +51,8 @@ public:
     ~CGraphDialog() override;
 
     // Takes the record to edit (a copy), the limits table (not owned, may be
-    // null), the view-only mode and the two option flags. The board table is
-    // read as it stands; `skipBoardRefresh` is kept for the owners' calls.
+    // null), the view-only mode and the two option flags; unless
+    // `skipBoardRefresh`, the boards' working copies are refreshed first.
     void Init(const k2210::MeasRecord& record, const k2210::MeasLimits* limits, bool viewOnly,
               bool allowAllChannels, bool octaveMode, bool skipBoardRefresh);
     // The committed record; the all-channels choice when it was offered.

@@ -538,3 +538,12 @@ TEST_F(GraphDialogTest, ValuesAreTypedInTheUnitOfTheirQuantity) {
     format_settings::set_speed_unit_id(savedSpeed);
     instrument_globals() = saved;
 }
+
+TEST_F(GraphDialogTest, InitRefreshesTheBoardsUnlessTheOwnerSkipsIt) {
+    instrument().boards[0].runMode = BoardEntry::kRunTime;
+    Dlg dlg;
+    dlg.Init(Of(4), &k2210::meas_limits(), false, false, false, true);
+    EXPECT_EQ(instrument().boards[0].runMode, BoardEntry::kRunTime);
+    dlg.Init(Of(4), &k2210::meas_limits(), false, false, false, false);
+    EXPECT_EQ(instrument().boards[0].runMode, 0);
+}
