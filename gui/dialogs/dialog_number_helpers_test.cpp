@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "core/units/unit.h"
 #include "gui/framework/instrument_keys_test_util.h"
