@@ -1231,18 +1231,13 @@ void CGraphDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
                 changed = false;
                 break;
             }
-            if (v > 100000.0) {
+            if (v > 99999.0) {
+                // The time parameter takes 1 to 99999: a larger time is clamped to the
+                // largest one the definition's own check accepts, so the stored
+                // definition stays valid when it is checked again at the start.
                 const CString caption = k2210::label_with_unit(M().EqLevelTime, k2210::runup_globals_time_units_texts().seconds);
-                show_must_be_less_or_equal_box(caption, text, L"100000");
-                // The dialog's own bound is one wider than the parameter's check (below
-                // 100000): the rest of the definition is checked with the largest time
-                // the check takes, and the clamped time is kept with it.
+                show_must_be_less_box(caption, text, L"100000");
                 *time = 99999;
-                if (Commit()) {
-                    record.definition.params.octave.time = 100000;
-                    working = record;
-                }
-                return;
             } else {
                 *time = static_cast<std::uint32_t>(std::max(1.0, std::trunc(v)));
             }

@@ -299,8 +299,8 @@ TEST_F(GraphDialogTest, TypedValuesAreReadInTheirUnitsAndLimited) {
     };
     const std::vector<Case> cases = {
         {"equivalent-level time above the limit", Of(21), 46, L"250000",
-         [](const auto& d) { EXPECT_EQ(d.params.octave.time, 100000u); },
-         L"Error|Time [seconds]: must be less or equal to 100000"},
+         [](const auto& d) { EXPECT_EQ(d.params.octave.time, 99999u); },
+         L"Error|Time [seconds]: must be less than 100000"},
         {"equivalent-level time 0", Of(21), 46, L"0", [](const auto& d) { EXPECT_EQ(d.params.octave.time, 1u); }, nullptr},
         {"five poles", Of(32), 51, L"5", [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_a, 2); }, nullptr},
         {"poles as letters", Of(32, [](auto& d) { d.params.mcsa.word_a = 3; }), 51, L"abc",
