@@ -279,7 +279,8 @@ public:
     // --- trends (under the lock). The live store takes every reading of
     // the running measurement; the history store holds the project's records
     // from a time origin. Both have one row per value of a reading (up to
-    // three) and are null for kinds without scalar values.
+    // three; a kind may keep more through the trend-row hooks) and are null
+    // for kinds without scalar values.
     ValueHistory* GetLiveTrend() { return liveTrend_.get(); }
     ValueHistory* GetHistoryTrend() { return historyTrend_.get(); }
     // Replaces the history store by one built from the records; false (and
@@ -289,7 +290,11 @@ public:
     // The live window moved on to the newest reading; readings older than
     // its start leave the live store. Nothing without a live store.
     void LiveTrendWindowOf(LiveTrendWindow& window);
-    std::uint32_t GetTrendRows() const;
+    virtual std::uint32_t GetTrendRows() const;
+    // The trend rows of the current reading, and of a stored record (false
+    // when the record cannot be read); `out` holds GetTrendRows() values.
+    virtual void TrendRowsOfReading(double* out) const;
+    virtual bool TrendRowsOfRecord(const RecordInfo& record, double* out);
 
     // --- header, definition, node
     RecordHeader& GetHeader() { return *curHeader_; }
