@@ -236,3 +236,83 @@ TEST_F(OrdaGraphTest, ComplexSmaxLabelsItsPlaneXAndY) {
             << r;
     }
 }
+
+#include "gui/graphs/value_history_test_util.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+// 300 order readings saved by the project on a one-second clock: order 1's
+// amplitude and phase turn with the reading, the speed rises.
+class OrdaHistoryTest : public testsupport::TempDirTest {
+protected:
+    void TearDown() override {
+        reset_history_time();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(OrdaHistoryTest, HistoryTrendViewsOfThreeHundredReadings) {
+    graph_testing::ThemedCanvas canvas;
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrda);
+    d.params.orda.orders.highestOrder = 4;
+    auto h = value_history::make_history(P(L"hist"), 300, d, [](k2210::DataBuffer& b, int k) {
+        auto& o = dynamic_cast<k2210::DataBufferOrda&>(b);
+        for (int i = 0; i < k2210::DataBufferOrda::kOrders; ++i) {
+            o.GetAmplitudes()[i] = i == 1 ? 1.0 + 0.002 * k : 0.1;
+            o.GetPhases()[i] = i == 1 ? 0.5 * k - 75.0 : 0.0;
+        }
+        return value_history::Reading{20.0 + 0.05 * k, k2210::DataBufferOrda::kOrders};
+    });
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->cell->GetRecordCount(), 300);
+    value_history::enter_history(*h);
+    h->cell->GetMeasRecord().graphProperties.apsView = 3;
+    CGraphStaticOrda g;
+    g.AttachBuffer(&canvas.main, h->cell);
+    g.SetGraphNumber(0, CRect(0, 0, 1280, 700));
+    g.Refresh();
+    ASSERT_TRUE(g.HistoryAtCreate());
+    ASSERT_TRUE(g.TrendDrawn());
+    const k2210::ValueHistory* s = h->cell->GetHistoryTrend();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->GetLength(), 300u);
+    ASSERT_EQ(s->GetRows(), 44u);
+    EXPECT_NEAR(s->GetRowValue(4, 299), 1.598, 1e-9);
+    EXPECT_NEAR(s->GetRowValue(5, 299), 74.5, 1e-9);
+    // "ad_s": the reading at the history cursor has deviation 0, the others
+    // their distance from it in the complex plane.
+    ASSERT_GE(g.Deviations().size(), 300u);
+    EXPECT_DOUBLE_EQ(g.Deviations()[299], 0.0);
+    const double re0 = s->GetRowValue(6, 0), im0 = s->GetRowValue(7, 0);
+    EXPECT_NEAR(g.Deviations()[0], std::hypot(re0 - s->GetRowValue(6, 299), im0 - s->GetRowValue(7, 299)), 1e-9);
+    EXPECT_NE(W(g.ReadoutText()).find(L";D=" + W(format_status_value(g.speedDeviation.yAxis.DisplayChain().Apply(0.0)))),
+              std::wstring::npos)
+        << W(g.ReadoutText());
+    EXPECT_NEAR(g.NearestSpeed(), 20.0 + 0.05 * 299, 1e-9);
+
+    // "trend3D_t": the time axis is the second view, zoomed and scrolled by the host's second keys.
+    h->cell->GetMeasRecord().graphProperties.apsView = 5;
+    g.Refresh();
+    EXPECT_TRUE(g.CanSecondZoomIn());
+    EXPECT_FALSE(g.CanSecondZoomOut());
+    g.CmdSecondZoomIn();
+    EXPECT_LT(g.VisibleEnd() - g.VisibleStart(), static_cast<std::int64_t>(h->last - h->first));
+    EXPECT_TRUE(g.CanSecondZoomOut());
+    EXPECT_TRUE(g.CanSecondScrollLeft());
+    const std::int64_t from = g.VisibleStart();
+    g.CmdSecondScrollLeft(0);
+    EXPECT_LT(g.VisibleStart(), from);
+    // "aps_t": the x keys are the time operations there.
+    h->cell->GetMeasRecord().graphProperties.apsView = 1;
+    g.Refresh();
+    EXPECT_FALSE(g.CanSecondZoomIn());
+    EXPECT_TRUE(g.CanZoomXOut());
+    // A click on a reading in the amplitude trend picks its time.
+    const int k = static_cast<int>(std::lround((g.VisibleStartSeconds() + g.VisibleEndSeconds()) / 2));
+    const int px = g.timeAmplitude.XPixel(k), py = g.timeAmplitude.YPixel(s->GetRowValue(4, static_cast<std::uint32_t>(k)));
+    EXPECT_TRUE(g.PickCursorAt(px, py));
+    EXPECT_EQ(history_time().picked, static_cast<std::int64_t>(h->first + static_cast<std::uint64_t>(k) * value_history::kStep));
+}
+
+}  // namespace
