@@ -361,8 +361,13 @@ void CGraphStaticOrda::DrawValuePresentation() {
 }
 
 void CGraphStaticOrda::DrawSinglePresentation() {
-    ReadoutOrderTrend(ordersAmplitude, unitText_);
     const double* d = buffer_->GetData();
+    // The reading's own amplitude and phase: the buffer's current values are
+    // those of a cursor, which this kind has not.
+    m_memDC.SetTextColor(ChannelSet(0).colour);
+    const double phase = d != nullptr ? Shown(ordersPhase.yAxis, d[1]) : DBL_MAX;
+    readout2_ = format_status_value(d != nullptr ? Shown(ordersAmplitude.yAxis, d[0]) : DBL_MAX) + L" " + unitText_ +
+                L";  " + (is_no_value(phase) ? CString(L"-") : format_phase(phase)) + kPhaseUnit;
     double minimum = DBL_MAX, maximum = DBL_MAX;
     if (d != nullptr && buffer_->GetScalarCount() >= 4) {
         minimum = Shown(ordersAmplitude.yAxis, d[2]);

@@ -218,6 +218,11 @@ TEST_F(OrdaGraphTest, ComplexSmaxLabelsItsPlaneXAndY) {
         EXPECT_EQ(W(g.YLabel()), type == k2210::DataTypeComplexSmax ? L"Y" : L"Im");
         EXPECT_EQ(g.HasProperties(), type != k2210::DataTypeComplexSmax);
         EXPECT_FALSE(g.TrendShown());
+        // The single presentation: the reading's amplitude and phase.
+        const std::wstring value = W(g.Readout2Text());
+        EXPECT_EQ(value.find(W(format_status_value(g.ordersAmplitude.yAxis.DisplayChain().Apply(2.0)))), 0u) << value;
+        EXPECT_NE(value.find(W(format_phase(30.0)) + L"\u00b0"), std::wstring::npos) << value;
+        EXPECT_TRUE(HasText(g, value));
         EXPECT_FALSE(g.OrdersDrawn());
         // The plane of the live readings reads its axes by those names.
         b->GetMeasRecord().graphProperties.apsView = 4;
