@@ -8,7 +8,6 @@
 #include "core/buffers/orbit_buffers.h"
 #include "core/units/amplitude.h"
 #include "gui/framework/ui_theme.h"
-#include "gui/widgets/display_widgets.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
@@ -20,6 +19,12 @@ const wchar_t* const kPhaseUnit = L"\u00b0";
 constexpr std::uint32_t kNoSpeedBit = 0x80;
 
 k2210::DataBufferFOrbit* forbit_of(k2210::DataBuffer* b) { return dynamic_cast<k2210::DataBufferFOrbit*>(b); }
+
+// Row i of `rows` equal rows of r.
+CRect row_of(const CRect& r, int rows, int i) {
+    const int h = r.Height();
+    return CRect(r.left, r.top + h * i / rows, r.right, r.top + h * (i + 1) / rows);
+}
 
 bool can_zoom_out(const GraphAxis& a) { return a.GetVisibleMin() > a.GetFullMin() || a.GetVisibleMax() < a.GetFullMax(); }
 bool can_shift_up(const GraphAxis& a) { return a.GetVisibleMax() < a.GetFullMax(); }
@@ -172,12 +177,11 @@ void CGraphStaticFOrbit::ShiftYDown(int) {
 
 void CGraphStaticFOrbit::LayoutWindows(int left, int right, int top, int bottom, int titleHeight) {
     CGraphStatic::LayoutWindows(left, right, top, bottom, titleHeight);
-    DisplayGrid grid(left, top, right, bottom);
-    grid.Split(4, 1, 0, 0);
-    amplitudeA.LayoutAxes(grid.CellRect(0, 0), 2, true);
-    phaseA.LayoutAxes(grid.CellRect(1, 0), 1, true);
-    amplitudeB.LayoutAxes(grid.CellRect(2, 0), 1, true);
-    phaseB.LayoutAxes(grid.CellRect(3, 0), 1, true);
+    const CRect whole(left, top, right, bottom);
+    amplitudeA.LayoutAxes(row_of(whole, 4, 0), 2, true);
+    phaseA.LayoutAxes(row_of(whole, 4, 1), 1, true);
+    amplitudeB.LayoutAxes(row_of(whole, 4, 2), 1, true);
+    phaseB.LayoutAxes(row_of(whole, 4, 3), 1, true);
     orbitWindow.LayoutEqualScale(CRect(left, top, right, bottom), 2, true);
     mainWindow_.Layout(CRect(left, top, right, bottom), 2, false);
     const CRect& p = orbitWindow.plotRect;

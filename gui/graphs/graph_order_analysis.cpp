@@ -9,7 +9,6 @@
 #include "core/defs/data_type.h"
 #include "core/units/amplitude.h"
 #include "gui/framework/ui_theme.h"
-#include "gui/widgets/display_widgets.h"
 #include "host/time.h"
 #include "measure/instrument/unit_cache.h"
 #include "platform/format/number_format.h"
@@ -20,6 +19,12 @@ namespace {
 
 constexpr std::int64_t kSecondTicks = 10000000;  // 100-ns units
 const wchar_t* const kPhaseUnit = L"\u00b0";
+
+// Row i of `rows` equal rows of r.
+CRect row_of(const CRect& r, int rows, int i) {
+    const int h = r.Height();
+    return CRect(r.left, r.top + h * i / rows, r.right, r.top + h * (i + 1) / rows);
+}
 
 bool can_zoom_out(const GraphAxis& a) { return a.GetVisibleMin() > a.GetFullMin() || a.GetVisibleMax() < a.GetFullMax(); }
 bool can_shift_up(const GraphAxis& a) { return a.GetVisibleMax() < a.GetFullMax(); }
@@ -230,20 +235,15 @@ void CGraphStaticOrda::LayoutWindows(int left, int right, int top, int bottom, i
     planeWindow.LayoutEqualScale(whole, 2, true);
     cubeWindow.Layout3DEqualScale(whole, 2, true);
     mainWindow_.Layout(whole, 2, false);
-    DisplayGrid orders(whole);
-    orders.Split(2, 1, 0, 0);
-    ordersAmplitude.LayoutAxes(orders.CellRect(0, 0), 2, true);
-    ordersPhase.LayoutAxes(orders.CellRect(1, 0), 1, true);
-    DisplayGrid speed(left, top, right, timeLabelLine_);
-    speed.Split(2, 1, 0, 0);
-    speedAmplitude.LayoutAxes(speed.CellRect(0, 0), 2, true);
-    speedPhase.LayoutAxes(speed.CellRect(1, 0), 1, true);
-    speedDeviation.LayoutAxes(speed.CellRect(1, 0), 1, true);
-    DisplayGrid time(left, top, right, timeLabelLine_);
-    time.Split(3, 1, 0, 0);
-    timeAmplitude.LayoutAxes(time.CellRect(0, 0), 2, true);
-    timePhase.LayoutAxes(time.CellRect(1, 0), 1, true);
-    timeSpeed.LayoutAxes(time.CellRect(2, 0), 1, true);
+    ordersAmplitude.LayoutAxes(row_of(whole, 2, 0), 2, true);
+    ordersPhase.LayoutAxes(row_of(whole, 2, 1), 1, true);
+    const CRect upper(left, top, right, timeLabelLine_);
+    speedAmplitude.LayoutAxes(row_of(upper, 2, 0), 2, true);
+    speedPhase.LayoutAxes(row_of(upper, 2, 1), 1, true);
+    speedDeviation.LayoutAxes(row_of(upper, 2, 1), 1, true);
+    timeAmplitude.LayoutAxes(row_of(upper, 3, 0), 2, true);
+    timePhase.LayoutAxes(row_of(upper, 3, 1), 1, true);
+    timeSpeed.LayoutAxes(row_of(upper, 3, 2), 1, true);
 }
 
 void CGraphStaticOrda::UpdateTextsFromData() {
