@@ -597,8 +597,13 @@ void CGraphStaticOrda::Draw3D(const k2210::ValueHistory& store, const double* re
     CDC& dc = m_memDC;
     SignalWindow3DPolar& w = cubeWindow;
     dc.SetTextColor(textColour_);
-    w.DrawXAxisTicks(dc, w.xAxis, w.frontRect.bottom);
-    w.DrawYAxis(dc, w.frontRect);
+    {
+        CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+        w.xAxis.UpdateTicks(dc);
+        w.DrawXAxisTicks(dc, w.xAxis, w.frontRect.bottom + 1);
+        w.DrawYAxis(dc, w.frontRect);
+        dc.SelectObject(oldFont);
+    }
     w.DrawBoxGrid(dc, instrument_globals().graphGrid);
     const int n = static_cast<int>(store.GetLength());
     double depth = n > 0 ? store.GetSeconds(static_cast<std::uint32_t>(n - 1)) : 0.0;
