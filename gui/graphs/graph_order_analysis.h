@@ -112,5 +112,4 @@ private:
     LegendBox ordersTable_;
     bool tableDirty_ = true;
     std::vector<std::int64_t> readingTimes_;  // what a history trend view picks from
-    std::vector<double> speedX_;              // the speeds shown (frequency unit)
 };
