@@ -17,6 +17,15 @@ public:
     bool SetAlarmLimits(const ValueLimits* limits) override;
     bool CheckAlarms(bool ignoreIcp, bool ignoreOverload, std::uint32_t* status) override;
     bool IsApsLike() const override { return true; }
+    // The trend keeps all four: amplitude, phase and the two Cartesian components.
+    std::uint32_t GetTrendRows() const override { return 4; }
+    void TrendRowsOfReading(double* out) const override {
+        for (std::uint32_t i = 0; i < 4; ++i) out[i] = Scalar(i);
+    }
+    bool TrendRowsOfRecord(const RecordInfo& record, double* out) override {
+        SummaryValues(record, out);
+        return true;
+    }
     // Cartesian components of amplitude `a` at phase `p` degrees; both no
     // value when either input is none.
     virtual void PolarToComplex(double a, double p, double& first, double& second) const;

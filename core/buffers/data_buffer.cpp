@@ -1,9 +1,11 @@
 #include "core/buffers/data_buffer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "core/buffers/interval_timer.h"
 #include "core/datafile/data_file_log.h"
@@ -155,23 +157,22 @@ constexpr std::uint32_t kLiveTrendKeep = 6480;
 
 std::uint32_t DataBuffer::GetTrendRows() const { return std::min<std::uint32_t>(GetScalarCount(), 3); }
 
-void DataBuffer::TrendValues(double* row) const {
+void DataBuffer::TrendRowsOfReading(double* out) const {
     RecordSummary entry;
     InitSummary(entry);
-    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) row[i] = entry.values[i];
+    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) out[i] = entry.values[i];
 }
 
-void DataBuffer::TrendValuesOf(const RecordInfo& r, double* row) const {
+bool DataBuffer::TrendRowsOfRecord(const RecordInfo& record, double* out) {
     RecordSummary entry;
-    InitSummaryFromRecord(entry, r);
-    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) row[i] = entry.values[i];
+    InitSummaryFromRecord(entry, record);
+    for (std::uint32_t i = 0; i < GetTrendRows() && i < 3; ++i) out[i] = entry.values[i];
+    return true;
 }
 
 void DataBuffer::FeedLiveTrend() {
     const std::uint32_t rows = GetTrendRows();
     if (rows == 0) return;
-    std::vector<double> values(rows, DBL_MAX);
-    TrendValues(values.data());
     const FILETIME time = curHeader_->GetTimeFt();
     if (!liveTrend_) {
         // The run's start is the origin; a reading without a run (a free
@@ -180,6 +181,8 @@ void DataBuffer::FeedLiveTrend() {
         liveTrend_ = std::make_unique<ValueHistory>();
         liveTrend_->Init(kLiveTrendKeep, kLiveTrendCapacity, rows, start.IsSet() ? start.Get() : time);
     }
+    std::vector<double> values(rows, DBL_MAX);
+    TrendRowsOfReading(values.data());
     liveTrend_->Add(time, curHeader_->GetSpeed());
     for (std::uint32_t i = 0; i < rows; ++i) liveTrend_->SetRow(i, values[i]);
 }
@@ -191,10 +194,11 @@ bool DataBuffer::BuildHistoryTrend(const FILETIME& origin) {
     const auto n = static_cast<std::uint32_t>(records_.records.size());
     historyTrend_ = std::make_unique<ValueHistory>();
     historyTrend_->Init(n, n + 1, rows, origin);
-    std::vector<double> values(rows, DBL_MAX);
+    std::vector<double> values(rows);
     for (const RecordInfo& r : records_.records) {
         std::fill(values.begin(), values.end(), DBL_MAX);
-        TrendValuesOf(r, values.data());
+        // An unreadable record keeps its place with no values.
+        TrendRowsOfRecord(r, values.data());
         historyTrend_->Add(r.header);
         for (std::uint32_t i = 0; i < rows; ++i) historyTrend_->SetRow(i, values[i]);
     }

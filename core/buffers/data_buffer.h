@@ -279,7 +279,8 @@ public:
     // --- trends (under the lock). The live store takes every reading of
     // the running measurement; the history store holds the project's records
     // from a time origin. Both have one row per value of a reading (up to
-    // three, or a kind's own count) and are null for kinds without scalar values.
+    // three; a kind may keep more through the trend-row hooks) and are null
+    // for kinds without scalar values.
     ValueHistory* GetLiveTrend() { return liveTrend_.get(); }
     ValueHistory* GetHistoryTrend() { return historyTrend_.get(); }
     // Replaces the history store by one built from the records; false (and
@@ -290,10 +291,10 @@ public:
     // its start leave the live store. Nothing without a live store.
     void LiveTrendWindowOf(LiveTrendWindow& window);
     virtual std::uint32_t GetTrendRows() const;
-    // The trend rows of the current reading and of a stored record, GetTrendRows
-    // of them: the summary's values unless a kind derives more.
-    virtual void TrendValues(double* row) const;
-    virtual void TrendValuesOf(const RecordInfo& r, double* row) const;
+    // The trend rows of the current reading, and of a stored record (false
+    // when the record cannot be read); `out` holds GetTrendRows() values.
+    virtual void TrendRowsOfReading(double* out) const;
+    virtual bool TrendRowsOfRecord(const RecordInfo& record, double* out);
 
     // --- header, definition, node
     RecordHeader& GetHeader() { return *curHeader_; }

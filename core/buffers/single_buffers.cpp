@@ -197,16 +197,17 @@ void DataBufferGaps::InitSummaryFromRecord(RecordSummary& entry, const RecordInf
               r.header.GetStatus());
 }
 
-void DataBufferGaps::TrendValues(double* row) const {
+void DataBufferGaps::TrendRowsOfReading(double* row) const {
     for (int i = 0; i < 4; ++i) row[i] = values_[i];
 }
 
-void DataBufferGaps::TrendValuesOf(const RecordInfo& r, double* row) const {
+bool DataBufferGaps::TrendRowsOfRecord(const RecordInfo& r, double* row) {
     row[0] = record_value(r, 0);
     row[1] = record_value(r, 1);
     row[2] = row[3] = DBL_MAX;
     if (r.dcSensors.size() > 1)
         centre_from_gaps(r.dcSensors[0].angle, r.dcSensors[1].angle, row[0], row[1], row[2], row[3]);
+    return true;
 }
 
 void DataBufferGaps::UpdateSummary() {
@@ -263,13 +264,14 @@ double DataBufferPhaseShift::Scalar(std::uint32_t i) const {
     return i == 3 ? re : im;
 }
 
-void DataBufferPhaseShift::TrendValues(double* row) const {
+void DataBufferPhaseShift::TrendRowsOfReading(double* row) const {
     for (std::uint32_t i = 0; i < 5; ++i) row[i] = Scalar(i);
 }
 
-void DataBufferPhaseShift::TrendValuesOf(const RecordInfo& r, double* row) const {
+bool DataBufferPhaseShift::TrendRowsOfRecord(const RecordInfo& r, double* row) {
     for (std::uint32_t i = 0; i < 3; ++i) row[i] = record_value(r, i);
     complex_pair(row[0], row[1], row[3], row[4]);
+    return true;
 }
 
 void DataBufferPhaseShift::SummaryValues(const RecordInfo& r, double* row) {

@@ -91,8 +91,8 @@ public:
     double GetCentreY() const { return values_[3]; }
     // Gap A, gap B, X and Y.
     std::uint32_t GetTrendRows() const override { return 4; }
-    void TrendValues(double* row) const override;
-    void TrendValuesOf(const RecordInfo& r, double* row) const override;
+    void TrendRowsOfReading(double* row) const override;
+    bool TrendRowsOfRecord(const RecordInfo& r, double* row) override;
 
 protected:
     void InitSummaryFromRecord(RecordSummary& entry, const RecordInfo& record) const override;
@@ -104,8 +104,8 @@ public:
     void Reset() override { NoValues(); }
     // The ratio, the phase, the coherence, the real and the imaginary part.
     std::uint32_t GetTrendRows() const override { return 5; }
-    void TrendValues(double* row) const override;
-    void TrendValuesOf(const RecordInfo& r, double* row) const override;
+    void TrendRowsOfReading(double* row) const override;
+    bool TrendRowsOfRecord(const RecordInfo& r, double* row) override;
 
 protected:
     double Scalar(std::uint32_t i) const override;

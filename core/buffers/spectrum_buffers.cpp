@@ -399,6 +399,26 @@ void DataBufferOrda::EnterScalars(StatAccumulator& acc, const double* amplitude,
     }
 }
 
+void DataBufferOrda::OrderRows(const double* amplitude, const double* phase, double* out) {
+    for (int k = 0; k < kOrders; ++k) {
+        double* row = out + 4 * k;
+        row[0] = amplitude[k];
+        row[1] = phase[k];
+        const bool missing = markers::is_no_value(amplitude[k]) || markers::is_no_value(phase[k]);
+        row[2] = missing ? DBL_MAX : amplitude[k] * std::cos(phase[k] * kDegree);
+        row[3] = missing ? DBL_MAX : amplitude[k] * std::sin(phase[k] * kDegree);
+    }
+}
+
+void DataBufferOrda::TrendRowsOfReading(double* out) const { OrderRows(amplitude_, phase_, out); }
+
+bool DataBufferOrda::TrendRowsOfRecord(const RecordInfo& record, double* out) {
+    OrderRecord rec;
+    if (!ReadOrderRecord(&record, rec)) return false;
+    OrderRows(rec.amplitude, rec.phase, out);
+    return true;
+}
+
 void DataBufferOrda::UpdateStatistics() {
     if (!statistics_) return;
     statistics_->Begin(GetHeader());

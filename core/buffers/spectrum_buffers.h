@@ -148,6 +148,12 @@ public:
     void UpdateSummary() override;
     bool HasAxis() const override { return true; }
 
+    // Four trend rows per order (amplitude, phase, real and imaginary part):
+    // row 4k + r belongs to order index k.
+    std::uint32_t GetTrendRows() const override { return 4 * kOrders; }
+    void TrendRowsOfReading(double* out) const override;
+    bool TrendRowsOfRecord(const RecordInfo& record, double* out) override;
+
     void CollectArrays();
     double* GetAmplitudes() { return amplitude_; }
     double* GetPhases() { return phase_; }
@@ -166,6 +172,7 @@ private:
     };
     bool ReadOrderRecord(const RecordInfo* r, OrderRecord& out);
     static void EnterScalars(StatAccumulator& acc, const double* amplitude, const double* phase);
+    static void OrderRows(const double* amplitude, const double* phase, double* out);
 
     double amplitude_[kOrders];
     double phase_[kOrders];

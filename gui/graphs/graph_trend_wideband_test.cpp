@@ -376,3 +376,38 @@ TEST_F(WidebandTrendTest, SoundLevelReferenceFromDecibels) {
 }
 
 }  // namespace
+
+#include "gui/graphs/value_history_test_util.h"
+
+namespace {
+
+// 300 overall readings saved by the project's trend saving, one a second:
+// the history trend holds them all, its statistics count them and the
+// read-out on the newest is its value.
+TEST_F(WidebandTrendTest, HistoryOfThreeHundredReadingsSavedByTheProject) {
+    auto h = value_history::make_history(P(L"hist"), 300, k2210::make_definition(k2210::DataTypeStat),
+                                         [](k2210::DataBuffer& b, int k) {
+                                             dynamic_cast<k2210::DataBufferStatic&>(b).SetValue(0, 1.0 + 0.01 * k);
+                                             return value_history::Reading{};
+                                         });
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->cell->GetRecordCount(), 300);
+    EXPECT_EQ(h->last - h->first, 299 * value_history::kStep);
+    value_history::enter_history(*h);
+    h->cell->GetMeasRecord().graphProperties.statisticsTable = 1;
+    graph = std::make_unique<CGraphStaticWideband>();
+    graph->AttachBuffer(&host, h->cell);
+    graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    ASSERT_TRUE(graph->TrendDrawn());
+    ASSERT_NE(h->cell->GetHistoryTrend(), nullptr);
+    EXPECT_EQ(h->cell->GetHistoryTrend()->GetLength(), 300u);
+    EXPECT_EQ(W(graph->StatsTable().GetCell(0, 1)), L"300");
+    EXPECT_EQ(W(graph->ReadoutText()), L"Y=" + W(format_status_value(graph->Window().yAxis.DisplayChain().Apply(3.99))));
+    // Half way: reading 150.
+    MoveCursor(static_cast<std::int64_t>(h->first + 150 * value_history::kStep));
+    EXPECT_NEAR(graph->ExactCursorValue(), 2.5, 1e-9);
+    graph.reset();
+}
+
+}  // namespace

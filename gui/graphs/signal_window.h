@@ -374,6 +374,11 @@ public:
                               int last);
     using SignalWindow::InstallCascadeMapper;
     void DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth);
+    // The path through (xs[i], ys[i]) at depth zs[i] for i in [first, last] in the set's pen,
+    // broken where a value is missing, with a dot at every point when `dots`
+    // (signal_window_path3d.cpp). Leaves the pixel shifts of the last point's depth set.
+    void DrawXYZPoints(CDC& dc, ColourSet& set, const double* xs, const double* ys, const double* zs, int first,
+                       int last, bool dots);
 
 protected:
     // The slice point of (x index, value) at depth pixel z, its y held inside the shifted face.
