@@ -14,6 +14,7 @@
 
 #include "core/buffers/spectrum_buffers.h"
 #include "host/codepage.h"
+#include "gui/dialogs/graph_properties_dlg.h"
 #include "gui/graphs/generator_road_test_util.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
@@ -222,6 +223,36 @@ TEST_F(SpectrumRoad, CursorStepsSidebandsNarrowingAndTheDeltaReadout) {
     EXPECT_EQ(r.Find(L"f=100; ord=4; d=2; b="), 0) << r.GetString();
     EXPECT_GE(r.Find(L"; tot="), 0) << r.GetString();
     EXPECT_EQ(s.graph.DrawnMarkers(), (std::vector<int>{408}));
+}
+
+// The properties dialog ends the automatic peak placement only when its cursor row was
+// edited; confirmed without that edit, the next spectrum still moves the cursor.
+TEST_F(SpectrumRoad, PropertiesDialogEndsThePeakCursorWhenItsCursorIsEdited) {
+    ASSERT_TRUE(Measure(false));
+    Shown s(spectrum);
+    s.graph.Refresh();
+    ASSERT_TRUE(s.graph.IsPending());
+    const int peak = spectrum->GetView().cursor;
+    bool edit = false;
+    graph_properties_runner() = [&](GraphPropertiesData& d) {
+        EXPECT_TRUE(d.pending);
+        GraphPropertiesDlg dlg;
+        dlg.Init(d);
+        if (edit) dlg.ApplyEditedValue(CString(L"150"), GraphPropertiesDlg::kCursorRow);
+        dlg.GetResult(d);
+        return 1;
+    };
+    ASSERT_TRUE(s.graph.ShowProperties());
+    EXPECT_TRUE(s.graph.IsPending());
+    EXPECT_EQ(spectrum->GetView().cursor, peak);
+
+    edit = true;
+    ASSERT_TRUE(s.graph.ShowProperties());
+    graph_properties_runner() = nullptr;
+    EXPECT_FALSE(s.graph.IsPending());
+    EXPECT_NEAR(spectrum->GetView().cursor * spectrum->GetView().step, 150.0, 1e-9);
+    s.graph.Refresh();  // the cursor stays where it was put
+    EXPECT_NEAR(spectrum->GetView().cursor * spectrum->GetView().step, 150.0, 1e-9);
 }
 
 TEST_F(SpectrumRoad, SynchronousTableEqualsItsRuleAndSumsToAHundred) {
