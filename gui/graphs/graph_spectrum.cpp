@@ -93,6 +93,8 @@ CGraphSpectrum::CGraphSpectrum() {
     }
     phaseWindow_.yAxis.SetMode(GraphAxis::ModeData);
     phaseWindow_.SetPhaseAxis();
+    // Samples first..last span last - first + 1 periods: the last one gets its full width.
+    timeWindow_.xAxis.SetMaxMargin(1.0);
     auto view = std::make_unique<ViewDynamics>();
     view->AddWindow(&amplitudeWindow_);
     view_ = std::move(view);
@@ -608,7 +610,11 @@ void CGraphSpectrum::DrawAmplitudeView() {
     }
     if (referenceSpectrum_ != nullptr && static_cast<int>(referenceSpectrum_->GetLineCount()) == v.count &&
         referenceSpectrum_->GetValues() != nullptr)
+    {
         w.DrawPeakEnvelope(m_memDC, &graph_colors().referencePen, referenceSpectrum_->GetValues(), first, last);
+        // A click picks a line of the spectrum, not of the reference drawn over it.
+        w.InstallCursorMapper(std::make_unique<Pt2Cursor1D>(w, amplitudeLine_.values(), first, last));
+    }
     DrawCursorAndReadout(w, amplitudeLine_.values(), n, L"Y", true);
     DrawBearingMarkers();
     if (!reducedDisplay && gp.peaksList != 0) DrawPeakList();
