@@ -186,11 +186,25 @@ bool CGraphSpectrum::CanScrollRight() {
     return v.last < v.maximum;
 }
 
+bool axis_can_zoom_out(const GraphAxis& a) {
+    return a.CanZoom() && (a.GetFullMin() < a.GetVisibleMin() || a.GetVisibleMax() < a.GetFullMax());
+}
+bool axis_can_shift_up(const GraphAxis& a) { return a.GetFullMax() > a.GetVisibleMax(); }
+bool axis_can_shift_down(const GraphAxis& a) { return a.GetVisibleMin() > a.GetFullMin(); }
+
 bool CGraphSpectrum::CanZoomYIn() {
     if (!Holds() || IsPhaseView()) return false;
     return (IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis.CanZoom();
 }
-bool CGraphSpectrum::CanZoomYOut() { return CanZoomYIn(); }
+bool CGraphSpectrum::CanZoomYOut() {
+    return Holds() && !IsPhaseView() && axis_can_zoom_out((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
+bool CGraphSpectrum::CanShiftYUp() {
+    return Holds() && !IsPhaseView() && axis_can_shift_up((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
+bool CGraphSpectrum::CanShiftYDown() {
+    return Holds() && !IsPhaseView() && axis_can_shift_down((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
 
 const double* CGraphSpectrum::GetCurveValues() {
     // The cursor steps over what is shown: an integrated display line when it was built for
@@ -694,6 +708,13 @@ void CGraphSpectrum::DrawTimeView() {
     w.SelectClip(m_memDC);
     const int first = std::clamp(t.first, 0, n - 1), last = std::clamp(t.last, 0, n - 1);
     w.DrawValues(m_memDC, pen, x, first, last);
+    // The window the definition applied to the block before its transform.
+    std::int32_t kind = 0;
+    const k2210::DataCellTypeParam& def = buffer_->GetDefinition();
+    if (def.GetWindowKind(kind)) {
+        const TimeWindowSpec shape{kind, static_cast<float>(def.GetTriggerValue1()), static_cast<float>(def.GetTriggerValue2())};
+        DrawTimeWindow(w, &shape, t.maximum, def.GetSamplePeriod());
+    }
     const int c = std::clamp(t.cursor, 0, n - 1);
     const bool labels = instrument_globals().showCursorValues;
     w.DrawCursor(m_memDC, &graph_colors().cursorPen, c, x[c], labels, labels);

@@ -33,6 +33,12 @@ struct SpectrumPeak {
 // its left neighbour nor the weakest held value.
 void find_spectrum_peaks(const double* v, int n, int k, std::vector<SpectrumPeak>& peaks);
 
+// The y predicates of an axis: zoom out while zoomable with a limit beyond the visible range;
+// shift up (down) while the upper (lower) limit lies beyond the visible range.
+bool axis_can_zoom_out(const GraphAxis& a);
+bool axis_can_shift_up(const GraphAxis& a);
+bool axis_can_shift_down(const GraphAxis& a);
+
 class CGraphSpectrum : public CGraphDynamic {
 public:
     enum CursorKind { CursorSingle = 0, CursorHarmonic = 1, CursorSideband = 2, CursorDelta = 3 };
@@ -57,8 +63,8 @@ public:
     bool CanZoomXOut() override;
     bool CanZoomYIn() override;
     bool CanZoomYOut() override;
-    bool CanShiftYUp() override { return CanZoomYIn(); }
-    bool CanShiftYDown() override { return CanZoomYIn(); }
+    bool CanShiftYUp() override;
+    bool CanShiftYDown() override;
     bool CanScrollLeft() override;
     bool CanScrollRight() override;
     const double* GetCurveValues() override;

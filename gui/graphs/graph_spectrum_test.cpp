@@ -465,6 +465,47 @@ TEST_F(SpectrumGraphDemo, TimeViewNavigation) {
     EXPECT_EQ(t.cursor, 101);
 }
 
+// The time view draws the window the definition applied to the block: a rectangular
+// window over its first half, placed by the sampling period of the block.
+TEST_F(SpectrumGraphDemo, TimeViewShowsTheDefinitionsWindow) {
+    buffer->GetMeasRecord().graphProperties.signalView = 1;
+    const int n = Spec().GetSampleBlockLength();
+    ASSERT_GT(n, 100);
+    // The definition in use is the buffer's own (a new one would clear the data).
+    k2210::DataCellTypeParam& d = buffer->GetMeasRecord().definition;
+    ASSERT_EQ(&d, &buffer->GetDefinition());
+    const double dt = d.GetSamplePeriod();
+    ASSERT_GT(dt, 0.0);
+    d.params.spec.window.type = 2;
+    d.params.spec.window.shift_ms = 0.0f;
+    d.params.spec.window.length_ms = static_cast<float>(n / 2 * dt * 1000.0 + 0.25 * dt * 1000.0);
+    graph.Refresh();
+    graph.BackBuffer().target()->clear_records();
+    graph.Redraw();
+    SignalWindowProporcional& w = graph.TimeWindow();
+    bool top = false;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == host::ui::DrawRecord::Line && r.color == graph_colors().cursor && r.rect.Height() <= 1 &&
+            r.rect.left == w.XPixel(0) && r.rect.right - 1 == w.XPixel(n / 2))
+            top = true;
+    EXPECT_TRUE(top);
+}
+
+// y zoom-out and shifts need room on the amplitude axis: none before zooming in.
+TEST_F(SpectrumGraphDemo, YZoomOutAndShiftsNeedRoomOnTheAxis) {
+    graph.Refresh();
+    EXPECT_TRUE(graph.CanZoomYIn());
+    EXPECT_FALSE(graph.CanZoomYOut());
+    EXPECT_FALSE(graph.CanShiftYUp());
+    EXPECT_FALSE(graph.CanShiftYDown());
+    graph.CmdZoomYIn();
+    EXPECT_TRUE(graph.CanZoomYOut());
+    EXPECT_TRUE(graph.CanShiftYUp());
+    EXPECT_FALSE(graph.CanShiftYDown());  // zoomed about 0: still at the bottom
+    graph.CmdShiftYUp(0);
+    EXPECT_TRUE(graph.CanShiftYDown());
+}
+
 TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     buffer->GetMeasRecord().graphProperties.signalView = 2;
     graph.Refresh();

@@ -91,17 +91,17 @@ bool CGraphSpectrumViews::CanZoomYIn() {
 bool CGraphSpectrumViews::CanZoomYOut() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMin_ != depthFullMin_ || depthMax_ != depthFullMax_;
-    return View() != ViewPhase && AmplitudeWindow().yAxis.CanZoom();
+    return View() != ViewPhase && axis_can_zoom_out(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanShiftYUp() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMax_ < depthFullMax_;
-    return View() != ViewPhase && AmplitudeWindow().yAxis.CanZoom();
+    return View() != ViewPhase && axis_can_shift_up(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanShiftYDown() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMin_ > depthFullMin_;
-    return View() != ViewPhase && AmplitudeWindow().yAxis.CanZoom();
+    return View() != ViewPhase && axis_can_shift_down(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanSecondZoomIn() { return CanSecondView() && entries_.size() >= 2; }
 bool CGraphSpectrumViews::CanSecondZoomOut() {
