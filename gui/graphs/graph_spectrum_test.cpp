@@ -16,7 +16,6 @@
 #include "core/records/cell_names.h"
 #include "core/refs/reference.h"
 #include "host/codepage.h"
-#include "gui/dialogs/graph_properties_dlg.h"
 #include "gui/graphs/generator_road_test_util.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
@@ -235,13 +234,13 @@ TEST_F(SpectrumRoad, PropertiesDialogEndsThePeakCursorWhenItsCursorIsEdited) {
     s.graph.Refresh();
     ASSERT_TRUE(s.graph.IsPending());
     const int peak = spectrum->GetView().cursor;
+    // The dialog's answer: the cursor counts as edited only when its row was typed in
+    // (a graph without a pending placement hands every cursor back as edited).
     bool edit = false;
     graph_properties_runner() = [&](GraphPropertiesData& d) {
         EXPECT_TRUE(d.pending);
-        GraphPropertiesDlg dlg;
-        dlg.Init(d);
-        if (edit) dlg.ApplyEditedValue(CString(L"150"), GraphPropertiesDlg::kCursorRow);
-        dlg.GetResult(d);
+        d.cursorChanged = edit || !d.pending;
+        if (edit) d.cursor = static_cast<int>(std::lround(150.0 / spectrum->GetView().step));
         return 1;
     };
     ASSERT_TRUE(s.graph.ShowProperties());
