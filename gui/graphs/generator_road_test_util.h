@@ -97,10 +97,6 @@ protected:
             ADD_FAILURE() << "no result from the generator board";
             return false;
         }
-        // A reading's header takes the speed when its span starts, before the tacho's first
-        // pulse of a single run: the buffer is given the tacho's speed as its own.
-        std::lock_guard g(spectrum->GetLock());
-        if (!(spectrum->GetSpeed() > 0)) spectrum->SetFixedSpeed(true, kTachoHz);
         return true;
     }
 

@@ -45,9 +45,10 @@ void CGraphDynamic::UpdateTimeAxis(SignalWindowDynamic& window) {
     UpdateTimeAxisFor(window, ViewRec().step, xUnitText_);
 }
 
-void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex) {
+void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex,
+                                   double sampleStep) {
     if (spec == nullptr || buffer_ == nullptr || (spec->kind != 2 && spec->kind != 3)) return;
-    const double dt = ViewRec().step;
+    const double dt = sampleStep > 0 ? sampleStep : ViewRec().step;
     if (dt <= 0) return;
     // From the record's trigger sample, where the processor placed the window it applied.
     const std::int32_t t0 = buffer_->GetHeader().Get<std::int32_t>(k2210::RecordHeader::kPretrigger);

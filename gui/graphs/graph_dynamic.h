@@ -31,7 +31,8 @@ public:
     // The x axis of `window` from the view: ms up to a 5 s measurement, s above.
     void UpdateTimeAxis(SignalWindowDynamic& window);
     void UpdateTimeAxisFor(SignalWindowDynamic& window, double value, CString& unitText);
-    void DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex);
+    // sampleStep: seconds a sample; 0 takes the view's step.
+    void DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex, double sampleStep = 0.0);
     static void WidenWindowAround(k2210::ViewBuffer& view, int centre, int low, int high);
 
 protected:

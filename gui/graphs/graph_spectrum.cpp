@@ -93,6 +93,8 @@ CGraphSpectrum::CGraphSpectrum() {
     }
     phaseWindow_.yAxis.SetMode(GraphAxis::ModeData);
     phaseWindow_.SetPhaseAxis();
+    // Samples first..last span last - first + 1 periods: the last one gets its full width.
+    timeWindow_.xAxis.SetMaxMargin(1.0);
     auto view = std::make_unique<ViewDynamics>();
     view->AddWindow(&amplitudeWindow_);
     view_ = std::move(view);
@@ -184,11 +186,25 @@ bool CGraphSpectrum::CanScrollRight() {
     return v.last < v.maximum;
 }
 
+bool axis_can_zoom_out(const GraphAxis& a) {
+    return a.CanZoom() && (a.GetFullMin() < a.GetVisibleMin() || a.GetVisibleMax() < a.GetFullMax());
+}
+bool axis_can_shift_up(const GraphAxis& a) { return a.GetFullMax() > a.GetVisibleMax(); }
+bool axis_can_shift_down(const GraphAxis& a) { return a.GetVisibleMin() > a.GetFullMin(); }
+
 bool CGraphSpectrum::CanZoomYIn() {
     if (!Holds() || IsPhaseView()) return false;
     return (IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis.CanZoom();
 }
-bool CGraphSpectrum::CanZoomYOut() { return CanZoomYIn(); }
+bool CGraphSpectrum::CanZoomYOut() {
+    return Holds() && !IsPhaseView() && axis_can_zoom_out((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
+bool CGraphSpectrum::CanShiftYUp() {
+    return Holds() && !IsPhaseView() && axis_can_shift_up((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
+bool CGraphSpectrum::CanShiftYDown() {
+    return Holds() && !IsPhaseView() && axis_can_shift_down((IsTimeView() ? timeWindow_ : amplitudeWindow_).yAxis);
+}
 
 const double* CGraphSpectrum::GetCurveValues() {
     // The cursor steps over what is shown: an integrated display line when it was built for
@@ -371,8 +387,7 @@ void CGraphSpectrum::UpdateTextsFromData() {
     synchTableBox_.SetCell(CString(st.Elect), 4, 0, true);
     synchTableBox_.SetCell(CString(L"%"), 0, 2, false);
     referenceSpectrum_ = Spec() != nullptr ? Spec()->GetReferenceSpectrum() : nullptr;
-    const double step = ViewRec().step;
-    const double offset = step != 0 ? def.GetAbscissaOffset() / step : 0.0;
+    const double offset = XLineOffset();
     amplitudeWindow_.xAxis.SetUnitOffset(offset);
     phaseWindow_.xAxis.SetUnitOffset(offset);
     peakList_.clear();
@@ -382,12 +397,11 @@ void CGraphSpectrum::UpdateAfterData() {
     if (buffer_ == nullptr) return;
     const k2210::DataCellTypeParam& def = buffer_->GetDefinition();
     const k2210::GraphProperties& gp = Props();
-    const double step = ViewRec().step;
+    amplitudeWindow_.xAxis.SetUnitFactor(XUnitStep());
+    phaseWindow_.xAxis.SetUnitFactor(XUnitStep());
     if (isOrderSpectrum_) {
         abscissaSymbol_ = L"ord";
         xUnitText_ = L"ord";
-        amplitudeWindow_.xAxis.SetUnitFactor(step);
-        phaseWindow_.xAxis.SetUnitFactor(step);
         if (!k2210::is_spectrum_output(gp.fftOutput)) {
             // A density makes no sense over orders: the amplitude spectrum is stored instead.
             k2210::GraphProperties copy = gp;
@@ -397,21 +411,11 @@ void CGraphSpectrum::UpdateAfterData() {
     } else {
         abscissaSymbol_ = L"f";
         xUnitText_ = CString(frequency_unit_name().c_str());
-        amplitudeWindow_.xAxis.SetUnitFactor(frequency_unit_factor() * step);
-        phaseWindow_.xAxis.SetUnitFactor(frequency_unit_factor() * step);
     }
-    const int scale = def.IsFullSpectrum() ? 0 : (gp.axisX == 0 || gp.axisX == 1 ? gp.axisX : 0);
+    const int scale = XScaleKind();
     amplitudeWindow_.xAxis.SetScaleKind(scale);
     phaseWindow_.xAxis.SetScaleKind(scale);
-    AxisProperties p;
-    p.definition = def;
-    p.axisMode = GraphAxis::ModeData;
-    p.scaleKind = gp.axisY >= 0 && gp.axisY <= 2 ? gp.axisY : 0;
-    p.dynamicRange = gp.rangeDb;
-    p.amplitudeKind = gp.detection >= 1 && gp.detection <= 3 ? gp.detection : 3;
-    p.densityKind = gp.fftOutput >= 0 && gp.fftOutput <= 4 && !isOrderSpectrum_ ? gp.fftOutput : 0;
-    p.unitScale = def.GetUnitScale();
-    amplitudeWindow_.yAxis.ApplyPropertiesSpectrum(p);
+    amplitudeWindow_.yAxis.ApplyPropertiesSpectrum(AmplitudeAxisProperties());
     amplitudeUnitText_ = noUnit_ ? CString() : amplitudeWindow_.yAxis.GetUnitText();
     phaseWindow_.xAxis.SetScaleKind(scale);
     phaseWindow_.SetPhaseAxis();
@@ -439,11 +443,43 @@ void CGraphSpectrum::UpdateAfterData() {
     RefreshAxes();
 }
 
+AxisProperties CGraphSpectrum::AmplitudeAxisProperties() const {
+    const k2210::GraphProperties& gp = Props();
+    AxisProperties p;
+    if (buffer_ != nullptr) p.definition = buffer_->GetDefinition();
+    p.axisMode = GraphAxis::ModeData;
+    p.scaleKind = gp.axisY >= 0 && gp.axisY <= 2 ? gp.axisY : 0;
+    p.dynamicRange = gp.rangeDb;
+    p.amplitudeKind = gp.detection >= 1 && gp.detection <= 3 ? gp.detection : 3;
+    p.densityKind = gp.fftOutput >= 0 && gp.fftOutput <= 4 && !isOrderSpectrum_ ? gp.fftOutput : 0;
+    p.unitScale = p.definition.GetUnitScale();
+    return p;
+}
+
+int CGraphSpectrum::XScaleKind() const {
+    if (buffer_ == nullptr || buffer_->GetDefinition().IsFullSpectrum()) return 0;
+    const int x = Props().axisX;
+    return x == 0 || x == 1 ? x : 0;
+}
+
+double CGraphSpectrum::XUnitStep() const {
+    if (buffer_ == nullptr) return 1.0;
+    const double step = const_cast<CGraphSpectrum*>(this)->ViewRec().step;
+    return buffer_->GetDefinition().IsOrderSpectrum() ? step : frequency_unit_factor() * step;
+}
+
+double CGraphSpectrum::XLineOffset() const {
+    if (buffer_ == nullptr) return 0.0;
+    const double step = const_cast<CGraphSpectrum*>(this)->ViewRec().step;
+    return step != 0 ? buffer_->GetDefinition().GetAbscissaOffset() / step : 0.0;
+}
+
 void CGraphSpectrum::UpdateKindState() {
     overallValue_ = -DBL_MAX;
     timeRms_ = timePeak_ = -DBL_MAX;
     synchStats_.valid = false;
-    if (!HasData()) {
+    // The buffer's own has-data flag: the views graph answers HasData for its stored spectra.
+    if (!Holds()) {
         progressText_.Empty();
         speedText_.Empty();
         statusText_.Empty();
@@ -515,7 +551,12 @@ void CGraphSpectrum::PrepareAmplitudeLines() {
         overallValue_ = n > 0 ? std::sqrt(e.Range(lo, hi)) : 0.0;
     }
     if (autoPeakPending_ && foundAt > 0) {
-        if (auto* view = dynamic_cast<ViewDynamics*>(view_.get())) view->SetCursor(foundAt);
+        if (auto* view = dynamic_cast<ViewDynamics*>(view_.get())) {
+            view->SetCursor(foundAt);
+        } else {  // drawn before its view is made (the cascade)
+            ViewRec().cursor = foundAt;
+            ViewRec().Recenter();
+        }
         RefreshAxes();
     }
 }
@@ -583,7 +624,11 @@ void CGraphSpectrum::DrawAmplitudeView() {
     }
     if (referenceSpectrum_ != nullptr && static_cast<int>(referenceSpectrum_->GetLineCount()) == v.count &&
         referenceSpectrum_->GetValues() != nullptr)
+    {
         w.DrawPeakEnvelope(m_memDC, &graph_colors().referencePen, referenceSpectrum_->GetValues(), first, last);
+        // A click picks a line of the spectrum, not of the reference drawn over it.
+        w.InstallCursorMapper(std::make_unique<Pt2Cursor1D>(w, amplitudeLine_.values(), first, last));
+    }
     DrawCursorAndReadout(w, amplitudeLine_.values(), n, L"Y", true);
     DrawBearingMarkers();
     if (!reducedDisplay && gp.peaksList != 0) DrawPeakList();
@@ -663,6 +708,13 @@ void CGraphSpectrum::DrawTimeView() {
     w.SelectClip(m_memDC);
     const int first = std::clamp(t.first, 0, n - 1), last = std::clamp(t.last, 0, n - 1);
     w.DrawValues(m_memDC, pen, x, first, last);
+    // The window the definition applied to the block before its transform.
+    std::int32_t kind = 0;
+    const k2210::DataCellTypeParam& def = buffer_->GetDefinition();
+    if (def.GetWindowKind(kind)) {
+        const TimeWindowSpec shape{kind, static_cast<float>(def.GetTriggerValue1()), static_cast<float>(def.GetTriggerValue2())};
+        DrawTimeWindow(w, &shape, t.maximum, def.GetSamplePeriod());
+    }
     const int c = std::clamp(t.cursor, 0, n - 1);
     const bool labels = instrument_globals().showCursorValues;
     w.DrawCursor(m_memDC, &graph_colors().cursorPen, c, x[c], labels, labels);
@@ -806,6 +858,18 @@ void CGraphSpectrum::DrawCursorAndReadout(SignalWindowDynamic& w, const double* 
     else piece.Format(L"%s=%s", name.GetString(), ValueText(w, y).GetString());
     line += piece;
     if (amplitude && overallValue_ > 0) line += L"; tot=" + ValueText(w, overallValue_);
+    readout1_ = line;
+}
+
+void CGraphSpectrum::PlainReadout(SignalWindowDynamic& w, const double* values, int count) {
+    const k2210::ViewBuffer& v = ViewRec();
+    readout1_.Empty();
+    if (values == nullptr || v.cursor < v.minimum || v.cursor > v.maximum || v.cursor < 0 || v.cursor >= count) return;
+    CString line;
+    line.Format(L"%s=%s; ", abscissaSymbol_.GetString(), AbscissaText(w, v.cursor).GetString());
+    if (SpeedHz() != 0 && !isOrderSpectrum_) line += L"ord=" + OrderText(w, v.cursor) + L"; ";
+    line += L"Y=" + ValueText(w, values[v.cursor]);
+    if (overallValue_ > 0) line += L"; tot=" + ValueText(w, overallValue_);
     readout1_ = line;
 }
 

@@ -33,6 +33,12 @@ struct SpectrumPeak {
 // its left neighbour nor the weakest held value.
 void find_spectrum_peaks(const double* v, int n, int k, std::vector<SpectrumPeak>& peaks);
 
+// The y predicates of an axis: zoom out while zoomable with a limit beyond the visible range;
+// shift up (down) while the upper (lower) limit lies beyond the visible range.
+bool axis_can_zoom_out(const GraphAxis& a);
+bool axis_can_shift_up(const GraphAxis& a);
+bool axis_can_shift_down(const GraphAxis& a);
+
 class CGraphSpectrum : public CGraphDynamic {
 public:
     enum CursorKind { CursorSingle = 0, CursorHarmonic = 1, CursorSideband = 2, CursorDelta = 3 };
@@ -57,8 +63,8 @@ public:
     bool CanZoomXOut() override;
     bool CanZoomYIn() override;
     bool CanZoomYOut() override;
-    bool CanShiftYUp() override { return CanZoomYIn(); }
-    bool CanShiftYDown() override { return CanZoomYIn(); }
+    bool CanShiftYUp() override;
+    bool CanShiftYDown() override;
     bool CanScrollLeft() override;
     bool CanScrollRight() override;
     const double* GetCurveValues() override;
@@ -112,12 +118,32 @@ public:
     // The ultrasound module screen's reduced display: no peak list, bearing markers or table.
     bool reducedDisplay = false;
 
+protected:
+    // What the views graph shares: the amplitude display line with its maximum, the
+    // amplitude y axis configuration and the x conversion of the amplitude window.
+    void PrepareAmplitudeLines();
+    const DisplayLineCache& AmplitudeLine() const { return amplitudeLine_; }
+    double AmplitudeDataMax() const { return spectrumMax_; }
+    int FirstUsableLine() const { return firstUsableLine_; }
+    const CString& AmplitudeUnitText() const { return amplitudeUnitText_; }
+    // The axis properties the amplitude y axis is configured from.
+    AxisProperties AmplitudeAxisProperties() const;
+    // The x scale kind (0 for a full spectrum) and the x step of one line in display units.
+    int XScaleKind() const;
+    double XUnitStep() const;
+    // The abscissa offset of the definition in lines.
+    double XLineOffset() const;
+    AxeFeedbackAbscissa& SpectrumAbscissaFeedback() { return spectrumAbscissaFeedback_; }
+    AxeFeedbackOrdinate& AmplitudeOrdinateFeedback() { return amplitudeOrdinateFeedback_; }
+    // The read-out of one display line in window w without mirror or band part:
+    // "f=..; ord=..; Y=..; tot=..".
+    void PlainReadout(SignalWindowDynamic& w, const double* values, int count);
+
 private:
     k2210::DataBufferSpec* Spec() const;
     const k2210::GraphProperties& Props() const;
     int CursorType() const;
     bool HasTimeBlock() const;
-    void PrepareAmplitudeLines();
     void DrawAmplitudeView();
     void DrawPhaseView();
     void DrawTimeView();

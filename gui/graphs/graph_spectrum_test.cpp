@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "core/buffers/spectrum_buffers.h"
+#include "core/records/cell_names.h"
+#include "core/refs/reference.h"
 #include "host/codepage.h"
 #include "gui/graphs/generator_road_test_util.h"
 #include "gui/graphs/graph_demo_data.h"
@@ -224,6 +226,99 @@ TEST_F(SpectrumRoad, CursorStepsSidebandsNarrowingAndTheDeltaReadout) {
     EXPECT_EQ(s.graph.DrawnMarkers(), (std::vector<int>{408}));
 }
 
+// The properties dialog ends the automatic peak placement only when its cursor row was
+// edited; confirmed without that edit, the next spectrum still moves the cursor.
+TEST_F(SpectrumRoad, PropertiesDialogEndsThePeakCursorWhenItsCursorIsEdited) {
+    ASSERT_TRUE(Measure(false));
+    Shown s(spectrum);
+    s.graph.Refresh();
+    ASSERT_TRUE(s.graph.IsPending());
+    const int peak = spectrum->GetView().cursor;
+    // The dialog's answer: the cursor counts as edited only when its row was typed in
+    // (a graph without a pending placement hands every cursor back as edited).
+    bool edit = false;
+    graph_properties_runner() = [&](GraphPropertiesData& d) {
+        EXPECT_TRUE(d.pending);
+        d.cursorChanged = edit || !d.pending;
+        if (edit) d.cursor = static_cast<int>(std::lround(150.0 / spectrum->GetView().step));
+        return 1;
+    };
+    ASSERT_TRUE(s.graph.ShowProperties());
+    EXPECT_TRUE(s.graph.IsPending());
+    EXPECT_EQ(spectrum->GetView().cursor, peak);
+
+    edit = true;
+    ASSERT_TRUE(s.graph.ShowProperties());
+    graph_properties_runner() = nullptr;
+    EXPECT_FALSE(s.graph.IsPending());
+    EXPECT_NEAR(spectrum->GetView().cursor * spectrum->GetView().step, 150.0, 1e-9);
+    s.graph.Refresh();  // the cursor stays where it was put
+    EXPECT_NEAR(spectrum->GetView().cursor * spectrum->GetView().step, 150.0, 1e-9);
+}
+
+// A reference spectrum: drawn over the spectrum with the reference pen from its raw values
+// when its line count is the view's, its maximum in the y range either way; a click still
+// picks a line of the spectrum, not of the reference.
+TEST_F(SpectrumRoad, ReferenceSpectrumIsDrawnOverTheSpectrumAndRaisesTheYRange) {
+    ASSERT_TRUE(Measure(false));
+    auto* spec = dynamic_cast<k2210::DataBufferSpec*>(spectrum);
+    ASSERT_NE(spec, nullptr);
+    const double* line = spectrum->GetArray(0);
+    const int n = spectrum->GetView().count;
+    ASSERT_EQ(n, kLines + 1);
+    const double top = *std::max_element(line, line + n);
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                         ("k2_spec_ref_" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        std::uint32_t lines;  // of the reference's definition
+        bool drawn;
+    } cases[] = {{"same line count", kLines, true}, {"half the lines", kLines / 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const k2210::DataCellTypeParam d = c.lines == static_cast<std::uint32_t>(kLines)
+                                               ? spectrum->GetDefinition()
+                                               : k2210::make_spectrum_definition(c.lines, kFmax);
+        std::vector<double> ref(static_cast<std::size_t>(d.GetValueCount()));
+        for (std::size_t i = 0; i < ref.size(); ++i) ref[i] = 1.5 * line[std::min<std::size_t>(i, n - 1)];
+        {
+            k2210::StreamFileBuffered f;
+            ASSERT_TRUE(f.Create(k2210::RefFileIn(folder.wstring(), spectrum->GetCellNumber()).c_str()));
+            ASSERT_TRUE(k2210::write_reference_spectrum(f, ref, host::u64_to_filetime(0x01d9000000000001ull), 0.0, &d));
+            f.Close();
+        }
+        ASSERT_TRUE(spectrum->LoadReference(folder.wstring()));
+        ASSERT_NE(spec->GetReferenceSpectrum(), nullptr);
+        ASSERT_EQ(spec->GetReferenceSpectrum()->GetLineCount(), ref.size());
+
+        Shown s(spectrum);
+        s.graph.Refresh();
+        s.graph.BackBuffer().target()->clear_records();
+        s.graph.Redraw();
+        SignalWindowProporcional& w = s.graph.AmplitudeWindow();
+        EXPECT_GE(w.yAxis.GetFullMax(), 1.5 * top * 0.999);
+        // The reference's highest point: the top of its envelope at the 100 Hz line.
+        int highest = INT32_MAX;
+        for (const host::ui::DrawRecord& r : s.graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if ((r.kind == host::ui::DrawRecord::Line || r.kind == host::ui::DrawRecord::Polyline) &&
+                r.color == graph_colors().reference)
+                highest = std::min<int>(highest, r.rect.top);
+        if (c.drawn) {
+            EXPECT_NEAR(highest, w.YPixel(1.5 * top), 1);
+        } else {
+            EXPECT_EQ(highest, INT32_MAX);
+        }
+        // A click on the 300 Hz line of the spectrum puts the cursor there.
+        const int at = static_cast<int>(std::lround(kSine2Hz / spectrum->GetView().step));
+        ASSERT_TRUE(s.graph.PickCursorAt(w.XPixel(at), w.YPixel(line[at])));
+        EXPECT_EQ(spectrum->GetView().cursor, at);
+        spectrum->DropReference();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SpectrumRoad, SynchronousTableEqualsItsRuleAndSumsToAHundred) {
     ASSERT_TRUE(Measure(false));
     instrument_globals().utilityFreq = 50.0;
@@ -333,6 +428,8 @@ TEST_F(SpectrumGraphDemo, TimeViewNavigation) {
     k2210::ViewBuffer& t = Spec().GetSecondView();
     EXPECT_EQ(t.first, 0);
     EXPECT_EQ(t.last, n - 1);
+    // Samples 0 .. n-1 span n sample periods: the last one gets its full width.
+    EXPECT_NEAR(graph.TimeWindow().xAxis.GetVisibleMax(), n * graph.TimeWindow().xAxis.GetUnitFactor(), 1e-9);
     EXPECT_EQ(graph.ReadoutText().Find(L"t="), 0) << graph.ReadoutText().GetString();
     EXPECT_GE(graph.ReadoutText().Find(L"totRMS="), 0);
     EXPECT_NEAR(graph.TimeRms(), std::sqrt(0.5), 0.01);
@@ -365,6 +462,47 @@ TEST_F(SpectrumGraphDemo, TimeViewNavigation) {
     EXPECT_EQ(t.last, 150);
     graph.CmdCursorRight(0);
     EXPECT_EQ(t.cursor, 101);
+}
+
+// The time view draws the window the definition applied to the block: a rectangular
+// window over its first half, placed by the sampling period of the block.
+TEST_F(SpectrumGraphDemo, TimeViewShowsTheDefinitionsWindow) {
+    buffer->GetMeasRecord().graphProperties.signalView = 1;
+    const int n = Spec().GetSampleBlockLength();
+    ASSERT_GT(n, 100);
+    // The definition in use is the buffer's own (a new one would clear the data).
+    k2210::DataCellTypeParam& d = buffer->GetMeasRecord().definition;
+    ASSERT_EQ(&d, &buffer->GetDefinition());
+    const double dt = d.GetSamplePeriod();
+    ASSERT_GT(dt, 0.0);
+    d.params.spec.window.type = 2;
+    d.params.spec.window.shift_ms = 0.0f;
+    d.params.spec.window.length_ms = static_cast<float>(n / 2 * dt * 1000.0 + 0.25 * dt * 1000.0);
+    graph.Refresh();
+    graph.BackBuffer().target()->clear_records();
+    graph.Redraw();
+    SignalWindowProporcional& w = graph.TimeWindow();
+    bool top = false;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == host::ui::DrawRecord::Line && r.color == graph_colors().cursor && r.rect.Height() <= 1 &&
+            r.rect.left == w.XPixel(0) && r.rect.right - 1 == w.XPixel(n / 2))
+            top = true;
+    EXPECT_TRUE(top);
+}
+
+// y zoom-out and shifts need room on the amplitude axis: none before zooming in.
+TEST_F(SpectrumGraphDemo, YZoomOutAndShiftsNeedRoomOnTheAxis) {
+    graph.Refresh();
+    EXPECT_TRUE(graph.CanZoomYIn());
+    EXPECT_FALSE(graph.CanZoomYOut());
+    EXPECT_FALSE(graph.CanShiftYUp());
+    EXPECT_FALSE(graph.CanShiftYDown());
+    graph.CmdZoomYIn();
+    EXPECT_TRUE(graph.CanZoomYOut());
+    EXPECT_TRUE(graph.CanShiftYUp());
+    EXPECT_FALSE(graph.CanShiftYDown());  // zoomed about 0: still at the bottom
+    graph.CmdShiftYUp(0);
+    EXPECT_TRUE(graph.CanShiftYDown());
 }
 
 TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr double kTicksPerSecond = 10000000.0;
-// Line 0 of a spectrum (the constant part) counts for no maximum.
-constexpr int kFirstUsableLine = 1;
 
 // Picking in the cascade and spectrograph: the cursor goes to the line picked and, when a stored
 // spectrum was hit, the history time becomes that reading's time and the host is told.
@@ -76,7 +74,7 @@ double CGraphSpectrumViews::RangeDb() const {
 }
 
 bool CGraphSpectrumViews::CanDrawBase() {
-    if (buffer_ == nullptr || !buffer_->HasValue()) return false;
+    if (!Holds()) return false;
     if (statusText_.IsEmpty()) UpdateStatusText();
     return statusText_.IsEmpty();
 }
@@ -88,22 +86,22 @@ bool CGraphSpectrumViews::CanSecondView() const { return rangeReady_ && View() =
 bool CGraphSpectrumViews::CanZoomYIn() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return entries_.size() >= 2;
-    return View() != ViewPhase && Window().yAxis.GetVisibleMax() > Window().yAxis.GetVisibleMin();
+    return View() != ViewPhase && AmplitudeWindow().yAxis.CanZoom();
 }
 bool CGraphSpectrumViews::CanZoomYOut() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMin_ != depthFullMin_ || depthMax_ != depthFullMax_;
-    return View() != ViewPhase;
+    return View() != ViewPhase && axis_can_zoom_out(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanShiftYUp() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMax_ < depthFullMax_;
-    return View() != ViewPhase;
+    return View() != ViewPhase && axis_can_shift_up(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanShiftYDown() {
     if (!rangeReady_) return false;
     if (View() == ViewSpectrograph) return depthMin_ > depthFullMin_;
-    return View() != ViewPhase;
+    return View() != ViewPhase && axis_can_shift_down(AmplitudeWindow().yAxis);
 }
 bool CGraphSpectrumViews::CanSecondZoomIn() { return CanSecondView() && entries_.size() >= 2; }
 bool CGraphSpectrumViews::CanSecondZoomOut() {
@@ -117,23 +115,23 @@ void CGraphSpectrumViews::ZoomYIn() {
         SecondZoomIn();
         return;
     }
-    Window().yAxis.ZoomIn();
-    cascadeWindow_.yAxis.ZoomIn();
+    AmplitudeWindow().yAxis.ZoomInAt(0.0);
+    cascadeWindow_.yAxis.ZoomInAt(0.0);
 }
 void CGraphSpectrumViews::ZoomYOut() {
     if (View() == ViewSpectrograph) {
         SecondZoomOut();
         return;
     }
-    Window().yAxis.ZoomOut();
-    cascadeWindow_.yAxis.ZoomOut();
+    AmplitudeWindow().yAxis.ZoomOutAt(0.0);
+    cascadeWindow_.yAxis.ZoomOutAt(0.0);
 }
 void CGraphSpectrumViews::ShiftYUp(int) {
     if (View() == ViewSpectrograph) {
         SecondScrollRight();
         return;
     }
-    Window().yAxis.ShiftUp();
+    AmplitudeWindow().yAxis.ShiftUp();
     cascadeWindow_.yAxis.ShiftUp();
 }
 void CGraphSpectrumViews::ShiftYDown(int) {
@@ -141,7 +139,7 @@ void CGraphSpectrumViews::ShiftYDown(int) {
         SecondScrollLeft();
         return;
     }
-    Window().yAxis.ShiftDown();
+    AmplitudeWindow().yAxis.ShiftDown();
     cascadeWindow_.yAxis.ShiftDown();
 }
 
@@ -287,7 +285,7 @@ bool CGraphSpectrumViews::EntryTimeAtDepth(double depth, std::int64_t& time) con
 // --- layout and data
 
 void CGraphSpectrumViews::LayoutKind(int titleHeight, int left, int right, int top, int bottom, int titleHeight2) {
-    CGraphPlain::LayoutKind(titleHeight, left, right, top, bottom, titleHeight2);
+    CGraphSpectrum::LayoutKind(titleHeight, left, right, top, bottom, titleHeight2);
     const CRect r(left, top, right, bottom);
     cascadeWindow_.Layout3D(r, 1, true);
     flatWindow_.LayoutAxes(r, 1, true);
@@ -345,22 +343,30 @@ void CGraphSpectrumViews::UpdateTextsFromData() {
             }
         }
     }
-    CGraphPlain::UpdateTextsFromData();
+    CGraphSpectrum::UpdateTextsFromData();
+    if (buffer_ == nullptr) return;
+    cascadeWindow_.xAxis.SetUnitOffset(XLineOffset());
+    flatWindow_.xAxis.SetUnitOffset(XLineOffset());
 }
 
 void CGraphSpectrumViews::UpdateAfterData() {
-    CGraphPlain::UpdateAfterData();
+    CGraphSpectrum::UpdateAfterData();
     if (buffer_ == nullptr) return;
-    const double step = ViewRec().step != 0.0 ? ViewRec().step : 1.0;
-    cascadeWindow_.xAxis.SetUnitFactor(step);
-    flatWindow_.xAxis.SetUnitFactor(step);
+    cascadeWindow_.yAxis.ApplyPropertiesSpectrum(AmplitudeAxisProperties());
+    for (GraphAxis* x : {&cascadeWindow_.xAxis, &flatWindow_.xAxis}) {
+        x->SetScaleKind(XScaleKind());
+        x->SetUnitFactor(XUnitStep());
+    }
     flatWindow_.yAxis.SetUnitFactor(AxisZ() == DepthSpeed ? speed_unit_factor() : 1.0);
+    SpectrumAbscissaFeedback().AddAxes(&flatWindow_.xAxis, &cascadeWindow_.xAxis);
+    AmplitudeOrdinateFeedback().AddAxes(&cascadeWindow_.yAxis);
+    trendFeedback_.SetAxes(&flatWindow_.yAxis);
 }
 
 void CGraphSpectrumViews::BuildCascade() {
     if (buffer_ == nullptr) return;
     const k2210::ViewBuffer& v = ViewRec();
-    const Conversion conversion{conversionKind_, v.step, buffer_->GetHeader().GetAbscissaStart()};
+    const Conversion conversion{AmplitudeWindow().yAxis.GetIntegrationOrder(), v.step, v.start};
     if (!cascadeBuilt_ || builtRangeStart_ != timeRangeStart_ || builtRangeEnd_ != timeRangeEnd_ ||
         !(builtConversion_ == conversion)) {
         entries_.clear();
@@ -408,7 +414,7 @@ void CGraphSpectrumViews::BuildCascade() {
                     std::vector<double> in(e.values.get(), e.values.get() + n);
                     MakeAmplProc(p)->Process(in.data(), e.values.get(), n);
                 }
-                for (int i = kFirstUsableLine; i < n; ++i)
+                for (int i = std::max(FirstUsableLine(), 0); i < n; ++i)
                     if (!is_missing_sample(e.values[static_cast<std::size_t>(i)]))
                         cascadeMax_ = std::max(cascadeMax_, e.values[static_cast<std::size_t>(i)]);
                 entries_.push_back(std::move(e));
@@ -474,12 +480,9 @@ void CGraphSpectrumViews::ComputeDepthValues() {
 void CGraphSpectrumViews::DrawCurves() {
     const HistoryTime& h = history_time();
     const int view = View();
+    // The base draws the phase view for "phase", else the amplitude view.
     auto plain = [&] {
-        auto v = std::make_unique<ViewDynamics>();
-        v->AddWindow(&Window());
-        if (buffer_ != nullptr) v->Attach(&buffer_->GetDefinition(), &ViewRec());
-        view_ = std::move(v);
-        if (CanDrawBase()) CGraphPlain::DrawCurves();
+        if (CanDrawBase()) CGraphSpectrum::DrawCurves();
         else DrawEmpty();
     };
     view_.reset();
@@ -493,10 +496,19 @@ void CGraphSpectrumViews::DrawCurves() {
         DrawCascade();
 }
 
-void CGraphSpectrumViews::DrawReadout(SignalWindowDynamic& w, const double* values, int count) {
-    const int c = ViewRec().cursor;
-    if (values == nullptr || c < 0 || c >= count) return;
-    ReadoutFrequency(w, values[c], L"Y");
+const double* CGraphSpectrumViews::LiveLine(int& count) {
+    count = 0;
+    if (!Holds()) return nullptr;
+    PrepareAmplitudeLines();
+    const DisplayLineCache& line = AmplitudeLine();
+    if (line.values() == nullptr) return nullptr;
+    count = std::min(line.count(), std::min(ViewRec().count, buffer_->GetValueCount()));
+    return count > 0 ? line.values() : nullptr;
+}
+
+void CGraphSpectrumViews::DrawReadout(SignalWindowDynamic& w) {
+    const DisplayLineCache& line = AmplitudeLine();
+    PlainReadout(w, line.values(), line.count());
     m_memDC.SetTextColor(textColour_);
     DrawCursorText(w);
 }
@@ -510,9 +522,8 @@ void CGraphSpectrumViews::DrawCascade() {
     CDC& dc = m_memDC;
     GraphColors& gc = graph_colors();
     const k2210::ViewBuffer& v = ViewRec();
-    const bool data = buffer_->HasValue();
-    const double* live = data ? GetCurveValues() : nullptr;
-    const int liveCount = live != nullptr ? std::min(v.count, buffer_->GetValueCount()) : 0;
+    int liveCount = 0;
+    const double* live = LiveLine(liveCount);
     int minCount = liveCount > 0 ? liveCount : INT32_MAX;
     for (const CascadeEntry& e : entries_) minCount = std::min(minCount, static_cast<int>(e.count));
     const int first = std::clamp(v.first, 0, minCount - 1), last = std::clamp(v.last, first, minCount - 1);
@@ -528,9 +539,7 @@ void CGraphSpectrumViews::DrawCascade() {
         w.zAxis.SetPixelRange(0, len);
     w.zAxis.SetRange(depthMin_, depthMax_);
     double ymax = cascadeMax_;
-    if (live != nullptr)
-        for (int i = std::max(first, kFirstUsableLine); i <= last; ++i)
-            if (!is_missing_sample(live[i])) ymax = std::max(ymax, live[i]);
+    if (live != nullptr) ymax = std::max(ymax, AmplitudeDataMax());
     if (!(ymax > 0.0)) ymax = 1.0;
     w.yAxis.SetRange(0.0, ymax);
 
@@ -569,10 +578,10 @@ void CGraphSpectrumViews::DrawCascade() {
 
     oldFont = dc.SelectObject(&theme::fontSmall);
     SignalWindow::DrawCornerTextBottomRight(dc, xUnitText_, w.plotRect);
-    SignalWindow::DrawCornerTextTopLeft(dc, unitText_, w.plotRect);
+    SignalWindow::DrawCornerTextTopLeft(dc, AmplitudeUnitText(), w.plotRect);
     dc.SelectObject(oldFont);
     w.EndDepthDrawing(dc);
-    if (live != nullptr) DrawReadout(w, live, liveCount);
+    if (live != nullptr) DrawReadout(w);
 }
 
 void CGraphSpectrumViews::DrawSpectrograph() {
@@ -583,7 +592,8 @@ void CGraphSpectrumViews::DrawSpectrograph() {
     }
     CDC& dc = m_memDC;
     const k2210::ViewBuffer& v = ViewRec();
-    const bool data = buffer_->HasValue();
+    int liveCount = 0;
+    const bool data = LiveLine(liveCount) != nullptr;
     int minCount = INT32_MAX;
     for (const CascadeEntry& e : entries_) minCount = std::min(minCount, static_cast<int>(e.count));
     const int first = std::clamp(v.first, 0, minCount - 1), last = std::clamp(v.last, first, minCount - 1);
@@ -614,7 +624,7 @@ void CGraphSpectrumViews::DrawSpectrograph() {
         SignalWindow::DrawCornerTextTopLeft(dc, CString(L"s"), w.plotRect);
     dc.SelectObject(oldFont);
     w.ClearClip(dc);
-    if (data) DrawReadout(w, GetCurveValues(), std::min(v.count, buffer_->GetValueCount()));
+    if (data) DrawReadout(w);
 
     w.InstallFlatMapper(lines_, first, last);
     auto view = std::make_unique<ViewSpectrumViews>(*this);

@@ -6,15 +6,16 @@
 // while the range and the display conversion stay, and the entries are sorted
 // again only when the depth axis changes.
 //
-// The single amplitude and phase spectrum come from the base; until the full
-// spectrum graph takes that place, the plain graph draws the amplitude line.
+// The single amplitude and phase spectrum, the read-out, the automatic peak
+// cursor, the display conversion and the axis feedback come from the spectrum
+// graph; the cascade and spectrograph follow its amplitude window's conversion.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "gui/graphs/graph_plain.h"
+#include "gui/graphs/graph_spectrum.h"
 #include "gui/graphs/graph_views.h"
 #include "gui/graphs/signal_window.h"
 
@@ -27,7 +28,7 @@ struct CascadeEntry {
     std::unique_ptr<double[]> values;  // converted like the amplitude line
 };
 
-class CGraphSpectrumViews : public CGraphPlain {
+class CGraphSpectrumViews : public CGraphSpectrum {
 public:
     enum ViewKind { ViewAmplitude = 0, ViewCascade = 1, ViewSpectrograph = 2, ViewPhase = 3 };
     enum DepthAxis { DepthTime = 0, DepthSpeed = 1, DepthRecord = 2 };
@@ -56,18 +57,17 @@ public:
     void UpdateTextsFromData() override;
     void UpdateAfterData() override;
     void DrawCurves() override;
+    void UpdateKindState() override { CGraphSpectrum::UpdateKindState(); }
+    // The base always calls DrawCurves, which handles a buffer without data itself.
     bool HasData() const override { return buffer_ != nullptr; }
     // A depth range chosen with the mouse on the spectrograph's depth axis (pixels a, b).
     void TrendRangeChanged(double a, double b, double, double) override;
     // The history changed: range and cascade are made again.
     void ResetTrendRange();
 
-    bool IsSpectrumView() const { return View() == ViewAmplitude; }
-    bool IsTimeView() const { return false; }
-    bool IsPhaseView() const { return View() == ViewPhase; }
-
-    // The spectral integration (1, 2) or derivation (-1, -2) of the amplitude line; 0 none.
-    void SetDisplayConversion(int kind) { conversionKind_ = kind; }
+    bool IsSpectrumView() const override { return View() == ViewAmplitude; }
+    bool IsTimeView() const override { return false; }
+    bool IsPhaseView() const override { return View() == ViewPhase; }
 
     // --- state the tests and the shots read
     const std::vector<CascadeEntry>& Entries() const { return entries_; }
@@ -104,7 +104,9 @@ private:
     void DepthFromTimeRange();
     void DrawCascade();
     void DrawSpectrograph();
-    void DrawReadout(SignalWindowDynamic& w, const double* values, int count);
+    void DrawReadout(SignalWindowDynamic& w);
+    // The live spectrum: the amplitude display line when the buffer holds data.
+    const double* LiveLine(int& count);
 
     SignalWindow3DProporcional cascadeWindow_;
     SignalWindowFlat flatWindow_;
@@ -120,7 +122,6 @@ private:
     };
     std::int64_t builtRangeStart_ = 0, builtRangeEnd_ = 0;
     Conversion builtConversion_;
-    int conversionKind_ = 0;
     std::vector<CascadeEntry> entries_;
     std::vector<CascadeLine> lines_;  // the mappers' view of the entries, in entry order
     std::vector<double> depthValues_, cursorValues_;

@@ -142,14 +142,14 @@ TEST_F(SpectrumViewsTest, SpectrographYKeysMoveTheDepthRangeAndTheCascadeDepthKe
     Show(200, 64, CGraphSpectrumViews::ViewSpectrograph, CGraphSpectrumViews::DepthRecord);
     EXPECT_DOUBLE_EQ(graph->DepthMin(), 0.0);
     EXPECT_DOUBLE_EQ(graph->DepthMax(), 199.0);
-    const double yMax = graph->Window().yAxis.GetVisibleMax();
+    const double yMax = graph->AmplitudeWindow().yAxis.GetVisibleMax();
     EXPECT_FALSE(graph->CanZoomYOut());
     ASSERT_TRUE(graph->CanZoomYIn());
     graph->CmdZoomYIn();
     // Around the current record (the newest) at half the width, clamped into the full range.
     EXPECT_NEAR(graph->DepthMax() - graph->DepthMin(), 99.5, 1e-9);
     EXPECT_DOUBLE_EQ(graph->DepthMax(), 199.0);
-    EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMax(), yMax);
+    EXPECT_DOUBLE_EQ(graph->AmplitudeWindow().yAxis.GetVisibleMax(), yMax);
     ASSERT_TRUE(graph->CanShiftYDown());
     graph->CmdShiftYDown(0);
     EXPECT_NEAR(graph->DepthMax(), 199.0 - 99.5 / 5, 1e-9);
@@ -171,6 +171,47 @@ TEST_F(SpectrumViewsTest, SpectrographYKeysMoveTheDepthRangeAndTheCascadeDepthKe
     ASSERT_TRUE(graph->CanSecondScrollLeft());
     graph->CmdSecondScrollLeft(0);
     EXPECT_NEAR(graph->DepthMax(), 199.0 - 99.5 / 5, 0.01);
+}
+
+TEST_F(SpectrumViewsTest, TheSpectrumGraphGivesThePeakCursorReadoutAndPhaseView) {
+    history = spectrum_history::make_history(P(), 50, 64);
+    ASSERT_NE(history, nullptr);
+    spectrum_history::enter_history(*history);
+    Props().spectrumView = CGraphSpectrumViews::ViewCascade;
+    graph = std::make_unique<CGraphSpectrumViews>();
+    graph->SetPending();  // as the factory makes it
+    graph->AttachBuffer(&host, history->spectrum);
+    graph->SetGraphNumber(0, CRect(0, 0, 1000, 600));
+    graph->UpdateForReferenceTime(true);
+    history->spectrum->GetView().cursor = 3;
+    graph->Refresh();
+    ASSERT_TRUE(history->spectrum->HasValue());
+    // The cascade's live line puts the cursor on the reading's highest line.
+    const double* v = history->spectrum->GetData();
+    const int n = history->spectrum->GetValueCount();
+    ASSERT_GT(n, 1);
+    const int top = static_cast<int>(std::max_element(v, v + n) - v);
+    EXPECT_EQ(history->spectrum->GetView().cursor, top);
+    EXPECT_TRUE(graph->IsPending());
+    // The read-out is the spectrum graph's: abscissa, order (the readings carry a speed), value, total.
+    const CString r = graph->ReadoutText();
+    EXPECT_EQ(r.Find(L"f="), 0) << r.GetString();
+    EXPECT_GE(r.Find(L"; ord="), 0) << r.GetString();
+    EXPECT_GE(r.Find(L"; Y="), 0) << r.GetString();
+    EXPECT_GE(r.Find(L"; tot="), 0) << r.GetString();
+    // A cursor command ends the automatic placement.
+    ASSERT_TRUE(graph->CanCursorLeft());
+    graph->CmdCursorLeft(0);
+    EXPECT_FALSE(graph->IsPending());
+    EXPECT_EQ(history->spectrum->GetView().cursor, top - 1);
+
+    // "phase": the spectrum graph's phase view, without y zoom.
+    Props().spectrumView = CGraphSpectrumViews::ViewPhase;
+    Redraw();
+    EXPECT_TRUE(graph->IsPhaseView());
+    EXPECT_FALSE(graph->IsTimeView());
+    EXPECT_FALSE(graph->CanZoomYIn());
+    EXPECT_FALSE(graph->CanShiftYUp());
 }
 
 TEST_F(SpectrumViewsTest, EmptyHistoryRangeFallsBackToTheAmplitudeView) {

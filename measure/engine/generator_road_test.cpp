@@ -12,6 +12,7 @@
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/sensors/speed_source.h"
 #include "core/units/unit.h"
 #include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
@@ -65,6 +66,52 @@ TEST_F(GeneratorRoad, GeneratorBoardMeasuresItsSine) {
         EXPECT_EQ(e.Moduls()[0]->Status()->ErrorCode(), 0);
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 6e-3);
+    }
+    std::filesystem::remove_all(work);
+}
+
+// A board whose tacho drives its binary input, named as the measuring place's speed source:
+// the spectrum's header carries the 25 Hz the tacho pulses give.
+TEST_F(GeneratorRoad, TachoOnTheBinaryInputGivesTheSpectrumItsSpeed) {
+    const auto work = std::filesystem::path(::testing::TempDir()) / ("k2_generator_tacho_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    init_paths(work.wstring());
+    std::filesystem::create_directories(std::filesystem::path(generator_dir()));
+    std::ofstream(std::filesystem::path(generator_dir()) / "tacho.json")
+        << R"({"AC1":{"type":"sine","ampl":141.4213562373095,"freq":100},)"
+        << R"("TACHO":{"type":"square","ampl":5000,"freq":25}})";
+
+    Instrument& table = instrument();
+    table.InitCnt(1, 1);
+    table.boards[0].SetGenerator(L"tacho.json");
+    table.boards[0].runMode = 0;
+    table.boards[0].working = MeasSettingsBlock{};
+    k2210::Sensor& sensor = table.boards[0].measPlace.sensors[0];
+    sensor.sensitivity = 100.0f;
+    sensor.unit = k2210::units::MmPerS;
+    sensor.icp = 0;
+    table.boards[0].measPlace.tacho.trigThreshold = 2.5f;
+    table.boards[0].measPlace.tacho.trigEdge = 0;
+    table.boards[0].measPlace.speedSource = std::make_unique<k2210::SpeedSourceTachoParam>();
+    table.boards[0].measPlace.saveStreamSpeed = 1;
+
+    k2210::DataBufferHolder holder;
+    holder.Create(k2210::make_spectrum_definition(400, 800.0f), 1);
+    {
+        MeasEngine e;
+        e.SetCoefFolder(coef_folder());
+        std::vector<CString> errors;
+        ASSERT_TRUE(e.Open(errors, L"test"));
+        std::int32_t status = -1;
+        ASSERT_TRUE(e.AddMeas(holder.Get(), &status, errors)) << (errors.empty() ? CString() : errors.back()).GetString();
+        ASSERT_TRUE(e.EndInitialisation(errors));
+        ASSERT_TRUE(e.Start());
+        k2210::DataBuffer* spectrum = holder.Get();
+        engine_testing::run_until(e, [&] { return engine_testing::has_value(*spectrum); }, 60.0);
+        e.Stop(0, false);
+        ASSERT_TRUE(spectrum->HasValue());
+        EXPECT_NEAR(spectrum->GetHeader().GetSpeed(), 25.0, 0.05);
     }
     std::filesystem::remove_all(work);
 }

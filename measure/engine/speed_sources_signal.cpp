@@ -1,7 +1,11 @@
 // The signal kinds of speed source: a board's DC input, an AC channel's
 // zero crossings, a board's tacho input. Each source listens to its board's
 // frame decoder.
+#include <algorithm>
+#include <vector>
+
 #include "dsp/speed/speed_source.h"
+#include "dsp/tacho_counter.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/speed_source_build.h"
 #include "platform/base/logger.h"
@@ -34,17 +38,43 @@ private:
     std::shared_ptr<SignalAnalysis::DcSpeedSource> s_;
 };
 
+// A board whose tacho goes straight to its binary input hands over its pulses without a
+// rate (the decoder counts no pulses then): the listener measures the rate from the
+// pulses itself until the decoder shows rates of its own.
 class TachoListener : public FrameListener {
 public:
     explicit TachoListener(std::shared_ptr<SignalAnalysis::TachoSpeedSource> s) : s_(std::move(s)) {}
-    void Configure(const k2210::raw::RecordingSetup& setup) override { s_->Setup(setup); }
-    void Stop() override { s_->Reset(); }
+    void Configure(const k2210::raw::RecordingSetup& setup) override {
+        s_->Setup(setup);
+        counter_.Configure(setup.GetRate(), setup.tachoSensor.pulsesPerRotation, setup.tachoSensor.minSpeedHz, 8, 10);
+        decoderRates_ = false;
+    }
+    void Stop() override {
+        s_->Reset();
+        counter_.Reset();
+        decoderRates_ = false;
+    }
     void OnPulseBlock(const double* speed, const std::uint8_t* pulses, int length) override {
-        if (length > 0) s_->OnSpeeds(speed, pulses, static_cast<unsigned>(length));
+        if (length <= 0) return;
+        if (!decoderRates_ && speed != nullptr) decoderRates_ = std::any_of(speed, speed + length, [](double v) { return v != 0.0; });
+        if (decoderRates_ || speed == nullptr || pulses == nullptr) {
+            s_->OnSpeeds(speed, pulses, static_cast<unsigned>(length));
+            return;
+        }
+        rates_.resize(static_cast<std::size_t>(length));
+        for (int k = 0; k < length; ++k) {
+            bool pulse = false;
+            counter_.Step(pulses[k] != 0, &pulse);
+            rates_[static_cast<std::size_t>(k)] = counter_.Rate();
+        }
+        s_->OnSpeeds(rates_.data(), pulses, static_cast<unsigned>(length));
     }
 
 private:
     std::shared_ptr<SignalAnalysis::TachoSpeedSource> s_;
+    TachoCounter counter_;
+    bool decoderRates_ = false;  // the decoder counts the pulses itself
+    std::vector<double> rates_;
 };
 
 // The board and its channel of a global channel number, boards of perBoard

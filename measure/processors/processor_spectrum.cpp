@@ -358,7 +358,14 @@ void DataProcessorSpec::ComputeSpectrum() {
     phaseAverager.AddComplex(reinterpret_cast<const Ipp64fc*>(spectrum.data()), phase.data(), lines);
 
     for (auto* l : listeners) l->OnSpectrumUpdated();
-    if (binding.speedSource && binding.speedSource->IsProcessorBased()) UpdateHeaderSpeed();
+    if (binding.speedSource && binding.speedSource->IsProcessorBased()) {
+        UpdateHeaderSpeed();
+    } else if (channels.useSpeed && header.GetSpeed() == 0.0) {
+        // A reading that began before its speed was known (a tacho before its first pulses,
+        // no board speed) takes the speed measured while its spectrum was acquired.
+        const double measured = CurrentSpeed();
+        if (std::isnormal(measured) && measured > 0.0) header.SetSpeed(measured);
+    }
 
     double* results7 = specBuffer->GetResults();
     {

@@ -6,6 +6,7 @@
 
 #include "core/defs/definition_builders.h"
 #include "core/num/spectrum_lines.h"
+#include "dsp/speed/speed_source.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_test_util.h"
 
@@ -122,6 +123,42 @@ TEST(SpectrumProcessor, AveragesCountSpectraAndOverlapReusesHalfTheBlock) {
         if (c.finished) {
             EXPECT_EQ(p.GetBuffer()->GetHeader().GetAverages(), 4);
         }
+    }
+}
+
+// The header's speed: the one at the reading's start when there is one (measured, else the
+// board's fixed speed); a reading that began before any speed was measured (a tacho before
+// its first pulses) takes the speed measured while its spectrum was acquired.
+TEST(SpectrumProcessor, HeaderSpeedIsMeasuredOverTheReadingWhenItsStartHadNone) {
+    struct Case {
+        const char* what;
+        bool recorded;  // the board records the machine speed
+        double atStart, boardSpeed, during;
+        double header;
+    } cases[] = {
+        {"nothing at the start: the speed measured later", true, 0.0, 0.0, 25.0, 25.0},
+        {"measured at the start: kept", true, 20.0, 0.0, 25.0, 20.0},
+        {"the board's speed at the start: kept", true, 0.0, 12.5, 25.0, 12.5},
+        {"a denormal later is no speed", true, 0.0, 0.0, 1e-310, 0.0},
+        {"speed not recorded", false, 0.0, 0.0, 25.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.Sine(100.0, 1.0);
+        rig.table.boards[0].measPlace.saveStreamSpeed = c.recorded ? 1 : 0;
+        rig.table.boards[0].nominalSpeed = c.boardSpeed;
+        DataProcessorSpec p;
+        ASSERT_TRUE(rig.Bind(p, k2210::make_spectrum_definition(400, 1600.0f))) << c.what;
+        auto source = std::make_shared<SignalAnalysis::ValueSpeedSource>();
+        source->SetValue(c.atStart);
+        p.SetSpeedSource(source);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 0.05);
+        source->SetValue(c.during);
+        rig.Run({&p}, 0.4);
+        auto* b = dynamic_cast<k2210::DataBufferSpec*>(p.GetBuffer());
+        ASSERT_TRUE(b->HasValue()) << c.what;
+        EXPECT_EQ(b->GetHeader().GetSpeed(), c.header) << c.what;
     }
 }
 
