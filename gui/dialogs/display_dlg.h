@@ -32,6 +32,7 @@ public:
     void ApplyEditedValue(const CString& text, unsigned rowId) override;
     bool HasDirectEdit(unsigned rowId) override { return rowId == kTurnOffRow; }
     bool HasSubmenu(unsigned rowId) override;
+    void ApplySubmenuChoice() override { SyncSubmenuData(); }
 
 private:
     CString TurnOffCaption() const;
