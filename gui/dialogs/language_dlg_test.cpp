@@ -26,12 +26,16 @@ protected:
         KeysTest::SetUp();
         k2210::text_catalogue().RegisterSections();
         k2210::text_catalogue().ResetDefaults();
+        // The language folder lies beside the program: a stand-in program in the test's folder.
+        std::filesystem::create_directories(root_ / "prog");
+        set_program_path_for_tests(host::from_utf8((root_ / "prog" / "lumendeck").string()));
         init_paths(host::from_utf8((root_ / "work").string()));
         folder_ = host::native_path(app_paths().language_dir);
         std::filesystem::create_directories(folder_);
         Start(0, 800, 600, false);
     }
     void TearDown() override {
+        set_program_path_for_tests(L"");
         // The texts of a loaded language file go back to the built-in ones.
         k2210::text_catalogue().ResetDefaults();
         KeysTest::TearDown();
