@@ -7,7 +7,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
-#include "gui/dialogs/dialog_number_helpers.h"
+#include "gui/dialogs/setting_file_lists.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
 #include "host/file_io.h"

@@ -9,7 +9,6 @@
 #include "core/text/text_conversions.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/msg_dlg.h"
-#include "platform/paths/app_paths.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
 
@@ -52,26 +51,6 @@ void list_setting_files(std::vector<CString>& names, const CString& folder, bool
         if (skipUnderscore && name.find(L'_') != std::wstring::npos) continue;
         names.emplace_back(name.c_str());
     }
-}
-
-void list_colour_schemes(std::vector<CString>& names, const CString& folder) {
-    names.clear();
-    std::vector<k2210::FindData> entries;
-    if (k2210::list_dir(entries, folder.str(), L"*") != 0) entries.clear();
-    for (const auto& e : entries) {
-        const std::wstring& file = e.cFileName;
-        if (file.size() <= 4 || k2210::is_directory(folder.str() + L"/" + file)) continue;
-        // Exactly ".col": the theme loads the scheme as name + ".col".
-        if (file.compare(file.size() - 4, 4, L".col") != 0) continue;
-        names.emplace_back(file.substr(0, file.size() - 4).c_str());
-    }
-}
-
-int list_languages(std::vector<CString>& names, const CString& language) {
-    list_setting_files(names, CString(app_paths().language_dir.c_str()), true);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == language) return static_cast<int>(i);
-    return -1;
 }
 
 void set_float_from_text(float* target, const CString& text) {

@@ -19,15 +19,6 @@ namespace dialog_numbers {
 // are dropped. A missing folder gives an empty list.
 void list_setting_files(std::vector<CString>& names, const CString& folder, bool skipUnderscore);
 
-// The colour schemes of a folder: one name per file ending exactly ".col",
-// that ending taken off and nothing else ("Blue.old.col" is
-// "Blue.old"), so that a listed name always finds its file again.
-void list_colour_schemes(std::vector<CString>& names, const CString& folder);
-// The language files of the program's language folder (underscored names
-// left out) and the index of `language` among them (exact match), -1 when
-// it is not there.
-int list_languages(std::vector<CString>& names, const CString& language);
-
 // The text reader is k2210::parse_double (core/text/text_conversions.h): it
 // throws on no number and on an overflow, and reads no "inf" or "nan".
 

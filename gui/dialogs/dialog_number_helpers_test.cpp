@@ -42,20 +42,6 @@ TEST(DialogNumbers, SettingFilesAreNamesCutAtTheFirstDotWithoutFolders) {
     EXPECT_TRUE(names.empty());
 }
 
-TEST(DialogNumbers, ColourSchemesAreTheColFilesWithoutTheirEnding) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "colour_schemes";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "Folder.col");
-    for (const char* f : {"Blue.col", "Blue.old.col", "Red.COL", "notes.txt", ".col", "Green.col.cpy"})
-        std::ofstream(dir / f) << "x";
-    std::vector<CString> names{L"stale"};
-    dn::list_colour_schemes(names, CString(dir.wstring().c_str()));
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<CString>{L"Blue", L"Blue.old"}));
-    dn::list_colour_schemes(names, CString((dir / "missing").wstring().c_str()));
-    EXPECT_TRUE(names.empty());
-}
-
 TEST(DialogNumbers, TextSettersKeepTheTargetOnUnreadableOrNonFiniteText) {
     float f = 7.0f;
     dn::set_float_from_text(&f, L"2.5 mm");

@@ -1,6 +1,6 @@
 #include "gui/dialogs/language_dlg.h"
 
-#include "gui/dialogs/dialog_number_helpers.h"
+#include "gui/dialogs/setting_file_lists.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/units/unit.h"
 #include "gui/dialogs/dialog_number_helpers.h"
+#include "gui/dialogs/setting_file_lists.h"
 #include "gui/framework/app_messages.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/exports/wav_encoding_text.h"
