@@ -193,4 +193,26 @@ TEST_F(AppearanceDlgTest, OwnerReloadsColoursAndOffersTheRestartForANewStyle) {
     EXPECT_EQ(restarts, 1);
 }
 
+TEST_F(AppearanceDlgTest, OwnerReloadsTheColoursAfterCancelWhenTheSchemeInUseWasDeleted) {
+    Start(0, 800, 600, false);
+    std::ofstream(Scheme(L"Blue.col")) << "[Graph]\r\nbackground=1;2;3\r\n";
+    instrument_globals().colorScheme = 2;
+    instrument_globals().colorSchemeName = L"Blue";
+    graph_colors().Select();
+    ASSERT_EQ(graph_colors().background, RGB(1, 2, 3));
+    int redraws = 0;
+    SettingsDialogOwner owner;
+    owner.redrawScreen = [&] { ++redraws; };
+    pt::Script<Dlg> script({pt::open<Dlg>(Dlg::kColorSchemeRow), pt::look<Dlg>([](Dlg& dd) {
+                                dd.submenu->Select(dd.submenu->IndexOfText(L"Blue"), true);
+                                host::ui::testing::key(VK_F3);
+                            }),
+                            pt::cancel<Dlg>(), pt::cancel<Dlg>()});
+    EXPECT_FALSE(run_appearance_settings(owner));
+    EXPECT_EQ(instrument_globals().colorScheme, 0);
+    const GraphColors dark;
+    EXPECT_EQ(graph_colors().background, dark.background);
+    EXPECT_EQ(redraws, 1);
+}
+
 }  // namespace
