@@ -133,6 +133,8 @@ struct InstrumentGlobals : k2210::GraphPropertiesGlobals {
     std::int32_t runtimeInt = 0;
     std::int32_t runtimeInts[4] = {-1, -1, -1, -1};
     std::uint8_t runtimeBytes[2] = {};
+    // The keyboard dialog's backlight switch, handed to the keypad link.
+    bool keyboardBacklight = false;
     // "num hw boards": start-up builds the table with this many boards, at least 1.
     std::int32_t numHwBoards = -1;
     // The display units and options of the graphs; its spectrum display

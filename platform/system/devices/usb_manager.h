@@ -11,6 +11,7 @@ public:
     void OnLinkChange(int) {}
     void Command(int, int) {}
     void SetKeypadOption(BYTE) {}
+    void SetBacklight(bool) {}
     void OnTimer() {}
     bool IsBusy() const { return false; }
 };

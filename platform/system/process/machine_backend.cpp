@@ -1,6 +1,7 @@
 #include "platform/system/process/machine_backend.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -40,6 +41,15 @@ bool write_sysfs(const std::string& path, const std::string& value) {
         return false;
     }
     return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS", the form timedatectl takes.
+std::string clock_text(const SYSTEMTIME& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", static_cast<unsigned>(t.wYear),
+                  static_cast<unsigned>(t.wMonth), static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour),
+                  static_cast<unsigned>(t.wMinute), static_cast<unsigned>(t.wSecond));
+    return text;
 }
 
 std::string joined(const std::vector<std::string>& command) {
@@ -99,6 +109,20 @@ bool SystemMachineBackend::LogOff() {
     }
     // Every session of this user ends, its programs with it.
     return run_tool({"loginctl", "terminate-user", std::to_string(::getuid())}, 30000);
+}
+
+bool MachineBackend::SetLocalTime(const SYSTEMTIME&) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
+bool SystemMachineBackend::SetLocalTime(const SYSTEMTIME& time) {
+    if (!machine_actions_allowed()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // The fields go as one argument; no shell reads them.
+    return run_tool({"timedatectl", "set-time", clock_text(time)}, 30000);
 }
 
 bool SystemMachineBackend::Shutdown(bool reboot) {
@@ -202,6 +226,12 @@ bool RecordingMachineBackend::LogOff() {
     Record("logoff", "");
     if (!logoff_result) SetLastError(ERROR_ACCESS_DENIED);
     return logoff_result;
+}
+
+bool RecordingMachineBackend::SetLocalTime(const SYSTEMTIME& time) {
+    Record("set-time", clock_text(time));
+    if (!set_time_result) SetLastError(set_time_error);
+    return set_time_result;
 }
 
 std::vector<RecordingMachineBackend::Request> RecordingMachineBackend::Requests() const {

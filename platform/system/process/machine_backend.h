@@ -1,6 +1,6 @@
 // The one place where the program acts on the machine it runs on: shutting
 // down or restarting the host, restarting a device, ejecting a volume, running
-// a program from the removable data disk.
+// a program from the removable data disk, setting the clock.
 //
 // Every such request goes through the installed back end. The default asks
 // the system (systemd) only while machine actions are allowed by a setting
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "host/cstring.h"
+#include "host/last_error.h"
+#include "host/time.h"
 #include "host/win_types.h"
 
 namespace Tools {
@@ -54,6 +56,9 @@ public:
     // Ends the session of the user the program runs as, forcing its programs
     // to close. False with the last error set when the request was not made.
     virtual bool LogOff();
+    // Sets the system clock to the local date and time given. False with the
+    // last error set when the system refused.
+    virtual bool SetLocalTime(const SYSTEMTIME& time);
 };
 
 // Asks systemd and the kernel; each request is refused (ERROR_ACCESS_DENIED)
@@ -66,13 +71,15 @@ public:
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
     bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
     bool LogOff() override;
+    bool SetLocalTime(const SYSTEMTIME& time) override;
 };
 
 // Records every request and answers with the configured results.
 class RecordingMachineBackend : public MachineBackend {
 public:
     struct Request {
-        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run", "hotspot", "hotspot-end", "logoff"
+        std::string kind;  // "shutdown", "reboot", "restart-device", "eject", "run", "hotspot", "hotspot-end", "logoff",
+                           // "set-time" (target "YYYY-MM-DD HH:MM:SS")
         std::string target;
         std::vector<std::string> argv;  // "run": the argument vector
     };
@@ -82,6 +89,7 @@ public:
     EjectResult EjectVolume(const std::string& block_device, const std::string& mount_point) override;
     bool RunProgram(const std::vector<std::string>& argv, int& exit_code) override;
     bool LogOff() override;
+    bool SetLocalTime(const SYSTEMTIME& time) override;
 
     // The hotspot "program" lives until released ("hotspot-end" is recorded then).
     std::unique_ptr<MachineProgram> StartHotspot(const std::vector<std::string>& command) override;
@@ -94,6 +102,9 @@ public:
     EjectResult eject_result{true, 0, 0, CString()};
     int run_exit_code = 0;
     bool logoff_result = true;
+    // A refused clock change sets this last error.
+    bool set_time_result = true;
+    DWORD set_time_error = ERROR_ACCESS_DENIED;
 
 private:
     struct Log {

@@ -128,6 +128,24 @@ TEST_F(SystemProcess, TerminateByNameIgnoresCaseAndEndsOnlyTheFirst) {
     for (HANDLE h : {a.hProcess, a.hThread, b.hProcess, b.hThread}) CloseHandle(h);
 }
 
+TEST(MachineBackendClock, RecordsTheRequestAndItsRefusal) {
+    RecordingMachineBackend recorder;
+    SYSTEMTIME t;
+    t.wYear = 2026;
+    t.wMonth = 12;
+    t.wDay = 19;
+    t.wHour = 0;
+    t.wMinute = 30;
+    EXPECT_TRUE(recorder.SetLocalTime(t));
+    recorder.set_time_result = false;
+    recorder.set_time_error = ERROR_NOT_SUPPORTED;
+    EXPECT_FALSE(recorder.SetLocalTime(t));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    ASSERT_EQ(recorder.Requests().size(), 2u);
+    EXPECT_EQ(recorder.Requests()[0].kind, "set-time");
+    EXPECT_EQ(recorder.Requests()[0].target, "2026-12-19 00:30:00");
+}
+
 TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     auto recorder = std::make_shared<RecordingMachineBackend>();
     auto old = set_machine_backend(recorder);
@@ -147,6 +165,15 @@ TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     EXPECT_FALSE(system.Shutdown(true));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(system.LogOff());
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    SYSTEMTIME t;
+    t.wYear = 2026;
+    t.wMonth = 4;
+    t.wDay = 3;
+    t.wHour = 0;
+    t.wMinute = 30;
+    t.wSecond = 5;
+    EXPECT_FALSE(system.SetLocalTime(t));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     // The setting switches the system back end on; only read here, never acted on.
     Tools::Config config((dir_ / "QM7.cfg").wstring());
