@@ -245,6 +245,46 @@ TEST_F(Drawing, AFillOverTheWholeSurfaceHidesShapesReachingBeyondIt) {
     EXPECT_EQ(left[0].kind, DrawRecord::Fill);
 }
 
+// Many small cells, as a colour map paints them: a fill hides exactly the cells wholly inside
+// it, wherever they lie against the record's tiles, and the rest keep their drawing order.
+TEST_F(Drawing, AFillHidesTheCellsWhollyInsideItAndKeepsTheOrderOfTheRest) {
+    Canvas c(300, 200);
+    auto& s = *c.bmp.surface();
+    s.clear_records();
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 300; x += 5) {
+            CRect cell(x, y, x + 5, y + 7);
+            c.dc.FillSolidRect(&cell, RGB(x % 256, y % 256, 1));
+        }
+    c.dc.MoveTo(-50, 150);
+    c.dc.LineTo(400, 150);  // reaches beyond both edges
+    const CRect all(-1000, -1000, 1000, 1000);
+    const auto before = s.records_in(all);
+    const CRect area(61, 30, 203, 121);
+    c.dc.FillSolidRect(&area, RGB(0, 0, 0));
+    const auto after = s.records_in(all);
+    std::vector<DrawRecord> expected;
+    for (const DrawRecord& r : before)
+        if (!(r.rect.left >= area.left && r.rect.top >= area.top && r.rect.right <= area.right &&
+              r.rect.bottom <= area.bottom))
+            expected.push_back(r);
+    ASSERT_EQ(after.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(after[i].rect, expected[i].rect) << i;
+        EXPECT_EQ(after[i].kind, expected[i].kind) << i;
+    }
+    EXPECT_EQ(after.back().rect, area);
+    EXPECT_LT(after.size(), before.size());
+    // A fill of the whole surface leaves only itself, the long line included.
+    for (int round = 0; round < 3; ++round) {
+        const CRect whole(0, 0, 300, 200);
+        c.dc.FillSolidRect(&whole, RGB(9, 9, 9));
+        const auto left = s.records_in(all);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rect, whole);
+    }
+}
+
 TEST_F(Drawing, MultiLineAndWordBreak) {
     Canvas c(200, 200);
     CRect r(0, 0, 60, 200);
