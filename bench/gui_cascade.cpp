@@ -24,8 +24,8 @@ struct Scene {
     std::filesystem::path folder;
     std::unique_ptr<spectrum_history::History> history;
     std::unique_ptr<CGraphSpectrumViews> graph;
-    explicit Scene(int view) {
-        host::ui::set_draw_recording(false);
+    Scene(int view, bool recording) {
+        host::ui::set_draw_recording(recording);
         std::error_code ec;
         folder = std::filesystem::temp_directory_path(ec) / ("k2_bench_cascade_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder, ec);
@@ -51,7 +51,8 @@ struct Scene {
 };
 
 void run(benchmark::State& state, int view, const char* label) {
-    Scene scene(view);
+    // Argument 1: the drawing recorded as tests and shots record it.
+    Scene scene(view, state.range(0) != 0);
     if (scene.graph == nullptr || scene.graph->Entries().size() != 64) {
         state.SkipWithError("no cascade of 64 stored spectra");
         return;
@@ -66,9 +67,9 @@ void run(benchmark::State& state, int view, const char* label) {
 }
 
 void BM_CascadeRedraw(benchmark::State& state) { run(state, 1, "64 spectra of 3 200 lines; budget 16 ms"); }
-BENCHMARK(BM_CascadeRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadeRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SpectrographRedraw(benchmark::State& state) { run(state, 2, "64 spectra of 3 200 lines; budget 16 ms"); }
-BENCHMARK(BM_SpectrographRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrographRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

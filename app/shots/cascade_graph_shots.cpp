@@ -12,7 +12,6 @@
 #include "gui/graphs/graph_spectrum_views.h"
 #include "gui/graphs/spectrum_history_test_util.h"
 #include "host/codepage.h"
-#include "host/ui/surface.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
@@ -59,17 +58,12 @@ void views(shots::ShotContext& c, int view, int axisZ, int orderZ) {
     p.rangeDb = 60.0;
     CRect client;
     c.main.GetClientRect(&client);
-    // The spectrograph's thousands of cells would each search the drawing's record list; the
-    // picture needs no records.
-    const bool recording = host::ui::draw_recording();
-    host::ui::set_draw_recording(false);
     CGraphSpectrumViews& g = c.Keep(std::make_unique<CGraphSpectrumViews>());
     g.AttachBuffer(&c.main, h->spectrum);
     g.SetGraphNumber(0, CRect(client.left + 10, client.top + 10, client.right - 10, client.bottom - 10));
     g.UpdateForReferenceTime(true);
     h->spectrum->GetView().cursor = 120;  // the slice through the peaks' path
     g.Refresh();
-    host::ui::set_draw_recording(recording);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
@@ -222,9 +224,23 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
 
     const int j0 = std::max(first, 1);  // sample 0 of a line is never drawn
     const int n = static_cast<int>(lines.size());
-    if (n > 0 && depths != nullptr && last >= j0) {
+    if (n > 0 && depths != nullptr && last >= j0 && plotRect.Width() > 0) {
+        // Each row's cells are one colour from its top to its bottom, so a row is written as one
+        // strip of pixels (a word per plot column, from the plot's left edge) stretched to the
+        // row's height: the same pixels as cell by cell, in one copy per row.
         const bool oneDepth = depths[0] == depths[n - 1];
         const bool perColumn = plotRect.Width() < last - j0;
+        // Up to the plot's right edge, or further where the DC's clip lets cells beyond it show.
+        CRect clipBox;
+        dc.GetClipBox(&clipBox);
+        const int left = plotRect.left;
+        const int width = std::max(static_cast<int>(plotRect.Width()) + 1, static_cast<int>(clipBox.right) - left);
+        struct Row {
+            int top, bottom, right;  // rows top .. bottom and columns left .. right - 1 are drawn
+        };
+        std::vector<Row> rows;
+        rows.reserve(static_cast<std::size_t>(n));
+        std::vector<std::uint32_t> strips;
         int lower = plotRect.bottom;
         for (int k = 0; k < n; ++k) {
             const int upper = oneDepth ? static_cast<int>(plotRect.top) : YPixel(depths[k]);
@@ -233,18 +249,16 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
             lower = upper - 1;
             if (rowBottom < plotRect.top || rowTop > plotRect.bottom || lines[k].values == nullptr) continue;
             const double* v = lines[k].values;
-            int prevEnd = plotRect.left - 1;
-            // Neighbouring cells of one colour go out as one cell: the same pixels, fewer calls.
-            int runStart = 0, runEnd = -1, runIndex = -1;
+            const std::size_t base = strips.size();
+            strips.resize(base + static_cast<std::size_t>(width), 0u);
+            std::uint32_t* strip = strips.data() + base;
+            int prevEnd = left - 1;
+            // Cells x0 .. x1; columns right of the strip are outside the clip.
             auto cell = [&](int x0, int x1, int index) {
-                if (index == runIndex && x0 == runEnd + 1) {
-                    runEnd = x1;
-                    return;
-                }
-                if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
-                runStart = x0;
-                runEnd = x1;
-                runIndex = index;
+                const COLORREF c = colour_scale::colour(index);
+                const std::uint32_t word = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                const int a = x0 - left, b = std::min(x1 - left, width - 1);
+                if (a <= b) std::fill(strip + a, strip + b + 1, word);
             };
             if (perColumn) {
                 int column = XPixel(j0);
@@ -261,7 +275,10 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
                     }
                     if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
                 }
-                if (column > prevEnd) cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
+                if (column > prevEnd) {
+                    cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
+                    prevEnd = column;
+                }
             } else {
                 for (int i = j0; i <= last; ++i) {
                     const int x = XPixel(i);
@@ -270,7 +287,28 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
                     prevEnd = x;
                 }
             }
-            if (runIndex >= 0) DrawColourCell(dc, runStart, runEnd, rowTop, rowBottom, runIndex);
+            const int right = std::min(prevEnd + 1, left + width);
+            if (right <= left) {
+                strips.resize(base);
+                continue;
+            }
+            rows.push_back(Row{rowTop, rowBottom, right});
+        }
+        if (!rows.empty()) {
+            CBitmap bitmap;
+            CDC strip;
+            if (bitmap.CreateBitmap(width, static_cast<int>(rows.size()), 1, 32, strips.data()) &&
+                strip.CreateCompatibleDC(&dc)) {
+                CBitmap* oldBitmap = strip.SelectObject(&bitmap);
+                const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    const Row& r = rows[k];
+                    const int w = r.right - left;
+                    dc.StretchBlt(left, r.top, w, r.bottom - r.top + 1, &strip, 0, static_cast<int>(k), w, 1, SRCCOPY);
+                }
+                dc.SetStretchBltMode(oldMode);
+                strip.SelectObject(oldBitmap);
+            }
         }
     }
 

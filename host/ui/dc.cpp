@@ -493,8 +493,10 @@ const Region* CRgn::region() const {
 
 namespace {
 std::atomic<bool> g_direct_lines{true};
+std::atomic<bool> g_direct_fills{true};
 }  // namespace
 void host::ui::set_direct_lines(bool on) { g_direct_lines = on; }
+void host::ui::set_direct_fills(bool on) { g_direct_fills = on; }
 
 namespace {
 // The direct path of 1-pixel lines: a solid opaque 1-pixel pen drawing in copy mode on an
@@ -585,14 +587,23 @@ bool axis_aligned(POINT a, POINT b) { return a.x == b.x || a.y == b.y; }
 struct DcImpl {
     // A Cairo context on the DC's surface, clipped and translated to logical coordinates;
     // null when nothing can be drawn.
-    static cairo_t* begin(const CDC& dc, bool smooth = false) {
+    // `reach` (logical coordinates), when given, bounds what the drawing can touch: an XOR
+    // drawing then works on that part of the clip only instead of all of it.
+    static cairo_t* begin(const CDC& dc, bool smooth = false, const CRect* reach = nullptr) {
         if (!dc.surface_) return nullptr;
         Region clip = dc.effective_clip();
         if (clip.empty()) return nullptr;
         cairo_t* cr = nullptr;
         const bool xor_mode = dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN;
         if (xor_mode) {
-            cr = begin_xor(dc, clip.extents());
+            CRect area = clip.extents();
+            if (reach && untransformed(dc)) {
+                CRect r = surface_rect(dc, *reach);
+                const int margin = (dc.st_.pen ? std::max(1, dc.st_.pen->width) : 1) + 2;
+                r.InflateRect(margin, margin);
+                area &= r;
+            }
+            cr = begin_xor(dc, area);
             if (!cr) return nullptr;
         } else {
             cr = cairo_create(dc.surface_->cairo());
@@ -659,6 +670,11 @@ struct DcImpl {
         cairo_set_user_data(cr, &key, pass.release(), &DcImpl::finish_xor);
         return cr;
     }
+    static bool untransformed(const CDC& dc) {
+        if (dc.st_.graphics_mode != GM_ADVANCED) return true;
+        const XFORM& x = dc.st_.xform;
+        return x.eM11 == 1 && x.eM12 == 0 && x.eM21 == 0 && x.eM22 == 1 && x.eDx == 0 && x.eDy == 0;
+    }
     static POINT to_surface(const CDC& dc) {
         return POINT{dc.origin_.x + dc.st_.org.x, dc.origin_.y + dc.st_.org.y};
     }
@@ -710,6 +726,18 @@ struct DcImpl {
         dc.surface_->flush();
         return true;
     }
+    // The direct path of opaque fills (solid rectangles, vertical gradients): in copy mode on an
+    // untransformed DC the pixels are written row by row inside the clip's rectangles, the same
+    // words Cairo's fill writes; Cairo spends most of such a fill on building its clip.
+    static bool begin_direct_fill(const CDC& dc, std::vector<CRect>& clip) {
+        if (!g_direct_fills || !dc.surface_ || dc.st_.rop2 == R2_XORPEN || dc.st_.rop2 == R2_NOT || !untransformed(dc))
+            return false;
+        Region c = dc.effective_clip();
+        c.intersect(CRect(0, 0, dc.surface_->width(), dc.surface_->height()));
+        clip = c.rects();
+        dc.surface_->flush();
+        return true;
+    }
     // Records a line or polyline through the points (logical coordinates) and marks the screen.
     static void record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts, int n);
     static bool brush_fills(const CDC& dc) { return dc.st_.brush && dc.st_.brush->style != BS_NULL; }
@@ -733,7 +761,7 @@ struct DcImpl {
         else dc.surface_->record(std::move(r));
     }
     static void cover(const CDC& dc, CRect surface_area) {
-        if (!dc.surface_) return;
+        if (!dc.surface_ || !host::ui::draw_recording()) return;
         surface_area &= dc.effective_clip().extents();
         dc.surface_->cover(surface_area);
     }
@@ -832,18 +860,25 @@ Region CDC::effective_clip() const {
 template <class T>
 T* CDC::wrapper_for(const std::shared_ptr<GdiData>& d) const {
     if (!d) return nullptr;
-    for (auto& w : wrappers_)
-        if (w->data() == d) return static_cast<T*>(w.get());
+    if (const auto it = wrapper_index_.find(d.get()); it != wrapper_index_.end()) {
+        if (it->second->data() == d) return static_cast<T*>(it->second);
+        wrapper_index_.erase(it);  // the wrapper was given another object since
+    }
     if (wrappers_.size() > 64) {
         // Forget wrappers of objects nobody else holds any more, except the latest ones.
         for (std::size_t i = 0; i + 16 < wrappers_.size();) {
-            if (wrappers_[i]->data().use_count() == 1) wrappers_.erase(wrappers_.begin() + static_cast<std::ptrdiff_t>(i));
-            else ++i;
+            if (wrappers_[i]->data().use_count() == 1) {
+                wrapper_index_.erase(wrappers_[i]->data().get());
+                wrappers_.erase(wrappers_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
     }
     auto w = std::make_unique<T>();
     w->set_data(d);
     T* raw = w.get();
+    wrapper_index_[d.get()] = raw;
     wrappers_.push_back(std::move(w));
     return raw;
 }
@@ -1211,7 +1246,8 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int lines) {
 
 BOOL CDC::Polygon(const POINT* pts, int n) {
     if (!pts || n < 2) return FALSE;
-    cairo_t* cr = DcImpl::begin(*this);
+    const CRect reach = bounds_of(pts, n);
+    cairo_t* cr = DcImpl::begin(*this, false, &reach);
     if (!cr) return TRUE;
     cairo_set_fill_rule(cr, st_.fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     auto path = [&](double o) {
@@ -1431,14 +1467,27 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF c) {
     CRect rc(*r);
     rc.NormalizeRect();
     if (rc.IsRectEmpty()) return;
-    cairo_t* cr = DcImpl::begin(*this);
-    if (!cr) return;
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
-    set_color(cr, c);
-    cairo_fill(cr);
-    cairo_destroy(cr);
     const CRect sr = DcImpl::surface_rect(*this, rc);
+    std::vector<CRect> clip;
+    if (DcImpl::begin_direct_fill(*this, clip)) {
+        if (clip.empty()) return;
+        const std::uint32_t word = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        for (const CRect& k : clip) {
+            const int l = std::max<int>(k.left, sr.left), r = std::min<int>(k.right, sr.right);
+            const int t = std::max<int>(k.top, sr.top), b = std::min<int>(k.bottom, sr.bottom);
+            if (l >= r) continue;
+            for (int y = t; y < b; ++y) std::fill(surface_->row(y) + l, surface_->row(y) + r, word);
+        }
+        surface_->mark_dirty();
+    } else {
+        cairo_t* cr = DcImpl::begin(*this);
+        if (!cr) return;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+        set_color(cr, c);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
     DcImpl::cover(*this, sr);
     DrawRecord rec;
     rec.kind = DrawRecord::Fill;
@@ -1511,6 +1560,105 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
     for (ULONG i = 0; i < nmesh; ++i)
         if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
     auto colour = [](const TRIVERTEX& t) { return RGB(t.Red >> 8, t.Green >> 8, t.Blue >> 8); };
+    auto gradient = [](COLORREF top, COLORREF bottom, int y0, int y1) {
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0 + 0.5, 0, y1 - 0.5);
+        cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0,
+                                         GetBValue(top) / 255.0);
+        cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
+                                         GetBValue(bottom) / 255.0);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        return pattern;
+    };
+    // The direct path: each band's row colours come from Cairo drawing the same gradient into one
+    // column of a scratch picture of the target's format (a vertical gradient is one colour per
+    // row), and are then written into the clip's spans of the band.
+    std::vector<CRect> clip;
+    if (DcImpl::begin_direct_fill(*this, clip)) {
+        if (clip.empty()) return TRUE;
+        const POINT o = DcImpl::to_surface(*this);
+        int ymin = INT32_MAX, ymax = INT32_MIN;
+        for (ULONG i = 0; i < nmesh; ++i) {
+            const int a = v[rects[i].UpperLeft].y + o.y, b = v[rects[i].LowerRight].y + o.y;
+            if (a == b) continue;
+            ymin = std::min({ymin, a, b});
+            ymax = std::max({ymax, a, b});
+        }
+        const CRect cext = [&] {
+            CRect e = clip.front();
+            for (const CRect& k : clip) e.UnionRect(&e, &k);
+            return e;
+        }();
+        ymin = std::max<int>(ymin, cext.top);
+        ymax = std::min<int>(ymax, cext.bottom);
+        cairo_surface_t* column = nullptr;
+        if (ymax > ymin) {
+            column = cairo_image_surface_create(cairo_image_surface_get_format(surface_->cairo()), static_cast<int>(nmesh),
+                                                ymax - ymin);
+            if (cairo_surface_status(column) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(column);
+                return FALSE;
+            }
+            cairo_t* cr = cairo_create(column);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_translate(cr, 0, -ymin);
+            for (ULONG i = 0; i < nmesh; ++i) {
+                const TRIVERTEX& a = v[rects[i].UpperLeft];
+                const TRIVERTEX& b = v[rects[i].LowerRight];
+                CRect rc(a.x, a.y + o.y, b.x, b.y + o.y);
+                const bool flipped = rc.top > rc.bottom;
+                const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
+                rc.NormalizeRect();
+                if (rc.Height() == 0) continue;
+                cairo_pattern_t* pattern = nullptr;
+                if (rc.Height() == 1) {
+                    set_color(cr, top);
+                } else {
+                    pattern = gradient(top, bottom, rc.top, rc.bottom);
+                    cairo_set_source(cr, pattern);
+                }
+                cairo_rectangle(cr, static_cast<double>(i), rc.top, 1, rc.Height());
+                cairo_fill(cr);
+                if (pattern) cairo_pattern_destroy(pattern);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(column);
+        }
+        const unsigned char* base = column ? cairo_image_surface_get_data(column) : nullptr;
+        const int stride = column ? cairo_image_surface_get_stride(column) : 0;
+        for (ULONG i = 0; i < nmesh; ++i) {
+            const TRIVERTEX& a = v[rects[i].UpperLeft];
+            const TRIVERTEX& b = v[rects[i].LowerRight];
+            CRect rc(a.x, a.y, b.x, b.y);
+            const bool flipped = rc.top > rc.bottom;
+            const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
+            rc.NormalizeRect();
+            if (rc.IsRectEmpty()) continue;
+            const CRect sr = DcImpl::surface_rect(*this, rc);
+            for (const CRect& k : clip) {
+                const int l = std::max<int>(k.left, sr.left), r = std::min<int>(k.right, sr.right);
+                const int t = std::max<int>(k.top, sr.top), btm = std::min<int>(k.bottom, sr.bottom);
+                if (l >= r || !base) continue;
+                for (int y = t; y < btm; ++y) {
+                    const std::uint32_t word =
+                        reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y - ymin) * stride)[i];
+                    std::fill(surface_->row(y) + l, surface_->row(y) + r, word);
+                }
+            }
+            surface_->mark_dirty();
+            if (host::ui::draw_recording() && effective_clip().contains_rect(sr)) DcImpl::cover(*this, sr);
+            DrawRecord rec;
+            rec.kind = DrawRecord::Gradient;
+            rec.rect = sr;
+            rec.color = top;
+            rec.fill = bottom;
+            rec.filled = true;
+            DcImpl::record(*this, std::move(rec));
+            DcImpl::mark(*this);
+        }
+        if (column) cairo_surface_destroy(column);
+        return TRUE;
+    }
     for (ULONG i = 0; i < nmesh; ++i) {
         const TRIVERTEX& a = v[rects[i].UpperLeft];
         const TRIVERTEX& b = v[rects[i].LowerRight];
@@ -1528,12 +1676,7 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
         if (rc.Height() == 1) {
             set_color(cr, top);
         } else {
-            pattern = cairo_pattern_create_linear(0, rc.top + 0.5, 0, rc.bottom - 0.5);
-            cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0,
-                                             GetBValue(top) / 255.0);
-            cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
-                                             GetBValue(bottom) / 255.0);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            pattern = gradient(top, bottom, rc.top, rc.bottom);
             cairo_set_source(cr, pattern);
         }
         cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/cstring.h"
@@ -526,6 +527,8 @@ private:
     std::vector<State> saved_;
     CWnd* wnd_ = nullptr;
     mutable std::vector<std::unique_ptr<CGdiObject>> wrappers_;
+    // The wrapper of each object in wrappers_: a colour scale cycles through hundreds of pens.
+    mutable std::unordered_map<const host::ui::GdiData*, CGdiObject*> wrapper_index_;
 };
 
 class CPaintDC : public CDC {
@@ -554,6 +557,9 @@ Image render_window(CWnd* w, std::vector<DrawRecord>* records = nullptr);
 // Solid 1-pixel lines (horizontal and vertical ones, in copy mode) are written straight into
 // the pixels; on by default. Off, Cairo strokes them: tests compare the two.
 void set_direct_lines(bool on);
+// Opaque solid and vertical-gradient fills in copy mode are written straight into the pixels
+// of the clip's rectangles; on by default. Off, Cairo fills them: tests compare the two.
+void set_direct_fills(bool on);
 }  // namespace host::ui
 inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, SIZE* size) { return GetTextExtentPoint32W(dc, text, count, size); }
 int GetObject(HGDIOBJ h, int size, void* out);

@@ -6,6 +6,7 @@
 #include "host/ui/testing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ht = host::ui::testing;
 using host::ui::DrawRecord;
@@ -242,6 +243,46 @@ TEST_F(Drawing, AFillOverTheWholeSurfaceHidesShapesReachingBeyondIt) {
     const auto left = c.bmp.surface()->records_in(CRect(-20000, -20000, 20000, 20000));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].kind, DrawRecord::Fill);
+}
+
+// Many small cells, as a colour map paints them: a fill hides exactly the cells wholly inside
+// it, wherever they lie against the record's tiles, and the rest keep their drawing order.
+TEST_F(Drawing, AFillHidesTheCellsWhollyInsideItAndKeepsTheOrderOfTheRest) {
+    Canvas c(300, 200);
+    auto& s = *c.bmp.surface();
+    s.clear_records();
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 300; x += 5) {
+            CRect cell(x, y, x + 5, y + 7);
+            c.dc.FillSolidRect(&cell, RGB(x % 256, y % 256, 1));
+        }
+    c.dc.MoveTo(-50, 150);
+    c.dc.LineTo(400, 150);  // reaches beyond both edges
+    const CRect all(-1000, -1000, 1000, 1000);
+    const auto before = s.records_in(all);
+    const CRect area(61, 30, 203, 121);
+    c.dc.FillSolidRect(&area, RGB(0, 0, 0));
+    const auto after = s.records_in(all);
+    std::vector<DrawRecord> expected;
+    for (const DrawRecord& r : before)
+        if (!(r.rect.left >= area.left && r.rect.top >= area.top && r.rect.right <= area.right &&
+              r.rect.bottom <= area.bottom))
+            expected.push_back(r);
+    ASSERT_EQ(after.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(after[i].rect, expected[i].rect) << i;
+        EXPECT_EQ(after[i].kind, expected[i].kind) << i;
+    }
+    EXPECT_EQ(after.back().rect, area);
+    EXPECT_LT(after.size(), before.size());
+    // A fill of the whole surface leaves only itself, the long line included.
+    for (int round = 0; round < 3; ++round) {
+        const CRect whole(0, 0, 300, 200);
+        c.dc.FillSolidRect(&whole, RGB(9, 9, 9));
+        const auto left = s.records_in(all);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rect, whole);
+    }
 }
 
 TEST_F(Drawing, MultiLineAndWordBreak) {
@@ -624,6 +665,86 @@ TEST_F(RasterOps, DirectOnePixelLinesCoverWhatCairosStrokeCovers) {
         }
         LinePair lines(false, [&](CDC& dc) { dc.Polyline(run.data(), static_cast<int>(run.size())); });
         ASSERT_EQ(lines.direct, lines.stroked) << "round " << round;
+    }
+}
+
+// Solid and gradient fills written straight into the pixels against Cairo's fills of the same
+// shapes: the same words (alpha included) and the same records, through an origin, a clip of a
+// polygon with a hole, and the surface's edges.
+TEST_F(RasterOps, DirectFillsWriteWhatCairosFillsWrite) {
+    struct Result {
+        std::vector<std::uint32_t> words;
+        std::vector<DrawRecord> records;
+    };
+    auto draw = [](bool direct, bool alpha) {
+        host::ui::set_direct_fills(direct);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bmp;
+        if (alpha)
+            bmp.CreateBitmap(90, 70, 1, 32, nullptr);
+        else
+            bmp.CreateCompatibleBitmap(&dc, 90, 70);
+        dc.SelectObject(&bmp);
+        bmp.surface()->clear_records();
+        CRect all(0, 0, 90, 70);
+        dc.FillSolidRect(&all, RGB(20, 30, 40));
+        dc.SetViewportOrg(4, -3);
+        const POINT silhouette[] = {{-10, 70}, {0, 20}, {15, 20}, {22, 5}, {30, 40}, {31, 12}, {50, 33}, {70, 8}, {95, 70}};
+        CRgn clip;
+        clip.CreatePolygonRgn(silhouette, 9, WINDING);
+        dc.SelectClipRgn(&clip);
+        dc.ExcludeClipRect(35, 30, 45, 50);
+        CRect r(-5, 10, 60, 45);
+        dc.FillSolidRect(&r, RGB(200, 10, 90));
+        TRIVERTEX v[6];
+        const int ys[3] = {2, 30, 80};
+        const COLORREF cs[3] = {RGB(255, 250, 0), RGB(0, 128, 255), RGB(9, 0, 30)};
+        for (int k = 0; k < 3; ++k) {
+            for (int e = 0; e < 2; ++e) {
+                TRIVERTEX& t = v[2 * k + e];
+                t.x = e == 0 ? 10 : 100;
+                t.y = e == 0 ? ys[k] : (k < 2 ? ys[k + 1] : ys[k] - 1);
+                const COLORREF c = e == 0 ? cs[k] : cs[(k + 1) % 3];
+                t.Red = static_cast<COLOR16>(GetRValue(c) << 8);
+                t.Green = static_cast<COLOR16>(GetGValue(c) << 8);
+                t.Blue = static_cast<COLOR16>(GetBValue(c) << 8);
+            }
+        }
+        std::swap(v[4], v[5]);  // the last band given bottom first, one row high
+        GRADIENT_RECT bands[3] = {{0, 1}, {2, 3}, {4, 5}};
+        EXPECT_TRUE(dc.GradientFill(v, 6, bands, 3, GRADIENT_FILL_RECT_V));
+        // A band wholly inside the clip hides the fill under it from the record.
+        dc.SelectClipRgn(nullptr);
+        TRIVERTEX small[2] = {v[0], v[1]};
+        small[0].x = 60, small[0].y = 40, small[1].x = 80, small[1].y = 60;
+        GRADIENT_RECT one{0, 1};
+        EXPECT_TRUE(dc.GradientFill(small, 2, &one, 1, GRADIENT_FILL_RECT_V));
+        Result out;
+        for (int y = 0; y < 70; ++y) {
+            const std::uint32_t* row = bmp.surface()->row(y);
+            out.words.insert(out.words.end(), row, row + 90);
+        }
+        out.records = bmp.surface()->records_in(CRect(-1000, -1000, 1000, 1000));
+        host::ui::set_direct_fills(true);
+        return out;
+    };
+    for (bool alpha : {false, true}) {
+        const Result fast = draw(true, alpha), plain = draw(false, alpha);
+        EXPECT_EQ(fast.words, plain.words) << (alpha ? "alpha" : "opaque");
+        ASSERT_EQ(fast.records.size(), plain.records.size());
+        for (std::size_t i = 0; i < fast.records.size(); ++i) {
+            EXPECT_EQ(fast.records[i].kind, plain.records[i].kind) << i;
+            EXPECT_EQ(fast.records[i].rect, plain.records[i].rect) << i;
+            EXPECT_EQ(fast.records[i].color, plain.records[i].color) << i;
+            EXPECT_EQ(fast.records[i].fill, plain.records[i].fill) << i;
+        }
+        // Something was drawn inside the silhouette and nothing in the hole.
+        const auto word = [&](int x, int y) { return fast.words[static_cast<std::size_t>(y * 90 + x)] & 0xFFFFFFu; };
+        EXPECT_EQ(word(4 + 5, -3 + 40), 0xC80A5Au);   // the solid fill, left of the gradient
+        EXPECT_NE(word(4 + 20, -3 + 25), 0xC80A5Au);  // the gradient over it
+        EXPECT_NE(word(4 + 20, -3 + 25), 0x141E28u);
+        EXPECT_EQ(word(4 + 40, -3 + 40), 0x141E28u);  // the excluded hole keeps the ground
     }
 }
 

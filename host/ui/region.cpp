@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace host::ui {
@@ -91,7 +92,9 @@ Region Region::from_rects(const std::vector<CRect>& rects) {
 
 Region Region::polygon(const POINT* pts, int count, bool winding) {
     if (!pts || count < 3) return Region();
-    // Scan conversion with an active edge list: each row is sampled at its pixel centres.
+    // Scan conversion with an edge table and an active edge list: each row is sampled at its
+    // pixel centres. The list is kept in crossing order from row to row: edges seldom swap
+    // between two rows, so an insertion pass orders it again in about one step per edge.
     struct Edge {
         int ymin, ymax;      // rows ymin .. ymax - 1 whose centres the edge crosses
         double x0, y0, dxdy;
@@ -99,6 +102,7 @@ Region Region::polygon(const POINT* pts, int count, bool winding) {
     };
     std::vector<Edge> edges;
     edges.reserve(static_cast<std::size_t>(count));
+    int ylo = INT32_MAX, yhi = INT32_MIN;
     for (int i = 0; i < count; ++i) {
         const POINT a = pts[i], b = pts[(i + 1) % count];
         if (a.y == b.y) continue;
@@ -107,34 +111,72 @@ Region Region::polygon(const POINT* pts, int count, bool winding) {
         Edge e{lo.y, hi.y, static_cast<double>(lo.x), static_cast<double>(lo.y),
                static_cast<double>(hi.x - lo.x) / (hi.y - lo.y), a.y < b.y ? 1 : -1};
         edges.push_back(e);
+        ylo = std::min(ylo, e.ymin);
+        yhi = std::max(yhi, e.ymax);
     }
     if (edges.empty()) return Region();
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.ymin < r.ymin; });
-    int ymax = edges.front().ymax;
-    for (const Edge& e : edges) ymax = std::max(ymax, e.ymax);
+    // The edge table: edges by their first row (a counting sort over the rows).
+    const std::size_t rowsSpanned = static_cast<std::size_t>(static_cast<long long>(yhi) - ylo) + 1;
+    std::vector<int> order(edges.size());
+    if (rowsSpanned <= 4 * edges.size() + 4096) {
+        std::vector<int> starts(rowsSpanned + 1, 0);
+        for (const Edge& e : edges) ++starts[static_cast<std::size_t>(e.ymin - ylo) + 1];
+        for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+        for (int k = 0; k < static_cast<int>(edges.size()); ++k)
+            order[static_cast<std::size_t>(starts[static_cast<std::size_t>(edges[static_cast<std::size_t>(k)].ymin - ylo)]++)] = k;
+    } else {
+        for (int k = 0; k < static_cast<int>(order.size()); ++k) order[static_cast<std::size_t>(k)] = k;
+        std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
+            return edges[static_cast<std::size_t>(l)].ymin < edges[static_cast<std::size_t>(r)].ymin;
+        });
+    }
 
+    struct Active {
+        double x;  // the crossing with this row's centre line
+        int dir;
+        const Edge* e;
+    };
+    auto before = [](const Active& l, const Active& r) { return l.x < r.x || (l.x == r.x && l.dir < r.dir); };
     std::vector<CRect> rects;
     std::vector<std::pair<int, int>> spans, previous;  // [left, right) of the row, and of the row above
     std::size_t open = 0;                               // rects of the previous row's spans start here
-    std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
+    std::vector<Active> active;
     std::size_t next = 0;
-    for (int y = edges.front().ymin; y < ymax; ++y) {
-        while (next < edges.size() && edges[next].ymin <= y) active.push_back(&edges[next++]);
-        std::erase_if(active, [y](const Edge* e) { return e->ymax <= y; });
+    for (int y = ylo; y < yhi; ++y) {
+        // Edges that end above this row leave; the order of the rest stays.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active.size(); ++k)
+            if (active[k].e->ymax > y) active[kept++] = active[k];
+        active.resize(kept);
+        while (next < order.size() && edges[static_cast<std::size_t>(order[next])].ymin <= y) {
+            const Edge* e = &edges[static_cast<std::size_t>(order[next++])];
+            active.push_back(Active{0.0, e->dir, e});
+        }
+        if (active.empty()) {
+            previous.clear();
+            continue;
+        }
         const double yc = y + 0.5;
-        crossings.clear();
-        for (const Edge* e : active) crossings.emplace_back(e->x0 + (yc - e->y0) * e->dxdy, e->dir);
-        std::sort(crossings.begin(), crossings.end());
+        for (Active& a : active) a.x = a.e->x0 + (yc - a.e->y0) * a.e->dxdy;
+        for (std::size_t k = 1; k < active.size(); ++k) {
+            if (!before(active[k], active[k - 1])) continue;
+            const Active moving = active[k];
+            std::size_t j = k;
+            do {
+                active[j] = active[j - 1];
+                --j;
+            } while (j > 0 && before(moving, active[j - 1]));
+            active[j] = moving;
+        }
         spans.clear();
         int wind = 0;
-        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
-            wind += winding ? crossings[k].second : 1;
+        for (std::size_t k = 0; k + 1 < active.size(); ++k) {
+            wind += winding ? active[k].dir : 1;
             const bool inside = winding ? wind != 0 : (wind & 1) != 0;
             if (!inside) continue;
             // Pixels whose centre x + 0.5 lies in [xa, xb).
-            const int l = static_cast<int>(std::ceil(crossings[k].first - 0.5));
-            const int r = static_cast<int>(std::ceil(crossings[k + 1].first - 0.5));
+            const int l = static_cast<int>(std::ceil(active[k].x - 0.5));
+            const int r = static_cast<int>(std::ceil(active[k + 1].x - 0.5));
             if (r <= l) continue;
             if (!spans.empty() && spans.back().second >= l) spans.back().second = std::max(spans.back().second, r);
             else spans.emplace_back(l, r);

@@ -45,53 +45,124 @@ const std::uint32_t* Surface::row(int y) const {
 void Surface::flush() const { cairo_surface_flush(s_); }
 void Surface::mark_dirty() const { cairo_surface_mark_dirty(s_); }
 
+namespace {
+constexpr int kTile = 64;
+// The part of a record's rectangle on the surface (all of it when none is on the surface):
+// a line running far beyond the edges (a zoomed plot) is hidden once its visible part is.
+CRect seen_part(const DrawRecord& r, const CRect& bounds) {
+    CRect seen = r.rect;
+    if (!seen.IsRectEmpty()) {
+        CRect inside;
+        if (::IntersectRect(&inside, &seen, &bounds)) seen = inside;
+    }
+    return seen;
+}
+bool within(const CRect& seen, const RECT& area) {
+    return seen.left >= area.left && seen.top >= area.top && seen.right <= area.right && seen.bottom <= area.bottom;
+}
+}  // namespace
+
+void Surface::index(std::uint32_t i) {
+    if (tiles_.empty()) {
+        tiles_x_ = (w_ + kTile - 1) / kTile;
+        tiles_y_ = (h_ + kTile - 1) / kTile;
+        tiles_.resize(static_cast<std::size_t>(tiles_x_) * static_cast<std::size_t>(tiles_y_) + 1);
+    }
+    const CRect bounds(0, 0, w_, h_);
+    const CRect seen = seen_part(records_[i], bounds);
+    std::size_t tile = tiles_.size() - 1;
+    if (!seen.IsRectEmpty() && within(seen, bounds))
+        tile = static_cast<std::size_t>(seen.top / kTile) * static_cast<std::size_t>(tiles_x_) +
+               static_cast<std::size_t>(seen.left / kTile);
+    tiles_[tile].push_back(i);
+}
+
+void Surface::compact(std::size_t drop_oldest) {
+    std::vector<DrawRecord> kept;
+    kept.reserve(records_.size() - dead_count_);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (dead_[i]) continue;
+        if (drop_oldest > 0) {
+            --drop_oldest;
+            continue;
+        }
+        kept.push_back(std::move(records_[i]));
+    }
+    records_ = std::move(kept);
+    dead_.assign(records_.size(), 0);
+    dead_count_ = 0;
+    for (auto& t : tiles_) t.clear();
+    for (std::size_t i = 0; i < records_.size(); ++i) index(static_cast<std::uint32_t>(i));
+}
+
 void Surface::record(DrawRecord r) {
     if (!g_recording) return;
     std::lock_guard<std::mutex> lk(rec_mu_);
-    if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
+    if (records_.size() - dead_count_ >= kMaxRecords) compact(kMaxRecords / 2);
     records_.push_back(std::move(r));
+    dead_.push_back(0);
+    index(static_cast<std::uint32_t>(records_.size() - 1));
 }
 
 void Surface::record_xor(DrawRecord r) {
     if (!g_recording) return;
     r.xored = true;
     std::lock_guard<std::mutex> lk(rec_mu_);
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-        const DrawRecord& o = *it;
+    for (std::size_t k = records_.size(); k-- > 0;) {
+        if (dead_[k]) continue;
+        const DrawRecord& o = records_[k];
         if (o.xored && o.kind == r.kind && o.rect == r.rect && o.color == r.color && o.fill == r.fill &&
             o.filled == r.filled && o.text == r.text && o.points.size() == r.points.size() &&
             std::equal(o.points.begin(), o.points.end(), r.points.begin(),
                        [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; })) {
-            records_.erase(std::next(it).base());
+            dead_[k] = 1;
+            ++dead_count_;
             return;
         }
     }
-    if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
+    if (records_.size() - dead_count_ >= kMaxRecords) compact(kMaxRecords / 2);
     records_.push_back(std::move(r));
+    dead_.push_back(0);
+    index(static_cast<std::uint32_t>(records_.size() - 1));
 }
 
 void Surface::cover(const RECT& area) {
     if (!g_recording) return;
     std::lock_guard<std::mutex> lk(rec_mu_);
-    // Only the part of a shape on the surface can be seen: a line or curve that runs far
-    // beyond the edges (a zoomed plot) is hidden once its visible part is covered, so
-    // repainted layers do not pile up records.
+    if (tiles_.empty()) return;
     const CRect bounds(0, 0, w_, h_);
-    std::erase_if(records_, [&](const DrawRecord& r) {
-        CRect seen = r.rect;
-        if (!seen.IsRectEmpty()) {
-            CRect inside;
-            if (::IntersectRect(&inside, &seen, &bounds)) seen = inside;
+    // Hides the live records of one tile list lying wholly inside the area; dead ones leave it.
+    auto sweep = [&](std::vector<std::uint32_t>& list) {
+        for (std::size_t k = 0; k < list.size();) {
+            const std::uint32_t i = list[k];
+            if (!dead_[i] && within(seen_part(records_[i], bounds), area)) {
+                dead_[i] = 1;
+                ++dead_count_;
+            }
+            if (dead_[i]) {
+                list[k] = list.back();
+                list.pop_back();
+            } else {
+                ++k;
+            }
         }
-        return seen.left >= area.left && seen.top >= area.top && seen.right <= area.right &&
-               seen.bottom <= area.bottom;
-    });
+    };
+    sweep(tiles_.back());
+    CRect a;
+    if (::IntersectRect(&a, &area, &bounds)) {
+        for (int ty = a.top / kTile; ty <= (a.bottom - 1) / kTile; ++ty)
+            for (int tx = a.left / kTile; tx <= (a.right - 1) / kTile; ++tx)
+                sweep(tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tiles_x_) + static_cast<std::size_t>(tx)]);
+    }
+    if (dead_count_ > 1024 && dead_count_ * 2 > records_.size()) compact(0);
 }
 
 std::vector<DrawRecord> Surface::records_in(const RECT& area) const {
     std::lock_guard<std::mutex> lk(rec_mu_);
     std::vector<DrawRecord> out;
-    for (const auto& r : records_) {
+    for (std::size_t k = 0; k < records_.size(); ++k) {
+        if (dead_[k]) continue;
+        const DrawRecord& r = records_[k];
         CRect i;
         const bool touches = r.rect.IsRectEmpty() ? ::PtInRect(&area, r.rect.TopLeft()) != 0
                                                   : ::IntersectRect(&i, &r.rect, &area) != 0;
@@ -103,6 +174,9 @@ std::vector<DrawRecord> Surface::records_in(const RECT& area) const {
 void Surface::clear_records() {
     std::lock_guard<std::mutex> lk(rec_mu_);
     records_.clear();
+    dead_.clear();
+    dead_count_ = 0;
+    for (auto& t : tiles_) t.clear();
 }
 
 }  // namespace host::ui

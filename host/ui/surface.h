@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,8 +68,18 @@ private:
     int w_, h_;
     bool alpha_;
     cairo_surface_t* s_;
+    // The records in drawing order; a hidden or erased one is only marked dead until the next
+    // compaction. An opaque paint looks only at the records whose visible top-left corner lies
+    // in the tiles it touches (records partly off the surface, or empty, sit in one more list),
+    // so thousands of small fills do not each scan the whole record.
+    void compact(std::size_t drop_oldest);
+    void index(std::uint32_t i);
     mutable std::mutex rec_mu_;
     std::vector<DrawRecord> records_;
+    std::vector<unsigned char> dead_;
+    std::size_t dead_count_ = 0;
+    int tiles_x_ = 0, tiles_y_ = 0;
+    std::vector<std::vector<std::uint32_t>> tiles_;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;
