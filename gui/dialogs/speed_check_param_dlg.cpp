@@ -11,14 +11,8 @@
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
-#include "platform/settings/board_table.h"
 
-int instrument_channel_count() {
-    const Instrument& table = instrument();
-    return std::clamp(table.boardCount * table.acChannelsPerBoard, 0, 256);
-}
-
-void SpeedCheckParamDlg::SetData(const SpeedCheckSettings& record) { SetData(record, instrument_channel_count()); }
+void SpeedCheckParamDlg::SetData(const SpeedCheckSettings& record) { SetData(record, app_settings().AcChannelCount()); }
 
 void SpeedCheckParamDlg::SetData(const SpeedCheckSettings& record, int channelCount) {
     record_ = record;

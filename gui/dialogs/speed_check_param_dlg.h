@@ -11,7 +11,7 @@ class SpeedCheckParamDlg : public ModalParamDlg {
 public:
     enum : unsigned { kUseRow = 1, kChannelRow = 2, kExpectedSpeedRow = 3, kToleranceRow = 4 };
 
-    // The channel count is read from the board table now.
+    // The channel count is the instrument's (boards times channels per board).
     void SetData(const SpeedCheckSettings& record);
     void SetData(const SpeedCheckSettings& record, int channelCount);
     const SpeedCheckSettings& GetData() const { return record_; }
@@ -26,10 +26,6 @@ private:
     SpeedCheckSettings record_;
     int channelCount_ = 0;
 };
-
-// Every channel of the instrument (boards times channels per board), at most
-// the 256 a channel byte numbers.
-int instrument_channel_count();
 
 // The owner's sequence: edits the program's speed-check record and after OK
 // stores it and saves its settings section. True after OK.
