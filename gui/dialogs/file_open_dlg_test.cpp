@@ -80,4 +80,20 @@ TEST_F(FileOpenDlgTest, AMissingStartFolderStartsInTheFallbackAndAVanishedFileIs
     EXPECT_TRUE(dlg.GetPath().empty());
 }
 
+TEST_F(FileOpenDlgTest, ADoubleTapOpensAFolderAndTakesAFile) {
+    FileOpenDlg dlg(L"", FileOpenDlg::CsvFilters(), P(L"data/b.csv"), P());
+    auto tap = [&dlg](const wchar_t* text) {
+        const int i = dlg.list.IndexOfText(text);
+        ASSERT_GE(i, 0) << CString(text).GetString();
+        ht::double_click(&dlg.list, dlg.list.CellRect(i).CenterPoint());
+        ht::run_until_idle();
+    };
+    ht::Later look(50, [&] {
+        tap(L"[sub]");
+        tap(L"c.csv");
+    });
+    EXPECT_EQ(dlg.RunModal(), 1);
+    EXPECT_EQ(dlg.GetPath(), P(L"data/sub/c.csv"));
+}
+
 }  // namespace

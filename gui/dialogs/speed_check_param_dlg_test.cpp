@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/dialogs/settings_dialog_test_util.h"
+#include "platform/settings/app_settings.h"
 
 namespace pt = param_dialog_testing;
 namespace st = settings_dialog_testing;
@@ -77,6 +78,26 @@ TEST_F(SpeedCheckParamDlgTest, WithoutChannelsTheChannelRowOpensTheEntryAndIgnor
     ASSERT_TRUE(Run(dlg, {open(Dlg::kChannelRow), save()}));
     EXPECT_EQ(typed.entries.size(), 1u);
     EXPECT_EQ(dlg.GetData().channel, 2);
+}
+
+TEST_F(SpeedCheckParamDlgTest, TheOwnerStoresAndSavesOnlyAfterOk) {
+    app_settings().ResetForTests();
+    app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+    reset_settings_records();
+    typed.Next({L"7", L"9"});
+    {
+        pt::Script<Dlg> script({open(Dlg::kToleranceRow), pt::cancel<Dlg>()});
+        EXPECT_FALSE(run_speed_check_dialog());
+    }
+    EXPECT_EQ(settings_records().speedCheck.tolerancePct, 5);
+    {
+        pt::Script<Dlg> script({open(Dlg::kToleranceRow), save()});
+        EXPECT_TRUE(run_speed_check_dialog());
+    }
+    EXPECT_EQ(settings_records().speedCheck.tolerancePct, 9);
+    EXPECT_EQ(app_settings().GetInt(L"SPEED CHECK", L"tolerance percent", -1), 9);
+    reset_settings_records();
+    app_settings().ResetForTests();
 }
 
 }  // namespace

@@ -28,8 +28,13 @@ CString int_text(long long v) {
     return s;
 }
 
-CString yes_no(std::uint8_t flag) { return flag != 0 ? k2210::common_texts().yes : k2210::common_texts().no; }
-CString on_off(std::uint8_t flag) { return flag != 0 ? k2210::common_texts().on : k2210::common_texts().off; }
+// "???" for a flag byte that is neither 0 nor 1.
+CString yes_no(std::uint8_t flag) {
+    return flag > 1 ? CString(L"???") : flag != 0 ? k2210::common_texts().yes : k2210::common_texts().no;
+}
+CString on_off(std::uint8_t flag) {
+    return flag > 1 ? CString(L"???") : flag != 0 ? k2210::common_texts().on : k2210::common_texts().off;
+}
 
 CString view_text(std::int32_t view) {
     switch (view) {
