@@ -95,7 +95,8 @@ void FileOpenDlg::FillList() {
         CString text = e.name.c_str();
         if (e.kind == Entry::kFolder) text = L"[" + text + L"]";
         list.AddItem(text, static_cast<unsigned>(i));
-        if (e.kind == Entry::kFile && e.name == preselect_) selectedIndex = static_cast<int>(i);
+        if ((e.kind == Entry::kFile || e.kind == Entry::kFolder) && e.name == preselect_)
+            selectedIndex = static_cast<int>(i);
     }
 }
 
@@ -106,7 +107,6 @@ void FileOpenDlg::Show(const std::wstring& folder, const std::wstring& select) {
     captionLabel.SetText(caption);
     list.RemoveAllCells();
     FillList();
-    list.FitWindow(true);
     if (!list.Select(selectedIndex, true)) list.ClearSelection();
     list.EnsureSelectionVisible();
     list.Invalidate();
@@ -116,7 +116,12 @@ void FileOpenDlg::Activate(int index) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return;
     const Entry e = entries_[static_cast<std::size_t>(index)];
     switch (e.kind) {
-        case Entry::kParent: Show(folder_above(folder_), {}); return;
+        case Entry::kParent: {
+            // Back up on the folder just left.
+            const std::wstring left = k2210::file_name_of(folder_);
+            Show(folder_above(folder_), left);
+            return;
+        }
         case Entry::kFolder: Show(join(folder_, e.name), {}); return;
         case Entry::kFilter:
             filter_ = e.filter;

@@ -41,7 +41,7 @@ protected:
 TEST_F(FileOpenDlgTest, FoldersParentAndFilterRowsLeadToAnExistingFile) {
     FileOpenDlg dlg(L"Csv path", FileOpenDlg::CsvFilters(), P(L"data/b.csv"), P());
     std::vector<std::wstring> first, inSub, back, all;
-    int preselected = -1;
+    int preselected = -1, backSelected = -1;
     CString caption;
     ht::Later look(50, [&] {
         first = Rows(dlg);
@@ -51,6 +51,7 @@ TEST_F(FileOpenDlgTest, FoldersParentAndFilterRowsLeadToAnExistingFile) {
         inSub = Rows(dlg);
         Take(dlg, L"..");
         back = Rows(dlg);
+        backSelected = dlg.list.GetSelectedIndex();
         Take(dlg, L"All Files (*.*)");
         all = Rows(dlg);
         Take(dlg, L"notes.txt");
@@ -61,6 +62,7 @@ TEST_F(FileOpenDlgTest, FoldersParentAndFilterRowsLeadToAnExistingFile) {
     EXPECT_EQ(caption, CString((L"Csv path\n" + P(L"data") + L"  csv files (*.csv)").c_str()));
     EXPECT_EQ(inSub, (std::vector<std::wstring>{L"..", L"c.csv", L"All Files (*.*)"}));
     EXPECT_EQ(back, first);
+    EXPECT_EQ(backSelected, 1);  // on the folder just left
     EXPECT_EQ(all, (std::vector<std::wstring>{L"..", L"[sub]", L"A.CSV", L"b.csv", L"notes.txt", L"csv files (*.csv)"}));
     EXPECT_EQ(dlg.GetPath(), P(L"data/notes.txt"));
 }
