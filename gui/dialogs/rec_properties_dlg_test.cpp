@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "gui/dialogs/settings_dialog_test_util.h"
+#include "core/files/filesystem.h"
+#include "core/io/stream.h"
+#include "core/wav/wav_header.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
+#include "host/codepage.h"
+#include "platform/paths/app_paths.h"
 
 namespace pt = param_dialog_testing;
 namespace st = settings_dialog_testing;
@@ -106,6 +113,33 @@ TEST_F(RecPropertiesDlgTest, TheRecorderOwnerReadsTheProjectsSetupAndLength) {
     EXPECT_EQ(rows[0], CString(L"1000"));
     EXPECT_EQ(rows[3], CString(L"00:00:02"));
     EXPECT_FALSE(show_recorder_properties(P(), L"missing"));
+}
+
+TEST_F(RecPropertiesDlgTest, TheWavOwnerShowsTheFilesRateAndLength) {
+    init_paths(P());
+    k2210::ensure_dir(wav_dir());
+    // Two seconds of one 16-bit channel at 32768 Hz.
+    const std::uint32_t bytes = 2 * 32768 * 2;
+    k2210::WavHeader h;
+    h.Build(32768, bytes, {k2210::WavChannelInfo()}, k2210::WavSampleCoder(13800.0, 1));
+    std::vector<std::uint8_t> file;
+    k2210::StreamMem s;
+    s.AttachVector(&file);
+    ASSERT_TRUE(h.Write(s));
+    file.resize(file.size() + bytes, 0);
+    std::ofstream(host::to_utf8(k2210::join_path(wav_dir(), L"tone.wav")), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::vector<CString> rows;
+    pt::Script<Dlg> script({pt::look<Dlg>([&](Dlg& d) {
+                                for (int i = 0; i < d.GetCount(); ++i) rows.push_back(d.GetRowValueText(i));
+                            }),
+                            pt::cancel<Dlg>()});
+    EXPECT_TRUE(show_wav_properties(L"tone.wav"));
+    EXPECT_TRUE(script.Finished());
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], CString(L"32768"));
+    EXPECT_EQ(rows[rows.size() - 1], CString(L"off"));  // no speed input
+    EXPECT_NE(std::find(rows.begin(), rows.end(), CString(L"00:00:02")), rows.end());
 }
 
 }  // namespace
