@@ -1,6 +1,8 @@
 #include "gui/dialogs/dialog_number_helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <ios>
 #include <limits>
 #include <sstream>
@@ -60,6 +62,26 @@ bool read_typed_number(const CString& text, double& value) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::int32_t read_leading_int(const CString& text) {
+    const std::wstring& t = text.str();
+    std::size_t i = 0;
+    while (i < t.size() && std::iswspace(static_cast<wint_t>(t[i]))) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == L'+' || t[i] == L'-')) negative = t[i++] == L'-';
+    long long magnitude = 0;
+    constexpr long long kCap = 1LL << 32;  // beyond either end of the range
+    for (; i < t.size() && t[i] >= L'0' && t[i] <= L'9'; ++i)
+        magnitude = std::min(kCap, magnitude * 10 + (t[i] - L'0'));
+    const long long v = negative ? -magnitude : magnitude;
+    return static_cast<std::int32_t>(std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
+
+double read_number_or_zero(const CString& text) {
+    double v = 0.0;
+    return read_typed_number(text, v) ? v : 0.0;
 }
 
 void set_float_from_text(float* target, const CString& text) {

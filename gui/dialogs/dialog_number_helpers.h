@@ -26,6 +26,14 @@ void list_setting_files(std::vector<CString>& names, const CString& folder, bool
 // finite or overflows. No box: for rows that report the refusal themselves.
 bool read_typed_number(const CString& text, double& value);
 
+// The leading whole number as the C library's wide-string-to-int reading
+// takes it (blanks skipped, a sign, the digits up to the first other
+// character), saturated to the int32 range; 0 when there are no digits.
+std::int32_t read_leading_int(const CString& text);
+// The typed number, or 0 for a text that is no number or is not finite: for
+// rows that store 0 for anything unreadable.
+double read_number_or_zero(const CString& text);
+
 // The target takes the number, narrowed to float (or divided by factor); an
 // unreadable text leaves it unchanged. No target, no action.
 void set_float_from_text(float* target, const CString& text);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "core/units/unit.h"
@@ -86,6 +87,15 @@ TEST(DialogNumbers, TextSettersKeepTheTargetOnUnreadableOrNonFiniteText) {
     for (const wchar_t* bad : {L"x", L"40000", L"nan"}) dn::set_short_from_text(&s, dn::parse_plain_short, bad);
     EXPECT_EQ(s, 28);
     EXPECT_EQ(dn::format_uint(4294967295u), CString(L"4294967295"));
+}
+
+TEST(DialogNumbers, LeadingWholeNumbersAndNumbersOrZero) {
+    const std::pair<const wchar_t*, std::int32_t> ints[] = {
+        {L"  -512", -512}, {L"+7x", 7}, {L"12.9", 12}, {L"abc", 0}, {L"", 0}, {L"- 3", 0},
+        {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1}};
+    for (const auto& [text, expected] : ints) EXPECT_EQ(dn::read_leading_int(text), expected) << CString(text).GetString();
+    EXPECT_EQ(dn::read_number_or_zero(L" -12.5 Hz"), -12.5);
+    for (const wchar_t* bad : {L"abc", L"inf", L"nan", L"1e999", L""}) EXPECT_EQ(dn::read_number_or_zero(bad), 0.0);
 }
 
 TEST_F(DialogNumbersTest, BoundedDoubleShowsTheBoundAndKeepsTheValue) {
