@@ -45,7 +45,7 @@ bool write_sysfs(const std::string& path, const std::string& value) {
 
 // "YYYY-MM-DD HH:MM:SS", the form timedatectl takes.
 std::string clock_text(const SYSTEMTIME& t) {
-    char text[32];
+    char text[48];  // room for any 16-bit field, so the text is never cut
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", static_cast<unsigned>(t.wYear),
                   static_cast<unsigned>(t.wMonth), static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour),
                   static_cast<unsigned>(t.wMinute), static_cast<unsigned>(t.wSecond));
