@@ -148,6 +148,8 @@ void RecentBearings::Add(const k2210::BearingData& record) {
 
 AcPointDialog::AcPointDialog() = default;
 
+AcPointDialog::AcPointDialog(std::wstring pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
+
 AcPointDialog::~AcPointDialog() = default;
 
 void AcPointDialog::SetSensor(const k2210::Sensor& sensor) {
@@ -182,7 +184,8 @@ void AcPointDialog::SetIso(const MachineSettings& iso) {
 }
 
 void AcPointDialog::Prepare() {
-    picture_ = std::make_unique<SensorHelperWindow>();
+    picture_ = pictureFolder_.empty() ? std::make_unique<SensorHelperWindow>()
+                                      : std::make_unique<SensorHelperWindow>(pictureFolder_);
     picture_->Create();
     help_ = std::make_unique<HelperWindow>();
     help_->Show();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/records/bearing.h"
@@ -75,7 +76,10 @@ public:
     // The bearing row's choices: the search, a user geometry, none, then the recent ones.
     static constexpr std::int32_t kBearingDatabase = 0, kBearingUser = 1, kBearingNone = 2, kBearingRecent = 3;
 
+    // The sensor-angle picture comes from the program's picture folder, or from
+    // the folder given (shots).
     AcPointDialog();
+    explicit AcPointDialog(std::wstring pictureFolder);
     ~AcPointDialog() override;
 
     // Each copies the records in, chooses the groups and prepares the side
@@ -135,6 +139,7 @@ private:
     bool serialsLoaded_ = false;
     std::vector<std::uint32_t> serials_;
     bool multi_ = false, sensorGroup_ = false, bearingGroup_ = false, isoGroup_ = false;
+    std::wstring pictureFolder_;
     std::unique_ptr<SensorHelperWindow> picture_;
     std::unique_ptr<HelperWindow> help_;
     double lengthFactor_ = 1.0;
