@@ -513,8 +513,13 @@ void AcPointDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
             sensor_.angle = static_cast<float>(k2210::normalize_angle_180(leading_number(text)));
             return;
         case kBallCountRow: bearing_.data.Nb = static_cast<double>(std::llabs(leading_integer(text))); return;
-        case kBallDiameterRow: bearing_.data.Bd = std::fabs(leading_number(text)) * lengthFactor_; return;
-        case kPitchDiameterRow: bearing_.data.Pd = std::fabs(leading_number(text)) * lengthFactor_; return;
+        case kBallDiameterRow:
+        case kPitchDiameterRow: {
+            // A huge number times the length factor may leave the doubles: the value stays.
+            const double mm = std::fabs(leading_number(text)) * lengthFactor_;
+            if (std::isfinite(mm)) (rowId == kBallDiameterRow ? bearing_.data.Bd : bearing_.data.Pd) = mm;
+            return;
+        }
         case kContactAngleRow: bearing_.data.Ca = k2210::normalize_angle_180(leading_number(text)); return;
         default: return;
     }
@@ -631,7 +636,7 @@ void AcPointDialog::OnSubmenuShown() {
 void AcPointDialog::OnSubmenuClosed() {
     if (picture_ && picture_->GetSafeHwnd()) picture_->ShowWindow(SW_HIDE);
     if (help_ && help_->GetSafeHwnd()) help_->ShowWindow(SW_HIDE);
-    SetDeleteKey(false);
+    if (GetCellId(currentRow) == kSerialRow) SetDeleteKey(false);
 }
 
 // --- closing

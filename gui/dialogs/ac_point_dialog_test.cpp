@@ -14,6 +14,7 @@
 #include "gui/framework/helper_window.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/graphs/sensor_helper_window.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
@@ -316,9 +317,16 @@ TEST_F(AcPointDialogTest, KnownSerialsChangeAtOnceSurviveCancelAndAreWrittenAlso
     typed_.Next({L"7"});
     Dlg dlg;
     dlg.SetPoint(wireless(0), k2210::BearingGeometry(), MachineSettings());
+    bool delOnSerial = false, delOnUser = true;
+    auto del_enabled = [] { return dialog_bar().record(4, dialog_bar().current_page()).enabled != 0; };
     EXPECT_FALSE(Run(dlg, {open(Dlg::kSerialRow), look([&](Dlg& d) {
                                first = choices(d);
+                               d.submenu->Select(2, true);
+                               d.OnSubmenuSelectionChanged();
+                               delOnUser = del_enabled();
                                d.submenu->Select(0, true);
+                               d.OnSubmenuSelectionChanged();
+                               delOnSerial = del_enabled();
                                ht::key(VK_F3);
                            }),
                            look([&](Dlg& d) {
@@ -331,6 +339,8 @@ TEST_F(AcPointDialogTest, KnownSerialsChangeAtOnceSurviveCancelAndAreWrittenAlso
                            }),
                            cancel()}));
     EXPECT_EQ(first, (std::vector<CString>{L"3", L"5", L"user"}));
+    EXPECT_TRUE(delOnSerial);
+    EXPECT_FALSE(delOnUser);
     EXPECT_EQ(afterDelete, (std::vector<CString>{L"5", L"user"}));
     EXPECT_EQ(afterTyped, (std::vector<CString>{L"5", L"7", L"user"}));
     EXPECT_EQ(StoredSerials(), (std::vector<unsigned>{5, 7}));
@@ -413,6 +423,59 @@ TEST_F(AcPointDialogTest, ThePicturePlaysOnlyWhileThePositionListIsOpenAndTheLis
     dlg.PictureWindow()->GetWindowRect(&r);
     EXPECT_EQ(r.Width(), SensorHelperWindow::kWidth);
     EXPECT_EQ(r.Height(), SensorHelperWindow::kHeight);
+}
+
+TEST_F(AcPointDialogTest, TheIsoLegendShowsOnlyWhileTheGroupListIsOpen) {
+    bool shownOpen = false, shownAfter = true, foundationBefore = true;
+    std::vector<CString> groups;
+    Dlg dlg;
+    dlg.SetPoint(wired(), k2210::BearingGeometry(), MachineSettings());
+    EXPECT_TRUE(Run(dlg, {look([&](Dlg& d) { foundationBefore = pt::has_row(d, Dlg::kIsoFoundationRow); }),
+                          open(Dlg::kIsoGroupRow), look([&](Dlg& d) {
+                              groups = choices(d);
+                              shownOpen = d.HelpWindow()->IsWindowVisible() != FALSE;
+                          }),
+                          pick(L"4"), look([&](Dlg& d) { shownAfter = d.HelpWindow()->IsWindowVisible() != FALSE; }),
+                          open(Dlg::kIsoFoundationRow), pick(L"flexible"), save()}));
+    EXPECT_FALSE(foundationBefore);
+    EXPECT_EQ(groups, (std::vector<CString>{L"undef", L"1", L"2", L"3", L"4"}));
+    EXPECT_TRUE(shownOpen);
+    EXPECT_FALSE(shownAfter);
+    EXPECT_EQ(dlg.GetIso().flagA, 4);
+    EXPECT_EQ(dlg.GetIso().flagB, 1);
+}
+
+TEST_F(AcPointDialogTest, LinearizedMarksANameWithASensorFileOnlyWhenItIsAPlainFileName) {
+    Put(SensorsFile("ACC.lin"), "x");
+    Put("work/data/Other.lin", "x");
+    for (auto [name, mark] : std::vector<std::pair<const char*, const wchar_t*>>{
+             {"ACC", L"linearized"}, {"Other", L""}, {"../Other", L""}, {"..\\Other", L""}}) {
+        k2210::Sensor s = wired();
+        s.SetName(name);
+        CString shown = L"?";
+        Dlg dlg;
+        dlg.SetPoint(s, k2210::BearingGeometry(), MachineSettings());
+        EXPECT_FALSE(Run(dlg, {look([&](Dlg& d) { shown = d.Row(d.IndexOfId(Dlg::kNameRow))->rightText; }), cancel()}));
+        EXPECT_EQ(shown, CString(mark)) << name;
+    }
+}
+
+TEST_F(AcPointDialogTest, TypedBearingNumbersAreMagnitudesAndNeverInfinite) {
+    Dlg dlg;
+    k2210::BearingGeometry b;
+    b.source = k2210::BearingByGeometry;
+    dlg.SetPoint(wired(), b, MachineSettings());
+    dlg.ApplyEditedValue(L"-12.7", Dlg::kBallCountRow);
+    EXPECT_DOUBLE_EQ(dlg.GetBearing().data.Nb, 12.0);
+    dlg.ApplyEditedValue(L"-7.5", Dlg::kBallDiameterRow);
+    EXPECT_DOUBLE_EQ(dlg.GetBearing().data.Bd, 7.5);
+    instrument_globals().unitsType = k2210::SystemImperial;
+    Dlg imperial;
+    imperial.SetPoint(wired(), b, MachineSettings());
+    imperial.ApplyEditedValue(L"1.7e308", Dlg::kPitchDiameterRow);
+    EXPECT_DOUBLE_EQ(imperial.GetBearing().data.Pd, b.data.Pd);
+    imperial.ApplyEditedValue(L"190", Dlg::kContactAngleRow);
+    EXPECT_DOUBLE_EQ(imperial.GetBearing().data.Ca, -170.0);
 }
 
 // Two boards: channels 0..3 wired, 4..7 wireless.
