@@ -233,6 +233,9 @@ CString AcPointDialog::NameText() const {
 }
 
 void AcPointDialog::BuildRows() {
+    // The list marks an entered row changed before it rebuilds the rows.
+    if (refusedRow_.first >= 0 && stateList) stateList->Set(refusedRow_.first, refusedRow_.second);
+    refusedRow_ = {-1, 0};
     if (sensorGroup_) BuildSensorRows();
     if (isoGroup_) BuildIsoRows();
     if (bearingGroup_) BuildBearingRows();
@@ -503,7 +506,9 @@ void AcPointDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
             const double v = leading_number(text);
             if (v == 0.0 || std::fabs(v) > FLT_MAX) {
                 show_invalid_value_box(S().Sensitivity, L"0");
+                // The row keeps its state: a refused value is not copied to the other channels.
                 noChange = true;
+                if (stateList) refusedRow_ = {static_cast<int>(rowId), stateList->Get(static_cast<int>(rowId))};
                 return;
             }
             sensor_.sensitivity = static_cast<float>(v);

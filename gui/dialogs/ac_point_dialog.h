@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records/bearing.h"
@@ -145,8 +146,8 @@ private:
     double lengthFactor_ = 1.0;
     double inverseLengthFactor_ = 1.0;
     std::int32_t bearingState_ = k2210::BearingNone;
-    // What a unit entry of the unit list stands for, by entry index.
-    std::vector<k2210::Unit> unitChoices_;
+    // A row whose typed value was refused, with its state before the entry.
+    std::pair<int, std::int32_t> refusedRow_{-1, 0};
 };
 
 // The owner's sequences of the three "All" modes: the channel table compares

@@ -517,6 +517,35 @@ TEST_F(AllAcTest, OverTwoSensorKindsTheKindRowIsBlankKindRowsAreAbsentAndANewNam
     }
 }
 
+TEST_F(AllAcTest, ARefusedSensitivityReachesNoChannel) {
+    // All wired, with two sensitivities: the refused entry leaves the row mixed.
+    for (int g = 4; g < 8; ++g) {
+        k2210::Sensor s = wired(20.0f);
+        instrument().SetChannelSettings(g, &s);
+    }
+    std::int32_t state = -1;
+    typed_.Next({L"0"});
+    script_ = std::make_unique<Script>(std::vector<Step>{open(Dlg::kSensitivityRow), pick(L"user"),
+                                                         look([&](Dlg& d) { state = d.stateList->Get(Dlg::kSensitivityRow); }),
+                                                         save()});
+    EXPECT_TRUE(run_all_ac_sensor_dialog());
+    EXPECT_EQ(state, RowStateList::kMixed);
+    EXPECT_FLOAT_EQ(instrument().ChannelSettings(1)->sensitivity, 11.0f);
+    EXPECT_FLOAT_EQ(instrument().ChannelSettings(5)->sensitivity, 20.0f);
+}
+
+TEST_F(AllAcTest, AllBearingsMakesEveryChannelsBearingUserDefinedWithTheTypedBallCount) {
+    typed_.Next({L"12"});
+    script_ = std::make_unique<Script>(
+        // The bearing is the only row: its list opens at once.
+        std::vector<Step>{pick(L"user"), open(Dlg::kBallCountRow), save()});
+    EXPECT_TRUE(run_all_bearings_dialog());
+    for (int g = 0; g < 8; ++g) {
+        EXPECT_EQ(instrument().ChannelItem(g)->source, k2210::BearingByGeometry) << g;
+        EXPECT_DOUBLE_EQ(instrument().ChannelItem(g)->data.Nb, 12.0) << g;
+    }
+}
+
 TEST_F(AllAcTest, CancelChangesNoChannel) {
     std::vector<k2210::Sensor> before;
     for (int g = 0; g < 8; ++g) before.push_back(*instrument().ChannelSettings(g));
