@@ -228,6 +228,8 @@ TEST_F(AcPointDialogTest, TypedValuesFollowTheRowsRules) {
     ASSERT_EQ(script_->boxes.size(), 1u);
     EXPECT_EQ(script_->boxes[0], CString(L"Error|Sensitivity: invalid value"));
     EXPECT_EQ(sensitivity, CString(L"100"));
+    ASSERT_EQ(typed_.entries.size(), 2u);
+    EXPECT_EQ(typed_.entries[0].option, 1);
     EXPECT_FLOAT_EQ(dlg.GetSensor().sensitivity, 100.0f);
     EXPECT_FLOAT_EQ(dlg.GetSensor().angle, -90.0f);
     EXPECT_EQ(position, CString(L"-90"));
@@ -382,6 +384,9 @@ TEST_F(AcPointDialogTest, AStoredNameLoadsAtOnceATypedOneAsksAndSaveAndDeleteWri
                           }),
                           open(Dlg::kNameRow), pick(L"save"), save()},
                     {VK_ESCAPE}));
+    // Names are typed on the text keyboard.
+    ASSERT_EQ(typed_.entries.size(), 2u);
+    EXPECT_EQ(typed_.entries[0].option, 0);
     EXPECT_FLOAT_EQ(picked, 500.0f);
     EXPECT_FLOAT_EQ(typedNo, 10.0f);
     ASSERT_EQ(script_->boxes.size(), 1u);
