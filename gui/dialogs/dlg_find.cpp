@@ -86,10 +86,13 @@ bool DlgFind::OnInitDialog() {
     const int listTop = captionHeight + line + 16;
     list.Create(kMargin, W - kMargin, listTop, H - kMargin, kMargin, W - kMargin, listTop, H - kMargin, this, this,
                 kListId);
-    list.SetWindowPos(nullptr, kMargin, listTop, std::max(1, W - 2 * kMargin), std::max(1, H - kMargin - listTop),
-                      SWP_NOZORDER);
+    // The rows span the dialog whatever their labels' widths.
+    list.SetFixedLabelWidth(std::max(1, W - 2 * kMargin - theme::scrollBarWidth - 2 * (theme::cellPadding + theme::textMargin)));
 
     FillList();
+    list.FitWindow(true);
+    list.SetWindowPos(nullptr, kMargin, listTop, std::max(1, W - 2 * kMargin), std::max(1, H - kMargin - listTop),
+                      SWP_NOZORDER);
     found = true;
     SelectCurrent();
     list.EnsureSelectionVisible();

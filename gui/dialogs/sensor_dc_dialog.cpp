@@ -295,8 +295,11 @@ void CSensorDCDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
 }
 
 void CSensorDCDialog::OnSubmenuShown() {
-    if (helperWindow_ && helperWindow_->GetSafeHwnd() && GetSelectedId() == kPositionRow)
+    if (helperWindow_ && helperWindow_->GetSafeHwnd() && GetSelectedId() == kPositionRow) {
+        // Over the list of values, which was made after it.
+        helperWindow_->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         helperWindow_->ShowWindow(SW_SHOW);
+    }
 }
 
 void CSensorDCDialog::OnSubmenuClosed() {
