@@ -119,6 +119,22 @@ TEST_P(DlgFindTest, EscapeCancelsAndFindFromSelectSearchesAnotherListsRows) {
     EXPECT_EQ(cancelled.result, CString());
 }
 
+TEST_P(DlgFindTest, ADoubleClickedRowIsTakenEvenWhileTheTypedTextMatchesNothing) {
+    ThreeRows dlg;
+    bool notFound = false;
+    Steps steps({[&] {
+                     Type(dlg, L"zzz");
+                     notFound = dlg.notFoundLabel.shown();
+                     const CRect row = dlg.list.CellRect(2);
+                     ht::double_click(&dlg.list, row.CenterPoint());
+                 },
+                 [] {}});
+    EXPECT_EQ(dlg.RunModal(), 1);
+    EXPECT_TRUE(notFound);
+    EXPECT_TRUE(steps.boxes.empty());
+    EXPECT_EQ(dlg.result, CString(L"xab"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, DlgFindTest, ::testing::Bool());
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "host/ui/testing.h"
 #include "platform/files/file_ops.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 
 namespace ht = host::ui::testing;
@@ -228,6 +229,40 @@ TEST_F(SensorDcDialogTest, TheAnglePictureShowsOnlyWhileThePositionListIsOpen) {
     EXPECT_FALSE(Run(hidden, s, {look([&](Dlg& d) { rows = pt::row_ids(d); }), cancel()}, 1));
     EXPECT_EQ(hidden.HelperWindow(), nullptr);
     EXPECT_EQ(rows, (std::vector<unsigned>{71, 72, 28, 67, ModalParamDlg::kSaveRow}));
+}
+
+TEST_F(SensorDcDialogTest, SavingOverAStoredSensorOfOtherValuesAsksFirst) {
+    Store("PT100", 2.5f, k2210::units::DegC);
+    k2210::DcSensor s;
+    s.SetName("PT100");
+    s.sensitivity = 4.0f;
+    s.unit = k2210::units::DegC;
+    Dlg dlg;
+    EXPECT_FALSE(Run(dlg, s, {open(Dlg::kNameRow), pick(L"save"), cancel()}));
+    EXPECT_EQ(script_->boxes,
+              (std::vector<CString>{L"Sensor \"PT100\" has been already defined.|Rewrite its parameters?"}));
+    EXPECT_DOUBLE_EQ(StoredFile().at("PT100"), 4.0);  // Enter answers Yes
+}
+
+TEST_F(SensorDcDialogTest, TheOwnerStoresTheEditedSensorInItsChannelAfterOkOnly) {
+    const std::vector<BoardEntry> boards = instrument().boards;
+    const int boardCount = instrument().boardCount, groupCount = instrument().groupCount;
+    app_settings().ResetForTests();
+    app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+    instrument().InitCnt(1, 1);
+    typed_.Next({L"5", L"7"});
+    script_ = std::make_unique<Script>(std::vector<Script::Step>{open(Dlg::kOffsetRow), pick(L"user"), save()});
+    EXPECT_TRUE(run_dc_sensor_dialog(0));
+    EXPECT_TRUE(script_->Finished());
+    EXPECT_FLOAT_EQ(instrument().GetDcSensor(0)->offset, 5.0f);
+    EXPECT_TRUE(script_->boxes.empty());
+    script_ = std::make_unique<Script>(std::vector<Script::Step>{open(Dlg::kOffsetRow), pick(L"user"), cancel()});
+    EXPECT_FALSE(run_dc_sensor_dialog(0));
+    EXPECT_FLOAT_EQ(instrument().GetDcSensor(0)->offset, 5.0f);
+    app_settings().ResetForTests();
+    instrument().boards = boards;
+    instrument().boardCount = boardCount;
+    instrument().groupCount = groupCount;
 }
 
 }  // namespace
