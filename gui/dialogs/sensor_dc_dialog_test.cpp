@@ -17,6 +17,7 @@
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/graphs/sensor_helper_window.h"
 #include "host/ui/testing.h"
+#include "platform/base/utils_error.h"
 #include "platform/files/file_ops.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
@@ -229,6 +230,27 @@ TEST_F(SensorDcDialogTest, TheAnglePictureShowsOnlyWhileThePositionListIsOpen) {
     EXPECT_FALSE(Run(hidden, s, {look([&](Dlg& d) { rows = pt::row_ids(d); }), cancel()}, 1));
     EXPECT_EQ(hidden.HelperWindow(), nullptr);
     EXPECT_EQ(rows, (std::vector<unsigned>{71, 72, 28, 67, ModalParamDlg::kSaveRow}));
+}
+
+TEST_F(SensorDcDialogTest, AnUnreadableLibraryIsReportedAndTheDialogGoesOnWithoutIt) {
+    std::filesystem::create_directories(std::filesystem::path(sensors_dir()));
+    std::ofstream(std::filesystem::path(sensors_json_path())) << "{ \"sensors\": [";
+    std::vector<CString> offered;
+    script_ = std::make_unique<Script>(
+        std::vector<Script::Step>{open(Dlg::kNameRow), look([&](Dlg& d) {
+                                      offered = choices(d);
+                                      ht::key(VK_ESCAPE);  // the list
+                                  }),
+                                  cancel()});
+    std::vector<CString> shown;
+    auto old = utils::set_message_box_hook([&](const CString& caption, const CString&) { shown.push_back(caption); });
+    Dlg dlg;
+    dlg.SetData(k2210::DcSensor(), 0, false);
+    utils::set_message_box_hook(old);
+    EXPECT_FALSE(dlg.RunModal(false));
+    EXPECT_TRUE(script_->Finished());
+    EXPECT_EQ(shown, (std::vector<CString>{L"Error while reading sensors list."}));
+    EXPECT_EQ(offered, (std::vector<CString>{L"undef", L"user"}));
 }
 
 TEST_F(SensorDcDialogTest, SavingOverAStoredSensorOfOtherValuesAsksFirst) {
