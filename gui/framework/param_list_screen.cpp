@@ -388,8 +388,11 @@ void ModalParamDlg::EditValue() {
     // A number typed with a decimal comma reaches the dialog with a point.
     if (request.option == 1) entered.Replace(L',', L'.');
     const unsigned rowId = GetSelectedId();
+    // A dialog that refuses the text sets noChange: the row keeps its state, so a
+    // refused value is not copied to the other channels afterwards.
+    noChange = false;
     ApplyEditedValue(entered, rowId);
-    if (stateList) stateList->MarkChanged(static_cast<int>(rowId));
+    if (stateList && !noChange) stateList->MarkChanged(static_cast<int>(rowId));
     CloseSubmenu(false);
     Refresh(false);
 }

@@ -112,6 +112,7 @@ public:
     ModalParamSubmenu* submenu = nullptr;
     bool readOnly = false;
     bool singleRow = false;
+    // Set by ApplySubmenuChoice or ApplyEditedValue when nothing was taken: the row is not marked changed.
     bool noChange = false;
     RowStateList* stateList = nullptr;
     int currentRow = 0;

@@ -1,11 +1,14 @@
 #include "services/ui/sensor_name_choices.h"
 
 #include <cstring>
+#include <string>
 
 #include "host/codepage.h"
 #include "platform/base/utils_error.h"
 #include "platform/files/file_ops.h"
+#include "core/files/filesystem.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
 
 namespace {
 
@@ -49,4 +52,14 @@ void save_sensor_list_reporting(const k2210::SensorList& stored) {
     } catch (const utils::UtilsError& e) {
         e.Show();
     }
+}
+
+bool sensor_name_is_linearized(const char* utf8Name) {
+    if (utf8Name == nullptr) return false;
+    const std::string bytes(utf8Name, strnlen(utf8Name, k2210::kSensorNameSize));
+    if (bytes.empty() || bytes == "." || bytes == ".." || !host::is_valid_utf8(bytes)) return false;
+    for (const char c : bytes)
+        if (c == '/' || c == '\\' || c == ':' || (static_cast<unsigned char>(c) < 0x20)) return false;
+    const std::wstring path = sensor_file_path(bytes.c_str());
+    return !path.empty() && k2210::file_exists(path);
 }

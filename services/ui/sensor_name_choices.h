@@ -27,3 +27,9 @@ std::vector<SensorNameChoice> fill_sensor_name_choices(const k2210::SensorView& 
 // Writes the stored sensors to their file; a failure is shown in a message
 // box and the dialog goes on.
 void save_sensor_list_reporting(const k2210::SensorList& stored);
+
+// Whether the sensor of that name is linearized: its "<name>.lin" file is in
+// the sensors folder. Names come from the keyboard and from data disks, so
+// only a plain file name is looked up: not empty, no "." or "..", no path
+// separator, drive colon or control character.
+bool sensor_name_is_linearized(const char* utf8Name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ TEST_F(SensorListSaving, AFailureIsShownAndTheCallerGoesOn) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind(L"Error while writing sensors list.", 0), 0u) << shown[0];
     utils::set_message_box_hook(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SensorListSaving, OnlyAPlainFileNameIsLookedUpForTheLinearization) {
+    init_paths(W(root_ / "work"));
+    const std::filesystem::path sensors = root_ / "work" / "data" / "Sensors";
+    std::filesystem::create_directories(sensors);
+    for (const char* file : {"acc 100.lin", ".lin", "...lin"}) std::ofstream(sensors / file) << "x";
+    // A file outside the sensors folder that a name with a path would reach.
+    std::ofstream(root_ / "work" / "data" / "outside.lin") << "x";
+    EXPECT_TRUE(sensor_name_is_linearized("acc 100"));
+    EXPECT_FALSE(sensor_name_is_linearized("acc 200"));
+    for (const char* name : {"", ".", "..", "../outside", "..\\outside", "c:outside", "a\tb", "\xC3"})
+        EXPECT_FALSE(sensor_name_is_linearized(name)) << name;
+    EXPECT_FALSE(sensor_name_is_linearized(nullptr));
 }
 
 }  // namespace
