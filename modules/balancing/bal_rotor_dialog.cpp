@@ -114,7 +114,7 @@ void BalRotorDialog::BuildSubmenu(unsigned rowId) {
         case kQualityGradeRow:
             AddSubmenuValue(CString(kNoValueText), 0.0);
             for (double g : kGrades) AddSubmenuValue(grade_text(g), g);
-            return;
+            break;  // and a typed grade
         default: return;
     }
     submenu->AddItem(t.EnterValue, kTypeEntry);
