@@ -310,4 +310,9 @@ void BalBasicDialog::OnSubmenuSelectionChanged() {
     UpdatePicture(browsed);
 }
 
+// The picture stays above the lists, the one just opened too.
+void BalBasicDialog::OnSubmenuShown() {
+    if (picture_ && picture_->GetSafeHwnd() && picture_->IsWindowVisible()) picture_->Show();
+}
+
 void BalBasicDialog::OnSubmenuClosed() { UpdatePicture(settings_); }
