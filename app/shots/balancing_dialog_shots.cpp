@@ -1,7 +1,7 @@
 // The field-balancing settings dialogs with the rotor picture beside their
 // lists (two outside rotors with the image list open, an overhung rotor seen
 // from the left with the rotation list open), the rotor data with the
-// permissible unbalance, and the bump-test settings with the unit list of an
+// permissible unbalance, the units with the amplitude list open, and the bump-test settings with the unit list of an
 // accelerometer open; taken while each dialog runs.
 #include <functional>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "gui/framework/instrument_keys.h"
 #include "modules/balancing/bal_basic_dialog.h"
 #include "modules/balancing/bal_rotor_dialog.h"
+#include "modules/balancing/bal_units_dialog.h"
 #include "modules/bumptest/bump_test_dialog.h"
 #include "platform/settings/board_table.h"
 #include "project/balancer/project_balancer.h"
@@ -94,6 +95,14 @@ void rotor(shots::ShotContext& c) {
     remove_instrument_keys();
 }
 
+void units(shots::ShotContext& c) {
+    shots::start_main_window(c);
+    ShotDialog<BalUnitsDialog> dlg(c, BalUnitsDialog::kAmplitudeRow);
+    dlg.SetData(k2210::BalancerSettings());
+    dlg.RunModal(false);
+    remove_instrument_keys();
+}
+
 void bump_test_units(shots::ShotContext& c) {
     shots::start_main_window(c);
     Instrument& table = instrument();
@@ -115,4 +124,5 @@ void bump_test_units(shots::ShotContext& c) {
 K2_SHOT("bal_basic_dialog_outside_rotors", sizes(), outside_rotors);
 K2_SHOT("bal_basic_dialog_overhung_left", sizes(), overhung_left);
 K2_SHOT("bal_rotor_dialog", sizes(), rotor);
+K2_SHOT("bal_units_dialog", sizes(), units);
 K2_SHOT("bump_test_dialog_units", sizes(), bump_test_units);

@@ -316,3 +316,11 @@ void BalBasicDialog::OnSubmenuShown() {
 }
 
 void BalBasicDialog::OnSubmenuClosed() { UpdatePicture(settings_); }
+
+LRESULT BalBasicDialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY && picture_ && picture_->GetSafeHwnd()) {
+        picture_->Stop();
+        picture_->ShowWindow(SW_HIDE);
+    }
+    return ModalParamDlg::WindowProc(msg, wp, lp);
+}

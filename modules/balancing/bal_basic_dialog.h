@@ -69,6 +69,10 @@ public:
     // Loads the picture of the settings and shows and plays it, or hides it when there is none.
     void UpdatePicture(const k2210::BalancerSettings& settings);
 
+protected:
+    // The picture goes when the list does (the run ends), not only with the dialog object.
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
     CString PlaneSuffix(int plane) const;
     int EffectiveComponents2() const;

@@ -180,6 +180,9 @@ TEST_F(BalBasicDialogTest, BrowsingTheImageListChangesThePictureAndLeavingTheLis
     // (no picture: hidden); Escape shows the real setup again.
     EXPECT_EQ(shown, (std::vector<std::uint32_t>{0, 0, 1, 4, 0}));
     EXPECT_EQ(visible, (std::vector<bool>{true, true, true, false, true}));
+    // The run is over: the picture is gone from the screen and stands still.
+    EXPECT_FALSE(dlg.picture()->IsWindowVisible());
+    EXPECT_FALSE(dlg.picture()->playing());
 }
 
 TEST_F(BalBasicDialogTest, ThePictureDrawsTheRotationArrowOnlyForAKnownRotationAndPlaysItsWay) {
@@ -200,6 +203,32 @@ TEST_F(BalBasicDialogTest, ThePictureDrawsTheRotationArrowOnlyForAKnownRotationA
     Run(dlg, s, {look(note), open(Dlg::kRotationRow), pick(L"undef"), look(note), cancel()});
     EXPECT_EQ(arrows, (std::vector<bool>{true, false}));
     EXPECT_EQ(backwards, (std::vector<bool>{true, false}));  // two planes, CW: backwards
+}
+
+TEST_F(BalBasicDialogTest, TheRotorPictureStepsOnItsTimerAndHasNoneForAnUndefinedArrangement) {
+    RotorPicture picture;
+    ASSERT_TRUE(picture.Create(main_.get()));
+    k2210::BalancerSettings s;
+    s.image = 6;
+    s.rotation = 1;
+    ASSERT_TRUE(picture.Load(s, 150));
+    EXPECT_EQ(picture.GetSize().cy, 150);
+    picture.Show();
+    picture.Play(true, 100, 14);  // one frame every 100 ms
+    ht::advance(250);
+    EXPECT_EQ(picture.current_frame(), RotorPicture::kFrames - 2);
+    picture.Stop();
+    EXPECT_EQ(picture.current_frame(), 0);
+    // Disabled it stands still and draws without its colours.
+    picture.EnableWindow(FALSE);
+    picture.Play(false, 100, 14);
+    EXPECT_FALSE(picture.playing());
+    const auto recs = ht::drawing(&picture);
+    EXPECT_TRUE(std::none_of(recs.begin(), recs.end(),
+                             [](const host::ui::DrawRecord& r) { return r.color == RGB(200, 30, 30); }));
+    s.image = 5;
+    EXPECT_FALSE(picture.Load(s, 150));
+    EXPECT_FALSE(picture.HasPicture());
 }
 
 TEST(RotorPictureDirection, FollowsPlanesLookAndRotation) {
