@@ -512,6 +512,22 @@ TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     EXPECT_FALSE(graph.CanShiftYUp());
     EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
     EXPECT_LT(graph.ReadoutText().Find(L"tot="), 0);
+
+    // The delta cursor: its cursor line and its second marker over the phase, the phase read-out.
+    buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    buffer->GetView().spacing = 40;
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const int c = buffer->GetView().cursor;
+    EXPECT_EQ(graph.DrawnMarkers(), (std::vector<int>{c + 40}));
+    const int x = graph.PhaseWindow().XPixel(c);
+    int cursorLines = 0;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(graph.PhaseWindow().plotRect))
+        if (r.kind == host::ui::DrawRecord::Line && r.color == graph_colors().cursor && r.rect.left == x &&
+            r.rect.Height() > 1)
+            ++cursorLines;
+    EXPECT_GE(cursorLines, 1);
+    EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
 }
 
 TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {
