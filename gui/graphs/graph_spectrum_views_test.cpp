@@ -248,4 +248,17 @@ TEST_F(SpectrumViewsTest, EmptyHistoryRangeFallsBackToTheAmplitudeView) {
     EXPECT_FALSE(graph->ReadoutText().IsEmpty());
 }
 
+// The host tells every graph of a new history through the base: range and cascade are made again.
+TEST_F(SpectrumViewsTest, ANewHistoryThroughTheBaseMakesRangeAndCascadeAgain) {
+    Show(40, 64, CGraphSpectrumViews::ViewCascade);
+    ASSERT_TRUE(graph->RangeReady());
+    const int read = graph->RecordsRead();
+    CGraph& base = *graph;
+    base.ResetTrendRange();
+    EXPECT_FALSE(graph->RangeReady());
+    Redraw();
+    EXPECT_TRUE(graph->RangeReady());
+    EXPECT_EQ(graph->RecordsRead(), read + 40);  // every record read again
+}
+
 }  // namespace
