@@ -530,6 +530,24 @@ TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
 }
 
+// "show cursor values": the cursor line carries its frequency and value; off, it carries none.
+TEST_F(SpectrumGraphDemo, CursorValueLabelsFollowShowCursorValues) {
+    const bool shown = instrument_globals().showCursorValues;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        instrument_globals().showCursorValues = on;
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        const CRect plot = graph.AmplitudeWindow().plotRect;
+        bool label = false;
+        for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(plot))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == L"25") label = true;
+        EXPECT_EQ(label, on);
+        EXPECT_EQ(graph.ReadoutText().Find(L"f=25; "), 0) << graph.ReadoutText().GetString();
+    }
+    instrument_globals().showCursorValues = shown;
+}
+
 TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {
     k2210::GraphProperties& gp = buffer->GetMeasRecord().graphProperties;
     gp.peaksList = 1;
