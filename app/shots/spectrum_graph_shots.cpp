@@ -89,8 +89,13 @@ K2_SHOT("spectrum_graph_delta", pc_size(), [](shots::ShotContext& c) {
 });
 K2_SHOT("spectrum_graph_peak_list", pc_size(),
         [](shots::ShotContext& c) { show(c, [](k2210::GraphProperties& p) { p.peaksList = 1; }); });
-K2_SHOT("spectrum_graph_synch_table", pc_size(),
-        [](shots::ShotContext& c) { show(c, [](k2210::GraphProperties& p) { p.synchTable = 1; }); });
+K2_SHOT("spectrum_graph_synch_table", pc_size(), [](shots::ShotContext& c) {
+    // A 50 Hz mains: the electrical row has its value too.
+    const double utility = instrument_globals().utilityFreq;
+    instrument_globals().utilityFreq = 50.0;
+    show(c, [](k2210::GraphProperties& p) { p.synchTable = 1; });
+    instrument_globals().utilityFreq = utility;
+});
 K2_SHOT("spectrum_graph_bearing_markers", pc_size(), [](shots::ShotContext& c) { show(c, with_bearing); });
 K2_SHOT("spectrum_graph_phase", pc_size(),
         [](shots::ShotContext& c) { show(c, [](k2210::GraphProperties& p) { p.signalView = 2; }); });

@@ -399,7 +399,8 @@ void GraphPropertiesDlg::PrepareSpectrumView() {
 
 CString GraphPropertiesDlg::SpectrumScaleCaption() const {
     CString caption = G().Scale;
-    if (views_) caption += L" [" + views_->GetUnitText() + L"]";
+    // The axis's label: in dB mode the value is typed and shown in dB over the reference.
+    if (views_) caption += L" [" + views_->GetLabelText() + L"]";
     return caption;
 }
 

@@ -307,7 +307,7 @@ TEST_F(GraphPropertiesTest, ASpectrumScaleTypedInDecibelsShowsAgainInDecibels) {
                      }),
                      save()}));
     EXPECT_EQ(shown, CString(L"20"));
-    EXPECT_EQ(caption, CString(L"Scale [mm/s RMS]"));
+    EXPECT_EQ(caption, CString(L"Scale [dB (mm/s RMS / 1e-06)]"));
     EXPECT_EQ(dlg.GetProperties().scaleMode, 2);
     // 20 dB over the reference of 1e-6 mm/s.
     EXPECT_NEAR(dlg.GetProperties().scaleValue, 1e-5, 1e-12);

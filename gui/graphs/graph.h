@@ -211,6 +211,8 @@ public:
     virtual bool HasProgress() const;
     virtual void BeforeDrawEmpty() {}
     virtual void TrendRangeChanged(double, double, double, double) {}
+    // The history changed: views built over a time range make it again (the host calls it).
+    virtual void ResetTrendRange() {}
     virtual void KindReserved1() {}
     virtual const TrendSearch* GetTrendSearch() { return nullptr; }
     virtual int KindValue1() const { return 0; }

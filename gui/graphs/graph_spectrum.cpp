@@ -822,16 +822,17 @@ void CGraphSpectrum::DrawCursorAndReadout(SignalWindowDynamic& w, const double* 
     const bool withOrder = speed != 0 && !isOrderSpectrum_;
     CString line;
     if (type == CursorDelta) {
-        if (!amplitude) {
-            ReadoutPhase(w, y, name);
-            return;
-        }
+        // The cursor carries the band's value in both views; the phase view reads out the phase.
         const int a = std::clamp(v.cursor, 0, count - 1), b = std::clamp(v.cursor + v.spacing, 0, count - 1);
         double sum = 0.0;
         for (int i = a; i <= b; ++i)
             if (!missing(values[i])) sum += values[i] * values[i];
         const double band = std::sqrt(sum / unitScale);
         w.DrawCursor(m_memDC, &gc.cursorPen, v.cursor, band, labels, labels);
+        if (!amplitude) {
+            ReadoutPhase(w, y, name);
+            return;
+        }
         const CString d = format_value_4(v.spacing * w.xAxis.GetUnitFactor());
         if (withOrder)
             line.Format(L"%s=%s; ord=%s; d=%s; b=%s; tot=%s", abscissaSymbol_.GetString(), x.GetString(),

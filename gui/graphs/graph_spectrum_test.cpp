@@ -21,6 +21,7 @@
 #include "gui/graphs/graph_test_util.h"
 #include "measure/instrument/spec_display_settings.h"
 #include "core/records/bearing.h"
+#include "platform/format/number_format.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -512,6 +513,73 @@ TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     EXPECT_FALSE(graph.CanShiftYUp());
     EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
     EXPECT_LT(graph.ReadoutText().Find(L"tot="), 0);
+
+    // The delta cursor: its cursor line and its second marker over the phase, the phase read-out.
+    buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    buffer->GetView().spacing = 40;
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const int c = buffer->GetView().cursor;
+    EXPECT_EQ(graph.DrawnMarkers(), (std::vector<int>{c + 40}));
+    const int x = graph.PhaseWindow().XPixel(c);
+    int cursorLines = 0;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(graph.PhaseWindow().plotRect))
+        if (r.kind == host::ui::DrawRecord::Line && r.color == graph_colors().cursor && r.rect.left == x &&
+            r.rect.Height() > 1)
+            ++cursorLines;
+    EXPECT_GE(cursorLines, 1);
+    EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
+}
+
+// "show cursor values": the cursor line carries its frequency and value; off, it carries none.
+TEST_F(SpectrumGraphDemo, CursorValueLabelsFollowShowCursorValues) {
+    const bool shown = instrument_globals().showCursorValues;
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        instrument_globals().showCursorValues = on;
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        const CRect plot = graph.AmplitudeWindow().plotRect;
+        bool label = false;
+        for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(plot))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == L"25") label = true;
+        EXPECT_EQ(label, on);
+        EXPECT_EQ(graph.ReadoutText().Find(L"f=25; "), 0) << graph.ReadoutText().GetString();
+    }
+    instrument_globals().showCursorValues = shown;
+}
+
+// The delta cursor at the right edge: no second marker beyond the last visible line, the band
+// value over the band clamped to the data, "d" the full width; widening stops at data end.
+TEST_F(SpectrumGraphDemo, DeltaCursorAtTheRightEdgeAndWideningStops) {
+    buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    graph.Refresh();
+    graph.MoveCursorTo(buffer->GetView().maximum - 3);
+    k2210::ViewBuffer& v = buffer->GetView();
+    ASSERT_EQ(v.last, v.maximum);
+    v.spacing = 10;
+    graph.Refresh();
+    EXPECT_TRUE(graph.DrawnMarkers().empty());
+    const double* y = buffer->GetArray(0);
+    const double scale = buffer->GetDefinition().GetUnitScale() > 0 ? buffer->GetDefinition().GetUnitScale() : 1.0;
+    double sum = 0;
+    for (int i = v.cursor; i <= v.maximum; ++i) sum += y[i] * y[i];
+    const CString b = format_status_value(graph.AmplitudeWindow().yAxis.DisplayChain().Apply(std::sqrt(sum / scale)));
+    const CString d = format_value_4(10 * graph.AmplitudeWindow().xAxis.GetUnitFactor());
+    const CString r = graph.ReadoutText();
+    EXPECT_GE(r.Find(L"; d=" + d + L"; b=" + b + L"; tot="), 0) << r.GetString();
+    EXPECT_FALSE(graph.CanBandWiden());
+    v.spacing = 1;
+    for (int i = 0; i < 10 && graph.CanBandWiden(); ++i) graph.CmdBandWiden(0);
+    EXPECT_EQ(v.spacing, 3);  // the cursor plus the width ends on the last line
+    EXPECT_FALSE(graph.CanBandWiden());
+
+    // Sideband: widening stops at data end.
+    buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorSideband;
+    v.spacing = v.maximum - 2;
+    for (int i = 0; i < 10 && graph.CanBandWiden(); ++i) graph.CmdBandWiden(40);
+    EXPECT_EQ(v.spacing, v.maximum);
+    EXPECT_FALSE(graph.CanBandWiden());
 }
 
 TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {

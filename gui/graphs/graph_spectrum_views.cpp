@@ -550,7 +550,8 @@ void CGraphSpectrumViews::DrawCascade() {
     w.DrawYAxis(dc, w.frontRect);
     dc.SelectObject(oldFont);
     w.SelectClip(dc);
-    w.DrawBoxGrid(dc, false);
+    // The box's grid lines are the minor ones: without "graph grid" only its edges remain.
+    w.DrawBoxGrid(dc, instrument_globals().graphGrid);
 
     const int n = static_cast<int>(entries_.size());
     paintOrder_.clear();

@@ -63,7 +63,7 @@ public:
     // A depth range chosen with the mouse on the spectrograph's depth axis (pixels a, b).
     void TrendRangeChanged(double a, double b, double, double) override;
     // The history changed: range and cascade are made again.
-    void ResetTrendRange();
+    void ResetTrendRange() override;
 
     bool IsSpectrumView() const override { return View() == ViewAmplitude; }
     bool IsTimeView() const override { return false; }

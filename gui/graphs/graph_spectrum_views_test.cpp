@@ -102,6 +102,33 @@ TEST_F(SpectrumViewsTest, CascadeOfManyRecordsTakesFirstAndLastAndReversesWithou
         EXPECT_DOUBLE_EQ(graph->CursorValues()[k], e[k].values[cursor]) << k;
 }
 
+// The 3-D box behind the cascade: with "graph grid" its grid lines run over the floor and up
+// the back wall above the front face; without it only the box's edges are drawn.
+TEST_F(SpectrumViewsTest, TheCascadeBoxShowsItsGridWithGraphGrid) {
+    const bool grid = instrument_globals().graphGrid;
+    Show(40, 64, CGraphSpectrumViews::ViewCascade);
+    SignalWindow3DProporcional& w = graph->CascadeWindow();
+    auto wallLines = [&] {
+        int n = 0;
+        const CRect wall(w.backRect.left, w.backRect.top, w.backRect.right + 1, w.frontRect.top);
+        for (const host::ui::DrawRecord& r : graph->BackBuffer().target()->records_in(wall))
+            if (r.kind == host::ui::DrawRecord::Line && r.color == graph_colors().grid) ++n;
+        return n;
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "graph grid on" : "graph grid off");
+        instrument_globals().graphGrid = on;
+        graph->BackBuffer().target()->clear_records();
+        Redraw();
+        if (on) {
+            EXPECT_GE(wallLines(), 4);
+        } else {
+            EXPECT_EQ(wallLines(), 0);
+        }
+    }
+    instrument_globals().graphGrid = grid;
+}
+
 TEST_F(SpectrumViewsTest, FewRecordsAreAllTakenAndTheDepthAxesSortAndWiden) {
     Show(40, 64, CGraphSpectrumViews::ViewCascade, CGraphSpectrumViews::DepthRecord);
     ASSERT_EQ(graph->Entries().size(), 40u);
@@ -219,6 +246,19 @@ TEST_F(SpectrumViewsTest, EmptyHistoryRangeFallsBackToTheAmplitudeView) {
     EXPECT_EQ(history_time().start, history_time().end);
     EXPECT_TRUE(graph->Entries().empty());  // no cascade built
     EXPECT_FALSE(graph->ReadoutText().IsEmpty());
+}
+
+// The host tells every graph of a new history through the base: range and cascade are made again.
+TEST_F(SpectrumViewsTest, ANewHistoryThroughTheBaseMakesRangeAndCascadeAgain) {
+    Show(40, 64, CGraphSpectrumViews::ViewCascade);
+    ASSERT_TRUE(graph->RangeReady());
+    const int read = graph->RecordsRead();
+    CGraph& base = *graph;
+    base.ResetTrendRange();
+    EXPECT_FALSE(graph->RangeReady());
+    Redraw();
+    EXPECT_TRUE(graph->RangeReady());
+    EXPECT_EQ(graph->RecordsRead(), read + 40);  // every record read again
 }
 
 }  // namespace
