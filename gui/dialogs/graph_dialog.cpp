@@ -92,18 +92,15 @@ CString lower(CString s) {
     return s;
 }
 
-// The number of a typed text as the C library reads it: 0 when the text is
-// no number; false (nothing to store) for "inf", "nan" and overflows.
+// The number at the start of a typed text as the C library reads it; false
+// (nothing to store) when the text starts with no number, and for "inf",
+// "nan" and overflows.
 bool read_plain(const CString& text, double& value) {
     const wchar_t* s = text.GetString();
     wchar_t* end = nullptr;
     errno = 0;
     const double v = std::wcstod(s, &end);
-    if (end == s) {
-        value = 0.0;
-        return true;
-    }
-    if (!std::isfinite(v) || errno == ERANGE) return false;
+    if (end == s || !std::isfinite(v) || errno == ERANGE) return false;
     value = v;
     return true;
 }
@@ -1261,9 +1258,15 @@ void CGraphDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
         case 54:
             changed = read_stream(text, v) && store_float(d.McsaFloatBField(), v / sf);
             break;
-        default: changed = false; break;
+        default: return;
     }
-    if (!changed) return;
+    if (!changed) {
+        // An unreadable or non-finite text changes nothing and says so.
+        CString caption;
+        GetEditCaption(caption);
+        show_invalid_value_box(caption, text);
+        return;
+    }
     AdjustResolution(rowId);
     Commit();
     const Definition& committed = record.definition;

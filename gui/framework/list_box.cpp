@@ -180,6 +180,27 @@ void MyListBox::CopyPlacement(const MyListBox& o) {
                       o.yAltAnchor);
 }
 
+// The narrowest window that still shows every row whole: a row of a label alone
+// needs its label in the font it is drawn with (the content width keeps room for
+// the bold of a checked label); any other row its full width.
+int MyListBox::NarrowestWidth() const {
+    int width = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const MyListBoxCell* r = Row(i);
+        if (r == nullptr) continue;
+        const bool labelOnly = r->kind == 0 && r->value.IsEmpty() && r->note.IsEmpty() && r->rightText.IsEmpty() &&
+                               r->marker.IsEmpty() && !r->multiLine && style_.fixedLabelWidth == 0;
+        int need = r->preferredWidth;
+        if (labelOnly && !r->displayLabel.IsEmpty())
+            need = theme::textMargin + theme::cellPadding +
+                   measure_text_with_font(r->checked ? style_.boldLabelFont : style_.labelFont, r->displayLabel).cx;
+        width = std::max(width, need);
+    }
+    width += theme::scrollBarWidth;  // on either side
+    if (!large_display()) width += 2;
+    return width;
+}
+
 void MyListBox::FitWindow(bool keepHeight) {
     if (!GetSafeHwnd()) return;
     int width = 0;
@@ -211,7 +232,13 @@ void MyListBox::FitWindow(bool keepHeight) {
     xAnchor = std::clamp(xAnchor, leftBound, std::max(leftBound, rightBound));
     xAltAnchor = std::clamp(xAltAnchor, leftBound, std::max(leftBound, rightBound));
     int x = xAnchor;
-    if (x + width > rightBound) x = std::max(leftBound, xAltAnchor - width);
+    if (x + width > rightBound) {
+        // Beside the anchor a list that would otherwise cover what it stands beside
+        // gives up the room its rows do not need, where that is enough.
+        const int room = rightBound - xAnchor;
+        if (room > 0 && ColumnCount() > 0 && NarrowestWidth() <= room) width = room;
+        else x = std::max(leftBound, xAltAnchor - width);
+    }
     if (rightBound - width < leftBound) width = rightBound - leftBound;
     SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
     EnsureSelectionVisible();

@@ -99,5 +99,6 @@ public:
     void OnLayout() override;
 
 private:
+    int NarrowestWidth() const;
     MyListBoxStyle style_;
 };

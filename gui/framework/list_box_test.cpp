@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/ui/testing.h"
@@ -143,6 +144,46 @@ TEST_F(ListBoxTest, FollowsTheRightEdgeOfAnotherList) {
     right.FollowRightEdge(left);
     left.SetWindowPos(nullptr, 20, 0, 300, 600, SWP_NOZORDER);
     EXPECT_EQ(WindowRect(right).left, 320);
+}
+
+}  // namespace
+
+namespace {
+
+// Beside an anchor with a little less room than its full width, a list of plain items
+// gives up the spare room kept for a bold label and stays clear of what it stands
+// beside; when its texts need more, it moves onto the alternative anchor as before.
+TEST_F(ListBoxTest, AListNarrowsToStayBesideItsAnchorWhenItsTextsStillFit) {
+    Place(0);
+    const wchar_t* text = L"amplitude spectral density";
+    MyListBox probe;
+    probe.Create(0, 800, 0, 600, 0, 800, 0, 600, main_.get(), nullptr, 5);
+    probe.AddItem(text, 1);
+    probe.FitWindow(false);
+    const int full = WindowRect(probe).Width();
+    const int needed = theme::textMargin + theme::cellPadding + measure_text_with_font(theme::listFont, text).cx +
+                       theme::scrollBarWidth + 2;
+    ASSERT_GT(full, needed + 4) << "no spare room to give up";
+    probe.DestroyWindow();
+
+    for (const int room : {full - 4, 40}) {
+        SCOPED_TRACE(room);
+        MyListBox list;
+        const int anchor = 700 - room;
+        list.Create(0, 700, 0, 600, anchor, 700, 0, 600, main_.get(), nullptr, 6);
+        list.AddItem(text, 1);
+        list.AddItem(L"power spectrum", 2);
+        list.FitWindow(false);
+        const CRect r = WindowRect(list);
+        if (room == 40) {
+            EXPECT_EQ(r.right, 700);
+            EXPECT_EQ(r.Width(), full);
+            continue;
+        }
+        EXPECT_EQ(r.left, anchor);
+        EXPECT_EQ(r.right, 700);
+        EXPECT_GE(r.Width(), needed);
+    }
 }
 
 }  // namespace
