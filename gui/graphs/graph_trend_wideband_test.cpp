@@ -17,6 +17,7 @@
 #include "host/time.h"
 #include "measure/engine/engine_fixture_test_util.h"
 #include "platform/format/number_format.h"
+#include "platform/settings/board_table.h"
 #include "testsupport/temp_dir_test.h"
 
 using host::ui::DrawRecord;
@@ -220,7 +221,12 @@ TEST_F(WidebandTrendTest, ValueDisplayDeviationAndZone) {
     EXPECT_EQ(graph->LimitValue(), DBL_MAX);
     EXPECT_TRUE(graph->DeviationText().IsEmpty());
     EXPECT_TRUE(graph->ValueTable().IsEmpty());
-    graph->routeModule = true;
+    // The route module running (module 2): the limit and its deviation.
+    struct ModuleScope {
+        explicit ModuleScope(int id) : old(instrument().currentModuleId) { instrument().currentModuleId = id; }
+        ~ModuleScope() { instrument().currentModuleId = old; }
+        int old;
+    } route(2);
     graph->Refresh();
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->LimitValue(), 100.0);
