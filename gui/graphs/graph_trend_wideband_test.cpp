@@ -299,6 +299,45 @@ TEST_F(WidebandTrendTest, AlarmColoursAreAlikeInValueDisplayAndTrend) {
     EXPECT_EQ(filled_circles(RGB(0, 0, 255)), 0);
 }
 
+// The readings the saving regulator saved stand out in the live trend, and
+// its saved/checked count sits at the plot's bottom right.
+TEST_F(WidebandTrendTest, LiveTrendShowsTheSavedReadingsAndTheSavingCount) {
+    buffer = k2210::create_cell_buffer(&node, nullptr);
+    buffer->GetMeasRecord().graphProperties.display = 1;
+    k2210::run_start_time().Clear();
+    k2210::run_start_time().SetOnce(host::u64_to_filetime(kOrigin));
+    for (int i = 0; i < 6; ++i) {
+        Static()->SetValue(0, 2.0 + i);
+        buffer->BeginRecord(reading_at(3, kOrigin + i * kSecond), true, false);
+        if (i % 3 == 0) buffer->MarkSavedReading(kOrigin + i * kSecond);
+    }
+    k2210::run_start_time().Clear();
+    buffer->SetSavingText("  2/6");
+    buffer->MarkSavedReading(kOrigin + 99 * kSecond);  // no such reading: nothing marked
+    graph = std::make_unique<CGraphStaticWideband>();
+    graph->SetTrendCapable(true);
+    graph->AttachBuffer(&host, buffer.get());
+    graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    ASSERT_TRUE(graph->TrendDrawn());
+    const SignalWindowProporcional& w = graph->Window();
+    std::vector<int> marked;
+    bool text = false;
+    for (const DrawRecord& r : graph->BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind == DrawRecord::Ellipse && r.filled && r.fill == graph_colors().graphSelected)
+            marked.push_back(r.rect.CenterPoint().x);
+        if (r.kind == DrawRecord::Text && r.text == L"  2/6") {
+            text = true;
+            EXPECT_LE(r.rect.right, w.plotRect.right + 1);
+            EXPECT_GT(r.rect.bottom, w.plotRect.bottom - 30);
+        }
+    }
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_NEAR(marked[0], w.XPixel(0.0), 1);
+    EXPECT_NEAR(marked[1], w.XPixel(3.0), 1);
+    EXPECT_TRUE(text);
+}
+
 TEST_F(WidebandTrendTest, LiveTrendFollowsTheLiveWindowAndUserScale) {
     buffer = k2210::create_cell_buffer(&node, nullptr);
     buffer->GetMeasRecord().graphProperties.display = 1;
