@@ -57,8 +57,8 @@ struct Scene {
         buffer = k2210::create_cell_buffer(&node, nullptr);
         buffer->OpenDataFile(dir.wstring(), dir.wstring());
         buffer->GetMeasRecord().graphProperties.statisticsTable = 1;
-        Json::Reader().parse(R"({"limits": {"alarms": [{"id": 1, "color": "#00C000"}, {"id": 2, "color": "#FFC000"},
-                                                       {"id": 3, "color": "#FF2020"}],
+        Json::Reader().parse(R"({"limits": {"alarms": [{"id": 1, "color": "#00C000"}, {"id": 2, "color": "#00C0FF"},
+                                                       {"id": 3, "color": "#2020FF"}],
                                             "1": {"type": "user", "lim_vals": [4.5, 7.1], "alarm_ids": [1, 2, 3]}}})",
                              limits);
         registry.FromJson(limits["limits"]["alarms"]);

@@ -38,8 +38,8 @@ const Json::Value& limits() {
     static const Json::Value p = [] {
         Json::Value v;
         Json::Reader().parse(R"({"limits": {"alarms": [{"id": 1, "name": "good", "color": "#00C000"},
-                                                       {"id": 2, "name": "warning", "color": "#FFC000"},
-                                                       {"id": 3, "name": "danger", "color": "#FF2020"}],
+                                                       {"id": 2, "name": "warning", "color": "#00C0FF"},
+                                                       {"id": 3, "name": "danger", "color": "#2020FF"}],
                                             "7": {"type": "user", "lim_vals": [4.5, 7.1], "alarm_ids": [1, 2, 3]}}})",
                              v);
         return v;

@@ -205,6 +205,18 @@ bool DataBuffer::BuildHistoryTrend(const FILETIME& origin) {
     return true;
 }
 
+void DataBuffer::MarkSavedReading(std::uint64_t time) {
+    std::lock_guard g(LockOf());
+    if (!liveTrend_) return;
+    if (!liveTrend_->HasMarks()) liveTrend_->EnableMarks();
+    liveTrend_->Mark(host::u64_to_filetime(time));
+}
+
+void DataBuffer::SetSavingText(const std::string& text) {
+    std::lock_guard g(LockOf());
+    if (liveTrend_) liveTrend_->SetText(std::wstring(text.begin(), text.end()));
+}
+
 void DataBuffer::LiveTrendWindowOf(LiveTrendWindow& w) {
     if (liveTrend_) liveTrend_->DisplayWindow(w.duration, w.from, w.to, w.fromSeconds, w.toSeconds);
 }

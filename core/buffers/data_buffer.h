@@ -290,6 +290,10 @@ public:
     // The live window moved on to the newest reading; readings older than
     // its start leave the live store. Nothing without a live store.
     void LiveTrendWindowOf(LiveTrendWindow& window);
+    // The saving regulator's word on the live trend: the reading of `time`
+    // was saved (the trend marks it), and the saved/checked count it shows.
+    void MarkSavedReading(std::uint64_t time);
+    void SetSavingText(const std::string& text);
     virtual std::uint32_t GetTrendRows() const;
     // The trend rows of the current reading, and of a stored record (false
     // when the record cannot be read); `out` holds GetTrendRows() values.

@@ -14,7 +14,9 @@ void ProjectAlarmList::FromJson(const Json::Value& array) {
         if (id == nullptr || !json_to_int(*id, a.id)) continue;
         if (const Json::Value* v = json_find_cstr(entry, "name")) json_to_string(*v, a.name);
         if (const Json::Value* v = json_find_cstr(entry, "severity")) json_to_int(*v, a.severity);
-        if (const Json::Value* v = json_find_cstr(entry, "color")) a.color = json_to_color(*v, 0);
+        // A whole colour value, or its "#" hexadecimal text.
+        if (const Json::Value* v = json_find_cstr(entry, "color"))
+            a.color = v->isUInt() ? v->asUInt() : json_to_color(*v, 0);
         alarms_.push_back(a);
     }
 }

@@ -16,7 +16,7 @@ struct ProjectAlarm {
     std::int32_t id = 0;
     std::string name;  // UTF-8
     std::int32_t severity = 0;
-    std::uint32_t color = 0;
+    std::uint32_t color = 0;  // a colour value (COLORREF): "#0000FF" is red
 };
 
 class ProjectAlarmList {

@@ -525,6 +525,15 @@ bool CGraphStaticOrda::DrawTrendPresentation() {
     const auto [imLo, imHi] = store->RowRange(row + 3);
     FitXYRanges(planeWindow, reLo, reHi, imLo, imHi);
     FitXYRanges(cubeWindow, reLo, reHi, imLo, imHi);
+    // Once after the history cursor moved, the value axes go to its reading.
+    if (TakeRecentreRequest()) {
+        for (SignalWindowProporcional* w : {&speedAmplitude, &speedPhase, &speedDeviation})
+            CentreAxisOn(w->xAxis, nearest_[CurSpeed]);
+        CentreAxisOn(planeWindow.xAxis, nearest_[CurRe]);
+        CentreAxisOn(cubeWindow.xAxis, nearest_[CurRe]);
+        CentreAxisOn(planeWindow.yAxis, nearest_[CurIm]);
+        CentreAxisOn(cubeWindow.yAxis, nearest_[CurIm]);
+    }
 
     if (historyAtCreate_) {
         readingTimes_.resize(store->GetLength());

@@ -295,6 +295,23 @@ TEST_F(OrdaHistoryTest, HistoryTrendViewsOfThreeHundredReadings) {
               std::wstring::npos)
         << W(g.ReadoutText());
     EXPECT_NEAR(g.NearestSpeed(), 20.0 + 0.05 * 299, 1e-9);
+    // A zoomed speed axis goes to the reading at the cursor once the cursor
+    // moved, and stays where the user scrolls it afterwards.
+    GraphAxis& sx = g.speedAmplitude.xAxis;
+    g.CmdZoomXIn();
+    g.CmdZoomXIn();
+    history_time().cursor = static_cast<std::int64_t>(h->first + 100 * value_history::kStep);
+    g.Refresh();
+    const double speed100 = sx.DisplayChain().Apply(20.0 + 0.05 * 100);
+    EXPECT_NEAR((sx.GetVisibleMin() + sx.GetVisibleMax()) / 2, speed100, 1e-6);
+    EXPECT_DOUBLE_EQ(g.speedDeviation.xAxis.GetVisibleMin(), sx.GetVisibleMin());
+    ASSERT_TRUE(g.CanScrollLeft());
+    g.CmdScrollLeft(0);
+    const double moved = sx.GetVisibleMin();
+    g.Refresh();
+    EXPECT_EQ(sx.GetVisibleMin(), moved);
+    history_time().cursor = static_cast<std::int64_t>(h->last);
+    g.Refresh();
 
     // "trend3D_t": the time axis is the second view, zoomed and scrolled by the host's second keys.
     h->cell->GetMeasRecord().graphProperties.apsView = 5;

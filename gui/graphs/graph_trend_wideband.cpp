@@ -14,12 +14,14 @@
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace {
 
 // Reading status bits that make the value meaningless (the overloads).
 constexpr std::uint32_t kOverloadBits = 0x1 | 0x2 | 0x10;
+constexpr int kRouteModuleId = 2;
 
 CString deviation_part(const wchar_t* label, double value, double base) {
     const double d = is_no_value(base) || base == 0.0 ? DBL_MAX : (value - base) * 100.0 / base;
@@ -55,6 +57,8 @@ void CGraphStaticWideband::SetLimitsSource(const Json::Value* projectParameters,
     alarmRegistry_ = registry;
     machineClass_ = machineClass;
 }
+
+bool CGraphStaticWideband::InRouteModule() const { return routeModule || instrument().currentModuleId == kRouteModuleId; }
 
 bool CGraphStaticWideband::HasProperties() const { return trendCapable_ || historyAtCreate_ || levelAxis_; }
 
@@ -140,7 +144,7 @@ void CGraphStaticWideband::UpdateAfterData() {
     referenceDisplay_ = limitValue_ = DBL_MAX;
     referenceValue_ = DBL_MAX;
     // Outside the route module the limit and reference rows come with a reference only.
-    if (!routeModule && reference_ == nullptr) {
+    if (!InRouteModule() && reference_ == nullptr) {
         trendFeedback_.SetAxes(&window_.xAxis);
         ordinateFeedback_.SetAxes(&window_.yAxis);
         return;

@@ -52,9 +52,10 @@ public:
     void SetLimitsSource(const Json::Value* projectParameters, const k2210::ProjectAlarmList* registry,
                          const k2210::IsoClass* machineClass = nullptr);
 
-    // Set by the host while the route module runs: the limit shows even
-    // without a reference.
+    // The limit shows even without a reference while the route module runs
+    // (the instrument's current module, or this flag set by the host).
     bool routeModule = false;
+    bool InRouteModule() const;
 
     // --- state the tests read
     SignalWindowProporcional& Window() { return window_; }

@@ -17,6 +17,7 @@
 #include "host/time.h"
 #include "measure/engine/engine_fixture_test_util.h"
 #include "platform/format/number_format.h"
+#include "platform/settings/board_table.h"
 #include "testsupport/temp_dir_test.h"
 
 using host::ui::DrawRecord;
@@ -220,7 +221,12 @@ TEST_F(WidebandTrendTest, ValueDisplayDeviationAndZone) {
     EXPECT_EQ(graph->LimitValue(), DBL_MAX);
     EXPECT_TRUE(graph->DeviationText().IsEmpty());
     EXPECT_TRUE(graph->ValueTable().IsEmpty());
-    graph->routeModule = true;
+    // The route module running (module 2): the limit and its deviation.
+    struct ModuleScope {
+        explicit ModuleScope(int id) : old(instrument().currentModuleId) { instrument().currentModuleId = id; }
+        ~ModuleScope() { instrument().currentModuleId = old; }
+        int old;
+    } route(2);
     graph->Refresh();
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->LimitValue(), 100.0);
@@ -238,6 +244,98 @@ TEST_F(WidebandTrendTest, ValueDisplayDeviationAndZone) {
     graph->UpdateValueText();
     EXPECT_EQ(W(graph->ValueText()), L"- " + W(graph->UnitText()));
     EXPECT_TRUE(graph->DeviationText().IsEmpty());
+}
+
+// The project writes alarm colours as colour values, "#0000FF" being red, or
+// as whole numbers: the zone disc of the value display and the readings of
+// the trend show one alarm in one colour.
+TEST_F(WidebandTrendTest, AlarmColoursAreAlikeInValueDisplayAndTrend) {
+    buffer = k2210::create_cell_buffer(&node, nullptr);
+    k2210::ValueLimits limit{1, 100.0, 0.0};
+    ASSERT_TRUE(Static()->SetAlarmLimits(&limit));
+    k2210::run_start_time().Clear();
+    k2210::run_start_time().SetOnce(host::u64_to_filetime(kOrigin));
+    for (int i = 0; i < 4; ++i) {
+        Static()->SetValue(0, i % 2 == 0 ? 110.0 : 90.0);
+        buffer->BeginRecord(reading_at(3, kOrigin + i * kSecond), true, false);
+    }
+    k2210::run_start_time().Clear();
+    const Json::Value params = [] {
+        Json::Value p;
+        Json::Reader().parse(R"({"limits": {"alarms": [{"id": 1, "name": "ok", "color": 65280},
+                                                       {"id": 2, "name": "danger", "color": "#0000FF"}],
+                                "3": {"type": "user", "lim_vals": [100], "alarm_ids": [1, 2]}}})",
+                             p);
+        return p;
+    }();
+    k2210::ProjectAlarmList registry;
+    registry.FromJson(params["limits"]["alarms"]);
+    graph = std::make_unique<CGraphStaticWideband>();
+    graph->SetLimitsSource(&params, &registry);
+    graph->routeModule = true;
+    graph->AttachBuffer(&host, buffer.get());
+    graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    ASSERT_FALSE(graph->TrendShown());
+    auto filled_circles = [&](COLORREF c) {
+        int n = 0;
+        for (const DrawRecord& r : graph->BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == DrawRecord::Ellipse && r.filled && r.fill == c) ++n;
+        return n;
+    };
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    EXPECT_EQ(filled_circles(green), 1) << "the newest reading (90) in the whole-number colour";
+    Static()->SetValue(0, 110.0);
+    buffer->BeginRecord(reading_at(3, kOrigin + 4 * kSecond), true, false);
+    graph->Refresh();
+    EXPECT_EQ(filled_circles(red), 1) << "110: the danger zone";
+    EXPECT_EQ(filled_circles(RGB(0, 0, 255)), 0);
+
+    buffer->GetMeasRecord().graphProperties.display = 1;
+    graph->SetTrendCapable(true);
+    graph->Refresh();
+    ASSERT_TRUE(graph->TrendDrawn());
+    EXPECT_GE(filled_circles(red), 1) << "the first reading (110) in the same red";
+    EXPECT_EQ(filled_circles(RGB(0, 0, 255)), 0);
+}
+
+// The readings the saving regulator saved stand out in the live trend, and
+// its saved/checked count sits at the plot's bottom right.
+TEST_F(WidebandTrendTest, LiveTrendShowsTheSavedReadingsAndTheSavingCount) {
+    buffer = k2210::create_cell_buffer(&node, nullptr);
+    buffer->GetMeasRecord().graphProperties.display = 1;
+    k2210::run_start_time().Clear();
+    k2210::run_start_time().SetOnce(host::u64_to_filetime(kOrigin));
+    for (int i = 0; i < 6; ++i) {
+        Static()->SetValue(0, 2.0 + i);
+        buffer->BeginRecord(reading_at(3, kOrigin + i * kSecond), true, false);
+        if (i % 3 == 0) buffer->MarkSavedReading(kOrigin + i * kSecond);
+    }
+    k2210::run_start_time().Clear();
+    buffer->SetSavingText("  2/6");
+    buffer->MarkSavedReading(kOrigin + 99 * kSecond);  // no such reading: nothing marked
+    graph = std::make_unique<CGraphStaticWideband>();
+    graph->SetTrendCapable(true);
+    graph->AttachBuffer(&host, buffer.get());
+    graph->SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    graph->Refresh();
+    ASSERT_TRUE(graph->TrendDrawn());
+    const SignalWindowProporcional& w = graph->Window();
+    std::vector<int> marked;
+    bool text = false;
+    for (const DrawRecord& r : graph->BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind == DrawRecord::Ellipse && r.filled && r.fill == graph_colors().graphSelected)
+            marked.push_back(r.rect.CenterPoint().x);
+        if (r.kind == DrawRecord::Text && r.text == L"  2/6") {
+            text = true;
+            EXPECT_LE(r.rect.right, w.plotRect.right + 1);
+            EXPECT_GT(r.rect.bottom, w.plotRect.bottom - 30);
+        }
+    }
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_NEAR(marked[0], w.XPixel(0.0), 1);
+    EXPECT_NEAR(marked[1], w.XPixel(3.0), 1);
+    EXPECT_TRUE(text);
 }
 
 TEST_F(WidebandTrendTest, LiveTrendFollowsTheLiveWindowAndUserScale) {

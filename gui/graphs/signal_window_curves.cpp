@@ -44,10 +44,11 @@ ColourSet& colour_set_of(COLORREF c) {
     return *s;
 }
 
+// The project writes alarm colours as colour values ("#0000FF" is red), as
+// the alarm definitions of the value displays read them.
 COLORREF alarm_colour(const k2210::ProjectAlarm* alarm) {
     if (alarm == nullptr) return graph_colors().reference;
-    const std::uint32_t c = alarm->color;
-    return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    return static_cast<COLORREF>(alarm->color & 0xFFFFFFu);
 }
 
 // A polyline through points [first, last], skipping a point that maps to the

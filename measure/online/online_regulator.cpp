@@ -283,9 +283,9 @@ bool OnlineRegulator::IsAllReadingsOn() {
 
 bool OnlineRegulator::CheckSaving() {
     Evaluate();
-    WithHistory([this](k2210::StatAccumulator& history) {
-        history.SetStatusText("  " + std::to_string(counters_.saved) + "/" + std::to_string(counters_.checked));
-    });
+    const std::string counts = "  " + std::to_string(counters_.saved) + "/" + std::to_string(counters_.checked);
+    WithHistory([&counts](k2210::StatAccumulator& history) { history.SetStatusText(counts); });
+    data_->buffer->SetSavingText(counts);
     if (cellLog_ && logLevel_ != 0) {
         const std::string text = text_.str();
         if (!(logLevel_ <= 2 && data_->reasonText == "X") && !text.empty()) cellLog_->WriteLine(text.c_str());
@@ -600,6 +600,7 @@ bool OnlineRegulator::SaveCandidate(const char* letter) {
     lastStatus_ = candidate_.status;
     const std::uint64_t time = candidate_.time;
     WithHistory([time](k2210::StatAccumulator& history) { history.Mark(time); });
+    data_->buffer->MarkSavedReading(time);
     if (logLevel_ >= 2) text_ << letter << "; ";
     return true;
 }

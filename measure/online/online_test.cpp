@@ -905,6 +905,15 @@ TEST_F(OnlineRegulatorTest, SavedReadingsAreFlaggedInTheReadingHistory) {
     EXPECT_EQ(history->GetRow(1)->mark, 0);
     EXPECT_EQ(history->GetRow(2)->mark, 1);
     EXPECT_EQ(history->GetStatusText(), "  2/3");
+    // The live trend of the same readings carries the same flags and text.
+    const k2210::ValueHistory* live = buffer->GetLiveTrend();
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(live->GetLength(), 3u);
+    ASSERT_TRUE(live->HasMarks());
+    EXPECT_EQ(live->GetMark(0), 1);
+    EXPECT_EQ(live->GetMark(1), 0);
+    EXPECT_EQ(live->GetMark(2), 1);
+    EXPECT_EQ(live->GetText(), L"  2/3");
 
     buffer->ResetStatistics(1, 100, 0);
     reading(2.6, 30);
