@@ -8,7 +8,9 @@
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "gui/dialogs/setting_file_lists.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "host/file_io.h"
 #include "platform/files/data_disk.h"
@@ -152,6 +154,15 @@ void CAppearanceDlg::ExportLiveColors() const {
 void CAppearanceDlg::OnSubmenuSelectionChanged() {
     if (submenu == nullptr || GetSelectedId() != kColorSchemeRow) return;
     SetDeleteKey(SelectedChoiceValue() == 2);
+}
+
+void CAppearanceDlg::OnSubmenuClosed() {
+    // "Del" belongs to the open scheme list only: the rows have no such key, so
+    // it goes, label and all, rather than staying greyed.
+    if (key_panel_shown())
+        keyboard_panel_keys().DisableKey(1);
+    else
+        dialog_bar().SetButton(4, nullptr, nullptr, false);
 }
 
 void CAppearanceDlg::OnSubmenuKey6() {

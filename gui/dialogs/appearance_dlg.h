@@ -33,6 +33,7 @@ public:
     void BuildSubmenu(unsigned rowId) override;
     void ApplySubmenuChoice() override;
     void OnSubmenuSelectionChanged() override;
+    void OnSubmenuClosed() override;
     void SelectCurrentInSubmenu(unsigned rowId) override;
     void OnSubmenuKey6() override;
 
