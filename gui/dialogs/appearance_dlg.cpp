@@ -215,7 +215,9 @@ bool run_appearance_settings(const SettingsDialogOwner& owner) {
         return true;
     }
     app_settings().SaveLayoutStyle(style, rightButtons);
-    if (question_box(k2210::common_texts().RestartNow, CString()) == msg_flags::kYes && owner.restartProgram)
-        owner.restartProgram();
+    const bool restart = question_box(k2210::common_texts().RestartNow, CString()) == msg_flags::kYes;
+    // The new colours show now, whether the restart comes or not.
+    if (owner.redrawScreen) owner.redrawScreen();
+    if (restart && owner.restartProgram) owner.restartProgram();
     return true;
 }

@@ -226,6 +226,23 @@ TEST_F(AppearanceDlgTest, TheDeleteKeyFollowsTheSchemeListAndGoesWithIt) {
     }
 }
 
+// Answers every question box with No.
+class AnswerNo : public CWnd {
+public:
+    AnswerNo() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+    int answered = 0;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (!dynamic_cast<CMsgDlg*>(CWnd::GetFocus())) return;
+        ++answered;
+        host::ui::testing::key(VK_ESCAPE);
+    }
+};
+
 TEST_F(AppearanceDlgTest, OwnerReloadsColoursAndOffersTheRestartForANewStyle) {
     Start(0, 800, 600, false);
     std::ofstream(Scheme(L"Blue.col")) << "[Graph]\r\nbackground=1;2;3\r\n";
@@ -254,6 +271,23 @@ TEST_F(AppearanceDlgTest, OwnerReloadsColoursAndOffersTheRestartForANewStyle) {
         EXPECT_EQ(shown, k2210::common_texts().RestartNow + L"|") << host::to_utf8(shown.str());
     }
     EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(redraws, 2);
+    // No restart: the screen is drawn again with what changed.
+    {
+        // The script stops at Save, so that the question is answered No (Escape) here.
+        pt::Script<Dlg>* self = nullptr;
+        pt::Script<Dlg> script({pt::open<Dlg>(Dlg::kInterfaceStyleRow), pt::pick<Dlg>(L"Old (QM7 II)"),
+                                [&self](Dlg&) {
+                                    self->KillTimer(1);
+                                    host::ui::testing::key(VK_LEFT);
+                                }});
+        self = &script;
+        AnswerNo no;
+        EXPECT_TRUE(run_appearance_settings(owner));
+        EXPECT_EQ(no.answered, 1);
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(redraws, 3);
 }
 
 TEST_F(AppearanceDlgTest, OwnerReloadsTheColoursAfterCancelWhenTheSchemeInUseWasDeleted) {
