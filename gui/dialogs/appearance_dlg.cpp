@@ -8,7 +8,9 @@
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "gui/dialogs/setting_file_lists.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "host/file_io.h"
 #include "platform/files/data_disk.h"
@@ -154,6 +156,15 @@ void CAppearanceDlg::OnSubmenuSelectionChanged() {
     SetDeleteKey(SelectedChoiceValue() == 2);
 }
 
+void CAppearanceDlg::OnSubmenuClosed() {
+    // "Del" belongs to the open scheme list only: the rows have no such key, so
+    // it goes, label and all, rather than staying greyed.
+    if (key_panel_shown())
+        keyboard_panel_keys().DisableKey(1);
+    else
+        dialog_bar().SetButton(4, nullptr, nullptr, false);
+}
+
 void CAppearanceDlg::OnSubmenuKey6() {
     if (submenu == nullptr || GetSelectedId() != kColorSchemeRow || SelectedChoiceValue() != 2) return;
     DeleteScheme(submenu->GetSelectedText());
@@ -204,7 +215,9 @@ bool run_appearance_settings(const SettingsDialogOwner& owner) {
         return true;
     }
     app_settings().SaveLayoutStyle(style, rightButtons);
-    if (question_box(k2210::common_texts().RestartNow, CString()) == msg_flags::kYes && owner.restartProgram)
-        owner.restartProgram();
+    const bool restart = question_box(k2210::common_texts().RestartNow, CString()) == msg_flags::kYes;
+    // The new colours show now, whether the restart comes or not.
+    if (owner.redrawScreen) owner.redrawScreen();
+    if (restart && owner.restartProgram) owner.restartProgram();
     return true;
 }

@@ -33,6 +33,7 @@ public:
     void BuildSubmenu(unsigned rowId) override;
     void ApplySubmenuChoice() override;
     void OnSubmenuSelectionChanged() override;
+    void OnSubmenuClosed() override;
     void SelectCurrentInSubmenu(unsigned rowId) override;
     void OnSubmenuKey6() override;
 
@@ -53,6 +54,7 @@ private:
 // The owner's sequence of the appearance item. After OK: the settings taken
 // over, the colours reloaded when the scheme changed, the texts when the
 // button colour did, the [globals] saved; a changed style or right-buttons
-// flag is stored and the restart offered. After Cancel: the colours reloaded
+// flag is stored and the restart offered; the screen is drawn again either
+// way. After Cancel: the colours reloaded
 // when a deleted scheme changed the live one. True after OK.
 bool run_appearance_settings(const SettingsDialogOwner& owner);

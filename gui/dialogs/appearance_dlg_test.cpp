@@ -8,7 +8,9 @@
 
 #include "core/files/paths.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -163,6 +165,84 @@ TEST_F(AppearanceDlgTest, DeletingAnotherSchemeKeepsTheOneInUse) {
     EXPECT_EQ(instrument_globals().colorScheme, 2);
 }
 
+// What the "Del" place shows: key 1 of the key panel (its label and the texts
+// it draws) or button 4 of the soft bar (its label), and whether it acts.
+struct DeleteKeySeen {
+    CString label;
+    std::vector<CString> drawn;
+    bool enabled = false;
+};
+DeleteKeySeen delete_key_seen(bool panel) {
+    DeleteKeySeen seen;
+    if (!panel) {
+        seen.label = dialog_bar().record(4).Label();
+        seen.enabled = dialog_bar().record(4).enabled != 0;
+        return seen;
+    }
+    seen.label = keyboard_panel_keys().GetKeyText(1);
+    seen.enabled = keyboard_panel_keys().IsKeyEnabled(VK_F3);
+    CMyButton& key = keyboard_panel_windows().keys[1];
+    key.Invalidate();
+    for (const auto& r : host::ui::testing::texts(&key)) seen.drawn.emplace_back(r.text.c_str());
+    return seen;
+}
+
+TEST_F(AppearanceDlgTest, TheDeleteKeyFollowsTheSchemeListAndGoesWithIt) {
+    for (const bool panel : {true, false}) {
+        if (panel)
+            Start(2, 1125, 800, true);
+        else
+            Start(0, 800, 600, false);
+        PutScheme(L"Blue.col");
+        instrument_globals().colorScheme = 0;
+        Dlg d;
+        std::vector<DeleteKeySeen> seen;
+        auto note = [&](Dlg&) { seen.push_back(delete_key_seen(panel)); };
+        ASSERT_TRUE(Run(d, {pt::open<Dlg>(Dlg::kColorSchemeRow), pt::look<Dlg>(note), pt::look<Dlg>([](Dlg& dd) {
+                                dd.submenu->Select(dd.submenu->IndexOfText(L"Blue"), true);
+                                dd.OnSubmenuSelectionChanged();
+                            }),
+                            pt::look<Dlg>(note), pt::cancel<Dlg>(), pt::look<Dlg>(note),
+                            pt::open<Dlg>(Dlg::kInterfaceStyleRow), pt::look<Dlg>(note), pt::cancel<Dlg>(),
+                            pt::save<Dlg>()}))
+            << panel;
+        const CString del = k2210::buttons_texts().Delete;
+        ASSERT_EQ(seen.size(), 4u);
+        // On "black" the key is there but does nothing; on "Blue" it deletes.
+        EXPECT_EQ(seen[0].label, del) << panel;
+        EXPECT_FALSE(seen[0].enabled) << panel;
+        EXPECT_EQ(seen[1].label, del) << panel;
+        EXPECT_TRUE(seen[1].enabled) << panel;
+        if (panel) {
+            EXPECT_EQ(seen[1].drawn, std::vector<CString>{del});
+        }
+        // The list closed, and the list of another row: no "Del" at all.
+        for (std::size_t i : {2u, 3u}) {
+            EXPECT_TRUE(seen[i].label.IsEmpty()) << panel << " " << i;
+            EXPECT_FALSE(seen[i].enabled) << panel << " " << i;
+            for (const CString& t : seen[i].drawn) EXPECT_NE(t, del) << panel << " " << i;
+        }
+        remove_instrument_keys();
+    }
+}
+
+// Answers every question box with No.
+class AnswerNo : public CWnd {
+public:
+    AnswerNo() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+    int answered = 0;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (!dynamic_cast<CMsgDlg*>(CWnd::GetFocus())) return;
+        ++answered;
+        host::ui::testing::key(VK_ESCAPE);
+    }
+};
+
 TEST_F(AppearanceDlgTest, OwnerReloadsColoursAndOffersTheRestartForANewStyle) {
     Start(0, 800, 600, false);
     std::ofstream(Scheme(L"Blue.col")) << "[Graph]\r\nbackground=1;2;3\r\n";
@@ -191,6 +271,23 @@ TEST_F(AppearanceDlgTest, OwnerReloadsColoursAndOffersTheRestartForANewStyle) {
         EXPECT_EQ(shown, k2210::common_texts().RestartNow + L"|") << host::to_utf8(shown.str());
     }
     EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(redraws, 2);
+    // No restart: the screen is drawn again with what changed.
+    {
+        // The script stops at Save, so that the question is answered No (Escape) here.
+        pt::Script<Dlg>* self = nullptr;
+        pt::Script<Dlg> script({pt::open<Dlg>(Dlg::kInterfaceStyleRow), pt::pick<Dlg>(L"Old (QM7 II)"),
+                                [&self](Dlg&) {
+                                    self->KillTimer(1);
+                                    host::ui::testing::key(VK_LEFT);
+                                }});
+        self = &script;
+        AnswerNo no;
+        EXPECT_TRUE(run_appearance_settings(owner));
+        EXPECT_EQ(no.answered, 1);
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(redraws, 3);
 }
 
 TEST_F(AppearanceDlgTest, OwnerReloadsTheColoursAfterCancelWhenTheSchemeInUseWasDeleted) {

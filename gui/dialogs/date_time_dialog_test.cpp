@@ -9,6 +9,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "host/ui/testing.h"
+#include "platform/base/error_texts.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/system/process/machine_backend.h"
 
@@ -174,8 +175,11 @@ TEST_F(DateTimeDialogTest, RefusedClockChangeShowsTheSystemsReason) {
     pt::Script<Dlg> closer({});
     EXPECT_FALSE(d.Apply());
     ASSERT_EQ(closer.boxes.size(), 1u);
-    EXPECT_TRUE(closer.boxes[0].Find(L"Error|") == 0) << closer.boxes[0].GetString();
-    EXPECT_GT(closer.boxes[0].GetLength(), 6);
+    const CString reason = win32_error_text(ERROR_ACCESS_DENIED);
+    ASSERT_FALSE(reason.IsEmpty());
+    EXPECT_EQ(closer.boxes[0], L"Error|" + reason);
+    // Both requests were made; the second one's refusal is what is shown.
+    EXPECT_EQ(SetTimeTargets().size(), 2u);
 }
 
 TEST_F(DateTimeDialogTest, OwnerAppliesAfterOkOnlyAndRedrawsTheClock) {

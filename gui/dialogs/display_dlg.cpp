@@ -88,7 +88,8 @@ bool run_display_settings(const SettingsDialogOwner& owner) {
     dialog.SetData(instrument_globals());
     if (!dialog.RunModal()) return false;
     instrument_globals() = dialog.GetData();
-    app_settings().SaveOptions();
+    // The touch switch and the turn-off time are [globals] keys of the display group.
+    app_settings().SaveGlobals();
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SETTINGS_APPLIED, 0, 0);
     if (owner.redrawScreen) owner.redrawScreen();
     return true;

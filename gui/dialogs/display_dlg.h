@@ -44,6 +44,6 @@ private:
 };
 
 // The owner's sequence of the display item: after OK the settings taken over,
-// the options saved, WM_SETTINGS_APPLIED posted to the main window, the screen
+// the [globals] saved, WM_SETTINGS_APPLIED posted to the main window, the screen
 // redrawn. True after OK.
 bool run_display_settings(const SettingsDialogOwner& owner);

@@ -11,6 +11,8 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "host/ui/testing.h"
+#include "platform/config/config.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/system/power/power_management.h"
 
@@ -136,6 +138,21 @@ TEST_F(DisplayDlgTest, OwnerTakesTheCopyAndPostsSettingsApplied) {
     EXPECT_EQ(redraws, 1);
     const auto& posted = main_->appMessages;
     EXPECT_NE(std::find(posted.begin(), posted.end(), WM_SETTINGS_APPLIED), posted.end());
+}
+
+TEST_F(DisplayDlgTest, TheTouchSwitchIsInTheSettingsFile) {
+    app_settings().ResetForTests();
+    app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+    Start(2, 1125, 800, true);
+    instrument_globals().virtualUseWindow = false;
+    instrument_globals().enableTouchscreen = true;
+    {
+        pt::Script<Dlg> script({pt::pick<Dlg>(L"no"), pt::save<Dlg>()});
+        EXPECT_TRUE(run_display_settings(SettingsDialogOwner{}));
+    }
+    const Tools::Config file(P(L"QM7.cfg"));
+    EXPECT_EQ(file.Find(L"globals", L"enable touchscreen", L"-"), L"off");
+    app_settings().ResetForTests();
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ bool run_language_settings(const SettingsDialogOwner& owner) {
     instrument_globals() = dialog.GetData();
     if (instrument_globals().language != before) {
         reload_interface_texts(owner);
-        app_settings().SaveOptions();
+        // The language name is a [globals] key of the display group.
+        app_settings().SaveGlobals();
         if (owner.redrawScreen) owner.redrawScreen();
     }
     return true;

@@ -28,5 +28,5 @@ private:
 };
 
 // The owner's sequence of the language item: after OK the settings taken over;
-// a changed language reloads the texts, saves the options and redraws.
+// a changed language reloads the texts, saves the [globals] and redraws.
 bool run_language_settings(const SettingsDialogOwner& owner);

@@ -13,7 +13,9 @@
 #include "host/file_io.h"
 #include "platform/localisation/text_catalogue.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/instrument_globals.h"
 
 namespace pt = param_dialog_testing;
@@ -116,6 +118,21 @@ TEST_F(LanguageDlgTest, OwnerReloadsTheTextsOfTheNewLanguage) {
         EXPECT_TRUE(run_language_settings(owner));
     }
     EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(LanguageDlgTest, TheChosenLanguageIsInTheSettingsFile) {
+    app_settings().ResetForTests();
+    app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+    PutLanguage("DEU.txt");
+    PutLanguage("ENG.txt", L"Language");
+    instrument_globals().language = L"ENG";
+    {
+        pt::Script<LanguageDlg> script({pt::pick<LanguageDlg>(L"DEU"), pt::save<LanguageDlg>()});
+        EXPECT_TRUE(run_language_settings(SettingsDialogOwner{}));
+    }
+    const Tools::Config file(P(L"QM7.cfg"));
+    EXPECT_EQ(file.Find(L"globals", L"language", L"-"), L"DEU");
+    app_settings().ResetForTests();
 }
 
 TEST_F(LanguageDlgTest, KeyboardBacklightRowEditsTheCopy) {

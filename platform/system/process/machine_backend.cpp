@@ -45,7 +45,7 @@ bool write_sysfs(const std::string& path, const std::string& value) {
 
 // "YYYY-MM-DD HH:MM:SS", the form timedatectl takes.
 std::string clock_text(const SYSTEMTIME& t) {
-    char text[48];  // room for any 16-bit field, so the text is never cut
+    char text[64];  // room for any 16-bit field
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", static_cast<unsigned>(t.wYear),
                   static_cast<unsigned>(t.wMonth), static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour),
                   static_cast<unsigned>(t.wMinute), static_cast<unsigned>(t.wSecond));
@@ -121,8 +121,17 @@ bool SystemMachineBackend::SetLocalTime(const SYSTEMTIME& time) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    // The fields go as one argument; no shell reads them.
-    return run_tool({"timedatectl", "set-time", clock_text(time)}, 30000);
+    // Only a date the calendar holds, in the four-digit years the tool reads.
+    SYSTEMTIME whole = time;
+    whole.wMilliseconds = 0;  // not sent
+    FILETIME checked{};
+    if (time.wYear > 9999 || !SystemTimeToFileTime(&whole, &checked)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    // The fields go as one argument; no shell reads them. No password prompt:
+    // without the right the request fails at once instead of waiting.
+    return run_tool({"timedatectl", "--no-ask-password", "set-time", clock_text(time)}, 30000);
 }
 
 bool SystemMachineBackend::Shutdown(bool reboot) {

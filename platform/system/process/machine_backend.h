@@ -57,7 +57,8 @@ public:
     // to close. False with the last error set when the request was not made.
     virtual bool LogOff();
     // Sets the system clock to the local date and time given. False with the
-    // last error set when the system refused.
+    // last error set when the system refused (ERROR_INVALID_PARAMETER for a
+    // date the calendar does not hold).
     virtual bool SetLocalTime(const SYSTEMTIME& time);
 };
 

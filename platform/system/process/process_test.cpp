@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,23 @@ TEST_F(SystemProcess, ShutdownGoesThroughTheBackEnd) {
     t.wSecond = 5;
     EXPECT_FALSE(system.SetLocalTime(t));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    // Allowed, a date the calendar does not hold never reaches the system.
+    set_machine_actions_allowed(true);
+    for (auto bad : {std::array<int, 6>{2026, 4, 31, 0, 30, 5}, {2026, 13, 1, 0, 0, 0}, {2026, 2, 29, 0, 0, 0},
+                     {2026, 4, 3, 24, 0, 0}, {2026, 4, 3, 0, 60, 0}, {10000, 1, 1, 0, 0, 0}, {2026, 0, 3, 0, 0, 0}}) {
+        SYSTEMTIME b = t;
+        b.wYear = static_cast<WORD>(bad[0]);
+        b.wMonth = static_cast<WORD>(bad[1]);
+        b.wDay = static_cast<WORD>(bad[2]);
+        b.wHour = static_cast<WORD>(bad[3]);
+        b.wMinute = static_cast<WORD>(bad[4]);
+        b.wSecond = static_cast<WORD>(bad[5]);
+        b.wMilliseconds = 0;
+        SetLastError(0);
+        EXPECT_FALSE(system.SetLocalTime(b)) << bad[0] << "-" << bad[1] << "-" << bad[2];
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << bad[0] << "-" << bad[1];
+    }
+    set_machine_actions_allowed(false);
     // The setting switches the system back end on; only read here, never acted on.
     Tools::Config config((dir_ / "QM7.cfg").wstring());
     config.SetValue(kMachineActionsSection, kMachineActionsKey, L"on");
