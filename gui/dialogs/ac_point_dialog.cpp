@@ -266,11 +266,7 @@ void AcPointDialog::BuildSensorRows() {
         }
     }
     MyListBoxCell* name = AddBound(s.Name_, NameText(), kNameRow, &sensor_.name);
-    if (name != nullptr && sensor_.name[0] != 0) {
-        // A name that holds a path separator names no file of the sensors folder.
-        const std::wstring lin = sensor_file_path(sensor_.name);
-        if (!lin.empty() && utils::path_exists(CString(lin))) name->rightText = s.linearized;
-    }
+    if (name != nullptr && sensor_name_is_linearized(sensor_.name)) name->rightText = s.linearized;
     if (!multi_ && kind != k2210::SourceWireless) {
         CString position = format_angle(sensor_.angle);
         if (!k2210::is_valid_angle(sensor_.angle)) position = s.PositionUndef;
