@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +18,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/graphs/sensor_helper_window.h"
+#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "platform/base/utils_error.h"
 #include "platform/files/file_ops.h"
@@ -70,6 +73,21 @@ protected:
         for (const Json::Value& v : root["sensors"]) out[v["name"].asString()] = v["sensitivity"].asDouble();
         return out;
     }
+    // The names of "sensors.json" as Python's json module reads them, one a line; "-" when
+    // python3 is missing.
+    std::string PythonNames() const {
+        if (std::system("python3 -c '' >/dev/null 2>&1") != 0) return "-";
+        const std::string command =
+            "python3 -c 'import json,sys; [print(s[\"name\"]) for s in json.load(open(sys.argv[1]))[\"sensors\"]]' '" +
+            host::to_utf8(sensors_json_path()) + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            ::pclose(pipe);
+        }
+        return out;
+    }
     void Store(const char* name, float sensitivity, const k2210::Unit& unit) {
         k2210::SensorList list;
         k2210::SensorView v;
@@ -99,6 +117,10 @@ TEST_F(SensorDcDialogTest, SaveWritesTheLibraryAtOnceAndDeleteRemovesItBothSurvi
     const auto stored = StoredFile();
     ASSERT_EQ(stored.count("PT100"), 1u);
     EXPECT_DOUBLE_EQ(stored.at("PT100"), 2.0);
+    const std::string python = PythonNames();
+    if (python != "-") {
+        EXPECT_EQ(python, "PT100\n");
+    }
     {
         Dlg dlg;
         k2210::DcSensor named = s;
@@ -109,6 +131,9 @@ TEST_F(SensorDcDialogTest, SaveWritesTheLibraryAtOnceAndDeleteRemovesItBothSurvi
     // The stored sensor equals the edited one: only "delete" is offered.
     EXPECT_EQ(offered, (std::vector<CString>{L"undef", L"PT100", L"user", L"delete"}));
     EXPECT_EQ(StoredFile().count("PT100"), 0u);
+    if (python != "-") {
+        EXPECT_EQ(PythonNames(), "");
+    }
 }
 
 TEST_F(SensorDcDialogTest, AStoredNameLoadsWhenChosenAndAsksWhenTyped) {

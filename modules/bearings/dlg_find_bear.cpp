@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "gui/dialogs/ac_point_dialog.h"
 #include "gui/framework/msg_dlg.h"
 #include "modules/bearings/bear_dtb_reader.h"
 #include "modules/bearings/bearing_search.h"
@@ -40,3 +41,16 @@ void DlgFindBear::GetBearing(k2210::BearingGeometry& destination) {
     bearings::select_by_name(*database_, result.GetString(), bearing_);
     destination = bearing_;
 }
+
+bool run_bearing_search_dialog(k2210::BearingGeometry& bearing, BearDtbReader* reader) {
+    DlgFindBear dlg(bearing, reader);
+    if (dlg.RunModal() != 1) return false;
+    dlg.GetBearing(bearing);
+    return true;
+}
+
+void install_bearing_search_dialog() {
+    set_bearing_search([](k2210::BearingGeometry& bearing) { return run_bearing_search_dialog(bearing); });
+}
+
+void remove_bearing_search_dialog() { set_bearing_search(nullptr); }

@@ -32,3 +32,12 @@ private:
     BearDtbReader* reader_;
     const BearingDatabase* database_ = nullptr;
 };
+
+// Runs the search from the record's designation; true after OK, the record then holding
+// the chosen entry (unchanged after Escape). The program's database when none is given.
+bool run_bearing_search_dialog(k2210::BearingGeometry& bearing, BearDtbReader* reader = nullptr);
+
+// Makes this dialog the measuring-point dialog's bearing search (at start-up; the
+// remove form before the windows go).
+void install_bearing_search_dialog();
+void remove_bearing_search_dialog();

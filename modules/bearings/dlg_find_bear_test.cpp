@@ -85,4 +85,24 @@ TEST_F(DlgFindBearTest, AMissingDatabaseShowsItsErrorAndAnEmptyEnterGivesNoBeari
     EXPECT_EQ(chosen.source, k2210::BearingNone);
 }
 
+TEST_F(DlgFindBearTest, TheSearchRunGivesTheChosenEntryAfterOkAndLeavesTheRecordAfterEscape) {
+    BearDtbReader reader(Database());
+    k2210::BearingGeometry bearing;
+    bearing.SetFromData(nullptr);
+    wcscpy(bearing.data.type, L"6206");
+    {
+        Steps steps({[&] { ht::key(VK_ESCAPE); }});
+        EXPECT_FALSE(run_bearing_search_dialog(bearing, &reader));
+    }
+    EXPECT_STREQ(bearing.data.type, L"6206");
+    {
+        Steps steps({[&] { ht::key(VK_DOWN); }, [&] { ht::key(VK_RETURN); }});
+        EXPECT_TRUE(run_bearing_search_dialog(bearing, &reader));
+        EXPECT_TRUE(steps.boxes.empty());
+    }
+    EXPECT_EQ(bearing.source, k2210::BearingByType);
+    EXPECT_STREQ(bearing.data.type, L"NU210");
+    EXPECT_EQ(bearing.data.ident, 3);
+}
+
 }  // namespace

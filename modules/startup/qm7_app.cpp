@@ -23,6 +23,7 @@
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"
 #include "modules/bearings/bearing_startup_import.h"
+#include "modules/bearings/dlg_find_bear.h"
 #include "project/recorder/record_file.h"
 #include "modules/exports/record_wav_converter.h"
 #include "modules/startup/command_line_info.h"
@@ -231,9 +232,11 @@ void CQM7App::InstallUserDialogs() {
     install_graph_properties_dialog();
     k2210::install_data_disk_wait_box();
     install_error_message_box();
+    install_bearing_search_dialog();
 }
 
 void CQM7App::RemoveUserDialogs() {
+    remove_bearing_search_dialog();
     remove_error_message_box();
     k2210::set_data_disk_wait_window(nullptr);
     set_user_dialogs(nullptr);
