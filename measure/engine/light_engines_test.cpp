@@ -97,19 +97,33 @@ protected:
         EngineFixture::TearDown();
     }
     // The played stereo samples from the first sound on (the device writes
-    // silence until play starts); empty while fewer than `frames` came.
-    std::vector<std::int16_t> Played(std::size_t frames) const {
+    // silence until play starts, and keeps writing): empty while fewer than
+    // `frames` came. The file is read on from where the last call stopped, in
+    // large blocks, so a long silence before the sound costs little.
+    std::vector<std::int16_t> Played(std::size_t frames) {
         std::ifstream in(file_, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> s(bytes.size() / 2);
-        if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
-        std::size_t first = 0;
-        while (first < s.size() && s[first] == 0) ++first;
-        first -= first % 2;
-        if (s.size() < first + 2 * frames) return {};
-        return std::vector<std::int16_t>(s.begin() + static_cast<std::ptrdiff_t>(first),
-                                         s.begin() + static_cast<std::ptrdiff_t>(first + 2 * frames));
+        in.seekg(static_cast<std::streamoff>(readBytes_));
+        std::vector<char> block(1 << 20);
+        while (sound_.size() < 2 * frames && in) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            const std::size_t n = static_cast<std::size_t>(in.gcount()) & ~std::size_t{3};  // whole stereo frames
+            if (n == 0) break;
+            readBytes_ += n;
+            std::vector<std::int16_t> samples(n / 2);
+            std::memcpy(samples.data(), block.data(), n);
+            std::size_t first = 0;
+            if (sound_.empty()) {
+                while (first < samples.size() && samples[first] == 0) ++first;
+                first -= first % 2;
+            }
+            sound_.insert(sound_.end(), samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end());
+            if (n != static_cast<std::size_t>(in.gcount())) break;  // a part frame: read it next time
+        }
+        if (sound_.size() < 2 * frames) return {};
+        return std::vector<std::int16_t>(sound_.begin(), sound_.begin() + static_cast<std::ptrdiff_t>(2 * frames));
     }
+    std::size_t readBytes_ = 0;
+    std::vector<std::int16_t> sound_;
     std::string file_;
 };
 
