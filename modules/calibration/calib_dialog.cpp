@@ -44,8 +44,10 @@ CString view_text(std::int32_t view) {
     }
 }
 
-// "%d" of a corner truncated towards zero; one beyond the int range shows the range's end.
+// "%d" of a corner truncated towards zero; one beyond the int range shows the range's end, a NaN
+// of a damaged settings file "???".
 CString corner_text(double hz) {
+    if (std::isnan(hz)) return L"???";
     return int_text(static_cast<long long>(std::clamp(hz, -2147483648.0, 2147483647.0)));
 }
 

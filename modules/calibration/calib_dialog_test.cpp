@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/files/filesystem.h"
@@ -132,6 +133,19 @@ TEST_F(CalibDialogTest, TypedValuesKeepTheirMagnitudeAndAZeroOrUnreadableSensiti
     EXPECT_EQ(out.output.unit, CString(L"m/s"));
     EXPECT_EQ(boxes, (std::vector<CString>{L"Error|Sensor Sensitivity: invalid value",
                                            L"Error|Sensor Sensitivity: invalid value"}));
+}
+
+TEST_F(CalibDialogTest, ANanCornerOfADamagedRecordShowsUnknownAndATypedOneReplacesIt) {
+    KpSettings s;
+    s.meas.filters.hp = std::numeric_limits<double>::quiet_NaN();
+    typed.Next({L"nan"});
+    CString before;
+    Dlg dlg;
+    dlg.SetData(s, 4);
+    ASSERT_TRUE(Run(dlg, {look([&](Dlg& d) { before = pt::value_of(d, Dlg::kHighpassRow); }),
+                          open(Dlg::kHighpassRow), save()}));
+    EXPECT_EQ(before, CString(L"???"));
+    EXPECT_EQ(dlg.GetData().meas.filters.hp, 0.0);  // no number: 0, never a NaN
 }
 
 TEST_F(CalibDialogTest, TheSamplingListFollowsTheFrequencyUnit) {
