@@ -53,27 +53,6 @@ CString corner_text(double hz) {
     return int_text(static_cast<long long>(std::clamp(hz, -2147483648.0, 2147483647.0)));
 }
 
-// The path in `width`: the first folder, "...", then as many of the last components as
-// fit; a file name that alone is too wide is cut at its end.
-CString fit_path(const CString& path, int width, CFont* font) {
-    auto fits = [&](const std::wstring& t) { return measure_text_with_font(font, CString(t.c_str())).cx <= width; };
-    const std::wstring p = path.str();
-    if (width <= 0 || fits(p)) return path;
-    std::wstring candidate = p;
-    const std::size_t headEnd = p.find(L'/', !p.empty() && p[0] == L'/' ? 1 : 0);
-    const std::size_t last = p.rfind(L'/');
-    if (headEnd != std::wstring::npos && last != std::wstring::npos && last > headEnd) {
-        const std::wstring head = p.substr(0, headEnd) + L"/...";
-        for (std::size_t from = p.find(L'/', headEnd + 1); from != std::wstring::npos && from <= last;
-             from = p.find(L'/', from + 1)) {
-            candidate = head + p.substr(from);
-            if (fits(candidate)) return candidate.c_str();
-        }
-    }
-    while (!candidate.empty() && !fits(candidate + L"...")) candidate.pop_back();
-    return (candidate + L"...").c_str();
-}
-
 std::uint32_t magnitude(std::int32_t v) {
     return v < 0 ? static_cast<std::uint32_t>(0) - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
 }
@@ -152,7 +131,7 @@ CString CalibDialog::FittedCsvPath(const CString& caption) {
                theme::cellPadding + kListColumnGap;
     }
     const int width = style.listWidth - left - theme::textMargin - 2 * theme::cellPadding;
-    return fit_path(path, width, style.valueFont);
+    return FileOpenDlg::FitPath(path, width, style.valueFont);
 }
 
 void CalibDialog::BuildSubmenu(unsigned rowId) {
