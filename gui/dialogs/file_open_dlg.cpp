@@ -7,6 +7,8 @@
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "gui/framework/cell_box.h"
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
 
 namespace {
 
@@ -52,11 +54,34 @@ std::vector<FileOpenDlg::Filter> FileOpenDlg::CsvFilters() {
     return {{L"csv files (*.csv)", L".csv"}, {L"All Files (*.*)", L""}};
 }
 
+CString FileOpenDlg::FitPath(const CString& path, int width, CFont* font) {
+    auto fits = [&](const std::wstring& t) { return measure_text_with_font(font, CString(t.c_str())).cx <= width; };
+    const std::wstring p = path.str();
+    if (width <= 0 || fits(p)) return path;
+    std::wstring candidate = p;
+    const std::size_t headEnd = p.find(L'/', !p.empty() && p[0] == L'/' ? 1 : 0);
+    const std::size_t last = p.rfind(L'/');
+    if (headEnd != std::wstring::npos && last != std::wstring::npos && last > headEnd) {
+        const std::wstring head = p.substr(0, headEnd) + L"/...";
+        for (std::size_t from = p.find(L'/', headEnd + 1); from != std::wstring::npos && from <= last;
+             from = p.find(L'/', from + 1)) {
+            candidate = head + p.substr(from);
+            if (fits(candidate)) return candidate.c_str();
+        }
+    }
+    while (!candidate.empty() && !fits(candidate + L"...")) candidate.pop_back();
+    return (candidate + L"...").c_str();
+}
+
 CString FileOpenDlg::Caption() const {
     CString c = title_;
     if (!c.IsEmpty()) c += L"\n";
-    c += folder_.c_str();
-    if (filter_ >= 0 && filter_ < static_cast<int>(filters_.size())) c += L"  " + filters_[filter_].label;
+    CString filter;
+    if (filter_ >= 0 && filter_ < static_cast<int>(filters_.size())) filter = L"  " + filters_[filter_].label;
+    // The caption is as wide as the dialog (three quarters of the work area, less the margins):
+    // a deep folder gives up its first folders so that the line is not cut.
+    const int width = CRect(theme::workArea).Width() * 3 / 4 - 2 * kCaptionMargin;
+    c += FitPath(folder_.c_str(), width - measure_text_with_font(font, filter).cx, font) + filter;
     return c;
 }
 

@@ -42,12 +42,17 @@ public:
     // The csv filter pair of the calibration export: "*.csv", then all files.
     static std::vector<Filter> CsvFilters();
 
+    // The path in `width` pixels of the font: the first folder, "...", then as many of the
+    // last components as fit; a file name that alone is too wide is cut at its end.
+    static CString FitPath(const CString& path, int width, CFont* font);
+
 protected:
     void FillList() override;
     void OnOK() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    static constexpr int kCaptionMargin = 8;  // the select dialog's margin on either side
     CString Caption() const;
     bool Matches(const std::wstring& name) const;
     void Show(const std::wstring& folder, const std::wstring& select);

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "core/files/filesystem.h"
+#include "core/files/paths.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "host/codepage.h"
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
 #include "host/ui/testing.h"
 
 namespace ht = host::ui::testing;
@@ -59,7 +62,9 @@ TEST_F(FileOpenDlgTest, FoldersParentAndFilterRowsLeadToAnExistingFile) {
     EXPECT_EQ(dlg.RunModal(), 1);
     EXPECT_EQ(first, (std::vector<std::wstring>{L"..", L"[sub]", L"A.CSV", L"b.csv", L"All Files (*.*)"}));
     EXPECT_EQ(preselected, 3);
-    EXPECT_EQ(caption, CString((L"Csv path\n" + P(L"data") + L"  csv files (*.csv)").c_str()));
+    // The folder, shortened to the dialog's width when the test's folder is deep.
+    EXPECT_TRUE(caption.str().starts_with(L"Csv path\n/")) << caption.GetString();
+    EXPECT_TRUE(caption.str().ends_with(L"/data  csv files (*.csv)")) << caption.GetString();
     EXPECT_EQ(inSub, (std::vector<std::wstring>{L"..", L"c.csv", L"All Files (*.*)"}));
     EXPECT_EQ(back, first);
     EXPECT_EQ(backSelected, 1);  // on the folder just left
@@ -80,6 +85,23 @@ TEST_F(FileOpenDlgTest, AMissingStartFolderStartsInTheFallbackAndAVanishedFileIs
     EXPECT_EQ(dlg.GetFolder(), P(L"data"));
     EXPECT_EQ(after, (std::vector<std::wstring>{L"..", L"[sub]", L"A.CSV", L"All Files (*.*)"}));
     EXPECT_TRUE(dlg.GetPath().empty());
+}
+
+TEST_F(FileOpenDlgTest, ADeepFolderGivesUpItsFirstFoldersInTheCaption) {
+    std::wstring deep = P(L"data");
+    for (int i = 0; i < 30; ++i) deep = k2210::join_path(deep, L"f" + std::to_wstring(i));
+    deep = k2210::join_path(deep, L"results");
+    ASSERT_TRUE(k2210::ensure_dir(deep));
+    FileOpenDlg dlg(L"Csv path", FileOpenDlg::CsvFilters(), k2210::join_path(deep, L"x.csv"), P());
+    ht::Later look(50, [] { ht::key(VK_ESCAPE); });
+    EXPECT_EQ(dlg.RunModal(), 2);
+    const int lineBreak = dlg.caption.Find(L'\n');
+    ASSERT_GT(lineBreak, 0);
+    const CString line = dlg.caption.Mid(lineBreak + 1);
+    EXPECT_TRUE(line.str().ends_with(L"/results  csv files (*.csv)")) << line.GetString();
+    EXPECT_NE(line.Find(L"/.../"), -1) << line.GetString();
+    EXPECT_LE(measure_text_with_font(dlg.font, line).cx, CRect(theme::workArea).Width() * 3 / 4 - 16);
+    EXPECT_EQ(dlg.GetFolder(), deep);  // the folder itself stays whole
 }
 
 TEST_F(FileOpenDlgTest, ADoubleTapOpensAFolderAndTakesAFile) {

@@ -1,6 +1,8 @@
 #include "gui/dialogs/rec_properties_dlg.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/num/freq_range.h"
 #include "platform/files/record_wav.h"
@@ -16,10 +18,10 @@ namespace {
 
 CString five_digits(double x) { return format_value(x, 5, true, true, false, false); }
 
-SYSTEMTIME calendar(const FILETIME& t) {
-    SYSTEMTIME st;
-    FileTimeToSystemTime(&t, &st);
-    return st;
+// False for a time no calendar holds (a damaged setup's start time).
+bool calendar(const FILETIME& t, SYSTEMTIME& st) {
+    st = SYSTEMTIME{};
+    return FileTimeToSystemTime(&t, &st) != FALSE;
 }
 
 std::uint64_t ticks(const FILETIME& t) {
@@ -37,7 +39,8 @@ int recording_frequency_range(std::int32_t samplingHz) {
 }
 
 CString recording_date_text(const FILETIME& start) {
-    const SYSTEMTIME st = calendar(start);
+    SYSTEMTIME st;
+    if (!calendar(start, st)) return L"???";
     const int year = st.wYear < 100 ? st.wYear + 2000 : st.wYear;
     CString s;
     switch (format_settings::date_format()) {
@@ -49,7 +52,8 @@ CString recording_date_text(const FILETIME& start) {
 }
 
 CString recording_time_text(const FILETIME& start) {
-    const SYSTEMTIME st = calendar(start);
+    SYSTEMTIME st;
+    if (!calendar(start, st)) return L"???";
     CString s;
     if (format_settings::date_format() != 2) {
         s.Format(L"%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
@@ -80,7 +84,8 @@ void RecPropertiesDlg::BuildRows() {
         AddInfoRow(t.NoData, L"");
         return;
     }
-    const std::int32_t fs = static_cast<std::int32_t>(setup_.format.rate);
+    // A damaged setup's rate beyond the int range shows as the range's end (and no frequency range).
+    const std::int32_t fs = static_cast<std::int32_t>(std::min<std::uint32_t>(setup_.format.rate, INT32_MAX));
     const int range = recording_frequency_range(fs);
     CString caption, rangeText;
     caption.Format(L"%s [%s]", k2210::meas_dlg_texts().SamplingFreq.GetString(),

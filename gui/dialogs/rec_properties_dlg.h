@@ -34,7 +34,8 @@ private:
 // 196608 Hz, 0 above).
 int recording_frequency_range(std::int32_t samplingHz);
 // The start time's date and time as the dialog shows them in the configured
-// date format ("12:15:00a.m." in the 12-hour form).
+// date format ("12:15:00a.m." in the 12-hour form); "???" for a time beyond
+// the calendar.
 CString recording_date_text(const FILETIME& start);
 CString recording_time_text(const FILETIME& start);
 

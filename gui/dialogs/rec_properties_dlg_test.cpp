@@ -97,6 +97,17 @@ TEST_F(RecPropertiesDlgTest, FrequencyUnitDateFormatsAndEdges) {
     EXPECT_TRUE(st::has_text(drawn, L"No Data"));
 }
 
+TEST_F(RecPropertiesDlgTest, ADamagedSetupsStartTimeAndRateShowAsUnknown) {
+    k2210::raw::RecordingSetup bad = Setup(1024, 1, 0, 0);
+    bad.startTime = 0xFFFFFFFFFFFFFFF0ull;  // beyond any calendar
+    bad.format.rate = 0xFFFFFFFFu;
+    const std::vector<CString> rows = Rows(bad, 10000000ull, 0);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], CString(L"Sampling Freq [Hz]|2147483647|Frequency Range=0Hz"));
+    EXPECT_EQ(rows[1], CString(L"Date|???|"));
+    EXPECT_EQ(rows[2], CString(L"Time|???|"));
+}
+
 TEST_F(RecPropertiesDlgTest, TheRecorderOwnerReadsTheProjectsSetupAndLength) {
     DemoRecordSpec spec;
     spec.seconds = 2.0;

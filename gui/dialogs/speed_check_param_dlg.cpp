@@ -8,7 +8,7 @@
 #include "gui/dialogs/dialog_number_helpers.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/format_settings.h"
-#include "platform/format/number_format.h"
+#include "platform/format/numeric_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
 
@@ -25,7 +25,8 @@ void SpeedCheckParamDlg::BuildRows() {
     AddValueRow(L"Channel", format_channel_number(&record_.channel, 1), kChannelRow, &record_.channel);
     CString caption;
     caption.Format(L"Expected Speed [%s]", format_settings::speed_symbol().GetString());
-    AddValueRow(caption, format_value(record_.expectedSpeedHz * format_settings::speed_factor(), 3, true, true, false, false),
+    // With the parameters' precision, so that a typed speed shows as typed.
+    AddValueRow(caption, format_speed_in_unit(record_.expectedSpeedHz, format_settings::precision_params(), true),
                 kExpectedSpeedRow, &record_.expectedSpeedHz);
     CString tolerance;
     tolerance.Format(L"%d", record_.tolerancePct);

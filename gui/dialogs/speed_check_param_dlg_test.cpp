@@ -69,6 +69,18 @@ TEST_F(SpeedCheckParamDlgTest, TheSpeedIsShownAndTypedInTheSpeedUnit) {
     EXPECT_DOUBLE_EQ(dlg.GetData().expectedSpeedHz, 10.0);
 }
 
+TEST_F(SpeedCheckParamDlgTest, TheSpeedShowsWithTheParametersPrecision) {
+    format_settings::set_precision_params(5);
+    SpeedCheckSettings s;
+    s.expectedSpeedHz = 24.7512;
+    CString shown;
+    Dlg dlg;
+    dlg.SetData(s, 4);
+    EXPECT_FALSE(Run(dlg, {look([&](Dlg& d) { shown = pt::value_of(d, Dlg::kExpectedSpeedRow); }),
+                           pt::cancel<Dlg>()}));
+    EXPECT_EQ(shown, CString(L"24.751"));
+}
+
 TEST_F(SpeedCheckParamDlgTest, WithoutChannelsTheChannelRowOpensTheEntryAndIgnoresTheText) {
     SpeedCheckSettings s;
     s.channel = 2;

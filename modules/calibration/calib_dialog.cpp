@@ -10,6 +10,8 @@
 #include "gui/dialogs/dialog_number_helpers.h"
 #include "gui/dialogs/file_open_dlg.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
@@ -44,8 +46,10 @@ CString view_text(std::int32_t view) {
     }
 }
 
-// "%d" of a corner truncated towards zero; one beyond the int range shows the range's end.
+// "%d" of a corner truncated towards zero; one beyond the int range shows the range's end, a NaN
+// of a damaged settings file "???".
 CString corner_text(double hz) {
+    if (std::isnan(hz)) return L"???";
     return int_text(static_cast<long long>(std::clamp(hz, -2147483648.0, 2147483647.0)));
 }
 
@@ -106,7 +110,28 @@ void CalibDialog::BuildRows() {
     AddValueRow(t.Lowpass, corner_text(m.filters.lp), kLowpassRow, &m.filters.lp);
     AddValueRow(t.Envelope, yes_no(m.filters.useEnvelope), kEnvelopeRow, &m.filters.useEnvelope);
     AddValueRow(t.ExportToCsv, on_off(settings_.qm7.exportCsv), kExportCsvRow, &settings_.qm7.exportCsv);
-    plain(t.CsvPath, settings_.qm7.csvPath, kCsvPathRow);
+    plain(t.CsvPath, FittedCsvPath(t.CsvPath), kCsvPathRow);
+}
+
+CString CalibDialog::FittedCsvPath(const CString& caption) {
+    const CString& path = settings_.qm7.csvPath;
+    const MyListBoxStyle& style = Style();
+    if (style.listWidth <= 0 || path.IsEmpty()) return path;
+    // Where the list draws the value: on the large display in the column after the widest
+    // label (at least a quarter of the list) behind the selection marker, else right-aligned
+    // after the row's own label.
+    int left = 0;
+    if (theme::displayType >= 2) {
+        left = style.listWidth / 4;
+        for (int i = 0; i < GetCount(); ++i)
+            if (const MyListBoxCell* r = Row(i)) left = std::max(left, r->labelWidth);
+        left += kListMarkerWidth;
+    } else {
+        left = measure_text_with_font(style.boldLabelFont, caption + L":").cx + theme::textMargin +
+               theme::cellPadding + kListColumnGap;
+    }
+    const int width = style.listWidth - left - theme::textMargin - 2 * theme::cellPadding;
+    return FileOpenDlg::FitPath(path, width, style.valueFont);
 }
 
 void CalibDialog::BuildSubmenu(unsigned rowId) {

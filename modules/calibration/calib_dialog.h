@@ -56,6 +56,12 @@ public:
     bool HasDirectEdit(unsigned rowId) override;
 
 private:
+    // The selection marker's width and the small display's column gap, as the list draws them.
+    static constexpr int kListMarkerWidth = 12, kListColumnGap = 12;
+    // The path shortened to the value column, folders first, so that a long one keeps its
+    // file name in view; the stored path stays whole.
+    CString FittedCsvPath(const CString& caption);
+
     KpSettings settings_;
     int channelCount_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/files/filesystem.h"
@@ -134,6 +135,45 @@ TEST_F(CalibDialogTest, TypedValuesKeepTheirMagnitudeAndAZeroOrUnreadableSensiti
                                            L"Error|Sensor Sensitivity: invalid value"}));
 }
 
+TEST_F(CalibDialogTest, ANanCornerOfADamagedRecordShowsUnknownAndATypedOneReplacesIt) {
+    KpSettings s;
+    s.meas.filters.hp = std::numeric_limits<double>::quiet_NaN();
+    typed.Next({L"nan"});
+    CString before;
+    Dlg dlg;
+    dlg.SetData(s, 4);
+    ASSERT_TRUE(Run(dlg, {look([&](Dlg& d) { before = pt::value_of(d, Dlg::kHighpassRow); }),
+                          open(Dlg::kHighpassRow), save()}));
+    EXPECT_EQ(before, CString(L"???"));
+    EXPECT_EQ(dlg.GetData().meas.filters.hp, 0.0);  // no number: 0, never a NaN
+}
+
+TEST_F(CalibDialogTest, ALongCsvPathGivesUpFoldersToKeepItsFileNameInViewAndIsStoredWhole) {
+    KpSettings s;
+    std::wstring path = L"/media/QM7_DISC";
+    for (int i = 0; i < 12; ++i) path += L"/calibration_results_folder_" + std::to_wstring(i);
+    path += L"/pump_station_results.csv";
+    s.qm7.csvPath = path.c_str();
+    CString shown;
+    std::vector<std::wstring> drawn;
+    Dlg dlg;
+    dlg.SetData(s, 4);
+    ASSERT_TRUE(Run(dlg, {look([&](Dlg& d) {
+                              shown = pt::value_of(d, Dlg::kCsvPathRow);
+                              drawn = st::drawn_texts(d);
+                          }),
+                          save()}));
+    EXPECT_TRUE(shown.str().starts_with(L"/media/.../")) << shown.GetString();
+    EXPECT_TRUE(shown.str().ends_with(L"/pump_station_results.csv")) << shown.GetString();
+    EXPECT_TRUE(st::has_text(drawn, shown.str()));
+    // Drawn within the list.
+    for (const host::ui::DrawRecord& r : host::ui::testing::texts(&dlg))
+        if (r.text == shown.str()) {
+            EXPECT_LE(r.rect.right, dlg.Style().listWidth);
+        }
+    EXPECT_EQ(dlg.GetData().qm7.csvPath, CString(path.c_str()));
+}
+
 TEST_F(CalibDialogTest, TheSamplingListFollowsTheFrequencyUnit) {
     format_settings::set_frequency_unit_id(14);  // RPM
     KpSettings s;
@@ -163,7 +203,7 @@ TEST_F(CalibDialogTest, ANonEmptyCsvAsksAndNoKeepsTheFileAndTakesItsPath) {
                               save()}));
         EXPECT_EQ(driver.questions, (std::vector<CString>{L"Csv path|Delete old data?"}));
         EXPECT_EQ(dlg.GetData().qm7.csvPath, CString(P(L"old.csv").c_str()));
-        EXPECT_EQ(shown, CString(P(L"old.csv").c_str()));
+        EXPECT_TRUE(shown.str().ends_with(L"/old.csv")) << shown.GetString();  // shortened to the list
         EXPECT_EQ(k2210::file_size(P(L"old.csv")), yes ? 0u : 6u);
     }
     // An empty file asks nothing.
