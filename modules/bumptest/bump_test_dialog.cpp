@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <locale>
-#include <sstream>
 
 #include "core/defs/data_type.h"
 #include "core/params/meas_limits.h"
-#include "gui/framework/msg_dlg.h"
+#include "gui/dialogs/dialog_number_helpers.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
@@ -88,18 +86,9 @@ void BumpTestDialog::BuildSubmenu(unsigned rowId) {
 
 void BumpTestDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
     if (rowId != kHitsRow) return;
-    // The leading whole number ("12abc" is 12); more hits than the byte holds are the most it holds.
-    std::wistringstream in(text.str());
-    in.imbue(std::locale::classic());
-    long long n = 0;
-    const CString caption = k2210::bump_test_dlg_texts().Hits;
-    if (!(in >> n)) {
-        show_invalid_value_box(caption, text);
-        return;
-    }
-    if (n <= 0) {
-        show_must_be_greater_or_equal_box(caption, text, L"1");
-        return;
-    }
-    settings_.hits = static_cast<std::uint8_t>(std::min<long long>(n, kMaxHits));
+    // The leading whole number ("12abc" is 12), at most what the byte holds; no
+    // positive number leaves the count as it was, without a box.
+    const std::int32_t n = dialog_numbers::read_leading_int(text);
+    if (n <= 0) return;
+    settings_.hits = static_cast<std::uint8_t>(std::min<std::int32_t>(n, kMaxHits));
 }

@@ -88,17 +88,21 @@ TEST_F(BumpTestDialogTest, TypedHitsTakeTheLeadingWholeNumberUpTo255) {
     struct Case {
         const wchar_t* typed;
         int hits;
-        bool box;
     };
     for (const Case& c : std::vector<Case>{
-             {L"300", 255, false}, {L"12abc", 12, false}, {L"abc", 7, true}, {L"0", 7, true}, {L"-3", 7, true}}) {
+             {L"300", 255},
+             {L"12abc", 12},
+             {L"99999999999", 255},
+             {L"abc", 7},
+             {L"0", 7},
+             {L"-3", 7}}) {
         Dlg dlg;
         BumpTestSettings s;
         s.hits = 7;
         typed_.Next({c.typed});
         ASSERT_TRUE(Run(dlg, s, {open(Dlg::kHitsRow), save()})) << c.typed;
         EXPECT_EQ(dlg.GetData().hits, c.hits) << c.typed;
-        EXPECT_EQ(script_->boxes.size(), c.box ? 1u : 0u) << c.typed;
+        EXPECT_TRUE(script_->boxes.empty()) << c.typed;  // a refused count is ignored silently
         ASSERT_EQ(typed_.entries.size(), 1u);
         EXPECT_EQ(typed_.entries[0].caption, CString(L"Hits"));
         EXPECT_EQ(typed_.entries[0].text, CString(L"7"));
