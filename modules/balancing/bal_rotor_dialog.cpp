@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gui/dialogs/dialog_number_helpers.h"
-#include "gui/framework/msg_dlg.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/number_format.h"
 #include "platform/format/unit_symbols.h"
@@ -136,19 +135,10 @@ void BalRotorDialog::GetEditText(CString& out) {
 void BalRotorDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
     double* field = FieldOf(rowId);
     if (field == nullptr) return;
-    CString caption;
-    GetEditCaption(caption);
-    double v = 0.0;
-    if (!dialog_numbers::read_typed_number(text, v)) {
-        show_invalid_value_box(caption, text);
-        return;
-    }
-    v = std::fabs(v);
+    // A text that is no number reads as 0, which stores "not given".
+    double v = std::fabs(dialog_numbers::read_number_or_zero(text));
     if (const UnitConversion* c = ConversionOf(rowId)) v = c->Inverse(v);
-    // Taken back into the stored unit a huge number may overflow: nothing is stored then.
-    if (!std::isfinite(v) || is_no_value(v)) {
-        show_invalid_value_box(caption, text);
-        return;
-    }
+    // Taken back into the stored unit a huge number may overflow: the value stays then.
+    if (!std::isfinite(v) || is_no_value(v)) return;
     *field = v;
 }
