@@ -9,6 +9,7 @@
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
+#include "services/ui/window_ops.h"
 
 namespace {
 
@@ -308,6 +309,14 @@ void BalBasicDialog::OnSubmenuSelectionChanged() {
     k2210::BalancerSettings browsed = settings_;
     (rowId == kImageRow ? browsed.image : rowId == kRotationRow ? browsed.rotation : browsed.look) = v;
     UpdatePicture(browsed);
+}
+
+// A long list (the channels of a large instrument) ends above the shown picture
+// rather than running under it.
+int BalBasicDialog::GetSubmenuBottom(unsigned rowId) {
+    const int bottom = ModalParamDlg::GetSubmenuBottom(rowId);
+    if (!picture_ || !picture_->GetSafeHwnd() || !picture_->IsWindowVisible()) return bottom;
+    return std::min(bottom, utils::normal_top(picture_.get()) - 20);
 }
 
 // The picture stays above the lists, the one just opened too.

@@ -62,6 +62,7 @@ public:
     void ApplyEditedValue(const CString& text, unsigned rowId) override;
     void ApplySubmenuChoice() override { SyncSubmenuData(); }
     void GetEditText(CString& out) override;
+    int GetSubmenuBottom(unsigned rowId) override;
     void OnSubmenuShown() override;
     void OnSubmenuClosed() override;
     void OnSubmenuSelectionChanged() override;

@@ -10,6 +10,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "host/ui/testing.h"
+#include "services/ui/window_ops.h"
 
 namespace ht = host::ui::testing;
 namespace pt = param_dialog_testing;
@@ -251,3 +252,21 @@ TEST(RotorPictureDirection, FollowsPlanesLookAndRotation) {
 }
 
 }  // namespace
+
+TEST_F(BalBasicDialogTest, AChoiceListEndsAboveTheShownPicture) {
+    Dlg dlg;
+    std::vector<CString> channels;
+    int listBottom = 0, pictureTop = 0;
+    bool pictureShown = false;
+    ASSERT_TRUE(Run(dlg, TwoOutsideRotors(), {open(Dlg::kPointChannelRow), look([&](Dlg& d) {
+                                                  channels = choices(d);
+                                                  pictureShown = d.picture()->IsWindowVisible() != FALSE;
+                                                  listBottom = utils::normal_bottom(d.submenu);
+                                                  pictureTop = utils::normal_top(d.picture());
+                                                  ht::key(VK_ESCAPE);
+                                              }),
+                                              save()}));
+    EXPECT_EQ(channels.size(), 8u);
+    EXPECT_TRUE(pictureShown);
+    EXPECT_LE(listBottom, pictureTop - 20);
+}
