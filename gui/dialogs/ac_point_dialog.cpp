@@ -417,7 +417,8 @@ void AcPointDialog::ApplySubmenuChoice() {
             k2210::BearingGeometry found = bearing_;
             if (bearing_search() && bearing_search()(found)) {
                 bearing_ = found;
-                recent.Add(bearing_.data);
+                // An empty entry or a name not in the database finds no bearing: nothing to recall.
+                if (bearing_.GetState() == k2210::BearingByType) recent.Add(bearing_.data);
             } else {
                 noChange = true;
             }

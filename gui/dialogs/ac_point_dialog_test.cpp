@@ -295,6 +295,21 @@ TEST_F(AcPointDialogTest, ABearingFoundInTheSearchBecomesTheNewestOfAtMostTenRec
     EXPECT_EQ(again.GetBearing().source, k2210::BearingByType);
     ASSERT_EQ(recent.size(), 10u);
     EXPECT_EQ(CString(recent.back().type), CString(L"B4"));
+
+    // A search confirmed without a found bearing leaves no bearing and recalls nothing.
+    set_bearing_search([](k2210::BearingGeometry& b) {
+        b.SetNone();
+        return true;
+    });
+    const std::vector<k2210::BearingData> before = recent;
+    Dlg empty;
+    k2210::BearingGeometry start;
+    const k2210::BearingData d = bearing_named(L"NU 210", 14);
+    start.SetFromData(&d);
+    empty.SetPoint(wired(), start, MachineSettings());
+    EXPECT_TRUE(Run(empty, {open(Dlg::kBearingRow), pick(L"database"), save()}));
+    EXPECT_EQ(empty.GetBearing().GetState(), k2210::BearingNone);
+    EXPECT_TRUE(recent == before);
 }
 
 TEST_F(AcPointDialogTest, ACancelledSearchLeavesTheBearingAndItsRowState) {
