@@ -132,6 +132,8 @@ RowStateList states_of(const std::vector<int>& keys) {
 
 void set_bearing_search(BearingSearchRunner runner) { bearing_search() = std::move(runner); }
 
+bool bearing_search_installed() { return static_cast<bool>(bearing_search()); }
+
 void RecentBearings::Add(const k2210::BearingData& record) {
     const auto found = std::find(list_.begin(), list_.end(), record);
     if (found != list_.end()) {

@@ -34,6 +34,7 @@ class SensorHelperWindow;
 // start-up; without one, "database" does nothing.
 using BearingSearchRunner = std::function<bool(k2210::BearingGeometry& bearing)>;
 void set_bearing_search(BearingSearchRunner runner);
+bool bearing_search_installed();
 
 // The channel table's recently used bearings (Instrument::recentBearings,
 // oldest first, at most Instrument::kRecentBearingsCapacity).

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/dialogs/ac_point_dialog.h"
 #include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
@@ -265,8 +266,10 @@ TEST(QM7AppDialogs, StartUpInstallsTheInstrumentBoxesAndRemovesThem) {
     host::ui::testing::UiTestScope ui(800, 600);
     CQM7App::InstallUserDialogs();
     EXPECT_NE(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    EXPECT_TRUE(bearing_search_installed());  // the measuring point's "database" choice
     CQM7App::RemoveUserDialogs();
     EXPECT_EQ(dynamic_cast<InstrumentDialogs*>(&user_dialogs()), nullptr);
+    EXPECT_FALSE(bearing_search_installed());
     // Back to the default hook: an error is only logged, no box is waited for.
     utils::UtilsError(L"A", L"").Show();
 }
