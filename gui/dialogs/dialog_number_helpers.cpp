@@ -126,38 +126,48 @@ short parse_half_short(const CString& text) { return to_short(std::trunc(read_fi
 
 short parse_plain_short(const CString& text) { return to_short(std::trunc(read_finite(text))); }
 
-bool parse_bounded_double(double& target, const CString& caption, const CString& text, double minimum,
-                          double maximum, const k2210::Unit* targetUnit, const k2210::Unit* sourceUnit,
-                          std::int32_t targetDetection, std::int32_t sourceDetection) {
-    double value = 0.0;
-    try {
-        value = read_finite(text);
-    } catch (const std::exception&) {
-        show_invalid_value_box(caption, text);
+namespace {
+
+// A finite number of the text into `value`, or the "invalid value" box.
+bool read_or_refuse(double& value, const CString& subject, const CString& text) {
+    if (read_typed_number(text, value)) return true;
+    show_invalid_value_box(subject, text);
+    return false;
+}
+
+// A whole number (sign read) of the text into `value`, or the "invalid value" box.
+bool read_whole_or_refuse(long long& value, const CString& subject, const CString& text) {
+    std::wistringstream in(text.str());
+    in.imbue(std::locale::classic());
+    if (in >> value) return true;
+    show_invalid_value_box(subject, text);
+    return false;
+}
+
+// The boxes' words: "must be less than" and "greater than", or their "or equal to" forms.
+enum class Words { Strict, OrEqual };
+
+// True when the value lies in [minimum, maximum]; else the box of the crossed bound
+// with its text. The bounds are checked in the caller's order (they only differ for
+// a minimum above the maximum).
+bool within(double value, double minimum, double maximum, const CString& subject, const CString& text,
+            const CString& minimumText, const CString& maximumText, Words words, bool maximumFirst) {
+    const bool above = value > maximum, below = value < minimum;
+    if (above && (maximumFirst || !below)) {
+        if (words == Words::Strict) show_must_be_less_box(subject, text, maximumText);
+        else show_must_be_less_or_equal_box(subject, text, maximumText);
         return false;
     }
-    if (targetUnit != nullptr && sourceUnit != nullptr) {
-        if (!k2210::convert_value_in_place(value, sourceUnit, targetUnit, &sourceDetection, &targetDetection) ||
-            !std::isfinite(value)) {
-            show_invalid_value_box(caption, text);
-            return false;
-        }
-    }
-    if (value > maximum) {
-        show_must_be_less_box(caption, text, significant3(maximum));
+    if (below) {
+        if (words == Words::Strict) show_must_be_greater_box(subject, text, minimumText);
+        else show_must_be_greater_or_equal_box(subject, text, minimumText);
         return false;
     }
-    if (value < minimum) {
-        show_must_be_greater_box(caption, text, significant3(minimum));
-        return false;
-    }
-    target = value;
     return true;
 }
 
-namespace {
-
-CString format_int(long long value) {
+template <class T>
+CString decimal_text(T value) {
     std::wostringstream out;
     out << value;
     return CString(out.str().c_str());
@@ -165,55 +175,50 @@ CString format_int(long long value) {
 
 }  // namespace
 
-CString format_uint(unsigned value) {
-    std::wostringstream out;
-    out << value;
-    return CString(out.str().c_str());
+bool parse_bounded_double(double& target, const CString& caption, const CString& text, double minimum,
+                          double maximum, const k2210::Unit* targetUnit, const k2210::Unit* sourceUnit,
+                          std::int32_t targetDetection, std::int32_t sourceDetection) {
+    double value = 0.0;
+    if (!read_or_refuse(value, caption, text)) return false;
+    if (targetUnit != nullptr && sourceUnit != nullptr) {
+        if (!k2210::convert_value_in_place(value, sourceUnit, targetUnit, &sourceDetection, &targetDetection) ||
+            !std::isfinite(value)) {
+            show_invalid_value_box(caption, text);
+            return false;
+        }
+    }
+    if (!within(value, minimum, maximum, caption, text, significant3(minimum), significant3(maximum), Words::Strict,
+                true))
+        return false;
+    target = value;
+    return true;
 }
+
+CString format_uint(unsigned value) { return decimal_text(value); }
 
 bool parse_unsigned_in_range(unsigned& target, const CString& subject, const CString& text, unsigned minimum,
                              unsigned maximum, const UnitPair& units) {
-    std::wistringstream in(text.str());
-    in.imbue(std::locale::classic());
     long long whole = 0;
-    if (!(in >> whole)) {
-        show_invalid_value_box(subject, text);
-        return false;
-    }
+    if (!read_whole_or_refuse(whole, subject, text)) return false;
     double value = static_cast<double>(whole);
     if (!convert(value, units)) {
         show_invalid_value_box(subject, text);
         return false;
     }
-    if (value < minimum) {
-        show_must_be_greater_box(subject, text, format_uint(minimum));
+    if (!within(value, minimum, maximum, subject, text, format_uint(minimum), format_uint(maximum), Words::Strict,
+                false))
         return false;
-    }
-    if (value > maximum) {
-        show_must_be_less_box(subject, text, format_uint(maximum));
-        return false;
-    }
     target = static_cast<unsigned>(value);
     return true;
 }
 
 bool parse_int_in_range(std::int32_t& target, const CString& subject, const CString& text, std::int32_t minimum,
                         std::int32_t maximum) {
-    std::wistringstream in(text.str());
-    in.imbue(std::locale::classic());
     long long whole = 0;
-    if (!(in >> whole)) {
-        show_invalid_value_box(subject, text);
+    if (!read_whole_or_refuse(whole, subject, text)) return false;
+    if (!within(static_cast<double>(whole), minimum, maximum, subject, text, decimal_text<long long>(minimum),
+                decimal_text<long long>(maximum), Words::OrEqual, false))
         return false;
-    }
-    if (whole < minimum) {
-        show_must_be_greater_or_equal_box(subject, text, format_int(minimum));
-        return false;
-    }
-    if (whole > maximum) {
-        show_must_be_less_or_equal_box(subject, text, format_int(maximum));
-        return false;
-    }
     target = static_cast<std::int32_t>(whole);
     return true;
 }
@@ -221,24 +226,14 @@ bool parse_int_in_range(std::int32_t& target, const CString& subject, const CStr
 bool parse_double_in_range(double& target, const CString& subject, const CString& text, double minimum,
                            double maximum, const UnitPair& units) {
     double value = 0.0;
-    try {
-        value = read_finite(text);
-    } catch (const std::exception&) {
-        show_invalid_value_box(subject, text);
-        return false;
-    }
+    if (!read_or_refuse(value, subject, text)) return false;
     if (!convert(value, units)) {
         show_invalid_value_box(subject, text);
         return false;
     }
-    if (value < minimum) {
-        show_must_be_greater_box(subject, text, significant3(minimum));
+    if (!within(value, minimum, maximum, subject, text, significant3(minimum), significant3(maximum), Words::Strict,
+                false))
         return false;
-    }
-    if (value > maximum) {
-        show_must_be_less_box(subject, text, significant3(maximum));
-        return false;
-    }
     target = value;
     return true;
 }
@@ -254,22 +249,12 @@ bool parse_double_in_range(float& target, const CString& subject, const CString&
 bool parse_speed_in_range(float& hertz, const CString& subject, const CString& text, double minimumHz,
                           double maximumHz) {
     double typed = 0.0;
-    try {
-        typed = read_finite(text);
-    } catch (const std::exception&) {
-        show_invalid_value_box(subject, text);
-        return false;
-    }
+    if (!read_or_refuse(typed, subject, text)) return false;
     const double factor = format_settings::speed_factor();
     const double value = typed / factor;
-    if (value > maximumHz) {
-        show_must_be_less_or_equal_box(subject, text, significant3(maximumHz * factor));
+    if (!within(value, minimumHz, maximumHz, subject, text, significant3(minimumHz * factor),
+                significant3(maximumHz * factor), Words::OrEqual, true))
         return false;
-    }
-    if (value < minimumHz) {
-        show_must_be_greater_or_equal_box(subject, text, significant3(minimumHz * factor));
-        return false;
-    }
     hertz = static_cast<float>(value);
     return true;
 }
