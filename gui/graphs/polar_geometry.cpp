@@ -303,6 +303,17 @@ void PolarGeometry::DrawCross(CDC& dc, int r, double angle, int size) const {
     utils::draw_line(dc, red, 255, 2.0f, POINT{p.x + size, p.y - size}, POINT{p.x - size, p.y + size});
 }
 
+RECT PolarGeometry::DrawTrialTriangle(CDC& dc, int r, int size, double angle) const {
+    const POINT tip = PolarToPointDeg(r, angle), base = PolarToPointDeg(r + size, angle);
+    // Half the height to either side of the base: an equal-sided look at every angle.
+    const double dx = base.x - tip.x, dy = base.y - tip.y;
+    const int hx = round_half_away(-dy / 2.0), hy = round_half_away(dx / 2.0);
+    const POINT pts[3] = {tip, POINT{base.x + hx, base.y + hy}, POINT{base.x - hx, base.y - hy}};
+    dc.Polygon(pts, 3);
+    return RECT{std::min({pts[0].x, pts[1].x, pts[2].x}), std::min({pts[0].y, pts[1].y, pts[2].y}),
+                std::max({pts[0].x, pts[1].x, pts[2].x}) + 1, std::max({pts[0].y, pts[1].y, pts[2].y}) + 1};
+}
+
 void PolarGeometry::DrawDirectionArrow(CDC& dc, int r, int type) const {
     if (type != 0 && type != 1) return;
     utils::draw_arc_with_arrows(dc, pen_colour(dc), 1.0f, circle_box(centre, r), 60.0f, 60.0f, type == 0 ? 4.0f : 0.0f,

@@ -61,6 +61,9 @@ public:
     // An arrow pointing at radius r from outside; returns the box of its head and base.
     RECT DrawRadialArrow(CDC& dc, int r, int length, double angle) const;
     void DrawCross(CDC& dc, int r, double angle, int size) const;
+    // The trial-weight marker: a triangle `size` high in the DC's brush, its tip at radius r
+    // and its base outside; returns its bounding box.
+    RECT DrawTrialTriangle(CDC& dc, int r, int size, double angle) const;
     // Type 0 and 1: an arc with its arrowhead at the end or the start, and the rotation
     // caption below the circle; type 2 draws nothing.
     void DrawDirectionArrow(CDC& dc, int r, int type) const;

@@ -1,0 +1,84 @@
+// The polar pictures of field balancing: the rotor circle with its angle
+// scale, the direction of rotation, the trial-weight position and the
+// correction masses drawn as small pictures at their angles, free or on the
+// fixed positions (blades) of a rotor with components. Bind a DC through
+// `saver` (SaveFromDc, or Save of a handle) and call one draw operation; each
+// fills its rectangle and draws the whole picture. Angles are in degrees; a
+// rotation mode is 0 (clockwise), 1 (counter-clockwise) or 2 (not known).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/graphs/picture_helpers.h"
+#include "gui/graphs/polar_geometry.h"
+#include "host/ui/dc.h"
+
+class BalancePolarPainter {
+public:
+    BalancePolarPainter() = default;
+    explicit BalancePolarPainter(CDC* dc) { saver.SaveFromDc(dc); }
+    ~BalancePolarPainter() { saver.Restore(); }
+    BalancePolarPainter(const BalancePolarPainter&) = delete;
+    BalancePolarPainter& operator=(const BalancePolarPainter&) = delete;
+
+    // The DC drawn into; restored by the destructor.
+    DcStateSaver saver;
+
+    // Where "mass.emf" is looked for; empty: the program's balancer picture folder.
+    void SetPictureFolder(const std::wstring& folder) { pictureFolder_ = folder; }
+
+    // Fills the rectangle, selects the picture's font, pen and brush and lays the plot out:
+    // 0° at the top, angles running with the rotation, or against it when asked.
+    void Setup(const RECT& rect, int rotationMode, bool againstRotation);
+
+    void DrawMasses(const RECT& rect, const std::vector<double>& angles, int rotationMode, bool againstRotation);
+    void DrawTwoMasses(const RECT& rect, double angle1, double angle2, int rotationMode, bool againstRotation,
+                       double trialPosition);
+    // A rotor of `count` positions (segments up to 60 of them) with masses on positions 1 and 2 (one-based).
+    void DrawComponents(const RECT& rect, int count, int position1, int position2, int rotationMode,
+                        bool againstRotation, double trialPosition);
+    // One mass at the angle, optionally the red arc from 0° to it the shorter way.
+    void DrawVectorArc(const RECT& rect, double angle, int rotationMode, bool againstRotation, double trialPosition,
+                       bool withArc);
+
+    // What the last Setup computed and the parts drew (for the callers' and tests' reading).
+    const PolarGeometry& Plot() const { return plot_; }
+    int LabelWidth() const { return labelWidth_; }
+    int TextHeight() const { return textHeight_; }
+    int TickHalf() const { return tickHalf_; }
+    int OuterRadius() const { return plot_.radius; }
+    int HubRadius() const { return plot_.radius / 10; }
+    int LabelRadius() const { return plot_.radius + labelWidth_ / 2; }
+    int OuterLabelRadius() const { return plot_.radius + labelWidth_; }
+    int MassRadius() const { return massRadius_; }
+    int MassHalfSize() const { return textHeight_ / 2; }
+    bool MassPictureLoaded() const { return !mass_.empty(); }
+    const std::vector<RECT>& Occupied() const { return occupied_; }
+
+private:
+    CDC* Dc() const { return saver.dc(); }
+    void DrawRings();
+    void DrawAngleScale();
+    void DrawRotationArrow();
+    void DrawTrialMarker(double trialPosition);
+    void DrawMass(double angle);
+    void DrawMassAtPosition(int position);
+    void DrawArcTo(double angle);
+    CPen& WidePen(CPen& pen, COLORREF& made, COLORREF colour);
+
+    RECT rect_{0, 0, 0, 0};
+    int mode_ = 2;
+    bool against_ = false;
+    int labelWidth_ = 0;
+    int textHeight_ = 0;
+    int tickHalf_ = 0;
+    int massRadius_ = 0;
+    PolarGeometry plot_;
+    EmfPicture mass_;
+    std::wstring pictureFolder_;
+    std::vector<RECT> occupied_;
+    // The 2-pixel pens of the rotor and of the arc, made once per colour.
+    CPen rotorPen_, arcPen_;
+    COLORREF rotorPenColour_ = CLR_INVALID, arcPenColour_ = CLR_INVALID;
+};

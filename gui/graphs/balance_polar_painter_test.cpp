@@ -1,0 +1,241 @@
+#include "gui/graphs/balance_polar_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_test_util.h"
+#include "host/file_io.h"
+#include "host/ui/image.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+using host::ui::DrawRecord;
+
+class BalancePolarPainterTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        painter.saver.SaveFromDc(&canvas.dc);
+        // No mass picture unless a test writes one.
+        painter.SetPictureFolder(P(L"balancer"));
+        canvas.dc.target()->clear_records();
+    }
+    void WriteMassPicture() {
+        host::ui::Image img(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) img.set_pixel(x, y, RGB(10, 20, 30));
+        std::filesystem::create_directories(host::native_path(P(L"balancer")));
+        ASSERT_TRUE(host::ui::save_png(img, host::native_path(P(L"balancer/mass.png"))));
+    }
+    std::vector<DrawRecord> Records(DrawRecord::Kind kind) const {
+        std::vector<DrawRecord> out;
+        for (const DrawRecord& r : canvas.Records())
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> out;
+        for (const DrawRecord& r : Records(DrawRecord::Text)) out.push_back(r.text);
+        return out;
+    }
+    bool HasText(const std::wstring& t) const {
+        const std::vector<std::wstring> all = Texts();
+        return std::find(all.begin(), all.end(), t) != all.end();
+    }
+    // The filled circles standing in for a missing mass picture: the squares of half-size text height / 2.
+    std::vector<CPoint> MassCircles() const {
+        std::vector<CPoint> out;
+        const int h = painter.MassHalfSize();
+        for (const DrawRecord& r : Records(DrawRecord::Ellipse))
+            if (r.filled && r.fill == theme::ink && CRect(r.rect).Width() <= 2 * h + 1)
+                out.push_back(CRect(r.rect).CenterPoint());
+        return out;
+    }
+
+    graph_testing::ThemedCanvas canvas;
+    BalancePolarPainter painter;
+    const CRect area{0, 0, 400, 420};
+};
+
+TEST_F(BalancePolarPainterTest, SetupPlacesThePlotAndCountsAnglesWithOrAgainstTheRotation) {
+    painter.Setup(area, 0, false);
+    const int lw = painter.LabelWidth(), th = painter.TextHeight();
+    EXPECT_GT(lw, th);
+    const PolarGeometry& g = painter.Plot();
+    EXPECT_EQ(CRect(g.plot), CRect(lw, 2 * th, 400 - lw, 420 - th - lw));
+    EXPECT_EQ(painter.HubRadius(), g.radius / 10);
+    EXPECT_EQ(painter.LabelRadius(), g.radius + lw / 2);
+    EXPECT_EQ(painter.OuterLabelRadius(), g.radius + lw);
+    const int half = th / 2;
+    EXPECT_EQ(painter.MassRadius(), g.radius - static_cast<int>(std::ceil(std::sqrt(2.0 * half * half))) - 2);
+    EXPECT_FALSE(painter.MassPictureLoaded());
+
+    // 0° at the top always; 90° to the right when angles run clockwise.
+    struct Case {
+        int mode;
+        bool against;
+        bool clockwise;
+    };
+    for (const Case c : {Case{0, false, true}, Case{1, false, false}, Case{0, true, false}, Case{1, true, true},
+                         Case{2, false, false}, Case{2, true, false}}) {
+        SCOPED_TRACE(c.mode * 10 + c.against);
+        painter.Setup(area, c.mode, c.against);
+        const PolarGeometry& p = painter.Plot();
+        const CPoint top = p.PolarToPointDeg(p.radius, 0.0), right = p.PolarToPointDeg(p.radius, 90.0);
+        EXPECT_EQ(top, CPoint(p.centre.x, p.centre.y - p.radius));
+        EXPECT_EQ(right.x > p.centre.x, c.clockwise);
+    }
+}
+
+TEST_F(BalancePolarPainterTest, MassesWithoutTheirPictureAreFilledCirclesAtTheMassRadius) {
+    painter.DrawMasses(area, {0.0, 90.0, 200.0}, 0, false);
+    const PolarGeometry& g = painter.Plot();
+    const std::vector<CPoint> masses = MassCircles();
+    ASSERT_EQ(masses.size(), 3u);
+    for (double a : {0.0, 90.0, 200.0}) {
+        const CPoint want = g.PolarToPointDeg(painter.MassRadius(), a);
+        EXPECT_TRUE(std::any_of(masses.begin(), masses.end(),
+                                [&](CPoint p) { return std::abs(p.x - want.x) <= 1 && std::abs(p.y - want.y) <= 1; }))
+            << a;
+    }
+    // Every 30°, by the phase range; no trial position here; the rotation caption below the circle.
+    for (const wchar_t* t : {L"0°", L"30°", L"90°", L"180°", L"-150°", L"-30°"}) EXPECT_TRUE(HasText(t)) << t;
+    EXPECT_FALSE(HasText(L": Trial Position"));
+    EXPECT_TRUE(HasText(L"Rotation"));
+    // An unknown rotation has no arrow.
+    canvas.Clear();
+    painter.DrawMasses(area, {}, 2, false);
+    EXPECT_FALSE(HasText(L"Rotation"));
+}
+
+TEST_F(BalancePolarPainterTest, TheMassPictureIsPlayedWhenItLoads) {
+    WriteMassPicture();
+    painter.DrawMasses(area, {45.0}, 1, false);
+    EXPECT_TRUE(painter.MassPictureLoaded());
+    EXPECT_TRUE(MassCircles().empty());
+    const CPoint at = painter.Plot().PolarToPointDeg(painter.MassRadius(), 45.0);
+    EXPECT_EQ(canvas.dc.GetPixel(at.x, at.y), RGB(10, 20, 30));
+}
+
+TEST_F(BalancePolarPainterTest, TrialMarkerCoversTheAngleLabelsItOverlaps) {
+    painter.DrawTwoMasses(area, 30.0, -100.0, 0, false, 0.0);
+    EXPECT_TRUE(HasText(L": Trial Position"));
+    // The triangle at 0° takes the place of the "0°" label; the others stay.
+    EXPECT_FALSE(HasText(L"0°"));
+    EXPECT_TRUE(HasText(L"30°"));
+    EXPECT_TRUE(HasText(L"-30°"));
+    ASSERT_EQ(painter.Occupied().size(), 2u);
+    const CRect triangle(painter.Occupied()[0]);
+    const PolarGeometry& g = painter.Plot();
+    EXPECT_EQ(triangle.bottom - 1, g.centre.y - (g.radius + 2));  // its tip on the ring of radius R + 2
+    EXPECT_NEAR(triangle.Height(), painter.TextHeight(), 1);
+    // Two filled triangles in ink: the marker and the legend's.
+    int inked = 0;
+    for (const DrawRecord& r : Records(DrawRecord::Polygon))
+        if (r.filled && r.fill == theme::ink) ++inked;
+    EXPECT_EQ(inked, 2);
+    EXPECT_EQ(MassCircles().size(), 2u);
+}
+
+TEST_F(BalancePolarPainterTest, ComponentsAreSegmentsUpToSixtyWithEveryNthPositionNumbered) {
+    struct Case {
+        int count;
+        int pies;
+        int every;
+    };
+    // The trial marker stands at 180°, where no number of these counts is.
+    for (const Case c : {Case{19, 19, 1}, Case{60, 60, 4}, Case{61, 0, 0}}) {
+        SCOPED_TRACE(c.count);
+        canvas.Clear();
+        painter.DrawComponents(area, c.count, 2, 3, 0, false, 183.0);
+        EXPECT_EQ(static_cast<int>(Records(DrawRecord::Pie).size()), c.pies);
+        std::vector<std::wstring> numbers;
+        for (const std::wstring& t : Texts())
+            if (!t.empty() && std::iswdigit(t[0]) && t.find(L'°') == std::wstring::npos) numbers.push_back(t);
+        std::vector<std::wstring> want;
+        for (int k = 0; c.every > 0 && k * 360.0 / c.count <= 350.0; k += c.every) want.push_back(std::to_wstring(k + 1));
+        EXPECT_EQ(numbers, want);
+        // The masses on positions 2 and 3.
+        const std::vector<CPoint> masses = MassCircles();
+        ASSERT_EQ(masses.size(), 2u);
+        const CPoint p2 = painter.Plot().PolarToPointDeg(painter.MassRadius(), 360.0 / c.count);
+        EXPECT_NEAR(masses[0].x, p2.x, 1);
+        EXPECT_NEAR(masses[0].y, p2.y, 1);
+    }
+    // 60 positions: 1, 5, 9 ... 57.
+    painter.DrawComponents(area, 60, 1, 2, 0, false, 183.0);
+    EXPECT_TRUE(HasText(L"57"));
+    EXPECT_FALSE(HasText(L"4"));
+}
+
+TEST_F(BalancePolarPainterTest, VectorArcRunsTheShorterWayFromZeroInRed) {
+    painter.DrawVectorArc(area, 250.0, 0, false, 30.0, true);
+    const PolarGeometry& g = painter.Plot();
+    // 250° is drawn as -110°: the mass left of the top, clockwise angles.
+    const std::vector<CPoint> masses = MassCircles();
+    ASSERT_EQ(masses.size(), 1u);
+    const CPoint want = g.PolarToPointDeg(painter.MassRadius(), -110.0);
+    EXPECT_NEAR(masses[0].x, want.x, 1);
+    EXPECT_NEAR(masses[0].y, want.y, 1);
+    EXPECT_LT(masses[0].x, g.centre.x);
+
+    const std::vector<DrawRecord> arcs = Records(DrawRecord::Arc);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0].color, RGB(255, 0, 0));
+    EXPECT_EQ(CRect(arcs[0].rect), CRect(g.centre.x - g.radius, g.centre.y - g.radius, g.centre.x + g.radius,
+                                         g.centre.y + g.radius));
+    // Ticks across the ring at 0° and at the angle, one tick half-length either side.
+    int ticks = 0;
+    for (const DrawRecord& r : Records(DrawRecord::Line))
+        if (r.color == RGB(255, 0, 0) && r.points.size() == 2) {
+            ++ticks;
+            const double len = std::hypot(r.points[1].x - r.points[0].x, r.points[1].y - r.points[0].y);
+            EXPECT_NEAR(len, 2.0 * painter.TickHalf(), 1.5);
+        }
+    EXPECT_EQ(ticks, 2);
+    bool arcText = false;
+    for (const DrawRecord& r : Records(DrawRecord::Text))
+        if (r.text == L"Arc") {
+            arcText = true;
+            EXPECT_EQ(r.color, RGB(255, 0, 0));
+            EXPECT_LT(CRect(r.rect).CenterPoint().x, g.centre.x);  // on the arc's side
+        }
+    EXPECT_TRUE(arcText);
+
+    // Without the arc: the mass only.
+    canvas.Clear();
+    painter.DrawVectorArc(area, 250.0, 0, false, 30.0, false);
+    EXPECT_TRUE(Records(DrawRecord::Arc).empty());
+    EXPECT_FALSE(HasText(L"Arc"));
+    // No angle yet: no mass, no arc.
+    canvas.Clear();
+    painter.DrawVectorArc(area, 1.7976931348623157e308, 0, false, 30.0, true);
+    EXPECT_TRUE(MassCircles().empty());
+    EXPECT_TRUE(Records(DrawRecord::Arc).empty());
+}
+
+TEST_F(BalancePolarPainterTest, TheDcGetsItsObjectsBack) {
+    BalancePolarPainter local;
+    CFont* font = canvas.dc.SelectObject(&theme::fontLarge);
+    const HGDIOBJ pen = canvas.dc.GetCurrentPen()->GetSafeHandle();
+    const HGDIOBJ brush = canvas.dc.GetCurrentBrush()->GetSafeHandle();
+    {
+        BalancePolarPainter p(&canvas.dc);
+        p.SetPictureFolder(P(L"balancer"));
+        p.DrawComponents(area, 12, 1, 2, 1, false, 0.0);
+        p.DrawVectorArc(area, 40.0, 1, false, 0.0, true);
+    }
+    EXPECT_EQ(canvas.dc.GetCurrentFont()->GetSafeHandle(), theme::fontLarge.GetSafeHandle());
+    EXPECT_EQ(canvas.dc.GetCurrentPen()->GetSafeHandle(), pen);
+    EXPECT_EQ(canvas.dc.GetCurrentBrush()->GetSafeHandle(), brush);
+    canvas.dc.SelectObject(font);
+    // Drawing without a DC does nothing.
+    local.DrawMasses(area, {0.0}, 0, false);
+}
+
+}  // namespace
