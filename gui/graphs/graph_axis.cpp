@@ -31,6 +31,17 @@ double nice_axis_value(double x, bool down) {
     return 10.0 * p;
 }
 
+double nice_axis_value(double x, const double* steps, int count) {
+    if (x == 0.0 || !std::isfinite(x) || steps == nullptr || count <= 0) return x;
+    if (x < 0.0) return -nice_axis_value(-x, steps, count);
+    const double p = std::pow(10.0, std::floor(std::log10(x)));
+    const double m = x / p;
+    // The division may land a hair above a step that x equals (0.12 / 0.1).
+    for (int i = 0; i < count; ++i)
+        if (steps[i] >= m * (1.0 - 1e-12)) return steps[i] * p;
+    return 10.0 * p;
+}
+
 double round_up_to_step(double value, int span) {
     if (!std::isfinite(value)) return value;
     const int step = std::clamp(span / 2, 1, 20);

@@ -242,6 +242,8 @@ private:
 // The next value of 1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 times a power of ten at
 // or above x (below x when down); 0 stays 0, negatives round the other way.
 double nice_axis_value(double x, bool down = false);
+// The same rounding up over another ascending step table (count entries from 1 to 10).
+double nice_axis_value(double x, const double* steps, int count);
 // A decibel top raised to the next whole multiple of half the span (1 .. 20).
 double round_up_to_step(double value, int span);
 // A positive maximum rounded up to 1.5 or a whole mantissa.
