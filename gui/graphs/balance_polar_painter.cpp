@@ -187,7 +187,8 @@ void BalancePolarPainter::DrawArcTo(double angle) {
     // ten times) while it would cover the mass.
     const CString text = k2210::balancer_texts().ArcShortcut;
     const CSize s = dc.GetTextExtent(text);
-    const int inset = static_cast<int>(std::ceil(std::hypot(s.cx, s.cy) / 2));
+    // Half the diagonal inside the ring, measured from the inner edge of the 2-pixel arc and a pixel of air.
+    const int inset = static_cast<int>(std::ceil(std::hypot(s.cx, s.cy) / 2)) + 2;
     const POINT m = plot_.PolarToPointDeg(massRadius_, angle);
     const int h = MassHalfSize();
     const RECT mass{m.x - h, m.y - h, m.x + h, m.y + h};
