@@ -8,6 +8,7 @@
 
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
+#include "platform/localisation/text_sections.h"
 #include "host/file_io.h"
 #include "host/ui/image.h"
 #include "testsupport/temp_dir_test.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using host::ui::DrawRecord;
+
+std::wstring trial_legend() { return std::wstring(L": ") + k2210::balancer_texts().TrialPosition.GetString(); }
 
 class BalancePolarPainterTest : public testsupport::TempDirTest {
 protected:
@@ -105,7 +108,7 @@ TEST_F(BalancePolarPainterTest, MassesWithoutTheirPictureAreFilledCirclesAtTheMa
     }
     // Every 30°, by the phase range; no trial position here; the rotation caption below the circle.
     for (const wchar_t* t : {L"0°", L"30°", L"90°", L"180°", L"-150°", L"-30°"}) EXPECT_TRUE(HasText(t)) << t;
-    EXPECT_FALSE(HasText(L": Trial Position"));
+    EXPECT_FALSE(HasText(trial_legend()));
     EXPECT_TRUE(HasText(L"Rotation"));
     // An unknown rotation has no arrow.
     canvas.Clear();
@@ -124,7 +127,7 @@ TEST_F(BalancePolarPainterTest, TheMassPictureIsPlayedWhenItLoads) {
 
 TEST_F(BalancePolarPainterTest, TrialMarkerCoversTheAngleLabelsItOverlaps) {
     painter.DrawTwoMasses(area, 30.0, -100.0, 0, false, 0.0);
-    EXPECT_TRUE(HasText(L": Trial Position"));
+    EXPECT_TRUE(HasText(trial_legend()));
     // The triangle at 0° takes the place of the "0°" label; the others stay.
     EXPECT_FALSE(HasText(L"0°"));
     EXPECT_TRUE(HasText(L"30°"));

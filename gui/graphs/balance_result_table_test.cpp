@@ -8,6 +8,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/balance_demo_project.h"
 #include "gui/graphs/graph_test_util.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/format/numeric_text.h"
 #include "project/balancer/project_balancer.h"
 #include "testsupport/temp_dir_test.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using host::ui::DrawRecord;
+
+std::wstring trial_legend() { return std::wstring(L": ") + k2210::balancer_texts().TrialPosition.GetString(); }
 
 class BalanceResultTableTest : public testsupport::TempDirTest {
 protected:
@@ -93,7 +96,7 @@ TEST_F(BalanceResultTableTest, OneFreePlaneShowsItsAngleAndMass) {
     // The picture: the mass at its angle, no arc.
     EXPECT_EQ(FilledMassCircles(), 1);
     EXPECT_TRUE(Texts(L"Arc").empty());
-    EXPECT_FALSE(Texts(L": Trial Position").empty());
+    EXPECT_FALSE(Texts(trial_legend()).empty());
 }
 
 TEST_F(BalanceResultTableTest, TwoPlanesSplitTheRectangleAndFollowTheSecondPlanesCount) {
