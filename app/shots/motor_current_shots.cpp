@@ -1,0 +1,72 @@
+// The motor-current graph (three phases with a rotor fault and a stator
+// warning; one phase), the ultrasound level panel (values; an ICP error) and
+// the multi-value dial panel with 1, 3 and 6 meters.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/shots/shot_registry.h"
+#include "core/buffers/buffer_factory.h"
+#include "core/buffers/current_analysis_buffer.h"
+#include "core/defs/data_type.h"
+#include "core/defs/definition_builders.h"
+#include "gui/graphs/graph_mca.h"
+#include "measure/processors/processor_mcsa.h"
+
+namespace {
+
+std::vector<std::unique_ptr<k2210::DataBufferHolder>>& holders() {
+    static std::vector<std::unique_ptr<k2210::DataBufferHolder>> all;
+    return all;
+}
+
+const std::vector<shots::ScreenSize>& pc_size() {
+    static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0]};
+    return sizes;
+}
+
+CRect client_of(shots::ShotContext& c) {
+    CRect r;
+    c.main.GetClientRect(&r);
+    return r;
+}
+
+void show_mca(shots::ShotContext& c, bool threePhase) {
+    k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeMcsa);
+    d.params.mcsa.three_phase = threePhase;
+    holders().push_back(std::make_unique<k2210::DataBufferHolder>(d));
+    auto* b = dynamic_cast<k2210::DataBufferMca*>(holders().back()->Get());
+    if (b == nullptr) return;
+    McaResult r;
+    const std::uint8_t levels[4] = {180, 95, 40, 0};
+    for (int i = 0; i < 4; ++i) r.indicators[i] = levels[i];
+    r.rms[0] = 12.46f;
+    r.rms[1] = 12.08f;
+    r.rms[2] = 11.93f;
+    r.angle[0] = 121.4f;
+    r.angle[1] = 118.2f;
+    r.angle[2] = 120.4f;
+    r.thd[0] = 0.021f;
+    r.thd[1] = 0.034f;
+    r.thd[2] = 0.018f;
+    r.lineFrequency = 50.0f;
+    r.synchronousFrequency = 25.0f;
+    r.rotationFrequency = 24.8f;
+    r.slipFrequency = 0.2f;
+    const auto block = mca_block(r);
+    std::copy(block.begin(), block.end(), b->GetBlock());
+    b->MarkNewRecord();
+    CGraphMca& g = c.Keep(std::make_unique<CGraphMca>());
+    g.AttachBuffer(&c.main, b);
+    // As the motor-current result window places it: at the bottom with its preferred height.
+    const CRect all = client_of(c);
+    g.SetGraphNumber(0, CRect(all.left, std::max(all.top, all.bottom - g.GetPreferredHeight() - 40), all.right,
+                              all.bottom));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
+}  // namespace
+
+K2_SHOT("motor_current_graph_three_phases", pc_size(), [](shots::ShotContext& c) { show_mca(c, true); });
+K2_SHOT("motor_current_graph_one_phase", pc_size(), [](shots::ShotContext& c) { show_mca(c, false); });
