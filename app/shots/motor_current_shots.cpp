@@ -11,7 +11,9 @@
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_mca.h"
+#include "gui/graphs/graph_ultrasound.h"
 #include "measure/processors/processor_mcsa.h"
+#include "platform/settings/module_settings.h"
 
 namespace {
 
@@ -66,7 +68,26 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
     g.Refresh();
 }
 
+// As the ultrasound screen shows it: at the top of its work area with its preferred height,
+// the level scale of the settings.
+void show_ultrasound(shots::ShotContext& c, bool icpError) {
+    CGraphUltrasound& p = c.Keep(std::make_unique<CGraphUltrasound>());
+    const CRect all = client_of(c);
+    create_child_window(p, &c.main, CRect(all.left, all.top, all.right, all.top + p.GetPreferredHeight()), 1);
+    const UltrasoundSettings& s = settings_records().ultrasound;
+    p.SetLevelRange(static_cast<double>(s.dbMin), static_cast<double>(s.dbMax));
+    UltrasoundValues v;
+    v.level = 0.5;  // 54 dB against 0.001
+    v.shockFactor = 3.4;
+    v.icpError = icpError ? 1 : 0;
+    v.overload = icpError ? 1 : 0;
+    p.SetReading(v);
+    p.Redraw();
+}
+
 }  // namespace
 
+K2_SHOT("ultrasound_panel_values", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, false); });
+K2_SHOT("ultrasound_panel_icp_error", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, true); });
 K2_SHOT("motor_current_graph_three_phases", pc_size(), [](shots::ShotContext& c) { show_mca(c, true); });
 K2_SHOT("motor_current_graph_one_phase", pc_size(), [](shots::ShotContext& c) { show_mca(c, false); });
