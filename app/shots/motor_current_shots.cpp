@@ -12,7 +12,10 @@
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_mca.h"
 #include "gui/graphs/graph_ultrasound.h"
+#include "gui/graphs/graph_values.h"
+#include "host/codepage.h"
 #include "measure/processors/processor_mcsa.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -85,8 +88,30 @@ void show_ultrasound(shots::ShotContext& c, bool icpError) {
     p.Redraw();
 }
 
+// As the stethoscope screen shows them over its work area: one meter per channel at
+// different levels (the third with an ICP error), settled after some paints; with six, the
+// headphone side below.
+void show_dials(shots::ShotContext& c, unsigned count) {
+    CGraphValues& p = c.Keep(std::make_unique<CGraphValues>());
+    p.SetDialPicturePath(host::from_utf8(K2_SHIPPED_SKIN_DIR) + L"/stethoscope/stethoscope.bmp");
+    p.SetMeterCount(count);
+    if (count == 6) p.message = k2210::stethoscope_texts().Left;
+    create_child_window(p, &c.main, client_of(c), 1);
+    const double volts[6] = {0.02, 1.5, 0.0004, 8.0, 0.0, 0.12};
+    std::vector<ChannelValue> readings(count);
+    for (unsigned i = 0; i < count; ++i) {
+        readings[i].value = volts[i];
+        readings[i].icpFault = i == 2 ? 1 : 0;
+    }
+    p.SetReadings(readings.data(), count);
+    for (int i = 0; i < 15; ++i) p.Redraw();
+}
+
 }  // namespace
 
+K2_SHOT("dials_1", pc_size(), [](shots::ShotContext& c) { show_dials(c, 1); });
+K2_SHOT("dials_3", pc_size(), [](shots::ShotContext& c) { show_dials(c, 3); });
+K2_SHOT("dials_6", pc_size(), [](shots::ShotContext& c) { show_dials(c, 6); });
 K2_SHOT("ultrasound_panel_values", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, false); });
 K2_SHOT("ultrasound_panel_icp_error", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, true); });
 K2_SHOT("motor_current_graph_three_phases", pc_size(), [](shots::ShotContext& c) { show_mca(c, true); });
