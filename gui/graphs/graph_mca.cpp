@@ -45,7 +45,17 @@ CGraphMca::Values CGraphMca::Decode(const std::uint8_t* block) {
     return v;
 }
 
-CGraphMca::CGraphMca() : classZeroHeight_(3 * font_height(&theme::fontText) + 2) {
+namespace {
+
+// The class-0 height a screen computes from the theme's text heights, until one is handed over.
+int default_class_zero_height() {
+    const int a = theme::textHeight;
+    return a + 6 + std::max(3 * a, theme::largeTextHeight) + 2;
+}
+
+}  // namespace
+
+CGraphMca::CGraphMca() : classZeroHeight_(default_class_zero_height()) {
     for (DisplayIconBars& b : bars_) b.SetFramed(true);
     for (DisplayValue& v : phaseCurrents_) v.SetFramed(true);
     conditionText_.SetFramed(true);
