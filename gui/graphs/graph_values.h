@@ -1,0 +1,99 @@
+// CGraphValues: analogue level meters, one per measuring channel, each a
+// picture of a meter dial with a swinging needle, laid out in a near-square
+// grid. The bump-test screen shows one meter, the stethoscope screen one per
+// channel with a headphone-side line and, with a hardware unit, the warning
+// that the headphones lag. The owner hands over copies of the readings on
+// every tick of its timer and redraws; each paint moves every needle one
+// ballistic step (up 8 degrees, down 4, a short peak held until reached).
+// The window holds no lock and no buffer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/framework/mem_bitmap.h"
+#include "gui/framework/wnd_double_buffer.h"
+#include "measure/engine/channel_value.h"
+
+// One meter: a channel's reading, its needle and the level it rises to.
+class ValueMeter {
+public:
+    static constexpr double kRest = -50.0;  // full left; also "nothing held"
+    static constexpr double kFull = 50.0;   // full right
+
+    ValueMeter() = default;
+    // Needle and hold at rest, the reading back to its defaults.
+    void Reset();
+    // The channel index and its label "AC <index + 1>".
+    void SetIndex(int index);
+    void SetPosition(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+    // A copy of the reading; none resets the meter.
+    void SetReading(const ChannelValue* reading);
+    // The dial, its texts and the needle after one ballistic step.
+    void Draw(CDC& dc, MemBitmap& dial, SIZE dialSize);
+
+    // The needle's level of a reading: 16 log10(volts / 12 uV) - 48 (12 uV reads -48, 16 V
+    // about +50), -50 without a positive voltage, within [-50, 50].
+    static double LevelOf(const ChannelValue& reading);
+    // One ballistic step towards `level`.
+    void Step(double level);
+
+    double NeedleAngle() const { return needleAngle_; }
+    double PeakHold() const { return peakHold_; }
+    const ChannelValue& Reading() const { return reading_; }
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    int Index() const { return index_; }
+    const CString& Label() const { return label_; }
+
+private:
+    double needleAngle_ = kRest;
+    double peakHold_ = kRest;
+    ChannelValue reading_;
+    int x_ = 0, y_ = 0;
+    CString label_;
+    int index_ = 0;
+};
+
+class CGraphValues : public CWndDoubleBuffer {
+public:
+    CGraphValues();
+    ~CGraphValues() override;
+
+    // New meters in their rest state, meter i showing channel i; no redraw.
+    void SetMeterCount(unsigned n);
+    // Meter i shows `channel`; nothing for a meter that does not exist.
+    void SetMeterIndex(unsigned i, int channel);
+    // Meter i takes reading i for the first min(count, meters) meters; the needles move at
+    // the next paint.
+    void SetReadings(const ChannelValue* readings, unsigned count);
+    void ResetAll();
+    // The dial picture; by default "stethoscope.bmp" in "stethoscope" of the program's
+    // picture folder. Read at the next size change.
+    void SetDialPicturePath(const std::wstring& path) { dialPath_ = path; }
+    static std::wstring DefaultDialPicturePath();
+
+    void OnSizeChanged(int cx, int cy) override;
+    void Draw(CDC& dc) override;
+
+    // Drawn at the bottom left ("Left" or "Right" when the stethoscope plays to one side).
+    CString message;
+    bool showDelayWarning = false;
+
+    unsigned MeterCount() const { return static_cast<unsigned>(meters_.size()); }
+    const ValueMeter& Meter(unsigned i) const { return meters_[i]; }
+    // The dial size the layout used (0 x 0 until a picture was loaded).
+    SIZE DialSize() const { return dialSize_; }
+    int Paints() const { return paints_; }
+
+private:
+    std::vector<ValueMeter> meters_;
+    MemBitmap dialBitmap_;
+    SIZE dialSize_{0, 0};
+    std::wstring dialPath_;
+    int paints_ = 0;
+};
