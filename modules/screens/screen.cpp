@@ -167,6 +167,8 @@ BOOL Screen::CreateWindowIn(CWnd* parent) {
     const CRect area(content_rect());
     if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area, parent, 1))
         return FALSE;
+    // Over its elder siblings: the main dialog's furniture and, for a modal screen, the screen below.
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }

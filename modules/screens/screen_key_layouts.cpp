@@ -79,7 +79,7 @@ void Screen::FillSoftButtonsForSideDialog() {
     bar.SetButton(13, &img.down, &empty_text(), true);
     bar.SetButton(11, &img.left, &empty_text(), false);
     bar.SetButton(10, &img.right, &empty_text(), false);
-    bar.SetButton(12, nullptr, &b.Ok, true);
+    bar.SetButton(12, &img.start, &b.Ok, true);
     bar.SetButton(2, &img.stop, &b.Cancel, true);
     for (int i : {0, 1, 3, 4}) bar.SetButtonState(i, false);
 }

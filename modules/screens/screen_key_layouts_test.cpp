@@ -78,9 +78,14 @@ TEST_F(KeyLayoutTest, TheKeyPanelsCloseKeyOfAModalScreenAlsoReturnsTheScreenBelo
     TestScreen top;
     top.fillKeyPanel = [](TestScreen&) {};
     std::int32_t code = -1;
-    ht::Later later(10, [] { ht::key(vk_of(18)); });
+    bool onTop = false;
+    ht::Later later(10, [&] {
+        onTop = main_->children().front() == &top;  // over the screen below it
+        ht::key(vk_of(18));
+    });
     code = top.RunModal();
     EXPECT_EQ(code, 2);
+    EXPECT_TRUE(onTop);
     EXPECT_EQ(top.GetSafeHwnd(), nullptr);
     EXPECT_EQ(current_screen(), screen.get());
     ht::run_until_idle();
