@@ -12,6 +12,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
+#include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
@@ -129,6 +130,7 @@ Screen::Screen() {
     ftVolumeUp.Set(this, &Screen::VolumeUp, true);
     ftVolumeDown.Set(this, &Screen::VolumeDown, true);
     ftToggleSpeakerMute.Set(this, &Screen::ToggleSpeakerMute);
+    ftToggleListSort.Set(this, &Screen::ToggleListSort);
     using Member = void (Screen::*)();
     static constexpr std::array<Member, kShortcuts> shortcuts = {
         &Screen::OnShortcut0, &Screen::OnShortcut1, &Screen::OnShortcut2, &Screen::OnShortcut3, &Screen::OnShortcut4,
@@ -443,9 +445,8 @@ void Screen::FillChannelPanel(MyListBox& dialog) {
     int tachoRows = 0;
     for (int i = 0; i < tachos; ++i) {
         if (!in.TachoFor(i)) continue;
-        CString label = sensors.TachoExternal;
-        if (tachos > 1) label.Format(L"%s %d", static_cast<const wchar_t*>(sensors.TachoExternal), i + 1);
-        dialog.AddItem(label, static_cast<unsigned>(i * 256 + 7));
+        dialog.AddItem(tachos > 1 ? format_external_input_name(i) : CString(sensors.TachoExternal),
+                       static_cast<unsigned>(i * 256 + 7));
         ++tachoRows;
     }
     if (tachoRows >= 2) dialog.AddItem(sensors.AllTachoExternal, 8);

@@ -163,6 +163,22 @@ TEST_F(KeyLayoutTest, AListPanelsKeyPanelLayoutAndThePageKeysOfAPcKeyboard) {
     EXPECT_EQ(s.log.back().rfind("OnFileSelected 1 3", 0), 0u);
 }
 
+TEST_F(KeyLayoutTest, TheSortKeySortsTheListAndPutsItsOrderBack) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    s.OpenSelectPanel(3);
+    for (const wchar_t* name : {L"delta", L"Alpha", L"charlie"}) AddActionRow(*s.listPanel, name, 1, L"", L"", L"", L"");
+    s.RelayoutPanels();
+    s.listPanel->Select(2, true);
+    s.RefreshKeys();
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Sort\nOn"));
+    Press(vk_of(3));
+    EXPECT_EQ(s.listPanel->GetAllTexts(), (std::vector<CString>{L"Alpha", L"charlie", L"delta"}));
+    EXPECT_EQ(s.listPanel->GetSelectedText(), CString(L"charlie"));
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Sort\nOff"));
+    Press(vk_of(3));
+    EXPECT_EQ(s.listPanel->GetAllTexts(), (std::vector<CString>{L"delta", L"Alpha", L"charlie"}));
+}
+
 TEST_F(KeyLayoutTest, ASideDialogOnTheKeyPanelTakesTheNavigationKeys) {
     TestScreen& s = StartScreen(2, 1280, 800, true);
     ASSERT_TRUE(s.OpenSidePanelCore(0, 300, Screen::kSidePanel3, 8));

@@ -6,6 +6,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/screens/screen_test_util.h"
+#include "platform/format/channel_description.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/window_geometry.h"
 
@@ -193,6 +194,21 @@ TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {
     EXPECT_EQ(single.IndexOfText(L"All ISO"), -1);
     EXPECT_EQ(single.IndexOfText(L"All DC"), -1);
     single.DestroyWindow();
+
+    // Two boards: each tacho input by its name, then the collective row, the prolongation last.
+    instrument().InitCnt(1, 2);
+    MyListBox two;
+    two.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+    s.FillChannelPanel(two);
+    ASSERT_EQ(instrument().TachoInputCount(), 2);
+    EXPECT_EQ(two.IndexOfText(L"Tacho / External"), -1);
+    const int all = two.IndexOfText(L"All Tacho / Extrernal");
+    ASSERT_GE(all, 2);
+    EXPECT_EQ(two.GetCellId(all - 2), 7u);
+    EXPECT_EQ(two.GetCellId(all - 1), 256u + 7);
+    EXPECT_EQ(two.GetCellText(all - 1), format_external_input_name(1));
+    EXPECT_EQ(two.GetCellText(two.GetCount() - 1), CString(L"Settling Prolongation"));
+    two.DestroyWindow();
 }
 
 TEST_F(ScreenBaseTest, TheExitKeyClosesAndAsksForTheLauncherUnlessMeasuringOrRefused) {
