@@ -194,6 +194,7 @@ int Screen::OnCreate(LPCREATESTRUCT cs) {
     panel_top() = area.top + bottom_in_parent(statusBar);
     list_top() = large_display_type() ? area.top + bottom_in_parent(secondStatusBar) : panel_top();
 
+    // The four measured heights: the text font, the large font, the dialog font and the small font.
     const InstrumentGlobals& g = instrument_globals();
     graph_heights() = compute_graph_heights(client.bottom, bottom_in_parent(statusBar), theme::textHeight,
                                             theme::largeTextHeight, theme::dialogTextHeight, theme::smallTextHeight,
@@ -208,6 +209,11 @@ int Screen::OnCreate(LPCREATESTRUCT cs) {
 
 void Screen::OnNcDestroy() {
     CWnd::OnNcDestroy();
+    // The panels are the main dialog's children: they go with the screen's window, not later.
+    destroy_panel(secondListPanel);
+    destroy_panel(listPanel);
+    destroy_panel(sideDialog);
+    panelCaption.Empty();
     auto& stack = screen_stack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (Screen* now = current_screen()) {
@@ -291,7 +297,7 @@ bool Screen::CloseSidePanel(bool reshow) {
 
 bool Screen::CloseListPanel(bool reshow) {
     if (listPanel) {
-        if (listPanel->options.titleInMainStatus && statusBar.GetSafeHwnd())
+        if (!listPanel->options.title.IsEmpty() && statusBar.GetSafeHwnd())
             statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
         destroy_panel(listPanel);
     }

@@ -271,6 +271,26 @@ TEST_F(ScreenBaseTest, WithBothListPanelsTheSecondHasTheFocusAndClosingItShowsTh
     EXPECT_EQ(CWnd::GetFocus(), &s);
 }
 
+TEST_F(ScreenBaseTest, ThePanelsGoWithTheScreensWindow) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.OpenSelectPanel(3);
+    AddActionRow(*s.listPanel, L"one", 1, L"", L"", L"", L"");
+    s.listPanel->options.title = L"Files";
+    s.RelayoutPanels();
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Files"));
+    s.CloseListPanel(true);
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());  // the title leaves with its panel
+    s.OpenSelectPanel(3);
+    s.OpenSecondSelectPanel(5);
+    ASSERT_TRUE(s.OpenSidePanel4());
+    const std::size_t children = main_->children().size();
+    s.DestroyWindow();
+    EXPECT_FALSE(s.listPanel);
+    EXPECT_FALSE(s.secondListPanel);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_EQ(main_->children().size(), children - 4);
+}
+
 TEST_F(ScreenBaseTest, ANotificationFromAClosedPanelOnlyRefreshes) {
     TestScreen& s = StartScreen(0, 800, 600, false);
     const int before = s.statusUpdates;
