@@ -152,6 +152,25 @@ TEST_F(ScreenBaseTest, TheSidePanelKeyTogglesItsPanelAndAnotherReplacesIt) {
     EXPECT_FALSE(s.sideDialog);
 }
 
+TEST_F(ScreenBaseTest, TheSettingsPanelIsDrawnBesideItsSoftButtonOverTheScreen) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.statusBar.SetItemText(L"Test screen", 0, CMyStatusBar::kLeft);
+    Press(VK_F8);
+    ASSERT_TRUE(s.sideDialog);
+    const auto drawn = ht::texts(s.sideDialog.get());
+    EXPECT_NE(ht::find_text(drawn, L"Global Settings"), nullptr);
+    EXPECT_NE(ht::find_text(drawn, L"Date/Time"), nullptr);
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"Test screen"), nullptr);
+    // Within the screen, ending at the fourth bottom key's right edge, standing on the screen's bottom.
+    CRect panel, area(content_rect());
+    s.sideDialog->GetWindowRect(&panel);
+    main_->ScreenToClient(&panel);
+    EXPECT_EQ(panel.right, theme::softKeysBottom[3].right);
+    EXPECT_EQ(panel.bottom, area.bottom);
+    EXPECT_GE(panel.top, list_top());
+}
+
 TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
     instrument().InitCnt(1, 1);
     TestScreen& s = StartScreen(0, 800, 600, false);
