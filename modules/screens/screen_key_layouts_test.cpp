@@ -194,6 +194,48 @@ TEST_F(KeyLayoutTest, ASideDialogOnTheKeyPanelTakesTheNavigationKeys) {
     EXPECT_FALSE(s.sideDialog);
 }
 
+TEST_F(KeyLayoutTest, ASidePanelOnALargeDisplayShowsItsKeysCaptionAsTheStatusMessage) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    s.fillKeyPanel = [](TestScreen& t) {
+        static const CString sensors = L"Sensor\nSettings";
+        keys().SetKey(7, &sensors, true, nullptr, &t.ftOpenSidePanel[1]);
+    };
+    s.RefreshKeys();
+    Press(vk_of(7));
+    ASSERT_TRUE(s.sideDialog);
+    EXPECT_EQ(s.panelCaption, CString(L"Sensor Settings"));
+    s.UpdateStatusText();
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Sensor Settings"));
+    EXPECT_TRUE(s.secondStatusBar.IsWindowVisible());
+    Press(vk_of(7));  // the same key closes it again
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_TRUE(s.panelCaption.IsEmpty());
+}
+
+TEST_F(KeyLayoutTest, AnimationKeysByMode) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    Ftion ok([] { return true; }), fit([] { return true; }), start([] { return true; });
+    AnimationKeyCommands c;
+    c.ok = &ok;
+    c.back = &s.ftBackKey;
+    c.fit = &fit;
+    c.startStop = &start;
+    c.pairs[0] = &fit;
+    c.pairs[1] = &start;
+    fill_animation_keys(s, 0, false, true, c);
+    EXPECT_EQ(keys().GetKeyText(0), CString(L"Fit"));
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Stop\nAnimation"));
+    EXPECT_FALSE(enabled(1));  // no zoom command
+    EXPECT_TRUE(enabled(15));
+    fill_animation_keys(s, 0, true, false, c);
+    EXPECT_FALSE(enabled(15));  // no OK while measuring
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Start\nAnimation"));
+    fill_animation_keys(s, 2, false, false, c);
+    EXPECT_EQ(keys().pair_label(0), CString(L"Speed"));
+    EXPECT_EQ(keys().GetCommand(0), &fit);
+    EXPECT_EQ(keys().GetCommand(1), &start);
+}
+
 TEST_F(KeyLayoutTest, TheStatusTextShowsTheOpenPanelsTitle) {
     TestScreen& s = StartScreen(0, 800, 600, false);
     EXPECT_EQ(s.UpdateStatusText(), -1);
