@@ -6,6 +6,7 @@
 
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/screen_test_util.h"
@@ -292,6 +293,30 @@ TEST_F(KeyLayoutTest, GraphPagesFollowTheGraphWindowAndAreEmptyWithoutOne) {
     EXPECT_EQ(keys().GetCommandByCode('B'), &graph.commands[GraphKeySource::kB]);
 }
 
+TEST_F(KeyLayoutTest, ThePreviewPageTakesThePreviewsKeysUntilARefillLeavesItOut) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    LayerWndRecPreview preview;
+    const CRect area(content_rect());
+    preview.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(area.left, area.top, area.right, area.top + 80), &s, 5);
+    bool page = true;
+    s.fillKeyPanel = [&](TestScreen& t) {
+        if (page) fill_preview_keys(t, &preview);
+    };
+    s.RefreshKeys();
+    EXPECT_TRUE(s.previewKeysShown);
+    EXPECT_EQ(s.keysPreview, &preview);
+    EXPECT_TRUE(preview.IsActive());
+    EXPECT_EQ(keys().pair_label(2), volume_text());  // no record: cursor and channel pairs stay dark
+    EXPECT_EQ(keys().GetCommand(5), &s.ftVolumeUp);
+    EXPECT_EQ(keys().GetKeyText(6), speakers_muted() ? CString(L"Unmute") : CString(L"Mute"));
+    page = false;
+    s.RefreshKeys();
+    EXPECT_FALSE(s.previewKeysShown);
+    EXPECT_EQ(s.keysPreview, nullptr);
+    EXPECT_FALSE(preview.IsActive());
+    preview.DestroyWindow();
+}
+
 // The speakers' switch as a test sees it.
 class FakeMute : public host::SpeakerMuteBackend {
 public:
@@ -320,6 +345,8 @@ TEST_F(KeyLayoutTest, VolumeStaysInItsRangeAndMuteToggles) {
     audio_volume().SetLevel(-50);
     s.VolumeDown();
     EXPECT_EQ(audio_volume().Level(), -50);
+    audio_volume().SetLevel(0);
+    EXPECT_EQ(volume_text(), CString(L"Volume 50"));
     audio_volume().SetLevel(saved);
 
     bool muted = false;
