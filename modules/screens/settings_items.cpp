@@ -5,6 +5,7 @@
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
 #include "gui/dialogs/shortcuts_dlg.h"
+#include "modules/screens/screen.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/module_text.h"
 #include "platform/settings/file_names.h"

@@ -13,13 +13,7 @@
 
 #include "host/cstring.h"
 
-// One entry of a settings item list.
-struct SettingsItem {
-    std::int32_t type = 0;
-    bool available = false;
-    // For the signal source (11) the screen's consent to a change; true otherwise.
-    bool allowed = true;
-};
+struct SettingsItem;  // modules/screens/screen.h
 
 namespace settings_items {
 

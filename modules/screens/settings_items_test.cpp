@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gui/dialogs/shortcuts_dlg.h"
+#include "modules/screens/screen.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
 #include "platform/settings/app_settings.h"
