@@ -166,7 +166,15 @@ void Screen::RunSettingsItem(std::int32_t /*index*/, std::int32_t type, const CS
     switch (type) {
     case si::kGlobalSettings: run_global_settings(owner_of(*this)); break;
     case si::kDisplay: run_display_settings(owner_of(*this)); break;
-    case si::kKeyboard: run_keyboard_settings(owner_of(*this)); break;
+    case si::kKeyboard: {
+        // The backlight is no global setting the screen shows: only drawn again.
+        SettingsDialogOwner owner = owner_of(*this);
+        owner.redrawScreen = [this] {
+            if (GetSafeHwnd()) RedrawWindow();
+        };
+        run_keyboard_settings(owner);
+        break;
+    }
     case si::kLanguage: run_language_settings(owner_of(*this)); break;
     case si::kBrightness: {
         MyDialogBrightness brightness;

@@ -14,6 +14,7 @@
 #include "gui/dialogs/shortcuts_dlg.h"
 #include "gui/framework/html_view.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/msg_dlg.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
@@ -287,6 +288,82 @@ TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
     EXPECT_EQ(main_->closes, 1);
     EXPECT_FALSE(exit_requests().logOff.load());
     EXPECT_FALSE(exit_requests().restart.load());
+}
+
+// Answers the next question box with the key of the flag.
+class Answer : public ht::Later {
+public:
+    explicit Answer(unsigned flag, CString* question)
+        : Later(200, [flag, question] {
+              auto* box = dynamic_cast<CMsgDlg*>(CWnd::GetFocus());
+              ASSERT_NE(box, nullptr) << "no question shown";
+              *question = box->caption_label().text();
+              for (const auto& [vk, f] : box->key_map())
+                  if (f == flag) ht::key(static_cast<UINT>(vk));
+          }) {}
+};
+
+TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheEnd) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = false;
+    si::log_off_permitted() = true;
+    const CString empty;
+    CString question;
+    {
+        Answer no(msg_flags::kNo, &question);
+        s.RunSettingsItem(0, si::kLogOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(question, L"Log off?");
+    EXPECT_EQ(main_->closes, 0);
+    EXPECT_FALSE(exit_requests().logOff.load());
+    {
+        Answer yes(msg_flags::kYes, &question);
+        s.RunSettingsItem(0, si::kLogOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(main_->closes, 1);
+    EXPECT_TRUE(exit_requests().logOff.load());
+    {
+        Answer yes(msg_flags::kYes, &question);
+        s.RunSettingsItem(0, si::kPowerOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(question, L"Power off the instrument?");
+    EXPECT_FALSE(exit_requests().logOff.load());
+    EXPECT_EQ(main_->closes, 2);
+}
+
+TEST_F(ScreenItemsTest, SensorsOpenTheChannelPanelUnderTheItemsCaption) {
+    ItemsScreen& s = Open();
+    const CString empty;
+    s.RunSettingsItem(0, si::kSensors, &empty);
+    ht::run_until_idle();
+    EXPECT_NE(s.sideDialog, nullptr);
+    EXPECT_EQ(s.panelCaption, settings_item_name_single_line(si::kSensors));
+    // The next item closes the panel first.
+    pt::Script<RunupGlobalsDlg> script({pt::cancel<RunupGlobalsDlg>()});
+    s.RunSettingsItem(0, si::kRunup, &empty);
+    EXPECT_EQ(s.sideDialog, nullptr);
+    EXPECT_EQ(s.panelCaption, L"");
+}
+
+TEST_F(ScreenItemsTest, FolderRowsListEveryEntrySortedWithTheGivenIdentifier) {
+    ItemsScreen& s = Open();
+    Put("demo/b.rec", "x");
+    Put("demo/A.rec", "x");
+    std::filesystem::create_directories(N("demo/c folder"));
+    s.AddFolderRows(P(L"demo"), 2);  // no panel open: nothing
+    ASSERT_TRUE(s.OpenSecondSelectPanel(5));
+    ASSERT_NE(s.secondListPanel, nullptr);
+    s.AddFolderRows(P(L"demo"), 2);
+    s.AddFolderRows(P(L"missing"), 3);
+    std::vector<CString> rows;
+    for (int i = 0; i < s.secondListPanel->GetCount(); ++i) {
+        rows.push_back(s.secondListPanel->GetCellText(i));
+        EXPECT_EQ(s.secondListPanel->GetCellId(i), 2u);
+    }
+    EXPECT_EQ(rows, (std::vector<CString>{L"A.rec", L"b.rec", L"c folder"}));
 }
 
 }  // namespace
