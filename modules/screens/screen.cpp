@@ -220,6 +220,8 @@ std::int32_t Screen::RunModal() {
     modal = true;
     CWnd* main = AfxGetMainWnd();
     if (!CreateWindowIn(main)) return -1;
+    // Its keys from the start: a modal screen has no other way out.
+    RefreshKeys();
     const int code = RunModalLoop();
     DestroyWindow();
     return code;
