@@ -8,10 +8,7 @@
 // until those pieces supply them.
 #include "modules/screens/screen.h"
 
-#include <algorithm>
-
 #include "core/files/filesystem.h"
-#include "core/files/paths.h"
 #include "gui/dialogs/appearance_dlg.h"
 #include "gui/dialogs/date_time_dialog.h"
 #include "gui/dialogs/display_dlg.h"

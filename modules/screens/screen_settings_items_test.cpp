@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/appearance_dlg.h"
 #include "gui/dialogs/runup_globals_dlg.h"
 #include "gui/dialogs/shortcuts_dlg.h"
 #include "gui/framework/html_view.h"
@@ -332,6 +333,22 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
     EXPECT_EQ(question, L"Power off the instrument?");
     EXPECT_FALSE(exit_requests().logOff.load());
     EXPECT_EQ(main_->closes, 2);
+}
+
+TEST_F(ScreenItemsTest, ANewStyleIsSavedAndTheRestartAnsweredYesClosesTheProgramForIt) {
+    ItemsScreen& s = Open(0, 800, 600);
+    const CString empty;
+    pt::Script<CAppearanceDlg> script({pt::open<CAppearanceDlg>(CAppearanceDlg::kInterfaceStyleRow),
+                                       pt::pick<CAppearanceDlg>(L"New (QM8)"), pt::save<CAppearanceDlg>()});
+    s.RunSettingsItem(0, si::kAppearance, &empty);
+    ht::run_until_idle();
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(script.boxes.size(), 1u);  // the restart question, answered with Enter (Yes)
+    EXPECT_EQ(window_geometry().layoutType, 0);  // the running style stays
+    EXPECT_EQ(SavedValue(L"globals", L"facelift"), L"2");
+    EXPECT_TRUE(exit_requests().restart.load());
+    EXPECT_EQ(main_->closes, 1);
+    EXPECT_EQ(s.globalChanges, 1);
 }
 
 TEST_F(ScreenItemsTest, SensorsOpenTheChannelPanelUnderTheItemsCaption) {
