@@ -62,7 +62,7 @@ struct ScreenItemAnswers {
     bool profilesAndNotes = true;
     bool update = false;
     bool test = false;
-    // The help folder of the display type exists (decided once per run).
+    // The help folder of the display type exists.
     bool help = false;
 };
 
