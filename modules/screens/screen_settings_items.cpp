@@ -1,91 +1,139 @@
-// The settings items and shortcut entries of every screen. A first version:
-// the item list, captions and availability that the settings menu needs, and
-// the shortcut entries running their items; the items themselves run nothing
-// yet, and the shortcut editor and the folder rows do nothing.
+// The settings items and shortcut entries every screen inherits: which items
+// a screen lists and may run, what each one runs (the settings dialogs
+// through their owners' sequences, the shortcut editor, help, export, the
+// remote-control script, power off and log off), and the nine shortcut keys.
+// Items whose actions belong to the module screens, the calculator or the
+// analyser (profiles, notes, signal source, graph properties, about,
+// calculator, stethoscope) reach run_module_item, which does nothing visible
+// until those pieces supply them.
 #include "modules/screens/screen.h"
 
-#include "platform/localisation/text_sections.h"
+#include "core/files/filesystem.h"
+#include "gui/dialogs/appearance_dlg.h"
+#include "gui/dialogs/date_time_dialog.h"
+#include "gui/dialogs/display_dlg.h"
+#include "gui/dialogs/keyboard_dlg.h"
+#include "gui/dialogs/language_dlg.h"
+#include "gui/dialogs/meas_settings_dialog.h"
+#include "gui/dialogs/my_dialog_brightness.h"
+#include "gui/dialogs/runup_globals_dlg.h"
+#include "gui/dialogs/settings_dialog_owner.h"
+#include "gui/dialogs/speed_check_param_dlg.h"
+#include "gui/framework/clock_bar.h"
+#include "gui/framework/html_view.h"
+#include "gui/framework/msg_dlg.h"
+#include "modules/exports/global_settings_dialog.h"
+#include "modules/screens/settings_items.h"
+#include "modules/startup/exit_requests.h"
+#include "platform/base/logger.h"
+#include "platform/format/module_text.h"
+#include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/window_geometry.h"
+#include "services/datadisk/data_disk_exchange.h"
+
+namespace si = settings_items;
 
 namespace {
 
-constexpr std::int32_t kItemOrder[] = {0,  1,  2,  5,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                       16, 30, 17, 18, 19, 28, 20, 21, 22, 23, 27, 24, 25, 26, 29, 31};
+// The status message stays for the whole action, however it ends.
+class StatusMessageScope {
+public:
+    explicit StatusMessageScope(const CString& text) { show_status_message(text); }
+    ~StatusMessageScope() { hide_status_message(); }
+    StatusMessageScope(const StatusMessageScope&) = delete;
+    StatusMessageScope& operator=(const StatusMessageScope&) = delete;
+};
+
+void refresh_clock_bar() {
+    CWnd* main = AfxGetMainWnd();
+    if (!main) return;
+    for (CWnd* child : main->children())
+        if (auto* clock = dynamic_cast<ClockBar*>(child)) clock->Refresh();
+}
+
+void restart_program() {
+    exit_requests().restart = true;
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
+}
+
+si::ScreenItemAnswers answers_of(Screen& screen) {
+    si::ScreenItemAnswers a;
+    a.signalSourceChange = screen.AllowsSignalSourceChange();
+    a.triggerSettings = screen.AllowsTriggerSettings();
+    a.graphProperties = screen.AllowsGraphProperties();
+    a.profilesAndNotes = screen.AllowsProfilesAndNotes();
+    a.update = screen.AllowsUpdate();
+    a.test = screen.AllowsTest();
+    a.help = k2210::is_directory(help_dir(window_geometry().layoutType));
+    return a;
+}
+
+SettingsDialogOwner owner_of(Screen& screen) {
+    SettingsDialogOwner owner;
+    owner.redrawScreen = [&screen] {
+        screen.OnGlobalSettingsChanged();
+        if (screen.GetSafeHwnd()) screen.RedrawWindow();
+    };
+    owner.reloadInterface = [&screen] { screen.ReloadInterface(); };
+    owner.refreshClock = refresh_clock_bar;
+    owner.restartProgram = restart_program;
+    return owner;
+}
+
+// Power off (logOff false) or log off: on the instrument only after Yes; the
+// exit request is left for start-up, which logs the user off after the main
+// run, and the main window is closed.
+void user_exit(bool logOff) {
+    if (!instrument_globals().virtualUseWindow) {
+        const CString question = logOff ? CString(L"Log off?") : CString(L"Power off the instrument?");
+        if (question_box(question, CString()) != msg_flags::kYes) return;
+    }
+    main_log().Log(0, L"User Exit (logoff = %d)", logOff ? 1 : 0);
+    exit_requests().logOff = logOff;
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
+}
+
+void show_help(const std::wstring& page, const std::wstring& folder) {
+    HtmlDlg dialog;
+    dialog.url = CString(page.c_str());
+    dialog.root = CString(folder.c_str());
+    dialog.RunModal();
+}
+
+// The items the module screens, the calculator and the analyser bring:
+// nothing runs here yet.
+void run_module_item(Screen& /*screen*/, std::int32_t /*type*/) {}
 
 }  // namespace
 
 void Screen::ListSettingsItems(std::vector<SettingsItem>& list, bool mainMenu) {
-    for (std::int32_t type : kItemOrder)
-        list.push_back({type, IsSettingsItemAvailable(type, mainMenu), type == 11 ? AllowsSignalSourceChange() : true});
+    si::append_items(list, mainMenu, answers_of(*this));
 }
 
-bool Screen::IsSettingsItemAvailable(std::int32_t type, bool /*mainMenu*/) {
-    const InstrumentGlobals& g = instrument_globals();
-    switch (type) {
-        case 2:
-        case 3: return !g.virtualUseWindow;
-        case 7:
-        case 8: return AllowsProfilesAndNotes();
-        case 12: return AllowsTriggerSettings();
-        case 14: return AllowsGraphProperties();
-        case 15: return g.enableSpeedCheck;
-        case 5:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 25:
-        case 28:
-        case 29: return false;
-        case 31: return AllowsTest();
-        default: return true;
-    }
+bool Screen::IsSettingsItemAvailable(std::int32_t type, bool mainMenu) {
+    return si::item_available(type, mainMenu, answers_of(*this));
 }
 
-CString Screen::SettingsItemCaption(std::int32_t type) {
-    const auto& m = k2210::menu_globals_texts();
-    CString caption;
-    switch (type) {
-        case 1: caption = m.GlobalSettings; break;
-        case 2: caption = m.Display; break;
-        case 6: caption = m.Appearance; break;
-        case 7: caption = m.Profiles; break;
-        case 9: caption = m.DateTime; break;
-        case 10: caption = m.Shortcuts; break;
-        case 11: caption = k2210::signal_source_texts().SignalSource; break;
-        case 12: caption = m.TriggerSettings; break;
-        case 13: caption = k2210::moduls_texts().Runup; break;
-        case 14: caption = k2210::buttons_texts().GraphProperties; break;
-        case 15: caption = L"Speed Check"; break;
-        case 22: caption = m.Help; break;
-        case 23: caption = m.Screenshot; break;
-        case 24: caption = m.About; break;
-        default: caption = L"???"; break;
-    }
-    caption.Replace(L"\n", L" ");
-    return caption;
-}
+CString Screen::SettingsItemCaption(std::int32_t type) { return settings_item_name_single_line(type); }
 
 CString Screen::GetShortcutCaption(int entry) {
-    const auto& list = instrument_globals().shortcuts;
-    if (entry < 0 || entry >= static_cast<int>(list.size()) || list[static_cast<std::size_t>(entry)] < 1) return L".";
-    return SettingsItemCaption(list[static_cast<std::size_t>(entry)]);
+    if (entry < 0) return CString(L".");
+    return si::shortcut_caption(instrument_globals().shortcuts, static_cast<std::size_t>(entry));
 }
 
 bool Screen::IsShortcutAvailable(int entry) {
-    const auto& list = instrument_globals().shortcuts;
-    if (entry < 0 || entry >= static_cast<int>(list.size())) return false;
-    const std::int32_t type = list[static_cast<std::size_t>(entry)];
-    return type >= 1 && (type != 11 || AllowsSignalSourceChange());
+    if (entry < 0) return false;
+    return si::shortcut_available(instrument_globals().shortcuts, static_cast<std::size_t>(entry),
+                                  AllowsSignalSourceChange());
 }
 
 void Screen::RunShortcut(int entry) {
-    const auto& list = instrument_globals().shortcuts;
-    if (entry < 0 || entry >= static_cast<int>(list.size())) return;
+    const std::vector<std::int32_t>& list = instrument_globals().shortcuts;
+    if (entry < 0 || static_cast<std::size_t>(entry) >= list.size()) return;
     const std::int32_t type = list[static_cast<std::size_t>(entry)];
-    if (type == 0) {
+    if (type == si::kNotUsed) {
+        StatusMessageScope status(SettingsItemCaption(si::kShortcuts));
         EditShortcuts(entry);
         return;
     }
@@ -93,11 +141,93 @@ void Screen::RunShortcut(int entry) {
     RunSettingsItem(0, type, &empty);
 }
 
-void Screen::EditShortcuts(int /*entry*/) {}
+void Screen::EditShortcuts(int entry) {
+    std::vector<SettingsItem> items;
+    ListSettingsItems(items, false);
+    si::edit_shortcuts(items, entry);
+}
 
-void Screen::AddFolderRows(const std::wstring& /*folder*/, std::uint32_t /*rowId*/) {}
+void Screen::AddFolderRows(const std::wstring& folder, std::uint32_t rowId) {
+    if (!secondListPanel) return;
+    std::vector<k2210::FindData> entries;
+    k2210::list_dir(entries, folder, L"*");
+    k2210::sort_dir_list(entries);
+    for (const k2210::FindData& entry : entries) secondListPanel->AddItem(CString(entry.cFileName.c_str()), rowId);
+}
 
-void Screen::RunSettingsItem(std::int32_t /*index*/, std::int32_t /*type*/, const CString* /*text*/) {}
+void Screen::RunSettingsItem(std::int32_t /*index*/, std::int32_t type, const CString* /*text*/) {
+    if (type == si::kSignalSource && !AllowsSignalSourceChange()) return;
+    if (!IsSettingsItemAvailable(type, false)) return;
+    CloseSidePanel(true);
+    StatusMessageScope status(SettingsItemCaption(type));
+    switch (type) {
+    case si::kGlobalSettings: run_global_settings(owner_of(*this)); break;
+    case si::kDisplay: run_display_settings(owner_of(*this)); break;
+    case si::kKeyboard: {
+        // The backlight is no global setting the screen shows: only drawn again.
+        SettingsDialogOwner owner = owner_of(*this);
+        owner.redrawScreen = [this] {
+            if (GetSafeHwnd()) RedrawWindow();
+        };
+        run_keyboard_settings(owner);
+        break;
+    }
+    case si::kLanguage: run_language_settings(owner_of(*this)); break;
+    case si::kBrightness: {
+        MyDialogBrightness brightness;
+        brightness.RunModal();
+        break;
+    }
+    case si::kAppearance: run_appearance_settings(owner_of(*this)); break;
+    case si::kDateTime: run_date_time_settings(refresh_clock_bar); break;
+    case si::kShortcuts: EditShortcuts(-1); break;
+    case si::kTriggerSettings: run_meas_settings_dialog(); break;
+    case si::kRunup:
+        if (run_runup_globals_dialog()) OnGlobalSettingsChanged();
+        break;
+    case si::kSpeedCheck: run_speed_check_dialog(); break;
+    case si::kSensors:
+        OpenSidePanel2();
+        panelCaption = SettingsItemCaption(type);
+        break;
+    case si::kRemoteControl: si::run_remote_control(); break;
+    case si::kHelp: {
+        const std::wstring folder = help_dir(window_geometry().layoutType);
+        const std::wstring page = si::help_page(folder, instrument_globals().language);
+        if (!page.empty()) show_help(page, folder);
+        break;
+    }
+    case si::kPowerOff:
+        main_log().Log(0, L"power off item selected");
+        user_exit(false);
+        break;
+    case si::kExportAll: k2210::export_all_projects(); break;
+    case si::kLogOff:
+        main_log().Log(0, L"log off item selected");
+        user_exit(true);
+        break;
+    case si::kScreenshot:
+        // The message must not show in the picture.
+        hide_status_message();
+        if (GetSafeHwnd()) {
+            RedrawWindow();
+            UpdateWindow();
+        }
+        Screenshot();
+        break;
+    case si::kTest:
+        if (AllowsTest()) RunTest();
+        break;
+    case si::kProfiles:
+    case si::kUserNotes:
+    case si::kSignalSource:
+    case si::kGraphProperties:
+    case si::kAbout:
+    case si::kCalculator:
+    case si::kStethoscope: run_module_item(*this, type); break;
+    default: break;  // not used, never offered, or no item
+    }
+}
 
 void Screen::OnShortcut0() { RunShortcut(0); }
 void Screen::OnShortcut1() { RunShortcut(1); }

@@ -300,6 +300,8 @@ void AppSettings::SaveLayoutStyle(std::int32_t style, bool rightButtons) {
     c.SetSection(kGlobals);
     c.Write(kStyleKey, static_cast<int>(style));
     c.SetBool(kRightButtonsKey, rightButtons);
+    // Kept on disk at once: the restart it waits for may be refused and the program end otherwise.
+    SaveIfWriteThrough();
 }
 
 void AppSettings::LoadRecordName() {

@@ -237,6 +237,8 @@ TEST_F(SettingsSectionsTest, LayoutKeys) {
     EXPECT_EQ(geo.style, 2);
     EXPECT_FALSE(geo.rightButtons);
     store().SaveLayoutStyle(1, true);
+    // On disk at once, before any other save.
+    EXPECT_EQ(ReadCfg("QM7.cfg").at(L"globals").at(L"facelift"), L"1");
     store().SaveAll();
     Sections file = ReadCfg("QM7.cfg");
     EXPECT_EQ(file.at(L"globals").at(L"facelift"), L"1");

@@ -1,0 +1,386 @@
+// The settings items and shortcut keys as a screen runs them: the shortcut
+// editor under its status message with the list saved, the items a window
+// does not offer, the guards of RunSettingsItem, a settings dialog's owner
+// steps, help and the exit items.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/appearance_dlg.h"
+#include "gui/dialogs/runup_globals_dlg.h"
+#include "gui/dialogs/shortcuts_dlg.h"
+#include "gui/framework/html_view.h"
+#include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/ui_theme_test_util.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "modules/screens/screen.h"
+#include "modules/screens/settings_items.h"
+#include "modules/startup/exit_requests.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/module_text.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
+
+namespace pt = param_dialog_testing;
+namespace ht = host::ui::testing;
+namespace si = settings_items;
+
+namespace {
+
+// A screen that keeps every default of the items and notes its hooks.
+class ItemsScreen : public Screen {
+public:
+    int globalChanges = 0, tests = 0;
+    bool signalSource = true, test = false;
+
+    void Activate() override {}
+    void Close(bool) override {}
+    CString GetCaption() override { return L"Items"; }
+    void FillKeyPanel() override {}
+    void FillSoftButtons() override {}
+    CWnd* GetGraphWnd() override { return nullptr; }
+    void UpdateStatusLine() override {}
+    bool AllowsSignalSourceChange() override { return signalSource; }
+    void OnGlobalSettingsChanged() override { ++globalChanges; }
+    bool AllowsTest() override { return test; }
+    void RunTest() override { ++tests; }
+};
+
+// Records the messages the main window gets.
+class MainWindow : public instrument_keys_testing::KeyRecorder {
+public:
+    int closes = 0;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_CLOSE) {
+            ++closes;
+            return 0;
+        }
+        return KeyRecorder::WindowProc(msg, wp, lp);
+    }
+};
+
+class ScreenItemsTest : public ui_theme_testing::ThemedWindowTest<MainWindow> {
+protected:
+    void SetUp() override {
+        ThemedWindowTest::SetUp();
+        std::filesystem::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((root_ / "work").string()));
+        app_settings().ResetForTests();
+        instrument_globals() = InstrumentGlobals();
+        app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+        install_formatter_settings();
+        exit_requests().restart = false;
+        exit_requests().logOff = false;
+    }
+    void TearDown() override {
+        screen.reset();
+        app_settings().ResetForTests();
+        format_settings::set_source(nullptr);
+        format_settings::reset_defaults();
+        instrument_globals() = InstrumentGlobals();
+        si::log_off_permitted() = false;
+        exit_requests().restart = false;
+        exit_requests().logOff = false;
+        set_program_path_for_tests(L"");
+        remove_instrument_keys();
+        main_.reset();
+        host::ui::set_main_window(nullptr);
+        ui_.reset();
+        ThemedWindowTest::TearDown();
+    }
+    ItemsScreen& Open(int type = 2, int w = 1280, int h = 800) {
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        PlaceMainWindow(type, w, h, false, skin.c_str());
+        install_instrument_keys(main_.get(), false);
+        main_->SetFocus();
+        ht::run_until_idle();
+        screen = std::make_unique<ItemsScreen>();
+        screen->CreateWindowIn(main_.get());
+        ht::run_until_idle();
+        return *screen;
+    }
+    // The status message now: the message bar of a large display, else the main bar's last row.
+    CString StatusMessage() const {
+        if (window_geometry().layoutType >= 2) {
+            const CMyStatusBar& bar = screen->secondStatusBar;
+            return bar.GetSafeHwnd() && bar.IsWindowVisible() ? bar.message() : CString();
+        }
+        return screen->statusBar.rows().empty() ? CString() : screen->statusBar.rows().back().left;
+    }
+    // The value of a key of a section of the settings file (UTF-16LE), empty when missing.
+    std::wstring SavedValue(const std::wstring& section, const std::wstring& key) const {
+        const std::string bytes = Read("QM7.cfg");
+        if (bytes.size() < 2) return {};
+        const std::wstring text = host::from_utf16le_bytes(std::string_view(bytes).substr(2));
+        std::wstring current;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find(L"\r\n", pos);
+            if (end == std::wstring::npos) end = text.size();
+            const std::wstring line = text.substr(pos, end - pos);
+            pos = end + 2;
+            if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
+                current = line.substr(1, line.size() - 2);
+            } else if (current == section && line.rfind(key + L"=", 0) == 0) {
+                return line.substr(key.size() + 1);
+            }
+        }
+        return {};
+    }
+    static std::set<int> Unavailable(const std::vector<SettingsItem>& list) {
+        std::set<int> out;
+        for (const SettingsItem& item : list)
+            if (!item.available) out.insert(item.type);
+        return out;
+    }
+
+    std::unique_ptr<ItemsScreen> screen;
+};
+
+TEST_F(ScreenItemsTest, AnEmptyShortcutShowsADotAndEditsItsEntryUnderTheShortcutsStatus) {
+    ItemsScreen& s = Open();
+    instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
+    EXPECT_EQ(s.GetShortcutCaption(0), L".");
+    EXPECT_FALSE(s.IsShortcutAvailable(0));
+    EXPECT_EQ(s.GetShortcutCaption(7), settings_item_name(16));
+
+    std::vector<CString> rows, status;
+    const CString screenshot = settings_item_name_single_line(si::kScreenshot);
+    pt::Script<ShortcutsDlg> script({pt::look<ShortcutsDlg>([&](ShortcutsDlg& d) {
+                                         for (int i = 0; i < d.GetCount(); ++i) rows.push_back(d.GetCellText(i));
+                                         status.push_back(StatusMessage());
+                                     }),
+                                     pt::pick<ShortcutsDlg>(screenshot.GetString()), pt::save<ShortcutsDlg>()});
+    s.OnShortcut0();
+    EXPECT_TRUE(script.Finished());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], L"1");  // only the pressed entry
+    EXPECT_EQ(status, (std::vector<CString>{L"Shortcuts"}));
+    EXPECT_EQ(StatusMessage(), L"");  // hidden again
+    EXPECT_EQ(instrument_globals().shortcuts[0], si::kScreenshot);
+    EXPECT_EQ(SavedValue(L"SHORTCUTS", L"1"), L"23");
+    EXPECT_EQ(s.GetShortcutCaption(0), settings_item_name(si::kScreenshot));
+    EXPECT_TRUE(s.IsShortcutAvailable(0));
+}
+
+TEST_F(ScreenItemsTest, ACancelledShortcutEditorChangesNothing) {
+    ItemsScreen& s = Open();
+    instrument_globals().shortcuts = {0, 9, 0, 0, 0, 0, 0, 16, 0};
+    pt::Script<ShortcutsDlg> script({pt::cancel<ShortcutsDlg>(), pt::cancel<ShortcutsDlg>()});
+    s.RunShortcut(2);
+    EXPECT_EQ(instrument_globals().shortcuts, (std::vector<std::int32_t>{0, 9, 0, 0, 0, 0, 0, 16, 0}));
+    EXPECT_EQ(SavedValue(L"SHORTCUTS", L"3"), L"");
+    // An entry past the list does nothing.
+    s.RunShortcut(9);
+    s.RunShortcut(-1);
+}
+
+TEST_F(ScreenItemsTest, InAWindowDisplayKeyboardAndLogOffAreGoneAndTheMainMenuNeverOffersBrightness) {
+    ItemsScreen& s = Open();
+    si::log_off_permitted() = true;
+    instrument_globals().virtualUseWindow = true;
+    std::vector<SettingsItem> menu;
+    s.ListSettingsItems(menu, true);
+    ASSERT_EQ(menu.size(), 32u);
+    const std::set<int> off = Unavailable(menu);
+    for (int type : {si::kDisplay, si::kKeyboard, si::kLogOff, si::kBrightness}) EXPECT_TRUE(off.count(type)) << type;
+    EXPECT_EQ(settings_item_name(si::kPowerOff), L"Exit");
+
+    instrument_globals().virtualUseWindow = false;
+    std::vector<SettingsItem> shown;
+    s.ListSettingsItems(shown, true);
+    const std::set<int> onInstrument = Unavailable(shown);
+    for (int type : {si::kDisplay, si::kKeyboard, si::kLogOff}) EXPECT_FALSE(onInstrument.count(type)) << type;
+    EXPECT_TRUE(onInstrument.count(si::kBrightness));
+
+    // The signal source is listed but not allowed where the screen refuses a change.
+    s.signalSource = false;
+    std::vector<SettingsItem> refused;
+    s.ListSettingsItems(refused, false);
+    for (const SettingsItem& item : refused) EXPECT_EQ(item.allowed, item.type != si::kSignalSource) << item.type;
+    instrument_globals().shortcuts[0] = si::kSignalSource;
+    EXPECT_FALSE(s.IsShortcutAvailable(0));
+}
+
+TEST_F(ScreenItemsTest, RefusedAndUnavailableItemsDoNothingAndShowNoStatus) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = true;
+    const CString empty;
+    const std::int32_t types[] = {si::kDisplay, si::kLogOff, si::kCamera, si::kUpdate, si::kTest, 40, -1, si::kNotUsed};
+    for (std::int32_t type : types) {
+        s.RunSettingsItem(0, type, &empty);
+        ht::run_until_idle();
+        EXPECT_EQ(StatusMessage(), L"") << type;
+    }
+    s.signalSource = false;
+    s.RunSettingsItem(0, si::kSignalSource, &empty);
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(s.tests, 0);
+    s.test = true;
+    s.RunSettingsItem(0, si::kTest, &empty);
+    EXPECT_EQ(s.tests, 1);
+}
+
+TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
+    ItemsScreen& s = Open();
+    std::vector<CString> status;
+    const CString empty;
+    {
+        pt::Script<RunupGlobalsDlg> script({pt::look<RunupGlobalsDlg>([&](RunupGlobalsDlg&) {
+                                                status.push_back(StatusMessage());
+                                            }),
+                                            pt::cancel<RunupGlobalsDlg>()});
+        s.RunSettingsItem(0, si::kRunup, &empty);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_EQ(s.globalChanges, 0);
+    {
+        pt::Script<RunupGlobalsDlg> script({pt::save<RunupGlobalsDlg>()});
+        s.RunSettingsItem(0, si::kRunup, &empty);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_EQ(s.globalChanges, 1);
+    EXPECT_EQ(status, (std::vector<CString>{settings_item_name_single_line(si::kRunup)}));
+    EXPECT_EQ(StatusMessage(), L"");
+}
+
+TEST_F(ScreenItemsTest, HelpShowsTheEnglishPageWhenTheLanguageHasNone) {
+    ItemsScreen& s = Open();
+    const std::wstring folder = help_dir(2);
+    const std::string rel = std::filesystem::relative(host::native_path(folder), root_).string();
+    std::filesystem::create_directories(N(rel + "/CZE"));
+    Put(rel + "/ENG/help.htm", "<title>Help</title><p>English help</p>");
+    instrument_globals().language = L"CZE";
+    CString shown;
+    ht::Later close(300, [&] {
+        for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent())
+            if (auto* dlg = dynamic_cast<HtmlDlg*>(w)) {
+                shown = dlg->browser().url();
+                break;
+            }
+        ht::key(VK_ESCAPE);
+    });
+    const CString empty;
+    s.RunSettingsItem(0, si::kHelp, &empty);
+    EXPECT_NE(std::wstring(shown.GetString()).find(L"ENG/help.htm"), std::wstring::npos) << shown.GetString();
+}
+
+TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = true;
+    const CString empty;
+    s.RunSettingsItem(0, si::kPowerOff, &empty);
+    ht::run_until_idle();
+    EXPECT_EQ(main_->closes, 1);
+    EXPECT_FALSE(exit_requests().logOff.load());
+    EXPECT_FALSE(exit_requests().restart.load());
+}
+
+// Answers the next question box with the key of the flag.
+class Answer : public ht::Later {
+public:
+    explicit Answer(unsigned flag, CString* question)
+        : Later(200, [flag, question] {
+              auto* box = dynamic_cast<CMsgDlg*>(CWnd::GetFocus());
+              ASSERT_NE(box, nullptr) << "no question shown";
+              *question = box->caption_label().text();
+              for (const auto& [vk, f] : box->key_map())
+                  if (f == flag) ht::key(static_cast<UINT>(vk));
+          }) {}
+};
+
+TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheEnd) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = false;
+    si::log_off_permitted() = true;
+    const CString empty;
+    CString question;
+    {
+        Answer no(msg_flags::kNo, &question);
+        s.RunSettingsItem(0, si::kLogOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(question, L"Log off?");
+    EXPECT_EQ(main_->closes, 0);
+    EXPECT_FALSE(exit_requests().logOff.load());
+    {
+        Answer yes(msg_flags::kYes, &question);
+        s.RunSettingsItem(0, si::kLogOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(main_->closes, 1);
+    EXPECT_TRUE(exit_requests().logOff.load());
+    {
+        Answer yes(msg_flags::kYes, &question);
+        s.RunSettingsItem(0, si::kPowerOff, &empty);
+        ht::run_until_idle();
+    }
+    EXPECT_EQ(question, L"Power off the instrument?");
+    EXPECT_FALSE(exit_requests().logOff.load());
+    EXPECT_EQ(main_->closes, 2);
+}
+
+TEST_F(ScreenItemsTest, ANewStyleIsSavedAndTheRestartAnsweredYesClosesTheProgramForIt) {
+    ItemsScreen& s = Open(0, 800, 600);
+    const CString empty;
+    pt::Script<CAppearanceDlg> script({pt::open<CAppearanceDlg>(CAppearanceDlg::kInterfaceStyleRow),
+                                       pt::pick<CAppearanceDlg>(L"New (QM8)"), pt::save<CAppearanceDlg>()});
+    s.RunSettingsItem(0, si::kAppearance, &empty);
+    ht::run_until_idle();
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(script.boxes.size(), 1u);  // the restart question, answered with Enter (Yes)
+    EXPECT_EQ(window_geometry().layoutType, 0);  // the running style stays
+    EXPECT_EQ(SavedValue(L"globals", L"facelift"), L"2");
+    EXPECT_TRUE(exit_requests().restart.load());
+    EXPECT_EQ(main_->closes, 1);
+    EXPECT_EQ(s.globalChanges, 1);
+}
+
+TEST_F(ScreenItemsTest, SensorsOpenTheChannelPanelUnderTheItemsCaption) {
+    ItemsScreen& s = Open();
+    const CString empty;
+    s.RunSettingsItem(0, si::kSensors, &empty);
+    ht::run_until_idle();
+    EXPECT_NE(s.sideDialog, nullptr);
+    EXPECT_EQ(s.panelCaption, settings_item_name_single_line(si::kSensors));
+    // The next item closes the panel first.
+    pt::Script<RunupGlobalsDlg> script({pt::cancel<RunupGlobalsDlg>()});
+    s.RunSettingsItem(0, si::kRunup, &empty);
+    EXPECT_EQ(s.sideDialog, nullptr);
+    EXPECT_EQ(s.panelCaption, L"");
+}
+
+TEST_F(ScreenItemsTest, FolderRowsListEveryEntrySortedWithTheGivenIdentifier) {
+    ItemsScreen& s = Open();
+    Put("demo/b.rec", "x");
+    Put("demo/A.rec", "x");
+    std::filesystem::create_directories(N("demo/c folder"));
+    s.AddFolderRows(P(L"demo"), 2);  // no panel open: nothing
+    ASSERT_TRUE(s.OpenSecondSelectPanel(5));
+    ASSERT_NE(s.secondListPanel, nullptr);
+    s.AddFolderRows(P(L"demo"), 2);
+    s.AddFolderRows(P(L"missing"), 3);
+    std::vector<CString> rows;
+    for (int i = 0; i < s.secondListPanel->GetCount(); ++i) {
+        rows.push_back(s.secondListPanel->GetCellText(i));
+        EXPECT_EQ(s.secondListPanel->GetCellId(i), 2u);
+    }
+    EXPECT_EQ(rows, (std::vector<CString>{L"A.rec", L"b.rec", L"c folder"}));
+}
+
+}  // namespace
