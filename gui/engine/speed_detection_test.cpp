@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/buffers/data_buffer.h"
+#include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "gui/dialogs/dlg_select_speed.h"
 #include "gui/framework/instrument_keys_test_util.h"
@@ -304,6 +305,61 @@ TEST_F(SpeedDetectionTest, TypedSpeedIsBoundedAndTakenAsItsMagnitude) {
     ASSERT_EQ(answers.seen.size(), 3u);
     EXPECT_EQ(answers.seen[0], "entry Linear speed|Enter linear speed [m/min]");
     EXPECT_EQ(answers.seen[1], "box Error|Enter linear speed: must be less or equal to 60000 m/min");
+}
+
+// The speed measurement's result: a good value is taken, an unreliable or
+// faulty one is reported and the speed typed.
+TEST_F(SpeedDetectionTest, SpeedMeasurementResults) {
+    struct Case {
+        const char* name;
+        double value;
+        std::uint32_t status;
+        double want;
+        bool measured;
+        std::size_t dialogs;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"a speed", 24.5, 0, 24.5, true, 0, nullptr},
+        {"standstill", 0.0, 0, 30.0, false, 2, "box Speed could not be measured|"},
+        {"unreliable", 20.0, 0x80, 30.0, false, 2, "box Speed could not be measured|"},
+        {"a fault", 20.0, 0x2, 30.0, false, 2, nullptr},
+    };
+    const k2210::DataCellTypeParam m = mcsa(50.0f, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpeedDetection d;
+        ASSERT_TRUE(d.Prepare({&m}, false, false, false, k2210::UnitValue()));
+        ASSERT_EQ(d.GetDetectionBuffers().size(), 1u);
+        k2210::DataBuffer* b = d.speedMeasurement();
+        auto* value = dynamic_cast<k2210::DataBufferStatic*>(b);
+        ASSERT_NE(value, nullptr);
+        {
+            std::lock_guard g(b->GetLock());
+            value->SetValue(0, c.value);
+            k2210::RecordHeader h = b->GetHeader();
+            h.SetStatus(c.status);
+            b->BeginRecord(h, false, false);
+        }
+        Answers answers;
+        answers.typed = {L"30"};
+        DetectedValue speed, line;
+        d.Apply(speed, line);
+        EXPECT_EQ(speed.value.GetValue(), c.want);
+        EXPECT_EQ(speed.measured, c.measured);
+        ASSERT_EQ(answers.seen.size(), c.dialogs);
+        if (c.dialogs > 0) {
+            // A fault names its status word under the caption.
+            if (c.box) {
+                EXPECT_EQ(answers.seen[0], c.box);
+            } else {
+                EXPECT_EQ(answers.seen[0].rfind("box Speed could not be detected|", 0), 0u) << answers.seen[0];
+                EXPECT_GT(answers.seen[0].size(), std::string("box Speed could not be detected|").size());
+            }
+            EXPECT_EQ(answers.seen[1], "entry Speed|Enter speed [Hz]");
+        }
+        EXPECT_TRUE(d.AllPresent());
+    }
 }
 
 // A manual speed that is cancelled counts as 0 Hz, which is present.
