@@ -1,12 +1,14 @@
 // The key modes of a screen with one graph (the bump-test screen's
 // stand-alone form): the soft keys of the zoom mode on the y option and of
-// the move mode over a zoomed-in spectrum, and the popup of the speed and
-// line-frequency detection.
+// the move mode over a zoomed-in spectrum; the popup of the speed and
+// line-frequency detection and its typed speed.
 #include <memory>
 #include <vector>
 
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
+#include "gui/engine/speed_detection.h"
+#include "gui/framework/my_dialog.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/ui_theme.h"
@@ -63,6 +65,36 @@ void one_graph(shots::ShotContext& c, int mode, int option) {
     keys.UpdateKeys(&g, nullptr, 0, 1);
 }
 
+// Takes the picture once the dialog of a modal run has opened, then closes it.
+class CaptureOpenDialog : public CWnd {
+public:
+    explicit CaptureOpenDialog(shots::ShotContext& c) : context_(c) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 80);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        KillTimer(1);
+        MyDialog* dialog = nullptr;
+        for (CWnd* w = CWnd::GetFocus(); w && !dialog; w = w->GetParent()) dialog = dynamic_cast<MyDialog*>(w);
+        if (dialog) dialog->UpdateWindow();
+        context_.Capture();
+        if (dialog) dialog->EndModal(2);
+    }
+
+private:
+    shots::ShotContext& context_;
+};
+
+// The typed speed after a failed detection, with the tacho warning under the edit.
+void speed_entry(shots::ShotContext& c) {
+    shots::start_main_window(c);
+    CaptureOpenDialog capture(c);
+    k2210::UnitValue value;
+    ask_speed_value(true, false, value, true);
+}
+
 // The popup a module screen shows while the detection measurements run.
 void detection_popup(shots::ShotContext& c) {
     shots::start_main_window(c);
@@ -75,3 +107,4 @@ void detection_popup(shots::ShotContext& c) {
 K2_SHOT("graph_key_modes_zoom_y", with_soft_keys(), [](shots::ShotContext& c) { one_graph(c, 2, 1); });
 K2_SHOT("graph_key_modes_move_x", with_soft_keys(), [](shots::ShotContext& c) { one_graph(c, 3, 0); });
 K2_SHOT("speed_detection_popup", pc_window(), [](shots::ShotContext& c) { detection_popup(c); });
+K2_SHOT("speed_detection_entry", pc_window(), [](shots::ShotContext& c) { speed_entry(c); });

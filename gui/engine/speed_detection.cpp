@@ -14,7 +14,6 @@
 #include "gui/dialogs/dlg_select_speed.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
-#include "gui/framework/status_bar.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
 #include "measure/engine/meas_engine.h"
@@ -151,14 +150,11 @@ bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bo
     const k2210::Unit unit = entry_unit(isSpeed, linearSpeed);
     CString label;
     label.Format(L"%s [%s]", prompt.GetString(), unit.ToCString().GetString());
-    // The warning goes where the screen shows its notes while the entry is open.
     const bool warn = isSpeed && showWarning;
     for (;;) {
-        if (warn) show_status_message(texts.EnterSpeedWarning);
         CTextEditDlg dlg(title, CString(), 0, nullptr, CTextEditDlg::kNumber, label);
-        const bool ok = dlg.RunModal() == 1;
-        if (warn) show_status_message(CString());
-        if (!ok) return false;
+        if (warn) dlg.hint = texts.EnterSpeedWarning;
+        if (dlg.RunModal() != 1) return false;
         double typed = 0.0;
         if (!dialog_numbers::read_typed_number(dlg.GetText(), typed)) {
             show_invalid_value_box(title, dlg.GetText());

@@ -41,6 +41,9 @@ namespace {
 
 namespace ht = host::ui::testing;
 
+// The hint of a speed entry that a tacho would override.
+constexpr char kWarning[] = "|Warning! If tacho sensor is used then tacho speed has priority.";
+
 // Answers the dialogs of a run in order: boxes are noted and closed, entries
 // get the next typed text (none left: cancelled), the speed choice takes the
 // row nearest the wanted frequency (none wanted: "Manual Entry").
@@ -72,7 +75,8 @@ private:
         }
         if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
             if (entry->in_modal_loop() == false) return true;
-            seen.push_back("entry " + U(entry->title) + "|" + U(entry->prompt));
+            seen.push_back("entry " + U(entry->title) + "|" + U(entry->prompt) +
+                           (entry->hint.IsEmpty() ? "" : "|" + U(entry->hint)));
             if (typed.empty()) {
                 ht::key(VK_ESCAPE);
             } else {
@@ -285,9 +289,9 @@ TEST_F(SpeedDetectionTest, TypedSpeedIsBoundedAndTakenAsItsMagnitude) {
     EXPECT_TRUE(ask_speed_value(true, false, v, true));
     EXPECT_EQ(v.GetValue(), 25.0);
     EXPECT_EQ(v.GetUnit(), k2210::units::Hz);
-    EXPECT_EQ(answers.seen, (std::vector<std::string>{"entry Speed|Enter speed [Hz]",
-                                                        "box Error|Speed: must be less or equal to 50000 Hz",
-                                                        "entry Speed|Enter speed [Hz]"}));
+    const std::string entry = std::string("entry Speed|Enter speed [Hz]") + kWarning;
+    EXPECT_EQ(answers.seen,
+              (std::vector<std::string>{entry, "box Error|Speed: must be less or equal to 50000 Hz", entry}));
     // A text that is no number is refused; cancelling leaves the value.
     answers.seen.clear();
     answers.typed = {L"abc"};
@@ -356,7 +360,8 @@ TEST_F(SpeedDetectionTest, SpeedMeasurementResults) {
                 EXPECT_EQ(answers.seen[0].rfind("box Speed could not be detected|", 0), 0u) << answers.seen[0];
                 EXPECT_GT(answers.seen[0].size(), std::string("box Speed could not be detected|").size());
             }
-            EXPECT_EQ(answers.seen[1], "entry Speed|Enter speed [Hz]");
+            // Typed after a fault with the tacho warning, after no or an unreliable result without.
+            EXPECT_EQ(answers.seen[1], std::string("entry Speed|Enter speed [Hz]") + (c.box ? "" : kWarning));
         }
         EXPECT_TRUE(d.AllPresent());
     }
@@ -375,7 +380,7 @@ TEST_F(SpeedDetectionTest, CancelledManualSpeedIsZeroHertz) {
     EXPECT_EQ(d.speed().GetUnit(), k2210::units::Hz);
     EXPECT_TRUE(d.AllPresent());
     ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_EQ(answers.seen[0], "entry Speed|Enter speed [Hz]");
+    EXPECT_EQ(answers.seen[0], std::string("entry Speed|Enter speed [Hz]") + kWarning);
 }
 
 // The whole detection of a motor-current measurement on the generator board:
