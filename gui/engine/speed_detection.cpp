@@ -417,7 +417,8 @@ bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, d
         });
         wait.RunModalLoop();
     }
-    engine.Stop(0, false);
+    // Closed at once: nothing of the run keeps pointing into the detection's buffers.
+    engine.Close();
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "core/buffers/data_buffer.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/defs/value_history.h"
 #include "gui/dialogs/dlg_select_speed.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/msg_dlg.h"
@@ -138,6 +139,9 @@ protected:
         SetSensor(3, k2210::units::MmPerS, 100.0f);
     }
     void TearDown() override {
+        // An engine run starts the program-wide run clock and live trend window: they go with the test.
+        k2210::run_start_time().Clear();
+        k2210::live_trend_window() = k2210::LiveTrendWindow{};
         unsetenv("K2_SHM_NAMESPACE");
         table_.Restore();
         instrument_globals().unitsType = 0;
@@ -408,6 +412,24 @@ TEST_F(SpeedDetectionTest, MotorCurrentOnTheGeneratorBoard) {
     ASSERT_TRUE(speed.value.HasUnit());
     EXPECT_EQ(speed.value.GetValue(), 24.8);
     EXPECT_FALSE(speed.measured);
+}
+
+// An engine that refuses the detection measurements: the failure box with its
+// reasons, and the screen is left without the values.
+TEST_F(SpeedDetectionTest, RefusedDetectionRunIsReported) {
+    UseGenerator();
+    instrument().boards[0].measPlace.trigger.trigMode = 1;  // the external trigger takes the tacho input
+    const k2210::DataCellTypeParam m = mcsa(0.0f, 0.0f);
+    Answers answers;
+    SpeedDetectionRequest request;
+    request.makeEngine = &SpeedDetectionTest::Engine;
+    DetectedValue speed, line;
+    EXPECT_FALSE(detect_speed_and_line_frequency({&m}, request, speed, line));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].rfind("box Speed and line frequency could not be detected|", 0), 0u) << answers.seen[0];
+    EXPECT_NE(answers.seen[0].find("external trigger"), std::string::npos) << answers.seen[0];
+    EXPECT_FALSE(speed.value.HasUnit());
+    EXPECT_FALSE(line.value.HasUnit());
 }
 
 // A Pelto measurement on the generator board: the speed chosen among the
