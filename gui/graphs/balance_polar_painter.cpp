@@ -83,7 +83,8 @@ void BalancePolarPainter::DrawRings() {
 void BalancePolarPainter::DrawAngleScale() { plot_.DrawAngleLabels(*Dc(), LabelRadius(), 30, occupied_); }
 
 void BalancePolarPainter::DrawRotationArrow() {
-    // The picture shows the rotor as the rotation mode says it turns: mode 0 clockwise.
+    // The picture shows the rotor as the rotation mode says it turns: mode 0 clockwise. Counting
+    // angles against the rotation turns the scale, not the rotor, so the flag leaves the arrow alone.
     if (mode_ == 0 || mode_ == 1) plot_.DrawDirectionArrow(*Dc(), OuterLabelRadius(), mode_);
 }
 

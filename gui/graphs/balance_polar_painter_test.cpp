@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,36 @@ TEST_F(BalancePolarPainterTest, VectorArcRunsTheShorterWayFromZeroInRed) {
     painter.DrawVectorArc(area, 1.7976931348623157e308, 0, false, 30.0, true);
     EXPECT_TRUE(MassCircles().empty());
     EXPECT_TRUE(Records(DrawRecord::Arc).empty());
+}
+
+TEST_F(BalancePolarPainterTest, TheRotationArrowShowsTheRotorsTurnWhicheverWayTheAnglesAreCounted) {
+    // The arrow runs along the bottom of the outer label ring, 30° either side of 180°; its head
+    // is the end with the most ink. Clockwise rotation (mode 0) moves right to left down there.
+    const auto head_left = [this](int mode, bool against) {
+        canvas.Clear();
+        painter.DrawMasses(area, {}, mode, against);
+        const PolarGeometry& g = painter.Plot();
+        const int r = painter.OuterLabelRadius();
+        const auto ink = [&](POINT p) {
+            int sum = 0;
+            for (int y = p.y - 3; y <= p.y + 3; ++y)
+                for (int x = p.x - 3; x <= p.x + 3; ++x) {
+                    const COLORREF c = canvas.dc.GetPixel(x, y);
+                    sum += 765 - GetRValue(c) - GetGValue(c) - GetBValue(c);
+                }
+            return sum;
+        };
+        const double s = std::sin(30.0 * 3.14159265358979323846 / 180.0), c = std::cos(30.0 * 3.14159265358979323846 / 180.0);
+        const POINT left{g.centre.x - static_cast<int>(std::lround(r * s)), g.centre.y + static_cast<int>(std::lround(r * c))};
+        const POINT right{g.centre.x + static_cast<int>(std::lround(r * s)), g.centre.y + static_cast<int>(std::lround(r * c))};
+        EXPECT_NE(ink(left), ink(right));
+        return ink(left) > ink(right);
+    };
+    // Counting against the rotation turns the scale, not the rotor.
+    EXPECT_TRUE(head_left(0, false));
+    EXPECT_TRUE(head_left(0, true));
+    EXPECT_FALSE(head_left(1, false));
+    EXPECT_FALSE(head_left(1, true));
 }
 
 TEST_F(BalancePolarPainterTest, TheDcGetsItsObjectsBack) {
