@@ -204,7 +204,8 @@ void BalancePolarPainter::DrawArcTo(double angle) {
     }
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc.SetTextColor(kArcRed);
-    plot_.TextInside(dc, plot_.radius, at, text);
+    // Centred where the give-way test above placed it, so no corner reaches the arc.
+    plot_.TextAt(dc, plot_.radius - inset, at, text);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
     if (oldBrush != nullptr) dc.SelectObject(oldBrush);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units/angle_wrap.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
 #include "platform/localisation/text_sections.h"
@@ -251,6 +252,28 @@ TEST_F(BalancePolarPainterTest, TheRotationArrowShowsTheRotorsTurnWhicheverWayTh
     EXPECT_TRUE(head_left(0, true));
     EXPECT_FALSE(head_left(1, false));
     EXPECT_FALSE(head_left(1, true));
+}
+
+TEST_F(BalancePolarPainterTest, TheArcCaptionStaysInsideTheArc) {
+    for (double angle : {250.0, 100.0, -40.0, 170.0}) {
+        SCOPED_TRACE(angle);
+        canvas.Clear();
+        painter.DrawVectorArc(area, angle, 1, false, 200.0, true);
+        const PolarGeometry& g = painter.Plot();
+        const DrawRecord* caption = nullptr;
+        const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+        for (const DrawRecord& r : texts)
+            if (r.text == L"Arc") caption = &r;
+        ASSERT_NE(caption, nullptr);
+        // Every corner clear of the 2-pixel arc's inner edge.
+        const CRect box(caption->rect);
+        for (const CPoint corner : {box.TopLeft(), box.BottomRight(), CPoint(box.left, box.bottom),
+                                    CPoint(box.right, box.top)})
+            EXPECT_LT(std::hypot(corner.x - g.centre.x, corner.y - g.centre.y), g.radius - 1.0);
+        // On the arc's side of the circle: between 0° and the angle.
+        const CPoint mid = g.PolarToPointDeg(g.radius / 2, k2210::normalize_angle_180(angle) / 2);
+        EXPECT_LT(std::hypot(box.CenterPoint().x - mid.x, box.CenterPoint().y - mid.y), g.radius);
+    }
 }
 
 TEST_F(BalancePolarPainterTest, TheDcGetsItsObjectsBack) {
