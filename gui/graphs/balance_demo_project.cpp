@@ -31,27 +31,34 @@ std::unique_ptr<k2210::ProjectBalancer> make_project(const Options& o) {
     p->SetPlaneMapSize(two ? 2 : 1);
     p->AddRun();
     const double s = o.scale;
-    // Influence of a kilogram on each point (mm/s), the initial vibration and the trial weights (kg).
-    const cplx a00 = polar_deg(37.0, 40.0), a01 = polar_deg(9.0, -100.0);
-    const cplx a10 = polar_deg(11.0, 160.0), a11 = polar_deg(30.0, 10.0);
-    const cplx w0 = polar_deg(2.6, -70.0), w1 = polar_deg(2.1, 35.0);
+    // The initial vibration at each point and the trial weights (kg); the trial runs add each
+    // weight's effect. The vectors are chosen so that in the run plot no joining line crosses a
+    // run's label (written up and left of its mark) and no run covers the ring values above the centre.
+    const cplx w0 = polar_deg(2.6, 225.0), w1 = polar_deg(2.2, 200.0);
     const cplx t0 = polar_deg(0.05, 60.0), t1 = polar_deg(0.04, 200.0);
+    // Effect of weight j at point i.
+    const cplx e00 = cplx(0.4, -0.9) - w0, e01 = cplx(-1.5, 0.8) - w0;
+    const cplx e10 = cplx(-0.6, 0.5) - w1, e11 = cplx(0.5, -0.5) - w1;
     store(*p, 0, 0, s * w0);
     if (two) store(*p, 0, 1, s * w1);
     p->SetTrialWeight(0, std::abs(t0) * 1000.0, deg(t0));
     if (two) p->SetTrialWeight(1, std::abs(t1) * 1000.0, deg(t1));
-    store(*p, 1, 0, s * (w0 + a00 * t0));
+    store(*p, 1, 0, s * (w0 + e00));
     if (two) {
-        store(*p, 1, 1, s * (w1 + a10 * t0));
-        store(*p, 2, 0, s * (w0 + a01 * t1));
-        store(*p, 2, 1, s * (w1 + a11 * t1));
+        store(*p, 1, 1, s * (w1 + e10));
+        store(*p, 2, 0, s * (w0 + e01));
+        store(*p, 2, 1, s * (w1 + e11));
     }
-    // Each correction leaves about a third of the vibration before it.
+    // The residual vibration after each correction; later corrections halve the last one.
+    const cplx left0[] = {cplx(0.6, 0.3), cplx(0.3, -0.45), cplx(-0.2, -0.4)};
+    const cplx left1[] = {cplx(-0.5, -0.3), cplx(-0.1, 0.1), cplx(-0.1, -0.05)};
     const int first = two ? 3 : 2;
+    cplx r0 = left0[0], r1 = left1[0];
     for (int k = 0; k < o.correctionRuns; ++k) {
-        const double left = std::pow(0.3, k + 1);
-        store(*p, first + k, 0, s * polar_deg(std::abs(w0) * left, 150.0 - 70.0 * k));
-        if (two) store(*p, first + k, 1, s * polar_deg(std::abs(w1) * left, -20.0 + 50.0 * k));
+        r0 = k < 3 ? left0[k] : r0 * 0.5;
+        r1 = k < 3 ? left1[k] : r1 * 0.5;
+        store(*p, first + k, 0, s * r0);
+        if (two) store(*p, first + k, 1, s * r1);
     }
     return p;
 }

@@ -1,6 +1,6 @@
-// A balancing job computed from a made-up rotor (vibration = W + A x mass, per
-// plane) for the balancing pictures' tests, shots and the report's samples:
-// the initial run, one trial run per plane and a number of correction runs,
+// A made-up balancing job for the balancing pictures' tests, shots and the
+// report's samples: the initial run, one trial run per plane (the initial
+// vibration plus the trial weight's effect) and a number of correction runs,
 // each leaving a smaller residual vibration.
 #pragma once
 

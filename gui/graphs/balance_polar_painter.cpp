@@ -83,7 +83,8 @@ void BalancePolarPainter::DrawRings() {
 void BalancePolarPainter::DrawAngleScale() { plot_.DrawAngleLabels(*Dc(), LabelRadius(), 30, occupied_); }
 
 void BalancePolarPainter::DrawRotationArrow() {
-    // The picture shows the rotor as the rotation mode says it turns: mode 0 clockwise.
+    // The picture shows the rotor as the rotation mode says it turns: mode 0 clockwise. Counting
+    // angles against the rotation turns the scale, not the rotor, so the flag leaves the arrow alone.
     if (mode_ == 0 || mode_ == 1) plot_.DrawDirectionArrow(*Dc(), OuterLabelRadius(), mode_);
 }
 
@@ -203,7 +204,8 @@ void BalancePolarPainter::DrawArcTo(double angle) {
     }
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc.SetTextColor(kArcRed);
-    plot_.TextInside(dc, plot_.radius, at, text);
+    // Centred where the give-way test above placed it, so no corner reaches the arc.
+    plot_.TextAt(dc, plot_.radius - inset, at, text);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
     if (oldBrush != nullptr) dc.SelectObject(oldBrush);

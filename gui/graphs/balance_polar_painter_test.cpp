@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/units/angle_wrap.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
 #include "platform/localisation/text_sections.h"
@@ -220,6 +222,58 @@ TEST_F(BalancePolarPainterTest, VectorArcRunsTheShorterWayFromZeroInRed) {
     painter.DrawVectorArc(area, 1.7976931348623157e308, 0, false, 30.0, true);
     EXPECT_TRUE(MassCircles().empty());
     EXPECT_TRUE(Records(DrawRecord::Arc).empty());
+}
+
+TEST_F(BalancePolarPainterTest, TheRotationArrowShowsTheRotorsTurnWhicheverWayTheAnglesAreCounted) {
+    // The arrow runs along the bottom of the outer label ring, 30° either side of 180°; its head
+    // is the end with the most ink. Clockwise rotation (mode 0) moves right to left down there.
+    const auto head_left = [this](int mode, bool against) {
+        canvas.Clear();
+        painter.DrawMasses(area, {}, mode, against);
+        const PolarGeometry& g = painter.Plot();
+        const int r = painter.OuterLabelRadius();
+        const auto ink = [&](POINT p) {
+            int sum = 0;
+            for (int y = p.y - 3; y <= p.y + 3; ++y)
+                for (int x = p.x - 3; x <= p.x + 3; ++x) {
+                    const COLORREF c = canvas.dc.GetPixel(x, y);
+                    sum += 765 - GetRValue(c) - GetGValue(c) - GetBValue(c);
+                }
+            return sum;
+        };
+        const double s = std::sin(30.0 * 3.14159265358979323846 / 180.0), c = std::cos(30.0 * 3.14159265358979323846 / 180.0);
+        const POINT left{g.centre.x - static_cast<int>(std::lround(r * s)), g.centre.y + static_cast<int>(std::lround(r * c))};
+        const POINT right{g.centre.x + static_cast<int>(std::lround(r * s)), g.centre.y + static_cast<int>(std::lround(r * c))};
+        EXPECT_NE(ink(left), ink(right));
+        return ink(left) > ink(right);
+    };
+    // Counting against the rotation turns the scale, not the rotor.
+    EXPECT_TRUE(head_left(0, false));
+    EXPECT_TRUE(head_left(0, true));
+    EXPECT_FALSE(head_left(1, false));
+    EXPECT_FALSE(head_left(1, true));
+}
+
+TEST_F(BalancePolarPainterTest, TheArcCaptionStaysInsideTheArc) {
+    for (double angle : {250.0, 100.0, -40.0, 170.0}) {
+        SCOPED_TRACE(angle);
+        canvas.Clear();
+        painter.DrawVectorArc(area, angle, 1, false, 200.0, true);
+        const PolarGeometry& g = painter.Plot();
+        const DrawRecord* caption = nullptr;
+        const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+        for (const DrawRecord& r : texts)
+            if (r.text == L"Arc") caption = &r;
+        ASSERT_NE(caption, nullptr);
+        // Every corner clear of the 2-pixel arc's inner edge.
+        const CRect box(caption->rect);
+        for (const CPoint corner : {box.TopLeft(), box.BottomRight(), CPoint(box.left, box.bottom),
+                                    CPoint(box.right, box.top)})
+            EXPECT_LT(std::hypot(corner.x - g.centre.x, corner.y - g.centre.y), g.radius - 1.0);
+        // On the arc's side of the circle: between 0° and the angle.
+        const CPoint mid = g.PolarToPointDeg(g.radius / 2, k2210::normalize_angle_180(angle) / 2);
+        EXPECT_LT(std::hypot(box.CenterPoint().x - mid.x, box.CenterPoint().y - mid.y), g.radius);
+    }
 }
 
 TEST_F(BalancePolarPainterTest, TheDcGetsItsObjectsBack) {

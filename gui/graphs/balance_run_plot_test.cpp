@@ -108,6 +108,31 @@ TEST_F(BalanceRunPlotTest, RunsAreLabelledAndJoinedByTheirRoles) {
     }
 }
 
+TEST_F(BalanceRunPlotTest, TwoTrialRunsAndTwoCorrectionRunsOnTheScaleOfTheirLargestAmplitude) {
+    // The trial runs raise the vibration to 3.3 mm/s; two corrections bring it down.
+    auto p = project_with(2, {{2.0, 30}, {3.3, 100}, {2.7, 200}, {1.1, 250}, {0.4, 320}});
+    BalanceRunPlot plot(&canvas.dc, *p);
+    plot.DrawPoint(0, area);
+    EXPECT_EQ(Labels(), (std::vector<std::wstring>{L"IR", L"TR1", L"TR2", L"CR1", L"CR2"}));
+    EXPECT_EQ(Joins(), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {3, 4}}));
+    EXPECT_DOUBLE_EQ(plot.Scale(), 4.0);
+    // The ring values stand 1 pixel right of the centre, "0" at the centre and "4" at the values' radius:
+    // the largest run lies at 3.3 / 4 of it, the initial run at 2 / 4.
+    const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+    const auto text = [&texts](const wchar_t* t) {
+        return std::find_if(texts.begin(), texts.end(), [t](const DrawRecord& r) { return r.text == t; });
+    };
+    ASSERT_NE(text(L"0"), texts.end());
+    ASSERT_NE(text(L"4"), texts.end());
+    const CPoint centre(text(L"0")->rect.left - 1, text(L"0")->rect.bottom);
+    const double values = text(L"0")->rect.bottom - text(L"4")->rect.bottom;
+    const std::vector<CPoint> marks = Marks();
+    ASSERT_EQ(marks.size(), 5u);
+    const auto radius = [&centre](CPoint p) { return std::hypot(p.x - centre.x, p.y - centre.y); };
+    EXPECT_NEAR(radius(marks[1]), values * 3.3 / 4, 1.0);
+    EXPECT_NEAR(radius(marks[0]), values * 2.0 / 4, 1.0);
+}
+
 TEST_F(BalanceRunPlotTest, TheScaleIsTheLargestAmplitudeRoundedUpToTheStepTable) {
     for (const auto& [max, scale] : std::vector<std::pair<double, double>>{
              {3.3, 4}, {0.55, 0.6}, {10, 10}, {1.2, 1.2}, {0.12, 0.12}, {1.21, 1.6}, {8.5, 10}, {0, 0}, {2.4, 2.4}})
