@@ -309,10 +309,12 @@ void shift_pairs(KeyboardPanelKeys& keys, GraphKeySource& g) {
 
 }  // namespace
 
+// As the preview's own volume hints count it (0 to 150), so that both read alike; the key fonts
+// hold no loudspeaker glyph, so the word stands for it.
 CString volume_text() {
-    if (audio_volume().IsClipping()) return L"\U0001F50A overload";
+    if (audio_volume().IsClipping()) return k2210::error_texts().Overload;
     CString text;
-    text.Format(L"\U0001F50A %d", audio_volume().Level());
+    text.Format(L"%s %d", static_cast<const wchar_t*>(k2210::stethoscope_texts().Volume), audio_volume().Level() + 50);
     return text;
 }
 

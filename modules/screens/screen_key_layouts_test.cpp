@@ -6,6 +6,7 @@
 
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/screen_test_util.h"
@@ -194,6 +195,48 @@ TEST_F(KeyLayoutTest, ASideDialogOnTheKeyPanelTakesTheNavigationKeys) {
     EXPECT_FALSE(s.sideDialog);
 }
 
+TEST_F(KeyLayoutTest, ASidePanelOnALargeDisplayShowsItsKeysCaptionAsTheStatusMessage) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    s.fillKeyPanel = [](TestScreen& t) {
+        static const CString sensors = L"Sensor\nSettings";
+        keys().SetKey(7, &sensors, true, nullptr, &t.ftOpenSidePanel[1]);
+    };
+    s.RefreshKeys();
+    Press(vk_of(7));
+    ASSERT_TRUE(s.sideDialog);
+    EXPECT_EQ(s.panelCaption, CString(L"Sensor Settings"));
+    s.UpdateStatusText();
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Sensor Settings"));
+    EXPECT_TRUE(s.secondStatusBar.IsWindowVisible());
+    Press(vk_of(7));  // the same key closes it again
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_TRUE(s.panelCaption.IsEmpty());
+}
+
+TEST_F(KeyLayoutTest, AnimationKeysByMode) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    Ftion ok([] { return true; }), fit([] { return true; }), start([] { return true; });
+    AnimationKeyCommands c;
+    c.ok = &ok;
+    c.back = &s.ftBackKey;
+    c.fit = &fit;
+    c.startStop = &start;
+    c.pairs[0] = &fit;
+    c.pairs[1] = &start;
+    fill_animation_keys(s, 0, false, true, c);
+    EXPECT_EQ(keys().GetKeyText(0), CString(L"Fit"));
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Stop\nAnimation"));
+    EXPECT_FALSE(enabled(1));  // no zoom command
+    EXPECT_TRUE(enabled(15));
+    fill_animation_keys(s, 0, true, false, c);
+    EXPECT_FALSE(enabled(15));  // no OK while measuring
+    EXPECT_EQ(keys().GetKeyText(3), CString(L"Start\nAnimation"));
+    fill_animation_keys(s, 2, false, false, c);
+    EXPECT_EQ(keys().pair_label(0), CString(L"Speed"));
+    EXPECT_EQ(keys().GetCommand(0), &fit);
+    EXPECT_EQ(keys().GetCommand(1), &start);
+}
+
 TEST_F(KeyLayoutTest, TheStatusTextShowsTheOpenPanelsTitle) {
     TestScreen& s = StartScreen(0, 800, 600, false);
     EXPECT_EQ(s.UpdateStatusText(), -1);
@@ -250,6 +293,30 @@ TEST_F(KeyLayoutTest, GraphPagesFollowTheGraphWindowAndAreEmptyWithoutOne) {
     EXPECT_EQ(keys().GetCommandByCode('B'), &graph.commands[GraphKeySource::kB]);
 }
 
+TEST_F(KeyLayoutTest, ThePreviewPageTakesThePreviewsKeysUntilARefillLeavesItOut) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    LayerWndRecPreview preview;
+    const CRect area(content_rect());
+    preview.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(area.left, area.top, area.right, area.top + 80), &s, 5);
+    bool page = true;
+    s.fillKeyPanel = [&](TestScreen& t) {
+        if (page) fill_preview_keys(t, &preview);
+    };
+    s.RefreshKeys();
+    EXPECT_TRUE(s.previewKeysShown);
+    EXPECT_EQ(s.keysPreview, &preview);
+    EXPECT_TRUE(preview.IsActive());
+    EXPECT_EQ(keys().pair_label(2), volume_text());  // no record: cursor and channel pairs stay dark
+    EXPECT_EQ(keys().GetCommand(5), &s.ftVolumeUp);
+    EXPECT_EQ(keys().GetKeyText(6), speakers_muted() ? CString(L"Unmute") : CString(L"Mute"));
+    page = false;
+    s.RefreshKeys();
+    EXPECT_FALSE(s.previewKeysShown);
+    EXPECT_EQ(s.keysPreview, nullptr);
+    EXPECT_FALSE(preview.IsActive());
+    preview.DestroyWindow();
+}
+
 // The speakers' switch as a test sees it.
 class FakeMute : public host::SpeakerMuteBackend {
 public:
@@ -278,6 +345,8 @@ TEST_F(KeyLayoutTest, VolumeStaysInItsRangeAndMuteToggles) {
     audio_volume().SetLevel(-50);
     s.VolumeDown();
     EXPECT_EQ(audio_volume().Level(), -50);
+    audio_volume().SetLevel(0);
+    EXPECT_EQ(volume_text(), CString(L"Volume 50"));
     audio_volume().SetLevel(saved);
 
     bool muted = false;

@@ -61,8 +61,7 @@ TEST_F(ScreenBaseTest, CreationPutsTheScreenOnTheStackWithItsBarsAndTops) {
 
 TEST_F(ScreenBaseTest, ASecondScreenIsCurrentUntilItGoesThenTheFirstBarsReturn) {
     TestScreen& first = StartScreen(2, 1280, 800, false);
-    TestScreen second;
-    second.CreateWindowIn(main_.get());
+    TestScreen& second = CreateScreen<TestScreen>();
     EXPECT_EQ(current_screen(), &second);
     EXPECT_EQ(main_status_bar(), &second.statusBar);
     second.DestroyWindow();
