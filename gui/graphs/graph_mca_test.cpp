@@ -104,6 +104,8 @@ TEST_F(GraphMcaTest, DrawsBarsReadoutPhasorsCurrentsAndTheCondition) {
     ASSERT_TRUE(g.ConditionShown());
     const k2210::MCATexts& t = k2210::mca_texts();
     EXPECT_EQ(g.ShownCondition(), t.RotorDanger + L"\n" + t.StatorWarning);
+    // Drawn as it was built, a line each.
+    EXPECT_TRUE(Has(g, (t.RotorDanger + L"\n" + t.StatorWarning).GetString()));
     EXPECT_TRUE(Has(g, t.Rotor.GetString()));
     EXPECT_TRUE(Has(g, t.PowerQuality.GetString()));
     // Power quality's level 0 is undefined.
