@@ -1,8 +1,11 @@
 // The motor-current graph (three phases with a rotor fault and a stator
-// warning; one phase), the ultrasound level panel (values; an ICP error) and
-// the multi-value dial panel with 1, 3 and 6 meters.
+// warning; one phase) under its main current spectrum, the ultrasound level
+// panel (values; an ICP error) over its band signal, and the multi-value dial
+// panel with 1, 3 and 6 meters.
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/shots/shot_registry.h"
@@ -10,7 +13,10 @@
 #include "core/buffers/current_analysis_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_mca.h"
+#include "gui/graphs/graph_spectrum.h"
+#include "gui/graphs/graph_time.h"
 #include "gui/graphs/graph_ultrasound.h"
 #include "gui/graphs/graph_values.h"
 #include "host/codepage.h"
@@ -25,20 +31,30 @@ std::vector<std::unique_ptr<k2210::DataBufferHolder>>& holders() {
     return all;
 }
 
+std::vector<std::unique_ptr<k2210::DataBuffer>>& signal_buffers() {
+    static std::vector<std::unique_ptr<k2210::DataBuffer>> all;
+    return all;
+}
+
 const std::vector<shots::ScreenSize>& pc_size() {
     static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0]};
     return sizes;
 }
 
+// The part of the main window's client area that is on the screen.
 CRect client_of(shots::ShotContext& c) {
-    CRect r;
-    c.main.GetClientRect(&r);
-    return r;
+    CRect client, desktop;
+    c.main.GetClientRect(&client);
+    CWnd::FromHandle(GetDesktopWindow())->GetClientRect(&desktop);
+    c.main.ScreenToClient(&desktop);
+    client &= desktop;
+    return client;
 }
 
 void show_mca(shots::ShotContext& c, bool threePhase) {
     k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeMcsa);
     d.params.mcsa.three_phase = threePhase;
+    d.params.mcsa.word_a = 2;  // pole pairs: 25 Hz synchronous at 50 Hz
     holders().push_back(std::make_unique<k2210::DataBufferHolder>(d));
     auto* b = dynamic_cast<k2210::DataBufferMca*>(holders().back()->Get());
     if (b == nullptr) return;
@@ -60,23 +76,63 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
     r.slipFrequency = 0.2f;
     const auto block = mca_block(r);
     std::copy(block.begin(), block.end(), b->GetBlock());
+    b->GetHeader().SetSpeed(r.rotationFrequency);
     b->MarkNewRecord();
+    // The evaluation zooms the main current spectrum around the line frequency and marks the
+    // pole-pass sidebands; its values: the supply line, the sidebands and a little noise.
+    b->Evaluate(r.lineFrequency, r.rotationFrequency);
+    k2210::DataBuffer* main = b->GetMainBuffer();
+    if (main != nullptr) {
+        std::lock_guard lock(main->GetLock());
+        const k2210::McaEvaluation& e = b->GetEvaluation();
+        const double step = main->GetOwnDefinition().GetAbscissaStep();
+        const std::int32_t n = main->GetOwnHeader().GetValueCount();
+        main->Resize(static_cast<std::uint32_t>(n));
+        if (double* v = main->GetArray(0); v != nullptr && step > 0.0) {
+            const auto peak = [step](double f, double at, double height) {
+                const double d = (f - at) / (1.2 * step);
+                return height * std::exp(-d * d);
+            };
+            for (std::int32_t i = 0; i < n; ++i) {
+                const double f = i * step;
+                v[i] = 0.002 + 0.001 * std::sin(0.37 * i) * std::sin(0.37 * i) + peak(f, e.lineFrequency, 17.6) +
+                       peak(f, e.polePassLower, 1.3) + peak(f, e.polePassUpper, 0.9);
+            }
+        }
+        k2210::RecordHeader h = main->GetHeader();
+        h.SetSpeed(r.rotationFrequency);
+        main->BeginRecord(h, true, false);
+    }
+
+    // As the motor-current result window places them: the graph at the bottom, its plot of its
+    // preferred height under the title and inside the frame, the main current spectrum above.
     CGraphMca& g = c.Keep(std::make_unique<CGraphMca>());
     g.AttachBuffer(&c.main, b);
-    // As the motor-current result window places it: at the bottom with its preferred height.
     const CRect all = client_of(c);
-    g.SetGraphNumber(0, CRect(all.left, std::max(all.top, all.bottom - g.GetPreferredHeight() - 40), all.right,
-                              all.bottom));
+    const int preferred = g.GetPreferredHeight();
+    g.SetGraphNumber(1, CRect(all.left, all.bottom - preferred, all.right, all.bottom));
+    // The frame takes one more pixel off the plot's bottom.
+    const int chrome = preferred - (g.PlotRect().Height() - 1);
+    const int top = std::max(all.top, all.bottom - preferred - chrome);
+    g.SetGraphNumber(1, CRect(all.left, top, all.right, all.bottom));
     g.SetActiveSelected(true, true);
     g.Refresh();
+    if (main != nullptr) {
+        CGraphSpectrum& spectrum = c.Keep(std::make_unique<CGraphSpectrum>());
+        spectrum.AttachBuffer(&c.main, main);
+        spectrum.SetGraphNumber(0, CRect(all.left, all.top, all.right, top));
+        spectrum.Refresh();
+    }
 }
 
 // As the ultrasound screen shows it: at the top of its work area with its preferred height,
-// the level scale of the settings.
+// the level scale of the settings, and below it the band samples of the reading as a time
+// signal in g (bursts of a 38 kHz carrier sampled at 131 072 Hz).
 void show_ultrasound(shots::ShotContext& c, bool icpError) {
     CGraphUltrasound& p = c.Keep(std::make_unique<CGraphUltrasound>());
     const CRect all = client_of(c);
-    create_child_window(p, &c.main, CRect(all.left, all.top, all.right, all.top + p.GetPreferredHeight()), 1);
+    const int bottom = all.top + p.GetPreferredHeight();
+    create_child_window(p, &c.main, CRect(all.left, all.top, all.right, bottom), 1);
     const UltrasoundSettings& s = settings_records().ultrasound;
     p.SetLevelRange(static_cast<double>(s.dbMin), static_cast<double>(s.dbMax));
     UltrasoundValues v;
@@ -84,8 +140,36 @@ void show_ultrasound(shots::ShotContext& c, bool icpError) {
     v.shockFactor = 3.4;
     v.icpError = icpError ? 1 : 0;
     v.overload = icpError ? 1 : 0;
+    constexpr int kSamples = 2048;
+    constexpr double kRate = 131072.0, kPi = 3.14159265358979323846;
+    v.band.resize(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = i / kRate, sinceBurst = std::fmod(t, 0.004);
+        v.band[static_cast<std::size_t>(i)] =
+            (0.05 + 0.45 * std::exp(-sinceBurst / 0.0006)) * std::sin(2 * kPi * 38000.0 * t) *
+            (1.0 + 0.2 * std::sin(2 * kPi * 900.0 * t));
+    }
     p.SetReading(v);
     p.Redraw();
+
+    DemoBufferSpec spec;
+    spec.type = 2;
+    spec.count = kSamples;
+    spec.speed = 0.0;
+    spec.span = (kSamples - 1) / kRate;
+    signal_buffers().push_back(make_demo_buffer(spec));
+    k2210::DataBuffer* b = signal_buffers().back().get();
+    if (b == nullptr) return;
+    {
+        std::lock_guard lock(b->GetLock());
+        b->GetMeasRecord().definition.params.time.unit = k2210::units::G;
+        if (double* samples = b->GetArray(0)) std::copy(v.band.begin(), v.band.end(), samples);
+        b->Refresh();
+    }
+    CGraphTime& g = c.Keep(std::make_unique<CGraphTime>());
+    g.AttachBuffer(&c.main, b);
+    g.SetGraphNumber(0, CRect(all.left, bottom, all.right, all.bottom));
+    g.Refresh();
 }
 
 // As the stethoscope screen shows them over its work area: one meter per channel at

@@ -197,13 +197,14 @@ CString CGraphMca::SlipPercentText(double slip, double synchronous) {
 }
 
 void CGraphMca::BuildReadout(const Values& v) {
-    // The line frequency in the frequency unit, the speeds in the speed unit.
+    // The line frequency in the speed unit and the speeds in the frequency unit: the units the
+    // speed and line-frequency detection asks for them in.
     const double ff = frequency_unit_factor(), sf = speed_unit_factor();
     const CString fu = frequency_unit_name().c_str(), su = speed_unit_name().c_str();
-    readout_[0] = {L"L:", UnitValueText(v.lineFrequency, ff), fu};
-    readout_[1] = {L"NS:", UnitValueText(v.synchronousSpeed, sf), su};
-    readout_[2] = {L"NR:", UnitValueText(v.rotorSpeed, sf), su};
-    readout_[3] = {L"s:", v.slip > 0.0f ? UnitValueText(v.slip, sf) : CString(L"-"), su};
+    readout_[0] = {L"L:", UnitValueText(v.lineFrequency, sf), su};
+    readout_[1] = {L"NS:", UnitValueText(v.synchronousSpeed, ff), fu};
+    readout_[2] = {L"NR:", UnitValueText(v.rotorSpeed, ff), fu};
+    readout_[3] = {L"s:", v.slip > 0.0f ? UnitValueText(v.slip, ff) : CString(L"-"), fu};
     readout_[4] = {CString(), SlipPercentText(v.slip, v.synchronousSpeed), L"%"};
     const k2210::DataBufferMca* m = mca_of(buffer_);
     const double thd = m != nullptr ? m->GetMaxLevel() * 100.0 : 0.0;

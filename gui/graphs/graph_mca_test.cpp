@@ -104,6 +104,8 @@ TEST_F(GraphMcaTest, DrawsBarsReadoutPhasorsCurrentsAndTheCondition) {
     ASSERT_TRUE(g.ConditionShown());
     const k2210::MCATexts& t = k2210::mca_texts();
     EXPECT_EQ(g.ShownCondition(), t.RotorDanger + L"\n" + t.StatorWarning);
+    // Drawn as it was built, a line each.
+    EXPECT_TRUE(Has(g, (t.RotorDanger + L"\n" + t.StatorWarning).GetString()));
     EXPECT_TRUE(Has(g, t.Rotor.GetString()));
     EXPECT_TRUE(Has(g, t.PowerQuality.GetString()));
     // Power quality's level 0 is undefined.
@@ -155,19 +157,37 @@ TEST_F(GraphMcaTest, ReadoutRowsByUnitAndSlip) {
     EXPECT_EQ(g.Readout()[4].value, CString(L"-"));
     EXPECT_EQ(g.ShownCondition(), k2210::mca_texts().MotorOk);
 
-    // Speeds in the speed unit (RPM: id 14), the line frequency in the frequency unit (Hz).
-    instrument_globals().speedUnit = 14;
+    // The line frequency in the speed unit, the speeds and the slip in the frequency unit; a
+    // factor of exactly 1 keeps two decimals, another one shows whole converted numbers.
     r.slipFrequency = 0.5f;
     Fill(r);
-    g.Refresh();
-    EXPECT_EQ(g.Readout()[0].value, CString(L"50.00"));
-    EXPECT_EQ(g.Readout()[0].unit, CString(L"Hz"));
-    EXPECT_EQ(g.Readout()[1].value, CString(L"1500"));
-    EXPECT_EQ(g.Readout()[2].value, CString(L"1470"));
-    EXPECT_EQ(g.Readout()[3].value, CString(L"30"));
-    EXPECT_EQ(g.Readout()[2].unit, CString(L"RPM"));
-    EXPECT_EQ(g.Readout()[4].value, CString(L"2.00"));
+    struct UnitCase {
+        std::int32_t speedUnit, frequencyUnit;  // 13 Hz, 14 RPM, 24 CPM
+        const wchar_t *line, *lineUnit, *synchronous, *rotor, *slip, *unit;
+    };
+    const UnitCase units[] = {
+        {13, 13, L"50.00", L"Hz", L"25.00", L"24.50", L"0.50", L"Hz"},
+        {14, 13, L"3000", L"RPM", L"25.00", L"24.50", L"0.50", L"Hz"},
+        {13, 24, L"50.00", L"Hz", L"1500", L"1470", L"30", L"CPM"},
+    };
+    for (const UnitCase& u : units) {
+        instrument_globals().speedUnit = u.speedUnit;
+        instrument_globals().frequencyUnit = u.frequencyUnit;
+        g.Refresh();
+        const auto& rows = g.Readout();
+        EXPECT_EQ(rows[0].value, CString(u.line)) << u.speedUnit;
+        EXPECT_EQ(rows[0].unit, CString(u.lineUnit)) << u.speedUnit;
+        EXPECT_EQ(rows[1].value, CString(u.synchronous)) << u.frequencyUnit;
+        EXPECT_EQ(rows[2].value, CString(u.rotor)) << u.frequencyUnit;
+        EXPECT_EQ(rows[3].value, CString(u.slip)) << u.frequencyUnit;
+        for (int row = 1; row <= 3; ++row) EXPECT_EQ(rows[row].unit, CString(u.unit)) << row;
+        // The percentage does not depend on the units.
+        EXPECT_EQ(rows[4].value, CString(L"2.00"));
+        EXPECT_TRUE(Has(g, u.line));
+        EXPECT_TRUE(Has(g, u.unit));
+    }
     instrument_globals().speedUnit = 13;
+    instrument_globals().frequencyUnit = 13;
 }
 
 TEST_F(GraphMcaTest, OnePhaseShowsNoPhasorsAndGreysTheOtherCurrents) {

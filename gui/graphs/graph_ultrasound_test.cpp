@@ -75,6 +75,29 @@ TEST_F(GraphUltrasoundTest, CaptionValues) {
     for (const ShockCase& c : shocks) EXPECT_EQ(CGraphUltrasound::ShockText(c.shock), CString(c.want)) << c.shock;
 }
 
+TEST_F(GraphUltrasoundTest, DrawnCaptionsAndFills) {
+    // Against the default reference of 0.001 on the scale 0..100 dB over pixels 250..749.
+    struct Case {
+        double level, shock;
+        const wchar_t *levelText, *shockText;
+        int levelFill, shockFill;  // -1: not filled
+    };
+    const Case cases[] = {
+        {0.001, 5.0, L"0", L"5.0", 250, 250 + 116},  // 5 = 13.98 dB of 60
+        {0.01, 9.96, L"20", L"10", 250 + 100, 250 + 166},
+        {0.0, 12.4, L"-", L"12", -1, 250 + 182},
+        // A period without band signal: the no-value marker shows "-" and fills nothing.
+        {0.0, DBL_MAX, L"-", L"-", -1, -1},
+    };
+    for (const Case& c : cases) {
+        Paint(Reading(c.level, c.shock));
+        EXPECT_TRUE(HasCaption(c.levelText)) << c.level;
+        EXPECT_TRUE(HasCaption(c.shockText)) << c.shock;
+        EXPECT_EQ(panel.LevelFillRight(), c.levelFill) << c.level;
+        EXPECT_EQ(panel.ShockFillRight(), c.shockFill) << c.shock;
+    }
+}
+
 TEST_F(GraphUltrasoundTest, LayoutCentresHalfWidthBarsAroundTheMiddle) {
     const int h = font_height(&theme::fontLarge), m = panel.GetPreferredHeight() / 2;
     EXPECT_EQ(panel.LevelBar(), CRect(250, m - 3 * h, 750, m - h));

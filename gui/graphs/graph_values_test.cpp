@@ -162,6 +162,9 @@ TEST_F(GraphValuesTest, PaintsDialsLabelsNeedlesAndErrors) {
     // Both rose by one step from rest at this paint (one more paint came with the layout).
     EXPECT_EQ(panel.Meter(0).NeedleAngle(), -48.0);  // 12 uV: -50 + 8 passes -48 and stops
     EXPECT_EQ(panel.Meter(1).NeedleAngle(), -42.0);
+    // Length 200 * 9 / 10 + 10 = 190 at 90 + 48 degrees from the horizontal: up and to the left,
+    // each offset truncated.
+    EXPECT_EQ(needles[0].points.back(), (POINT{pivotX - 141, pivotY - 127}));
 
     // 12 uV reads -48 and stays there.
     for (int i = 0; i < 5; ++i) Paint();
