@@ -207,6 +207,27 @@ bool CGraphWnd::Highlight() const { return focused_ && KeyMode() != GraphKeyMode
 
 // ----------------------------------------------------------------- content
 
+std::unique_ptr<CGraphWnd> CGraphWnd::ForWorkspace(CWnd* parent, const RECT& rect, CMyStatusBar* statusBar,
+                                                   k2210::AnalyzerWorkspace& workspace, std::uint32_t activeCellId) {
+    auto host = std::make_unique<CGraphWnd>(parent, statusBar, &workspace, rect);
+    host->ShowActual(activeCellId, false);
+    return host;
+}
+
+std::unique_ptr<CGraphWnd> CGraphWnd::ForBuffers(CWnd* parent, const RECT& rect, CMyStatusBar* statusBar,
+                                                 const std::vector<k2210::DataBuffer*>& buffers) {
+    auto host = std::make_unique<CGraphWnd>(parent, statusBar, nullptr, rect);
+    host->ShowBuffers(buffers, 0);
+    return host;
+}
+
+void CGraphWnd::ShowBuffers(const std::vector<k2210::DataBuffer*>& buffers, int activeIndex) {
+    RemoveAllGraphs();
+    for (std::size_t i = 0; i < buffers.size(); ++i) AddGraph(static_cast<int>(i) == activeIndex, buffers[i], false, 0);
+    RecreatePreview();
+    RebuildShownList();
+}
+
 CGraph* CGraphWnd::AddGraph(bool makeActive, k2210::DataBuffer* buffer, bool withViews, std::uint32_t afterCellId) {
     if (buffer == nullptr) return nullptr;
     const k2210::DataCellTypeParam& definition = buffer->GetDefinition();

@@ -64,7 +64,18 @@ public:
     CGraphWnd(const CGraphWnd&) = delete;
     CGraphWnd& operator=(const CGraphWnd&) = delete;
 
+    // --- what a screen makes in one call
+    // A host over the workspace showing its actual set, `activeCellId` active.
+    static std::unique_ptr<CGraphWnd> ForWorkspace(CWnd* parent, const RECT& rect, CMyStatusBar* statusBar,
+                                                   k2210::AnalyzerWorkspace& workspace,
+                                                   std::uint32_t activeCellId = 0);
+    // A host over a screen's own buffers (not owned), the first one active.
+    static std::unique_ptr<CGraphWnd> ForBuffers(CWnd* parent, const RECT& rect, CMyStatusBar* statusBar,
+                                                 const std::vector<k2210::DataBuffer*>& buffers);
+
     // --- content
+    // The screen's own buffers in their order, the one at `activeIndex` active.
+    void ShowBuffers(const std::vector<k2210::DataBuffer*>& buffers, int activeIndex);
     // A graph for the buffer, inserted after the last graph whose buffer has
     // the cell id `afterCellId` (appended for 0 or none); not yet shown
     // (RebuildShownList shows it). Null when no graph kind shows the buffer.

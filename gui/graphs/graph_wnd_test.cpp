@@ -67,7 +67,8 @@ protected:
     }
     // `n` spectra in the host, the first active.
     void Stack(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_NE(host->AddGraph(i == 0, Spectrum(), false, 0), nullptr);
+        const bool empty = host->OwnedGraphs().empty();
+        for (int i = 0; i < n; ++i) ASSERT_NE(host->AddGraph(i == 0 && empty, Spectrum(), false, 0), nullptr);
         host->RebuildShownList();
     }
     CRect RectOf(int shown) const {
@@ -200,6 +201,17 @@ TEST_F(GraphWndTest, SelectionClampsAndTheMessagesSelectAndToggle) {
     EXPECT_FALSE(host->SelectGraphById(12345));
 }
 
+// A screen makes its host in one call, over its own buffers or the workspace.
+TEST_F(GraphWndTest, OneCallMakesAHostOverBuffers) {
+    std::vector<k2210::DataBuffer*> mine{Spectrum(), Spectrum(), nullptr};
+    host = CGraphWnd::ForBuffers(&canvas->main, CRect(0, 0, 1280, 800), &bar, mine);
+    ASSERT_EQ(host->ShownGraphs().size(), 2u);  // no graph for no buffer
+    EXPECT_EQ(host->GetActiveBuffer(), mine[0]);
+    EXPECT_TRUE(host->ShownGraphs()[0]->IsShown());
+    EXPECT_TRUE(host->ShownGraphs()[1]->IsShown());
+    EXPECT_EQ(Counter(), CString(L"Graph 1 / 2"));
+}
+
 // The key-panel callbacks act on the active graph with the panel's repeat count.
 TEST_F(GraphWndTest, CallbacksActOnTheActiveGraphWithTheRepeatCount) {
     MakeHost();
@@ -330,12 +342,11 @@ TEST_F(GraphWndHistoryTest, TheActualSetFollowsTheWorkspace) {
     history = spectrum_history::make_history(P(), 2, 32);
     ASSERT_NE(history, nullptr);
     k2210::AnalyzerWorkspace& ws = history->ws;
-    MakeHost(&ws);
     history_time().mode = 1;
     std::vector<std::uint32_t> ids;
     for (k2210::DataBuffer* b : *ws.GetSetCells()) ids.push_back(b->GetCellNumber());
     ASSERT_EQ(ids.size(), 2u);
-    host->ShowActual(ids[1], false);
+    host = CGraphWnd::ForWorkspace(&canvas->main, CRect(0, 0, 1280, 800), &bar, ws, ids[1]);
     EXPECT_EQ(history_time().mode, 0);
     ASSERT_EQ(host->ShownGraphs().size(), 2u);
     EXPECT_EQ(host->GetActiveIndex(), 1);
