@@ -74,6 +74,8 @@ CGraphWnd::CGraphWnd(CWnd* parent, CMyStatusBar* statusBar, k2210::AnalyzerWorks
 }
 
 CGraphWnd::~CGraphWnd() {
+    // The screen may have destroyed its status bar first; its texts are the screen's then.
+    statusBar_ = nullptr;
     DestroyPreview();
     RemoveAllGraphs();
     DestroyWindow();
@@ -189,8 +191,26 @@ LRESULT CGraphWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CGraphWnd::OnPaint() {
     CPaintDC dc(this);
-    CRect r(0, 0, clientWidth_, clientHeight_);
-    dc.FillRect(&r, shownGraphs_.empty() ? theme_basics::window_brush() : &graph_colors().backgroundBrush);
+    if (shownGraphs_.empty()) {
+        CRect r(0, 0, clientWidth_, clientHeight_);
+        dc.FillRect(&r, theme_basics::window_brush());
+        return;
+    }
+    // Only what neither the preview nor a placed graph covers: a paint of
+    // the host after its children must not wipe them.
+    const int top = preview_ ? rec_preview_height() : 0;
+    int bottom = clientHeight_;
+    for (CGraph* g : shownGraphs_) {
+        if (!g->IsShown()) continue;
+        CRect w;
+        g->GetWindowRect(&w);
+        ScreenToClient(&w);
+        bottom = std::min(bottom, static_cast<int>(w.top));
+    }
+    if (bottom > top) {
+        CRect r(0, top, clientWidth_, bottom);
+        dc.FillRect(&r, &graph_colors().backgroundBrush);
+    }
 }
 
 void CGraphWnd::OnSize(UINT type, int cx, int cy) {

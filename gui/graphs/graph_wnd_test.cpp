@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <thread>
 
 #include "core/datafile/record_playback_test_util.h"
 #include "core/defs/definition_builders.h"
