@@ -9,7 +9,9 @@
 
 #include <mutex>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/datafile/record_playback_test_util.h"
+#include "core/records/cell_record.h"
 #include "core/defs/definition_builders.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/status_bar.h"
@@ -209,6 +211,31 @@ TEST_F(GraphWndTest, OneCallMakesAHostOverBuffers) {
     EXPECT_TRUE(host->ShownGraphs()[0]->IsShown());
     EXPECT_TRUE(host->ShownGraphs()[1]->IsShown());
     EXPECT_EQ(Counter(), CString(L"Graph 1 / 2"));
+}
+
+// A graph goes after the last graph of the measurement named, else last.
+TEST_F(GraphWndTest, AGraphGoesAfterTheLastOneOfTheCellNamed) {
+    MakeHost();
+    std::vector<std::unique_ptr<k2210::CellRecord>> nodes;
+    const auto cell = [&](std::uint32_t id) {
+        nodes.push_back(std::make_unique<k2210::CellRecord>());
+        k2210::MakeDefaultMeasCell(*nodes.back());
+        nodes.back()->id = id;
+        nodes.back()->payload.measurement.definition = k2210::make_definition(k2210::DataTypeSpec);
+        buffers.push_back(k2210::create_cell_buffer(nodes.back().get(), nullptr));
+        return buffers.back().get();
+    };
+    for (std::uint32_t id : {5u, 5u, 7u}) host->AddGraph(false, cell(id), false, 0);
+    CGraph* after5 = host->AddGraph(true, cell(9), false, 5);
+    CGraph* unknown = host->AddGraph(false, cell(10), false, 42);
+    ASSERT_EQ(host->OwnedGraphs().size(), 5u);
+    EXPECT_EQ(host->OwnedGraphs()[2].get(), after5);
+    EXPECT_EQ(host->OwnedGraphs()[4].get(), unknown);
+    EXPECT_EQ(host->AddGraph(true, nullptr, false, 0), nullptr);
+    host->RebuildShownList();
+    EXPECT_EQ(host->GetActiveGraph(), after5);
+    EXPECT_EQ(host->GetActiveIndex(), 2);
+    host.reset();  // before the buffers
 }
 
 // The key-panel callbacks act on the active graph with the panel's repeat count.
