@@ -40,7 +40,7 @@ bool CTextEditDlg::OnInitDialog() {
     const RECT& c = content_rect();
     const int contentWidth = c.right - c.left;
     const int w = std::max(1, contentWidth - 40);
-    CSize titleSize, promptSize;
+    CSize titleSize, promptSize, hintSize(0, 0);
     {
         CClientDC dc(this);
         dc.SelectObject(&theme::fontText);
@@ -51,18 +51,27 @@ bool CTextEditDlg::OnInitDialog() {
             dc.SelectObject(&theme::fontSmall);
             promptSize = wrap_text(dc, prompt, w, true);
         }
+        if (!hint.IsEmpty()) {
+            dc.SelectObject(&theme::fontSmall);
+            hintSize = wrap_text(dc, hint, w, true);
+        }
     }
-    const int inner = std::max({contentWidth * 3 / 4, static_cast<int>(titleSize.cx), static_cast<int>(promptSize.cx)});
+    const int inner = std::max({contentWidth * 3 / 4, static_cast<int>(titleSize.cx), static_cast<int>(promptSize.cx),
+                                static_cast<int>(hintSize.cx)});
+    const int hintRoom = hint.IsEmpty() ? 0 : hintSize.cy + 3;
     const int eh = edit_height();
     framePen = &theme::accentFramePen;
     SetWindowPos(nullptr, c.left + contentWidth / 2 - (inner + 16) / 2, screen_dialog_top(), inner + 16,
-                 titleSize.cy + promptSize.cy + eh + 19, SWP_NOZORDER);
+                 titleSize.cy + promptSize.cy + eh + 19 + hintRoom, SWP_NOZORDER);
     titleLabel.CreateLabel(title, this, &theme::fontText, theme::keyboardTextColor, &theme::keyFaceBrush, 8, 8, inner,
                            titleSize.cy, 0, true);
     promptLabel.CreateLabel(prompt, this, &theme::fontSmall, theme::keyboardTextColor, &theme::keyFaceBrush, 8,
                             titleSize.cy + 8, inner, promptSize.cy, 0, true);
     edit.Create(this, &theme::fontText, theme::ink, &theme::paperBrush, &theme::paperBrush, 0, maxLength, 8,
                 titleSize.cy + promptSize.cy + 11, inner, eh, false, false);
+    if (!hint.IsEmpty())
+        hintLabel.CreateLabel(hint, this, &theme::fontSmall, theme::keyboardTextColor, &theme::keyFaceBrush, 8,
+                              titleSize.cy + promptSize.cy + 14 + eh, inner, hintSize.cy, 0, true);
     edit.SetWindowText(text);
     if (caretPos < 0 || caretPos > text.GetLength())
         edit.SelectAll();

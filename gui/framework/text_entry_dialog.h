@@ -31,8 +31,11 @@ public:
 
     MyStaticDisplay titleLabel;
     MyStaticDisplay promptLabel;
+    MyStaticDisplay hintLabel;
     CString title;
     CString prompt;
+    // A note under the edit in the small font (set before the run; empty: none).
+    CString hint;
     CString text;
     MyDisplay edit;
     const CString* excludedChars;

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gui/framework/app_messages.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/graphs/graph.h"
@@ -262,6 +265,20 @@ TEST_F(GraphKeyModesTest, UpdateModeFallsBackToTheFirstOfferedMode) {
     EXPECT_FALSE(machine.KeyNext(1));
     EXPECT_EQ(Label(0), CString());
     EXPECT_FALSE(Key(1).enabled);
+}
+
+// While the on-screen key panel is shown the screen rebuilds it: the mode check only tells it.
+TEST_F(GraphKeyModesTest, UpdateModeWithTheKeyPanelOnlyNotifiesTheScreen) {
+    ScriptedGraph& g = AddScripted();
+    ZoomAndMove(g);
+    key_panel_shown() = true;
+    machine.UpdateMode();
+    key_panel_shown() = false;
+    EXPECT_EQ(machine.KeyMode(), 1);
+    EXPECT_NE(std::find(main_->appMessages.begin(), main_->appMessages.end(), WM_SCREEN_REFRESH),
+              main_->appMessages.end());
+    machine.UpdateMode();
+    EXPECT_EQ(machine.KeyMode(), 2);
 }
 
 TEST_F(GraphKeyModesTest, OptionsSkipWhatTheGraphCannotDo) {
