@@ -20,10 +20,12 @@
 #include "gui/graphs/graph_spectrum.h"
 #include "gui/graphs/graph_spectrum_views.h"
 #include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/graph_trend.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/graphs/spectrum_history_test_util.h"
 #include "host/ui/testing.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/module_settings.h"
 #include "project/recorder/record_file.h"
 #include "project/recorder/record_file_test_util.h"
 #include "project/workspace/workspace_test_util.h"
@@ -405,6 +407,37 @@ TEST_F(GraphWndHistoryTest, TheActualSetFollowsTheWorkspace) {
     EXPECT_NE(host->GetActiveCtrlId(), ids[0]);
     EXPECT_EQ(host->GetActiveBuffer()->GetDefinition().type, 1);
     EXPECT_EQ(host->OwnedGraphs()[1].get(), host->GetActiveGraph());
+}
+
+// A run-up module's workspace: one-value measurements may show as trends;
+// the trend statistics start again with the run-up's trend length.
+TEST_F(GraphWndHistoryTest, RunupContextMakesValuesTrendCapableAndRestartsStatistics) {
+    history = spectrum_history::make_history(P(), 2, 32);
+    ASSERT_NE(history, nullptr);
+    history->ws.SetRunupContext(true);
+    host = CGraphWnd::ForWorkspace(&canvas->main, CRect(0, 0, 1280, 800), &bar, history->ws);
+    EXPECT_TRUE(host->IsRunupContext());
+    bool sawValue = false;
+    for (CGraph* g : host->ShownGraphs())
+        if (auto* t = dynamic_cast<CGraphStatic*>(g)) {
+            sawValue = true;
+            EXPECT_TRUE(t->TrendCapable());
+        }
+    EXPECT_TRUE(sawValue);
+    const std::int32_t minutes = settings_records().runup.onlineTrendMinutes;
+    settings_records().runup.onlineTrendMinutes = 3;
+    host->RestartTrendStatistics();
+    EXPECT_EQ(k2210::live_trend_window().duration, 3 * 600000000LL);
+    settings_records().runup.onlineTrendMinutes = minutes;
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
+
+    // Focus: the active graph is drawn highlighted only while the host has the keys.
+    host->SetFocused(false);
+    EXPECT_FALSE(host->IsFocused());
+    host->SetFocused(true);
+    EXPECT_TRUE(host->IsGraphActive());
+    CGraphWnd plain(&canvas->main, &bar, nullptr, CRect(0, 0, 100, 100));
+    EXPECT_FALSE(plain.IsRunupContext());
 }
 
 // The periodic update redraws the laid-out graphs whose buffers changed, and
