@@ -411,6 +411,8 @@ bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, d
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     {
+        // The screen takes no input meanwhile; what was typed is dropped when the run ends.
+        NotifyWndScope quiet{CString()};
         DetectionWait wait([&] {
             const bool all = std::all_of(buffers.begin(), buffers.end(), [](k2210::DataBuffer* b) { return has_value(*b); });
             return all || !engine.IsThreadAlive() || std::chrono::steady_clock::now() >= end;

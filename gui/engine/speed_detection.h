@@ -128,7 +128,8 @@ struct SpeedDetectionRequest {
 };
 
 // Runs the detection measurements on the engine, the user-interface thread
-// pumping on a 125 ms timer until each has a result, the engine's thread
+// pumping on a 125 ms timer (the main window disabled, input typed meanwhile
+// dropped at the end) until each has a result, the engine's thread
 // ended or the time limit passed; the engine is closed afterwards. False when
 // the engine could not run them (the failure box shown with its reasons).
 bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, double limitSeconds);

@@ -21,10 +21,12 @@
 #include "core/defs/definition_builders.h"
 #include "core/defs/value_history.h"
 #include "gui/dialogs/dlg_select_speed.h"
+#include "gui/dialogs/small_dialog_test_util.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/text_entry_dialog.h"
+#include "gui/graphs/graph_demo_data.h"
 #include "host/codepage.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
@@ -368,6 +370,40 @@ TEST_F(SpeedDetectionTest, SpeedMeasurementResults) {
             EXPECT_EQ(answers.seen[1], std::string("entry Speed|Enter speed [Hz]") + (c.box ? "" : kWarning));
         }
         EXPECT_TRUE(d.AllPresent());
+    }
+}
+
+// The choice among the spectrum's peaks: a candidate, "Manual Entry" and its typed value, or cancel.
+TEST_F(SpeedDetectionTest, ChoiceAmongThePeaks) {
+    auto spectrum = make_demo_buffer(DemoBufferSpec{});
+    const std::vector<double> candidates = {24.8, 49.6};
+    SpeedDetection d;
+    k2210::UnitValue v;
+    bool measured = false;
+    {
+        Answers answers;
+        answers.choose = {49.6};
+        EXPECT_TRUE(d.AskFromSpectrum(true, v, measured, candidates, spectrum.get()));
+        EXPECT_EQ(v.GetValue(), 49.6);
+        EXPECT_EQ(v.GetUnit(), k2210::units::Hz);
+        EXPECT_TRUE(measured);
+        EXPECT_EQ(answers.seen, (std::vector<std::string>{"choice Speed entry required [Hz]|24.8;49.6;Manual Entry"}));
+    }
+    {
+        Answers answers;  // nothing to choose: "Manual Entry", then the typed speed with the warning
+        answers.typed = {L"12"};
+        EXPECT_TRUE(d.AskFromSpectrum(true, v, measured, candidates, spectrum.get()));
+        EXPECT_EQ(v.GetValue(), 12.0);
+        EXPECT_FALSE(measured);
+        ASSERT_EQ(answers.seen.size(), 2u);
+        EXPECT_EQ(answers.seen[1], std::string("entry Speed|Enter speed [Hz]") + kWarning);
+    }
+    {
+        SpeedDetection cancelled;
+        small_dialog_testing::Later escape([] { ht::key(VK_ESCAPE); }, 100);
+        k2210::UnitValue kept(7.0, k2210::units::Hz);
+        EXPECT_FALSE(cancelled.AskFromSpectrum(false, kept, measured, candidates, spectrum.get()));
+        EXPECT_EQ(kept.GetValue(), 7.0);
     }
 }
 
