@@ -637,6 +637,18 @@ bool DataBuffer::GetCurrentRecord(int& index, int& before, int& after) const {
     return false;
 }
 
+std::uint64_t DataBuffer::NextRecordTime(std::uint64_t time) const {
+    if (records_.Empty()) return time;
+    const int i = records_.IndexAfter(time);
+    return i >= 0 ? records_.At(i)->GetTime() : records_.records.back().GetTime();
+}
+
+std::uint64_t DataBuffer::PreviousRecordTime(std::uint64_t time) const {
+    if (records_.Empty()) return time;
+    const int i = records_.IndexBefore(time);
+    return i >= 0 ? records_.At(i)->GetTime() : records_.records.front().GetTime();
+}
+
 bool DataBuffer::IsNewerThan(std::uint64_t& time) {
     std::lock_guard g(lock_);
     if (!hasValue_) return false;

@@ -395,6 +395,11 @@ public:
     // The records strictly between two times: first and last index, false when none.
     bool FindRecordRange(std::uint64_t from, std::uint64_t to, int& first, int& last) const;
     bool GetCurrentRecord(int& index, int& before, int& after) const;
+    // The time of the first record after `time`, else of the newest record;
+    // of the last record before `time`, else of the oldest. `time` itself
+    // when the buffer has no records.
+    std::uint64_t NextRecordTime(std::uint64_t time) const;
+    std::uint64_t PreviousRecordTime(std::uint64_t time) const;
     bool IsNewerThan(std::uint64_t& time);
 
     // --- records of a running measurement

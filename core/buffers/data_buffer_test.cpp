@@ -525,6 +525,33 @@ TEST_F(BuffersDataFile, RecordAfterBrowsingGoesToTheEnd) {
 }
 
 
+// Stepping between readings: the neighbour strictly after or before a time,
+// the newest or oldest beyond the ends, the time itself without records.
+TEST_F(BuffersDataFile, NextAndPreviousRecordTimes) {
+    const std::wstring data = Data();
+    CellRecord node = cell(13, make_definition(2));
+    {
+        auto w = create_cell_buffer(&node, nullptr);
+        w->Resize(4);
+        EXPECT_EQ(w->NextRecordTime(55), 55u);
+        EXPECT_EQ(w->PreviousRecordTime(55), 55u);
+        ASSERT_TRUE(w->OpenDataFileForAppend(data));
+        for (int r = 0; r < 3; ++r) ASSERT_TRUE(append_record(*w, 13, r * 10));  // times 100, 110, 120
+    }
+    auto b = create_cell_buffer(&node, nullptr);
+    ASSERT_TRUE(b->OpenDataFile(data, P()));
+    ASSERT_EQ(b->GetRecordCount(), 3);
+    struct Case {
+        std::uint64_t time, next, previous;
+    };
+    for (const Case& c : {Case{50, 100, 100}, Case{100, 110, 100}, Case{105, 110, 100}, Case{110, 120, 100},
+                          Case{120, 120, 110}, Case{500, 120, 120}}) {
+        EXPECT_EQ(b->NextRecordTime(c.time), c.next) << c.time;
+        EXPECT_EQ(b->PreviousRecordTime(c.time), c.previous) << c.time;
+    }
+}
+
+
 // A file whose last record a killed write left short at any byte: opening
 // for append cuts it back to the last whole record, says so, and the next
 // record follows the whole ones.

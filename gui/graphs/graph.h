@@ -352,6 +352,8 @@ public:
     // --- state the host and tests read
     int GraphNumber() const { return number_; }
     bool IsShown() const { return shown_; }
+    // Left out of the host's shown graphs for the current history time (UpdateForReferenceTime).
+    bool IsExcludedAtTime() const { return emptyAtReference_; }
     bool IsActive() const { return active_; }
     const CString& TitleLeft() const { return titleLeft_; }
     const CString& TitleRight() const { return titleRight_; }

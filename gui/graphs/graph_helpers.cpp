@@ -12,6 +12,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph.h"
+#include "gui/graphs/graph_wnd.h"
 #include "platform/format/enum_text.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
@@ -433,7 +434,8 @@ bool CGraph::ShowProperties() {
         d.secondXAxis = secondWindow != nullptr ? &secondWindow->xAxis : nullptr;
         d.historyMode = history_time().mode == 1;
         d.hasCurve = !buffer_->GetDefinition().IsScalarType() && !buffer_->GetDefinition().IsBinary();
-        d.analyserWorkspace = false;
+        const auto* host = dynamic_cast<const CGraphWnd*>(GetHostWindow());
+        d.analyserWorkspace = host != nullptr && host->IsRunupContext();
         d.pending = IsPending();
         d.measurement = buffer_->GetMeasRecord();
     }

@@ -194,6 +194,12 @@ k2210::RecordPlayback* Instrument::FirstRecordReader() const {
     return nullptr;
 }
 
+BoardEntry* Instrument::FindPreviewSource() {
+    for (BoardEntry& e : boards)
+        if (e.type == BoardEntry::kRecord && e.recordReader) return &e;
+    return nullptr;
+}
+
 // ------------------------------------------------------------- board entries
 
 MeasSettingsBlock MeasSettingsBlock::From(const k2210::MeasPlaceRecord& r) {

@@ -403,6 +403,10 @@ public:
     std::wstring FirstRecordBoardName() const;
     // The record of the first record board that has one; null when none has.
     k2210::RecordPlayback* FirstRecordReader() const;
+    // The first board that plays a recorder's record (a record board with
+    // its file open), whose record a screen can show in miniature; null
+    // when none does. A WAV board has no such preview.
+    BoardEntry* FindPreviewSource();
     // Brand 1..6 different from the current one: stores it; true when it
     // changed. The settings store's AppSettings::SetBrand sets "angles
     // counting" in the globals from it and saves the change.

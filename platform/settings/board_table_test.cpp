@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/datafile/record_playback_test_util.h"
 #include "core/params/meas_limits.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
@@ -177,6 +178,18 @@ TEST_F(BoardTable, EachKindKeepsItsTextWhereItReadsIt) {
     e.SetKind(BoardEntry::kSoundCard, L"unused");
     EXPECT_EQ(e.name, L"gen");  // a kind that plays nothing named keeps the old name
     EXPECT_EQ(table_.SourceName(), CString(L"Sound Card"));
+}
+
+TEST_F(BoardTable, PreviewSourceIsTheFirstRecordBoardWithItsFile) {
+    table_.InitCnt(3, 3);
+    EXPECT_EQ(table_.FindPreviewSource(), nullptr);
+    table_.boards[0].SetKind(BoardEntry::kRecord, L"no file");
+    table_.boards[1].SetKind(BoardEntry::kWav, L"sound");
+    table_.boards[1].recordReader = std::make_shared<record_playback_testing::MemoryRecord>(4);
+    EXPECT_EQ(table_.FindPreviewSource(), nullptr);  // a WAV file has no preview
+    table_.boards[2].SetKind(BoardEntry::kRecord, L"rec");
+    table_.boards[2].recordReader = std::make_shared<record_playback_testing::MemoryRecord>(4);
+    EXPECT_EQ(table_.FindPreviewSource(), &table_.boards[2]);
 }
 
 TEST_F(BoardTable, IcpSnapshots) {

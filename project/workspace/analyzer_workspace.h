@@ -151,8 +151,19 @@ public:
     AnalyzerSet* GetHistorySet() const { return historySet_.get(); }
     bool LoadHistoryData();
     void GetHistoryTimes(std::uint64_t& first, std::uint64_t& last) const;
+    // The earliest reading of any history buffer after `time`, else the
+    // newest reading; the latest before `time`, else the oldest. `time`
+    // itself when the history holds no reading.
+    std::uint64_t NextRecordTime(std::uint64_t time) const;
+    std::uint64_t PreviousRecordTime(std::uint64_t time) const;
     void FindHistoryRecord(std::uint64_t time);
     void FindHistoryRange(std::uint64_t from, std::uint64_t to);
+
+    // --- the module's kind of measuring: a run-up measurement (the run-up
+    // module, or a route with its trend option) lets one-value measurements
+    // be shown as trends. Set by the module that owns the workspace.
+    void SetRunupContext(bool on) { runupContext_ = on; }
+    bool IsRunupContext() const { return runupContext_; }
 
     // --- speed reference
     PointSpeedReference& GetSpeedReference();
@@ -175,6 +186,7 @@ private:
     bool changed_ = false;
     PointSpeedReference speed_;
     bool trendMode_ = false;
+    bool runupContext_ = false;
 
     IntervalTimer* timer_;
     std::function<SYSTEMTIME()> localClock_;

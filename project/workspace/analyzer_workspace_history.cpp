@@ -166,6 +166,30 @@ void AnalyzerWorkspace::GetHistoryTimes(std::uint64_t& first, std::uint64_t& las
     for (const DataBuffer* b : historySet_->GetCells()) b->GetRecordTimes(first, last);
 }
 
+std::uint64_t AnalyzerWorkspace::NextRecordTime(std::uint64_t time) const {
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    GetHistoryTimes(first, last);
+    if (first > last) return time;
+    std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
+    for (const DataBuffer* b : historySet_->GetCells()) b->GetRecords().NextTime(time, next);
+    return next == std::numeric_limits<std::uint64_t>::max() ? last : next;
+}
+
+std::uint64_t AnalyzerWorkspace::PreviousRecordTime(std::uint64_t time) const {
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    GetHistoryTimes(first, last);
+    if (first > last) return time;
+    std::uint64_t previous = 0;
+    bool found = false;
+    for (const DataBuffer* b : historySet_->GetCells()) {
+        const int i = b->GetRecords().IndexBefore(time);
+        if (i < 0) continue;
+        previous = std::max(previous, b->GetRecords().At(i)->GetTime());
+        found = true;
+    }
+    return found ? previous : first;
+}
+
 void AnalyzerWorkspace::FindHistoryRecord(std::uint64_t time) {
     if (!historySet_) return;
     for (DataBuffer* b : historySet_->GetCells()) b->FindRecordByTime(time);

@@ -305,6 +305,35 @@ TEST_F(Workspace, InPlaceTrendAppendsToTheProjectsDataFolder) {
     EXPECT_EQ((*ws.GetHistoryCells())[0]->GetRecordCount(), 1);
 }
 
+// The history's reading times over all its buffers: the nearest after or
+// before a time, the ends beyond them, the time itself without a history.
+TEST_F(Workspace, HistoryStepsBetweenTheReadingsOfAllBuffers) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(ws.OpenSet(tree.place));
+    EXPECT_EQ(ws.NextRecordTime(42), 42u);
+    EXPECT_EQ(ws.PreviousRecordTime(42), 42u);
+    EXPECT_FALSE(ws.IsRunupContext());
+    ws.SetRunupContext(true);
+    EXPECT_TRUE(ws.IsRunupContext());
+    Fire(at(2024, 3, 5, 10, 0, 0, 0));
+    ws.StartContinuousSaving(false);
+    std::vector<DataBuffer*> cells(ws.GetSetCells()->begin(), ws.GetSetCells()->end());
+    ASSERT_EQ(cells.size(), 2u);
+    ASSERT_TRUE(put_reading(cells[0], 5000, 1.0));
+    ASSERT_TRUE(put_reading(cells[1], 6000, 1.0));
+    ASSERT_TRUE(put_reading(cells[0], 7000, 1.0));
+    ws.StopContinuousSaving();
+    ASSERT_TRUE(ws.OpenPointHistory());
+    struct Case {
+        std::uint64_t time, next, previous;
+    };
+    for (const Case& c : {Case{100, 5000, 5000}, Case{5000, 6000, 5000}, Case{5500, 6000, 5000},
+                          Case{6000, 7000, 5000}, Case{7000, 7000, 6000}, Case{9000, 7000, 7000}}) {
+        EXPECT_EQ(ws.NextRecordTime(c.time), c.next) << c.time;
+        EXPECT_EQ(ws.PreviousRecordTime(c.time), c.previous) << c.time;
+    }
+}
+
 TEST(TrendFolderName, BothForms) {
     SYSTEMTIME now;
     now.wYear = 2024;
