@@ -8,6 +8,7 @@
 #include "gui/graphs/graph_density.h"
 #include "gui/graphs/graph_filtered_orbit.h"
 #include "gui/graphs/graph_frf.h"
+#include "gui/graphs/graph_mca.h"
 #include "gui/graphs/graph_octave.h"
 #include "gui/graphs/graph_orbit.h"
 #include "gui/graphs/graph_order_analysis.h"
@@ -20,6 +21,7 @@
 #include "gui/graphs/graph_trend_phase.h"
 #include "gui/graphs/graph_trend_ultrasound.h"
 #include "gui/graphs/graph_trend_wideband.h"
+#include "gui/graphs/graph_wnd.h"
 
 namespace {
 
@@ -82,14 +84,18 @@ std::unique_ptr<CGraph> make_kind(std::int32_t type, std::int32_t baseType, bool
             return std::make_unique<CGraphStaticFOrbit>();
         case DataTypeDensity:
             return std::make_unique<CGraphDensity>();
+        case DataTypeMcsa: {
+            auto graph = std::make_unique<CGraphMca>();
+            if (graph_heights().IsSet()) graph->SetClassZeroHeight(graph_heights().height[0]);
+            return graph;
+        }
         case DataTypeMinMax:
             // Shown by the graph of the wrapped type; a wrapper never wraps itself.
             if (is_wrapper_type(baseType)) return nullptr;
             return make_kind(baseType, baseType, withViews);
         default:
-            // Two-channel Vorn, IR camera image, picture, the motor-current
-            // analysis (its graph kind is not wired here yet) and codes
-            // without a data type.
+            // Two-channel Vorn, IR camera image, picture and codes without
+            // a data type.
             return nullptr;
     }
 }

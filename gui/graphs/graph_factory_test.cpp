@@ -9,6 +9,7 @@
 #include "gui/graphs/graph_density.h"
 #include "gui/graphs/graph_filtered_orbit.h"
 #include "gui/graphs/graph_frf.h"
+#include "gui/graphs/graph_mca.h"
 #include "gui/graphs/graph_octave.h"
 #include "gui/graphs/graph_orbit.h"
 #include "gui/graphs/graph_order_analysis.h"
@@ -49,7 +50,7 @@ TEST(GraphFactory, EachDataTypeGetsItsGraphKind) {
         {19, 0, false, &typeid(CGraphOctave)},        {22, 0, false, &typeid(CGraphCepstrum)},
         {23, 0, false, &typeid(CGraphPelto)},         {52, 0, false, &typeid(CGraphPelto)},
         {24, 0, false, &typeid(CGraphStaticPhaseShift)}, {25, 0, false, &typeid(CGraphRecord)},
-        {27, 0, false, &typeid(CGraphStaticUltrasound)}, {28, 0, false, &typeid(CGraphStaticFOrbit)},
+        {27, 0, false, &typeid(CGraphStaticUltrasound)}, {28, 0, false, &typeid(CGraphStaticFOrbit)}, {32, 0, false, &typeid(CGraphMca)},
         {0, 0, true, nullptr},  {8, 0, true, nullptr},  {30, 0, true, nullptr}, {31, 0, true, nullptr},
         {36, 0, true, nullptr}, {46, 0, true, nullptr}, {55, 0, true, nullptr}, {-1, 0, false, nullptr},
     };

@@ -47,21 +47,25 @@ GraphHeights& graph_heights() {
     return heights;
 }
 
-GraphHeights default_graph_heights(int areaHeight) {
-    // The title line (a), the large value digits (b), an axis label line (c)
-    // and the small text lines (d) of the theme.
-    const int a = theme::textHeight, b = theme::largeTextHeight, c = theme::textHeight, d = theme::smallTextHeight;
-    const int limit = std::max(areaHeight, 1) * 3 / 2;
-    const int s = std::max(3 * a, b) + 2;
-    const int t = c + 5 * d;
-    const int u = c + 4 * d;
+GraphHeights compute_graph_heights(int clientBottom, int statusBottom, int a, int b, int c, int d,
+                                   int minimumStatic, int minimumDynamic) {
+    const int limit = std::max(clientBottom - statusBottom, 1) * 3 / 2;
+    const int s = std::max(std::max(3 * a, b) + 2, minimumStatic);
+    const int t = std::max(c + 5 * d, minimumDynamic);
+    const int u = std::max(c + 4 * d, minimumDynamic);
     GraphHeights h;
     h.height[0] = std::min(a + 6 + s, limit);
+    h.dynamic = t;
     h.height[1] = std::min(a + 6 + t, limit) - 1;
     h.height[2] = std::min(a + 6 + 2 * u, limit) - 1;
     h.height[3] = std::min(a + 3 * (u + 2), limit) - 1;
     h.height[4] = std::min(a + 3 * (h.height[0] + 2), limit);
     return h;
+}
+
+GraphHeights default_graph_heights(int areaHeight) {
+    return compute_graph_heights(areaHeight, 0, theme::textHeight, theme::largeTextHeight, theme::textHeight,
+                                 theme::smallTextHeight, 0, 0);
 }
 
 // ------------------------------------------------------------ construction

@@ -41,12 +41,19 @@ class MeasRecord;
 // The standard height in pixels of each graph height class 0 to 4; a screen
 // sets them when it is created, every host reads them at each layout.
 struct GraphHeights {
+    // By class: one static line, dynamic with one, two and three views, three static lines.
     std::array<int, 5> height{};
+    // The plain dynamic height (views without the title line).
+    int dynamic = 0;
     bool IsSet() const { return height[0] > 0; }
 };
 GraphHeights& graph_heights();
-// Heights from the theme's text heights for a graph area `areaHeight` high
-// (none taller than one and a half areas).
+// The heights of a client height of `clientBottom - statusBottom` (none taller than one and a
+// half of it) from four measured text heights: the title line (a), the large value digits (b),
+// an axis label line (c) and the small text lines (d), with the two minimum-height settings.
+GraphHeights compute_graph_heights(int clientBottom, int statusBottom, int a, int b, int c, int d,
+                                   int minimumStatic, int minimumDynamic);
+// Heights from the theme's text heights for a graph area `areaHeight` high, until a screen sets them.
 GraphHeights default_graph_heights(int areaHeight);
 
 class CGraphWnd : public CWnd {

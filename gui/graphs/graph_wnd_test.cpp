@@ -493,3 +493,20 @@ TEST_F(GraphWndTest, ThePreviewLayerSitsAboveTheGraphs) {
 }
 
 }  // namespace
+
+TEST(GraphHeights, FollowTheFontsTheMinimaAndTheLimit) {
+    // a = 10, b = 40, c = 12, d = 8: s = max(max(30, 40) + 2, m), t = max(52, n), u = max(44, n).
+    GraphHeights h = compute_graph_heights(600, 40, 10, 40, 12, 8, 0, 0);
+    EXPECT_EQ(h.height[0], 10 + 6 + 42);
+    EXPECT_EQ(h.dynamic, 52);
+    EXPECT_EQ(h.height[1], 10 + 6 + 52 - 1);
+    EXPECT_EQ(h.height[2], 10 + 6 + 88 - 1);
+    EXPECT_EQ(h.height[3], 10 + 3 * 46 - 1);
+    EXPECT_EQ(h.height[4], 10 + 3 * (58 + 2));
+    // The minima win over the fonts; a short client area caps all but the dynamic height.
+    h = compute_graph_heights(100, 40, 10, 40, 12, 8, 100, 200);
+    EXPECT_EQ(h.dynamic, 200);
+    EXPECT_EQ(h.height[0], 90);  // (100 - 40) * 3 / 2
+    EXPECT_EQ(h.height[1], 89);
+    EXPECT_EQ(h.height[4], 90);
+}

@@ -9,6 +9,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
@@ -63,30 +64,9 @@ int& list_top() {
     return top;
 }
 
-GraphHeights& graph_heights() {
-    static GraphHeights heights;
-    return heights;
-}
-
 SettingsMenuRunner& settings_menu_runner() {
     static SettingsMenuRunner runner;
     return runner;
-}
-
-GraphHeights compute_graph_heights(int clientBottom, int statusBottom, int a, int b, int c, int d,
-                                   int minimumStatic, int minimumDynamic) {
-    const int limit = (clientBottom - statusBottom) * 3 / 2;
-    const int s = std::max(std::max(3 * a, b) + 2, minimumStatic);
-    const int t = std::max(c + 5 * d, minimumDynamic);
-    const int u = std::max(c + 4 * d, minimumDynamic);
-    GraphHeights h;
-    h.static1 = std::min(a + 6 + s, limit);
-    h.dynamic = t;
-    h.dynamic1 = std::min(a + 6 + t, limit) - 1;
-    h.dynamic2 = std::min(a + 6 + 2 * u, limit) - 1;
-    h.dynamic3 = std::min(a + 3 * (u + 2), limit) - 1;
-    h.static3 = std::min(a + 3 * (h.static1 + 2), limit);
-    return h;
 }
 
 // ---------------------------------------------------------------------------

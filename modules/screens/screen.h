@@ -280,15 +280,8 @@ Screen* current_screen();
 int& panel_top();
 int& list_top();
 
-// The heights the graph windows stack their graphs with, recomputed by every screen creation.
-struct GraphHeights {
-    int static1 = 0, dynamic = 0, dynamic1 = 0, dynamic2 = 0, dynamic3 = 0, static3 = 0;
-};
-GraphHeights& graph_heights();
-// The graph heights of a client height of `clientBottom - statusBottom` and the four measured
-// text heights, with the two minimum-height settings.
-GraphHeights compute_graph_heights(int clientBottom, int statusBottom, int a, int b, int c, int d,
-                                   int minimumStatic, int minimumDynamic);
+// The heights the graph windows stack their graphs with (`graph_heights()` of
+// gui/graphs/graph_wnd.h) are recomputed by every screen creation.
 
 // The settings menu of a large display: runs the main menu over `items` for the screen and
 // answers its end code (1 chosen), with the chosen entry's type (-1 outside the list). Installed

@@ -5,6 +5,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_wnd.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/format/channel_description.h"
 #include "platform/settings/board_table.h"
@@ -52,7 +53,7 @@ TEST_F(ScreenBaseTest, CreationPutsTheScreenOnTheStackWithItsBarsAndTops) {
     EXPECT_EQ(list_top(), panel_top());  // a small display lists from the panel top
     EXPECT_TRUE(s.statusBar.IsWindowVisible());
     EXPECT_EQ(s.statusBar.rows().size(), 2u);  // the layout kind's two fields
-    EXPECT_GT(graph_heights().static1, 0);
+    EXPECT_GT(graph_heights().height[0], 0);  // the graph windows' heights are set
     s.DestroyWindow();
     EXPECT_TRUE(screen_stack().empty());
     EXPECT_EQ(current_screen(), nullptr);
@@ -68,23 +69,6 @@ TEST_F(ScreenBaseTest, ASecondScreenIsCurrentUntilItGoesThenTheFirstBarsReturn) 
     EXPECT_EQ(current_screen(), &first);
     EXPECT_EQ(main_status_bar(), &first.statusBar);
     EXPECT_EQ(message_status_bar(), &first.secondStatusBar);
-}
-
-TEST(GraphHeights, FollowTheFontsTheMinimaAndTheLimit) {
-    // a = 10, b = 40, c = 12, d = 8: s = max(max(30, 40) + 2, m), t = max(52, n), u = max(44, n).
-    GraphHeights h = compute_graph_heights(600, 40, 10, 40, 12, 8, 0, 0);
-    EXPECT_EQ(h.static1, 10 + 6 + 42);
-    EXPECT_EQ(h.dynamic, 52);
-    EXPECT_EQ(h.dynamic1, 10 + 6 + 52 - 1);
-    EXPECT_EQ(h.dynamic2, 10 + 6 + 88 - 1);
-    EXPECT_EQ(h.dynamic3, 10 + 3 * 46 - 1);
-    EXPECT_EQ(h.static3, 10 + 3 * (58 + 2));
-    // The minima win over the fonts; a short client area caps all but the dynamic height.
-    h = compute_graph_heights(100, 40, 10, 40, 12, 8, 100, 200);
-    EXPECT_EQ(h.dynamic, 200);
-    EXPECT_EQ(h.static1, 90);  // (100 - 40) * 3 / 2
-    EXPECT_EQ(h.dynamic1, 89);
-    EXPECT_EQ(h.static3, 90);
 }
 
 TEST_F(ScreenBaseTest, AHeldArrowActsOnThePressAndEveryFourthRepeat) {
