@@ -3,6 +3,7 @@
 
 #include "host/ui/messages.h"
 
+constexpr UINT WM_OPEN_MODULE = 0x800A;     // screens -> main window (posted): wParam 1 close the program, lParam module id (0 launcher)
 constexpr UINT WM_DISPLAY_FOCUS = 0x800B;   // keypad edit control -> parent: wParam control, lParam 0 gained / 1 lost
 constexpr UINT WM_MESSAGE_BOX_KEY = 0x801B; // message box -> main window (posted): a key was pressed, no parameters
 constexpr UINT WM_SCREEN_REFRESH = 0x801E;  // key panel -> main window (sent): refresh the current screen

@@ -22,12 +22,35 @@ public:
         PanelSettings() { values[14] = 1; }
     };
 
+    // What the screen's key layouts and status text read while the panel is open; the code
+    // that opens the panel sets them.
+    struct Options {
+        CString title;                       // the panel's caption in the status bar
+        bool left = false;                   // Left enabled
+        bool right = false;                  // Right enabled (with rows)
+        bool ok = true;                      // OK enabled (with rows)
+        bool cancel = true;                  // Escape and cancel enabled
+        bool paging = false;                 // page-up and page-down keys
+        bool properties = false;             // Right shows "Properties"
+        bool find = false;                   // a find key when no first action is set
+        CString okCaption, cancelCaption;    // empty: "OK", "Cancel"
+        CString customFirstCaption;          // key 0 with its own caption (empty: none)
+        CString firstAction, secondAction, thirdAction;  // keys 1 to 3 (empty: none)
+        CString key6Caption;                 // key 6 (empty: none)
+        bool titleInMainStatus = false;      // on a large display the title in the main status
+        bool fileTime = false;               // the selected row's time (its tag) as status text
+        bool multiSelect = false;            // cells can be checked (the marking mode)
+        bool sortable = false;               // the rows can be sorted by text
+        bool sorted = false;
+    };
+
     MySelectDlg();
 
     void AddActionRow(const CString& label, const MyListBoxTag& tag, unsigned id, const CString& marker,
                       const CString& note, const CString& rightText, const CString& suffix);
 
     PanelSettings settings;
+    Options options;
 };
 
 // A row with a label only and the given texts, zero tag, on any list.
