@@ -25,7 +25,6 @@ void run_main_dialog(const host::ui::Options& options) {
     if (!start_ui(options)) return;
     {
         CQM7Dlg dlg;
-        dlg.fullScreen = options.fullscreen;
         dlg.DoModal();
     }
     host::ui::shutdown();

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/hosted_screen.h"
+#include "modules/screens/screen.h"
 #include "host/cstring.h"
 
 namespace module_ids {

@@ -83,7 +83,7 @@ MainDialogState& main_dialog_state() {
     return state;
 }
 
-CQM7Dlg::CQM7Dlg() : sleep(&Sleep) { main_log().Log(0, L"CQM7Dlg::Ctor"); }
+CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVolume(&eject_volume) { main_log().Log(0, L"CQM7Dlg::Ctor"); }
 
 CQM7Dlg::~CQM7Dlg() {
     main_log().Log(0, L"CQM7Dlg::Dtor");
@@ -95,11 +95,16 @@ CQM7Dlg::~CQM7Dlg() {
     if (GetSafeHwnd()) DestroyWindow();
 }
 
-int CQM7Dlg::DoModal() {
-    SIZE s = host::ui::backend().screen_size();
-    if (!Create(nullptr, L"Lumen Deck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0)) return -1;
+bool CQM7Dlg::Start() {
+    const SIZE s = host::ui::backend().screen_size();
+    if (!Create(nullptr, L"Lumen Deck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0)) return false;
     host::ui::set_main_window(this);
     OnInitDialog();
+    return true;
+}
+
+int CQM7Dlg::DoModal() {
+    if (!Start()) return -1;
     const int code = IsWindow(m_hWnd) ? RunModalLoop() : 1;
     host::ui::set_main_window(nullptr);
     return code;
@@ -257,7 +262,7 @@ void CQM7Dlg::ProbeBoardChannels() {
 
 void CQM7Dlg::WarnWhenDiskFull() {
     std::uint64_t free_bytes = 0, total = 0;
-    if (!k2210::disk_free_space(app_paths().work_root, free_bytes, total) || total == 0) return;
+    if (!diskSpace || !diskSpace(app_paths().work_root, free_bytes, total) || total == 0) return;
     const int percent = 100 - static_cast<int>(free_bytes * 100 / total);
     if (percent <= 80) return;
     CString text;
@@ -277,9 +282,10 @@ void CQM7Dlg::Cleanup() {
     DestroyScreens(false);
     WINDOWPLACEMENT wp;
     if (GetWindowPlacement(&wp)) {
-        AppSettings& settings = app_settings();
-        settings.SetInt(L"globals", L"screen x", wp.rcNormalPosition.left);
-        settings.SetInt(L"globals", L"screen y", wp.rcNormalPosition.top);
+        // "screen x" and "screen y": saving the settings writes the layout from these.
+        ScreenGeometry& screen = settings_records().screen;
+        screen.windowLeft = wp.rcNormalPosition.left;
+        screen.windowTop = wp.rcNormalPosition.top;
     }
     log.Log(0, L"Saving cfg");
     app_settings().SaveAll();
@@ -598,7 +604,7 @@ void CQM7Dlg::OnPcConnected() {
     const bool launcherFocused =
         launcher_ && launcher_->GetSafeHwnd() && focus && (focus == launcher_.get() || launcher_->IsChild(focus));
     if (!launcherFocused) return;
-    if (eject_volume(CString(disk.c_str()))) {
+    if (ejectVolume && ejectVolume(CString(disk.c_str()))) {
         log.Log(0, L"QM7_DISC ejected");
         if (k2210::find_data_disk().empty())
             user_dialogs().MessageBox(k2210::messages_texts().ConnectedToPC, msg_buttons::kOk, CString(), CString());

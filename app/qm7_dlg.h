@@ -5,10 +5,12 @@
 // program's main loop; closing it (once cleaned up) ends the run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 
-#include "app/hosted_screen.h"
+#include "modules/screens/screen.h"
 #include "gui/framework/mem_bitmap.h"
 #include "host/cstring.h"
 #include "host/ui/wnd.h"
@@ -39,6 +41,8 @@ public:
     // Creates the window over the screen (windowed or full screen as the
     // settings say), starts it and runs it until it closes; returns its end code.
     int DoModal();
+    // The window made the main window and started (DoModal's first half).
+    bool Start();
     // The start-up of the window once it exists; false (the screen takes the focus).
     virtual BOOL OnInitDialog();
     // The once-only end of the content: screens closed, place and settings saved.
@@ -75,8 +79,10 @@ public:
     // The instrument's message box and data-disk waiting box are installed
     // while the window runs (tests install their own).
     bool installUserDialogs = true;
-    // Offscreen tests place the window on the test desktop themselves.
-    bool fullScreen = false;
+    // The free and total bytes of the work folder's disk (disk_free_space).
+    std::function<bool(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes)> diskSpace;
+    // Ejects the data disk's volume for the PC (eject_volume).
+    std::function<bool(const CString& root)> ejectVolume;
 
 protected:
     void OnPaint() override;
