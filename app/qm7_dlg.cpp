@@ -132,12 +132,14 @@ BOOL CQM7Dlg::OnInitDialog() {
     CQM7App::InitUiTheme();
     // Later: the skin imported from the data disk (FindSkins) comes here, with the project screens.
     edition_code() = instrument().brand == 2 ? L"QJ" : instrument().brand == 3 ? L"RKT" : edition_code();
+    utils::load_picture(logo_, screen_layout().pictures[ScreenLayout::kLogo]);
     install_instrument_keys(this, display_type() >= 2);
     if (installUserDialogs) {
         CQM7App::InstallUserDialogs();
         userDialogsInstalled_ = true;
     }
 
+    ShowSplash();
     system_power_management().Initialize();
     clockBar_ = std::make_unique<ClockBar>();
     clockBar_->Create(this);
@@ -164,10 +166,13 @@ BOOL CQM7Dlg::OnInitDialog() {
     settings.SaveOptions();
     settings.SaveSpecSettings();
     ShowFirstStartInfo();
+    // A box of the start runs its own loop: the window may have been closed meanwhile.
+    if (!IsWindow(m_hWnd)) return FALSE;
 
     bool calibrationStart = false;
     const std::wstring disk = k2210::wait_for_data_disk();
     if (!disk.empty()) PrepareDataDisk(disk, calibrationStart);
+    if (!IsWindow(m_hWnd)) return FALSE;
 
     BootDelay();
     settings.LoadAll(true);
@@ -187,9 +192,11 @@ BOOL CQM7Dlg::OnInitDialog() {
         settings.SaveAll();
     }
     UpdateWindow();
+    if (!IsWindow(m_hWnd)) return FALSE;
     WarnWhenDiskFull();
     const CString calibration = CalibChecker::Check();
     if (!calibration.IsEmpty()) user_dialogs().MessageBox(calibration, msg_buttons::kOk, CString(), CString());
+    if (!IsWindow(m_hWnd)) return FALSE;
 
     if (calibrationStart) {
         CancelShutdownCountdown();
@@ -197,8 +204,27 @@ BOOL CQM7Dlg::OnInitDialog() {
     } else {
         OpenStartModule();
     }
+    background_.Clear();
     Invalidate();
     return FALSE;
+}
+
+void CQM7Dlg::ShowSplash() {
+    // The brand's splash, full screen on the large displays only.
+    if (instrument_globals().virtualUseWindow || display_type() < 2) return;
+    if (instrument().brand != 3 && edition_code() != L"RKT") return;
+    Logger& log = main_log();
+    log.Log(0, L"QM7Dlg: Loading splash...");
+    utils::ImageFile file;
+    const std::wstring folder = k2210::join_path(app_paths().program_dir, L"Bmp");
+    if (!utils::find_image_file(folder, L"StartScreenHalvard", file) || !utils::load_picture(background_, file)) {
+        log.Log(0, L"QM7Dlg: Splash not loaded.");
+        return;
+    }
+    log.Log(0, L"QM7Dlg: Showing splash...");
+    Invalidate();
+    UpdateWindow();
+    if (sleep) sleep(2000);
 }
 
 void CQM7Dlg::ShowFirstStartInfo() {
@@ -425,6 +451,10 @@ void CQM7Dlg::OnPaint() {
     CRect r;
     GetClientRect(&r);
     dc.FillSolidRect(&r, theme::screenColor);
+    if (display_type() >= 2 && window_geometry().topBarHeight > 0 && logo_.bitmap())
+        logo_.DrawAt(dc, (r.Width() - logo_.bitmap()->width()) / 2, 0);
+    // The splash at the top-left corner of the screens' area.
+    if (!background_.empty()) background_.DrawAt(dc, theme::workArea.left, theme::workArea.top);
 }
 
 void CQM7Dlg::OnDestroy() {

@@ -12,6 +12,7 @@
 
 #include "modules/screens/screen.h"
 #include "gui/framework/mem_bitmap.h"
+#include "services/ui/pictures.h"
 #include "host/cstring.h"
 #include "host/ui/wnd.h"
 
@@ -104,6 +105,10 @@ private:
     void StartScreenshot();
     void DestroyScreens(bool closeModule);
 
+    void ShowSplash();
+
+    utils::Picture background_;  // the splash while the start shows it
+    utils::Picture logo_;        // the layout's logo
     std::unique_ptr<CNotifyWnd> progressPopup_;
     std::unique_ptr<CNotifyWnd> powerOffPopup_;
     bool powerOffQuestionPending_ = false;

@@ -217,6 +217,20 @@ TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpe
     EXPECT_NE(dlg_->launcher(), nullptr);
 }
 
+// The display's close request while a box of the start is up: the start
+// stops there, cleaned up, and asks nothing more.
+TEST_F(MainDialogTest, ClosedDuringAStartBoxTheStartEndsThere) {
+    Settings({{L"facelift", L"2"}});
+    diskPercentFull_ = 90;
+    dialogs_->on_ask = [this](const user_dialogs_testing::Asked&) { dlg_->SendMessage(WM_CLOSE); };
+    StartDialog();
+    EXPECT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_FALSE(Logged("Writing version..."));
+    EXPECT_EQ(dlg_->launcher(), nullptr);
+}
+
 TEST_F(MainDialogTest, AWorkDiskAbove80PercentFullIsReported) {
     Settings({{L"facelift", L"0"}});
     MakeDir("work/data");
