@@ -539,6 +539,14 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         EndModalLoop(1);
         DestroyWindow();
         return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The keypad's codes handed over by a modal window on top.
+        if (wp >= VK_F13 && wp <= VK_F24) {
+            HandleKeypadCode(static_cast<UINT>(wp));
+            return 0;
+        }
+        return CWnd::WindowProc(msg, wp, lp);
     case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_ENDSESSION:
         log.Log(0, L"WM_ENDSESSION wParam=%d lParam=%x ", static_cast<int>(wp), static_cast<unsigned>(lp));

@@ -14,6 +14,7 @@
 #include "app/module_launcher.h"
 #include "core/files/paths.h"
 #include "gui/framework/app_messages.h"
+#include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
@@ -400,6 +401,20 @@ TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
     EXPECT_TRUE(Logged("USB Manager: received F21 (code = 9)"));
     EXPECT_FALSE(main_dialog_state().pcConnected);
     EXPECT_FALSE(dlg_->pcIcon().IsWindowVisible());
+}
+
+TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    main_dialog_state().pcConnected = true;
+    CMsgDlg box(L"box", msg_flags::kOk, 0, L"");
+    host::ui::testing::Later later(10, [] {
+        host::ui::testing::key(VK_F21);
+        host::ui::testing::key(VK_RETURN);
+    });
+    box.RunModal();
+    EXPECT_TRUE(Logged("USB Manager: usb disconnected"));
+    EXPECT_FALSE(main_dialog_state().pcConnected);
 }
 
 TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
