@@ -14,7 +14,6 @@ constexpr UINT WM_LONG_PROCESS_END = 0x8019;  // progress dialog's worker -> the
 // The main dialog's own messages (posted to the main window).
 constexpr UINT WM_MEASUREMENT_END = 0x8008;    // engines: a run ended (wParam 0, lParam 1)
 constexpr UINT WM_DELETE_GLOBAL_POPUP = 0x8009;  // the process-wide popup is to go
-constexpr UINT WM_OPEN_MODULE = 0x800A;        // screens, launcher: wParam 1 closes from anywhere, lParam module id
 constexpr UINT WM_BATTERY_LOW = 0x8012;        // wParam 1: low battery, the program shuts down
 constexpr UINT WM_POWER_SETTING = 0x8013;      // consumed without action
 constexpr UINT WM_POWER_OFF_QUESTION = 0x8014; // the refused end of session asks the user
