@@ -32,6 +32,10 @@ public:
     // The part `source` of the bitmap to (0, 0) of the target.
     void BlitPart(CDC& dc, const RECT& source);
 
+    // The picture's own DC, to draw into it from the thread that owns it (no lock is taken);
+    // null while it is empty.
+    CDC* DrawingDC() { return empty() ? nullptr : &m_dc; }
+
     COLORREF GetPixel(int x, int y);
     void SetPixel(int x, int y, COLORREF colour);
     // Every pixel that is neither `keep` nor `colour` becomes `colour`.

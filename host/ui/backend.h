@@ -27,6 +27,8 @@ public:
     virtual void present(const Surface&) {}
     // What the display shows now, read back from it (false when the backend cannot).
     virtual bool read_back(const Surface&, Image&) { return false; }
+    // Shows or hides the mouse pointer over the display.
+    virtual void show_cursor(bool /*shown*/) {}
 };
 
 struct Options {

@@ -79,6 +79,8 @@ public:
         SDL_RenderPresent(ren_);
     }
 
+    void show_cursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
     bool read_back(const Surface& s, Image& out) override {
         s.flush();
         SDL_UpdateTexture(tex_, nullptr, s.row(0), s.width() * 4);

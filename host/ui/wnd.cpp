@@ -1215,6 +1215,25 @@ BOOL GetCursorPos(LPPOINT p) {
     *p = sys().cursor;
     return TRUE;
 }
+namespace {
+int& cursor_count() {
+    static int count = 0;
+    return count;
+}
+}  // namespace
+int ShowCursor(BOOL show) {
+    int& count = cursor_count();
+    const bool before = count >= 0;
+    count += show ? 1 : -1;
+    if ((count >= 0) != before) host::ui::backend().show_cursor(count >= 0);
+    return count;
+}
+BOOL GetCursorInfo(CURSORINFO* info) {
+    if (!info) return FALSE;
+    info->flags = cursor_count() >= 0 ? CURSOR_SHOWING : 0;
+    info->ptScreenPos = sys().cursor;
+    return TRUE;
+}
 short GetKeyState(int vk) { return (vk >= 0 && vk < 256 && sys().keys[vk]) ? static_cast<short>(0x8000) : 0; }
 short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 DWORD GetMessageTime() { return sys().msg_time; }

@@ -260,6 +260,16 @@ HWND GetDesktopWindow();
 int GetClassName(HWND h, LPWSTR buf, int max_count);
 int GetWindowText(HWND h, LPWSTR buf, int max_count);
 BOOL GetCursorPos(LPPOINT p);
+// The mouse cursor's display count: shown while it is 0 or more (it starts at 0). ShowCursor
+// raises or lowers it by one and answers the new count; the backend shows or hides the pointer.
+constexpr DWORD CURSOR_SHOWING = 0x1;
+struct CURSORINFO {
+    DWORD cbSize = 0;
+    DWORD flags = 0;
+    POINT ptScreenPos{};
+};
+int ShowCursor(BOOL show);
+BOOL GetCursorInfo(CURSORINFO* info);
 short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 DWORD GetMessageTime();

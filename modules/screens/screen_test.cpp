@@ -1,0 +1,267 @@
+#include "modules/screens/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/ui_theme.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/window_geometry.h"
+
+namespace ht = host::ui::testing;
+using screen_testing::ScreenTest;
+using screen_testing::TestScreen;
+
+namespace {
+
+std::vector<CString> rows_of(const MyCellBox& box) { return box.GetAllTexts(); }
+
+class ScreenBaseTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        savedInstrument_ = std::make_unique<Instrument>(std::move(instrument()));
+        instrument() = Instrument();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        instrument() = std::move(*savedInstrument_);
+    }
+    std::unique_ptr<Instrument> savedInstrument_;
+};
+
+TEST_F(ScreenBaseTest, CreationPutsTheScreenOnTheStackWithItsBarsAndTops) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    ASSERT_EQ(screen_stack().size(), 1u);
+    EXPECT_EQ(current_screen(), &s);
+    EXPECT_EQ(main_status_bar(), &s.statusBar);
+    EXPECT_EQ(message_status_bar(), &s.secondStatusBar);
+    EXPECT_EQ(s.log.front(), "Activate");
+    EXPECT_EQ(s.arrowRepeatCount, 1);
+    const CRect area(content_rect());
+    CRect r;
+    s.GetWindowRect(&r);
+    main_->ScreenToClient(&r);
+    EXPECT_EQ(r, area);
+    CRect bar;
+    s.statusBar.GetWindowRect(&bar);
+    s.ScreenToClient(&bar);
+    EXPECT_EQ(panel_top(), area.top + bar.bottom);
+    EXPECT_EQ(list_top(), panel_top());  // a small display lists from the panel top
+    EXPECT_TRUE(s.statusBar.IsWindowVisible());
+    EXPECT_EQ(s.statusBar.rows().size(), 2u);  // the layout kind's two fields
+    EXPECT_GT(graph_heights().static1, 0);
+    s.DestroyWindow();
+    EXPECT_TRUE(screen_stack().empty());
+    EXPECT_EQ(current_screen(), nullptr);
+    EXPECT_EQ(main_status_bar(), nullptr);
+}
+
+TEST_F(ScreenBaseTest, ASecondScreenIsCurrentUntilItGoesThenTheFirstBarsReturn) {
+    TestScreen& first = StartScreen(2, 1280, 800, false);
+    TestScreen second;
+    second.CreateWindowIn(main_.get());
+    EXPECT_EQ(current_screen(), &second);
+    EXPECT_EQ(main_status_bar(), &second.statusBar);
+    second.DestroyWindow();
+    EXPECT_EQ(current_screen(), &first);
+    EXPECT_EQ(main_status_bar(), &first.statusBar);
+    EXPECT_EQ(message_status_bar(), &first.secondStatusBar);
+}
+
+TEST(GraphHeights, FollowTheFontsTheMinimaAndTheLimit) {
+    // a = 10, b = 40, c = 12, d = 8: s = max(max(30, 40) + 2, m), t = max(52, n), u = max(44, n).
+    GraphHeights h = compute_graph_heights(600, 40, 10, 40, 12, 8, 0, 0);
+    EXPECT_EQ(h.static1, 10 + 6 + 42);
+    EXPECT_EQ(h.dynamic, 52);
+    EXPECT_EQ(h.dynamic1, 10 + 6 + 52 - 1);
+    EXPECT_EQ(h.dynamic2, 10 + 6 + 88 - 1);
+    EXPECT_EQ(h.dynamic3, 10 + 3 * 46 - 1);
+    EXPECT_EQ(h.static3, 10 + 3 * (58 + 2));
+    // The minima win over the fonts; a short client area caps all but the dynamic height.
+    h = compute_graph_heights(100, 40, 10, 40, 12, 8, 100, 200);
+    EXPECT_EQ(h.dynamic, 200);
+    EXPECT_EQ(h.static1, 90);  // (100 - 40) * 3 / 2
+    EXPECT_EQ(h.dynamic1, 89);
+    EXPECT_EQ(h.static3, 90);
+}
+
+TEST_F(ScreenBaseTest, AHeldArrowActsOnThePressAndEveryFourthRepeat) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    Hold(VK_UP, 9);
+    EXPECT_EQ(s.arrows, (std::vector<std::int32_t>{VK_UP, VK_UP, VK_UP}));
+    EXPECT_EQ(s.arrowRepeatCount, 3);
+    Press(VK_DOWN);
+    EXPECT_EQ(s.arrowRepeatCount, 1);  // a fresh press starts again
+    EXPECT_EQ(s.arrows.back(), VK_DOWN);
+}
+
+TEST_F(ScreenBaseTest, ADisabledSoftButtonsKeyDoesNothingAndOtherRepeatsAreSwallowed) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.fillSoftButtons = [](TestScreen&) {
+        for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, i != 14 && i != 12);
+    };
+    s.RefreshKeys();
+    ht::run_until_idle();
+    Press(VK_UP);
+    Press(VK_RETURN);
+    EXPECT_TRUE(s.arrows.empty());
+    EXPECT_TRUE(std::find(s.log.begin(), s.log.end(), "OnOkKey") == s.log.end());
+    Press(VK_DOWN);
+    EXPECT_EQ(s.arrows, (std::vector<std::int32_t>{VK_DOWN}));
+    s.log.clear();
+    Hold(VK_SPACE, 3);  // keys without a button are enabled; their repeats do nothing
+    EXPECT_EQ(s.log, (std::vector<std::string>{"TogglePause"}));
+}
+
+TEST_F(ScreenBaseTest, KeysWithoutPanelsReachTheScreensOperations) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.log.clear();
+    for (UINT vk : {VK_TAB, VK_RETURN, VK_ESCAPE, VK_F2, VK_F3, VK_F10, static_cast<UINT>('B')}) Press(vk);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"OnTabKey", "OnOkKey", "OnBackKey", "OnF2Key", "OnF3Key", "OnF10Key",
+                                               "OnBKey"}));
+    EXPECT_GT(s.statusUpdates, 6);  // after every key
+}
+
+TEST_F(ScreenBaseTest, TheSidePanelKeyTogglesItsPanelAndAnotherReplacesIt) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    Press(VK_F8);
+    ASSERT_TRUE(s.sideDialog);
+    EXPECT_EQ(s.sideDialog->GetDlgCtrlID(), Screen::kSettingsPanel);
+    EXPECT_EQ(s.sideDialog->GetParent(), main_.get());
+    EXPECT_EQ(CWnd::GetFocus(), s.sideDialog.get());
+    EXPECT_FALSE(s.IsWindowEnabled());  // the screen behind the panel
+    // The side dialog's soft keys: arrows up and down, OK and Cancel.
+    EXPECT_TRUE(IsSoftKeyEnabled(screen_bar(), VK_UP));
+    EXPECT_FALSE(IsSoftKeyEnabled(screen_bar(), VK_LEFT));
+    EXPECT_TRUE(IsSoftKeyEnabled(screen_bar(), VK_RETURN));
+    EXPECT_EQ(screen_bar().record(2).Label(), CString(L"Cancel"));
+    Press(VK_F8);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_TRUE(s.IsWindowEnabled());
+    Press(VK_F5);
+    ASSERT_TRUE(s.sideDialog);
+    EXPECT_EQ(s.sideDialog->GetDlgCtrlID(), Screen::kSidePanel1);
+    Press(VK_F6);
+    ASSERT_TRUE(s.sideDialog);
+    EXPECT_EQ(s.sideDialog->GetDlgCtrlID(), Screen::kChannelPanel);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(s.sideDialog);
+}
+
+TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    Press(VK_F8);
+    ASSERT_TRUE(s.sideDialog);
+    const auto rows = rows_of(*s.sideDialog);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), CString(L"Trigger Settings"));
+    EXPECT_EQ(rows.back().Left(16), CString(L"Signal Source = "));
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_EQ(s.settingsRun, (std::vector<std::int32_t>{1}));  // Global Settings, the second row
+}
+
+TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    MyListBox list;
+    list.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+    s.FillChannelPanel(list);
+    const auto rows = rows_of(list);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(list.GetCellId(0), 1u);
+    EXPECT_EQ(list.GetCellId(1), 256u + 1);
+    EXPECT_NE(list.IndexOfText(L"All AC"), -1);
+    EXPECT_EQ(list.IndexOfText(L"Tacho / External") != -1, instrument().TachoInputCount() == 1);
+    EXPECT_EQ(list.IndexOfText(L"All Tacho / Extrernal"), -1);
+    EXPECT_EQ(rows.back(), CString(L"Settling Prolongation"));
+    EXPECT_EQ(list.GetCellId(list.GetCount() - 1), 9u);
+    list.DestroyWindow();
+
+    // One AC channel: no collective AC rows.
+    instrument().InitChannelsCnt(1, 1);
+    MyListBox single;
+    single.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+    s.FillChannelPanel(single);
+    EXPECT_EQ(single.IndexOfText(L"All AC"), -1);
+    EXPECT_EQ(single.IndexOfText(L"All Bearings"), -1);
+    EXPECT_EQ(single.IndexOfText(L"All ISO"), -1);
+    EXPECT_EQ(single.IndexOfText(L"All DC"), -1);
+    single.DestroyWindow();
+}
+
+TEST_F(ScreenBaseTest, TheExitKeyClosesAndAsksForTheLauncherUnlessMeasuringOrRefused) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.measuring = true;
+    Press(VK_F9);
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
+    s.measuring = false;
+    s.canClose = false;
+    EXPECT_FALSE(s.TryClose());
+    s.canClose = true;
+    s.keyPage = 3;
+    EXPECT_TRUE(s.TryClose());
+    EXPECT_EQ(s.keyPage, 0);
+    ht::run_until_idle();
+    ASSERT_TRUE(main_->Got(WM_OPEN_MODULE));
+    EXPECT_EQ(main_->messages.back().wp, 0u);
+    EXPECT_EQ(main_->messages.back().lp, 0);
+    EXPECT_EQ(s.log.back(), "Close");
+}
+
+TEST_F(ScreenBaseTest, NextKeyPageCyclesThroughTheAvailablePages) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.NextKeyPage();
+    EXPECT_EQ(s.keyPage, 0);  // nothing else to go to
+    s.keyPageAvailable = {true, false, true, false, false, true, false};
+    s.NextKeyPage();
+    EXPECT_EQ(s.keyPage, 2);
+    s.NextKeyPage();
+    EXPECT_EQ(s.keyPage, 5);
+    s.NextKeyPage();
+    EXPECT_EQ(s.keyPage, 0);
+}
+
+TEST_F(ScreenBaseTest, WithBothListPanelsTheSecondHasTheFocusAndClosingItShowsTheFirst) {
+    TestScreen& s = StartScreen(2, 1280, 800, false);
+    s.OpenSelectPanel(3);
+    ASSERT_TRUE(s.listPanel);
+    AddActionRow(*s.listPanel, L"one", 1, L"", L"", L"", L"");
+    AddActionRow(*s.listPanel, L"two", 2, L"", L"", L"", L"");
+    s.RelayoutPanels();
+    EXPECT_EQ(CWnd::GetFocus(), s.listPanel.get());
+    EXPECT_FALSE(s.IsWindowEnabled());
+    s.OpenSecondSelectPanel(6);
+    ASSERT_TRUE(s.secondListPanel);
+    AddActionRow(*s.secondListPanel, L"alpha", 7, L"", L"", L"", L"");
+    s.RelayoutPanels();
+    EXPECT_EQ(CWnd::GetFocus(), s.secondListPanel.get());
+    EXPECT_FALSE(s.listPanel->IsWindowVisible());  // hidden on a large display, not only disabled
+    Press(VK_RETURN);
+    EXPECT_EQ(s.log.back(), "OnSecondListSelected 1 6 7");
+    s.CloseSecondPanel(true);
+    EXPECT_TRUE(s.listPanel->IsWindowVisible());
+    EXPECT_EQ(CWnd::GetFocus(), s.listPanel.get());
+    Press(VK_RETURN);
+    EXPECT_EQ(s.log.back(), "OnFileSelected 1 3 1");
+    s.CloseAllPanels();
+    EXPECT_FALSE(s.listPanel);
+    EXPECT_TRUE(s.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetFocus(), &s);
+}
+
+TEST_F(ScreenBaseTest, ANotificationFromAClosedPanelOnlyRefreshes) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    const int before = s.statusUpdates;
+    s.SendMessage(Screen::kSideDialogNotify, 1, Screen::kSettingsPanel);
+    s.SendMessage(Screen::kListNotify, 1, 3);
+    EXPECT_TRUE(s.settingsRun.empty());
+    EXPECT_EQ(s.statusUpdates, before + 2);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The screens' tests: a main window placed and themed as at start-up with
+// the instrument keys installed, which hands every key-down to the current
+// screen as the main dialog does and records the application messages it
+// gets; a small concrete screen that logs what its operations were asked;
+// keys, clicks and timers run offscreen on the virtual clock and what the
+// windows drew is read back (host/ui/testing.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/framework/app_messages.h"
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/ui_theme_test_util.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "modules/screens/screen.h"
+#include "testsupport/source_dir.h"
+
+namespace screen_testing {
+
+// The main window of the tests: keys go to the current screen.
+class ScreenHost : public CWnd {
+public:
+    struct Message {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    std::vector<Message> messages;  // application messages (WM_APP and up), in arrival order
+    int keysRouted = 0;
+
+    bool Got(UINT msg) const {
+        for (const Message& m : messages)
+            if (m.msg == msg) return true;
+        return false;
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN) {
+            if (Screen* s = current_screen()) {
+                ++keysRouted;
+                s->HandleKey(static_cast<UINT>(msg->wParam), msg->lParam);
+                return TRUE;
+            }
+        }
+        return CWnd::PreTranslateMessage(msg);
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg >= WM_APP) messages.push_back({msg, wp, lp});
+        if (msg == WM_SCREEN_REFRESH) {
+            if (Screen* s = current_screen()) {
+                s->RefreshKeys();
+                s->UpdateStatusLine();
+            }
+            return 0;
+        }
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+};
+
+// A concrete screen that does little itself and logs what it was asked; each hook may be
+// replaced by a test.
+class TestScreen : public Screen {
+public:
+    std::vector<std::string> log;
+    std::vector<std::int32_t> arrows;  // OnArrowKey's keys
+    bool measuring = false, idle = true, canClose = true, state3 = false;
+    std::function<void(TestScreen&)> fillKeyPanel, fillSoftButtons;
+    CWnd* graph = nullptr;
+    int statusUpdates = 0;
+    std::vector<std::int32_t> settingsRun;  // RunSettingsItem's types
+
+    void Activate() override { log.push_back("Activate"); }
+    void Close(bool forced) override { log.push_back(forced ? "Close(forced)" : "Close"); }
+    CString GetCaption() override { return L"Test screen"; }
+    bool IsMeasuring() override { return measuring; }
+    bool IsIdle() override { return idle; }
+    bool CanClose() override { return canClose; }
+    bool QueryState3() override { return state3; }
+    void FillKeyPanel() override {
+        if (fillKeyPanel) fillKeyPanel(*this);
+    }
+    void FillSoftButtons() override {
+        if (fillSoftButtons) {
+            fillSoftButtons(*this);
+            return;
+        }
+        // Every key enabled.
+        for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, true);
+    }
+    CWnd* GetGraphWnd() override { return graph; }
+    void UpdateStatusLine() override { ++statusUpdates; }
+    bool OnArrowKey(std::int32_t vk) override {
+        arrows.push_back(vk);
+        return true;
+    }
+    bool OnOkKey() override { return Note("OnOkKey"); }
+    bool OnBackKey() override { return Note("OnBackKey"); }
+    bool OnTabKey() override { return Note("OnTabKey"); }
+    bool OnF2Key() override { return Note("OnF2Key"); }
+    bool OnF3Key() override { return Note("OnF3Key"); }
+    bool OnF10Key() override { return Note("OnF10Key"); }
+    bool TogglePause() override { return Note("TogglePause"); }
+    bool OnBKey() override { return Note("OnBKey"); }
+    bool OnListF2Key() override { return Note("OnListF2Key"); }
+    bool OnListRightKey() override { return Note("OnListRightKey"); }
+    void RunSettingsItem(std::int32_t, std::int32_t type, const CString*) override { settingsRun.push_back(type); }
+    void EditChannelSettings(std::int32_t, std::int32_t id, const CString*) override {
+        log.push_back("EditChannelSettings " + std::to_string(id));
+    }
+    void OnFileSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t,
+                        const CString*) override {
+        log.push_back("OnFileSelected " + std::to_string(code) + " " + std::to_string(controlId) + " " +
+                      std::to_string(rowId));
+    }
+    void OnSecondListSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t,
+                              const CString*) override {
+        log.push_back("OnSecondListSelected " + std::to_string(code) + " " + std::to_string(controlId) + " " +
+                      std::to_string(rowId));
+    }
+
+private:
+    bool Note(const char* what) {
+        log.push_back(what);
+        return true;
+    }
+};
+
+// A themed main window with the instrument keys and, after StartScreen, a TestScreen on it.
+class ScreenTest : public ui_theme_testing::ThemedWindowTest<ScreenHost> {
+protected:
+    void TearDown() override {
+        screen.reset();
+        remove_instrument_keys();
+        main_.reset();
+        host::ui::set_main_window(nullptr);
+        ui_.reset();
+        ThemedWindowTest::TearDown();
+    }
+    static std::wstring ShippedSkin() {
+        return host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+    }
+    // Layout `type` on a `w` x `h` desktop with the soft keys, or with the key panel.
+    void StartHost(int type, int w, int h, bool panel) {
+        const std::wstring skin = ShippedSkin();
+        PlaceMainWindow(type, w, h, panel, skin.c_str());
+        install_instrument_keys(main_.get(), panel);
+        main_->SetFocus();
+        host::ui::testing::run_until_idle();
+    }
+    // The host, then a TestScreen created in it (its window over the screen area), keys refreshed.
+    TestScreen& StartScreen(int type = 2, int w = 1280, int h = 800, bool panel = false) {
+        StartHost(type, w, h, panel);
+        screen = std::make_unique<TestScreen>();
+        screen->CreateWindowIn(main_.get());
+        screen->RefreshKeys();
+        host::ui::testing::run_until_idle();
+        return *screen;
+    }
+    // A key pressed and released, delivered.
+    static void Press(UINT vk) {
+        host::ui::testing::key(vk);
+        host::ui::testing::run_until_idle();
+    }
+    // A key held: the press, `repeats` auto-repeats, the release.
+    static void Hold(UINT vk, int repeats) {
+        host::ui::testing::key_down(vk);
+        for (int i = 0; i < repeats; ++i) host::ui::testing::key_down(vk, true);
+        host::ui::testing::key_up(vk);
+        host::ui::testing::run_until_idle();
+    }
+
+    std::unique_ptr<TestScreen> screen;
+};
+
+}  // namespace screen_testing
