@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/qm7_dlg.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "host/codepage.h"
 #include "platform/base/logger.h"
 #include "services/ui/user_dialogs.h"
@@ -23,10 +24,13 @@ bool start_ui(const host::ui::Options& options) {
 
 void run_main_dialog(const host::ui::Options& options) {
     if (!start_ui(options)) return;
+    // The menu key of a large display opens the main menu.
+    settings_menu_runner() = run_main_menu;
     {
         CQM7Dlg dlg;
         dlg.DoModal();
     }
+    settings_menu_runner() = nullptr;
     host::ui::shutdown();
 }
 

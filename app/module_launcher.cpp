@@ -1,7 +1,16 @@
 #include "app/module_launcher.h"
 
+#include "modules/screens/screen_launcher.h"
+
 #include <array>
 #include <map>
+
+#define MODULE_SCREEN(id, maker) std::unique_ptr<Screen> maker(const CString& argument);
+#include "app/module_screens.def"
+#undef MODULE_SCREEN
+
+// The launcher's grid starts at 3 by 4 icons; it computes its own from the skin.
+std::unique_ptr<Screen> make_screen_launcher(const CString&) { return std::make_unique<ScreenLauncher>(); }
 
 namespace {
 
@@ -34,10 +43,6 @@ constexpr std::array<const wchar_t*, module_ids::kLast + 1> kStartKeys{
     L"mavel",     L"pelto",    L"octave", L"calib",  L"bumptest",   L"qrb",      L"tests",
     L"ultrasound", L"thermo",  L"camera", L"galery", L"mcsa",       L"advanced balancer", L"wav animation",
 };
-
-#define MODULE_SCREEN(id, maker) std::unique_ptr<Screen> maker(const CString& argument);
-#include "app/module_screens.def"
-#undef MODULE_SCREEN
 
 std::map<int, ScreenMaker>& makers() {
     static std::map<int, ScreenMaker> m = [] {

@@ -27,6 +27,7 @@
 #include "host/uptime.h"
 #include "measure/sources/signal_source_list.h"
 #include "measure/sources/usb/signal_source_hw.h"
+#include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/logger.h"
@@ -89,6 +90,7 @@ CQM7Dlg::~CQM7Dlg() {
     main_log().Log(0, L"CQM7Dlg::Dtor");
     if (pcIcon_.GetSafeHwnd()) pcIcon_.DestroyWindow();
     DestroyScreens(false);
+    retired_.clear();
     powerOffPopup_.reset();
     progressPopup_.reset();
     countdownPopup_.reset();
@@ -105,9 +107,13 @@ bool CQM7Dlg::Start() {
 
 int CQM7Dlg::DoModal() {
     if (!Start()) return -1;
-    const int code = IsWindow(m_hWnd) ? RunModalLoop() : 1;
+    const HWND self = m_hWnd;
+    // The dialog's own loop: after each message no screen's handler is running any more, so the
+    // screens replaced meanwhile can go.
+    while (IsWindow(self) && AfxPumpMessage()) retired_.clear();
+    retired_.clear();
     host::ui::set_main_window(nullptr);
-    return code;
+    return 1;
 }
 
 BOOL CQM7Dlg::OnInitDialog() {
@@ -320,14 +326,16 @@ void CQM7Dlg::Cleanup() {
 }
 
 void CQM7Dlg::DestroyScreens(bool closeModule) {
+    // The objects are kept until the dialog's loop is back: the request to replace a screen may
+    // come from inside that screen's own key handler or modal run.
     if (launcher_) {
         if (launcher_->GetSafeHwnd()) launcher_->DestroyWindow();
-        launcher_.reset();
+        retired_.push_back(std::move(launcher_));
     }
     if (moduleScreen_) {
         if (closeModule) moduleScreen_->Close(false);
         if (moduleScreen_->GetSafeHwnd()) moduleScreen_->DestroyWindow();
-        moduleScreen_.reset();
+        retired_.push_back(std::move(moduleScreen_));
     }
 }
 
@@ -536,7 +544,6 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         // The program does not close while a measurement runs.
         if (moduleScreen_ && moduleScreen_->IsMeasuring()) return 0;
         Cleanup();
-        EndModalLoop(1);
         DestroyWindow();
         return 0;
     case WM_KEYDOWN:
@@ -638,9 +645,15 @@ void CQM7Dlg::OnPcConnected() {
         return;
     }
     // The PC takes the disk over only from the launcher, when it has the keys.
-    CWnd* focus = CWnd::GetFocus();
-    const bool launcherFocused =
-        launcher_ && launcher_->GetSafeHwnd() && focus && (focus == launcher_.get() || launcher_->IsChild(focus));
+    bool launcherFocused = false;
+    if (launcher_ && launcher_->GetSafeHwnd()) {
+        if (const auto* real = dynamic_cast<const ScreenLauncher*>(launcher_.get())) {
+            launcherFocused = real->HasFocus();
+        } else {
+            CWnd* focus = CWnd::GetFocus();
+            launcherFocused = focus && (focus == launcher_.get() || launcher_->IsChild(focus));
+        }
+    }
     if (!launcherFocused) return;
     if (ejectVolume && ejectVolume(CString(disk.c_str()))) {
         log.Log(0, L"QM7_DISC ejected");

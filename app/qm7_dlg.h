@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include <memory>
 
 #include "modules/screens/screen.h"
@@ -39,8 +40,7 @@ public:
     CQM7Dlg();
     ~CQM7Dlg() override;
 
-    // Creates the window over the screen (windowed or full screen as the
-    // settings say), starts it and runs it until it closes; returns its end code.
+    // Creates the window over the screen, starts it and runs it until it closes; 1.
     int DoModal();
     // The window made the main window and started (DoModal's first half).
     bool Start();
@@ -117,6 +117,7 @@ private:
     std::unique_ptr<Screen> launcher_;
     const CString* moduleCaption_ = nullptr;
     std::unique_ptr<Screen> moduleScreen_;
+    std::vector<std::unique_ptr<Screen>> retired_;  // replaced screens, deleted once no handler of theirs runs
     BmpWnd pcIcon_;
     int countdownSeconds_ = 0;
     std::unique_ptr<CNotifyWnd> countdownPopup_;

@@ -19,6 +19,7 @@
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
+#include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
 #include "platform/config/config.h"
@@ -55,9 +56,12 @@ public:
     CWnd* GetGraphWnd() override { return nullptr; }
     void UpdateStatusLine() override {}
     bool OnArrowKey(std::int32_t vk) override {
+        // A handler that ends the program in the middle (a modal run the close request reaches).
+        if (closeOnKey) AfxGetMainWnd()->SendMessage(WM_CLOSE);
         keys.push_back(vk);
         return true;
     }
+    bool closeOnKey = false;
 
     int id;
     CString argument;
@@ -168,10 +172,11 @@ protected:
     std::unique_ptr<host::ui::testing::UiTestScope> ui_;
     std::unique_ptr<CQM7Dlg> dlg_;
 
+    std::vector<std::pair<int, ScreenMaker>> saved_;  // the makers the stand-ins replace
+
 private:
     board_table_testing::SavedBoardTable table_;
     InstrumentGlobals savedGlobals_;
-    std::vector<std::pair<int, ScreenMaker>> saved_;
 };
 
 // A fresh work folder on the large layout, 10 s after boot: the boot delay
@@ -417,6 +422,40 @@ TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
     EXPECT_FALSE(main_dialog_state().pcConnected);
 }
 
+// With the real launcher: Enter opens the focused module, and from the
+// launcher F9 ends the program (with the terminating combination held, the
+// soft keys' F10 and Escape, without any system shutdown afterwards).
+TEST_F(MainDialogTest, RealLauncherOpensTheFocusedModuleAndItsExitEndsTheProgram) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    auto* launcher = dynamic_cast<ScreenLauncher*>(dlg_->launcher());
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_FALSE(launcher->icons().empty());
+    launcher->icons()[0]->SetFocus();
+    host::ui::testing::key(VK_RETURN);
+    run_until_idle();
+    ASSERT_NE(Module(), nullptr);
+    EXPECT_EQ(Module()->id, 1);  // Analyzer comes first
+
+    Post(WM_OPEN_MODULE, 0, 0);
+    ASSERT_NE(dynamic_cast<ScreenLauncher*>(dlg_->launcher()), nullptr);
+    host::ui::testing::key_down(VK_F10);
+    host::ui::testing::key_down(VK_ESCAPE);
+    host::ui::testing::key(VK_F9);
+    run_until_idle();
+    EXPECT_TRUE(Logged("terminating shortcut pressed"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+    request_system_shutdown(false);
+    EXPECT_TRUE(Logged("Shutdown blocked"));
+    EXPECT_TRUE(machine_->Requests().empty());
+    host::ui::testing::key_up(VK_ESCAPE);
+    host::ui::testing::key_up(VK_F10);
+    run_until_idle();
+}
+
 TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
     StartDialog(800, 600);
@@ -437,6 +476,20 @@ TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     run_until_idle();
     EXPECT_FALSE(dlg_->countdownRunning());
     EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
+}
+
+// A close request that reaches the dialog from inside the module's own key
+// handler ends the program; the module lives until its handler returns.
+TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturns) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    Module()->closeOnKey = true;
+    host::ui::testing::key(VK_LEFT);
+    run_until_idle();
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+    EXPECT_EQ(LoggedCount("Cleanup"), 1);
 }
 
 TEST_F(MainDialogTest, CountdownEndsTheProgram) {
