@@ -4,6 +4,8 @@
 #include "app/qm7_dlg.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -400,6 +402,32 @@ TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
     run_until_idle();
     ASSERT_EQ(machine_->Requests().size(), 1u);
     EXPECT_EQ(machine_->Requests()[0].kind, "eject");
+    EXPECT_TRUE(Logged("QM7_DISC ejected"));
+    // The disk still there: no "Connected to PC" box (only the first start's).
+    const std::size_t boxes = dialogs_->Messages().size();
+    EXPECT_EQ(boxes, 1u);
+
+    // A refused eject is tried again 2 s later through the keypad manager.
+    machine_->eject_result.ok = false;
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    EXPECT_TRUE(Logged("QM7_DISC not ejected"));
+    host::ui::testing::advance(2100);
+    EXPECT_EQ(LoggedCount("Timer Eject Flash"), 1);
+    host::ui::testing::advance(2100);
+    EXPECT_EQ(LoggedCount("Timer Eject Flash"), 1);
+
+    // An eject after which the disk is gone tells the user.
+    machine_->eject_result.ok = true;
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        const bool ok = eject_volume_in(root, mountinfo, sys);
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        return ok;
+    };
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    ASSERT_EQ(dialogs_->Messages().size(), boxes + 1);
+    EXPECT_EQ(dialogs_->Messages().back().text, k2210::messages_texts().ConnectedToPC);
 
     host::ui::testing::key(VK_F21);
     run_until_idle();
@@ -576,6 +604,12 @@ TEST(MainDialogPower, AwayModeFallsBackToPlainAwake) {
 
 TEST(MainDialogAccounts, TheRunningAccountIsFoundOthersAreNot) {
     EXPECT_FALSE(enumerate_user_accounts(L"no-such-account-k2210"));
+    const passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    const std::string shell = me->pw_shell ? me->pw_shell : "";
+    if (shell.empty() || shell.find("nologin") != std::string::npos || shell == "/bin/false")
+        GTEST_SKIP() << "the running account has no login shell";
+    EXPECT_TRUE(enumerate_user_accounts(CString(host::from_utf8(me->pw_name).c_str())));
 }
 
 }  // namespace
