@@ -156,7 +156,7 @@ BOOL CQM7Dlg::OnInitDialog() {
     if (battery_->Create(this)) battery_->ShowWindow(SW_HIDE);
 
     // The PC icon directly left of the battery indicator, hidden until a PC is connected.
-    const std::wstring icon = k2210::join_path(k2210::join_path(app_paths().program_dir, L"Bmp"), L"computer.bmp");
+    const std::wstring icon = k2210::join_path(app_paths().program_bitmaps_dir, L"computer.bmp");
     pcIcon_.Picture().LoadBmp(icon.c_str());
     SIZE is = pcIcon_.Picture().GetSize();
     if (is.cx <= 0 || is.cy <= 0) is = SIZE{32, 32};
@@ -634,7 +634,8 @@ void CQM7Dlg::OnPcConnected() {
     Logger& log = main_log();
     main_dialog_state().pcConnected = true;
     if (pcIcon_.GetSafeHwnd()) {
-        pcIcon_.ShowWindow(SW_SHOW);
+        // Over the key windows, which were made before it.
+        pcIcon_.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         pcIcon_.UpdateWindow();
     }
     log.Log(0, L"USB Manager: usb connected");

@@ -71,7 +71,7 @@ public:
     bool cleanedUp() const { return cleanedUp_; }
     bool powerOffQuestionPending() const { return powerOffQuestionPending_; }
     bool countdownRunning() const { return countdownRunning_; }
-    CWnd& pcIcon() { return pcIcon_; }
+    BmpWnd& pcIcon() { return pcIcon_; }
     CNotifyWnd* progressPopup() const { return progressPopup_.get(); }
 
     // --- replaceable for tests
