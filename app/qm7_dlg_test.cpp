@@ -29,6 +29,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
@@ -198,6 +199,7 @@ TEST_F(MainDialogTest, FreshStartWaitsAfterBootShowsTheFirstStartBoxOnceAndOpens
     EXPECT_TRUE(Exists("work/QM8_DISC/QM7runup"));
     EXPECT_TRUE(Exists("work/QM8_DISC/info"));
     EXPECT_EQ(power_->requests, std::vector<bool>{true});
+    ASSERT_FALSE(instrument().boards.empty());
     ASSERT_NE(dlg_->launcher(), nullptr);
     EXPECT_EQ(dlg_->moduleScreen(), nullptr);
     EXPECT_EQ(current_screen(), dlg_->launcher());
