@@ -156,9 +156,16 @@ def key(path, w, h, face, glyph=None):
 def main(out):
     blue, grey = (25, 55, 118, 255), (40, 40, 40, 255)
     # Main screen backgrounds: the small display's and layout type 2's work area.
+    # The small display's is drawn at its size in the top left corner of any larger screen: a soft
+    # light in the middle whose edges are the screen colour itself, so that no edge shows.
     bg = Canvas(550, 468)
-    bg.vgradient((30, 64, 130), (14, 30, 70))
-    bg.frame(0, 0, 550, 468, (120, 150, 200, 255))
+    edge, middle = blue[:3], (34, 66, 134)
+    for y in range(bg.h):
+        row = bg.px[y]
+        for x in range(bg.w):
+            d = min(x + 0.5, bg.w - x - 0.5, y + 0.5, bg.h - y - 0.5) / (min(bg.w, bg.h) / 2)
+            t = math.sin(min(d, 1.0) * math.pi / 2) ** 2
+            row[4 * x:4 * x + 4] = [int(round(edge[i] + (middle[i] - edge[i]) * t)) for i in range(3)] + [255]
     bg.save(os.path.join(out, "main_online.png"))
     bg2 = Canvas(1025, 736)
     bg2.vgradient((58, 58, 58), (30, 30, 30))

@@ -109,6 +109,7 @@ void MyCellBox::AppendCell(MyCell* cell, int columnSpan, int rowSpan) {
     cell->firstRow = nextRow_;
     cell->lastColumn = nextColumn_ + columnSpan - 1;
     cell->lastRow = nextRow_ + rowSpan - 1;
+    cell->appendOrder = appended_++;
     cells_.push_back(cell);
     if (explicitGrid)
         ++nextRow_;
@@ -169,6 +170,26 @@ void MyCellBox::RemoveAllCells() {
     nextRow_ = nextColumn_ = 0;
     if (GetSafeHwnd() && redraw_) {
         RecalcLayout();
+        Invalidate(TRUE);
+    }
+}
+
+void MyCellBox::SortRows(bool byText) {
+    MyCell* selected = GetCell(selected_);
+    std::stable_sort(cells_.begin(), cells_.end(), [byText](const MyCell* a, const MyCell* b) {
+        return byText ? a->GetText().CompareNoCase(b->GetText()) < 0 : a->appendOrder < b->appendOrder;
+    });
+    for (int i = 0; i < GetCount(); ++i) {
+        MyCell* c = cells_[static_cast<size_t>(i)];
+        const int span = c->lastRow - c->firstRow;
+        c->firstRow = i;
+        c->lastRow = i + span;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+        if (cells_[static_cast<size_t>(i)] == selected) selected_ = i;
+    if (GetSafeHwnd() && redraw_) {
+        RecalcLayout();
+        EnsureSelectionVisible();
         Invalidate(TRUE);
     }
 }

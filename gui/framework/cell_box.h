@@ -33,6 +33,7 @@ public:
     unsigned id = 0;
     bool selectable = true;
     bool checked = false;
+    int appendOrder = 0;  // the box's count of cells appended before this one
 };
 
 class MyTextCell : public MyCell {
@@ -78,6 +79,9 @@ public:
     void ReplaceCell(int index, MyCell* cell);
     void DeleteAllCells();
     void RemoveAllCells();
+    // The rows of a one-column list by their texts (ascending, letter case ignored) or back in
+    // the order they were added; the selected cell stays selected.
+    void SortRows(bool byText);
     void EnableCell(int index);
     void DisableCell(int index);
     void SetColourScheme(int scheme) { scheme_ = scheme; }
@@ -248,6 +252,7 @@ private:
     std::vector<int> columnWidths_, rowHeights_, columnEdges_, rowEdges_;
     int rememberedRow_ = -1, rememberedColumn_ = -1;
     int nextRow_ = 0, nextColumn_ = 0;
+    int appended_ = 0;
     int scheme_ = 0;
     bool redraw_ = true;
     std::vector<Listener> positionListeners_, selectionListeners_, destroyListeners_;

@@ -40,8 +40,7 @@ public:
         bool titleInMainStatus = false;      // on a large display the title in the main status
         bool fileTime = false;               // the selected row's time (its tag) as status text
         bool multiSelect = false;            // cells can be checked (the marking mode)
-        bool sortable = false;               // the rows can be sorted by text
-        bool sorted = false;
+        bool sorted = false;                 // the rows are sorted by text (the sort key)
     };
 
     MySelectDlg();

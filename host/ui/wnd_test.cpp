@@ -99,6 +99,21 @@ TEST_F(WindowLayer, NestedModalLoopsEndInnerFirstAndTimersFireInside) {
     EXPECT_FALSE(outer.in_modal_loop());
 }
 
+TEST_F(WindowLayer, TheCursorShowsWhileItsDisplayCountIsZeroOrMore) {
+    CURSORINFO info{};
+    ASSERT_TRUE(GetCursorInfo(&info));
+    ASSERT_EQ(info.flags & CURSOR_SHOWING, CURSOR_SHOWING);
+    const int start = ShowCursor(TRUE) - 1;
+    EXPECT_EQ(ShowCursor(FALSE), start);
+    EXPECT_EQ(ShowCursor(FALSE), start - 1);
+    GetCursorInfo(&info);
+    EXPECT_EQ(info.flags & CURSOR_SHOWING, start - 1 >= 0 ? CURSOR_SHOWING : 0u);
+    ShowCursor(TRUE);
+    GetCursorInfo(&info);
+    EXPECT_EQ(info.flags & CURSOR_SHOWING, CURSOR_SHOWING);
+    EXPECT_FALSE(GetCursorInfo(nullptr));
+}
+
 TEST_F(WindowLayer, EndModalLoopOutsideALoopIsIgnored) {
     Probe d;
     ASSERT_TRUE(d.make(&main, CRect(0, 0, 50, 50)));

@@ -12,6 +12,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
+#include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
@@ -129,6 +130,7 @@ Screen::Screen() {
     ftVolumeUp.Set(this, &Screen::VolumeUp, true);
     ftVolumeDown.Set(this, &Screen::VolumeDown, true);
     ftToggleSpeakerMute.Set(this, &Screen::ToggleSpeakerMute);
+    ftToggleListSort.Set(this, &Screen::ToggleListSort);
     using Member = void (Screen::*)();
     static constexpr std::array<Member, kShortcuts> shortcuts = {
         &Screen::OnShortcut0, &Screen::OnShortcut1, &Screen::OnShortcut2, &Screen::OnShortcut3, &Screen::OnShortcut4,
@@ -167,6 +169,8 @@ BOOL Screen::CreateWindowIn(CWnd* parent) {
     const CRect area(content_rect());
     if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area, parent, 1))
         return FALSE;
+    // Over its elder siblings: the main dialog's furniture and, for a modal screen, the screen below.
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }
@@ -190,6 +194,7 @@ int Screen::OnCreate(LPCREATESTRUCT cs) {
     panel_top() = area.top + bottom_in_parent(statusBar);
     list_top() = large_display_type() ? area.top + bottom_in_parent(secondStatusBar) : panel_top();
 
+    // The four measured heights: the text font, the large font, the dialog font and the small font.
     const InstrumentGlobals& g = instrument_globals();
     graph_heights() = compute_graph_heights(client.bottom, bottom_in_parent(statusBar), theme::textHeight,
                                             theme::largeTextHeight, theme::dialogTextHeight, theme::smallTextHeight,
@@ -204,6 +209,11 @@ int Screen::OnCreate(LPCREATESTRUCT cs) {
 
 void Screen::OnNcDestroy() {
     CWnd::OnNcDestroy();
+    // The panels are the main dialog's children: they go with the screen's window, not later.
+    destroy_panel(secondListPanel);
+    destroy_panel(listPanel);
+    destroy_panel(sideDialog);
+    panelCaption.Empty();
     auto& stack = screen_stack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (Screen* now = current_screen()) {
@@ -220,6 +230,8 @@ std::int32_t Screen::RunModal() {
     modal = true;
     CWnd* main = AfxGetMainWnd();
     if (!CreateWindowIn(main)) return -1;
+    // Its keys from the start: a modal screen has no other way out.
+    RefreshKeys();
     const int code = RunModalLoop();
     DestroyWindow();
     return code;
@@ -285,7 +297,7 @@ bool Screen::CloseSidePanel(bool reshow) {
 
 bool Screen::CloseListPanel(bool reshow) {
     if (listPanel) {
-        if (listPanel->options.titleInMainStatus && statusBar.GetSafeHwnd())
+        if (!listPanel->options.title.IsEmpty() && statusBar.GetSafeHwnd())
             statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
         destroy_panel(listPanel);
     }
@@ -439,9 +451,8 @@ void Screen::FillChannelPanel(MyListBox& dialog) {
     int tachoRows = 0;
     for (int i = 0; i < tachos; ++i) {
         if (!in.TachoFor(i)) continue;
-        CString label = sensors.TachoExternal;
-        if (tachos > 1) label.Format(L"%s %d", static_cast<const wchar_t*>(sensors.TachoExternal), i + 1);
-        dialog.AddItem(label, static_cast<unsigned>(i * 256 + 7));
+        dialog.AddItem(tachos > 1 ? format_external_input_name(i) : CString(sensors.TachoExternal),
+                       static_cast<unsigned>(i * 256 + 7));
         ++tachoRows;
     }
     if (tachoRows >= 2) dialog.AddItem(sensors.AllTachoExternal, 8);

@@ -82,6 +82,7 @@ public:
     FtionVoid<Screen> ftVolumeUp, ftVolumeDown;  // repeatable
     FtionVoid<Screen> ftToggleSpeakerMute;
     std::array<FtionVoid<Screen>, kShortcuts> ftShortcut;
+    FtionVoid<Screen> ftToggleListSort;  // the open list panel's sort key
 
     // --- virtual operations (defaults in the comments)
     virtual void AfterCreate() {}
@@ -209,6 +210,8 @@ public:
     void RelayoutPanels();
     // Enables the properties keys of the open list panels.
     bool CanShowProperties();
+    // The open list panel sorted by text, or back in its own order.
+    void ToggleListSort();
     void SelectKeyPage(std::int32_t page) { keyPage = page; }
     void NextKeyPage();
 

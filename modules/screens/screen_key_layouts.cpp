@@ -79,7 +79,7 @@ void Screen::FillSoftButtonsForSideDialog() {
     bar.SetButton(13, &img.down, &empty_text(), true);
     bar.SetButton(11, &img.left, &empty_text(), false);
     bar.SetButton(10, &img.right, &empty_text(), false);
-    bar.SetButton(12, nullptr, &b.Ok, true);
+    bar.SetButton(12, &img.start, &b.Ok, true);
     bar.SetButton(2, &img.stop, &b.Cancel, true);
     for (int i : {0, 1, 3, 4}) bar.SetButtonState(i, false);
 }
@@ -157,7 +157,7 @@ void Screen::FillKeyPanelForList(bool clearBottomKeys) {
         keys.SetKey(2, panel->IsMarking() ? &b.MultiOff : &b.MultiOn, several, nullptr, &panel->ftToggleMarking);
     }
     if (!o.thirdAction.IsEmpty()) keys.SetKeyText(3, o.thirdAction, any, nullptr, &ftListAction3);
-    else keys.SetKey(3, o.sorted ? &b.SortOff : &b.SortOn, several && o.sortable, nullptr, nullptr);
+    else keys.SetKey(3, o.sorted ? &b.SortOff : &b.SortOn, several, nullptr, &ftToggleListSort);
     keys.SetKey(4, &b.PageUp, o.paging, nullptr, &panel->ftPageUp);
     keys.SetKey(5, &b.PageDown, o.paging, nullptr, &panel->ftPageDown);
     keys.SetKeyCommandByCode(VK_PRIOR, o.paging, &panel->ftPageUp);
@@ -172,6 +172,13 @@ void Screen::FillKeyPanelForList(bool clearBottomKeys) {
     keys.SetKey(18, nullptr, o.cancel, nullptr, &panel->ftCancel);
     if (clearBottomKeys)
         for (int k : {7, 8, 9}) keys.DisableKey(k);
+}
+
+void Screen::ToggleListSort() {
+    MySelectDlg* panel = open_list(*this);
+    if (!panel) return;
+    panel->options.sorted = !panel->options.sorted;
+    panel->SortRows(panel->options.sorted);
 }
 
 bool Screen::CanShowProperties() {
@@ -302,10 +309,12 @@ void shift_pairs(KeyboardPanelKeys& keys, GraphKeySource& g) {
 
 }  // namespace
 
+// As the preview's own volume hints count it (0 to 150), so that both read alike; the key fonts
+// hold no loudspeaker glyph, so the word stands for it.
 CString volume_text() {
-    if (audio_volume().IsClipping()) return L"\U0001F50A overload";
+    if (audio_volume().IsClipping()) return k2210::error_texts().Overload;
     CString text;
-    text.Format(L"\U0001F50A %d", audio_volume().Level());
+    text.Format(L"%s %d", static_cast<const wchar_t*>(k2210::stethoscope_texts().Volume), audio_volume().Level() + 50);
     return text;
 }
 

@@ -69,5 +69,5 @@ struct AnimationKeyCommands {
 void fill_animation_keys(Screen& screen, int mode, bool measuring, bool animationRunning,
                          const AnimationKeyCommands& commands);
 
-// The audio output level as the preview page shows it: the loudspeaker and the level, or "overload".
+// The audio output level as the preview page shows it: "Volume" and the level, or the overload word.
 CString volume_text();

@@ -6,6 +6,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/screens/screen_test_util.h"
+#include "platform/format/channel_description.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/window_geometry.h"
 
@@ -60,8 +61,7 @@ TEST_F(ScreenBaseTest, CreationPutsTheScreenOnTheStackWithItsBarsAndTops) {
 
 TEST_F(ScreenBaseTest, ASecondScreenIsCurrentUntilItGoesThenTheFirstBarsReturn) {
     TestScreen& first = StartScreen(2, 1280, 800, false);
-    TestScreen second;
-    second.CreateWindowIn(main_.get());
+    TestScreen& second = CreateScreen<TestScreen>();
     EXPECT_EQ(current_screen(), &second);
     EXPECT_EQ(main_status_bar(), &second.statusBar);
     second.DestroyWindow();
@@ -151,6 +151,25 @@ TEST_F(ScreenBaseTest, TheSidePanelKeyTogglesItsPanelAndAnotherReplacesIt) {
     EXPECT_FALSE(s.sideDialog);
 }
 
+TEST_F(ScreenBaseTest, TheSettingsPanelIsDrawnBesideItsSoftButtonOverTheScreen) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.statusBar.SetItemText(L"Test screen", 0, CMyStatusBar::kLeft);
+    Press(VK_F8);
+    ASSERT_TRUE(s.sideDialog);
+    const auto drawn = ht::texts(s.sideDialog.get());
+    EXPECT_NE(ht::find_text(drawn, L"Global Settings"), nullptr);
+    EXPECT_NE(ht::find_text(drawn, L"Date/Time"), nullptr);
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"Test screen"), nullptr);
+    // Within the screen, ending at the fourth bottom key's right edge, standing on the screen's bottom.
+    CRect panel, area(content_rect());
+    s.sideDialog->GetWindowRect(&panel);
+    main_->ScreenToClient(&panel);
+    EXPECT_EQ(panel.right, theme::softKeysBottom[3].right);
+    EXPECT_EQ(panel.bottom, area.bottom);
+    EXPECT_GE(panel.top, list_top());
+}
+
 TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
     instrument().InitCnt(1, 1);
     TestScreen& s = StartScreen(0, 800, 600, false);
@@ -193,6 +212,21 @@ TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {
     EXPECT_EQ(single.IndexOfText(L"All ISO"), -1);
     EXPECT_EQ(single.IndexOfText(L"All DC"), -1);
     single.DestroyWindow();
+
+    // Two boards: each tacho input by its name, then the collective row, the prolongation last.
+    instrument().InitCnt(1, 2);
+    MyListBox two;
+    two.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+    s.FillChannelPanel(two);
+    ASSERT_EQ(instrument().TachoInputCount(), 2);
+    EXPECT_EQ(two.IndexOfText(L"Tacho / External"), -1);
+    const int all = two.IndexOfText(L"All Tacho / Extrernal");
+    ASSERT_GE(all, 2);
+    EXPECT_EQ(two.GetCellId(all - 2), 7u);
+    EXPECT_EQ(two.GetCellId(all - 1), 256u + 7);
+    EXPECT_EQ(two.GetCellText(all - 1), format_external_input_name(1));
+    EXPECT_EQ(two.GetCellText(two.GetCount() - 1), CString(L"Settling Prolongation"));
+    two.DestroyWindow();
 }
 
 TEST_F(ScreenBaseTest, TheExitKeyClosesAndAsksForTheLauncherUnlessMeasuringOrRefused) {
@@ -253,6 +287,26 @@ TEST_F(ScreenBaseTest, WithBothListPanelsTheSecondHasTheFocusAndClosingItShowsTh
     EXPECT_FALSE(s.listPanel);
     EXPECT_TRUE(s.IsWindowEnabled());
     EXPECT_EQ(CWnd::GetFocus(), &s);
+}
+
+TEST_F(ScreenBaseTest, ThePanelsGoWithTheScreensWindow) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.OpenSelectPanel(3);
+    AddActionRow(*s.listPanel, L"one", 1, L"", L"", L"", L"");
+    s.listPanel->options.title = L"Files";
+    s.RelayoutPanels();
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Files"));
+    s.CloseListPanel(true);
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());  // the title leaves with its panel
+    s.OpenSelectPanel(3);
+    s.OpenSecondSelectPanel(5);
+    ASSERT_TRUE(s.OpenSidePanel4());
+    const std::size_t children = main_->children().size();
+    s.DestroyWindow();
+    EXPECT_FALSE(s.listPanel);
+    EXPECT_FALSE(s.secondListPanel);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_EQ(main_->children().size(), children - 4);
 }
 
 TEST_F(ScreenBaseTest, ANotificationFromAClosedPanelOnlyRefreshes) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/framework/app_messages.h"
@@ -137,6 +138,7 @@ private:
 class ScreenTest : public ui_theme_testing::ThemedWindowTest<ScreenHost> {
 protected:
     void TearDown() override {
+        while (!others.empty()) others.pop_back();  // the newest first, as a stack unwinds
         screen.reset();
         remove_instrument_keys();
         main_.reset();
@@ -164,6 +166,18 @@ protected:
         host::ui::testing::run_until_idle();
         return *screen;
     }
+    // Any screen class created in the host started before (kept until the test ends), keys
+    // refreshed; the host must exist (StartHost or StartScreen).
+    template <class S, class... Args>
+    S& CreateScreen(Args&&... args) {
+        auto made = std::make_unique<S>(std::forward<Args>(args)...);
+        S& s = *made;
+        others.push_back(std::move(made));
+        s.CreateWindowIn(main_.get());
+        s.RefreshKeys();
+        host::ui::testing::run_until_idle();
+        return s;
+    }
     // A key pressed and released, delivered.
     static void Press(UINT vk) {
         host::ui::testing::key(vk);
@@ -178,6 +192,7 @@ protected:
     }
 
     std::unique_ptr<TestScreen> screen;
+    std::vector<std::unique_ptr<Screen>> others;
 };
 
 }  // namespace screen_testing
