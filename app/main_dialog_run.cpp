@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "app/qm7_dlg.h"
-#include "modules/screens/main_menu_dialog.h"
 #include "host/codepage.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "platform/base/logger.h"
 #include "services/ui/user_dialogs.h"
 

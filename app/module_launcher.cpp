@@ -10,7 +10,9 @@
 #undef MODULE_SCREEN
 
 // The launcher's grid starts at 3 by 4 icons; it computes its own from the skin.
-std::unique_ptr<Screen> make_screen_launcher(const CString&) { return std::make_unique<ScreenLauncher>(); }
+std::unique_ptr<Screen> make_screen_launcher(const CString&) {
+    return std::make_unique<ScreenLauncher>();
+}
 
 namespace {
 
@@ -39,9 +41,27 @@ constexpr std::array<ModuleOpening, module_ids::kLast + 1> kOpenings{{
 }};
 
 constexpr std::array<const wchar_t*, module_ids::kLast + 1> kStartKeys{
-    L"",          L"analyzer", L"route", L"runup",   L"balancer",   L"recorder", L"stethoscope",
-    L"mavel",     L"pelto",    L"octave", L"calib",  L"bumptest",   L"qrb",      L"tests",
-    L"ultrasound", L"thermo",  L"camera", L"galery", L"mcsa",       L"advanced balancer", L"wav animation",
+    L"",
+    L"analyzer",
+    L"route",
+    L"runup",
+    L"balancer",
+    L"recorder",
+    L"stethoscope",
+    L"mavel",
+    L"pelto",
+    L"octave",
+    L"calib",
+    L"bumptest",
+    L"qrb",
+    L"tests",
+    L"ultrasound",
+    L"thermo",
+    L"camera",
+    L"galery",
+    L"mcsa",
+    L"advanced balancer",
+    L"wav animation",
 };
 
 std::map<int, ScreenMaker>& makers() {

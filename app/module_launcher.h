@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "modules/screens/screen.h"
 #include "host/cstring.h"
+#include "modules/screens/screen.h"
 
 namespace module_ids {
 constexpr int kLauncher = 0;
@@ -20,7 +20,7 @@ constexpr int kLast = 20;
 }  // namespace module_ids
 
 struct ModuleOpening {
-    bool takesArgument = false;  // the screen gets the argument text of OpenModule
+    bool takesArgument = false;        // the screen gets the argument text of OpenModule
     const wchar_t* logLine = nullptr;  // "opening analyzer"; null for 0, 15, 16, 17 and unknown ids
 };
 // What the table says of an id; an id outside 0..20 has no log line.

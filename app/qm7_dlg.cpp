@@ -33,8 +33,8 @@
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
-#include "platform/localisation/language_loader.h"
 #include "platform/format/module_text.h"
+#include "platform/localisation/language_loader.h"
 #include "platform/localisation/text_catalogue.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
@@ -62,7 +62,9 @@ bool file_exists(const std::wstring& path) {
     return fs::exists(host::native_path(path), ec);
 }
 
-int display_type() { return window_geometry().layoutType; }
+int display_type() {
+    return window_geometry().layoutType;
+}
 
 // The four 32-bit floats of bytes 13 to 28 of a channel set-up's answer that are not 0.
 int powered_channels(const std::uint8_t* answer) {
@@ -75,7 +77,9 @@ int powered_channels(const std::uint8_t* answer) {
     return n;
 }
 
-bool is_lock_key(UINT vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL; }
+bool is_lock_key(UINT vk) {
+    return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
+}
 
 }  // namespace
 
@@ -84,7 +88,9 @@ MainDialogState& main_dialog_state() {
     return state;
 }
 
-CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVolume(&eject_volume) { main_log().Log(0, L"CQM7Dlg::Ctor"); }
+CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVolume(&eject_volume) {
+    main_log().Log(0, L"CQM7Dlg::Ctor");
+}
 
 CQM7Dlg::~CQM7Dlg() {
     main_log().Log(0, L"CQM7Dlg::Dtor");
@@ -99,7 +105,8 @@ CQM7Dlg::~CQM7Dlg() {
 
 bool CQM7Dlg::Start() {
     const SIZE s = host::ui::backend().screen_size();
-    if (!Create(nullptr, L"Lumen Deck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0)) return false;
+    if (!Create(nullptr, L"Lumen Deck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0))
+        return false;
     host::ui::set_main_window(this);
     OnInitDialog();
     return true;
@@ -165,7 +172,8 @@ BOOL CQM7Dlg::OnInitDialog() {
         battery_->GetWindowRect(&br);
         ScreenToClient(&br);
     }
-    pcIcon_.Create(nullptr, L"", WS_CHILD, CRect(br.left - is.cx, br.bottom - is.cy, br.left, br.bottom), this, 0);
+    pcIcon_.Create(nullptr, L"", WS_CHILD, CRect(br.left - is.cx, br.bottom - is.cy, br.left, br.bottom),
+                   this, 0);
 
     UpdateWindow();
     // Every key of the options and the spectrum settings exists in the file.
@@ -201,7 +209,8 @@ BOOL CQM7Dlg::OnInitDialog() {
     if (!IsWindow(m_hWnd)) return FALSE;
     WarnWhenDiskFull();
     const CString calibration = CalibChecker::Check();
-    if (!calibration.IsEmpty()) user_dialogs().MessageBox(calibration, msg_buttons::kOk, CString(), CString());
+    if (!calibration.IsEmpty())
+        user_dialogs().MessageBox(calibration, msg_buttons::kOk, CString(), CString());
     if (!IsWindow(m_hWnd)) return FALSE;
 
     if (calibrationStart) {
@@ -223,7 +232,8 @@ void CQM7Dlg::ShowSplash() {
     log.Log(0, L"QM7Dlg: Loading splash...");
     utils::ImageFile file;
     const std::wstring folder = k2210::join_path(app_paths().program_dir, L"Bmp");
-    if (!utils::find_image_file(folder, L"StartScreenHalvard", file) || !utils::load_picture(background_, file)) {
+    if (!utils::find_image_file(folder, L"StartScreenHalvard", file) ||
+        !utils::load_picture(background_, file)) {
         log.Log(0, L"QM7Dlg: Splash not loaded.");
         return;
     }
@@ -238,7 +248,8 @@ void CQM7Dlg::ShowFirstStartInfo() {
     if (file_exists(first)) return;
     std::ofstream(host::native_path(first), std::ios::binary);
     if (display_type() >= 2)
-        user_dialogs().MessageBox(k2210::common_texts().NewInterfaceInfo, msg_buttons::kOk, CString(), CString());
+        user_dialogs().MessageBox(k2210::common_texts().NewInterfaceInfo, msg_buttons::kOk, CString(),
+                                  CString());
 }
 
 void CQM7Dlg::PrepareDataDisk(const std::wstring& disk, bool& calibrationStart) {
@@ -413,44 +424,48 @@ void request_system_shutdown(bool reboot) {
 void CQM7Dlg::OnTimer(UINT_PTR id) {
     Logger& log = main_log();
     switch (id) {
-    case kUsbPollTimer: usb_manager().OnTimer(); break;
-    case kEjectRetryTimer:
-        log.Log(0, L"Timer Eject Flash");
-        usb_manager().OnLinkChange(1);
-        KillTimer(kEjectRetryTimer);
-        break;
-    case kCountdownStartTimer: {
-        log.Log(0, L"Timer shutdown 1 elapsed");
-        KillTimer(kCountdownStartTimer);
-        countdownPopup_ = std::make_unique<CNotifyWnd>(k2210::messages_texts().AutoPowerOff, false, false);
-        CString seconds;
-        seconds.Format(L"%d s", countdownSeconds_);
-        countdownPopup_->SetSubText(seconds);
-        SetTimer(kCountdownTickTimer, 1000);
-        break;
-    }
-    case kCountdownTickTimer:
-        if (--countdownSeconds_ > 0) {
+        case kUsbPollTimer:
+            usb_manager().OnTimer();
+            break;
+        case kEjectRetryTimer:
+            log.Log(0, L"Timer Eject Flash");
+            usb_manager().OnLinkChange(1);
+            KillTimer(kEjectRetryTimer);
+            break;
+        case kCountdownStartTimer: {
+            log.Log(0, L"Timer shutdown 1 elapsed");
+            KillTimer(kCountdownStartTimer);
+            countdownPopup_ =
+                std::make_unique<CNotifyWnd>(k2210::messages_texts().AutoPowerOff, false, false);
             CString seconds;
             seconds.Format(L"%d s", countdownSeconds_);
-            if (countdownPopup_) countdownPopup_->SetSubText(seconds);
+            countdownPopup_->SetSubText(seconds);
+            SetTimer(kCountdownTickTimer, 1000);
             break;
         }
-        log.Log(0, L"Timer shutdown 2 elapsed");
-        KillTimer(kCountdownTickTimer);
-        countdownPopup_.reset();
-        countdownRunning_ = false;
-        if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_AUTOSHUTDOWN);
-        break;
-    case kTestShutdownTimer:
-        log.Log(0, L"test shutdown");
-        if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_BATTERY_LOW, 1, 0);
-        break;
-    case kShutdownTimeoutTimer:
-        log.Log(0, L"Shutdown timeout");
-        ShutdownSystem();
-        break;
-    default: CWnd::OnTimer(id);
+        case kCountdownTickTimer:
+            if (--countdownSeconds_ > 0) {
+                CString seconds;
+                seconds.Format(L"%d s", countdownSeconds_);
+                if (countdownPopup_) countdownPopup_->SetSubText(seconds);
+                break;
+            }
+            log.Log(0, L"Timer shutdown 2 elapsed");
+            KillTimer(kCountdownTickTimer);
+            countdownPopup_.reset();
+            countdownRunning_ = false;
+            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_AUTOSHUTDOWN);
+            break;
+        case kTestShutdownTimer:
+            log.Log(0, L"test shutdown");
+            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_BATTERY_LOW, 1, 0);
+            break;
+        case kShutdownTimeoutTimer:
+            log.Log(0, L"Shutdown timeout");
+            ShutdownSystem();
+            break;
+        default:
+            CWnd::OnTimer(id);
     }
 }
 
@@ -539,77 +554,88 @@ void CQM7Dlg::StartScreenshot() {
 LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     Logger& log = main_log();
     switch (msg) {
-    case WM_CLOSE:
-        log.Log(0, L"WM_CLOSE");
-        // The program does not close while a measurement runs.
-        if (moduleScreen_ && moduleScreen_->IsMeasuring()) return 0;
-        Cleanup();
-        DestroyWindow();
-        return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        // The keypad's codes handed over by a modal window on top.
-        if (wp >= VK_F13 && wp <= VK_F24) {
-            HandleKeypadCode(static_cast<UINT>(wp));
+        case WM_CLOSE:
+            log.Log(0, L"WM_CLOSE");
+            // The program does not close while a measurement runs.
+            if (moduleScreen_ && moduleScreen_->IsMeasuring()) return 0;
+            Cleanup();
+            DestroyWindow();
             return 0;
-        }
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_QUERYENDSESSION: return OnQueryEndSession();
-    case WM_ENDSESSION:
-        log.Log(0, L"WM_ENDSESSION wParam=%d lParam=%x ", static_cast<int>(wp), static_cast<unsigned>(lp));
-        if (wp == 1) Cleanup();
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_POWERBROADCAST:
-        OnPowerBroadcast(wp);
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_SYSCOMMAND:
-        if ((wp & 0xFFF0) == 0x10) return 0;
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_MEASUREMENT_END:
-        progressPopup_.reset();
-        // Later: a module screen stops its measurement here (ScreenModul::StopMeasurement).
-        return 0;
-    case WM_DELETE_GLOBAL_POPUP: return 0;
-    case WM_OPEN_MODULE: HandleOpenModule(wp, lp); return 0;
-    case WM_BATTERY_LOW:
-        if (wp == 1) {
-            powerOffPopup_.reset();
-            powerOffPopup_ = std::make_unique<CNotifyWnd>(k2210::messages_texts().BatteryLow, false, false);
-            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_AUTOSHUTDOWN);
-        }
-        return 0;
-    case WM_POWER_SETTING: return 0;
-    case WM_POWER_OFF_QUESTION: OnPowerOffQuestion(); return 0;
-    case WM_READING_PROGRESS:
-        if (!progressPopup_)
-            progressPopup_ = std::make_unique<CNotifyWnd>(k2210::device_msg_texts().ReadingFromInput, false, true);
-        progressPopup_->SetProgress(100 - static_cast<int>(wp));
-        return 0;
-    case WM_AUTOSHUTDOWN:
-        log.Log(0, L"WM_AUTOSHUTDOWN");
-        Cleanup();
-        PostMessage(WM_CLOSE);
-        return 0;
-    case WM_USB_MANAGER:
-        if (wp == 0) {
-            if (!SetTimer(kUsbPollTimer, 50)) log.LogLastError(L"WM_USB_MANAGER settimer error");
-        } else if (wp == 1) {
-            KillTimer(kUsbPollTimer);
-        }
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_SCREEN_REFRESH:
-        if (Screen* s = current_screen()) s->RefreshKeys();
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_VIEW_KEY_PAGE:
-        if (Screen* s = current_screen()) s->SetViewKeyPage(static_cast<int>(wp));
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_SCREEN_UPDATE:
-        if (Screen* s = current_screen()) s->ReturnIfIdle();
-        return CWnd::WindowProc(msg, wp, lp);
-    case WM_BATTERY_ACTION:
-        StartScreenshot();
-        return CWnd::WindowProc(msg, wp, lp);
-    default: return CWnd::WindowProc(msg, wp, lp);
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            // The keypad's codes handed over by a modal window on top.
+            if (wp >= VK_F13 && wp <= VK_F24) {
+                HandleKeypadCode(static_cast<UINT>(wp));
+                return 0;
+            }
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_QUERYENDSESSION:
+            return OnQueryEndSession();
+        case WM_ENDSESSION:
+            log.Log(0, L"WM_ENDSESSION wParam=%d lParam=%x ", static_cast<int>(wp),
+                    static_cast<unsigned>(lp));
+            if (wp == 1) Cleanup();
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_POWERBROADCAST:
+            OnPowerBroadcast(wp);
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_SYSCOMMAND:
+            if ((wp & 0xFFF0) == 0x10) return 0;
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_MEASUREMENT_END:
+            progressPopup_.reset();
+            // Later: a module screen stops its measurement here (ScreenModul::StopMeasurement).
+            return 0;
+        case WM_DELETE_GLOBAL_POPUP:
+            return 0;
+        case WM_OPEN_MODULE:
+            HandleOpenModule(wp, lp);
+            return 0;
+        case WM_BATTERY_LOW:
+            if (wp == 1) {
+                powerOffPopup_.reset();
+                powerOffPopup_ =
+                    std::make_unique<CNotifyWnd>(k2210::messages_texts().BatteryLow, false, false);
+                if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_AUTOSHUTDOWN);
+            }
+            return 0;
+        case WM_POWER_SETTING:
+            return 0;
+        case WM_POWER_OFF_QUESTION:
+            OnPowerOffQuestion();
+            return 0;
+        case WM_READING_PROGRESS:
+            if (!progressPopup_)
+                progressPopup_ =
+                    std::make_unique<CNotifyWnd>(k2210::device_msg_texts().ReadingFromInput, false, true);
+            progressPopup_->SetProgress(100 - static_cast<int>(wp));
+            return 0;
+        case WM_AUTOSHUTDOWN:
+            log.Log(0, L"WM_AUTOSHUTDOWN");
+            Cleanup();
+            PostMessage(WM_CLOSE);
+            return 0;
+        case WM_USB_MANAGER:
+            if (wp == 0) {
+                if (!SetTimer(kUsbPollTimer, 50)) log.LogLastError(L"WM_USB_MANAGER settimer error");
+            } else if (wp == 1) {
+                KillTimer(kUsbPollTimer);
+            }
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_SCREEN_REFRESH:
+            if (Screen* s = current_screen()) s->RefreshKeys();
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_VIEW_KEY_PAGE:
+            if (Screen* s = current_screen()) s->SetViewKeyPage(static_cast<int>(wp));
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_SCREEN_UPDATE:
+            if (Screen* s = current_screen()) s->ReturnIfIdle();
+            return CWnd::WindowProc(msg, wp, lp);
+        case WM_BATTERY_ACTION:
+            StartScreenshot();
+            return CWnd::WindowProc(msg, wp, lp);
+        default:
+            return CWnd::WindowProc(msg, wp, lp);
     }
 }
 
@@ -659,7 +685,8 @@ void CQM7Dlg::OnPcConnected() {
     if (ejectVolume && ejectVolume(CString(disk.c_str()))) {
         log.Log(0, L"QM7_DISC ejected");
         if (k2210::find_data_disk().empty())
-            user_dialogs().MessageBox(k2210::messages_texts().ConnectedToPC, msg_buttons::kOk, CString(), CString());
+            user_dialogs().MessageBox(k2210::messages_texts().ConnectedToPC, msg_buttons::kOk, CString(),
+                                      CString());
     } else {
         log.Log(0, L"QM7_DISC not ejected");
         SetTimer(kEjectRetryTimer, 2000);
@@ -691,13 +718,13 @@ void log_pressed_keys() {
         UINT vk;
         const wchar_t* line;
     } kKeys[] = {
-        {VK_F1, L"F1 pressed"},     {VK_F2, L"F2 pressed"},         {VK_F3, L"F3 pressed"},
-        {VK_F4, L"F4 pressed"},     {VK_F5, L"F5 pressed"},         {VK_F6, L"F6 pressed"},
-        {VK_F7, L"F7 pressed"},     {VK_F8, L"F8 pressed"},         {VK_F9, L"F9 pressed"},
-        {VK_F10, L"F10 pressed"},   {VK_F11, L"F11 pressed"},       {VK_UP, L"Up pressed"},
-        {VK_DOWN, L"Down pressed"}, {VK_LEFT, L"Left pressed"},     {VK_RIGHT, L"Right pressed"},
-        {VK_RETURN, L"Enter pressed"}, {VK_ESCAPE, L"Escape pressed"}, {VK_TAB, L"Tab pressed"},
-        {VK_HOME, L"Home pressed"}, {VK_BACK, L"Backspace pressed"},
+        {VK_F1, L"F1 pressed"},        {VK_F2, L"F2 pressed"},          {VK_F3, L"F3 pressed"},
+        {VK_F4, L"F4 pressed"},        {VK_F5, L"F5 pressed"},          {VK_F6, L"F6 pressed"},
+        {VK_F7, L"F7 pressed"},        {VK_F8, L"F8 pressed"},          {VK_F9, L"F9 pressed"},
+        {VK_F10, L"F10 pressed"},      {VK_F11, L"F11 pressed"},        {VK_UP, L"Up pressed"},
+        {VK_DOWN, L"Down pressed"},    {VK_LEFT, L"Left pressed"},      {VK_RIGHT, L"Right pressed"},
+        {VK_RETURN, L"Enter pressed"}, {VK_ESCAPE, L"Escape pressed"},  {VK_TAB, L"Tab pressed"},
+        {VK_HOME, L"Home pressed"},    {VK_BACK, L"Backspace pressed"},
     };
     for (const auto& k : kKeys)
         if (GetAsyncKeyState(static_cast<int>(k.vk)) & 0x8000) main_log().Log(0, k.line);
@@ -722,7 +749,8 @@ bool enumerate_user_accounts(const CString& name) {
     }
     if (!found && errno != 0 && errno != ENOENT) {
         const int code = errno;
-        log.Log(0, L"Error while enumerating user accounts: %d %s", code, CString(host::from_utf8(std::strerror(code)).c_str()));
+        log.Log(0, L"Error while enumerating user accounts: %d %s", code,
+                CString(host::from_utf8(std::strerror(code)).c_str()));
     }
     endpwent();
     return found;

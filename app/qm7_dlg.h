@@ -7,15 +7,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
-#include "modules/screens/screen.h"
 #include "gui/framework/mem_bitmap.h"
-#include "services/ui/pictures.h"
 #include "host/cstring.h"
 #include "host/ui/wnd.h"
+#include "modules/screens/screen.h"
+#include "services/ui/pictures.h"
 
 class BatteryChecker;
 class ClockBar;
@@ -23,10 +23,10 @@ class CNotifyWnd;
 
 // Process-wide values the dialog keeps for the screens.
 struct MainDialogState {
-    DWORD resumeTime = 0;        // uptime at the last resume from stand-by
-    bool pcConnected = false;    // the keypad reported a USB link to a PC
+    DWORD resumeTime = 0;              // uptime at the last resume from stand-by
+    bool pcConnected = false;          // the keypad reported a USB link to a PC
     bool remoteScriptPresent = false;  // "remote.bat" was on the data disk at start
-    int currentModuleId = 0;     // the module last opened
+    int currentModuleId = 0;           // the module last opened
 };
 MainDialogState& main_dialog_state();
 
@@ -81,7 +81,8 @@ public:
     // while the window runs (tests install their own).
     bool installUserDialogs = true;
     // The free and total bytes of the work folder's disk (disk_free_space).
-    std::function<bool(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes)> diskSpace;
+    std::function<bool(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes)>
+        diskSpace;
     // Ejects the data disk's volume for the PC (eject_volume).
     std::function<bool(const CString& root)> ejectVolume;
 
@@ -117,7 +118,8 @@ private:
     std::unique_ptr<Screen> launcher_;
     const CString* moduleCaption_ = nullptr;
     std::unique_ptr<Screen> moduleScreen_;
-    std::vector<std::unique_ptr<Screen>> retired_;  // replaced screens, deleted once no handler of theirs runs
+    std::vector<std::unique_ptr<Screen>>
+        retired_;  // replaced screens, deleted once no handler of theirs runs
     BmpWnd pcIcon_;
     int countdownSeconds_ = 0;
     std::unique_ptr<CNotifyWnd> countdownPopup_;

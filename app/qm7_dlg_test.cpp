@@ -102,10 +102,10 @@ protected:
         set_machine_backend(machine_);
         for (int id : {0, 1, 9}) {
             saved_.emplace_back(id, set_module_screen_maker(id, [this, id](const CString& argument) {
-                auto s = std::make_unique<StandInScreen>(id, argument);
-                made_.push_back(id);
-                return s;
-            }));
+                                    auto s = std::make_unique<StandInScreen>(id, argument);
+                                    made_.push_back(id);
+                                    return s;
+                                }));
         }
         dialogs_->default_answer = msg_buttons::kOk;
     }
@@ -252,7 +252,8 @@ TEST_F(MainDialogTest, AWorkDiskAbove80PercentFullIsReported) {
     diskPercentFull_ = 81;
     StartDialog(800, 600);
     ASSERT_EQ(dialogs_->Messages().size(), 1u);
-    EXPECT_EQ(dialogs_->Messages()[0].text, CString(L"81% of disc is full.\nLonger measurements not available."));
+    EXPECT_EQ(dialogs_->Messages()[0].text,
+              CString(L"81% of disc is full.\nLonger measurements not available."));
 }
 
 TEST(ModuleLauncher, StartSettingGivesTheModuleAndItsArgument) {
@@ -350,7 +351,8 @@ TEST_F(MainDialogTest, CloseRequestFromAModuleClosesAndForcesTheModuleClosed) {
     auto closes = std::make_shared<std::vector<bool>>();
     set_module_screen_maker(1, [closes](const CString& a) {
         struct Watched : StandInScreen {
-            Watched(const CString& a, std::shared_ptr<std::vector<bool>> c) : StandInScreen(1, a), record(std::move(c)) {}
+            Watched(const CString& a, std::shared_ptr<std::vector<bool>> c)
+                : StandInScreen(1, a), record(std::move(c)) {}
             void Close(bool forced) override { record->push_back(forced); }
             std::shared_ptr<std::vector<bool>> record;
         };
@@ -389,7 +391,9 @@ TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
         return t;
     });
     const std::string sys = N("sys").string();
-    dlg_->ejectVolume = [mountinfo, sys](const CString& root) { return eject_volume_in(root, mountinfo, sys); };
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        return eject_volume_in(root, mountinfo, sys);
+    };
     host::ui::testing::key(VK_F20);
     run_until_idle();
     EXPECT_TRUE(Logged("USB Manager: received F20 (code = 8)"));
