@@ -25,6 +25,7 @@
 #include "host/ui/backend.h"
 #include "host/ui/dc.h"
 #include "host/uptime.h"
+#include "measure/instrument/analysis_settings.h"
 #include "measure/sources/signal_source_list.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_launcher.h"
@@ -94,6 +95,7 @@ CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVol
 
 CQM7Dlg::~CQM7Dlg() {
     main_log().Log(0, L"CQM7Dlg::Dtor");
+    ScreenLauncher::remote_script_present() = nullptr;
     if (pcIcon_.GetSafeHwnd()) pcIcon_.DestroyWindow();
     DestroyScreens(false);
     retired_.clear();
@@ -128,6 +130,8 @@ BOOL CQM7Dlg::OnInitDialog() {
     AppSettings& settings = app_settings();
     InstrumentGlobals& g = instrument_globals();
     log.Log(0, L"CQM7Dlg::OnInitDialog");
+    // The launcher's "Remote" key reads what the start found on the data disk.
+    ScreenLauncher::remote_script_present() = [] { return main_dialog_state().remoteScriptPresent; };
     // Asleep in the middle of a measurement is no use: away mode where the system has it.
     keep_system_awake();
     SetWindowText(g.virtualTitle.empty() ? CString(L"Lumen Deck") : CString(g.virtualTitle.c_str()));
@@ -353,7 +357,9 @@ void CQM7Dlg::DestroyScreens(bool closeModule) {
 void CQM7Dlg::OpenModule(int id, const CString& argument) {
     CancelShutdownCountdown();
     DestroyScreens(true);
-    main_dialog_state().currentModuleId = id;
+    // The current module id: what the analyser screen (ids 1, 2, 3, 9) and the settings read.
+    instrument().currentModuleId = id;
+    set_current_module_id(id);
     const ModuleOpening opening = module_opening(id);
     ScreenMaker maker = id == module_ids::kLauncher ? ScreenMaker() : module_screen_maker(id);
     if (opening.logLine && maker) {

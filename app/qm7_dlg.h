@@ -26,7 +26,6 @@ struct MainDialogState {
     DWORD resumeTime = 0;              // uptime at the last resume from stand-by
     bool pcConnected = false;          // the keypad reported a USB link to a PC
     bool remoteScriptPresent = false;  // "remote.bat" was on the data disk at start
-    int currentModuleId = 0;           // the module last opened
 };
 MainDialogState& main_dialog_state();
 

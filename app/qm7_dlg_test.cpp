@@ -219,10 +219,13 @@ TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpe
     MakeDir("work/QM8_DISC");
     Put("work/QM8_DISC/qm7calibrationon", "");
     StartDialog(800, 600);
+    // No "remote.bat" on the disk: the launcher's "Remote" key stays off.
     EXPECT_TRUE(dialogs_->Messages().empty());
     EXPECT_TRUE(Exists("work/data/first"));
+    ASSERT_TRUE(ScreenLauncher::remote_script_present());
+    EXPECT_FALSE(ScreenLauncher::remote_script_present()());
     // Calibration has no screen yet: the launcher opens instead of the "open" module.
-    EXPECT_EQ(main_dialog_state().currentModuleId, module_ids::kCalibration);
+    EXPECT_EQ(instrument().currentModuleId, module_ids::kCalibration);
     EXPECT_FALSE(Logged("opening analyzer"));
     EXPECT_NE(dlg_->launcher(), nullptr);
 }
@@ -239,6 +242,19 @@ TEST_F(MainDialogTest, ClosedDuringAStartBoxTheStartEndsThere) {
     EXPECT_TRUE(dlg_->cleanedUp());
     EXPECT_FALSE(Logged("Writing version..."));
     EXPECT_EQ(dlg_->launcher(), nullptr);
+}
+
+TEST_F(MainDialogTest, RemoteScriptOnTheDataDiskTurnsTheLaunchersRemoteKeyOn) {
+    Settings({{L"facelift", L"0"}});
+    MakeDir("work/QM8_DISC");
+    Put("work/QM8_DISC/remote.bat", "echo\n");
+    StartDialog(800, 600);
+    ASSERT_TRUE(ScreenLauncher::remote_script_present());
+    EXPECT_TRUE(ScreenLauncher::remote_script_present()());
+    // Nothing runs it unasked.
+    EXPECT_TRUE(machine_->Requests().empty());
+    dlg_.reset();
+    EXPECT_FALSE(ScreenLauncher::remote_script_present());
 }
 
 TEST_F(MainDialogTest, AWorkDiskAbove80PercentFullIsReported) {
@@ -300,6 +316,7 @@ TEST_F(MainDialogTest, OpenSettingOpensTheNamedModuleWithItsArgument) {
     ASSERT_NE(Module(), nullptr);
     EXPECT_EQ(Module()->id, 9);
     EXPECT_TRUE(Module()->argument.IsEmpty());
+    EXPECT_EQ(instrument().currentModuleId, 9);
     EXPECT_EQ(made_, (std::vector<int>{1, 9}));
     dlg_->OpenModule(15, L"");
     EXPECT_EQ(dlg_->moduleScreen(), nullptr);
