@@ -21,6 +21,7 @@
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
+#include "measure/instrument/analysis_settings.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
@@ -120,6 +121,8 @@ protected:
         k2210::set_mount_table_source(nullptr);
         instrument_globals() = savedGlobals_;
         reset_settings_records();
+        instrument().currentModuleId = 0;
+        set_current_module_id(0);
         table_.Restore();
         TempDirTest::TearDown();
     }
