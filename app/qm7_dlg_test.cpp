@@ -495,6 +495,26 @@ TEST_F(MainDialogTest, RealLauncherOpensTheFocusedModuleAndItsExitEndsTheProgram
 
     Post(WM_OPEN_MODULE, 0, 0);
     ASSERT_NE(dynamic_cast<ScreenLauncher*>(dlg_->launcher()), nullptr);
+    // The PC link on the launcher, which has the keys: the data disk is ejected.
+    MakeDir("disk");
+    MakeDir("sys/class/block/sdz");
+    const std::string mountinfo = "36 35 8:17 / " + N("disk").string() + " rw,relatime - vfat /dev/sdz rw\n";
+    k2210::set_mount_table_source([mountinfo] {
+        k2210::MountTable t;
+        t.mountinfo = mountinfo;
+        t.labels = {{"QM7_DISC", "/dev/sdz"}};
+        return t;
+    });
+    const std::string sys = N("sys").string();
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        return eject_volume_in(root, mountinfo, sys);
+    };
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    ASSERT_EQ(machine_->Requests().size(), 1u);
+    EXPECT_EQ(machine_->Requests()[0].kind, "eject");
+    machine_ = std::make_shared<RecordingMachineBackend>();
+    set_machine_backend(machine_);
     host::ui::testing::key_down(VK_F10);
     host::ui::testing::key_down(VK_ESCAPE);
     host::ui::testing::key(VK_F9);
