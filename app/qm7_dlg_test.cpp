@@ -639,6 +639,20 @@ TEST_F(MainDialogTest, PowerEventsAndProgressMessages) {
     EXPECT_EQ(dlg_->progressPopup(), nullptr);
 }
 
+TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
+    log_testing::MainLogCapture log;
+    host::ui::testing::UiTestScope ui(800, 600);
+    CWnd w;
+    w.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+    w.SetFocus();
+    for (UINT vk : {VK_RETURN, VK_F3, VK_BACK}) host::ui::testing::key_down(vk);
+    host::ui::testing::run_until_idle();
+    log_pressed_keys();
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"F3 pressed", "Enter pressed", "Backspace pressed"}));
+    for (UINT vk : {VK_RETURN, VK_F3, VK_BACK}) host::ui::testing::key_up(vk);
+    host::ui::testing::run_until_idle();
+}
+
 TEST(MainDialogPower, AwayModeFallsBackToPlainAwake) {
     auto power = std::make_shared<RecordingPower>();
     power->awayAllowed = false;
