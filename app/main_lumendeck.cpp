@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/program_version.h"
-#include "app/start_window.h"
+#include "app/main_dialog_run.h"
 #include "host/file_modes.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         // Full screen on the instrument, a window on a PC ("virtual use window").
         host::ui::Options o = options;
         o.fullscreen = fullscreen || (!windowed && !instrument_globals().virtualUseWindow);
-        run_start_window(o);
+        run_main_dialog(o);
     };
     app.showError = [&](const CString& text) { show_start_error(options, text); };
     app.showMessage = [&](const CString& caption, const CString& text) { show_start_message(options, caption, text); };

@@ -599,6 +599,24 @@ protected:
         if (std::system("command -v xwininfo > /dev/null") != 0) GTEST_SKIP() << "no xwininfo";
     }
     static bool WindowShown() { return std::system("xwininfo -name K2 > /dev/null 2>&1") == 0; }
+    // Keys to the program's window, as a user types them. Whether xdotool
+    // reports success says little: a key that ends the program leaves it
+    // without a window for its last step.
+    static void Keys(const std::string& keys) {
+        const std::string command =
+            "xdotool search --name '^K2$' windowfocus --sync key --delay 150 " + keys + " > /dev/null 2>&1";
+        (void)std::system(command.c_str());
+    }
+    static bool HaveXdotool() { return std::system("command -v xdotool > /dev/null") == 0; }
+    // A work folder started before on the layout `type` (no first-start box).
+    std::wstring Started(const std::string& name, int type) {
+        const std::wstring work = Work(name);
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"globals", L"facelift", std::to_wstring(type));
+        EXPECT_TRUE(cfg.Save());
+        std::ofstream(fs::path(work) / "data" / "first");
+        return work;
+    }
     static bool Eventually(const std::function<bool()>& check) {
         for (int i = 0; i < 400; ++i) {
             if (check()) return true;
@@ -630,6 +648,32 @@ TEST_F(LumendeckWindow, ShowsItsWindowKeepsOthersOutAndEndsWhenClosed) {
     EXPECT_EQ(first.Wait(std::chrono::seconds(20)), 0) << first.Output();
     const std::string log = Log(work);
     ExpectInOrder(log, {"Signal Analyser started...", "App Endpoint"});
+}
+
+// Typed keys: on the large layout the menu key opens the main menu and
+// Escape leaves it; on the small one F9 on the launcher ends the program.
+TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
+    if (!HaveXdotool()) GTEST_SKIP() << "no xdotool";
+    const std::wstring large = Started("large", 2);
+    Program menu = Start(kLumendeck, {Arg("workdir:", large), "--windowed", "--screen=1280x800"}, {}, true);
+    ASSERT_TRUE(Eventually([&] { return Log(large).find("CQM7Dlg::OnInitDialog") != std::string::npos; }));
+    // Return first: it closes a box of the start when one is up (a nearly full disk), else it opens
+    // the first module, which falls back to the launcher until its screen exists.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keys("Return F11 Escape F11 Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(menu.Wait(std::chrono::milliseconds(200), false), -1) << "the menu keys ended the program";
+    menu.Signal(SIGTERM);
+    EXPECT_EQ(menu.Wait(std::chrono::seconds(20)), 0) << menu.Output();
+
+    const std::wstring small = Started("small", 0);
+    Program exit = Start(kLumendeck, {Arg("workdir:", small), "--windowed", "--screen=800x600"}, {}, true);
+    ASSERT_TRUE(Eventually([&] { return Log(small).find("CQM7Dlg::OnInitDialog") != std::string::npos; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keys("Return F9");
+    EXPECT_EQ(exit.Wait(std::chrono::seconds(20)), 0) << exit.Output();
+    const std::string log = Log(small);
+    ExpectInOrder(log, {"exit button pressed", "Cleanup", "Saving cfg", "App Endpoint"});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ pkgs=(
   libjsoncpp-dev libeigen3-dev libfftw3-dev zlib1g-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev libasound2-dev libjpeg-dev libgif-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-roboto-unhinted
-  xvfb xauth
+  xvfb xauth x11-utils xdotool
   python3-numpy python3-scipy python3-sympy
   sox
 )

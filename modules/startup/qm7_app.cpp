@@ -91,10 +91,10 @@ CQM7App::CQM7App() : sleep(&Sleep), restartProgram(&host::reexecute_program) {
     host::install_crash_dump_handler(early_dump_path());
 }
 
-DWORD CQM7App::SettlingWait(DWORD uptime) {
+DWORD CQM7App::SettlingWait(DWORD uptime, DWORD pause) {
     if (uptime < kSettleUptimeMs) {
-        main_log().Log(0, L"uptime = %u miliseconds - sleep %u miliseconds", uptime, kSettleSleepMs);
-        return kSettleSleepMs;
+        main_log().Log(0, L"uptime = %u miliseconds - sleep %u miliseconds", uptime, pause);
+        return pause;
     }
     main_log().Log(0, L"uptime = %u miliseconds - no sleep", uptime);
     return 0;

@@ -35,6 +35,8 @@ public:
     // waits kSettleSleepMs before the station starts.
     static constexpr DWORD kSettleUptimeMs = 30000;
     static constexpr DWORD kSettleSleepMs = 8000;
+    // lumendeck's main dialog waits this long instead (its boot delay).
+    static constexpr DWORD kDialogSettleSleepMs = 3000;
 
     // exitCode 0 and the crash dump handler installed.
     CQM7App();
@@ -45,9 +47,10 @@ public:
     BOOL InitInstance(int argc, const char* const* argv);
     int ExitInstance() const { return exitCode; }
 
-    // The engine build's settling wait: logs the uptime line and returns how
-    // long to sleep (kSettleSleepMs below kSettleUptimeMs, else 0).
-    static DWORD SettlingWait(DWORD uptime);
+    // The settling wait after the host's start: logs the uptime line and
+    // returns how long to sleep (`pause` below kSettleUptimeMs, else 0). The
+    // engine build pauses kSettleSleepMs, lumendeck's main dialog kDialogSettleSleepMs.
+    static DWORD SettlingWait(DWORD uptime, DWORD pause = kSettleSleepMs);
     // The data disk the start-up imports come from (data_disk_path), with
     // "use flash" as the settings file says: start-up asks before the
     // settings are loaded. lumendeck: the removable disk or its stand-in

@@ -39,6 +39,9 @@ TEST(SettlingWait, SleepsOnlyBelowThirtySecondsOfUptime) {
         DWORD sleep;
     } cases[] = {{10000, 8000}, {0, 8000}, {29999, 8000}, {30000, 0}, {4000000000u, 0}};
     for (const auto& c : cases) EXPECT_EQ(CQM7App::SettlingWait(c.uptime), c.sleep) << c.uptime;
+    // The main dialog's shorter pause.
+    EXPECT_EQ(CQM7App::SettlingWait(29999, CQM7App::kDialogSettleSleepMs), 3000u);
+    EXPECT_EQ(CQM7App::SettlingWait(30000, CQM7App::kDialogSettleSleepMs), 0u);
 }
 
 class QM7AppTest : public testsupport::TempDirTest {

@@ -100,6 +100,10 @@ std::shared_ptr<PowerBackend> power_backend() {
 
 void keep_display_on() { power_backend()->KeepDisplayOn(); }
 void allow_display_off() { power_backend()->AllowDisplayOff(); }
+bool keep_system_awake() {
+    const std::shared_ptr<PowerBackend> backend = power_backend();
+    return backend->KeepSystemAwake(true) || backend->KeepSystemAwake(false);
+}
 
 void SystemPowerManagement::Initialize() {
     has_scheme_ = false;

@@ -17,6 +17,12 @@ public:
     virtual ~PowerBackend() = default;
     virtual void KeepDisplayOn() {}
     virtual void AllowDisplayOff() {}
+    // The system is not to sleep while the program runs; with `awayMode` it may
+    // look asleep (display and sound off) but keeps running. False when refused.
+    virtual bool KeepSystemAwake(bool awayMode) {
+        (void)awayMode;
+        return true;
+    }
     // Version of the running system as (major, minor).
     virtual std::pair<int, int> SystemVersion();
     // The display brightness in percent (0..100); false when there is no display to ask.
@@ -48,6 +54,9 @@ std::shared_ptr<PowerBackend> power_backend();
 // Display stays on (during a measurement) / ends that request.
 void keep_display_on();
 void allow_display_off();
+// The main window's request for its whole run: awake in away mode, or simply
+// awake when the system refuses away mode. False when both were refused.
+bool keep_system_awake();
 
 // The single power-management object. No power scheme is ever loaded here:
 // the display switch-off reads its default and is never written. The

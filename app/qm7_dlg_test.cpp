@@ -1,0 +1,675 @@
+// The main dialog offscreen: its start on a fresh work folder, the screens it
+// opens by id and from the start setting, its messages, keys and power
+// events, and its once-only clean-up.
+#include "app/qm7_dlg.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/module_launcher.h"
+#include "core/files/paths.h"
+#include "gui/framework/app_messages.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/soft_button_bar.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "host/uptime.h"
+#include "measure/instrument/analysis_settings.h"
+#include "modules/screens/screen_launcher.h"
+#include "modules/startup/exit_requests.h"
+#include "platform/base/log_test_util.h"
+#include "platform/config/config.h"
+#include "platform/format/module_text.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/system/devices/devcon.h"
+#include "platform/system/power/power_management.h"
+#include "platform/system/process/machine_backend.h"
+#include "services/ui/user_dialogs_test_util.h"
+#include "testsupport/temp_dir_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::ui::testing::run_until_idle;
+
+// A module screen standing in for the real ones: it notes how it was opened
+// and closed, and measures when told to.
+class StandInScreen : public Screen {
+public:
+    explicit StandInScreen(int id, const CString& argument) : id(id), argument(argument) {}
+    void Activate() override {}
+    void AfterCreate() override { RefreshKeys(); }
+    void Close(bool forced) override { closes.push_back(forced); }
+    CString GetCaption() override { return L"stand-in"; }
+    bool IsMeasuring() override { return measuring; }
+    void FillKeyPanel() override {}
+    void FillSoftButtons() override { screen_bar().SetDefaultButtons(true, true, true, true); }
+    CWnd* GetGraphWnd() override { return nullptr; }
+    void UpdateStatusLine() override {}
+    bool OnArrowKey(std::int32_t vk) override {
+        // A handler that ends the program in the middle (a modal run the close request reaches).
+        if (closeOnKey) AfxGetMainWnd()->SendMessage(WM_CLOSE);
+        keys.push_back(vk);
+        return true;
+    }
+    bool closeOnKey = false;
+
+    int id;
+    CString argument;
+    bool measuring = false;
+    std::vector<bool> closes;
+    std::vector<int> keys;
+};
+
+// Records what the dialog asks of the power system.
+class RecordingPower : public PowerBackend {
+public:
+    bool KeepSystemAwake(bool awayMode) override {
+        requests.push_back(awayMode);
+        return awayMode ? awayAllowed : true;
+    }
+    std::vector<bool> requests;
+    bool awayAllowed = true;
+};
+
+class MainDialogTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        table_.Save();
+        reset_settings_records();
+        savedGlobals_ = instrument_globals();
+        exit_requests().shutdownBlocked = false;
+        main_dialog_state() = MainDialogState();
+        // No removable disk: the work folder's "QM8_DISC" is the data disk.
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        host::set_uptime_source([this] { return uptime_; });
+        power_ = std::make_shared<RecordingPower>();
+        set_power_backend(power_);
+        machine_ = std::make_shared<RecordingMachineBackend>();
+        set_machine_backend(machine_);
+        for (int id : {0, 1, 9}) {
+            saved_.emplace_back(id, set_module_screen_maker(id, [this, id](const CString& argument) {
+                                    auto s = std::make_unique<StandInScreen>(id, argument);
+                                    made_.push_back(id);
+                                    return s;
+                                }));
+        }
+        dialogs_->default_answer = msg_buttons::kOk;
+    }
+    void TearDown() override {
+        dlg_.reset();
+        host::ui::set_main_window(nullptr);
+        ui_.reset();
+        for (auto& [id, maker] : saved_) set_module_screen_maker(id, maker);
+        set_machine_backend(nullptr);
+        set_power_backend(nullptr);
+        host::set_uptime_source(nullptr);
+        k2210::set_mount_table_source(nullptr);
+        instrument_globals() = savedGlobals_;
+        reset_settings_records();
+        instrument().currentModuleId = 0;
+        set_current_module_id(0);
+        table_.Restore();
+        TempDirTest::TearDown();
+    }
+
+    // The work folder's settings file with these globals, then the paths and settings loaded.
+    void Settings(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> globals) {
+        init_paths(P(L"work"));
+        {
+            Tools::Config cfg(app_paths().settings_file_path);
+            for (const auto& [key, value] : globals) cfg.SetValue(L"globals", key, value);
+            ASSERT_TRUE(cfg.Save());
+        }
+        AppSettings& settings = app_settings();
+        settings.SetPaths(app_paths().settings_file_path, app_paths().profiles_dir);
+        settings.LoadAll(true);
+    }
+    // The dialog started on a desktop of the layout's size.
+    void StartDialog(int w = 1280, int h = 800) {
+        ui_ = std::make_unique<host::ui::testing::UiTestScope>(w, h);
+        dlg_ = std::make_unique<CQM7Dlg>();
+        dlg_->installUserDialogs = false;
+        dlg_->sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
+        dlg_->diskSpace = [this](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
+            free_bytes = 100 - diskPercentFull_;
+            total = 100;
+            return true;
+        };
+        ASSERT_TRUE(dlg_->Start());
+        run_until_idle();
+    }
+    StandInScreen* Module() const { return dynamic_cast<StandInScreen*>(dlg_->moduleScreen()); }
+    bool Logged(const std::string& line) const {
+        const auto t = log_.Texts();
+        return std::find(t.begin(), t.end(), line) != t.end();
+    }
+    int LoggedCount(const std::string& line) const {
+        const auto t = log_.Texts();
+        return static_cast<int>(std::count(t.begin(), t.end(), line));
+    }
+    void Post(UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+        dlg_->PostMessage(msg, wp, lp);
+        run_until_idle();
+    }
+
+    log_testing::MainLogCapture log_;
+    user_dialogs_testing::ScriptedDialogsScope dialogs_;
+    std::uint64_t uptime_ = 3600000;
+    std::uint64_t diskPercentFull_ = 50;
+    std::vector<DWORD> sleeps_;
+    std::shared_ptr<RecordingPower> power_;
+    std::shared_ptr<RecordingMachineBackend> machine_;
+    std::vector<int> made_;  // the ids of the screens made, in order
+    std::unique_ptr<host::ui::testing::UiTestScope> ui_;
+    std::unique_ptr<CQM7Dlg> dlg_;
+
+    std::vector<std::pair<int, ScreenMaker>> saved_;  // the makers the stand-ins replace
+
+private:
+    board_table_testing::SavedBoardTable table_;
+    InstrumentGlobals savedGlobals_;
+};
+
+// A fresh work folder on the large layout, 10 s after boot: the boot delay
+// waits 3 s, the first-start box shows once, the disk gets its folders and the
+// description, and the launcher is the first screen.
+TEST_F(MainDialogTest, FreshStartWaitsAfterBootShowsTheFirstStartBoxOnceAndOpensTheLauncher) {
+    uptime_ = 10000;
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    EXPECT_TRUE(Logged("uptime = 10000 miliseconds - sleep 3000 miliseconds"));
+    EXPECT_NE(std::find(sleeps_.begin(), sleeps_.end(), 3000u), sleeps_.end());
+    EXPECT_EQ(main_dialog_state().resumeTime, 0u);
+    ASSERT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_EQ(dialogs_->Messages()[0].text, k2210::common_texts().NewInterfaceInfo);
+    EXPECT_TRUE(Exists("work/data/first"));
+    EXPECT_TRUE(Exists("work/QM8_DISC/QM7analyser"));
+    EXPECT_TRUE(Exists("work/QM8_DISC/QM7runup"));
+    EXPECT_TRUE(Exists("work/QM8_DISC/info"));
+    EXPECT_EQ(power_->requests, std::vector<bool>{true});
+    ASSERT_FALSE(instrument().boards.empty());
+    ASSERT_NE(dlg_->launcher(), nullptr);
+    EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+    EXPECT_EQ(current_screen(), dlg_->launcher());
+
+    // The next start finds "first" and asks nothing; long after boot it does not wait.
+    dlg_.reset();
+    uptime_ = 40000;
+    sleeps_.clear();
+    StartDialog();
+    EXPECT_TRUE(dialogs_->Messages().size() == 1u);
+    EXPECT_TRUE(Logged("uptime = 40000 miliseconds - no sleep"));
+    EXPECT_EQ(std::find(sleeps_.begin(), sleeps_.end(), 3000u), sleeps_.end());
+}
+
+TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpensCalibration) {
+    Settings({{L"facelift", L"0"}, {L"open", L"ANALYZER/Pump"}});
+    MakeDir("work/QM8_DISC");
+    Put("work/QM8_DISC/qm7calibrationon", "");
+    StartDialog(800, 600);
+    // No "remote.bat" on the disk: the launcher's "Remote" key stays off.
+    EXPECT_TRUE(dialogs_->Messages().empty());
+    EXPECT_TRUE(Exists("work/data/first"));
+    ASSERT_TRUE(ScreenLauncher::remote_script_present());
+    EXPECT_FALSE(ScreenLauncher::remote_script_present()());
+    // Calibration has no screen yet: the launcher opens instead of the "open" module.
+    EXPECT_EQ(instrument().currentModuleId, module_ids::kCalibration);
+    EXPECT_FALSE(Logged("opening analyzer"));
+    EXPECT_NE(dlg_->launcher(), nullptr);
+}
+
+// The display's close request while a box of the start is up: the start
+// stops there, cleaned up, and asks nothing more.
+TEST_F(MainDialogTest, ClosedDuringAStartBoxTheStartEndsThere) {
+    Settings({{L"facelift", L"2"}});
+    diskPercentFull_ = 90;
+    dialogs_->on_ask = [this](const user_dialogs_testing::Asked&) { dlg_->SendMessage(WM_CLOSE); };
+    StartDialog();
+    EXPECT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_FALSE(Logged("Writing version..."));
+    EXPECT_EQ(dlg_->launcher(), nullptr);
+}
+
+TEST_F(MainDialogTest, RemoteScriptOnTheDataDiskTurnsTheLaunchersRemoteKeyOn) {
+    Settings({{L"facelift", L"0"}});
+    MakeDir("work/QM8_DISC");
+    Put("work/QM8_DISC/remote.bat", "echo\n");
+    StartDialog(800, 600);
+    ASSERT_TRUE(ScreenLauncher::remote_script_present());
+    EXPECT_TRUE(ScreenLauncher::remote_script_present()());
+    // Nothing runs it unasked.
+    EXPECT_TRUE(machine_->Requests().empty());
+    dlg_.reset();
+    EXPECT_FALSE(ScreenLauncher::remote_script_present());
+}
+
+TEST_F(MainDialogTest, AWorkDiskAbove80PercentFullIsReported) {
+    Settings({{L"facelift", L"0"}});
+    MakeDir("work/data");
+    Put("work/data/first", "");
+    diskPercentFull_ = 80;
+    StartDialog(800, 600);
+    EXPECT_TRUE(dialogs_->Messages().empty());
+    dlg_.reset();
+    diskPercentFull_ = 81;
+    StartDialog(800, 600);
+    ASSERT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_EQ(dialogs_->Messages()[0].text,
+              CString(L"81% of disc is full.\nLonger measurements not available."));
+}
+
+TEST(ModuleLauncher, StartSettingGivesTheModuleAndItsArgument) {
+    const struct {
+        const wchar_t* open;
+        int id;
+        const wchar_t* argument;
+    } cases[] = {
+        {L"", 0, L""},
+        {L"ANALYZER/Pump", 1, L"Pump"},
+        {L"//analyzer//Pump/x", 1, L"Pump"},
+        {L"octave/x", 9, L"x"},
+        {L"thermo", 15, L""},
+        {L"MCSA", 18, L""},
+        {L"advanced balancer/rotor", 19, L"rotor"},
+        {L"unknown/x", 0, L"x"},
+        {L"analyzer ", 0, L""},
+    };
+    for (const auto& c : cases) {
+        const StartModule s = parse_start_module(c.open);
+        EXPECT_EQ(s.id, c.id) << host::to_utf8(c.open);
+        EXPECT_EQ(s.argument, CString(c.argument)) << host::to_utf8(c.open);
+    }
+    // The table: who takes the argument, and which ids have no screen to open.
+    EXPECT_TRUE(module_opening(1).takesArgument);
+    EXPECT_FALSE(module_opening(9).takesArgument);
+    EXPECT_STREQ(module_opening(18).logLine, L"opening mcsa");
+    for (int id : {0, 15, 16, 17, 21, -1, 42}) EXPECT_EQ(module_opening(id).logLine, nullptr) << id;
+}
+
+TEST_F(MainDialogTest, OpenSettingOpensTheNamedModuleWithItsArgument) {
+    Settings({{L"facelift", L"2"}, {L"open", L"ANALYZER/Pump"}});
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    EXPECT_EQ(Module()->id, 1);
+    EXPECT_EQ(Module()->argument, CString(L"Pump"));
+    EXPECT_TRUE(Logged("opening analyzer"));
+    EXPECT_EQ(dlg_->launcher(), nullptr);
+    EXPECT_EQ(dlg_->moduleCaption(), &module_caption(1));
+    EXPECT_EQ(current_screen(), Module());
+
+    // The octave module gets no argument; "thermo" has no screen: the launcher.
+    dlg_->OpenModule(9, L"x");
+    ASSERT_NE(Module(), nullptr);
+    EXPECT_EQ(Module()->id, 9);
+    EXPECT_TRUE(Module()->argument.IsEmpty());
+    EXPECT_EQ(instrument().currentModuleId, 9);
+    EXPECT_EQ(made_, (std::vector<int>{1, 9}));
+    dlg_->OpenModule(15, L"");
+    EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+    EXPECT_NE(dlg_->launcher(), nullptr);
+    EXPECT_EQ(dlg_->moduleCaption(), nullptr);
+}
+
+// 0x800A: from a module the launcher, from the launcher the end; the end
+// cleans up once and stores the window's place.
+TEST_F(MainDialogTest, LeavingTheModuleShowsTheLauncherAndLeavingTheLauncherClosesOnce) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    StandInScreen* module = Module();
+    ASSERT_NE(module, nullptr);
+    // Closing is refused while the module measures.
+    module->measuring = true;
+    Post(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+    EXPECT_FALSE(dlg_->cleanedUp());
+    module->measuring = false;
+
+    // The launcher replaces the module, which was closed (not forced) on the way.
+    const std::size_t before = made_.size();
+    Post(WM_OPEN_MODULE, 0, 0);
+    EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+    ASSERT_NE(dlg_->launcher(), nullptr);
+    EXPECT_EQ(made_.size(), before + 1);
+    // An unknown id opens the launcher too, and 0x800A (1, 9) opens module 9 from it.
+    Post(WM_OPEN_MODULE, 0, 42);
+    EXPECT_NE(dlg_->launcher(), nullptr);
+
+    Post(WM_OPEN_MODULE, 0, 0);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_EQ(LoggedCount("Cleanup"), 1);
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+    Tools::Config cfg(app_paths().settings_file_path);
+    EXPECT_FALSE(cfg.Find(L"globals", L"screen x", L"").empty());
+    EXPECT_FALSE(cfg.Find(L"globals", L"screen y", L"").empty());
+    // A second clean-up does nothing.
+    dlg_->Cleanup();
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+}
+
+TEST_F(MainDialogTest, CloseRequestFromAModuleClosesAndForcesTheModuleClosed) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    // Watch the module's closes beyond its life through a shared record.
+    auto closes = std::make_shared<std::vector<bool>>();
+    set_module_screen_maker(1, [closes](const CString& a) {
+        struct Watched : StandInScreen {
+            Watched(const CString& a, std::shared_ptr<std::vector<bool>> c)
+                : StandInScreen(1, a), record(std::move(c)) {}
+            void Close(bool forced) override { record->push_back(forced); }
+            std::shared_ptr<std::vector<bool>> record;
+        };
+        return std::make_unique<Watched>(a, closes);
+    });
+    dlg_->OpenModule(1, L"");
+    dlg_->OpenModule(9, L"");
+    EXPECT_EQ(*closes, std::vector<bool>{false});
+    dlg_->OpenModule(1, L"");
+    Post(WM_OPEN_MODULE, 1, 0);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(*closes, (std::vector<bool>{false, true}));
+}
+
+TEST_F(MainDialogTest, AutomaticShutdownThenCloseSavesOnce) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Post(WM_AUTOSHUTDOWN);
+    EXPECT_TRUE(Logged("WM_AUTOSHUTDOWN"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+}
+
+// F20: the PC icon; the disk is ejected only from the focused launcher.
+TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    // The data disk as a mounted removable volume of a disk sdz.
+    MakeDir("disk");
+    MakeDir("sys/class/block/sdz");
+    const std::string mountinfo = "36 35 8:17 / " + N("disk").string() + " rw,relatime - vfat /dev/sdz rw\n";
+    k2210::set_mount_table_source([mountinfo] {
+        k2210::MountTable t;
+        t.mountinfo = mountinfo;
+        t.labels = {{"QM7_DISC", "/dev/sdz"}};
+        return t;
+    });
+    const std::string sys = N("sys").string();
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        return eject_volume_in(root, mountinfo, sys);
+    };
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    EXPECT_TRUE(Logged("USB Manager: received F20 (code = 8)"));
+    EXPECT_TRUE(Logged("USB Manager: usb connected"));
+    EXPECT_TRUE(main_dialog_state().pcConnected);
+    EXPECT_TRUE(dlg_->pcIcon().IsWindowVisible());
+    EXPECT_TRUE(machine_->Requests().empty());
+
+    dlg_->OpenModule(0, L"");
+    dlg_->launcher()->SetFocus();
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    ASSERT_EQ(machine_->Requests().size(), 1u);
+    EXPECT_EQ(machine_->Requests()[0].kind, "eject");
+    EXPECT_TRUE(Logged("QM7_DISC ejected"));
+    // The disk still there: no "Connected to PC" box (only the first start's).
+    const std::size_t boxes = dialogs_->Messages().size();
+    EXPECT_EQ(boxes, 1u);
+
+    // A refused eject is tried again 2 s later through the keypad manager.
+    machine_->eject_result.ok = false;
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    EXPECT_TRUE(Logged("QM7_DISC not ejected"));
+    host::ui::testing::advance(2100);
+    EXPECT_EQ(LoggedCount("Timer Eject Flash"), 1);
+    host::ui::testing::advance(2100);
+    EXPECT_EQ(LoggedCount("Timer Eject Flash"), 1);
+
+    // An eject after which the disk is gone tells the user.
+    machine_->eject_result.ok = true;
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        const bool ok = eject_volume_in(root, mountinfo, sys);
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        return ok;
+    };
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    ASSERT_EQ(dialogs_->Messages().size(), boxes + 1);
+    EXPECT_EQ(dialogs_->Messages().back().text, k2210::messages_texts().ConnectedToPC);
+
+    host::ui::testing::key(VK_F21);
+    run_until_idle();
+    EXPECT_TRUE(Logged("USB Manager: received F21 (code = 9)"));
+    EXPECT_FALSE(main_dialog_state().pcConnected);
+    EXPECT_FALSE(dlg_->pcIcon().IsWindowVisible());
+}
+
+TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    main_dialog_state().pcConnected = true;
+    CMsgDlg box(L"box", msg_flags::kOk, 0, L"");
+    host::ui::testing::Later later(10, [] {
+        host::ui::testing::key(VK_F21);
+        host::ui::testing::key(VK_RETURN);
+    });
+    box.RunModal();
+    EXPECT_TRUE(Logged("USB Manager: usb disconnected"));
+    EXPECT_FALSE(main_dialog_state().pcConnected);
+}
+
+// With the real launcher: Enter opens the focused module, and from the
+// launcher F9 ends the program (with the terminating combination held, the
+// soft keys' F10 and Escape, without any system shutdown afterwards).
+TEST_F(MainDialogTest, RealLauncherOpensTheFocusedModuleAndItsExitEndsTheProgram) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    auto* launcher = dynamic_cast<ScreenLauncher*>(dlg_->launcher());
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_FALSE(launcher->icons().empty());
+    launcher->icons()[0]->SetFocus();
+    host::ui::testing::key(VK_RETURN);
+    run_until_idle();
+    ASSERT_NE(Module(), nullptr);
+    EXPECT_EQ(Module()->id, 1);  // Analyzer comes first
+
+    Post(WM_OPEN_MODULE, 0, 0);
+    ASSERT_NE(dynamic_cast<ScreenLauncher*>(dlg_->launcher()), nullptr);
+    // The PC link on the launcher, which has the keys: the data disk is ejected.
+    MakeDir("disk");
+    MakeDir("sys/class/block/sdz");
+    const std::string mountinfo = "36 35 8:17 / " + N("disk").string() + " rw,relatime - vfat /dev/sdz rw\n";
+    k2210::set_mount_table_source([mountinfo] {
+        k2210::MountTable t;
+        t.mountinfo = mountinfo;
+        t.labels = {{"QM7_DISC", "/dev/sdz"}};
+        return t;
+    });
+    const std::string sys = N("sys").string();
+    dlg_->ejectVolume = [mountinfo, sys](const CString& root) {
+        return eject_volume_in(root, mountinfo, sys);
+    };
+    host::ui::testing::key(VK_F20);
+    run_until_idle();
+    ASSERT_EQ(machine_->Requests().size(), 1u);
+    EXPECT_EQ(machine_->Requests()[0].kind, "eject");
+    machine_ = std::make_shared<RecordingMachineBackend>();
+    set_machine_backend(machine_);
+    host::ui::testing::key_down(VK_F10);
+    host::ui::testing::key_down(VK_ESCAPE);
+    host::ui::testing::key(VK_F9);
+    run_until_idle();
+    EXPECT_TRUE(Logged("terminating shortcut pressed"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+    request_system_shutdown(false);
+    EXPECT_TRUE(Logged("Shutdown blocked"));
+    EXPECT_TRUE(machine_->Requests().empty());
+    host::ui::testing::key_up(VK_ESCAPE);
+    host::ui::testing::key_up(VK_F10);
+    run_until_idle();
+}
+
+TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    host::ui::testing::key(VK_LEFT);
+    run_until_idle();
+    EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
+
+    dlg_->StartShutdownCountdown(100);
+    host::ui::testing::advance(150);
+    EXPECT_TRUE(Logged("Timer shutdown 1 elapsed"));
+    ASSERT_TRUE(dlg_->countdownRunning());
+    // Caps Lock does not cancel it; the next key cancels it and goes no further.
+    host::ui::testing::key(VK_CAPITAL);
+    run_until_idle();
+    EXPECT_TRUE(dlg_->countdownRunning());
+    host::ui::testing::key(VK_LEFT);
+    run_until_idle();
+    EXPECT_FALSE(dlg_->countdownRunning());
+    EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
+}
+
+// A close request that reaches the dialog from inside the module's own key
+// handler ends the program; the module lives until its handler returns.
+TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturns) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    Module()->closeOnKey = true;
+    host::ui::testing::key(VK_LEFT);
+    run_until_idle();
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+    EXPECT_EQ(LoggedCount("Cleanup"), 1);
+}
+
+TEST_F(MainDialogTest, CountdownEndsTheProgram) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    dlg_->StartShutdownCountdown(10);
+    host::ui::testing::advance(CQM7Dlg::kCountdownSeconds * 1000 + 2000);
+    EXPECT_TRUE(Logged("Timer shutdown 2 elapsed"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+}
+
+// A system shutdown from outside is refused once and asks; No keeps the
+// program, Yes closes it; while a module measures nothing is asked.
+TEST_F(MainDialogTest, EndOfSessionIsRefusedAndAsked) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    dialogs_->answers = {msg_buttons::kNo};
+    const std::size_t before = dialogs_->Messages().size();
+    EXPECT_EQ(dlg_->SendMessage(WM_QUERYENDSESSION), FALSE);
+    EXPECT_TRUE(dlg_->powerOffQuestionPending());
+    // A second query while the question is pending asks nothing more.
+    EXPECT_EQ(dlg_->SendMessage(WM_QUERYENDSESSION), FALSE);
+    run_until_idle();
+    ASSERT_EQ(dialogs_->Messages().size(), before + 1);
+    EXPECT_EQ(dialogs_->Messages().back().text, k2210::messages_texts().PowerOffQuestion);
+    EXPECT_TRUE(Logged("Power Off Question: answered no"));
+    EXPECT_FALSE(dlg_->powerOffQuestionPending());
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+
+    Module()->measuring = true;
+    EXPECT_EQ(dlg_->SendMessage(WM_QUERYENDSESSION), FALSE);
+    run_until_idle();
+    EXPECT_EQ(dialogs_->Messages().size(), before + 1);
+    EXPECT_FALSE(dlg_->powerOffQuestionPending());
+    Module()->measuring = false;
+
+    dialogs_->answers = {msg_buttons::kYes};
+    EXPECT_EQ(dlg_->SendMessage(WM_QUERYENDSESSION), FALSE);
+    run_until_idle();
+    EXPECT_TRUE(Logged("Power Off Question: answered yes"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+}
+
+TEST_F(MainDialogTest, OwnShutdownPassesUnlessTheTerminatingShortcutBlocksIt) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    exit_requests().shutdownBlocked = true;
+    dlg_->ShutdownSystem();
+    EXPECT_TRUE(Logged("Shutdown blocked"));
+    EXPECT_TRUE(machine_->Requests().empty());
+    // The program's own shutdown is not questioned.
+    EXPECT_EQ(dlg_->SendMessage(WM_QUERYENDSESSION), TRUE);
+    exit_requests().shutdownBlocked = false;
+    dlg_->ShutdownSystem();
+    ASSERT_EQ(machine_->Requests().size(), 1u);
+    EXPECT_EQ(machine_->Requests()[0].kind, "shutdown");
+}
+
+TEST_F(MainDialogTest, PowerEventsAndProgressMessages) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    uptime_ = 123456;
+    Post(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+    EXPECT_EQ(main_dialog_state().resumeTime, 123456u);
+    EXPECT_TRUE(Logged("waking from stand by..."));
+    Post(WM_POWERBROADCAST, PBT_APMSUSPEND);
+    EXPECT_TRUE(Logged("going to stand by..."));
+
+    Post(WM_READING_PROGRESS, 70);
+    ASSERT_NE(dlg_->progressPopup(), nullptr);
+    Post(WM_MEASUREMENT_END, 0, 1);
+    EXPECT_EQ(dlg_->progressPopup(), nullptr);
+}
+
+TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
+    log_testing::MainLogCapture log;
+    host::ui::testing::UiTestScope ui(800, 600);
+    CWnd w;
+    w.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+    w.SetFocus();
+    for (UINT vk : {VK_RETURN, VK_F3, VK_BACK}) host::ui::testing::key_down(vk);
+    host::ui::testing::run_until_idle();
+    log_pressed_keys();
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"F3 pressed", "Enter pressed", "Backspace pressed"}));
+    for (UINT vk : {VK_RETURN, VK_F3, VK_BACK}) host::ui::testing::key_up(vk);
+    host::ui::testing::run_until_idle();
+}
+
+TEST(MainDialogPower, AwayModeFallsBackToPlainAwake) {
+    auto power = std::make_shared<RecordingPower>();
+    power->awayAllowed = false;
+    set_power_backend(power);
+    EXPECT_TRUE(keep_system_awake());
+    EXPECT_EQ(power->requests, (std::vector<bool>{true, false}));
+    set_power_backend(nullptr);
+}
+
+TEST(MainDialogAccounts, TheRunningAccountIsFoundOthersAreNot) {
+    EXPECT_FALSE(enumerate_user_accounts(L"no-such-account-k2210"));
+    const passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    const std::string shell = me->pw_shell ? me->pw_shell : "";
+    if (shell.empty() || shell.find("nologin") != std::string::npos || shell == "/bin/false")
+        GTEST_SKIP() << "the running account has no login shell";
+    EXPECT_TRUE(enumerate_user_accounts(CString(host::from_utf8(me->pw_name).c_str())));
+}
+
+}  // namespace
