@@ -22,6 +22,7 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "modules/screens/screen.h"
+#include "modules/screens/screen_exit.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/format/format_settings.h"
@@ -86,9 +87,11 @@ protected:
         install_formatter_settings();
         exit_requests().restart = false;
         exit_requests().logOff = false;
+        ForgetHelpAvailability();
     }
     void TearDown() override {
         screen.reset();
+        ForgetHelpAvailability();
         app_settings().ResetForTests();
         format_settings::set_source(nullptr);
         format_settings::reset_defaults();
@@ -259,25 +262,38 @@ TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
     EXPECT_EQ(StatusMessage(), L"");
 }
 
-TEST_F(ScreenItemsTest, HelpShowsTheEnglishPageWhenTheLanguageHasNone) {
+TEST_F(ScreenItemsTest, HelpIsOfferedWhenTheHelpFolderExistedAtTheFirstQuestionAndShowsTheEnglishPage) {
     ItemsScreen& s = Open();
     const std::wstring folder = help_dir(2);
     const std::string rel = std::filesystem::relative(host::native_path(folder), root_).string();
+    EXPECT_FALSE(s.IsSettingsItemAvailable(si::kHelp, false));
     std::filesystem::create_directories(N(rel + "/CZE"));
     Put(rel + "/ENG/help.htm", "<title>Help</title><p>English help</p>");
+    // Decided once for the run: the folder made later is not seen.
+    EXPECT_FALSE(s.IsSettingsItemAvailable(si::kHelp, true));
+    ForgetHelpAvailability();
+    EXPECT_TRUE(s.IsSettingsItemAvailable(si::kHelp, false));
+
     instrument_globals().language = L"CZE";
-    CString shown;
+    CString shown, root;
+    std::vector<CString> status;
     ht::Later close(300, [&] {
         for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent())
             if (auto* dlg = dynamic_cast<HtmlDlg*>(w)) {
                 shown = dlg->browser().url();
+                root = dlg->root;
                 break;
             }
+        status.push_back(StatusMessage());
         ht::key(VK_ESCAPE);
     });
     const CString empty;
     s.RunSettingsItem(0, si::kHelp, &empty);
     EXPECT_NE(std::wstring(shown.GetString()).find(L"ENG/help.htm"), std::wstring::npos) << shown.GetString();
+    // The view keeps to the help folder.
+    EXPECT_EQ(root, CString(folder.c_str()));
+    EXPECT_EQ(status, (std::vector<CString>{L"Help"}));
+    EXPECT_EQ(StatusMessage(), L"");
 }
 
 TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
