@@ -96,7 +96,8 @@ bool edit_shortcuts(const std::vector<SettingsItem>& items, int entry);
 // else of the last subfolder by name; empty when none of them has the page.
 std::wstring help_page(const std::wstring& helpFolder, const std::wstring& language);
 // "remote.bat" of the data disk root, offered to the user with its full path
-// and run as an argument vector like the disk's other scripts; nothing
+// and run as an argument vector like the disk's other scripts, the mouse
+// cursor shown (its display count raised by one) when it ran; nothing
 // without a disk or without the file.
 void run_remote_control();
 
