@@ -15,6 +15,7 @@
 #include "gui/dialogs/shortcuts_dlg.h"
 #include "gui/framework/html_view.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/framework/ui_theme_test_util.h"
@@ -23,12 +24,15 @@
 #include "host/ui/testing.h"
 #include "modules/screens/screen.h"
 #include "modules/screens/screen_exit.h"
+#include "modules/screens/screen_launcher.h"
+#include "modules/screens/screen_test_util.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
@@ -397,6 +401,64 @@ TEST_F(ScreenItemsTest, FolderRowsListEveryEntrySortedWithTheGivenIdentifier) {
         EXPECT_EQ(s.secondListPanel->GetCellId(i), 2u);
     }
     EXPECT_EQ(rows, (std::vector<CString>{L"A.rec", L"b.rec", L"c folder"}));
+}
+
+// The launcher on a large display with the key panel: its keys 0 to 8 are the shortcut entries.
+class LauncherShortcutsTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        savedInstrument_ = std::make_unique<Instrument>(std::move(instrument()));
+        instrument() = Instrument();
+        init_paths(P(L"work"));
+        app_settings().ResetForTests();
+        instrument_globals() = InstrumentGlobals();
+        app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+        install_formatter_settings();
+    }
+    void TearDown() override {
+        app_settings().ResetForTests();
+        format_settings::set_source(nullptr);
+        format_settings::reset_defaults();
+        instrument_globals() = InstrumentGlobals();
+        ScreenTest::TearDown();
+        instrument() = std::move(*savedInstrument_);
+    }
+    std::unique_ptr<Instrument> savedInstrument_;
+};
+
+TEST_F(LauncherShortcutsTest, PanelKeyZeroOfAnEmptyEntryShowsADotAndAssignsItUnderTheShortcutsStatus) {
+    instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
+    StartHost(2, 1280, 800, true);
+    ScreenLauncher& launcher = CreateScreen<ScreenLauncher>();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(keys.GetKeyText(0), L".");
+    EXPECT_EQ(keys.GetKeyText(7), settings_item_name(si::kSensors));
+
+    std::vector<CString> rows, status;
+    const CString screenshot = settings_item_name_single_line(si::kScreenshot);
+    pt::Script<ShortcutsDlg> script({pt::look<ShortcutsDlg>([&](ShortcutsDlg& d) {
+                                         for (int i = 0; i < d.GetCount(); ++i) rows.push_back(d.GetCellText(i));
+                                         status.push_back(launcher.secondStatusBar.message());
+                                     }),
+                                     pt::pick<ShortcutsDlg>(screenshot.GetString()),
+                                     pt::save<ShortcutsDlg>()});
+    Press(VK_F2);  // panel key 0
+    EXPECT_TRUE(script.Finished());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], L"1");  // the pressed entry alone
+    EXPECT_EQ(status, (std::vector<CString>{L"Shortcuts"}));
+    EXPECT_EQ(instrument_globals().shortcuts[0], si::kScreenshot);
+    const std::string saved = Read("QM7.cfg");
+    ASSERT_GT(saved.size(), 2u);
+    const std::wstring text = host::from_utf16le_bytes(std::string_view(saved).substr(2));
+    const auto section = text.find(L"[SHORTCUTS]");
+    ASSERT_NE(section, std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\n1=23\r\n", section), std::wstring::npos);
+    // The key shows its new item.
+    launcher.RefreshKeys();
+    ht::run_until_idle();
+    EXPECT_EQ(keys.GetKeyText(0), settings_item_name(si::kScreenshot));
 }
 
 }  // namespace
