@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "gui/dialogs/appearance_dlg.h"
+#include "gui/dialogs/date_time_dialog.h"
+#include "gui/dialogs/display_dlg.h"
+#include "gui/dialogs/keyboard_dlg.h"
+#include "gui/dialogs/language_dlg.h"
+#include "gui/dialogs/meas_settings_dialog.h"
 #include "gui/dialogs/runup_globals_dlg.h"
 #include "gui/dialogs/shortcuts_dlg.h"
+#include "gui/dialogs/speed_check_param_dlg.h"
 #include "gui/framework/html_view.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
@@ -22,6 +28,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "modules/exports/global_settings_dialog.h"
 #include "modules/screens/screen.h"
 #include "modules/screens/screen_exit.h"
 #include "modules/screens/screen_launcher.h"
@@ -149,6 +156,22 @@ protected:
         }
         return {};
     }
+    // Runs item `type`, expecting dialog D to open (and cancelling it); the status messages seen
+    // while it was open. A dialog of another kind is left after a while.
+    template <class D>
+    std::vector<CString> CancelledUnder(std::int32_t type) {
+        std::vector<CString> status;
+        pt::Script<D> script({pt::look<D>([&](D&) { status.push_back(StatusMessage()); }), pt::cancel<D>()});
+        ht::Later stuck(5000, [] {
+            ht::key(VK_ESCAPE);
+            ht::key(VK_ESCAPE);
+        });
+        const CString empty;
+        screen->RunSettingsItem(0, type, &empty);
+        ht::run_until_idle();
+        EXPECT_TRUE(script.Finished()) << "item " << type << " did not open its dialog";
+        return status;
+    }
     static std::set<int> Unavailable(const std::vector<SettingsItem>& list) {
         std::set<int> out;
         for (const SettingsItem& item : list)
@@ -241,6 +264,29 @@ TEST_F(ScreenItemsTest, RefusedAndUnavailableItemsDoNothingAndShowNoStatus) {
     s.test = true;
     s.RunSettingsItem(0, si::kTest, &empty);
     EXPECT_EQ(s.tests, 1);
+}
+
+TEST_F(ScreenItemsTest, EachSettingsItemOpensItsDialogUnderItsCaptionAndCancelSavesNothing) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = false;
+    instrument_globals().enableSpeedCheck = true;
+    const auto caption = [](std::int32_t type) {
+        return std::vector<CString>{settings_item_name_single_line(type)};
+    };
+    const std::string settings = Read("QM7.cfg");
+    EXPECT_EQ(CancelledUnder<CGlobalSettingsDialog>(si::kGlobalSettings), caption(si::kGlobalSettings));
+    EXPECT_EQ(CancelledUnder<DisplayDlg>(si::kDisplay), caption(si::kDisplay));
+    EXPECT_EQ(CancelledUnder<KeyboardDlg>(si::kKeyboard), caption(si::kKeyboard));
+    EXPECT_EQ(CancelledUnder<LanguageDlg>(si::kLanguage), caption(si::kLanguage));
+    EXPECT_EQ(CancelledUnder<CAppearanceDlg>(si::kAppearance), caption(si::kAppearance));
+    EXPECT_EQ(CancelledUnder<CDateTimeDialog>(si::kDateTime), caption(si::kDateTime));
+    EXPECT_EQ(CancelledUnder<ShortcutsDlg>(si::kShortcuts), caption(si::kShortcuts));
+    EXPECT_EQ(CancelledUnder<CMeasSettingsDialog>(si::kTriggerSettings), caption(si::kTriggerSettings));
+    EXPECT_EQ(CancelledUnder<SpeedCheckParamDlg>(si::kSpeedCheck), caption(si::kSpeedCheck));
+    EXPECT_EQ(StatusMessage(), L"");
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(Read("QM7.cfg"), settings);  // nothing saved
+    EXPECT_EQ(main_->closes, 0);
 }
 
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
