@@ -1,7 +1,8 @@
 // The settings items and shortcut keys as a screen runs them: the shortcut
-// editor under its status message with the list saved, the items a window
-// does not offer, the guards of RunSettingsItem, a settings dialog's owner
-// steps, help and the exit items.
+// editor under its status message with the list saved (also from the
+// launcher's key panel), the items a window does not offer, the guards of
+// RunSettingsItem, the dialog each item opens and a dialog's owner steps, the
+// items still to come doing nothing, help and the exit items.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
+#include "platform/base/log_test_util.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
 #include "platform/paths/app_paths.h"
@@ -289,6 +291,26 @@ TEST_F(ScreenItemsTest, EachSettingsItemOpensItsDialogUnderItsCaptionAndCancelSa
     EXPECT_EQ(main_->closes, 0);
 }
 
+TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenAsItWas) {
+    ItemsScreen& s = Open(2);
+    instrument_globals().virtualUseWindow = true;  // the calculator is offered in a window
+    const std::string settings = Read("QM7.cfg");
+    const CString empty;
+    for (std::int32_t type : {si::kProfiles, si::kUserNotes, si::kSignalSource, si::kGraphProperties, si::kAbout,
+                              si::kCalculator, si::kStethoscope}) {
+        ASSERT_TRUE(s.IsSettingsItemAvailable(type, false)) << type;
+        s.RunSettingsItem(0, type, &empty);
+        ht::run_until_idle();
+        EXPECT_EQ(s.sideDialog, nullptr) << type;
+        EXPECT_EQ(s.secondListPanel, nullptr) << type;
+        EXPECT_EQ(StatusMessage(), L"") << type;
+        EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << type;  // no dialog left open
+    }
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(main_->closes, 0);
+    EXPECT_EQ(Read("QM7.cfg"), settings);
+}
+
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
     ItemsScreen& s = Open();
     std::vector<CString> status;
@@ -348,10 +370,12 @@ TEST_F(ScreenItemsTest, HelpIsOfferedWhenTheHelpFolderExistedAtTheFirstQuestionA
 
 TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
     ItemsScreen& s = Open();
+    log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = true;
     const CString empty;
     s.RunSettingsItem(0, si::kPowerOff, &empty);
     ht::run_until_idle();
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"power off item selected", "User Exit (logoff = 0)"}));
     EXPECT_EQ(main_->closes, 1);
     EXPECT_FALSE(exit_requests().logOff.load());
     EXPECT_FALSE(exit_requests().restart.load());
@@ -372,6 +396,7 @@ public:
 
 TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheEnd) {
     ItemsScreen& s = Open();
+    log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = false;
     si::log_off_permitted() = true;
     const CString empty;
@@ -382,6 +407,7 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
         ht::run_until_idle();
     }
     EXPECT_EQ(question, L"Log off?");
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"log off item selected"}));  // No: no exit
     EXPECT_EQ(main_->closes, 0);
     EXPECT_FALSE(exit_requests().logOff.load());
     {
