@@ -48,10 +48,23 @@ void ListLanguageFiles(std::vector<k2210::FindData>& out) {
     k2210::list_dir(out, app_paths().language_dir, L"*.txt");
 }
 
-bool HelpAvailable() {
-    static const bool available = k2210::is_directory(help_dir(theme::displayType));
-    return available;
+namespace {
+
+// 0 undecided, 1 available, -1 not.
+int& help_availability() {
+    static int decided = 0;
+    return decided;
 }
+
+}  // namespace
+
+bool HelpAvailable() {
+    int& decided = help_availability();
+    if (decided == 0) decided = k2210::is_directory(help_dir(theme::displayType)) ? 1 : -1;
+    return decided > 0;
+}
+
+void ForgetHelpAvailability() { help_availability() = 0; }
 
 void ShowHelpPage(const CString& page) {
     HtmlDlg dialog;

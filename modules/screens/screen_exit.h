@@ -22,5 +22,7 @@ bool load_language(bool search);
 void ListLanguageFiles(std::vector<k2210::FindData>& out);
 // The help folder of the display type exists; decided at the first call, kept for the run.
 bool HelpAvailable();
-// The page in the help view, run modally.
+// The next HelpAvailable decides again (tests that make or remove the help folder).
+void ForgetHelpAvailability();
+// The page in the help view, run modally; the view opens no file outside the help folder.
 void ShowHelpPage(const CString& page);

@@ -1,7 +1,8 @@
 // The settings items and shortcut keys as a screen runs them: the shortcut
-// editor under its status message with the list saved, the items a window
-// does not offer, the guards of RunSettingsItem, a settings dialog's owner
-// steps, help and the exit items.
+// editor under its status message with the list saved (also from the
+// launcher's key panel), the items a window does not offer, the guards of
+// RunSettingsItem, the dialog each item opens and a dialog's owner steps, the
+// items still to come doing nothing, help and the exit items.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,23 +12,36 @@
 #include <vector>
 
 #include "gui/dialogs/appearance_dlg.h"
+#include "gui/dialogs/date_time_dialog.h"
+#include "gui/dialogs/display_dlg.h"
+#include "gui/dialogs/keyboard_dlg.h"
+#include "gui/dialogs/language_dlg.h"
+#include "gui/dialogs/meas_settings_dialog.h"
 #include "gui/dialogs/runup_globals_dlg.h"
 #include "gui/dialogs/shortcuts_dlg.h"
+#include "gui/dialogs/speed_check_param_dlg.h"
 #include "gui/framework/html_view.h"
 #include "gui/framework/instrument_keys_test_util.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "modules/exports/global_settings_dialog.h"
 #include "modules/screens/screen.h"
+#include "modules/screens/screen_exit.h"
+#include "modules/screens/screen_launcher.h"
+#include "modules/screens/screen_test_util.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
+#include "platform/base/log_test_util.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
@@ -86,9 +100,11 @@ protected:
         install_formatter_settings();
         exit_requests().restart = false;
         exit_requests().logOff = false;
+        ForgetHelpAvailability();
     }
     void TearDown() override {
         screen.reset();
+        ForgetHelpAvailability();
         app_settings().ResetForTests();
         format_settings::set_source(nullptr);
         format_settings::reset_defaults();
@@ -141,6 +157,22 @@ protected:
             }
         }
         return {};
+    }
+    // Runs item `type`, expecting dialog D to open (and cancelling it); the status messages seen
+    // while it was open. A dialog of another kind is left after a while.
+    template <class D>
+    std::vector<CString> CancelledUnder(std::int32_t type) {
+        std::vector<CString> status;
+        pt::Script<D> script({pt::look<D>([&](D&) { status.push_back(StatusMessage()); }), pt::cancel<D>()});
+        ht::Later stuck(5000, [] {
+            ht::key(VK_ESCAPE);
+            ht::key(VK_ESCAPE);
+        });
+        const CString empty;
+        screen->RunSettingsItem(0, type, &empty);
+        ht::run_until_idle();
+        EXPECT_TRUE(script.Finished()) << "item " << type << " did not open its dialog";
+        return status;
     }
     static std::set<int> Unavailable(const std::vector<SettingsItem>& list) {
         std::set<int> out;
@@ -236,6 +268,49 @@ TEST_F(ScreenItemsTest, RefusedAndUnavailableItemsDoNothingAndShowNoStatus) {
     EXPECT_EQ(s.tests, 1);
 }
 
+TEST_F(ScreenItemsTest, EachSettingsItemOpensItsDialogUnderItsCaptionAndCancelSavesNothing) {
+    ItemsScreen& s = Open();
+    instrument_globals().virtualUseWindow = false;
+    instrument_globals().enableSpeedCheck = true;
+    const auto caption = [](std::int32_t type) {
+        return std::vector<CString>{settings_item_name_single_line(type)};
+    };
+    const std::string settings = Read("QM7.cfg");
+    EXPECT_EQ(CancelledUnder<CGlobalSettingsDialog>(si::kGlobalSettings), caption(si::kGlobalSettings));
+    EXPECT_EQ(CancelledUnder<DisplayDlg>(si::kDisplay), caption(si::kDisplay));
+    EXPECT_EQ(CancelledUnder<KeyboardDlg>(si::kKeyboard), caption(si::kKeyboard));
+    EXPECT_EQ(CancelledUnder<LanguageDlg>(si::kLanguage), caption(si::kLanguage));
+    EXPECT_EQ(CancelledUnder<CAppearanceDlg>(si::kAppearance), caption(si::kAppearance));
+    EXPECT_EQ(CancelledUnder<CDateTimeDialog>(si::kDateTime), caption(si::kDateTime));
+    EXPECT_EQ(CancelledUnder<ShortcutsDlg>(si::kShortcuts), caption(si::kShortcuts));
+    EXPECT_EQ(CancelledUnder<CMeasSettingsDialog>(si::kTriggerSettings), caption(si::kTriggerSettings));
+    EXPECT_EQ(CancelledUnder<SpeedCheckParamDlg>(si::kSpeedCheck), caption(si::kSpeedCheck));
+    EXPECT_EQ(StatusMessage(), L"");
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(Read("QM7.cfg"), settings);  // nothing saved
+    EXPECT_EQ(main_->closes, 0);
+}
+
+TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenAsItWas) {
+    ItemsScreen& s = Open(2);
+    instrument_globals().virtualUseWindow = true;  // the calculator is offered in a window
+    const std::string settings = Read("QM7.cfg");
+    const CString empty;
+    for (std::int32_t type : {si::kProfiles, si::kUserNotes, si::kSignalSource, si::kGraphProperties, si::kAbout,
+                              si::kCalculator, si::kStethoscope}) {
+        ASSERT_TRUE(s.IsSettingsItemAvailable(type, false)) << type;
+        s.RunSettingsItem(0, type, &empty);
+        ht::run_until_idle();
+        EXPECT_EQ(s.sideDialog, nullptr) << type;
+        EXPECT_EQ(s.secondListPanel, nullptr) << type;
+        EXPECT_EQ(StatusMessage(), L"") << type;
+        EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << type;  // no dialog left open
+    }
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(main_->closes, 0);
+    EXPECT_EQ(Read("QM7.cfg"), settings);
+}
+
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
     ItemsScreen& s = Open();
     std::vector<CString> status;
@@ -259,33 +334,48 @@ TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
     EXPECT_EQ(StatusMessage(), L"");
 }
 
-TEST_F(ScreenItemsTest, HelpShowsTheEnglishPageWhenTheLanguageHasNone) {
+TEST_F(ScreenItemsTest, HelpIsOfferedWhenTheHelpFolderExistedAtTheFirstQuestionAndShowsTheEnglishPage) {
     ItemsScreen& s = Open();
     const std::wstring folder = help_dir(2);
     const std::string rel = std::filesystem::relative(host::native_path(folder), root_).string();
+    EXPECT_FALSE(s.IsSettingsItemAvailable(si::kHelp, false));
     std::filesystem::create_directories(N(rel + "/CZE"));
     Put(rel + "/ENG/help.htm", "<title>Help</title><p>English help</p>");
+    // Decided once for the run: the folder made later is not seen.
+    EXPECT_FALSE(s.IsSettingsItemAvailable(si::kHelp, true));
+    ForgetHelpAvailability();
+    EXPECT_TRUE(s.IsSettingsItemAvailable(si::kHelp, false));
+
     instrument_globals().language = L"CZE";
-    CString shown;
+    CString shown, root;
+    std::vector<CString> status;
     ht::Later close(300, [&] {
         for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent())
             if (auto* dlg = dynamic_cast<HtmlDlg*>(w)) {
                 shown = dlg->browser().url();
+                root = dlg->root;
                 break;
             }
+        status.push_back(StatusMessage());
         ht::key(VK_ESCAPE);
     });
     const CString empty;
     s.RunSettingsItem(0, si::kHelp, &empty);
     EXPECT_NE(std::wstring(shown.GetString()).find(L"ENG/help.htm"), std::wstring::npos) << shown.GetString();
+    // The view keeps to the help folder.
+    EXPECT_EQ(root, CString(folder.c_str()));
+    EXPECT_EQ(status, (std::vector<CString>{L"Help"}));
+    EXPECT_EQ(StatusMessage(), L"");
 }
 
 TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
     ItemsScreen& s = Open();
+    log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = true;
     const CString empty;
     s.RunSettingsItem(0, si::kPowerOff, &empty);
     ht::run_until_idle();
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"power off item selected", "User Exit (logoff = 0)"}));
     EXPECT_EQ(main_->closes, 1);
     EXPECT_FALSE(exit_requests().logOff.load());
     EXPECT_FALSE(exit_requests().restart.load());
@@ -306,6 +396,7 @@ public:
 
 TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheEnd) {
     ItemsScreen& s = Open();
+    log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = false;
     si::log_off_permitted() = true;
     const CString empty;
@@ -316,6 +407,7 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
         ht::run_until_idle();
     }
     EXPECT_EQ(question, L"Log off?");
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"log off item selected"}));  // No: no exit
     EXPECT_EQ(main_->closes, 0);
     EXPECT_FALSE(exit_requests().logOff.load());
     {
@@ -381,6 +473,64 @@ TEST_F(ScreenItemsTest, FolderRowsListEveryEntrySortedWithTheGivenIdentifier) {
         EXPECT_EQ(s.secondListPanel->GetCellId(i), 2u);
     }
     EXPECT_EQ(rows, (std::vector<CString>{L"A.rec", L"b.rec", L"c folder"}));
+}
+
+// The launcher on a large display with the key panel: its keys 0 to 8 are the shortcut entries.
+class LauncherShortcutsTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        savedInstrument_ = std::make_unique<Instrument>(std::move(instrument()));
+        instrument() = Instrument();
+        init_paths(P(L"work"));
+        app_settings().ResetForTests();
+        instrument_globals() = InstrumentGlobals();
+        app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
+        install_formatter_settings();
+    }
+    void TearDown() override {
+        app_settings().ResetForTests();
+        format_settings::set_source(nullptr);
+        format_settings::reset_defaults();
+        instrument_globals() = InstrumentGlobals();
+        ScreenTest::TearDown();
+        instrument() = std::move(*savedInstrument_);
+    }
+    std::unique_ptr<Instrument> savedInstrument_;
+};
+
+TEST_F(LauncherShortcutsTest, PanelKeyZeroOfAnEmptyEntryShowsADotAndAssignsItUnderTheShortcutsStatus) {
+    instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
+    StartHost(2, 1280, 800, true);
+    ScreenLauncher& launcher = CreateScreen<ScreenLauncher>();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(keys.GetKeyText(0), L".");
+    EXPECT_EQ(keys.GetKeyText(7), settings_item_name(si::kSensors));
+
+    std::vector<CString> rows, status;
+    const CString screenshot = settings_item_name_single_line(si::kScreenshot);
+    pt::Script<ShortcutsDlg> script({pt::look<ShortcutsDlg>([&](ShortcutsDlg& d) {
+                                         for (int i = 0; i < d.GetCount(); ++i) rows.push_back(d.GetCellText(i));
+                                         status.push_back(launcher.secondStatusBar.message());
+                                     }),
+                                     pt::pick<ShortcutsDlg>(screenshot.GetString()),
+                                     pt::save<ShortcutsDlg>()});
+    Press(VK_F2);  // panel key 0
+    EXPECT_TRUE(script.Finished());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], L"1");  // the pressed entry alone
+    EXPECT_EQ(status, (std::vector<CString>{L"Shortcuts"}));
+    EXPECT_EQ(instrument_globals().shortcuts[0], si::kScreenshot);
+    const std::string saved = Read("QM7.cfg");
+    ASSERT_GT(saved.size(), 2u);
+    const std::wstring text = host::from_utf16le_bytes(std::string_view(saved).substr(2));
+    const auto section = text.find(L"[SHORTCUTS]");
+    ASSERT_NE(section, std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\n1=23\r\n", section), std::wstring::npos);
+    // The key shows its new item.
+    launcher.RefreshKeys();
+    ht::run_until_idle();
+    EXPECT_EQ(keys.GetKeyText(0), settings_item_name(si::kScreenshot));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "host/ui/wnd.h"
 #include "gui/dialogs/shortcuts_dlg.h"
 #include "modules/screens/screen.h"
 #include "platform/files/data_disk.h"
@@ -111,7 +112,8 @@ std::wstring help_page(const std::wstring& helpFolder, const std::wstring& langu
 void run_remote_control() {
     const std::wstring root = k2210::data_disk_path();
     if (root.empty() || !is_file(join_path(root, names::files::kRemoteBatch))) return;
-    k2210::run_data_disk_scripts(names::files::kRemoteBatch);
+    // The remote side works with the pointer: it shows once the script runs.
+    if (k2210::run_data_disk_scripts(names::files::kRemoteBatch) > 0) ShowCursor(TRUE);
 }
 
 }  // namespace settings_items

@@ -62,15 +62,16 @@ struct ScreenItemAnswers {
     bool profilesAndNotes = true;
     bool update = false;
     bool test = false;
-    // The help folder of the display type exists.
+    // The help folder of the display type exists (HelpAvailable: decided once per run).
     bool help = false;
 };
 
 // The data disk held "remote.bat" when the start-up imports last ran; set by
 // those imports only, false at process start.
 std::atomic<bool>& remote_script_present();
-// Whether item "Log Off" may be offered; cleared by the main dialog's start
-// and set by no code of this program.
+// Whether item "Log Off" may be offered. The instrument globals hold no such
+// permission, so it lives here: false at process start (the main dialog's
+// start clears it) and set by no code of this program.
 std::atomic<bool>& log_off_permitted();
 
 // The host answers for the display brightness.
@@ -96,7 +97,8 @@ bool edit_shortcuts(const std::vector<SettingsItem>& items, int entry);
 // else of the last subfolder by name; empty when none of them has the page.
 std::wstring help_page(const std::wstring& helpFolder, const std::wstring& language);
 // "remote.bat" of the data disk root, offered to the user with its full path
-// and run as an argument vector like the disk's other scripts; nothing
+// and run as an argument vector like the disk's other scripts, the mouse
+// cursor shown (its display count raised by one) when it ran; nothing
 // without a disk or without the file.
 void run_remote_control();
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gui/dialogs/shortcuts_dlg.h"
+#include "host/ui/wnd.h"
 #include "modules/screens/screen.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
@@ -168,6 +169,12 @@ TEST_F(SettingsItemsTest, HelpTakesTheLanguageThenEnglishThenTheLastFolder) {
 TEST_F(SettingsItemsTest, RemoteControlAsksWithTheFullPathAndRunsTheScriptAsAnArgumentVector) {
     auto machine = std::make_shared<RecordingMachineBackend>();
     const auto oldMachine = set_machine_backend(machine);
+    // The cursor's display count now (raised and lowered back to read it).
+    const auto cursor_count = [] {
+        ShowCursor(TRUE);
+        return ShowCursor(FALSE);
+    };
+    const int cursor = cursor_count();
     si::run_remote_control();  // no script: nothing asked, nothing run
     EXPECT_TRUE(dialogs_->asked.empty());
 
@@ -175,6 +182,7 @@ TEST_F(SettingsItemsTest, RemoteControlAsksWithTheFullPathAndRunsTheScriptAsAnAr
     dialogs_->answers = {msg_buttons::kNo, msg_buttons::kNo};
     si::run_remote_control();
     EXPECT_TRUE(machine->Requests().empty());
+    EXPECT_EQ(cursor_count(), cursor);  // not run: the cursor stays as it was
     ASSERT_FALSE(dialogs_->Messages().empty());
     EXPECT_EQ(dialogs_->Messages()[0].text,
               CString((L"Execute \"" + k2210::join_path(disk_, L"remote.bat") + L"\"?").c_str()));
@@ -187,6 +195,8 @@ TEST_F(SettingsItemsTest, RemoteControlAsksWithTheFullPathAndRunsTheScriptAsAnAr
     EXPECT_EQ(requests[0].argv[0], "/bin/sh");
     EXPECT_EQ(requests[0].argv[1], N(DiskRel("remote.bat")).string());
     EXPECT_TRUE(Exists(DiskRel("remote.bat")));  // kept when not asked to delete
+    EXPECT_EQ(cursor_count(), cursor + 1);
+    ShowCursor(FALSE);
     set_machine_backend(oldMachine);
 }
 

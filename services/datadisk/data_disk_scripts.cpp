@@ -29,11 +29,12 @@ std::string argument(const std::wstring& path) { return host::native_path(path);
 
 }  // namespace
 
-void run_data_disk_scripts(const std::wstring& pattern) {
+int run_data_disk_scripts(const std::wstring& pattern) {
+    int started = 0;
     const std::wstring root = data_disk_path();
     if (root.empty()) {
         main_log().Log(0, L"Execute cmd flash no found");
-        return;
+        return started;
     }
     std::vector<FindData> entries;
     list_dir(entries, root, pattern);
@@ -52,6 +53,7 @@ void run_data_disk_scripts(const std::wstring& pattern) {
             int exit_code = 0;
             CString result;
             if (machine_backend()->RunProgram(argv, exit_code)) {
+                ++started;
                 result.Format(L"\"%s\" returned %d", name.c_str(), exit_code);
             } else {
                 result.Format(L"\"%s\" not run (%s)", name.c_str(), last_error_text());
@@ -75,6 +77,7 @@ void run_data_disk_scripts(const std::wstring& pattern) {
             }
         }
     }
+    return started;
 }
 
 }  // namespace k2210

@@ -11,6 +11,7 @@
 namespace k2210 {
 
 // Only regular files of the disk root that match the pattern are offered.
-void run_data_disk_scripts(const std::wstring& pattern);
+// Answers how many of them were started.
+int run_data_disk_scripts(const std::wstring& pattern);
 
 }  // namespace k2210

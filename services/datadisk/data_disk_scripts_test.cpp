@@ -31,7 +31,7 @@ TEST_F(DataDiskScriptsTest, AScriptAnsweredYesRunsWithExactlyThreeArgumentsAndNo
     MakeDir(DiskRel("OnStartupFolder.bat"));  // not a regular file
     recorder_->run_exit_code = 3;
     dialogs_->answers = {msg_buttons::kYes, msg_buttons::kOk, msg_buttons::kNo};
-    k2210::run_data_disk_scripts(L"OnStartup*.bat");
+    EXPECT_EQ(k2210::run_data_disk_scripts(L"OnStartup*.bat"), 1);  // started, whatever it returned
 
     const auto requests = recorder_->Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -56,7 +56,7 @@ TEST_F(DataDiskScriptsTest, AScriptAnsweredYesRunsWithExactlyThreeArgumentsAndNo
 TEST_F(DataDiskScriptsTest, AScriptAnsweredNoRunsNothingAndMayBeDeleted) {
     Put(DiskRel("OnButton2.cmd"), "x");
     dialogs_->answers = {msg_buttons::kNo, msg_buttons::kYes};
-    k2210::run_data_disk_scripts(L"OnButton*.cmd");
+    EXPECT_EQ(k2210::run_data_disk_scripts(L"OnButton*.cmd"), 0);
     EXPECT_TRUE(recorder_->Requests().empty());
     EXPECT_FALSE(Exists(DiskRel("OnButton2.cmd")));
 
