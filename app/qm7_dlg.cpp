@@ -29,6 +29,7 @@
 #include "measure/sources/signal_source_list.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_launcher.h"
+#include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/logger.h"
@@ -130,8 +131,10 @@ BOOL CQM7Dlg::OnInitDialog() {
     AppSettings& settings = app_settings();
     InstrumentGlobals& g = instrument_globals();
     log.Log(0, L"CQM7Dlg::OnInitDialog");
-    // The launcher's "Remote" key reads what the start found on the data disk.
-    ScreenLauncher::remote_script_present() = [] { return main_dialog_state().remoteScriptPresent; };
+    // The launcher's "Remote" key and the "Remote Control" item read what the start found on the
+    // data disk; log-off waits for its permission.
+    ScreenLauncher::remote_script_present() = [] { return settings_items::remote_script_present().load(); };
+    settings_items::log_off_permitted() = false;
     // Asleep in the middle of a measurement is no use: away mode where the system has it.
     keep_system_awake();
     SetWindowText(g.virtualTitle.empty() ? CString(L"Lumen Deck") : CString(g.virtualTitle.c_str()));
@@ -276,6 +279,7 @@ void CQM7Dlg::PrepareDataDisk(const std::wstring& disk, bool& calibrationStart) 
     // Later: the data-disk imports and start-up scripts (RunStartupScripts) come here, with the
     // project screens; they also note whether "remote.bat" is there.
     main_dialog_state().remoteScriptPresent = file_exists(k2210::join_path(disk, L"remote.bat"));
+    settings_items::remote_script_present() = main_dialog_state().remoteScriptPresent;
     calibrationStart = file_exists(k2210::join_path(disk, L"qm7calibrationon"));
 }
 
