@@ -12,6 +12,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
@@ -232,7 +233,8 @@ std::int32_t Screen::RunModal() {
     if (!CreateWindowIn(main)) return -1;
     // Its keys from the start: a modal screen has no other way out.
     RefreshKeys();
-    const int code = RunModalLoop();
+    // Over the main window, the screen below and its panels disabled meanwhile.
+    const int code = run_window_modal(*this);
     DestroyWindow();
     return code;
 }

@@ -79,14 +79,19 @@ TEST_F(KeyLayoutTest, TheKeyPanelsCloseKeyOfAModalScreenAlsoReturnsTheScreenBelo
     TestScreen top;
     top.fillKeyPanel = [](TestScreen&) {};
     std::int32_t code = -1;
-    bool onTop = false;
+    bool onTop = false, belowEnabled = true, topEnabled = false;
     ht::Later later(10, [&] {
         onTop = main_->children().front() == &top;  // over the screen below it
+        belowEnabled = screen->IsWindowEnabled();   // no clicks reach the screen below
+        topEnabled = top.IsWindowEnabled();
         ht::key(vk_of(18));
     });
     code = top.RunModal();
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(onTop);
+    EXPECT_FALSE(belowEnabled);
+    EXPECT_TRUE(topEnabled);
+    EXPECT_TRUE(screen->IsWindowEnabled());
     EXPECT_EQ(top.GetSafeHwnd(), nullptr);
     EXPECT_EQ(current_screen(), screen.get());
     ht::run_until_idle();
