@@ -301,6 +301,11 @@ bool Screen::CloseListPanel(bool reshow) {
     if (listPanel) {
         if (!listPanel->options.title.IsEmpty() && statusBar.GetSafeHwnd())
             statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+        // The selected file's time leaves with its panel too (see UpdateStatusText).
+        if (listPanel->options.fileTime && statusBar.GetSafeHwnd() && !large_display_type()) {
+            if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(CString(), 2, CMyStatusBar::kLeft);
+            else statusBar.SetLastRight(CString());
+        }
         destroy_panel(listPanel);
     }
     return reshow ? ShowTopPanel() : true;

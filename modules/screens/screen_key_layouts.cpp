@@ -226,7 +226,9 @@ int Screen::UpdateStatusText() {
         ft.dwHighDateTime = static_cast<DWORD>(tag.second);
         const CString text = format_filetime_date(ft) + L" " + format_filetime_time(ft);
         if (large_display_type()) show_status_message(text);
-        else statusBar.SetItemText(text, std::min(2, statusBar.GetLastIndex()), CMyStatusBar::kLeft);
+        else if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(text, 2, CMyStatusBar::kLeft);
+        // A bar of two fields keeps the title in field 1: the time goes to its right end.
+        else statusBar.SetLastRight(text);
     }
     return width;
 }

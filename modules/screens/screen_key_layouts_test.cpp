@@ -254,6 +254,50 @@ TEST_F(KeyLayoutTest, TheStatusTextShowsTheOpenPanelsTitle) {
     EXPECT_EQ(s.UpdateStatusText(), -1);
 }
 
+// A row whose tag holds a file time, as the file lists keep it.
+void add_file_row(MySelectDlg& panel, const wchar_t* name, WORD day, WORD hour) {
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 3;
+    st.wDay = day;
+    st.wHour = hour;
+    st.wMinute = 7;
+    st.wSecond = 9;
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+    const MyListBoxTag tag{static_cast<std::int32_t>(ft.dwLowDateTime), static_cast<std::int32_t>(ft.dwHighDateTime)};
+    panel.AddActionRow(name, tag, 1, L"", L"", L"", L"");
+}
+
+TEST_F(KeyLayoutTest, TheFileTimeOfTheSelectedRowIsTheStatusTextBesideTheTitle) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.OpenSelectPanel(3);
+    add_file_row(*s.listPanel, L"first", 5, 14);
+    add_file_row(*s.listPanel, L"second", 6, 9);
+    s.listPanel->options.title = L"Records";
+    s.listPanel->options.fileTime = true;
+    s.RelayoutPanels();
+    ASSERT_EQ(s.statusBar.rows().size(), 2u);
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Records"));  // the title stays
+    EXPECT_EQ(s.statusBar.rows()[1].right, CString(L"05.03.2024 14:07:09"));
+    Press(VK_DOWN);
+    s.UpdateStatusText();
+    EXPECT_EQ(s.statusBar.rows()[1].right, CString(L"06.03.2024 09:07:09"));
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"06.03.2024 09:07:09"), nullptr);
+    s.CloseListPanel(true);
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());
+    EXPECT_TRUE(s.statusBar.rows()[1].right.IsEmpty());  // the time leaves with its panel
+}
+
+TEST_F(KeyLayoutTest, OnALargeDisplayTheFileTimeIsTheStatusMessage) {
+    TestScreen& s = StartScreen(2, 1280, 800, false);
+    s.OpenSelectPanel(3);
+    add_file_row(*s.listPanel, L"first", 5, 14);
+    s.listPanel->options.fileTime = true;
+    s.RelayoutPanels();
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"05.03.2024 14:07:09"));
+}
+
 // A graph window offering every key, some of them disabled.
 class FakeGraph : public CWnd, public GraphKeySource {
 public:
