@@ -248,10 +248,45 @@ TEST_F(KeyLayoutTest, TheStatusTextShowsTheOpenPanelsTitle) {
     s.OpenSelectPanel(3);
     add_rows(*s.listPanel, 2);
     s.listPanel->options.title = L"Pick\none";
-    EXPECT_GT(s.UpdateStatusText(), 0);
+    EXPECT_EQ(s.UpdateStatusText(), 1);  // field 1 is the title's: the screen keeps off it
     EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Pick one"));
     s.CloseAllPanels();
     EXPECT_EQ(s.UpdateStatusText(), -1);
+}
+
+// The launcher's bar of one field.
+class OneFieldScreen : public TestScreen {
+public:
+    std::int32_t GetLayoutKind() override { return 1; }
+};
+
+TEST_F(KeyLayoutTest, TheStatusTextsAnswerIsTheFieldTheTitleTook) {
+    StartHost(0, 800, 600, false);
+    OneFieldScreen& one = CreateScreen<OneFieldScreen>();
+    one.OpenSelectPanel(3);
+    add_rows(*one.listPanel, 2);
+    one.listPanel->options.title = L"Profiles";
+    EXPECT_EQ(one.UpdateStatusText(), 0);
+    EXPECT_EQ(one.statusBar.rows()[0].left, CString(L"Profiles"));
+}
+
+TEST_F(KeyLayoutTest, OnALargeDisplayTheMainStatusTitleAndTheSideCaptionLeaveTheFieldsToTheScreen) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    s.OpenSelectPanel(3);
+    add_rows(*s.listPanel, 2);
+    s.listPanel->options.title = L"Pick\none";
+    s.listPanel->options.titleInMainStatus = true;
+    EXPECT_EQ(s.UpdateStatusText(), -1);
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Pick one"));
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());
+    s.listPanel->options.titleInMainStatus = false;  // else the title is the field's
+    EXPECT_EQ(s.UpdateStatusText(), 1);
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Pick one"));
+    s.CloseAllPanels();
+    ASSERT_TRUE(s.OpenSidePanelCore(0, 300, Screen::kSidePanel3, 8));
+    s.panelCaption = L"Sensors";
+    EXPECT_EQ(s.UpdateStatusText(), -1);
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Sensors"));
 }
 
 // A row whose tag holds a file time, as the file lists keep it.
