@@ -97,6 +97,25 @@ TEST_F(ScreenBaseTest, AHeldArrowActsOnThePressAndEveryFourthRepeat) {
     EXPECT_EQ(s.arrows.back(), VK_DOWN);
 }
 
+TEST_F(ScreenBaseTest, OnTheKeyPanelAHeldArrowActsOnThePressAndEveryFourthRepeatAndADisabledKeyNotAtAll) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    bool downEnabled = false;
+    s.fillKeyPanel = [&downEnabled](TestScreen& t) {
+        keyboard_panel_keys().SetKey(11, nullptr, true, nullptr, &t.ftUpKey);
+        keyboard_panel_keys().SetKey(14, nullptr, downEnabled, nullptr, &t.ftDownKey);
+        keyboard_panel_keys().SetKey(15, nullptr, true, nullptr, &t.ftOkKey);
+    };
+    s.RefreshKeys();
+    const UINT up = KeyboardPanelKeys::kVirtualKeys[11], down = KeyboardPanelKeys::kVirtualKeys[14];
+    Hold(up, 9);
+    EXPECT_EQ(s.arrows, (std::vector<std::int32_t>{VK_UP, VK_UP, VK_UP}));
+    Hold(down, 5);
+    EXPECT_EQ(s.arrows.size(), 3u);  // its key is disabled
+    s.log.clear();
+    Hold(KeyboardPanelKeys::kVirtualKeys[15], 8);  // not repeatable: the press alone
+    EXPECT_EQ(s.log, (std::vector<std::string>{"OnOkKey"}));
+}
+
 TEST_F(ScreenBaseTest, ADisabledSoftButtonsKeyDoesNothingAndOtherRepeatsAreSwallowed) {
     TestScreen& s = StartScreen(0, 800, 600, false);
     s.fillSoftButtons = [](TestScreen&) {
