@@ -192,7 +192,9 @@ bool Screen::CanShowProperties() {
 
 int Screen::UpdateStatusText() {
     if (sideDialog && large_display_type()) {
-        show_status_message(panelCaption);
+        // Opened from a soft button the panel has no caption: no empty bar over the screen's status.
+        if (panelCaption.IsEmpty()) hide_status_message();
+        else show_status_message(panelCaption);
         return -1;  // the caption is the message; the fields stay the screen's
     }
     MySelectDlg* panel = open_list(*this);

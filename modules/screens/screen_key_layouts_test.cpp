@@ -287,6 +287,10 @@ TEST_F(KeyLayoutTest, OnALargeDisplayTheMainStatusTitleAndTheSideCaptionLeaveThe
     s.panelCaption = L"Sensors";
     EXPECT_EQ(s.UpdateStatusText(), -1);
     EXPECT_EQ(s.secondStatusBar.message(), CString(L"Sensors"));
+    EXPECT_TRUE(s.secondStatusBar.IsWindowVisible());
+    s.panelCaption.Empty();  // a panel opened from a soft button: the screen's own status stays in sight
+    s.UpdateStatusText();
+    EXPECT_FALSE(s.secondStatusBar.IsWindowVisible());
 }
 
 // A row whose tag holds a file time, as the file lists keep it.
