@@ -204,6 +204,18 @@ TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
     EXPECT_EQ(s.settingsRun, (std::vector<std::int32_t>{1}));  // Global Settings, the second row
 }
 
+TEST_F(ScreenBaseTest, EnterOnTheChannelPanelEditsTheChosenInput) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    Press(VK_F6);
+    ASSERT_TRUE(s.sideDialog);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_EQ(s.log.back(), "EditChannelSettings 257");  // the second AC channel: 1 * 256 + 1
+    EXPECT_EQ(CWnd::GetFocus(), &s);
+}
+
 TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {
     instrument().InitCnt(1, 1);
     TestScreen& s = StartScreen(0, 800, 600, false);
