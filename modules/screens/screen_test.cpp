@@ -8,6 +8,8 @@
 #include "modules/screens/screen_test_util.h"
 #include "platform/format/channel_description.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
 
 namespace ht = host::ui::testing;
@@ -214,6 +216,44 @@ TEST_F(ScreenBaseTest, EnterOnTheChannelPanelEditsTheChosenInput) {
     EXPECT_FALSE(s.sideDialog);
     EXPECT_EQ(s.log.back(), "EditChannelSettings 257");  // the second AC channel: 1 * 256 + 1
     EXPECT_EQ(CWnd::GetFocus(), &s);
+}
+
+TEST_F(ScreenBaseTest, TheSettingsPanelOffersWhatTheScreenAllows) {
+    instrument().InitCnt(1, 1);
+    InstrumentGlobals& g = instrument_globals();
+    const InstrumentGlobals saved = g;
+    g.enableSpeedCheck = true;
+    g.virtualUseWindow = false;
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    const auto rows = [&s, this] {
+        MyListBox list;
+        list.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+        s.FillSettingsPanel(list);
+        std::vector<std::pair<unsigned, bool>> found;  // row id, selectable
+        for (int i = 0; i < list.GetCount(); ++i) found.emplace_back(list.GetCellId(i), list.GetCell(i)->selectable);
+        list.DestroyWindow();
+        return found;
+    };
+    using Rows = std::vector<std::pair<unsigned, bool>>;
+    const bool help = s.IsSettingsItemAvailable(22, false);
+    Rows all = {{12, true}, {1, true}, {6, true}, {13, true}, {14, true}, {9, true}, {15, true}, {8, true},
+                {7, true},  {24, true}};
+    if (help) all.emplace_back(22, true);
+    for (const auto& tail : Rows{{23, true}, {2, true}, {11, true}}) all.push_back(tail);
+    EXPECT_EQ(rows(), all);
+
+    s.triggerSettings = s.graphProperties = s.profilesAndNotes = s.signalSourceChange = false;
+    g.enableSpeedCheck = false;
+    g.virtualUseWindow = true;
+    Rows fewer = {{1, true}, {6, true}, {13, true}, {9, true}, {24, true}};
+    if (help) fewer.emplace_back(22, true);
+    fewer.emplace_back(23, true);
+    fewer.emplace_back(11, false);  // the signal source stays listed, not to be chosen
+    const bool speedCheck = settings_records().speedCheck.use;
+    settings_records().speedCheck.use = false;
+    EXPECT_EQ(rows(), fewer);
+    settings_records().speedCheck.use = speedCheck;
+    g = saved;
 }
 
 TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {
