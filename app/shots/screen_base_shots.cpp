@@ -1,13 +1,16 @@
 // The screen base's panels over a small screen: the settings menu (side
 // panel 4) and the channel list (side panel 2) of the small layout, the
-// channel list and a titled list panel on the large one.
+// channel list under its key's caption and a titled list panel on the large
+// one.
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
 #include "gui/framework/key_theme.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/screens/screen.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
 
 namespace {
@@ -18,10 +21,15 @@ public:
     void Activate() override {}
     void Close(bool) override {}
     CString GetCaption() override { return L"Test screen"; }
-    void FillKeyPanel() override {}
+    // The side panel keys, whose captions the open panel shows in the status.
+    void FillKeyPanel() override {
+        keyboard_panel_keys().SetKey(7, &k2210::menu_texts().Sensors, true, nullptr, &ftOpenSidePanel[1]);
+        keyboard_panel_keys().SetKey(9, &k2210::menu_globals_texts().MENU, true, nullptr, &ftOpenSidePanel[3]);
+    }
     void FillSoftButtons() override {}
     CWnd* GetGraphWnd() override { return nullptr; }
     void UpdateStatusLine() override {
+        UpdateStatusText();
         statusBar.SetItemText(GetCaption(), 0, CMyStatusBar::kLeft);
         statusBar.SetItemText(L"12:00", 0, CMyStatusBar::kRight);
     }
@@ -58,6 +66,7 @@ ShotScreen& start_screen(shots::ShotContext& c) {
     if (instrument().boards.empty()) instrument().InitCnt(1, 1);
     auto& s = c.Keep(std::make_unique<ShotScreen>());
     s.CreateWindowIn(&c.main);
+    s.RefreshKeys();
     s.UpdateStatusLine();
     return s;
 }
@@ -65,12 +74,16 @@ ShotScreen& start_screen(shots::ShotContext& c) {
 void settings_panel(shots::ShotContext& c) {
     ShotScreen& s = start_screen(c);
     s.OpenSidePanel4();
+    s.RefreshKeys();
+    s.UpdateStatusLine();
     c.main.UpdateWindow();
 }
 
 void channel_panel(shots::ShotContext& c) {
     ShotScreen& s = start_screen(c);
     s.OpenSidePanel2();
+    s.RefreshKeys();
+    s.UpdateStatusLine();
     c.main.UpdateWindow();
 }
 
@@ -84,6 +97,7 @@ void list_panel(shots::ShotContext& c) {
     AddTextRows(panel, names, true);
     s.RelayoutPanels();
     s.RefreshKeys();
+    s.UpdateStatusLine();
     c.main.UpdateWindow();
 }
 

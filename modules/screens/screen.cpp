@@ -13,6 +13,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
@@ -212,7 +213,8 @@ std::int32_t Screen::RunModal() {
     if (!CreateWindowIn(main)) return -1;
     // Its keys from the start: a modal screen has no other way out.
     RefreshKeys();
-    const int code = RunModalLoop();
+    // Over the main window, the screen below and its panels disabled meanwhile.
+    const int code = run_window_modal(*this);
     DestroyWindow();
     return code;
 }
@@ -279,6 +281,11 @@ bool Screen::CloseListPanel(bool reshow) {
     if (listPanel) {
         if (!listPanel->options.title.IsEmpty() && statusBar.GetSafeHwnd())
             statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+        // The selected file's time leaves with its panel too (see UpdateStatusText).
+        if (listPanel->options.fileTime && statusBar.GetSafeHwnd() && !large_display_type()) {
+            if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(CString(), 2, CMyStatusBar::kLeft);
+            else statusBar.SetLastRight(CString());
+        }
         destroy_panel(listPanel);
     }
     return reshow ? ShowTopPanel() : true;

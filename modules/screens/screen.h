@@ -205,7 +205,9 @@ public:
     void FillSoftButtonsForList();
     void FillKeyPanelForSideDialog();
     void FillKeyPanelForList(bool clearBottomKeys);
-    // The status text of the open panel; the width used in the status bar, or -1.
+    // The status text of the open panel, the first step of a screen's status line. The answer
+    // is the status field the panel's title took (0 on a bar of one field, else 1), which the
+    // screen then leaves alone; -1 when both fields are the screen's.
     int UpdateStatusText();
     void RelayoutPanels();
     // Enables the properties keys of the open list panels.

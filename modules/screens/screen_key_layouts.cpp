@@ -192,8 +192,10 @@ bool Screen::CanShowProperties() {
 
 int Screen::UpdateStatusText() {
     if (sideDialog && large_display_type()) {
-        show_status_message(panelCaption);
-        return 0;
+        // Opened from a soft button the panel has no caption: no empty bar over the screen's status.
+        if (panelCaption.IsEmpty()) hide_status_message();
+        else show_status_message(panelCaption);
+        return -1;  // the caption is the message; the fields stay the screen's
     }
     MySelectDlg* panel = open_list(*this);
     if (!panel) {
@@ -203,18 +205,16 @@ int Screen::UpdateStatusText() {
         }
         return -1;
     }
-    int width = -1;
+    int used = -1;
     const MySelectDlg::Options& o = panel->options;
     if (!o.title.IsEmpty()) {
         CString line = o.title;
         line.Replace(L"\n", L" ");
         if (!large_display_type() || !o.titleInMainStatus) {
             const int field = std::min(1, statusBar.GetLastIndex());
-            RECT r{};
-            statusBar.GetItemRect(field, r);
             statusBar.SetItemText(line, field, CMyStatusBar::kLeft);
             if (secondStatusBar.GetSafeHwnd()) secondStatusBar.ShowWindow(SW_HIDE);
-            width = r.right - r.left;
+            used = field;
         } else {
             show_status_message(line);
         }
@@ -226,9 +226,11 @@ int Screen::UpdateStatusText() {
         ft.dwHighDateTime = static_cast<DWORD>(tag.second);
         const CString text = format_filetime_date(ft) + L" " + format_filetime_time(ft);
         if (large_display_type()) show_status_message(text);
-        else statusBar.SetItemText(text, std::min(2, statusBar.GetLastIndex()), CMyStatusBar::kLeft);
+        else if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(text, 2, CMyStatusBar::kLeft);
+        // A bar of two fields keeps the title in field 1: the time goes to its right end.
+        else statusBar.SetLastRight(text);
     }
-    return width;
+    return used;
 }
 
 void Screen::RelayoutPanels() {

@@ -79,14 +79,19 @@ TEST_F(KeyLayoutTest, TheKeyPanelsCloseKeyOfAModalScreenAlsoReturnsTheScreenBelo
     TestScreen top;
     top.fillKeyPanel = [](TestScreen&) {};
     std::int32_t code = -1;
-    bool onTop = false;
+    bool onTop = false, belowEnabled = true, topEnabled = false;
     ht::Later later(10, [&] {
         onTop = main_->children().front() == &top;  // over the screen below it
+        belowEnabled = screen->IsWindowEnabled();   // no clicks reach the screen below
+        topEnabled = top.IsWindowEnabled();
         ht::key(vk_of(18));
     });
     code = top.RunModal();
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(onTop);
+    EXPECT_FALSE(belowEnabled);
+    EXPECT_TRUE(topEnabled);
+    EXPECT_TRUE(screen->IsWindowEnabled());
     EXPECT_EQ(top.GetSafeHwnd(), nullptr);
     EXPECT_EQ(current_screen(), screen.get());
     ht::run_until_idle();
@@ -243,10 +248,93 @@ TEST_F(KeyLayoutTest, TheStatusTextShowsTheOpenPanelsTitle) {
     s.OpenSelectPanel(3);
     add_rows(*s.listPanel, 2);
     s.listPanel->options.title = L"Pick\none";
-    EXPECT_GT(s.UpdateStatusText(), 0);
+    EXPECT_EQ(s.UpdateStatusText(), 1);  // field 1 is the title's: the screen keeps off it
     EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Pick one"));
     s.CloseAllPanels();
     EXPECT_EQ(s.UpdateStatusText(), -1);
+}
+
+// The launcher's bar of one field.
+class OneFieldScreen : public TestScreen {
+public:
+    std::int32_t GetLayoutKind() override { return 1; }
+};
+
+TEST_F(KeyLayoutTest, TheStatusTextsAnswerIsTheFieldTheTitleTook) {
+    StartHost(0, 800, 600, false);
+    OneFieldScreen& one = CreateScreen<OneFieldScreen>();
+    one.OpenSelectPanel(3);
+    add_rows(*one.listPanel, 2);
+    one.listPanel->options.title = L"Profiles";
+    EXPECT_EQ(one.UpdateStatusText(), 0);
+    EXPECT_EQ(one.statusBar.rows()[0].left, CString(L"Profiles"));
+}
+
+TEST_F(KeyLayoutTest, OnALargeDisplayTheMainStatusTitleAndTheSideCaptionLeaveTheFieldsToTheScreen) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    s.OpenSelectPanel(3);
+    add_rows(*s.listPanel, 2);
+    s.listPanel->options.title = L"Pick\none";
+    s.listPanel->options.titleInMainStatus = true;
+    EXPECT_EQ(s.UpdateStatusText(), -1);
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Pick one"));
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());
+    s.listPanel->options.titleInMainStatus = false;  // else the title is the field's
+    EXPECT_EQ(s.UpdateStatusText(), 1);
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Pick one"));
+    s.CloseAllPanels();
+    ASSERT_TRUE(s.OpenSidePanelCore(0, 300, Screen::kSidePanel3, 8));
+    s.panelCaption = L"Sensors";
+    EXPECT_EQ(s.UpdateStatusText(), -1);
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"Sensors"));
+    EXPECT_TRUE(s.secondStatusBar.IsWindowVisible());
+    s.panelCaption.Empty();  // a panel opened from a soft button: the screen's own status stays in sight
+    s.UpdateStatusText();
+    EXPECT_FALSE(s.secondStatusBar.IsWindowVisible());
+}
+
+// A row whose tag holds a file time, as the file lists keep it.
+void add_file_row(MySelectDlg& panel, const wchar_t* name, WORD day, WORD hour) {
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 3;
+    st.wDay = day;
+    st.wHour = hour;
+    st.wMinute = 7;
+    st.wSecond = 9;
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+    const MyListBoxTag tag{static_cast<std::int32_t>(ft.dwLowDateTime), static_cast<std::int32_t>(ft.dwHighDateTime)};
+    panel.AddActionRow(name, tag, 1, L"", L"", L"", L"");
+}
+
+TEST_F(KeyLayoutTest, TheFileTimeOfTheSelectedRowIsTheStatusTextBesideTheTitle) {
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.OpenSelectPanel(3);
+    add_file_row(*s.listPanel, L"first", 5, 14);
+    add_file_row(*s.listPanel, L"second", 6, 9);
+    s.listPanel->options.title = L"Records";
+    s.listPanel->options.fileTime = true;
+    s.RelayoutPanels();
+    ASSERT_EQ(s.statusBar.rows().size(), 2u);
+    EXPECT_EQ(s.statusBar.rows()[1].left, CString(L"Records"));  // the title stays
+    EXPECT_EQ(s.statusBar.rows()[1].right, CString(L"05.03.2024 14:07:09"));
+    Press(VK_DOWN);
+    s.UpdateStatusText();
+    EXPECT_EQ(s.statusBar.rows()[1].right, CString(L"06.03.2024 09:07:09"));
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"06.03.2024 09:07:09"), nullptr);
+    s.CloseListPanel(true);
+    EXPECT_TRUE(s.statusBar.rows()[1].left.IsEmpty());
+    EXPECT_TRUE(s.statusBar.rows()[1].right.IsEmpty());  // the time leaves with its panel
+}
+
+TEST_F(KeyLayoutTest, OnALargeDisplayTheFileTimeIsTheStatusMessage) {
+    TestScreen& s = StartScreen(2, 1280, 800, false);
+    s.OpenSelectPanel(3);
+    add_file_row(*s.listPanel, L"first", 5, 14);
+    s.listPanel->options.fileTime = true;
+    s.RelayoutPanels();
+    EXPECT_EQ(s.secondStatusBar.message(), CString(L"05.03.2024 14:07:09"));
 }
 
 // A graph window offering every key, some of them disabled.

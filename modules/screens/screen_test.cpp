@@ -9,6 +9,8 @@
 #include "modules/screens/screen_test_util.h"
 #include "platform/format/channel_description.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
 
 namespace ht = host::ui::testing;
@@ -79,6 +81,25 @@ TEST_F(ScreenBaseTest, AHeldArrowActsOnThePressAndEveryFourthRepeat) {
     Press(VK_DOWN);
     EXPECT_EQ(s.arrowRepeatCount, 1);  // a fresh press starts again
     EXPECT_EQ(s.arrows.back(), VK_DOWN);
+}
+
+TEST_F(ScreenBaseTest, OnTheKeyPanelAHeldArrowActsOnThePressAndEveryFourthRepeatAndADisabledKeyNotAtAll) {
+    TestScreen& s = StartScreen(2, 1280, 800, true);
+    bool downEnabled = false;
+    s.fillKeyPanel = [&downEnabled](TestScreen& t) {
+        keyboard_panel_keys().SetKey(11, nullptr, true, nullptr, &t.ftUpKey);
+        keyboard_panel_keys().SetKey(14, nullptr, downEnabled, nullptr, &t.ftDownKey);
+        keyboard_panel_keys().SetKey(15, nullptr, true, nullptr, &t.ftOkKey);
+    };
+    s.RefreshKeys();
+    const UINT up = KeyboardPanelKeys::kVirtualKeys[11], down = KeyboardPanelKeys::kVirtualKeys[14];
+    Hold(up, 9);
+    EXPECT_EQ(s.arrows, (std::vector<std::int32_t>{VK_UP, VK_UP, VK_UP}));
+    Hold(down, 5);
+    EXPECT_EQ(s.arrows.size(), 3u);  // its key is disabled
+    s.log.clear();
+    Hold(KeyboardPanelKeys::kVirtualKeys[15], 8);  // not repeatable: the press alone
+    EXPECT_EQ(s.log, (std::vector<std::string>{"OnOkKey"}));
 }
 
 TEST_F(ScreenBaseTest, ADisabledSoftButtonsKeyDoesNothingAndOtherRepeatsAreSwallowed) {
@@ -167,6 +188,56 @@ TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
     Press(VK_RETURN);
     EXPECT_FALSE(s.sideDialog);
     EXPECT_EQ(s.settingsRun, (std::vector<std::int32_t>{1}));  // Global Settings, the second row
+}
+
+TEST_F(ScreenBaseTest, EnterOnTheChannelPanelEditsTheChosenInput) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    Press(VK_F6);
+    ASSERT_TRUE(s.sideDialog);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.sideDialog);
+    EXPECT_EQ(s.log.back(), "EditChannelSettings 257");  // the second AC channel: 1 * 256 + 1
+    EXPECT_EQ(CWnd::GetFocus(), &s);
+}
+
+TEST_F(ScreenBaseTest, TheSettingsPanelOffersWhatTheScreenAllows) {
+    instrument().InitCnt(1, 1);
+    InstrumentGlobals& g = instrument_globals();
+    const InstrumentGlobals saved = g;
+    g.enableSpeedCheck = true;
+    g.virtualUseWindow = false;
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    const auto rows = [&s, this] {
+        MyListBox list;
+        list.Create(0, 400, 0, 400, 0, 400, 0, 400, main_.get(), &s, 9);
+        s.FillSettingsPanel(list);
+        std::vector<std::pair<unsigned, bool>> found;  // row id, selectable
+        for (int i = 0; i < list.GetCount(); ++i) found.emplace_back(list.GetCellId(i), list.GetCell(i)->selectable);
+        list.DestroyWindow();
+        return found;
+    };
+    using Rows = std::vector<std::pair<unsigned, bool>>;
+    const bool help = s.IsSettingsItemAvailable(22, false);
+    Rows all = {{12, true}, {1, true}, {6, true}, {13, true}, {14, true}, {9, true}, {15, true}, {8, true},
+                {7, true},  {24, true}};
+    if (help) all.emplace_back(22, true);
+    for (const auto& tail : Rows{{23, true}, {2, true}, {11, true}}) all.push_back(tail);
+    EXPECT_EQ(rows(), all);
+
+    s.triggerSettings = s.graphProperties = s.profilesAndNotes = s.signalSourceChange = false;
+    g.enableSpeedCheck = false;
+    g.virtualUseWindow = true;
+    Rows fewer = {{1, true}, {6, true}, {13, true}, {9, true}, {24, true}};
+    if (help) fewer.emplace_back(22, true);
+    fewer.emplace_back(23, true);
+    fewer.emplace_back(11, false);  // the signal source stays listed, not to be chosen
+    const bool speedCheck = settings_records().speedCheck.use;
+    settings_records().speedCheck.use = false;
+    EXPECT_EQ(rows(), fewer);
+    settings_records().speedCheck.use = speedCheck;
+    g = saved;
 }
 
 TEST_F(ScreenBaseTest, TheChannelPanelListsTheInputsWithTheirCollectiveRows) {

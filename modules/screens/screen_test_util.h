@@ -73,6 +73,8 @@ public:
     std::vector<std::string> log;
     std::vector<std::int32_t> arrows;  // OnArrowKey's keys
     bool measuring = false, idle = true, canClose = true, state3 = false;
+    // What the screen allows of the settings items.
+    bool triggerSettings = true, graphProperties = true, profilesAndNotes = true, signalSourceChange = true;
     std::function<void(TestScreen&)> fillKeyPanel, fillSoftButtons;
     CWnd* graph = nullptr;
     int statusUpdates = 0;
@@ -85,6 +87,10 @@ public:
     bool IsIdle() override { return idle; }
     bool CanClose() override { return canClose; }
     bool QueryState3() override { return state3; }
+    bool AllowsTriggerSettings() override { return triggerSettings; }
+    bool AllowsGraphProperties() override { return graphProperties; }
+    bool AllowsProfilesAndNotes() override { return profilesAndNotes; }
+    bool AllowsSignalSourceChange() override { return signalSourceChange; }
     void FillKeyPanel() override {
         if (fillKeyPanel) fillKeyPanel(*this);
     }
