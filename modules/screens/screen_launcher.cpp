@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kAdvancedBalancer = 19;
-constexpr int kAdvancedBalancerAfter = 4;  // the balancer
-
 bool large_display_type() { return theme::displayType >= 2; }
 
 bool down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
@@ -68,20 +65,6 @@ Icon::PicturePair module_pictures(int id) {
         if (skin_picture_name(slot + 1, type).name == name)
             return {skin.pictures[static_cast<std::size_t>(slot)], skin.pictures[static_cast<std::size_t>(slot + 1)]};
     return {};
-}
-
-// The modules the launcher offers: the instrument's list, the advanced balancer only on a
-// large display.
-std::vector<int> offered_modules() {
-    std::vector<int> ids = instrument().GetOfferedModules();
-    const auto adv = std::find(ids.begin(), ids.end(), kAdvancedBalancer);
-    if (!large_display_type()) {
-        if (adv != ids.end()) ids.erase(adv);
-    } else if (adv == ids.end()) {
-        const auto after = std::find(ids.begin(), ids.end(), kAdvancedBalancerAfter);
-        ids.insert(after == ids.end() ? ids.end() : after + 1, kAdvancedBalancer);
-    }
-    return ids;
 }
 
 // True when "icons.json"'s member "hidden" says true for the module's key.
@@ -173,7 +156,7 @@ void ScreenLauncher::CreateIcons() {
     }
     const Json::Value* found = k2210::json_find(doc, "hidden");
     const Json::Value hidden = found ? *found : Json::Value(Json::objectValue);
-    for (int id : offered_modules()) {
+    for (int id : instrument().GetOfferedModules()) {
         if (hidden_by(hidden, id)) continue;
         auto icon = std::make_unique<Icon>();
         icon->SetCommand(click_);

@@ -101,10 +101,25 @@ TEST_F(LauncherTest, ShowsTheOfferedModulesInOrderAndIconsJsonHidesThem) {
     }
 }
 
-TEST_F(LauncherTest, ASmallDisplayHasNoAdvancedBalancerWhateverTheInstrumentOffers) {
-    instrument().unitGeneration = 2;
-    Start(0, 800, 600, false);
-    EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
+TEST_F(LauncherTest, TheAdvancedBalancerGoesWithTheLargeDisplayAlone) {
+    WriteIcons(R"({"hidden":{"advbalancer":false}})");
+    const std::vector<int> small = {1, 3, 5, 4, 8, 7, 9, 11, 12};
+    for (std::uint8_t generation : {1, 2}) {
+        instrument().unitGeneration = generation;
+        launcher.reset();
+        Start(0, 800, 600, false);
+        EXPECT_EQ(Ids(), small) << int(generation);
+        launcher.reset();
+        Start(1, 1140, 800, false);
+        EXPECT_EQ(Ids(), small) << int(generation);
+        launcher.reset();
+        Start(2, 1280, 800, true);
+        EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12})) << int(generation);
+        // The instrument's list (the description record's too) is the launcher's.
+        EXPECT_EQ(Ids(), instrument().GetOfferedModules());
+        launcher.reset();
+    }
+    instrument().unitGeneration = 1;
 }
 
 TEST_F(LauncherTest, TenIconsOnAFourByTwoGridMoveAndTurnPages) {
