@@ -16,6 +16,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "measure/sources/nodra/nodra_pool_holder.h"
+#include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
 #include "platform/files/data_disk.h"
@@ -81,7 +82,7 @@ int& ScreenLauncher::remembered_module() {
 }
 
 std::function<bool()>& ScreenLauncher::remote_script_present() {
-    static std::function<bool()> query;
+    static std::function<bool()> query = [] { return settings_items::remote_script_present().load(); };
     return query;
 }
 

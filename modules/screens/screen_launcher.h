@@ -86,7 +86,7 @@ public:
     // focuses that icon again.
     static int& remembered_module();
     // Whether the data disk held "remote.bat" at the last start-up imports (the "Remote" key's
-    // state); the program installs the answer, none answers false.
+    // state); by default the flag those imports set (settings_items::remote_script_present).
     static std::function<bool()>& remote_script_present();
 
     int OnCreate(LPCREATESTRUCT cs) override;

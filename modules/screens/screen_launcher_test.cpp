@@ -11,6 +11,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/screens/screen_test_util.h"
+#include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
 #include "platform/format/module_text.h"
@@ -319,10 +320,13 @@ TEST_F(LauncherTest, SoftButtonsAndPanelKeysOfTheLauncher) {
     Press(VK_TAB);
     EXPECT_TRUE(IsSoftKeyEnabled(bar, VK_F10));
     EXPECT_FALSE(IsSoftKeyEnabled(bar, VK_TAB));
-    ScreenLauncher::remote_script_present() = [] { return true; };
+    // The start-up imports' flag, with no hook installed.
+    settings_items::remote_script_present() = true;
     l.RefreshKeys();
     EXPECT_TRUE(IsSoftKeyEnabled(bar, VK_F3));
-    ScreenLauncher::remote_script_present() = nullptr;
+    settings_items::remote_script_present() = false;
+    l.RefreshKeys();
+    EXPECT_FALSE(IsSoftKeyEnabled(bar, VK_F3));
 
     launcher.reset();
     Start(2, 1280, 800, true);
