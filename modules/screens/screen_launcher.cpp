@@ -463,9 +463,18 @@ void ScreenLauncher::OnShortcut6() {
         Screen::OnShortcut6();
 }
 
-void ScreenLauncher::OnShortcut7() {
+// With the key panel F6 and F9 arrive as panel keys 4 and 7: held with the combination they do
+// what they do with the soft keys (the cursor shown or hidden, the end without a shutdown).
+void ScreenLauncher::OnShortcut4() {
     if (CombinationHeld())
         ToggleMouseCursor();
+    else
+        Screen::OnShortcut4();
+}
+
+void ScreenLauncher::OnShortcut7() {
+    if (CombinationHeld())
+        TerminateWithoutShutdown();
     else
         Screen::OnShortcut7();
 }

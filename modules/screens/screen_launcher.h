@@ -43,6 +43,7 @@ public:
     bool OnArrowKey(std::int32_t vk) override;
     bool AllowsUpdate() override { return false; }
     void OnShortcut0() override;
+    void OnShortcut4() override;
     void OnShortcut6() override;
     void OnShortcut7() override;
     void OnShortcut8() override;

@@ -289,19 +289,35 @@ TEST_F(LauncherTest, ExitKeyAloneOrWithTheTerminatingCombination) {
     EXPECT_LT(at("terminating shortcut pressed"), static_cast<long>(texts.size()));
 }
 
-TEST_F(LauncherTest, WithTheKeyPanelEscapeAndTabHeldMakeShortcutZeroAndTheExitKeyTerminate) {
+TEST_F(LauncherTest, WithTheKeyPanelEscapeAndTabHeldF2AndF9TerminateAndF6TogglesTheCursor) {
+    log_testing::MainLogCapture log;
     Start(2, 1280, 800, true);
     ht::key_down(VK_ESCAPE);
     ht::key_down(VK_TAB);
     ht::run_until_idle();
     EXPECT_TRUE(ScreenLauncher::CombinationHeld());
+    // F2 (panel key 0, shortcut entry 0) and F9 (panel key 7): logged, no system shutdown, closed.
+    long pressed = 0;
+    for (UINT vk : {VK_F2, VK_F9}) {
+        exit_requests().shutdownBlocked = false;
+        main_->messages.clear();
+        Press(vk);
+        EXPECT_TRUE(exit_requests().shutdownBlocked) << vk;
+        EXPECT_TRUE(Posted(0, 0)) << vk;
+        const auto texts = log.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "terminating shortcut pressed"), ++pressed) << vk;
+    }
+    // F6 (panel key 4): the cursor, and no shortcut entry runs.
+    CURSORINFO before{}, after{};
+    GetCursorInfo(&before);
     main_->messages.clear();
-    Press(VK_F2);  // panel key 0: shortcut entry 0
-    EXPECT_TRUE(exit_requests().shutdownBlocked);
-    EXPECT_TRUE(Posted(0, 0));
-    exit_requests().shutdownBlocked = false;
-    EXPECT_TRUE(launcher->OnExitKey());
-    EXPECT_TRUE(exit_requests().shutdownBlocked);
+    Press(VK_F6);
+    GetCursorInfo(&after);
+    EXPECT_NE(before.flags & CURSOR_SHOWING, after.flags & CURSOR_SHOWING);
+    Press(VK_F6);
+    GetCursorInfo(&after);
+    EXPECT_EQ(before.flags & CURSOR_SHOWING, after.flags & CURSOR_SHOWING);
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
     ht::key_up(VK_TAB);
     ht::key_up(VK_ESCAPE);
     ht::run_until_idle();
