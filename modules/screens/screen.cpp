@@ -10,6 +10,7 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/record_preview_wnd.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
 #include "platform/format/channel_description.h"
@@ -69,7 +70,7 @@ GraphHeights& graph_heights() {
 }
 
 SettingsMenuRunner& settings_menu_runner() {
-    static SettingsMenuRunner runner;
+    static SettingsMenuRunner runner = run_main_menu;
     return runner;
 }
 
