@@ -394,6 +394,7 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
 
     // The copy exists now: it is kept, and the failure is reported in a box (closed with Enter).
     std::ofstream(copy, std::ios::binary) << "older";
+    main_->messages.clear();
     ht::key_down(VK_F10);
     ht::key(VK_F5);
     ht::key(VK_RETURN);
@@ -401,6 +402,7 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
     ht::key_up(VK_F10);
     ht::run_until_idle();
     EXPECT_EQ(std::filesystem::file_size(copy), 5u);
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));  // the second Enter closed the box, it opened no module
     const auto texts = log.Texts();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const std::string& t) { return t.find("CopyToFlashDrive: cannot copy") == 0; }));
