@@ -78,11 +78,16 @@ private:
     shots::ShotContext& context_;
 };
 
+// Opened as the menu key opens it (the status line says "MENU"), taken, then left.
 void main_menu(shots::ShotContext& c) {
     ScreenLauncher& launcher = open_launcher(c);
-    std::vector<SettingsItem> items;
-    launcher.ListSettingsItems(items, true);
-    MenuShot(items, c).RunModal();
+    SettingsMenuRunner saved = settings_menu_runner();
+    settings_menu_runner() = [&c](Screen&, const std::vector<SettingsItem>& items, int& type) {
+        type = -1;
+        return MenuShot(items, c).RunModal();
+    };
+    launcher.OpenSidePanel4();  // the menu key
+    settings_menu_runner() = saved;
     remove_instrument_keys();
 }
 
