@@ -18,6 +18,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
 #include "platform/system/process/machine_backend.h"
 #include "services/ui/user_dialogs_test_util.h"
@@ -346,9 +347,15 @@ TEST_F(LauncherTest, SoftButtonsAndPanelKeysOfTheLauncher) {
 
     launcher.reset();
     Start(2, 1280, 800, true);
+    instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
+    launcher->RefreshKeys();
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     EXPECT_EQ(keys.GetKeyText(9), CString(L"MENU"));
-    for (int i = 0; i <= 8; ++i) EXPECT_EQ(keys.GetKeyText(i), launcher->GetShortcutCaption(i)) << i;
+    // All nine shortcut keys are enabled, also those whose entry is empty (".").
+    for (int i = 0; i <= 8; ++i) {
+        EXPECT_EQ(keys.GetKeyText(i), launcher->GetShortcutCaption(i)) << i;
+        EXPECT_TRUE(keys.IsKeyEnabled(KeyboardPanelKeys::kVirtualKeys[static_cast<std::size_t>(i)])) << i;
+    }
     EXPECT_FALSE(keys.IsKeyEnabled(VK_ESCAPE));
     EXPECT_TRUE(keys.IsKeyEnabled(VK_RETURN));
 }
