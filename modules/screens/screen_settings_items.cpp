@@ -20,9 +20,9 @@
 #include "gui/dialogs/settings_dialog_owner.h"
 #include "gui/dialogs/speed_check_param_dlg.h"
 #include "gui/framework/clock_bar.h"
-#include "gui/framework/html_view.h"
 #include "gui/framework/msg_dlg.h"
 #include "modules/exports/global_settings_dialog.h"
+#include "modules/screens/screen_exit.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
@@ -65,7 +65,7 @@ si::ScreenItemAnswers answers_of(Screen& screen) {
     a.profilesAndNotes = screen.AllowsProfilesAndNotes();
     a.update = screen.AllowsUpdate();
     a.test = screen.AllowsTest();
-    a.help = k2210::is_directory(help_dir(window_geometry().layoutType));
+    a.help = HelpAvailable();
     return a;
 }
 
@@ -79,26 +79,6 @@ SettingsDialogOwner owner_of(Screen& screen) {
     owner.refreshClock = refresh_clock_bar;
     owner.restartProgram = restart_program;
     return owner;
-}
-
-// Power off (logOff false) or log off: on the instrument only after Yes; the
-// exit request is left for start-up, which logs the user off after the main
-// run, and the main window is closed.
-void user_exit(bool logOff) {
-    if (!instrument_globals().virtualUseWindow) {
-        const CString question = logOff ? CString(L"Log off?") : CString(L"Power off the instrument?");
-        if (question_box(question, CString()) != msg_flags::kYes) return;
-    }
-    main_log().Log(0, L"User Exit (logoff = %d)", logOff ? 1 : 0);
-    exit_requests().logOff = logOff;
-    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
-}
-
-void show_help(const std::wstring& page, const std::wstring& folder) {
-    HtmlDlg dialog;
-    dialog.url = CString(page.c_str());
-    dialog.root = CString(folder.c_str());
-    dialog.RunModal();
 }
 
 // The items the module screens, the calculator and the analyser bring:
@@ -194,17 +174,17 @@ void Screen::RunSettingsItem(std::int32_t /*index*/, std::int32_t type, const CS
     case si::kHelp: {
         const std::wstring folder = help_dir(window_geometry().layoutType);
         const std::wstring page = si::help_page(folder, instrument_globals().language);
-        if (!page.empty()) show_help(page, folder);
+        if (!page.empty()) ShowHelpPage(CString(page.c_str()));
         break;
     }
     case si::kPowerOff:
         main_log().Log(0, L"power off item selected");
-        user_exit(false);
+        UserExit(false);
         break;
     case si::kExportAll: k2210::export_all_projects(); break;
     case si::kLogOff:
         main_log().Log(0, L"log off item selected");
-        user_exit(true);
+        UserExit(true);
         break;
     case si::kScreenshot:
         // The message must not show in the picture.
