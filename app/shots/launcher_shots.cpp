@@ -6,6 +6,8 @@
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
+#include "gui/framework/screen_layout.h"
+#include "platform/settings/window_geometry.h"
 #include "host/ui/backend.h"
 #include "modules/screens/key_test_wnd.h"
 #include "modules/screens/main_menu_dialog.h"
@@ -23,8 +25,10 @@ const std::vector<shots::ScreenSize>& large_size() {
     return sizes;
 }
 
-ScreenLauncher& open_launcher(shots::ShotContext& c) {
+// `skin` adjusts the skin's icon geometry before the launcher lays its grid out.
+ScreenLauncher& open_launcher(shots::ShotContext& c, void (*skin)() = nullptr) {
     shots::start_main_window(c);
+    if (skin) skin();
     ScreenLauncher::remembered_module() = 0;  // every picture starts on the first icon
     auto& launcher = c.Keep(std::make_unique<ScreenLauncher>());
     launcher.CreateWindowIn(&c.main);
@@ -34,6 +38,20 @@ ScreenLauncher& open_launcher(shots::ShotContext& c) {
     launcher.RefreshKeys();
     launcher.UpdateStatusLine();
     return launcher;
+}
+
+// A skin whose grid holds four icons in two rows: the launcher's second page, with its dots.
+void launcher_pages(shots::ShotContext& c) {
+    ScreenLauncher& launcher = open_launcher(c, [] {
+        ScreenLayout& skin = screen_layout();
+        const CRect area(content_rect());
+        skin.iconWidth = area.Width() / 4 - skin.iconSpaceX;
+        skin.iconSpaceY = 10;
+        skin.iconTop = area.bottom - skin.iconSpaceY - 2 * skin.iconHeight - skin.iconHeight / 2;
+    });
+    launcher.MoveFocus(VK_LEFT);  // from the second icon back to the first ...
+    launcher.MoveFocus(VK_LEFT);  // ... and round to the last one, on the last page
+    launcher.RefreshKeys();
 }
 
 // The main menu, taken once it is up.
@@ -60,11 +78,16 @@ private:
     shots::ShotContext& context_;
 };
 
+// Opened as the menu key opens it (the status line says "MENU"), taken, then left.
 void main_menu(shots::ShotContext& c) {
     ScreenLauncher& launcher = open_launcher(c);
-    std::vector<SettingsItem> items;
-    launcher.ListSettingsItems(items, true);
-    MenuShot(items, c).RunModal();
+    SettingsMenuRunner saved = settings_menu_runner();
+    settings_menu_runner() = [&c](Screen&, const std::vector<SettingsItem>& items, int& type) {
+        type = -1;
+        return MenuShot(items, c).RunModal();
+    };
+    launcher.OpenSidePanel4();  // the menu key
+    settings_menu_runner() = saved;
     remove_instrument_keys();
 }
 
@@ -102,5 +125,6 @@ void key_test(shots::ShotContext& c) {
 }  // namespace
 
 K2_SHOT("launcher", launcher_sizes(), [](shots::ShotContext& c) { open_launcher(c); });
+K2_SHOT("launcher_pages", launcher_sizes(), launcher_pages);
 K2_SHOT("main_menu", large_size(), main_menu);
 K2_SHOT("key_test", launcher_sizes(), key_test);

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr COLORREF kHintColour = RGB(130, 130, 130);
+constexpr int kFrameMargin = 2;  // the frame's lines inside the client area
 constexpr UINT kFirstKeypadKey = 124, kLastKeypadKey = 135;  // F13 to F24
 
 bool is_keypad_key(WPARAM vk) { return vk >= kFirstKeypadKey && vk <= kLastKeypadKey; }
@@ -106,7 +107,11 @@ void KeyboardTest::OnPaint() {
     CFont* font;
     if (!text.IsEmpty()) {
         dc.SetTextColor(RGB(0, 0, 0));
-        font = font_from_table(theme::fontTable, kKeyFont);
+        // Five names in the key font are taller than a small display's window: the largest
+        // smaller entry that holds them all inside the frame.
+        const int index = font_fit_index(theme::fontTable, dc, client.Width() - 2 * kFrameMargin,
+                                         client.Height() - 2 * kFrameMargin, text, kKeyFont);
+        font = font_from_table(theme::fontTable, std::max(index, 0));
     } else {
         dc.SetTextColor(kHintColour);
         font = font_from_table(theme::fontTable, kHintFont);

@@ -101,4 +101,33 @@ TEST_F(KeyTestWindowTest, WithoutKeysTheHintIsShownCentred) {
     });
 }
 
+// Five held keys drawn inside the window's client area.
+void ExpectFiveKeysInside(KeyboardTest& t) {
+    for (UINT vk : {'A', 'B', 'C', 'D', 'E'}) ht::key_down(vk);
+    ht::run_until_idle();
+    CRect client;
+    t.GetClientRect(&client);
+    int lines = 0;
+    for (const auto& r : ht::texts(&t)) {
+        if (r.text.empty()) continue;
+        ++lines;
+        EXPECT_GE(r.rect.top, client.top) << r.text;
+        EXPECT_LE(r.rect.bottom, client.bottom) << r.text;
+        EXPECT_GE(r.rect.left, client.left) << r.text;
+        EXPECT_LE(r.rect.right, client.right) << r.text;
+    }
+    EXPECT_GE(lines, 1);
+    for (UINT vk : {'A', 'B', 'C', 'D', 'E'}) ht::key_up(vk);
+}
+
+TEST_F(KeyTestWindowTest, FiveHeldKeysFitTheSmallDisplaysWindow) {
+    StartSoftKeys();
+    Run(ExpectFiveKeysInside);
+}
+
+TEST_F(KeyTestWindowTest, FiveHeldKeysFitTheLargeDisplaysWindow) {
+    StartPanel();
+    Run(ExpectFiveKeysInside);
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(MainMenuTest, EnterGivesTheChosenTypeAndEscapeNone) {
 }
 
 TEST_F(MainMenuTest, TheMenuKeyOfALargeDisplayRunsTheChosenItem) {
-    settings_menu_runner() = run_main_menu;
+    // The main menu is the runner from the start.
     instrument_globals().virtualUseWindow = true;
     screen_testing::TestScreen& s = StartScreen(2, 1280, 800, false);
     std::vector<std::wstring> texts;

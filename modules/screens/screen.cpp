@@ -11,6 +11,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/main_menu_dialog.h"
@@ -66,7 +67,7 @@ int& list_top() {
 }
 
 SettingsMenuRunner& settings_menu_runner() {
-    static SettingsMenuRunner runner;
+    static SettingsMenuRunner runner = run_main_menu;
     return runner;
 }
 

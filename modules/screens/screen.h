@@ -286,7 +286,7 @@ int& list_top();
 // gui/graphs/graph_wnd.h) are recomputed by every screen creation.
 
 // The settings menu of a large display: runs the main menu over `items` for the screen and
-// answers its end code (1 chosen), with the chosen entry's type (-1 outside the list). Installed
-// by the program; without one the menu key does nothing.
+// answers its end code (1 chosen), with the chosen entry's type (-1 outside the list). By default
+// the main menu (run_main_menu); without one the menu key does nothing.
 using SettingsMenuRunner = std::function<int(Screen& screen, const std::vector<SettingsItem>& items, int& type)>;
 SettingsMenuRunner& settings_menu_runner();

@@ -5,6 +5,7 @@
 #include "gui/framework/html_view.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/sources/signal_source_list.h"
 #include "modules/screens/screen.h"
 #include "modules/startup/exit_requests.h"
@@ -79,5 +80,11 @@ void Screen::ApplySettingsChange() {
     OnGlobalSettingsChanged();
     OnGraphPropertiesChanged();
     OnSensorSettingsChanged();
-    // The board entries hold no per-channel sensor snapshots of their own to release here.
+    // The channel states remembered before the change have served their purpose.
+    RunPreparation(instrument()).DropIcpSnapshots();
+}
+
+bool RefreshBoardsTrue() {
+    RunPreparation(instrument()).TakeIcpSnapshots();
+    return true;
 }

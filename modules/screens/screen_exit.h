@@ -1,8 +1,9 @@
 // What the screens do to the whole program: end it with a power-off or a
 // log-off (asked first when it runs full-screen as the instrument), load the
 // interface language of the settings (with a search of the language folder),
-// list the language files, and the help folder's availability and page.
-// Screen::ApplySettingsChange (declared with the screen) lives beside them.
+// list the language files, the help folder's availability and page, and the
+// boards' remembered channel states. Screen::ApplySettingsChange (declared
+// with the screen) lives beside them.
 #pragma once
 
 #include <string>
@@ -26,3 +27,6 @@ bool HelpAvailable();
 void ForgetHelpAvailability();
 // The page in the help view, run modally; the view opens no file outside the help folder.
 void ShowHelpPage(const CString& page);
+// Every board entry remembers its channels' sensor state (ICP supply) so that a settings change
+// can tell which entries changed; Screen::ApplySettingsChange forgets them again. Always true.
+bool RefreshBoardsTrue();

@@ -185,8 +185,16 @@ TEST_F(ExitAndLanguageTest, ApplyingChangedSettingsTellsTheScreenInOrder) {
     HookScreen s;
     s.CreateWindowIn(main_.get());
     s.log.clear();
+    instrument().InitCnt(1, 2);
+    ASSERT_EQ(instrument().boards.size(), 2u);
+    EXPECT_TRUE(RefreshBoardsTrue());
+    for (const BoardEntry& e : instrument().boards) {
+        EXPECT_TRUE(e.icpSnapshot.has_value());
+        EXPECT_FALSE(e.ChannelsChanged());
+    }
     s.ApplySettingsChange();
     EXPECT_EQ(s.log, (std::vector<std::string>{"global", "graph", "sensor"}));
+    for (const BoardEntry& e : instrument().boards) EXPECT_FALSE(e.icpSnapshot.has_value());
 }
 
 }  // namespace

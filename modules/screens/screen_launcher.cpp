@@ -16,6 +16,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "measure/sources/nodra/nodra_pool_holder.h"
+#include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
 #include "platform/files/data_disk.h"
@@ -27,9 +28,6 @@
 #include "services/datadisk/data_disk_scripts.h"
 
 namespace {
-
-constexpr int kAdvancedBalancer = 19;
-constexpr int kAdvancedBalancerAfter = 4;  // the balancer
 
 bool large_display_type() { return theme::displayType >= 2; }
 
@@ -70,20 +68,6 @@ Icon::PicturePair module_pictures(int id) {
     return {};
 }
 
-// The modules the launcher offers: the instrument's list, the advanced balancer only on a
-// large display.
-std::vector<int> offered_modules() {
-    std::vector<int> ids = instrument().GetOfferedModules();
-    const auto adv = std::find(ids.begin(), ids.end(), kAdvancedBalancer);
-    if (!large_display_type()) {
-        if (adv != ids.end()) ids.erase(adv);
-    } else if (adv == ids.end()) {
-        const auto after = std::find(ids.begin(), ids.end(), kAdvancedBalancerAfter);
-        ids.insert(after == ids.end() ? ids.end() : after + 1, kAdvancedBalancer);
-    }
-    return ids;
-}
-
 // True when "icons.json"'s member "hidden" says true for the module's key.
 bool hidden_by(const Json::Value& hidden, int id) {
     const Json::Value* v = k2210::json_find(hidden, module_key(id));
@@ -98,7 +82,7 @@ int& ScreenLauncher::remembered_module() {
 }
 
 std::function<bool()>& ScreenLauncher::remote_script_present() {
-    static std::function<bool()> query;
+    static std::function<bool()> query = [] { return settings_items::remote_script_present().load(); };
     return query;
 }
 
@@ -173,7 +157,7 @@ void ScreenLauncher::CreateIcons() {
     }
     const Json::Value* found = k2210::json_find(doc, "hidden");
     const Json::Value hidden = found ? *found : Json::Value(Json::objectValue);
-    for (int id : offered_modules()) {
+    for (int id : instrument().GetOfferedModules()) {
         if (hidden_by(hidden, id)) continue;
         auto icon = std::make_unique<Icon>();
         icon->SetCommand(click_);
@@ -479,9 +463,18 @@ void ScreenLauncher::OnShortcut6() {
         Screen::OnShortcut6();
 }
 
-void ScreenLauncher::OnShortcut7() {
+// With the key panel F6 and F9 arrive as panel keys 4 and 7: held with the combination they do
+// what they do with the soft keys (the cursor shown or hidden, the end without a shutdown).
+void ScreenLauncher::OnShortcut4() {
     if (CombinationHeld())
         ToggleMouseCursor();
+    else
+        Screen::OnShortcut4();
+}
+
+void ScreenLauncher::OnShortcut7() {
+    if (CombinationHeld())
+        TerminateWithoutShutdown();
     else
         Screen::OnShortcut7();
 }

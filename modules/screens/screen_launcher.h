@@ -43,6 +43,7 @@ public:
     bool OnArrowKey(std::int32_t vk) override;
     bool AllowsUpdate() override { return false; }
     void OnShortcut0() override;
+    void OnShortcut4() override;
     void OnShortcut6() override;
     void OnShortcut7() override;
     void OnShortcut8() override;
@@ -86,7 +87,7 @@ public:
     // focuses that icon again.
     static int& remembered_module();
     // Whether the data disk held "remote.bat" at the last start-up imports (the "Remote" key's
-    // state); the program installs the answer, none answers false.
+    // state); by default the flag those imports set (settings_items::remote_script_present).
     static std::function<bool()>& remote_script_present();
 
     int OnCreate(LPCREATESTRUCT cs) override;

@@ -11,12 +11,14 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/screens/screen_test_util.h"
+#include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
 #include "platform/format/module_text.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
 #include "platform/system/process/machine_backend.h"
 #include "services/ui/user_dialogs_test_util.h"
@@ -101,10 +103,25 @@ TEST_F(LauncherTest, ShowsTheOfferedModulesInOrderAndIconsJsonHidesThem) {
     }
 }
 
-TEST_F(LauncherTest, ASmallDisplayHasNoAdvancedBalancerWhateverTheInstrumentOffers) {
-    instrument().unitGeneration = 2;
-    Start(0, 800, 600, false);
-    EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
+TEST_F(LauncherTest, TheAdvancedBalancerGoesWithTheLargeDisplayAlone) {
+    WriteIcons(R"({"hidden":{"advbalancer":false}})");
+    const std::vector<int> small = {1, 3, 5, 4, 8, 7, 9, 11, 12};
+    for (std::uint8_t generation : {1, 2}) {
+        instrument().unitGeneration = generation;
+        launcher.reset();
+        Start(0, 800, 600, false);
+        EXPECT_EQ(Ids(), small) << int(generation);
+        launcher.reset();
+        Start(1, 1140, 800, false);
+        EXPECT_EQ(Ids(), small) << int(generation);
+        launcher.reset();
+        Start(2, 1280, 800, true);
+        EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12})) << int(generation);
+        // The instrument's list (the description record's too) is the launcher's.
+        EXPECT_EQ(Ids(), instrument().GetOfferedModules());
+        launcher.reset();
+    }
+    instrument().unitGeneration = 1;
 }
 
 TEST_F(LauncherTest, TenIconsOnAFourByTwoGridMoveAndTurnPages) {
@@ -273,19 +290,35 @@ TEST_F(LauncherTest, ExitKeyAloneOrWithTheTerminatingCombination) {
     EXPECT_LT(at("terminating shortcut pressed"), static_cast<long>(texts.size()));
 }
 
-TEST_F(LauncherTest, WithTheKeyPanelEscapeAndTabHeldMakeShortcutZeroAndTheExitKeyTerminate) {
+TEST_F(LauncherTest, WithTheKeyPanelEscapeAndTabHeldF2AndF9TerminateAndF6TogglesTheCursor) {
+    log_testing::MainLogCapture log;
     Start(2, 1280, 800, true);
     ht::key_down(VK_ESCAPE);
     ht::key_down(VK_TAB);
     ht::run_until_idle();
     EXPECT_TRUE(ScreenLauncher::CombinationHeld());
+    // F2 (panel key 0, shortcut entry 0) and F9 (panel key 7): logged, no system shutdown, closed.
+    long pressed = 0;
+    for (UINT vk : {VK_F2, VK_F9}) {
+        exit_requests().shutdownBlocked = false;
+        main_->messages.clear();
+        Press(vk);
+        EXPECT_TRUE(exit_requests().shutdownBlocked) << vk;
+        EXPECT_TRUE(Posted(0, 0)) << vk;
+        const auto texts = log.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "terminating shortcut pressed"), ++pressed) << vk;
+    }
+    // F6 (panel key 4): the cursor, and no shortcut entry runs.
+    CURSORINFO before{}, after{};
+    GetCursorInfo(&before);
     main_->messages.clear();
-    Press(VK_F2);  // panel key 0: shortcut entry 0
-    EXPECT_TRUE(exit_requests().shutdownBlocked);
-    EXPECT_TRUE(Posted(0, 0));
-    exit_requests().shutdownBlocked = false;
-    EXPECT_TRUE(launcher->OnExitKey());
-    EXPECT_TRUE(exit_requests().shutdownBlocked);
+    Press(VK_F6);
+    GetCursorInfo(&after);
+    EXPECT_NE(before.flags & CURSOR_SHOWING, after.flags & CURSOR_SHOWING);
+    Press(VK_F6);
+    GetCursorInfo(&after);
+    EXPECT_EQ(before.flags & CURSOR_SHOWING, after.flags & CURSOR_SHOWING);
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
     ht::key_up(VK_TAB);
     ht::key_up(VK_ESCAPE);
     ht::run_until_idle();
@@ -304,16 +337,25 @@ TEST_F(LauncherTest, SoftButtonsAndPanelKeysOfTheLauncher) {
     Press(VK_TAB);
     EXPECT_TRUE(IsSoftKeyEnabled(bar, VK_F10));
     EXPECT_FALSE(IsSoftKeyEnabled(bar, VK_TAB));
-    ScreenLauncher::remote_script_present() = [] { return true; };
+    // The start-up imports' flag, with no hook installed.
+    settings_items::remote_script_present() = true;
     l.RefreshKeys();
     EXPECT_TRUE(IsSoftKeyEnabled(bar, VK_F3));
-    ScreenLauncher::remote_script_present() = nullptr;
+    settings_items::remote_script_present() = false;
+    l.RefreshKeys();
+    EXPECT_FALSE(IsSoftKeyEnabled(bar, VK_F3));
 
     launcher.reset();
     Start(2, 1280, 800, true);
+    instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
+    launcher->RefreshKeys();
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     EXPECT_EQ(keys.GetKeyText(9), CString(L"MENU"));
-    for (int i = 0; i <= 8; ++i) EXPECT_EQ(keys.GetKeyText(i), launcher->GetShortcutCaption(i)) << i;
+    // All nine shortcut keys are enabled, also those whose entry is empty (".").
+    for (int i = 0; i <= 8; ++i) {
+        EXPECT_EQ(keys.GetKeyText(i), launcher->GetShortcutCaption(i)) << i;
+        EXPECT_TRUE(keys.IsKeyEnabled(KeyboardPanelKeys::kVirtualKeys[static_cast<std::size_t>(i)])) << i;
+    }
     EXPECT_FALSE(keys.IsKeyEnabled(VK_ESCAPE));
     EXPECT_TRUE(keys.IsKeyEnabled(VK_RETURN));
 }
@@ -359,6 +401,7 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
 
     // The copy exists now: it is kept, and the failure is reported in a box (closed with Enter).
     std::ofstream(copy, std::ios::binary) << "older";
+    main_->messages.clear();
     ht::key_down(VK_F10);
     ht::key(VK_F5);
     ht::key(VK_RETURN);
@@ -366,6 +409,7 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
     ht::key_up(VK_F10);
     ht::run_until_idle();
     EXPECT_EQ(std::filesystem::file_size(copy), 5u);
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));  // the second Enter closed the box, it opened no module
     const auto texts = log.Texts();
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const std::string& t) { return t.find("CopyToFlashDrive: cannot copy") == 0; }));

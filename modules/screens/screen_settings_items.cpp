@@ -20,6 +20,7 @@
 #include "gui/dialogs/settings_dialog_owner.h"
 #include "gui/dialogs/speed_check_param_dlg.h"
 #include "gui/framework/clock_bar.h"
+#include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/exports/global_settings_dialog.h"
 #include "modules/screens/screen_exit.h"

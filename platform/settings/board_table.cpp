@@ -15,6 +15,7 @@
 #include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
 
 const k2210::MeasPlaceRecord& BoardPlaceRecord::Defaults() {
     static const k2210::MeasPlaceRecord record = [] {
@@ -638,7 +639,8 @@ CString Instrument::SourceName() const {
 
 std::vector<int> Instrument::GetOfferedModules() const {
     std::vector<int> list = {1, 3, 5, 4};
-    if (unitGeneration > 1) list.push_back(19);
+    // The advanced balancer's screens need the large display.
+    if (std::max(0, window_geometry().layoutType) >= 2) list.push_back(19);
     for (int m : {8, 7, 9, 11, 12}) list.push_back(m);
     return list;
 }

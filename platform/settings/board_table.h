@@ -280,7 +280,7 @@ public:
     bool remoteSupport = false;
     bool virtualUnit = false;
     std::uint8_t unitIdentity[59] = {};
-    std::uint8_t unitGeneration = 1;  // the module list offers module 19 above 1
+    std::uint8_t unitGeneration = 1;  // the description record's unit type
     CString processorText, computerModelText, hardwareRevisionText, chargerText;
     CString serialNumberText = L"-";
     std::string serialNumber;
@@ -384,6 +384,8 @@ public:
     bool AnyTachoPprInvalid() const;
     int FirstBoardType() const { return boards.empty() ? 0 : boards[0].type; }
     CString SourceName() const;
+    // The modules the launcher offers, in its order; the advanced balancer (19) only on a
+    // display of type 2 or higher.
     std::vector<int> GetOfferedModules() const;
 
     // --- instrument-wide values
