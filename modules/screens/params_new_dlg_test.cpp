@@ -236,20 +236,30 @@ namespace {
 
 using MeasSteps = std::vector<pt::Script<MeasParamsDlg>::Step>;
 
-// Opens the first row that offers two enabled values and takes the one not selected.
-pt::Script<MeasParamsDlg>::Step change_first_choice_row(unsigned& row) {
-    return [&row](MeasParamsDlg& d) {
+// Opens the first row from `minId` on that offers two enabled values.
+template <class D>
+typename pt::Script<D>::Step open_first_choice_row(unsigned& row, unsigned minId) {
+    return [&row, minId](D& d) {
         for (int i = 0; i < d.GetCount() && row == 0; ++i) {
             const unsigned id = d.GetCellId(i);
             const k2210::ParamPtr p = d.ParamOfRow(id);
-            if (!p || !d.IsCellSelectable(i)) continue;
+            if (!p || !d.IsCellSelectable(i) || id < minId) continue;
             int enabled = 0;
             for (const k2210::VariablePtr& v : p->GetAllowedValues())
                 if (v && !v->IsUser() && p->IsValid(*v)) ++enabled;
-            if (enabled >= 2 && id > 1) row = id;
+            if (enabled >= 2) row = id;
         }
         ASSERT_NE(row, 0u);
         d.Select(d.IndexOfId(row), true);
+        ht::key(VK_RETURN);
+    };
+}
+// Enter on the open list's entry that is not selected (the first or the second).
+template <class D>
+typename pt::Script<D>::Step take_unselected() {
+    return [](D& d) {
+        ASSERT_NE(d.submenu, nullptr);
+        d.submenu->Select(d.submenu->GetSelectedIndex() == 0 ? 1 : 0, true);
         ht::key(VK_RETURN);
     };
 }
@@ -269,12 +279,10 @@ TEST_F(ParamsNewDlgTest, AMeasurementDefinitionShowsItsSetWithTheBoardDescriptio
                                ids = pt::row_ids(d);
                                typeNote = d.Row(d.IndexOfId(1))->note;
                            }),
-                           change_first_choice_row(row), pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) {
+                           open_first_choice_row<MeasParamsDlg>(row, 2), pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) {
                                before = d.GetRowValueText(d.IndexOfId(row));
-                               const int other = d.submenu->GetSelectedIndex() == 0 ? 1 : 0;
-                               d.submenu->Select(other, true);
-                               ht::key(VK_RETURN);
                            }),
+                           take_unselected<MeasParamsDlg>(),
                            pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) {
                                EXPECT_NE(d.GetRowValueText(d.IndexOfId(row)), before);
                            }),
@@ -292,28 +300,49 @@ TEST_F(ParamsNewDlgTest, AMeasurementDefinitionShowsItsSetWithTheBoardDescriptio
     EXPECT_FALSE(flag);
 }
 
-TEST_F(ParamsNewDlgTest, TheFixedTypeFlagLeavesOutTheTypeRowAndViewOnlyClosesWithCancel) {
+TEST_F(ParamsNewDlgTest, TheConditionFlagsLeaveOutTheTypeAndTheChannelRowsAndViewOnlyClosesWithCancel) {
     k2210::MeasRecord r;
     r.definition = k2210::make_definition(4);
-    MeasParamsDlg full, fixed, view;
+    MeasParamsDlg full, fixed, noChannels, view;
     full.Init(r, false, false, false, true);
     fixed.Init(r, false, false, false, true);
     fixed.SetConditionFlag0();
+    noChannels.Init(r, false, false, false, true);
+    noChannels.SetConditionFlag1();
     view.Init(r, true, false, false, true);
-    int fullRows = 0, fixedRows = 0, viewRows = 0, viewSelected = 0;
+    int fullRows = 0, fixedRows = 0, noChannelRows = 0, viewRows = 0, viewSelected = 0;
     Run(full, MeasSteps{pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) { fullRows = d.GetCount(); }),
                         pt::cancel<MeasParamsDlg>()});
     Run(fixed, MeasSteps{pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) { fixedRows = d.GetCount(); }),
                          pt::cancel<MeasParamsDlg>()});
+    Run(noChannels, MeasSteps{pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) { noChannelRows = d.GetCount(); }),
+                              pt::cancel<MeasParamsDlg>()});
     const bool viewOk = Run(view, MeasSteps{pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) {
                                                 viewRows = d.GetCount();
                                                 viewSelected = d.GetSelectedIndex();
                                                 ht::key(VK_RETURN);
                                             })});
     EXPECT_EQ(fixedRows, fullRows - 1);
+    EXPECT_LT(noChannelRows, fullRows);
     EXPECT_FALSE(viewOk);
     EXPECT_EQ(viewRows, fullRows - 1);  // no closing row
     EXPECT_LT(viewSelected, 0);
+}
+
+TEST_F(ParamsNewDlgTest, TheRecorderSettingsAreEditedOnCopiesOfItsTwoRecords) {
+    k2210::raw::RecordSettings settings;
+    k2210::raw::RecordFormat format;
+    RecordParamsDlg dlg;
+    dlg.Init(settings, format);
+    unsigned row = 0;
+    int rows = 0;
+    const bool ok = Run(dlg, std::vector<pt::Script<RecordParamsDlg>::Step>{
+                                 pt::look<RecordParamsDlg>([&](RecordParamsDlg& d) { rows = d.GetCount(); }),
+                                 open_first_choice_row<RecordParamsDlg>(row, 1), take_unselected<RecordParamsDlg>(),
+                                 pt::save<RecordParamsDlg>()});
+    EXPECT_TRUE(ok);
+    EXPECT_GE(rows, 4);
+    EXPECT_FALSE(dlg.GetRecordSettings() == settings && dlg.GetChannelSettings() == format);
 }
 
 // --- the graph properties item
