@@ -49,10 +49,13 @@ CString ValueTraits<unsigned int>::Text(unsigned int v) {
     return CString(os.str().c_str());
 }
 
+// A typed text with no number in front (or a negative one, which the stream
+// would wrap round) is refused: storing 0 for it would be a silent wrong value.
 unsigned int ValueTraits<unsigned int>::Parse(const std::wstring& text) {
     std::wistringstream is(text);
+    is >> std::ws;
     unsigned int v = 0;
-    if (!(is >> v)) return 0;
+    if (is.peek() == L'-' || !(is >> v)) throw Error(key_label("invalid_value"));
     return v;
 }
 
@@ -67,7 +70,7 @@ CString ValueTraits<float>::Text(float v) {
 float ValueTraits<float>::Parse(const std::wstring& text) {
     std::wistringstream is(text);
     float v = 0.0f;
-    if (!(is >> v)) return 0.0f;
+    if (!(is >> v) || !std::isfinite(v)) throw Error(key_label("invalid_value"));
     return v;
 }
 

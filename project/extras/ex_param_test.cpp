@@ -86,7 +86,10 @@ TEST_F(ExParam, EqualityAndTypedText) {
     EXPECT_TRUE(group.Equal(Json::Value(2), Json::Value(2.0)));
     EXPECT_FALSE(group.Equal(Json::Value(2), Json::Value(2.5)));
     EXPECT_EQ(group.FromText(L"12abc"), Json::Value(12u));
-    EXPECT_EQ(group.FromText(L"x"), Json::Value(0u));
+    // Nothing to read, a negative count or a number out of range is refused, not stored as 0.
+    EXPECT_THROW(group.FromText(L"x"), Error);
+    EXPECT_THROW(group.FromText(L" -5"), Error);
+    EXPECT_THROW(group.FromText(L""), Error);
     EXPECT_EQ(group.FromText(L"  7"), Json::Value(7u));
     EXPECT_EQ(group.ToText(Json::Value(3)), CString(L"3"));
     EXPECT_EQ(group.ToText(Json::Value("bad")), CString(L"1"));  // the default
@@ -94,8 +97,12 @@ TEST_F(ExParam, EqualityAndTypedText) {
     ParamTarvelLimitsCoef coef;
     EXPECT_TRUE(coef.manualEntry);
     Json::Value obj(Json::objectValue);
-    coef.SetFromText(obj, L"x");
-    EXPECT_EQ(obj["coef"].asDouble(), 0.0);
+    obj["coef"] = 2.5;
+    EXPECT_THROW(coef.SetFromText(obj, L"x"), Error);
+    EXPECT_THROW(coef.SetFromText(obj, L"1e99"), Error);
+    EXPECT_EQ(obj["coef"].asDouble(), 2.5);  // the refused text leaves the value
+    coef.SetFromText(obj, L"0.5");
+    EXPECT_EQ(obj["coef"].asDouble(), 0.5);
     EXPECT_EQ(coef.ToText(Json::Value(1.5)), CString(L"1.5"));
 
     ParamMachineFoundation foundation;
