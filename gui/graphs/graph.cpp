@@ -188,6 +188,14 @@ void CGraph::Redraw() {
     InvalidateRect(nullptr, FALSE);
 }
 
+void CGraph::RedrawTitle() {
+    CRect r = titleRect_;
+    if (r.Height() <= 0) r.bottom = r.top + titleHeight_;
+    m_memDC.FillRect(&r, &graph_colors().backgroundBrush);
+    DrawTitle();
+    InvalidateRect(&r, FALSE);
+}
+
 void CGraph::UpdateAndRedraw(bool lock, bool sync) {
     if (shown_ && buffer_ != nullptr) {
         if (lock) buffer_->GetLock().Lock();

@@ -462,6 +462,36 @@ TEST_F(GraphWndTest, PeriodicUpdateRedrawsChangedLaidOutGraphs) {
     EXPECT_FALSE(host->KeyModes().AllModesOffered());
 }
 
+// A long measurement counts its seconds in the buffer: the periodic update
+// draws the title again with the count, and only when the count moved.
+TEST_F(GraphWndTest, PeriodicUpdateRedrawsTheTitleOnANewCount) {
+    MakeHost();
+    Stack(1);
+    CGraph* g = host->ShownGraphs()[0];
+    k2210::DataBuffer* b = buffers[0].get();
+    b->ClearChanged();
+    const CString plain = g->TitleLeft();
+    ASSERT_EQ(plain.Find(L"s/"), -1) << plain.GetString();
+    host->UpdateVisibleGraphs();  // no count: the title stays
+    EXPECT_EQ(g->TitleLeft(), plain);
+
+    b->SetProgress(true, 0);
+    host->UpdateVisibleGraphs();
+    const CString counted = g->TitleLeft();
+    EXPECT_NE(counted.Find(L"0s/"), -1) << counted.GetString();
+    EXPECT_FALSE(b->IsChanged());
+    // The same count again: nothing to draw; a new one is drawn.
+    CDC& dc = g->BackBuffer();
+    const CRect plot = g->PlotRect();
+    dc.FillSolidRect(&plot, RGB(1, 2, 3));
+    host->UpdateVisibleGraphs();
+    b->SetProgress(true, 1);
+    host->UpdateVisibleGraphs();
+    EXPECT_NE(g->TitleLeft().Find(L"1s/"), -1) << g->TitleLeft().GetString();
+    // Only the title line was painted: the plot keeps what it had.
+    EXPECT_EQ(dc.GetPixel(plot.CenterPoint()), RGB(1, 2, 3));
+}
+
 // A record played back: the preview strip sits above the graphs; with no
 // graph only the preview mode is left and the counter reads "Record".
 TEST_F(GraphWndTest, ThePreviewLayerSitsAboveTheGraphs) {
