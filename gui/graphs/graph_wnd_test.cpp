@@ -333,6 +333,29 @@ TEST_F(GraphWndHistoryTest, TrendStepsProbeByTheRepeatCount) {
     EXPECT_EQ(t.cursor, At(1));
 }
 
+// The history shown again (a screen reloads it): the value measurement's
+// graph is made anew over the trend built before and still shows the trend.
+TEST_F(GraphWndHistoryTest, ReloadedHistoryShowsTheValueTrendAgain) {
+    history = spectrum_history::make_history(P(), 20, 32, true);
+    ASSERT_NE(history, nullptr);
+    MakeHost(&history->ws);
+    const auto trend = [this]() -> CGraphStatic* {
+        for (CGraph* g : host->ShownGraphs())
+            if (auto* t = dynamic_cast<CGraphStatic*>(g)) return t;
+        return nullptr;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0) host->ShowHistory(history->spectrum->GetCellNumber(), false);
+        else host->ReloadHistory();
+        CGraphStatic* t = trend();
+        ASSERT_NE(t, nullptr) << pass;
+        EXPECT_TRUE(t->TrendShown()) << pass;
+        EXPECT_EQ(t->VisibleStart(), static_cast<std::int64_t>(history->first)) << pass;
+        EXPECT_EQ(t->VisibleEnd(), static_cast<std::int64_t>(history->last)) << pass;
+        EXPECT_TRUE(t->TrendDrawn()) << pass;  // drawn as a trend, not as the value
+    }
+}
+
 TEST_F(GraphWndHistoryTest, ClearingTheLastReadingMovesBackAndTheOnlyOneEmptiesTheRange) {
     Open(3);
     const HistoryTime& t = history_time();
