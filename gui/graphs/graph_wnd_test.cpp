@@ -270,6 +270,39 @@ TEST_F(GraphWndTest, CallbacksActOnTheActiveGraphWithTheRepeatCount) {
     EXPECT_TRUE(host->IsSingleView());
 }
 
+// The zoom, scroll and cursor callbacks on the spectrum's view, each in its
+// direction; the scroll steps grow with the repeat count.
+TEST_F(GraphWndTest, ZoomScrollAndCursorCallbacksMoveTheActiveView) {
+    MakeHost();
+    Stack(2);
+    k2210::ViewBuffer& view = buffers[0]->GetView();
+    const std::int32_t span = view.last - view.first;
+    host->Callback(5)->Call();  // zoom in x
+    EXPECT_LT(view.last - view.first, span);
+    const std::int32_t first = view.first;
+    key_repeat_count() = 1;
+    host->Callback(10)->Call();  // scroll right
+    const std::int32_t one = view.first - first;
+    EXPECT_GT(one, 0);
+    key_repeat_count() = 40;
+    host->Callback(10)->Call();
+    EXPECT_GT(view.first - first - one, one);
+    const std::int32_t scrolled = view.first;
+    host->Callback(9)->Call();  // scroll left
+    EXPECT_LT(view.first, scrolled);
+    key_repeat_count() = 1;
+    const std::int32_t cursor = view.cursor;
+    host->Callback(1)->Call();  // cursor left
+    EXPECT_LT(view.cursor, cursor);
+    const std::int32_t zoomed = view.last - view.first;
+    host->Callback(6)->Call();  // zoom out x
+    EXPECT_GT(view.last - view.first, zoomed);
+    EXPECT_EQ(buffers[1]->GetView().last - buffers[1]->GetView().first, span);  // the other graph untouched
+    host->SelectGraph(1);
+    host->Callback(3)->Call();  // the previous graph
+    EXPECT_EQ(host->GetActiveIndex(), 0);
+}
+
 class GraphWndHistoryTest : public GraphWndTest {
 protected:
     void Open(int count, int lines = 32) {
