@@ -565,6 +565,19 @@ TEST_F(GraphWndTest, ThePreviewLayerSitsAboveTheGraphs) {
     EXPECT_EQ(Counter(), CString(L"Record"));
     EXPECT_TRUE(host->GetPreview()->IsActive());
     EXPECT_FALSE(host->ToggleSingleView());
+    // The preview's callbacks: the next and previous channel, the position by the repeat count.
+    const ChannelEntry* firstChannel = record->GetChannel();
+    ASSERT_TRUE(host->GetPreview()->HasNextChannel());
+    host->Callback(16)->Call();
+    EXPECT_NE(record->GetChannel(), firstChannel);
+    host->Callback(15)->Call();
+    EXPECT_EQ(record->GetChannel(), firstChannel);
+    const std::uint64_t position = record->GetPosition();
+    key_repeat_count() = 1;
+    host->Callback(14)->Call();
+    EXPECT_GT(record->GetPosition(), position);
+    host->Callback(13)->Call();
+    EXPECT_EQ(record->GetPosition(), position);
 
     host->AddGraphForBuffer(Spectrum());
     EXPECT_NE(host->KeyMode(), GraphKeyModeMachine::kPreviewMode);
