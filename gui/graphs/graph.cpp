@@ -189,8 +189,9 @@ void CGraph::Redraw() {
 }
 
 void CGraph::RedrawTitle() {
-    CRect r = titleRect_;
-    if (r.Height() <= 0) r.bottom = r.top + titleHeight_;
+    // Without a title line there is no count to show, and the band is the plot's.
+    if (!showTitle || titleRect_.Height() <= 0) return;
+    const CRect r = titleRect_;
     m_memDC.FillRect(&r, &graph_colors().backgroundBrush);
     DrawTitle();
     InvalidateRect(&r, FALSE);
