@@ -270,7 +270,7 @@ TEST_F(GraphWndTest, CallbacksActOnTheActiveGraphWithTheRepeatCount) {
     EXPECT_TRUE(host->IsSingleView());
 }
 
-// The zoom, scroll and cursor callbacks on the spectrum's view, each in its
+// The zoom, scroll, cursor and band callbacks on the spectrum's view, each in its
 // direction; the scroll steps grow with the repeat count.
 TEST_F(GraphWndTest, ZoomScrollAndCursorCallbacksMoveTheActiveView) {
     MakeHost();
@@ -301,6 +301,16 @@ TEST_F(GraphWndTest, ZoomScrollAndCursorCallbacksMoveTheActiveView) {
     host->SelectGraph(1);
     host->Callback(3)->Call();  // the previous graph
     EXPECT_EQ(host->GetActiveIndex(), 0);
+
+    // A delta cursor: the band callbacks widen and narrow it by the repeat count.
+    buffers[0]->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    host->ShownGraphs()[0]->Refresh();
+    const std::int32_t band = view.spacing;
+    key_repeat_count() = 3;
+    host->Callback(22)->Call();
+    EXPECT_GT(view.spacing, band);
+    host->Callback(21)->Call();
+    EXPECT_EQ(view.spacing, band);
 }
 
 class GraphWndHistoryTest : public GraphWndTest {
