@@ -185,13 +185,14 @@ void single_view(shots::ShotContext& c) {
 
 CGraphWnd* history(shots::ShotContext& c, CMyStatusBar& bar) {
     Kept& k = kept();
-    if (!k.history) k.history = spectrum_history::make_history(k.Folder("history"), 120, 400);
+    if (!k.history) k.history = spectrum_history::make_history(k.Folder("history"), 120, 400, true);
     if (!k.history) return nullptr;
     CGraphWnd& host = c.Keep(std::make_unique<CGraphWnd>(&c.main, &bar, &k.history->ws, graph_area(bar)));
     host.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     host.ShowHistory(k.history->spectrum->GetCellNumber(), false);
-    // A reading in the middle of the history.
-    host.TrendStepBack(50);
+    // A reading in the middle of the history, as a pick in the trend puts it there.
+    history_time().picked = static_cast<std::int64_t>(k.history->first + 60 * spectrum_history::kStep);
+    host.SendMessage(kMsgHistoryTimePicked, 0, 0);
     return &host;
 }
 

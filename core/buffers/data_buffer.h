@@ -233,6 +233,15 @@ public:
     // Whether the running measurement fills the buffer (set by the engine).
     bool IsActive() const { return active_ != 0; }
     void SetActive(bool on) { active_ = on ? 1 : 0; }
+    // The running count of a long measurement (whole seconds done), which its
+    // graph shows in its title; set by the measuring thread under the lock.
+    // Without the flag the buffer has no count.
+    bool HasProgressValue() const { return progressShown_ != 0; }
+    std::int32_t GetProgressValue() const { return progressValue_; }
+    void SetProgress(bool shown, std::int32_t value) {
+        progressShown_ = shown ? 1 : 0;
+        progressValue_ = value;
+    }
     bool IsExportPending() const { return exportPending_ != 0; }
     bool IsWritePending() const { return writePending_ != 0; }
     bool IsSaveRequested() const { return saveRequested_ != 0; }
@@ -526,6 +535,8 @@ private:
     std::atomic<std::uint8_t> active_{1};
     std::atomic<std::uint8_t> saveRequested_{0};
     std::atomic<std::int32_t> recordCounter_{0};
+    std::atomic<std::uint8_t> progressShown_{0};
+    std::atomic<std::int32_t> progressValue_{0};
     std::vector<std::pair<double, double>> lines_;
     std::uint8_t fixedSpeedFlag_ = 0;
     double fixedSpeed_ = 0.0;

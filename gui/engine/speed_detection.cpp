@@ -320,7 +320,11 @@ bool SpeedDetection::Resolve(bool isSpeed, k2210::UnitValue& value, bool& measur
         if (!spectrum) return false;
         return AskFromSpectrum(isSpeed, value, measured, candidates, buffer);
     }
-    if (weak) {
+    if (noResult && !isSpeed) {
+        // A current spectrum that never came: the box names what is missing.
+        message_box(texts.LineFreqCouldNotBeDetected, CString());
+        warning = false;
+    } else if (weak) {
         message_box(texts.SpeedCouldNotBeMeasured, CString());
         warning = false;
     } else {

@@ -67,7 +67,8 @@ public:
 
     // One kind's result (false: stop, do not go on to the speed). A
     // detection measurement that ended without a result counts as an
-    // unreliable one: "Speed could not be measured", then the typed entry.
+    // unreliable one: "Speed could not be measured" ("Line frequency could
+    // not be detected" for the line frequency), then the typed entry.
     bool Resolve(bool isSpeed, k2210::UnitValue& value, bool& measured);
     // The user chooses among the candidate frequencies (Hz) beside the spectrum.
     bool AskFromSpectrum(bool isSpeed, k2210::UnitValue& value, bool& measured,

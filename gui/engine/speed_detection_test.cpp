@@ -204,7 +204,7 @@ TEST_F(SpeedDetectionTest, MotorCurrentWithoutValuesMakesBothDetectionMeasuremen
     Answers answers;
     DetectedValue speed, line;
     d.Apply(speed, line);
-    EXPECT_EQ(answers.seen, (std::vector<std::string>{"box Speed could not be measured|",
+    EXPECT_EQ(answers.seen, (std::vector<std::string>{"box Line frequency could not be detected|",
                                                         "entry Line Frequency|Enter line frequency [Hz]"}));
     EXPECT_FALSE(line.value.HasUnit());
     EXPECT_FALSE(speed.value.HasUnit());

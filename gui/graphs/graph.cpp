@@ -188,6 +188,15 @@ void CGraph::Redraw() {
     InvalidateRect(nullptr, FALSE);
 }
 
+void CGraph::RedrawTitle() {
+    // Without a title line there is no count to show, and the band is the plot's.
+    if (!showTitle || titleRect_.Height() <= 0) return;
+    const CRect r = titleRect_;
+    m_memDC.FillRect(&r, &graph_colors().backgroundBrush);
+    DrawTitle();
+    InvalidateRect(&r, FALSE);
+}
+
 void CGraph::UpdateAndRedraw(bool lock, bool sync) {
     if (shown_ && buffer_ != nullptr) {
         if (lock) buffer_->GetLock().Lock();

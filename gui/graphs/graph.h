@@ -105,6 +105,8 @@ public:
     void Refresh();
     // Draws the whole picture and invalidates; the caller holds the lock.
     void Redraw();
+    // Only the title line again (a new running count); the caller holds the lock.
+    void RedrawTitle();
     void UpdateAndRedraw(bool lock, bool sync);
     bool UpdateForReferenceTime(bool force);
     void UpdateProgressText();

@@ -169,8 +169,11 @@ void CGraphStatic::UpdateTextsFromData() {
     if (buffer_ == nullptr) return;
     if (historyAtCreate_) {
         const HistoryTime& h = history_time();
-        if (buffer_->GetHistoryTrend() == nullptr) {
-            buffer_->BuildHistoryTrend(filetime_of(h.start));
+        const bool built = buffer_->GetHistoryTrend() == nullptr;
+        if (built) buffer_->BuildHistoryTrend(filetime_of(h.start));
+        // A graph made again over a trend built before (the history shown
+        // anew) has no window yet: it starts on the whole history too.
+        if (built || visibleEnd_ <= visibleStart_) {
             visibleStart_ = h.defaultStart;
             visibleEnd_ = h.defaultEnd;
         }

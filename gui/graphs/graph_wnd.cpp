@@ -681,10 +681,14 @@ void CGraphWnd::UpdateVisibleGraphs() {
         if (b == nullptr) continue;
         // One buffer's lock at a time: the measuring threads take them too.
         std::lock_guard lock(b->GetLock());
-        if (!b->IsChanged()) continue;
-        g->UpdateKindState();
-        if (g->IsShown()) g->Redraw();
-        b->ClearChanged();
+        if (b->IsChanged()) {
+            g->UpdateKindState();
+            if (g->IsShown()) g->Redraw();
+            b->ClearChanged();
+        } else if (b->HasProgressValue() && g->InfoText().Accept(b->GetProgressValue()) && g->IsShown()) {
+            // A long measurement counts its seconds: only the title is drawn again.
+            g->RedrawTitle();
+        }
     }
     if (modeCheckPending_) {
         CGraph* active = PeekActiveGraph();

@@ -135,7 +135,8 @@ public:
     void SetFocused(bool focused);
     void RefreshAll(bool resetNoDataTexts);
     void RelayoutWithPreview();
-    // The screen's refresh timer: the laid-out graphs whose buffers changed redraw.
+    // The screen's refresh timer: the laid-out graphs whose buffers changed redraw;
+    // a long measurement's new running count redraws only its title.
     void UpdateVisibleGraphs();
     void ArrangeGraphs();
     void RecreatePreview();

@@ -270,6 +270,49 @@ TEST_F(GraphWndTest, CallbacksActOnTheActiveGraphWithTheRepeatCount) {
     EXPECT_TRUE(host->IsSingleView());
 }
 
+// The zoom, scroll, cursor and band callbacks on the spectrum's view, each in its
+// direction; the scroll steps grow with the repeat count.
+TEST_F(GraphWndTest, ZoomScrollAndCursorCallbacksMoveTheActiveView) {
+    MakeHost();
+    Stack(2);
+    k2210::ViewBuffer& view = buffers[0]->GetView();
+    const std::int32_t span = view.last - view.first;
+    host->Callback(5)->Call();  // zoom in x
+    EXPECT_LT(view.last - view.first, span);
+    const std::int32_t first = view.first;
+    key_repeat_count() = 1;
+    host->Callback(10)->Call();  // scroll right
+    const std::int32_t one = view.first - first;
+    EXPECT_GT(one, 0);
+    key_repeat_count() = 40;
+    host->Callback(10)->Call();
+    EXPECT_GT(view.first - first - one, one);
+    const std::int32_t scrolled = view.first;
+    host->Callback(9)->Call();  // scroll left
+    EXPECT_LT(view.first, scrolled);
+    key_repeat_count() = 1;
+    const std::int32_t cursor = view.cursor;
+    host->Callback(1)->Call();  // cursor left
+    EXPECT_LT(view.cursor, cursor);
+    const std::int32_t zoomed = view.last - view.first;
+    host->Callback(6)->Call();  // zoom out x
+    EXPECT_GT(view.last - view.first, zoomed);
+    EXPECT_EQ(buffers[1]->GetView().last - buffers[1]->GetView().first, span);  // the other graph untouched
+    host->SelectGraph(1);
+    host->Callback(3)->Call();  // the previous graph
+    EXPECT_EQ(host->GetActiveIndex(), 0);
+
+    // A delta cursor: the band callbacks widen and narrow it by the repeat count.
+    buffers[0]->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
+    host->ShownGraphs()[0]->Refresh();
+    const std::int32_t band = view.spacing;
+    key_repeat_count() = 3;
+    host->Callback(22)->Call();
+    EXPECT_GT(view.spacing, band);
+    host->Callback(21)->Call();
+    EXPECT_EQ(view.spacing, band);
+}
+
 class GraphWndHistoryTest : public GraphWndTest {
 protected:
     void Open(int count, int lines = 32) {
@@ -331,6 +374,29 @@ TEST_F(GraphWndHistoryTest, TrendStepsProbeByTheRepeatCount) {
     key_repeat_count() = 1;
     ASSERT_TRUE(host->KeyModes().KeyNext(1));
     EXPECT_EQ(t.cursor, At(1));
+}
+
+// The history shown again (a screen reloads it): the value measurement's
+// graph is made anew over the trend built before and still shows the trend.
+TEST_F(GraphWndHistoryTest, ReloadedHistoryShowsTheValueTrendAgain) {
+    history = spectrum_history::make_history(P(), 20, 32, true);
+    ASSERT_NE(history, nullptr);
+    MakeHost(&history->ws);
+    const auto trend = [this]() -> CGraphStatic* {
+        for (CGraph* g : host->ShownGraphs())
+            if (auto* t = dynamic_cast<CGraphStatic*>(g)) return t;
+        return nullptr;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0) host->ShowHistory(history->spectrum->GetCellNumber(), false);
+        else host->ReloadHistory();
+        CGraphStatic* t = trend();
+        ASSERT_NE(t, nullptr) << pass;
+        EXPECT_TRUE(t->TrendShown()) << pass;
+        EXPECT_EQ(t->VisibleStart(), static_cast<std::int64_t>(history->first)) << pass;
+        EXPECT_EQ(t->VisibleEnd(), static_cast<std::int64_t>(history->last)) << pass;
+        EXPECT_TRUE(t->TrendDrawn()) << pass;  // drawn as a trend, not as the value
+    }
 }
 
 TEST_F(GraphWndHistoryTest, ClearingTheLastReadingMovesBackAndTheOnlyOneEmptiesTheRange) {
@@ -462,6 +528,36 @@ TEST_F(GraphWndTest, PeriodicUpdateRedrawsChangedLaidOutGraphs) {
     EXPECT_FALSE(host->KeyModes().AllModesOffered());
 }
 
+// A long measurement counts its seconds in the buffer: the periodic update
+// draws the title again with the count, and only when the count moved.
+TEST_F(GraphWndTest, PeriodicUpdateRedrawsTheTitleOnANewCount) {
+    MakeHost();
+    Stack(1);
+    CGraph* g = host->ShownGraphs()[0];
+    k2210::DataBuffer* b = buffers[0].get();
+    b->ClearChanged();
+    const CString plain = g->TitleLeft();
+    ASSERT_EQ(plain.Find(L"s/"), -1) << plain.GetString();
+    host->UpdateVisibleGraphs();  // no count: the title stays
+    EXPECT_EQ(g->TitleLeft(), plain);
+
+    b->SetProgress(true, 0);
+    host->UpdateVisibleGraphs();
+    const CString counted = g->TitleLeft();
+    EXPECT_NE(counted.Find(L"0s/"), -1) << counted.GetString();
+    EXPECT_FALSE(b->IsChanged());
+    // The same count again: nothing to draw; a new one is drawn.
+    CDC& dc = g->BackBuffer();
+    const CRect plot = g->PlotRect();
+    dc.FillSolidRect(&plot, RGB(1, 2, 3));
+    host->UpdateVisibleGraphs();
+    b->SetProgress(true, 1);
+    host->UpdateVisibleGraphs();
+    EXPECT_NE(g->TitleLeft().Find(L"1s/"), -1) << g->TitleLeft().GetString();
+    // Only the title line was painted: the plot keeps what it had.
+    EXPECT_EQ(dc.GetPixel(plot.CenterPoint()), RGB(1, 2, 3));
+}
+
 // A record played back: the preview strip sits above the graphs; with no
 // graph only the preview mode is left and the counter reads "Record".
 TEST_F(GraphWndTest, ThePreviewLayerSitsAboveTheGraphs) {
@@ -479,6 +575,19 @@ TEST_F(GraphWndTest, ThePreviewLayerSitsAboveTheGraphs) {
     EXPECT_EQ(Counter(), CString(L"Record"));
     EXPECT_TRUE(host->GetPreview()->IsActive());
     EXPECT_FALSE(host->ToggleSingleView());
+    // The preview's callbacks: the next and previous channel, the position by the repeat count.
+    const ChannelEntry* firstChannel = record->GetChannel();
+    ASSERT_TRUE(host->GetPreview()->HasNextChannel());
+    host->Callback(16)->Call();
+    EXPECT_NE(record->GetChannel(), firstChannel);
+    host->Callback(15)->Call();
+    EXPECT_EQ(record->GetChannel(), firstChannel);
+    const std::uint64_t position = record->GetPosition();
+    key_repeat_count() = 1;
+    host->Callback(14)->Call();
+    EXPECT_GT(record->GetPosition(), position);
+    host->Callback(13)->Call();
+    EXPECT_EQ(record->GetPosition(), position);
 
     host->AddGraphForBuffer(Spectrum());
     EXPECT_NE(host->KeyMode(), GraphKeyModeMachine::kPreviewMode);

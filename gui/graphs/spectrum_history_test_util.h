@@ -2,7 +2,8 @@
 // small analyser project whose first measurement is a spectrum, saved on disk;
 // `count` readings saved by the workspace's trend saving on a clock stepped by
 // one second, then opened again as the point history. Reading k has its peak
-// moving along the lines and its speed rising with k.
+// moving along the lines and its speed rising with k; with `withOverall` the
+// second measurement (an overall value) is saved with every reading too.
 #pragma once
 
 #include <cfloat>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "core/buffers/interval_timer.h"
+#include "core/buffers/single_buffers.h"
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_views.h"
@@ -32,6 +34,8 @@ inline double line_value(int reading, int line, int lines) {
 
 inline double reading_speed(int reading) { return 20.0 + 0.05 * reading; }
 
+inline double overall_value(int reading) { return 2.0 + 0.01 * reading + 0.4 * std::sin(reading * 0.3); }
+
 struct History {
     analyser_project_testing::SmallTree tree;
     k2210::IntervalTimer timer;
@@ -41,7 +45,8 @@ struct History {
 };
 
 // Null when the project cannot be made or reopened.
-inline std::unique_ptr<History> make_history(const std::wstring& folder, int count, int lines) {
+inline std::unique_ptr<History> make_history(const std::wstring& folder, int count, int lines,
+                                             bool withOverall = false) {
     auto h = std::make_unique<History>();
     {
         k2210::ProjectAnalyser p;
@@ -67,6 +72,10 @@ inline std::unique_ptr<History> make_history(const std::wstring& folder, int cou
     for (k2210::DataBuffer* b : *h->ws.GetSetCells())
         if (auto* s = dynamic_cast<k2210::DataBufferSpec*>(b)) live = s;
     if (live == nullptr) return nullptr;
+    k2210::DataBufferStatic* overall = nullptr;
+    if (withOverall)
+        for (k2210::DataBuffer* b : *h->ws.GetSetCells())
+            if (auto* v = dynamic_cast<k2210::DataBufferStatic*>(b)) overall = v;
     live->Resize(static_cast<std::uint32_t>(lines));
     for (int k = 0; k < count; ++k) {
         double* v = live->GetData();
@@ -77,6 +86,12 @@ inline std::unique_ptr<History> make_history(const std::wstring& folder, int cou
         header.SetSpeed(reading_speed(k));
         header.SetValueCount(lines);
         if (!live->BeginRecord(header, true, false)) return nullptr;
+        if (overall != nullptr) {
+            overall->SetValue(0, overall_value(k));
+            header.SetCellId(static_cast<std::int32_t>(overall->GetCellNumber()));
+            header.SetValueCount(1);
+            if (!overall->BeginRecord(header, true, false)) return nullptr;
+        }
     }
     h->ws.StopContinuousSaving();
     if (!h->ws.OpenPointHistory()) return nullptr;

@@ -295,6 +295,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     progress.started = 0;
     progress.shown = 0;
     progress.value = 0;
+    if (target) target->SetProgress(false, 0);
 
     progress.rate = def.GetFsRange().first;
     channels.gaps[0] = channels.gaps[1] = GapPair{};
@@ -947,6 +948,8 @@ void DataProcessor::AfterBlocks() {
         } else {
             progress.value = 0;
         }
+        // The graph shows the count in its title.
+        buffer->SetProgress(true, progress.value);
     }
     if (state.finished) return;
     if (reading.duration > 0 && IsDone()) {

@@ -208,9 +208,15 @@ TEST(ReadingControl, OnlyTheInteractiveProgramMarksLongMeasurementsForTheCountDo
         k2210::DataBuffer* b = fx.rig.MakeBuffer(k2210::make_spectrum_definition(3200, 100.0f), 7);
         ASSERT_GE(b->GetMeasurementTime(), 4.0);
         p.SetInstrument(&fx.rig.table, &fx.rig.globals);
+        b->SetProgress(true, 9);  // a count of an earlier run
         std::int32_t status = -1;
         ASSERT_TRUE(p.Init(b, {}, status, fx.rig.errors, fx.rig.warnings, std::make_shared<RunContext>()));
         EXPECT_EQ(p.ShowsProgress(), program == ProductProgram::Lumendeck);
+        EXPECT_FALSE(b->HasProgressValue());
+        // Each step hands the count to the buffer, whose graph shows it in its title.
+        p.AfterBlocks();
+        EXPECT_EQ(b->HasProgressValue(), program == ProductProgram::Lumendeck);
+        EXPECT_EQ(b->GetProgressValue(), 0);
     }
 }
 
