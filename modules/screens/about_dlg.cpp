@@ -9,6 +9,7 @@
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "gui/framework/battery_gauge_table.h"
+#include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
@@ -44,7 +45,9 @@ const CString kWindowPos = L"Wnd\nPos";
 
 std::atomic<bool> g_testFunctionUnlocked{false};
 
-bool is_keypad_key(UINT vk) { return vk >= kFirstKeypadKey && vk <= kLastKeypadKey; }
+bool is_keypad_key(UINT vk) {
+    return vk >= kFirstKeypadKey && vk <= kLastKeypadKey;
+}
 
 CString format_gb(double gb) {
     CString s;
@@ -97,8 +100,12 @@ UnlockSequence unlock_sequence(bool keyPanel) {
     return fallback;
 }
 
-bool testFunctionUnlocked() { return g_testFunctionUnlocked.load(); }
-void reset_test_function_for_tests() { g_testFunctionUnlocked = false; }
+bool testFunctionUnlocked() {
+    return g_testFunctionUnlocked.load();
+}
+void reset_test_function_for_tests() {
+    g_testFunctionUnlocked = false;
+}
 
 bool AboutDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
@@ -158,7 +165,8 @@ void AboutDlg::CreateRows() {
     set(kInstalled, t.Install, times ? local_file_time_text(born) : CString(L"-"));
 
     std::uint64_t freeBytes = 0, totalBytes = 0;
-    const std::wstring& work = app_paths().work_root.empty() ? app_paths().program_dir : app_paths().work_root;
+    const std::wstring& work =
+        app_paths().work_root.empty() ? app_paths().program_dir : app_paths().work_root;
     if (k2210::disk_free_space(work, freeBytes, totalBytes) && totalBytes > 0) {
         const double capacity = static_cast<double>(totalBytes) / kGiB;
         const double free = static_cast<double>(freeBytes) / kGiB;
@@ -192,7 +200,8 @@ void AboutDlg::CreateRows() {
 
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         CFont* font = i % 2 == 0 ? theme::listFont : theme::valueFont;
-        rows_[i].CreateLabel(texts[i], this, font, textColour, nullptr, 0, 0, 1, 1, SS_LEFT, true);
+        rows_[i].CreateLabel(texts[i], this, font, key_theme::main_text_colour(), nullptr, 0, 0, 1, 1,
+                             SS_LEFT, true);
     }
     batteryValue_ = &value(kBattery);
     RefreshBattery();
@@ -206,11 +215,7 @@ void AboutDlg::LayOut() {
     for (int r = 0; r < kRows; ++r) {
         rowUsed_[static_cast<std::size_t>(r)] = !label(r).text().IsEmpty();
         if (!rowUsed_[static_cast<std::size_t>(r)]) {
-            for (MyStaticDisplay* d : {&label(r), &value(r)}) {
-                d->Show(false);
-                d->ShowWindow(SW_HIDE);
-                d->EnableWindow(FALSE);
-            }
+            for (MyStaticDisplay* d : {&label(r), &value(r)}) d->EnableWindow(FALSE);
             continue;
         }
         widestLabel = std::max<int>(widestLabel, measure_text_with_font(font, label(r).text()).cx);
@@ -237,10 +242,9 @@ void AboutDlg::LayOut() {
     CFont* small = &theme::fontSmall;
     const int smallHeight = measure_text_with_font(small, L"Ag").cy;
     for (int k = 0; k < 2; ++k)
-        serviceLines_[static_cast<std::size_t>(k)].CreateLabel(lines[k], this, small, textColour, nullptr, kMargin,
-                                                               kMargin + k * (smallHeight + 1),
-                                                               std::max(width - 2 * kMargin, 1), smallHeight,
-                                                               SS_LEFT, true);
+        serviceLines_[static_cast<std::size_t>(k)].CreateLabel(
+            lines[k], this, small, key_theme::main_text_colour(), nullptr, kMargin,
+            kMargin + k * (smallHeight + 1), std::max(width - 2 * kMargin, 1), smallHeight, SS_LEFT, true);
 
     const RECT& work = theme::workArea;
     const int left = (work.left + work.right) / 2 - width / 2;
@@ -249,11 +253,17 @@ void AboutDlg::LayOut() {
 }
 
 void AboutDlg::ShowView() {
-    for (MyStaticDisplay& line : serviceLines_) line.Show(serviceView_);
+    // The service lines lie over the first table rows: the hidden view's windows go too, or
+    // their siblings would clip the shown ones.
+    auto show = [](MyStaticDisplay& d, bool on) {
+        d.Show(on);
+        d.ShowWindow(on ? SW_SHOW : SW_HIDE);
+    };
+    for (MyStaticDisplay& line : serviceLines_) show(line, serviceView_);
     for (int r = 0; r < kRows; ++r) {
         const bool on = !serviceView_ && rowUsed_[static_cast<std::size_t>(r)];
-        label(r).Show(on);
-        value(r).Show(on);
+        show(label(r), on);
+        show(value(r), on);
     }
 }
 
@@ -266,10 +276,13 @@ void AboutDlg::RefreshBattery() {
     batteryValue_->SetText(text);
 }
 
-void AboutDlg::OnTimer(UINT_PTR /*id*/) { RefreshBattery(); }
+void AboutDlg::OnTimer(UINT_PTR /*id*/) {
+    RefreshBattery();
+}
 
 BOOL AboutDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return MyDialog::PreTranslateMessage(msg);
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return MyDialog::PreTranslateMessage(msg);
     const UINT vk = static_cast<UINT>(msg->wParam);
     if (is_keypad_key(vk)) return CWnd::PreTranslateMessage(msg);
 
@@ -278,8 +291,9 @@ BOOL AboutDlg::PreTranslateMessage(MSG* msg) {
         if (unlockProgress_ == static_cast<int>(unlock_.size())) {
             unlockProgress_ = -1;  // asked once per opening
             main_log().Log(0, L"about box: unlock sequence entered");
-            const unsigned answer = question_box(L"Unlock Test function?",
-                                                 L"Warning! This function is considered only for development purposes.");
+            const unsigned answer =
+                question_box(L"Unlock Test function?",
+                             L"Warning! This function is considered only for development purposes.");
             if (answer == msg_flags::kYes) {
                 g_testFunctionUnlocked = true;
                 main_log().Log(0, L"about box: test function unlocked");
@@ -335,8 +349,11 @@ int AboutDlg::ExportLogs() {
                 log.Log(0, L"log export: %s could not be copied to %s", source.c_str(), copy.c_str());
             }
         }
-        if (failed == 0) log.Log(0, L"Logs exported");
-        else log.Log(0, L"log export: %d of %d files could not be copied", failed, static_cast<int>(files.size()));
+        if (failed == 0)
+            log.Log(0, L"Logs exported");
+        else
+            log.Log(0, L"log export: %d of %d files could not be copied", failed,
+                    static_cast<int>(files.size()));
         Sleep(500);
     }
     if (failed > 0) {

@@ -47,8 +47,20 @@ public:
     static constexpr UINT kBatteryPeriodMs = 5000;
     // Table rows, in order.
     enum Row {
-        kVersion, kBuilt, kInstalled, kCapacity, kUsed, kFree, kDataDisk, kBattery, kCpu, kComputer, kHwVersion,
-        kCharger, kCalibrationDate, kCalibrationExpiry
+        kVersion,
+        kBuilt,
+        kInstalled,
+        kCapacity,
+        kUsed,
+        kFree,
+        kDataDisk,
+        kBattery,
+        kCpu,
+        kComputer,
+        kHwVersion,
+        kCharger,
+        kCalibrationDate,
+        kCalibrationExpiry
     };
 
     AboutDlg() = default;
