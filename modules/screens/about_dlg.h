@@ -9,8 +9,10 @@
 // A hidden four-key sequence asks whether to unlock the test function. The
 // sequences are settings of [ABOUT BOX], four virtual-key codes separated by
 // commas, none of them F13 to F24 (the keypad's own keys):
-//   "unlock panel keys" (key-panel layout), default "38,38,40,40" (Up Up Down Down)
-//   "unlock soft keys" (soft-key layout), default "37,39,37,39" (Left Right Left Right)
+//   "unlock panel keys" (key-panel layout), default "118,118,116,118" (F7 F7 F5 F7)
+//   "unlock soft keys" (soft-key layout), default "121,121,113,121" (F10 F10 F2 F10)
+// The defaults use keys the box offers in its layout, so they can be typed on
+// the instrument; each key still does its own service action.
 // A text that is not such a sequence gives the default (logged).
 #pragma once
 
@@ -32,8 +34,8 @@ using UnlockSequence = std::array<UINT, 4>;
 UnlockSequence parse_unlock_sequence(const std::wstring& text, const UnlockSequence& fallback);
 // The sequence of the layout (key panel or soft keys) from the settings.
 UnlockSequence unlock_sequence(bool keyPanel);
-inline constexpr UnlockSequence kPanelUnlockDefault = {VK_UP, VK_UP, VK_DOWN, VK_DOWN};
-inline constexpr UnlockSequence kSoftKeysUnlockDefault = {VK_LEFT, VK_RIGHT, VK_LEFT, VK_RIGHT};
+inline constexpr UnlockSequence kPanelUnlockDefault = {VK_F7, VK_F7, VK_F5, VK_F7};
+inline constexpr UnlockSequence kSoftKeysUnlockDefault = {VK_F10, VK_F10, VK_F2, VK_F10};
 
 // Program-wide: set once the user confirmed the unlock, never cleared while
 // the program runs (the analyser screen offers its test function then).

@@ -204,22 +204,27 @@ TEST_F(AboutBoxTest, AWrongKeyRestartsTheUnlockSequenceAndItIsAskedOnlyOnce) {
     StartSoftKeys();
     log_testing::MainLogCapture log;
     Run([&](AboutDlg& box) {
-        // Left Right, then a wrong Left (it does not count as a first key), then the whole sequence.
-        for (UINT vk : {VK_LEFT, VK_RIGHT}) Press(vk);
+        // F10 F10, then a wrong F10 (it does not count as a first key), then the whole sequence
+        // F10 F10 F2 F10; every key but the last still does its own action (F10 switches the view).
+        for (UINT vk : {VK_F10, VK_F10}) Press(vk);
         EXPECT_EQ(box.unlock_progress(), 2);
-        Press(VK_RIGHT);
+        Press(VK_F10);
         EXPECT_EQ(box.unlock_progress(), 0);
-        for (UINT vk : {VK_LEFT, VK_RIGHT, VK_LEFT}) Press(vk);
+        EXPECT_TRUE(box.service_view());
+        for (UINT vk : {VK_F10, VK_F10, VK_F2}) Press(vk);
+        EXPECT_EQ(box.unlock_progress(), 3);
         EXPECT_FALSE(testFunctionUnlocked());
         CString caption;
         auto answer = Answer(msg_flags::kYes, &caption);
-        Press(VK_RIGHT);
+        Press(VK_F10);
         EXPECT_EQ(caption, CString(L"Unlock Test function?"));
         EXPECT_TRUE(testFunctionUnlocked());
         EXPECT_EQ(box.unlock_progress(), -1);
+        EXPECT_TRUE(box.service_view());  // the key that completed it was taken
         // Not again while this box is open.
-        for (UINT vk : {VK_LEFT, VK_RIGHT, VK_LEFT, VK_RIGHT}) Press(vk);
+        for (UINT vk : {VK_F10, VK_F10, VK_F2, VK_F10}) Press(vk);
         EXPECT_EQ(CWnd::GetFocus(), &box);
+        EXPECT_EQ(box.unlock_progress(), -1);
     });
     const auto texts = log.Texts();
     auto logged = [&](const std::string& s) {
