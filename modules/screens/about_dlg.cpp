@@ -7,7 +7,6 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
-#include "core/files/safe_file.h"
 #include "gui/framework/battery_gauge_table.h"
 #include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
@@ -337,8 +336,12 @@ int AboutDlg::ExportLogs() {
         // Only this export is to be found there afterwards.
         k2210::delete_dir_ret(target, nullptr);
         k2210::create_dir_tree(target);
-        std::vector<k2210::FindData> files;
-        k2210::list_files_cleanup(files, app_paths().log_dir, L"*");
+        // A plain listing: the clean-up listing would delete the log folder's sub-folders (the
+        // measurement logs of "_meas" among them), which an export must never do.
+        std::vector<k2210::FindData> entries, files;
+        k2210::list_dir(entries, app_paths().log_dir, L"*");
+        for (k2210::FindData& e : entries)
+            if (!k2210::find_data_is_dir(e)) files.push_back(std::move(e));
         Logger& log = main_log();
         log.Log(0, L"Exporting logs...");
         for (const k2210::FindData& f : files) {

@@ -260,8 +260,12 @@ TEST_F(AboutBoxTest, ExportingTwiceLeavesOnlyTheSecondExport) {
     std::filesystem::create_directories(LogDir());
     std::ofstream(LogDir() / "a.log") << "first";
     std::ofstream(LogDir() / "b.log") << "second";
+    std::filesystem::create_directories(LogDir() / "_meas");
+    std::ofstream(LogDir() / "_meas" / "cell.log") << "measurement log";
     Run([&](AboutDlg& box) { EXPECT_EQ(box.ExportLogs(), 0); });
     EXPECT_EQ(Names(disk_ / "Log"), (std::set<std::string>{"a.log", "b.log"}));
+    // The export takes files only and leaves the log folder as it was.
+    EXPECT_TRUE(std::filesystem::exists(LogDir() / "_meas" / "cell.log"));
     std::filesystem::remove(LogDir() / "a.log");
     std::ofstream(LogDir() / "c.log") << "third";
     log_testing::MainLogCapture log;
