@@ -17,6 +17,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/last_error.h"
+#include "host/time.h"
 
 namespace k2210 {
 namespace {
@@ -567,6 +568,16 @@ Ret create_dir_tree(const std::wstring& path) {
 bool ensure_dir(const std::wstring& path) { return is_directory(path) || create_dir_tree(path) == NoError; }
 
 Ret ensure_dir_ret(const std::wstring& path) { return is_directory(path) ? NoError : create_dir_tree(path); }
+
+bool file_write_and_birth_time(const std::wstring& path, FILETIME& written, FILETIME& born) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, host::native_path(path).c_str(), 0, STATX_MTIME | STATX_BTIME, &sx) != 0 ||
+        !(sx.stx_mask & STATX_MTIME))
+        return false;
+    written = host::unix_to_filetime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+    born = (sx.stx_mask & STATX_BTIME) ? host::unix_to_filetime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec) : written;
+    return true;
+}
 
 Ret create_empty_file(const std::wstring& path) {
     if (has_bad_ending(path)) return InvalidName;

@@ -150,6 +150,10 @@ Ret delete_file_counted(const std::wstring& path, ILongProcessListener* listener
 // 12 for an empty path or one ending in white space or "."; 9 when it exists.
 Ret create_dir_tree(const std::wstring& path);
 bool ensure_dir(const std::wstring& path);
+// The file's last-write time and its birth time, both UTC. Where the file
+// system keeps no birth time, `born` is the last-write time. False, with both
+// untouched, when the file cannot be reached.
+bool file_write_and_birth_time(const std::wstring& path, FILETIME& written, FILETIME& born);
 Ret ensure_dir_ret(const std::wstring& path);
 Ret create_empty_file(const std::wstring& path);
 // Appends the entries of folder\pattern ("*" and "?" wildcards); 14 for a missing folder.

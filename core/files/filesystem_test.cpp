@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/files/paths.h"
 #include "host/last_error.h"
+#include "host/time.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace k2210 {
@@ -236,6 +240,22 @@ TEST_F(FilesystemTest, MoveAndSpace) {
     EXPECT_GT(free_bytes, 0u);
     EXPECT_FALSE(space(&rec, P(L"missing"), free_bytes));
     EXPECT_EQ(rec.function, "k2210::space");
+}
+
+TEST_F(FilesystemTest, WriteAndBirthTimes) {
+    Put("prog", "x");
+    // A last write long after the file came to be: the birth time stays before it.
+    const timespec times[2] = {{1700000000, 0}, {1900000000, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, N("prog").c_str(), times, 0), 0);
+    FILETIME written{}, born{};
+    ASSERT_TRUE(file_write_and_birth_time(P(L"prog"), written, born));
+    EXPECT_EQ(host::filetime_to_unix(written), 1900000000);
+    // Without a birth time on this file system, it is the last write.
+    EXPECT_LE(host::filetime_to_unix(born), 1900000000);
+    EXPECT_GT(host::filetime_to_unix(born), 0);
+    FILETIME keep{7, 7};
+    EXPECT_FALSE(file_write_and_birth_time(P(L"missing"), keep, keep));
+    EXPECT_EQ(keep.dwLowDateTime, 7u);
 }
 
 TEST_F(FilesystemTest, MoveWithoutReplacing) {

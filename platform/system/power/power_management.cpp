@@ -86,6 +86,28 @@ bool BacklightPowerBackend::WriteBrightness(DWORD percent) {
     return static_cast<bool>(out);
 }
 
+int BacklightPowerBackend::BatteryLifePercent() {
+    std::error_code ec;
+    std::vector<std::filesystem::path> supplies;
+    for (std::filesystem::directory_iterator it(supplyFolder_, ec), end; !ec && it != end; it.increment(ec))
+        supplies.push_back(it->path());
+    std::sort(supplies.begin(), supplies.end());
+    for (const std::filesystem::path& dir : supplies) {
+        std::ifstream typeFile(dir / "type");
+        std::string type;
+        if (!typeFile || !std::getline(typeFile, type)) continue;
+        while (!type.empty() && (type.back() == '\n' || type.back() == '\r' || type.back() == ' ')) type.pop_back();
+        if (type != "Battery") continue;
+        long long present = 1;
+        if (std::filesystem::exists(dir / "present", ec) && (!read_number(dir / "present", present) || present == 0))
+            continue;
+        long long capacity = 0;
+        if (!read_number(dir / "capacity", capacity) || capacity > 100) return kNoBatteryValue;
+        return static_cast<int>(capacity);
+    }
+    return kNoBatteryValue;
+}
+
 std::shared_ptr<PowerBackend> set_power_backend(std::shared_ptr<PowerBackend> backend) {
     std::lock_guard<std::mutex> lock(g_backend_mutex);
     std::shared_ptr<PowerBackend> old = backend_slot();

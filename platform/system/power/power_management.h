@@ -29,22 +29,34 @@ public:
     virtual bool ReadBrightness(DWORD& percent);
     // Sets it (percent clamped to 100; 0 keeps the lowest lit step); false when it could not be written.
     virtual bool WriteBrightness(DWORD percent);
+    // The battery charge in percent (0..100), kNoBatteryValue when the system has no charge value
+    // (no battery, or none that reports it). The base has no battery.
+    static constexpr int kNoBatteryValue = 255;
+    virtual int BatteryLifePercent() { return kNoBatteryValue; }
 };
 
 // The default backend: the brightness of the first backlight under a sysfs
 // folder (/sys/class/backlight: "brightness" out of "max_brightness", in the
-// alphabetically first device folder).
+// alphabetically first device folder), and the charge of the first battery
+// under the power-supply folder (/sys/class/power_supply: the alphabetically
+// first supply of "type" "Battery" that is present, its "capacity").
 class BacklightPowerBackend : public PowerBackend {
 public:
-    explicit BacklightPowerBackend(std::string folder = "/sys/class/backlight") : folder_(std::move(folder)) {}
+    explicit BacklightPowerBackend(std::string folder = "/sys/class/backlight",
+                                   std::string supplyFolder = "/sys/class/power_supply")
+        : folder_(std::move(folder)), supplyFolder_(std::move(supplyFolder)) {}
     bool ReadBrightness(DWORD& percent) override;
     bool WriteBrightness(DWORD percent) override;
+    // A capacity outside 0..100 or one that cannot be read is no value.
+    int BatteryLifePercent() override;
     const std::string& folder() const { return folder_; }
+    const std::string& supply_folder() const { return supplyFolder_; }
 
 private:
     // The device folder, empty when there is none.
     std::string Device() const;
     std::string folder_;
+    std::string supplyFolder_;
 };
 
 // Installs a backend (null restores the default); returns the one in use before.

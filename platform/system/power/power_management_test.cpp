@@ -162,3 +162,38 @@ TEST_F(BacklightTest, NoDeviceOrBadAttributesReadNothingAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class BatteryTest : public testsupport::TempDirTest {
+protected:
+    void Write(const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories((Root() / relative).parent_path());
+        std::ofstream(Root() / relative) << text;
+    }
+    std::filesystem::path Root() { return N("power_supply"); }
+    int Percent() { return BacklightPowerBackend(N("none").string(), Root().string()).BatteryLifePercent(); }
+};
+
+TEST_F(BatteryTest, TheFirstPresentBatteryGivesTheChargeElseNoValue) {
+    EXPECT_EQ(PowerBackend().BatteryLifePercent(), PowerBackend::kNoBatteryValue);
+    EXPECT_EQ(Percent(), PowerBackend::kNoBatteryValue);  // no folder
+    Write("AC/type", "Mains\n");
+    Write("AC/online", "1\n");
+    EXPECT_EQ(Percent(), PowerBackend::kNoBatteryValue);  // mains only
+    Write("BAT0/type", "Battery\n");
+    Write("BAT0/present", "0\n");
+    Write("BAT0/capacity", "10\n");
+    Write("BAT1/type", "Battery\n");
+    Write("BAT1/capacity", "87\n");
+    EXPECT_EQ(Percent(), 87);  // BAT0 is absent
+    Write("BAT0/present", "1\n");
+    EXPECT_EQ(Percent(), 10);
+    for (const char* bad : {"101", "-1", "abc", ""}) {
+        SCOPED_TRACE(bad);
+        Write("BAT0/capacity", bad);
+        EXPECT_EQ(Percent(), PowerBackend::kNoBatteryValue);
+    }
+}
+
+}  // namespace
