@@ -217,6 +217,26 @@ TEST_F(MainDialogTest, FreshStartWaitsAfterBootShowsTheFirstStartBoxOnceAndOpens
     EXPECT_EQ(std::find(sleeps_.begin(), sleeps_.end(), 3000u), sleeps_.end());
 }
 
+// The description "info" is written once, onto the data disk; the boards take
+// the kinds and names of the "SIGNAL SOURCE n" sections the start reloaded.
+TEST_F(MainDialogTest, TheDescriptionGoesOntoTheDiskOnceAndTheBoardsTakeTheirSources) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"globals", L"facelift", L"0");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"D1");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({});
+    StartDialog(800, 600);
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kDemo);
+    EXPECT_EQ(instrument().boards[0].name, L"D1");
+    EXPECT_TRUE(Exists("work/QM8_DISC/info"));
+    EXPECT_FALSE(Exists("work/data/info"));
+}
+
 TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpensCalibration) {
     Settings({{L"facelift", L"0"}, {L"open", L"ANALYZER/Pump"}});
     MakeDir("work/QM8_DISC");
