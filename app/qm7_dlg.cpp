@@ -670,9 +670,10 @@ void CQM7Dlg::OnPcConnected() {
     Logger& log = main_log();
     main_dialog_state().pcConnected = true;
     if (pcIcon_.GetSafeHwnd()) {
-        // Over the key windows, which were made before it.
+        // Over the key windows, which were made before it. The dialog paints over its children:
+        // its own pending paint goes first, then the icon's on top of it.
         pcIcon_.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-        pcIcon_.UpdateWindow();
+        UpdateWindow();
     }
     log.Log(0, L"USB Manager: usb connected");
     usb_manager().OnLinkChange(1);

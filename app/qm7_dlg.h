@@ -71,6 +71,7 @@ public:
     bool powerOffQuestionPending() const { return powerOffQuestionPending_; }
     bool countdownRunning() const { return countdownRunning_; }
     BmpWnd& pcIcon() { return pcIcon_; }
+    BatteryChecker* battery() const { return battery_.get(); }
     CNotifyWnd* progressPopup() const { return progressPopup_.get(); }
 
     // --- replaceable for tests

@@ -16,6 +16,7 @@
 #include "app/module_launcher.h"
 #include "core/files/paths.h"
 #include "gui/framework/app_messages.h"
+#include "gui/framework/battery_bar.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
 #include "host/codepage.h"
@@ -441,6 +442,24 @@ TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
     EXPECT_TRUE(main_dialog_state().pcConnected);
     EXPECT_TRUE(dlg_->pcIcon().IsWindowVisible());
     EXPECT_TRUE(machine_->Requests().empty());
+    // The shipped "computer.bmp", directly left of the battery indicator, shown as it is on the
+    // screen (the dialog's own paint does not cover it).
+    const SIZE is = dlg_->pcIcon().Picture().GetSize();
+    ASSERT_GT(is.cx, 8);
+    ASSERT_GT(is.cy, 8);
+    CRect icon;
+    dlg_->pcIcon().GetWindowRect(&icon);
+    EXPECT_EQ(icon.Width(), is.cx);
+    EXPECT_EQ(icon.Height(), is.cy);
+    ASSERT_NE(dlg_->battery(), nullptr);
+    CRect battery;
+    dlg_->battery()->GetWindowRect(&battery);
+    EXPECT_EQ(icon.right, battery.left);
+    EXPECT_EQ(icon.bottom, battery.bottom);
+    const auto shown = host::ui::testing::screenshot_desktop();
+    const int cx = is.cx / 2, cy = is.cy / 2;
+    EXPECT_NE(dlg_->pcIcon().Picture().GetPixel(cx, cy), BmpWnd::kTransparent);
+    EXPECT_EQ(shown.pixel(icon.left + cx, icon.top + cy), dlg_->pcIcon().Picture().GetPixel(cx, cy));
 
     dlg_->OpenModule(0, L"");
     dlg_->launcher()->SetFocus();
