@@ -163,9 +163,7 @@ BOOL CQM7Dlg::OnInitDialog() {
     system_power_management().Initialize();
     clockBar_ = std::make_unique<ClockBar>();
     clockBar_->Create(this);
-    // The battery indicator is refreshed on the older power-status event: the
-    // system's power-setting notifications are not registered here.
-    powerStatusEvent_ = PBT_APMPOWERSTATUSCHANGE;
+    RegisterPowerNotify();
     battery_ = std::make_unique<BatteryChecker>();
     if (battery_->Create(this)) battery_->ShowWindow(SW_HIDE);
 
@@ -281,6 +279,32 @@ void CQM7Dlg::PrepareDataDisk(const std::wstring& disk, bool& calibrationStart) 
     main_dialog_state().remoteScriptPresent = file_exists(k2210::join_path(disk, L"remote.bat"));
     settings_items::remote_script_present() = main_dialog_state().remoteScriptPresent;
     calibrationStart = file_exists(k2210::join_path(disk, L"qm7calibrationon"));
+}
+
+void CQM7Dlg::RegisterPowerNotify() {
+    // The battery indicator follows the power-setting notifications where the system has them,
+    // else the older power-status event.
+    using Notifications = PowerBackend::SettingNotifications;
+    using Setting = PowerBackend::PowerSetting;
+    Logger& log = main_log();
+    powerStatusEvent_ = PBT_APMPOWERSTATUSCHANGE;
+    const std::shared_ptr<PowerBackend> power = power_backend();
+    const Notifications available = power->PowerSettingNotifications();
+    if (available == Notifications::kNoService) {
+        log.Log(0, L"RegisterPowerNotify no module");
+        return;
+    }
+    log.Log(0, L"RegisterPowerNotify user32.dll loaded");
+    if (available == Notifications::kNoRegistration) {
+        log.Log(0, L"RegisterPowerNotify no procedure");
+        return;
+    }
+    const bool battery = power->RegisterPowerSettingNotification(m_hWnd, Setting::kBatteryPercentageRemaining);
+    const bool source = power->RegisterPowerSettingNotification(m_hWnd, Setting::kAcDcPowerSource);
+    if (battery && source)
+        powerStatusEvent_ = PBT_POWERSETTINGCHANGE;
+    else
+        log.Log(0, L"RegisterPowerNotify no register");
 }
 
 void CQM7Dlg::BootDelay() {

@@ -72,6 +72,7 @@ public:
     bool countdownRunning() const { return countdownRunning_; }
     BmpWnd& pcIcon() { return pcIcon_; }
     BatteryChecker* battery() const { return battery_.get(); }
+    WPARAM powerStatusEvent() const { return powerStatusEvent_; }
     CNotifyWnd* progressPopup() const { return progressPopup_.get(); }
 
     // --- replaceable for tests
@@ -93,6 +94,9 @@ protected:
 
 private:
     void PrepareDataDisk(const std::wstring& disk, bool& calibrationStart);
+    // Power-setting notifications for the battery indicator (PBT_POWERSETTINGCHANGE), or the
+    // older power-status event when the system has none or refuses them.
+    void RegisterPowerNotify();
     void BootDelay();
     void ProbeBoardChannels();
     void WarnWhenDiskFull();

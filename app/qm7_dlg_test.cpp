@@ -18,6 +18,7 @@
 #include "gui/framework/app_messages.h"
 #include "gui/framework/battery_bar.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
@@ -82,8 +83,16 @@ public:
         requests.push_back(awayMode);
         return awayMode ? awayAllowed : true;
     }
+    SettingNotifications PowerSettingNotifications() override { return notifications; }
+    bool RegisterPowerSettingNotification(HWND window, PowerSetting setting) override {
+        registered.emplace_back(window, setting);
+        return setting == PowerSetting::kBatteryPercentageRemaining ? batteryRegisters : sourceRegisters;
+    }
     std::vector<bool> requests;
     bool awayAllowed = true;
+    SettingNotifications notifications = SettingNotifications::kNoService;
+    bool batteryRegisters = true, sourceRegisters = true;
+    std::vector<std::pair<HWND, PowerSetting>> registered;
 };
 
 class MainDialogTest : public testsupport::TempDirTest {
@@ -676,6 +685,58 @@ TEST_F(MainDialogTest, PowerEventsAndProgressMessages) {
     ASSERT_NE(dlg_->progressPopup(), nullptr);
     Post(WM_MEASUREMENT_END, 0, 1);
     EXPECT_EQ(dlg_->progressPopup(), nullptr);
+}
+
+// The battery indicator follows the power-setting notifications when the
+// system registers both for the dialog, else the older power-status event.
+TEST_F(MainDialogTest, PowerSettingNotificationsOrTheOlderStatusEventRefreshTheBattery) {
+    using N = PowerBackend::SettingNotifications;
+    using S = PowerBackend::PowerSetting;
+    const struct {
+        N notifications;
+        bool battery, source;
+        WPARAM event;
+        const char* line;  // the last registration line
+    } cases[] = {
+        {N::kNoService, true, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no module"},
+        {N::kNoRegistration, true, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no procedure"},
+        {N::kAvailable, true, false, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no register"},
+        {N::kAvailable, false, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no register"},
+        {N::kAvailable, true, true, PBT_POWERSETTINGCHANGE, "RegisterPowerNotify user32.dll loaded"},
+    };
+    Settings({{L"facelift", L"2"}});
+    auto source = std::make_shared<ScriptedPowerSource>();
+    const auto before = set_power_source(source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int logged = LoggedCount(c.line);
+        power_->notifications = c.notifications;
+        power_->batteryRegisters = c.battery;
+        power_->sourceRegisters = c.source;
+        power_->registered.clear();
+        StartDialog();
+        EXPECT_EQ(dlg_->powerStatusEvent(), c.event);
+        EXPECT_EQ(LoggedCount(c.line), logged + 1);
+        if (c.notifications == N::kAvailable) {
+            ASSERT_EQ(power_->registered.size(), 2u);
+            EXPECT_EQ(power_->registered[0].first, dlg_->m_hWnd);
+            EXPECT_EQ(power_->registered[0].second, S::kBatteryPercentageRemaining);
+            EXPECT_EQ(power_->registered[1].second, S::kAcDcPowerSource);
+        } else {
+            EXPECT_TRUE(power_->registered.empty());
+        }
+        // Only the chosen event reads the power state again.
+        source->status.level = 42;
+        source->status.present = true;
+        const WPARAM other = c.event == PBT_POWERSETTINGCHANGE ? PBT_APMPOWERSTATUSCHANGE : PBT_POWERSETTINGCHANGE;
+        Post(WM_POWERBROADCAST, other);
+        EXPECT_NE(dlg_->battery()->level(), 42);
+        Post(WM_POWERBROADCAST, c.event);
+        EXPECT_EQ(dlg_->battery()->level(), 42);
+        source->status = PowerStatus();
+        dlg_.reset();
+    }
+    set_power_source(before);
 }
 
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
