@@ -79,6 +79,17 @@ int powered_channels(const std::uint8_t* answer) {
     return n;
 }
 
+// The deepest visible window of `root` at a screen point (root itself when no child is there).
+CWnd* window_under(CWnd* root, POINT screen) {
+    for (CWnd* child : root->children()) {
+        if (!child->IsWindowVisible()) continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        if (r.PtInRect(screen)) return window_under(child, screen);
+    }
+    return root;
+}
+
 bool is_lock_key(UINT vk) {
     return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
 }
@@ -745,6 +756,15 @@ BOOL CQM7Dlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+    if (msg->message == WM_MOUSEWHEEL) {
+        // The wheel turns what lies under the cursor, and nothing outside the dialog.
+        POINT cursor{};
+        WINDOWPLACEMENT placement{};
+        if (GetCursorPos(&cursor) && GetWindowPlacement(&placement) &&
+            CRect(placement.rcNormalPosition).PtInRect(cursor))
+            window_under(this, cursor)->SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);
+        return TRUE;
+    }
     return CWnd::PreTranslateMessage(msg);
 }
 

@@ -600,6 +600,37 @@ TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
 }
 
+// The wheel turns the window under the cursor once; a wheel turn that a
+// window holding the mouse gets from outside the dialog goes nowhere.
+TEST_F(MainDialogTest, TheWheelReachesTheWindowUnderTheCursorInsideTheDialogOnly) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    struct Wheeled : CWnd {
+        BOOL OnMouseWheel(UINT, short delta, CPoint) override {
+            turns.push_back(delta);
+            return TRUE;
+        }
+        std::vector<int> turns;
+    } graph;
+    ASSERT_TRUE(graph.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(10, 200, 110, 260), Module(), 0));
+    host::ui::testing::wheel(&graph, POINT{20, 20}, -120);
+    run_until_idle();
+    EXPECT_EQ(graph.turns, std::vector<int>{-120});
+
+    // Held by the window, turned with the cursor left of the dialog.
+    WINDOWPLACEMENT placement{};
+    ASSERT_TRUE(dlg_->GetWindowPlacement(&placement));
+    graph.SetCapture();
+    CPoint outside(placement.rcNormalPosition.left - 5, placement.rcNormalPosition.top + 5);
+    graph.ScreenToClient(&outside);
+    host::ui::testing::wheel(&graph, outside, 120);
+    run_until_idle();
+    EXPECT_EQ(graph.turns, std::vector<int>{-120});
+    ReleaseCapture();
+    graph.DestroyWindow();
+}
+
 // A close request that reaches the dialog from inside the module's own key
 // handler ends the program; the module lives until its handler returns.
 TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturns) {
