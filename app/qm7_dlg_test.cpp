@@ -24,6 +24,8 @@
 #include "host/ui/testing.h"
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
+#include "gui/framework/cell_box.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
@@ -576,6 +578,36 @@ TEST_F(MainDialogTest, RealLauncherOpensTheFocusedModuleAndItsExitEndsTheProgram
     host::ui::testing::key_up(VK_ESCAPE);
     host::ui::testing::key_up(VK_F10);
     run_until_idle();
+}
+
+// The large layout as the program runs it in a PC window: the menu key opens
+// the main menu, and its Exit (the last entry) closes the program unasked.
+TEST_F(MainDialogTest, TheMainMenuOfTheLauncherOpensAndItsExitEndsTheProgram) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    Settings({{L"facelift", L"2"}, {L"virtual use window", L"on"}});
+    StartDialog();
+    ASSERT_NE(dynamic_cast<ScreenLauncher*>(dlg_->launcher()), nullptr);
+    settings_menu_runner() = run_main_menu;
+    std::vector<std::wstring> texts;
+    host::ui::testing::Later later(1, [&] {
+        if (auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus()))
+            for (const CString& t : menu->menuBox.GetAllTexts()) texts.push_back(t.GetString());
+        else if (auto* box = dynamic_cast<MyCellBox*>(CWnd::GetFocus()))
+            for (const CString& t : box->GetAllTexts()) texts.push_back(t.GetString());
+        // Up from the first entry goes round to the last one.
+        for (UINT vk : {VK_UP, VK_RETURN}) host::ui::testing::key(vk);
+    });
+    host::ui::testing::key(VK_F11);  // the panel's MENU key
+    run_until_idle();
+    settings_menu_runner() = nullptr;
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), L"SETTINGS");
+    for (const wchar_t* gone : {L"Display", L"Keyboard", L"Log Off"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), gone), texts.end()) << host::to_utf8(gone);
+    EXPECT_TRUE(Logged("User Exit (logoff = 0)"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
 }
 
 TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
