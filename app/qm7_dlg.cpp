@@ -587,13 +587,13 @@ void CQM7Dlg::OnPowerBroadcast(WPARAM event) {
 }
 
 void CQM7Dlg::StartScreenshot() {
-    // The capture itself is a screen service that comes later; the screen is told around it.
+    // The current screen (1) or the whole dialog (2); the screen is told before and, once the
+    // capture arrived (WM_CLIPBOARDUPDATE), after it.
     const int mode = instrument_globals().screenshotOnBattery;
-    if (mode != 1 && mode != 2) return;
-    if (Screen* s = current_screen()) {
-        s->BeforeScreenshot();
-        s->AfterScreenshot();
-    }
+    CWnd* target = mode == 1 ? static_cast<CWnd*>(current_screen()) : mode == 2 ? this : nullptr;
+    if (!target) return;
+    if (Screen* s = current_screen()) s->BeforeScreenshot();
+    utils::PrintScreen::Start(target, CString());
 }
 
 LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -679,6 +679,11 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_BATTERY_ACTION:
             StartScreenshot();
             return CWnd::WindowProc(msg, wp, lp);
+        case WM_CLIPBOARDUPDATE:
+            // The capture saves its picture under a name the user confirms on the data disk.
+            utils::PrintScreen::Capture();
+            if (Screen* s = current_screen()) s->AfterScreenshot();
+            return 0;
         default:
             return CWnd::WindowProc(msg, wp, lp);
     }

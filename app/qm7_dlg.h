@@ -132,7 +132,6 @@ private:
     std::unique_ptr<ClockBar> clockBar_;
     std::unique_ptr<BatteryChecker> battery_;
     bool userDialogsInstalled_ = false;
-    bool screenshotPending_ = false;
 };
 
 // Logs the keys held down at start ("F1 pressed" ... "Backspace pressed").

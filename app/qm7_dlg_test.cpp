@@ -21,6 +21,7 @@
 #include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
 #include "host/codepage.h"
+#include "host/ui/image.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
@@ -41,6 +42,7 @@
 #include "platform/system/devices/devcon.h"
 #include "platform/system/power/power_management.h"
 #include "platform/system/process/machine_backend.h"
+#include "services/ui/pictures.h"
 #include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -69,7 +71,10 @@ public:
         keys.push_back(vk);
         return true;
     }
+    void BeforeScreenshot() override { shots.push_back("before"); }
+    void AfterScreenshot() override { shots.push_back("after"); }
     bool closeOnKey = false;
+    std::vector<std::string> shots;
 
     int id;
     CString argument;
@@ -800,6 +805,51 @@ TEST_F(MainDialogTest, PowerSettingNotificationsOrTheOlderStatusEventRefreshTheB
         dlg_.reset();
     }
     set_power_source(before);
+}
+
+// A double click on the battery takes a screenshot as "screenshot on battery"
+// says: none (0), the current screen (1) or the whole dialog (2), saved under
+// the name the user confirms in the data disk's "images" folder.
+TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    MakeDir("disk");
+    utils::set_data_disk_lookup([this] { return P(L"disk"); });
+    utils::ImageNameDialog names;
+    names.ask = [](const CString&, CString&, int, const CString&, const CString&) { return true; };
+    utils::set_image_name_dialog(names);
+    const auto saved = [this] {
+        std::vector<std::pair<int, int>> sizes;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(N("disk/images"), ec)) {
+            host::ui::Image img;
+            if (host::ui::load_png(f.path().string(), img, nullptr)) sizes.emplace_back(img.width(), img.height());
+            fs::remove(f.path(), ec);
+        }
+        return sizes;
+    };
+    CRect screen, dialog;
+    Module()->GetClientRect(&screen);
+    dlg_->GetClientRect(&dialog);
+    const struct {
+        int mode;
+        std::vector<std::pair<int, int>> pictures;
+    } cases[] = {
+        {0, {}},
+        {1, {{screen.Width(), screen.Height()}}},
+        {2, {{dialog.Width(), dialog.Height()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        instrument_globals().screenshotOnBattery = c.mode;
+        Module()->shots.clear();
+        Post(WM_BATTERY_ACTION);
+        EXPECT_EQ(Module()->shots, c.mode ? (std::vector<std::string>{"before", "after"}) : std::vector<std::string>{});
+        EXPECT_EQ(saved(), c.pictures);
+    }
+    utils::set_image_name_dialog(utils::ImageNameDialog());
+    utils::set_data_disk_lookup(nullptr);
 }
 
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
