@@ -622,6 +622,14 @@ TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     host::ui::testing::key(VK_LEFT);
     run_until_idle();
     EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
+    // Held: the press and every fourth repeat.
+    Module()->keys.clear();
+    host::ui::testing::key_down(VK_DOWN);
+    for (int i = 0; i < 8; ++i) host::ui::testing::key_down(VK_DOWN, true);
+    host::ui::testing::key_up(VK_DOWN);
+    run_until_idle();
+    EXPECT_EQ(Module()->keys, (std::vector<int>{VK_DOWN, VK_DOWN, VK_DOWN}));
+    Module()->keys = {VK_LEFT};
 
     dlg_->StartShutdownCountdown(100);
     host::ui::testing::advance(150);
@@ -680,6 +688,21 @@ TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturn
     EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
     EXPECT_EQ(dlg_->moduleScreen(), nullptr);
     EXPECT_EQ(LoggedCount("Cleanup"), 1);
+}
+
+// The test shutdown's timer reports a low battery: the popup, then the
+// automatic shut-down closes the program, saving once.
+TEST_F(MainDialogTest, LowBatteryShowsItsPopupAndShutsTheProgramDown) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Post(WM_BATTERY_LOW, 0, 0);  // only wParam 1 means it
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+    dlg_->SetTimer(CQM7Dlg::kTestShutdownTimer, 100, nullptr);
+    host::ui::testing::advance(150);
+    EXPECT_TRUE(Logged("test shutdown"));
+    EXPECT_TRUE(Logged("WM_AUTOSHUTDOWN"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
 }
 
 TEST_F(MainDialogTest, CountdownEndsTheProgram) {
