@@ -71,6 +71,8 @@ public:
         keys.push_back(vk);
         return true;
     }
+    void SetViewKeyPage(std::int32_t page) override { viewPages.push_back(page); }
+    std::vector<int> viewPages;
     void BeforeScreenshot() override { shots.push_back("before"); }
     void AfterScreenshot() override { shots.push_back("after"); }
     bool closeOnKey = false;
@@ -745,6 +747,32 @@ TEST_F(MainDialogTest, EndOfSessionIsRefusedAndAsked) {
     run_until_idle();
     EXPECT_TRUE(Logged("Power Off Question: answered yes"));
     EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+}
+
+// The end of the session: only wParam 1 cleans up; a graph's key page reaches
+// the current screen; the keypad manager starts and stops its poll.
+TEST_F(MainDialogTest, EndOfSessionKeyPagesAndTheKeypadPoll) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    Post(WM_VIEW_KEY_PAGE, 3);
+    EXPECT_EQ(Module()->viewPages, std::vector<int>{3});
+
+    // KillTimer answers whether the timer ran.
+    Post(WM_USB_MANAGER, 0);
+    EXPECT_TRUE(dlg_->KillTimer(CQM7Dlg::kUsbPollTimer));
+    Post(WM_USB_MANAGER, 0);
+    Post(WM_USB_MANAGER, 1);
+    EXPECT_FALSE(dlg_->KillTimer(CQM7Dlg::kUsbPollTimer));
+
+    dlg_->SendMessage(WM_ENDSESSION, 0, 0x80000000);
+    EXPECT_TRUE(Logged("WM_ENDSESSION wParam=0 lParam=80000000 "));
+    EXPECT_FALSE(dlg_->cleanedUp());
+    dlg_->SendMessage(WM_ENDSESSION, 1, 0);
+    EXPECT_TRUE(Logged("WM_ENDSESSION wParam=1 lParam=0 "));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_EQ(Module(), nullptr);
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
 }
 
 TEST_F(MainDialogTest, OwnShutdownPassesUnlessTheTerminatingShortcutBlocksIt) {
