@@ -533,6 +533,37 @@ TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
     EXPECT_FALSE(main_dialog_state().pcConnected);
 }
 
+// The real launcher as the start opens it: the offered modules in their
+// order, "icons.json" of the data folder hiding one, and the small layout
+// without the advanced balancer.
+TEST_F(MainDialogTest, TheLauncherOfTheStartShowsTheOfferedModules) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    const auto ids = [this] {
+        std::vector<int> out;
+        auto* launcher = dynamic_cast<ScreenLauncher*>(dlg_->launcher());
+        if (launcher)
+            for (const auto& icon : launcher->icons()) out.push_back(icon->GetDlgCtrlID());
+        return out;
+    };
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
+    std::vector<CString> captions;
+    for (int id : ids()) captions.push_back(module_caption(id));
+    EXPECT_EQ(captions, (std::vector<CString>{L"Analyzer", L"Runup", L"Recorder", L"Balancer", L"Advanced Balancer",
+                                              L"PELTO", L"Mavel", L"Octave Analysis", L"Bump Test", L"QRB"}));
+    dlg_.reset();
+    Put("work/data/icons.json", R"({"hidden":{"pelto":true}})");
+    StartDialog();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 19, 7, 9, 11, 12}));
+    dlg_.reset();
+    Put("work/data/icons.json", "{}");
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
+}
+
 // With the real launcher: Enter opens the focused module, and from the
 // launcher F9 ends the program (with the terminating combination held, the
 // soft keys' F10 and Escape, without any system shutdown afterwards).
