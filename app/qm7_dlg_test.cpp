@@ -366,6 +366,38 @@ TEST_F(MainDialogTest, OpenSettingOpensTheNamedModuleWithItsArgument) {
     EXPECT_EQ(dlg_->moduleCaption(), nullptr);
 }
 
+// The start setting through the dialog's start: the module it names (with the
+// argument only where the table passes it on), else the launcher.
+TEST_F(MainDialogTest, TheStartSettingChoosesTheFirstScreen) {
+    const struct {
+        const wchar_t* open;
+        int currentId;
+        int screen;  // the stand-in made, -1 for the launcher
+        const wchar_t* argument;
+    } cases[] = {
+        {L"octave/x", 9, 9, L""},
+        {L"Analyzer//Pump", 1, 1, L"Pump"},
+        {L"thermo", 15, -1, L""},
+        {L"MCSA", 18, -1, L""},  // no screen yet
+        {L"", 0, -1, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::to_utf8(c.open));
+        Settings({{L"facelift", L"0"}, {L"open", c.open}});
+        StartDialog(800, 600);
+        EXPECT_EQ(instrument().currentModuleId, c.currentId);
+        if (c.screen < 0) {
+            EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+            EXPECT_NE(dlg_->launcher(), nullptr);
+        } else {
+            ASSERT_NE(Module(), nullptr);
+            EXPECT_EQ(Module()->id, c.screen);
+            EXPECT_EQ(Module()->argument, CString(c.argument));
+        }
+        dlg_.reset();
+    }
+}
+
 // 0x800A: from a module the launcher, from the launcher the end; the end
 // cleans up once and stores the window's place.
 TEST_F(MainDialogTest, LeavingTheModuleShowsTheLauncherAndLeavingTheLauncherClosesOnce) {
