@@ -310,7 +310,8 @@ void CQM7Dlg::RegisterPowerNotify() {
         log.Log(0, L"RegisterPowerNotify no procedure");
         return;
     }
-    const bool battery = power->RegisterPowerSettingNotification(m_hWnd, Setting::kBatteryPercentageRemaining);
+    const bool battery =
+        power->RegisterPowerSettingNotification(m_hWnd, Setting::kBatteryPercentageRemaining);
     const bool source = power->RegisterPowerSettingNotification(m_hWnd, Setting::kAcDcPowerSource);
     if (battery && source)
         powerStatusEvent_ = PBT_POWERSETTINGCHANGE;

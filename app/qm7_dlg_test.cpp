@@ -17,6 +17,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/app_messages.h"
 #include "gui/framework/battery_bar.h"
+#include "gui/framework/cell_box.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
@@ -25,7 +26,6 @@
 #include "host/ui/testing.h"
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
-#include "gui/framework/cell_box.h"
 #include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
@@ -375,10 +375,8 @@ TEST_F(MainDialogTest, TheStartSettingChoosesTheFirstScreen) {
         int screen;  // the stand-in made, -1 for the launcher
         const wchar_t* argument;
     } cases[] = {
-        {L"octave/x", 9, 9, L""},
-        {L"Analyzer//Pump", 1, 1, L"Pump"},
-        {L"thermo", 15, -1, L""},
-        {L"MCSA", 18, -1, L""},  // no screen yet
+        {L"octave/x", 9, 9, L""}, {L"Analyzer//Pump", 1, 1, L"Pump"},
+        {L"thermo", 15, -1, L""}, {L"MCSA", 18, -1, L""},  // no screen yet
         {L"", 0, -1, L""},
     };
     for (const auto& c : cases) {
@@ -583,8 +581,9 @@ TEST_F(MainDialogTest, TheLauncherOfTheStartShowsTheOfferedModules) {
     EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
     std::vector<CString> captions;
     for (int id : ids()) captions.push_back(module_caption(id));
-    EXPECT_EQ(captions, (std::vector<CString>{L"Analyzer", L"Runup", L"Recorder", L"Balancer", L"Advanced Balancer",
-                                              L"PELTO", L"Mavel", L"Octave Analysis", L"Bump Test", L"QRB"}));
+    EXPECT_EQ(captions,
+              (std::vector<CString>{L"Analyzer", L"Runup", L"Recorder", L"Balancer", L"Advanced Balancer",
+                                    L"PELTO", L"Mavel", L"Octave Analysis", L"Bump Test", L"QRB"}));
     dlg_.reset();
     Put("work/data/icons.json", R"({"hidden":{"pelto":true}})");
     StartDialog();
@@ -910,7 +909,8 @@ TEST_F(MainDialogTest, PowerSettingNotificationsOrTheOlderStatusEventRefreshTheB
         // Only the chosen event reads the power state again.
         source->status.level = 42;
         source->status.present = true;
-        const WPARAM other = c.event == PBT_POWERSETTINGCHANGE ? PBT_APMPOWERSTATUSCHANGE : PBT_POWERSETTINGCHANGE;
+        const WPARAM other =
+            c.event == PBT_POWERSETTINGCHANGE ? PBT_APMPOWERSTATUSCHANGE : PBT_POWERSETTINGCHANGE;
         Post(WM_POWERBROADCAST, other);
         EXPECT_NE(dlg_->battery()->level(), 42);
         Post(WM_POWERBROADCAST, c.event);
@@ -938,7 +938,8 @@ TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
         std::error_code ec;
         for (const auto& f : fs::directory_iterator(N("disk/images"), ec)) {
             host::ui::Image img;
-            if (host::ui::load_png(f.path().string(), img, nullptr)) sizes.emplace_back(img.width(), img.height());
+            if (host::ui::load_png(f.path().string(), img, nullptr))
+                sizes.emplace_back(img.width(), img.height());
             fs::remove(f.path(), ec);
         }
         return sizes;
@@ -959,7 +960,8 @@ TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
         instrument_globals().screenshotOnBattery = c.mode;
         Module()->shots.clear();
         Post(WM_BATTERY_ACTION);
-        EXPECT_EQ(Module()->shots, c.mode ? (std::vector<std::string>{"before", "after"}) : std::vector<std::string>{});
+        EXPECT_EQ(Module()->shots,
+                  c.mode ? (std::vector<std::string>{"before", "after"}) : std::vector<std::string>{});
         EXPECT_EQ(saved(), c.pictures);
     }
     utils::set_image_name_dialog(utils::ImageNameDialog());
