@@ -609,10 +609,11 @@ protected:
     }
     static bool HaveXdotool() { return std::system("command -v xdotool > /dev/null") == 0; }
     // A work folder started before on the layout `type` (no first-start box).
-    std::wstring Started(const std::string& name, int type) {
+    std::wstring Started(const std::string& name, int type, bool virtualWindow = false) {
         const std::wstring work = Work(name);
         Tools::Config cfg(app_paths().settings_file_path);
         cfg.SetValue(L"globals", L"facelift", std::to_wstring(type));
+        if (virtualWindow) cfg.SetValue(L"globals", L"virtual use window", L"on");
         EXPECT_TRUE(cfg.Save());
         std::ofstream(fs::path(work) / "data" / "first");
         return work;
@@ -651,10 +652,11 @@ TEST_F(LumendeckWindow, ShowsItsWindowKeepsOthersOutAndEndsWhenClosed) {
 }
 
 // Typed keys: on the large layout the menu key opens the main menu and
-// Escape leaves it; on the small one F9 on the launcher ends the program.
+// Escape leaves it, and its last entry, Exit in a PC window, ends the program;
+// on the small one F9 on the launcher ends the program.
 TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     if (!HaveXdotool()) GTEST_SKIP() << "no xdotool";
-    const std::wstring large = Started("large", 2);
+    const std::wstring large = Started("large", 2, true);
     Program menu = Start(kLumendeck, {Arg("workdir:", large), "--windowed", "--screen=1280x800"}, {}, true);
     ASSERT_TRUE(Eventually([&] { return Log(large).find("CQM7Dlg::OnInitDialog") != std::string::npos; }));
     // Return first: it closes a box of the start when one is up (a nearly full disk), else it opens
@@ -663,8 +665,10 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     Keys("Return F11 Escape F11 Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(menu.Wait(std::chrono::milliseconds(200), false), -1) << "the menu keys ended the program";
-    menu.Signal(SIGTERM);
+    // Up from the menu's first entry goes round to its last one.
+    Keys("F11 Up Return");
     EXPECT_EQ(menu.Wait(std::chrono::seconds(20)), 0) << menu.Output();
+    ExpectInOrder(Log(large), {"User Exit (logoff = 0)", "Cleanup", "Saving cfg", "App Endpoint"});
 
     const std::wstring small = Started("small", 0);
     Program exit = Start(kLumendeck, {Arg("workdir:", small), "--windowed", "--screen=800x600"}, {}, true);

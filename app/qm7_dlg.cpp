@@ -79,6 +79,17 @@ int powered_channels(const std::uint8_t* answer) {
     return n;
 }
 
+// The deepest visible window of `root` at a screen point (root itself when no child is there).
+CWnd* window_under(CWnd* root, POINT screen) {
+    for (CWnd* child : root->children()) {
+        if (!child->IsWindowVisible()) continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        if (r.PtInRect(screen)) return window_under(child, screen);
+    }
+    return root;
+}
+
 bool is_lock_key(UINT vk) {
     return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
 }
@@ -163,9 +174,7 @@ BOOL CQM7Dlg::OnInitDialog() {
     system_power_management().Initialize();
     clockBar_ = std::make_unique<ClockBar>();
     clockBar_->Create(this);
-    // The battery indicator is refreshed on the older power-status event: the
-    // system's power-setting notifications are not registered here.
-    powerStatusEvent_ = PBT_APMPOWERSTATUSCHANGE;
+    RegisterPowerNotify();
     battery_ = std::make_unique<BatteryChecker>();
     if (battery_->Create(this)) battery_->ShowWindow(SW_HIDE);
 
@@ -281,6 +290,33 @@ void CQM7Dlg::PrepareDataDisk(const std::wstring& disk, bool& calibrationStart) 
     main_dialog_state().remoteScriptPresent = file_exists(k2210::join_path(disk, L"remote.bat"));
     settings_items::remote_script_present() = main_dialog_state().remoteScriptPresent;
     calibrationStart = file_exists(k2210::join_path(disk, L"qm7calibrationon"));
+}
+
+void CQM7Dlg::RegisterPowerNotify() {
+    // The battery indicator follows the power-setting notifications where the system has them,
+    // else the older power-status event.
+    using Notifications = PowerBackend::SettingNotifications;
+    using Setting = PowerBackend::PowerSetting;
+    Logger& log = main_log();
+    powerStatusEvent_ = PBT_APMPOWERSTATUSCHANGE;
+    const std::shared_ptr<PowerBackend> power = power_backend();
+    const Notifications available = power->PowerSettingNotifications();
+    if (available == Notifications::kNoService) {
+        log.Log(0, L"RegisterPowerNotify no module");
+        return;
+    }
+    log.Log(0, L"RegisterPowerNotify user32.dll loaded");
+    if (available == Notifications::kNoRegistration) {
+        log.Log(0, L"RegisterPowerNotify no procedure");
+        return;
+    }
+    const bool battery =
+        power->RegisterPowerSettingNotification(m_hWnd, Setting::kBatteryPercentageRemaining);
+    const bool source = power->RegisterPowerSettingNotification(m_hWnd, Setting::kAcDcPowerSource);
+    if (battery && source)
+        powerStatusEvent_ = PBT_POWERSETTINGCHANGE;
+    else
+        log.Log(0, L"RegisterPowerNotify no register");
 }
 
 void CQM7Dlg::BootDelay() {
@@ -552,13 +588,13 @@ void CQM7Dlg::OnPowerBroadcast(WPARAM event) {
 }
 
 void CQM7Dlg::StartScreenshot() {
-    // The capture itself is a screen service that comes later; the screen is told around it.
+    // The current screen (1) or the whole dialog (2); the screen is told before and, once the
+    // capture arrived (WM_CLIPBOARDUPDATE), after it.
     const int mode = instrument_globals().screenshotOnBattery;
-    if (mode != 1 && mode != 2) return;
-    if (Screen* s = current_screen()) {
-        s->BeforeScreenshot();
-        s->AfterScreenshot();
-    }
+    CWnd* target = mode == 1 ? static_cast<CWnd*>(current_screen()) : mode == 2 ? this : nullptr;
+    if (!target) return;
+    if (Screen* s = current_screen()) s->BeforeScreenshot();
+    utils::PrintScreen::Start(target, CString());
 }
 
 LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -644,6 +680,11 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_BATTERY_ACTION:
             StartScreenshot();
             return CWnd::WindowProc(msg, wp, lp);
+        case WM_CLIPBOARDUPDATE:
+            // The capture saves its picture under a name the user confirms on the data disk.
+            utils::PrintScreen::Capture();
+            if (Screen* s = current_screen()) s->AfterScreenshot();
+            return 0;
         default:
             return CWnd::WindowProc(msg, wp, lp);
     }
@@ -670,9 +711,10 @@ void CQM7Dlg::OnPcConnected() {
     Logger& log = main_log();
     main_dialog_state().pcConnected = true;
     if (pcIcon_.GetSafeHwnd()) {
-        // Over the key windows, which were made before it.
+        // Over the key windows, which were made before it. The dialog paints over its children:
+        // its own pending paint goes first, then the icon's on top of it.
         pcIcon_.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-        pcIcon_.UpdateWindow();
+        UpdateWindow();
     }
     log.Log(0, L"USB Manager: usb connected");
     usb_manager().OnLinkChange(1);
@@ -720,6 +762,15 @@ BOOL CQM7Dlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+    if (msg->message == WM_MOUSEWHEEL) {
+        // The wheel turns what lies under the cursor, and nothing outside the dialog.
+        POINT cursor{};
+        WINDOWPLACEMENT placement{};
+        if (GetCursorPos(&cursor) && GetWindowPlacement(&placement) &&
+            CRect(placement.rcNormalPosition).PtInRect(cursor))
+            window_under(this, cursor)->SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);
+        return TRUE;
+    }
     return CWnd::PreTranslateMessage(msg);
 }
 

@@ -71,6 +71,8 @@ public:
     bool powerOffQuestionPending() const { return powerOffQuestionPending_; }
     bool countdownRunning() const { return countdownRunning_; }
     BmpWnd& pcIcon() { return pcIcon_; }
+    BatteryChecker* battery() const { return battery_.get(); }
+    WPARAM powerStatusEvent() const { return powerStatusEvent_; }
     CNotifyWnd* progressPopup() const { return progressPopup_.get(); }
 
     // --- replaceable for tests
@@ -92,6 +94,9 @@ protected:
 
 private:
     void PrepareDataDisk(const std::wstring& disk, bool& calibrationStart);
+    // Power-setting notifications for the battery indicator (PBT_POWERSETTINGCHANGE), or the
+    // older power-status event when the system has none or refuses them.
+    void RegisterPowerNotify();
     void BootDelay();
     void ProbeBoardChannels();
     void WarnWhenDiskFull();
@@ -127,7 +132,6 @@ private:
     std::unique_ptr<ClockBar> clockBar_;
     std::unique_ptr<BatteryChecker> battery_;
     bool userDialogsInstalled_ = false;
-    bool screenshotPending_ = false;
 };
 
 // Logs the keys held down at start ("F1 pressed" ... "Backspace pressed").

@@ -16,12 +16,17 @@
 #include "app/module_launcher.h"
 #include "core/files/paths.h"
 #include "gui/framework/app_messages.h"
+#include "gui/framework/battery_bar.h"
+#include "gui/framework/cell_box.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
 #include "host/codepage.h"
+#include "host/ui/image.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
@@ -37,6 +42,7 @@
 #include "platform/system/devices/devcon.h"
 #include "platform/system/power/power_management.h"
 #include "platform/system/process/machine_backend.h"
+#include "services/ui/pictures.h"
 #include "services/ui/user_dialogs_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -65,7 +71,12 @@ public:
         keys.push_back(vk);
         return true;
     }
+    void SetViewKeyPage(std::int32_t page) override { viewPages.push_back(page); }
+    std::vector<int> viewPages;
+    void BeforeScreenshot() override { shots.push_back("before"); }
+    void AfterScreenshot() override { shots.push_back("after"); }
     bool closeOnKey = false;
+    std::vector<std::string> shots;
 
     int id;
     CString argument;
@@ -81,8 +92,16 @@ public:
         requests.push_back(awayMode);
         return awayMode ? awayAllowed : true;
     }
+    SettingNotifications PowerSettingNotifications() override { return notifications; }
+    bool RegisterPowerSettingNotification(HWND window, PowerSetting setting) override {
+        registered.emplace_back(window, setting);
+        return setting == PowerSetting::kBatteryPercentageRemaining ? batteryRegisters : sourceRegisters;
+    }
     std::vector<bool> requests;
     bool awayAllowed = true;
+    SettingNotifications notifications = SettingNotifications::kNoService;
+    bool batteryRegisters = true, sourceRegisters = true;
+    std::vector<std::pair<HWND, PowerSetting>> registered;
 };
 
 class MainDialogTest : public testsupport::TempDirTest {
@@ -217,6 +236,26 @@ TEST_F(MainDialogTest, FreshStartWaitsAfterBootShowsTheFirstStartBoxOnceAndOpens
     EXPECT_EQ(std::find(sleeps_.begin(), sleeps_.end(), 3000u), sleeps_.end());
 }
 
+// The description "info" is written once, onto the data disk; the boards take
+// the kinds and names of the "SIGNAL SOURCE n" sections the start reloaded.
+TEST_F(MainDialogTest, TheDescriptionGoesOntoTheDiskOnceAndTheBoardsTakeTheirSources) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"globals", L"facelift", L"0");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"D1");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({});
+    StartDialog(800, 600);
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kDemo);
+    EXPECT_EQ(instrument().boards[0].name, L"D1");
+    EXPECT_TRUE(Exists("work/QM8_DISC/info"));
+    EXPECT_FALSE(Exists("work/data/info"));
+}
+
 TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpensCalibration) {
     Settings({{L"facelift", L"0"}, {L"open", L"ANALYZER/Pump"}});
     MakeDir("work/QM8_DISC");
@@ -327,6 +366,36 @@ TEST_F(MainDialogTest, OpenSettingOpensTheNamedModuleWithItsArgument) {
     EXPECT_EQ(dlg_->moduleCaption(), nullptr);
 }
 
+// The start setting through the dialog's start: the module it names (with the
+// argument only where the table passes it on), else the launcher.
+TEST_F(MainDialogTest, TheStartSettingChoosesTheFirstScreen) {
+    const struct {
+        const wchar_t* open;
+        int currentId;
+        int screen;  // the stand-in made, -1 for the launcher
+        const wchar_t* argument;
+    } cases[] = {
+        {L"octave/x", 9, 9, L""}, {L"Analyzer//Pump", 1, 1, L"Pump"},
+        {L"thermo", 15, -1, L""}, {L"MCSA", 18, -1, L""},  // no screen yet
+        {L"", 0, -1, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::to_utf8(c.open));
+        Settings({{L"facelift", L"0"}, {L"open", c.open}});
+        StartDialog(800, 600);
+        EXPECT_EQ(instrument().currentModuleId, c.currentId);
+        if (c.screen < 0) {
+            EXPECT_EQ(dlg_->moduleScreen(), nullptr);
+            EXPECT_NE(dlg_->launcher(), nullptr);
+        } else {
+            ASSERT_NE(Module(), nullptr);
+            EXPECT_EQ(Module()->id, c.screen);
+            EXPECT_EQ(Module()->argument, CString(c.argument));
+        }
+        dlg_.reset();
+    }
+}
+
 // 0x800A: from a module the launcher, from the launcher the end; the end
 // cleans up once and stores the window's place.
 TEST_F(MainDialogTest, LeavingTheModuleShowsTheLauncherAndLeavingTheLauncherClosesOnce) {
@@ -421,6 +490,24 @@ TEST_F(MainDialogTest, PcConnectionShowsTheIconAndEjectsOnlyFromTheLauncher) {
     EXPECT_TRUE(main_dialog_state().pcConnected);
     EXPECT_TRUE(dlg_->pcIcon().IsWindowVisible());
     EXPECT_TRUE(machine_->Requests().empty());
+    // The shipped "computer.bmp", directly left of the battery indicator, shown as it is on the
+    // screen (the dialog's own paint does not cover it).
+    const SIZE is = dlg_->pcIcon().Picture().GetSize();
+    ASSERT_GT(is.cx, 8);
+    ASSERT_GT(is.cy, 8);
+    CRect icon;
+    dlg_->pcIcon().GetWindowRect(&icon);
+    EXPECT_EQ(icon.Width(), is.cx);
+    EXPECT_EQ(icon.Height(), is.cy);
+    ASSERT_NE(dlg_->battery(), nullptr);
+    CRect battery;
+    dlg_->battery()->GetWindowRect(&battery);
+    EXPECT_EQ(icon.right, battery.left);
+    EXPECT_EQ(icon.bottom, battery.bottom);
+    const auto shown = host::ui::testing::screenshot_desktop();
+    const int cx = is.cx / 2, cy = is.cy / 2;
+    EXPECT_NE(dlg_->pcIcon().Picture().GetPixel(cx, cy), BmpWnd::kTransparent);
+    EXPECT_EQ(shown.pixel(icon.left + cx, icon.top + cy), dlg_->pcIcon().Picture().GetPixel(cx, cy));
 
     dlg_->OpenModule(0, L"");
     dlg_->launcher()->SetFocus();
@@ -474,6 +561,38 @@ TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
     box.RunModal();
     EXPECT_TRUE(Logged("USB Manager: usb disconnected"));
     EXPECT_FALSE(main_dialog_state().pcConnected);
+}
+
+// The real launcher as the start opens it: the offered modules in their
+// order, "icons.json" of the data folder hiding one, and the small layout
+// without the advanced balancer.
+TEST_F(MainDialogTest, TheLauncherOfTheStartShowsTheOfferedModules) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    const auto ids = [this] {
+        std::vector<int> out;
+        auto* launcher = dynamic_cast<ScreenLauncher*>(dlg_->launcher());
+        if (launcher)
+            for (const auto& icon : launcher->icons()) out.push_back(icon->GetDlgCtrlID());
+        return out;
+    };
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 19, 8, 7, 9, 11, 12}));
+    std::vector<CString> captions;
+    for (int id : ids()) captions.push_back(module_caption(id));
+    EXPECT_EQ(captions,
+              (std::vector<CString>{L"Analyzer", L"Runup", L"Recorder", L"Balancer", L"Advanced Balancer",
+                                    L"PELTO", L"Mavel", L"Octave Analysis", L"Bump Test", L"QRB"}));
+    dlg_.reset();
+    Put("work/data/icons.json", R"({"hidden":{"pelto":true}})");
+    StartDialog();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 19, 7, 9, 11, 12}));
+    dlg_.reset();
+    Put("work/data/icons.json", "{}");
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
 }
 
 // With the real launcher: Enter opens the focused module, and from the
@@ -530,6 +649,36 @@ TEST_F(MainDialogTest, RealLauncherOpensTheFocusedModuleAndItsExitEndsTheProgram
     run_until_idle();
 }
 
+// The large layout as the program runs it in a PC window: the menu key opens
+// the main menu, and its Exit (the last entry) closes the program unasked.
+TEST_F(MainDialogTest, TheMainMenuOfTheLauncherOpensAndItsExitEndsTheProgram) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);
+    Settings({{L"facelift", L"2"}, {L"virtual use window", L"on"}});
+    StartDialog();
+    ASSERT_NE(dynamic_cast<ScreenLauncher*>(dlg_->launcher()), nullptr);
+    settings_menu_runner() = run_main_menu;
+    std::vector<std::wstring> texts;
+    host::ui::testing::Later later(1, [&] {
+        if (auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus()))
+            for (const CString& t : menu->menuBox.GetAllTexts()) texts.push_back(t.GetString());
+        else if (auto* box = dynamic_cast<MyCellBox*>(CWnd::GetFocus()))
+            for (const CString& t : box->GetAllTexts()) texts.push_back(t.GetString());
+        // Up from the first entry goes round to the last one.
+        for (UINT vk : {VK_UP, VK_RETURN}) host::ui::testing::key(vk);
+    });
+    host::ui::testing::key(VK_F11);  // the panel's MENU key
+    run_until_idle();
+    settings_menu_runner() = nullptr;
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), L"SETTINGS");
+    for (const wchar_t* gone : {L"Display", L"Keyboard", L"Log Off"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), gone), texts.end()) << host::to_utf8(gone);
+    EXPECT_TRUE(Logged("User Exit (logoff = 0)"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+}
+
 TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
     StartDialog(800, 600);
@@ -537,6 +686,14 @@ TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     host::ui::testing::key(VK_LEFT);
     run_until_idle();
     EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
+    // Held: the press and every fourth repeat.
+    Module()->keys.clear();
+    host::ui::testing::key_down(VK_DOWN);
+    for (int i = 0; i < 8; ++i) host::ui::testing::key_down(VK_DOWN, true);
+    host::ui::testing::key_up(VK_DOWN);
+    run_until_idle();
+    EXPECT_EQ(Module()->keys, (std::vector<int>{VK_DOWN, VK_DOWN, VK_DOWN}));
+    Module()->keys = {VK_LEFT};
 
     dlg_->StartShutdownCountdown(100);
     host::ui::testing::advance(150);
@@ -552,6 +709,37 @@ TEST_F(MainDialogTest, KeysReachTheCurrentScreenAndCancelTheCountdownFirst) {
     EXPECT_EQ(Module()->keys, std::vector<int>{VK_LEFT});
 }
 
+// The wheel turns the window under the cursor once; a wheel turn that a
+// window holding the mouse gets from outside the dialog goes nowhere.
+TEST_F(MainDialogTest, TheWheelReachesTheWindowUnderTheCursorInsideTheDialogOnly) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    struct Wheeled : CWnd {
+        BOOL OnMouseWheel(UINT, short delta, CPoint) override {
+            turns.push_back(delta);
+            return TRUE;
+        }
+        std::vector<int> turns;
+    } graph;
+    ASSERT_TRUE(graph.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(10, 200, 110, 260), Module(), 0));
+    host::ui::testing::wheel(&graph, POINT{20, 20}, -120);
+    run_until_idle();
+    EXPECT_EQ(graph.turns, std::vector<int>{-120});
+
+    // Held by the window, turned with the cursor left of the dialog.
+    WINDOWPLACEMENT placement{};
+    ASSERT_TRUE(dlg_->GetWindowPlacement(&placement));
+    graph.SetCapture();
+    CPoint outside(placement.rcNormalPosition.left - 5, placement.rcNormalPosition.top + 5);
+    graph.ScreenToClient(&outside);
+    host::ui::testing::wheel(&graph, outside, 120);
+    run_until_idle();
+    EXPECT_EQ(graph.turns, std::vector<int>{-120});
+    ReleaseCapture();
+    graph.DestroyWindow();
+}
+
 // A close request that reaches the dialog from inside the module's own key
 // handler ends the program; the module lives until its handler returns.
 TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturns) {
@@ -564,6 +752,21 @@ TEST_F(MainDialogTest, CloseFromInsideTheModulesHandlerKeepsItAliveUntilItReturn
     EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
     EXPECT_EQ(dlg_->moduleScreen(), nullptr);
     EXPECT_EQ(LoggedCount("Cleanup"), 1);
+}
+
+// The test shutdown's timer reports a low battery: the popup, then the
+// automatic shut-down closes the program, saving once.
+TEST_F(MainDialogTest, LowBatteryShowsItsPopupAndShutsTheProgramDown) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Post(WM_BATTERY_LOW, 0, 0);  // only wParam 1 means it
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+    dlg_->SetTimer(CQM7Dlg::kTestShutdownTimer, 100, nullptr);
+    host::ui::testing::advance(150);
+    EXPECT_TRUE(Logged("test shutdown"));
+    EXPECT_TRUE(Logged("WM_AUTOSHUTDOWN"));
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
 }
 
 TEST_F(MainDialogTest, CountdownEndsTheProgram) {
@@ -608,6 +811,32 @@ TEST_F(MainDialogTest, EndOfSessionIsRefusedAndAsked) {
     EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
 }
 
+// The end of the session: only wParam 1 cleans up; a graph's key page reaches
+// the current screen; the keypad manager starts and stops its poll.
+TEST_F(MainDialogTest, EndOfSessionKeyPagesAndTheKeypadPoll) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    Post(WM_VIEW_KEY_PAGE, 3);
+    EXPECT_EQ(Module()->viewPages, std::vector<int>{3});
+
+    // KillTimer answers whether the timer ran.
+    Post(WM_USB_MANAGER, 0);
+    EXPECT_TRUE(dlg_->KillTimer(CQM7Dlg::kUsbPollTimer));
+    Post(WM_USB_MANAGER, 0);
+    Post(WM_USB_MANAGER, 1);
+    EXPECT_FALSE(dlg_->KillTimer(CQM7Dlg::kUsbPollTimer));
+
+    dlg_->SendMessage(WM_ENDSESSION, 0, 0x80000000);
+    EXPECT_TRUE(Logged("WM_ENDSESSION wParam=0 lParam=80000000 "));
+    EXPECT_FALSE(dlg_->cleanedUp());
+    dlg_->SendMessage(WM_ENDSESSION, 1, 0);
+    EXPECT_TRUE(Logged("WM_ENDSESSION wParam=1 lParam=0 "));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_EQ(Module(), nullptr);
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
+}
+
 TEST_F(MainDialogTest, OwnShutdownPassesUnlessTheTerminatingShortcutBlocksIt) {
     Settings({{L"facelift", L"2"}});
     StartDialog();
@@ -637,6 +866,106 @@ TEST_F(MainDialogTest, PowerEventsAndProgressMessages) {
     ASSERT_NE(dlg_->progressPopup(), nullptr);
     Post(WM_MEASUREMENT_END, 0, 1);
     EXPECT_EQ(dlg_->progressPopup(), nullptr);
+}
+
+// The battery indicator follows the power-setting notifications when the
+// system registers both for the dialog, else the older power-status event.
+TEST_F(MainDialogTest, PowerSettingNotificationsOrTheOlderStatusEventRefreshTheBattery) {
+    using N = PowerBackend::SettingNotifications;
+    using S = PowerBackend::PowerSetting;
+    const struct {
+        N notifications;
+        bool battery, source;
+        WPARAM event;
+        const char* line;  // the last registration line
+    } cases[] = {
+        {N::kNoService, true, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no module"},
+        {N::kNoRegistration, true, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no procedure"},
+        {N::kAvailable, true, false, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no register"},
+        {N::kAvailable, false, true, PBT_APMPOWERSTATUSCHANGE, "RegisterPowerNotify no register"},
+        {N::kAvailable, true, true, PBT_POWERSETTINGCHANGE, "RegisterPowerNotify user32.dll loaded"},
+    };
+    Settings({{L"facelift", L"2"}});
+    auto source = std::make_shared<ScriptedPowerSource>();
+    const auto before = set_power_source(source);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int logged = LoggedCount(c.line);
+        power_->notifications = c.notifications;
+        power_->batteryRegisters = c.battery;
+        power_->sourceRegisters = c.source;
+        power_->registered.clear();
+        StartDialog();
+        EXPECT_EQ(dlg_->powerStatusEvent(), c.event);
+        EXPECT_EQ(LoggedCount(c.line), logged + 1);
+        if (c.notifications == N::kAvailable) {
+            ASSERT_EQ(power_->registered.size(), 2u);
+            EXPECT_EQ(power_->registered[0].first, dlg_->m_hWnd);
+            EXPECT_EQ(power_->registered[0].second, S::kBatteryPercentageRemaining);
+            EXPECT_EQ(power_->registered[1].second, S::kAcDcPowerSource);
+        } else {
+            EXPECT_TRUE(power_->registered.empty());
+        }
+        // Only the chosen event reads the power state again.
+        source->status.level = 42;
+        source->status.present = true;
+        const WPARAM other =
+            c.event == PBT_POWERSETTINGCHANGE ? PBT_APMPOWERSTATUSCHANGE : PBT_POWERSETTINGCHANGE;
+        Post(WM_POWERBROADCAST, other);
+        EXPECT_NE(dlg_->battery()->level(), 42);
+        Post(WM_POWERBROADCAST, c.event);
+        EXPECT_EQ(dlg_->battery()->level(), 42);
+        source->status = PowerStatus();
+        dlg_.reset();
+    }
+    set_power_source(before);
+}
+
+// A double click on the battery takes a screenshot as "screenshot on battery"
+// says: none (0), the current screen (1) or the whole dialog (2), saved under
+// the name the user confirms in the data disk's "images" folder.
+TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    MakeDir("disk");
+    utils::set_data_disk_lookup([this] { return P(L"disk"); });
+    utils::ImageNameDialog names;
+    names.ask = [](const CString&, CString&, int, const CString&, const CString&) { return true; };
+    utils::set_image_name_dialog(names);
+    const auto saved = [this] {
+        std::vector<std::pair<int, int>> sizes;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(N("disk/images"), ec)) {
+            host::ui::Image img;
+            if (host::ui::load_png(f.path().string(), img, nullptr))
+                sizes.emplace_back(img.width(), img.height());
+            fs::remove(f.path(), ec);
+        }
+        return sizes;
+    };
+    CRect screen, dialog;
+    Module()->GetClientRect(&screen);
+    dlg_->GetClientRect(&dialog);
+    const struct {
+        int mode;
+        std::vector<std::pair<int, int>> pictures;
+    } cases[] = {
+        {0, {}},
+        {1, {{screen.Width(), screen.Height()}}},
+        {2, {{dialog.Width(), dialog.Height()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        instrument_globals().screenshotOnBattery = c.mode;
+        Module()->shots.clear();
+        Post(WM_BATTERY_ACTION);
+        EXPECT_EQ(Module()->shots,
+                  c.mode ? (std::vector<std::string>{"before", "after"}) : std::vector<std::string>{});
+        EXPECT_EQ(saved(), c.pictures);
+    }
+    utils::set_image_name_dialog(utils::ImageNameDialog());
+    utils::set_data_disk_lookup(nullptr);
 }
 
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "core/files/paths.h"
-#include "core/info/info_record.h"
 #include "core/files/safe_file.h"
 #include "gui/dialogs/graph_properties_dlg.h"
 #include "gui/framework/instrument_dialogs.h"
@@ -209,11 +208,8 @@ void CQM7App::PrepareInteractiveStart() {
         const AppPaths& paths = app_paths();
         bearings::import_from_data_disk(dataDisk_, paths.database_dir, paths.bearing_database_file, view);
     }
-    // The description beside the data; a failure changes nothing.
-    k2210::InfoRecord info;
-    fill_description(instrument(), info);
-    k2210::write_info_file(app_paths().data_dir, info);
-    load_signal_sources(instrument());
+    // The description "info" and the signal sources follow in the main dialog's start, once the
+    // data disk is prepared and the imports have reloaded the settings.
 }
 
 void CQM7App::InitUiTheme() {

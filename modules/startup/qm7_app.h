@@ -84,9 +84,8 @@ public:
 
 private:
     void RunInteractive(int argc, const char* const* argv);
-    // lumendeck's start once it holds the lock, as its main dialog does it:
-    // the bearing database from the data disk, the description file "info",
-    // then what feeds each board ("SIGNAL SOURCE n" of the settings).
+    // lumendeck's start once it holds the lock, before its main dialog: the
+    // bearing database from the data disk.
     void PrepareInteractiveStart();
     void ImportSettingsFromDataDisk(const std::wstring& disk);
     void ImportExtraSettings(const std::wstring& disk);

@@ -202,9 +202,9 @@ TEST_F(QM7AppTest, StartUpMakesTheFormattersReadTheSettings) {
 }
 
 // lumendeck, once it holds the lock: the bearing table on the data disk
-// becomes the database, the description is written, and the boards take the
-// kinds the "SIGNAL SOURCE n" sections give them.
-TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLoadsTheSignalSources) {
+// becomes the database. The description and the signal sources are the main
+// dialog's: nothing of them is written or loaded before it runs.
+TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLeavesTheSourcesToTheMainDialog) {
     Settings(P(L"work/data/QM7.cfg"), L"main");
     {
         Tools::Config cfg(P(L"work/data/QM7.cfg"));
@@ -217,19 +217,15 @@ TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLoadsTheSignalSources) {
     CQM7App app;
     std::vector<std::wstring> boxes;
     app.showMessage = [&](const CString& caption, const CString&) { boxes.emplace_back(caption.GetString()); };
-    int kind = -1;
-    std::wstring name;
-    app.mainRun = [&] {
-        kind = instrument().boards.empty() ? -1 : instrument().boards[0].type;
-        name = instrument().boards.empty() ? L"" : instrument().boards[0].name;
-    };
+    std::wstring name = L"none";
+    app.mainRun = [&] { name = instrument().boards.empty() ? L"" : instrument().boards[0].name; };
     EXPECT_EQ(Start(app), 0);
-    EXPECT_EQ(kind, BoardEntry::kDemo);
-    EXPECT_EQ(name, L"D1");
+    EXPECT_NE(name, L"D1");
     EXPECT_TRUE(Exists("work/data/Dtb/bdx01.qm7"));
     EXPECT_FALSE(Exists("work/QM8_DISC/BearTable.csv"));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(Exists("work/data/info"));
+    EXPECT_FALSE(Exists("work/data/info"));
+    EXPECT_FALSE(Exists("work/QM8_DISC/info"));
 
     // A broken table is reported in the program's box and in the log, and removed.
     Put("work/QM8_DISC/BearTable.csv", "not a table\n");

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "host/ui/messages.h"
 #include "host/win_types.h"
 
 // What reaches the system of the power requests. This base does nothing: no
@@ -22,6 +23,18 @@ public:
     virtual bool KeepSystemAwake(bool awayMode) {
         (void)awayMode;
         return true;
+    }
+    // The system's power-setting notifications (posted to a window as WM_POWERBROADCAST with
+    // PBT_POWERSETTINGCHANGE): whether the service is there at all, whether it can register a
+    // window, and the registration of a window for one setting. This base has none: the
+    // battery indicator then follows the older power-status event.
+    enum class SettingNotifications { kNoService, kNoRegistration, kAvailable };
+    enum class PowerSetting { kBatteryPercentageRemaining, kAcDcPowerSource };
+    virtual SettingNotifications PowerSettingNotifications() { return SettingNotifications::kNoService; }
+    virtual bool RegisterPowerSettingNotification(HWND window, PowerSetting setting) {
+        (void)window;
+        (void)setting;
+        return false;
     }
     // Version of the running system as (major, minor).
     virtual std::pair<int, int> SystemVersion();
