@@ -125,6 +125,8 @@ bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypePar
     const bool ran = detectionEngine != nullptr &&
                      run_detection_measurements(*speedPreRun, *detectionEngine, preRunLimitSeconds);
     detectionEngine.reset();
+    // The detection's popup and dialogs had the keys: the screen takes them back.
+    if (GetSafeHwnd()) SetFocus();
     if (!ran) {
         // The failure box is shown; nothing runs and the caller does not start.
         speedPreRun.reset();
@@ -239,6 +241,12 @@ void ScreenModul::RecreateGraphWnd(CWnd* window, const RECT& rect) {
         return;
     }
     RECT rest;
+    if (auto* graphs = dynamic_cast<CGraphWnd*>(window)) {
+        rest = GraphHostRect(rect);
+        if (graphs->GetSafeHwnd()) graphs->MoveWindow(&rest, TRUE);
+        graphs->RelayoutWithPreview();
+        return;
+    }
     MakeRecordPreview(rest, rect);
     if (window->GetSafeHwnd()) window->MoveWindow(&rest, TRUE);
 }
@@ -263,18 +271,22 @@ void ScreenModul::RefreshRecordPreview() {
     if (recordPreview) recordPreview->Refresh();
 }
 
+RECT ScreenModul::GraphHostRect(const RECT& rect) {
+    // A graph host draws the preview strip over its own graphs: the screen shows none beside it.
+    DestroyGraphWnd();
+    RECT target = rect;
+    if (is_empty(target)) GetWorkRect(target);
+    return target;
+}
+
 std::unique_ptr<CGraphWnd> ScreenModul::MakeWorkspaceGraphs(k2210::AnalyzerWorkspace& workspace, const RECT& rect,
                                                             std::uint32_t activeCellId) {
-    RECT rest;
-    PlaceWithRecordPreview(rest, rect);
-    return CGraphWnd::ForWorkspace(this, rest, &statusBar, workspace, activeCellId);
+    return CGraphWnd::ForWorkspace(this, GraphHostRect(rect), &statusBar, workspace, activeCellId);
 }
 
 std::unique_ptr<CGraphWnd> ScreenModul::MakeBufferGraphs(const std::vector<k2210::DataBuffer*>& buffers,
                                                          const RECT& rect) {
-    RECT rest;
-    PlaceWithRecordPreview(rest, rect);
-    return CGraphWnd::ForBuffers(this, rest, &statusBar, buffers);
+    return CGraphWnd::ForBuffers(this, GraphHostRect(rect), &statusBar, buffers);
 }
 
 // ------------------------------------------------------------ shared helpers

@@ -142,6 +142,7 @@ public:
     // --- record preview
     // The strip re-made over `rect` (empty: the work rectangle) while a recording plays,
     // and `window` moved below it (over all of it without a strip). Null window: no strip.
+    // A graph host keeps its own strip (see MakeWorkspaceGraphs).
     void RecreateGraphWnd(CWnd* window, const RECT& rect);
     // The same, answering the rectangle left for the caller's window.
     void PlaceWithRecordPreview(RECT& out, const RECT& rect);
@@ -151,8 +152,9 @@ public:
     bool HasRecordPreview() const;
     void RefreshRecordPreview();
 
-    // The graph host of a screen, placed below the strip: over the workspace's actual set,
-    // or over the screen's own buffers.
+    // The graph host of a screen over `rect` (empty: the work rectangle): over the
+    // workspace's actual set, or over the screen's own buffers. A host shows the preview
+    // strip of a playing recording above its graphs itself, so the screen keeps none.
     std::unique_ptr<CGraphWnd> MakeWorkspaceGraphs(k2210::AnalyzerWorkspace& workspace, const RECT& rect,
                                                    std::uint32_t activeCellId = 0);
     std::unique_ptr<CGraphWnd> MakeBufferGraphs(const std::vector<k2210::DataBuffer*>& buffers, const RECT& rect);
@@ -184,10 +186,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ClearRunTargets();
     // Steps 2 to 4 of the placement: the strip in `target`, `out` the rest.
     void MakeRecordPreview(RECT& out, const RECT& rect);
-    std::unique_ptr<MeasEngine> engineInPreRun_;
+    RECT GraphHostRect(const RECT& rect);
 };
 
 // The proposed export name: the prefix with the first two-digit number from 01 whose
