@@ -120,6 +120,7 @@ bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypePar
     RunPreparation prep(instrument());
     prep.UpdateBoards();
     prep.SetTriggerKind(0);
+    CheckBoardsBeforeStart(false);
     speedPreRun = std::move(preRun);
     std::unique_ptr<MeasEngine> detectionEngine = MakeEngine();
     const bool ran = detectionEngine != nullptr &&
