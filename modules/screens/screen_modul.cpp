@@ -24,6 +24,7 @@
 #include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
 #include "platform/files/item_order_file.h"
+#include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
@@ -292,7 +293,87 @@ std::unique_ptr<CGraphWnd> ScreenModul::MakeBufferGraphs(const std::vector<k2210
 
 // ------------------------------------------------------------ shared helpers
 
-void ScreenModul::CheckProjectSensors(ProjectSensors& /*sensors*/) {}
+namespace {
+
+CString sensor_name(const char* name) { return CString(host::from_utf8(name).c_str()); }
+
+// "<name> on <channel>: <sensor>", a line of the used-sensors box.
+CString used_sensor_line(const char* name, const CString& channel, const std::wstring& text) {
+    CString line;
+    line.Format(L"%s %s %s: %s", sensor_name(name).GetString(), k2210::common_texts().PrepositionOn_OnChannel.GetString(),
+                channel.GetString(), text.c_str());
+    return line;
+}
+
+bool same_ac(const k2210::Sensor& project, const k2210::Sensor& own) {
+    return project.name[0] != '\0' ? project.IsSameNameAndPart(own) : project == own;
+}
+
+bool same_dc(const k2210::DcSensor& project, const k2210::DcSensor& own) {
+    // Without a name the values are compared within their tolerance.
+    return project.name[0] != '\0' ? project.IsSameNameAndPart(own) : project.IsSimilar(own);
+}
+
+}  // namespace
+
+void ScreenModul::CheckProjectSensors(ProjectSensors& sensors) {
+    sensors.changed = false;
+    Instrument& table = instrument();
+    constexpr int kInputs = BoardEntry::kInputs;
+    const int boards = std::min<int>(static_cast<int>(sensors.boards.size()), static_cast<int>(table.boards.size()));
+    const auto ac_of = [&](int g) -> const k2210::Sensor& { return sensors.boards[g / kInputs].sensors[g % kInputs]; };
+    const auto dc_of = [&](int g) -> const k2210::DcSensor& {
+        return sensors.boards[g / kInputs].dcSensors[g % kInputs];
+    };
+    const auto in_range = [&](int g) { return g >= 0 && g / kInputs < boards; };
+    // A proximity probe needs its gap input as well.
+    for (int g : sensors.acChannels) {
+        if (!in_range(g)) continue;
+        const k2210::Sensor& s = ac_of(g);
+        if (s.unit.GetQuantity() == k2210::QuantityLength && s.gapChannel < kInputs)
+            sensors.dcInputs.insert((g / kInputs) * kInputs + s.gapChannel);
+    }
+    bool equal = true;
+    for (int g : sensors.acChannels) {
+        if (!in_range(g) || ac_of(g).unit.IsEmpty()) continue;
+        const k2210::Sensor* own = table.GetSensor(g);
+        if (own == nullptr || !same_ac(ac_of(g), *own)) equal = false;
+    }
+    for (int g : sensors.dcInputs) {
+        if (!in_range(g) || dc_of(g).unit.IsEmpty()) continue;
+        const k2210::DcSensor* own = table.GetDcSensor(g);
+        if (own == nullptr || !same_dc(dc_of(g), *own)) equal = false;
+    }
+    if (equal) return;
+    sensors.changed = true;
+    std::vector<CString> lines;
+    for (int g : sensors.acChannels)
+        if (in_range(g) && !ac_of(g).unit.IsEmpty())
+            lines.push_back(used_sensor_line(ac_of(g).name, format_channel_name(g), ac_of(g).GetText()));
+    for (int g : sensors.dcInputs)
+        if (in_range(g) && !dc_of(g).unit.IsEmpty())
+            lines.push_back(used_sensor_line(dc_of(g).name, format_dc_channel_name(g), dc_of(g).GetText()));
+    if (!SuppressSensorNotice()) {
+        UpdateStatusLine();
+        const auto& c = k2210::common_texts();
+        CMsgDlg box(lines.size() == 1 ? c.UsedSensor : c.UsedSensors, msg_flags::kOk, 0, CString());
+        box.SetTextLines(lines);
+        box.RunModal();
+    }
+    RunPreparation(table).UpdateBoards();
+    for (int g : sensors.acChannels) {
+        if (!in_range(g) || ac_of(g).unit.IsEmpty()) continue;
+        const k2210::Sensor* own = table.GetSensor(g);
+        if (ac_of(g).name[0] == '\0' || own == nullptr || !ac_of(g).IsSameNameAndPart(*own)) table.SetSensor(g, &ac_of(g));
+    }
+    for (int g : sensors.dcInputs) {
+        if (!in_range(g) || dc_of(g).unit.IsEmpty()) continue;
+        const k2210::DcSensor* own = table.GetDcSensor(g);
+        if (dc_of(g).name[0] == '\0' || own == nullptr || !dc_of(g).IsSameNameAndPart(*own))
+            table.SetDcSensor(g, &dc_of(g));
+    }
+    SendChannelsToUnits();
+}
 
 CString propose_export_name(const std::wstring& folder, const CString& prefix) {
     CString name;

@@ -562,3 +562,63 @@ TEST_F(ModulScreenTest, BoardsReadyNeedsAValidTachoPulsesPerRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sensors of an opened project: matching ones change nothing and show
+// nothing; a differing one is shown in the "Used sensor" box and taken over;
+// a DC input without a name matches within its tolerance; a proximity probe
+// brings its gap input along.
+TEST_F(ModulScreenTest, ProjectSensorsAreComparedShownAndTakenOver) {
+    UseDemo();
+    DemoModulScreen& s = Module();
+    ProjectSensors project;
+    project.boards.push_back(instrument().boards[0].measPlace);
+    project.acChannels = {0, 1};
+    {
+        Answers answers;
+        s.CheckProjectSensors(project);
+        EXPECT_FALSE(project.changed);
+        EXPECT_TRUE(answers.seen.empty());
+    }
+    // The DC input within 10 %: still the same.
+    project.dcInputs = {0};
+    project.boards[0].dcSensors[0].sensitivity = instrument().boards[0].measPlace.dcSensors[0].sensitivity * 1.05f;
+    s.CheckProjectSensors(project);
+    EXPECT_FALSE(project.changed);
+
+    // A named sensor of the project on channel 2 (index 1).
+    k2210::Sensor& named = project.boards[0].sensors[1];
+    named.SetName("Motor NDE");
+    named.sensitivity = 10.0f;
+    {
+        Answers answers;
+        s.CheckProjectSensors(project);
+        EXPECT_TRUE(project.changed);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].rfind("box Used sensors|", 0), 0u) << answers.seen[0];
+        EXPECT_NE(answers.seen[0].find("Motor NDE on AC 2: "), std::string::npos) << answers.seen[0];
+    }
+    EXPECT_EQ(std::string(instrument().GetSensor(1)->name), "Motor NDE");
+    EXPECT_EQ(instrument().GetSensor(1)->sensitivity, 10.0f);
+    // Taken over: the next check finds everything equal.
+    s.CheckProjectSensors(project);
+    EXPECT_FALSE(project.changed);
+
+    // A proximity probe on channel 1 with its gap on DC input 3.
+    ProjectSensors probe;
+    probe.boards.push_back(instrument().boards[0].measPlace);
+    probe.boards[0].sensors[0].unit = k2210::units::Um;
+    probe.boards[0].sensors[0].gapChannel = 2;
+    probe.acChannels = {0};
+    {
+        Answers answers;
+        s.CheckProjectSensors(probe);
+        EXPECT_TRUE(probe.changed);
+        EXPECT_EQ(probe.dcInputs, std::set<int>{2});
+        ASSERT_EQ(answers.seen.size(), 1u);
+    }
+    EXPECT_EQ(instrument().GetSensor(0)->unit, k2210::units::Um);
+}
+
+}  // namespace
