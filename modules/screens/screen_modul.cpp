@@ -51,6 +51,8 @@ ScreenModul::~ScreenModul() {
     // The engine's destruction ends its run; the online side goes after it.
     engine.reset();
     online.reset();
+    for (MyStaticDisplay& hint : arrow_hints())
+        if (hint.GetSafeHwnd()) hint.ShowWindow(SW_HIDE);
     if (measKeysActive) LeaveMeasKeys();
     DestroyGraphWnd();
     speedPreRun.reset();
