@@ -307,6 +307,11 @@ TEST_F(ModulScreenTest, DemoRunStartsAtOnceAndStopsByItsKeys) {
     EXPECT_TRUE(s.measKeysActive);
     EXPECT_TRUE(dialog_bar_active());
     EXPECT_FALSE(s.HasPreRun());
+    // The key windows show the measuring bar: its stop key, the others empty and off.
+    CMyButton* stop = btn_windows().Button(2);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->IsWindowEnabled());
+    EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
 
     EXPECT_FALSE(s.TogglePause());
     EXPECT_TRUE(s.engine->IsPaused());
@@ -399,6 +404,12 @@ TEST_F(ModulScreenTest, WindowBelowThePreviewStripOfAPlayingRecording) {
     EXPECT_EQ(content.bottom, work.bottom);
     EXPECT_EQ(content.left, work.left);
     EXPECT_FALSE(s.HasRecordPreview());
+    // The strip draws the record's name over its envelope.
+    s.recordPreview->RedrawWindow();
+    ht::run_until_idle();
+    bool named = false;
+    for (const host::ui::DrawRecord& d : ht::texts(s.recordPreview.get())) named = named || d.text.rfind(L"rec - ", 0) == 0;
+    EXPECT_TRUE(named);
 
     // Placing again keeps the one strip.
     s.RecreateGraphWndAndRedraw(&s.content, CRect());
