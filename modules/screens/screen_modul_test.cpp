@@ -633,3 +633,31 @@ TEST_F(ModulScreenTest, ProjectSensorsAreComparedShownAndTakenOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record played part way starts as the global setting says, or goes on when
+// the run continues; a record at its beginning is left alone.
+TEST_F(ModulScreenTest, PartPlayedRecordStartsAsTheSettingSays) {
+    std::shared_ptr<RecordFile> record = PlayRecord();
+    DemoModulScreen& s = Module();
+    instrument_globals().recPlayStart = RecordFile::kFromBeginning;
+    record->SetStartMode(RecordFile::kFromLastStart);
+    s.CheckBoardsBeforeStart(false);
+    EXPECT_EQ(record->StartMode(), RecordFile::kFromLastStart);  // at its beginning
+
+    record->SetPosition(10);
+    ASSERT_FALSE(record->IsAtStart());
+    s.CheckBoardsBeforeStart(false);
+    EXPECT_EQ(record->StartMode(), RecordFile::kFromBeginning);
+    s.CheckBoardsBeforeStart(true);
+    EXPECT_EQ(record->StartMode(), RecordFile::kContinue);
+    instrument_globals().recPlayStart = 7;  // out of range: go on
+    s.CheckBoardsBeforeStart(false);
+    EXPECT_EQ(record->StartMode(), RecordFile::kContinue);
+    others.clear();
+    instrument().boards.clear();
+    record->Close();
+}
+
+}  // namespace
