@@ -500,13 +500,10 @@ CString ScreenModul::VolumeText() const {
 
 // ------------------------------------------------------------ window
 
-LRESULT ScreenModul::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER && wp == kRefreshTimer) {
-        if (MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current()) utils->Update();
-        RefreshRecordPreview();
-        return 0;
-    }
-    return Screen::WindowProc(msg, wp, lp);
+void ScreenModul::OnTimer(UINT_PTR id) {
+    if (id != kRefreshTimer) return;
+    if (MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current()) utils->Update();
+    RefreshRecordPreview();
 }
 
 BOOL ScreenModul::OnEraseBkgnd(CDC* dc) {

@@ -181,7 +181,9 @@ public:
     CString VolumeText() const;
 
 protected:
-    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    // The refresh timer of a run: the run's display and the preview strip. Module screens
+    // that draw on it too call this first.
+    void OnTimer(UINT_PTR id) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnDestroy() override;
 
