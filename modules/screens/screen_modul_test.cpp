@@ -22,6 +22,7 @@
 #include "core/defs/definition_builders.h"
 #include "core/defs/value_history.h"
 #include "gui/dialogs/dlg_select_speed.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph_demo_data.h"
@@ -250,8 +251,8 @@ protected:
             << R"("AC4":{"type":"sine","ampl":282.842712474619,"freq":24.8}})";
         instrument().boards[0].SetGenerator(L"motor.json");
     }
-    DemoModulScreen& Module() {
-        StartHost(2, 1280, 800, false);
+    DemoModulScreen& Module(bool keyPanel = false) {
+        StartHost(2, 1280, 800, keyPanel);
         DemoModulScreen& s = CreateScreen<DemoModulScreen>();
         s.engineMaker = [] {
             auto e = std::make_unique<MeasEngine>();
@@ -302,6 +303,7 @@ TEST_F(ModulScreenTest, DemoRunStartsAtOnceAndStopsByItsKeys) {
     for (const CString& e : s.runErrors) errors += U(e) + "; ";
     ASSERT_NE(s.engine, nullptr) << errors;
     EXPECT_TRUE(s.engine->IsRunning());
+    EXPECT_EQ(s.online, nullptr);  // no "online.cfg": the run has no online side
     EXPECT_TRUE(s.IsMeasuring());
     EXPECT_FALSE(s.IsIdle());
     EXPECT_TRUE(s.measKeysActive);
@@ -505,6 +507,23 @@ TEST_F(ModulScreenTest, MeasuringKeysAreEnteredAndLeftOnce) {
     EXPECT_FALSE(s.CloseMeasPopup());
     EXPECT_FALSE(s.CloseMeasPopupAndContinue());
     EXPECT_FALSE(s.FillKeysForMeasPopup());
+}
+
+// With the key panel the measuring keys are a new empty layout over the screen's, taken away again.
+TEST_F(ModulScreenTest, MeasuringKeysOnTheKeyPanel) {
+    UseDemo();
+    DemoModulScreen& s = Module(true);
+    ASSERT_TRUE(key_panel_shown());
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    const std::size_t depth = keys.stack_depth();
+    keys.SetKey(15, nullptr, true, nullptr, &s.ftOkKey);
+    s.EnterMeasKeys();
+    EXPECT_EQ(keys.stack_depth(), depth + 1);
+    EXPECT_FALSE(keys.IsKeySet(15));
+    EXPECT_FALSE(dialog_bar_active());
+    s.LeaveMeasKeys();
+    EXPECT_EQ(keys.stack_depth(), depth);
+    EXPECT_EQ(keys.GetCommand(15), &s.ftOkKey);
 }
 
 // The module's own sensors swapped in for the first channels and the
