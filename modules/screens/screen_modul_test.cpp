@@ -30,7 +30,9 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/framework/ui_theme.h"
 #include "measure/engine/engine_test_util.h"
+#include "host/file_io.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/online/online_interface.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -677,6 +679,30 @@ TEST_F(ModulScreenTest, PartPlayedRecordStartsAsTheSettingSays) {
     others.clear();
     instrument().boards.clear();
     record->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// An enabled "online.cfg" serves the module's runs: the run's end of
+// initialisation makes the online side with one cell per measurement and its
+// ports open; it stays after the run until the next one.
+TEST_F(ModulScreenTest, EnabledOnlineConfigurationServesTheRun) {
+    UseDemo();
+    std::filesystem::create_directories(std::filesystem::path(host::native_path(app_paths().data_dir)));
+    std::ofstream(host::native_path(online_cfg_path()))
+        << "[Queue]\nuse queue=2\n[Server]\nport 1=0\nport 2=0\n[Regulator]\nall readings=1\n";
+    DemoModulScreen& s = Module();
+    s.definitions.push_back(k2210::make_spectrum_definition(400, 1600.0f, 0));
+    Press(VK_RETURN);
+    ASSERT_NE(s.engine, nullptr);
+    ASSERT_NE(s.online, nullptr);
+    EXPECT_EQ(s.online->Cells().size(), 1u);
+    EXPECT_NE(s.online->FirstPort(), 0);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_NE(s.online, nullptr);
 }
 
 }  // namespace
