@@ -22,6 +22,7 @@
 #include "core/defs/definition_builders.h"
 #include "core/defs/value_history.h"
 #include "gui/dialogs/dlg_select_speed.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
@@ -509,6 +510,28 @@ TEST_F(ModulScreenTest, MeasuringKeysAreEnteredAndLeftOnce) {
     EXPECT_FALSE(s.CloseMeasPopup());
     EXPECT_FALSE(s.CloseMeasPopupAndContinue());
     EXPECT_FALSE(s.FillKeysForMeasPopup());
+}
+
+// The engine's measurement popup on the key panel: Continue and Stop keys,
+// the others off; Enter closes the popup.
+TEST_F(ModulScreenTest, MeasurementPopupKeysOnTheKeyPanel) {
+    UseDemo();
+    DemoModulScreen& s = Module(true);
+    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Create(&s.statusBar, {}, false, false);
+    ASSERT_NE(utils, nullptr);
+    EXPECT_FALSE(s.FillKeysForMeasPopup());
+    s.SetMeasPopupText(L"Put the sensor on");
+    ASSERT_TRUE(utils->HasPopup());
+    ASSERT_TRUE(s.FillKeysForMeasPopup());
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(keys.GetKeyText(0), k2210::buttons_texts().Continue);
+    EXPECT_EQ(keys.GetCommand(15), &s.closePopupCommand);
+    EXPECT_EQ(keys.GetCommand(10), &s.ftBackKey);
+    EXPECT_FALSE(keys.IsKeyEnabled(KeyboardPanelKeys::kVirtualKeys[5]));
+    EXPECT_TRUE(s.CloseMeasPopup());
+    EXPECT_FALSE(utils->HasPopup());
+    EXPECT_FALSE(s.CloseMeasPopup());
+    MeasEngineGuiUtils::Delete();
 }
 
 // With the key panel the measuring keys are a new empty layout over the screen's, taken away again.
