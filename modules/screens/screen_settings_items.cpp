@@ -39,6 +39,9 @@
 #if __has_include("modules/screens/about_dlg.h")
 #include "modules/screens/about_dlg.h"
 #endif
+#if __has_include("modules/screens/params_new_dlg.h")
+#include "modules/screens/params_new_dlg.h"
+#endif
 
 namespace si = settings_items;
 
@@ -90,7 +93,8 @@ SettingsDialogOwner owner_of(Screen& screen) {
 }
 
 // The items whose panels and dialogs come with the screen services, the
-// parameter dialogs and the about box; each runs once its piece is built in.
+// parameter dialogs and the about box; each runs once its piece is built in
+// (the calculator and the stethoscope come with their modules).
 void run_module_item([[maybe_unused]] Screen& screen, std::int32_t type) {
     switch (type) {
 #if __has_include("modules/screens/screen_profiles.h")
@@ -103,12 +107,10 @@ void run_module_item([[maybe_unused]] Screen& screen, std::int32_t type) {
 #if __has_include("modules/screens/about_dlg.h")
     case si::kAbout: run_about_box(screen); break;
 #endif
-    // Graph properties: the parameter dialog of the global graph properties
-    // (ParamsNewDlgTemplate<InstrumentGlobalGraphProperties>) on a copy of
-    // instrument_globals().graphProperties; on OK the copy goes in place,
-    // app_settings().SaveSpecSettings() writes "SPEC SETTINGS" and
-    // screen.OnGraphPropertiesChanged() runs. It comes with that dialog.
-    default: break;  // the calculator and the stethoscope come with their modules
+#if __has_include("modules/screens/params_new_dlg.h")
+    case si::kGraphProperties: run_spec_display_settings(screen); break;
+#endif
+    default: break;
     }
 }
 
