@@ -29,6 +29,7 @@
 #include "measure/sources/signal_source_list.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_launcher.h"
+#include "modules/screens/screen_modul.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/qm7_app.h"
@@ -630,7 +631,7 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return CWnd::WindowProc(msg, wp, lp);
         case WM_MEASUREMENT_END:
             progressPopup_.reset();
-            // Later: a module screen stops its measurement here (ScreenModul::StopMeasurement).
+            if (auto* modul = dynamic_cast<ScreenModul*>(current_screen())) modul->StopMeasurement();
             return 0;
         case WM_DELETE_GLOBAL_POPUP:
             return 0;

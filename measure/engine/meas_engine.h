@@ -110,6 +110,7 @@ public:
     bool IsEndOfRecord() const;
     bool UsesTriggerOrRunup() const;
     bool IsRunning() const { return running_; }
+    bool IsPaused() const { return paused_; }
     bool IsThreadAlive() const { return alive_; }
     bool SetPeriod(int seconds) {
         period_ = seconds;

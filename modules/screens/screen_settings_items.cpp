@@ -4,8 +4,8 @@
 // remote-control script, power off and log off), and the nine shortcut keys.
 // Items whose actions belong to the module screens, the calculator or the
 // analyser (profiles, notes, signal source, graph properties, about,
-// calculator, stethoscope) reach run_module_item, which does nothing visible
-// until those pieces supply them.
+// calculator, stethoscope) reach run_module_item, which opens the panels and
+// dialogs those pieces build.
 #include "modules/screens/screen.h"
 
 #include "core/files/filesystem.h"
@@ -31,6 +31,18 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
 #include "services/datadisk/data_disk_exchange.h"
+#if __has_include("modules/screens/screen_profiles.h")
+#include "modules/screens/screen_profiles.h"
+#endif
+#if __has_include("modules/screens/screen_signal_source.h")
+#include "modules/screens/screen_signal_source.h"
+#endif
+#if __has_include("modules/screens/about_dlg.h")
+#include "modules/screens/about_dlg.h"
+#endif
+#if __has_include("modules/screens/params_new_dlg.h")
+#include "modules/screens/params_new_dlg.h"
+#endif
 
 namespace si = settings_items;
 
@@ -81,9 +93,27 @@ SettingsDialogOwner owner_of(Screen& screen) {
     return owner;
 }
 
-// The items the module screens, the calculator and the analyser bring:
-// nothing runs here yet.
-void run_module_item(Screen& /*screen*/, std::int32_t /*type*/) {}
+// The items whose panels and dialogs come with the screen services, the
+// parameter dialogs and the about box; each runs once its piece is built in
+// (the calculator and the stethoscope come with their modules).
+void run_module_item([[maybe_unused]] Screen& screen, std::int32_t type) {
+    switch (type) {
+#if __has_include("modules/screens/screen_profiles.h")
+    case si::kProfiles: OpenProfilesPanel(screen); break;
+    case si::kUserNotes: EditUserNotes(); break;
+#endif
+#if __has_include("modules/screens/screen_signal_source.h")
+    case si::kSignalSource: OpenSignalSourcePanel(screen); break;
+#endif
+#if __has_include("modules/screens/about_dlg.h")
+    case si::kAbout: run_about_box(screen); break;
+#endif
+#if __has_include("modules/screens/params_new_dlg.h")
+    case si::kGraphProperties: run_spec_display_settings(screen); break;
+#endif
+    default: break;
+    }
+}
 
 }  // namespace
 

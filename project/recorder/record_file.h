@@ -118,6 +118,7 @@ public:
     // Only while idle: clamped to the blocks of the record.
     void SetPosition(std::uint64_t block);
     void SetStartMode(int mode) { startMode_ = mode; }
+    int StartMode() const { return startMode_; }
     std::uint64_t GetPosition();
     FILETIME GetPositionTime();
     bool IsAtStart();
