@@ -71,6 +71,8 @@ void FillProfileList(Screen& screen) {
     for (const k2210::FindData& e : entries) {
         if (e.cFileName == L"." || e.cFileName == L"..") continue;
         if (k2210::is_directory(k2210::join_path(folder, e.cFileName))) continue;
+        // Only the profiles themselves: the settings file's backups beside them are no profiles.
+        if (!k2210::path_ends_with(e.cFileName, L".cfg")) continue;
         panel->AddItem(profile_title(e.cFileName), kProfileRow);
     }
     if (current.empty() || !panel->SelectByTextAndId(CString(current.c_str()), kProfileRow))
@@ -122,7 +124,10 @@ bool DeleteProfile(const std::wstring& name) {
     }
     const std::wstring file = settings.ProfileFile(name);
     // A profile in use elsewhere or gone already: the panel shows what the folder holds.
-    if (!file.empty()) k2210::delete_file(nullptr, file);
+    if (!file.empty()) {
+        k2210::delete_file(nullptr, file);
+        if (k2210::file_exists(file + L".bck")) k2210::delete_file(nullptr, file + L".bck");
+    }
     return true;
 }
 
