@@ -106,8 +106,11 @@ void Screen::EditChannelSettings(std::int32_t /*index*/, std::int32_t id, const 
     }
     case 2: {
         StatusMessageScope status(texts.AllAc);
-        if (!run_all_ac_sensor_dialog()) return;
-        if (in.HasHardwareBoard().first) SendChannelsToUnits();
+        if (!run_all_ac_sensor_dialog(false)) return;
+        if (!record_plays() && in.HasHardwareBoard().first) {
+            settings.SaveSensors();
+            SendChannelsToUnits();
+        }
         OnSensorSettingsChanged();
         break;
     }

@@ -423,18 +423,24 @@ TEST_F(SensorsPanelTest, WhileARecordingPlaysAChangeIsForAnalysisOnlyAndTheFileS
     ServicesScreen& s = Open();
     app_settings().SaveSensors();
     const std::string before = SettingsBytes();
-    pt::TypedTexts typed;
-    typed.Next({L"123"});
-    pt::Script<AcPointDialog> script({pt::open<AcPointDialog>(AcPointDialog::kSensitivityRow),
-                                      pt::pick<AcPointDialog>(L"user"), pt::save<AcPointDialog>()});
-    const CString text;
-    s.EditChannelSettings(0, 0 * 256 + 1, &text);
-    EXPECT_TRUE(script.Finished());
-    ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_NE(script.boxes[0].Find(L"The new values will be used only for analysing."), -1) << script.boxes[0].GetString();
-    EXPECT_FLOAT_EQ(instrument().ChannelSettings(0)->sensitivity, 123.0f);
-    EXPECT_EQ(s.sensorChanges, 1);
-    EXPECT_EQ(SettingsBytes(), before);
+    // Channel 1 alone, then "All AC".
+    for (const std::int32_t code : {0 * 256 + 1, 2}) {
+        SCOPED_TRACE(code);
+        const int hooks = s.sensorChanges;
+        pt::TypedTexts typed;
+        typed.Next({code == 2 ? L"77" : L"123"});
+        pt::Script<AcPointDialog> script({pt::open<AcPointDialog>(AcPointDialog::kSensitivityRow),
+                                          pt::pick<AcPointDialog>(L"user"), pt::save<AcPointDialog>()});
+        const CString text;
+        s.EditChannelSettings(0, code, &text);
+        EXPECT_TRUE(script.Finished());
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_NE(script.boxes[0].Find(L"The new values will be used only for analysing."), -1)
+            << script.boxes[0].GetString();
+        EXPECT_FLOAT_EQ(instrument().ChannelSettings(0)->sensitivity, code == 2 ? 77.0f : 123.0f);
+        EXPECT_EQ(s.sensorChanges, hooks + 1);
+        EXPECT_EQ(SettingsBytes(), before);
+    }
 }
 
 TEST_F(SensorsPanelTest, SettlingProlongationThreeSavesTheBoardSettings) {
