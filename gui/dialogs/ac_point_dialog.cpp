@@ -683,7 +683,7 @@ bool run_all(Compare compare, Setter set, Apply apply, Save save) {
 
 }  // namespace
 
-bool run_all_ac_sensor_dialog() {
+bool run_all_ac_sensor_dialog(bool save) {
     return run_all([](BoardTableEdit& e, std::vector<int>& k) { e.CompareSensors(k); },
                    [](AcPointDialog& d, Instrument& t) {
                        const k2210::Sensor* first = t.FirstSensor();
@@ -692,7 +692,9 @@ bool run_all_ac_sensor_dialog() {
                        return true;
                    },
                    [](BoardTableEdit& e, AcPointDialog& d, std::vector<int>& k) { e.ApplySensorToAll(d.GetSensor(), k); },
-                   [] { app_settings().SaveSensors(); });
+                   [save] {
+                       if (save) app_settings().SaveSensors();
+                   });
 }
 
 bool run_all_bearings_dialog() {

@@ -155,6 +155,8 @@ private:
 // every AC channel into a row-state list, the dialog edits the first channel's
 // record and, after OK, the rows changed in it are copied into every channel
 // and saved. True after OK.
-bool run_all_ac_sensor_dialog();
+// Without `save` the changed sensors go into the table only (the caller decides, e.g. not while
+// a recording plays).
+bool run_all_ac_sensor_dialog(bool save = true);
 bool run_all_bearings_dialog();
 bool run_all_iso_dialog();

@@ -96,6 +96,9 @@ public:
     void SaveLayoutStyle(std::int32_t style, bool rightButtons);
     void LoadRecordName();
     void SaveRecordName();
+    // What feeds each board, into its "SIGNAL SOURCE n" section (read back at start-up), and
+    // the record name; a record or WAV file one board plays is written for every board.
+    void SaveSignalSource();
 
     // --- instrument, log, machine, spectrum graph, shortcuts, run-up, phase shift, long-term average
     void LoadInstrument();

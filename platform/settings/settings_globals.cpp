@@ -1,5 +1,8 @@
 // Section "globals" (display, units, options, screen layout, record name) and
 // section "SPEC EVALUATION".
+#include <cwchar>
+
+#include "core/datafile/record_playback.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
 #include "host/shared_memory.h"
@@ -306,6 +309,46 @@ void AppSettings::SaveLayoutStyle(std::int32_t style, bool rightButtons) {
 
 void AppSettings::LoadRecordName() {
     instrument_globals().recordName = GetString(kGlobals, kRecordKey, kLiveRecord);
+}
+
+void AppSettings::SaveSignalSource() {
+    if (!HasFile()) return;
+    const Instrument& table = instrument();
+    // The start-up reader opens a record or WAV source for every board from any one section:
+    // a board without a file of its own must not name an empty record (that drops the source).
+    std::int32_t sharedType = -1;
+    std::wstring sharedName;
+    for (const BoardEntry& e : table.boards) {
+        if (e.type == BoardEntry::kRecord && e.recordReader && !e.recordName.empty()) {
+            sharedType = BoardEntry::kRecord;
+            sharedName = e.recordName;
+            break;
+        }
+        if (e.type == BoardEntry::kWav && e.wavFile) {
+            sharedType = BoardEntry::kWav;
+            sharedName = e.wavFile->PlaybackName();
+            break;
+        }
+    }
+    for (int f = 0; f < table.boardCount && f < static_cast<int>(table.boards.size()); ++f) {
+        const BoardEntry& e = table.boards[static_cast<std::size_t>(f)];
+        wchar_t section[32];
+        std::swprintf(section, 32, L"SIGNAL SOURCE %d", f);
+        std::int32_t type = e.type;
+        std::wstring name = e.name;
+        if (sharedType >= 0) {
+            type = sharedType;
+            name = sharedName;
+        } else if (e.type == BoardEntry::kRecord || e.type == BoardEntry::kWav) {
+            // A playback board without its file plays nothing: live at the next start.
+            type = BoardEntry::kHardware;
+            name.clear();
+        }
+        SetInt(section, L"type", type);
+        SetString(section, L"name", name);
+        SetInt(section, L"id", e.deviceId);
+    }
+    SaveRecordName();
 }
 
 void AppSettings::SaveRecordName() {

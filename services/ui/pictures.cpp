@@ -121,30 +121,47 @@ void set_data_disk_lookup(std::function<std::wstring()> lookup) {
 SaveImageHelper::SaveImageHelper(const CString& prefix, const CString& extension)
     : prefix_(prefix), extension_(extension) {}
 
+void SaveImageHelper::ProposeName(CString& folder, CString& name) const {
+    std::function<std::wstring()> disk;
+    {
+        std::lock_guard<std::mutex> lk(g_mu);
+        disk = g_data_disk;
+    }
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    const std::wstring root = disk ? disk() : k2210::find_data_disk();
+    if (root.empty()) throw UtilsError(CString(kNoDataDisk), CString(L"Data disk not found"));
+    folder = CString(root.c_str());
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != L'/' && folder[folder.GetLength() - 1] != L'\\')
+        folder += L"/";
+    folder += folder_name_;
+    create_directory(folder);
+    name.Format(L"%s_%d%02d%02d_%02d_%02d_%02d", prefix_, st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                st.wSecond);
+    unique_path(folder, name, extension_);
+}
+
+void SaveImageHelper::SaveNew() {
+    try {
+        CString folder, name;
+        ProposeName(folder, name);
+        SaveTo(folder + L"/" + name + extension_);
+    } catch (const UtilsError& e) {
+        throw UtilsError(CString(kSavingError), CString(L"Error while saving image"), e);
+    }
+}
+
 void SaveImageHelper::Save(const CString& path_in) {
     CString path = path_in;
     try {
         if (path.IsEmpty()) {
             ImageNameDialog dialog;
-            std::function<std::wstring()> disk;
             {
                 std::lock_guard<std::mutex> lk(g_mu);
                 dialog = g_dialog;
-                disk = g_data_disk;
             }
-            SYSTEMTIME st;
-            GetLocalTime(&st);
-            const std::wstring root = disk ? disk() : k2210::find_data_disk();
-            if (root.empty()) throw UtilsError(CString(kNoDataDisk), CString(L"Data disk not found"));
-            CString folder(root.c_str());
-            if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != L'/' && folder[folder.GetLength() - 1] != L'\\')
-                folder += L"/";
-            folder += folder_name_;
-            create_directory(folder);
-            CString name;
-            name.Format(L"%s_%d%02d%02d_%02d_%02d_%02d", prefix_, st.wYear, st.wMonth, st.wDay, st.wHour,
-                        st.wMinute, st.wSecond);
-            unique_path(folder, name, extension_);
+            CString folder, name;
+            ProposeName(folder, name);
             CString caption;
             caption.Format(kCaptionFormat, CString(L"\"") + folder + L"\"");
             if (!dialog.ask) throw UtilsErrorUserAbort();

@@ -74,10 +74,15 @@ public:
     // Asks for a name in the data disk's "images" folder when the path is empty, then SaveTo.
     // A cancelled dialog throws UtilsErrorUserAbort; other failures a UtilsError.
     void Save(const CString& path);
+    // Saves under the proposed name, made unique, in the data disk's "images" folder without
+    // asking (screenshots); failures as a UtilsError.
+    void SaveNew();
     virtual void SaveTo(const CString& path) = 0;
 
 protected:
     ~SaveImageHelper() = default;
+    // The data disk's pictures folder (created) and the unique prefix-and-time name in it.
+    void ProposeName(CString& folder, CString& name) const;
     CString folder_name_ = L"images";
     CString prefix_;
     CString extension_;

@@ -1,0 +1,89 @@
+#include "modules/screens/screen_signal_source.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/files/filesystem.h"
+#include "gui/framework/notify_wnd.h"
+#include "measure/sources/playback/board_playback.h"
+#include "modules/screens/screen.h"
+#include "modules/screens/screen_profiles.h"
+#include "platform/files/record_wav.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
+#include "project/recorder/project_recorder.h"
+
+namespace {
+
+const std::wstring& records_folder() { return app_paths().recorder_projects_dir; }
+
+// The recorder projects of the records folder that hold records, by name.
+std::vector<std::wstring> recorder_projects() {
+    std::vector<k2210::FindData> entries;
+    k2210::list_dir(entries, records_folder(), L"*");
+    std::vector<std::wstring> names;
+    for (const k2210::FindData& e : entries) {
+        if (e.cFileName == L"." || e.cFileName == L"..") continue;
+        if (k2210::has_recording_data(records_folder(), e.cFileName)) names.push_back(e.cFileName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The row the boards play now: its text and id.
+std::pair<std::wstring, std::uint32_t> current_row() {
+    Instrument& in = instrument();
+    if (in.boards.empty()) return {std::wstring(), kLiveRow};
+    const BoardEntry& first = in.boards[0];
+    switch (first.type) {
+    case BoardEntry::kRecord: return {in.FirstRecordBoardName(), kRecordRow};
+    case BoardEntry::kDemo: return {first.name, kDemoRow};
+    case BoardEntry::kGenerator: return {first.name, kGeneratorRow};
+    case BoardEntry::kWav: return {first.wavFile ? first.wavFile->PlaybackName() : std::wstring(), kWavRow};
+    default: return {std::wstring(), kLiveRow};
+    }
+}
+
+}  // namespace
+
+void OpenSignalSourcePanel(Screen& screen) {
+    NotifyWndScope busy(k2210::messages_texts().Loading, false, false, 0, 100);
+    screen.OpenSecondSelectPanel(kSignalSourcePanel);
+    MySelectDlg* panel = screen.secondListPanel.get();
+    if (!panel) return;
+    const auto& buttons = k2210::buttons_texts();
+    MySelectDlg::Options& o = panel->options;
+    o.title = k2210::signal_source_texts().SelectSignalSource;
+    o.okCaption = buttons.Ok;
+    o.cancelCaption = buttons.Cancel;
+    o.properties = true;
+    panel->AddItem(k2210::signal_source_texts().Live, kLiveRow);
+    screen.AddFolderRows(demo_dir(), kDemoRow);
+    screen.AddFolderRows(generator_dir(), kGeneratorRow);
+    screen.AddFolderRows(wav_dir(), kWavRow);
+    for (const std::wstring& name : recorder_projects()) panel->AddItem(CString(name.c_str()), kRecordRow);
+    const auto [text, id] = current_row();
+    if (id == kLiveRow || !panel->SelectByTextAndId(CString(text.c_str()), id)) panel->SelectById(kLiveRow);
+    screen.RelayoutPanels();
+    screen.ShowTopPanel();
+}
+
+void SwitchSignalSource(std::uint32_t rowId, const std::wstring& text) {
+    Instrument& in = instrument();
+    switch (rowId) {
+    case kLiveRow: in.SetAllHardware(); break;
+    case kDemoRow: in.SetAllDemo(text); break;
+    case kGeneratorRow: in.SetAllGenerator(text); break;
+    case kWavRow:
+        if (std::shared_ptr<RecordWav> wav = open_wav_record(text)) BoardPlayback(in).OpenWavSource(wav);
+        break;
+    case kRecordRow:
+        if (in.FirstRecordBoardName() != text || !in.FirstRecordReader())
+            BoardPlayback(in).OpenRecordSource(records_folder(), text, true);
+        break;
+    default: return;
+    }
+    app_settings().SaveSignalSource();
+}
