@@ -23,7 +23,11 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
 #include "modules/exports/global_settings_dialog.h"
+#include "modules/screens/about_dlg.h"
+#include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_exit.h"
+#include "modules/screens/screen_profiles.h"
+#include "modules/screens/screen_signal_source.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/logger.h"
@@ -31,18 +35,6 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/instrument_globals.h"
 #include "services/datadisk/data_disk_exchange.h"
-#if __has_include("modules/screens/screen_profiles.h")
-#include "modules/screens/screen_profiles.h"
-#endif
-#if __has_include("modules/screens/screen_signal_source.h")
-#include "modules/screens/screen_signal_source.h"
-#endif
-#if __has_include("modules/screens/about_dlg.h")
-#include "modules/screens/about_dlg.h"
-#endif
-#if __has_include("modules/screens/params_new_dlg.h")
-#include "modules/screens/params_new_dlg.h"
-#endif
 
 namespace si = settings_items;
 
@@ -93,24 +85,16 @@ SettingsDialogOwner owner_of(Screen& screen) {
     return owner;
 }
 
-// The items whose panels and dialogs come with the screen services, the
-// parameter dialogs and the about box; each runs once its piece is built in
-// (the calculator and the stethoscope come with their modules).
-void run_module_item([[maybe_unused]] Screen& screen, std::int32_t type) {
+// The items whose panels and dialogs are the screen services, the parameter
+// dialogs and the about box (the calculator and the stethoscope come with
+// their modules).
+void run_module_item(Screen& screen, std::int32_t type) {
     switch (type) {
-#if __has_include("modules/screens/screen_profiles.h")
     case si::kProfiles: OpenProfilesPanel(screen); break;
     case si::kUserNotes: EditUserNotes(); break;
-#endif
-#if __has_include("modules/screens/screen_signal_source.h")
     case si::kSignalSource: OpenSignalSourcePanel(screen); break;
-#endif
-#if __has_include("modules/screens/about_dlg.h")
     case si::kAbout: run_about_box(screen); break;
-#endif
-#if __has_include("modules/screens/params_new_dlg.h")
     case si::kGraphProperties: run_spec_display_settings(screen); break;
-#endif
     default: break;
     }
 }

@@ -296,8 +296,7 @@ TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenA
     instrument_globals().virtualUseWindow = true;  // the calculator is offered in a window
     const std::string settings = Read("QM7.cfg");
     const CString empty;
-    for (std::int32_t type : {si::kProfiles, si::kUserNotes, si::kSignalSource, si::kGraphProperties, si::kAbout,
-                              si::kCalculator, si::kStethoscope}) {
+    for (std::int32_t type : {si::kCalculator, si::kStethoscope}) {
         ASSERT_TRUE(s.IsSettingsItemAvailable(type, false)) << type;
         s.RunSettingsItem(0, type, &empty);
         ht::run_until_idle();
@@ -309,6 +308,14 @@ TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenA
     EXPECT_EQ(s.globalChanges, 0);
     EXPECT_EQ(main_->closes, 0);
     EXPECT_EQ(Read("QM7.cfg"), settings);
+}
+
+TEST_F(ScreenItemsTest, TheProfilesItemOpensTheProfilesList) {
+    ItemsScreen& s = Open(2);
+    const CString empty;
+    s.RunSettingsItem(0, si::kProfiles, &empty);
+    ht::run_until_idle();
+    EXPECT_NE(s.secondListPanel, nullptr);
 }
 
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
