@@ -21,6 +21,7 @@
 #include "measure/online/online_interface.h"
 #include "measure/online/online_run.h"
 #include "measure/sources/sound/audio_out.h"
+#include "modules/screens/screen_profiles.h"
 #include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
 #include "platform/files/item_order_file.h"
@@ -377,23 +378,15 @@ void ScreenModul::CheckProjectSensors(ProjectSensors& sensors) {
     SendChannelsToUnits();
 }
 
-CString propose_export_name(const std::wstring& folder, const CString& prefix) {
-    CString name;
-    for (int n = 1; n < 100; ++n) {
-        name.Format(L"%s%02d", prefix.GetString(), n);
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(folder) / name.GetString(), ec)) return name;
-    }
-    return name;
-}
-
 void ScreenModul::ExportProcessorData(const std::wstring& folder, const CString& title, k2210::DataBuffer* buffer,
                                       const CString& prefix) {
     if (buffer == nullptr) return;
     if (!ensure_dir_or_report(CString(folder.c_str()))) return;
     const auto& m = k2210::messages_texts();
     static const CString refused(L"./\\|?*<>:\"");
-    CString name = propose_export_name(folder, prefix);
+    std::wstring proposed;
+    make_unique_name(proposed, folder, prefix.GetString());
+    CString name(proposed.c_str());
     for (;;) {
         CTextEditDlg entry(m.EnterNewName, name, 0, &refused, CTextEditDlg::kText);
         if (entry.RunModal() != 1) return;

@@ -193,10 +193,6 @@ private:
     RECT GraphHostRect(const RECT& rect);
 };
 
-// The proposed export name: the prefix with the first two-digit number from 01 whose
-// name does not exist in the folder.
-CString propose_export_name(const std::wstring& folder, const CString& prefix);
-
 // Refreshes the battery and, when it is low, asks (ask: Continue or Stop) or tells; true
 // when the measurement must not start.
 bool check_battery(bool ask);

@@ -35,6 +35,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/online/online_interface.h"
 #include "measure/sources/sound/audio_out.h"
+#include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
@@ -460,9 +461,12 @@ TEST_F(ModulScreenTest, BufferExportNamesAndFiles) {
     UseDemo();
     DemoModulScreen& s = Module();
     const std::filesystem::path folder = std::filesystem::path(P()) / "export";
-    EXPECT_EQ(propose_export_name(folder.wstring(), L"Bump"), CString(L"Bump01"));
+    std::wstring proposed;
+    make_unique_name(proposed, folder.wstring(), L"Bump");
+    EXPECT_EQ(proposed, L"Bump01");
     std::filesystem::create_directories(folder / "Bump01");
-    EXPECT_EQ(propose_export_name(folder.wstring(), L"Bump"), CString(L"Bump02"));
+    make_unique_name(proposed, folder.wstring(), L"Bump");
+    EXPECT_EQ(proposed, L"Bump02");
 
     auto spectrum = make_demo_buffer(DemoBufferSpec{});
     {

@@ -18,6 +18,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "host/ui/dc.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen.h"
 #include "modules/screens/screen_exit.h"
@@ -60,6 +61,16 @@ void save_bearings(const k2210::BearingGeometry& bearing) {
     app_settings().SaveRecentBearings();
 }
 
+// The boards remember their channels' sensor state while an AC sensor edit runs, so that
+// sending the channels can tell which entries changed; forgotten again on every way out.
+class BoardsRefreshed {
+public:
+    BoardsRefreshed() { RefreshBoardsTrue(); }
+    ~BoardsRefreshed() { RunPreparation(instrument()).DropIcpSnapshots(); }
+    BoardsRefreshed(const BoardsRefreshed&) = delete;
+    BoardsRefreshed& operator=(const BoardsRefreshed&) = delete;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -77,6 +88,7 @@ void Screen::EditChannelSettings(std::int32_t /*index*/, std::int32_t id, const 
         MachineSettings* iso = in.MachineSettingsFor(n);
         if (!sensor || !bearing || !iso) return;
         StatusMessageScope status(format_channel_name(n));
+        const BoardsRefreshed refreshed;
         const k2210::Sensor sensorBefore = *sensor;
         const k2210::BearingGeometry bearingBefore = *bearing;
         const MachineSettings isoBefore = *iso;
@@ -106,6 +118,7 @@ void Screen::EditChannelSettings(std::int32_t /*index*/, std::int32_t id, const 
     }
     case 2: {
         StatusMessageScope status(texts.AllAc);
+        const BoardsRefreshed refreshed;
         if (!run_all_ac_sensor_dialog(false)) return;
         if (!record_plays() && in.HasHardwareBoard().first) {
             settings.SaveSensors();
@@ -251,6 +264,7 @@ void Screen::OnSecondListSelected(std::int32_t code, std::int32_t controlId, std
     case kFactoryRow:
     case kProfileRow: {
         const std::wstring name = row;
+        const BoardsRefreshed refreshed;
         if (!app_settings().SelectProfile(rowId == static_cast<std::int32_t>(kProfileRow) ? &name : nullptr)) {
             message_box(CString(), t.SettingsNotSaved);
             break;

@@ -47,6 +47,8 @@ namespace {
 class ServicesScreen : public Screen {
 public:
     int sensorChanges = 0, sourceChanges = 0, globalChanges = 0;
+    // Whether the boards held their channels' sensor state when the sensor hook came.
+    bool boardsRefreshedAtHook = false;
 
     void Activate() override {}
     void Close(bool) override {}
@@ -57,7 +59,10 @@ public:
     }
     CWnd* GetGraphWnd() override { return nullptr; }
     void UpdateStatusLine() override { UpdateStatusText(); }
-    void OnSensorSettingsChanged() override { ++sensorChanges; }
+    void OnSensorSettingsChanged() override {
+        ++sensorChanges;
+        boardsRefreshedAtHook = !instrument().boards.empty() && instrument().boards[0].icpSnapshot.has_value();
+    }
     void OnSignalSourceChanged() override { ++sourceChanges; }
     void OnGlobalSettingsChanged() override { ++globalChanges; }
 };
@@ -250,8 +255,11 @@ TEST_F(ScreenServicesTest, ProfilesAreSavedRefusedAsDuplicatesDeletedAndTheFacto
 
     {
         BoxCloser closer;
+        s.boardsRefreshedAtHook = false;
         Choose(kFactoryRow);
         EXPECT_EQ(closer.boxes, std::vector<CString>{L"|Settings loaded"});
+        EXPECT_TRUE(s.boardsRefreshedAtHook);
+        EXPECT_FALSE(instrument().boards[0].icpSnapshot.has_value());
     }
     EXPECT_FALSE(s.secondListPanel);
 }
@@ -439,6 +447,9 @@ TEST_F(SensorsPanelTest, WhileARecordingPlaysAChangeIsForAnalysisOnlyAndTheFileS
             << script.boxes[0].GetString();
         EXPECT_FLOAT_EQ(instrument().ChannelSettings(0)->sensitivity, code == 2 ? 77.0f : 123.0f);
         EXPECT_EQ(s.sensorChanges, hooks + 1);
+        // The boards are refreshed around the edit and their state cleared afterwards.
+        EXPECT_TRUE(s.boardsRefreshedAtHook);
+        EXPECT_FALSE(instrument().boards[0].icpSnapshot.has_value());
         EXPECT_EQ(SettingsBytes(), before);
     }
 }

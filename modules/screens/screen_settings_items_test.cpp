@@ -30,9 +30,12 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "modules/exports/global_settings_dialog.h"
+#include "modules/screens/about_dlg.h"
+#include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen.h"
 #include "modules/screens/screen_exit.h"
 #include "modules/screens/screen_launcher.h"
+#include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
@@ -315,7 +318,23 @@ TEST_F(ScreenItemsTest, TheProfilesItemOpensTheProfilesList) {
     const CString empty;
     s.RunSettingsItem(0, si::kProfiles, &empty);
     ht::run_until_idle();
-    EXPECT_NE(s.secondListPanel, nullptr);
+    ASSERT_NE(s.secondListPanel, nullptr);
+    EXPECT_EQ(s.secondListPanel->GetDlgCtrlID(), kProfilesPanel);
+}
+
+// The signal source, graph properties and about items act from a screen; cancelling the
+// dialogs saves nothing.
+TEST_F(ScreenItemsTest, SignalSourceGraphPropertiesAndAboutActFromAScreen) {
+    ItemsScreen& s = Open(2);
+    const std::string settings = Read("QM7.cfg");
+    CancelledUnder<ParamsNewDlgTemplate<InstrumentGlobalGraphProperties>>(si::kGraphProperties);
+    CancelledUnder<AboutDlg>(si::kAbout);
+    EXPECT_EQ(Read("QM7.cfg"), settings);
+    const CString empty;
+    s.RunSettingsItem(0, si::kSignalSource, &empty);
+    ht::run_until_idle();
+    ASSERT_NE(s.secondListPanel, nullptr);
+    EXPECT_EQ(s.secondListPanel->GetDlgCtrlID(), kSignalSourcePanel);
 }
 
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
