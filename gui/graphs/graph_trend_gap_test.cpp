@@ -68,6 +68,8 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         reset_history_time();
+        // An earlier engine run in this process may have latched its own start.
+        k2210::run_start_time().Clear();
     }
     void TearDown() override {
         graph.reset();

@@ -32,6 +32,8 @@ class UltrasoundTrendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_history_time();
+        // An earlier engine run in this process may have latched its own start.
+        k2210::run_start_time().Clear();
         k2210::MakeDefaultMeasCell(node);
         node.id = 4;
         node.payload.measurement.definition = k2210::make_definition(k2210::DataTypeUltrasound);

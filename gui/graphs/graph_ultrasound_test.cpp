@@ -21,6 +21,9 @@ protected:
     CGraphUltrasound panel;
 
     void SetUp() override {
+        // The warning depends on the board kinds: start from the demo source whatever ran before.
+        instrument().InitCnt(1, 1);
+        instrument().SetAllDemo(L"demo.txt");
         create_child_window(panel, &canvas.main, CRect(0, 0, 1000, panel.GetPreferredHeight()), 1);
         panel.SetLevelRange(0.0, 100.0);
     }
