@@ -69,6 +69,7 @@ void RouteGalery::OnListLayout(MyCellBox&) {
     const int listLeft = list_->PlacementLeft();
     r.top = r.top + (r.bottom - r.top) / 2;
     r.left = std::min<int>(r.left, r.right - (r.right - listLeft) / 3);
+    bounds_ = r;
     window_->SetBounds(r);
 }
 
@@ -94,4 +95,6 @@ void RouteGalery::Show() {
     }
     window_->ShowWindow(SW_SHOW);
     window_->Load(join_cpath(nodeFolder_, names_[static_cast<std::size_t>(index_)]));
+    // A file that is no picture has no size to fit: its error text takes the whole area.
+    if (!window_->has_picture()) window_->MoveWindow(bounds_.left, bounds_.top, bounds_.Width(), bounds_.Height(), TRUE);
 }

@@ -47,6 +47,7 @@ private:
     CString picturesFolder_;
     MyListBox* list_;
     std::unique_ptr<ImageWnd> window_;
+    CRect bounds_;  // where the picture window fits its picture
     CString nodeFolder_;
     std::vector<CString> names_;
     int index_ = 0;

@@ -75,6 +75,24 @@ TEST_F(RouteGaleryTest, SwipesPageThroughTheNodesPictures) {
     EXPECT_EQ(galery.Index(), 0);
 }
 
+// A file of the folder that is no picture shows its error over the whole lower area.
+TEST_F(RouteGaleryTest, AFileThatIsNoPictureShowsItsError) {
+    MySelectDlg& list = OpenRoute();
+    k2210::create_dir_tree(NodeFolder(route.place));
+    Put("Route/notices/images/" + std::to_string(route.place) + "/a_note.txt", "not a picture");
+    list.SelectById(route.place);
+    RouteGalery galery(pictures, list, true, -1);
+    ht::run_until_idle();
+    ImageWnd& w = galery.PictureWindow();
+    EXPECT_TRUE(w.IsWindowVisible());
+    EXPECT_FALSE(w.has_picture());
+    EXPECT_FALSE(w.error_text().IsEmpty());
+    CRect placed;
+    w.GetWindowRect(&placed);
+    EXPECT_GT(placed.Width(), 100);
+    EXPECT_NE(ht::find_text(ht::texts(&w), w.error_text().GetString()), nullptr);
+}
+
 TEST_F(RouteGaleryTest, NodesWithoutPicturesShowTheDefaultOrNothing) {
     MySelectDlg& list = OpenRoute();
     rt::draw_pictures(NodeFolder(route.machine), 2);
