@@ -29,8 +29,23 @@ CellSummary CellSummaryCache::Make(std::uint32_t cellId) {
     summary.ownReference = record.ownReference;
     summary.activeReference = record.GetActiveReference();
     summary.unit = record.definition.GetUnitOrDefault();
-    buffer->LoadFromFolder(ProjectRefDir(project_.GetFolder()));
+    const std::wstring folder = project_.GetFolder();
+    buffer->LoadFromFolder(ProjectRefDir(folder));
     if (const auto* value = dynamic_cast<const ReferenceValue*>(buffer->GetReference())) summary.referenceValue = value->value;
+    // A data file that cannot be read leaves both readings absent.
+    if (!folder.empty() && buffer->OpenDataFile(ProjectDataDir(folder), folder)) {
+        const std::vector<RecordInfo>& records = buffer->GetRecords().records;
+        const auto take = [&](const RecordInfo& record, SummaryValue& slot) {
+            RecordSummary reading;
+            buffer->InitSummaryFromRecord(reading, record);
+            slot.flags = reading.complete;
+            slot.value = reading.values[0];
+            return reading.status;
+        };
+        if (!records.empty()) summary.status = take(records.back(), summary.current);
+        if (records.size() >= 2) take(records[records.size() - 2], summary.last);
+    }
+    buffer->CloseDataFile();
     return summary;
 }
 

@@ -1,5 +1,5 @@
-// The summary of a project node's measurement cells with their reference
-// values, as the route preview shows them. The cache is bound to one
+// The summary of a project node's measurement cells with their newest
+// readings and reference values, as the route preview shows them. The cache is bound to one
 // analyser project and keeps every summary it made for as long as it lives;
 // it is not refreshed when the project changes.
 #pragma once
@@ -17,6 +17,14 @@ namespace k2210 {
 
 class BufferProject;
 
+// One reading's value in a summary: present when bits 0 and 1 of `flags`
+// are both set.
+struct SummaryValue {
+    std::uint8_t flags = 0;
+    double value = DBL_MAX;
+    bool IsPresent() const { return (flags & 3) == 3; }
+};
+
 struct CellSummary {
     bool valid = false;              // set when the summary was filled
     std::string name;                // the cell's name, in `nameCodePage`
@@ -25,6 +33,11 @@ struct CellSummary {
     ReferenceStamp ownReference;     // the measurement record's own reference block
     ReferenceStamp activeReference;  // the reference block the record draws
     double referenceValue = DBL_MAX;  // DBL_MAX: no stored reference
+    // From the cell's data file: the newest reading (with its status word) and
+    // the one before it; absent while the file holds fewer readings.
+    SummaryValue current;
+    std::uint32_t status = 0;
+    SummaryValue last;
     Unit unit;                       // the definition's unit, or the empty unit
 };
 

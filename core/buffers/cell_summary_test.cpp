@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/buffers/buffer_factory.h"
 #include "core/buffers/data_buffer.h"
+#include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 #include "core/records/cell_names.h"
@@ -112,4 +114,53 @@ TEST_F(RefsSummary, CollectKeepsValidCellsInProjectOrder) {
     EXPECT_EQ(cache.Collect(4).size(), 1u);
     EXPECT_TRUE(cache.Collect(3).empty());
     EXPECT_TRUE(cache.Collect(99).empty());
+}
+
+namespace {
+// Readings of a single-value cell appended to its data file, oldest first.
+void append_readings(TreeProject& project, std::uint32_t id, const std::vector<std::pair<double, std::uint32_t>>& readings) {
+    std::unique_ptr<DataBuffer> b = create_cell_buffer(&project.nodes[id], nullptr);
+    auto* s = dynamic_cast<DataBufferStatic*>(b.get());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(b->OpenDataFileForAppend(ProjectDataDir(project.folder)));
+    std::uint64_t time = 100;
+    for (const auto& [value, status] : readings) {
+        s->SetValue(0, value);
+        RecordHeader h;
+        h.SetCellId(static_cast<std::int32_t>(id));
+        h.SetTime(time++);
+        h.SetValueCount(1);
+        h.SetStatus(status);
+        ASSERT_TRUE(b->BeginRecord(h, true, false));
+    }
+}
+}  // namespace
+
+// The newest reading is the current value with its status word, the one
+// before it the last value; fewer readings leave the slots absent.
+TEST_F(RefsSummary, ReadingsGiveTheCurrentAndLastValue) {
+    std::filesystem::create_directories(N("data"));
+    append_readings(project, 2, {{1.0, 0}, {3.0, 0}, {5.0, 0x100}});
+    append_readings(project, 4, {{7.0, 0}});
+    CellSummaryCache cache(project);
+    const CellSummary two = cache.GetSummary(2);
+    EXPECT_TRUE(two.current.IsPresent());
+    EXPECT_EQ(two.current.value, 5.0);
+    EXPECT_EQ(two.status, 0x100u);
+    EXPECT_TRUE(two.last.IsPresent());
+    EXPECT_EQ(two.last.value, 3.0);
+
+    const CellSummary four = cache.GetSummary(4);
+    EXPECT_TRUE(four.current.IsPresent());
+    EXPECT_EQ(four.current.value, 7.0);
+    EXPECT_FALSE(four.last.IsPresent());
+
+    // No data file, or one that is no data file: nothing present.
+    project.Add(6, 1, 1, "unread");
+    std::filesystem::create_directories(N("data/Data_00006.bin"));
+    const CellSummary six = cache.GetSummary(6);
+    EXPECT_TRUE(six.valid);
+    EXPECT_FALSE(six.current.IsPresent());
+    EXPECT_FALSE(six.last.IsPresent());
+    EXPECT_EQ(six.status, 0u);
 }

@@ -1,0 +1,109 @@
+// The route preview against one 16 ms frame at 1 280 x 800: a list panel of
+// 200 measurements (one reading pair each, the first with a reference) with
+// the preview beside it; Down moves the selection to the next measurement
+// (round at the end), the preview rebuilds its tables from the cached
+// summary and every window it touches repaints. Every row is selected once
+// before the clock starts, so the summaries are cached. The key is queued
+// before the clock, which covers its handling and every paint it causes.
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/selection_panel.h"
+#include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "modules/screens/route_preview_wnd.h"
+#include "modules/screens/route_preview_wnd_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace rt = route_preview_testing;
+
+// Layout type 2 on a 1 280 x 800 desktop with the key panel, as a PC window.
+struct MainWindow {
+    ht::UiTestScope ui{1280, 800};
+    CWnd main;
+    MainWindow() {
+        reset_settings_records();
+        instrument_globals().virtualUseWindow = true;
+        settings_records().screen.SetStyle(2, true);
+        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+        host::ui::set_main_window(&main);
+        window_geometry().ApplyWindowPlacement();
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        LoadScreenLayout(skin.c_str(), skin.c_str());
+        init_ui_theme();
+        install_instrument_keys(&main, true);
+        host::ui::set_draw_recording(false);
+        ht::run_until_idle();
+    }
+    ~MainWindow() {
+        remove_instrument_keys();
+        host::ui::set_main_window(nullptr);
+    }
+};
+
+// A folder of this process for the route, gone with the benchmark.
+struct RouteFolder {
+    std::filesystem::path path;
+    RouteFolder() {
+        std::error_code ec;
+        path = std::filesystem::temp_directory_path(ec) / ("k2_bench_route_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path, ec);
+        std::filesystem::create_directories(path, ec);
+    }
+    ~RouteFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+void BM_RoutePreviewFollowsTheSelection(benchmark::State& state) {
+    RouteFolder folder;
+    MainWindow w;
+    rt::Route route = rt::make_route(host::from_utf8(folder.path.string()), 200);
+    const CRect area(content_rect());
+    MySelectDlg list;
+    list.Create(area.left, area.right, area.top, area.bottom, area.left, area.right, area.top, area.bottom, &w.main,
+                &w.main, 5);
+    for (std::uint32_t id : route.measurements) {
+        const k2210::CellRecord* c = route.project->Find(id);
+        list.AddItem(CString(host::from_utf8(std::string_view(c->name, strnlen(c->name, sizeof c->name))).c_str()), id);
+    }
+    list.FitWindow(false);
+    list.Select(0, true);
+    list.SetFocus();
+    RoutePreviewWnd preview(list, *route.project);
+    ht::run_until_idle();
+    if (list.GetAreaRight().Width() < 100) state.SkipWithError("no room beside the list");
+    for (int i = 0; i < list.GetCount(); ++i) list.Select(i, true);  // every summary cached
+    list.Select(0, true);
+    ht::run_until_idle();
+    ht::key(VK_DOWN);
+    ht::run_until_idle();
+    if (list.GetSelectedIndex() != 1) state.SkipWithError("Down did not move the selection");
+    if (preview.LeftTable().IsEmpty()) state.SkipWithError("the preview shows nothing");
+    for (auto _ : state) {
+        state.PauseTiming();
+        ht::key(VK_DOWN);
+        state.ResumeTiming();
+        ht::run_until_idle();
+    }
+    if (preview.LeftTable().IsEmpty()) state.SkipWithError("the preview shows nothing");
+    preview.DestroyWindow();
+    list.DestroyWindow();
+}
+BENCHMARK(BM_RoutePreviewFollowsTheSelection)->Unit(benchmark::kMillisecond);
+
+}  // namespace
