@@ -70,7 +70,8 @@ private:
     std::unique_ptr<NotifyWndScope> busy_;
 };
 
-// Left over from a start that stopped in the middle of a swap.
+// Beside "Bmp" while a skin is swapped in: the new copy, and the old skin until the new one is
+// in place (either may be left over by a start that stopped in the middle).
 constexpr wchar_t kSkinNewSuffix[] = L".new";
 constexpr wchar_t kSkinOldSuffix[] = L".old";
 
