@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
         run_main_dialog(o);
     };
     app.showError = [&](const CString& text) { show_start_error(options, text); };
-    app.showMessage = [&](const CString& caption, const CString& text) { show_start_message(options, caption, text); };
     app.InitInstance(argc, argv);
     return app.ExitInstance();
 }

@@ -32,7 +32,9 @@
 #include "modules/screens/screen_modul.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
+#include "modules/startup/online_projects.h"
 #include "modules/startup/qm7_app.h"
+#include "modules/startup/startup_imports.h"
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
@@ -160,9 +162,9 @@ BOOL CQM7Dlg::OnInitDialog() {
     choice.saveGlobals = [] { app_settings().SaveGlobals(); };
     k2210::load_language(choice, true);
 
-    // The layout, the window's place, the skin and the theme.
+    // A skin from the data disk first, then the layout, the window's place, the skin and the theme.
+    FindSkins();
     CQM7App::InitUiTheme();
-    // Later: the skin imported from the data disk (FindSkins) comes here, with the project screens.
     edition_code() = instrument().brand == 2 ? L"QJ" : instrument().brand == 3 ? L"RKT" : edition_code();
     utils::load_picture(logo_, screen_layout().pictures[ScreenLayout::kLogo]);
     install_instrument_keys(this, display_type() >= 2);
@@ -219,7 +221,7 @@ BOOL CQM7Dlg::OnInitDialog() {
     {
         NotifyWndScope busy(k2210::messages_texts().Loading);
         UpdateWindow();
-        // Later: the online projects (UpdateOnlineProjects) are written here, with the project screens.
+        UpdateOnlineProjects();
         settings.SaveAll();
     }
     UpdateWindow();
@@ -286,12 +288,20 @@ void CQM7Dlg::PrepareDataDisk(const std::wstring& disk, bool& calibrationStart) 
     }
     UpdateWindow();
     log.Log(0, L"Imports from QM7_DISC...");
-    // Later: the data-disk imports and start-up scripts (RunStartupScripts) come here, with the
-    // project screens; they also note whether "remote.bat" is there.
-    main_dialog_state().remoteScriptPresent = file_exists(k2210::join_path(disk, L"remote.bat"));
-    settings_items::remote_script_present() = main_dialog_state().remoteScriptPresent;
+    RunStartupScripts(disk);
     calibrationStart = file_exists(k2210::join_path(disk, L"qm7calibrationon"));
 }
+
+void CQM7Dlg::FindSkins() { find_skins(); }
+
+void CQM7Dlg::RunStartupScripts(const std::wstring& disk) {
+    // The imports are the one place that says whether the disk holds the remote-control script.
+    const bool remote = run_startup_imports(disk);
+    main_dialog_state().remoteScriptPresent = remote;
+    settings_items::remote_script_present() = remote;
+}
+
+void CQM7Dlg::UpdateOnlineProjects() { update_online_projects(); }
 
 void CQM7Dlg::RegisterPowerNotify() {
     // The battery indicator follows the power-setting notifications where the system has them,

@@ -94,6 +94,11 @@ protected:
 
 private:
     void PrepareDataDisk(const std::wstring& disk, bool& calibrationStart);
+    // The start's work with the data disk: a skin, the other imports and the disk's start-up
+    // scripts (which also tell whether "remote.bat" is there), and the online projects.
+    void FindSkins();
+    void RunStartupScripts(const std::wstring& disk);
+    void UpdateOnlineProjects();
     // Power-setting notifications for the battery indicator (PBT_POWERSETTINGCHANGE), or the
     // older power-status event when the system has none or refuses them.
     void RegisterPowerNotify();

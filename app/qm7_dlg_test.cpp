@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/module_launcher.h"
+#include "core/defs/definition_builders.h"
+#include "core/records/cell_record.h"
+#include "core/script/script_data.h"
 #include "core/files/paths.h"
 #include "gui/framework/app_messages.h"
 #include "gui/framework/battery_bar.h"
@@ -297,6 +300,137 @@ TEST_F(MainDialogTest, RemoteScriptOnTheDataDiskTurnsTheLaunchersRemoteKeyOn) {
     EXPECT_TRUE(machine_->Requests().empty());
     dlg_.reset();
     EXPECT_FALSE(ScreenLauncher::remote_script_present());
+}
+
+// The online script of the data folder: "Line 1" on one board whose AC input 0
+// is enabled, with one measurement on it.
+void write_online_script() {
+    k2210::ScriptData s;
+    s.Resize(1, 0);
+    s.name = L"Line 1";
+    s.boards[0].sensorFlags[0] = 1;
+    k2210::CellRecord m;
+    k2210::MakeDefaultMeasCell(m);
+    m.id = 1;
+    m.SetName("m1", 1252);
+    m.payload.measurement.definition = make_definition(k2210::DataTypeStat);
+    s.cells = {m};
+    ASSERT_EQ(s.WriteFile(k2210::join_path(app_paths().data_dir, k2210::kScriptFileName)), k2210::NoError);
+}
+
+// The start takes a skin, the bearing database, the files and then the online projects
+// from the work folder's "QM8_DISC", each box in its turn.
+TEST_F(MainDialogTest, TheStartImportsFromTheDataDiskAndWritesTheOnlineProjects) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    Put("work/data/icons.json", "{\"hidden\":{\"ANALYZER\":true}}");
+    Put("work/QM8_DISC/icons.json", "");
+    Put("work/QM8_DISC/a.model", "model a");
+    Put("work/QM8_DISC/b.model", "model b");
+    MakeDir("work/data/models/b.model.tmp/taken");  // b cannot be written
+    Put("work/QM8_DISC/SKIN1/one.png", "1");
+    Put("work/QM8_DISC/SKIN2/two.png", "2");
+    MakeDir("elsewhere");
+    fs::create_directory_symlink(N("elsewhere"), N("work/QM8_DISC/bdx01.qm7"));  // cannot be opened
+    write_online_script();
+    Put("work/data/scriptEx.cfg", "[LOG]\r\nlog alive=off\r\n");
+    settings_records().log.logAlive = true;
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kYes) ? msg_buttons::kYes : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+
+    std::vector<std::wstring> boxes;
+    for (const auto& a : dialogs_->Messages()) boxes.push_back(a.text.str() + L"|" + a.second.str());
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(boxes[0], L"Bearing database error (1)|Bearing database could not be found");
+    EXPECT_EQ(boxes[1], L"Import OK|icons.json");
+    EXPECT_EQ(boxes[2].substr(0, boxes[2].find(L'|')), L"Error while importing file b.model");
+    EXPECT_EQ(boxes[3], L"Import OK|a.model");
+    EXPECT_EQ(boxes[4], L"Download and overwrite Online_Line 1 in analyzer?|");
+    EXPECT_EQ(boxes[5], L"Download and overwrite Online_Line 1 in runup?|");
+    // The disk's files are gone but the failed one; the skin is the first one's.
+    EXPECT_FALSE(Exists("work/data/icons.json"));
+    EXPECT_FALSE(Exists("work/QM8_DISC/icons.json"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(N("work/QM8_DISC/bdx01.qm7"))));
+    EXPECT_TRUE(Exists("work/QM8_DISC/b.model"));
+    EXPECT_EQ(Read("work/data/models/a.model"), "model a");
+    EXPECT_EQ(Read("work/data/Bmp/one.png"), "1");
+    EXPECT_FALSE(Exists("work/QM8_DISC/SKIN1"));
+    EXPECT_TRUE(Exists("work/QM8_DISC/SKIN2"));
+    // Both projects, marked on the disk; "scriptEx.cfg" reached the settings the start saved.
+    EXPECT_TRUE(Exists("work/data/QM7analyser/Online_Line 1/script"));
+    EXPECT_TRUE(Exists("work/data/QM7runup/Online_Line 1/script"));
+    EXPECT_TRUE(Exists("work/QM8_DISC/QM7analyser/Online_Line 1/script.qm7"));
+    EXPECT_FALSE(settings_records().log.logAlive);
+    EXPECT_FALSE(main_dialog_state().remoteScriptPresent);
+    EXPECT_NE(dlg_->launcher(), nullptr);
+}
+
+// Looks at each instrument box as it opens and answers it with the next key.
+class BoxAnswerer : public CWnd {
+public:
+    explicit BoxAnswerer(std::vector<UINT> keys) : keys_(std::move(keys)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(7, 50);
+    }
+    struct Seen {
+        CString caption;
+        std::wstring drawn;  // every text the box drew, one per line
+    };
+    std::vector<Seen> seen;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        auto* box = dynamic_cast<CMsgDlg*>(CWnd::GetFocus());
+        // Two boxes in a row may stand at one place of the stack: their captions tell them apart.
+        if (box == nullptr || (box == last_ && box->caption() == lastCaption_)) return;
+        last_ = box;
+        lastCaption_ = box->caption();
+        Seen s{box->caption_label().text(), L""};
+        for (const host::ui::DrawRecord& r : host::ui::testing::texts(box)) s.drawn += r.text + L"\n";
+        seen.push_back(s);
+        host::ui::testing::key(next_ < keys_.size() ? keys_[next_++] : VK_RETURN);
+    }
+
+private:
+    std::vector<UINT> keys_;
+    std::size_t next_ = 0;
+    CMsgDlg* last_ = nullptr;
+    CString lastCaption_;
+};
+
+// The instrument's own boxes, answered by keys: the "Import OK" list shows each imported
+// name; Escape declines the analyser project, Enter accepts the run-up one.
+TEST_F(MainDialogTest, TheImportListAndTheProjectQuestionsAreTheInstrumentsBoxesAnsweredByKeys) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    Put("work/QM8_DISC/x.col", "x");
+    Put("work/QM8_DISC/y.col", "y");
+    write_online_script();
+    ui_ = std::make_unique<host::ui::testing::UiTestScope>(800, 600);
+    BoxAnswerer answerer({VK_RETURN, VK_ESCAPE, VK_RETURN});
+    dlg_ = std::make_unique<CQM7Dlg>();
+    dlg_->sleep = [](DWORD) {};
+    dlg_->diskSpace = [](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
+        free_bytes = 50;
+        total = 100;
+        return true;
+    };
+    ASSERT_TRUE(dlg_->Start());
+    run_until_idle();
+
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].caption, CString(L"Import OK"));
+    EXPECT_NE(answerer.seen[0].drawn.find(L"Import OK\n"), std::wstring::npos) << answerer.seen[0].drawn;
+    EXPECT_NE(answerer.seen[0].drawn.find(L"x.col"), std::wstring::npos) << answerer.seen[0].drawn;
+    EXPECT_NE(answerer.seen[0].drawn.find(L"y.col"), std::wstring::npos) << answerer.seen[0].drawn;
+    EXPECT_EQ(answerer.seen[1].caption, CString(L"Download and overwrite Online_Line 1 in analyzer?"));
+    EXPECT_EQ(answerer.seen[2].caption, CString(L"Download and overwrite Online_Line 1 in runup?"));
+    EXPECT_EQ(Read("work/data/QM7colors/y.col"), "y");
+    EXPECT_FALSE(Exists("work/data/QM7analyser/Online_Line 1"));
+    EXPECT_TRUE(Exists("work/data/QM7runup/Online_Line 1/script"));
+    EXPECT_NE(dlg_->launcher(), nullptr);
 }
 
 TEST_F(MainDialogTest, AWorkDiskAbove80PercentFullIsReported) {

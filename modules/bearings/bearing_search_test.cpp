@@ -101,8 +101,10 @@ TEST_F(BearingImport, TableThenReadyFileFromTheDataDisk) {
     ASSERT_TRUE(db.Load(P(L"data/Dtb/bdx01.qm7")));
     EXPECT_EQ(db.entries.size(), 1u);
 
-    // A broken table: the box with the report, the table deleted, the database kept.
+    // A broken table: the box with the report, the table kept aside as ".failed" (over an
+    // older one), the database kept.
     const std::string before = Read("data/Dtb/bdx01.qm7");
+    Put("disk/BearTable.csv.failed", "older\n");
     Put("disk/BearTable.csv", "x\n");
     view.events.clear();
     bearings::import_from_data_disk(P(L"disk"), P(L"data/Dtb"), P(L"data/Dtb/bdx01.qm7"), view);
@@ -110,6 +112,7 @@ TEST_F(BearingImport, TableThenReadyFileFromTheDataDisk) {
     EXPECT_EQ(view.events[2], L"box Could not convert bearing database|Could not read database\n"
                               L"Bearing database error (6): Damaged bearing database file\nBroken line 1: x\n\n");
     EXPECT_FALSE(Exists("disk/BearTable.csv"));
+    EXPECT_EQ(Read("disk/BearTable.csv.failed"), "x\n");
     EXPECT_EQ(Read("data/Dtb/bdx01.qm7"), before);
 
     // A ready-made file: copied in and deleted from the disk.

@@ -11,6 +11,10 @@
 
 namespace bearings {
 
+namespace {
+constexpr wchar_t kFailedSuffix[] = L".failed";
+}  // namespace
+
 void import_from_data_disk(const std::wstring& disk_folder, const std::wstring& database_folder,
                            const std::wstring& database_file, ImportView& view) {
     k2210::ensure_dir(database_folder);
@@ -24,7 +28,9 @@ void import_from_data_disk(const std::wstring& disk_folder, const std::wstring& 
         const bool converted = ConvertBearingTable(table, database_file, message);
         view.HideBusy();
         if (!converted) view.ShowMessage(L"Could not convert bearing database", message);
-        k2210::delete_file(nullptr, table);
+        // A table that does not convert is kept for the user to mend, but off the
+        // import's way: as it stood it would fail again at every start.
+        if (converted || !k2210::move_file(nullptr, table, table + kFailedSuffix)) k2210::delete_file(nullptr, table);
     }
 
     const std::wstring ready = k2210::join_path(disk_folder, names::files::kBearingDatabaseFile);

@@ -20,7 +20,8 @@ public:
 // The start-up import from the data disk's folder: makes the database folder
 // when missing; converts "BearTable.csv" into `database_file` (a failure
 // shown as "Could not convert bearing database" with the report) and deletes
-// the table either way; then imports a ready-made "bdx01.qm7", deleting it
+// the table, or after a failure keeps it as "BearTable.csv.failed" (replacing
+// an older one); then imports a ready-made "bdx01.qm7", deleting it
 // after success, and after a failure unless the copy itself failed (code 3).
 void import_from_data_disk(const std::wstring& disk_folder, const std::wstring& database_folder,
                            const std::wstring& database_file, ImportView& view);

@@ -21,7 +21,6 @@
 #include "platform/base/product_identity.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "measure/station/serial_port.h"
-#include "modules/bearings/bearing_startup_import.h"
 #include "modules/bearings/dlg_find_bear.h"
 #include "project/recorder/record_file.h"
 #include "modules/exports/record_wav_converter.h"
@@ -60,22 +59,6 @@ void delete_file(const std::wstring& path) {
     std::error_code ec;
     fs::remove(host::native_path(path), ec);
 }
-
-// The start-up import's windows: the busy popup and every message go to the
-// log, a message also to the program's message box when it has one.
-class StartupImportView : public bearings::ImportView {
-public:
-    explicit StartupImportView(const std::function<void(const CString&, const CString&)>& show) : show_(show) {}
-    void ShowBusy(const CString& text) override { main_log().Log(0, L"%s", text); }
-    void HideBusy() override {}
-    void ShowMessage(const CString& title, const CString& text) override {
-        main_log().Log(0, L"%s: %s", title, text);
-        if (show_) show_(title, text);
-    }
-
-private:
-    const std::function<void(const CString&, const CString&)>& show_;
-};
 
 // Before the paths are known a crash is dumped beside the program.
 std::string early_dump_path() {
@@ -178,7 +161,6 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
 
     // "use flash" comes from the file itself: the settings are not loaded yet.
     const std::wstring disk = StartupDataDisk(settings.GetBool(L"globals", L"use flash", true));
-    dataDisk_ = disk;
     ImportSettingsFromDataDisk(disk);
     settings.LoadAll(true);
     BatteryLevels::Load();
@@ -200,16 +182,6 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     instrument_globals().commandLineRecord = cmd.recordPath.str();
     RunInteractive(argc, argv);
     return FALSE;
-}
-
-void CQM7App::PrepareInteractiveStart() {
-    if (!dataDisk_.empty()) {
-        StartupImportView view(showMessage);
-        const AppPaths& paths = app_paths();
-        bearings::import_from_data_disk(dataDisk_, paths.database_dir, paths.bearing_database_file, view);
-    }
-    // The description "info" and the signal sources follow in the main dialog's start, once the
-    // data disk is prepared and the imports have reloaded the settings.
 }
 
 void CQM7App::InitUiTheme() {
@@ -256,7 +228,6 @@ void CQM7App::RunInteractive(int argc, const char* const* argv) {
     }
 
     AccessArbiter::Create(SerialCom::Factory());
-    if (!engine) PrepareInteractiveStart();
     if (engine) {
         if (SetPriorityClass(HIGH_PRIORITY_CLASS))
             log.Log(0, L"Set priority ok");

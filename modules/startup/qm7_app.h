@@ -74,9 +74,6 @@ public:
     // lumendeck's message box for a second instance; the engine build shows
     // none (the text goes to the log and standard error).
     std::function<void(const CString&)> showError;
-    // lumendeck's message box of the start-up imports (caption, text); every
-    // such message also goes to the log, and without this only there.
-    std::function<void(const CString&, const CString&)> showMessage;
     // Replaceable for tests: the sleep of the settling wait and the restart.
     std::function<void(DWORD)> sleep;
     std::function<bool(const std::string& program, const std::vector<std::string>& args, const std::string& folder)>
@@ -84,12 +81,8 @@ public:
 
 private:
     void RunInteractive(int argc, const char* const* argv);
-    // lumendeck's start once it holds the lock, before its main dialog: the
-    // bearing database from the data disk.
-    void PrepareInteractiveStart();
     void ImportSettingsFromDataDisk(const std::wstring& disk);
     void ImportExtraSettings(const std::wstring& disk);
 
     host::InstanceLock lock_;
-    std::wstring dataDisk_;  // the start-up imports' data disk, empty without one
 };

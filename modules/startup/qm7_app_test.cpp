@@ -201,10 +201,10 @@ TEST_F(QM7AppTest, StartUpMakesTheFormattersReadTheSettings) {
     format_settings::set_source(nullptr);
 }
 
-// lumendeck, once it holds the lock: the bearing table on the data disk
-// becomes the database. The description and the signal sources are the main
-// dialog's: nothing of them is written or loaded before it runs.
-TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLeavesTheSourcesToTheMainDialog) {
+// lumendeck, once it holds the lock, runs its main dialog: the bearing table on
+// the data disk, the description and the signal sources are the dialog's, so
+// nothing of them is taken, written or loaded before it runs.
+TEST_F(QM7AppTest, InteractiveStartLeavesTheDataDiskAndTheSourcesToTheMainDialog) {
     Settings(P(L"work/data/QM7.cfg"), L"main");
     {
         Tools::Config cfg(P(L"work/data/QM7.cfg"));
@@ -215,27 +215,18 @@ TEST_F(QM7AppTest, InteractiveStartImportsBearingsAndLeavesTheSourcesToTheMainDi
     MakeDir("work/QM8_DISC");
     Put("work/QM8_DISC/BearTable.csv", "1;\"6205 2RS\";9;7.94;39;0;0.4;2.3;3.6;5.4;0\n");
     CQM7App app;
-    std::vector<std::wstring> boxes;
-    app.showMessage = [&](const CString& caption, const CString&) { boxes.emplace_back(caption.GetString()); };
     std::wstring name = L"none";
-    app.mainRun = [&] { name = instrument().boards.empty() ? L"" : instrument().boards[0].name; };
+    bool tableThere = false;
+    app.mainRun = [&] {
+        name = instrument().boards.empty() ? L"" : instrument().boards[0].name;
+        tableThere = Exists("work/QM8_DISC/BearTable.csv");
+    };
     EXPECT_EQ(Start(app), 0);
     EXPECT_NE(name, L"D1");
-    EXPECT_TRUE(Exists("work/data/Dtb/bdx01.qm7"));
-    EXPECT_FALSE(Exists("work/QM8_DISC/BearTable.csv"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(tableThere);
+    EXPECT_FALSE(Exists("work/data/Dtb/bdx01.qm7"));
     EXPECT_FALSE(Exists("work/data/info"));
     EXPECT_FALSE(Exists("work/QM8_DISC/info"));
-
-    // A broken table is reported in the program's box and in the log, and removed.
-    Put("work/QM8_DISC/BearTable.csv", "not a table\n");
-    CQM7App again;
-    again.showMessage = app.showMessage;
-    again.mainRun = [] {};
-    EXPECT_EQ(Start(again), 0);
-    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Could not convert bearing database"}));
-    EXPECT_FALSE(Exists("work/QM8_DISC/BearTable.csv"));
-    EXPECT_NE(Log().find("Could not convert bearing database: Could not read database"), std::string::npos);
 }
 
 // The station has no main dialog: its administrator reads the sources, and

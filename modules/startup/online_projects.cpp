@@ -1,0 +1,104 @@
+#include "modules/startup/online_projects.h"
+
+#include <algorithm>
+
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
+#include "core/files/safe_file.h"
+#include "core/records/cell_record.h"
+#include "host/codepage.h"
+#include "measure/station/online_script.h"
+#include "platform/base/logger.h"
+#include "platform/files/data_disk.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "project/analyser/project_analyser.h"
+#include "services/datadisk/data_disk_exchange.h"
+#include "services/ui/user_dialogs.h"
+
+namespace {
+
+// The project name comes from a file: it must name one folder inside the
+// projects folder and on the disk, nothing above or beside it.
+bool plain_folder_name(const std::wstring& name) {
+    if (!k2210::is_valid_file_name(name) || name.find(L"..") != std::wstring::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x20 || c == 0x7f; });
+}
+
+k2210::CellRecord root_cell(const OnlineScript& script, const std::wstring& projectName) {
+    k2210::CellRecord root = k2210::CellRecord::Default();
+    root.id = 0;
+    root.parentId = 0;
+    root.payload.kind = k2210::MeasPlace;
+    root.SetName(host::to_utf8(projectName).c_str(), CP_UTF8);
+    script.script.GetPlaceChain(root.payload.place);
+    return root;
+}
+
+// The empty "script.qm7" in <disk>\module\project; skipped when a folder can
+// be neither found nor made.
+void mark_on_data_disk(const std::wstring& moduleFolderName, const std::wstring& projectName) {
+    const std::wstring disk = k2210::wait_for_data_disk();
+    if (disk.empty()) return;
+    const std::wstring module = k2210::join_path(disk, moduleFolderName);
+    if (!k2210::ensure_dir(module)) return;
+    const std::wstring project = k2210::join_path(module, projectName);
+    if (!k2210::ensure_dir(project)) return;
+    k2210::probe_dir_writable(project, datadisk::kExportMarker);
+}
+
+}  // namespace
+
+std::wstring online_project_name(const OnlineScript& script) { return L"Online_" + script.script.name; }
+
+void write_online_project(const OnlineScript& script, const std::wstring& projectsFolder,
+                          const std::wstring& moduleFolderName, bool forAnalyser, bool& changed) {
+    Logger& log = main_log();
+    const std::wstring name = online_project_name(script);
+    if (!plain_folder_name(name)) {
+        log.Log(0, L"Online project \"%s\" not written: no valid folder name", name.c_str());
+        return;
+    }
+    const k2210::MessagesTexts& texts = k2210::messages_texts();
+    CString question;
+    const CString& format = forAnalyser ? texts.DownloadAndOverwriteInAnalyzer : texts.DownloadAndOverwriteInRunup;
+    question.Format(format.GetString(), name.c_str());
+    // Only a plain Yes replaces a project: a box closed any other way keeps it.
+    if (user_dialogs().MessageBox(question, msg_buttons::kYes | msg_buttons::kNo) != msg_buttons::kYes) return;
+    changed = true;
+
+    const std::wstring path = k2210::join_path(projectsFolder, name);
+    k2210::delete_path_safe(path, nullptr);
+    if (const k2210::Ret r = k2210::create_analyser_project(projectsFolder, name, root_cell(script, name))) {
+        log.Log(0, L"Online project %s not created (%s)", path.c_str(), k2210::ret_text(r));
+        return;
+    }
+    k2210::ProjectAnalyser project;
+    if (const k2210::Ret r = project.Open(projectsFolder, name, false)) {
+        log.Log(0, L"Online project %s not opened (%s)", path.c_str(), k2210::ret_text(r));
+        return;
+    }
+    for (const k2210::CellRecord& cell : script.script.cells) {
+        // Id 0 is the root's.
+        if (cell.payload.kind != k2210::Measurement || cell.payload.measurement.valid == 0 || cell.id == 0) continue;
+        project.AddCopy(&cell, 0);
+    }
+    project.Save();
+    project.Close();
+    mark_on_data_disk(moduleFolderName, name);
+}
+
+void update_online_projects() {
+    const AppPaths& paths = app_paths();
+    {
+        OnlineScript script;
+        if (script.Load(nullptr, false)) {
+            bool changed = false;
+            write_online_project(script, paths.analyser_projects_dir, datadisk::kAnalyserFolder, true, changed);
+            write_online_project(script, paths.runup_projects_dir, datadisk::kRunupFolder, false, changed);
+            if (changed) script.ApplyBoardSettings();
+        }
+    }
+    app_settings().ImportFile(script_ex_cfg_path(), false);
+}
