@@ -1,7 +1,8 @@
-// The profiles panel and the record properties reached from a screen by its
-// keys, as a user meets them: the profiles item's panel saving a profile,
-// refusing the same name, deleting the current profile and loading the
-// factory settings; the properties key of the signal-source panel on a WAV
+// The profiles panel, the user notes and the record properties reached from a
+// screen by its keys, as a user meets them: the profiles item's panel saving a
+// profile, refusing the same name, deleting the current profile and loading
+// the factory settings; the user notes item writing and deleting its text
+// file; the properties key of the signal-source panel on a WAV
 // file and on a recorder project, with the soft keys and with the key panel.
 #include "modules/screens/screen_profiles.h"
 
@@ -18,12 +19,14 @@
 #include "core/files/filesystem.h"
 #include "core/io/stream.h"
 #include "core/wav/wav_header.h"
+#include "gui/dialogs/my_dialog_notices.h"
 #include "gui/dialogs/rec_properties_dlg.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "modules/screens/screen_signal_source.h"
 #include "modules/screens/screen_test_util.h"
@@ -88,6 +91,38 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     unsigned answer_;
+};
+
+// Runs `steps` one by one whenever the notices editor is up (the focus or one of its parents)
+// and answers message boxes with OK, noting them as "caption|text".
+class NoticesScript : public CWnd {
+public:
+    using Step = std::function<void(MyDialogNotices&)>;
+    explicit NoticesScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    std::vector<CString> boxes;
+    bool Finished() const { return next_ >= steps_.size(); }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CWnd* focus = CWnd::GetFocus();
+        if (auto* box = dynamic_cast<CMsgDlg*>(focus)) {
+            boxes.push_back(box->caption_label().text() + L"|" + box->text_label().text());
+            box->EndModal(static_cast<int>(msg_flags::kOk));
+            return;
+        }
+        for (CWnd* w = focus; w; w = w->GetParent())
+            if (auto* dlg = dynamic_cast<MyDialogNotices*>(w)) {
+                if (next_ < steps_.size()) steps_[next_++](*dlg);
+                return;
+            }
+    }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
 };
 
 class ScreenProfilesTest : public screen_testing::ScreenTest {
@@ -239,6 +274,67 @@ TEST_F(ScreenProfilesTest, TheProfilesItemSavesRefusesDeletesAndLoadsByTheScreen
         EXPECT_EQ(answers.boxes, std::vector<CString>{L"|Settings loaded"});
     }
     EXPECT_FALSE(s.secondListPanel);
+}
+
+TEST_F(ScreenProfilesTest, TheUserNotesItemWritesTheTemplateFoldersNotesFileAndAnEmptyTextDeletesIt) {
+    PlainScreen& s = Open(false);
+    const std::filesystem::path file = host::native_path(app_paths().data_template_dir) + "/user_notices.txt";
+    ASSERT_FALSE(std::filesystem::exists(file.parent_path()));
+    const CString none;
+    CString caption, subtitle, shown;
+    // The editor's text, then Enter to keep it.
+    auto keep = [&](const wchar_t* text) {
+        return [&, text](MyDialogNotices& d) {
+            caption = d.caption_label().text();
+            subtitle = d.subtitle_label().text();
+            d.editor().GetWindowText(shown);
+            d.editor().SetWindowText(text);
+            ht::key(VK_RETURN);
+        };
+    };
+    {
+        NoticesScript script({keep(L"Grease the pump weekly \u00e4")});
+        s.RunSettingsItem(0, si::kUserNotes, &none);
+        EXPECT_TRUE(script.Finished());
+        EXPECT_TRUE(script.boxes.empty());
+    }
+    // The template folder was made; an empty editor for the file that was missing.
+    EXPECT_EQ(caption, CString(L"Notices"));
+    EXPECT_EQ(subtitle, CString(L"User Notes list"));
+    EXPECT_EQ(shown, CString());
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    // Read back as it was written: the same text in the next editor, which leaves it empty.
+    {
+        NoticesScript script({keep(L"")});
+        s.RunSettingsItem(0, si::kUserNotes, &none);
+        EXPECT_TRUE(script.Finished());
+    }
+    EXPECT_EQ(shown, CString(L"Grease the pump weekly \u00e4"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Escape keeps the file as it was.
+    std::ofstream(file) << "kept";
+    {
+        NoticesScript script({[](MyDialogNotices&) { ht::key(VK_ESCAPE); }});
+        EXPECT_TRUE(EditTextNotes(host::from_utf8(file.string()), L"User Notes list"));
+        EXPECT_TRUE(script.Finished());
+    }
+    std::ifstream in(file);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "kept");
+
+    // No path, and a file that cannot be written: the failure is shown and answered false.
+    {
+        NoticesScript script({});
+        EXPECT_FALSE(EditTextNotes(L"", L"User Notes list"));
+        EXPECT_EQ(script.boxes, std::vector<CString>{L"|Notices could not be opened"});
+    }
+    {
+        NoticesScript script({keep(L"text")});
+        EXPECT_FALSE(EditTextNotes(host::from_utf8(file.string()) + L"/under_a_file.txt", L"User Notes list"));
+        EXPECT_EQ(script.boxes, std::vector<CString>{L"|Notices could not be saved"});
+    }
 }
 
 // The signal-source panel from its settings item; the properties key on "Live" (nothing), a WAV
