@@ -2,7 +2,8 @@
 // screen by its keys, as a user meets them: the profiles item's panel saving a
 // profile, refusing the same name, deleting the current profile and loading
 // the factory settings; the user notes item writing and deleting its text
-// file; the properties key of the signal-source panel on a WAV
+// file; a record's damaged notes file and a notes folder that cannot be made;
+// the properties key of the signal-source panel on a WAV
 // file and on a recorder project, with the soft keys and with the key panel.
 #include "modules/screens/screen_profiles.h"
 
@@ -335,6 +336,55 @@ TEST_F(ScreenProfilesTest, TheUserNotesItemWritesTheTemplateFoldersNotesFileAndA
         EXPECT_FALSE(EditTextNotes(host::from_utf8(file.string()) + L"/under_a_file.txt", L"User Notes list"));
         EXPECT_EQ(script.boxes, std::vector<CString>{L"|Notices could not be saved"});
     }
+}
+
+TEST_F(ScreenProfilesTest, ADamagedNotesFileIsReportedAndANotesFolderThatCannotBeMadeKeepsTheFileUnwritten) {
+    Open(true);
+    const std::filesystem::path folder = root_ / "project";
+    std::filesystem::create_directories(folder / "notices");
+    const std::filesystem::path damaged = folder / "notices" / "Notices_00003.txt";
+    std::ofstream(damaged) << "not json";
+    bool changed = true;
+    {
+        // Cancel on the report: nothing is edited.
+        Answerer answers({}, msg_flags::kCancel);
+        EXPECT_FALSE(EditRecordNotes(W(folder), 3, L"Pump", changed, 0, 0));
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].Left(28), CString(L"Notices could not be opened|"));
+        EXPECT_GT(answers.boxes[0].GetLength(), 28);  // the loader's reason
+    }
+    EXPECT_FALSE(changed);
+    {
+        // OK goes on with no notes; leaving unchanged writes nothing.
+        Answerer answers({});
+        ht::Later close(300, [] { ht::key(VK_ESCAPE); });
+        EXPECT_TRUE(EditRecordNotes(W(folder), 3, L"Pump", changed, 0, 0));
+        EXPECT_EQ(answers.boxes.size(), 1u);
+    }
+    EXPECT_FALSE(changed);
+    std::ifstream in(damaged);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "not json");
+
+    // A file where the notes folder would be: a new note cannot be stored.
+    const std::filesystem::path other = root_ / "other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "notices") << "a file";
+    {
+        Answerer answers({});
+        ht::Later add(100, [] { ht::key(VK_F2); });
+        ht::Later editor(300, [] {
+            ht::key(VK_F2);
+            ht::key(VK_ESCAPE);
+        });
+        ht::Later close(500, [] { ht::key(VK_ESCAPE); });
+        EXPECT_FALSE(EditRecordNotes(W(other), 1, L"Pump", changed, 0, 0));
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].Left(30), CString(L"Error while creating directory"));
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(std::filesystem::is_regular_file(other / "notices"));
 }
 
 // The signal-source panel from its settings item; the properties key on "Live" (nothing), a WAV
