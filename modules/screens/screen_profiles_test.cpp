@@ -277,6 +277,32 @@ TEST_F(ScreenProfilesTest, TheProfilesItemSavesRefusesDeletesAndLoadsByTheScreen
     EXPECT_FALSE(s.secondListPanel);
 }
 
+TEST_F(ScreenProfilesTest, ABlankNameIsAskedAgainAndAProfilesFolderThatCannotBeMadeSavesNothing) {
+    Open(false);
+    {
+        // Blanks only: "Wrong name", and the name is asked again (then cancelled).
+        Answerer answers({[] {
+            ht::chars(L"   ");
+            ht::key(VK_RETURN);
+        }});
+        EXPECT_EQ(SaveProfileAs(), std::wstring());
+        EXPECT_EQ(answers.entries, 2);
+        EXPECT_EQ(answers.boxes, std::vector<CString>{L"Profile could not be created|Wrong name"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_ / "Profiles" / ".cfg"));
+
+    // The profiles folder's place is taken by a file: no name is asked.
+    std::filesystem::remove_all(root_ / "Profiles");
+    std::ofstream(root_ / "Profiles") << "a file";
+    {
+        Answerer answers({});
+        EXPECT_EQ(SaveProfileAs(), std::wstring());
+        EXPECT_EQ(answers.entries, 0);
+        EXPECT_EQ(answers.boxes,
+                  std::vector<CString>{L"Profile could not be created|Profile directory could not be created"});
+    }
+}
+
 TEST_F(ScreenProfilesTest, TheUserNotesItemWritesTheTemplateFoldersNotesFileAndAnEmptyTextDeletesIt) {
     PlainScreen& s = Open(false);
     const std::filesystem::path file = host::native_path(app_paths().data_template_dir) + "/user_notices.txt";
