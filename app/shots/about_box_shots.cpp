@@ -1,4 +1,4 @@
-// The about box on the 1280 x 800 window: the facts table, and the service
+// The about box on the 1280 x 800 and 800 x 600 windows: the facts table, and the service
 // view with the battery levels. The facts come from a work folder of its own
 // with a calibration file, a battery at 87 percent and a named processor.
 #include <unistd.h>
@@ -24,7 +24,7 @@
 namespace {
 
 const std::vector<shots::ScreenSize>& window_size() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    static const std::vector<shots::ScreenSize> sizes = {shots::all_sizes()[0], shots::all_sizes()[1]};
     return sizes;
 }
 

@@ -60,6 +60,14 @@ CString format_gb_share(double gb, double percent) {
     return s;
 }
 
+// The text cut at its end, with "...", to fit `width` in the font.
+CString cut_to_width(CFont* font, CString text, int width) {
+    if (measure_text_with_font(font, text).cx <= width) return text;
+    while (!text.IsEmpty() && measure_text_with_font(font, text + L"...").cx > width)
+        text = text.Left(text.GetLength() - 1);
+    return text + L"...";
+}
+
 // The file time as the local wall clock, for display.
 CString local_file_time_text(const FILETIME& utc) {
     FILETIME local{};
@@ -223,6 +231,16 @@ void AboutDlg::LayOut() {
     // The battery value changes while the box is open: room for "100%".
     widestValue = std::max<int>(widestValue, measure_text_with_font(font, L"100%").cx);
     const int valueColumn = kMargin + widestLabel + gap;
+    // A long processor name on a small display: the box stays inside the work area and the values
+    // too wide for it end in "...".
+    const RECT& work = theme::workArea;
+    const int roomForValues = (work.right - work.left) - valueColumn - kMargin;
+    if (widestValue > roomForValues && roomForValues > 0) {
+        widestValue = roomForValues;
+        for (int r = 0; r < kRows; ++r)
+            if (rowUsed_[static_cast<std::size_t>(r)])
+                value(r).SetText(cut_to_width(font, value(r).text(), widestValue));
+    }
     int y = kMargin;
     for (int r = 0; r < kRows; ++r) {
         if (!rowUsed_[static_cast<std::size_t>(r)]) continue;
@@ -231,7 +249,7 @@ void AboutDlg::LayOut() {
         y += rowHeight + kRowGap;
     }
     const int width = widestValue + valueColumn + kMargin;
-    const int height = y + kMargin;
+    tableSize_ = CSize(width, y + kMargin);
 
     BatteryGaugeLevels levels;
     levels.SetFromTexts(settings_records().battery.critical, settings_records().battery.shutdown);
@@ -240,15 +258,22 @@ void AboutDlg::LayOut() {
     lines[1].Format(L"Battery shutdown level: %d%%", levels.shutdown);
     CFont* small = &theme::fontSmall;
     const int smallHeight = measure_text_with_font(small, L"Ag").cy;
+    int widestLine = 0;
+    for (const CString& line : lines) widestLine = std::max<int>(widestLine, measure_text_with_font(small, line).cx);
+    // The service view holds two short lines: a box of the table's size would be mostly empty.
+    serviceSize_ = CSize(widestLine + 2 * kMargin, 2 * kMargin + 2 * smallHeight + 1);
     for (int k = 0; k < 2; ++k)
-        serviceLines_[static_cast<std::size_t>(k)].CreateLabel(
-            lines[k], this, small, key_theme::main_text_colour(), nullptr, kMargin,
-            kMargin + k * (smallHeight + 1), std::max(width - 2 * kMargin, 1), smallHeight, SS_LEFT, true);
+        serviceLines_[static_cast<std::size_t>(k)].CreateLabel(lines[k], this, small, key_theme::main_text_colour(),
+                                                               nullptr, kMargin, kMargin + k * (smallHeight + 1),
+                                                               std::max(widestLine, 1), smallHeight, SS_LEFT, true);
+}
 
+void AboutDlg::PlaceForView() {
+    const CSize size = serviceView_ ? serviceSize_ : tableSize_;
     const RECT& work = theme::workArea;
-    const int left = (work.left + work.right) / 2 - width / 2;
+    const int left = (work.left + work.right) / 2 - size.cx / 2;
     const int top = work.top + (work.bottom - work.top) / 5;
-    SetWindowPos(nullptr, left, top, width, height, SWP_NOZORDER);
+    SetWindowPos(nullptr, left, top, size.cx, size.cy, SWP_NOZORDER);
 }
 
 void AboutDlg::ShowView() {
@@ -264,6 +289,8 @@ void AboutDlg::ShowView() {
         show(label(r), on);
         show(value(r), on);
     }
+    PlaceForView();
+    Invalidate();
 }
 
 void AboutDlg::RefreshBattery() {

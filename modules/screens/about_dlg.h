@@ -92,6 +92,8 @@ private:
     void SetUpKeys();
     void CreateRows();
     void LayOut();
+    // Sizes the box to the shown view (the table or the two service lines) and places it.
+    void PlaceForView();
     void NoCommand() {}
 
     bool serviceView_ = false;
@@ -99,6 +101,7 @@ private:
     std::array<MyStaticDisplay, 2 * kRows> rows_;
     std::array<MyStaticDisplay, 2> serviceLines_;
     std::array<bool, kRows> rowUsed_{};
+    CSize tableSize_, serviceSize_;
     int unlockProgress_ = 0;
     MyStaticDisplay* batteryValue_ = nullptr;
     UnlockSequence unlock_{};

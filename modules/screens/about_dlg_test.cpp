@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,9 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/window_pos_dlg.h"
+#include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
+#include "platform/settings/board_table.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
@@ -136,6 +140,30 @@ TEST_F(AboutBoxTest, TheTableShowsTheFactsAndTheBatteryFollowsTheTimer) {
     });
 }
 
+TEST_F(AboutBoxTest, AValueTooWideForTheWorkAreaEndsInDotsAndTheBoxStaysInside) {
+    Instrument& ins = instrument();
+    const CString before = ins.processorText;
+    ins.processorText = CString(L"Processor ") + CString(std::wstring(400, L'W').c_str());
+    StartSoftKeys();
+    Run([&](AboutDlg& box) {
+        CRect r;
+        box.GetWindowRect(&r);
+        const RECT& work = theme::workArea;
+        EXPECT_GE(r.left, work.left);
+        EXPECT_LE(r.right, work.right);
+        const CString& cpu = box.value(AboutDlg::kCpu).text();
+        EXPECT_EQ(cpu.Left(10), CString(L"Processor "));
+        EXPECT_EQ(cpu.Right(3), CString(L"..."));
+        CRect value;
+        box.value(AboutDlg::kCpu).GetWindowRect(&value);
+        EXPECT_LE(measure_text_with_font(theme::listFont, cpu).cx, value.Width());
+        EXPECT_LE(value.right, r.right);
+        // Short values keep their text.
+        EXPECT_EQ(box.value(AboutDlg::kVersion).text(), CString(program_version_text().c_str()));
+    });
+    ins.processorText = before;
+}
+
 TEST_F(AboutBoxTest, TheMarkerFileOnTheDataDiskOffersTheWindowPositionDialog) {
     std::ofstream(disk_ / "kontrola.flg") << "";
     StartSoftKeys();
@@ -185,8 +213,21 @@ TEST_F(AboutBoxTest, TheServiceViewShowsTheBatteryLevelsInPlaceOfTheTable) {
     StartPanel();
     Run([&](AboutDlg& box) {
         EXPECT_FALSE(box.service_line(0).shown());
+        CRect table;
+        box.GetWindowRect(&table);
         Press(VK_F7);
         EXPECT_TRUE(box.service_view());
+        // The box shrinks to its two lines, centred as the table was, below the same top.
+        CRect service, line0, line1;
+        box.GetWindowRect(&service);
+        box.service_line(0).GetWindowRect(&line0);
+        box.service_line(1).GetWindowRect(&line1);
+        EXPECT_LT(service.Height(), table.Height() / 2);
+        EXPECT_LT(service.Width(), table.Width());
+        EXPECT_EQ(service.top, table.top);
+        EXPECT_LE(std::abs(service.CenterPoint().x - table.CenterPoint().x), 1);
+        EXPECT_EQ(line1.bottom + 10, service.bottom);
+        EXPECT_EQ(line0.right + 10, service.right);
         EXPECT_EQ(box.service_line(0).text(), CString(L"Battery critical level: 6%"));
         EXPECT_EQ(box.service_line(1).text(), CString(L"Battery shutdown level: 4%"));
         EXPECT_TRUE(box.service_line(1).shown());
@@ -197,6 +238,9 @@ TEST_F(AboutBoxTest, TheServiceViewShowsTheBatteryLevelsInPlaceOfTheTable) {
         Press(VK_F7);
         EXPECT_FALSE(box.service_line(0).shown());
         EXPECT_TRUE(box.value(AboutDlg::kVersion).shown());
+        CRect again;
+        box.GetWindowRect(&again);
+        EXPECT_EQ(again, table);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "core/defs/param_set.h"
 #include "core/params/component_params.h"
@@ -44,6 +45,22 @@ bool guarded(F&& step) {
     return false;
 }
 
+// A description as its row shows it: the duration printer separates number and unit by a tab
+// and a blank (for aligned columns in text output), which a row would draw as a wide gap.
+CString row_note(const CString& description) {
+    std::wstring out;
+    const std::wstring in = description.GetString();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != L'\t') {
+            out += in[i];
+            continue;
+        }
+        while (i + 1 < in.size() && (in[i + 1] == L' ' || in[i + 1] == L'\t')) ++i;
+        if (!out.empty() && out.back() != L' ') out += L' ';
+    }
+    return CString(out.c_str());
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ ParamsNewDlg
@@ -67,7 +84,7 @@ void ParamsNewDlg::AddParamRow(unsigned rowId, const k2210::ParamPtr& param, boo
     if (!param->IsActive()) return;
     CString label = param->GetName();
     if (indented) label = CString(L"  ") + label;
-    AddRow(label, param->GetValueText(), rowId, nullptr, nullptr, 0, L"", param->GetDescription(), 0,
+    AddRow(label, param->GetValueText(), rowId, nullptr, nullptr, 0, L"", row_note(param->GetDescription()), 0,
            param->IsEditable(), L"", L"", {});
 }
 

@@ -300,6 +300,35 @@ TEST_F(ParamsNewDlgTest, AMeasurementDefinitionShowsItsSetWithTheBoardDescriptio
     EXPECT_FALSE(flag);
 }
 
+TEST_F(ParamsNewDlgTest, TheLinesNoteOfASpectrumReadsAsOneLineWithoutTheDurationsTab) {
+    k2210::MeasRecord r;
+    r.definition = k2210::make_definition(4);
+    r.definition.params.spec.lines = 3200;
+    r.definition.params.spec.fmax = 1600.0f;
+    MeasParamsDlg dlg;
+    dlg.Init(r, false, false, false, true);
+    CString note;
+    Run(dlg, MeasSteps{pt::look<MeasParamsDlg>([&](MeasParamsDlg& d) {
+                           for (int i = 0; i < d.GetCount(); ++i)
+                               if (const k2210::ParamPtr p = d.ParamOfRow(d.GetCellId(i));
+                                   p && p->GetDescription().Find(L"df = ") >= 0)
+                                   note = d.Row(i)->note;
+                       }),
+                       pt::cancel<MeasParamsDlg>()});
+    EXPECT_EQ(note, CString(L"t = 2 s, df = 0.5 Hz"));
+
+    // Any description: a tab and the blanks after it are one blank.
+    unsigned a = 1;
+    auto pa = Make(&a, L"Alpha", {1, 2}, false);
+    pa->description = L"t = 500\t ms, x\t\t  y";
+    unsigned b = 2;
+    TestDlg fake;
+    fake.params = {pa, Make(&b, L"Beta", {2, 3}, false)};
+    Run(fake, Steps{pt::look<TestDlg>([&](TestDlg& d) { note = d.Row(d.IndexOfId(1))->note; }),
+                    pt::cancel<TestDlg>()});
+    EXPECT_EQ(note, CString(L"t = 500 ms, x y"));
+}
+
 TEST_F(ParamsNewDlgTest, TheConditionFlagsLeaveOutTheTypeAndTheChannelRowsAndViewOnlyClosesWithCancel) {
     k2210::MeasRecord r;
     r.definition = k2210::make_definition(4);
