@@ -5,6 +5,7 @@
 
 // The converters' pages:
 #include "modules/calculator/units_layer.h"
+#include "modules/calculator/vibrations_layer.h"
 
 // The machine pages:
 
@@ -15,6 +16,7 @@ CalculatorLayer* create_calculator_page(unsigned id) {
 
     // The converters (3, 5):
     case UnitsLayer::kMenuId: return new UnitsLayer;
+    case VibrationsLayer::kMenuId: return new VibrationsLayer;
 
     // The machine pages (6, 7, 8):
 
