@@ -6,6 +6,7 @@
 
 #include "gui/framework/ui_theme.h"
 #include "modules/calculator/calculator_page_test_util.h"
+#include "modules/calculator/calculator_pages.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ TEST_F(VibrationPage, AmplitudeTextThatIsNoNumberClearsTheSourceAndTheTargets) {
     page.SpeedChanged(1);  // recomputed from the velocity field, which no longer holds a number
     EXPECT_TRUE(AllEmpty(page, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_TRUE(watch.boxes.empty());
+}
+
+TEST(CalculatorPages, MenuIdFiveMakesTheVibrationConverter) {
+    std::unique_ptr<CalculatorLayer> page(create_calculator_page(VibrationsLayer::kMenuId));
+    EXPECT_NE(dynamic_cast<VibrationsLayer*>(page.get()), nullptr);
 }
 
 }  // namespace
