@@ -4,6 +4,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/safe_file.h"
+#include "core/io/stream.h"
 #include "core/json/json_helpers.h"
 #include "core/units/unit_value.h"
 #include "gui/framework/layout_grid.h"
@@ -135,19 +136,39 @@ void UnitsLayer::ReadMemory() {
 }
 
 void UnitsLayer::WriteMemory() {
-    Json::Value root(Json::objectValue);
+    // A JSON object keeps its members in name order ("10" before "2"); the memory goes out in
+    // ascending quantity order, each record as the JSON writer writes it, one level in.
+    std::string text = "{";
     for (const auto& [q, record] : memory) {
         Json::Value item(Json::objectValue);
         item["from"] = unit_to_json(record.from);
         Json::Value list(Json::arrayValue);
         for (const Unit& t : record.to) list.append(unit_to_json(t));
         item["to"] = list;
-        root[std::to_string(q)] = item;
+        std::string body = k2210::json_file_text(item);
+        while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+        std::string indented;
+        for (char c : body) {
+            indented += c;
+            if (c == '\n') indented += '\t';
+        }
+        text += text.size() == 1 ? "\r\n\t\"" : ",\r\n\t\"";
+        text += std::to_string(q) + "\" : " + indented;
     }
+    text += text.size() == 1 ? "}\r\n" : "\r\n}\r\n";
+
     // Written beside the file first and put in its place by the safe replace, so that a write
     // that fails leaves the previous memory whole.
     const std::wstring fresh = memoryPath + L".new";
-    k2210::Ret code = k2210::write_json_file(fresh, root);
+    k2210::Ret code = k2210::NoError;
+    {
+        k2210::StreamFile file;
+        if (!file.Create(fresh.c_str()))
+            code = k2210::FileDescriptor;
+        else if (!file.Write(text.data(), static_cast<std::uint32_t>(text.size())) || file.Commit() != 0)
+            code = k2210::Write;
+        file.Close();
+    }
     if (code == 0) code = k2210::copy_file_replace_safe(fresh, memoryPath, nullptr);
     k2210::delete_file(nullptr, fresh);
     if (code != 0) show_file_error(page_title() + L": Error while writing units", code, std::string());

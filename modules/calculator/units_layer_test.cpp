@@ -70,6 +70,10 @@ TEST_F(UnitsPage, TheUnitsChosenAreRememberedInTheFileAndComeBackOnReopening) {
     }
     ASSERT_TRUE(std::filesystem::exists(N("units")));
     EXPECT_FALSE(std::filesystem::exists(N("units.new")));
+    const std::string written = Read(N("units"));  // in ascending quantity order
+    EXPECT_LT(written.find("\"2\""), written.find("\"3\""));
+    EXPECT_LT(written.find("\"9\""), written.find("\"10\""));
+    EXPECT_EQ(written.substr(0, 7), "{\r\n\t\"2\"");
 
     // An independent reader of the file.
     if (std::system("python3 -c 1 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
