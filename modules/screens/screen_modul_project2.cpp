@@ -128,7 +128,6 @@ void ScreenModulProject2::ShowProjectList(const CString& select) {
     o.title = k2210::menu_project_texts().ProjectList;
     o.ok = o.cancel = o.paging = o.find = true;
     o.multiSelect = true;
-    o.fileTime = true;
     o.okCaption = b.Ok;
     o.cancelCaption = k2210::menu_texts().MainScreen;
     o.key6Caption = k2210::menu_texts().Project;
@@ -562,7 +561,7 @@ void ScreenModulProject2::UpdateStatusLine() {
     const CString left = projectWnd ? projectWnd->GetProjectName() : CString();
     const CString right = projectWnd ? projectWnd->GetStatusText() : CString();
     if (used != 0) statusBar.SetItemText(left, 0, CMyStatusBar::kLeft);
-    if (!listPanel || !listPanel->options.fileTime) statusBar.SetLastRight(right);
+    statusBar.SetLastRight(right);
 }
 
 void ScreenModulProject2::FillSidePanel1(MyListBox& dialog) {

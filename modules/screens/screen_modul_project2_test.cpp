@@ -183,6 +183,7 @@ protected:
 TEST_F(ProjectScreenTest, AdvancedBalancerNewProposesNumberedNames) {
     auto& s = Open<ScreenModulAdvBalancer>();
     ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_TRUE(s.listPanel->IsWindowVisible());
     EXPECT_TRUE(Rows(s).empty());
     EXPECT_EQ(U(s.listPanel->options.title), "Project List");
     EXPECT_EQ(Menu(s), (std::vector<std::string>{"New+", "Copy-", "Rename-", "Delete-", "Clear Data-", "Export-"}));
