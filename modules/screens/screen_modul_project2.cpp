@@ -12,7 +12,9 @@
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/ui_theme.h"
 #include "gui/graphs/record_preview_wnd.h"
+#include "gui/widgets/smart_display.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_profiles.h"
@@ -64,11 +66,30 @@ BOOL Project2Wnd::CreateIn(const RECT& rect, UINT id) {
 
 ScreenModulProject2* Project2Wnd::GetProjectScreen() const { return dynamic_cast<ScreenModulProject2*>(parent_); }
 
+namespace {
+
+// The text displays among a window's descendants, depth first.
+void collect_displays(CWnd& window, std::vector<smart::Display*>& out) {
+    for (CWnd* child : window.children()) {
+        if (child == nullptr) continue;
+        if (auto* display = dynamic_cast<smart::Display*>(child)) out.push_back(display);
+        collect_displays(*child, out);
+    }
+}
+
+}  // namespace
+
 void Project2Wnd::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     CRect client;
     GetClientRect(&client);
     apply_placements(placements, client);
+    // One common font over the displays: the largest at which every text fits its display.
+    std::vector<smart::Display*> displays;
+    collect_displays(*this, displays);
+    if (displays.empty()) return;
+    CClientDC dc(this);
+    fit_common_font(dc, displays, theme::fontTable, theme::fontTableBold, 29);
 }
 
 // ------------------------------------------------------------ ScreenModulProject2

@@ -18,6 +18,8 @@
 #include "core/files/paths.h"
 #include "core/ret.h"
 #include "gui/engine/meas_engine_gui_utils.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/widgets/smart_display.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "measure/engine/engine_test_util.h"
@@ -450,6 +452,43 @@ TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     EXPECT_EQ(s.projectWnd, nullptr);
     EXPECT_EQ(s.workspace.GetTreeProject(), nullptr);
     EXPECT_TRUE(s.ProjectListShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A size change re-places the entered children in percent of the client area and gives the
+// text displays one common font at which every text fits (a fixed font stays).
+TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
+    MakeBalancer(L"Fit", 1, 1, false);
+    auto& s = Open<ScreenModulAdvBalancer>(L"Fit");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    smart::Display::Style style;
+    smart::Display shortText, longText, fixed;
+    CFont* fixedFont = &theme::fontTiny;
+    ASSERT_TRUE(shortText.Create(w, CRect(0, 0, 10, 10), style, L"1"));
+    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"A rather long text for a small display"));
+    style.fixedFont = true;
+    style.font = fixedFont;
+    ASSERT_TRUE(fixed.Create(w, CRect(0, 0, 10, 10), style, L"Fixed"));
+    w->placements[&shortText] = RelativePlacement{0, 0, 50, 50};
+    w->placements[&longText] = RelativePlacement{50, 50, 100, 100};
+    w->MoveWindow(CRect(0, 0, 400, 200), TRUE);
+    ht::run_until_idle();
+    RECT r;
+    longText.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    EXPECT_EQ(CRect(r), CRect(200, 100, 400, 200));
+    shortText.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    EXPECT_EQ(CRect(r), CRect(0, 0, 200, 100));
+    ASSERT_NE(shortText.StyleRef().font, nullptr);
+    EXPECT_EQ(shortText.StyleRef().font, longText.StyleRef().font);
+    EXPECT_NE(shortText.StyleRef().font, font_from_table(theme::fontTable, 29));
+    EXPECT_EQ(fixed.StyleRef().font, fixedFont);
+    w->placements.clear();
 }
 
 }  // namespace
