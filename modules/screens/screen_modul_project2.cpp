@@ -29,6 +29,14 @@
 
 namespace {
 
+// A project is one folder of the module's folder: a name with a separator, or one that starts
+// with a full stop (".."), would reach outside it. Such names come only from outside (a start
+// setting, a scripted entry); they fail like any other refused name.
+void check_project_name(const CString& name) {
+    if (!k2210::is_valid_file_name(name.GetString()))
+        throw utils::UtilsError(k2210::messages_texts().InvalidName, L"invalid project name");
+}
+
 CString joined(const std::vector<CString>& lines) {
     CString text;
     for (const CString& line : lines) {
@@ -188,7 +196,10 @@ bool ScreenModulProject2::NameEntry(const CString& proposal, const CString& head
         text = entered;
         try {
             bool done = false;
-            Guarded(heading, detail, [&] { done = operation(entered); });
+            Guarded(heading, detail, [&] {
+                check_project_name(entered);
+                done = operation(entered);
+            });
             if (!done) return false;
             name = entered;
             return true;
@@ -301,7 +312,10 @@ bool ScreenModulProject2::OpenProject(const CString& name) {
     std::unique_ptr<Project2Wnd> made;
     try {
         Guarded(k2210::messages_texts().ErrOpeningProject, L"Error while opening project",
-                [&] { made = CreateProjectWindow(name); });
+                [&] {
+                    check_project_name(name);
+                    made = CreateProjectWindow(name);
+                });
     } catch (const utils::UtilsError& e) {
         e.Show();
         made.reset();

@@ -417,6 +417,25 @@ TEST_F(ProjectScreenTest, ArgumentOpensTheProjectDirectly) {
     EXPECT_TRUE(other.ProjectListShown());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Error while opening project|", 0), 0u) << shown[0];
+    // A name that would reach outside the module's folder opens nothing.
+    MakeBalancer(L"../Outside", 1, 1, false);
+    auto& outside = Open<ScreenModulAdvBalancer>(L"..\\Outside");
+    EXPECT_EQ(outside.projectWnd, nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find("Invalid name."), std::string::npos) << shown[1];
+}
+
+// A typed name with a separator or a leading full stop is refused and asked again.
+TEST_F(ProjectScreenTest, NamesThatLeaveTheFolderAreRefused) {
+    auto& s = Open<ScreenModulAdvBalancer>();
+    dialogs_->edits = {{1, L"a/b"}, {1, L"..\\up"}, {1, L"Good"}};
+    Run(s, ScreenModulProject2::kNew);
+    EXPECT_EQ(Edits().size(), 3u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("Error while creating project|", 0), 0u) << shown[0];
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Good"});
+    EXPECT_FALSE(fs::exists(N("up")));
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(app_paths().data_dir, L"up"))));
 }
 
 // Waveform animation: New makes an analyser project ("01": the module has no caption); a
