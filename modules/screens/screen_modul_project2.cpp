@@ -420,9 +420,7 @@ void ScreenModulProject2::StartProjectMeasurement() {
     CheckBoardsBeforeStart(false);
     MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Create(&statusBar, engine->GetModulStatuses(), false, false);
     if (!engine->Start()) {
-        errors.clear();
-        errors.push_back(m.Error);
-        ShowErrorLines(m.Error, errors);
+        user_dialogs().MessageBox(m.Error, msg_buttons::kOk);
         StopMeasurement();
         return;
     }
