@@ -18,6 +18,7 @@
 #include "core/files/paths.h"
 #include "core/ret.h"
 #include "gui/engine/meas_engine_gui_utils.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/widgets/smart_display.h"
 #include "host/codepage.h"
@@ -508,6 +509,35 @@ TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
     EXPECT_NE(shortText.StyleRef().font, font_from_table(theme::fontTable, 29));
     EXPECT_EQ(fixed.StyleRef().font, fixedFont);
     w->placements.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// On the key panel an opened project offers START on key 0 only while the window can start;
+// a window that declines its preparation starts nothing and says nothing.
+TEST_F(ProjectScreenTest, KeyPanelOffersStartAsTheWindowAllows) {
+    MakeBalancer(L"Keys", 1, 1, false);
+    StartHost(2, 1280, 800, true);
+    host_ = true;
+    auto& s = Open<ScreenModulAdvBalancer>(L"Keys");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
+    EXPECT_TRUE(keys.record(0).enabled);
+    EXPECT_EQ(U(keys.GetKeyText(9)), "MENU");
+    w->canStart = false;
+    s.RefreshKeys();
+    EXPECT_FALSE(keys.record(0).enabled);
+    w->canStart = true;
+    w->prepare = false;
+    s.OnOkKey();
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(LogText().find("Starting meas"), std::string::npos);
 }
 
 }  // namespace
