@@ -441,7 +441,7 @@ TEST_F(ProjectScreenTest, NamesThatLeaveTheFolderAreRefused) {
 
 // Waveform animation: New makes an analyser project ("01": the module has no caption); a
 // locked project fails to open with the lock code and the list stays; clearing it reports
-// nothing; unlocked it opens into the workspace and closing saves it.
+// nothing and copying it works; unlocked it opens into the workspace and closing saves it.
 TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     auto& s = Open<ScreenModulWavAnimation>();
     dialogs_->edits = {{1, L"01"}};
@@ -463,6 +463,14 @@ TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     dialogs_->answers = {msg_buttons::kYes};
     Run(s, ScreenModulProject2::kClearData);
     EXPECT_EQ(shown.size(), 1u);
+    // A locked project is still copied.
+    dialogs_->edits = {{1, L"01_copy01"}};
+    Run(s, ScreenModulProject2::kCopy);
+    EXPECT_EQ(U(Edits().back().second), "01_copy01");
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"01", "01_copy01"}));
+    EXPECT_EQ(k2210::project_root_kind(folder, L"01_copy01"), static_cast<std::uint32_t>(k2210::MeasPlace));
+    EXPECT_EQ(shown.size(), 1u);
+    s.listPanel->SelectByText(L"01");
 
     ASSERT_EQ(k2210::unlock_project(folder, L"01"), k2210::NoError);
     Press(VK_RETURN);
