@@ -204,6 +204,8 @@ public:
 
     // ---- settings
     const AdvBalancerSettings& GetSettings() const { return settings; }
+    // A fresh project (no runs, no path) with a copy of the settings.
+    void AssignSettings(const AdvBalancerSettings& newSettings) { *this = AdvBalancerProject(newSettings); }
     void ApplySettings(AdvBalancerSettings newSettings, bool* amplitudeUnitConvertible, bool* speedUnitAccepted,
                        bool* massUnitAccepted, bool* amplitudesConverted);
 

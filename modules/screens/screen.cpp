@@ -153,6 +153,11 @@ BOOL Screen::CreateWindowIn(CWnd* parent) {
         return FALSE;
     // Over its elder siblings: the main dialog's furniture and, for a modal screen, the screen below.
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Panels opened while it was created (by Activate) stay over it.
+    for (CWnd* panel : {static_cast<CWnd*>(listPanel.get()), static_cast<CWnd*>(secondListPanel.get()),
+                        static_cast<CWnd*>(sideDialog.get())})
+        if (panel != nullptr && panel->GetSafeHwnd()) panel->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (TopPanel() != nullptr) ShowTopPanel();
     RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }

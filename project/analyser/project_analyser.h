@@ -239,7 +239,9 @@ private:
 // --- projects given by parent folder and name (project_analyser_files.cpp)
 Ret create_analyser_project(const std::wstring& parentFolder, const std::wstring& name, const CellRecord& root);
 Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& newName, const std::wstring& oldName);
-Ret reset_analyser_project(const std::wstring& parentFolder, const std::wstring& name);
+// Opens the project, clears its measured data (ProjectAnalyser::ResetAll), saves it when changed and
+// closes it; 0 in every case (a project that does not open, a locked one among them, stays as it is).
+Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name);
 Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& name);
 void read_project_summary(const std::wstring& parentFolder, const std::wstring& name, ProjectSummary& summary);
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary);

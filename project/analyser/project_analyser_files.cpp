@@ -418,7 +418,7 @@ Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& 
     return NoError;
 }
 
-Ret reset_analyser_project(const std::wstring& parentFolder, const std::wstring& name) {
+Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name) {
     ProjectAnalyser p;
     if (p.Open(parentFolder, name, false) != NoError) return NoError;
     p.ResetAll(true, false);

@@ -374,3 +374,25 @@ TEST_F(AnalyserFiles, RebuildFromDataFilesAndRecordings) {
     EXPECT_EQ(q.Find(9)->payload.measurement.definition.type, 25);
     EXPECT_EQ(q.Find(7)->parentId, q.Root()->id);
 }
+
+namespace {
+
+// Clearing a project by folder and name: its data folders go and it is saved; a locked
+// project is left as it is; both answer 0.
+TEST_F(AnalyserFiles, ClearProjectDataByName) {
+    MakeDir("tree");
+    ProjectAnalyser p;
+    build_small_tree(p, P(), L"tree");
+    ASSERT_EQ(p.Save(), NoError);
+    p.Close();
+    MakeDir("tree/data");
+    ASSERT_EQ(lock_project(P(), L"tree"), NoError);
+    EXPECT_EQ(clear_analyser_project_data(P(), L"tree"), NoError);
+    EXPECT_TRUE(project_folder_has_data(P(), L"tree"));
+    ASSERT_EQ(unlock_project(P(), L"tree"), NoError);
+    EXPECT_EQ(clear_analyser_project_data(P(), L"tree"), NoError);
+    EXPECT_FALSE(project_folder_has_data(P(), L"tree"));
+    EXPECT_EQ(clear_analyser_project_data(P(), L"missing"), NoError);
+}
+
+}  // namespace

@@ -144,6 +144,10 @@ public:
     bool OpenPointHistory();
     bool OpenHistory(const std::wstring& name);
     void CloseHistory();
+    // When a project's window closes: continuous saving stopped, the actual set saved and
+    // closed, the tree project saved when modified (a failure shown, never thrown), under
+    // the busy text "Saving...". True when anything was saved.
+    bool SaveHistory();
     bool DeleteHistory(const std::wstring& name, ErrorList& errors);
     bool IsHistoryOpen(const std::wstring& name) const;
     AnalyzerSet::Cells* GetHistoryCells() const;

@@ -98,6 +98,28 @@ bool AnalyzerWorkspace::OpenHistory(const std::wstring& name) {
     return loaded;
 }
 
+bool AnalyzerWorkspace::SaveHistory() {
+    if (!tree_) return false;
+    BusyPopup popup(messages_texts().Saving, 0, 100);
+    bool saved = false;
+    StopContinuousSaving();
+    if (set_ && set_->IsModified()) saved = set_->Save();
+    CloseSet();
+    if (tree_->IsModified()) {
+        try {
+            utils::check_ret(tree_->Save());
+            saved = true;
+            changed_ = true;
+        } catch (const utils::UtilsErrorUserAbort&) {
+        } catch (const utils::UtilsError& e) {
+            const utils::UtilsError wrapped(messages_texts().ErrSavingProject,
+                                            L"Error while saving history project script", e);
+            user_dialogs().MessageBox(wrapped.Text(L"\n"), msg_buttons::kOk);
+        }
+    }
+    return saved;
+}
+
 void AnalyzerWorkspace::CloseHistory() {
     if (set_) set_->TakeSettingsFrom(historySet_.get());
     BusyPopup popup(messages_texts().Closing, 0, 100);

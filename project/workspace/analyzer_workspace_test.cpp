@@ -437,3 +437,39 @@ TEST_F(Workspace, SpeedInHertzWithoutDiameter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saving when a project's window closes: the actual set is closed, the renamed tree saved
+// under the busy text "Saving..." and the project stays open; without a project or a change
+// nothing is saved, and a save that fails is shown once and not thrown.
+TEST_F(Workspace, SaveHistorySavesTheTreeAndClosesTheSet) {
+    EXPECT_FALSE(ws.SaveHistory());
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(ws.OpenSet(tree.place));
+    ws.SaveHistory();
+    EXPECT_EQ(ws.GetActualSet(), nullptr);
+    EXPECT_FALSE(ws.SaveHistory());
+    AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(ws.RenameItem(tree.machine, L"Renamed", errors));
+    dialogs->asked.clear();
+    EXPECT_TRUE(ws.SaveHistory());
+    ASSERT_NE(ws.GetTreeProject(), nullptr);
+    EXPECT_FALSE(ws.GetTreeProject()->IsModified());
+    ASSERT_FALSE(dialogs->asked.empty());
+    EXPECT_EQ(dialogs->asked.front().kind, "busy");
+    EXPECT_EQ(dialogs->asked.front().text, messages_texts().Saving);
+    EXPECT_EQ(dialogs->asked.back().kind, "busy end");
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Open(P(), L"proj", false), NoError);
+    EXPECT_STREQ(p.Find(tree.machine)->name, "Renamed");
+    p.Close();
+
+    ASSERT_TRUE(ws.RenameItem(tree.machine, L"Again", errors));
+    std::filesystem::remove_all(N("proj"));  // the save has nowhere to go
+    EXPECT_FALSE(ws.SaveHistory());
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_TRUE(dialogs->Messages()[0].text.Find(L"Error while saving project") == 0);
+}
+
+}  // namespace

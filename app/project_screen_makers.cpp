@@ -1,0 +1,19 @@
+// The makers of the project screens (modules 19 and 20, module_screens.def):
+// the screen with the project name the launcher handed over.
+#include <memory>
+
+#include "host/cstring.h"
+#include "modules/screens/screen_adv_balancer.h"
+#include "modules/screens/screen_wav_animation.h"
+
+std::unique_ptr<Screen> make_screen_adv_balancer(const CString& argument) {
+    auto screen = std::make_unique<ScreenModulAdvBalancer>();
+    screen->openArgument = argument;
+    return screen;
+}
+
+std::unique_ptr<Screen> make_screen_wav_animation(const CString& argument) {
+    auto screen = std::make_unique<ScreenModulWavAnimation>();
+    screen->openArgument = argument;
+    return screen;
+}

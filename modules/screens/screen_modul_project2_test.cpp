@@ -1,0 +1,551 @@
+// The project screens on the themed test host: the advanced balancer's and
+// the waveform animation's project lists and their operations (the user's
+// answers given by the scripted user dialogs, the shown errors caught from
+// their message box), and the stand-in project window opened, measuring the
+// demo board, stopped and closed by the keys.
+#include "modules/screens/screen_modul_project2.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/files/paths.h"
+#include "core/ret.h"
+#include "gui/engine/meas_engine_gui_utils.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/widgets/smart_display.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "modules/balancing/adv_balancer_project.h"
+#include "modules/screens/project2_stand_in_wnd.h"
+#include "modules/screens/screen_adv_balancer.h"
+#include "modules/screens/screen_test_util.h"
+#include "modules/screens/screen_wav_animation.h"
+#include "platform/base/logger.h"
+#include "platform/base/utils_error.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/analyser/project_analyser.h"
+#include "project/base/project_base.h"
+#include "services/datadisk/data_disk_upkeep.h"
+#include "services/ui/user_dialogs_test_util.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+using screen_testing::ScreenTest;
+
+std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+
+class ProjectScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2prj" + std::to_string(getpid())).c_str(), 1);
+        init_paths(P());
+        fs::create_directories(N("log"));
+        main_log().Open(CString(P(L"log/prj.log").c_str()), 100000, 1, 0, "prj");
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        k2210::set_data_disk_wait_window(nullptr);
+        k2210::set_disk_space_query([](const std::wstring&, std::uint64_t& free, std::uint64_t& total) {
+            free = 900;
+            total = 1000;
+            return true;
+        });
+        oldHook_ = utils::set_message_box_hook(
+            [this](const CString& caption, const CString& text) { shown.push_back(U(caption) + "|" + U(text)); });
+        MeasEngineGuiUtils::SetMessageRunner([this](const CString& first, unsigned, const CString& second) {
+            shown.push_back(U(first) + "|" + U(second));
+        });
+        instrument_globals().unitsType = 0;
+        Instrument& t = instrument();
+        t.InitCnt(1, 1);
+        t.InitChannelsCnt(4, 4);
+        BoardEntry& b = t.boards[0];
+        b.runMode = 0;
+        b.working = MeasSettingsBlock{};
+        b.measPlace.trigger.trigMode = 0;
+        b.measPlace.tacho.pulsesPerRotation = 1.0;
+        // The demo board: a 25 Hz sine of 1 V RMS on channel 1.
+        fs::create_directories(fs::path(host::native_path(demo_dir())));
+        std::ofstream(fs::path(host::native_path(demo_dir())) / "demo.txt") << "1000 25 1\n";
+        k2210::Sensor& s = b.measPlace.sensors[0];
+        s.unit = k2210::units::MmPerS;
+        s.sensitivity = 100.0f;
+        s.icp = 0;
+        b.SetDemo(L"demo.txt");
+    }
+    void TearDown() override {
+        others.clear();
+        screen.reset();
+        MeasEngineGuiUtils::Delete();
+        MeasEngineGuiUtils::SetMessageRunner(nullptr);
+        utils::set_message_box_hook(oldHook_);
+        k2210::run_start_time().Clear();
+        k2210::live_trend_window() = k2210::LiveTrendWindow{};
+        k2210::set_disk_space_query(nullptr);
+        k2210::set_mount_table_source(nullptr);
+        unsetenv("K2_SHM_NAMESPACE");
+        instrument().boards.clear();
+        table_.Restore();
+        ScreenTest::TearDown();
+    }
+    // The screen made in a new host (its creation activates it), with the module argument.
+    template <class S>
+    S& Open(const CString& argument = CString()) {
+        others.clear();
+        if (!host_) StartHost(2, 1280, 800, false);
+        host_ = true;
+        // No USB library here: a run may start on the program's own boards (the demo board).
+        instrument_globals().virtualUseWindow = true;
+        auto made = std::make_unique<S>();
+        S& s = *made;
+        s.engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            return e;
+        };
+        s.openArgument = argument;
+        others.push_back(std::move(made));
+        s.CreateWindowIn(main_.get());
+        ht::run_until_idle();
+        return s;
+    }
+    std::wstring Folder(const wchar_t* module) const { return k2210::join_path(app_paths().data_dir, module); }
+    fs::path Native(const std::wstring& path) const { return fs::path(host::native_path(path)); }
+    // An advanced-balancer project of `planes` planes and `points` points, with one run when asked.
+    void MakeBalancer(const std::wstring& name, int planes, int points, bool withRun) {
+        balancing::AdvBalancerSettings settings;
+        settings.planeCount = planes;
+        settings.pointCount = points;
+        settings.Normalize();
+        balancing::AdvBalancerProject p(settings);
+        if (withRun) p.SetReading(0, 0, balancing::RunReading{0, 2.5, 30.0, 25.0});
+        ASSERT_EQ(p.SaveAs(k2210::join_path(Folder(ScreenModulAdvBalancer::kFolderName), name)), k2210::NoError);
+    }
+    static std::vector<std::string> Rows(const ScreenModulProject2& s) {
+        std::vector<std::string> rows;
+        if (s.listPanel)
+            for (const CString& t : s.listPanel->GetAllTexts()) rows.push_back(U(t));
+        return rows;
+    }
+    // The project menu (F5): each row's text with "+" when enabled, "-" when not.
+    std::vector<std::string> Menu(ScreenModulProject2& s) {
+        Press(VK_F5);
+        std::vector<std::string> rows;
+        if (s.sideDialog)
+            for (int i = 0; i < s.sideDialog->GetCount(); ++i)
+                rows.push_back(U(s.sideDialog->GetCellText(i)) + (s.sideDialog->IsCellSelectable(i) ? "+" : "-"));
+        Press(VK_ESCAPE);
+        return rows;
+    }
+    // Runs a row of the project menu as the side panel does.
+    void Run(ScreenModulProject2& s, std::int32_t id) {
+        s.RunSidePanel1Item(0, id, nullptr);
+        ht::run_until_idle();
+    }
+    std::vector<user_dialogs_testing::Asked> Edits() {
+        std::vector<user_dialogs_testing::Asked> out;
+        for (const auto& a : dialogs_->asked)
+            if (a.kind == "edit") out.push_back(a);
+        return out;
+    }
+    std::string LogText() const {
+        std::ifstream in(N("log/prj_(1).log"), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static Project2StandInWnd* Window(ScreenModulProject2& s) {
+        return dynamic_cast<Project2StandInWnd*>(s.projectWnd.get());
+    }
+
+    user_dialogs_testing::ScriptedDialogsScope dialogs_;
+    std::vector<std::string> shown;  // "caption|text" of every error box
+    board_table_testing::SavedBoardTable table_;
+    utils::MessageBoxHook oldHook_;
+    bool host_ = false;
+};
+
+// New in an empty folder: the list is empty and offers only New; New proposes Balancer01 and
+// makes "Balancer01/script" with one plane and one point on channel 1, next time Balancer02.
+TEST_F(ProjectScreenTest, AdvancedBalancerNewProposesNumberedNames) {
+    auto& s = Open<ScreenModulAdvBalancer>();
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_TRUE(s.listPanel->IsWindowVisible());
+    EXPECT_TRUE(Rows(s).empty());
+    EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New+", "Copy-", "Rename-", "Delete-", "Clear Data-", "Export-"}));
+
+    dialogs_->edits = {{1, L"Balancer01"}};
+    Run(s, ScreenModulProject2::kNew);
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(U(Edits()[0].text), "Enter the name.");
+    EXPECT_EQ(U(Edits()[0].second), "Balancer01");
+    EXPECT_EQ(Edits()[0].buttons, 49);
+    EXPECT_EQ(U(Edits()[0].custom_label), "./\\|?*<>:\"");
+    const std::wstring dir = s.ProjectDir(L"Balancer01");
+    EXPECT_TRUE(fs::exists(Native(k2210::join_path(dir, L"script"))));
+    balancing::AdvBalancerProject made;
+    ASSERT_EQ(made.Load(dir), k2210::NoError);
+    EXPECT_EQ(made.GetPlaneCount(), 1u);
+    EXPECT_EQ(made.GetPointCount(), 1u);
+    EXPECT_EQ(made.GetPointChannel(0), 0);
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Balancer01"});
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Balancer01");
+
+    // The next proposal; an existing name is refused with the creation error and asked again.
+    dialogs_->edits = {{1, L"Balancer01"}, {2, L""}};
+    Run(s, ScreenModulProject2::kNew);
+    ASSERT_EQ(Edits().size(), 3u);
+    EXPECT_EQ(U(Edits()[1].second), "Balancer02");
+    EXPECT_EQ(U(Edits()[2].second), "Balancer01");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error while creating project|", 0), 0u) << shown[0];
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Balancer01"});
+    EXPECT_EQ(made.Load(dir), k2210::NoError);
+}
+
+// The copy of a project with runs takes the settings only: Clear Data is off for it and on
+// for the original, whose clearing drops the runs and keeps the planes and points.
+TEST_F(ProjectScreenTest, AdvancedBalancerCopyHasNoDataAndClearKeepsSettings) {
+    MakeBalancer(L"Rotor", 2, 3, true);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    ASSERT_EQ(Rows(s), std::vector<std::string>{"Rotor"});
+    EXPECT_EQ(Menu(s)[4], "Clear Data+");
+
+    dialogs_->edits = {{1, L"Rotor_copy01"}};
+    Run(s, ScreenModulProject2::kCopy);
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(U(Edits()[0].second), "Rotor_copy01");
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"Rotor", "Rotor_copy01"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Rotor_copy01");
+    EXPECT_FALSE(s.HasProjectData(L"Rotor_copy01"));
+    EXPECT_TRUE(s.HasProjectData(L"Rotor"));
+    EXPECT_EQ(Menu(s)[4], "Clear Data-");
+    balancing::AdvBalancerProject copy;
+    ASSERT_EQ(copy.Load(s.ProjectDir(L"Rotor_copy01")), k2210::NoError);
+    EXPECT_EQ(copy.GetPlaneCount(), 2u);
+    EXPECT_EQ(copy.GetPointCount(), 3u);
+
+    // A copy of the copy is proposed from the name before its "_copy".
+    dialogs_->edits = {};
+    Run(s, ScreenModulProject2::kCopy);
+    EXPECT_EQ(U(Edits().back().second), "Rotor_copy02");
+
+    s.listPanel->SelectByText(L"Rotor");
+    dialogs_->answers = {msg_buttons::kYes};
+    Run(s, ScreenModulProject2::kClearData);
+    ASSERT_FALSE(dialogs_->Messages().empty());
+    EXPECT_EQ(U(dialogs_->Messages().back().text), "Clear Rotor?");
+    EXPECT_EQ(dialogs_->Messages().back().buttons, msg_buttons::kYes | msg_buttons::kNo);
+    balancing::AdvBalancerProject cleared;
+    ASSERT_EQ(cleared.Load(s.ProjectDir(L"Rotor")), k2210::NoError);
+    EXPECT_FALSE(cleared.HasRuns());
+    EXPECT_EQ(cleared.GetPlaneCount(), 2u);
+    EXPECT_EQ(cleared.GetPointCount(), 3u);
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Rotor");
+    EXPECT_TRUE(shown.empty());
+}
+
+// Renaming onto an existing name shows the renaming error, offers the entry again and leaves
+// both; the same name ends the entry without a change; a free name moves the folder.
+TEST_F(ProjectScreenTest, AdvancedBalancerRenameRefusesAnExistingName) {
+    MakeBalancer(L"A", 1, 1, false);
+    MakeBalancer(L"B", 1, 1, true);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    s.listPanel->SelectByText(L"B");
+    dialogs_->edits = {{1, L"A"}, {2, L""}};
+    Run(s, ScreenModulProject2::kRename);
+    ASSERT_EQ(Edits().size(), 2u);
+    EXPECT_EQ(U(Edits()[0].second), "B");
+    EXPECT_EQ(U(Edits()[1].second), "A");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error while renaming project|", 0), 0u) << shown[0];
+    EXPECT_TRUE(s.HasProjectData(L"B"));
+    EXPECT_FALSE(s.HasProjectData(L"A"));
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"A", "B"}));
+
+    dialogs_->edits = {{1, L"B"}};
+    Run(s, ScreenModulProject2::kRename);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"A", "B"}));
+
+    s.listPanel->SelectByText(L"B");
+    dialogs_->edits = {{1, L"C"}};
+    Run(s, ScreenModulProject2::kRename);
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "C");
+    EXPECT_TRUE(s.HasProjectData(L"C"));
+}
+
+// An unreadable second project of three: its error is shown and the third is still cleared.
+TEST_F(ProjectScreenTest, AdvancedBalancerClearGoesOnAfterAnError) {
+    MakeBalancer(L"P1", 1, 1, true);
+    MakeBalancer(L"P2", 1, 1, true);
+    MakeBalancer(L"P3", 1, 1, true);
+    std::ofstream(Native(k2210::join_path(k2210::join_path(Folder(L"QM7advbalancer"), L"P2"), L"script")),
+                  std::ios::trunc)
+        << "not a project";
+    auto& s = Open<ScreenModulAdvBalancer>();
+    for (int i = 0; i < 3; ++i) s.listPanel->GetCell(i)->checked = true;
+    dialogs_->answers = {msg_buttons::kYes};
+    Run(s, ScreenModulProject2::kClearData);
+    EXPECT_EQ(U(dialogs_->Messages().back().text), "Clear (3 items)?");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error while clearing project|", 0), 0u) << shown[0];
+    EXPECT_FALSE(s.HasProjectData(L"P1"));
+    EXPECT_FALSE(s.HasProjectData(L"P3"));
+    EXPECT_EQ(Rows(s).size(), 3u);
+}
+
+// Two rows marked by the keys (marking on, two steps down): Copy and Rename are off, Delete
+// asks for two items and deletes both.
+TEST_F(ProjectScreenTest, TwoMarkedRowsAreDeletedTogether) {
+    MakeBalancer(L"A", 1, 1, false);
+    MakeBalancer(L"B", 1, 1, false);
+    MakeBalancer(L"C", 1, 1, false);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    Press(VK_F3);
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    ASSERT_TRUE(s.listPanel->HasCheckedCells());
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New+", "Copy-", "Rename-", "Delete+", "Clear Data-", "Export+"}));
+    dialogs_->answers = {msg_buttons::kNo};
+    Run(s, ScreenModulProject2::kDelete);
+    EXPECT_EQ(U(dialogs_->Messages().back().text), "Delete (2 items)?");
+    EXPECT_EQ(Rows(s).size(), 3u);
+    dialogs_->answers = {msg_buttons::kYes};
+    Run(s, ScreenModulProject2::kDelete);
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"C"});
+    EXPECT_FALSE(fs::exists(Native(s.ProjectDir(L"A"))));
+    EXPECT_FALSE(fs::exists(Native(s.ProjectDir(L"B"))));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "C");
+}
+
+// Export copies the chosen project to the data disk's module folder; opening the screen
+// imports the disk's projects that the PC marked for import.
+TEST_F(ProjectScreenTest, ExportAndImportGoThroughTheDataDisk) {
+    MakeBalancer(L"Out", 1, 1, true);
+    const std::wstring disk = k2210::data_disk_path();
+    ASSERT_FALSE(disk.empty());
+    const fs::path incoming = Native(k2210::join_path3(disk, L"QM7advbalancer", L"In"));
+    {
+        balancing::AdvBalancerProject p;
+        ASSERT_EQ(p.SaveAs(host::from_utf8(incoming.string())), k2210::NoError);
+    }
+    std::ofstream(incoming / "script.kvr") << "";
+    auto& s = Open<ScreenModulAdvBalancer>();
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"In", "Out"}));
+    s.listPanel->SelectByText(L"Out");
+    Run(s, ScreenModulProject2::kExport);
+    EXPECT_TRUE(fs::exists(Native(k2210::join_path(k2210::join_path3(disk, L"QM7advbalancer", L"Out"), L"script"))));
+}
+
+// Enter on a row opens the stand-in window over the work area; OK starts its measurement on the
+// demo board, the back key stops it and the project stays open; the exit key with a busy window
+// does nothing, with an idle one it closes the project and selects it in the list.
+TEST_F(ProjectScreenTest, StandInWindowMeasuresAndCloses) {
+    MakeBalancer(L"Fan", 1, 1, false);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    Press(VK_RETURN);
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(s.listPanel);
+    EXPECT_EQ(U(s.GetCaption()), "Fan");
+    RECT work, placed;
+    s.GetWorkRect(work);
+    w->GetWindowRect(&placed);
+    s.ScreenToClient(&placed);
+    EXPECT_EQ(CRect(placed), CRect(work));
+    EXPECT_EQ(w->calls.front(), "opened");
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());  // START
+    EXPECT_TRUE(LogText().find("project \"Fan\" opened") != std::string::npos);
+
+    Press(VK_RETURN);
+    ASSERT_NE(s.engine, nullptr) << (shown.empty() ? "" : shown.back());
+    EXPECT_TRUE(s.engine->IsRunning());
+    EXPECT_TRUE(s.IsMeasuring());
+    EXPECT_TRUE(w->measuring);
+    EXPECT_TRUE(LogText().find("Starting meas") != std::string::npos);
+    EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
+    // OK again does nothing while measuring.
+    Press(VK_RETURN);
+    EXPECT_NE(s.engine, nullptr);
+    ht::advance(400);
+    ht::run_until_idle();
+    EXPECT_GT(w->ticks, 0);
+
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(Window(s), w);
+    EXPECT_EQ(w->calls.back(), "stopped");
+    EXPECT_TRUE(LogText().find("Meas stopped") != std::string::npos);
+
+    w->busy = true;
+    Press(VK_F9);
+    EXPECT_EQ(Window(s), w);
+    w->busy = false;
+    Press(VK_F9);
+    EXPECT_EQ(s.projectWnd, nullptr);
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Fan");
+    EXPECT_TRUE(s.project.GetPath().empty());
+}
+
+// A module argument naming a project opens it at once; one naming none shows the list.
+TEST_F(ProjectScreenTest, ArgumentOpensTheProjectDirectly) {
+    MakeBalancer(L"Direct", 1, 1, false);
+    auto& s = Open<ScreenModulAdvBalancer>(L"Direct");
+    ASSERT_NE(Window(s), nullptr);
+    EXPECT_FALSE(s.listPanel);
+    auto& other = Open<ScreenModulAdvBalancer>(L"Missing");
+    EXPECT_EQ(other.projectWnd, nullptr);
+    EXPECT_TRUE(other.ProjectListShown());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error while opening project|", 0), 0u) << shown[0];
+    // A name that would reach outside the module's folder opens nothing.
+    MakeBalancer(L"../Outside", 1, 1, false);
+    auto& outside = Open<ScreenModulAdvBalancer>(L"..\\Outside");
+    EXPECT_EQ(outside.projectWnd, nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find("Invalid name."), std::string::npos) << shown[1];
+}
+
+// A typed name with a separator or a leading full stop is refused and asked again.
+TEST_F(ProjectScreenTest, NamesThatLeaveTheFolderAreRefused) {
+    auto& s = Open<ScreenModulAdvBalancer>();
+    dialogs_->edits = {{1, L"a/b"}, {1, L"..\\up"}, {1, L"Good"}};
+    Run(s, ScreenModulProject2::kNew);
+    EXPECT_EQ(Edits().size(), 3u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("Error while creating project|", 0), 0u) << shown[0];
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Good"});
+    EXPECT_FALSE(fs::exists(N("up")));
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(app_paths().data_dir, L"up"))));
+}
+
+// Waveform animation: New makes an analyser project ("01": the module has no caption); a
+// locked project fails to open with the lock code and the list stays; clearing it reports
+// nothing and copying it works; unlocked it opens into the workspace and closing saves it.
+TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
+    auto& s = Open<ScreenModulWavAnimation>();
+    dialogs_->edits = {{1, L"01"}};
+    Run(s, ScreenModulProject2::kNew);
+    ASSERT_EQ(Edits().size(), 1u);
+    EXPECT_EQ(U(Edits()[0].second), "01");
+    const std::wstring folder = Folder(ScreenModulWavAnimation::kFolderName);
+    EXPECT_EQ(k2210::project_root_kind(folder, L"01"), static_cast<std::uint32_t>(k2210::MeasPlace));
+    ASSERT_EQ(k2210::lock_project(folder, L"01"), k2210::NoError);
+
+    Press(VK_RETURN);
+    EXPECT_EQ(s.projectWnd, nullptr);
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"01"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error while opening project|", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(U(k2210::ret_text(k2210::ProjectLocked))), std::string::npos) << shown[0];
+
+    dialogs_->answers = {msg_buttons::kYes};
+    Run(s, ScreenModulProject2::kClearData);
+    EXPECT_EQ(shown.size(), 1u);
+    // A locked project is still copied.
+    dialogs_->edits = {{1, L"01_copy01"}};
+    Run(s, ScreenModulProject2::kCopy);
+    EXPECT_EQ(U(Edits().back().second), "01_copy01");
+    EXPECT_EQ(Rows(s), (std::vector<std::string>{"01", "01_copy01"}));
+    EXPECT_EQ(k2210::project_root_kind(folder, L"01_copy01"), static_cast<std::uint32_t>(k2210::MeasPlace));
+    EXPECT_EQ(shown.size(), 1u);
+    s.listPanel->SelectByText(L"01");
+
+    ASSERT_EQ(k2210::unlock_project(folder, L"01"), k2210::NoError);
+    Press(VK_RETURN);
+    ASSERT_NE(Window(s), nullptr);
+    EXPECT_NE(s.workspace.GetTreeProject(), nullptr);
+    Press(VK_F9);
+    EXPECT_EQ(s.projectWnd, nullptr);
+    EXPECT_EQ(s.workspace.GetTreeProject(), nullptr);
+    EXPECT_TRUE(s.ProjectListShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A size change re-places the entered children in percent of the client area and gives the
+// text displays one common font at which every text fits (a fixed font stays).
+TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
+    MakeBalancer(L"Fit", 1, 1, false);
+    auto& s = Open<ScreenModulAdvBalancer>(L"Fit");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    smart::Display::Style style;
+    smart::Display shortText, longText, fixed;
+    CFont* fixedFont = &theme::fontTiny;
+    ASSERT_TRUE(shortText.Create(w, CRect(0, 0, 10, 10), style, L"1"));
+    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"A rather long text for a small display"));
+    style.fixedFont = true;
+    style.font = fixedFont;
+    ASSERT_TRUE(fixed.Create(w, CRect(0, 0, 10, 10), style, L"Fixed"));
+    w->placements[&shortText] = RelativePlacement{0, 0, 50, 50};
+    w->placements[&longText] = RelativePlacement{50, 50, 100, 100};
+    w->MoveWindow(CRect(0, 0, 400, 200), TRUE);
+    ht::run_until_idle();
+    RECT r;
+    longText.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    EXPECT_EQ(CRect(r), CRect(200, 100, 400, 200));
+    shortText.GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    EXPECT_EQ(CRect(r), CRect(0, 0, 200, 100));
+    ASSERT_NE(shortText.StyleRef().font, nullptr);
+    EXPECT_EQ(shortText.StyleRef().font, longText.StyleRef().font);
+    EXPECT_NE(shortText.StyleRef().font, font_from_table(theme::fontTable, 29));
+    EXPECT_EQ(fixed.StyleRef().font, fixedFont);
+    w->placements.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// On the key panel an opened project offers START on key 0 only while the window can start;
+// a window that declines its preparation starts nothing and says nothing.
+TEST_F(ProjectScreenTest, KeyPanelOffersStartAsTheWindowAllows) {
+    MakeBalancer(L"Keys", 1, 1, false);
+    StartHost(2, 1280, 800, true);
+    host_ = true;
+    auto& s = Open<ScreenModulAdvBalancer>(L"Keys");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
+    EXPECT_TRUE(keys.record(0).enabled);
+    EXPECT_EQ(U(keys.GetKeyText(9)), "MENU");
+    w->canStart = false;
+    s.RefreshKeys();
+    EXPECT_FALSE(keys.record(0).enabled);
+    w->canStart = true;
+    w->prepare = false;
+    s.OnOkKey();
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(LogText().find("Starting meas"), std::string::npos);
+}
+
+}  // namespace
