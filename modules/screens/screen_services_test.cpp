@@ -34,6 +34,7 @@
 #include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_signal_source.h"
 #include "modules/screens/screen_test_util.h"
+#include "modules/screens/settings_items.h"
 #include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
@@ -410,6 +411,14 @@ TEST_F(ScreenServicesTest, AScreenshotIsAPngOfTheScreensClientSizeInTheDisksImag
     int count = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
     EXPECT_EQ(count, 2);
+    // The settings item takes one too, its status message hidden first and not shown after.
+    const CString empty;
+    s.RunSettingsItem(0, settings_items::kScreenshot, &empty);
+    count = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(s.secondStatusBar.GetSafeHwnd() && s.secondStatusBar.IsWindowVisible() &&
+                 !s.secondStatusBar.message().IsEmpty());
 }
 
 class SensorsPanelTest : public ScreenServicesTest {
