@@ -1,6 +1,7 @@
 #include "modules/screens/screen_modul.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "core/buffers/data_buffer.h"
@@ -336,16 +337,23 @@ void ScreenModul::CheckProjectSensors(ProjectSensors& sensors) {
         if (s.unit.GetQuantity() == k2210::QuantityLength && s.gapChannel < kInputs)
             sensors.dcInputs.insert((g / kInputs) * kInputs + s.gapChannel);
     }
+    // A channel no project used before counts as different: its sensor is announced once.
+    const auto mark_in_use = [&](std::array<bool, kInputs> BoardEntry::*flags, int g) {
+        bool& used = (table.boards[static_cast<std::size_t>(g / kInputs)].*flags)[static_cast<std::size_t>(g % kInputs)];
+        const bool was = used;
+        used = true;
+        return was;
+    };
     bool equal = true;
     for (int g : sensors.acChannels) {
         if (!in_range(g) || ac_of(g).unit.IsEmpty()) continue;
         const k2210::Sensor* own = table.GetSensor(g);
-        if (own == nullptr || !same_ac(ac_of(g), *own)) equal = false;
+        if (!mark_in_use(&BoardEntry::acInUse, g) || own == nullptr || !same_ac(ac_of(g), *own)) equal = false;
     }
     for (int g : sensors.dcInputs) {
         if (!in_range(g) || dc_of(g).unit.IsEmpty()) continue;
         const k2210::DcSensor* own = table.GetDcSensor(g);
-        if (own == nullptr || !same_dc(dc_of(g), *own)) equal = false;
+        if (!mark_in_use(&BoardEntry::dcInUse, g) || own == nullptr || !same_dc(dc_of(g), *own)) equal = false;
     }
     if (equal) return;
     sensors.changed = true;
@@ -363,7 +371,8 @@ void ScreenModul::CheckProjectSensors(ProjectSensors& sensors) {
         box.SetTextLines(lines);
         box.RunModal();
     }
-    RunPreparation(table).UpdateBoards();
+    // The boards remember their channels' state, so that only a unit whose channels changed is told.
+    RunPreparation(table).TakeIcpSnapshots();
     for (int g : sensors.acChannels) {
         if (!in_range(g) || ac_of(g).unit.IsEmpty()) continue;
         const k2210::Sensor* own = table.GetSensor(g);
@@ -376,6 +385,7 @@ void ScreenModul::CheckProjectSensors(ProjectSensors& sensors) {
             table.SetDcSensor(g, &dc_of(g));
     }
     SendChannelsToUnits();
+    RunPreparation(table).DropIcpSnapshots();
 }
 
 void ScreenModul::ExportProcessorData(const std::wstring& folder, const CString& title, k2210::DataBuffer* buffer,
@@ -439,12 +449,14 @@ void ScreenModul::RestoreBoardRecords(k2210::Sensor* buffer, int count) {
     Instrument& table = instrument();
     for (int i = 0; buffer != nullptr && i < count; ++i)
         if (const k2210::Sensor* current = table.GetSensor(i)) buffer[i] = *current;
-    RunPreparation(table).UpdateBoards();
+    // Only a unit whose channels the restore changes is told.
+    RunPreparation(table).TakeIcpSnapshots();
     for (std::size_t i = 0; i < savedSensors.size(); ++i) {
         if (table.GetSensor(static_cast<int>(i)) == nullptr) break;
         table.SetSensor(static_cast<int>(i), &savedSensors[i]);
     }
     SendChannelsToUnits();
+    RunPreparation(table).DropIcpSnapshots();
     table.BoardsChanged();
     savedSensors.clear();
 }

@@ -624,10 +624,11 @@ TEST_F(ModulScreenTest, BoardsReadyNeedsAValidTachoPulsesPerRotation) {
 
 namespace {
 
-// The sensors of an opened project: matching ones change nothing and show
-// nothing; a differing one is shown in the "Used sensor" box and taken over;
-// a DC input without a name matches within its tolerance; a proximity probe
-// brings its gap input along.
+// The sensors of an opened project: a channel no project used before is
+// always announced, even with the instrument's own sensor; then matching ones
+// change nothing and show nothing; a differing one is shown in the "Used
+// sensor" box and taken over; a DC input without a name matches within its
+// tolerance; a proximity probe brings its gap input along.
 TEST_F(ModulScreenTest, ProjectSensorsAreComparedShownAndTakenOver) {
     UseDemo();
     DemoModulScreen& s = Module();
@@ -637,12 +638,27 @@ TEST_F(ModulScreenTest, ProjectSensorsAreComparedShownAndTakenOver) {
     {
         Answers answers;
         s.CheckProjectSensors(project);
+        EXPECT_TRUE(project.changed);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].rfind("box Used sensors|", 0), 0u) << answers.seen[0];
+        EXPECT_TRUE(instrument().boards[0].acInUse[0] && instrument().boards[0].acInUse[1]);
+        EXPECT_FALSE(instrument().boards[0].acInUse[2]);
+    }
+    {
+        Answers answers;
+        s.CheckProjectSensors(project);
         EXPECT_FALSE(project.changed);
         EXPECT_TRUE(answers.seen.empty());
     }
-    // The DC input within 10 %: still the same.
+    // The DC input within 10 %: announced as new once, then the same.
     project.dcInputs = {0};
     project.boards[0].dcSensors[0].sensitivity = instrument().boards[0].measPlace.dcSensors[0].sensitivity * 1.05f;
+    {
+        Answers answers;
+        s.CheckProjectSensors(project);
+        EXPECT_TRUE(project.changed);
+        EXPECT_EQ(answers.seen.size(), 1u);
+    }
     s.CheckProjectSensors(project);
     EXPECT_FALSE(project.changed);
 
@@ -684,6 +700,29 @@ TEST_F(ModulScreenTest, ProjectSensorsAreComparedShownAndTakenOver) {
 
 namespace {
 
+// Notes the record start box (caption and the labels of its three buttons) and answers it.
+class StartBoxAnswer : public CWnd {
+public:
+    explicit StartBoxAnswer(unsigned answer) : answer_(answer) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    std::string seen;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        auto* box = dynamic_cast<CMsgDlg*>(CWnd::GetFocus());
+        if (box == nullptr) return;
+        const auto label = [](const CString* l) { return l ? U(*l) : std::string("-"); };
+        seen = U(box->caption()) + "|" + label(box->leftLabel) + "|" + label(box->rightLabel) + "|" +
+               label(box->fifthLabel);
+        box->EndModal(static_cast<int>(answer_));
+    }
+
+private:
+    unsigned answer_;
+};
+
 // A record played part way starts as the global setting says, or goes on when
 // the run continues; a record at its beginning is left alone.
 TEST_F(ModulScreenTest, PartPlayedRecordStartsAsTheSettingSays) {
@@ -703,6 +742,20 @@ TEST_F(ModulScreenTest, PartPlayedRecordStartsAsTheSettingSays) {
     instrument_globals().recPlayStart = 7;  // out of range: go on
     s.CheckBoardsBeforeStart(false);
     EXPECT_EQ(record->StartMode(), RecordFile::kContinue);
+
+    // "ask": the box offers again, begin and continue; again plays from the last start, begin
+    // from the beginning, as the stored values 2 and 1 of the setting do.
+    instrument_globals().recPlayStart = 3;
+    for (const auto& [answer, mode] : {std::pair{msg_flags::kCustomLeft, RecordFile::kFromLastStart},
+                                       std::pair{msg_flags::kCustomRight, RecordFile::kFromBeginning},
+                                       std::pair{msg_flags::kCustomFifth, RecordFile::kContinue}}) {
+        SCOPED_TRACE(answer);
+        record->SetStartMode(-1);
+        StartBoxAnswer box(answer);
+        s.CheckBoardsBeforeStart(false);
+        EXPECT_EQ(box.seen, "Record Analysis Start|again|begin|continue");
+        EXPECT_EQ(record->StartMode(), mode);
+    }
     others.clear();
     instrument().boards.clear();
     record->Close();

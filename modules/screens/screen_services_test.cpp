@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,21 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/sources/signal_source_list.h"
+#include "measure/sources/usb/signal_source_hw.h"
+#include "modules/screens/screen_exit.h"
 #include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_signal_source.h"
 #include "modules/screens/screen_test_util.h"
+#include "modules/screens/settings_items.h"
 #include "platform/format/format_settings.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/system/ftdi/ftdi_api.h"
 #include "services/ui/pictures.h"
 
 namespace pt = param_dialog_testing;
@@ -405,6 +411,14 @@ TEST_F(ScreenServicesTest, AScreenshotIsAPngOfTheScreensClientSizeInTheDisksImag
     int count = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
     EXPECT_EQ(count, 2);
+    // The settings item takes one too, its status message hidden first and not shown after.
+    const CString empty;
+    s.RunSettingsItem(0, settings_items::kScreenshot, &empty);
+    count = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(s.secondStatusBar.GetSafeHwnd() && s.secondStatusBar.IsWindowVisible() &&
+                 !s.secondStatusBar.message().IsEmpty());
 }
 
 class SensorsPanelTest : public ScreenServicesTest {
@@ -466,6 +480,77 @@ TEST_F(SensorsPanelTest, SettlingProlongationThreeSavesTheBoardSettings) {
     const std::wstring saved = host::from_utf16le_bytes(std::string_view(bytes).substr(2));
     EXPECT_NE(saved.find(L"settling prolongation=3"), std::wstring::npos);
     EXPECT_EQ(s.sensorChanges, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel configuration reaches the simulated USB unit behind the USB-serial library: only
+// for a hardware board whose channels changed since the boards were refreshed (or that has no
+// remembered state), never for a board that plays a file.
+class UnitsTest : public ScreenServicesTest {
+protected:
+    void SetUp() override {
+        ScreenServicesTest::SetUp();
+        set_usb_wake_time(GetTickCount() - 10000);
+        clear_usb_unit_table();
+        log_ = root_ / "packets.log";
+        const std::filesystem::path cfg = root_ / "unit.cfg";
+        std::ofstream(cfg) << "log = " << log_.string() << "\n[unit]\n";
+        ::setenv("K2_USB_UNIT_SIM", cfg.c_str(), 1);
+        set_ftdi_library_path(K2_USB_UNIT_SIM_PATH);
+        load_ftdi_library();
+        ASSERT_TRUE(is_ftdi_loaded());
+        instrument().boards[0].id = 0;
+    }
+    void TearDown() override {
+        unload_ftdi_library();
+        set_ftdi_library_path("");
+        ::unsetenv("K2_USB_UNIT_SIM");
+        clear_usb_unit_table();
+        ScreenServicesTest::TearDown();
+    }
+    // The set-up packets (code 0x05) the host sent, by their ICP byte.
+    std::vector<unsigned> SetupIcpBytes() const {
+        std::ifstream in(log_);
+        std::vector<unsigned> icp;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t at = line.find(" H: ");
+            if (at == std::string::npos) continue;
+            std::istringstream s(line.substr(at + 4));
+            std::vector<unsigned> b;
+            for (unsigned v; s >> std::hex >> v;) b.push_back(v);
+            if (b.size() > 4 && b[0] == 0x05) icp.push_back(b[4]);
+        }
+        return icp;
+    }
+
+    std::filesystem::path log_;
+};
+
+TEST_F(UnitsTest, AChangedIcpSupplyIsSentToTheUnitAndAnUnchangedOneIsNot) {
+    ServicesScreen& s = Open();
+    BoardEntry& board = instrument().boards[0];
+    for (int c = 0; c < 4; ++c) board.OwnSensor(c).icp = 0;
+    RefreshBoardsTrue();
+    s.SendChannelsToUnits();
+    EXPECT_TRUE(SetupIcpBytes().empty());
+
+    // The supply of channel 1 switched on: its two bits.
+    board.OwnSensor(0).icp = 1;
+    s.SendChannelsToUnits();
+    EXPECT_EQ(SetupIcpBytes(), std::vector<unsigned>{0x88});
+
+    // Without remembered state the board counts as changed.
+    RunPreparation(instrument()).DropIcpSnapshots();
+    s.SendChannelsToUnits();
+    EXPECT_EQ(SetupIcpBytes(), (std::vector<unsigned>{0x88, 0x88}));
+
+    // A board that plays a file has no unit to tell.
+    board.SetDemo(L"demo.txt");
+    s.SendChannelsToUnits();
+    EXPECT_EQ(SetupIcpBytes().size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "gui/dialogs/keyboard_dlg.h"
 #include "gui/dialogs/language_dlg.h"
 #include "gui/dialogs/meas_settings_dialog.h"
+#include "gui/dialogs/my_dialog_notices.h"
 #include "gui/dialogs/runup_globals_dlg.h"
 #include "gui/dialogs/shortcuts_dlg.h"
 #include "gui/dialogs/speed_check_param_dlg.h"
@@ -43,6 +46,7 @@
 #include "platform/base/log_test_util.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/module_text.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
@@ -123,9 +127,9 @@ protected:
         ui_.reset();
         ThemedWindowTest::TearDown();
     }
-    ItemsScreen& Open(int type = 2, int w = 1280, int h = 800) {
+    ItemsScreen& Open(int type = 2, int w = 1280, int h = 800, bool keyPanel = false) {
         const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        PlaceMainWindow(type, w, h, false, skin.c_str());
+        PlaceMainWindow(type, w, h, keyPanel, skin.c_str());
         install_instrument_keys(main_.get(), false);
         main_->SetFocus();
         ht::run_until_idle();
@@ -329,6 +333,62 @@ TEST_F(ScreenItemsTest, TheProfilesItemOpensTheProfilesList) {
     ht::run_until_idle();
     ASSERT_NE(s.secondListPanel, nullptr);
     EXPECT_EQ(s.secondListPanel->GetDlgCtrlID(), kProfilesPanel);
+}
+
+// Steps run whenever the notices editor (the focus or one of its parents) is up.
+class NoticesScript : public CWnd {
+public:
+    using Step = std::function<void(MyDialogNotices&)>;
+    explicit NoticesScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    bool Finished() const { return next_ >= steps_.size(); }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+            if (auto* d = dynamic_cast<MyDialogNotices*>(w)) {
+                if (next_ < steps_.size()) steps_[next_++](*d);
+                return;
+            }
+    }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+};
+
+// The notes item edits the user notes of the template folder (made when missing) under its
+// caption; the editor starts with the file's text.
+TEST_F(ScreenItemsTest, TheNotesItemEditsTheUserNotesFileOfTheTemplateFolder) {
+    ItemsScreen& s = Open(2, 1280, 800, true);
+    const std::filesystem::path folder = host::to_utf8(app_paths().data_template_dir);
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    CString shown, status, subtitle;
+    const auto run = [&] {
+        NoticesScript script({[&](MyDialogNotices& d) {
+                                  status = StatusMessage();
+                                  subtitle = d.subtitle_label().text();
+                                  d.editor().GetWindowText(shown);
+                              },
+                              [](MyDialogNotices&) { ht::key(VK_ESCAPE); }});
+        const CString empty;
+        s.RunSettingsItem(0, si::kUserNotes, &empty);
+        ht::run_until_idle();
+        EXPECT_TRUE(script.Finished());
+    };
+    run();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(status, s.SettingsItemCaption(si::kUserNotes));
+    EXPECT_EQ(subtitle, k2210::notes_dlg_texts().UserNotesList);
+    EXPECT_EQ(shown, L"");
+    EXPECT_FALSE(std::filesystem::exists(folder / "user_notices.txt"));
+
+    std::ofstream(folder / "user_notices.txt", std::ios::binary) << "Belt loose\r\nGuard missing";
+    run();
+    EXPECT_EQ(shown, L"Belt loose\r\nGuard missing");
+    EXPECT_EQ(StatusMessage(), L"");
 }
 
 // The signal source, graph properties and about items act from a screen; cancelling the

@@ -121,6 +121,9 @@ struct BoardEntryFields {
     std::int32_t runMode = 0;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
+    // The AC channels and DC inputs whose sensors an opened project has handed over since the
+    // table was built: a project's sensor on a channel not yet in use is always announced.
+    std::array<bool, 4> acInUse{}, dcInUse{};
 };
 
 struct BoardEntry : BoardEntryFields {
