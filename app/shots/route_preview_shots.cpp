@@ -1,7 +1,9 @@
 // A route tree in the list panel of a small screen with the route preview
 // beside it (the place's four measurements: newest values, deviations and a
 // high-speed reading) and the gallery's first picture of the place (drawn
-// by the fixture) in the lower right corner.
+// by the fixture) in the lower right corner; a second picture selects the
+// place whose one measurement was never measured ("L: " and the reference),
+// the gallery showing the first place's pictures as its default.
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,7 +58,8 @@ const std::vector<shots::ScreenSize>& large_size() {
     return sizes;
 }
 
-void route_preview(shots::ShotContext& c) {
+// The route in the list panel with the preview and the gallery beside it, `selected` chosen.
+void route_preview_of(shots::ShotContext& c, bool quietPlace) {
     shots::start_main_window(c);
     if (instrument().boards.empty()) instrument().InitCnt(1, 1);
     auto& s = c.Keep(std::make_unique<RouteScreen>());
@@ -75,16 +78,21 @@ void route_preview(shots::ShotContext& c) {
     MySelectDlg& list = *s.listPanel;
     list.options.title = L"Route";
     rt::fill_route_list(list, holder.route);
-    list.SelectById(holder.route.place);
+    list.SelectById(quietPlace ? holder.route.quietPlace : holder.route.place);
     s.RelayoutPanels();
     list.FitWindow(false);
     c.Keep(std::make_unique<RoutePreviewWnd>(list, *holder.route.project));
-    holder.galery = std::make_unique<RouteGalery>(pictures, list, true, -1);
+    // The place's pictures stand in for a node that has none.
+    holder.galery = std::make_unique<RouteGalery>(pictures, list, true, static_cast<int>(holder.route.place));
     s.RefreshKeys();
     s.UpdateStatusLine();
     c.main.UpdateWindow();
 }
 
+void route_preview(shots::ShotContext& c) { route_preview_of(c, false); }
+void route_preview_last_values(shots::ShotContext& c) { route_preview_of(c, true); }
+
 }  // namespace
 
 K2_SHOT("route_preview_gallery", large_size(), route_preview);
+K2_SHOT("route_preview_last_values", large_size(), route_preview_last_values);

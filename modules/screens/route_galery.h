@@ -3,7 +3,9 @@
 // beside the list; a swipe on the picture pages through them. It follows any
 // list panel: the list tells it when its selection changes and when it is
 // moved or resized. The owner creates and destroys it; it owns nothing of
-// the list and may be destroyed before or after it.
+// the list and may be destroyed before or after it. Beside a route preview
+// it is made after the preview: each goes to the top when made, and the
+// preview fills the whole area the picture lies in.
 #pragma once
 
 #include <memory>

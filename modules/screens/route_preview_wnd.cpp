@@ -1,5 +1,6 @@
 #include "modules/screens/route_preview_wnd.h"
 
+#include "core/text/encoding.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_trend_wideband.h"
@@ -101,8 +102,8 @@ void RoutePreviewWnd::AddRows(const k2210::CellSummary& s) {
     right_.Add(space(L"888", gap));
     right_.NewRow();
 
-    // Name.
-    CString name(s.name.c_str());
+    // Name, in the code page the project stored it in.
+    const CString name = k2210::from_codepage(s.name.c_str(), static_cast<UINT>(s.nameCodePage));
     left_.Add(nullptr);
     left_.AddSpan(std::make_shared<TableStrCell>(name, boldFont_, kLeftText, textColour_), 20, 1);
     left_.NewRow();

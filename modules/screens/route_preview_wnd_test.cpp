@@ -111,6 +111,22 @@ TEST_F(RoutePreviewTest, WithoutCurrentValueTheLastAndOnlyAValidReference) {
     EXPECT_TRUE(drew(preview, L"1.5"));
 }
 
+// A name reads in the code page the project stored it in, not in the program's own.
+TEST_F(RoutePreviewTest, NamesReadInTheirStoredCodePage) {
+    MySelectDlg& list = OpenRoute(1);
+    RoutePreviewWnd preview(list, *route.project);
+    k2210::CellSummary utf8, latin2;
+    utf8.valid = latin2.valid = true;
+    utf8.name = "Lo\xC5\xBEisko NDE";  // UTF-8
+    utf8.nameCodePage = 65001;
+    latin2.name = "\x8Aroub DE";  // Windows-1250
+    latin2.nameCodePage = 1250;
+    preview.ShowSummaries({utf8, latin2});
+    ht::run_until_idle();
+    EXPECT_TRUE(drew(preview, L"Lo\u017Eisko NDE"));
+    EXPECT_TRUE(drew(preview, L"\u0160roub DE"));
+}
+
 TEST_F(RoutePreviewTest, ManyMeasurementsShrinkTheFontForGood) {
     MySelectDlg& list = OpenRoute(24);
     list.SelectById(route.quietPlace);

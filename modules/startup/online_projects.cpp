@@ -1,6 +1,7 @@
 #include "modules/startup/online_projects.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
@@ -31,7 +32,14 @@ k2210::CellRecord root_cell(const OnlineScript& script, const std::wstring& proj
     root.id = 0;
     root.parentId = 0;
     root.payload.kind = k2210::MeasPlace;
-    root.SetName(host::to_utf8(projectName).c_str(), CP_UTF8);
+    // The record keeps 49 bytes: a long name is cut before a character, never inside one.
+    std::string name = host::to_utf8(projectName);
+    if (name.size() >= k2210::kCellNameSize) {
+        std::size_t n = k2210::kCellNameSize - 1;
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+        name.resize(n);
+    }
+    root.SetName(name.c_str(), CP_UTF8);
     script.script.GetPlaceChain(root.payload.place);
     return root;
 }

@@ -14,6 +14,7 @@
 #include "core/files/paths.h"
 #include "core/records/cell_record.h"
 #include "core/script/script_data.h"
+#include "host/codepage.h"
 #include "platform/base/log_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
@@ -159,6 +160,21 @@ TEST_F(OnlineProjectsTest, ANameThatIsNoPlainFolderNameWritesNothing) {
     }
     EXPECT_EQ(Read("work/data/keep/script"), "not ours");
     EXPECT_FALSE(Exists("work/data/QM7analyser/Online_a"));
+}
+
+// The root keeps 49 bytes of the name: a long one is cut before a character, not inside it.
+TEST_F(OnlineProjectsTest, ALongNameIsCutBeforeACharacter) {
+    // "Online_a" and 21 two-byte letters: the 49th byte would be the first half of the last.
+    const std::wstring name = L"a" + std::wstring(21, L'\u017E');
+    WriteScript(name);
+    dialogs_->answers = {msg_buttons::kYes, msg_buttons::kNo};
+    update_online_projects();
+    ProjectAnalyser project;
+    ASSERT_EQ(project.Open(app_paths().analyser_projects_dir, L"Online_" + name, true), NoError);
+    const std::string root(project.Items()[0]->name);
+    EXPECT_EQ(root.size(), 48u);
+    EXPECT_EQ(host::from_utf8(root), (L"Online_" + name).substr(0, 28));
+    project.Close();
 }
 
 TEST_F(OnlineProjectsTest, WithoutAScriptNoQuestionButScriptExIsImported) {
