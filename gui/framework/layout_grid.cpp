@@ -21,6 +21,15 @@ std::vector<float> SplitByWeights(float length, float startMargin, float endMarg
     return edges;
 }
 
+std::vector<float> SplitRange(float from, float to, std::uint32_t count) {
+    const float step = (to - from) / static_cast<float>(count);
+    std::vector<float> edges;
+    edges.reserve(count + 1);
+    for (std::uint32_t i = 0; i < count; ++i) edges.push_back(static_cast<float>(i) * step + from);
+    edges.push_back(to);  // exactly the range's end, whatever the rounding of the steps
+    return edges;
+}
+
 void LayoutGrid::Query(std::uint32_t c0, std::uint32_t r0, std::uint32_t c1, std::uint32_t r1, GridRect& out) {
     lastColumn_ = c0;
     lastRow_ = r0;
@@ -44,4 +53,20 @@ void LayoutGrid::GetSpanRect(std::uint32_t column, std::uint32_t row, std::uint3
 void LayoutGrid::GetRangeRect(std::uint32_t column, std::uint32_t row, std::uint32_t endColumn, std::uint32_t endRow,
                               GridRect& out) {
     Query(column, row, endColumn, endRow, out);
+}
+
+void LayoutGrid::NextCell(GridRect& out) {
+    const std::uint32_t width = lastColumnEnd_ - lastColumn_, height = lastRowEnd_ - lastRow_;
+    std::uint32_t column = lastColumnEnd_, row = lastRow_;
+    // The cell must end on an edge of the list; one that would not wraps to a new row.
+    if (column + width >= columns_.size()) {
+        column = 0;
+        row = lastRowEnd_;
+    }
+    Query(column, row, column + width, row + height, out);
+}
+
+void LayoutGrid::NextRow(std::uint32_t column, std::uint32_t endColumn, GridRect& out) {
+    const std::uint32_t height = lastRowEnd_ - lastRow_;
+    Query(column, lastRowEnd_, endColumn, lastRowEnd_ + height, out);
 }

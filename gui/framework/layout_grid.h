@@ -13,6 +13,8 @@ std::vector<float> SplitEvenly(float length, float startMargin, float endMargin,
 // count + 1 edges from startMargin, each part as wide as its share of the weights (sum > 0).
 std::vector<float> SplitByWeights(float length, float startMargin, float endMargin, const float* weights,
                                   std::uint32_t count);
+// count + 1 edges from `from` to `to` in equal steps (count > 0): a cell split again.
+std::vector<float> SplitRange(float from, float to, std::uint32_t count);
 
 struct GridRect {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -30,6 +32,12 @@ public:
                      GridRect& out);
     void GetRangeRect(std::uint32_t column, std::uint32_t row, std::uint32_t endColumn, std::uint32_t endRow,
                       GridRect& out);
+    // The cell right of the last one asked for, as many edges wide and high; past the last
+    // column it wraps to column 0 below the last one. A cell that runs past the rows throws.
+    void NextCell(GridRect& out);
+    // A block under the last one asked for, as high, over columns `column` to `endColumn`
+    // (edge indices): the first cell of a new row of keys.
+    void NextRow(std::uint32_t column, std::uint32_t endColumn, GridRect& out);
     GridRect GetCellRect(std::uint32_t column, std::uint32_t row) {
         GridRect r;
         GetCellRect(column, row, r);

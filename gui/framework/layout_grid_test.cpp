@@ -80,4 +80,54 @@ TEST(LayoutGridCells, CellsSpansAndRangesReadTheEdgesAndBadIndicesThrow) {
     EXPECT_THROW(g.GetRangeRect(0, 0, 1, 6, kept), std::out_of_range);
 }
 
+TEST(LayoutGridSplits, ARangeSplitsBetweenTwoPositionsAndEndsOnTheSecond) {
+    const auto halves = SplitRange(25, 37.5f, 2);
+    ASSERT_EQ(halves.size(), 3u);
+    EXPECT_EQ(halves[0], 25.0f);
+    EXPECT_EQ(halves[1], 31.25f);
+    EXPECT_EQ(halves[2], 37.5f);
+    const auto sevenths = SplitRange(200.0f / 7, 100, 7);
+    EXPECT_EQ(sevenths.back(), 100.0f);
+    EXPECT_NEAR(sevenths[1] - sevenths[0], (100 - 200.0f / 7) / 7, 1e-4);
+}
+
+// A key grid filled cell by cell: the next cell keeps the size and wraps after the last
+// column; a new row starts at the given columns under the last block.
+TEST(LayoutGridCells, NextCellWrapsAfterTheLastColumnAndNextRowStartsBelow) {
+    LayoutGrid g(SplitEvenly(100, 0, 0, 4), SplitEvenly(100, 0, 0, 5));
+    GridRect r = g.GetCellRect(2, 1);
+    g.NextCell(r);
+    EXPECT_EQ(r.left, 75.0f);
+    EXPECT_EQ(r.top, 20.0f);
+    g.NextCell(r);  // wrapped
+    EXPECT_EQ(r.left, 0.0f);
+    EXPECT_EQ(r.right, 25.0f);
+    EXPECT_EQ(r.top, 40.0f);
+    EXPECT_EQ(r.bottom, 60.0f);
+
+    g.GetSpanRect(0, 3, 2, 1, r);  // two columns wide
+    g.NextCell(r);
+    EXPECT_EQ(r.left, 50.0f);
+    EXPECT_EQ(r.right, 100.0f);
+    g.NextCell(r);
+    EXPECT_EQ(r.left, 0.0f);
+    EXPECT_EQ(r.top, 80.0f);
+
+    g.GetCellRect(1, 0, r);
+    g.NextRow(0, 3, r);
+    EXPECT_EQ(r.left, 0.0f);
+    EXPECT_EQ(r.right, 75.0f);
+    EXPECT_EQ(r.top, 20.0f);
+    EXPECT_EQ(r.bottom, 40.0f);
+    g.NextCell(r);  // as wide as the row block: wraps at once
+    EXPECT_EQ(r.top, 40.0f);
+
+    g.GetCellRect(3, 4, r);
+    GridRect kept{-1, -1, -1, -1};
+    EXPECT_THROW(g.NextCell(kept), std::out_of_range);  // past the last row
+    EXPECT_EQ(kept.left, -1.0f);
+    g.GetCellRect(0, 4, r);
+    EXPECT_THROW(g.NextRow(0, 1, kept), std::out_of_range);
+}
+
 }  // namespace

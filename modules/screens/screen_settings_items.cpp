@@ -2,10 +2,10 @@
 // a screen lists and may run, what each one runs (the settings dialogs
 // through their owners' sequences, the shortcut editor, help, export, the
 // remote-control script, power off and log off), and the nine shortcut keys.
-// Items whose actions belong to the module screens, the calculator or the
-// analyser (profiles, notes, signal source, graph properties, about,
-// calculator, stethoscope) reach run_module_item, which opens the panels and
-// dialogs those pieces build.
+// Items whose actions belong to the module screens or the analyser (profiles,
+// notes, signal source, graph properties, about, stethoscope) reach
+// run_module_item, which opens the panels and dialogs those pieces build; the
+// calculator item opens the calculator menu.
 #include "modules/screens/screen.h"
 
 #include "core/files/filesystem.h"
@@ -22,6 +22,7 @@
 #include "gui/framework/clock_bar.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/ui_theme.h"
+#include "modules/calculator/calculator_menu_dialog.h"
 #include "modules/exports/global_settings_dialog.h"
 #include "modules/screens/about_dlg.h"
 #include "modules/screens/params_new_dlg.h"
@@ -216,8 +217,8 @@ void Screen::RunSettingsItem(std::int32_t /*index*/, std::int32_t type, const CS
     case si::kSignalSource:
     case si::kGraphProperties:
     case si::kAbout:
-    case si::kCalculator:
     case si::kStethoscope: run_module_item(*this, type); break;
+    case si::kCalculator: run_calculator_menu(); break;
     default: break;  // not used, never offered, or no item
     }
 }

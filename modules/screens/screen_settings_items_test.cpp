@@ -29,6 +29,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "modules/calculator/calculator_menu_dialog.h"
 #include "modules/exports/global_settings_dialog.h"
 #include "modules/screens/about_dlg.h"
 #include "modules/screens/params_new_dlg.h"
@@ -294,12 +295,20 @@ TEST_F(ScreenItemsTest, EachSettingsItemOpensItsDialogUnderItsCaptionAndCancelSa
     EXPECT_EQ(main_->closes, 0);
 }
 
+TEST_F(ScreenItemsTest, TheCalculatorItemOpensTheCalculatorMenu) {
+    Open(2);
+    instrument_globals().virtualUseWindow = true;  // the calculator is offered in a window
+    ASSERT_TRUE(screen->IsSettingsItemAvailable(si::kCalculator, false));
+    CancelledUnder<CalculatorMenuDialog>(si::kCalculator);
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(screen.get()));
+}
+
 TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenAsItWas) {
     ItemsScreen& s = Open(2);
-    instrument_globals().virtualUseWindow = true;  // the calculator is offered in a window
+    instrument_globals().virtualUseWindow = true;
     const std::string settings = Read("QM7.cfg");
     const CString empty;
-    for (std::int32_t type : {si::kCalculator, si::kStethoscope}) {
+    for (std::int32_t type : {si::kStethoscope}) {
         ASSERT_TRUE(s.IsSettingsItemAvailable(type, false)) << type;
         s.RunSettingsItem(0, type, &empty);
         ht::run_until_idle();

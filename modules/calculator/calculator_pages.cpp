@@ -1,0 +1,21 @@
+#include "modules/calculator/calculator_pages.h"
+
+#include "modules/calculator/scien_calculator_layer.h"
+#include "modules/calculator/std_calculator_layer.h"
+
+// The converters' pages:
+
+// The machine pages:
+
+CalculatorLayer* create_calculator_page(unsigned id) {
+    switch (id) {
+    case 1: return new StdCalculatorLayer;
+    case 2: return new ScienCalculatorLayer;
+
+    // The converters (3, 5):
+
+    // The machine pages (6, 7, 8):
+
+    default: return nullptr;  // 4 is not used
+    }
+}
