@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <ios>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/format/number_format.h"
 
 namespace {
 
@@ -81,6 +85,56 @@ TEST(ValueCheckerCompound, RunsInOrderStopsAtTheFirstRefusalAndOwnsItsCheckers) 
         EXPECT_EQ(deleted, 0);
     }
     EXPECT_EQ(deleted, 2);
+}
+
+TEST(TextToDouble, ReadsTheLeadingNumberAndThrowsWithoutOne) {
+    const struct {
+        const wchar_t* text;
+        double value;
+    } cases[] = {{L"2.5", 2.5}, {L"  -7.25", -7.25}, {L"12ab", 12}, {L"2.5 mm", 2.5}, {L"1e3", 1000}, {L"\t.5", 0.5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToDouble(c.text), c.value) << std::wstring(c.text).size();
+    for (const wchar_t* text : {L"", L"  ", L"abc", L"x1.5", L"-"}) {
+        try {
+            TextToDouble(text);
+            ADD_FAILURE() << "no throw for " << std::wstring(text).size() << " characters";
+        } catch (const std::ios_base::failure& e) {
+            EXPECT_STREQ(e.what(), "ios_base::failbit set");
+        }
+    }
+}
+
+// The message of a refusal, empty when the value is accepted.
+template <class T>
+CString refusal(ValueChecker<T>& checker, T value) {
+    try {
+        checker.Check(value);
+    } catch (const ValueCheckerException& e) {
+        return e.GetMessage();
+    }
+    return CString();
+}
+
+TEST(ValueCheckerLimit, ExclusiveLimitsRefuseTheLimitItselfAndNaNWithTheLimitInTheMessage) {
+    std::unique_ptr<ValueCheckerLowLimitExcl<double>> low(MakeLowLimitCheckerDouble(0.0, L""));
+    EXPECT_EQ(refusal(*low, 1e-300), L"");
+    EXPECT_EQ(refusal(*low, 0.0), L"must be greater than 0");
+    EXPECT_EQ(refusal(*low, -2.0), L"must be greater than 0");
+    EXPECT_EQ(refusal(*low, std::nan("")), L"must be greater than 0");
+    low->limit = 1234.5678;  // three significant digits in the message
+    EXPECT_EQ(refusal(*low, 10.0), L"must be greater than " + format_value(1234.5678, 3, true, true, true, false));
+    low->limitText = L"the pitch";  // a text stands in for the number
+    EXPECT_EQ(refusal(*low, 10.0), L"must be greater than the pitch");
+
+    ValueCheckerHighLimitExcl<double> high(39.04, L"");
+    EXPECT_EQ(refusal(high, 39.0), L"");
+    EXPECT_EQ(refusal(high, 39.04), L"must be less than 39");
+    EXPECT_EQ(refusal(high, std::nan("")), L"must be less than 39");
+
+    std::unique_ptr<ValueCheckerLowLimitExcl<int>> teeth(MakeLowLimitCheckerInt(2, L""));
+    EXPECT_EQ(refusal(*teeth, 3), L"");
+    EXPECT_EQ(refusal(*teeth, 2), L"must be greater than 2");
+    ValueCheckerLowLimitExcl<int> named(-5, L"\"A\"");
+    EXPECT_EQ(refusal(named, -5), L"must be greater than \"A\"");
 }
 
 TEST(ValueCheckerException, CarriesItsMessageInUtf8ForWhat) {
