@@ -6,6 +6,7 @@
 // The converters' pages:
 
 // The machine pages:
+#include "modules/calculator/bearing_page.h"
 
 CalculatorLayer* create_calculator_page(unsigned id) {
     switch (id) {
@@ -15,6 +16,7 @@ CalculatorLayer* create_calculator_page(unsigned id) {
     // The converters (3, 5):
 
     // The machine pages (6, 7, 8):
+    case 6: return new BearingsLayer;
 
     default: return nullptr;  // 4 is not used
     }
