@@ -84,7 +84,8 @@ bool read_or_ask(smart::ValueEntry<T>& entry, T& out) {
 
 }  // namespace
 
-BearingsLayer::BearingsLayer(BearDtbReader* reader) : reader_(reader) {
+BearingsLayer::BearingsLayer(BearDtbReader* reader)
+    : pictureFolder(calculator::program_picture_folder()), reader_(reader) {
     bearing = k2210::BearingGeometry::Default();
     bearing.SetNone();
     race.hasValue = false;
@@ -181,7 +182,7 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
         place_entry(r, 4, static_cast<std::uint32_t>(6 + 2 * i));
     }
 
-    calculator::load_page_picture(picture, L"bearing.png");
+    calculator::load_page_picture(picture, pictureFolder, L"bearing.png");
     if (!pictureBox.Create(this, none, &picture, true)) return -1;
     Place(&pictureBox, cell(2, 4, 3, 16));
     return 0;

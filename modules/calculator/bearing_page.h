@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/records/bearing.h"
 #include "gui/framework/ftion.h"
@@ -68,6 +69,7 @@ public:
     smart::ValueEntryWithDisplay<double> results[kResultCount];
     smart::ImageBox pictureBox;
     utils::Picture picture;
+    std::wstring pictureFolder;  // where "bearing.png" is read from: the program's "Bmp"
 
     FtionVoid<BearingsLayer> ftRecompute, ftBearingChosen, ftRaceChosen, ftGeometryEdited;
     FtionBool<BearingsLayer> ftSearch;

@@ -113,6 +113,7 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 717.0);
     EXPECT_EQ(p.results[BearingsLayer::kBpfo].unit.text, L"RPM");
     EXPECT_EQ(p.contactAngle.unit.text, L"\u00B0");
+    EXPECT_FALSE(p.picture.empty());
 
     Click(p.race, {Pressed(VK_DOWN), Pressed(VK_RETURN)});
     EXPECT_EQ(p.race.text, L"outer");

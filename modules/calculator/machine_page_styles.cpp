@@ -45,9 +45,11 @@ smart::ValueEntry<double>::Styles entry_styles() { return {number_box_style(), u
 
 const k2210::Unit kSpeedUnits[4] = {k2210::units::RPM, k2210::units::Hz, k2210::units::CPM, k2210::units::CPS};
 
-void load_page_picture(utils::Picture& picture, const std::wstring& fileName) {
+std::wstring program_picture_folder() { return app_paths().program_bitmaps_dir; }
+
+void load_page_picture(utils::Picture& picture, const std::wstring& folder, const std::wstring& fileName) {
     picture.Clear();
-    const std::wstring path = join_path(app_paths().program_bitmaps_dir, fileName);
+    const std::wstring path = join_path(folder, fileName);
     utils::load_picture(picture, utils::ImageFile{2, path});
 }
 

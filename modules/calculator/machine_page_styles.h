@@ -27,7 +27,9 @@ smart::ValueEntry<double>::Styles entry_styles();
 // "RPM", "Hz", "CPM", "CPS": the units a speed entry offers.
 extern const k2210::Unit kSpeedUnits[4];
 
-// The page's picture from the program's picture folder; a missing or broken file leaves it empty.
-void load_page_picture(utils::Picture& picture, const std::wstring& fileName);
+// The program's picture folder "Bmp", where the pages find their pictures.
+std::wstring program_picture_folder();
+// The page's picture from the folder; a missing or broken file leaves it empty.
+void load_page_picture(utils::Picture& picture, const std::wstring& folder, const std::wstring& fileName);
 
 }  // namespace calculator
