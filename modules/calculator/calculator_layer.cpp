@@ -53,7 +53,7 @@ smart::Display::Style CalculatorLayer::DisplayStyle() {
     s.textColor = theme::calcDark;
     s.innerMargin = 10;
     s.frameWidth = 0;
-    s.backColor = theme::dialogBackground;
+    s.backColor = theme::calcLight;
     s.pressable = true;
     s.pressedColor = RGB(0, 0, 0);
     return s;

@@ -270,3 +270,11 @@ void StdCalculatorLayer::OnLButtonUp(UINT flags, CPoint p) {
     pressedKey = lastPressedKey = -1;
     if (CWnd::GetCapture() == this) ReleaseCapture();
 }
+
+void StdCalculatorLayer::OnCaptureChanged(CWnd* w) {
+    CalculatorLayer::OnCaptureChanged(w);
+    if (w == this || (pressedKey < 0 && lastPressedKey < 0)) return;
+    const int index = pressedKey >= 0 ? pressedKey : lastPressedKey;
+    pressedKey = lastPressedKey = -1;
+    RepaintKey(index);
+}

@@ -67,6 +67,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint p) override;
     void OnMouseMove(UINT flags, CPoint p) override;
     void OnTimer(UINT_PTR id) override;
+    // A press taken away by another window ends without running the key (and stops a repeat).
+    void OnCaptureChanged(CWnd* w) override;
 
     // A new key at `cell`, owned by the page.
     PadKey* AddKey(const CString& label, const GridRect& cell, Ftion* command, int style);

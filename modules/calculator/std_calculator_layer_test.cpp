@@ -362,8 +362,10 @@ TEST_F(CalculatorPageTest, IdsWithoutAPageOpenNothing) {
     EXPECT_NE(dynamic_cast<StdCalculatorLayer*>(one.get()), nullptr);
     EXPECT_NE(dynamic_cast<ScienCalculatorLayer*>(two.get()), nullptr);
 
-    // A header cell has no page: Enter keeps the menu open.
+    // A header cell has no page: Enter keeps the menu open. Without the key panel Enter on a
+    // page's cell opens it too, and the page's Escape (the dialog's) comes back to the menu.
     CalculatorMenuDialog menu;
+    bool pageOpened = false;
     Steps steps({[&] {
                      menu.menuBox.SetSelectionIndex(0);
                      ht::key(VK_RETURN);
@@ -371,10 +373,20 @@ TEST_F(CalculatorPageTest, IdsWithoutAPageOpenNothing) {
                  [&] {
                      EXPECT_TRUE(menu.in_loop());
                      EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&menu));
+                     menu.menuBox.SelectById(1);
+                     ht::key(VK_RETURN);
+                 },
+                 [&] {
+                     pageOpened = dynamic_cast<StdCalculatorLayer*>(CWnd::GetFocus()) != nullptr;
+                     ht::key(VK_ESCAPE);
+                 },
+                 [&] {
+                     EXPECT_TRUE(menu.in_loop());
                      ht::key(VK_ESCAPE);
                  }});
     EXPECT_EQ(menu.RunModal(), 2);
     EXPECT_TRUE(steps.Finished());
+    EXPECT_TRUE(pageOpened);
 }
 
 // Every key ends with one label size; a smaller page gets smaller fonts on keys and displays.
@@ -398,6 +410,101 @@ TEST_F(CalculatorPageTest, ResizingRefitsTheKeyAndDisplayFonts) {
     EXPECT_LT(index_of(p.FindKey(L"7")->font), digit);
     EXPECT_LT(index_of(p.mainDisplay.style.font), display);
     EXPECT_EQ(CRect(p.FindKey(L"=")->rect).BottomRight(), CPoint(450, 350));
+}
+
+// A page with the base behaviour only: three displays over its width, one out of the common font.
+class PlainPage : public CalculatorLayer {
+public:
+    smart::Display wide, narrow, fixed;
+    int escapes = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override {
+        if (CalculatorLayer::OnCreate(cs) != 0) return -1;
+        layout.Clear();
+        LayoutGrid grid(SplitEvenly(100, 0, 0, 1), SplitEvenly(100, 0, 0, 3));
+        smart::Display::Style bold = DisplayStyle(), kept = DisplayStyle();
+        bold.bold = true;
+        kept.fixedFont = true;
+        kept.font = &theme::fontTiny;
+        wide.Create(this, CRect(0, 0, 0, 0), DisplayStyle(), L"1");
+        narrow.Create(this, CRect(0, 0, 0, 0), bold, L"123456789012345678901234567890");
+        fixed.Create(this, CRect(0, 0, 0, 0), kept, L"1");
+        GridRect cell = grid.GetCellRect(0, 0);
+        Place(&wide, cell);
+        grid.NextCell(cell);
+        Place(&narrow, cell);
+        grid.NextCell(cell);
+        Place(&fixed, cell);
+        return 0;
+    }
+};
+
+int index_in(const FontTable& table, CFont* f) {
+    for (int i = 0; i < FontTable::kSize; ++i)
+        if (table.fonts[static_cast<std::size_t>(i)] == f) return i;
+    return -1;
+}
+
+TEST_F(CalculatorPageTest, PagesKeepTheirChildrenInPercentAndShareTheSmallestDisplayFont) {
+    auto& p = Open<PlainPage>(false);
+    CRect r;
+    p.narrow.GetWindowRect(&r);
+    p.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(0, 233, 900, 467));  // 700 / 3, halves away from zero
+    const int common = index_in(theme::fontTableBold, p.narrow.style.font);
+    EXPECT_GE(common, 0);
+    EXPECT_LT(common, FontTable::kSize - 1);  // the long text needed a smaller size
+    EXPECT_EQ(index_in(theme::fontTable, p.wide.style.font), common);  // its own family, the common size
+    EXPECT_EQ(p.fixed.style.font, &theme::fontTiny);
+    // The long text fits in the bold family at that size.
+    {
+        CClientDC dc(&p.narrow);
+        const CRect inner = p.narrow.GetInnerRect();
+        EXPECT_EQ(font_fit_index(theme::fontTableBold, dc, inner.Width(), inner.Height(), p.narrow.text, common),
+                  common);
+    }
+    // Narrower: smaller still, and the children follow.
+    p.MoveWindow(0, 0, 450, 700, TRUE);
+    ht::run_until_idle();
+    EXPECT_LT(index_in(theme::fontTableBold, p.narrow.style.font), common);
+    p.narrow.GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 450);
+}
+
+// A page without its own Escape closes the dialog at once with the key panel; Enter is OK.
+TEST_F(CalculatorPageTest, APageWithoutItsOwnEscapeClosesTheDialogAtOnceAndEnterIsOk) {
+    Start(2, 1280, 800, true);
+    for (UINT vk : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
+        PlainPage page;
+        CalculatorDialog dialog(&page);
+        Steps steps({[&] {
+            EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&page));
+            EXPECT_NE(page.savedEscape, nullptr);  // the dialog's cancel
+            CRect d, pg;
+            dialog.GetClientRect(&d);
+            page.GetClientRect(&pg);
+            EXPECT_EQ(pg, d);  // the page fills the dialog
+            ht::key(vk);
+        }});
+        EXPECT_EQ(dialog.RunModal(), vk == VK_ESCAPE ? 2 : 1);
+        EXPECT_TRUE(steps.Finished());
+    }
+}
+
+// A held backspace whose press another window takes away stops repeating and runs nothing more.
+TEST_F(CalculatorPageTest, APressTakenAwayStopsTheRepeat) {
+    auto& p = Open<StdCalculatorLayer>(false);
+    PressAll(p, {L"1", L"2", L"3", L"4"});
+    const PadKey& back = *p.FindKey(L"\u232B");
+    ht::mouse_down(&p, centre(back));
+    ht::run_until_idle();
+    EXPECT_EQ(p.mainDisplay.text, L"123");
+    main_->SetCapture();
+    ht::advance(1000);
+    EXPECT_EQ(p.mainDisplay.text, L"123");
+    EXPECT_EQ(p.pressedKey, -1);
+    ReleaseCapture();
 }
 
 }  // namespace

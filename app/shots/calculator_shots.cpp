@@ -1,0 +1,103 @@
+// The calculator: its menu and each page in its dialog with values entered,
+// on the 1280 x 800 window. A page's shot is one line: run_page with the page
+// and what to enter on it.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shots/shot_main_window.h"
+#include "app/shots/shot_registry.h"
+#include "gui/framework/instrument_keys.h"
+#include "modules/calculator/calculator_dialog.h"
+#include "modules/calculator/calculator_layer.h"
+#include "modules/calculator/calculator_menu_dialog.h"
+#include "modules/calculator/scien_calculator_layer.h"
+#include "modules/calculator/std_calculator_layer.h"
+
+namespace {
+
+const std::vector<shots::ScreenSize>& window_size() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+// Runs `prepare` shortly after the dialog opened, takes the picture a little later and ends the
+// dialog.
+class CaptureSoon : public CWnd {
+public:
+    CaptureSoon(shots::ShotContext& c, MyDialog& dialog, std::function<void()> prepare)
+        : context_(c), dialog_(dialog), prepare_(std::move(prepare)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 40);
+    }
+
+protected:
+    void OnTimer(UINT_PTR id) override {
+        KillTimer(id);
+        if (id == 1) {
+            if (prepare_) prepare_();
+            SetTimer(2, 40);
+            return;
+        }
+        dialog_.UpdateWindow();
+        context_.Capture();
+        dialog_.EndModal(2);
+    }
+
+private:
+    shots::ShotContext& context_;
+    MyDialog& dialog_;
+    std::function<void()> prepare_;
+};
+
+void run_and_capture(shots::ShotContext& c, MyDialog& dialog, std::function<void()> prepare) {
+    shots::start_main_window(c);
+    CaptureSoon capture(c, dialog, std::move(prepare));
+    dialog.RunModal();
+    remove_instrument_keys();
+}
+
+// The page in its dialog; `enter` fills it in once it is up.
+template <class Page>
+void run_page(shots::ShotContext& c, std::function<void(Page&)> enter) {
+    Page page;
+    CalculatorDialog dialog(&page);
+    run_and_capture(c, dialog, [&] {
+        if (enter) enter(page);
+    });
+}
+
+// Presses the page's keys by their labels, as a finger would.
+void press(StdCalculatorLayer& page, std::initializer_list<const wchar_t*> labels) {
+    for (const wchar_t* label : labels) {
+        PadKey* key = page.FindKey(label);
+        if (!key) continue;
+        const CPoint at = CRect(key->rect).CenterPoint();
+        page.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        page.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+}
+
+void menu(shots::ShotContext& c) {
+    CalculatorMenuDialog dialog;
+    run_and_capture(c, dialog, [&] { dialog.menuBox.SelectById(2); });
+}
+
+void standard(shots::ShotContext& c) {
+    run_page<StdCalculatorLayer>(c, [](StdCalculatorLayer& p) {
+        press(p, {L"1", L"2", L".", L"5", L"*", L"4", L"-", L"7", L"=", L"/", L"8", L"="});
+    });
+}
+
+void scientific(shots::ShotContext& c) {
+    run_page<ScienCalculatorLayer>(c, [](ScienCalculatorLayer& p) {
+        press(p, {L"sin", L"3", L"0", L")", L"+", L"\u221A", L"2", L")", L"=", L"MS", L"DEG"});
+        press(p, {L"2", L"*", L"\u03C0", L"x\u00B2", L"+", L"MR", L"="});
+    });
+}
+
+}  // namespace
+
+K2_SHOT("calculator_menu", window_size(), menu);
+K2_SHOT("calculator_standard", window_size(), standard);
+K2_SHOT("calculator_scientific", window_size(), scientific);

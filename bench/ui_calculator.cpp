@@ -1,0 +1,93 @@
+// The scientific calculator page at 1 280 x 800 against its two goals: a key
+// press repainted within one 16 ms frame (the press and release are queued
+// before the clock starts; the clock covers their handling, the displays'
+// refresh and every paint they cause) and a resize that re-fits every key's and
+// display's font within 50 ms (the move, the layout, the fitting and the
+// paints).
+#include <benchmark/benchmark.h>
+
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "modules/calculator/scien_calculator_layer.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+
+// Layout type 2 on a 1 280 x 800 desktop with the key panel, as a PC window, and the page over
+// the work area as its dialog places it.
+struct Page {
+    ht::UiTestScope ui{1280, 800};
+    CWnd main;
+    ScienCalculatorLayer page;
+    Page() {
+        reset_settings_records();
+        instrument_globals().virtualUseWindow = true;
+        settings_records().screen.SetStyle(2, true);
+        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+        host::ui::set_main_window(&main);
+        window_geometry().ApplyWindowPlacement();
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        LoadScreenLayout(skin.c_str(), skin.c_str());
+        init_ui_theme();
+        install_instrument_keys(&main, true);
+        host::ui::set_draw_recording(false);
+        page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(theme::workArea), &main, 1);
+        page.SetFocus();
+        ht::run_until_idle();
+    }
+    ~Page() {
+        page.DestroyWindow();
+        remove_instrument_keys();
+        host::ui::set_main_window(nullptr);
+    }
+};
+
+void BM_ScientificKeyPressRepainted(benchmark::State& state) {
+    Page p;
+    PadKey* seven = p.page.FindKey(L"7");
+    PadKey* clear = p.page.FindKey(L"C");
+    if (!seven || !clear) {
+        state.SkipWithError("the page has no 7 or C key");
+        return;
+    }
+    int presses = 0;
+    for (auto _ : state) {
+        // Seven digits, then a clear, so the line stays short.
+        const CPoint at = CRect((++presses % 8 == 0 ? clear : seven)->rect).CenterPoint();
+        state.PauseTiming();
+        ht::mouse_down(&p.page, at);
+        ht::mouse_up(&p.page, at);
+        state.ResumeTiming();
+        ht::run_until_idle();
+    }
+    if (p.page.expression.GetText().find('7') == std::string::npos && presses % 8 != 0)
+        state.SkipWithError("the 7 key typed nothing");
+}
+BENCHMARK(BM_ScientificKeyPressRepainted)->Unit(benchmark::kMillisecond);
+
+void BM_ScientificResizeRefitsFonts(benchmark::State& state) {
+    Page p;
+    const CRect full(theme::workArea);
+    CFont* before = p.page.FindKey(L"7")->font;
+    bool small = true;
+    for (auto _ : state) {
+        const int w = small ? full.Width() * 3 / 4 : full.Width(), h = small ? full.Height() * 3 / 4 : full.Height();
+        p.page.MoveWindow(full.left, full.top, w, h, TRUE);
+        ht::run_until_idle();
+        small = !small;
+    }
+    p.page.MoveWindow(full.left, full.top, full.Width() * 3 / 4, full.Height() * 3 / 4, TRUE);
+    ht::run_until_idle();
+    if (p.page.FindKey(L"7")->font == before) state.SkipWithError("a smaller page kept the key font");
+}
+BENCHMARK(BM_ScientificResizeRefitsFonts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
