@@ -4,6 +4,8 @@
 #include "modules/calculator/std_calculator_layer.h"
 
 // The converters' pages:
+#include "modules/calculator/units_layer.h"
+#include "modules/calculator/vibrations_layer.h"
 
 // The machine pages:
 #include "modules/calculator/bearing_page.h"
@@ -16,6 +18,8 @@ CalculatorLayer* create_calculator_page(unsigned id) {
     case 2: return new ScienCalculatorLayer;
 
     // The converters (3, 5):
+    case UnitsLayer::kMenuId: return new UnitsLayer;
+    case VibrationsLayer::kMenuId: return new VibrationsLayer;
 
     // The machine pages (6, 7, 8):
     case 6: return new BearingsLayer;
