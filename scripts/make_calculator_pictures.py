@@ -216,59 +216,60 @@ def text_width(s, scale):
 
 def bearing():
     # Tall, as its place on the page: the section through the axis, the axis across the middle.
-    w, h = 240, 520
+    w, h = 216, 540
     c = Canvas(w, h)
-    left, right = 62, 172          # the rings' faces
+    left, right = 54, 152          # the rings' faces
     mid = (left + right) / 2.0
     axis = h / 2.0
-    rb = 36.0                      # ball radius
-    yb = 122.0                     # top ball's centre; the bottom one mirrors it
+    rb = 34.0                      # ball radius
+    yb = 128.0                     # top ball's centre; the bottom one mirrors it
     for sign in (-1, 1):
         def y(v):
             return axis + sign * (axis - v)
 
         ball = y(yb)
-        outer = sorted((y(44), y(yb - 18)))
-        inner = sorted((y(yb + 18), y(190)))
+        outer = sorted((y(yb - 78), y(yb - 17)))
+        inner = sorted((y(yb + 17), y(yb + 66)))
         c.rect(left, outer[0], right, outer[1], STEEL)
         c.rect(left, inner[0], right, inner[1], STEEL)
         c.disc(mid, ball, rb + 3.0, PAPER)  # the raceway grooves
         c.disc(mid, ball, rb, BALL)
         c.disc(mid - rb * 0.35, ball - rb * 0.35, rb * 0.22, shade(PAPER, 0.8))
-    c.rect(left - 24, 190, right + 24, h - 190, SHAFT)
+    c.rect(left - 20, yb + 66, right + 20, h - yb - 66, SHAFT)
     c.dashed(8, axis, w - 8, axis, 2.0, INK, dash=18.0, gap=5.0)
 
     top, bottom = yb, h - yb
     # Pd: between the balls' centres, on the left.
     for yy in (top, bottom):
         c.line(14, yy, mid, yy, 1.0, MARK)
-    c.dimension(24, top, 24, bottom, MARK)
-    c.rect(31, axis - 40, 31 + text_width("Pd", 3) + 6, axis - 14, PAPER)
-    c.text(34, axis - 37, "Pd", 3, MARK)
+    c.dimension(20, top, 20, bottom, MARK)
+    c.rect(27, axis - 40, 27 + text_width("Pd", 3) + 6, axis - 14, PAPER)
+    c.text(30, axis - 37, "Pd", 3, MARK)
     # Bd: across the top ball, on the right.
     for yy in (top - rb, top + rb):
         c.line(mid, yy, w - 8, yy, 1.0, MARK)
-    c.dimension(w - 18, top - rb, w - 18, top + rb, MARK, head=9.0)
-    c.text(w - 26 - text_width("Bd", 3) - 2, top - 10, "Bd", 3, MARK)
+    c.dimension(w - 14, top - rb, w - 14, top + rb, MARK, head=9.0)
+    c.rect(w - 22 - text_width("Bd", 3) - 5, top - 13, w - 21, top + 13, PAPER)
+    c.text(w - 22 - text_width("Bd", 3) - 2, top - 10, "Bd", 3, MARK)
     # Nb: the balls, pointed at from the top.
-    c.line(mid + 28, 20, mid + 12, top - 12, 2.0, INK)
-    c.text(mid + 32, 8, "Nb", 3, INK)
+    c.line(mid + 26, 24, mid + 10, top - 12, 2.0, INK)
+    c.text(mid + 30, 8, "Nb", 3, INK)
     # The contact angle on the bottom ball: the line of contact against the radial line.
     angle = math.radians(20.0)
     dx, dy = math.sin(angle), math.cos(angle)
     reach = rb + 30.0
     c.dashed(mid, bottom - reach, mid, bottom + reach, 2.0, INK, dash=8.0, gap=5.0)
     c.line(mid - dx * reach, bottom - dy * reach, mid + dx * reach, bottom + dy * reach, 2.0, MARK)
-    c.ring(mid, bottom, rb + 18.0, 2.0, MARK, 90.0 - 20.0, 90.0)
+    c.ring(mid, bottom, rb + 22.0, 3.0, MARK, 90.0 - 20.0, 90.0)
     c.text(mid + 14, bottom + rb + 36, "f", 3, MARK)
     return w, h, c.rows()
 
 
 def belt():
-    w, h = 440, 380
+    w, h = 420, 415
     c = Canvas(w, h)
-    x1, y1, r1 = 112.0, 170.0, 58.0    # driving sheave
-    x2, y2, r2 = 318.0, 170.0, 100.0   # driven sheave
+    x1, y1, r1 = 98.0, 196.0, 58.0     # driving sheave
+    x2, y2, r2 = 298.0, 196.0, 100.0   # driven sheave
     band = 9.0
 
     def hull(x, y, grow):
@@ -316,14 +317,14 @@ def belt():
 def gearbox():
     # Wide, as its place on the page: two meshing pairs, the second pinion on the first
     # wheel's shaft, in front of it.
-    w, h = 480, 230
+    w, h = 640, 222
     c = Canvas(w, h)
-    cy = 124.0
+    cy = 114.0
     ra, za = 40.0, 12     # stage 1: pinion (z1) and wheel (z2)
     rb, zb = 84.0, 24
     rc, zc = 36.0, 10     # stage 2, the pinion on the wheel's shaft
     rd, zd = 76.0, 20
-    xa = 76.0
+    xa = 156.0
     xb = xa + ra + rb
     xd = xb + rc + rd
     # A tooth of each driver points at its wheel; the wheel shows a gap there.
@@ -333,7 +334,7 @@ def gearbox():
     c.gear(xb, cy, rc, zc, STAGE2, phase=0.0)
     # Labels: each stage's teeth in its colour.
     c.text(xa - text_width("z1", 3) / 2, cy + ra + 16, "z1", 3, shade(STAGE1, 0.8))
-    c.text(xb - rb * 0.75 - text_width("z2", 3) / 2, cy - rb - 4 + 0, "z2", 3, shade(STAGE1, 0.8))
+    c.text(xb - rb - 24, cy - rb - 10, "z2", 3, shade(STAGE1, 0.8))
     c.text(xb - text_width("z1", 3) / 2, cy + rc + 14, "z1", 3, PAPER)
     c.text(xd + rd + 14, cy - 10, "z2", 3, shade(STAGE2, 0.8))
     # The input speed: an arrow round the first pinion's hub.

@@ -144,7 +144,10 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&designation, cell(3, 2, 5, 3));
 
     if (!raceLabel.Create(this, none, label, bearingTexts.BearingRotationRace)) return -1;
-    if (!race.Create(this, none, calculator::number_box_style(), CString())) return -1;
+    // The list's mark follows the text: the race reads from the left.
+    smart::Display::Style raceStyle = calculator::number_box_style();
+    raceStyle.format = DT_LEFT | DT_VCENTER;
+    if (!race.Create(this, none, raceStyle, CString())) return -1;
     race.SetItems(kRaces, 2);
     race.valueText = race_text;
     race.showMarker = true;
