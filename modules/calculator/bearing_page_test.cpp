@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "gui/framework/ui_theme.h"
 #include "modules/bearings/bear_dtb_reader.h"
 #include "modules/bearings/bearing_database.h"
 #include "modules/calculator/machine_page_test_util.h"
@@ -114,6 +115,12 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     EXPECT_EQ(p.results[BearingsLayer::kBpfo].unit.text, L"RPM");
     EXPECT_EQ(p.contactAngle.unit.text, L"\u00B0");
     EXPECT_FALSE(p.picture.empty());
+    // As drawn: the result's text, right-aligned in the page's text colour.
+    p.UpdateWindow();
+    const auto drawn = ht::texts(&p.results[BearingsLayer::kBpfo].number);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().text, std::wstring(p.results[BearingsLayer::kBpfo].number.text.GetString()));
+    EXPECT_EQ(drawn.back().color, theme::calcDark);
 
     Click(p.race, {Pressed(VK_DOWN), Pressed(VK_RETURN)});
     EXPECT_EQ(p.race.text, L"outer");

@@ -102,6 +102,17 @@ TEST_F(BeltPageTest, AUnitChosenGoesToTheEmptyEntriesOfItsGroupOnly) {
     EXPECT_EQ(p.inputs[BeltLayer::kBeltLength].unit.text, L"mm");
 }
 
+TEST_F(BeltPageTest, ImperialUnitsStartTheLengthsInInches) {
+    UseRpm();
+    instrument_globals().unitsType = 1;
+    BeltLayer& p = Open<BeltLayer>();
+    for (int i : {BeltLayer::kDrivingDiameter, BeltLayer::kDrivenDiameter, BeltLayer::kBeltLength,
+                  BeltLayer::kCentreDistance})
+        EXPECT_EQ(p.inputs[i].unit.value, k2210::units::In) << i;
+    EXPECT_EQ(p.inputs[BeltLayer::kDrivingSpeed].unit.value, k2210::units::RPM);
+    EXPECT_EQ(p.inputs[BeltLayer::kBeltLength].number.GetEditText(), L"Belt length [in]");
+}
+
 TEST_F(BeltPageTest, DiametersAndLengthsThatCannotBeADriveAreRefused) {
     BeltLayer& p = Drive();
     Type(p.inputs[BeltLayer::kBeltLength].number, L"300");  // not above 100 + 250
