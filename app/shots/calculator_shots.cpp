@@ -1,23 +1,28 @@
 // The calculator: its menu and each page in its dialog with values entered,
 // on the 1280 x 800 window. A page's shot is one line: run_page with the page
 // and what to enter on it.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
+#include "host/codepage.h"
+#include "modules/calculator/bearing_page.h"
+#include "modules/calculator/belt_page.h"
 #include "modules/calculator/calculator_dialog.h"
 #include "modules/calculator/calculator_layer.h"
 #include "modules/calculator/calculator_menu_dialog.h"
-#include "modules/calculator/bearing_page.h"
-#include "modules/calculator/belt_page.h"
 #include "modules/calculator/gearbox_page.h"
-#include "host/codepage.h"
-#include "platform/settings/instrument_globals.h"
 #include "modules/calculator/scien_calculator_layer.h"
 #include "modules/calculator/std_calculator_layer.h"
+#include "modules/calculator/units_layer.h"
+#include "modules/calculator/vibrations_layer.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -101,6 +106,37 @@ void scientific(shots::ShotContext& c) {
     });
 }
 
+// Types the text into the entry's number as its editor would, then runs what an accepted edit runs.
+void enter_value(smart::ValueEntry<double>& e, const wchar_t* text) {
+    e.number.SetText(text, true);
+    if (e.number.onChanged) e.number.onChanged->Call();
+}
+
+void units_converter(shots::ShotContext& c) {
+    // The page's unit memory goes to a scratch file, not the data folder of whoever runs the shots.
+    const std::filesystem::path memory =
+        std::filesystem::temp_directory_path() / ("k2_shots_units_" + std::to_string(::getpid()));
+    {
+        UnitsLayer page(memory.wstring());
+        CalculatorDialog dialog(&page);
+        run_and_capture(c, dialog, [&] {
+            page.to[1].SetUnit(k2210::units::Mm);
+            page.to[2].SetUnit(k2210::units::In);
+            page.to[3].SetUnit(k2210::units::M);
+            enter_value(page.from, L"25.4");
+        });
+    }
+    std::error_code ec;
+    std::filesystem::remove(memory, ec);
+}
+
+void vibration_converter(shots::ShotContext& c) {
+    run_page<VibrationsLayer>(c, [](VibrationsLayer& p) {
+        enter_value(p.speed[0], L"1480");
+        enter_value(p.amplitude[3], L"4.5");
+    });
+}
+
 // A machine page with the shipped pictures, speeds and frequencies in RPM.
 template <class Page>
 void run_machine_page(shots::ShotContext& c, std::function<void(Page&)> enter) {
@@ -155,6 +191,8 @@ void gearbox(shots::ShotContext& c) {
 K2_SHOT("calculator_menu", window_size(), menu);
 K2_SHOT("calculator_standard", window_size(), standard);
 K2_SHOT("calculator_scientific", window_size(), scientific);
+K2_SHOT("calculator_units", window_size(), units_converter);
+K2_SHOT("calculator_vibration", window_size(), vibration_converter);
 K2_SHOT("calculator_bearings", window_size(), bearings);
 K2_SHOT("calculator_belt", window_size(), belt);
 K2_SHOT("calculator_gearbox", window_size(), gearbox);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -71,6 +72,12 @@ protected:
         ht::run_until_idle();
     }
     static double Number(const smart::Display& d) { return std::wcstod(d.text.GetString(), nullptr); }
+    // The text a display drew last, with its colour (empty and 0xFFFFFFFF when none).
+    static std::pair<std::wstring, COLORREF> Drawn(smart::Display& d) {
+        std::pair<std::wstring, COLORREF> last{std::wstring(), 0xFFFFFFFF};
+        for (const auto& r : ht::texts(&d)) last = {r.text, r.color};
+        return last;
+    }
 
     // The errors the page showed (UtilsError::Show): caption and text.
     std::vector<BoxWatch::Box> errors;

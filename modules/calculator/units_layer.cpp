@@ -7,8 +7,8 @@
 #include "core/json/json_helpers.h"
 #include "core/units/unit_value.h"
 #include "gui/framework/layout_grid.h"
-#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
+#include "modules/calculator/converter_styles.h"
 #include "platform/base/utils_error.h"
 #include "platform/format/unit_label.h"
 #include "platform/localisation/text_sections.h"
@@ -164,33 +164,11 @@ int UnitsLayer::OnCreate(LPCREATESTRUCT cs) {
         return r;
     };
 
-    smart::Display::Style text;
-    text.textColor = theme::calcDark;
-    text.backColor = theme::dialogBackground;
-    text.innerMargin = 10;
-    smart::Display::Style titleStyle = text;
-    titleStyle.bold = true;
-    titleStyle.format = DT_CENTER | DT_VCENTER;
-    smart::Display::Style labelStyle = text;
-    labelStyle.format = DT_LEFT | DT_BOTTOM;
-    smart::Display::Style field = text;
-    field.format = DT_RIGHT | DT_VCENTER;
-    field.innerMargin = 5;
-    field.frameWidth = 5;
-    field.frameColor = theme::dialogFrame;
-    field.backColor = theme::calcLight;
-    smart::Display::Style selector = field;
-    selector.format = DT_LEFT | DT_VCENTER;
-    smart::Display::Style unitStyle = text;
-    unitStyle.format = DT_LEFT | DT_VCENTER;
-    smart::Display::Style button = text;
-    button.bold = true;
-    button.format = DT_CENTER | DT_VCENTER;
-    button.innerMargin = 0;
-    button.frameWidth = 5;
-    button.frameColor = theme::dialogFrame;
-    button.pressable = true;
-    button.pressedColor = theme::calcMuted;
+    namespace cs = converter_styles;
+    const smart::Display::Style titleStyle = cs::Text(DT_CENTER | DT_VCENTER, true);
+    const smart::Display::Style labelStyle = cs::Text(DT_LEFT | DT_BOTTOM);
+    const smart::Display::Style field = cs::Field(), selector = cs::Selector(), button = cs::Button();
+    const smart::Display::Style unitStyle = cs::Text(DT_LEFT | DT_VCENTER);
     const smart::ValueEntry<double>::Styles entryStyles{field, unitStyle};
     const CRect none(0, 0, 0, 0);
     const auto& t = k2210::calculator_texts();

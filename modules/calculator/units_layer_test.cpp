@@ -8,6 +8,7 @@
 
 #include "core/json/json_helpers.h"
 #include "core/units/unit_conversion.h"
+#include "gui/framework/ui_theme.h"
 #include "modules/calculator/calculator_page_test_util.h"
 
 namespace {
@@ -40,9 +41,16 @@ TEST_F(UnitsPage, WithoutAFileItOpensOnDisplacementAndConvertsMicronsIntoMils) {
     for (int k = 1; k < UnitsLayer::kToCount; ++k) EXPECT_TRUE(page.to[k].unit.value.IsEmpty()) << k;
     EXPECT_EQ(page.swap[0].text, L"\u21C4");
     EXPECT_EQ(page.from.number.GetEditText(), L"From [\u00B5m]");
+    for (const k2210::UnitQuantity q : UnitsLayer::kQuantities) {  // every quantity offered has its name
+        const CString name = page.quantity.valueText(q);
+        EXPECT_TRUE(name != L"???" && name != L"-") << static_cast<int>(q);
+    }
+    EXPECT_EQ(page.quantity.valueText(k2210::QuantityUnbalance), L"Unbalance");
 
     Type(page.from.number, L"25.4");
     EXPECT_EQ(page.to[0].number.text, L"1");
+    EXPECT_EQ(Drawn(page.to[0].number), std::make_pair(std::wstring(L"1"), theme::calcDark));
+    EXPECT_EQ(Drawn(page.quantity).first, L"Displacement / Length");
     for (int k = 1; k < UnitsLayer::kToCount; ++k) EXPECT_EQ(page.to[k].number.text, L"") << k;
     EXPECT_TRUE(watch.boxes.empty() && errors.empty());
 }

@@ -2,8 +2,8 @@
 
 #include "core/units/unit_value.h"
 #include "gui/framework/layout_grid.h"
-#include "gui/framework/ui_theme.h"
 #include "gui/widgets/value_checker.h"
+#include "modules/calculator/converter_styles.h"
 #include "platform/localisation/text_sections.h"
 
 namespace u = k2210::units;
@@ -70,27 +70,12 @@ int VibrationsLayer::OnCreate(LPCREATESTRUCT cs) {
         return r;
     };
 
-    smart::Display::Style text;
-    text.textColor = theme::calcDark;
-    text.backColor = theme::dialogBackground;
-    text.innerMargin = 10;
-    smart::Display::Style titleStyle = text;
-    titleStyle.bold = true;
-    titleStyle.format = DT_CENTER | DT_VCENTER;
-    smart::Display::Style labelStyle = text;
-    labelStyle.format = DT_LEFT | DT_BOTTOM;
-    smart::Display::Style orStyle = text;
-    orStyle.format = DT_CENTER | DT_VCENTER;
-    smart::Display::Style headingStyle = text;
-    headingStyle.format = DT_CENTER | DT_BOTTOM;
-    smart::Display::Style field = text;
-    field.format = DT_RIGHT | DT_VCENTER;
-    field.innerMargin = 5;
-    field.frameWidth = 5;
-    field.frameColor = theme::dialogFrame;
-    field.backColor = theme::calcLight;
-    smart::Display::Style unitStyle = text;
-    unitStyle.format = DT_LEFT | DT_VCENTER;
+    namespace cs = converter_styles;
+    const smart::Display::Style titleStyle = cs::Text(DT_CENTER | DT_VCENTER, true);
+    const smart::Display::Style labelStyle = cs::Text(DT_LEFT | DT_BOTTOM);
+    const smart::Display::Style orStyle = cs::Text(DT_CENTER | DT_VCENTER);
+    const smart::Display::Style headingStyle = cs::Text(DT_CENTER | DT_BOTTOM);
+    const smart::Display::Style field = cs::Field(), unitStyle = cs::Text(DT_LEFT | DT_VCENTER);
     const smart::ValueEntry<double>::Styles entryStyles{field, unitStyle};
     const CRect none(0, 0, 0, 0);
     const auto& common = k2210::common_texts();

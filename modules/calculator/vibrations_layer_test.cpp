@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "gui/framework/ui_theme.h"
 #include "modules/calculator/calculator_page_test_util.h"
+#include "modules/calculator/calculator_pages.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ TEST_F(VibrationPage, OneGWithoutASpeedFillsTheAccelerationFieldsAndEmptiesTheOt
     page.amplitude[3].number.SetText(L"7", false);  // an old velocity goes
     Type(page.amplitude[0].number, L"1");
     EXPECT_EQ(page.amplitude[1].number.text, L"9.80665");
+    EXPECT_EQ(Drawn(page.amplitude[1].number), std::make_pair(std::wstring(L"9.80665"), theme::calcDark));
+    EXPECT_EQ(Drawn(page.amplitude[3].number).first, L"");
     EXPECT_EQ(page.amplitude[7].number.text, L"1");
     EXPECT_NEAR(Number(page.amplitude[2].number), kG * 1000, 1e-6);
     EXPECT_NEAR(Number(page.amplitude[8].number), kG / 0.0254, 1e-4);
@@ -107,6 +111,11 @@ TEST_F(VibrationPage, AmplitudeTextThatIsNoNumberClearsTheSourceAndTheTargets) {
     page.SpeedChanged(1);  // recomputed from the velocity field, which no longer holds a number
     EXPECT_TRUE(AllEmpty(page, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_TRUE(watch.boxes.empty());
+}
+
+TEST(CalculatorPages, MenuIdFiveMakesTheVibrationConverter) {
+    std::unique_ptr<CalculatorLayer> page(create_calculator_page(VibrationsLayer::kMenuId));
+    EXPECT_NE(dynamic_cast<VibrationsLayer*>(page.get()), nullptr);
 }
 
 }  // namespace
