@@ -11,6 +11,7 @@
 #include "gui/widgets/value_entry_comparator.h"
 #include "measure/instrument/unit_cache.h"
 #include "modules/bearings/dlg_find_bear.h"
+#include "modules/calculator/converter_styles.h"
 #include "modules/calculator/machine_page_styles.h"
 #include "platform/localisation/text_sections.h"
 
@@ -118,7 +119,7 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
         return r;
     };
     const auto styles = calculator::entry_styles();
-    const auto label = calculator::label_style();
+    const auto label = converter_styles::Text(DT_LEFT | DT_BOTTOM);
     // An entry at column c, row r: its label over two columns, the box and the unit below.
     const auto place_entry = [&](auto& entry, std::uint32_t c, std::uint32_t r) {
         Place(&entry.display, cell(c, r, c + 2, r + 1));
@@ -126,17 +127,20 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
         Place(&entry.unit, cell(c + 1, r + 1, c + 2, r + 2));
     };
 
-    if (!title.Create(this, none, calculator::title_style(), calc.BearingsCalculator)) return -1;
+    if (!title.Create(this, none, converter_styles::Text(DT_CENTER | DT_VCENTER, true),
+                      calc.BearingsCalculator))
+        return -1;
     Place(&title, cell(0, 0, 6, 1));
 
-    if (!speed.Create(this, none, none, none, styles, label, speed_unit(), common.Speed, &ftRecompute, &ftRecompute))
+    if (!speed.Create(this, none, none, none, styles, label, speed_unit(), common.Speed, &ftRecompute,
+                      &ftRecompute))
         return -1;
     speed.unit.SetItems(calculator::kSpeedUnits, 4);
     speed.number.checker.Add(MakeLowLimitCheckerDouble(0, CString()));
     place_entry(speed, 0, 1);
 
     if (!designationLabel.Create(this, none, label, names.Designation)) return -1;
-    if (!designation.Create(this, none, calculator::number_box_style(), CString())) return -1;
+    if (!designation.Create(this, none, converter_styles::Field(), CString())) return -1;
     designation.SetEditor(&ftSearch);
     designation.SetOnChanged(&ftBearingChosen);
     designation.SetEditText(names.Designation);
@@ -144,10 +148,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&designation, cell(3, 2, 5, 3));
 
     if (!raceLabel.Create(this, none, label, bearingTexts.BearingRotationRace)) return -1;
-    // The list's mark follows the text: the race reads from the left.
-    smart::Display::Style raceStyle = calculator::number_box_style();
-    raceStyle.format = DT_LEFT | DT_VCENTER;
-    if (!race.Create(this, none, raceStyle, CString())) return -1;
+    // A framed selector: its list's mark follows the text.
+    if (!race.Create(this, none, converter_styles::Selector(), CString())) return -1;
     race.SetItems(kRaces, 2);
     race.valueText = race_text;
     race.showMarker = true;
@@ -158,8 +160,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
 
     if (!balls.Create(this, none, none, none, styles, label, k2210::units::Empty, names.NmbBalls + L" (Nb)",
                       &ftGeometryEdited, nullptr) ||
-        !ballDiameter.Create(this, none, none, none, styles, label, k2210::units::Empty, names.BallDiam + L" (Bd)",
-                             &ftGeometryEdited, nullptr) ||
+        !ballDiameter.Create(this, none, none, none, styles, label, k2210::units::Empty,
+                             names.BallDiam + L" (Bd)", &ftGeometryEdited, nullptr) ||
         !pitchDiameter.Create(this, none, none, none, styles, label, k2210::units::Empty,
                               names.PitchDiam + L" (Pd)", &ftGeometryEdited, nullptr) ||
         !contactAngle.Create(this, none, none, none, styles, label, k2210::units::Degree,
@@ -179,7 +181,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
                                                bearingTexts.BSF2, bearingTexts.FTF};
     for (int i = 0; i < kResultCount; ++i) {
         auto& r = results[i];
-        if (!r.Create(this, none, none, none, styles, label, frequency_unit(), resultNames[i], nullptr, nullptr))
+        if (!r.Create(this, none, none, none, styles, label, frequency_unit(), resultNames[i], nullptr,
+                      nullptr))
             return -1;
         r.number.EnableEntry(false);  // shown only; the unit offers no choice either
         place_entry(r, 4, static_cast<std::uint32_t>(6 + 2 * i));
@@ -220,8 +223,9 @@ bool BearingsLayer::SearchBearing() {
     bearing = chosen;
     const bool found = bearing.GetState() == k2210::BearingByType;
     const wchar_t* type = bearing.data.type;
-    designation.SetText(found ? CString(std::wstring(type, ::wcsnlen(type, k2210::kBearingTypeSize)).c_str()) : CString(),
-                        true);
+    designation.SetText(
+        found ? CString(std::wstring(type, ::wcsnlen(type, k2210::kBearingTypeSize)).c_str()) : CString(),
+        true);
     return true;
 }
 

@@ -77,10 +77,12 @@ protected:
         Type(p.balls.number, L"9", {Pressed(VK_RETURN), Typed(L"7.94"), Typed(L"39.04"), Typed(L"0")});
         return p;
     }
-    static void ExpectResults(BearingsLayer& p, double bpfo, double bpfi, double bsf, double bsf2, double ftf) {
+    static void ExpectResults(BearingsLayer& p, double bpfo, double bpfi, double bsf, double bsf2,
+                              double ftf) {
         const double expected[] = {bpfo, bpfi, bsf, bsf2, ftf};
         for (int i = 0; i < BearingsLayer::kResultCount; ++i)
-            EXPECT_NEAR(Shown(p.results[i].number), expected[i], 0.051) << i << ": " << std::wstring(p.results[i].number.text.GetString());
+            EXPECT_NEAR(Shown(p.results[i].number), expected[i], 0.051)
+                << i << ": " << std::wstring(p.results[i].number.text.GetString());
     }
     std::wstring Database() {
         BearingEntry geometry;

@@ -10,6 +10,7 @@
 #include "gui/widgets/value_checker.h"
 #include "gui/widgets/value_entry_comparator.h"
 #include "measure/instrument/unit_cache.h"
+#include "modules/calculator/converter_styles.h"
 #include "modules/calculator/machine_page_styles.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
@@ -37,7 +38,9 @@ namespace {
 const k2210::Unit kLengthUnits[5] = {k2210::units::Mm, k2210::Unit{2, 10} /* cm */, k2210::units::M,
                                      k2210::Unit{36, 4} /* ft */, k2210::units::In};
 
-bool is_speed(int input) { return input == BeltLayer::kDrivingSpeed || input == BeltLayer::kDrivenSpeed; }
+bool is_speed(int input) {
+    return input == BeltLayer::kDrivingSpeed || input == BeltLayer::kDrivenSpeed;
+}
 
 // The entry's value checked by the entry, in `into` (its own unit when that is empty); 0 when it
 // cannot be read, is refused (the refusal is shown) or does not convert.
@@ -93,9 +96,10 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
         return r;
     };
     const auto styles = calculator::entry_styles();
-    const auto label = calculator::label_style();
+    const auto label = converter_styles::Text(DT_LEFT | DT_BOTTOM);
 
-    if (!title.Create(this, none, calculator::title_style(), k2210::calculator_texts().BeltFrequencyCalculator))
+    if (!title.Create(this, none, converter_styles::Text(DT_CENTER | DT_VCENTER, true),
+                      k2210::calculator_texts().BeltFrequencyCalculator))
         return -1;
     Place(&title, cell(0, 0, 6, 1));
 
@@ -106,14 +110,18 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
         std::uint32_t column, row;  // the label's cell; the box and unit below it
     };
     const Def defs[kInputCount] = {
-        {texts.DrivingSheaveSpeed, speed_unit(), 0, 1},   {texts.DrivenSheaveSpeed, speed_unit(), 3, 1},
-        {texts.DrivingSheaveDiameter, length, 0, 4},      {texts.DrivenSheaveDiameter, length, 3, 4},
-        {texts.BeltLength, length, 0, 7},                 {texts.SheaveCentersDistance, length, 0, 10},
+        {texts.DrivingSheaveSpeed, speed_unit(), 0, 1},
+        {texts.DrivenSheaveSpeed, speed_unit(), 3, 1},
+        {texts.DrivingSheaveDiameter, length, 0, 4},
+        {texts.DrivenSheaveDiameter, length, 3, 4},
+        {texts.BeltLength, length, 0, 7},
+        {texts.SheaveCentersDistance, length, 0, 10},
     };
     for (int i = 0; i < kInputCount; ++i) {
         auto& e = inputs[i];
         const Def& d = defs[i];
-        if (!e.Create(this, none, none, none, styles, label, d.unit, d.name, &valueChanged[i], &unitChanged[i]))
+        if (!e.Create(this, none, none, none, styles, label, d.unit, d.name, &valueChanged[i],
+                      &unitChanged[i]))
             return -1;
         if (is_speed(i))
             e.unit.SetItems(calculator::kSpeedUnits, 4);
@@ -138,8 +146,8 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
     belt->number.checker.Add(new smart::ValueEntryComparatorAdd(belt, drivingD, drivenD));
     centres->number.checker.Add(new smart::ValueEntryComparatorAdd(centres, drivingD, drivenD));
 
-    if (!beltFrequency.Create(this, none, none, none, styles, label, frequency_unit(), texts.BeltFreq, nullptr,
-                              nullptr))
+    if (!beltFrequency.Create(this, none, none, none, styles, label, frequency_unit(), texts.BeltFreq,
+                              nullptr, nullptr))
         return -1;
     beltFrequency.number.EnableEntry(false);  // shown only
     Place(&beltFrequency.display, cell(0, 13, 2, 14));
@@ -148,7 +156,9 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
 
     const GridRect orCells[3] = {cell(2, 1, 3, 2), cell(2, 4, 3, 5), cell(0, 9, 1, 10)};
     for (int i = 0; i < 3; ++i) {
-        if (!orLabels[i].Create(this, none, calculator::centred_label_style(), k2210::common_texts().or_)) return -1;
+        if (!orLabels[i].Create(this, none, converter_styles::Text(DT_CENTER | DT_BOTTOM),
+                                k2210::common_texts().or_))
+            return -1;
         Place(&orLabels[i], orCells[i]);
     }
 
@@ -169,7 +179,8 @@ void BeltLayer::OnValueChanged(int input) {
 void BeltLayer::OnUnitChanged(int input) {
     const k2210::Unit chosen = inputs[input].unit.value;
     for (int i = 0; i < kInputCount; ++i)
-        if (i != input && is_speed(i) == is_speed(input) && inputs[i].number.text.IsEmpty()) inputs[i].SetUnit(chosen);
+        if (i != input && is_speed(i) == is_speed(input) && inputs[i].number.text.IsEmpty())
+            inputs[i].SetUnit(chosen);
     Recompute();
 }
 

@@ -29,8 +29,15 @@ double belt_frequency(double diameter, double speed, double length);
 class BeltLayer : public CalculatorLayer {
 public:
     // The six input entries, in the order of their callbacks.
-    enum Input { kDrivingSpeed, kDrivenSpeed, kDrivingDiameter, kDrivenDiameter, kBeltLength, kCentreDistance,
-                 kInputCount };
+    enum Input {
+        kDrivingSpeed,
+        kDrivenSpeed,
+        kDrivingDiameter,
+        kDrivenDiameter,
+        kBeltLength,
+        kCentreDistance,
+        kInputCount
+    };
 
     BeltLayer();
     ~BeltLayer() override;

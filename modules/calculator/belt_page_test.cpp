@@ -73,7 +73,7 @@ TEST_F(BeltPageTest, TheDrivenSpeedThenTheBeltLengthAndFrequencyFromTheCentreDis
 }
 
 TEST_F(BeltPageTest, TheBeltFrequencyShowsInTheConfiguredFrequencyUnit) {
-    instrument_globals().speedUnit = 14;     // RPM
+    instrument_globals().speedUnit = 14;      // RPM
     instrument_globals().frequencyUnit = 13;  // Hz
     BeltLayer& p = Open<BeltLayer>();
     Type(p.inputs[BeltLayer::kDrivingSpeed].number, L"1500");
@@ -95,7 +95,7 @@ TEST_F(BeltPageTest, AUnitChosenGoesToTheEmptyEntriesOfItsGroupOnly) {
     Type(p.inputs[BeltLayer::kDrivingSpeed].number, L"25");
     Type(p.inputs[BeltLayer::kBeltLength].number, L"1500");
     Click(p.inputs[BeltLayer::kDrivenSpeed].unit, {Pressed(VK_DOWN), Pressed(VK_RETURN)});  // CPM
-    EXPECT_EQ(p.inputs[BeltLayer::kDrivingSpeed].unit.value, k2210::units::Hz);  // holds a value
+    EXPECT_EQ(p.inputs[BeltLayer::kDrivingSpeed].unit.value, k2210::units::Hz);             // holds a value
     Click(p.inputs[BeltLayer::kDrivingDiameter].unit, {Pressed(VK_DOWN), Pressed(VK_RETURN)});  // cm
     EXPECT_EQ(p.inputs[BeltLayer::kDrivenDiameter].unit.text, L"cm");
     EXPECT_EQ(p.inputs[BeltLayer::kCentreDistance].unit.text, L"cm");
@@ -119,10 +119,13 @@ TEST_F(BeltPageTest, DiametersAndLengthsThatCannotBeADriveAreRefused) {
     Type(p.inputs[BeltLayer::kBeltLength].number, L"1000");
     Type(p.inputs[BeltLayer::kDrivingDiameter].number, L"750");  // not below 1000 - 250
     Type(p.inputs[BeltLayer::kCentreDistance].number, L"0");
-    EXPECT_EQ(boxes, (std::vector<CString>{
-                         L"Error|Belt length [mm]: must be greater than \"Driving sheave diameter + Driven sheave diameter\"",
-                         L"Error|Driving sheave diameter [mm]: must be less than \"Belt length - Driven sheave diameter\"",
-                         L"Error|Sheave centers distance [mm]: must be greater than 0"}));
+    EXPECT_EQ(
+        boxes,
+        (std::vector<CString>{
+            L"Error|Belt length [mm]: must be greater than \"Driving sheave diameter + Driven sheave "
+            L"diameter\"",
+            L"Error|Driving sheave diameter [mm]: must be less than \"Belt length - Driven sheave diameter\"",
+            L"Error|Sheave centers distance [mm]: must be greater than 0"}));
     EXPECT_NEAR(Shown(Number(p, BeltLayer::kDrivingDiameter)), 100, 1e-9);
     EXPECT_NEAR(Shown(p.beltFrequency.number), 3.14159265358979 * 100 * 1500 / 1000, 0.005);
 }

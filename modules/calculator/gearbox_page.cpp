@@ -6,6 +6,7 @@
 #include "gui/framework/layout_grid.h"
 #include "gui/widgets/value_checker.h"
 #include "measure/instrument/unit_cache.h"
+#include "modules/calculator/converter_styles.h"
 #include "modules/calculator/machine_page_styles.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
@@ -78,17 +79,20 @@ int GearLayer::OnCreate(LPCREATESTRUCT cs) {
     LayoutGrid a(SplitByWeights(100, 3, 3, weightsA, 6), rows);
     LayoutGrid b(SplitByWeights(100, 3, 3, weightsB, 9), rows);
     const CRect none(0, 0, 0, 0);
-    const auto cell = [&](LayoutGrid& g, std::uint32_t c0, std::uint32_t r0, std::uint32_t c1, std::uint32_t r1) {
+    const auto cell = [&](LayoutGrid& g, std::uint32_t c0, std::uint32_t r0, std::uint32_t c1,
+                          std::uint32_t r1) {
         GridRect r;
         g.GetRangeRect(c0, r0, c1, r1, r);
         return r;
     };
     const auto styles = calculator::entry_styles();
-    const auto label = calculator::label_style();
-    const auto centred = calculator::centred_label_style();
-    const smart::ValueEntry<int>::Styles teethStyles{calculator::number_box_style(), calculator::unit_selector_style()};
+    const auto label = converter_styles::Text(DT_LEFT | DT_BOTTOM);
+    const auto centred = converter_styles::Text(DT_CENTER | DT_BOTTOM);
+    const smart::ValueEntry<int>::Styles teethStyles = calculator::entry_styles();
 
-    if (!title.Create(this, none, calculator::title_style(), k2210::calculator_texts().GearboxCalculator)) return -1;
+    if (!title.Create(this, none, converter_styles::Text(DT_CENTER | DT_VCENTER, true),
+                      k2210::calculator_texts().GearboxCalculator))
+        return -1;
     Place(&title, cell(a, 0, 0, 6, 1));
 
     if (!speed.Create(this, none, none, none, styles, label, speed_unit(), k2210::common_texts().Speed,

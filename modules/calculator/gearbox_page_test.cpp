@@ -40,7 +40,9 @@ protected:
         Type(p.speed.number, speed);
         return p;
     }
-    static bool Empty(const GearLayer::Stage& s) { return s.mesh.number.text.IsEmpty() && s.output.number.text.IsEmpty(); }
+    static bool Empty(const GearLayer::Stage& s) {
+        return s.mesh.number.text.IsEmpty() && s.output.number.text.IsEmpty();
+    }
 };
 
 TEST_F(GearPageTest, EachStageDrivesTheNextAndTypingTheFirstTeethAsksForTheSecond) {

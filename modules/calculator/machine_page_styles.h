@@ -1,6 +1,7 @@
-// The look the bearing, belt-drive and gearbox pages share: their five
-// display styles, the speed units a speed entry offers, and the picture each
-// page shows from the program's picture folder.
+// What the bearing, belt-drive and gearbox pages share besides the calculator
+// pages' styles (converter_styles.h): a value entry's two styles, the speed
+// units a speed entry offers, and the picture each page shows from the
+// program's picture folder.
 #pragma once
 
 #include <string>
@@ -15,13 +16,7 @@ class Picture;
 
 namespace calculator {
 
-// Margins and frames in percent of a display's smaller side; the font is the page's common size.
-smart::Display::Style title_style();            // bold, centred both ways, 10 %
-smart::Display::Style label_style();            // bottom left, 10 %
-smart::Display::Style centred_label_style();    // bottom centred, 10 %
-smart::Display::Style number_box_style();       // right, vertically centred, 5 %, a 5 % frame, entry background
-smart::Display::Style unit_selector_style();    // left, vertically centred, 10 %
-// A value entry's number box and unit selector.
+// A value entry's number box (framed, right-aligned) and unit selector (left, vertically centred).
 smart::ValueEntry<double>::Styles entry_styles();
 
 // "RPM", "Hz", "CPM", "CPS": the units a speed entry offers.
