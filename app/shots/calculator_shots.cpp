@@ -11,13 +11,18 @@
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "gui/framework/instrument_keys.h"
+#include "host/codepage.h"
+#include "modules/calculator/bearing_page.h"
+#include "modules/calculator/belt_page.h"
 #include "modules/calculator/calculator_dialog.h"
 #include "modules/calculator/calculator_layer.h"
 #include "modules/calculator/calculator_menu_dialog.h"
+#include "modules/calculator/gearbox_page.h"
 #include "modules/calculator/scien_calculator_layer.h"
 #include "modules/calculator/std_calculator_layer.h"
 #include "modules/calculator/units_layer.h"
 #include "modules/calculator/vibrations_layer.h"
+#include "platform/settings/instrument_globals.h"
 
 namespace {
 
@@ -132,6 +137,55 @@ void vibration_converter(shots::ShotContext& c) {
     });
 }
 
+// A machine page with the shipped pictures, speeds and frequencies in RPM.
+template <class Page>
+void run_machine_page(shots::ShotContext& c, std::function<void(Page&)> enter) {
+    InstrumentGlobals& g = instrument_globals();
+    const auto speedUnit = g.speedUnit, frequencyUnit = g.frequencyUnit;
+    g.speedUnit = g.frequencyUnit = 14;
+    Page page;
+    page.pictureFolder = host::from_utf8(K2_SHIPPED_SKIN_DIR);
+    CalculatorDialog dialog(&page);
+    run_and_capture(c, dialog, [&] { enter(page); });
+    g.speedUnit = speedUnit;
+    g.frequencyUnit = frequencyUnit;
+}
+
+void bearings(shots::ShotContext& c) {
+    run_machine_page<BearingsLayer>(c, [](BearingsLayer& p) {
+        p.speed.number.SetText(L"1800", true);
+        p.balls.number.SetText(L"9", true);
+        p.ballDiameter.number.SetText(L"7.94", true);
+        p.pitchDiameter.number.SetText(L"39.04", true);
+        p.contactAngle.number.SetText(L"0", true);
+        p.race.SetValue(0);
+        p.OnGeometryEdited();
+    });
+}
+
+void belt(shots::ShotContext& c) {
+    run_machine_page<BeltLayer>(c, [](BeltLayer& p) {
+        p.inputs[BeltLayer::kDrivingSpeed].number.SetText(L"1500", true);
+        p.inputs[BeltLayer::kDrivingDiameter].number.SetText(L"100", true);
+        p.inputs[BeltLayer::kDrivenDiameter].number.SetText(L"250", true);
+        p.inputs[BeltLayer::kCentreDistance].number.SetText(L"500", true);
+        p.lengthSide = 1;
+        p.Recompute();
+    });
+}
+
+void gearbox(shots::ShotContext& c) {
+    run_machine_page<GearLayer>(c, [](GearLayer& p) {
+        p.speed.number.SetText(L"1500", true);
+        const wchar_t* teeth[2][2] = {{L"20", L"60"}, {L"15", L"45"}};
+        for (int i = 0; i < 2; ++i) {
+            p.stages[i].teeth1.number.SetText(teeth[i][0], true);
+            p.stages[i].teeth2.number.SetText(teeth[i][1], true);
+        }
+        p.ComputeFrom(0, GearLayer::kAskNone);
+    });
+}
+
 }  // namespace
 
 K2_SHOT("calculator_menu", window_size(), menu);
@@ -139,3 +193,6 @@ K2_SHOT("calculator_standard", window_size(), standard);
 K2_SHOT("calculator_scientific", window_size(), scientific);
 K2_SHOT("calculator_units", window_size(), units_converter);
 K2_SHOT("calculator_vibration", window_size(), vibration_converter);
+K2_SHOT("calculator_bearings", window_size(), bearings);
+K2_SHOT("calculator_belt", window_size(), belt);
+K2_SHOT("calculator_gearbox", window_size(), gearbox);

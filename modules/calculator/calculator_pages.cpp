@@ -8,6 +8,9 @@
 #include "modules/calculator/vibrations_layer.h"
 
 // The machine pages:
+#include "modules/calculator/bearing_page.h"
+#include "modules/calculator/belt_page.h"
+#include "modules/calculator/gearbox_page.h"
 
 CalculatorLayer* create_calculator_page(unsigned id) {
     switch (id) {
@@ -19,6 +22,9 @@ CalculatorLayer* create_calculator_page(unsigned id) {
     case VibrationsLayer::kMenuId: return new VibrationsLayer;
 
     // The machine pages (6, 7, 8):
+    case 6: return new BearingsLayer;
+    case 7: return new BeltLayer;
+    case 8: return new GearLayer;
 
     default: return nullptr;  // 4 is not used
     }
