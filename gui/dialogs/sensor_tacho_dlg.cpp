@@ -146,9 +146,11 @@ bool run_tacho_sensor_dialog() {
     if (!states.AnyChanged()) return true;
     for (int i = 0; i < CSensorTachoDlg::kStateRows; ++i) keys[static_cast<std::size_t>(i)] = states.Get(i);
     BoardTableEdit(table).ApplyTachoToAll(dlg.GetData(), keys);
+    // Demo and generator boards keep their tacho inputs from the settings: only
+    // a measuring board's inputs are worth storing.
     if (table.HasRecordBoard())
         message_box(CString(), k2210::messages_texts().VirtualSensorEditing);
-    else
+    else if (table.HasHardwareBoard().first)
         app_settings().SaveTachoSensors();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -129,6 +130,23 @@ TEST_F(SensorTachoDlgTest, TheMinimumSpeedIsTypedAndShownInTheSpeedUnit) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Tacho(i).pulsesPerRotation, 4.0);
         EXPECT_DOUBLE_EQ(Tacho(i).minSpeedHz, 1.5);
+    }
+}
+
+// The tacho inputs of every board are stored only while a measuring board is in
+// the table: a demo or generator board's inputs come from the settings anyway.
+TEST_F(SensorTachoDlgTest, TheEditedInputsAreSavedOnlyWithAMeasuringBoard) {
+    const std::filesystem::path file(P(L"QM7.cfg"));
+    for (const bool hardware : {false, true}) {
+        std::filesystem::remove(file);
+        if (hardware)
+            instrument().SetAllHardware();
+        else
+            instrument().SetAllDemo(L"demo.txt");
+        EXPECT_TRUE(Run({open(Dlg::kPulsesRow), pick(L"1"), save()})) << hardware;
+        EXPECT_EQ(Tacho(1).pulsesPerRotation, 1.0) << hardware;
+        EXPECT_EQ(std::filesystem::exists(file), hardware) << hardware;
+        instrument().TachoFor(1)->pulsesPerRotation = 2.0;
     }
 }
 
