@@ -271,6 +271,9 @@ void UnitsLayer::OnToValue(int k) {
 }
 
 void UnitsLayer::OnSwap(int k) {
+    // A field switched off has no unit to give: From would be left without one, and every To
+    // field would show From's number unconverted.
+    if (to[k].unit.value.IsEmpty()) return;
     const Unit fromUnit = from.unit.value;
     from.SetUnit(to[k].unit.value);
     to[k].SetUnit(fromUnit);

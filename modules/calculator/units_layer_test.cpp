@@ -125,6 +125,28 @@ TEST_F(UnitsPage, ToFieldsConvertBackAndSwappingReinterpretsTheTypedNumber) {
     EXPECT_TRUE(watch.boxes.empty() && errors.empty());
 }
 
+// A To field switched off has no unit to give the From field: its swap button changes nothing,
+// where an exchange would leave From without a unit and every To field showing its number as it stands.
+TEST_F(UnitsPage, SwappingWithASwitchedOffToFieldChangesNothing) {
+    BoxWatch watch;
+    UnitsLayer& page = OpenUnits();
+    Type(page.from.number, L"25.4");
+    ASSERT_TRUE(page.to[1].unit.value.IsEmpty());
+    page.swap[1].Click();
+    EXPECT_EQ(page.from.unit.value, u::Um);
+    EXPECT_TRUE(page.to[1].unit.value.IsEmpty());
+    EXPECT_EQ(page.from.number.text, L"25.4");
+    EXPECT_EQ(page.to[0].number.text, L"1");
+    EXPECT_EQ(Drawn(page.to[0].number).first, L"1");
+    EXPECT_EQ(page.to[1].number.text, L"");
+    Close();
+    Json::Value root;
+    std::string messages;
+    ASSERT_EQ(k2210::read_json_file(messages, P("units"), root, true), 0) << messages;
+    EXPECT_EQ(root["2"]["from"]["id"].asInt(), u::Um.id);  // remembered with its unit
+    EXPECT_TRUE(watch.boxes.empty() && errors.empty());
+}
+
 TEST_F(UnitsPage, AFileThatDoesNotParseIsReportedAndTheDefaultsStay) {
     Write("units", "{ \"2\": { \"from\": ");
     BoxWatch watch;
