@@ -492,6 +492,42 @@ TEST_F(CalculatorPageTest, APageWithoutItsOwnEscapeClosesTheDialogAtOnceAndEnter
     }
 }
 
+// A page whose window cannot be made leaves the dialog empty; it still runs and closes with Escape,
+// with and without the key panel. Without the key panel Home is not the dialog's: it stays open.
+class FailingPage : public CalculatorLayer {
+protected:
+    int OnCreate(LPCREATESTRUCT) override { return -1; }
+};
+
+class FailingPageTest : public CalculatorPageTest {
+protected:
+    void Run(bool panel) {
+        Start(2, 1280, 800, panel);
+        FailingPage page;
+        CalculatorDialog dialog(&page);
+        bool openAfterHome = false;
+        Steps steps({[&] {
+                         EXPECT_EQ(dialog.page, nullptr);
+                         EXPECT_EQ(page.GetSafeHwnd(), nullptr);
+                         if (!panel) ht::key(VK_HOME);
+                     },
+                     [&] {
+                         openAfterHome = dialog.in_loop();
+                         ht::key(VK_ESCAPE);
+                     }});
+        main_->appMessages.clear();
+        EXPECT_EQ(dialog.RunModal(), 2);
+        EXPECT_TRUE(steps.Finished());
+        EXPECT_TRUE(openAfterHome);
+        ht::run_until_idle();
+        EXPECT_EQ(std::find(main_->appMessages.begin(), main_->appMessages.end(), WM_SCREEN_UPDATE),
+                  main_->appMessages.end());
+    }
+};
+
+TEST_F(FailingPageTest, WithTheKeyPanelTheEmptyDialogStillClosesWithEscape) { Run(true); }
+TEST_F(FailingPageTest, WithoutTheKeyPanelTheEmptyDialogIgnoresHomeAndClosesWithEscape) { Run(false); }
+
 // A held backspace whose press another window takes away stops repeating and runs nothing more.
 TEST_F(CalculatorPageTest, APressTakenAwayStopsTheRepeat) {
     auto& p = Open<StdCalculatorLayer>(false);
