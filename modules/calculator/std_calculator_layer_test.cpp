@@ -160,6 +160,29 @@ TEST_F(CalculatorPageTest, HeldBackspaceRunsAtOnceAfter500MsThenEvery90Ms) {
     EXPECT_EQ(p.mainDisplay.text, L"12");
 }
 
+// The repeat belongs to the held backspace: a digit pressed and held soon after a backspace tap
+// runs once, on its release, however long it is held.
+TEST_F(CalculatorPageTest, AKeyHeldSoonAfterABackspaceTapDoesNotRepeat) {
+    auto& p = Open<StdCalculatorLayer>(false);
+    PressAll(p, {L"1", L"2"});
+    const PadKey& back = *p.FindKey(L"\u232B");
+    const PadKey& seven = *p.FindKey(L"7");
+    ht::mouse_down(&p, centre(back));
+    ht::mouse_up(&p, centre(back));
+    ht::run_until_idle();
+    EXPECT_EQ(p.mainDisplay.text, L"1");
+    ht::advance(100);
+    ht::mouse_down(&p, centre(seven));
+    ht::run_until_idle();
+    ht::advance(1000);
+    EXPECT_EQ(p.mainDisplay.text, L"1");  // nothing while held
+    ht::mouse_up(&p, centre(seven));
+    ht::run_until_idle();
+    EXPECT_EQ(p.mainDisplay.text, L"17");
+    ht::advance(1000);
+    EXPECT_EQ(p.mainDisplay.text, L"17");
+}
+
 TEST_F(CalculatorPageTest, AKeyRunsOnReleaseOverItAndNotWhenDraggedOffAndReleasedElsewhere) {
     auto& p = Open<StdCalculatorLayer>(false);
     const PadKey& seven = *p.FindKey(L"7");
