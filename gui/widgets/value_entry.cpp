@@ -37,6 +37,11 @@ void ValueEntry<T>::SetValue(double v, k2210::Unit from) {
         return;
     }
     if (!from.IsEmpty()) v = k2210::convert_value(v, &from, &unit.value);
+    // No number to show (a conversion that overflowed, say): an empty field, not "inf" or "nan".
+    if (!std::isfinite(v) || k2210::is_no_value(v)) {
+        number.SetText(CString(), true);
+        return;
+    }
     number.SetText(value_text(v, digits, static_cast<T*>(nullptr)), true);
 }
 

@@ -31,8 +31,8 @@ public:
     T ReadValue() const;
 
     // Converted from `from` into the shown unit unless `from` is the empty unit (units that do
-    // not convert throw std::runtime_error); the no-value marker empties the number. Only the
-    // text is written.
+    // not convert throw std::runtime_error); the no-value marker and a value that is no finite
+    // number (before or after the conversion) empty the number. Only the text is written.
     void SetValue(double v, k2210::Unit from);
     // The unit entry's value, then the title; the change callback does not run.
     void SetUnit(k2210::Unit u);

@@ -75,6 +75,22 @@ TEST_F(ValueEntryTest, SetValueConvertsIntoTheShownUnitAndWritesOnlyTheText) {
     EXPECT_EQ(counter.count, 0);
 }
 
+// A value that is no number, or that overflows on its way into the shown unit, shows nothing
+// (not "inf" or "nan", which no entry reads back as a number).
+TEST_F(ValueEntryTest, SetValueOfAValueThatIsNoFiniteNumberEmptiesTheText) {
+    v.SetUnit(k2210::units::MmPerS);
+    for (double x : {INFINITY, -INFINITY, NAN}) {
+        v.SetValue(1, k2210::units::MPerS);
+        ASSERT_EQ(v.number.TextRef(), L"1000");
+        v.SetValue(x, k2210::units::Empty);
+        EXPECT_EQ(v.number.TextRef(), L"") << x;
+    }
+    v.SetValue(1e307, k2210::units::MPerS);  // 1e310 mm/s does not fit a double
+    EXPECT_EQ(v.number.TextRef(), L"");
+    v.SetValue(1e300, k2210::units::MPerS);  // 1e303 does
+    EXPECT_DOUBLE_EQ(std::wcstod(v.number.TextRef().GetString(), nullptr), 1e303);
+}
+
 TEST_F(ValueEntryTest, AnIntEntryShowsWholeNumbers) {
     smart::ValueEntry<int> n;
     n.name = L"Teeth";

@@ -225,6 +225,8 @@ void StdCalculatorLayer::OnLButtonDown(UINT flags, CPoint p) {
         if (keys[i]->IsRepeatable()) {
             keys[i]->Execute();
             SetTimer(kRepeatTimer, kFirstRepeatMs);
+        } else {
+            KillTimer(kRepeatTimer);  // a backspace tapped just before must not repeat this key
         }
         return;
     }
@@ -237,7 +239,8 @@ void StdCalculatorLayer::OnTimer(UINT_PTR id) {
         CalculatorLayer::OnTimer(id);
         return;
     }
-    if (pressedKey < 0) {
+    // Only a held repeatable key repeats.
+    if (pressedKey < 0 || !keys[static_cast<std::size_t>(pressedKey)]->IsRepeatable()) {
         KillTimer(kRepeatTimer);
         return;
     }
@@ -268,6 +271,7 @@ void StdCalculatorLayer::OnLButtonUp(UINT flags, CPoint p) {
         RepaintKey(index);
     }
     pressedKey = lastPressedKey = -1;
+    KillTimer(kRepeatTimer);
     if (CWnd::GetCapture() == this) ReleaseCapture();
 }
 

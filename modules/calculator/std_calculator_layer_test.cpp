@@ -160,6 +160,29 @@ TEST_F(CalculatorPageTest, HeldBackspaceRunsAtOnceAfter500MsThenEvery90Ms) {
     EXPECT_EQ(p.mainDisplay.text, L"12");
 }
 
+// The repeat belongs to the held backspace: a digit pressed and held soon after a backspace tap
+// runs once, on its release, however long it is held.
+TEST_F(CalculatorPageTest, AKeyHeldSoonAfterABackspaceTapDoesNotRepeat) {
+    auto& p = Open<StdCalculatorLayer>(false);
+    PressAll(p, {L"1", L"2"});
+    const PadKey& back = *p.FindKey(L"\u232B");
+    const PadKey& seven = *p.FindKey(L"7");
+    ht::mouse_down(&p, centre(back));
+    ht::mouse_up(&p, centre(back));
+    ht::run_until_idle();
+    EXPECT_EQ(p.mainDisplay.text, L"1");
+    ht::advance(100);
+    ht::mouse_down(&p, centre(seven));
+    ht::run_until_idle();
+    ht::advance(1000);
+    EXPECT_EQ(p.mainDisplay.text, L"1");  // nothing while held
+    ht::mouse_up(&p, centre(seven));
+    ht::run_until_idle();
+    EXPECT_EQ(p.mainDisplay.text, L"17");
+    ht::advance(1000);
+    EXPECT_EQ(p.mainDisplay.text, L"17");
+}
+
 TEST_F(CalculatorPageTest, AKeyRunsOnReleaseOverItAndNotWhenDraggedOffAndReleasedElsewhere) {
     auto& p = Open<StdCalculatorLayer>(false);
     const PadKey& seven = *p.FindKey(L"7");
@@ -491,6 +514,42 @@ TEST_F(CalculatorPageTest, APageWithoutItsOwnEscapeClosesTheDialogAtOnceAndEnter
         EXPECT_TRUE(steps.Finished());
     }
 }
+
+// A page whose window cannot be made leaves the dialog empty; it still runs and closes with Escape,
+// with and without the key panel. Without the key panel Home is not the dialog's: it stays open.
+class FailingPage : public CalculatorLayer {
+protected:
+    int OnCreate(LPCREATESTRUCT) override { return -1; }
+};
+
+class FailingPageTest : public CalculatorPageTest {
+protected:
+    void Run(bool panel) {
+        Start(2, 1280, 800, panel);
+        FailingPage page;
+        CalculatorDialog dialog(&page);
+        bool openAfterHome = false;
+        Steps steps({[&] {
+                         EXPECT_EQ(dialog.page, nullptr);
+                         EXPECT_EQ(page.GetSafeHwnd(), nullptr);
+                         if (!panel) ht::key(VK_HOME);
+                     },
+                     [&] {
+                         openAfterHome = dialog.in_loop();
+                         ht::key(VK_ESCAPE);
+                     }});
+        main_->appMessages.clear();
+        EXPECT_EQ(dialog.RunModal(), 2);
+        EXPECT_TRUE(steps.Finished());
+        EXPECT_TRUE(openAfterHome);
+        ht::run_until_idle();
+        EXPECT_EQ(std::find(main_->appMessages.begin(), main_->appMessages.end(), WM_SCREEN_UPDATE),
+                  main_->appMessages.end());
+    }
+};
+
+TEST_F(FailingPageTest, WithTheKeyPanelTheEmptyDialogStillClosesWithEscape) { Run(true); }
+TEST_F(FailingPageTest, WithoutTheKeyPanelTheEmptyDialogIgnoresHomeAndClosesWithEscape) { Run(false); }
 
 // A held backspace whose press another window takes away stops repeating and runs nothing more.
 TEST_F(CalculatorPageTest, APressTakenAwayStopsTheRepeat) {

@@ -1,5 +1,6 @@
 #include "modules/calculator/units_layer.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/files/filesystem.h"
@@ -238,7 +239,15 @@ void UnitsLayer::SelectQuantity() {
     unitsWithEmpty.push_back(u::Empty);
     from.unit.SetItems(units.data(), static_cast<int>(units.size()));
     for (auto& t : to) t.unit.SetItems(unitsWithEmpty.data(), static_cast<int>(unitsWithEmpty.size()));
-    const UnitRecord& record = memory[currentQuantity];
+    UnitRecord& record = memory[currentQuantity];
+    // From always counts in a unit of the quantity (the empty unit would show its number
+    // unconverted in every To field); a remembered one it does not have gives way.
+    if (std::find(units.begin(), units.end(), record.from) == units.end() && !units.empty()) {
+        const UnitMemory defaults = DefaultMemory();
+        const auto d = defaults.find(currentQuantity);
+        const bool known = d != defaults.end() && std::find(units.begin(), units.end(), d->second.from) != units.end();
+        record.from = known ? d->second.from : units.front();
+    }
     from.SetUnit(record.from);
     for (int k = 0; k < kToCount; ++k)
         to[k].SetUnit(k < static_cast<int>(record.to.size()) ? record.to[k] : Unit(u::Empty));
@@ -271,6 +280,9 @@ void UnitsLayer::OnToValue(int k) {
 }
 
 void UnitsLayer::OnSwap(int k) {
+    // A field switched off has no unit to give: From would be left without one, and every To
+    // field would show From's number unconverted.
+    if (to[k].unit.value.IsEmpty()) return;
     const Unit fromUnit = from.unit.value;
     from.SetUnit(to[k].unit.value);
     to[k].SetUnit(fromUnit);

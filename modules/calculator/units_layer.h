@@ -68,6 +68,7 @@ private:
     void OnQuantityChosen();
     void OnFromChanged();
     void OnToValue(int k);
+    // Exchanges the units of From and To field k (not when k is switched off), then recomputes.
     void OnSwap(int k);
     void CopyFromToAllBut(int skip);
 

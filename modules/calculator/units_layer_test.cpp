@@ -125,6 +125,28 @@ TEST_F(UnitsPage, ToFieldsConvertBackAndSwappingReinterpretsTheTypedNumber) {
     EXPECT_TRUE(watch.boxes.empty() && errors.empty());
 }
 
+// A To field switched off has no unit to give the From field: its swap button changes nothing,
+// where an exchange would leave From without a unit and every To field showing its number as it stands.
+TEST_F(UnitsPage, SwappingWithASwitchedOffToFieldChangesNothing) {
+    BoxWatch watch;
+    UnitsLayer& page = OpenUnits();
+    Type(page.from.number, L"25.4");
+    ASSERT_TRUE(page.to[1].unit.value.IsEmpty());
+    page.swap[1].Click();
+    EXPECT_EQ(page.from.unit.value, u::Um);
+    EXPECT_TRUE(page.to[1].unit.value.IsEmpty());
+    EXPECT_EQ(page.from.number.text, L"25.4");
+    EXPECT_EQ(page.to[0].number.text, L"1");
+    EXPECT_EQ(Drawn(page.to[0].number).first, L"1");
+    EXPECT_EQ(page.to[1].number.text, L"");
+    Close();
+    Json::Value root;
+    std::string messages;
+    ASSERT_EQ(k2210::read_json_file(messages, P("units"), root, true), 0) << messages;
+    EXPECT_EQ(root["2"]["from"]["id"].asInt(), u::Um.id);  // remembered with its unit
+    EXPECT_TRUE(watch.boxes.empty() && errors.empty());
+}
+
 TEST_F(UnitsPage, AFileThatDoesNotParseIsReportedAndTheDefaultsStay) {
     Write("units", "{ \"2\": { \"from\": ");
     BoxWatch watch;
@@ -160,6 +182,29 @@ TEST_F(UnitsPage, TheFileFillsSixToFieldsAndHostileUnitsBecomeEmpty) {
     ASSERT_EQ(k2210::read_json_file(messages, P("units"), root, true), 0) << messages;
     EXPECT_EQ(root["2"]["to"].size(), 6u);  // exactly the six To fields once shown and left
     EXPECT_EQ(root["2"]["to"][5]["id"].asInt(), 36);
+}
+
+// The From field always counts in a unit of its quantity: a remembered From unit that is empty or
+// of another quantity (a damaged file, a quantity never shown) gives way to the quantity's default
+// From unit, or to its first unit when it has no default.
+TEST_F(UnitsPage, AFromUnitTheQuantityDoesNotHaveGivesWayToItsDefault) {
+    Write("units", "{\"2\": {\"from\": {\"id\": 0, \"prefix\": 4}, \"to\": [{\"id\": 4, \"prefix\": 4}]},"
+                   " \"3\": {\"from\": {\"id\": 13, \"prefix\": 4}}}");
+    BoxWatch watch;
+    UnitsLayer& page = OpenUnits();
+    EXPECT_EQ(page.from.unit.value, u::Um);
+    EXPECT_EQ(page.from.number.GetEditText(), L"From [\u00B5m]");
+    Type(page.from.number, L"25.4");
+    EXPECT_EQ(page.to[0].number.text, L"1");  // 25.4 \u00B5m in mil
+    Pick(page.quantity, 1);                   // Velocity, remembered in Hz
+    EXPECT_EQ(page.from.unit.value, u::MmPerS);
+    const int unbalance = static_cast<int>(std::size(UnitsLayer::kQuantities)) - 1;
+    Pick(page.quantity, unbalance - 1);       // Unbalance: no default record
+    EXPECT_EQ(page.quantity.value, k2210::QuantityUnbalance);
+    ASSERT_FALSE(page.units.empty());
+    EXPECT_EQ(page.from.unit.value, page.units.front());
+    EXPECT_FALSE(page.from.unit.text.IsEmpty());
+    EXPECT_TRUE(watch.boxes.empty() && errors.empty());
 }
 
 TEST_F(UnitsPage, AFailedWriteKeepsThePreviousFileAndIsReported) {
