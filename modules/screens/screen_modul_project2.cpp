@@ -534,7 +534,10 @@ void ScreenModulProject2::FillSoftButtons() {
     projectWnd->FillSoftButtons();
     bar.SetButton(12, &img.start, &b.Start, !measuring && projectWnd->CanStartMeasurement());
     bar.SetButton(2, &img.stop, measuring ? &b.Stop : &b.Close, true);
-    if (ShowsRecordPreview()) bar.SetButton(4, nullptr, &k2210::signal_source_texts().Record, recordPreview != nullptr);
+    if (!ShowsRecordPreview()) return;
+    bar.SetButton(4, nullptr, &k2210::signal_source_texts().Record, recordPreview != nullptr);
+    // An active strip takes the arrow buttons and their hints over.
+    if (recordPreview && recordPreview->IsActive()) recordPreview->UpdateSoftButtons();
 }
 
 void ScreenModulProject2::FillProjectKeys() {

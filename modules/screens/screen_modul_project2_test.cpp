@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/datafile/record_playback_test_util.h"
 #include "core/files/paths.h"
 #include "core/ret.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/my_button.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "gui/widgets/smart_display.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -39,6 +42,8 @@
 #include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
 #include "project/base/project_base.h"
+#include "project/recorder/record_file.h"
+#include "project/recorder/record_file_test_util.h"
 #include "services/datadisk/data_disk_upkeep.h"
 #include "services/ui/user_dialogs_test_util.h"
 
@@ -546,6 +551,68 @@ TEST_F(ProjectScreenTest, KeyPanelOffersStartAsTheWindowAllows) {
     EXPECT_EQ(s.engine, nullptr);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(LogText().find("Starting meas"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// While a recording plays, an advanced-balancer project lies under the preview strip: "Record"
+// (soft button 4) is offered, F3 makes the strip take the arrow keys and their buttons (down
+// steps to the next channel, right scrolls, the window hears neither), F3 again gives them
+// back to the window.
+TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
+    MakeBalancer(L"Rec", 1, 1, false);
+    record_playback_testing::MemoryRecord model(40, 65536, 4, 16);
+    ASSERT_TRUE(record_file_testing::write_record(P(), L"rec", model, 40));
+    auto record = std::make_shared<RecordFile>();
+    ASSERT_TRUE(record->Open(P(), L"rec", true));
+    record->Reader().WaitIdle();
+    instrument().boards[0].SetKind(BoardEntry::kRecord, L"rec");
+    instrument().boards[0].recordReader = record;
+
+    auto& s = Open<ScreenModulAdvBalancer>(L"Rec");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(s.recordPreview, nullptr);
+    EXPECT_EQ(s.GetGraphWnd(), s.recordPreview.get());
+    CRect work, strip, placed;
+    s.GetWorkRect(work);
+    s.recordPreview->GetWindowRect(&strip);
+    s.ScreenToClient(&strip);
+    w->GetWindowRect(&placed);
+    s.ScreenToClient(&placed);
+    EXPECT_EQ(strip.top, work.top);
+    EXPECT_EQ(placed.top, strip.bottom);
+    EXPECT_EQ(placed.bottom, work.bottom);
+    CMyButton* recordButton = btn_windows().Button(4);
+    ASSERT_NE(recordButton, nullptr);
+    EXPECT_TRUE(recordButton->IsWindowEnabled());
+    EXPECT_EQ(U(recordButton->label()), "Record");
+    EXPECT_FALSE(btn_windows().Button(13)->IsWindowEnabled());
+
+    Press(VK_F3);
+    ASSERT_TRUE(s.recordPreview->IsActive());
+    // The strip's buttons: down to the next of the record's channels, right to scroll.
+    EXPECT_TRUE(btn_windows().Button(13)->IsWindowEnabled());
+    EXPECT_TRUE(btn_windows().Button(10)->IsWindowEnabled());
+    ASSERT_TRUE(arrow_hints()[3].GetSafeHwnd());
+    EXPECT_TRUE(arrow_hints()[3].IsWindowVisible());
+    const std::int64_t before = s.recordPreview->Position();
+    Press(VK_RIGHT);
+    EXPECT_GT(s.recordPreview->Position(), before);
+    Press(VK_DOWN);
+    for (const std::string& call : w->calls) EXPECT_EQ(call.rfind("arrow", 0), std::string::npos) << call;
+
+    Press(VK_F3);
+    EXPECT_FALSE(s.recordPreview->IsActive());
+    EXPECT_FALSE(arrow_hints()[3].IsWindowVisible());
+    Press(VK_DOWN);
+    EXPECT_EQ(w->calls.back(), "arrow " + std::to_string(VK_DOWN));
+
+    others.clear();
+    instrument().boards.clear();
+    record->Close();
 }
 
 }  // namespace
