@@ -480,11 +480,25 @@ TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     ASSERT_EQ(k2210::unlock_project(folder, L"01"), k2210::NoError);
     Press(VK_RETURN);
     ASSERT_NE(Window(s), nullptr);
-    EXPECT_NE(s.workspace.GetTreeProject(), nullptr);
+    ASSERT_NE(s.workspace.GetTreeProject(), nullptr);
+    ASSERT_NE(s.workspace.GetTreeProject()->Root(), nullptr);
+    // What the window changed in the workspace is on the disk once the project is closed.
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(s.workspace.RenameItem(s.workspace.GetTreeProject()->Root()->id, L"Renamed place", errors));
+    dialogs_->asked.clear();
     Press(VK_F9);
+    // Saved by the workspace's history save, under its busy text.
+    ASSERT_FALSE(dialogs_->asked.empty());
+    EXPECT_EQ(dialogs_->asked.front().kind, "busy");
+    EXPECT_EQ(U(dialogs_->asked.front().text), "Saving...");
     EXPECT_EQ(s.projectWnd, nullptr);
     EXPECT_EQ(s.workspace.GetTreeProject(), nullptr);
     EXPECT_TRUE(s.ProjectListShown());
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(folder, L"01", false), k2210::NoError);
+    ASSERT_NE(saved.Root(), nullptr);
+    EXPECT_STREQ(saved.Root()->name, "Renamed place");
+    saved.Close();
 }
 
 }  // namespace
@@ -613,6 +627,40 @@ TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
     others.clear();
     instrument().boards.clear();
     record->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Waveform animation: a new project named like an existing one, or with a name that ends in a
+// full stop or a blank, is refused with the creation error and the entry asked again; the
+// existing project keeps what it holds.
+TEST_F(ProjectScreenTest, WaveformAnimationNewRefusesTakenAndTrailingNames) {
+    auto& s = Open<ScreenModulWavAnimation>();
+    dialogs_->edits = {{1, L"Gearbox"}};
+    Run(s, ScreenModulProject2::kNew);
+    ASSERT_EQ(Rows(s), std::vector<std::string>{"Gearbox"});
+    const std::wstring folder = Folder(ScreenModulWavAnimation::kFolderName);
+    {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(folder, L"Gearbox", false), k2210::NoError);
+        ASSERT_EQ(p.RenameItem(0, p.Root()->id, "Kept", false), k2210::NoError);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    dialogs_->edits = {{1, L"Gearbox"}, {1, L"Pump."}, {1, L"Pump "}, {2, L""}};
+    Run(s, ScreenModulProject2::kNew);
+    EXPECT_EQ(Edits().size(), 5u);
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& box : shown) EXPECT_EQ(box.rfind("Error while creating project|", 0), 0u) << box;
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Gearbox"});
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(folder, L"Pump."))));
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(folder, L"Pump "))));
+    k2210::ProjectAnalyser kept;
+    ASSERT_EQ(kept.Open(folder, L"Gearbox", false), k2210::NoError);
+    EXPECT_STREQ(kept.Root()->name, "Kept");
+    kept.Close();
 }
 
 }  // namespace
