@@ -664,3 +664,31 @@ TEST_F(ProjectScreenTest, WaveformAnimationNewRefusesTakenAndTrailingNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the key panel the opened project's key 6 opens its menu, whose "Close Project" closes the
+// project and selects it in the list again.
+TEST_F(ProjectScreenTest, KeyPanelMenuKeyClosesTheProject) {
+    MakeBalancer(L"Menu", 1, 1, false);
+    StartHost(2, 1280, 800, true);
+    host_ = true;
+    auto& s = Open<ScreenModulAdvBalancer>(L"Menu");
+    ASSERT_NE(Window(s), nullptr);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Project");
+    ASSERT_TRUE(keys.record(6).enabled);
+    ASSERT_NE(keys.GetCommand(6), nullptr);
+    keys.GetCommand(6)->Call();
+    ht::run_until_idle();
+    ASSERT_TRUE(s.sideDialog);
+    ASSERT_EQ(s.sideDialog->GetCount(), 1);
+    EXPECT_EQ(U(s.sideDialog->GetCellText(0)), "Close\nProject");
+    Press(VK_RETURN);
+    EXPECT_EQ(s.projectWnd, nullptr);
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Menu");
+}
+
+}  // namespace
