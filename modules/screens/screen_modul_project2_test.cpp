@@ -194,6 +194,13 @@ TEST_F(ProjectScreenTest, AdvancedBalancerNewProposesNumberedNames) {
     EXPECT_TRUE(s.listPanel->IsWindowVisible());
     EXPECT_TRUE(Rows(s).empty());
     EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    // The list's keys: Enter "OK", Escape back to the main screen, F5 the project menu.
+    EXPECT_EQ(U(btn_windows().Button(12)->label()), "OK");
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "Main\nScreen");
+    EXPECT_TRUE(btn_windows().Button(2)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(5)->label()), "Project");
+    EXPECT_TRUE(btn_windows().Button(5)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(9)->label()), "Main\nScreen");
     EXPECT_EQ(Menu(s), (std::vector<std::string>{"New+", "Copy-", "Rename-", "Delete-", "Clear Data-", "Export-"}));
 
     dialogs_->edits = {{1, L"Balancer01"}};
@@ -378,7 +385,11 @@ TEST_F(ProjectScreenTest, StandInWindowMeasuresAndCloses) {
     s.ScreenToClient(&placed);
     EXPECT_EQ(CRect(placed), CRect(work));
     EXPECT_EQ(w->calls.front(), "opened");
-    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());  // START
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(12)->label()), "START");
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "Close");
+    EXPECT_EQ(U(btn_windows().Button(9)->label()), "Close\nProject");
+    EXPECT_EQ(U(btn_windows().Button(5)->label()), "Project");
     EXPECT_TRUE(LogText().find("project \"Fan\" opened") != std::string::npos);
 
     Press(VK_RETURN);
@@ -388,6 +399,8 @@ TEST_F(ProjectScreenTest, StandInWindowMeasuresAndCloses) {
     EXPECT_TRUE(w->measuring);
     EXPECT_TRUE(LogText().find("Starting meas") != std::string::npos);
     EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "STOP");
+    for (int i = 5; i <= 9; ++i) EXPECT_FALSE(btn_windows().Button(i)->IsWindowEnabled()) << i;
     // OK again does nothing while measuring.
     Press(VK_RETURN);
     EXPECT_NE(s.engine, nullptr);
