@@ -40,6 +40,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "project/analyser/project_analyser.h"
 #include "project/base/project_base.h"
 #include "project/recorder/record_file.h"
@@ -702,6 +703,34 @@ TEST_F(ProjectScreenTest, KeyPanelMenuKeyClosesTheProject) {
     EXPECT_EQ(s.projectWnd, nullptr);
     ASSERT_TRUE(s.ProjectListShown());
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Menu");
+}
+
+}  // namespace
+
+namespace {
+
+// A new advanced-balancer project takes the units, detection, angle direction and sampling of
+// the instrument's balancing settings.
+TEST_F(ProjectScreenTest, AdvancedBalancerNewTakesTheBalancingSettings) {
+    const k2210::BalancerSettings saved = settings_records().balancer;
+    k2210::BalancerSettings& b = settings_records().balancer;
+    b.detection = 3;
+    b.flagD = 1;
+    b.sampling = 2;
+    b.speedUnit = k2210::Unit(13, 4);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    dialogs_->edits = {{1, L"Balancer01"}};
+    Run(s, ScreenModulProject2::kNew);
+    settings_records().balancer = saved;
+    balancing::AdvBalancerProject made;
+    ASSERT_EQ(made.Load(s.ProjectDir(L"Balancer01")), k2210::NoError);
+    const balancing::AdvBalancerSettings& m = made.GetSettings();
+    EXPECT_EQ(m.detection, 3);
+    EXPECT_EQ(m.anglesAgainstRotation, 1);
+    EXPECT_EQ(m.sampling, 2);
+    EXPECT_TRUE(m.speedUnit.Is(13, 4));
+    EXPECT_EQ(m.planeCount, 1);
+    EXPECT_EQ(m.pointCount, 1);
 }
 
 }  // namespace
