@@ -638,6 +638,28 @@ TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
     Press(VK_DOWN);
     EXPECT_EQ(w->calls.back(), "arrow " + std::to_string(VK_DOWN));
 
+    // On the key panel key 0 leads to the strip's own key page, key 16 back to the window's.
+    StartHost(2, 1280, 800, true);
+    auto& k = Open<ScreenModulAdvBalancer>(L"Rec");
+    ASSERT_NE(k.recordPreview, nullptr);
+    k.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Record");
+    ASSERT_NE(keys.GetCommand(0), nullptr);
+    keys.GetCommand(0)->Call();
+    k.RefreshKeys();
+    EXPECT_EQ(k.keyPage, 1);
+    EXPECT_TRUE(k.previewKeysShown);
+    EXPECT_TRUE(k.recordPreview->IsActive());
+    EXPECT_TRUE(keys.IsKeySet(15));
+    ASSERT_NE(keys.GetCommand(16), nullptr);
+    keys.GetCommand(16)->Call();
+    k.RefreshKeys();
+    EXPECT_EQ(k.keyPage, 0);
+    EXPECT_NE(k.projectWnd, nullptr);
+    EXPECT_FALSE(k.recordPreview->IsActive());
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Record");
+
     others.clear();
     instrument().boards.clear();
     record->Close();
