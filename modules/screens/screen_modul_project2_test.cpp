@@ -530,7 +530,7 @@ TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
     smart::Display shortText, longText, fixed;
     CFont* fixedFont = &theme::fontTiny;
     ASSERT_TRUE(shortText.Create(w, CRect(0, 0, 10, 10), style, L"1"));
-    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"A rather long text for a small display"));
+    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"Runs 1"));
     style.fixedFont = true;
     style.font = fixedFont;
     ASSERT_TRUE(fixed.Create(w, CRect(0, 0, 10, 10), style, L"Fixed"));
@@ -549,6 +549,13 @@ TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
     EXPECT_EQ(shortText.StyleRef().font, longText.StyleRef().font);
     EXPECT_NE(shortText.StyleRef().font, font_from_table(theme::fontTable, 29));
     EXPECT_EQ(fixed.StyleRef().font, fixedFont);
+    // The size is the one at which the long text fits in bold, though it is drawn plain.
+    CClientDC dc(&longText);
+    int bold = 29, plain = 29;
+    longText.ShrinkFontToFit(dc, theme::fontTableBold, bold);
+    longText.ShrinkFontToFit(dc, theme::fontTable, plain);
+    ASSERT_LT(bold, plain);
+    EXPECT_EQ(longText.StyleRef().font, font_from_table(theme::fontTable, bold));
     w->placements.clear();
 }
 
