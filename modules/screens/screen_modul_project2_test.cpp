@@ -595,7 +595,7 @@ namespace {
 // While a recording plays, an advanced-balancer project lies under the preview strip: "Record"
 // (soft button 4) is offered, F3 makes the strip take the arrow keys and their buttons (down
 // steps to the next channel, right scrolls, the window hears neither), F3 again gives them
-// back to the window.
+// back to the window; when the source changes away from the recording the strip goes.
 TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
     MakeBalancer(L"Rec", 1, 1, false);
     record_playback_testing::MemoryRecord model(40, 65536, 4, 16);
@@ -666,6 +666,21 @@ TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
     EXPECT_NE(k.projectWnd, nullptr);
     EXPECT_FALSE(k.recordPreview->IsActive());
     EXPECT_EQ(U(keys.GetKeyText(0)), "Record");
+
+    // The source back on the demo board: the strip goes and the window takes the work area.
+    instrument().boards[0].SetDemo(L"demo.txt");
+    instrument().boards[0].recordReader.reset();
+    k.OnSignalSourceChanged();
+    EXPECT_EQ(k.recordPreview, nullptr);
+    Project2StandInWnd* kw = Window(k);
+    ASSERT_NE(kw, nullptr);
+    EXPECT_EQ(kw->calls.back(), "inputs");
+    k.GetWorkRect(work);
+    kw->GetWindowRect(&placed);
+    k.ScreenToClient(&placed);
+    EXPECT_EQ(CRect(placed), work);
+    k.RefreshKeys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
 
     others.clear();
     instrument().boards.clear();
