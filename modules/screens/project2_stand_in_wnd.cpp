@@ -1,6 +1,7 @@
 #include "modules/screens/project2_stand_in_wnd.h"
 
 #include "core/defs/definition_builders.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/localisation/text_sections.h"
@@ -23,7 +24,22 @@ CString Project2StandInWnd::GetStatusText() {
 
 CString Project2StandInWnd::GetMenuKeyCaption() { return k2210::menu_texts().Project; }
 
-void Project2StandInWnd::FillMenu(MyListBox& list) { list.AddItem(k2210::menu_texts().CloseProject, 1); }
+bool Project2StandInWnd::FillKeyPanel() {
+    ScreenModulProject2* screen = GetProjectScreen();
+    if (screen == nullptr) return false;
+    keyboard_panel_keys().SetKeyText(6, GetMenuKeyCaption(), !screen->IsMeasuring(), nullptr,
+                                     &screen->ftOpenSidePanel[0]);
+    return true;
+}
+
+void Project2StandInWnd::FillMenu(MyListBox& list) { list.AddItem(k2210::menu_texts().CloseProject, kCloseRow); }
+
+void Project2StandInWnd::OnMenuItem(std::int32_t id) {
+    calls.push_back("menu " + std::to_string(id));
+    ScreenModulProject2* screen = GetProjectScreen();
+    // The screen destroys this window: nothing of it is touched afterwards.
+    if (id == kCloseRow && screen != nullptr) screen->CloseProjectAndShowList();
+}
 
 bool Project2StandInWnd::OnArrowKey(std::int32_t vk) {
     calls.push_back("arrow " + std::to_string(vk));

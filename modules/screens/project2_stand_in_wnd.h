@@ -15,6 +15,8 @@
 
 class Project2StandInWnd : public Project2Wnd {
 public:
+    static constexpr std::int32_t kCloseRow = 1;
+
     // `description`: a line about what the project holds (shown under the name).
     Project2StandInWnd(CWnd* parent, const CString& name, const CString& description);
     ~Project2StandInWnd() override;
@@ -34,12 +36,14 @@ public:
     void OnProjectOpened() override;
     CString GetProjectName() override { return GetName(); }
     CString GetStatusText() override;
-    bool FillKeyPanel() override { return false; }
+    // Key 6: the window's menu.
+    bool FillKeyPanel() override;
     void FillSoftButtons() override {}
     CString GetMenuKeyCaption() override;
     bool OpenMenuPanel() override { return false; }
     void FillMenu(MyListBox& list) override;
-    void OnMenuItem(std::int32_t id) override { calls.push_back("menu " + std::to_string(id)); }
+    // Row 1 ("Close Project") closes the project and shows the list.
+    void OnMenuItem(std::int32_t id) override;
     CString GetThirdKeyCaption() override { return CString(); }
     bool OpenThirdPanel() override { return false; }
     void FillThirdPanel(MyListBox&) override {}

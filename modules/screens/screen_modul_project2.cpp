@@ -12,6 +12,7 @@
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/widgets/smart_display.h"
@@ -92,12 +93,20 @@ void Project2Wnd::OnSize(UINT type, int cx, int cy) {
     CRect client;
     GetClientRect(&client);
     apply_placements(placements, client);
-    // One common font over the displays: the largest at which every text fits its display.
+    // One common font over the displays: the largest at which every text fits its display in
+    // bold, so that the bold and the plain displays share one size.
     std::vector<smart::Display*> displays;
     collect_displays(*this, displays);
     if (displays.empty()) return;
     CClientDC dc(this);
-    fit_common_font(dc, displays, theme::fontTable, theme::fontTableBold, 29);
+    int size = 29;
+    for (smart::Display* d : displays)
+        if (d->GetSafeHwnd()) d->ShrinkFontToFit(dc, theme::fontTableBold, size);
+    for (smart::Display* d : displays) {
+        if (d->style.fixedFont) continue;
+        d->style.font = font_from_table(d->style.bold ? theme::fontTableBold : theme::fontTable, size);
+        if (d->GetSafeHwnd()) d->Invalidate(FALSE);
+    }
 }
 
 // ------------------------------------------------------------ ScreenModulProject2
@@ -534,7 +543,10 @@ void ScreenModulProject2::FillSoftButtons() {
     projectWnd->FillSoftButtons();
     bar.SetButton(12, &img.start, &b.Start, !measuring && projectWnd->CanStartMeasurement());
     bar.SetButton(2, &img.stop, measuring ? &b.Stop : &b.Close, true);
-    if (ShowsRecordPreview()) bar.SetButton(4, nullptr, &k2210::signal_source_texts().Record, recordPreview != nullptr);
+    if (!ShowsRecordPreview()) return;
+    bar.SetButton(4, nullptr, &k2210::signal_source_texts().Record, recordPreview != nullptr);
+    // An active strip takes the arrow buttons and their hints over.
+    if (recordPreview && recordPreview->IsActive()) recordPreview->UpdateSoftButtons();
 }
 
 void ScreenModulProject2::FillProjectKeys() {

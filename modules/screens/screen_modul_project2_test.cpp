@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/datafile/record_playback_test_util.h"
 #include "core/files/paths.h"
 #include "core/ret.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/my_button.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "gui/widgets/smart_display.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -37,8 +40,11 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "project/analyser/project_analyser.h"
 #include "project/base/project_base.h"
+#include "project/recorder/record_file.h"
+#include "project/recorder/record_file_test_util.h"
 #include "services/datadisk/data_disk_upkeep.h"
 #include "services/ui/user_dialogs_test_util.h"
 
@@ -189,6 +195,13 @@ TEST_F(ProjectScreenTest, AdvancedBalancerNewProposesNumberedNames) {
     EXPECT_TRUE(s.listPanel->IsWindowVisible());
     EXPECT_TRUE(Rows(s).empty());
     EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    // The list's keys: Enter "OK", Escape back to the main screen, F5 the project menu.
+    EXPECT_EQ(U(btn_windows().Button(12)->label()), "OK");
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "Main\nScreen");
+    EXPECT_TRUE(btn_windows().Button(2)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(5)->label()), "Project");
+    EXPECT_TRUE(btn_windows().Button(5)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(9)->label()), "Main\nScreen");
     EXPECT_EQ(Menu(s), (std::vector<std::string>{"New+", "Copy-", "Rename-", "Delete-", "Clear Data-", "Export-"}));
 
     dialogs_->edits = {{1, L"Balancer01"}};
@@ -373,7 +386,11 @@ TEST_F(ProjectScreenTest, StandInWindowMeasuresAndCloses) {
     s.ScreenToClient(&placed);
     EXPECT_EQ(CRect(placed), CRect(work));
     EXPECT_EQ(w->calls.front(), "opened");
-    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());  // START
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(12)->label()), "START");
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "Close");
+    EXPECT_EQ(U(btn_windows().Button(9)->label()), "Close\nProject");
+    EXPECT_EQ(U(btn_windows().Button(5)->label()), "Project");
     EXPECT_TRUE(LogText().find("project \"Fan\" opened") != std::string::npos);
 
     Press(VK_RETURN);
@@ -383,6 +400,8 @@ TEST_F(ProjectScreenTest, StandInWindowMeasuresAndCloses) {
     EXPECT_TRUE(w->measuring);
     EXPECT_TRUE(LogText().find("Starting meas") != std::string::npos);
     EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "STOP");
+    for (int i = 5; i <= 9; ++i) EXPECT_FALSE(btn_windows().Button(i)->IsWindowEnabled()) << i;
     // OK again does nothing while measuring.
     Press(VK_RETURN);
     EXPECT_NE(s.engine, nullptr);
@@ -475,11 +494,25 @@ TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     ASSERT_EQ(k2210::unlock_project(folder, L"01"), k2210::NoError);
     Press(VK_RETURN);
     ASSERT_NE(Window(s), nullptr);
-    EXPECT_NE(s.workspace.GetTreeProject(), nullptr);
+    ASSERT_NE(s.workspace.GetTreeProject(), nullptr);
+    ASSERT_NE(s.workspace.GetTreeProject()->Root(), nullptr);
+    // What the window changed in the workspace is on the disk once the project is closed.
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(s.workspace.RenameItem(s.workspace.GetTreeProject()->Root()->id, L"Renamed place", errors));
+    dialogs_->asked.clear();
     Press(VK_F9);
+    // Saved by the workspace's history save, under its busy text.
+    ASSERT_FALSE(dialogs_->asked.empty());
+    EXPECT_EQ(dialogs_->asked.front().kind, "busy");
+    EXPECT_EQ(U(dialogs_->asked.front().text), "Saving...");
     EXPECT_EQ(s.projectWnd, nullptr);
     EXPECT_EQ(s.workspace.GetTreeProject(), nullptr);
     EXPECT_TRUE(s.ProjectListShown());
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(folder, L"01", false), k2210::NoError);
+    ASSERT_NE(saved.Root(), nullptr);
+    EXPECT_STREQ(saved.Root()->name, "Renamed place");
+    saved.Close();
 }
 
 }  // namespace
@@ -497,7 +530,7 @@ TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
     smart::Display shortText, longText, fixed;
     CFont* fixedFont = &theme::fontTiny;
     ASSERT_TRUE(shortText.Create(w, CRect(0, 0, 10, 10), style, L"1"));
-    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"A rather long text for a small display"));
+    ASSERT_TRUE(longText.Create(w, CRect(0, 0, 10, 10), style, L"Runs 1"));
     style.fixedFont = true;
     style.font = fixedFont;
     ASSERT_TRUE(fixed.Create(w, CRect(0, 0, 10, 10), style, L"Fixed"));
@@ -516,6 +549,13 @@ TEST_F(ProjectScreenTest, ProjectWindowPlacesChildrenAndFitsOneFont) {
     EXPECT_EQ(shortText.StyleRef().font, longText.StyleRef().font);
     EXPECT_NE(shortText.StyleRef().font, font_from_table(theme::fontTable, 29));
     EXPECT_EQ(fixed.StyleRef().font, fixedFont);
+    // The size is the one at which the long text fits in bold, though it is drawn plain.
+    CClientDC dc(&longText);
+    int bold = 29, plain = 29;
+    longText.ShrinkFontToFit(dc, theme::fontTableBold, bold);
+    longText.ShrinkFontToFit(dc, theme::fontTable, plain);
+    ASSERT_LT(bold, plain);
+    EXPECT_EQ(longText.StyleRef().font, font_from_table(theme::fontTable, bold));
     w->placements.clear();
 }
 
@@ -546,6 +586,195 @@ TEST_F(ProjectScreenTest, KeyPanelOffersStartAsTheWindowAllows) {
     EXPECT_EQ(s.engine, nullptr);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(LogText().find("Starting meas"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// While a recording plays, an advanced-balancer project lies under the preview strip: "Record"
+// (soft button 4) is offered, F3 makes the strip take the arrow keys and their buttons (down
+// steps to the next channel, right scrolls, the window hears neither), F3 again gives them
+// back to the window; when the source changes away from the recording the strip goes.
+TEST_F(ProjectScreenTest, RecordPreviewStripTakesTheArrowsWhileActive) {
+    MakeBalancer(L"Rec", 1, 1, false);
+    record_playback_testing::MemoryRecord model(40, 65536, 4, 16);
+    ASSERT_TRUE(record_file_testing::write_record(P(), L"rec", model, 40));
+    auto record = std::make_shared<RecordFile>();
+    ASSERT_TRUE(record->Open(P(), L"rec", true));
+    record->Reader().WaitIdle();
+    instrument().boards[0].SetKind(BoardEntry::kRecord, L"rec");
+    instrument().boards[0].recordReader = record;
+
+    auto& s = Open<ScreenModulAdvBalancer>(L"Rec");
+    Project2StandInWnd* w = Window(s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(s.recordPreview, nullptr);
+    EXPECT_EQ(s.GetGraphWnd(), s.recordPreview.get());
+    CRect work, strip, placed;
+    s.GetWorkRect(work);
+    s.recordPreview->GetWindowRect(&strip);
+    s.ScreenToClient(&strip);
+    w->GetWindowRect(&placed);
+    s.ScreenToClient(&placed);
+    EXPECT_EQ(strip.top, work.top);
+    EXPECT_EQ(placed.top, strip.bottom);
+    EXPECT_EQ(placed.bottom, work.bottom);
+    CMyButton* recordButton = btn_windows().Button(4);
+    ASSERT_NE(recordButton, nullptr);
+    EXPECT_TRUE(recordButton->IsWindowEnabled());
+    EXPECT_EQ(U(recordButton->label()), "Record");
+    EXPECT_FALSE(btn_windows().Button(13)->IsWindowEnabled());
+
+    Press(VK_F3);
+    ASSERT_TRUE(s.recordPreview->IsActive());
+    // The strip's buttons: down to the next of the record's channels, right to scroll.
+    EXPECT_TRUE(btn_windows().Button(13)->IsWindowEnabled());
+    EXPECT_TRUE(btn_windows().Button(10)->IsWindowEnabled());
+    ASSERT_TRUE(arrow_hints()[3].GetSafeHwnd());
+    EXPECT_TRUE(arrow_hints()[3].IsWindowVisible());
+    const std::int64_t before = s.recordPreview->Position();
+    Press(VK_RIGHT);
+    EXPECT_GT(s.recordPreview->Position(), before);
+    Press(VK_DOWN);
+    for (const std::string& call : w->calls) EXPECT_EQ(call.rfind("arrow", 0), std::string::npos) << call;
+
+    Press(VK_F3);
+    EXPECT_FALSE(s.recordPreview->IsActive());
+    EXPECT_FALSE(arrow_hints()[3].IsWindowVisible());
+    Press(VK_DOWN);
+    EXPECT_EQ(w->calls.back(), "arrow " + std::to_string(VK_DOWN));
+
+    // On the key panel key 0 leads to the strip's own key page, key 16 back to the window's.
+    StartHost(2, 1280, 800, true);
+    auto& k = Open<ScreenModulAdvBalancer>(L"Rec");
+    ASSERT_NE(k.recordPreview, nullptr);
+    k.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Record");
+    ASSERT_NE(keys.GetCommand(0), nullptr);
+    keys.GetCommand(0)->Call();
+    k.RefreshKeys();
+    EXPECT_EQ(k.keyPage, 1);
+    EXPECT_TRUE(k.previewKeysShown);
+    EXPECT_TRUE(k.recordPreview->IsActive());
+    EXPECT_TRUE(keys.IsKeySet(15));
+    ASSERT_NE(keys.GetCommand(16), nullptr);
+    keys.GetCommand(16)->Call();
+    k.RefreshKeys();
+    EXPECT_EQ(k.keyPage, 0);
+    EXPECT_NE(k.projectWnd, nullptr);
+    EXPECT_FALSE(k.recordPreview->IsActive());
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Record");
+
+    // The source back on the demo board: the strip goes and the window takes the work area.
+    instrument().boards[0].SetDemo(L"demo.txt");
+    instrument().boards[0].recordReader.reset();
+    k.OnSignalSourceChanged();
+    EXPECT_EQ(k.recordPreview, nullptr);
+    Project2StandInWnd* kw = Window(k);
+    ASSERT_NE(kw, nullptr);
+    EXPECT_EQ(kw->calls.back(), "inputs");
+    k.GetWorkRect(work);
+    kw->GetWindowRect(&placed);
+    k.ScreenToClient(&placed);
+    EXPECT_EQ(CRect(placed), work);
+    k.RefreshKeys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
+
+    others.clear();
+    instrument().boards.clear();
+    record->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Waveform animation: a new project named like an existing one, or with a name that ends in a
+// full stop or a blank, is refused with the creation error and the entry asked again; the
+// existing project keeps what it holds.
+TEST_F(ProjectScreenTest, WaveformAnimationNewRefusesTakenAndTrailingNames) {
+    auto& s = Open<ScreenModulWavAnimation>();
+    dialogs_->edits = {{1, L"Gearbox"}};
+    Run(s, ScreenModulProject2::kNew);
+    ASSERT_EQ(Rows(s), std::vector<std::string>{"Gearbox"});
+    const std::wstring folder = Folder(ScreenModulWavAnimation::kFolderName);
+    {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(folder, L"Gearbox", false), k2210::NoError);
+        ASSERT_EQ(p.RenameItem(0, p.Root()->id, "Kept", false), k2210::NoError);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    dialogs_->edits = {{1, L"Gearbox"}, {1, L"Pump."}, {1, L"Pump "}, {2, L""}};
+    Run(s, ScreenModulProject2::kNew);
+    EXPECT_EQ(Edits().size(), 5u);
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& box : shown) EXPECT_EQ(box.rfind("Error while creating project|", 0), 0u) << box;
+    EXPECT_EQ(Rows(s), std::vector<std::string>{"Gearbox"});
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(folder, L"Pump."))));
+    EXPECT_FALSE(fs::exists(Native(k2210::join_path(folder, L"Pump "))));
+    k2210::ProjectAnalyser kept;
+    ASSERT_EQ(kept.Open(folder, L"Gearbox", false), k2210::NoError);
+    EXPECT_STREQ(kept.Root()->name, "Kept");
+    kept.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// On the key panel the opened project's key 6 opens its menu, whose "Close Project" closes the
+// project and selects it in the list again.
+TEST_F(ProjectScreenTest, KeyPanelMenuKeyClosesTheProject) {
+    MakeBalancer(L"Menu", 1, 1, false);
+    StartHost(2, 1280, 800, true);
+    host_ = true;
+    auto& s = Open<ScreenModulAdvBalancer>(L"Menu");
+    ASSERT_NE(Window(s), nullptr);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Project");
+    ASSERT_TRUE(keys.record(6).enabled);
+    ASSERT_NE(keys.GetCommand(6), nullptr);
+    keys.GetCommand(6)->Call();
+    ht::run_until_idle();
+    ASSERT_TRUE(s.sideDialog);
+    ASSERT_EQ(s.sideDialog->GetCount(), 1);
+    EXPECT_EQ(U(s.sideDialog->GetCellText(0)), "Close\nProject");
+    Press(VK_RETURN);
+    EXPECT_EQ(s.projectWnd, nullptr);
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Menu");
+}
+
+}  // namespace
+
+namespace {
+
+// A new advanced-balancer project takes the units, detection, angle direction and sampling of
+// the instrument's balancing settings.
+TEST_F(ProjectScreenTest, AdvancedBalancerNewTakesTheBalancingSettings) {
+    const k2210::BalancerSettings saved = settings_records().balancer;
+    k2210::BalancerSettings& b = settings_records().balancer;
+    b.detection = 3;
+    b.flagD = 1;
+    b.sampling = 2;
+    b.speedUnit = k2210::Unit(13, 4);
+    auto& s = Open<ScreenModulAdvBalancer>();
+    dialogs_->edits = {{1, L"Balancer01"}};
+    Run(s, ScreenModulProject2::kNew);
+    settings_records().balancer = saved;
+    balancing::AdvBalancerProject made;
+    ASSERT_EQ(made.Load(s.ProjectDir(L"Balancer01")), k2210::NoError);
+    const balancing::AdvBalancerSettings& m = made.GetSettings();
+    EXPECT_EQ(m.detection, 3);
+    EXPECT_EQ(m.anglesAgainstRotation, 1);
+    EXPECT_EQ(m.sampling, 2);
+    EXPECT_TRUE(m.speedUnit.Is(13, 4));
+    EXPECT_EQ(m.planeCount, 1);
+    EXPECT_EQ(m.pointCount, 1);
 }
 
 }  // namespace
