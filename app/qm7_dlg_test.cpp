@@ -30,6 +30,8 @@
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
 #include "modules/screens/main_menu_dialog.h"
+#include "modules/screens/screen_adv_balancer.h"
+#include "modules/screens/screen_wav_animation.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
@@ -727,6 +729,16 @@ TEST_F(MainDialogTest, TheLauncherOfTheStartShowsTheOfferedModules) {
     Settings({{L"facelift", L"0"}});
     StartDialog(800, 600);
     EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5, 4, 8, 7, 9, 11, 12}));
+}
+
+// Modules 19 and 20 open their project screens through the program's own makers.
+TEST_F(MainDialogTest, TheProjectModulesOpenTheirProjectScreens) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Post(WM_OPEN_MODULE, 0, 19);
+    EXPECT_NE(dynamic_cast<ScreenModulAdvBalancer*>(dlg_->moduleScreen()), nullptr);
+    Post(WM_OPEN_MODULE, 0, 20);
+    EXPECT_NE(dynamic_cast<ScreenModulWavAnimation*>(dlg_->moduleScreen()), nullptr);
 }
 
 // With the real launcher: Enter opens the focused module, and from the
