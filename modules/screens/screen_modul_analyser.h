@@ -212,6 +212,8 @@ public:
     void EditLimits();
     void ShowTemplateList(int rowToSelect);
     void NewTemplate();
+    // The channels (0-based) of each measurement of an all-channel series.
+    static std::vector<std::vector<std::uint8_t>> ChannelSeries(int perMeasurement, int channelCount);
 
     // --- exports
     void ExportCsv();
