@@ -1,5 +1,7 @@
 #include "modules/screens/meas_template_list.h"
 
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "core/io/stream.h"
 #include "host/codepage.h"
@@ -63,6 +65,8 @@ k2210::DataCellTypeParam MeasTemplateList::MakeDefinition(std::size_t index) {
 
 bool MeasTemplateList::Save() {
     EnsureLoaded();
+    const std::wstring folder = k2210::parent_path(Path());
+    if (!folder.empty() && !k2210::is_directory(folder) && k2210::create_dir_tree(folder) != k2210::NoError) return false;
     k2210::FileReplacement file(Path());
     if (file.Open() != k2210::NoError) return false;
     if (!list_.Save(file.stream)) {

@@ -13,6 +13,7 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/meas_template_list.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/format/format_settings.h"
@@ -248,6 +249,131 @@ TEST_F(AnalyserEditTest, RouteItemsFromThePcDatabaseAreNotDeleted) {
     s.DeleteTreeItems();
     EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Cannot delete item|Items created in KVR cannot be deleted."});
     EXPECT_EQ(Rows(s), std::vector<CString>{L"M2"});
+}
+
+}  // namespace
+
+namespace {
+
+class AnalyserSetLevelTest : public AnalyserEditTest {
+protected:
+    // An "L1" project "P" with a set "S" holding the measurements, the set's level shown.
+    void OpenSet(ScreenModulAnalyser& s, const std::vector<std::string>& measurements) {
+        MakeProject(s, L"P", 1, {"S"});
+        {
+            k2210::ProjectAnalyser p;
+            ASSERT_EQ(p.Open(s.m_dataDir, L"P", false), k2210::NoError);
+            const std::uint32_t set = p.Children(p.Root()->id).front()->id;
+            for (const std::string& m : measurements) {
+                CellRecord* added = nullptr;
+                ASSERT_EQ(p.AddItem(set, 0, m.c_str(), true, &added), k2210::NoError);
+                ASSERT_EQ(added->GetKind(), k2210::Measurement);
+            }
+            ASSERT_EQ(p.Save(), k2210::NoError);
+            p.Close();
+        }
+        ASSERT_TRUE(s.OpenProject(L"P"));
+        const CellRecord* set = s.m_workspace.GetCurrentChildren().front();
+        ASSERT_TRUE(s.m_workspace.EnterItem(set->id));
+        ASSERT_TRUE(s.ShowTreeLevel());
+        ht::run_until_idle();
+    }
+};
+
+TEST_F(AnalyserSetLevelTest, ANewMeasurementIsNamedMeas01AndMadeThroughTheParameterDialog) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {});
+    {
+        // Left in the parameter dialog: nothing is made.
+        ds::DialogScript script({ds::type(L"Meas01"), ds::cancel()});
+        s.NewTreeItem();
+        EXPECT_EQ(script.seen, (std::vector<CString>{L"> Enter the meas name.||Meas01", L"[params]"}));
+    }
+    EXPECT_EQ(s.listPanel->GetCount(), 0);
+    ds::DialogScript script({ds::type(L"Meas01"), ds::save()});
+    s.NewTreeItem();
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(s.listPanel->GetCount(), 1);
+    const CellRecord* made = s.m_workspace.GetChild(s.listPanel->GetSelectedId());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetKind(), k2210::Measurement);
+    EXPECT_STREQ(made->name, "Meas01");
+}
+
+TEST_F(AnalyserSetLevelTest, FailedCheckResetsAreShownTogetherInOneBox) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {"M1", "M2"});
+    // The check log cannot be opened: no item is reset, every failure is listed once.
+    std::filesystem::create_directories(Dir(s) / "P" / "clearchecks");
+    Check(s, {s.listPanel->GetCellText(0), s.listPanel->GetCellText(1)});
+    ds::DialogScript script({ds::box(msg_flags::kOk)});
+    s.ClearItemChecks();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].Left(18), L"Cannot clear item|");
+    EXPECT_EQ(s.listPanel->GetCount(), 2);
+}
+
+TEST_F(AnalyserSetLevelTest, AMeasurementFromThePcDatabaseIsNotEditedAndItsLimitsOnlyShown) {
+    ScreenModulAnalyser& s = Open(2);
+    OpenSet(s, {"M1"});
+    const std::uint32_t id = s.listPanel->GetSelectedId();
+    {
+        CellRecord changed(*s.m_workspace.GetChild(id));
+        changed.cellId = 3;
+        ASSERT_EQ(s.m_workspace.GetTreeProject()->UpdateItem(changed, true), k2210::NoError);
+    }
+    {
+        ds::DialogScript script({ds::box(msg_flags::kOk)});
+        s.EditMeasurement();
+        EXPECT_EQ(script.seen, std::vector<CString>{L"Cannot edit item|Items created in KVR cannot be changed."});
+    }
+    const Json::Value before = s.m_workspace.GetLimits(id);
+    ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
+    s.EditLimits();
+    EXPECT_EQ(script.seen,
+              (std::vector<CString>{L"Cannot edit item|Items created in KVR cannot be changed.", L"[params]"}));
+    EXPECT_EQ(s.m_workspace.GetLimits(id), before);
+}
+
+TEST_F(AnalyserSetLevelTest, LimitsSavedInTheDialogAreStoredForTheMeasurement) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {"M1"});
+    const std::uint32_t id = s.listPanel->GetSelectedId();
+    ds::DialogScript script({ds::save()});
+    s.EditLimits();
+    EXPECT_EQ(script.seen, std::vector<CString>{L"[params]"});
+    EXPECT_EQ(s.m_workspace.GetLimits(id)["type"].asString(), "none");
+}
+
+TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfterTheSelectedRow) {
+    ScreenModulAnalyser& s = Open(1);
+    meas_template_list().Forget();
+    s.ShowTemplateList(2);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetCount(), static_cast<int>(meas_template_list().Count()));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
+    EXPECT_EQ(s.secondListPanel->options.title, L"Select required measurement");
+    {
+        // A name already in the list is refused with the library's text and asked again.
+        const CString taken = meas_template_list().DisplayName(0);
+        ds::DialogScript script({ds::type(taken.GetString()), ds::box(msg_flags::kOk), ds::type(L"Fan"), ds::save()});
+        s.NewTemplate();
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Item exists|"});
+    }
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 3);
+    EXPECT_EQ(s.secondListPanel->GetSelectedText(), L"Fan");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(host::native_path(template_path()))));
+    meas_template_list().Forget();
+}
+
+TEST(AnalyserChannelSeries, PairsAndSinglesOverTheChannels) {
+    using Series = std::vector<std::vector<std::uint8_t>>;
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(2, 4), (Series{{0, 1}, {2, 3}}));
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(2, 5), (Series{{0, 1}, {2, 3}}));
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(1, 3), (Series{{0}, {1}, {2}}));
+    EXPECT_TRUE(ScreenModulAnalyser::ChannelSeries(2, 1).empty());
+    EXPECT_TRUE(ScreenModulAnalyser::ChannelSeries(1, 0).empty());
 }
 
 }  // namespace
