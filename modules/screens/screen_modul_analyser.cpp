@@ -250,8 +250,17 @@ bool ScreenModulAnalyser::ShowProjectList() {
     panel.options.multiSelect = true;
     panel.SetToggleOnMove(true);
     FillProjectRows(panel);
+    // The user's moves of rows are kept when the list goes.
+    panel.AddDestroyListener([this](MyCellBox&) { m_projectOrder.Save(m_projectRows); });
     RelayoutPanels();
     return true;
+}
+
+void ScreenModulAnalyser::SortProjectsAlphabetically() {
+    const CString selected = ListShows(kProjectList) ? listPanel->GetSelectedText() : CString();
+    m_projectOrder.Clear();
+    m_projectRows.clear();
+    if (ShowProjectList() && listPanel && !selected.IsEmpty()) listPanel->SelectByTextIfFound(selected);
 }
 
 void ScreenModulAnalyser::FillProjectRows(MySelectDlg& panel) {

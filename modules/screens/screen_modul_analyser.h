@@ -97,6 +97,10 @@ public:
     bool ShowProjectList();
     bool ShowTreeLevel();
     CString ProjectListFile() const;
+    // "Sort Alphabetically": offered while the user's order differs from the sorted one; it
+    // forgets that order and lists the projects sorted.
+    bool CanSortProjects() const { return !m_projectOrder.Stored().empty(); }
+    void SortProjectsAlphabetically();
     void ToggleGalery();
     void ReleaseGalery();
     void ReleaseRoutePreview();

@@ -44,13 +44,13 @@ using screen_testing::ScreenTest;
 std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
 
 // Answers the boxes and entries of a run in order: a box is noted and gets the
-// next key of `keys` (Enter when none is left), an entry gets the next typed
+// button of `flags` (Enter when none is left), an entry gets the next typed
 // text (none left: cancelled).
 class Answers : public CWnd {
 public:
     std::vector<CString> typed;
-    std::vector<UINT> keys;
-    std::vector<std::string> seen;  // "box <text>", "entry <prompt>"
+    std::vector<unsigned> flags;     // the buttons to answer the boxes with (none left: Enter)
+    std::vector<std::string> seen;  // "box <text>|<caption>", "entry <prompt>"
 
     Answers() {
         Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
@@ -68,9 +68,10 @@ private:
         if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
             seen.push_back("box " + U(box->text_label().text()) + (box->caption_label().text().IsEmpty() ? "" : "|" + U(box->caption_label().text())));
             UINT k = VK_RETURN;
-            if (!keys.empty()) {
-                k = keys.front();
-                keys.erase(keys.begin());
+            if (!flags.empty()) {
+                for (const auto& [vk, flag] : box->key_map())
+                    if (flag == flags.front()) k = static_cast<UINT>(vk);
+                flags.erase(flags.begin());
             }
             ht::key(k);
             return true;
@@ -226,6 +227,14 @@ TEST_F(AnalyserScreenTest, ProjectListFollowsTheListFileAndNotesLevelsAndLocks) 
     EXPECT_EQ(U(s.listPanel->options.key6Caption), "Project");
     EXPECT_EQ(U(s.listPanel->options.cancelCaption), "Main\nScreen");
     EXPECT_EQ(U(s.ProjectListFile()), host::to_utf8(k2210::join_path3(app_paths().data_dir, L"Sort", L"analyzer.txt")));
+
+    // Sorting forgets the user's order, and is then not offered.
+    EXPECT_TRUE(s.CanSortProjects());
+    s.SortProjectsAlphabetically();
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(s.CanSortProjects());
+    EXPECT_FALSE(fs::exists(N("work/data/Sort/analyzer.txt")));
 }
 
 // Each mode reads its own folder and list file: octave "sound.txt" with "Set List".
@@ -359,7 +368,7 @@ TEST_F(AnalyserScreenTest, RouteAsksAllOrEmptyAndEmptyKeepsTheFilledValue) {
     ASSERT_TRUE(workspace_testing::put_reading(first, 132000000000000000ull, 7.0));
 
     Answers answers;
-    answers.keys = {VK_RETURN, VK_RETURN};  // Continue on the existing data, then EMPTY
+    answers.flags = {msg_flags::kContinue, msg_flags::kMeasureEmpty};
     answers.typed = {L"3"};
     s.StartMeasurement(false);
     EXPECT_TRUE(s.m_measureEmptyOnly);
@@ -370,6 +379,39 @@ TEST_F(AnalyserScreenTest, RouteAsksAllOrEmptyAndEmptyKeepsTheFilledValue) {
     auto* second = dynamic_cast<k2210::DataBufferStatic*>(s.m_workspace.GetSetCells()->at(1));
     ASSERT_NE(second, nullptr);
     EXPECT_DOUBLE_EQ(second->GetValue(0), 3.0);
+}
+
+// "Always Continue" on a route point that holds data: the next start does
+// not ask again. With "route save" an overload record shows "overload"
+// before the set is saved.
+TEST_F(AnalyserScreenTest, AlwaysContinueAndTheRouteResultsCheck) {
+    k2210::DataCellTypeParam manual = k2210::make_definition(1);
+    manual.subtype = k2210::kSubtypeManualEntry;
+    UseDemo();
+    instrument_globals().routeSave = true;
+    MakeSetProject(app_paths().route_projects_dir, L"Route", {manual});
+    ScreenModulAnalyser& s = Open(2, L"Route");
+    auto* b = dynamic_cast<k2210::DataBufferStatic*>(s.m_workspace.GetSetCells()->at(0));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(workspace_testing::put_reading(b, 132000000000000000ull, 7.0));
+
+    Answers answers;
+    answers.flags = {msg_flags::kAlwaysContinue};
+    answers.typed = {L"4", L"5"};
+    s.StartMeasurement(false);
+    EXPECT_TRUE(ScreenModulAnalyser::AlwaysContinue());
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_EQ(answers.seen[0], "box Meas point already contains data");
+    const std::size_t asked = answers.seen.size();
+    s.StartMeasurement(false);
+    for (std::size_t i = asked; i < answers.seen.size(); ++i)
+        EXPECT_NE(answers.seen[i], "box Meas point already contains data");
+    EXPECT_DOUBLE_EQ(b->GetValue(0), 5.0);
+
+    answers.seen.clear();
+    b->GetHeader().SetStatus(0x10);
+    s.CheckRouteResults();
+    EXPECT_EQ(answers.seen, std::vector<std::string>{"box overload"});
 }
 
 }  // namespace
