@@ -73,7 +73,8 @@ const CString& disk_note_text() {
 CString notices_mark() {
     const CString& notices = k2210::menu_project_texts().Notices;
     CString mark;
-    mark.Format(L"(%c)", notices.IsEmpty() ? L'N' : notices[0]);
+    // A space keeps it off the row's name.
+    mark.Format(L" (%c)", notices.IsEmpty() ? L'N' : notices[0]);
     return mark;
 }
 

@@ -86,6 +86,8 @@ public:
 
     // --- Screen
     void Activate() override;
+    // The rest of the activation once the window is placed: the opened project or the list.
+    void AfterCreate() override;
     void Close(bool forced) override;
     bool IsMeasuring() override { return engine != nullptr; }
     CWnd* GetGraphWnd() override;
@@ -255,4 +257,6 @@ private:
     void SetUpRollover();
     // Whether the run ended without an engine (every measurement typed in).
     bool m_finishedWithoutEngine = false;
+    // Activate ran and AfterCreate has not yet shown the project or the list.
+    bool m_activated = false;
 };

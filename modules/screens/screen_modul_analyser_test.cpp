@@ -144,6 +144,7 @@ protected:
             return e;
         };
         analyser_->CreateWindowIn(main_.get());
+        analyser_->AfterCreate();
         analyser_->RefreshKeys();
         ht::run_until_idle();
         return *analyser_;
