@@ -52,6 +52,75 @@ bool ScreenModulAnalyser::EditMeasParams(MeasRecord& definition, bool* allChanne
     return true;
 }
 
+void ScreenModulAnalyser::CreateMeasurements(MeasRecord& definition, bool askNames, const CString& baseName,
+                                             const k2210::GraphProperties* extra) {
+    const CellRecord* current = m_workspace.GetCurrentItem();
+    if (!m_graphWnd && !(ListShows(kTreeLevel) && current && current->GetKind() == k2210::MeasPlace)) return;
+    CString name = baseName;
+    if (askNames && !AskMeasName(name, baseName)) return;
+    // A new measurement carries no stored data.
+    definition.preferredReference.reset();
+    definition.fallbackReference.reset();
+    bool all = false;
+    if (!EditMeasParams(definition, &all)) return;
+    if (!all) {
+        AddMeasurement(definition, name, extra);
+        return;
+    }
+    const int perMeasurement = definition.definition.GetChannelCount() >= 2 ? 2 : 1;
+    const int count = instrument().ChannelCountFor(definition.definition);
+    for (const std::vector<std::uint8_t>& channels : ChannelSeries(perMeasurement, count)) {
+        MeasRecord one(definition);
+        for (std::size_t k = 0; k < channels.size(); ++k)
+            if (std::uint8_t* c = one.definition.GetChannel(static_cast<int>(k))) *c = channels[k];
+        CString oneName = name;
+        if (askNames) {
+            CString proposal;
+            if (channels.size() == 2) proposal.Format(L"%s_%d_%d", name.GetString(), channels[0] + 1, channels[1] + 1);
+            else proposal.Format(L"%s_%d", name.GetString(), channels[0] + 1);
+            if (!AskMeasName(oneName, proposal)) return;  // the measurements made so far stay
+        }
+        AddMeasurement(one, oneName, extra);
+    }
+}
+
+void ScreenModulAnalyser::NewMeasurement() {
+    const CellRecord* current = m_workspace.GetCurrentItem();
+    if (!m_graphWnd && !(ListShows(kTreeLevel) && current && current->GetKind() == k2210::MeasPlace)) return;
+    MeasRecord record = m_measTemplate.payload.measurement;
+    std::unique_ptr<k2210::GraphProperties> extra;
+    if (m_isOctave) {
+        record.definition.ChangeType(k2210::DataTypeOctave, 0, true);
+        extra = std::make_unique<k2210::GraphProperties>(k2210::GraphProperties::Default());
+        extra->display = 2;
+    }
+    CString base;
+    if (m_isRoute) DefaultMeasName(base, k2210::menu_texts().Meas);
+    CreateMeasurements(record, m_isRoute, base, extra.get());
+}
+
+void ScreenModulAnalyser::NewMeasurementFromTemplate(int templateIndex) {
+    MeasTemplateList& list = meas_template_list();
+    if (templateIndex < 0 || static_cast<std::size_t>(templateIndex) >= list.Count()) return;
+    MeasRecord record = m_measTemplate.payload.measurement;
+    record.definition = list.MakeDefinition(static_cast<std::size_t>(templateIndex));
+    CString base;
+    if (m_isRoute) DefaultMeasName(base, list.DisplayName(static_cast<std::size_t>(templateIndex)));
+    CreateMeasurements(record, m_isRoute, base, nullptr);
+}
+
+void ScreenModulAnalyser::CopyMeasurement() {
+    if (!m_graphWnd) return;
+    const k2210::DataBuffer* buffer = m_graphWnd->GetActiveBuffer();
+    const MeasRecord* settings = m_graphWnd->GetActiveSettings();
+    if (buffer == nullptr || settings == nullptr) return;
+    MeasRecord record(*settings);
+    const k2210::GraphProperties extra = record.graphProperties;
+    CString base;
+    if (m_isRoute) DefaultMeasName(base, host::from_utf8(buffer->GetNode().name).c_str());
+    CreateMeasurements(record, m_isRoute, base, &extra);
+}
+
 // The measurement the definition operations work on: the active graph's, or the selected row of
 // a set's tree level. Null when there is none.
 namespace {

@@ -58,6 +58,7 @@ protected:
         StartHost(2, 1280, 800, false);
         ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();
         s.Activate();
+        if (!s.ListShows(ScreenModulAnalyser::kProjectList)) s.ShowProjectList();
         ht::run_until_idle();
         return s;
     }

@@ -647,8 +647,3 @@ void ScreenModulAnalyser::OpenMeasuringView() {}
 void ScreenModulAnalyser::NextTestPoint(AutoTest&) {}
 void ScreenModulAnalyser::NextTestStep(AutoTest&) {}
 int ScreenModulAnalyser::BatteryLevel() const { return 100; }
-
-// ------------------------------------------------------------ until the measurement definitions land
-// (screen_analyser_defs.cpp)
-
-void ScreenModulAnalyser::NewMeasurementFromTemplate(int) {}
