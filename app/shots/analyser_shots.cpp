@@ -1,8 +1,9 @@
 // The analyser screen: the project list of each of its four modes (the
 // analyzer's level notes and a locked project, the route's status marks and
 // data-disk notes, the notices mark), a route's point list with the preview
-// and the gallery, the graphs of a set after a run on a recording, and the
-// trend view of a route point. Each builds its projects in a work folder of
+// and the gallery, the graphs of a set after a run on a recording, the
+// trend view of a route point, the template list, a measurement's limits and
+// the entry of a typed-in value. Each builds its projects in a work folder of
 // its own, removed with the picture.
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include "core/defs/definition_builders.h"
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
+#include "gui/framework/my_dialog.h"
+#include "gui/framework/param_list_screen.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
 #include "modules/screens/route_preview_wnd_test_util.h"
@@ -23,7 +26,9 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "project/analyser/alarm_levels.h"
 #include "project/analyser/analyser_project_test_util.h"
+#include "project/analyser/limits_setup.h"
 #include "project/analyser/project_analyser.h"
 #include "project/workspace/workspace_test_util.h"
 
@@ -179,6 +184,133 @@ void trend_view(shots::ShotContext& c) {
     c.main.UpdateWindow();
 }
 
+// Takes the picture once the modal dialog an operation opened is up, then leaves it (Escape
+// also closes a list a parameter dialog opened first).
+class CaptureDialog : public CWnd {
+public:
+    explicit CaptureDialog(shots::ShotContext& c) : context_(c) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 60);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CWnd* focus = CWnd::GetFocus();
+        for (CWnd* w = focus; w; w = w->GetParent()) {
+            if (dynamic_cast<MyDialog*>(w) || dynamic_cast<ModalParamDlg*>(w) ||
+                dynamic_cast<ModalParamSubmenu*>(w)) {
+                if (!taken_) {
+                    c_update(w);
+                    context_.Capture();
+                    taken_ = true;
+                }
+                KillTimer(1);
+                host_escape(w);
+                return;
+            }
+        }
+    }
+
+private:
+    static void c_update(CWnd* w) {
+        if (CWnd* top = w->GetParent()) top->UpdateWindow();
+        w->UpdateWindow();
+    }
+    static void host_escape(CWnd* w) {
+        if (auto* d = dynamic_cast<MyDialog*>(w)) {
+            d->EndModal(2);
+            return;
+        }
+        if (auto* p = dynamic_cast<ModalParamDlg*>(w)) {
+            p->EndModalLoop(2);
+            return;
+        }
+        if (auto* sub = dynamic_cast<ModalParamSubmenu*>(w))
+            if (auto* owner = dynamic_cast<ModalParamDlg*>(sub->GetOwner())) owner->EndModalLoop(2);
+    }
+    shots::ShotContext& context_;
+    bool taken_ = false;
+};
+
+// An "L1" project with one set of an overall velocity and a typed-in value, its set level shown.
+ScreenModulAnalyser& set_level(shots::ShotContext& c, AnalyserShotHolder& h) {
+    const std::wstring parent = app_paths().analyser_projects_dir;
+    make_project(parent, L"Pump station", k2210::Machine);
+    {
+        k2210::ProjectAnalyser p;
+        if (p.Open(parent, L"Pump station", false) == k2210::NoError) {
+            k2210::CellRecord* set = nullptr;
+            p.AddItem(p.Root()->id, 0, "Motor DE", true, &set);
+            if (set) {
+                k2210::CellRecord* m = nullptr;
+                p.AddItem(set->id, 0, "Velocity RMS", true, &m);
+                if (m) {
+                    k2210::CellRecord changed(*m);
+                    changed.payload.measurement.definition = k2210::make_definition(1);
+                    *changed.payload.measurement.definition.GetUnit() = k2210::units::MmPerS;
+                    p.UpdateItem(changed, true);
+                    // User limits, so the dialog shows its levels and values.
+                    Json::Value limits(Json::objectValue);
+                    limits["type"] = "user";
+                    for (double v : {2.8, 7.1}) limits["lim_vals"].append(v);
+                    for (unsigned id : {1u, 2u, 3u}) limits["alarm_ids"].append(id);
+                    limits["lim_unit"] = k2210::Ex::ValueTraits<k2210::Unit>::Write(k2210::units::MmPerS);
+                    p.SetLimits(m->id, limits, k2210::default_alarm_definitions());
+                }
+                p.AddItem(set->id, m ? m->id : 0, "Bearing temperature", true, &m);
+                if (m) {
+                    k2210::CellRecord changed(*m);
+                    changed.payload.measurement.definition = k2210::make_definition(1);
+                    changed.payload.measurement.definition.subtype = 1000;
+                    *changed.payload.measurement.definition.GetUnit() = k2210::units::DegC;
+                    p.UpdateItem(changed, true);
+                }
+            }
+            p.Save();
+            p.Close();
+        }
+    }
+    ScreenModulAnalyser& s = open_screen(c, h, 1, L"Pump station");
+    const auto children = s.m_workspace.GetCurrentChildren();
+    if (!children.empty() && s.m_workspace.EnterItem(children.front()->id) != nullptr) s.ShowTreeLevel();
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    return s;
+}
+
+// The template list beside the project list.
+void template_list(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "templates");
+    make_project(app_paths().analyser_projects_dir, L"Pump station", k2210::Root);
+    ScreenModulAnalyser& s = open_screen(c, h, 1);
+    s.ShowTemplateList(1);
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    c.main.UpdateWindow();
+}
+
+// The limits of the set level's first measurement.
+void limits(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "limits");
+    ScreenModulAnalyser& s = set_level(c, h);
+    c.main.UpdateWindow();
+    CaptureDialog capture(c);
+    s.EditLimits();
+}
+
+// The value of the set's typed-in measurement asked for.
+void manual_entry(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "manual");
+    ScreenModulAnalyser& s = set_level(c, h);
+    const auto children = s.m_workspace.GetCurrentChildren();
+    if (children.size() < 2 || !s.OpenSetById(children.front()->parentId)) return;
+    k2210::AnalyzerSet::Cells* cells = s.m_workspace.GetSetCells();
+    if (cells == nullptr || cells->size() < 2) return;
+    c.main.UpdateWindow();
+    CaptureDialog capture(c);
+    s.EnterManualValue(L"Bearing temperature", *cells->back());
+}
+
 const std::vector<shots::ScreenSize>& large_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
     return sizes;
@@ -198,3 +330,6 @@ K2_SHOT("analyser_octave_list", large_size(), [](shots::ShotContext& c) { projec
 K2_SHOT("analyser_project_list_small", small_size(), [](shots::ShotContext& c) { project_list(c, 1); });
 K2_SHOT("analyser_route_tree", large_size(), route_tree);
 K2_SHOT("analyser_trend_view", large_size(), trend_view);
+K2_SHOT("analyser_template_list", large_size(), template_list);
+K2_SHOT("analyser_limits", large_size(), limits);
+K2_SHOT("analyser_manual_entry", large_size(), manual_entry);
