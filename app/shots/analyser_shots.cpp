@@ -267,6 +267,7 @@ ScreenModulAnalyser& set_level(shots::ShotContext& c, AnalyserShotHolder& h) {
                 }
             }
             p.Save();
+            p.SaveExtras();
             p.Close();
         }
     }
