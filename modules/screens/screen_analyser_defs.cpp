@@ -1,6 +1,7 @@
 // The analyser screen's measurement definitions: new, copied, edited and
 // inspected measurements (with the all-channel series), their limits, and the
 // list of measurement templates.
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,7 +104,12 @@ void ScreenModulAnalyser::NewMeasurementFromTemplate(int templateIndex) {
     MeasTemplateList& list = meas_template_list();
     if (templateIndex < 0 || static_cast<std::size_t>(templateIndex) >= list.Count()) return;
     MeasRecord record = m_measTemplate.payload.measurement;
-    record.definition = list.MakeDefinition(static_cast<std::size_t>(templateIndex));
+    // A template that cannot be made for this instrument is simply not offered further.
+    try {
+        record.definition = list.MakeDefinition(static_cast<std::size_t>(templateIndex));
+    } catch (const std::exception&) {
+        return;
+    }
     CString base;
     if (m_isRoute) DefaultMeasName(base, list.DisplayName(static_cast<std::size_t>(templateIndex)));
     CreateMeasurements(record, m_isRoute, base, nullptr);
