@@ -21,6 +21,8 @@
 #include "gui/framework/param_list_screen.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/screens/route_preview_wnd_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/paths/app_paths.h"
@@ -312,6 +314,58 @@ void manual_entry(shots::ShotContext& c) {
     s.EnterManualValue(L"Bearing temperature", *cells->back());
 }
 
+// The graphs of a set after a run on the demo board's sine: an overall velocity and a spectrum.
+void run_graphs(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "run");
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    BoardEntry& board = instrument().boards[0];
+    const BoardEntry saved = board;
+    board.SetDemo(L"demo.txt");
+    {
+        k2210::ProjectAnalyser p;
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        k2210::MakeDefaultPlaceCell(root);
+        root.SetName("Motor NDE", 65001);
+        p.NewEmpty(root);
+        p.parentFolder = app_paths().analyser_projects_dir;
+        p.name = L"Motor";
+        const k2210::DataCellTypeParam definitions[] = {k2210::make_overall_definition(0),
+                                                        k2210::make_spectrum_definition(400, 200.0f, 0)};
+        const char* names[] = {"Overall", "Spectrum"};
+        for (int i = 0; i < 2; ++i) {
+            k2210::CellRecord* added = nullptr;
+            p.AddItem(p.Root()->id, 0, names[i], true, &added);
+            if (added == nullptr) continue;
+            k2210::CellRecord copy(*added);
+            copy.payload.measurement.definition = definitions[i];
+            p.UpdateItem(copy, true);
+        }
+        k2210::create_dir_tree(p.ProjectFolder());
+        p.SaveTo(app_paths().analyser_projects_dir, L"Motor");
+    }
+    const bool askSave = instrument_globals().askSaveData;
+    instrument_globals().askSaveData = false;
+    ScreenModulAnalyser& s = open_screen(c, h, 1, L"Motor");
+    s.StartMeasurement(false);
+    k2210::AnalyzerSet::Cells* cells = s.m_workspace.GetSetCells();
+    for (int i = 0; i < 400 && s.engine && cells != nullptr && !(cells->at(0)->HasValue() && cells->at(1)->HasValue());
+         ++i) {
+        host::ui::testing::advance(125);
+        ::usleep(10000);
+    }
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        host::ui::testing::advance(125);
+        ::usleep(5000);
+    }
+    instrument_globals().askSaveData = askSave;
+    board = saved;
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    c.main.UpdateWindow();
+}
+
 const std::vector<shots::ScreenSize>& large_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
     return sizes;
@@ -334,3 +388,4 @@ K2_SHOT("analyser_trend_view", large_size(), trend_view);
 K2_SHOT("analyser_template_list", large_size(), template_list);
 K2_SHOT("analyser_limits", large_size(), limits);
 K2_SHOT("analyser_manual_entry", large_size(), manual_entry);
+K2_SHOT("analyser_run_graphs", large_size(), run_graphs);

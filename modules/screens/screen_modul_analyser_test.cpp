@@ -415,4 +415,42 @@ TEST_F(AnalyserScreenTest, AlwaysContinueAndTheRouteResultsCheck) {
     EXPECT_EQ(answers.seen, std::vector<std::string>{"box overload"});
 }
 
+// A run on the demo board's 25 Hz sine of 1 V RMS (10 mm/s at 100 mV per
+// mm/s): the overall RMS velocity reads 10 mm/s within 1 %, the spectrum of
+// channel 1 (400 lines to 200 Hz) peaks at 25 Hz; the end of the run keeps both.
+TEST_F(AnalyserScreenTest, DemoRunMeasuresTheOverallAndTheSpectrumPeak) {
+    UseDemo();
+    MakeSetProject(app_paths().analyser_projects_dir, L"Values",
+                   {k2210::make_overall_definition(0), k2210::make_spectrum_definition(400, 200.0f, 0)});
+    ScreenModulAnalyser& s = Open(1, L"Values");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    Answers answers;
+    s.StartMeasurement(false);
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    k2210::DataBuffer* overall = s.m_workspace.GetSetCells()->at(0);
+    k2210::DataBuffer* spectrum = s.m_workspace.GetSetCells()->at(1);
+    for (int i = 0; i < 600 && !(overall->HasValue() && spectrum->HasValue()); ++i) {
+        ht::advance(125);
+        usleep(10000);
+    }
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    EXPECT_EQ(s.engine, nullptr);
+    ASSERT_TRUE(overall->HasValue());
+    ASSERT_TRUE(spectrum->HasValue());
+    auto* value = dynamic_cast<k2210::DataBufferStatic*>(overall);
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(value->GetValue(0), 10.0, 0.1);
+    std::lock_guard lock(spectrum->GetLock());
+    const double* lines = spectrum->GetData();
+    ASSERT_NE(lines, nullptr);
+    int peak = 0;
+    for (int i = 1; i < 400; ++i)
+        if (lines[i] > lines[peak]) peak = i;
+    EXPECT_NEAR(peak * spectrum->GetAbscissaStep(), 25.0, spectrum->GetAbscissaStep());
+}
+
 }  // namespace
