@@ -45,18 +45,21 @@ LimitsSetup::LimitsSetup(const Json::Value& limits, const Json::Value& alarms, c
     json = limits.isObject() ? limits : Json::Value(Json::objectValue);
     Unit u;
     if (definition.GetUnit(u)) unit = u;
-    if (ParamLimitsType().GetString(json) != "user" || unit.IsEmpty()) return;
-    Json::Value& values = json["lim_vals"];
-    Unit stored;
-    ValueTraits<Unit>::Read(json_get(json, "lim_unit"), stored);
-    double factor = 1.0, offset = 0.0;
-    if (values.isArray() && values.size() > 0 && unit_conversion(stored, unit, factor, offset)) {
-        for (Json::Value& v : values) {
-            float f = 0.0f;
-            if (ValueTraits<float>::Read(v, f)) v = static_cast<double>(static_cast<float>(f * factor + offset));
+    if (ParamLimitsType().GetString(json) != "user") return;
+    if (!unit.IsEmpty()) {
+        Json::Value& values = json["lim_vals"];
+        Unit stored;
+        ValueTraits<Unit>::Read(json_get(json, "lim_unit"), stored);
+        double factor = 1.0, offset = 0.0;
+        if (values.isArray() && values.size() > 0 && unit_conversion(stored, unit, factor, offset)) {
+            for (Json::Value& v : values) {
+                float f = 0.0f;
+                if (ValueTraits<float>::Read(v, f)) v = static_cast<double>(static_cast<float>(f * factor + offset));
+            }
         }
+        if (values.isNull()) json.removeMember("lim_vals");
     }
-    if (values.isNull()) json.removeMember("lim_vals");
+    // The values are in the measurement's unit from now on, also when they could not be converted.
     json["lim_unit"] = ValueTraits<Unit>::Write(unit);
 }
 

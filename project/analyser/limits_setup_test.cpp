@@ -141,6 +141,45 @@ TEST_F(Limits, StoredValuesConvertIntoTheMeasurementsUnit) {
     EXPECT_EQ(u, units::MmPerS);
 }
 
+// User limits come into the measurement's unit in single precision; "lim_unit" always
+// follows the measurement, also where nothing could be converted; other types stay as stored.
+TEST_F(Limits, UserValuesFollowTheMeasurementsUnitAndOtherTypesStayAsStored) {
+    DataCellTypeParam inches = velocity_overall();
+    *inches.GetUnit() = units::Ips;
+    {
+        LimitsSetup s(user_limits({2.0, 4.5}, {1, 2, 3}), alarms, inches, std::nullopt);
+        ASSERT_EQ(s.json["lim_vals"].size(), 2u);
+        EXPECT_EQ(s.json["lim_vals"][0].asDouble(), static_cast<double>(static_cast<float>(2.0 / 25.4)));
+        EXPECT_EQ(s.json["lim_vals"][1].asDouble(), static_cast<double>(static_cast<float>(4.5 / 25.4)));
+        Unit u;
+        ValueTraits<Unit>::Read(s.json["lim_unit"], u);
+        EXPECT_EQ(u, units::Ips);
+    }
+    struct Case {
+        const char* what;
+        Unit stored, measured;
+        std::vector<double> values;
+    };
+    for (const Case& c : {Case{"not convertible", units::Hz, units::MmPerS, {2.0, 4.5}},
+                          Case{"no values", units::MmPerS, units::Ips, {}},
+                          Case{"no unit", units::MmPerS, Unit(), {2.0}}}) {
+        DataCellTypeParam d = velocity_overall();
+        *d.GetUnit() = c.measured;
+        Json::Value o = user_limits(c.values, {1});
+        o["lim_unit"] = ValueTraits<Unit>::Write(c.stored);
+        LimitsSetup s(o, alarms, d, std::nullopt);
+        EXPECT_EQ(doubles(s.json["lim_vals"]), c.values) << c.what;
+        EXPECT_EQ(s.json["lim_unit"], ValueTraits<Unit>::Write(c.measured)) << c.what;
+    }
+    for (const char* type : {"none", "tarvel", "iso10816"}) {
+        Json::Value o = user_limits({2.0}, {1, 2});
+        o["type"] = type;
+        o["mach_grp"] = 2;
+        LimitsSetup s(o, alarms, inches, std::nullopt);
+        EXPECT_EQ(s.json, o) << type;
+    }
+}
+
 TEST_F(Limits, TypesByDefinitionAndSwitching) {
     // A spectrum allows neither built-in type: a stored "tarvel" becomes "none".
     Json::Value o(Json::objectValue);

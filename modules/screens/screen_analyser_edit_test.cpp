@@ -1,0 +1,380 @@
+// The analyser screen's editing driven on a themed main window: the names it
+// proposes, the projects and items it makes, copies, clears and deletes, the
+// check log it writes, and the protection of items from the PC database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/defs/definition_builders.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/meas_template_list.h"
+#include "modules/screens/screen_modul_analyser.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/format/format_settings.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/analyser/project_analyser.h"
+
+namespace ds = dialog_script_testing;
+namespace ht = host::ui::testing;
+using k2210::CellRecord;
+
+namespace {
+
+class AnalyserEditTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::filesystem::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((root_ / "work").string()));
+        app_settings().ResetForTests();
+        instrument_globals() = InstrumentGlobals();
+        install_formatter_settings();
+        instrument() = Instrument();
+        instrument().InitCnt(1, 1);
+    }
+    void TearDown() override {
+        others.clear();
+        instrument() = Instrument();
+        app_settings().ResetForTests();
+        format_settings::set_source(nullptr);
+        format_settings::reset_defaults();
+        instrument_globals() = InstrumentGlobals();
+        set_program_path_for_tests(L"");
+        ScreenTest::TearDown();
+    }
+    // The screen of a module on its project list.
+    ScreenModulAnalyser& Open(int moduleId) {
+        instrument().currentModuleId = moduleId;
+        StartHost(2, 1280, 800, false);
+        ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();
+        s.Activate();
+        if (!s.ListShows(ScreenModulAnalyser::kProjectList)) s.ShowProjectList();
+        ht::run_until_idle();
+        return s;
+    }
+    std::filesystem::path Dir(const ScreenModulAnalyser& s) const {
+        return std::filesystem::path(host::native_path(s.m_dataDir));
+    }
+    // A project whose root has that kind, with `children` first-level items.
+    static void MakeProject(const ScreenModulAnalyser& s, const std::wstring& name, std::uint32_t kind,
+                            const std::vector<std::string>& children = {}) {
+        CellRecord root = CellRecord::Default();
+        root.payload.kind = kind;
+        root.SetName(host::to_utf8(name).c_str(), 65001);
+        ASSERT_EQ(k2210::create_analyser_project(s.m_dataDir, name, root), k2210::NoError);
+        if (children.empty()) return;
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(s.m_dataDir, name, false), k2210::NoError);
+        for (const std::string& c : children) {
+            CellRecord* added = nullptr;
+            ASSERT_EQ(p.AddItem(p.Root()->id, 0, c.c_str(), true, &added), k2210::NoError);
+        }
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    // The project open on its first tree level.
+    static void OpenTree(ScreenModulAnalyser& s, const CString& name) {
+        ASSERT_TRUE(s.OpenProject(name));
+        ASSERT_TRUE(s.ShowTreeLevel());
+        ht::run_until_idle();
+    }
+    static std::vector<CString> Rows(const ScreenModulAnalyser& s) {
+        return s.listPanel ? s.listPanel->GetAllTexts() : std::vector<CString>();
+    }
+    static void Check(ScreenModulAnalyser& s, const std::vector<CString>& texts) {
+        for (int i = 0; i < s.listPanel->GetCount(); ++i)
+            for (const CString& t : texts)
+                if (s.listPanel->GetCellText(i) == t) s.listPanel->GetCell(i)->checked = true;
+    }
+};
+
+TEST_F(AnalyserEditTest, NewProjectProposesTheFirstFreeNumberAndAnExistingNameIsAskedAgain) {
+    ScreenModulAnalyser& s = Open(1);
+    std::filesystem::create_directories(Dir(s) / "Analyzer01");
+    std::filesystem::create_directories(Dir(s) / "Analyzer02");
+    {
+        ds::DialogScript script({ds::type(L"Line: A"), ds::box(msg_flags::kOk), ds::type(L"Analyzer01"),
+                                 ds::box(msg_flags::kOk), ds::type(L"Pump")});
+        s.NewProject(0);
+        EXPECT_TRUE(script.Finished());
+        ASSERT_GE(script.seen.size(), 4u);
+        EXPECT_EQ(script.seen[0], L"> Enter the L2 name.||Analyzer03");
+        EXPECT_EQ(script.seen[1], L"Invalid name.|");
+        EXPECT_EQ(script.seen[2], L"> Enter the L2 name.||Line: A");
+        // An existing folder is never written into.
+        EXPECT_EQ(script.seen[3], L"Item exists|");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir(s) / "Pump" / "script"));
+    EXPECT_EQ(k2210::project_root_kind(s.m_dataDir, L"Pump"), 0u);
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(s.listPanel->GetSelectedText(), L"Pump");
+}
+
+TEST_F(AnalyserEditTest, CopyingAProjectAlwaysAppendsTheCounter) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"Line A", 0, {"M1"});
+    s.ShowProjectList();
+    s.listPanel->SelectByText(L"Line A");
+    ds::DialogScript script({ds::type(L"Line A_copy01")});
+    s.CopyProject();
+    ASSERT_FALSE(script.seen.empty());
+    EXPECT_EQ(script.seen[0], L"> Enter the L2 name.||Line A_copy01");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir(s) / "Line A_copy01" / "script"));
+    EXPECT_EQ(s.listPanel->GetSelectedText(), L"Line A_copy01");
+    EXPECT_EQ(Rows(s), (std::vector<CString>{L"Line A", L"Line A_copy01"}));
+}
+
+TEST_F(AnalyserEditTest, ClearingChecksAsksNothingAndLogsOneLinePerProject) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"A", 0, {"M1"});
+    MakeProject(s, L"B", 0, {"M1"});
+    s.ShowProjectList();
+    Check(s, {L"A", L"B"});
+    for (int round = 0; round < 2; ++round) {
+        ds::DialogScript script({});
+        s.ClearProjectChecks();
+        EXPECT_TRUE(script.seen.empty());
+        Check(s, {L"A", L"B"});
+    }
+    for (const char* name : {"A", "B"}) {
+        std::ifstream in(Dir(s) / name / "clearchecks", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(log.size(), 2 * std::string("YYYY-MM-DD hh:mm:ss;-;ok").size() + 1) << log;
+        EXPECT_EQ(log.substr(19, 5), ";-;ok");
+        EXPECT_EQ(log[24], '\n');
+        EXPECT_EQ(log.substr(25 + 19), ";-;ok");
+    }
+}
+
+TEST_F(AnalyserEditTest, DeletingProjectsAsksWithTheCountAndNoKeepsThem) {
+    ScreenModulAnalyser& s = Open(1);
+    for (const wchar_t* n : {L"A", L"B", L"C"}) MakeProject(s, n, 0);
+    s.ShowProjectList();
+    Check(s, {L"A", L"C"});
+    {
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        s.DeleteProjects();
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Delete (2 items)?|"});
+    }
+    EXPECT_EQ(Rows(s), (std::vector<CString>{L"A", L"B", L"C"}));
+    Check(s, {L"A", L"C"});
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.DeleteProjects();
+    }
+    EXPECT_EQ(Rows(s), std::vector<CString>{L"B"});
+    EXPECT_FALSE(std::filesystem::exists(Dir(s) / "A"));
+    // One project: its name in the question.
+    s.listPanel->SelectByText(L"B");
+    ds::DialogScript script({ds::box(msg_flags::kNo)});
+    s.ClearProjects();
+    EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Clear B?|"});
+}
+
+TEST_F(AnalyserEditTest, NewTreeItemsProposeTheLevelsLabelWithTheFirstFreeNumber) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"P", 0, {"L101"});
+    OpenTree(s, L"P");
+    {
+        ds::DialogScript script({ds::type(L"L101"), ds::box(msg_flags::kOk), ds::type(L"Fan")});
+        s.NewTreeItem();
+        EXPECT_EQ(script.seen, (std::vector<CString>{L"> Enter the L1 name.||L102", L"L101 exists|",
+                                                     L"> Enter the L1 name.||L101"}));
+    }
+    EXPECT_EQ(Rows(s), (std::vector<CString>{L"L101", L"Fan"}));
+    EXPECT_EQ(s.listPanel->GetSelectedText(), L"Fan");
+    // Copying the item proposes its copy name with a counter.
+    ds::DialogScript script({ds::type(L"Fan_copy01")});
+    s.CopyTreeItem();
+    ASSERT_FALSE(script.seen.empty());
+    EXPECT_EQ(script.seen[0], L"> Enter the L1 name.||Fan_copy01");
+    EXPECT_EQ(Rows(s), (std::vector<CString>{L"L101", L"Fan", L"Fan_copy01"}));
+}
+
+TEST_F(AnalyserEditTest, ClearingItemChecksLogsEachItemAndShowsNoQuestion) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"P", 0, {"M1", "M2"});
+    OpenTree(s, L"P");
+    Check(s, {L"M1", L"M2"});
+    std::vector<unsigned> ids;
+    int first = -1;
+    s.listPanel->GetCheckedIds(ids, first);
+    ds::DialogScript script({});
+    s.ClearItemChecks();
+    EXPECT_TRUE(script.seen.empty());
+    std::ifstream in(Dir(s) / "P" / "clearchecks", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[i].size(), 19 + 1 + std::to_string(ids[i]).size() + 3) << lines[i];
+        EXPECT_EQ(lines[i].substr(19), ";" + std::to_string(ids[i]) + ";ok");
+        EXPECT_EQ(lines[i][4], '-');
+        EXPECT_EQ(lines[i][13], ':');
+    }
+}
+
+TEST_F(AnalyserEditTest, RouteItemsFromThePcDatabaseAreNotDeleted) {
+    ScreenModulAnalyser& s = Open(2);
+    MakeProject(s, L"R", 0, {"M1", "M2", "M3"});
+    {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(s.m_dataDir, L"R", false), k2210::NoError);
+        CellRecord changed(*p.Children(p.Root()->id)[1]);
+        changed.tagA = 7;
+        ASSERT_EQ(p.UpdateItem(changed, true), k2210::NoError);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    OpenTree(s, L"R");
+    Check(s, {L"M1", L"M2", L"M3"});
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.DeleteTreeItems();
+        EXPECT_EQ(script.Boxes(),
+                  std::vector<CString>{L"Items created in KVR cannot be deleted.\nDelete (2 items)?|"});
+    }
+    EXPECT_EQ(Rows(s), std::vector<CString>{L"M2"});
+    // The protected one alone: refused with its caption.
+    ds::DialogScript script({});
+    s.DeleteTreeItems();
+    EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Cannot delete item|Items created in KVR cannot be deleted."});
+    EXPECT_EQ(Rows(s), std::vector<CString>{L"M2"});
+}
+
+}  // namespace
+
+namespace {
+
+class AnalyserSetLevelTest : public AnalyserEditTest {
+protected:
+    // An "L1" project "P" with a set "S" holding the measurements, the set's level shown.
+    void OpenSet(ScreenModulAnalyser& s, const std::vector<std::string>& measurements) {
+        MakeProject(s, L"P", 1, {"S"});
+        {
+            k2210::ProjectAnalyser p;
+            ASSERT_EQ(p.Open(s.m_dataDir, L"P", false), k2210::NoError);
+            const std::uint32_t set = p.Children(p.Root()->id).front()->id;
+            for (const std::string& m : measurements) {
+                CellRecord* added = nullptr;
+                ASSERT_EQ(p.AddItem(set, 0, m.c_str(), true, &added), k2210::NoError);
+                ASSERT_EQ(added->GetKind(), k2210::Measurement);
+            }
+            ASSERT_EQ(p.Save(), k2210::NoError);
+            p.Close();
+        }
+        ASSERT_TRUE(s.OpenProject(L"P"));
+        const CellRecord* set = s.m_workspace.GetCurrentChildren().front();
+        ASSERT_TRUE(s.m_workspace.EnterItem(set->id));
+        ASSERT_TRUE(s.ShowTreeLevel());
+        ht::run_until_idle();
+    }
+};
+
+TEST_F(AnalyserSetLevelTest, ANewMeasurementIsNamedMeas01AndMadeThroughTheParameterDialog) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {});
+    {
+        // Left in the parameter dialog: nothing is made.
+        ds::DialogScript script({ds::type(L"Meas01"), ds::cancel()});
+        s.NewTreeItem();
+        EXPECT_EQ(script.seen, (std::vector<CString>{L"> Enter the meas name.||Meas01", L"[params]"}));
+    }
+    EXPECT_EQ(s.listPanel->GetCount(), 0);
+    ds::DialogScript script({ds::type(L"Meas01"), ds::save()});
+    s.NewTreeItem();
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(s.listPanel->GetCount(), 1);
+    const CellRecord* made = s.m_workspace.GetChild(s.listPanel->GetSelectedId());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetKind(), k2210::Measurement);
+    EXPECT_STREQ(made->name, "Meas01");
+}
+
+TEST_F(AnalyserSetLevelTest, FailedCheckResetsAreShownTogetherInOneBox) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {"M1", "M2"});
+    // The check log cannot be opened: no item is reset, every failure is listed once.
+    std::filesystem::create_directories(Dir(s) / "P" / "clearchecks");
+    Check(s, {s.listPanel->GetCellText(0), s.listPanel->GetCellText(1)});
+    ds::DialogScript script({ds::box(msg_flags::kOk)});
+    s.ClearItemChecks();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].Left(18), L"Cannot clear item|");
+    EXPECT_EQ(s.listPanel->GetCount(), 2);
+}
+
+TEST_F(AnalyserSetLevelTest, AMeasurementFromThePcDatabaseIsNotEditedAndItsLimitsOnlyShown) {
+    ScreenModulAnalyser& s = Open(2);
+    OpenSet(s, {"M1"});
+    const std::uint32_t id = s.listPanel->GetSelectedId();
+    {
+        CellRecord changed(*s.m_workspace.GetChild(id));
+        changed.cellId = 3;
+        ASSERT_EQ(s.m_workspace.GetTreeProject()->UpdateItem(changed, true), k2210::NoError);
+    }
+    {
+        ds::DialogScript script({ds::box(msg_flags::kOk)});
+        s.EditMeasurement();
+        EXPECT_EQ(script.seen, std::vector<CString>{L"Cannot edit item|Items created in KVR cannot be changed."});
+    }
+    const Json::Value before = s.m_workspace.GetLimits(id);
+    ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
+    s.EditLimits();
+    EXPECT_EQ(script.seen,
+              (std::vector<CString>{L"Cannot edit item|Items created in KVR cannot be changed.", L"[params]"}));
+    EXPECT_EQ(s.m_workspace.GetLimits(id), before);
+}
+
+TEST_F(AnalyserSetLevelTest, LimitsSavedInTheDialogAreStoredForTheMeasurement) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {"M1"});
+    const std::uint32_t id = s.listPanel->GetSelectedId();
+    ds::DialogScript script({ds::save()});
+    s.EditLimits();
+    EXPECT_EQ(script.seen, std::vector<CString>{L"[params]"});
+    EXPECT_EQ(s.m_workspace.GetLimits(id)["type"].asString(), "none");
+}
+
+TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfterTheSelectedRow) {
+    ScreenModulAnalyser& s = Open(1);
+    meas_template_list().Forget();
+    s.ShowTemplateList(2);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetCount(), static_cast<int>(meas_template_list().Count()));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
+    EXPECT_EQ(s.secondListPanel->options.title, L"Select required measurement");
+    {
+        // A name already in the list is refused with the library's text and asked again.
+        const CString taken = meas_template_list().DisplayName(0);
+        ds::DialogScript script({ds::type(taken.GetString()), ds::box(msg_flags::kOk), ds::type(L"Fan"), ds::save()});
+        s.NewTemplate();
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{L"Item exists|"});
+    }
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 3);
+    EXPECT_EQ(s.secondListPanel->GetSelectedText(), L"Fan");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(host::native_path(template_path()))));
+    meas_template_list().Forget();
+}
+
+TEST(AnalyserChannelSeries, PairsAndSinglesOverTheChannels) {
+    using Series = std::vector<std::vector<std::uint8_t>>;
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(2, 4), (Series{{0, 1}, {2, 3}}));
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(2, 5), (Series{{0, 1}, {2, 3}}));
+    EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(1, 3), (Series{{0}, {1}, {2}}));
+    EXPECT_TRUE(ScreenModulAnalyser::ChannelSeries(2, 1).empty());
+    EXPECT_TRUE(ScreenModulAnalyser::ChannelSeries(1, 0).empty());
+}
+
+}  // namespace
