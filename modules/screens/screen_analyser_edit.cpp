@@ -188,7 +188,7 @@ void ScreenModulAnalyser::ClearProjects() {
     {
         NotifyWndScope busy(m.Clearing);
         for (const std::wstring& name : names) {
-            const k2210::Ret r = k2210::reset_analyser_project(m_dataDir, name);
+            const k2210::Ret r = k2210::clear_analyser_project_data(m_dataDir, name);
             if (r != k2210::NoError) message_box_lines(m.CannotClearItem, {k2210::ret_text(r)});
             MarkProjectOnDisk(name.c_str());
         }
