@@ -189,6 +189,7 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     }
 
     calculator::load_page_picture(picture, pictureFolder, L"bearing.png");
+    pictureBox.background = PageBrush();  // the page shows round the picture
     if (!pictureBox.Create(this, none, &picture, true)) return -1;
     Place(&pictureBox, cell(2, 4, 3, 16));
     return 0;

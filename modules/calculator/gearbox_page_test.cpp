@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/framework/ui_theme.h"
 #include "modules/calculator/machine_page_test_util.h"
 
 namespace {
@@ -60,6 +61,11 @@ TEST_F(GearPageTest, EachStageDrivesTheNextAndTypingTheFirstTeethAsksForTheSecon
     EXPECT_TRUE(Empty(p.stages[2]));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(p.picture.empty());
+    // Round the picture, which keeps its size, the page's own background shows.
+    const auto shot = host::ui::testing::screenshot(&p.pictureBox);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(shot.pixel(0, shot.height() / 2), theme::paper);
+    EXPECT_EQ(shot.pixel(0, shot.height() - 1), theme::paper);
     EXPECT_EQ(p.stages[1].teeth1.number.GetEditText(), L"Stage 2: Number of teeth 1");
 
     // The speed in hertz: every stage follows in hertz, the mesh in the configured unit.
