@@ -210,6 +210,11 @@ void BearingsLayer::Recompute() {
     const double values[kResultCount] = {v.bpfo, v.bpfi, v.bsf, v.bsf2, v.ftf};
     const k2210::Unit resultUnit = results[kBpfo].unit.value;
     for (int i = 0; i < kResultCount; ++i) {
+        // A database geometry without a pitch diameter gives no number: shown as none.
+        if (!std::isfinite(values[i])) {
+            results[i].Clear();
+            continue;
+        }
         try {
             results[i].SetValue(values[i], resultUnit);
         } catch (const std::exception&) {
