@@ -148,8 +148,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&designation, cell(3, 2, 5, 3));
 
     if (!raceLabel.Create(this, none, label, bearingTexts.BearingRotationRace)) return -1;
-    // A framed selector: its list's mark follows the text.
-    if (!race.Create(this, none, converter_styles::Selector(), CString())) return -1;
+    // A number box like the others, its list's mark in the room kept right of the text.
+    if (!race.Create(this, none, converter_styles::Field(), CString())) return -1;
     race.SetItems(kRaces, 2);
     race.valueText = race_text;
     race.showMarker = true;

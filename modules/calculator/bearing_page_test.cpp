@@ -130,6 +130,11 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back().text, std::wstring(p.results[BearingsLayer::kBpfo].number.text.GetString()));
     EXPECT_EQ(drawn.back().color, theme::calcDark);
+    // The race in a number box like the others: right-aligned, the list's mark beside it.
+    const auto raceDrawn = ht::texts(&p.race);
+    ASSERT_FALSE(raceDrawn.empty());
+    EXPECT_EQ(raceDrawn.back().text, L"inner");
+    EXPECT_NEAR(raceDrawn.back().rect.right, p.race.GetInnerRect().right, 2);
 
     Click(p.race, {Pressed(VK_DOWN), Pressed(VK_RETURN)});
     EXPECT_EQ(p.race.text, L"outer");
