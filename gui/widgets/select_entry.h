@@ -67,7 +67,11 @@ public:
         const int h = r.Height();
         // A text wider than the rectangle is cut at its edge; the marker stays in the room kept for it.
         const int textWidth = std::min(static_cast<int>(measure_text(dc, text).cx), r.Width());
-        const int x0 = r.left + textWidth + h / 4;
+        // Right after the text's end, wherever the style aligns the text.
+        const int textEnd = (style.format & DT_RIGHT)    ? r.right
+                            : (style.format & DT_CENTER) ? r.left + (r.Width() + textWidth) / 2
+                                                         : r.left + textWidth;
+        const int x0 = textEnd + h / 4;
         const int x1 = x0 + h / 2;
         const int a = (x1 - x0) / 2;
         const int cx = (x0 + x1) / 2, cy = r.top + h / 2;

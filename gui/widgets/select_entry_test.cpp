@@ -199,6 +199,28 @@ TEST_P(SelectEntryTest, TheMarkerSitsRightOfTheTextAndNarrowsTheTextRectangle) {
     EXPECT_LE(cut.right, client.right);
 }
 
+TEST_P(SelectEntryTest, ARightAlignedTextKeepsItsMarkerInTheRoomRightOfIt) {
+    entry.style.format = DT_RIGHT | DT_VCENTER;
+    entry.showMarker = true;
+    entry.SetItems(kModes, 5);
+    entry.SetValue(20);
+    const CRect inner = entry.GetInnerRect();
+    CRect client;
+    entry.GetClientRect(&client);
+    const auto drawn = ht::drawing(&entry);
+    const host::ui::DrawRecord* text = ht::find_text(drawn, L"Mode 20");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->rect.right, inner.right, 2);
+    CRect marker;
+    for (const auto& r : drawn)
+        if (r.kind != host::ui::DrawRecord::Text && r.kind != host::ui::DrawRecord::Fill &&
+            r.kind != host::ui::DrawRecord::Blit && (r.rect & client) == r.rect)
+            marker = marker.IsRectEmpty() ? CRect(r.rect) : (marker | CRect(r.rect));
+    ASSERT_FALSE(marker.IsRectEmpty());
+    EXPECT_GE(marker.left, inner.right);  // not over the text
+    EXPECT_LE(marker.right, client.right);
+}
+
 TEST_P(SelectEntryTest, AUnitEntryShowsTheSymbolAndListsNameAndSymbol) {
     static const k2210::Unit units[] = {k2210::units::MPerS, k2210::units::Hz, k2210::units::G};
     smart::UnitEntry u;

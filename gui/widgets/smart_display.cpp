@@ -194,7 +194,7 @@ void ImageBox::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillRect(&client, &theme::screenBackgroundBrush);
+    dc.FillRect(&client, background ? background : &theme::screenBackgroundBrush);
     if (!image || image->empty()) return;
     const CRect fitted =
         utils::fit_box(utils::picture_width(*image), utils::picture_height(*image), client, enlarge, false);

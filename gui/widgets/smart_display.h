@@ -162,6 +162,8 @@ public:
 
     utils::Picture* image = nullptr;  // not owned
     bool enlarge = false;
+    // What the box shows round the picture: its page's background; null, the screen's.
+    CBrush* background = nullptr;  // not owned
 
 protected:
     void OnPaint() override;

@@ -148,8 +148,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&designation, cell(3, 2, 5, 3));
 
     if (!raceLabel.Create(this, none, label, bearingTexts.BearingRotationRace)) return -1;
-    // A framed selector: its list's mark follows the text.
-    if (!race.Create(this, none, converter_styles::Selector(), CString())) return -1;
+    // A number box like the others, its list's mark in the room kept right of the text.
+    if (!race.Create(this, none, converter_styles::Field(), CString())) return -1;
     race.SetItems(kRaces, 2);
     race.valueText = race_text;
     race.showMarker = true;
@@ -189,6 +189,7 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     }
 
     calculator::load_page_picture(picture, pictureFolder, L"bearing.png");
+    pictureBox.background = PageBrush();  // the page shows round the picture
     if (!pictureBox.Create(this, none, &picture, true)) return -1;
     Place(&pictureBox, cell(2, 4, 3, 16));
     return 0;
@@ -209,6 +210,11 @@ void BearingsLayer::Recompute() {
     const double values[kResultCount] = {v.bpfo, v.bpfi, v.bsf, v.bsf2, v.ftf};
     const k2210::Unit resultUnit = results[kBpfo].unit.value;
     for (int i = 0; i < kResultCount; ++i) {
+        // A database geometry without a pitch diameter gives no number: shown as none.
+        if (!std::isfinite(values[i])) {
+            results[i].Clear();
+            continue;
+        }
         try {
             results[i].SetValue(values[i], resultUnit);
         } catch (const std::exception&) {

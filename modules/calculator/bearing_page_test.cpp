@@ -99,9 +99,16 @@ protected:
         stored.BPFI = 5.5;
         stored.BSF = 2.25;
         stored.FTF = 0.4;
+        BearingEntry flat;  // a damaged table line: no pitch diameter
+        flat.SetType(L"FLAT1");
+        flat.ident = 3;
+        flat.Nb = 9;
+        flat.Bd = 7.94;
+        flat.Pd = 0;
         BearingDatabase db;
         db.Append(geometry);
         db.Append(stored);
+        db.Append(flat);
         const std::wstring path = P(L"bdx01.qm7");
         EXPECT_TRUE(db.Save(path));
         return path;
@@ -123,6 +130,11 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back().text, std::wstring(p.results[BearingsLayer::kBpfo].number.text.GetString()));
     EXPECT_EQ(drawn.back().color, theme::calcDark);
+    // The race in a number box like the others: right-aligned, the list's mark beside it.
+    const auto raceDrawn = ht::texts(&p.race);
+    ASSERT_FALSE(raceDrawn.empty());
+    EXPECT_EQ(raceDrawn.back().text, L"inner");
+    EXPECT_NEAR(raceDrawn.back().rect.right, p.race.GetInnerRect().right, 2);
 
     Click(p.race, {Pressed(VK_DOWN), Pressed(VK_RETURN)});
     EXPECT_EQ(p.race.text, L"outer");
@@ -191,6 +203,18 @@ TEST_F(BearingPageTest, ADatabaseBearingWithoutFactorsShowsItsGeometryAndAsksFor
     Click(p.designation, {Pressed(VK_ESCAPE)});
     EXPECT_EQ(p.designation.text, L"6205");
     EXPECT_EQ(p.bearing.source, k2210::BearingByType);
+}
+
+TEST_F(BearingPageTest, ADatabaseGeometryThatGivesNoNumberShowsNoResult) {
+    UseRpm();
+    BearDtbReader reader(Database());
+    BearingsLayer& p = Open<BearingsLayer>(&reader);
+    Type(p.speed.number, L"1800");
+    Click(p.designation, {[&] { ht::chars(L"FLAT"); }, Pressed(VK_RETURN), Pressed(VK_RETURN)});
+    EXPECT_EQ(p.designation.text, L"FLAT1");
+    EXPECT_EQ(p.race.text, L"inner");
+    for (const auto& r : p.results) EXPECT_EQ(r.number.text, L"") << std::wstring(r.number.text.GetString());
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
     }
 
     calculator::load_page_picture(picture, pictureFolder, L"belt.png");
+    pictureBox.background = PageBrush();  // the page shows round the picture
     if (!pictureBox.Create(this, none, &picture, true)) return -1;
     Place(&pictureBox, cell(3, 7, 5, 15));
     return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/framework/ui_theme.h"
 #include "modules/calculator/machine_page_test_util.h"
 
 namespace {
@@ -59,6 +60,18 @@ TEST_F(BeltPageTest, TheDrivenSpeedThenTheBeltLengthAndFrequencyFromTheCentreDis
     EXPECT_NEAR(Shown(p.beltFrequency.number), 301.87, 0.005);
     EXPECT_EQ(p.beltFrequency.unit.text, L"RPM");
     EXPECT_FALSE(p.picture.empty());
+    // As drawn: the result in the page's text colour; the "or" between the speeds centred in its cell.
+    p.UpdateWindow();
+    const auto drawn = host::ui::testing::texts(&p.beltFrequency.number);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().text, std::wstring(p.beltFrequency.number.text.GetString()));
+    EXPECT_EQ(drawn.back().color, theme::calcDark);
+    const auto orDrawn = host::ui::testing::texts(&p.orLabels[0]);
+    ASSERT_FALSE(orDrawn.empty());
+    EXPECT_EQ(orDrawn.back().text, L"or");
+    CRect orCell;
+    p.orLabels[0].GetClientRect(&orCell);
+    EXPECT_NEAR(orDrawn.back().rect.CenterPoint().x, orCell.CenterPoint().x, 2);
 
     // The driven speed typed: the driving one follows from it; a belt length typed: the
     // distance goes and the typed length counts (over the given, now the driven, sheave).

@@ -105,6 +105,7 @@ int GearLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&speed.unit, cell(a, 1, 2, 2, 3));
 
     calculator::load_page_picture(picture, pictureFolder, L"gearbox.png");
+    pictureBox.background = PageBrush();  // the page shows round the picture
     if (!pictureBox.Create(this, none, &picture, false)) return -1;
     Place(&pictureBox, cell(a, 2, 1, 6, 6));
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/framework/ui_theme.h"
 #include "modules/calculator/machine_page_test_util.h"
 
 namespace {
@@ -59,7 +60,26 @@ TEST_F(GearPageTest, EachStageDrivesTheNextAndTypingTheFirstTeethAsksForTheSecon
     EXPECT_EQ(p.stages[1].output.number.text, L"166.7");  // four digits, as typed in "1500"
     EXPECT_TRUE(Empty(p.stages[2]));
     EXPECT_TRUE(boxes.empty());
+    // As drawn: the results right-aligned in the page's text colour, nothing in the empty stages.
+    p.UpdateWindow();
+    for (const auto& [box, shown] :
+         {std::pair<smart::Display*, std::wstring>{&p.stages[1].output.number, L"166.7"},
+          {&p.stages[0].mesh.number, L"30000"}}) {
+        const auto drawn = host::ui::testing::texts(box);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().text, shown);
+        EXPECT_EQ(drawn.back().color, theme::calcDark);
+        CRect client;
+        box->GetClientRect(&client);
+        EXPECT_GT(drawn.back().rect.left, client.CenterPoint().x) << "right-aligned";
+    }
+    for (const auto& r : host::ui::testing::texts(&p.stages[2].output.number)) EXPECT_EQ(r.text, L"");
     EXPECT_FALSE(p.picture.empty());
+    // Round the picture, which keeps its size, the page's own background shows.
+    const auto shot = host::ui::testing::screenshot(&p.pictureBox);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(shot.pixel(0, shot.height() / 2), theme::paper);
+    EXPECT_EQ(shot.pixel(0, shot.height() - 1), theme::paper);
     EXPECT_EQ(p.stages[1].teeth1.number.GetEditText(), L"Stage 2: Number of teeth 1");
 
     // The speed in hertz: every stage follows in hertz, the mesh in the configured unit.

@@ -36,13 +36,13 @@ protected:
         format_settings::set_precision_graph(savedDigits_);
         KeysTest::TearDown();
     }
-    // The page created over most of the window with the shipped pictures, speeds and frequencies configured
-    // in RPM unless the test set other units first.
+    // The page created over most of the window with the shipped pictures (or those of `pictures`), speeds and
+    // frequencies configured in RPM unless the test set other units first.
     template <class Page, class... Args>
     Page& Open(Args&&... args) {
         Start(2, 1280, 800, false);
         auto page = std::make_unique<Page>(std::forward<Args>(args)...);
-        page->pictureFolder = ShippedSkin();
+        page->pictureFolder = pictures.empty() ? ShippedSkin() : pictures;
         page->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1280, 720),
                      main_.get(), 1);
         page->MoveWindow(0, 0, 1280, 720, TRUE);
@@ -89,6 +89,7 @@ protected:
     }
 
     std::vector<CString> boxes;
+    std::wstring pictures;  // where Open's page finds its picture; empty: the shipped skin
     std::unique_ptr<CWnd> page_;
 
 private:
