@@ -239,8 +239,10 @@ bool ScreenModulAnalyser::OnArrowKey(std::int32_t vk) {
 
 bool ScreenModulAnalyser::OnListAction0() {
     if (ListShows(kTreeLevel)) {
+        // The same as Enter on the selected row.
+        const CString text = listPanel->GetSelectedText();
         OnFileSelected(static_cast<std::int32_t>(cellbox::kEnter), kTreeLevel,
-                       static_cast<std::int32_t>(listPanel->GetSelectedId()), listPanel->GetSelectedIndex(), nullptr);
+                       static_cast<std::int32_t>(listPanel->GetSelectedId()), listPanel->GetSelectedIndex(), &text);
         return true;
     }
     return ScreenModul::OnListAction0();
