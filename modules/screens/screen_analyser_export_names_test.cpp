@@ -15,17 +15,13 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/time.h"
+#include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "services/ui/user_dialogs_test_util.h"
 
 namespace {
 
-namespace ht = host::ui::testing;
 namespace ae = analyser_exports;
-
-std::string U(const CString& s) {
-    return host::to_utf8(s.GetString());
-}
 
 std::uint64_t time_of(int year, int month, int day, int hour, int minute, int second, int ms) {
     SYSTEMTIME st{};
@@ -41,51 +37,8 @@ std::uint64_t time_of(int year, int month, int day, int hour, int minute, int se
     return host::filetime_to_u64(ft);
 }
 
-// Answers the name entries from a list (Escape when it runs out) and closes
-// message boxes, recording what each showed and what the entry selected.
-class Answers : public CWnd {
-public:
-    std::vector<CString> typed;
-    std::vector<std::string> seen;  // "box caption|text", "entry title|text|selection start-end"
-
-    Answers() {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, 20);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        for (CWnd* w = CWnd::GetFocus(); w != nullptr && !Handle(w); w = w->GetParent()) {
-        }
-    }
-
-private:
-    bool Handle(CWnd* w) {
-        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-            seen.push_back("box " + U(box->caption_label().text()) + "|" + U(box->text_label().text()));
-            ht::key(VK_RETURN);
-            return true;
-        }
-        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
-            if (!entry->in_modal_loop()) return true;
-            CString shown;
-            entry->edit.GetWindowText(shown);
-            int from = 0, to = 0;
-            entry->edit.GetSel(from, to);
-            seen.push_back("entry " + U(entry->title) + "|" + U(shown) + "|" + std::to_string(from) + "-" +
-                           std::to_string(to));
-            if (typed.empty()) {
-                ht::key(VK_ESCAPE);
-            } else {
-                entry->edit.SetWindowText(typed.front());
-                typed.erase(typed.begin());
-                ht::key(VK_RETURN);
-            }
-            return true;
-        }
-        return false;
-    }
-};
+using screen_analyser_testing::Answers;
+using screen_analyser_testing::U;
 
 class AnalyserExportNames : public screen_testing::ScreenTest {
 protected:
