@@ -87,17 +87,19 @@ protected:
 TEST_F(AnalyserBufferExports, WavAsksNameAndFullScaleAndWritesTheFile) {
     ae::GraphExport what = Show({Waveform(first_, "Motor", 0, 0.73)});
     const std::string proposal = U(ae::current_data_name(*first_.Get(), 1)) + ".wav";
-    Answers answers;
-    answers.typed = {L"motor.wav", L"abc", L"0", L"-0.8"};
-    ASSERT_TRUE(ae::export_wav(what));
-    ASSERT_EQ(answers.seen.size(), 6u);
-    EXPECT_EQ(answers.seen[0],
-              "entry Enter the wav name|" + proposal + "|0-" + std::to_string(proposal.size() - 4));
-    EXPECT_EQ(answers.seen[1].rfind("entry Enter the wav full scale value [", 0), 0u) << answers.seen[1];
-    EXPECT_NE(answers.seen[1].find("]|0.8|"), std::string::npos) << answers.seen[1];
-    EXPECT_EQ(answers.seen[2], "box Error|Enter the wav full scale value: invalid value");
-    EXPECT_EQ(answers.seen[4], "box Error|Enter the wav full scale value: must be greater than 0");
-    EXPECT_TRUE(fs::is_regular_file(disk_ / "wav" / "motor.wav"));
+    {
+        Answers answers;
+        answers.typed = {L"motor.wav", L"abc", L"0", L"-0.8"};
+        ASSERT_TRUE(ae::export_wav(what));
+        ASSERT_EQ(answers.seen.size(), 6u);
+        EXPECT_EQ(answers.seen[0],
+                  "entry Enter the wav name|" + proposal + "|0-" + std::to_string(proposal.size() - 4));
+        EXPECT_EQ(answers.seen[1].rfind("entry Enter the wav full scale value [", 0), 0u) << answers.seen[1];
+        EXPECT_NE(answers.seen[1].find("]|0.8|"), std::string::npos) << answers.seen[1];
+        EXPECT_EQ(answers.seen[2], "box Error|Enter the wav full scale value: invalid value");
+        EXPECT_EQ(answers.seen[4], "box Error|Enter the wav full scale value: must be greater than 0");
+        EXPECT_TRUE(fs::is_regular_file(disk_ / "wav" / "motor.wav"));
+    }
 
     // The same name again: No to "Overwrite motor.wav?" asks the name again; leaving ends it.
     user_dialogs_testing::ScriptedDialogsScope dialogs;
