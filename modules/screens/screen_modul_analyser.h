@@ -1,0 +1,254 @@
+// ScreenModulAnalyser: the one screen of the four analyser modules, module id
+// 1 "analyzer" (analyser projects), 2 "route" (machines, points,
+// measurements), 3 "runup" and 9 "octave". It owns the analyser's open
+// documents through one `AnalyzerWorkspace`, the graph host of the opened set,
+// the route preview and picture gallery beside the tree list, four prototype
+// items for new tree items and the user's order of the project folders; its
+// list panel shows either the project folders of the module's data folder
+// (control id 2) or one level of the open project's tree (control id 3); the
+// second list panel carries the trend list (4), the measurement templates (7)
+// and the record lists (8, 9).
+//
+// The operations live in one file per topic:
+//   screen_modul_analyser.cpp  the class, closing, project and tree lists,
+//                              trends and records, the data-disk steps;
+//   screen_analyser_open.cpp   activation, opening projects, the views,
+//                              renaming, notices;
+//   screen_analyser_run.cpp    engine set-up, the key handlers, the run;
+//   screen_analyser_edit.cpp, screen_analyser_defs.cpp, screen_analyser_exports.cpp,
+//   screen_analyser_menus.cpp, screen_analyser_autotest.cpp: editing,
+//                              definitions and limits, exports, keys and
+//                              menus, the automatic test.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/cell_record.h"
+#include "core/records/meas_record.h"
+#include "gui/framework/ftion.h"
+#include "host/cstring.h"
+#include "modules/calibration/autotest.h"
+#include "modules/screens/screen_modul.h"
+#include "platform/files/item_order_file.h"
+#include "project/workspace/analyzer_workspace.h"
+
+class CGraph;
+class CGraphWnd;
+class MultiRecordList;
+class MyCellBox;
+class RouteGalery;
+class RoutePreviewWnd;
+
+// The user's order of the project folders, kept in the mode's list file.
+using ProjectOrderList = ItemOrderFile;
+
+class ScreenModulAnalyser : public ScreenModul, public AutoTestScreen {
+public:
+    // Control ids of the list panels.
+    static constexpr std::int32_t kProjectList = 2, kTreeLevel = 3, kTrendList = 4, kTemplateList = 7,
+                                  kRecordList = 8, kDiskRecordList = 9;
+    static constexpr UINT_PTR kAutoTestTimer = AutoTest::kTimerId;
+
+    ScreenModulAnalyser();
+    ~ScreenModulAnalyser() override;
+    ScreenModulAnalyser(const ScreenModulAnalyser&) = delete;
+    ScreenModulAnalyser& operator=(const ScreenModulAnalyser&) = delete;
+
+    // --- members (the analyser's operations in every file and the tests use them)
+    k2210::AnalyzerWorkspace m_workspace;
+    AutoTestHolder m_autoTest;
+    std::unique_ptr<CGraphWnd> m_graphWnd;
+    std::unique_ptr<RoutePreviewWnd> m_routePreview;
+    std::unique_ptr<RouteGalery> m_galery;
+    // Whether the gallery shows when it is made again (1 after construction and closing).
+    std::uint8_t m_galeryPicture = 1;
+    k2210::CellRecord m_rootTemplate, m_level1Template, m_level2Template, m_measTemplate;
+    bool m_isOctave = false, m_isRoute = false, m_isAnalyzer = false, m_isRunup = false;
+    std::wstring m_dataDir;
+    std::wstring m_diskFolder;
+    const CString* m_listTitle = nullptr;
+    const CString* m_itemLabel = nullptr;
+    const CString* m_newProjectName = nullptr;
+    bool m_sensorCheckDone = false;
+    bool m_measureEmptyOnly = false;
+    ProjectOrderList m_projectOrder;
+    // The project list's rows in the user's order (the panel's reorder store).
+    std::vector<CString> m_projectRows;
+    FtionVoid<ScreenModulAnalyser> m_reloadCallback;
+    // The multirecord run's list of records (null: one record or live).
+    std::unique_ptr<MultiRecordList> m_multiRecords;
+    // The continuous-saving rollover of the runs (the program's by default; tests give their own).
+    k2210::IntervalTimer* m_rollover = nullptr;
+
+    // --- Screen
+    void Activate() override;
+    void Close(bool forced) override;
+    bool IsMeasuring() override { return engine != nullptr; }
+    CWnd* GetGraphWnd() override;
+
+    // --- closing and the project list
+    bool CloseProject(bool askExport, int askMode, bool forced);
+    void ReturnToProjectList();
+    bool ReleaseSetView(int askMode, bool ask);
+    bool ShowProjectList();
+    bool ShowTreeLevel();
+    CString ProjectListFile() const;
+    void ToggleGalery();
+    void ReleaseGalery();
+    void ReleaseRoutePreview();
+    std::wstring RecordsFolder() const;
+    bool RequireSetLoaded();
+    int ShowUsedSensors(bool& shown);
+    void AskExportProjectToDisk(const CString& name);
+    void ExportProjectToDisk(const CString& name);
+    void MarkProjectOnDisk(const CString& name);
+    void ShowTrendList();
+    void DeleteTrends();
+    void ExportTrendsToDisk();
+    void ShowRecordList(std::int32_t controlId);
+    void ExportRecordsFromList(bool toDisk);
+    void ExportRecords(bool toDisk, const std::vector<std::wstring>& names);
+    // Whether the list panel is open with that control id.
+    bool ListShows(std::int32_t controlId) const;
+    bool SecondListShows(std::int32_t controlId) const;
+    // Whether the mode asks to save the actual set (analyzer, route, octave).
+    bool AsksSaveSet() const { return !m_isRunup; }
+    // The project's "L2", "L1" or "S" from its root's kind; empty for other kinds.
+    static CString LevelShortcut(std::uint8_t kind);
+    // The project-row mark of the summary flags (Data model's table).
+    static CString StatusMark(std::uint8_t flags);
+
+    // --- activation, opening and views
+    bool OpenProject(const CString& name);
+    void ShowOpenedProject();
+    bool ShowGraphs(bool& stop);
+    void ShowTrendGraphs();
+    void OpenTrendView();
+    void LoadHistory(const CString& trendName);
+    void RenameProject();
+    void RenameTreeItem();
+    void EditProjectNotices();
+    void EditItemNotices();
+    void EditPointNotices();
+    void ReloadView();
+    void RefreshDiskMark(const CString& name);
+    // Opening a set: the save question (third button), the graph window gone, the sensor check
+    // due again; false when refused or when the set cannot be opened.
+    bool OpenSetById(std::uint32_t itemId);
+    bool OpenPointSetAt(std::uint32_t measurementId);
+    // The set's graphs left for the tree's movements: false when the save question refused.
+    bool LeaveSetForTree();
+    // The chosen trend of the "Trend List".
+    void OpenChosenTrend(const CString& trendName);
+
+    // --- engine set-up and key handlers
+    bool AddSetCellsToEngine();
+    bool AddGraphsToEngine();
+    void AddMeasurement(k2210::MeasRecord& definition, const CString& name, const k2210::GraphProperties* extra);
+    void DefaultMeasName(CString& name, const CString& base);
+    bool MeasContext(std::uint32_t& currentId, std::uint32_t& measurementId, bool& setLevel);
+    bool AnyProjectHasData();
+    bool HasDataOrTrends(bool withRecords);
+    bool OnOkKey() override;
+    bool OnBackKey() override;
+    bool OnF3Key() override;
+    bool OnArrowKey(std::int32_t vk) override;
+    bool OnListAction0() override;
+    bool OnSecondListF2Key() override;
+    bool OnSecondListF3Key() override;
+    bool OnSecondListRightKey() override;
+
+    // --- the measurement run
+    void StartMeasurement(bool continueRun) override;
+    void ContinueMeasurement() override;
+    void StopMeasurement() override;
+    void ConfigureBoards() override;
+    void RequestStop();
+    void StoreRunSpeed(bool flag);
+    void OnMeasurementEnd(bool advance);
+    bool ExportTxt();
+    void AskManualValues(bool& allManual);
+    void EnterManualValue(const CString& caption, k2210::DataBuffer& buffer);
+    void CheckRouteResults();
+    void SaveSetData();
+    void OpenPointAndMeasure(bool fromActivation);
+    // Program-wide: set by "Always Continue", never stored.
+    static bool& AlwaysContinue();
+    // Program-wide: the open tree project's path at each start (the record processor reads it).
+    static std::wstring& CurrentProjectPath();
+
+    // --- project and tree editing
+    void NewProject(std::uint8_t kind);
+    void CopyProject();
+    void ClearProjects();
+    void ClearProjectChecks();
+    void DeleteProjects();
+    void NewTreeItem();
+    void CopyTreeItem();
+    void ClearItems();
+    void ClearItemChecks();
+    void DeleteTreeItems();
+    void ClearSet();
+    bool LevelInfo(std::uint8_t kind, k2210::CellRecord*& prototype, const CString*& label, const CString*& prompt);
+    bool AskUniqueItemName(CString& name, const CString& prompt, const CString& initial);
+    bool AskMeasName(CString& name, const CString& initial);
+    bool IsContinuousPoint();
+    // PC-database items (either origin id set) cannot be renamed, edited or deleted.
+    static bool IsDatabaseItem(const k2210::CellRecord& item);
+
+    // --- measurement definitions and limits
+    bool EditMeasParams(k2210::MeasRecord& definition, bool* allChannels);
+    void CreateMeasurements(k2210::MeasRecord& definition, bool askNames, const CString& baseName,
+                            const k2210::GraphProperties* extra);
+    void NewMeasurement();
+    void NewMeasurementFromTemplate(int templateIndex);
+    void CopyMeasurement();
+    void EditMeasurement();
+    void ShowMeasInfo();
+    void EditLimits();
+    void ShowTemplateList(int rowToSelect);
+    void NewTemplate();
+
+    // --- exports
+    void ExportCsv();
+    void ExportCsvAll();
+    void ExportUff();
+    void ExportWav();
+    void ExportNoteText(CString& note);
+    void ExportProjectsToDisk();
+    void CopyProjectsToAnalyzer();
+    void CopyProjectsToRunup();
+    void CopySetsToRunup();
+    void ExportOnlineScript();
+
+    // --- AutoTestScreen (the automatic test)
+    void StartTimer(UINT id, UINT periodMs) override;
+    void OpenMeasuringView() override;
+    void NextTestPoint(AutoTest& test) override;
+    void NextTestStep(AutoTest& test) override;
+    int BatteryLevel() const override;
+
+    // The screen's timers: the run's refresh (2) and the automatic test (1111).
+    void OnTimer(UINT_PTR id) override;
+
+    // --- until the keys, menus and status line land (screen_analyser_menus.cpp)
+    CString GetCaption() override;
+    void FillKeyPanel() override;
+    void FillSoftButtons() override;
+    void UpdateStatusLine() override;
+
+private:
+    // The rows of the project list and of the tree level.
+    void FillProjectRows(MySelectDlg& panel);
+    void FillTreeRows(MySelectDlg& panel, std::uint8_t level);
+    // The per-mode settings of activation.
+    void SetUpMode(int moduleId);
+    // The rollover set-up of a run's continuous saving.
+    void SetUpRollover();
+    // Whether the run ended without an engine (every measurement typed in).
+    bool m_finishedWithoutEngine = false;
+};
