@@ -53,7 +53,7 @@ namespace {
 analyser_exports::GraphExport graph_export(ScreenModulAnalyser& screen) {
     analyser_exports::GraphExport what;
     what.graphs = screen.m_graphWnd.get();
-    what.trendView = history_time().mode == 1;
+    what.trendView = screen.InTrendView();
     CString note;
     screen.ExportNoteText(note);
     what.note = host::to_utf8(note.GetString());
@@ -83,7 +83,7 @@ void ScreenModulAnalyser::ExportWav() {
 
 void ScreenModulAnalyser::ExportNoteText(CString& note) {
     note.Empty();
-    if (history_time().mode == 1) return;
+    if (InTrendView()) return;
     const k2210::CellRecord* point = m_workspace.GetActualPoint();
     k2210::ProjectAnalyser* project = m_workspace.GetTreeProject();
     const std::uint64_t measured = m_workspace.GetFirstCellTime(false);

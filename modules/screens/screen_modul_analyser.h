@@ -235,11 +235,33 @@ public:
     // The screen's timers: the run's refresh (2) and the automatic test (1111).
     void OnTimer(UINT_PTR id) override;
 
-    // --- until the keys, menus and status line land (screen_analyser_menus.cpp)
+    // --- keys, menus and status line (screen_analyser_menus.cpp)
     CString GetCaption() override;
     void FillKeyPanel() override;
     void FillSoftButtons() override;
     void UpdateStatusLine() override;
+    void FillSidePanel1(MyListBox& menu) override;
+    void FillSidePanel3(MyListBox& menu) override;
+    void RunSidePanel1Item(std::int32_t index, std::int32_t id, const CString* text) override;
+    void RunSidePanel3Item(std::int32_t index, std::int32_t id, const CString* text) override;
+    void OnFileSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t rowIndex,
+                        const CString* text) override;
+    void OnSecondListSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t rowIndex,
+                              const CString* text) override;
+    bool CanClose() override;
+    bool OnExitKey() override;
+    bool OnTabKey() override;
+    bool OnF2Key() override;
+    bool OnF10Key() override;
+    bool OnBKey() override;
+    // The graph window shows the stored records (trend view).
+    bool InTrendView() const;
+    // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
+    bool IsProjectListSorted() const;
+    void SortProjectsAlphabetically();
+    // Lock (true) or Unlock of the selected (or first checked) project after the code dialog.
+    void LockSelectedProject(bool lock);
+    void DeleteActiveMeasurement();
 
 private:
     // The rows of the project list and of the tree level.
