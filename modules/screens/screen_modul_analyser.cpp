@@ -614,13 +614,3 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     run_long_process_dialog(title, copier, progress);
 }
 
-// ------------------------------------------------------------ until the automatic test lands
-// (screen_analyser_autotest.cpp)
-
-void ScreenModulAnalyser::StartTimer(UINT id, UINT periodMs) {
-    if (GetSafeHwnd()) SetTimer(id, periodMs);
-}
-void ScreenModulAnalyser::OpenMeasuringView() {}
-void ScreenModulAnalyser::NextTestPoint(AutoTest&) {}
-void ScreenModulAnalyser::NextTestStep(AutoTest&) {}
-int ScreenModulAnalyser::BatteryLevel() const { return 100; }

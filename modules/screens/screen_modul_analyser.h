@@ -225,6 +225,13 @@ public:
     void CopySetsToRunup();
     void ExportOnlineScript();
 
+    // --- the automatic test (screen_analyser_autotest.cpp): settings item 31
+    bool AllowsTest() override;
+    void RunTest() override;
+    // The clock the test is made with (empty: local time); tests give their own.
+    AutoTest::Clock m_autoTestClock;
+    // Set while a test step runs: a tick that comes during the step's questions waits.
+    bool m_autoTestStepping = false;
     // --- AutoTestScreen (the automatic test)
     void StartTimer(UINT id, UINT periodMs) override;
     void OpenMeasuringView() override;
