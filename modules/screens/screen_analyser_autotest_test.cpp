@@ -75,6 +75,7 @@ protected:
         ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();
         s.m_autoTestClock = [] { return std::uint64_t{133800000000000000ull}; };
         s.Activate();
+        s.AfterCreate();
         EXPECT_TRUE(s.OpenProject(L"Line"));
         s.CloseListPanel(false);
         s.ShowOpenedProject();

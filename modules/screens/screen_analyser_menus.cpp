@@ -454,16 +454,6 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
     }
 }
 
-void ScreenModulAnalyser::SortProjectsAlphabetically() {
-    if (!ListShows(kProjectList)) return;
-    const CString selected = listPanel->GetSelectedText();
-    m_projectOrder.Clear();
-    listPanel->RemoveAllCells();
-    FillProjectRows(*listPanel);
-    listPanel->SelectByTextIfFound(selected);
-    RelayoutPanels();
-}
-
 void ScreenModulAnalyser::LockSelectedProject(bool lock) {
     if (!ListShows(kProjectList)) return;
     std::vector<std::wstring> names;

@@ -64,6 +64,7 @@ protected:
     ScreenModulAnalyser& Open() {
         ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();
         s.Activate();
+        s.AfterCreate();
         host::ui::testing::run_until_idle();
         return s;
     }

@@ -99,6 +99,14 @@ void ScreenModulAnalyser::Activate() {
         main_log().Log(0, L"imported");
     }
     if (GetSafeHwnd()) SetFocus();
+    m_activated = true;
+    // Activation runs while the window is being made: the panels, which are placed over the
+    // screen's rectangle, follow in AfterCreate.
+}
+
+void ScreenModulAnalyser::AfterCreate() {
+    if (!m_activated) return;
+    m_activated = false;
     bool opened = false;
     if (!openArgument.IsEmpty() && OpenProject(openArgument)) {
         ShowOpenedProject();

@@ -286,7 +286,9 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     CurrentProjectPath() = m_workspace.GetTreePath();
     if (!stopped && !continueRun) {
         // A route point measured before: go on, stop, or never ask again.
-        if (m_isRoute && !testing && !AlwaysContinue() && m_workspace.SetHasData(false)) {
+        bool holdsData = m_workspace.SetHasData(false);
+        for (k2210::DataBuffer* b : saving_cells(m_workspace)) holdsData = holdsData || b->HasValue();
+        if (m_isRoute && !testing && !AlwaysContinue() && holdsData) {
             const k2210::AnalyzerSet* set = m_workspace.GetActualSet();
             CMsgDlg box(CString(), msg_flags::kContinue | msg_flags::kStopMeas | msg_flags::kAlwaysContinue, 0,
                         set != nullptr && set->IsSingleCell() ? m.MeasContainsData : m.MeasPlaceContainsData);

@@ -73,7 +73,8 @@ const CString& disk_note_text() {
 CString notices_mark() {
     const CString& notices = k2210::menu_project_texts().Notices;
     CString mark;
-    mark.Format(L"(%c)", notices.IsEmpty() ? L'N' : notices[0]);
+    // A space keeps it off the row's name.
+    mark.Format(L" (%c)", notices.IsEmpty() ? L'N' : notices[0]);
     return mark;
 }
 
@@ -250,8 +251,17 @@ bool ScreenModulAnalyser::ShowProjectList() {
     panel.options.multiSelect = true;
     panel.SetToggleOnMove(true);
     FillProjectRows(panel);
+    // The user's moves of rows are kept when the list goes.
+    panel.AddDestroyListener([this](MyCellBox&) { m_projectOrder.Save(m_projectRows); });
     RelayoutPanels();
     return true;
+}
+
+void ScreenModulAnalyser::SortProjectsAlphabetically() {
+    const CString selected = ListShows(kProjectList) ? listPanel->GetSelectedText() : CString();
+    m_projectOrder.Clear();
+    m_projectRows.clear();
+    if (ShowProjectList() && listPanel && !selected.IsEmpty()) listPanel->SelectByTextIfFound(selected);
 }
 
 void ScreenModulAnalyser::FillProjectRows(MySelectDlg& panel) {
@@ -614,3 +624,7 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     run_long_process_dialog(title, copier, progress);
 }
 
+// ------------------------------------------------------------ until the measurement definitions land
+// (screen_analyser_defs.cpp)
+
+void ScreenModulAnalyser::NewMeasurementFromTemplate(int) {}

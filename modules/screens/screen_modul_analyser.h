@@ -86,6 +86,8 @@ public:
 
     // --- Screen
     void Activate() override;
+    // The rest of the activation once the window is placed: the opened project or the list.
+    void AfterCreate() override;
     void Close(bool forced) override;
     bool IsMeasuring() override { return engine != nullptr; }
     CWnd* GetGraphWnd() override;
@@ -97,6 +99,10 @@ public:
     bool ShowProjectList();
     bool ShowTreeLevel();
     CString ProjectListFile() const;
+    // "Sort Alphabetically": offered while the user's order differs from the sorted one; it
+    // forgets that order and lists the projects sorted.
+    bool CanSortProjects() const { return !m_projectOrder.Stored().empty(); }
+    void SortProjectsAlphabetically();
     void ToggleGalery();
     void ReleaseGalery();
     void ReleaseRoutePreview();
@@ -265,7 +271,6 @@ public:
     bool InTrendView() const;
     // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
     bool IsProjectListSorted() const;
-    void SortProjectsAlphabetically();
     // Lock (true) or Unlock of the selected (or first checked) project after the code dialog.
     void LockSelectedProject(bool lock);
     void DeleteActiveMeasurement();
@@ -280,4 +285,6 @@ private:
     void SetUpRollover();
     // Whether the run ended without an engine (every measurement typed in).
     bool m_finishedWithoutEngine = false;
+    // Activate ran and AfterCreate has not yet shown the project or the list.
+    bool m_activated = false;
 };
