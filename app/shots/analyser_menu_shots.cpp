@@ -13,6 +13,7 @@
 #include "core/defs/definition_builders.h"
 #include "core/files/filesystem.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
