@@ -131,6 +131,14 @@ bool ScreenModulAnalyser::OnBKey() {
     return true;
 }
 
+void ScreenModulAnalyser::OnGlobalSettingsChanged() {
+    if (m_graphWnd) m_graphWnd->RefreshAll(true);
+}
+
+void ScreenModulAnalyser::OnGraphPropertiesChanged() {
+    if (m_graphWnd) m_graphWnd->RefreshAll(true);
+}
+
 // ------------------------------------------------------------ soft keys and key panel
 
 void ScreenModulAnalyser::FillSoftButtons() {

@@ -267,6 +267,9 @@ public:
     bool OnF2Key() override;
     bool OnF10Key() override;
     bool OnBKey() override;
+    // A change of the global settings or of the graph properties: every graph refreshed.
+    void OnGlobalSettingsChanged() override;
+    void OnGraphPropertiesChanged() override;
     // The graph window shows the stored records (trend view).
     bool InTrendView() const;
     // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
