@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/filesystem.h"
 #include "host/file_io.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
@@ -13,6 +14,7 @@
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
+#include "project/analyser/project_analyser.h"
 
 namespace {
 
@@ -57,6 +59,30 @@ protected:
             out.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
         s.CloseSidePanel(false);
         return out;
+    }
+    // The measurement menu's rows, the same way.
+    static std::vector<std::string> MeasMenu(ScreenModulAnalyser& s) {
+        std::vector<std::string> out;
+        if (!s.OpenSidePanel3() || !s.sideDialog) return out;
+        MyListBox& menu = *s.sideDialog;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            out.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        s.CloseSidePanel(false);
+        return out;
+    }
+    // A project whose root is a set of two overall values.
+    static void SaveSet(const std::wstring& parent, const std::wstring& name) {
+        k2210::ProjectAnalyser p;
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        k2210::MakeDefaultPlaceCell(root);
+        root.SetName("Pump", 65001);
+        p.NewEmpty(root);
+        p.parentFolder = parent;
+        p.name = name;
+        k2210::CellRecord* added = nullptr;
+        for (const char* meas : {"RMS", "Peak"}) p.AddItem(p.Root()->id, 0, meas, true, &added);
+        k2210::create_dir_tree(p.ProjectFolder());
+        p.SaveTo(parent, name);
     }
     static bool Has(const std::vector<std::string>& rows, const std::string& text) {
         return std::find(rows.begin(), rows.end(), text) != rows.end();
@@ -130,6 +156,25 @@ TEST_F(AnalyserMenus, TheRouteProjectListOffersNoNewCopyOrRename) {
     for (const char* absent : {"New", "Copy", "Rename", "Export to runup"})
         EXPECT_FALSE(Has(menu, absent)) << absent;
     EXPECT_TRUE(Has(menu, "Clear Checks (off)") || Has(menu, "Clear Checks"));
+}
+
+TEST_F(AnalyserMenus, TheMeasurementMenuOfASetsGraphs) {
+    SaveSet(app_paths().analyser_projects_dir, L"Pump");
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Pump"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    // Without data every export is off; the set's editing is offered.
+    EXPECT_EQ(MeasMenu(s),
+              (std::vector<std::string>{"Info", "Limits", "New Basic", "New Advanced", "Copy", "Edit",
+                                        "Delete", "Export to uff (off)", "Export to wav (off)",
+                                        "Export to csv (off)", "Export to csv (all) (off)"}));
+    const std::vector<std::string> module = Menu(s);
+    EXPECT_TRUE(Has(module, "Save Data (off)"));
+    EXPECT_TRUE(Has(module, "Notices"));
+    EXPECT_TRUE(Has(module, "View Trend (off)"));
+    EXPECT_EQ(U(s.GetCaption()), "Pump");
 }
 
 }  // namespace
