@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/files/filesystem.h"
+#include "core/units/unit_value.h"
 #include "host/file_io.h"
 #include "modules/screens/about_dlg.h"
 #include "modules/screens/screen_analyser_test_util.h"
@@ -169,6 +170,24 @@ TEST_F(AnalyserAutoTest, ATickDuringAStepWaits) {
     s.m_autoTestStepping = false;
     s.NextTestStep(*test);
     EXPECT_EQ(s.m_workspace.GetCurrentItem()->id, route_.a);
+}
+
+}  // namespace
+
+namespace {
+
+// The status line's readouts of the actual set, on the same route.
+class AnalyserStatusLine : public AnalyserAutoTest {};
+
+TEST_F(AnalyserStatusLine, TheSpeedOfTheActualSet) {
+    ScreenModulAnalyser& s = OpenRoute();
+    EXPECT_EQ(U(s.SpeedReadouts()), "");
+    ASSERT_NE(s.m_workspace.EnterItem(route_.a), nullptr);
+    ASSERT_TRUE(s.ShowTreeLevel());
+    ASSERT_TRUE(s.OpenSetById(route_.p1));
+    EXPECT_EQ(U(s.SpeedReadouts()), "");
+    s.m_workspace.GetSpeedReference().SetValue(k2210::UnitValue(25.0, k2210::units::Hz), true);
+    EXPECT_EQ(U(s.SpeedReadouts()), "Speed: 25 Hz");
 }
 
 }  // namespace

@@ -24,6 +24,9 @@
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/base/text_fragments.h"
 #include "platform/format/date_format.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/number_format.h"
+#include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
@@ -668,6 +671,50 @@ void ScreenModulAnalyser::OnSecondListSelected(std::int32_t code, std::int32_t c
 
 // ------------------------------------------------------------ status line
 
+namespace {
+
+CString three_digits(double value) {
+    return format_value(value, 3, true, false, false, false);
+}
+
+}  // namespace
+
+CString ScreenModulAnalyser::SpeedReadouts() {
+    if (m_workspace.GetActualSet() == nullptr) return CString();
+    k2210::PointSpeedReference& speed = m_workspace.GetSpeedReference();
+    std::vector<CString> parts;
+    const k2210::UnitValue& active = speed.GetActive();
+    if (active.IsAbove(0.0) && active.GetUnit().IsVelocity()) {
+        CString part;
+        part.Format(L"LS: %s %s", three_digits(active.GetValue()).GetString(),
+                    format_unit_name(active.GetUnit()).GetString());
+        parts.push_back(part);
+    }
+    const k2210::UnitValue diameter = speed.GetDiameter();
+    if (diameter.IsAbove(0.0)) {
+        CString part;
+        part.Format(L"D: %s %s", three_digits(diameter.GetValue()).GetString(),
+                    format_unit_name(diameter.GetUnit()).GetString());
+        parts.push_back(part);
+    }
+    bool measured = false;
+    const double hz = speed.GetSpeed(measured);
+    if (hz > 0.0) {
+        CString part;
+        part.Format(L"%s: %s %s", k2210::common_texts().Speed.GetString(),
+                    three_digits(hz * format_settings::frequency_factor()).GetString(),
+                    format_settings::frequency_symbol().GetString());
+        if (measured) part += L" (pelto)";
+        parts.push_back(part);
+    }
+    CString joined;
+    for (const CString& p : parts) {
+        if (!joined.IsEmpty()) joined += L"; ";
+        joined += p;
+    }
+    return joined;
+}
+
 void ScreenModulAnalyser::UpdateStatusLine() {
     if (IsMeasuring()) return;
     const int used = UpdateStatusText();
@@ -680,6 +727,8 @@ void ScreenModulAnalyser::UpdateStatusLine() {
     }
     if (used != 1 && statusBar.GetLastIndex() >= 1) {
         CString second;
+        const bool readouts = ListShows(kTreeLevel) || (m_graphWnd && !listPanel && !InTrendView());
+        const CString speeds = readouts ? SpeedReadouts() : CString();
         if (m_graphWnd && !listPanel) {
             if (InTrendView()) {
                 std::uint64_t firstTime = 0, last = 0;
@@ -689,7 +738,10 @@ void ScreenModulAnalyser::UpdateStatusLine() {
                 second.Format(L"%s - %s", k2210::analyzer_texts().TrendHistory.GetString(), when.GetString());
             } else {
                 second = k2210::analyzer_texts().Actual;
+                if (!speeds.IsEmpty()) second += L"; " + speeds;
             }
+        } else {
+            second = speeds;
         }
         statusBar.SetItemText(second, 1, CMyStatusBar::kLeft);
     }

@@ -277,6 +277,8 @@ public:
     // Lock (true) or Unlock of the selected (or first checked) project after the code dialog.
     void LockSelectedProject(bool lock);
     void DeleteActiveMeasurement();
+    // The actual set's "LS: ", "D: " and "Speed: " readouts, joined by "; ".
+    CString SpeedReadouts();
 
 private:
     // The rows of the project list and of the tree level.
