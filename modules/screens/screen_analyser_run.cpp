@@ -42,12 +42,10 @@ bool ask_stop_meas(const CString& caption, const std::vector<CString>& lines) {
     return static_cast<unsigned>(box.RunModal()) == msg_flags::kStopMeas;
 }
 
-// The measurements of the set that are switched on for measuring, in set order.
+// The measurements of the set that are switched on for measuring (its valid flag), in set order.
 std::vector<k2210::DataBuffer*> saving_cells(k2210::AnalyzerWorkspace& workspace) {
     std::vector<k2210::DataBuffer*> out;
-    if (k2210::AnalyzerSet::Cells* cells = workspace.GetSetCells())
-        for (k2210::DataBuffer* b : *cells)
-            if (b != nullptr && b->GetMeasRecord().valid != 0) out.push_back(b);
+    workspace.GetValidCells(out);
     return out;
 }
 
@@ -216,7 +214,7 @@ bool ScreenModulAnalyser::OnBackKey() {
         bool setLevel = false;
         MeasContext(currentId, measurementId, setLevel);
         if (!ReleaseSetView(1, true)) return true;
-        if (k2210::ProjectAnalyser* project = m_workspace.GetTreeProject()) project->Save();
+        m_workspace.SaveTree();
         if (ShowTreeLevel() && listPanel) listPanel->SelectAfterId(measurementId);
         return true;
     }
@@ -453,7 +451,7 @@ void ScreenModulAnalyser::OnMeasurementEnd(bool advance) {
     } else {
         if (advance && m_isRoute && instrument_globals().routeSave) CheckRouteResults();
         if (ListShows(kTreeLevel)) {
-            if (k2210::ProjectAnalyser* project = m_workspace.GetTreeProject()) project->Save();
+            m_workspace.SaveTree();
             const unsigned selected = listPanel->GetSelectedId();
             if (ShowTreeLevel() && listPanel) {
                 if (advance) listPanel->SelectAfterId(selected);
@@ -556,10 +554,10 @@ void ScreenModulAnalyser::EnterManualValue(const CString& caption, k2210::DataBu
         if (entry.RunModal() != 1) return;
         text = entry.GetText();
         double value = 0.0;
-        wchar_t rest = 0;
+        char rest = 0;
         const std::string narrow = host::to_utf8(text.GetString());
         // The whole text must be one finite number.
-        if (std::sscanf(narrow.c_str(), "%lf %c", &value, reinterpret_cast<char*>(&rest)) == 1 && std::isfinite(value)) {
+        if (std::sscanf(narrow.c_str(), "%lf %c", &value, &rest) == 1 && std::isfinite(value)) {
             auto* single = dynamic_cast<k2210::DataBufferStatic*>(&buffer);
             std::lock_guard lock(buffer.GetLock());
             if (single != nullptr) single->SetValue(0, value);
@@ -633,7 +631,7 @@ void ScreenModulAnalyser::OpenPointAndMeasure(bool fromActivation) {
         bool shown = false;
         ShowUsedSensors(shown);
         if (shown) {
-            if (k2210::ProjectAnalyser* project = m_workspace.GetTreeProject()) project->Save();
+            m_workspace.SaveTree();
             return;
         }
     }

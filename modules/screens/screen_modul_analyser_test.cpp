@@ -313,12 +313,13 @@ TEST_F(AnalyserScreenTest, ManualEntrySetAsksAndRefusesANonNumber) {
     ASSERT_NE(s.m_graphWnd, nullptr);
 
     Answers answers;
-    answers.typed = {L"abc", L"12.5"};
+    answers.typed = {L"abc", L"inf", L"12.5"};
     s.StartMeasurement(false);
     EXPECT_EQ(s.engine, nullptr);
-    ASSERT_GE(answers.seen.size(), 3u) << answers.seen.front();
+    ASSERT_GE(answers.seen.size(), 5u) << answers.seen.front();
     EXPECT_EQ(answers.seen[0].rfind("entry Enter value", 0), 0u) << answers.seen[0];
     EXPECT_EQ(answers.seen[1], "box invalid value");
+    EXPECT_EQ(answers.seen[3], "box invalid value");  // not finite
     auto* b = dynamic_cast<k2210::DataBufferStatic*>(s.m_workspace.GetSetCells()->front());
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->HasValue());

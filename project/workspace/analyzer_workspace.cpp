@@ -123,6 +123,20 @@ void AnalyzerWorkspace::CloseProject() {
     CloseAll();
 }
 
+bool AnalyzerWorkspace::SaveTree() {
+    if (!tree_) return true;
+    bool ok = true;
+    if (tree_->IsModified()) {
+        ok = tree_->Save() == NoError;
+        changed_ = true;
+    }
+    if (tree_->ExtrasModified()) {
+        ok = tree_->SaveExtras() == NoError && ok;
+        changed_ = true;
+    }
+    return ok;
+}
+
 void AnalyzerWorkspace::DropSet() {
     if (!set_) return;
     if (set_->IsSaved()) changed_ = true;

@@ -56,6 +56,9 @@ public:
     bool IsChanged() const { return changed_; }
     void SetChanged(bool on) { changed_ = on; }
     ProjectAnalyser* GetTreeProject() const { return tree_.get(); }
+    // Saves what changed of the open tree project (its script and extras) and notes the change
+    // as closing would; false when a save failed.
+    bool SaveTree();
     bool IsMultiLevel() const { return multiLevel_; }
 
     // --- tree browser

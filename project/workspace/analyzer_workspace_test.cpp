@@ -158,6 +158,20 @@ TEST_F(Workspace, CloseProjectSavesChangesWithoutBoxes) {
     EXPECT_STREQ(p.Find(tree.machine)->name, "Renamed");
 }
 
+// SaveTree writes a change at once and notes it as closing would; unchanged it notes nothing.
+TEST_F(Workspace, SaveTreeWritesAChangeAndNotesIt) {
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(ws.SaveTree());
+    EXPECT_FALSE(ws.IsChanged());
+    AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(ws.RenameItem(tree.machine, L"Saved", errors));
+    EXPECT_TRUE(ws.SaveTree());
+    EXPECT_TRUE(ws.IsChanged());
+    ProjectAnalyser p;
+    ASSERT_EQ(p.Open(P(), L"proj", false), NoError);
+    EXPECT_STREQ(p.Find(tree.machine)->name, "Saved");
+}
+
 TEST_F(Workspace, AskSaveSetAsksThroughTheDialogs) {
     ASSERT_TRUE(Open());
     ASSERT_TRUE(ws.OpenSet(tree.place));

@@ -1,0 +1,203 @@
+// The analyser screen against one 16 ms frame at 1 280 x 800: a refresh tick
+// (timer 2) with four graphs of a running demo-board measurement, the graphs
+// that changed repainted; and a key in the list of a point with 200
+// measurements (the selection moves, the list, the route preview and the
+// keys are repainted). The key is queued before the clock starts.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/defs/definition_builders.h"
+#include "core/files/filesystem.h"
+#include "core/units/unit.h"
+#include "gui/framework/instrument_keys.h"
+#include "gui/framework/screen_layout.h"
+#include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "measure/engine/meas_engine.h"
+#include "modules/screens/screen_modul_analyser.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
+#include "platform/settings/window_geometry.h"
+#include "project/analyser/project_analyser.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+
+class Host : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN)
+            if (Screen* s = current_screen()) {
+                s->HandleKey(static_cast<UINT>(msg->wParam), msg->lParam);
+                return TRUE;
+            }
+        return CWnd::PreTranslateMessage(msg);
+    }
+};
+
+// Layout type 2 on a 1 280 x 800 desktop with the key panel, a work folder of its own.
+struct MainWindow {
+    ht::UiTestScope ui{1280, 800};
+    Host main;
+    fs::path work;
+    MainWindow() {
+        std::error_code ec;
+        work = fs::temp_directory_path(ec) / ("k2_bench_analyser_" + std::to_string(::getpid()));
+        fs::remove_all(work, ec);
+        init_paths(host::from_utf8(work.string()));
+        reset_settings_records();
+        instrument_globals().virtualUseWindow = true;
+        instrument_globals().askSaveData = false;
+        settings_records().screen.SetStyle(2, true);
+        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
+        host::ui::set_main_window(&main);
+        window_geometry().ApplyWindowPlacement();
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        LoadScreenLayout(skin.c_str(), skin.c_str());
+        init_ui_theme();
+        install_instrument_keys(&main, true);
+        main.SetFocus();
+        host::ui::set_draw_recording(false);
+        if (instrument().boards.empty()) instrument().InitCnt(1, 1);
+        ht::run_until_idle();
+    }
+    ~MainWindow() {
+        remove_instrument_keys();
+        host::ui::set_main_window(nullptr);
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+};
+
+// A set project of `definitions` ("Set"), or a route "Route" whose one point holds them.
+void make_project(const std::wstring& parent, const std::wstring& name, bool tree,
+                  const std::vector<k2210::DataCellTypeParam>& definitions, std::uint32_t& point) {
+    k2210::ProjectAnalyser p;
+    k2210::CellRecord root = k2210::CellRecord::Default();
+    if (!tree) k2210::MakeDefaultPlaceCell(root);
+    root.SetName("Top", 65001);
+    p.NewEmpty(root);
+    p.parentFolder = parent;
+    p.name = name;
+    point = p.Root()->id;
+    k2210::CellRecord* added = nullptr;
+    if (tree) {
+        p.AddItem(point, 0, "Machine", true, &added);
+        p.AddItem(added->id, 0, "Point", true, &added);
+        point = added->id;
+    }
+    int n = 0;
+    for (const k2210::DataCellTypeParam& d : definitions) {
+        p.AddItem(point, 0, ("Meas " + std::to_string(++n)).c_str(), true, &added);
+        if (added == nullptr) continue;
+        k2210::CellRecord copy(*added);
+        copy.payload.measurement.definition = d;
+        p.UpdateItem(copy, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    p.SaveTo(parent, name);
+}
+
+std::unique_ptr<ScreenModulAnalyser> open_screen(MainWindow& w, int moduleId, const CString& project) {
+    instrument().currentModuleId = moduleId;
+    auto s = std::make_unique<ScreenModulAnalyser>();
+    s->openArgument = project;
+    s->engineMaker = [] {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(testsupport::coef_dir().wstring());
+        return e;
+    };
+    s->CreateWindowIn(&w.main);
+    s->AfterCreate();
+    ht::run_until_idle();
+    return s;
+}
+
+void BM_AnalyserRefreshTickFourGraphs(benchmark::State& state) {
+    MainWindow w;
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    Instrument& t = instrument();
+    t.InitCnt(1, 1);
+    t.InitChannelsCnt(4, 4);
+    for (k2210::Sensor& sensor : t.boards[0].measPlace.sensors) {
+        sensor.unit = k2210::units::MmPerS;
+        sensor.sensitivity = 100.0f;
+        sensor.icp = 0;
+    }
+    BoardEntry& board = t.boards[0];
+    board.runMode = 0;
+    board.measPlace.trigger.trigMode = 0;
+    board.measPlace.tacho.pulsesPerRotation = 1.0;
+    const BoardEntry saved = board;
+    board.SetDemo(L"demo.txt");
+    std::uint32_t point = 0;
+    make_project(app_paths().analyser_projects_dir, L"Four", false,
+                 {k2210::make_overall_definition(0), k2210::make_spectrum_definition(400, 200.0f, 0),
+                  k2210::make_waveform_definition(2048, 1000.0f, 0), k2210::make_spectrum_definition(1600, 1000.0f, 0)},
+                 point);
+    std::unique_ptr<ScreenModulAnalyser> s = open_screen(w, 1, L"Four");
+    s->StartMeasurement(false);
+    if (!s->engine) {
+        state.SkipWithError("the run did not start");
+        board = saved;
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::usleep(10000);  // the run fills its buffers between the ticks
+        state.ResumeTiming();
+        s->OnTimer(ScreenModul::kRefreshTimer);
+        ht::run_until_idle();
+    }
+    s->RequestStop();
+    for (int i = 0; i < 400 && s->engine; ++i) {
+        ht::advance(125);
+        ::usleep(5000);
+    }
+    s->Close(true);
+    s->DestroyWindow();
+    s.reset();
+    board = saved;
+}
+BENCHMARK(BM_AnalyserRefreshTickFourGraphs)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_AnalyserKeyIn200MeasurementTree(benchmark::State& state) {
+    MainWindow w;
+    std::vector<k2210::DataCellTypeParam> definitions(200, k2210::make_overall_definition(0));
+    std::uint32_t point = 0;
+    make_project(app_paths().route_projects_dir, L"Route", true, definitions, point);
+    std::unique_ptr<ScreenModulAnalyser> s = open_screen(w, 2, L"Route");
+    k2210::CellRecord* machine = nullptr;
+    for (k2210::CellRecord* child : s->m_workspace.GetCurrentChildren()) machine = child;
+    if (machine == nullptr || s->m_workspace.EnterItem(machine->id) == nullptr ||
+        s->m_workspace.EnterItem(point) == nullptr || !s->ShowTreeLevel() || !s->listPanel ||
+        s->listPanel->GetCount() != 200) {
+        state.SkipWithError("the point's 200 measurements are not listed");
+        return;
+    }
+    ht::run_until_idle();
+    bool down = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ht::key(down ? VK_DOWN : VK_UP);
+        state.ResumeTiming();
+        ht::run_until_idle();
+        down = !down;
+    }
+    s->Close(true);
+    s->DestroyWindow();
+}
+BENCHMARK(BM_AnalyserKeyIn200MeasurementTree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
