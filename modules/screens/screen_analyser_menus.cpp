@@ -97,6 +97,12 @@ bool ScreenModulAnalyser::IsProjectListSorted() const {
     return sorted == m_projectRows;
 }
 
+bool ScreenModulAnalyser::IsContinuousPoint() {
+    if (m_isRunup) return true;
+    const k2210::CellRecord* point = m_workspace.GetActualPoint();
+    return point != nullptr && point->payload.place.routeTrigMode == 1;
+}
+
 CString ScreenModulAnalyser::GetCaption() {
     if (m_workspace.GetTreeProject() == nullptr) return CString();
     return CString(m_workspace.GetTreeName().c_str());
