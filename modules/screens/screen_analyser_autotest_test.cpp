@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -188,6 +189,28 @@ TEST_F(AnalyserStatusLine, TheSpeedOfTheActualSet) {
     EXPECT_EQ(U(s.SpeedReadouts()), "");
     s.m_workspace.GetSpeedReference().SetValue(k2210::UnitValue(25.0, k2210::units::Hz), true);
     EXPECT_EQ(U(s.SpeedReadouts()), "Speed: 25 Hz");
+}
+
+}  // namespace
+
+namespace {
+
+// The route's tree level offers no editing of the tree.
+class AnalyserRouteMenu : public AnalyserAutoTest {};
+
+TEST_F(AnalyserRouteMenu, TheTreeLevelOffersNoEditing) {
+    ScreenModulAnalyser& s = OpenRoute();
+    ASSERT_NE(s.m_workspace.EnterItem(route_.a), nullptr);
+    ASSERT_TRUE(s.ShowTreeLevel());
+    ASSERT_TRUE(s.OpenSidePanel1());
+    ASSERT_TRUE(s.sideDialog != nullptr);
+    std::vector<std::string> rows;
+    for (int i = 0; i < s.sideDialog->GetCount(); ++i) rows.push_back(U(s.sideDialog->GetCellText(i)));
+    s.CloseSidePanel(false);
+    for (const char* absent : {"New", "Copy", "Edit", "Rename", "Delete", "New Basic", "New Advanced"})
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), absent), 0) << absent;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Clear Data"), 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "View Actual"), 1);
 }
 
 }  // namespace
