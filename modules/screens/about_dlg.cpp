@@ -113,6 +113,9 @@ bool testFunctionUnlocked() {
 void reset_test_function_for_tests() {
     g_testFunctionUnlocked = false;
 }
+void unlock_test_function_for_tests() {
+    g_testFunctionUnlocked = true;
+}
 
 bool AboutDlg::OnInitDialog() {
     MyDialog::OnInitDialog();

@@ -41,6 +41,7 @@ inline constexpr UnlockSequence kSoftKeysUnlockDefault = {VK_F10, VK_F10, VK_F2,
 // the program runs (the analyser screen offers its test function then).
 bool testFunctionUnlocked();
 void reset_test_function_for_tests();
+void unlock_test_function_for_tests();
 
 class AboutDlg : public MyDialog {
 public:

@@ -624,26 +624,3 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     run_long_process_dialog(title, copier, progress);
 }
 
-// ------------------------------------------------------------ until the keys and menus land
-
-CString ScreenModulAnalyser::GetCaption() {
-    const auto& t = k2210::moduls_texts();
-    return m_isRoute ? t.Route : m_isRunup ? t.Runup : m_isOctave ? t.Octave : t.Analyzer;
-}
-
-void ScreenModulAnalyser::FillKeyPanel() {}
-
-void ScreenModulAnalyser::FillSoftButtons() {}
-
-void ScreenModulAnalyser::UpdateStatusLine() { UpdateStatusText(); }
-
-// ------------------------------------------------------------ until the automatic test lands
-// (screen_analyser_autotest.cpp)
-
-void ScreenModulAnalyser::StartTimer(UINT id, UINT periodMs) {
-    if (GetSafeHwnd()) SetTimer(id, periodMs);
-}
-void ScreenModulAnalyser::OpenMeasuringView() {}
-void ScreenModulAnalyser::NextTestPoint(AutoTest&) {}
-void ScreenModulAnalyser::NextTestStep(AutoTest&) {}
-int ScreenModulAnalyser::BatteryLevel() const { return 100; }

@@ -233,6 +233,13 @@ public:
     void CopySetsToRunup();
     void ExportOnlineScript();
 
+    // --- the automatic test (screen_analyser_autotest.cpp): settings item 31
+    bool AllowsTest() override;
+    void RunTest() override;
+    // The clock the test is made with (empty: local time); tests give their own.
+    AutoTest::Clock m_autoTestClock;
+    // Set while a test step runs: a tick that comes during the step's questions waits.
+    bool m_autoTestStepping = false;
     // --- AutoTestScreen (the automatic test)
     void StartTimer(UINT id, UINT periodMs) override;
     void OpenMeasuringView() override;
@@ -243,11 +250,37 @@ public:
     // The screen's timers: the run's refresh (2) and the automatic test (1111).
     void OnTimer(UINT_PTR id) override;
 
-    // --- until the keys, menus and status line land (screen_analyser_menus.cpp)
+    // --- keys, menus and status line (screen_analyser_menus.cpp)
     CString GetCaption() override;
     void FillKeyPanel() override;
     void FillSoftButtons() override;
     void UpdateStatusLine() override;
+    void FillSidePanel1(MyListBox& menu) override;
+    void FillSidePanel3(MyListBox& menu) override;
+    void RunSidePanel1Item(std::int32_t index, std::int32_t id, const CString* text) override;
+    void RunSidePanel3Item(std::int32_t index, std::int32_t id, const CString* text) override;
+    void OnFileSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t rowIndex,
+                        const CString* text) override;
+    void OnSecondListSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t rowIndex,
+                              const CString* text) override;
+    bool CanClose() override;
+    bool OnExitKey() override;
+    bool OnTabKey() override;
+    bool OnF2Key() override;
+    bool OnF10Key() override;
+    bool OnBKey() override;
+    // A change of the global settings or of the graph properties: every graph refreshed.
+    void OnGlobalSettingsChanged() override;
+    void OnGraphPropertiesChanged() override;
+    // The graph window shows the stored records (trend view).
+    bool InTrendView() const;
+    // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
+    bool IsProjectListSorted() const;
+    // Lock (true) or Unlock of the selected (or first checked) project after the code dialog.
+    void LockSelectedProject(bool lock);
+    void DeleteActiveMeasurement();
+    // The actual set's "LS: ", "D: " and "Speed: " readouts, joined by "; ".
+    CString SpeedReadouts();
 
 private:
     // The rows of the project list and of the tree level.

@@ -164,6 +164,22 @@ CString format_export_name(const int* dataType, int index, const FILETIME& time)
     return returning(format_export_name_into, dataType, index, time);
 }
 
+CString format_numbered_name(const CString& name, int index) {
+    CString clean = name;
+    remove_chars(clean, kFileNameCharsWithDot);
+    CString target;
+    target.Format(L"%s_%03d", clean.GetString(), index);
+    return target;
+}
+
+CString format_export_name(const CString& name, int index, const FILETIME& time) {
+    CString clean = name;
+    remove_chars(clean, kFileNameChars);
+    CString target;
+    target.Format(L"%s_%d_%s", clean.GetString(), index, format_file_stamp(time).GetString());
+    return target;
+}
+
 bool parse_stamp_name(const wchar_t* text, CString& target) {
     if (text == nullptr) return false;
     int v[12] = {};

@@ -47,6 +47,9 @@ CString format_numbered_name(const int* dataType, int index);
 // "name_1_<file stamp>": the data type's name without the forbidden characters (dots stay).
 void format_export_name_into(CString& target, const int* dataType, int index, const FILETIME& time);
 CString format_export_name(const int* dataType, int index, const FILETIME& time);
+// The same two forms of a measurement's own name (the exports' proposals).
+CString format_numbered_name(const CString& name, int index);
+CString format_export_name(const CString& name, int index, const FILETIME& time);
 // A stamp of six numbers becomes the date and time in the "date format"
 // order, one of twelve numbers the two joined as "%s (%s)"; any other count
 // returns false and leaves the target as it is.

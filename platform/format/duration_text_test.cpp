@@ -88,6 +88,10 @@ TEST_F(DurationTextTest, StampsAndFileNames) {
     EXPECT_EQ(format_numbered_name(&orders, 1).str(), L"ordab_001");
     EXPECT_EQ(format_export_name(&orders, 1, ft).str(), L"ord.ab_1_2024_03_07_09_05_04_012");
 
+    // A measurement's own name: the same forbidden characters go.
+    EXPECT_EQ(format_numbered_name(CString(L"RMS v.1"), 1).str(), L"RMS v1_001");
+    EXPECT_EQ(format_export_name(CString(L"mm/s v.1"), 12, ft).str(), L"mms v.1_12_2024_03_07_09_05_04_012");
+
     const CString local = format_local_stamp_name(L"rec");
     EXPECT_EQ(local.Left(4).str(), L"rec_");
 }

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files/filesystem.h"
+#include "host/file_io.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/screen_modul_analyser.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "project/analyser/project_analyser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen_analyser_testing::Answers;
+using screen_analyser_testing::U;
+
+class AnalyserMenus : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        fs::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((root_ / "work").string()));
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        k2210::set_data_disk_wait_window(nullptr);
+        instrument().currentModuleId = 1;
+        StartHost(2, 1280, 800, false);
+    }
+    void TearDown() override {
+        others.clear();
+        instrument().currentModuleId = 0;
+        k2210::set_mount_table_source(nullptr);
+        set_program_path_for_tests(L"");
+        ScreenTest::TearDown();
+    }
+    fs::path DataDir() const { return fs::path(host::native_path(app_paths().analyser_projects_dir)); }
+    fs::path SortFile() const {
+        return fs::path(host::native_path(app_paths().data_dir)) / "Sort" / "analyzer.txt";
+    }
+    static std::vector<std::string> Rows(MyCellBox& list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.GetCount(); ++i) out.push_back(U(list.GetCellText(i)));
+        return out;
+    }
+    // The module menu's rows as "text" or "text (off)".
+    static std::vector<std::string> Menu(ScreenModulAnalyser& s) {
+        std::vector<std::string> out;
+        if (!s.OpenSidePanel1() || !s.sideDialog) return out;
+        MyListBox& menu = *s.sideDialog;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            out.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        s.CloseSidePanel(false);
+        return out;
+    }
+    // The measurement menu's rows, the same way.
+    static std::vector<std::string> MeasMenu(ScreenModulAnalyser& s) {
+        std::vector<std::string> out;
+        if (!s.OpenSidePanel3() || !s.sideDialog) return out;
+        MyListBox& menu = *s.sideDialog;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            out.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        s.CloseSidePanel(false);
+        return out;
+    }
+    // A project whose root is a set of two overall values.
+    static void SaveSet(const std::wstring& parent, const std::wstring& name) {
+        k2210::ProjectAnalyser p;
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        k2210::MakeDefaultPlaceCell(root);
+        root.SetName("Pump", 65001);
+        p.NewEmpty(root);
+        p.parentFolder = parent;
+        p.name = name;
+        k2210::CellRecord* added = nullptr;
+        for (const char* meas : {"RMS", "Peak"}) p.AddItem(p.Root()->id, 0, meas, true, &added);
+        k2210::create_dir_tree(p.ProjectFolder());
+        p.SaveTo(parent, name);
+    }
+    static bool Has(const std::vector<std::string>& rows, const std::string& text) {
+        return std::find(rows.begin(), rows.end(), text) != rows.end();
+    }
+    ScreenModulAnalyser& Open() {
+        ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();
+        s.Activate();
+        s.AfterCreate();
+        host::ui::testing::run_until_idle();
+        return s;
+    }
+};
+
+TEST_F(AnalyserMenus, SortAlphabeticallyResetsTheUsersOrderAndIsThenNotOffered) {
+    for (const char* name : {"B", "A", "C"}) fs::create_directories(DataDir() / name);
+    fs::create_directories(SortFile().parent_path());
+    std::ofstream(SortFile()) << "C\nB\n";
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"C", "B", "A"}));
+    ASSERT_TRUE(Has(Menu(s), "Sort Alphabetically"));
+    s.listPanel->SelectByText(L"B");
+    s.RunSidePanel1Item(0, 54, nullptr);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "B");
+    EXPECT_FALSE(fs::exists(SortFile()));
+    EXPECT_FALSE(Has(Menu(s), "Sort Alphabetically"));
+}
+
+TEST_F(AnalyserMenus, LockAndUnlockAreNeverOfferedTogether) {
+    fs::create_directories(DataDir() / "Pump");
+    ScreenModulAnalyser& s = Open();
+    std::vector<std::string> menu = Menu(s);
+    EXPECT_TRUE(Has(menu, "Lock"));
+    EXPECT_FALSE(Has(menu, "Unlock"));
+    EXPECT_TRUE(Has(menu, "New"));
+    EXPECT_TRUE(Has(menu, "Rename"));
+    {
+        Answers answers;
+        answers.typed = {L"anything"};
+        s.RunSidePanel1Item(0, 49, nullptr);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0], "entry Enter 357||0-0");
+    }
+    EXPECT_TRUE(fs::exists(DataDir() / "Pump" / "lock"));
+    menu = Menu(s);
+    EXPECT_TRUE(Has(menu, "Unlock"));
+    EXPECT_FALSE(Has(menu, "Lock"));
+    // A locked project cannot be renamed nor go to the data disk.
+    EXPECT_TRUE(Has(menu, "Rename (off)"));
+    EXPECT_TRUE(Has(menu, "Export to online (off)"));
+    {
+        // Leaving the code dialog changes nothing.
+        Answers answers;
+        s.RunSidePanel1Item(0, 50, nullptr);
+        EXPECT_TRUE(fs::exists(DataDir() / "Pump" / "lock"));
+    }
+    Answers answers;
+    answers.typed = {L""};
+    s.RunSidePanel1Item(0, 50, nullptr);
+    EXPECT_FALSE(fs::exists(DataDir() / "Pump" / "lock"));
+}
+
+TEST_F(AnalyserMenus, TheRouteProjectListOffersNoNewCopyOrRename) {
+    instrument().currentModuleId = 2;
+    fs::create_directories(fs::path(host::native_path(app_paths().route_projects_dir)) / "Line");
+    ScreenModulAnalyser& s = Open();
+    const std::vector<std::string> menu = Menu(s);
+    ASSERT_FALSE(menu.empty());
+    for (const char* absent : {"New", "Copy", "Rename", "Export to runup"})
+        EXPECT_FALSE(Has(menu, absent)) << absent;
+    EXPECT_TRUE(Has(menu, "Clear Checks (off)") || Has(menu, "Clear Checks"));
+}
+
+TEST_F(AnalyserMenus, TheMeasurementMenuOfASetsGraphs) {
+    SaveSet(app_paths().analyser_projects_dir, L"Pump");
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Pump"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    // Without data every export is off; the set's editing is offered.
+    EXPECT_EQ(MeasMenu(s),
+              (std::vector<std::string>{"Info", "Limits", "New Basic", "New Advanced", "Copy", "Edit",
+                                        "Delete", "Export to uff (off)", "Export to wav (off)",
+                                        "Export to csv (off)", "Export to csv (all) (off)"}));
+    const std::vector<std::string> module = Menu(s);
+    EXPECT_TRUE(Has(module, "Save Data (off)"));
+    EXPECT_TRUE(Has(module, "Notices"));
+    EXPECT_TRUE(Has(module, "View Trend (off)"));
+    EXPECT_EQ(U(s.GetCaption()), "Pump");
+}
+
+}  // namespace
