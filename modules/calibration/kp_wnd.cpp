@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include "core/buffers/buffer_factory.h"
+#include "core/defs/data_type.h"
+#include "core/defs/definition_builders.h"
+#include "core/num/freq_range.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
+#include "gui/graphs/graph_order_analysis.h"
+#include "gui/graphs/graph_spectrum.h"
+#include "gui/graphs/graph_time.h"
 
 double series_median(const std::vector<double>& series) {
     if (series.empty()) return 0.0;
@@ -54,48 +62,76 @@ const wchar_t* const kValueProbe = L"000000.00000";
 
 }  // namespace
 
-// The last measured block as a curve over the window's width, scaled to its peak.
-class KpWaveWnd : public CWndDoubleBuffer {
-public:
-    std::vector<double> samples;
-    COLORREF colour = RGB(255, 255, 0);
+KpWnd::KpWnd(const KpSettings* settings) : settings_(settings) {
+    std::int32_t fsc = settings_ != nullptr ? settings_->meas.board.fsc : 0;
+    fs_ = fsc;
+    if (!k2210::round_fs(&fsc, nullptr, &fs_)) fs_ = fsc;
+    MakeCell(kTimeCell, k2210::DataTypeTime);
+    MakeCell(kSpectrumCell, k2210::DataTypeSpec);
+    MakeCell(kOrderCell, k2210::DataTypeOrda);
+}
 
-    void Draw(CDC& dc) override {
-        const CRect r(0, 0, m_width, m_height);
-        dc.FillRect(&r, &graph_colors().backgroundBrush);
-        CPen frame(PS_SOLID, 1, graph_colors().axes);
-        CPen* old = dc.SelectObject(&frame);
-        dc.MoveTo(0, 0);
-        dc.LineTo(m_width - 1, 0);
-        dc.LineTo(m_width - 1, m_height - 1);
-        dc.LineTo(0, m_height - 1);
-        dc.LineTo(0, 0);
-        const int mid = m_height / 2;
-        dc.MoveTo(1, mid);
-        dc.LineTo(m_width - 1, mid);
-        if (samples.size() >= 2 && m_width > 2) {
-            double peak = 0.0;
-            for (double v : samples) peak = std::max(peak, std::fabs(v));
-            if (!(peak > 0.0) || !std::isfinite(peak)) peak = 1.0;
-            CPen curve(PS_SOLID, 1, colour);
-            dc.SelectObject(&curve);
-            const double half = (m_height - 4) / 2.0;
-            const double step = static_cast<double>(m_width - 3) / static_cast<double>(samples.size() - 1);
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                const double v = std::isfinite(samples[i]) ? samples[i] : 0.0;
-                const int x = 1 + static_cast<int>(std::lround(static_cast<double>(i) * step));
-                const int y = mid - static_cast<int>(std::lround(v / peak * half));
-                if (i == 0) dc.MoveTo(x, y);
-                else dc.LineTo(x, y);
-            }
-        }
-        dc.SelectObject(old);
+KpWnd::~KpWnd() {
+    // The graphs read the buffers: they go first.
+    for (auto& g : graphs_) {
+        if (g && g->GetSafeHwnd()) g->DestroyWindow();
+        g.reset();
     }
-};
+}
 
-KpWnd::KpWnd(const KpSettings* settings) : settings_(settings), wave_(std::make_unique<KpWaveWnd>()) {}
+void KpWnd::MakeCell(int cell, std::int32_t type) {
+    MeasCell& c = cells_[static_cast<std::size_t>(cell)];
+    k2210::DataCellTypeParam d = k2210::make_definition(type);
+    const std::uint8_t channel = settings_ != nullptr ? settings_->meas.board.channel : 0;
+    if (std::uint8_t* ch = d.GetChannel1()) *ch = channel;
+    if (float* fs = d.FsField()) *fs = static_cast<float>(fs_);
+    if (type == k2210::DataTypeTime) {
+        if (std::uint32_t* n = d.GetSamples()) *n = settings_ != nullptr ? settings_->meas.proc.measLen : 0;
+    }
+    if (type == k2210::DataTypeOrda) {
+        if (std::uint32_t* n = d.GetSamples()) *n = 2560;
+    }
+    if (k2210::Unit* unit = d.GetUnit()) {
+        k2210::Unit user = k2210::units::User;
+        const CString text = settings_ != nullptr ? settings_->output.unit : CString(L"mV");
+        user.SetUser(text.GetString());
+        *unit = user;
+    }
+    k2210::MakeDefaultMeasCell(c.node);
+    c.node.id = static_cast<std::uint32_t>(cell + 1);
+    c.node.payload.measurement.definition = d;
+    c.buffer = k2210::create_cell_buffer(&c.node, nullptr);
+}
 
-KpWnd::~KpWnd() = default;
+void KpWnd::FillBuffer(int cell, const std::vector<double>& values, double frequency, std::size_t limit) {
+    k2210::DataBuffer* b = Buffer(cell);
+    if (b == nullptr) return;
+    std::lock_guard g(b->GetLock());
+    const std::size_t n = std::min(values.size(), limit);
+    if (n == 0) {
+        b->Clear();
+        return;
+    }
+    b->Resize(static_cast<std::uint32_t>(n));
+    double* v = b->GetArray(0);
+    if (v == nullptr) {
+        b->Clear();
+        return;
+    }
+    std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), v);
+    if (std::uint8_t* flags = b->GetFirstArray()) std::fill(flags, flags + n, std::uint8_t{0});
+    // The buffer's minimum and maximum, which the graph scales to.
+    b->Refresh();
+    double step = b->GetAbscissaStep();
+    if (!(step > 0)) step = cell == kTimeCell && fs_ > 0 ? 1.0 / fs_ : 1.0;
+    b->GetView().Reset(static_cast<std::int32_t>(n), step, 0.0);
+    k2210::RecordHeader h;
+    std::fill(std::begin(h.bytes), std::end(h.bytes), std::uint8_t{0});
+    h.Set<double>(41, frequency);
+    h.Set<std::int32_t>(87, 1);
+    h.SetValueCount(static_cast<std::int32_t>(n));
+    b->BeginRecord(h, false, false);
+}
 
 BOOL KpWnd::CreateIn(CWnd* parent, const RECT& rect) {
     return CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, 0);
@@ -120,8 +156,11 @@ int KpWnd::OnCreate(LPCREATESTRUCT cs) {
     valueLine_.format = DT_SINGLELINE | DT_VCENTER;
     const RECT empty{0, 0, 0, 0};
     create_child_window(valueLine_, this, empty, static_cast<UINT>(-1));
-    wave_->colour = colour;
-    create_child_window(*wave_, this, empty, static_cast<UINT>(-1));
+    graphs_[kTimeCell] = std::make_unique<CGraphTime>();
+    graphs_[kSpectrumCell] = std::make_unique<CGraphSpectrum>();
+    graphs_[kOrderCell] = std::make_unique<CGraphStaticOrda>();
+    for (int i = 0; i < kCells; ++i)
+        if (Buffer(i) != nullptr) graphs_[static_cast<std::size_t>(i)]->AttachBuffer(this, Buffer(i));
     return 0;
 }
 
@@ -144,7 +183,12 @@ int KpWnd::MainRow() const { return settings_ != nullptr && settings_->qm7.view 
 CString KpWnd::RowValue(int row) const { return rows_.at(static_cast<std::size_t>(row)).value.text; }
 CString KpWnd::RowLabel(int row) const { return rows_.at(static_cast<std::size_t>(row)).label.text; }
 CString KpWnd::RowUnit(int row) const { return rows_.at(static_cast<std::size_t>(row)).unit.text; }
-std::size_t KpWnd::WaveSamples() const { return wave_->samples.size(); }
+std::size_t KpWnd::WaveSamples() const {
+    k2210::DataBuffer* b = Buffer(kTimeCell);
+    if (b == nullptr) return 0;
+    std::lock_guard g(b->GetLock());
+    return b->HasValue() ? static_cast<std::size_t>(b->GetValueCount()) : 0;
+}
 
 void KpWnd::Layout(int w, int h) {
     if (w <= 0 || h <= 0 || !GetSafeHwnd()) return;
@@ -221,15 +265,18 @@ void KpWnd::Layout(int w, int h) {
     valueLine_.MoveWindow(10, y, std::max(0, w - 12), lineH, FALSE);
     y += lineH;
     const int bottom = h - 1;
-    // The time graph takes the top band of three; the bands below it stay for the spectrum
-    // and order graphs, which the engine never fills.
+    // Three equal bands below the value line: time, spectrum, order values.
     const int band = std::max(0, (bottom - y) / 3);
-    wave_->MoveWindow(1, y, std::max(0, w - 3), band, FALSE);
+    for (int i = 0; i < kCells; ++i) {
+        CGraph* graph = graphs_[static_cast<std::size_t>(i)].get();
+        if (graph == nullptr || graph->GetBuffer() == nullptr) continue;
+        graph->SetGraphNumber(i, CRect(1, y + i * band, w - 2, y + (i + 1) * band));
+        graph->Refresh();
+    }
     for (auto& r : rows_) {
         for (CGraphDisplay* p : {&r.label, &r.value, &r.unit}) p->Redraw();
     }
     valueLine_.Redraw();
-    wave_->Redraw();
     Invalidate();
 }
 
@@ -237,7 +284,7 @@ void KpWnd::ShowResults(const KpResult& result) {
     const std::size_t n = result.rms.size();
     if (n == 0) {
         for (auto& r : rows_) r.SetValue(CString());
-        wave_->samples.clear();
+        for (int i = 0; i < kCells; ++i) FillBuffer(i, {}, 0.0, 0);
     } else {
         CString count;
         count.Format(L"%d", static_cast<int>(n));
@@ -253,10 +300,15 @@ void KpWnd::ShowResults(const KpResult& result) {
         };
         group(result.freq, kFreq);
         group(result.rms, kRms);
-        wave_->samples = result.view;
+        const double f = series_median(result.freq);
+        FillBuffer(kTimeCell, result.view, f, result.view.size());
+        FillBuffer(kSpectrumCell, result.series4, f, result.series4.size());
+        // At most the first eleven order values.
+        FillBuffer(kOrderCell, result.series5, f, 11);
     }
+    for (auto& g : graphs_)
+        if (g && g->GetSafeHwnd()) g->Refresh();
     const bool freqView = settings_ != nullptr && settings_->qm7.view == 1;
     valueLine_.text = n == 0 ? CString() : kp_value_line(freqView ? result.freq : result.rms);
     if (valueLine_.GetSafeHwnd()) valueLine_.Redraw();
-    if (wave_->GetSafeHwnd()) wave_->Redraw();
 }

@@ -1,6 +1,8 @@
 // KpWnd: the calibration screen's result window. Eight labelled value rows
 // (count, THD, frequency and RMS with their deviations), a line with the last
-// values, and the time graph of the last measured block. It reads only the
+// values, and three graphs on measurement cells of its own: the time graph of
+// the last measured block, the spectrum and the order values (both empty
+// while the engine fills only its first three series). It reads only the
 // screen's copies of the settings and the result; user-interface thread only.
 #pragma once
 
@@ -8,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/buffers/data_buffer.h"
+#include "core/records/cell_record.h"
 #include "gui/graphs/graph_display.h"
 #include "host/cstring.h"
 #include "host/ui/wnd.h"
@@ -24,7 +28,7 @@ double deviation_percent(double reference, double deviation);
 // The last (at most ten) values as "%.6f; " each.
 CString kp_value_line(const std::vector<double>& series);
 
-class KpWaveWnd;
+class CGraph;
 
 class KpWnd : public CWnd {
 public:
@@ -48,6 +52,10 @@ public:
     // The font table indexes the last layout chose.
     int SmallFont() const { return smallFont_; }
     int MainFont() const { return mainFont_; }
+    enum Cell { kTimeCell, kSpectrumCell, kOrderCell, kCells };
+    k2210::DataBuffer* Buffer(int cell) const { return cells_.at(static_cast<std::size_t>(cell)).buffer.get(); }
+    CGraph* Graph(int cell) const { return graphs_.at(static_cast<std::size_t>(cell)).get(); }
+    // The time buffer's sample count; 0 while it holds no data.
     std::size_t WaveSamples() const;
 
 protected:
@@ -62,6 +70,15 @@ private:
     const KpSettings* settings_;
     std::array<LabelValueUnitRow, kRows> rows_;
     CGraphDisplay valueLine_;
-    std::unique_ptr<KpWaveWnd> wave_;
+    struct MeasCell {
+        k2210::CellRecord node;
+        std::unique_ptr<k2210::DataBuffer> buffer;
+    };
+    void MakeCell(int cell, std::int32_t type);
+    // The block into the buffer (empty: no data) under its lock.
+    void FillBuffer(int cell, const std::vector<double>& values, double frequency, std::size_t limit);
+    std::array<MeasCell, kCells> cells_;
+    std::array<std::unique_ptr<CGraph>, kCells> graphs_;
+    std::int32_t fs_ = 0;
     int smallFont_ = 0, mainFont_ = 0;
 };
