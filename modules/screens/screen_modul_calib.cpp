@@ -41,13 +41,13 @@ ScreenModulCalib::ScreenModulCalib()
     : startCmd(this, &ScreenModulCalib::StartCmd), stopCmd(this, &ScreenModulCalib::StopCmd) {}
 
 ScreenModulCalib::~ScreenModulCalib() {
+    // A run's status object writes into this screen's status bar: it goes with the run.
+    if (IsMeasuring()) MeasEngineGuiUtils::Delete();
     DestroyResultWindow();
     // The link thread uses the device and the engine: it ends first.
     link.reset();
     comm.reset();
     kpEngine.reset();
-    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
-    if (utils != nullptr && IsMeasuring()) MeasEngineGuiUtils::Delete();
 }
 
 std::wstring ScreenModulCalib::SettingsPath() const {
@@ -168,6 +168,13 @@ void ScreenModulCalib::UpdateStatusLine() {
         }
         statusBar.SetLastRight(right);
     }
+}
+
+void ScreenModulCalib::OnGlobalSettingsChanged() {
+    // The window takes its fonts and colours when it is made.
+    if (!resultWnd) return;
+    DestroyResultWindow();
+    CreateResultWindow();
 }
 
 bool ScreenModulCalib::OpenSidePanel3() {

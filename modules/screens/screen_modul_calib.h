@@ -68,6 +68,8 @@ public:
     CWnd* GetGraphWnd() override { return nullptr; }
     void UpdateStatusLine() override;
     bool OpenSidePanel3() override;
+    // After a settings item or the language changed the settings: the result window made again.
+    void OnGlobalSettingsChanged() override;
     bool OnOkKey() override;
     bool OnBackKey() override;
     bool OnTabKey() override;

@@ -100,8 +100,8 @@ protected:
     }
     // The screen as the main dialog makes it: created (Activate), then AfterCreate; the settings
     // dialog answered by `dialog` (none: left with Escape).
-    ScreenModulCalib& Open(std::function<bool(KpSettings&)> dialog = nullptr) {
-        StartHost(2, 1280, 800, false);
+    ScreenModulCalib& Open(std::function<bool(KpSettings&)> dialog = nullptr, bool keyPanel = false) {
+        StartHost(2, 1280, 800, keyPanel);
         auto made = std::make_unique<ScreenModulCalib>();
         ScreenModulCalib& s = *made;
         s.settingsDialog = dialog ? std::move(dialog) : [](KpSettings&) { return false; };
@@ -307,6 +307,50 @@ TEST_F(CalibScreenTest, WithViewOneTheCsvLineHoldsOnlyTheFrequencies) {
     s.WriteCsvReport();
     ASSERT_FALSE(dialogs->Messages().empty());
     EXPECT_EQ(U(dialogs->Messages().back().second), "Error write report");
+}
+
+TEST_F(CalibScreenTest, TheKeyPanelFollowsTheLinkStateAndTheRun) {
+    ScreenModulCalib& s = Open(nullptr, true);
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    const auto caption = [&](int k) { return keys.IsKeySet(k) ? U(keys.record(k).Label()) : std::string(); };
+    EXPECT_EQ(caption(0), "Connect");
+    EXPECT_EQ(caption(8), "Calibration\nSettings");
+    EXPECT_EQ(caption(9), "MENU");
+    EXPECT_TRUE(keys.record(15).enabled);
+    EXPECT_FALSE(keys.record(10).enabled);
+    EXPECT_FALSE(keys.record(1).enabled);  // every ICP supply is off
+    s.OnF10Key();
+    EXPECT_EQ(caption(0), "Stop\nConnect");
+    s.OnF10Key();
+    EXPECT_EQ(caption(0), "Connect");
+    s.StartMeasurement(false);
+    ASSERT_TRUE(s.IsMeasuring());
+    EXPECT_TRUE(keys.record(10).enabled);
+    EXPECT_FALSE(keys.record(15).enabled);
+    EXPECT_FALSE(keys.record(8).enabled);
+    s.RequestStop();
+    ASSERT_TRUE(Tick([&] { return !s.IsMeasuring(); }, 10.0));
+    EXPECT_TRUE(keys.record(15).enabled);
+}
+
+TEST_F(CalibScreenTest, ALinkThatFailsDuringTheRunEndsItWithTheLinksError) {
+    unload_ftdi_library();
+    std::ofstream(N("fail.cfg")) << "[converter]\ndevice = " << station.DevicePath() << "\nfail_read_after = 3\n[unit]\n";
+    ::setenv("K2_USB_UNIT_SIM", N("fail.cfg").c_str(), 1);
+    load_ftdi_library();
+    ScreenModulCalib& s = Open();
+    Press(VK_F10);
+    ht::advance(ScreenModulCalib::kConnectMs);
+    ht::run_until_idle();
+    ASSERT_EQ(s.linkState, ScreenModulCalib::kConnected);
+    station.Send("v;");
+    ASSERT_TRUE(Tick([&] { return s.kpEngine == nullptr; }, 15.0));
+    EXPECT_EQ(s.linkState, ScreenModulCalib::kIdle);
+    EXPECT_EQ(s.link, nullptr);
+    EXPECT_EQ(s.comm, nullptr);
+    ASSERT_FALSE(dialogs->Messages().empty());
+    EXPECT_EQ(U(dialogs->Messages().front().text), "KpThread error");
+    EXPECT_FALSE(dialogs->Messages().front().second.IsEmpty());
 }
 
 }  // namespace
