@@ -119,6 +119,10 @@ void KpWnd::FillBuffer(int cell, const std::vector<double>& values, double frequ
         return;
     }
     std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), v);
+    // The time cell's length is the block's, so the title tells the block's duration.
+    if (cell == kTimeCell)
+        if (std::uint32_t* samples = b->GetNode().payload.measurement.definition.GetSamples())
+            *samples = static_cast<std::uint32_t>(n);
     if (std::uint8_t* flags = b->GetFirstArray()) std::fill(flags, flags + n, std::uint8_t{0});
     // The buffer's minimum and maximum, which the graph scales to.
     b->Refresh();
@@ -302,6 +306,7 @@ void KpWnd::ShowResults(const KpResult& result) {
         group(result.rms, kRms);
         const double f = series_median(result.freq);
         FillBuffer(kTimeCell, result.view, f, result.view.size());
+        if (CGraph* time = Graph(kTimeCell); time != nullptr && time->GetSafeHwnd()) time->UpdateTextsFromData();
         FillBuffer(kSpectrumCell, result.series4, f, result.series4.size());
         // At most the first eleven order values.
         FillBuffer(kOrderCell, result.series5, f, 11);
