@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,11 @@
 #include "host/ui/testing.h"
 #include "host/uptime.h"
 #include "measure/instrument/analysis_settings.h"
+#include "modules/calibration/calib_dialog.h"
 #include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_adv_balancer.h"
 #include "modules/screens/screen_wav_animation.h"
+#include "modules/screens/screen_modul_calib.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
@@ -163,9 +166,10 @@ protected:
         settings.SetPaths(app_paths().settings_file_path, app_paths().profiles_dir);
         settings.LoadAll(true);
     }
-    // The dialog started on a desktop of the layout's size.
-    void StartDialog(int w = 1280, int h = 800) {
+    // The dialog started on a desktop of the layout's size; `onDesktop` runs once the desktop is there.
+    void StartDialog(int w = 1280, int h = 800, const std::function<void()>& onDesktop = nullptr) {
         ui_ = std::make_unique<host::ui::testing::UiTestScope>(w, h);
+        if (onDesktop) onDesktop();
         dlg_ = std::make_unique<CQM7Dlg>();
         dlg_->installUserDialogs = false;
         dlg_->sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
@@ -261,20 +265,42 @@ TEST_F(MainDialogTest, TheDescriptionGoesOntoTheDiskOnceAndTheBoardsTakeTheirSou
     EXPECT_FALSE(Exists("work/data/info"));
 }
 
+// Leaves the calibration settings dialog with Escape once it has the focus.
+class CalibDialogCloser : public CWnd {
+public:
+    CalibDialogCloser() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+    bool closed = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CWnd* f = CWnd::GetFocus();
+        if (closed || f == nullptr) return;
+        if (dynamic_cast<CalibDialog*>(f) == nullptr && dynamic_cast<CalibDialog*>(f->GetParent()) == nullptr) return;
+        closed = true;
+        host::ui::testing::key(VK_ESCAPE);
+    }
+};
+
 TEST_F(MainDialogTest, SmallLayoutShowsNoFirstStartBoxAndTheCalibrationMarkerOpensCalibration) {
     Settings({{L"facelift", L"0"}, {L"open", L"ANALYZER/Pump"}});
     MakeDir("work/QM8_DISC");
     Put("work/QM8_DISC/qm7calibrationon", "");
-    StartDialog(800, 600);
+    // The calibration screen opens with its settings dialog: left with Escape.
+    std::unique_ptr<CalibDialogCloser> closer;
+    StartDialog(800, 600, [&] { closer = std::make_unique<CalibDialogCloser>(); });
     // No "remote.bat" on the disk: the launcher's "Remote" key stays off.
     EXPECT_TRUE(dialogs_->Messages().empty());
     EXPECT_TRUE(Exists("work/data/first"));
     ASSERT_TRUE(ScreenLauncher::remote_script_present());
     EXPECT_FALSE(ScreenLauncher::remote_script_present()());
-    // Calibration has no screen yet: the launcher opens instead of the "open" module.
+    // The calibration screen opens instead of the "open" module.
     EXPECT_EQ(instrument().currentModuleId, module_ids::kCalibration);
     EXPECT_FALSE(Logged("opening analyzer"));
-    EXPECT_NE(dlg_->launcher(), nullptr);
+    EXPECT_NE(dynamic_cast<ScreenModulCalib*>(dlg_->moduleScreen()), nullptr);
+    EXPECT_TRUE(closer->closed);
 }
 
 // The display's close request while a box of the start is up: the start

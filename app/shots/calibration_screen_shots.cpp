@@ -1,0 +1,89 @@
+// The calibration screen: idle, connecting to the calibration station, and
+// with the results of a five-measurement run of a 100 mV-peak, 100 Hz sine in
+// both view modes (RMS and frequency as the main row).
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/shots/shot_main_window.h"
+#include "app/shots/shot_registry.h"
+#include "host/codepage.h"
+#include "modules/calibration/kp_wnd.h"
+#include "modules/screens/screen_modul_calib.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+
+namespace {
+
+const std::vector<shots::ScreenSize>& pc_window() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+// A work folder of this process, so that "calib.cfg" is the shots' own.
+std::wstring work_folder() {
+    namespace fs = std::filesystem;
+    static std::wstring folder;
+    if (folder.empty()) {
+        std::error_code ec;
+        const fs::path work = fs::temp_directory_path(ec) / ("k2_shots_calib_" + std::to_string(::getpid()));
+        fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        folder = host::from_utf8(work.string());
+    }
+    return folder;
+}
+
+ScreenModulCalib& start(shots::ShotContext& c, std::int32_t view) {
+    init_paths(work_folder());
+    shots::start_main_window(c);
+    if (instrument().boards.empty()) instrument().InitCnt(1, 1);
+    auto made = std::make_unique<ScreenModulCalib>();
+    made->settingsPath = work_folder() + L"/calib.cfg";
+    made->settingsDialog = [view](KpSettings& edited) {
+        edited.qm7.view = view;
+        return true;
+    };
+    ScreenModulCalib& s = c.Keep(std::move(made));
+    s.CreateWindowIn(&c.main);
+    s.AfterCreate();
+    return s;
+}
+
+void finish(ScreenModulCalib& s, shots::ShotContext& c) {
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    c.main.UpdateWindow();
+}
+
+void idle(shots::ShotContext& c) { finish(start(c, 0), c); }
+
+void connecting(shots::ShotContext& c) {
+    ScreenModulCalib& s = start(c, 0);
+    s.linkState = ScreenModulCalib::kConnecting;
+    finish(s, c);
+}
+
+void with_results(shots::ShotContext& c, std::int32_t view) {
+    ScreenModulCalib& s = start(c, view);
+    KpResult r;
+    r.stamp = 1;
+    r.rms = {70.7091, 70.7112, 70.7104, 70.7125, 70.7098};
+    r.freq = {99.9987, 100.0004, 100.0011, 99.9996, 100.0002};
+    // Four periods of the last block, as the engine keeps it.
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 2621; ++i) r.view.push_back(100.0 * std::sin(2.0 * pi * 4.0 * i / 2621.0));
+    s.results = r;
+    if (s.resultWnd) s.resultWnd->ShowResults(s.results);
+    finish(s, c);
+}
+
+}  // namespace
+
+K2_SHOT("calibration_screen_idle", pc_window(), idle);
+K2_SHOT("calibration_screen_connecting", pc_window(), connecting);
+K2_SHOT("calibration_screen_results_rms", pc_window(), [](shots::ShotContext& c) { with_results(c, 0); });
+K2_SHOT("calibration_screen_results_frequency", pc_window(), [](shots::ShotContext& c) { with_results(c, 1); });

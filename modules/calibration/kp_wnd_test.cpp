@@ -1,0 +1,126 @@
+#include "modules/calibration/kp_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/framework/ui_theme_test_util.h"
+#include "host/codepage.h"
+#include "host/ui/testing.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+
+std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+
+TEST(KpWndStatistics, MedianDeviationAndPercent) {
+    EXPECT_EQ(series_median({}), 0.0);
+    EXPECT_EQ(series_median({3.0, 1.0, 2.0}), 2.0);
+    EXPECT_EQ(series_median({4.0, 1.0, 3.0, 2.0}), 2.5);
+    EXPECT_EQ(series_max_deviation(2.0, {}), 0.0);
+    EXPECT_EQ(series_max_deviation(2.0, {1.5, 2.0, 3.0}), 1.0);
+    EXPECT_EQ(deviation_percent(0.0, 5.0), 0.0);
+    EXPECT_EQ(deviation_percent(-50.0, 1.0), 2.0);
+}
+
+TEST(KpWndStatistics, TheValueLineListsTheLastTenValues) {
+    EXPECT_EQ(U(kp_value_line({})), "");
+    EXPECT_EQ(U(kp_value_line({1, 2, 3, 4})), "1.000000; 2.000000; 3.000000; 4.000000; ");
+    std::vector<double> fourteen;
+    for (int i = 1; i <= 14; ++i) fourteen.push_back(i);
+    const std::string line = U(kp_value_line(fourteen));
+    EXPECT_EQ(line.rfind("5.000000; ", 0), 0u) << line;
+    std::size_t items = 0;
+    for (std::size_t at = line.find("; "); at != std::string::npos; at = line.find("; ", at + 1)) ++items;
+    EXPECT_EQ(items, 10u);
+    EXPECT_NE(line.find("14.000000; "), std::string::npos);
+}
+
+class KpWndTest : public ui_theme_testing::ThemedWindowTest<CWnd> {
+protected:
+    void SetUp() override {
+        ThemedWindowTest::SetUp();
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        PlaceMainWindow(2, 1280, 800, false, skin.c_str());
+    }
+    void TearDown() override {
+        wnd.reset();
+        ThemedWindowTest::TearDown();
+    }
+    KpWnd& Make(int w = 1200, int h = 700) {
+        wnd = std::make_unique<KpWnd>(&settings);
+        EXPECT_TRUE(wnd->CreateIn(main_.get(), CRect(0, 0, w, h)));
+        ht::run_until_idle();
+        return *wnd;
+    }
+    KpSettings settings;
+    std::unique_ptr<KpWnd> wnd;
+};
+
+TEST_F(KpWndTest, RowsOfAResultAndTheEmptyResult) {
+    settings.output.unit = L"V";
+    KpWnd& w = Make();
+    EXPECT_EQ(U(w.RowLabel(KpWnd::kCount)), "n:");
+    EXPECT_EQ(U(w.RowUnit(KpWnd::kRms)), " V");
+    EXPECT_EQ(U(w.RowUnit(KpWnd::kRmsDvt)), " V");
+    EXPECT_EQ(U(w.RowUnit(KpWnd::kFreqDvt)), " Hz");
+    KpResult r;
+    r.rms = {5.0, 5.0, 5.0, 5.0, 5.0};
+    r.freq = {99.0, 100.0, 101.0, 100.0, 100.0};
+    r.view = {0.0, 1.0, 0.0, -1.0};
+    w.ShowResults(r);
+    EXPECT_EQ(U(w.RowValue(KpWnd::kCount)), "5");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kThd)), "-");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kFreq)), "100.000000");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kFreqDvt)), "1.000000");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kFreqDvtPercent)), "1.000000");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kRms)), "5.000000");
+    // Equal values: no deviation.
+    EXPECT_EQ(U(w.RowValue(KpWnd::kRmsDvt)), "-");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kRmsDvtPercent)), "-");
+    EXPECT_EQ(U(w.ValueLine()), "5.000000; 5.000000; 5.000000; 5.000000; 5.000000; ");
+    EXPECT_EQ(w.WaveSamples(), 4u);
+    ht::run_until_idle();
+    const auto texts = ht::texts(&w);
+    EXPECT_NE(ht::find_text(texts, L"RMS:"), nullptr);
+
+    w.ShowResults(KpResult{});
+    for (int row = 0; row < KpWnd::kRows; ++row) EXPECT_EQ(U(w.RowValue(row)), "") << row;
+    EXPECT_EQ(U(w.ValueLine()), "");
+    EXPECT_EQ(w.WaveSamples(), 0u);
+}
+
+TEST_F(KpWndTest, AZeroMedianFrequencyWithDeviationsShowsZeroPercent) {
+    KpWnd& w = Make();
+    KpResult r;
+    r.rms = {1.0, 2.0, 3.0};
+    r.freq = {-1.0, 0.0, 1.0};
+    w.ShowResults(r);
+    EXPECT_EQ(U(w.RowValue(KpWnd::kFreqDvt)), "1.000000");
+    EXPECT_EQ(U(w.RowValue(KpWnd::kFreqDvtPercent)), "0.000000");
+}
+
+TEST_F(KpWndTest, ViewOneMakesTheFrequencyTheMainRowAndListsFrequencies) {
+    settings.qm7.view = 1;
+    KpWnd& w = Make();
+    EXPECT_EQ(w.MainRow(), KpWnd::kFreq);
+    KpResult r;
+    r.rms = {1.0, 2.0};
+    r.freq = {50.0, 51.0};
+    w.ShowResults(r);
+    EXPECT_EQ(U(w.ValueLine()), "50.000000; 51.000000; ");
+    EXPECT_GT(w.MainFont(), w.SmallFont());
+}
+
+TEST_F(KpWndTest, AVeryNarrowWindowEndsWithTheSmallestFonts) {
+    KpWnd& w = Make(60, 40);
+    EXPECT_EQ(w.SmallFont(), 0);
+    EXPECT_EQ(w.MainFont(), 0);
+    KpWnd& wide = Make();
+    EXPECT_GT(wide.MainFont(), 0);
+}
+
+}  // namespace
