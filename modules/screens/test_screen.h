@@ -136,6 +136,11 @@ public:
 
     StatEngine& Engine() { return engine_; }
     const StatSnapshot& Values() const { return values_; }
+    // Shows a report as if the worker had read it (the screen pictures).
+    void ShowSnapshot(const StatSnapshot& values) {
+        values_ = values;
+        ShowValues();
+    }
 
 protected:
     StatEngine engine_;

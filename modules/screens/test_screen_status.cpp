@@ -160,9 +160,13 @@ int TestScreenStatusText::OnCreate(LPCREATESTRUCT cs) {
     value_.font = font_from_table(theme::fontTable, 29);
     value_.textColour = graph_colors().textNotSelected;
     value_.format = DT_CENTER | DT_VCENTER;
+    // Font 29 where the lines fit, else the largest font that fits them.
+    value_.fitByFontTable = true;
     background_.framed = true;
     value_.framed = false;
     create_child_window(value_, this, client, 2);
+    // The values over the background panel.
+    value_.BringWindowToTop();
     OnSize(0, client.Width(), client.Height());
     return r;
 }
@@ -177,7 +181,6 @@ void TestScreenStatusText::OnSize(UINT type, int cx, int cy) {
 }
 
 void TestScreenStatusText::ShowLines(const CString& text) {
-    background_.InvalidateRect(nullptr, FALSE);
     value_.SetTextAndRedraw(text);
 }
 
