@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/buffers/data_buffer.h"
+#include "core/datafile/record_header.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
@@ -61,6 +64,7 @@ protected:
         set_unit_flash_access_code("K2FLASH");
         test_page_dialogs().ask = [this](const CString& caption, const CString& text, unsigned flags) {
             asked.push_back(U(caption) + "|" + U(text));
+            askedFlags.push_back(flags);
             if (answers.empty()) return flags & msg_flags::kOk ? msg_flags::kOk : msg_flags::kNo;
             const unsigned a = answers.front();
             answers.erase(answers.begin());
@@ -144,6 +148,7 @@ protected:
 
     fs::path dir_, log_, flash_;
     std::vector<std::string> asked;
+    std::vector<unsigned> askedFlags;
     std::vector<unsigned> answers;
     std::vector<CString> typed;
 };
@@ -384,6 +389,49 @@ TEST_F(TestsModuleTest, DcCalsReadsTheRecordBeforeItCanWriteOne) {
     EXPECT_EQ(asked, (std::vector<std::string>{"SET 24 V !!!|"}));
     // The record was read from the board first.
     EXPECT_FALSE(Sent("fd ff 05 10 00").empty());
+}
+
+// A finished reading of `value` with all its averages, as the engine leaves it.
+void put_value(k2210::DataBuffer* buffer, double value) {
+    std::lock_guard g(buffer->GetLock());
+    k2210::RecordHeader header;
+    header.SetAverages(static_cast<std::int32_t>(buffer->GetDefinition().params.speed_dc.avgnum));
+    buffer->BeginRecord(header, false, false);
+    buffer->GetData()[0] = value;
+}
+
+TEST_F(TestsModuleTest, AnOffsetWhoseCodeDoesNotFitSixteenBitsIsShownWithOkOnlyAndNotWritten) {
+    Peer("");
+    ScreenModulTests& s = Open();
+    Press(VK_F6);
+    Press(VK_F6);
+    auto* dc = dynamic_cast<TestScreenCalibDc*>(s.CurrentPage());
+    ASSERT_NE(dc, nullptr);
+    // The start's checks read the record and ask for the shorted inputs.
+    answers = {msg_flags::kOk};
+    ASSERT_TRUE(dc->PrepareStart());
+    asked.clear();
+    askedFlags.clear();
+    // 30 V is far beyond the 16-bit code of 0.735 mV steps.
+    const double volts[] = {30.0, 0.0005, -0.0005, 0.0};
+    for (int c = 0; c < 4; ++c) put_value(dc->Channel(c), volts[c]);
+    dc->AfterStop();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Write dc offsets?|DC 1: 30 WARNING\nDC 2: 0.0005 \nDC 3: -0.0005 \nDC 4: 0 \n");
+    EXPECT_EQ(askedFlags[0], msg_flags::kOk);
+    EXPECT_TRUE(Sent("fe ff").empty());
+    EXPECT_EQ(dc->Mode(), 0);
+
+    // Within the code range the offsets are offered and written, then "Cals" follows.
+    const double small[] = {0.001, -0.001, 0.0, 0.0};
+    for (int c = 0; c < 4; ++c) put_value(dc->Channel(c), small[c]);
+    answers = {msg_flags::kYes};
+    dc->AfterStop();
+    EXPECT_EQ(askedFlags[1], msg_flags::kYes | msg_flags::kNo);
+    EXPECT_EQ(dc->Mode(), 1);
+    EXPECT_EQ(dc->Record().DcOffsetCode(0), 1);
+    EXPECT_EQ(dc->Record().DcOffsetCode(1), -1);
+    EXPECT_FALSE(Sent("fe ff").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/base/logger.h"
 #include "platform/format/number_format.h"
 
 namespace {
@@ -104,8 +105,11 @@ bool TestScreenCalibBase::ReadRecord() {
 }
 
 bool TestScreenCalibBase::WriteRecord() {
-    // Never a record this page did not read from the board.
-    if (!recordRead_ && !ReadRecord()) return false;
+    // Never a record this page did not read from the board (its starts read one first).
+    if (!recordRead_) {
+        main_log().Log(0, L"Calibration record not read, nothing written");
+        return false;
+    }
     TestPageFlashUi ui;
     return WriteBoardCalibration(record_, ui);
 }
