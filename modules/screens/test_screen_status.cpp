@@ -181,6 +181,16 @@ void TestScreenStatusText::OnSize(UINT type, int cx, int cy) {
 }
 
 void TestScreenStatusText::ShowLines(const CString& text) {
+    // Font 29 where the three lines fit the page's width, else the largest that fits; the
+    // panel then takes the lines' height, centred on the page.
+    CRect client;
+    GetClientRect(&client);
+    if (GetSafeHwnd() && client.Width() > 12 && client.Height() > 0) {
+        CClientDC dc(this);
+        const int index = font_fit_index(theme::fontTable, dc, client.Width() - 12, client.Height(), text, 29);
+        value_.font = font_from_table(theme::fontTable, index < 0 ? 0 : index);
+        OnSize(0, client.Width(), client.Height());
+    }
     value_.SetTextAndRedraw(text);
 }
 
