@@ -4,6 +4,7 @@
 
 #include "host/cstring.h"
 #include "modules/screens/screen_adv_balancer.h"
+#include "modules/screens/screen_modul_tests.h"
 #include "modules/screens/screen_wav_animation.h"
 
 std::unique_ptr<Screen> make_screen_adv_balancer(const CString& argument) {
@@ -17,3 +18,6 @@ std::unique_ptr<Screen> make_screen_wav_animation(const CString& argument) {
     screen->openArgument = argument;
     return screen;
 }
+
+// The tests module (module 13): the service bench takes no argument.
+std::unique_ptr<Screen> make_screen_tests(const CString&) { return std::make_unique<ScreenModulTests>(); }

@@ -21,7 +21,7 @@ SoftKeyImages& soft_key_images() {
 void free_soft_key_images() {
     SoftKeyImages& s = soft_key_images();
     for (IconBitmap* i : {&s.emptyLeft, &s.emptyRight, &s.emptyBottom, &s.up, &s.down, &s.left, &s.right, &s.start,
-                          &s.stop, &s.upMirrored, &s.downMirrored, &s.stopMirrored, &s.selectedLeftMirrored,
+                          &s.stop, &s.upMirrored, &s.downMirrored, &s.stopMirrored, &s.selectedLeftMirrored, &s.selectedLeft,
                           &s.powerOff})
         i->Release();
 }
@@ -51,5 +51,6 @@ void build_soft_key_images() {
     load(s.downMirrored, 5, r, 1);
     load(s.stopMirrored, 9, r, 1);
     load(s.selectedLeftMirrored, 3, r, 1);
+    load(s.selectedLeft, 3, l, 0);
     load(s.powerOff, 10, b, 0);
 }

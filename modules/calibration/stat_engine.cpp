@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "modules/calibration/board_calibration_record.h"
 #include "platform/settings/board_table.h"
 
 StatEngine::~StatEngine() {
@@ -53,7 +54,7 @@ void StatEngine::Run() {
         return;
     }
     StatRequest applied = CurrentRequest();
-    if (!device.StartStatistics(applied.tachoMode, applied.frequency)) {
+    if (!StartStatus(device, applied.tachoMode, applied.frequency)) {
         Fail(L"Error while starting.");
         // Nothing runs on the unit; it is not left held either.
         device.Disconnect();
@@ -63,17 +64,21 @@ void StatEngine::Run() {
     while (GetTask().ShouldRun()) {
         ++snapshot.rounds;
         // Each pass waits here for the unit's next report.
-        if (!device.ReadStatistics(snapshot.period, snapshot.battery, snapshot.innerTemperature,
-                                   snapshot.outerTemperature)) {
+        StatValues report;
+        if (!ReadStatus(device, report)) {
             Fail(L"Error while reading values.");
             break;
         }
+        snapshot.period = report.strobePeriod;
+        snapshot.battery = report.batteryRaw;
+        snapshot.innerTemperature = report.tempInRaw;
+        snapshot.outerTemperature = report.tempOutRaw;
         Publish(snapshot);
         const StatRequest wanted = CurrentRequest();
         // A NaN frequency never equals the applied one: it is sent again each pass.
         if (wanted.tachoMode != applied.tachoMode || !(wanted.frequency == applied.frequency)) {
             applied = wanted;
-            if (!device.SetStatistics(applied.tachoMode, applied.frequency)) {
+            if (!SetStatus(device, applied.tachoMode, applied.frequency)) {
                 Fail(L"Error while setting.");
                 break;
             }
@@ -81,6 +86,6 @@ void StatEngine::Run() {
     }
     // Every end after a successful start: the strobe off and the unit released, so that a
     // failed set does not leave the output flashing and the unit held.
-    device.StopStatistics();
+    StopStatus(device);
     device.Disconnect();
 }

@@ -1,0 +1,70 @@
+// ScreenModulTests: the tests module (module 13), the service bench. A thin
+// host of the service test pages (test_screen.h): it shows one page at a
+// time, steps through them with PREV and NEXT, and routes its keys, its
+// refresh timer and the start/stop cycle to the page shown. Every page
+// change and the module's end give every channel its stored sensor again.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "modules/screens/screen_modul.h"
+#include "modules/screens/test_screen.h"
+
+class ScreenModulTests : public ScreenModul {
+public:
+    ScreenModulTests() = default;
+    ~ScreenModulTests() override;
+
+    // --- Screen
+    void Activate() override;
+    void Close(bool forced) override;
+    CString GetCaption() override { return CString(); }
+    bool IsMeasuring() override;
+    bool AllowsSignalSourceChange() override { return false; }
+    bool AllowsTriggerSettings() override { return false; }
+    bool AllowsGraphProperties() override { return false; }
+    bool AllowsProfilesAndNotes() override { return false; }
+    void FillKeyPanel() override;
+    void FillSoftButtons() override;
+    CWnd* GetGraphWnd() override { return nullptr; }
+    void UpdateStatusLine() override;
+    bool OpenSidePanel1() override;
+    bool OpenSidePanel2() override;
+    bool OnOkKey() override;
+    bool OnBackKey() override;
+    bool OnTabKey() override;
+    bool OnF2Key() override;
+    bool OnF3Key() override;
+    bool OnF10Key() override;
+    bool OnArrowKey(std::int32_t vk) override;
+
+    // --- ScreenModul
+    void ContinueMeasurement() override {}
+    void StopMeasurement() override;
+    void ConfigureBoards() override;
+
+    // The page steps and the start of the shown page.
+    void NextPage() { SelectPage(index_ + 1); }
+    void PreviousPage() { SelectPage(index_ - 1); }
+    void StartPage();
+
+    std::size_t PageCount() const { return pages_.size(); }
+    unsigned PageIndex() const { return index_; }
+    TestScreen* CurrentPage() const { return index_ < pages_.size() ? pages_[index_].get() : nullptr; }
+    TestScreen* Page(std::size_t i) const { return i < pages_.size() ? pages_[i].get() : nullptr; }
+
+protected:
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+private:
+    void SelectPage(unsigned i);
+    void DestroyPages();
+
+    std::vector<std::unique_ptr<TestScreen>> pages_;
+    unsigned index_ = 0;
+};
+
+// Every AC and DC channel gets its stored sensor again and the units are told.
+void restore_channel_configuration(Screen& screen);
