@@ -2,11 +2,14 @@
 // its bar), the long-operation progress dialog, the window-position dialog,
 // the picture viewer, the help view and the balancing screens' bitmap player.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
@@ -145,7 +148,8 @@ K2_SHOT("help_page", pc_window(), [](shots::ShotContext& c) {
 // A balancing rotor turning: eight frames of a disc with its heavy spot, written for the shot into
 // a "%dx%d" folder; the player plays them, and a second one shows the disabled, greyed picture.
 static void bitmap_player_shot(shots::ShotContext& c) {
-    const auto folder = std::filesystem::temp_directory_path() / "k2_shots_rotor";
+    // One folder per process: shot runs side by side must not delete each other's frames.
+    const auto folder = std::filesystem::temp_directory_path() / ("k2_shots_rotor_" + std::to_string(getpid()));
     const auto frames = folder / "160x120";
     std::filesystem::create_directories(frames);
     for (int i = 0; i < 8; ++i) {
