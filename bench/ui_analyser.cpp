@@ -13,9 +13,6 @@
 #include "core/defs/definition_builders.h"
 #include "core/files/filesystem.h"
 #include "core/units/unit.h"
-#include "gui/framework/instrument_keys.h"
-#include "gui/framework/screen_layout.h"
-#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "measure/engine/meas_engine.h"
@@ -23,57 +20,32 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
-#include "platform/settings/module_settings.h"
-#include "platform/settings/window_geometry.h"
 #include "project/analyser/project_analyser.h"
 #include "testsupport/source_dir.h"
+#include "ui_bench_util.h"
 
 namespace {
 
 namespace ht = host::ui::testing;
 namespace fs = std::filesystem;
 
-class Host : public CWnd {
-public:
-    BOOL PreTranslateMessage(MSG* msg) override {
-        if (msg->message == WM_KEYDOWN)
-            if (Screen* s = current_screen()) {
-                s->HandleKey(static_cast<UINT>(msg->wParam), msg->lParam);
-                return TRUE;
-            }
-        return CWnd::PreTranslateMessage(msg);
-    }
-};
-
 // Layout type 2 on a 1 280 x 800 desktop with the key panel, a work folder of its own.
 struct MainWindow {
     ht::UiTestScope ui{1280, 800};
-    Host main;
+    ui_bench::ScreenHost main;
     fs::path work;
     MainWindow() {
         std::error_code ec;
         work = fs::temp_directory_path(ec) / ("k2_bench_analyser_" + std::to_string(::getpid()));
         fs::remove_all(work, ec);
         init_paths(host::from_utf8(work.string()));
-        reset_settings_records();
-        instrument_globals().virtualUseWindow = true;
+        ui_bench::open_main_window(main, 2, true, true);
         instrument_globals().askSaveData = false;
-        settings_records().screen.SetStyle(2, true);
-        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(&main);
-        window_geometry().ApplyWindowPlacement();
-        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
-        install_instrument_keys(&main, true);
-        main.SetFocus();
-        host::ui::set_draw_recording(false);
         if (instrument().boards.empty()) instrument().InitCnt(1, 1);
         ht::run_until_idle();
     }
     ~MainWindow() {
-        remove_instrument_keys();
-        host::ui::set_main_window(nullptr);
+        ui_bench::close_main_window();
         std::error_code ec;
         fs::remove_all(work, ec);
     }
@@ -189,9 +161,7 @@ void BM_AnalyserKeyIn200MeasurementTree(benchmark::State& state) {
     ht::run_until_idle();
     bool down = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        ht::key(down ? VK_DOWN : VK_UP);
-        state.ResumeTiming();
+        ui_bench::queue_key(state, down ? VK_DOWN : VK_UP);
         ht::run_until_idle();
         down = !down;
     }

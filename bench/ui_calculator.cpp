@@ -6,16 +6,10 @@
 // paints).
 #include <benchmark/benchmark.h>
 
-#include "gui/framework/instrument_keys.h"
-#include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
-#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "modules/calculator/scien_calculator_layer.h"
-#include "platform/settings/instrument_globals.h"
-#include "platform/settings/module_settings.h"
-#include "platform/settings/window_geometry.h"
-#include "testsupport/source_dir.h"
+#include "ui_bench_util.h"
 
 namespace {
 
@@ -28,25 +22,14 @@ struct Page {
     CWnd main;
     ScienCalculatorLayer page;
     Page() {
-        reset_settings_records();
-        instrument_globals().virtualUseWindow = true;
-        settings_records().screen.SetStyle(2, true);
-        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(&main);
-        window_geometry().ApplyWindowPlacement();
-        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
-        install_instrument_keys(&main, true);
-        host::ui::set_draw_recording(false);
+        ui_bench::open_main_window(main, 2, true, false);
         page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(theme::workArea), &main, 1);
         page.SetFocus();
         ht::run_until_idle();
     }
     ~Page() {
         page.DestroyWindow();
-        remove_instrument_keys();
-        host::ui::set_main_window(nullptr);
+        ui_bench::close_main_window();
     }
 };
 

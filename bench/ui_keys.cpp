@@ -6,17 +6,10 @@
 
 #include <cstdlib>
 
-#include "gui/framework/instrument_keys.h"
 #include "gui/framework/msg_dlg.h"
-#include "gui/framework/screen_layout.h"
 #include "gui/framework/soft_button_bar.h"
-#include "gui/framework/ui_theme.h"
-#include "host/codepage.h"
 #include "host/ui/testing.h"
-#include "platform/settings/instrument_globals.h"
-#include "platform/settings/module_settings.h"
-#include "platform/settings/window_geometry.h"
-#include "testsupport/source_dir.h"
+#include "ui_bench_util.h"
 
 namespace {
 
@@ -38,24 +31,10 @@ struct MainWindow {
     host::ui::testing::UiTestScope ui{1280, 800};
     Screen main;
     MainWindow() {
-        reset_settings_records();
-        instrument_globals().virtualUseWindow = false;
-        settings_records().screen.SetStyle(1, false);
-        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(&main);
-        window_geometry().ApplyWindowPlacement();
-        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
-        install_instrument_keys(&main, false);
-        main.SetFocus();
-        host::ui::set_draw_recording(false);
+        ui_bench::open_main_window(main, 1, false, true);
         host::ui::testing::run_until_idle();
     }
-    ~MainWindow() {
-        remove_instrument_keys();
-        host::ui::set_main_window(nullptr);
-    }
+    ~MainWindow() { ui_bench::close_main_window(); }
 };
 
 void BM_SoftKeyClickAnswered(benchmark::State& state) {

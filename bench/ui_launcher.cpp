@@ -7,66 +7,25 @@
 
 #include <vector>
 
-#include "gui/framework/instrument_keys.h"
-#include "gui/framework/screen_layout.h"
-#include "gui/framework/ui_theme.h"
-#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_launcher.h"
-#include "platform/settings/instrument_globals.h"
-#include "platform/settings/module_settings.h"
-#include "platform/settings/window_geometry.h"
-#include "testsupport/source_dir.h"
+#include "ui_bench_util.h"
 
 namespace {
 
 namespace ht = host::ui::testing;
 
-// The main dialog's part here: every key-down goes to the current screen.
-class Host : public CWnd {
-public:
-    BOOL PreTranslateMessage(MSG* msg) override {
-        if (msg->message == WM_KEYDOWN)
-            if (Screen* s = current_screen()) {
-                s->HandleKey(static_cast<UINT>(msg->wParam), msg->lParam);
-                return TRUE;
-            }
-        return CWnd::PreTranslateMessage(msg);
-    }
-};
-
 // Layout type 2 on a 1 280 x 800 desktop with the key panel, as a PC window.
 struct MainWindow {
     ht::UiTestScope ui{1280, 800};
-    Host main;
+    ui_bench::ScreenHost main;
     MainWindow() {
-        reset_settings_records();
-        instrument_globals().virtualUseWindow = true;
-        settings_records().screen.SetStyle(2, true);
-        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(&main);
-        window_geometry().ApplyWindowPlacement();
-        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
-        install_instrument_keys(&main, true);
-        main.SetFocus();
-        host::ui::set_draw_recording(false);
+        ui_bench::open_main_window(main, 2, true, true);
         ht::run_until_idle();
     }
-    ~MainWindow() {
-        remove_instrument_keys();
-        host::ui::set_main_window(nullptr);
-    }
+    ~MainWindow() { ui_bench::close_main_window(); }
 };
-
-// Queues a key's press and release without the clock running.
-void queue_key(benchmark::State& state, UINT vk) {
-    state.PauseTiming();
-    ht::key(vk);
-    state.ResumeTiming();
-}
 
 void BM_LauncherArrowAnsweredAndPainted(benchmark::State& state) {
     MainWindow w;
@@ -82,7 +41,7 @@ void BM_LauncherArrowAnsweredAndPainted(benchmark::State& state) {
     ht::run_until_idle();
     bool right = true;
     for (auto _ : state) {
-        queue_key(state, right ? VK_RIGHT : VK_LEFT);
+        ui_bench::queue_key(state, right ? VK_RIGHT : VK_LEFT);
         ht::run_until_idle();
         right = !right;
     }
@@ -108,7 +67,7 @@ void BM_MainMenuKeyAnsweredAndPainted(benchmark::State& state) {
     ht::run_until_idle();
     bool down = true;
     for (auto _ : state) {
-        queue_key(state, down ? VK_DOWN : VK_UP);
+        ui_bench::queue_key(state, down ? VK_DOWN : VK_UP);
         ht::run_until_idle();
         down = !down;
     }

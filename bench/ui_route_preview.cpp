@@ -12,18 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/framework/instrument_keys.h"
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/selection_panel.h"
-#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "modules/screens/route_preview_wnd.h"
 #include "modules/screens/route_preview_wnd_test_util.h"
-#include "platform/settings/instrument_globals.h"
-#include "platform/settings/module_settings.h"
-#include "platform/settings/window_geometry.h"
-#include "testsupport/source_dir.h"
+#include "ui_bench_util.h"
 
 namespace {
 
@@ -35,23 +30,10 @@ struct MainWindow {
     ht::UiTestScope ui{1280, 800};
     CWnd main;
     MainWindow() {
-        reset_settings_records();
-        instrument_globals().virtualUseWindow = true;
-        settings_records().screen.SetStyle(2, true);
-        main.Create(nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
-        host::ui::set_main_window(&main);
-        window_geometry().ApplyWindowPlacement();
-        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
-        LoadScreenLayout(skin.c_str(), skin.c_str());
-        init_ui_theme();
-        install_instrument_keys(&main, true);
-        host::ui::set_draw_recording(false);
+        ui_bench::open_main_window(main, 2, true, false);
         ht::run_until_idle();
     }
-    ~MainWindow() {
-        remove_instrument_keys();
-        host::ui::set_main_window(nullptr);
-    }
+    ~MainWindow() { ui_bench::close_main_window(); }
 };
 
 // A folder of this process for the route, gone with the benchmark.
@@ -95,9 +77,7 @@ void BM_RoutePreviewFollowsTheSelection(benchmark::State& state) {
     if (list.GetSelectedIndex() != 1) state.SkipWithError("Down did not move the selection");
     if (preview.LeftTable().IsEmpty()) state.SkipWithError("the preview shows nothing");
     for (auto _ : state) {
-        state.PauseTiming();
-        ht::key(VK_DOWN);
-        state.ResumeTiming();
+        ui_bench::queue_key(state, VK_DOWN);
         ht::run_until_idle();
     }
     if (preview.LeftTable().IsEmpty()) state.SkipWithError("the preview shows nothing");
