@@ -51,15 +51,10 @@ Route save_route(const std::wstring& parent, const std::wstring& name) {
     return r;
 }
 
-class AnalyserAutoTest : public screen_testing::ScreenTest {
+class AnalyserAutoTest : public screen_analyser_testing::WorkFolderTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fs::create_directories(root_ / "App" / "bin");
-        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
-        init_paths(host::from_utf8((root_ / "work").string()));
-        k2210::set_mount_table_source([] { return k2210::MountTable(); });
-        k2210::set_data_disk_wait_window(nullptr);
+        WorkFolderTest::SetUp();
         reset_test_function_for_tests();
         instrument().currentModuleId = 2;
         StartHost(2, 1280, 800, false);
@@ -69,9 +64,7 @@ protected:
         others.clear();
         reset_test_function_for_tests();
         instrument().currentModuleId = 0;
-        k2210::set_mount_table_source(nullptr);
-        set_program_path_for_tests(L"");
-        ScreenTest::TearDown();
+        WorkFolderTest::TearDown();
     }
     ScreenModulAnalyser& OpenRoute() {
         ScreenModulAnalyser& s = CreateScreen<ScreenModulAnalyser>();

@@ -27,23 +27,16 @@ namespace ae = analyser_exports;
 using screen_analyser_testing::Answers;
 using screen_analyser_testing::U;
 
-class AnalyserBufferExports : public screen_testing::ScreenTest {
+class AnalyserBufferExports : public screen_analyser_testing::WorkFolderTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fs::create_directories(root_ / "App" / "bin");
-        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
-        init_paths(host::from_utf8((root_ / "work").string()));
-        k2210::set_mount_table_source([] { return k2210::MountTable(); });
-        k2210::set_data_disk_wait_window(nullptr);
+        WorkFolderTest::SetUp();
         disk_ = fs::path(host::native_path(k2210::data_disk_path()));
         StartScreen();
     }
     void TearDown() override {
         graphs_.reset();
-        k2210::set_mount_table_source(nullptr);
-        set_program_path_for_tests(L"");
-        ScreenTest::TearDown();
+        WorkFolderTest::TearDown();
     }
     // A measured waveform on `channel` from -0.5 up to `peak`, named `name`.
     k2210::DataBuffer* Waveform(k2210::DataBufferHolder& holder, const char* name, std::uint8_t channel,

@@ -37,15 +37,10 @@ void save_project(const std::wstring& parent, const std::wstring& name, bool set
     p.SaveTo(parent, name);
 }
 
-class AnalyserScreenExports : public screen_testing::ScreenTest {
+class AnalyserScreenExports : public screen_analyser_testing::WorkFolderTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fs::create_directories(root_ / "App" / "bin");
-        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
-        init_paths(host::from_utf8((root_ / "work").string()));
-        k2210::set_mount_table_source([] { return k2210::MountTable(); });
-        k2210::set_data_disk_wait_window(nullptr);
+        WorkFolderTest::SetUp();
         disk_ = fs::path(host::native_path(k2210::data_disk_path()));
         instrument().currentModuleId = 1;
         instrument().InitCnt(2, 1);
@@ -54,9 +49,7 @@ protected:
     void TearDown() override {
         others.clear();
         instrument() = Instrument();
-        k2210::set_mount_table_source(nullptr);
-        set_program_path_for_tests(L"");
-        ScreenTest::TearDown();
+        WorkFolderTest::TearDown();
     }
     std::wstring DataDir() const { return app_paths().analyser_projects_dir; }
     ScreenModulAnalyser& Open() {

@@ -22,24 +22,17 @@ namespace fs = std::filesystem;
 using screen_analyser_testing::Answers;
 using screen_analyser_testing::U;
 
-class AnalyserMenus : public screen_testing::ScreenTest {
+class AnalyserMenus : public screen_analyser_testing::WorkFolderTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        fs::create_directories(root_ / "App" / "bin");
-        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
-        init_paths(host::from_utf8((root_ / "work").string()));
-        k2210::set_mount_table_source([] { return k2210::MountTable(); });
-        k2210::set_data_disk_wait_window(nullptr);
+        WorkFolderTest::SetUp();
         instrument().currentModuleId = 1;
         StartHost(2, 1280, 800, false);
     }
     void TearDown() override {
         others.clear();
         instrument().currentModuleId = 0;
-        k2210::set_mount_table_source(nullptr);
-        set_program_path_for_tests(L"");
-        ScreenTest::TearDown();
+        WorkFolderTest::TearDown();
     }
     fs::path DataDir() const { return fs::path(host::native_path(app_paths().analyser_projects_dir)); }
     fs::path SortFile() const {

@@ -1,17 +1,23 @@
 // The analyser screen's tests: a window that answers the modal dialogs the
 // screen opens (name and number entries from a list, message boxes by the
-// flag of the button to press) and records what each showed.
+// flag of the button to press) and records what each showed, and the
+// fixture of a screen with a program and work folder of its own.
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/files/paths.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "host/ui/wnd.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
 
 namespace screen_analyser_testing {
 
@@ -19,16 +25,12 @@ inline std::string U(const CString& s) {
     return host::to_utf8(s.GetString());
 }
 
-class Answers : public CWnd {
+// Every 20 ms of the virtual clock, offers the focused window and then its
+// parents to `Handle` until one takes it: a modal dialog idling in its loop
+// is answered from inside that loop.
+class FocusAnswerer : public CWnd {
 public:
-    // Entries typed in order; Escape when none is left.
-    std::deque<CString> typed;
-    // Buttons pressed in order (msg_flags); Enter when none is left.
-    std::deque<unsigned> pressed;
-    // "box caption|text", "entry title|text|selection start-end".
-    std::vector<std::string> seen;
-
-    Answers() {
+    FocusAnswerer() {
         Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
         SetTimer(1, 20);
     }
@@ -38,9 +40,21 @@ protected:
         for (CWnd* w = CWnd::GetFocus(); w != nullptr && !Handle(w); w = w->GetParent()) {
         }
     }
+    // True when `w` was the dialog to answer (or one to leave alone).
+    virtual bool Handle(CWnd* w) = 0;
+};
+
+class Answers : public FocusAnswerer {
+public:
+    // Entries typed in order; Escape when none is left.
+    std::deque<CString> typed;
+    // Buttons pressed in order (msg_flags); Enter when none is left.
+    std::deque<unsigned> pressed;
+    // "box caption|text", "entry title|text|selection start-end".
+    std::vector<std::string> seen;
 
 private:
-    bool Handle(CWnd* w) {
+    bool Handle(CWnd* w) override {
         namespace ht = host::ui::testing;
         if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
             if (!box->in_modal_loop()) return true;
@@ -72,6 +86,25 @@ private:
             return true;
         }
         return false;
+    }
+};
+
+// A screen test with the program in App/bin and the work folder "work" under
+// the test's folder, no removable disk mounted and no wait for one.
+class WorkFolderTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::filesystem::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((root_ / "work").string()));
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        k2210::set_data_disk_wait_window(nullptr);
+    }
+    void TearDown() override {
+        k2210::set_mount_table_source(nullptr);
+        set_program_path_for_tests(L"");
+        ScreenTest::TearDown();
     }
 };
 

@@ -25,6 +25,7 @@
 #include "host/codepage.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
@@ -41,30 +42,19 @@ namespace ht = host::ui::testing;
 namespace fs = std::filesystem;
 using screen_testing::ScreenTest;
 
-std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+using screen_analyser_testing::U;
 
 // Answers the boxes and entries of a run in order: a box is noted and gets the
 // button of `flags` (Enter when none is left), an entry gets the next typed
 // text (none left: cancelled).
-class Answers : public CWnd {
+class Answers : public screen_analyser_testing::FocusAnswerer {
 public:
     std::vector<CString> typed;
     std::vector<unsigned> flags;     // the buttons to answer the boxes with (none left: Enter)
     std::vector<std::string> seen;  // "box <text>|<caption>", "entry <prompt>"
 
-    Answers() {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, 20);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        for (CWnd* w = CWnd::GetFocus(); w != nullptr && !Handle(w); w = w->GetParent()) {
-        }
-    }
-
 private:
-    bool Handle(CWnd* w) {
+    bool Handle(CWnd* w) override {
         if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
             seen.push_back("box " + U(box->text_label().text()) + (box->caption_label().text().IsEmpty() ? "" : "|" + U(box->caption_label().text())));
             UINT k = VK_RETURN;

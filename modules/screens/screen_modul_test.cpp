@@ -35,6 +35,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/online/online_interface.h"
 #include "measure/sources/sound/audio_out.h"
+#include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -49,30 +50,19 @@ namespace {
 namespace ht = host::ui::testing;
 using screen_testing::ScreenTest;
 
-std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+using screen_analyser_testing::U;
 
 // Answers the dialogs of a run in order: boxes are noted and closed, entries
 // get the next typed text (none left: cancelled), the speed choice takes the
 // row nearest the wanted frequency.
-class Answers : public CWnd {
+class Answers : public screen_analyser_testing::FocusAnswerer {
 public:
     std::vector<CString> typed;
     std::vector<double> choose;
     std::vector<std::string> seen;  // "box caption|text", "entry title|text", "choice caption"
 
-    Answers() {
-        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
-        SetTimer(1, 20);
-    }
-
-protected:
-    void OnTimer(UINT_PTR) override {
-        for (CWnd* w = CWnd::GetFocus(); w != nullptr && !Handle(w); w = w->GetParent()) {
-        }
-    }
-
 private:
-    bool Handle(CWnd* w) {
+    bool Handle(CWnd* w) override {
         if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
             seen.push_back("box " + U(box->caption_label().text()) + "|" + U(box->text_label().text()));
             ht::key(VK_RETURN);
