@@ -54,6 +54,55 @@ bool ask_for_items(const CString& verb, const CString& severalFormat, const std:
 
 void show_result_box(k2210::Ret code) { message_box(k2210::ret_text(code), CString()); }
 
+// "<name> exists" for a name the level already holds.
+void show_exists(const CString& name) {
+    CString exists;
+    exists.Format(k2210::common_texts().Exists.GetString(), name.GetString());
+    message_box(exists, CString());
+}
+
+// A new project's name, proposed from `base` as a free name in `dataDir`, asked until `make`
+// (which gets the name and returns its result) succeeds (true) or the dialog is left (false);
+// each failure is shown and the name asked again.
+template <class Make>
+bool name_new_project(const std::wstring& dataDir, const std::wstring& base, const CString& prompt, int maxLength,
+                      CString& name, Make make) {
+    std::wstring proposal;
+    make_unique_name(proposal, dataDir, base);
+    name = proposal.c_str();
+    while (ask_name(prompt, name, maxLength)) {
+        // The project layer would write into an existing folder: a project there is never replaced.
+        const k2210::Ret r =
+            k2210::file_exists(k2210::join_path(dataDir, name.str())) ? k2210::ItemExists : make(name);
+        if (r == k2210::NoError) return true;
+        show_result_box(r);
+    }
+    return false;
+}
+
+// The checked rows' names (or ids) and the first checked row; false when none is checked.
+bool checked_rows(const MySelectDlg& list, std::vector<std::wstring>& names, int& first) {
+    list.GetCheckedTexts(names, first);
+    return !names.empty();
+}
+bool checked_rows(const MySelectDlg& list, std::vector<unsigned>& ids, int& first) {
+    list.GetCheckedIds(ids, first);
+    return !ids.empty();
+}
+
+// `step` on each id in turn (it fills `errors` and returns false on failure); the first
+// failure stops the loop and its errors are shown under `caption`.
+template <class Step>
+void until_first_failure(const std::vector<unsigned>& ids, const CString& caption, Step step) {
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    for (unsigned id : ids) {
+        if (!step(id, errors)) {
+            message_box_lines(caption, errors);
+            break;
+        }
+    }
+}
+
 // "<base>NN" with the first two-digit counter from 01 that `taken` refuses.
 template <class Taken>
 CString first_free(const CString& base, Taken taken) {
@@ -102,9 +151,7 @@ bool ScreenModulAnalyser::AskUniqueItemName(CString& name, const CString& prompt
     for (;;) {
         if (!ask_name(prompt, name, kItemNameLength)) return false;
         if (!m_workspace.NameExistsInCurrent(name.str())) return true;
-        CString exists;
-        exists.Format(k2210::common_texts().Exists.GetString(), name.GetString());
-        message_box(exists, CString());
+        show_exists(name);
     }
 }
 
@@ -118,9 +165,7 @@ bool ScreenModulAnalyser::AskMeasName(CString& name, const CString& initial) {
         const bool taken = inSet ? m_workspace.CellNameExists(name.str())
                                  : inLevel && m_workspace.NameExistsInCurrent(name.str());
         if (!taken) return true;
-        CString exists;
-        exists.Format(k2210::common_texts().Exists.GetString(), name.GetString());
-        message_box(exists, CString());
+        show_exists(name);
     }
 }
 
@@ -131,23 +176,17 @@ void ScreenModulAnalyser::NewProject(std::uint8_t kind) {
     CellRecord* prototype = nullptr;
     const CString *label = nullptr, *prompt = nullptr;
     if (!LevelInfo(kind, prototype, label, prompt)) return;
-    std::wstring proposal;
-    make_unique_name(proposal, m_dataDir, m_newProjectName ? m_newProjectName->str() : std::wstring());
-    CString name = proposal.c_str();
-    while (ask_name(*prompt, name, kProjectNameLength)) {
+    CString name;
+    const auto create = [&](const CString& n) {
         const CellRecord root(*prototype);
-        // The project layer would write into an existing folder: a project there is never replaced.
-        const k2210::Ret r = k2210::file_exists(k2210::join_path(m_dataDir, name.str()))
-                                 ? k2210::ItemExists
-                                 : k2210::create_analyser_project(m_dataDir, name.str(), root);
-        if (r == k2210::NoError) {
-            MarkProjectOnDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByText(name);
-            return;
-        }
-        show_result_box(r);
-    }
+        return k2210::create_analyser_project(m_dataDir, n.str(), root);
+    };
+    if (!name_new_project(m_dataDir, m_newProjectName ? m_newProjectName->str() : std::wstring(), *prompt,
+                          kProjectNameLength, name, create))
+        return;
+    MarkProjectOnDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByText(name);
 }
 
 void ScreenModulAnalyser::CopyProject() {
@@ -160,29 +199,19 @@ void ScreenModulAnalyser::CopyProject() {
     CellRecord* prototype = nullptr;
     const CString *label = nullptr, *prompt = nullptr;
     if (!LevelInfo(kind, prototype, label, prompt)) return;
-    std::wstring proposal;
-    make_unique_name(proposal, m_dataDir, k2210::make_copy_name(source.str()));
-    CString name = proposal.c_str();
-    while (ask_name(*prompt, name, kItemNameLength)) {
-        const k2210::Ret r = k2210::file_exists(k2210::join_path(m_dataDir, name.str()))
-                                 ? k2210::ItemExists
-                                 : k2210::copy_analyser_project(m_dataDir, name.str(), source.str());
-        if (r == k2210::NoError) {
-            MarkProjectOnDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByText(name);
-            return;
-        }
-        show_result_box(r);
-    }
+    CString name;
+    const auto copy = [&](const CString& n) { return k2210::copy_analyser_project(m_dataDir, n.str(), source.str()); };
+    if (!name_new_project(m_dataDir, k2210::make_copy_name(source.str()), *prompt, kItemNameLength, name, copy))
+        return;
+    MarkProjectOnDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByText(name);
 }
 
 void ScreenModulAnalyser::ClearProjects() {
-    if (!ListShows(kProjectList)) return;
     std::vector<std::wstring> names;
     int first = -1;
-    listPanel->GetCheckedTexts(names, first);
-    if (names.empty()) return;
+    if (!ListShows(kProjectList) || !checked_rows(*listPanel, names, first)) return;
     const k2210::MessagesTexts& m = k2210::messages_texts();
     if (!ask_for_items(m.Clear, m.ClearItems, names)) return;
     {
@@ -198,11 +227,9 @@ void ScreenModulAnalyser::ClearProjects() {
 }
 
 void ScreenModulAnalyser::ClearProjectChecks() {
-    if (!ListShows(kProjectList)) return;
     std::vector<std::wstring> names;
     int first = -1;
-    listPanel->GetCheckedTexts(names, first);
-    if (names.empty()) return;
+    if (!ListShows(kProjectList) || !checked_rows(*listPanel, names, first)) return;
     {
         NotifyWndScope busy(k2210::messages_texts().ClearingChecks);
         for (const std::wstring& name : names) {
@@ -215,11 +242,9 @@ void ScreenModulAnalyser::ClearProjectChecks() {
 }
 
 void ScreenModulAnalyser::DeleteProjects() {
-    if (!ListShows(kProjectList)) return;
     std::vector<std::wstring> names;
     int first = -1;
-    listPanel->GetCheckedTexts(names, first);
-    if (names.empty()) return;
+    if (!ListShows(kProjectList) || !checked_rows(*listPanel, names, first)) return;
     const k2210::MessagesTexts& m = k2210::messages_texts();
     if (!ask_for_items(m.Delete, m.DeleteItems, names)) return;
     const int position = listPanel->GetSelectedIndex();
@@ -297,11 +322,9 @@ void ScreenModulAnalyser::CopyTreeItem() {
 }
 
 void ScreenModulAnalyser::ClearItems() {
-    if (!ListShows(kTreeLevel)) return;
     std::vector<unsigned> ids;
     int first = -1;
-    listPanel->GetCheckedIds(ids, first);
-    if (ids.empty()) return;
+    if (!ListShows(kTreeLevel) || !checked_rows(*listPanel, ids, first)) return;
     const k2210::MessagesTexts& m = k2210::messages_texts();
     std::vector<std::wstring> names;
     for (unsigned id : ids) {
@@ -309,23 +332,17 @@ void ScreenModulAnalyser::ClearItems() {
         names.push_back(item ? format_codepage_name(item).str() : std::wstring());
     }
     if (!ask_for_items(m.Clear, m.ClearItems, names)) return;
-    k2210::AnalyzerWorkspace::ErrorList errors;
-    for (unsigned id : ids) {
-        if (!m_workspace.ClearItem(id, errors)) {
-            message_box_lines(m.CannotClearItem, errors);
-            break;
-        }
-    }
+    until_first_failure(ids, m.CannotClearItem, [this](unsigned id, k2210::AnalyzerWorkspace::ErrorList& errors) {
+        return m_workspace.ClearItem(id, errors);
+    });
     ShowTreeLevel();
     if (listPanel) listPanel->SelectClamped(first);
 }
 
 void ScreenModulAnalyser::ClearItemChecks() {
-    if (!ListShows(kTreeLevel)) return;
     std::vector<unsigned> ids;
     int first = -1;
-    listPanel->GetCheckedIds(ids, first);
-    if (ids.empty()) return;
+    if (!ListShows(kTreeLevel) || !checked_rows(*listPanel, ids, first)) return;
     // Every item is tried; the failures are shown together once the loop is done.
     k2210::AnalyzerWorkspace::ErrorList errors;
     for (unsigned id : ids) m_workspace.ClearChecks(id, errors);
@@ -335,11 +352,9 @@ void ScreenModulAnalyser::ClearItemChecks() {
 }
 
 void ScreenModulAnalyser::DeleteTreeItems() {
-    if (!ListShows(kTreeLevel)) return;
     std::vector<unsigned> ids;
     int first = -1;
-    listPanel->GetCheckedIds(ids, first);
-    if (ids.empty()) return;
+    if (!ListShows(kTreeLevel) || !checked_rows(*listPanel, ids, first)) return;
     const k2210::MessagesTexts& m = k2210::messages_texts();
     std::vector<unsigned> free;
     for (unsigned id : ids) {
@@ -364,13 +379,9 @@ void ScreenModulAnalyser::DeleteTreeItems() {
     }
     if (question_box(question, CString()) != msg_flags::kYes) return;
     const int position = listPanel->GetSelectedIndex();
-    k2210::AnalyzerWorkspace::ErrorList errors;
-    for (unsigned id : free) {
-        if (!m_workspace.DeleteItem(id, errors)) {
-            message_box_lines(m.CannotDeleteItem, errors);
-            break;
-        }
-    }
+    until_first_failure(free, m.CannotDeleteItem, [this](unsigned id, k2210::AnalyzerWorkspace::ErrorList& errors) {
+        return m_workspace.DeleteItem(id, errors);
+    });
     ShowTreeLevel();
     if (listPanel) listPanel->SelectClamped(position);
 }
