@@ -57,6 +57,13 @@ COLORREF channel_colour(const KpSettings* s) {
     return graph_colors().signal[static_cast<std::size_t>(channel % 4)].colour;
 }
 
+// The order values' graph as the window shows it: with no values it says so,
+// where a trend-kind graph would draw its empty markers.
+class KpOrderGraph : public CGraphStaticOrda {
+protected:
+    bool HasData() const override { return buffer_ != nullptr && buffer_->HasValue(); }
+};
+
 // The twelve characters a value is given room for.
 const wchar_t* const kValueProbe = L"000000.00000";
 
@@ -162,7 +169,7 @@ int KpWnd::OnCreate(LPCREATESTRUCT cs) {
     create_child_window(valueLine_, this, empty, static_cast<UINT>(-1));
     graphs_[kTimeCell] = std::make_unique<CGraphTime>();
     graphs_[kSpectrumCell] = std::make_unique<CGraphSpectrum>();
-    graphs_[kOrderCell] = std::make_unique<CGraphStaticOrda>();
+    graphs_[kOrderCell] = std::make_unique<KpOrderGraph>();
     for (int i = 0; i < kCells; ++i)
         if (Buffer(i) != nullptr) graphs_[static_cast<std::size_t>(i)]->AttachBuffer(this, Buffer(i));
     return 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gui/framework/ui_theme_test_util.h"
+#include "gui/graphs/graph.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "testsupport/source_dir.h"
@@ -121,6 +123,35 @@ TEST_F(KpWndTest, AVeryNarrowWindowEndsWithTheSmallestFonts) {
     EXPECT_EQ(w.MainFont(), 0);
     KpWnd& wide = Make();
     EXPECT_GT(wide.MainFont(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int count_text(const std::vector<host::ui::DrawRecord>& recs, const std::wstring& text) {
+    return static_cast<int>(std::count_if(recs.begin(), recs.end(), [&](const host::ui::DrawRecord& r) {
+        return r.text == text;
+    }));
+}
+
+TEST_F(KpWndTest, EmptyGraphsSayNoData) {
+    KpWnd& w = Make();
+    w.ShowResults(KpResult{});
+    ht::run_until_idle();
+    for (int cell = 0; cell < KpWnd::kCells; ++cell) {
+        CGraph* g = w.Graph(cell);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(count_text(ht::texts(g), L"No Data"), 1) << cell;
+    }
+    // Order values make the order graph draw them.
+    KpResult r;
+    r.rms = {1.0};
+    r.freq = {100.0};
+    r.series5 = {0.5, 1.0, 0.25};
+    w.ShowResults(r);
+    ht::run_until_idle();
+    EXPECT_EQ(count_text(ht::texts(w.Graph(KpWnd::kOrderCell)), L"No Data"), 0);
 }
 
 }  // namespace
