@@ -284,11 +284,26 @@ void KpWnd::Layout(int w, int h) {
         graph->SetGraphNumber(i, CRect(1, y + i * band, w - 2, y + (i + 1) * band));
         graph->Refresh();
     }
+    PlaceTimeCursor();
     for (auto& r : rows_) {
         for (CGraphDisplay* p : {&r.label, &r.value, &r.unit}) p->Redraw();
     }
     valueLine_.Redraw();
     Invalidate();
+}
+
+void KpWnd::PlaceTimeCursor() {
+    // The window has no cursor keys: the cursor stands mid-block, where its read-out label
+    // does not crowd the y axis's labels at the block's start.
+    k2210::DataBuffer* b = Buffer(kTimeCell);
+    CGraph* graph = Graph(kTimeCell);
+    if (b == nullptr || graph == nullptr || !graph->GetSafeHwnd()) return;
+    {
+        std::lock_guard g(b->GetLock());
+        if (!b->HasValue() || b->GetView().count <= 0) return;
+        b->GetView().cursor = b->GetView().count / 2;
+    }
+    graph->Redraw();
 }
 
 void KpWnd::ShowResults(const KpResult& result) {
@@ -320,6 +335,7 @@ void KpWnd::ShowResults(const KpResult& result) {
     }
     for (auto& g : graphs_)
         if (g && g->GetSafeHwnd()) g->Refresh();
+    PlaceTimeCursor();
     const bool freqView = settings_ != nullptr && settings_->qm7.view == 1;
     valueLine_.text = n == 0 ? CString() : kp_value_line(freqView ? result.freq : result.rms);
     if (valueLine_.GetSafeHwnd()) valueLine_.Redraw();
