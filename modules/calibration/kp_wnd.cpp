@@ -57,6 +57,13 @@ COLORREF channel_colour(const KpSettings* s) {
     return graph_colors().signal[static_cast<std::size_t>(channel % 4)].colour;
 }
 
+// The order values' graph as the window shows it: with no values it says so,
+// where a trend-kind graph would draw its empty markers.
+class KpOrderGraph : public CGraphStaticOrda {
+protected:
+    bool HasData() const override { return buffer_ != nullptr && buffer_->HasValue(); }
+};
+
 // The twelve characters a value is given room for.
 const wchar_t* const kValueProbe = L"000000.00000";
 
@@ -162,7 +169,7 @@ int KpWnd::OnCreate(LPCREATESTRUCT cs) {
     create_child_window(valueLine_, this, empty, static_cast<UINT>(-1));
     graphs_[kTimeCell] = std::make_unique<CGraphTime>();
     graphs_[kSpectrumCell] = std::make_unique<CGraphSpectrum>();
-    graphs_[kOrderCell] = std::make_unique<CGraphStaticOrda>();
+    graphs_[kOrderCell] = std::make_unique<KpOrderGraph>();
     for (int i = 0; i < kCells; ++i)
         if (Buffer(i) != nullptr) graphs_[static_cast<std::size_t>(i)]->AttachBuffer(this, Buffer(i));
     return 0;
@@ -277,11 +284,26 @@ void KpWnd::Layout(int w, int h) {
         graph->SetGraphNumber(i, CRect(1, y + i * band, w - 2, y + (i + 1) * band));
         graph->Refresh();
     }
+    PlaceTimeCursor();
     for (auto& r : rows_) {
         for (CGraphDisplay* p : {&r.label, &r.value, &r.unit}) p->Redraw();
     }
     valueLine_.Redraw();
     Invalidate();
+}
+
+void KpWnd::PlaceTimeCursor() {
+    // The window has no cursor keys: the cursor stands mid-block, where its read-out label
+    // does not crowd the y axis's labels at the block's start.
+    k2210::DataBuffer* b = Buffer(kTimeCell);
+    CGraph* graph = Graph(kTimeCell);
+    if (b == nullptr || graph == nullptr || !graph->GetSafeHwnd()) return;
+    {
+        std::lock_guard g(b->GetLock());
+        if (!b->HasValue() || b->GetView().count <= 0) return;
+        b->GetView().cursor = b->GetView().count / 2;
+    }
+    graph->Redraw();
 }
 
 void KpWnd::ShowResults(const KpResult& result) {
@@ -313,6 +335,7 @@ void KpWnd::ShowResults(const KpResult& result) {
     }
     for (auto& g : graphs_)
         if (g && g->GetSafeHwnd()) g->Refresh();
+    PlaceTimeCursor();
     const bool freqView = settings_ != nullptr && settings_->qm7.view == 1;
     valueLine_.text = n == 0 ? CString() : kp_value_line(freqView ? result.freq : result.rms);
     if (valueLine_.GetSafeHwnd()) valueLine_.Redraw();

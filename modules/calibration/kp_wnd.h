@@ -66,6 +66,7 @@ protected:
 
 private:
     void Layout(int w, int h);
+    void PlaceTimeCursor();
 
     const KpSettings* settings_;
     std::array<LabelValueUnitRow, kRows> rows_;

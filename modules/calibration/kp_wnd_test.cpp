@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "gui/framework/ui_theme_test_util.h"
+#include "gui/graphs/graph.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "testsupport/source_dir.h"
@@ -121,6 +125,71 @@ TEST_F(KpWndTest, AVeryNarrowWindowEndsWithTheSmallestFonts) {
     EXPECT_EQ(w.MainFont(), 0);
     KpWnd& wide = Make();
     EXPECT_GT(wide.MainFont(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int count_text(const std::vector<host::ui::DrawRecord>& recs, const std::wstring& text) {
+    return static_cast<int>(std::count_if(recs.begin(), recs.end(), [&](const host::ui::DrawRecord& r) {
+        return r.text == text;
+    }));
+}
+
+TEST_F(KpWndTest, EmptyGraphsSayNoData) {
+    KpWnd& w = Make();
+    w.ShowResults(KpResult{});
+    ht::run_until_idle();
+    for (int cell = 0; cell < KpWnd::kCells; ++cell) {
+        CGraph* g = w.Graph(cell);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(count_text(ht::texts(g), L"No Data"), 1) << cell;
+    }
+    // Order values make the order graph draw them.
+    KpResult r;
+    r.rms = {1.0};
+    r.freq = {100.0};
+    r.series5 = {0.5, 1.0, 0.25};
+    w.ShowResults(r);
+    ht::run_until_idle();
+    EXPECT_EQ(count_text(ht::texts(w.Graph(KpWnd::kOrderCell)), L"No Data"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KpWndTest, TheTimeGraphsCursorStandsMidBlockAwayFromTheYLabels) {
+    KpWnd& w = Make();
+    KpResult r;
+    r.rms = {70.7};
+    r.freq = {100.0};
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 2621; ++i) r.view.push_back(100.0 * std::sin(2.0 * pi * 4.0 * i / 2621.0));
+    w.ShowResults(r);
+    // A new layout keeps it there.
+    w.MoveWindow(0, 0, 1100, 650, TRUE);
+    ht::run_until_idle();
+    k2210::DataBuffer* b = w.Buffer(KpWnd::kTimeCell);
+    {
+        std::lock_guard g(b->GetLock());
+        EXPECT_EQ(b->GetView().cursor, 2621 / 2);
+    }
+    // The cursor's time label is drawn in the plot's middle, not beside the axis labels at its
+    // left edge; the read-out line tells the same time.
+    CGraph* graph = w.Graph(KpWnd::kTimeCell);
+    CRect client;
+    graph->GetClientRect(&client);
+    const auto texts = ht::texts(graph);
+    std::wstring time;
+    for (const auto& t : texts)
+        if (t.text.rfind(L"t=", 0) == 0) time = t.text.substr(2, t.text.find(L';') - 2);
+    ASSERT_FALSE(time.empty());
+    EXPECT_EQ(time.substr(0, 3), L"39.");
+    const host::ui::DrawRecord* label = ht::find_text(texts, time);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->rect.left, client.Width() / 3);
 }
 
 }  // namespace

@@ -354,3 +354,24 @@ TEST_F(CalibScreenTest, ALinkThatFailsDuringTheRunEndsItWithTheLinksError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalibScreenTest, DisconnectEndsTheLinkWithoutAnError) {
+    ScreenModulCalib& s = Open();
+    Press(VK_F10);
+    ht::advance(ScreenModulCalib::kConnectMs);
+    ht::run_until_idle();
+    ASSERT_EQ(s.linkState, ScreenModulCalib::kConnected);
+    Press(VK_F10);
+    ASSERT_TRUE(Tick([&] { return s.kpEngine == nullptr; }, 15.0));
+    EXPECT_EQ(s.linkState, ScreenModulCalib::kIdle);
+    EXPECT_EQ(s.link, nullptr);
+    EXPECT_EQ(s.comm, nullptr);
+    EXPECT_EQ(LinkButton(), "Connect");
+    EXPECT_EQ(LinkStatus(s), "");
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_NE(LogText().find("shift kdown: seasuring"), std::string::npos);
+}
+
+}  // namespace
