@@ -438,4 +438,28 @@ TEST_F(TestsModuleTest, AnOffsetWhoseCodeDoesNotFitSixteenBitsIsShownWithOkOnlyA
     EXPECT_FALSE(Sent("fe ff").empty());
 }
 
+TEST_F(TestsModuleTest, DcCalsStartsFromTheBoardsRecordNotFromDeclinedOffsets) {
+    Peer("");
+    ScreenModulTests& s = Open();
+    Press(VK_F6);
+    Press(VK_F6);
+    auto* dc = dynamic_cast<TestScreenCalibDc*>(s.CurrentPage());
+    ASSERT_NE(dc, nullptr);
+    answers = {msg_flags::kOk};
+    ASSERT_TRUE(dc->PrepareStart());
+    const double volts[] = {0.001, -0.001, 0.0, 0.0};
+    for (int c = 0; c < 4; ++c) put_value(dc->Channel(c), volts[c]);
+    answers = {msg_flags::kNo};
+    dc->AfterStop();
+    EXPECT_EQ(dc->Mode(), 0);
+    EXPECT_EQ(dc->Record().DcOffsetCode(0), 1);  // computed, declined
+    Press(VK_TAB);
+    answers = {msg_flags::kOk};
+    ASSERT_TRUE(dc->PrepareStart());
+    // The factors will be written over the board's own offsets.
+    EXPECT_EQ(dc->Record().DcOffsetCode(0), 0);
+    EXPECT_EQ(dc->Record().DcOffsetCode(1), 0);
+    EXPECT_TRUE(Sent("fe ff").empty());
+}
+
 }  // namespace
