@@ -22,6 +22,13 @@ const std::vector<shots::ScreenSize>& pc_window() {
     return sizes;
 }
 
+// The instrument's own screen: the soft-button bar with the module's and the page's keys
+// (with the on-screen key panel the bench shows none).
+const std::vector<shots::ScreenSize>& instrument_screen() {
+    static const std::vector<shots::ScreenSize> sizes = {{1140, 800, 1, false}};
+    return sizes;
+}
+
 // Takes the picture while a question is open, then closes it without an answer.
 class CaptureSoon : public CWnd {
 public:
@@ -183,3 +190,6 @@ K2_SHOT("tests_calib_battery_values", pc_window(), [](shots::ShotContext& c) { s
 K2_SHOT("tests_question_ac", pc_window(), ac_question);
 K2_SHOT("tests_question_ac_warning", pc_window(), ac_warning);
 K2_SHOT("tests_question_dc_offsets", pc_window(), dc_question);
+K2_SHOT("tests_icp_keys", instrument_screen(), [](shots::ShotContext& c) { idle(c, false, 0); });
+K2_SHOT("tests_calib_dc_keys", instrument_screen(), [](shots::ShotContext& c) { idle(c, false, 2); });
+K2_SHOT("tests_strobo_keys", instrument_screen(), [](shots::ShotContext& c) { idle(c, true, 1); });

@@ -328,16 +328,33 @@ bool QM7Device::SetupDevice() {
     return false;
 }
 
+int& min_settling_time() {
+    static int seconds = 0;
+    return seconds;
+}
+
+std::uint32_t pre_roll_steps(std::int64_t step, std::uint32_t preRollSteps, std::uint32_t prolongationSeconds,
+                             int minSettlingSeconds) {
+    if (step <= 0) return preRollSteps;
+    std::int64_t t = step * preRollSteps;
+    if (prolongationSeconds > 0) {
+        t += static_cast<std::int64_t>(prolongationSeconds) * 10000000;
+        preRollSteps = static_cast<std::uint32_t>(t / step);
+    }
+    if (minSettlingSeconds >= 1) {
+        const std::int64_t m = static_cast<std::int64_t>(minSettlingSeconds) * 10000000;
+        const auto least = static_cast<std::uint32_t>((m + step - 1) / step);
+        preRollSteps = std::max(preRollSteps, least);
+    }
+    return preRollSteps;
+}
+
 bool QM7Device::PreRoll() {
     const std::int64_t step = stepDuration_;
     if (step <= 0) return false;
+    context_.preRollSteps = pre_roll_steps(step, context_.preRollSteps, entry_ ? entry_->measPlace.settlingProlongation : 0,
+                                           min_settling_time());
     std::int64_t t = step * context_.preRollSteps;
-    const std::int64_t extra = entry_ ? static_cast<std::int64_t>(entry_->measPlace.settlingProlongation) * 10000000 : 0;
-    if (extra > 0) {
-        t += extra;
-        context_.preRollSteps = static_cast<std::uint32_t>(t / step);
-        t = step * context_.preRollSteps;
-    }
     const std::int64_t f = static_cast<std::int64_t>(assembler_.SettleSeconds()) * 10000000;
     if (f > t) {
         t = f;

@@ -38,6 +38,16 @@ struct DeviceModuleContext {
     bool multiplexerProbe = false;
 };
 
+// Seconds a run drops at its start before its data are processed (0: none);
+// the service test pages set it for their calibration runs.
+int& min_settling_time();
+
+// The steps a run drops before processing: its own pre-roll, lengthened to
+// the board's settling prolongation and to the minimum settling time (each
+// in whole seconds, rounded up to whole steps of `step` 100 ns units).
+std::uint32_t pre_roll_steps(std::int64_t step, std::uint32_t preRollSteps, std::uint32_t prolongationSeconds,
+                             int minSettlingSeconds);
+
 class QM7Device {
 public:
     QM7Device();

@@ -90,3 +90,24 @@ TEST(QM7Device, AGivenMakerComesBeforeTheKinds) {
     ASSERT_TRUE(create(device, &entry).ok);
     EXPECT_EQ(device.Source()->Facts().name, CString(L"DEMO"));
 }
+
+TEST(QM7Device, PreRollTakesTheProlongationAndAtLeastTheMinimumSettlingTime) {
+    const std::int64_t step = 2500000;  // a quarter second
+    struct Case {
+        std::uint32_t steps, prolongation;
+        int minimum;
+        std::uint32_t want;
+    } cases[] = {
+        {3, 0, 0, 3},   // nothing added
+        {3, 2, 0, 11},  // 0.75 s + 2 s
+        {3, 0, 2, 8},   // at least 2 s
+        {12, 0, 2, 12}, // already longer
+        {3, 2, 4, 16},  // the longer of both
+        {3, 0, -1, 3},  // below 1: none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pre_roll_steps(step, c.steps, c.prolongation, c.minimum), c.want)
+            << c.steps << " " << c.prolongation << " " << c.minimum;
+    // A minimum that is not a whole number of steps is rounded up.
+    EXPECT_EQ(pre_roll_steps(3000000, 0, 0, 1), 4u);
+}

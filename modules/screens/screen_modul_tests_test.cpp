@@ -24,6 +24,7 @@
 #include "gui/framework/ui_theme.h"
 #include "host/time.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/engine/qm7_device.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/test_screen_calib.h"
@@ -319,17 +320,21 @@ TEST_F(TestsModuleTest, AcCalsWritesTheFactorsIntoTheUnitsFlash) {
     Press(VK_F6);
     auto* ac = dynamic_cast<TestScreenCalibAc*>(s.CurrentPage());
     ASSERT_NE(ac, nullptr);
-    std::ofstream(dir_ / "QM7.cfg", std::ios::app) << "[TESTS]\nac cal avgs=2\n";
-    app_settings().Reload();
+    app_settings().SetInt(L"TESTS", L"ac cal avgs", 2);
+    app_settings().SetInt(L"TESTS", L"ac cal meas delay", 1);
     answers = {msg_flags::kOk, msg_flags::kYes};
     Press(VK_RETURN);
     ASSERT_TRUE(s.IsMeasuring()) << (asked.empty() ? "" : asked.back());
+    // The device loop drops the first second of the run; after it the time is back at 0.
+    EXPECT_EQ(min_settling_time(), 1);
     ASSERT_TRUE(RunToEnd(s));
+    EXPECT_EQ(min_settling_time(), 0);
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0], "SET 100 mV !!!|");
     EXPECT_EQ(asked[1].substr(0, asked[1].find('|')), "Write ac calibration constants?");
     const std::string lines = asked[1].substr(asked[1].find('|') + 1);
-    // Reference / measured, the measured RMS within half a percent of the simulated one.
+    // Reference / measured. The simulated RMS is read about 0.4 % low: at 100 Hz the channel
+    // low-pass sits at the bottom of its pass band (-0.035 dB), which the factor takes in.
     std::istringstream rows(lines);
     std::vector<std::string> row(4);
     for (std::string& r : row) std::getline(rows, r);
@@ -363,8 +368,7 @@ TEST_F(TestsModuleTest, AChannelReadingZeroIsMarkedAndNothingIsWritten) {
     Peer("sine1 = 100 100\nsine2 = 100 100\nsine3 = 100 100\n");
     ScreenModulTests& s = Open();
     Press(VK_F6);
-    std::ofstream(dir_ / "QM7.cfg", std::ios::app) << "[TESTS]\nac cal avgs=1\n";
-    app_settings().Reload();
+    app_settings().SetInt(L"TESTS", L"ac cal avgs", 1);
     answers = {msg_flags::kOk};
     Press(VK_RETURN);
     ASSERT_TRUE(RunToEnd(s));
@@ -432,6 +436,30 @@ TEST_F(TestsModuleTest, AnOffsetWhoseCodeDoesNotFitSixteenBitsIsShownWithOkOnlyA
     EXPECT_EQ(dc->Record().DcOffsetCode(0), 1);
     EXPECT_EQ(dc->Record().DcOffsetCode(1), -1);
     EXPECT_FALSE(Sent("fe ff").empty());
+}
+
+TEST_F(TestsModuleTest, DcCalsStartsFromTheBoardsRecordNotFromDeclinedOffsets) {
+    Peer("");
+    ScreenModulTests& s = Open();
+    Press(VK_F6);
+    Press(VK_F6);
+    auto* dc = dynamic_cast<TestScreenCalibDc*>(s.CurrentPage());
+    ASSERT_NE(dc, nullptr);
+    answers = {msg_flags::kOk};
+    ASSERT_TRUE(dc->PrepareStart());
+    const double volts[] = {0.001, -0.001, 0.0, 0.0};
+    for (int c = 0; c < 4; ++c) put_value(dc->Channel(c), volts[c]);
+    answers = {msg_flags::kNo};
+    dc->AfterStop();
+    EXPECT_EQ(dc->Mode(), 0);
+    EXPECT_EQ(dc->Record().DcOffsetCode(0), 1);  // computed, declined
+    Press(VK_TAB);
+    answers = {msg_flags::kOk};
+    ASSERT_TRUE(dc->PrepareStart());
+    // The factors will be written over the board's own offsets.
+    EXPECT_EQ(dc->Record().DcOffsetCode(0), 0);
+    EXPECT_EQ(dc->Record().DcOffsetCode(1), 0);
+    EXPECT_TRUE(Sent("fe ff").empty());
 }
 
 }  // namespace

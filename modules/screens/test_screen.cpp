@@ -12,15 +12,13 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/engine/qm7_device.h"
 #include "modules/screens/screen_modul.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 
-int& meas_start_delay() {
-    static int seconds = 0;
-    return seconds;
-}
+int& meas_start_delay() { return min_settling_time(); }
 
 TestPageDialogs& test_page_dialogs() {
     static TestPageDialogs dialogs;

@@ -28,8 +28,9 @@ class MeasEngine;
 class ScreenModul;
 class NotifyWndScope;
 
-// Seconds the board loop lets a calibration run settle before its data count;
-// the tests screen sets it to 0 before each start, after each run and at its end.
+// Seconds the board loop lets a calibration run settle before its data count
+// (the device loop's minimum settling time, min_settling_time()); the tests
+// screen sets it to 0 before each start, after each run and at its end.
 int& meas_start_delay();
 
 // The pages' modal boxes: a box with a caption, a text and buttons by flag

@@ -236,8 +236,9 @@ bool TestScreenCalibDc::PrepareStart() {
         }
         if (!AskConfirm(L"SHORT ALL DC CHANNELS !!!")) return false;
     } else if (mode_ == 1) {
-        // The factors go into the record the board holds: one is read first when none was.
-        if (!recordRead_ && !ReadRecord()) return false;
+        // The factors go into the record the board holds now: offsets declined at "Offs", or
+        // constants another page wrote since, are never overwritten with this page's copy.
+        if (!ReadRecord()) return false;
         if (!AskReference(reference_, unitText_, L"dc ref")) return false;
     }
     const std::uint32_t avgs = averages_setting(L"dc cal avgs", 32);
