@@ -29,6 +29,7 @@
 
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/files/paths.h"
 #include "core/records/cell_names.h"
 #include "core/script/script_data.h"
 #include "core/units/unit.h"
@@ -660,7 +661,7 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     Program menu = Start(kLumendeck, {Arg("workdir:", large), "--windowed", "--screen=1280x800"}, {}, true);
     ASSERT_TRUE(Eventually([&] { return Log(large).find("CQM7Dlg::OnInitDialog") != std::string::npos; }));
     // Return first: it closes a box of the start when one is up (a nearly full disk), else it opens
-    // the first module, which falls back to the launcher until its screen exists.
+    // the first module's screen, where F11 opens the main menu all the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     Keys("Return F11 Escape F11 Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -674,7 +675,12 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     Program exit = Start(kLumendeck, {Arg("workdir:", small), "--windowed", "--screen=800x600"}, {}, true);
     ASSERT_TRUE(Eventually([&] { return Log(small).find("CQM7Dlg::OnInitDialog") != std::string::npos; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Keys("Return F9");
+    // Return only to close the nearly-full-disk box, which the dialog shows over 80 % (on the
+    // launcher Return would open the first module, where F9 does not end the program).
+    std::uint64_t freeBytes = 0, totalBytes = 0;
+    const bool fullDiskBox = k2210::disk_free_space(small, freeBytes, totalBytes) && totalBytes != 0 &&
+                             100 - static_cast<int>(freeBytes * 100 / totalBytes) > 80;
+    Keys(fullDiskBox ? "Return F9" : "F9");
     EXPECT_EQ(exit.Wait(std::chrono::seconds(20)), 0) << exit.Output();
     const std::string log = Log(small);
     ExpectInOrder(log, {"exit button pressed", "Cleanup", "Saving cfg", "App Endpoint"});
