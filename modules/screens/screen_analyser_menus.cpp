@@ -322,8 +322,7 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
     const bool single = set != nullptr && set->IsSingleCell();
     if (InTrendView()) {
         add(menu, p.Notices, menu_id::kPointNotices);
-        // Shown off: the workspace cannot clear an open set's data yet.
-        if (!single) add(menu, p.ClearData, menu_id::kClearSet, false);
+        if (!single) add(menu, p.ClearData, menu_id::kClearSet, setOpen && m_workspace.GetActualSet() != nullptr);
         add(menu, p.ClearLastData, menu_id::kClearLastData, setOpen);
         add(menu, b.ViewActual, menu_id::kViewActual);
         if (m_isRunup) add(menu, b.ViewTrend, menu_id::kViewTrend);
@@ -332,7 +331,7 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
     const bool dataOrTrends = HasDataOrTrends(true);
     if (!m_isRunup) add(menu, a.SaveData, menu_id::kSaveData, m_workspace.IsSetModified());
     add(menu, p.Notices, menu_id::kPointNotices);
-    if (!single) add(menu, p.ClearData, menu_id::kClearSet, false);
+    if (!single) add(menu, p.ClearData, menu_id::kClearSet, set != nullptr);
     add(menu, b.ViewTrend, menu_id::kViewTrend, dataOrTrends);
 }
 
@@ -448,6 +447,9 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
             break;
         case menu_id::kPointNotices:
             EditPointNotices();
+            break;
+        case menu_id::kClearSet:
+            ClearSet();
             break;
         case menu_id::kClearLastData:
             if (ask_yes_no_cancel(CString(), k2210::menu_project_texts().ClearLastDataQuestion) ==

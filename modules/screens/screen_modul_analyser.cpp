@@ -624,3 +624,25 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     run_long_process_dialog(title, copier, progress);
 }
 
+
+void ScreenModulAnalyser::ClearSet() {
+    if (!m_graphWnd || IsMeasuring() || m_workspace.GetActualSet() == nullptr) return;
+    const CString title = m_workspace.GetActualTitle();
+    if (title.IsEmpty()) return;
+    const auto& m = k2210::messages_texts();
+    CString question;
+    question.Format(L"%s %s?", m.Clear.GetString(), title.GetString());
+    if (question_box(question, CString()) != msg_flags::kYes) return;
+    if (InTrendView()) {
+        bool stop = false;
+        ShowGraphs(stop);
+    }
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    {
+        NotifyWndScope busy(m.Clearing);
+        // Run-up and continuously measured points keep their reference values.
+        m_workspace.ClearSetData(!m_isRunup && !IsContinuousPoint(), errors);
+    }
+    if (m_graphWnd) m_graphWnd->RefreshAll(false);
+    if (!errors.empty()) message_box_lines(m.CannotClearItem, errors);
+}

@@ -198,6 +198,7 @@ public:
     void ClearItems();
     void ClearItemChecks();
     void DeleteTreeItems();
+    void ClearSet();
     bool LevelInfo(std::uint8_t kind, k2210::CellRecord*& prototype, const CString*& label, const CString*& prompt);
     bool AskUniqueItemName(CString& name, const CString& prompt, const CString& initial);
     bool AskMeasName(CString& name, const CString& initial);

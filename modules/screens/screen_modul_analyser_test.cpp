@@ -445,3 +445,60 @@ TEST_F(AnalyserScreenTest, DemoRunMeasuresTheOverallAndTheSpectrumPeak) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clear Data of an open set asks "Clear <title>?", and Yes empties the set's
+// measurements in place: the graph's buffer stays the same object, the value
+// and the saved data go, and the project no longer holds data.
+TEST_F(AnalyserScreenTest, ClearDataOfTheOpenSetEmptiesItsBuffersInPlace) {
+    k2210::DataCellTypeParam manual = k2210::make_definition(1);
+    manual.subtype = k2210::kSubtypeManualEntry;
+    UseDemo();
+    MakeSetProject(app_paths().analyser_projects_dir, L"Manual", {manual});
+    ScreenModulAnalyser& s = Open(1, L"Manual");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    Answers answers;
+    answers.typed = {L"12.5"};
+    s.StartMeasurement(false);
+    k2210::DataBuffer* cell = s.m_workspace.GetSetCells()->front();
+    ASSERT_TRUE(cell->HasValue());
+    ASSERT_TRUE(s.m_workspace.SaveSet());
+    k2210::ProjectAnalyser* tree = s.m_workspace.GetTreeProject();
+    ASSERT_TRUE(tree->HasData(cell->GetCellNumber(), true));
+
+    auto clear_row = [&s]() -> std::string {
+        if (!s.OpenSidePanel1() || !s.sideDialog) return "no menu";
+        std::string row = "absent";
+        for (int i = 0; i < s.sideDialog->GetCount(); ++i)
+            if (U(s.sideDialog->GetCellText(i)) == "Clear Data")
+                row = s.sideDialog->IsCellSelectable(i) ? "on" : "off";
+        s.CloseSidePanel(false);
+        return row;
+    };
+    EXPECT_EQ(clear_row(), "on");
+
+    // No keeps everything.
+    answers.seen.clear();
+    answers.flags = {msg_flags::kNo};
+    s.RunSidePanel1Item(0, 30, nullptr);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box |Clear " + U(s.m_workspace.GetActualTitle()) + "?");
+    EXPECT_TRUE(cell->HasValue());
+
+    answers.seen.clear();
+    answers.flags = {msg_flags::kYes};
+    s.RunSidePanel1Item(0, 30, nullptr);
+    ASSERT_EQ(answers.seen.size(), 1u) << answers.seen.back();  // no error box
+    ASSERT_EQ(s.m_workspace.GetSetCells()->front(), cell);
+    EXPECT_FALSE(cell->HasValue());
+    EXPECT_EQ(cell->GetRecordCount(), 0);
+    EXPECT_FALSE(s.m_workspace.IsSetModified());  // nothing left to save
+    EXPECT_FALSE(tree->HasData(cell->GetCellNumber(), true));
+    EXPECT_FALSE(s.m_workspace.SetHasData(true));
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    s.m_graphWnd->RedrawWindow();
+    ht::run_until_idle();
+}
+
+}  // namespace

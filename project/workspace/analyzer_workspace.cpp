@@ -1,6 +1,7 @@
 #include "project/workspace/analyzer_workspace.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/records/cell_names.h"
@@ -402,6 +403,27 @@ bool AnalyzerWorkspace::AskSaveSet(bool withCancel) {
         return true;
     }
     return answer == msg_buttons::kNo;
+}
+
+bool AnalyzerWorkspace::ClearSetData(bool plainSet, ErrorList& errors) {
+    if (!set_ || set_->GetProject() == nullptr || set_->GetPlace() == nullptr) return false;
+    ProjectAnalyser* project = set_->GetProject();
+    Ret r = NoError;
+    for (DataBuffer* b : set_->GetCells()) {
+        {
+            std::lock_guard lock(b->GetLock());
+            b->Clear();  // first, so no pending reading is written on closing
+            b->CloseDataFile();
+            b->ClearChanged();
+        }
+        const CellRecord* item = project->Find(b->GetCellNumber());
+        if (item == nullptr || r != NoError) continue;
+        CellRecord copy(*item);
+        r = project->ResetMeasurementItem(copy, plainSet, false);
+        if (r == NoError) b->RefreshNodeFromProject();
+    }
+    changed_ = true;
+    return AppendError(r, errors);
 }
 
 bool AnalyzerWorkspace::IsSetModified() const { return set_ && set_->IsModified(); }

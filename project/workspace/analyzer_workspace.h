@@ -105,6 +105,11 @@ public:
     bool SaveSet();
     bool AskSaveSet(bool withCancel);
     bool IsSetModified() const;
+    // Empties every measurement of the actual set: the buffers in place (a graph
+    // keeps its pointer), the project's flags and own reference and the data
+    // files. A plain set also drops its preferred reference values, as clearing
+    // the item in the tree does; false without a set or when the project refused.
+    bool ClearSetData(bool plainSet, ErrorList& errors);
     AnalyzerSet::Cells* GetSetCells() const;
     AnalyzerSet* GetActualSet() const { return set_.get(); }
     void GetPermanentCells(std::vector<DataBuffer*>& out) const;
