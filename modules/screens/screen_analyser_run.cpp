@@ -89,6 +89,8 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
     m_graphWnd->CollectSavingGraphs(graphs);
     const auto& m = k2210::messages_texts();
     const CString& graphText = k2210::analyzer_texts().Graph;
+    // Every graph starts over: a failure of an earlier start is not this one's.
+    for (CGraph* g : graphs) g->noDataDetail.Empty();
     bool go = true;
     for (std::size_t i = 0; i < graphs.size() && go; ++i) {
         k2210::DataBuffer* b = graphs[i]->GetBuffer();
@@ -98,17 +100,28 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
         std::vector<CString> errors, warnings;
         const bool added = engine->AddMeas(b, &status, errors, warnings, nullptr);
         if (added && warnings.empty()) continue;
+        // The empty graph names its set-up failure ("No Data - <reason>"), so the user sees why it stays empty.
+        const bool coded = !added && status >= 1 && status <= 12;
+        if (coded) graphs[i]->noDataDetail = k2210::format_settings_check_error(&status);
         if (!added && status == 3 && instrument().boards.size() > 1) {
             graphs[i]->Refresh();
             continue;
         }
-        if (!added && errors.empty() && status >= 1 && status <= 12) errors.push_back(k2210::buffer_error_texts().texts[static_cast<std::size_t>(status)]);
+        if (coded && errors.empty()) errors.push_back(k2210::format_settings_check_error(&status));
         CString caption;
         caption.Format(L"%s (%s %d)", (added ? m.Warning : m.Error).GetString(), graphText.GetString(),
                        static_cast<int>(i) + 1);
         m_graphWnd->SelectGraphById(b->GetCellNumber());
         if (ask_stop_meas(caption, added ? warnings : errors)) go = false;
     }
+    // A graph that failed is no place to stay on: the first one that will measure takes over.
+    const CGraph* active = m_graphWnd->PeekActiveGraph();
+    if (active != nullptr && !active->noDataDetail.IsEmpty())
+        for (const CGraph* g : graphs)
+            if (g->noDataDetail.IsEmpty() && g->GetBuffer() != nullptr) {
+                m_graphWnd->SelectGraphById(g->GetBuffer()->GetCellNumber());
+                break;
+            }
     m_graphWnd->RefreshAll(false);
     m_graphWnd->SetAllModesOffered(true);
     return go;

@@ -21,6 +21,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
+#include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
 #include "measure/engine/engine_test_util.h"
@@ -499,6 +500,43 @@ TEST_F(AnalyserScreenTest, ClearDataOfTheOpenSetEmptiesItsBuffersInPlace) {
     ASSERT_NE(s.m_graphWnd, nullptr);
     s.m_graphWnd->RedrawWindow();
     ht::run_until_idle();
+}
+
+}  // namespace
+
+namespace {
+
+// A measurement the engine cannot set up names its failure in its empty graph
+// ("No Data - Invalid channels setting") and asks "Error (Graph 1)"; "Run
+// Meas" goes on and the active graph moves from the failed one to the first
+// that measures; the next start begins without the old reason.
+TEST_F(AnalyserScreenTest, ASetUpFailureNamesItsReasonInTheGraphAndTheActiveGraphMovesOn) {
+    UseDemo();
+    MakeSetProject(app_paths().analyser_projects_dir, L"Bad",
+                   {k2210::make_spectrum_definition(400, 200.0f, 9), k2210::make_spectrum_definition(400, 200.0f, 0)});
+    ScreenModulAnalyser& s = Open(1, L"Bad");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    ASSERT_EQ(s.m_graphWnd->GetActiveIndex(), 0);
+    Answers answers;
+    answers.flags = {msg_flags::kRunMeas};
+    s.StartMeasurement(false);
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_EQ(answers.seen[0], "box incorrect channels|Error (Graph 1)");
+    const auto& graphs = s.m_graphWnd->OwnedGraphs();
+    ASSERT_EQ(graphs.size(), 2u);
+    EXPECT_EQ(U(graphs[0]->noDataDetail), "Invalid channels setting");
+    EXPECT_TRUE(graphs[1]->noDataDetail.IsEmpty());
+    ASSERT_NE(s.engine, nullptr);
+    EXPECT_EQ(s.m_graphWnd->GetActiveIndex(), 1);
+    // Drawn in the empty graph while the others measure.
+    ht::run_until_idle();
+    EXPECT_NE(ht::find_text(ht::texts(graphs[0].get()), L"No Data - Invalid channels setting"), nullptr);
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    ASSERT_EQ(s.engine, nullptr);
 }
 
 }  // namespace
