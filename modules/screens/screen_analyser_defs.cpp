@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/defs/data_type.h"
+#include "core/records/bearing.h"
 #include "core/records/graph_properties.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/selection_panel.h"
@@ -204,7 +205,13 @@ void ScreenModulAnalyser::EditLimits() {
     }
     const std::uint32_t id = t.item->id;
     const Json::Value alarms = m_workspace.GetAlarms();
-    k2210::Ex::LimitsSetup setup(m_workspace.GetLimits(id), alarms, t.record->definition, std::nullopt);
+    // ISO 10816 limits take the machine's class from its tree item; without a machine
+    // above the measurement the dialog asks for the group and the foundation itself.
+    std::optional<k2210::IsoClass> isoClass;
+    if (const k2210::ProjectAnalyser* tree = m_workspace.GetTreeProject())
+        if (const CellRecord* machine = tree->MachineOf(id))
+            isoClass = k2210::IsoClass::Unpack(machine->payload.machine.classByte);
+    k2210::Ex::LimitsSetup setup(m_workspace.GetLimits(id), alarms, t.record->definition, isoClass);
     ParamsDlg dlg(&setup, viewOnly);
     if (!dlg.RunModal() || viewOnly) return;
     m_workspace.SetLimits(id, setup.json, alarms);

@@ -346,6 +346,56 @@ TEST_F(AnalyserSetLevelTest, LimitsSavedInTheDialogAreStoredForTheMeasurement) {
     EXPECT_EQ(s.m_workspace.GetLimits(id)["type"].asString(), "none");
 }
 
+TEST_F(AnalyserSetLevelTest, IsoLimitsTakeTheMachinesClassAndAskForItOnlyWithoutAMachine) {
+    ScreenModulAnalyser& s = Open(1);
+    // Machine "Pump" (group 3, flexible) > set "S" > "M1", and a project without machines.
+    MakeProject(s, L"P", 0, {"Pump"});
+    MakeProject(s, L"Q", 1, {"S"});
+    for (const wchar_t* name : {L"P", L"Q"}) {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(s.m_dataDir, name, false), k2210::NoError);
+        std::uint32_t set = p.Children(p.Root()->id).front()->id;
+        if (p.Children(p.Root()->id).front()->GetKind() == k2210::Machine) {
+            CellRecord machine(*p.Children(p.Root()->id).front());
+            machine.payload.machine.classByte = 0x43;
+            ASSERT_EQ(p.UpdateItem(machine, true), k2210::NoError);
+            CellRecord* added = nullptr;
+            ASSERT_EQ(p.AddItem(set, 0, "S", true, &added), k2210::NoError);
+            set = added->id;
+        }
+        CellRecord* m = nullptr;
+        ASSERT_EQ(p.AddItem(set, 0, "M1", true, &m), k2210::NoError);
+        CellRecord overall(*m);
+        k2210::DataCellTypeParam& d = overall.payload.measurement.definition;
+        d = k2210::make_definition(1);
+        *d.GetFmin() = 10.0f;
+        *d.GetFmax() = 1000.0f;
+        *d.GetUnit() = k2210::units::MmPerS;
+        *d.GetDetect() = 0;
+        ASSERT_EQ(p.UpdateItem(overall, true), k2210::NoError);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    for (const wchar_t* name : {L"P", L"Q"}) {
+        ASSERT_TRUE(s.OpenProject(name));
+        while (s.m_workspace.GetCurrentChildren().front()->GetKind() != k2210::Measurement)
+            ASSERT_TRUE(s.m_workspace.EnterItem(s.m_workspace.GetCurrentChildren().front()->id));
+        ASSERT_TRUE(s.ShowTreeLevel());
+        ht::run_until_idle();
+        const std::uint32_t id = s.listPanel->GetSelectedId();
+        Json::Value iso(Json::objectValue);
+        iso["type"] = "iso10816";
+        s.m_workspace.SetLimits(id, iso, s.m_workspace.GetAlarms());
+        ds::DialogScript script({ds::save()});
+        s.EditLimits();
+        ASSERT_TRUE(script.Finished()) << name;
+        const Json::Value stored = s.m_workspace.GetLimits(id);
+        EXPECT_EQ(stored["type"].asString(), "iso10816") << name;
+        // The machine's class byte stands for the group and foundation; only without it are they stored.
+        EXPECT_EQ(stored.isMember("mach_grp"), CString(name) == L"Q") << name;
+    }
+}
+
 TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfterTheSelectedRow) {
     ScreenModulAnalyser& s = Open(1);
     meas_template_list().Forget();
