@@ -15,12 +15,15 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "core/defs/params_conditions.h"
+#include "measure/instrument/meas_setup.h"
 #include "modules/screens/meas_template_list.h"
 #include "modules/screens/params_dlg.h"
 #include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/analyser/limits_setup.h"
 
 using k2210::CellRecord;
@@ -91,8 +94,13 @@ void ScreenModulAnalyser::NewMeasurement() {
     if (!m_graphWnd && !(ListShows(kTreeLevel) && current && current->GetKind() == k2210::MeasPlace)) return;
     MeasRecord record = m_measTemplate.payload.measurement;
     std::unique_ptr<k2210::GraphProperties> extra;
+    // The dialog opens on values this instrument can measure: every parameter corrects
+    // its value under the instrument's conditions (units system, frequency unit, limits).
+    const auto conditions = fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(
+        instrument(), instrument_globals(), m_isOctave);
+    if (m_isOctave) record.definition.OnDataTypeChanged(k2210::DataTypeOctave, conditions, true);
+    else record.definition.OnSubtypeChanged(conditions);
     if (m_isOctave) {
-        record.definition.ChangeType(k2210::DataTypeOctave, 0, true);
         extra = std::make_unique<k2210::GraphProperties>(k2210::GraphProperties::Default());
         extra->display = 2;
     }

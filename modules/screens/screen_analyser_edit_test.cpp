@@ -12,6 +12,8 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "core/defs/params_conditions.h"
+#include "measure/instrument/meas_setup.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/meas_template_list.h"
 #include "modules/screens/screen_modul_analyser.h"
@@ -299,6 +301,23 @@ TEST_F(AnalyserSetLevelTest, ANewMeasurementIsNamedMeas01AndMadeThroughTheParame
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetKind(), k2210::Measurement);
     EXPECT_STREQ(made->name, "Meas01");
+}
+
+TEST_F(AnalyserSetLevelTest, NewAdvancedInOctaveModeOffersAnOctaveMeasurementTheInstrumentCanMeasure) {
+    ScreenModulAnalyser& s = Open(9);
+    OpenSet(s, {});
+    ds::DialogScript script({ds::save()});
+    s.NewMeasurement();
+    EXPECT_EQ(script.seen, std::vector<CString>{L"[params]"});
+    ASSERT_EQ(s.listPanel->GetCount(), 1);
+    const CellRecord* made = s.m_workspace.GetChild(s.listPanel->GetSelectedId());
+    ASSERT_NE(made, nullptr);
+    const k2210::DataCellTypeParam& d = made->payload.measurement.definition;
+    EXPECT_EQ(d.type, k2210::DataTypeOctave);
+    const auto conditions =
+        fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(instrument(), instrument_globals(), true);
+    std::vector<CString> refused;
+    EXPECT_TRUE(d.CheckParams(*conditions, &refused)) << (refused.empty() ? CString() : refused.front()).GetString();
 }
 
 TEST_F(AnalyserSetLevelTest, FailedCheckResetsAreShownTogetherInOneBox) {
