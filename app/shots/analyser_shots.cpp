@@ -281,11 +281,10 @@ ScreenModulAnalyser& set_level(shots::ShotContext& c, AnalyserShotHolder& h) {
     return s;
 }
 
-// The template list beside the project list.
+// The template list beside the set level it adds a measurement to ("New Basic").
 void template_list(shots::ShotContext& c) {
     AnalyserShotHolder& h = prepare(c, "templates");
-    make_project(app_paths().analyser_projects_dir, L"Pump station", k2210::Root);
-    ScreenModulAnalyser& s = open_screen(c, h, 1);
+    ScreenModulAnalyser& s = set_level(c, h);
     s.ShowTemplateList(1);
     s.RefreshKeys();
     s.UpdateStatusLine();

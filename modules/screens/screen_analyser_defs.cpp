@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/defs/data_type.h"
+#include "core/records/bearing.h"
 #include "core/records/graph_properties.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/selection_panel.h"
@@ -14,12 +15,15 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "core/defs/params_conditions.h"
+#include "measure/instrument/meas_setup.h"
 #include "modules/screens/meas_template_list.h"
 #include "modules/screens/params_dlg.h"
 #include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/analyser/limits_setup.h"
 
 using k2210::CellRecord;
@@ -90,8 +94,13 @@ void ScreenModulAnalyser::NewMeasurement() {
     if (!m_graphWnd && !(ListShows(kTreeLevel) && current && current->GetKind() == k2210::MeasPlace)) return;
     MeasRecord record = m_measTemplate.payload.measurement;
     std::unique_ptr<k2210::GraphProperties> extra;
+    // The dialog opens on values this instrument can measure: every parameter corrects
+    // its value under the instrument's conditions (units system, frequency unit, limits).
+    const auto conditions = fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(
+        instrument(), instrument_globals(), m_isOctave);
+    if (m_isOctave) record.definition.OnDataTypeChanged(k2210::DataTypeOctave, conditions, true);
+    else record.definition.OnSubtypeChanged(conditions);
     if (m_isOctave) {
-        record.definition.ChangeType(k2210::DataTypeOctave, 0, true);
         extra = std::make_unique<k2210::GraphProperties>(k2210::GraphProperties::Default());
         extra->display = 2;
     }
@@ -204,7 +213,13 @@ void ScreenModulAnalyser::EditLimits() {
     }
     const std::uint32_t id = t.item->id;
     const Json::Value alarms = m_workspace.GetAlarms();
-    k2210::Ex::LimitsSetup setup(m_workspace.GetLimits(id), alarms, t.record->definition, std::nullopt);
+    // ISO 10816 limits take the machine's class from its tree item; without a machine
+    // above the measurement the dialog asks for the group and the foundation itself.
+    std::optional<k2210::IsoClass> isoClass;
+    if (const k2210::ProjectAnalyser* tree = m_workspace.GetTreeProject())
+        if (const CellRecord* machine = tree->MachineOf(id))
+            isoClass = k2210::IsoClass::Unpack(machine->payload.machine.classByte);
+    k2210::Ex::LimitsSetup setup(m_workspace.GetLimits(id), alarms, t.record->definition, isoClass);
     ParamsDlg dlg(&setup, viewOnly);
     if (!dlg.RunModal() || viewOnly) return;
     m_workspace.SetLimits(id, setup.json, alarms);

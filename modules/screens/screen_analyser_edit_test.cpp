@@ -12,6 +12,8 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "core/defs/params_conditions.h"
+#include "measure/instrument/meas_setup.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/meas_template_list.h"
 #include "modules/screens/screen_modul_analyser.h"
@@ -301,6 +303,23 @@ TEST_F(AnalyserSetLevelTest, ANewMeasurementIsNamedMeas01AndMadeThroughTheParame
     EXPECT_STREQ(made->name, "Meas01");
 }
 
+TEST_F(AnalyserSetLevelTest, NewAdvancedInOctaveModeOffersAnOctaveMeasurementTheInstrumentCanMeasure) {
+    ScreenModulAnalyser& s = Open(9);
+    OpenSet(s, {});
+    ds::DialogScript script({ds::save()});
+    s.NewMeasurement();
+    EXPECT_EQ(script.seen, std::vector<CString>{L"[params]"});
+    ASSERT_EQ(s.listPanel->GetCount(), 1);
+    const CellRecord* made = s.m_workspace.GetChild(s.listPanel->GetSelectedId());
+    ASSERT_NE(made, nullptr);
+    const k2210::DataCellTypeParam& d = made->payload.measurement.definition;
+    EXPECT_EQ(d.type, k2210::DataTypeOctave);
+    const auto conditions =
+        fill_meas_setup<k2210::DataCellTypeParam::ParamsConditions>(instrument(), instrument_globals(), true);
+    std::vector<CString> refused;
+    EXPECT_TRUE(d.CheckParams(*conditions, &refused)) << (refused.empty() ? CString() : refused.front()).GetString();
+}
+
 TEST_F(AnalyserSetLevelTest, FailedCheckResetsAreShownTogetherInOneBox) {
     ScreenModulAnalyser& s = Open(1);
     OpenSet(s, {"M1", "M2"});
@@ -344,6 +363,56 @@ TEST_F(AnalyserSetLevelTest, LimitsSavedInTheDialogAreStoredForTheMeasurement) {
     s.EditLimits();
     EXPECT_EQ(script.seen, std::vector<CString>{L"[params]"});
     EXPECT_EQ(s.m_workspace.GetLimits(id)["type"].asString(), "none");
+}
+
+TEST_F(AnalyserSetLevelTest, IsoLimitsTakeTheMachinesClassAndAskForItOnlyWithoutAMachine) {
+    ScreenModulAnalyser& s = Open(1);
+    // Machine "Pump" (group 3, flexible) > set "S" > "M1", and a project without machines.
+    MakeProject(s, L"P", 0, {"Pump"});
+    MakeProject(s, L"Q", 1, {"S"});
+    for (const wchar_t* name : {L"P", L"Q"}) {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(s.m_dataDir, name, false), k2210::NoError);
+        std::uint32_t set = p.Children(p.Root()->id).front()->id;
+        if (p.Children(p.Root()->id).front()->GetKind() == k2210::Machine) {
+            CellRecord machine(*p.Children(p.Root()->id).front());
+            machine.payload.machine.classByte = 0x43;
+            ASSERT_EQ(p.UpdateItem(machine, true), k2210::NoError);
+            CellRecord* added = nullptr;
+            ASSERT_EQ(p.AddItem(set, 0, "S", true, &added), k2210::NoError);
+            set = added->id;
+        }
+        CellRecord* m = nullptr;
+        ASSERT_EQ(p.AddItem(set, 0, "M1", true, &m), k2210::NoError);
+        CellRecord overall(*m);
+        k2210::DataCellTypeParam& d = overall.payload.measurement.definition;
+        d = k2210::make_definition(1);
+        *d.GetFmin() = 10.0f;
+        *d.GetFmax() = 1000.0f;
+        *d.GetUnit() = k2210::units::MmPerS;
+        *d.GetDetect() = 0;
+        ASSERT_EQ(p.UpdateItem(overall, true), k2210::NoError);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+    }
+    for (const wchar_t* name : {L"P", L"Q"}) {
+        ASSERT_TRUE(s.OpenProject(name));
+        while (s.m_workspace.GetCurrentChildren().front()->GetKind() != k2210::Measurement)
+            ASSERT_TRUE(s.m_workspace.EnterItem(s.m_workspace.GetCurrentChildren().front()->id));
+        ASSERT_TRUE(s.ShowTreeLevel());
+        ht::run_until_idle();
+        const std::uint32_t id = s.listPanel->GetSelectedId();
+        Json::Value iso(Json::objectValue);
+        iso["type"] = "iso10816";
+        s.m_workspace.SetLimits(id, iso, s.m_workspace.GetAlarms());
+        ds::DialogScript script({ds::save()});
+        s.EditLimits();
+        ASSERT_TRUE(script.Finished()) << name;
+        const Json::Value stored = s.m_workspace.GetLimits(id);
+        EXPECT_EQ(stored["type"].asString(), "iso10816") << name;
+        // The machine's class byte stands for the group and foundation; only without it are they stored.
+        EXPECT_EQ(stored.isMember("mach_grp"), CString(name) == L"Q") << name;
+    }
 }
 
 TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfterTheSelectedRow) {
