@@ -138,9 +138,14 @@ bool BlockReader::End() {
     if (stream_ == nullptr) return false;
     const std::int64_t p = stream_->GetPosition();
     if (p < 0) return Fail(k2210::Read);
-    const bool ok = stream_->Seek(end_);
-    if (p > end_) return Fail(StructSizeError);
-    return ok;
+    if (p > end_) {
+        stream_->Seek(end_);
+        return Fail(StructSizeError);
+    }
+    // Skipping fields of a newer version: a block whose end lies beyond the
+    // stream was cut short, and seeking there would hide that from the caller.
+    if (p < end_ && end_ > stream_->GetSize()) return Fail(StructSizeError);
+    return stream_->Seek(end_);
 }
 
 int BlockReader::Where(std::int64_t& position) {

@@ -3,7 +3,8 @@
 // Stored form: a 32-bit little-endian length L that counts its own 4 bytes,
 // then the fields packed little-endian in their declared order. Newer program
 // versions only append fields; an older reader skips what it does not know
-// (BlockReader::End seeks to the block's end) and a newer reader of an older
+// (BlockReader::End seeks to the block's end, and fails with StructSizeError
+// when that end lies beyond the stream: the block was cut) and a newer reader of an older
 // block keeps its defaults for every field beyond the block's end.
 //
 // Field forms:

@@ -306,6 +306,16 @@ TEST(BlockTest, TruncatedData) {
         EXPECT_FALSE(ReadRec(m, out));
         EXPECT_EQ(m.error, c.code);
     }
+    // An older reader skipping the newer fields of a cut block: the known
+    // fields read whole, but the block's end lies beyond the data.
+    {
+        Bytes cut(full.begin(), full.end() - 1);
+        StreamMem m;
+        ASSERT_TRUE(m.AttachVector(&cut));
+        Rec out;
+        EXPECT_FALSE(ReadRec(m, out, 3));
+        EXPECT_EQ(m.error, StructSizeError);
+    }
     // Cut exactly after a block: that block reads, the next Begin meets the end.
     Bytes one = full;
     StreamMem m;
