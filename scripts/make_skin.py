@@ -127,9 +127,11 @@ def key(path, w, h, face, glyph=None):
     if glyph in ("up", "down", "left", "right"):
         arrow(cv, glyph, white)
     elif glyph == "start":
-        cv.polygon([(w * 0.32, h * 0.22), (w * 0.78, h * 0.5), (w * 0.32, h * 0.78)], (40, 200, 60, 255))
+        # Start and stop always carry a label (OK, Start, Cancel, Stop...), which the key centres:
+        # the mark keeps to the face's top band so that even a two-line label stays clear of it.
+        cv.polygon([(w * 0.43, h * 0.07), (w * 0.59, h * 0.16), (w * 0.43, h * 0.25)], (40, 200, 60, 255))
     elif glyph == "stop":
-        cv.rect(int(w * 0.3), int(h * 0.3), int(w * 0.7), int(h * 0.7), (220, 50, 40, 255))
+        cv.rect(int(w * 0.43), int(h * 0.08), int(w * 0.57), int(h * 0.24), (220, 50, 40, 255))
     elif glyph == "poweroff":
         cv.disc(w / 2, h / 2, min(w, h) * 0.3, (220, 50, 40, 255), inner=min(w, h) * 0.22)
         cv.rect(int(w / 2 - w * 0.04), int(h * 0.15), int(w / 2 + w * 0.04) + 1, int(h * 0.5), (220, 50, 40, 255))
@@ -191,8 +193,10 @@ def main(out):
     key(os.path.join(keys, "empty-l.png"), 100, 86, face)
     key(os.path.join(keys, "empty-r.png"), 100, 86, face)
     key(os.path.join(keys, "empty-sel-l.png"), 100, 86, (72, 169, 197, 255))
-    for g in ("up", "down", "left", "right", "start", "stop", "poweroff"):
+    for g in ("up", "down", "left", "right", "poweroff"):
         key(os.path.join(keys, g + ".png"), 48, 48, face, g)
+    for g in ("start", "stop"):
+        key(os.path.join(keys, g + ".png"), 100, 86, face, g)
     for name, g in (("butReturn", "return"), ("butUp", "up"), ("butDown", "down"), ("butLeft", "left"),
                     ("butRight", "right"), ("butEscape", "escape"), ("butHome", "home"), ("butTab", "tab"),
                     ("butBackspace", "backspace")):
