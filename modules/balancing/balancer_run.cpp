@@ -301,7 +301,7 @@ bool BalancerRun::GetPointValues(int plane, double& amplitude, double& phase, do
             const auto value = [&](std::size_t c) { return c < row->values.size() ? row->values[c] : no_value(); };
             h.amplitudes.push_back(value(0));
             h.phases.push_back(value(1));
-            h.frequencies.push_back(has(row->speed) ? row->speed : value(2));
+            h.frequencies.push_back(row->speed);
         }
     }
     h.unit = b.GetDefinition().GetUnitOrDefault();
