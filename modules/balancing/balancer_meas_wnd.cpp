@@ -100,8 +100,8 @@ int BalancerMeasWnd::OnCreate(LPCREATESTRUCT cs) {
     secondBlock_.SetNext(&secondSide_);
     if (run_ != nullptr) run_->UpdateSharedPoint();
     for (int i = 0; i < PanelCount(); ++i) CreatePanel(*panels_[static_cast<std::size_t>(i)], i);
-    status_.CreateLabel(L"", this, labelFont_, textColour_, nullptr, 0, 0, 0, 0, SS_RIGHT, true);
-    title_.CreateLabel(L"", this, valueFont_, textColour_, nullptr, 0, 0, 0, 0, SS_LEFTNOWORDWRAP, true);
+    status_.CreateLabel(L"", this, labelFont_, textColour_, background_, 0, 0, 0, 0, SS_RIGHT, true);
+    title_.CreateLabel(L"", this, valueFont_, textColour_, background_, 0, 0, 0, 0, SS_LEFTNOWORDWRAP, true);
     const auto make = [this](Display3& row, Display3Group& group, bool six) {
         row.Create(&group, this, valueFont_, labelFont_, textColour_, focusBrush_, background_, L"");
         row.minSixDigits = six;
@@ -125,7 +125,7 @@ void BalancerMeasWnd::CreatePanel(Panel& p, int plane) {
     p.result.Create(this, RECT{0, 0, 0, 0});
     p.polar.Create(this, RECT{0, 0, 0, 0});
     for (MyStaticDisplay* l : {&p.pointTitle, &p.planeTitle, &p.trialNote, &p.resultTitle})
-        l->CreateLabel(L"", this, l == &p.trialNote ? labelFont_ : valueFont_, textColour_, nullptr, 0, 0, 0, 0,
+        l->CreateLabel(L"", this, l == &p.trialNote ? labelFont_ : valueFont_, textColour_, background_, 0, 0, 0, 0,
                        SS_CENTER, true);
     for (Display3* r : {&p.amplitude, &p.phase, &p.speed, &p.dfa, &p.dfp, &p.initial, &p.effect})
         r->Create(&p.liveGroup, this, valueFont_, labelFont_, textColour_, focusBrush_, background_, L"");
@@ -214,7 +214,9 @@ void BalancerMeasWnd::LayoutPanel(Panel& p, int index, int width, int height) {
         const SIZE s = pic->GetSize();
         const int py = top + (d - s.cy) / 2;
         pic->MoveTo(x0 - 1 - s.cx, py);
-        p.polar.MoveWindow(x0 + 1 + (cw % 2), py, s.cx, s.cy);
+        // The polar graph takes the picture's height; its width only as far as
+        // its circle and scale label use it.
+        p.polar.MoveWindow(x0 + 1 + (cw % 2), py, std::min<int>(s.cx, s.cy * 5 / 4), s.cy);
     } else if (pic == nullptr || !pic->HasPicture()) {
         const int side = std::max(0, std::min(d - 10, 200));
         p.polar.MoveWindow(x0 - side / 2, top + (d - side) / 2, side, side);
@@ -465,6 +467,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
     const CString phaseUnit = format_bool_pair3(s.flagD != 0);
     const int rotation = project.GetRotationForPlane(p.plane);
     const bool against = s.flagD != 0;
+    const double trial = project.GetTrialAngle(p.plane);
     for (Display3& r : p.results) r.Clear();
     int rows = 0;
     if (ok && w.kind == k2210::CorrectionWeight::SlidingBlocks) {
@@ -492,7 +495,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
             int own = s.flagC == 1 ? 0 : s.flagC;
             if (own != 0) count = own;
         }
-        p.result.DrawTwoComponents(w.component[0], w.component[1], count, rotation, against);
+        p.result.DrawTwoComponents(w.component[0], w.component[1], count, rotation, against, trial);
     } else if (ok && w.kind == k2210::CorrectionWeight::SplitAngles) {
         p.results[0].SetAll(ct.Mass + L" 1:", graph_text(w.partMass[0]), massUnit);
         p.results[1].SetAll(t.Angle + L" 1:", format_phase(w.splitAngle[0]), phaseUnit);
@@ -500,7 +503,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
         p.results[3].SetAll(t.Angle + L" 2:", format_phase(w.splitAngle[1]), phaseUnit);
         rows = 4;
         p.result.DrawTwoAngles(phase_range_angle(w.splitAngle[0]), phase_range_angle(w.splitAngle[1]), rotation,
-                               against);
+                               against, trial);
     } else {
         // One weight, with the arc length along the correction radius.
         double radius = s.valueC;
@@ -519,7 +522,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
             rows = 3;
         }
         const bool withArc = withRadius && has(w.angle) && std::abs(k2210::normalize_angle_180(w.angle)) >= 10.0;
-        p.result.DrawSingleWeight(phase_range_angle(w.angle), withArc, rotation, against);
+        p.result.DrawSingleWeight(phase_range_angle(w.angle), withArc, rotation, against, trial);
     }
     for (std::size_t i = 0; i < p.results.size(); ++i) {
         show(p.results[i], static_cast<int>(i) < rows);
@@ -650,10 +653,10 @@ void BalancerMeasWnd::OnTimerStep() {
         ApplyScale(polarScale_);
     }
     if (status.HasStatus()) {
-        status_.SetColours(theme::statusAlarm, nullptr);
+        status_.SetColours(theme::statusAlarm, background_);
         status_.SetText(status.Text());
     } else if (want > 1 && done > 0) {
-        status_.SetColours(textColour_, nullptr);
+        status_.SetColours(textColour_, background_);
         CString t;
         t.Format(L"%d / %d", done, want);
         status_.SetText(t);

@@ -77,39 +77,41 @@ bool BalancerResult::Prepare(RECT& rect) {
     return rect.right > rect.left && rect.bottom > rect.top && MemDC().GetSafeHdc() != nullptr;
 }
 
-void BalancerResult::DrawSingleWeight(double angle, bool withArc, int rotationMode, bool againstRotation) {
+void BalancerResult::DrawSingleWeight(double angle, bool withArc, int rotationMode, bool againstRotation,
+                                      double trial) {
     picture_ = Picture::Single;
     arc_ = withArc;
     RECT r;
     if (!Prepare(r)) return;
     {
         BalancePolarPainter painter(&MemDC());
-        painter.DrawVectorArc(r, angle, rotationMode, againstRotation, DBL_MAX, withArc);
+        painter.DrawVectorArc(r, angle, rotationMode, againstRotation, trial, withArc);
     }
     Invalidate(FALSE);
 }
 
-void BalancerResult::DrawTwoAngles(double angle1, double angle2, int rotationMode, bool againstRotation) {
+void BalancerResult::DrawTwoAngles(double angle1, double angle2, int rotationMode, bool againstRotation,
+                                   double trial) {
     picture_ = Picture::TwoAngles;
     arc_ = false;
     RECT r;
     if (!Prepare(r)) return;
     {
         BalancePolarPainter painter(&MemDC());
-        painter.DrawTwoMasses(r, angle1, angle2, rotationMode, againstRotation, DBL_MAX);
+        painter.DrawTwoMasses(r, angle1, angle2, rotationMode, againstRotation, trial);
     }
     Invalidate(FALSE);
 }
 
 void BalancerResult::DrawTwoComponents(int component1, int component2, int count, int rotationMode,
-                                       bool againstRotation) {
+                                       bool againstRotation, double trial) {
     picture_ = Picture::TwoComponents;
     arc_ = false;
     RECT r;
     if (!Prepare(r)) return;
     {
         BalancePolarPainter painter(&MemDC());
-        painter.DrawComponents(r, count, component1, component2, rotationMode, againstRotation, DBL_MAX);
+        painter.DrawComponents(r, count, component1, component2, rotationMode, againstRotation, trial);
     }
     Invalidate(FALSE);
 }
