@@ -195,6 +195,27 @@ TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceCo
     EXPECT_TRUE(c == BalancerMeasWnd::kGood || c == BalancerMeasWnd::kBad || c == theme::ink);
 }
 
+TEST_F(BalancerMeasWndTest, SlidingBlocksLeaveTheTrialNoteEmptyAndShowTheirRows) {
+    k2210::BalancerSettings s = make_setup(1);
+    s.correctionWeights = 2;
+    s.slidingBlocksNumber = 4;
+    ASSERT_TRUE(Open(1, {}, s));
+    measure(run, {{10.0, 0.0}}, 25.0);
+    run.SetSlidingBlockAngles(0, {0.0, 90.0, 180.0, 270.0});
+    ASSERT_TRUE(run.NextRun());
+    Show();
+    BalancerMeasWnd::Panel& p = *window->GetPanel(0);
+    EXPECT_TRUE(Shown(p.blocks[3]));
+    EXPECT_EQ(Label(p.blocks[0]), L"Sliding Block 1:");
+    EXPECT_EQ(Value(p.blocks[1]), L"+90.0");
+    run.SetSlidingBlockAngles(0, {10.0, 90.0, 180.0, 270.0});
+    run.SetManualValues(0, k2210::local_filetime_now(), 5.0, 90.0, 25.0);
+    window->SetViewMode(BalancerMeasWnd::kUnbalanceView);
+    EXPECT_TRUE(p.trialNote.text().IsEmpty());
+    EXPECT_EQ(p.result.LastPicture(), BalancerResult::Picture::SlidingBlocks);
+    EXPECT_EQ(Label(p.results[0]), L"Sliding Block 1:");
+}
+
 TEST_F(BalancerMeasWndTest, SharedPointMovesWithTheArrowKeys) {
     ASSERT_TRUE(Open(2, {0, 0}));
     Show();
