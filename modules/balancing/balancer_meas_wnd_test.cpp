@@ -84,7 +84,7 @@ TEST_F(BalancerMeasWndTest, TimerStepShowsLiveValuesAndTheScaleNeverShrinks) {
 
     feed(engine[0], 10.0, 30.0, 25.0);
     window->OnTimerStep();
-    EXPECT_EQ(Value(p.amplitude), L"10");
+    EXPECT_EQ(Value(p.amplitude), L"10.0");
     EXPECT_DOUBLE_EQ(window->PolarScale(), 12.0) << "the scale stays while the amplitude falls";
     EXPECT_TRUE(window->StatusLabel().text().IsEmpty()) << "one average wanted: no progress";
 }
@@ -143,7 +143,7 @@ TEST_F(BalancerMeasWndTest, TrialRunAndTheUnbalanceView) {
     EXPECT_TRUE(window->TitleLabel().IsWindowVisible());
     EXPECT_EQ(window->TitleLabel().text(), CString(L"Trial Weight"));
     EXPECT_EQ(Label(window->MassRow()), L"Mass:");
-    EXPECT_EQ(Value(window->MassRow()), L"5");
+    EXPECT_EQ(Value(window->MassRow()), L"5.00");
     EXPECT_EQ(Label(window->AngleRow()), L"Angle:");
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.dfa));
@@ -182,7 +182,7 @@ TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceCo
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.effect));
     EXPECT_EQ(Value(p.effect), L"+80");
-    EXPECT_EQ(Value(p.initial), L"10");
+    EXPECT_EQ(Value(p.initial), L"10.0");
     EXPECT_EQ(Label(p.initial), L"Initial Run:");
     // Raised vibration: a negative effect.
     run.SetManualValues(0, k2210::local_filetime_now(), 12.0, 10.0, 25.0);
