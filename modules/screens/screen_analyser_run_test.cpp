@@ -1,0 +1,272 @@
+// The analyser screen's run on a stored recording: a 100 Hz sine of 1 mm/s
+// RMS played into an overall RMS velocity and a 3 200-line spectrum, started
+// by the OK key and ending by itself, and the saved set compared with
+// what the headless runner saves for the same record and set.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/buffers/single_buffers.h"
+#include "core/defs/definition_builders.h"
+#include "core/datafile/record_header.h"
+#include "core/files/filesystem.h"
+#include "core/records/cell_names.h"
+#include "host/file_io.h"
+#include "gui/graphs/graph_wnd.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "measure/sources/playback/board_playback.h"
+#include "measure/sources/signal_source_demo.h"
+#include "modules/exports/record_export_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/screen_modul_analyser.h"
+#include "modules/screens/screen_test_util.h"
+#include "modules/startup/engine_runner.h"
+#include "platform/base/logger.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/analyser/project_analyser.h"
+#include "project/recorder/record_file.h"
+#include "project/workspace/analyzer_workspace.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kRate = 65536;
+constexpr double kFrequency = 100.0;
+// 1 mm/s RMS at the sensors' 100 mV per mm/s.
+constexpr double kRmsMillivolts = 100.0;
+
+class AnalyserRecordRunTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2arun" + std::to_string(getpid())).c_str(), 1);
+        // The headless runner reads the filter coefficients beside the program, where the build puts them.
+        set_program_path_for_tests(host::from_utf8(K2_PROGRAM_PATH));
+        init_paths(P(L"work"));
+        fs::create_directories(N("log"));
+        main_log().Open(CString(P(L"log/run.log").c_str()), 100000, 1, 0, "run");
+        saved_ = instrument_globals();
+        instrument_globals().unitsType = 0;
+        instrument_globals().askSaveData = false;
+        instrument_globals().virtualUseWindow = true;
+        instrument_globals().recPlaySpeed = 0;
+        ScreenModulAnalyser::AlwaysContinue() = false;
+    }
+    void TearDown() override {
+        analyser_.reset();
+        screen.reset();
+        set_record_opener(nullptr);
+        set_program_path_for_tests(L"");
+        k2210::run_start_time().Clear();
+        unsetenv("K2_SHM_NAMESPACE");
+        instrument().boards.clear();
+        table_.Restore();
+        instrument_globals() = saved_;
+        main_log().Close();
+        ScreenTest::TearDown();
+    }
+
+    // One board of four channels, each a 100 mV per mm/s sensor without ICP.
+    static void PrepareBoard() {
+        Instrument& t = instrument();
+        t.InitCnt(1, 1);
+        t.InitChannelsCnt(4, 4);
+        BoardEntry& b = t.boards[0];
+        b.runMode = 0;
+        b.measPlace.trigger.trigMode = 0;
+        b.measPlace.tacho.pulsesPerRotation = 1.0;
+        for (k2210::Sensor& s : b.measPlace.sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+            s.icp = 0;
+        }
+    }
+
+    // The sine on channel 1, long enough for one 3 200-line spectrum to 1 000 Hz.
+    static void WriteSineRecord(const std::wstring& name, std::uint64_t seconds) {
+        record_export_testing::RecordingSpec spec;
+        spec.rate = kRate;
+        spec.acChannels = {0};
+        spec.groups = 1024;
+        const double peak = kRmsMillivolts * std::sqrt(2.0);
+        const std::uint64_t perBlock = 8ull * spec.groups;
+        spec.sample = [=](std::uint64_t block, std::uint32_t instant, int) {
+            const double t = static_cast<double>(block * perBlock + instant) / kRate;
+            return computed_sample_code(peak * std::sin(6.283185307179586 * kFrequency * t));
+        };
+        const std::uint64_t blocks = seconds * kRate / perBlock;
+        // The recording keeps the sensors it was made with: the board's.
+        k2210::raw::RecordingSetup setup = spec.Setup();
+        for (int c = 0; c < 4; ++c) setup.sensors[c] = instrument().boards[0].measPlace.sensors[c];
+        const std::wstring dir = app_paths().recorder_projects_dir;
+        k2210::ProjectRecorder r;
+        r.parentFolder = dir;
+        r.name = name;
+        ASSERT_EQ(r.SaveHeader(), k2210::NoError);
+        ASSERT_EQ(r.Open(dir, name), k2210::NoError);
+        ASSERT_EQ(r.Create(setup, FILETIME{0, 0x01D00000}, 60), k2210::NoError);
+        for (std::uint64_t k = 0; k < blocks; ++k) {
+            const std::vector<std::uint8_t> b = spec.Block(k);
+            ASSERT_TRUE(r.WriteData(b.data(), static_cast<std::uint32_t>(b.size())));
+        }
+        r.WriteTail(k2210::RecordTail{});
+        r.Close();
+    }
+
+    // A one-set project: an overall RMS velocity and a 3 200-line spectrum of
+    // channel 1, its place's sensors those of the board.
+    static std::uint32_t MakeSet(const std::wstring& parent, const std::wstring& name) {
+        k2210::ProjectAnalyser p;
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        k2210::MakeDefaultPlaceCell(root);
+        root.SetName("Set", 65001);
+        root.payload.place = instrument().boards[0].measPlace;
+        p.NewEmpty(root);
+        p.parentFolder = parent;
+        p.name = name;
+        const std::vector<k2210::DataCellTypeParam> definitions{k2210::make_overall_definition(0),
+                                                                k2210::make_spectrum_definition(3200, 1000.0f, 0)};
+        int n = 0;
+        for (const k2210::DataCellTypeParam& d : definitions) {
+            k2210::CellRecord* added = nullptr;
+            p.AddItem(p.Root()->id, 0, ("M" + std::to_string(++n)).c_str(), true, &added);
+            EXPECT_NE(added, nullptr);
+            if (added == nullptr) return 0;
+            k2210::CellRecord copy(*added);
+            copy.payload.measurement.definition = d;
+            p.UpdateItem(copy, true);
+        }
+        k2210::create_dir_tree(p.ProjectFolder());
+        EXPECT_EQ(p.SaveTo(parent, name), k2210::NoError);
+        return p.Root()->id;
+    }
+
+    ScreenModulAnalyser& Open(const CString& project) {
+        StartHost(2, 1280, 800, false);
+        instrument().currentModuleId = 1;
+        analyser_ = std::make_unique<ScreenModulAnalyser>();
+        analyser_->openArgument = project;
+        analyser_->engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            return e;
+        };
+        analyser_->CreateWindowIn(main_.get());
+        analyser_->AfterCreate();
+        analyser_->RefreshKeys();
+        ht::run_until_idle();
+        return *analyser_;
+    }
+
+    std::string LogText() const {
+        main_log().CloseFileKeepState();
+        std::string all;
+        for (const auto& e : fs::directory_iterator(N("log"))) {
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            all += s.str();
+        }
+        return all;
+    }
+
+    std::unique_ptr<ScreenModulAnalyser> analyser_;
+    board_table_testing::SavedBoardTable table_;
+    InstrumentGlobals saved_;
+};
+
+std::string FileText(const std::wstring& path) {
+    std::ifstream in(fs::path(host::native_path(path)), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(AnalyserRecordRunTest, ARecordedSineMeasuresAsTheHeadlessRunnerMeasuresIt) {
+    PrepareBoard();
+    WriteSineRecord(L"sine", 6);
+    const std::wstring dir = app_paths().analyser_projects_dir;
+    const std::uint32_t place = MakeSet(dir, L"Screen");
+    ASSERT_EQ(MakeSet(dir, L"Headless"), place);
+
+    // As the program installs the reader and the signal-source choice opens the record.
+    install_record_file_opener();
+    ASSERT_TRUE(BoardPlayback(instrument()).OpenRecordSource(app_paths().recorder_projects_dir, L"sine", true));
+    ScreenModulAnalyser& s = Open(L"Screen");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    screen_analyser_testing::Answers answers;
+    ASSERT_TRUE(s.OnOkKey());
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    // The run ends by itself once both measurements are complete.
+    for (int i = 0; i < 3000 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(2000);
+    }
+    ASSERT_EQ(s.engine, nullptr);
+    k2210::DataBuffer* overall = s.m_workspace.GetSetCells()->at(0);
+    k2210::DataBuffer* spectrum = s.m_workspace.GetSetCells()->at(1);
+    ASSERT_TRUE(overall->HasValue());
+    ASSERT_TRUE(spectrum->HasValue());
+    EXPECT_NEAR(dynamic_cast<k2210::DataBufferStatic&>(*overall).GetValue(0), 1.0, 0.01);
+    {
+        std::lock_guard lock(spectrum->GetLock());
+        const double* lines = spectrum->GetData();
+        ASSERT_NE(lines, nullptr);
+        const int count = static_cast<int>(spectrum->GetAxisLength());
+        int peak = 0;
+        for (int i = 1; i < count; ++i)
+            if (lines[i] > lines[peak]) peak = i;
+        EXPECT_NEAR(peak * spectrum->GetAbscissaStep(), kFrequency, spectrum->GetAbscissaStep());
+    }
+    ASSERT_TRUE(s.m_workspace.SaveSet());
+    const double screenOverall = dynamic_cast<k2210::DataBufferStatic&>(*overall).GetValue(0);
+    std::vector<double> screenLines(spectrum->GetData(), spectrum->GetData() + spectrum->GetAxisLength());
+    const std::vector<std::uint32_t> ids{overall->GetCellNumber(), spectrum->GetCellNumber()};
+    analyser_.reset();
+
+    PrepareBoard();
+    EngineRunner runner(L"sine", CString((dir + L"/Headless").c_str()), place);
+    runner.Run();
+    const std::string log = LogText();
+    ASSERT_EQ(runner.errorCode, 0) << log;
+    // The runner's buffers hold what it saved: the same value and lines.
+    {
+        k2210::AnalyzerSet::Cells* cells = runner.workspace.GetSetCells();
+        ASSERT_NE(cells, nullptr);
+        auto* value = dynamic_cast<k2210::DataBufferStatic*>(cells->at(0));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetValue(0), screenOverall);
+        k2210::DataBuffer* lines = cells->at(1);
+        std::lock_guard lock(lines->GetLock());
+        ASSERT_EQ(lines->GetAxisLength(), static_cast<std::int32_t>(screenLines.size()));
+        EXPECT_TRUE(std::equal(screenLines.begin(), screenLines.end(), lines->GetData()));
+    }
+    // The measurements' data files hold the same record, byte for byte but
+    // for its time stamp (each run's own clock).
+    for (const std::uint32_t id : ids) {
+        std::string mine = FileText(k2210::DataFileInDataDir(dir + L"/Screen", id));
+        std::string theirs = FileText(k2210::DataFileInDataDir(dir + L"/Headless", id));
+        ASSERT_GT(mine.size(), 12u) << id;
+        ASSERT_EQ(mine.size(), theirs.size()) << id;
+        for (std::string* file : {&mine, &theirs}) file->replace(k2210::RecordHeader::kTime, 8, 8, '\0');
+        EXPECT_TRUE(mine == theirs) << id;
+    }
+    EXPECT_NE(log.find("Starting meas"), std::string::npos);
+    EXPECT_NE(log.find("Meas stopped"), std::string::npos);
+}
+
+}  // namespace
