@@ -424,14 +424,19 @@ void ScreenModulAnalyser::RequestStop() {
 
 void ScreenModulAnalyser::ConfigureBoards() {
     Instrument& table = instrument();
-    RunPreparation(table).UpdateBoards();
+    RunPreparation prep(table);
+    prep.UpdateBoards();
     const k2210::CellRecord* point = m_workspace.GetActualPoint();
-    // A continuous route point measures reading after reading; the other modes keep the
-    // boards' own run settings.
+    // A continuous route point measures reading after reading; a run-up follows the boards'
+    // run-up setting; the analyser and octave modes the boards' own trigger mode.
     if (m_isRoute)
         for (BoardEntry& board : table.boards)
             board.runMode = point != nullptr && point->payload.place.routeTrigMode != 0 ? BoardEntry::kRunRetrigger
                                                                                      : BoardEntry::kRunSingle;
+    else if (m_isRunup)
+        prep.RunModeFromRunup();
+    else
+        prep.RunModeFromTrigMode();
 }
 
 void ScreenModulAnalyser::StoreRunSpeed(bool flag) {
