@@ -19,6 +19,7 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/file_io.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/graphs/graph_wnd.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
@@ -129,7 +130,10 @@ protected:
 
     // A one-set project: an overall RMS velocity and a 3 200-line spectrum of
     // channel 1, its place's sensors those of the board.
-    static std::uint32_t MakeSet(const std::wstring& parent, const std::wstring& name) {
+    static std::uint32_t MakeSet(const std::wstring& parent, const std::wstring& name,
+                                 const std::vector<k2210::DataCellTypeParam>& definitions = {
+                                     k2210::make_overall_definition(0),
+                                     k2210::make_spectrum_definition(3200, 1000.0f, 0)}) {
         k2210::ProjectAnalyser p;
         k2210::CellRecord root = k2210::CellRecord::Default();
         k2210::MakeDefaultPlaceCell(root);
@@ -138,8 +142,6 @@ protected:
         p.NewEmpty(root);
         p.parentFolder = parent;
         p.name = name;
-        const std::vector<k2210::DataCellTypeParam> definitions{k2210::make_overall_definition(0),
-                                                                k2210::make_spectrum_definition(3200, 1000.0f, 0)};
         int n = 0;
         for (const k2210::DataCellTypeParam& d : definitions) {
             k2210::CellRecord* added = nullptr;
@@ -155,9 +157,9 @@ protected:
         return p.Root()->id;
     }
 
-    ScreenModulAnalyser& Open(const CString& project) {
+    ScreenModulAnalyser& Open(const CString& project, int module = 1) {
         StartHost(2, 1280, 800, false);
-        instrument().currentModuleId = 1;
+        instrument().currentModuleId = module;
         analyser_ = std::make_unique<ScreenModulAnalyser>();
         analyser_->openArgument = project;
         analyser_->engineMaker = [] {
@@ -267,6 +269,67 @@ TEST_F(AnalyserRecordRunTest, ARecordedSineMeasuresAsTheHeadlessRunnerMeasuresIt
     }
     EXPECT_NE(log.find("Starting meas"), std::string::npos);
     EXPECT_NE(log.find("Meas stopped"), std::string::npos);
+}
+
+// The boards' run mode follows the mode: the analyser the boards' own
+// trigger mode, the run-up the boards' run-up setting, the route the point's
+// continuous-measurement byte.
+TEST_F(AnalyserRecordRunTest, ConfigureBoardsSetsTheRunModeOfTheMode) {
+    PrepareBoard();
+    MakeSet(app_paths().analyser_projects_dir, L"A", {k2210::make_overall_definition(0)});
+    MakeSet(app_paths().runup_projects_dir, L"U", {k2210::make_overall_definition(0)});
+    BoardEntry& board = instrument().boards[0];
+    {
+        ScreenModulAnalyser& s = Open(L"A", 1);
+        board.measPlace.trigger.trigMode = 1;
+        s.ConfigureBoards();
+        EXPECT_EQ(board.runMode, BoardEntry::kRunRetrigger);
+        board.measPlace.trigger.trigMode = 0;
+        s.ConfigureBoards();
+        EXPECT_EQ(board.runMode, BoardEntry::kRunSingle);
+        analyser_.reset();
+    }
+    ScreenModulAnalyser& s = Open(L"U", 3);
+    ASSERT_TRUE(s.m_isRunup);
+    board.measPlace.trigger.trigMode = 1;
+    board.measPlace.trigger.runupMode = 1;  // by hand
+    s.ConfigureBoards();
+    EXPECT_EQ(board.runMode, BoardEntry::kRunManual);
+}
+
+// A board that waits for the user's trigger: while the run waits, soft key 12
+// reads "TRIGGER"; the OK key triggers the running engine.
+TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
+    PrepareBoard();
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    instrument().boards[0].SetDemo(L"demo.txt");
+    instrument().boards[0].measPlace.trigger.trig = 2;
+    MakeSet(app_paths().analyser_projects_dir, L"T", {k2210::make_overall_definition(0)});
+    ScreenModulAnalyser& s = Open(L"T");
+    screen_analyser_testing::Answers answers;
+    s.StartMeasurement(false);
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    EXPECT_TRUE(s.engine->HasManualTrigger());
+    s.RefreshKeys();
+    EXPECT_EQ(screen_analyser_testing::U(screen_bar().record(12).Label()), "TRIGGER");
+    EXPECT_NE(screen_bar().record(12).enabled, 0);
+    // OK while measuring triggers the running engine; it starts nothing new.
+    MeasEngine* running = s.engine.get();
+    EXPECT_TRUE(s.OnOkKey());
+    EXPECT_EQ(s.engine.get(), running);
+    k2210::DataBuffer* overall = s.m_workspace.GetSetCells()->at(0);
+    for (int i = 0; i < 600 && !overall->HasValue(); ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    EXPECT_TRUE(overall->HasValue());
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    EXPECT_EQ(s.engine, nullptr);
 }
 
 }  // namespace
