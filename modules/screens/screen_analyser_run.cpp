@@ -12,6 +12,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/status_bar.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
@@ -21,6 +22,8 @@
 #include "measure/engine/multi_record_list.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/processors/data_processor.h"
+#include "modules/screens/meas_template_list.h"
+#include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/base/logger.h"
 #include "platform/format/module_text.h"
@@ -269,9 +272,47 @@ bool ScreenModulAnalyser::OnSecondListF2Key() {
     return ScreenModul::OnSecondListF2Key();
 }
 
-bool ScreenModulAnalyser::OnSecondListF3Key() { return Screen::OnSecondListF3Key(); }
+bool ScreenModulAnalyser::OnSecondListF3Key() {
+    if (!SecondListShows(kTemplateList)) return Screen::OnSecondListF3Key();
+    MeasTemplateList& list = meas_template_list();
+    const int index = secondListPanel->GetSelectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.Count()) return true;
+    const auto& m = k2210::messages_texts();
+    show_status_message(m.DeleteBasicMeasurement);
+    CString question;
+    question.Format(m.DeleteBasicMeasurementQuestion.GetString(),
+                    list.DisplayName(static_cast<std::size_t>(index)).GetString());
+    CMsgDlg box(CString(), msg_flags::kYes | msg_flags::kNo, 0, question);
+    if (static_cast<unsigned>(box.RunModal()) == msg_flags::kYes) {
+        // The list saves itself whole; a failed write is shown there.
+        list.Remove(static_cast<std::size_t>(index));
+        if (list.Count() == 0) CloseSecondPanel(true);
+        else ShowTemplateList(std::min(index, static_cast<int>(list.Count()) - 1));
+    }
+    show_status_message(CString());
+    return true;
+}
 
-bool ScreenModulAnalyser::OnSecondListRightKey() { return Screen::OnSecondListRightKey(); }
+bool ScreenModulAnalyser::OnSecondListRightKey() {
+    if (!SecondListShows(kTemplateList)) return Screen::OnSecondListRightKey();
+    MeasTemplateList& list = meas_template_list();
+    const int index = secondListPanel->GetSelectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.Count()) return true;
+    // Only a look at the template as this instrument would measure it: nothing is kept.
+    try {
+        const CString name = list.DisplayName(static_cast<std::size_t>(index));
+        k2210::MeasRecord record = m_measTemplate.payload.measurement;
+        record.definition = list.MakeDefinition(static_cast<std::size_t>(index));
+        ConfigureBoards();
+        show_status_message(name);
+        MeasParamsDlg dlg;
+        dlg.Init(record, true, false, m_isOctave, false);
+        dlg.RunModal();
+    } catch (const std::exception&) {
+    }
+    show_status_message(CString());
+    return true;
+}
 
 // ------------------------------------------------------------ the run
 

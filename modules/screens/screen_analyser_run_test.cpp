@@ -26,6 +26,8 @@
 #include "measure/sources/playback/board_playback.h"
 #include "measure/sources/signal_source_demo.h"
 #include "modules/exports/record_export_test_util.h"
+#include "modules/screens/meas_template_list.h"
+#include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
@@ -330,6 +332,67 @@ TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
         usleep(5000);
     }
     EXPECT_EQ(s.engine, nullptr);
+}
+
+// Leaves the measurement parameter dialog with Escape and counts it.
+class ParamsViewCloser : public screen_analyser_testing::FocusAnswerer {
+public:
+    int closed = 0;
+
+private:
+    bool Handle(CWnd* w) override {
+        auto* dlg = dynamic_cast<MeasParamsDlg*>(w);
+        if (dlg == nullptr) return false;
+        if (dlg->in_modal_loop()) {
+            ++closed;
+            ht::key(VK_ESCAPE);
+        }
+        return true;
+    }
+};
+
+// On the template list the delete key asks about the selected template and
+// Yes removes it from the program's list (stored at once), the panel staying
+// at the same row; No keeps it. The properties key shows the template
+// read-only and keeps the list as it was.
+TEST_F(AnalyserRecordRunTest, TheTemplateListDeletesAfterTheQuestionAndShowsProperties) {
+    PrepareBoard();
+    MakeSet(app_paths().analyser_projects_dir, L"A", {k2210::make_overall_definition(0)});
+    ScreenModulAnalyser& s = Open(L"A");
+    MeasTemplateList& list = meas_template_list();
+    list.Forget();
+    const std::size_t count = list.Count();
+    ASSERT_GT(count, 3u);
+    s.ShowTemplateList(2);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    const CString second = list.DisplayName(2);
+    const CString third = list.DisplayName(3);
+
+    screen_analyser_testing::Answers answers;
+    answers.pressed = {msg_flags::kNo, msg_flags::kYes};
+    EXPECT_TRUE(s.OnSecondListF3Key());
+    EXPECT_EQ(list.Count(), count);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box |Do you really want to delete \"" + screen_analyser_testing::U(second) +
+                                   "\" from the basic measurement list?");
+    EXPECT_TRUE(s.OnSecondListF3Key());
+    EXPECT_EQ(list.Count(), count - 1);
+    EXPECT_EQ(list.DisplayName(2), third);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetCount(), static_cast<int>(count - 1));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
+    // Stored: a list read again has lost it too.
+    list.Forget();
+    EXPECT_EQ(list.Count(), count - 1);
+
+    // The read-only view, left with Escape, changes nothing.
+    s.ShowTemplateList(0);
+    ParamsViewCloser closer;
+    EXPECT_TRUE(s.OnSecondListRightKey());
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_EQ(list.Count(), count - 1);
+    EXPECT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    list.Forget();
 }
 
 }  // namespace
