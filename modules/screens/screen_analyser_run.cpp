@@ -395,8 +395,8 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     }
     ConfigureBoards();
     if (!stopped) {
-        const bool added = m_graphWnd ? AddGraphsToEngine() : AddSetCellsToEngine();
-        if (!CheckBoardsReady() || !added || !ExportTxt()) {
+        // Boards that are not ready ask nothing about the measurements.
+        if (!CheckBoardsReady() || !(m_graphWnd ? AddGraphsToEngine() : AddSetCellsToEngine()) || !ExportTxt()) {
             stopped = true;
         } else if (engine->Processors().empty()) {
             CMsgDlg box(CString(), msg_flags::kOk, 0, m.NoMeasurableGraph);
