@@ -331,6 +331,9 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     const bool testing = m_autoTest.Get() != nullptr;
     if (!testing && check_battery(true)) return;
     main_log().Log(0, L"Starting meas");
+    // A roller point's diameter turns its surface speed into a rotational speed on every board.
+    if (const k2210::CellRecord* point = m_workspace.GetActualPoint())
+        RunPreparation(instrument()).SetDiameter(point->payload.place.diameter);
     UpdateStatusLine();
     const auto& m = k2210::messages_texts();
     bool stopped = false;

@@ -395,4 +395,22 @@ TEST_F(AnalyserRecordRunTest, TheTemplateListDeletesAfterTheQuestionAndShowsProp
     list.Forget();
 }
 
+// A start hands the point's roller diameter to every board before anything
+// else, even when the set's values are all typed in.
+TEST_F(AnalyserRecordRunTest, AStartPassesThePointsDiameterToTheBoards) {
+    PrepareBoard();
+    instrument().boards[0].measPlace.diameter = k2210::UnitValue(0.25, k2210::units::M);
+    k2210::DataCellTypeParam manual = k2210::make_definition(1);
+    manual.subtype = k2210::kSubtypeManualEntry;
+    MakeSet(app_paths().analyser_projects_dir, L"D", {manual});
+    instrument().boards[0].measPlace.diameter.Clear();
+    ScreenModulAnalyser& s = Open(L"D");
+    ASSERT_NE(s.m_workspace.GetActualPoint(), nullptr);
+    screen_analyser_testing::Answers answers;
+    answers.typed = {L"2"};
+    s.StartMeasurement(false);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_DOUBLE_EQ(instrument().boards[0].measPlace.diameter.GetValue(), 0.25);
+}
+
 }  // namespace
