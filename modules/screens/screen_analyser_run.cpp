@@ -415,7 +415,10 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
         }
     }
     if (!stopped) {
-        if (!instrument().boards.empty()) m_workspace.UpdateActualPoint(instrument().boards.front().measPlace);
+        // The point keeps the configuration of every board it was measured with.
+        k2210::MeasPlaceRecord measured;
+        instrument().CopyBoardConfig(measured);
+        if (!instrument().boards.empty()) m_workspace.UpdateActualPoint(measured);
         CheckBoardsBeforeStart(continueRun);
         const k2210::CellRecord* point = m_workspace.GetActualPoint();
         const bool continuous = m_isRunup || (point != nullptr && point->payload.place.routeTrigMode == 1);

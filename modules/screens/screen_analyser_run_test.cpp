@@ -413,4 +413,41 @@ TEST_F(AnalyserRecordRunTest, AStartPassesThePointsDiameterToTheBoards) {
     EXPECT_DOUBLE_EQ(instrument().boards[0].measPlace.diameter.GetValue(), 0.25);
 }
 
+// A run on two boards stores both boards' configuration into the point.
+TEST_F(AnalyserRecordRunTest, ARunStoresEveryBoardsConfigurationIntoThePoint) {
+    PrepareBoard();
+    MakeSet(app_paths().analyser_projects_dir, L"B", {k2210::make_overall_definition(0)});
+    Instrument& t = instrument();
+    t.InitCnt(2, 2);
+    t.InitChannelsCnt(4, 4);
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    for (BoardEntry& b : t.boards) {
+        b.runMode = 0;
+        b.measPlace.trigger.trigMode = 0;
+        b.measPlace.tacho.pulsesPerRotation = 1.0;
+        for (k2210::Sensor& sensor : b.measPlace.sensors) {
+            sensor.unit = k2210::units::MmPerS;
+            sensor.sensitivity = 100.0f;
+            sensor.icp = 0;
+        }
+        b.SetDemo(L"demo.txt");
+    }
+    t.boards[1].measPlace.sensors[0].sensitivity = 55.0f;
+    ScreenModulAnalyser& s = Open(L"B");
+    screen_analyser_testing::Answers answers;
+    s.StartMeasurement(false);
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    const k2210::CellRecord* point = s.m_workspace.GetActualPoint();
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(point->payload.place.next, nullptr);
+    EXPECT_EQ(point->payload.place.next->sensors[0].sensitivity, 55.0f);
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    EXPECT_EQ(s.engine, nullptr);
+}
+
 }  // namespace
