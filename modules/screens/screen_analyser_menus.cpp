@@ -614,7 +614,8 @@ void ScreenModulAnalyser::OnFileSelected(std::int32_t code, std::int32_t control
     }
     if (IsMeasuring()) {
         if (code == 1) {
-            CloseMeasPopup();
+            // Enter closes the engine's popup, else it is the user's trigger.
+            if (!CloseMeasPopup()) engine->RequestReadings();
         } else if (code == 2) {
             RequestStop();
         }
