@@ -564,6 +564,14 @@ bool MeasEngine::UsesTriggerOrRunup() const {
     return false;
 }
 
+bool MeasEngine::HasManualTrigger() const {
+    for (auto& m : moduls_) {
+        const BoardEntry* e = m->Entry();
+        if (e && (e->working.trig == 2 || e->working.trig == 5)) return true;
+    }
+    return false;
+}
+
 void MeasEngine::BindTreshold(k2210::DataBuffer* buffer) {
     const auto it = thresholdIds_.find(buffer);
     if (it == thresholdIds_.end() || it->second == 0) return;

@@ -109,6 +109,8 @@ public:
     bool HasModulProcessors() const;
     bool IsEndOfRecord() const;
     bool UsesTriggerOrRunup() const;
+    // A module waits for the user's trigger (trigger kind 2 or 5): the screens offer "TRIGGER".
+    bool HasManualTrigger() const;
     bool IsRunning() const { return running_; }
     bool IsPaused() const { return paused_; }
     bool IsThreadAlive() const { return alive_; }

@@ -18,6 +18,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/exports/uff_convertor.h"
 #include "modules/exports/wav_convertor.h"
 #include "modules/screens/screen_analyser_buffer_exports.h"
@@ -156,8 +157,11 @@ void ScreenModulAnalyser::FillSoftButtons() {
     const auto& m = k2210::menu_texts();
     if (IsMeasuring()) {
         if (FillKeysForMeasPopup()) return;
-        // The engine offers no manual trigger: the key stays cleared.
-        bar.SetButtonText(12, nullptr, CString(), false);
+        // The OK key triggers a module that waits for the user.
+        if (engine && engine->HasManualTrigger())
+            bar.SetButton(12, nullptr, &b.Trigger, true);
+        else
+            bar.SetButtonText(12, nullptr, CString(), false);
         bar.SetButton(2, nullptr, &b.Stop, true);
         if (m_graphWnd) {
             m_graphWnd->KeyModes().UpdateKeys();
@@ -232,7 +236,7 @@ void ScreenModulAnalyser::FillKeyPanel() {
         keys.DisableKey(9);
     keys.SetKey(10, nullptr, true, nullptr, &ftBackKey);
     for (int i = 11; i <= 14; ++i) keys.DisableKey(i);
-    keys.SetKey(15, nullptr, false, nullptr, &ftOkKey);
+    keys.SetKey(15, nullptr, running && engine->HasManualTrigger(), nullptr, &ftOkKey);
     const bool reload = m_graphWnd && !InTrendView() && HasDataOrTrends(true);
     keys.SetKeyCommandByCode('H', reload, reload ? &m_reloadCallback : nullptr);
 }
@@ -610,7 +614,8 @@ void ScreenModulAnalyser::OnFileSelected(std::int32_t code, std::int32_t control
     }
     if (IsMeasuring()) {
         if (code == 1) {
-            CloseMeasPopup();
+            // Enter closes the engine's popup, else it is the user's trigger.
+            if (!CloseMeasPopup()) engine->RequestReadings();
         } else if (code == 2) {
             RequestStop();
         }

@@ -12,6 +12,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/status_bar.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
@@ -21,6 +22,8 @@
 #include "measure/engine/multi_record_list.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/processors/data_processor.h"
+#include "modules/screens/meas_template_list.h"
+#include "modules/screens/params_new_dlg.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/base/logger.h"
 #include "platform/format/module_text.h"
@@ -269,9 +272,47 @@ bool ScreenModulAnalyser::OnSecondListF2Key() {
     return ScreenModul::OnSecondListF2Key();
 }
 
-bool ScreenModulAnalyser::OnSecondListF3Key() { return Screen::OnSecondListF3Key(); }
+bool ScreenModulAnalyser::OnSecondListF3Key() {
+    if (!SecondListShows(kTemplateList)) return Screen::OnSecondListF3Key();
+    MeasTemplateList& list = meas_template_list();
+    const int index = secondListPanel->GetSelectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.Count()) return true;
+    const auto& m = k2210::messages_texts();
+    show_status_message(m.DeleteBasicMeasurement);
+    CString question;
+    question.Format(m.DeleteBasicMeasurementQuestion.GetString(),
+                    list.DisplayName(static_cast<std::size_t>(index)).GetString());
+    CMsgDlg box(CString(), msg_flags::kYes | msg_flags::kNo, 0, question);
+    if (static_cast<unsigned>(box.RunModal()) == msg_flags::kYes) {
+        // The list saves itself whole; a failed write is shown there.
+        list.Remove(static_cast<std::size_t>(index));
+        if (list.Count() == 0) CloseSecondPanel(true);
+        else ShowTemplateList(std::min(index, static_cast<int>(list.Count()) - 1));
+    }
+    show_status_message(CString());
+    return true;
+}
 
-bool ScreenModulAnalyser::OnSecondListRightKey() { return Screen::OnSecondListRightKey(); }
+bool ScreenModulAnalyser::OnSecondListRightKey() {
+    if (!SecondListShows(kTemplateList)) return Screen::OnSecondListRightKey();
+    MeasTemplateList& list = meas_template_list();
+    const int index = secondListPanel->GetSelectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.Count()) return true;
+    // Only a look at the template as this instrument would measure it: nothing is kept.
+    try {
+        const CString name = list.DisplayName(static_cast<std::size_t>(index));
+        k2210::MeasRecord record = m_measTemplate.payload.measurement;
+        record.definition = list.MakeDefinition(static_cast<std::size_t>(index));
+        ConfigureBoards();
+        show_status_message(name);
+        MeasParamsDlg dlg;
+        dlg.Init(record, true, false, m_isOctave, false);
+        dlg.RunModal();
+    } catch (const std::exception&) {
+    }
+    show_status_message(CString());
+    return true;
+}
 
 // ------------------------------------------------------------ the run
 
@@ -290,6 +331,9 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     const bool testing = m_autoTest.Get() != nullptr;
     if (!testing && check_battery(true)) return;
     main_log().Log(0, L"Starting meas");
+    // A roller point's diameter turns its surface speed into a rotational speed on every board.
+    if (const k2210::CellRecord* point = m_workspace.GetActualPoint())
+        RunPreparation(instrument()).SetDiameter(point->payload.place.diameter);
     UpdateStatusLine();
     const auto& m = k2210::messages_texts();
     bool stopped = false;
@@ -354,8 +398,8 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     }
     ConfigureBoards();
     if (!stopped) {
-        const bool added = m_graphWnd ? AddGraphsToEngine() : AddSetCellsToEngine();
-        if (!CheckBoardsReady() || !added || !ExportTxt()) {
+        // Boards that are not ready ask nothing about the measurements.
+        if (!CheckBoardsReady() || !(m_graphWnd ? AddGraphsToEngine() : AddSetCellsToEngine()) || !ExportTxt()) {
             stopped = true;
         } else if (engine->Processors().empty()) {
             CMsgDlg box(CString(), msg_flags::kOk, 0, m.NoMeasurableGraph);
@@ -371,7 +415,10 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
         }
     }
     if (!stopped) {
-        if (!instrument().boards.empty()) m_workspace.UpdateActualPoint(instrument().boards.front().measPlace);
+        // The point keeps the configuration of every board it was measured with.
+        k2210::MeasPlaceRecord measured;
+        instrument().CopyBoardConfig(measured);
+        if (!instrument().boards.empty()) m_workspace.UpdateActualPoint(measured);
         CheckBoardsBeforeStart(continueRun);
         const k2210::CellRecord* point = m_workspace.GetActualPoint();
         const bool continuous = m_isRunup || (point != nullptr && point->payload.place.routeTrigMode == 1);
@@ -424,14 +471,19 @@ void ScreenModulAnalyser::RequestStop() {
 
 void ScreenModulAnalyser::ConfigureBoards() {
     Instrument& table = instrument();
-    RunPreparation(table).UpdateBoards();
+    RunPreparation prep(table);
+    prep.UpdateBoards();
     const k2210::CellRecord* point = m_workspace.GetActualPoint();
-    // A continuous route point measures reading after reading; the other modes keep the
-    // boards' own run settings.
+    // A continuous route point measures reading after reading; a run-up follows the boards'
+    // run-up setting; the analyser and octave modes the boards' own trigger mode.
     if (m_isRoute)
         for (BoardEntry& board : table.boards)
             board.runMode = point != nullptr && point->payload.place.routeTrigMode != 0 ? BoardEntry::kRunRetrigger
                                                                                      : BoardEntry::kRunSingle;
+    else if (m_isRunup)
+        prep.RunModeFromRunup();
+    else
+        prep.RunModeFromTrigMode();
 }
 
 void ScreenModulAnalyser::StoreRunSpeed(bool flag) {
