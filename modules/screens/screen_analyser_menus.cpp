@@ -428,13 +428,20 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
             case menu_id::kViewTrend:
                 OpenTrendView();
                 break;
-            case menu_id::kViewActual:
-                if (OpenSetById(listPanel->GetSelectedId())) {
+            case menu_id::kViewActual: {
+                // On a set's level the rows are its measurements: the set opens with the chosen one in focus.
+                const k2210::CellRecord* current = m_workspace.GetCurrentItem();
+                const std::uint32_t selected = listPanel->GetSelectedId();
+                const bool opened = current != nullptr && current->GetKind() == k2210::MeasPlace
+                                        ? OpenPointSetAt(selected)
+                                        : OpenSetById(selected);
+                if (opened) {
                     CloseListPanel(false);
                     bool stop = false;
                     ShowGraphs(stop);
                 }
                 break;
+            }
             default:
                 break;
         }
