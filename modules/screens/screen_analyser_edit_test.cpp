@@ -437,6 +437,38 @@ TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfte
     meas_template_list().Forget();
 }
 
+TEST_F(AnalyserSetLevelTest, TheTemplateListsDeleteKeyAsksAndRemovesTheSelectedTemplate) {
+    ScreenModulAnalyser& s = Open(1);
+    meas_template_list().Forget();
+    const std::size_t before = meas_template_list().Count();
+    ASSERT_GT(before, 2u);
+    const CString second = meas_template_list().DisplayName(1), third = meas_template_list().DisplayName(2);
+    s.ShowTemplateList(1);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    const CString question = L"|Do you really want to delete \"" + second + L"\" from the basic measurement list?";
+    {
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        EXPECT_TRUE(s.OnSecondListF3Key());
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
+    }
+    EXPECT_EQ(meas_template_list().Count(), before);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        EXPECT_TRUE(s.OnSecondListF3Key());
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
+    }
+    EXPECT_EQ(meas_template_list().Count(), before - 1);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetCount(), static_cast<int>(before - 1));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 1);
+    EXPECT_EQ(s.secondListPanel->GetSelectedText(), third);
+    // The list was saved: read again, the template stays gone.
+    meas_template_list().Forget();
+    EXPECT_EQ(meas_template_list().Count(), before - 1);
+    EXPECT_FALSE(meas_template_list().NameExists(second));
+    meas_template_list().Forget();
+}
+
 TEST(AnalyserChannelSeries, PairsAndSinglesOverTheChannels) {
     using Series = std::vector<std::vector<std::uint8_t>>;
     EXPECT_EQ(ScreenModulAnalyser::ChannelSeries(2, 4), (Series{{0, 1}, {2, 3}}));

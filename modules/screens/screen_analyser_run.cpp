@@ -269,7 +269,13 @@ bool ScreenModulAnalyser::OnSecondListF2Key() {
     return ScreenModul::OnSecondListF2Key();
 }
 
-bool ScreenModulAnalyser::OnSecondListF3Key() { return Screen::OnSecondListF3Key(); }
+bool ScreenModulAnalyser::OnSecondListF3Key() {
+    if (SecondListShows(kTemplateList)) {
+        DeleteTemplate();
+        return true;
+    }
+    return Screen::OnSecondListF3Key();
+}
 
 bool ScreenModulAnalyser::OnSecondListRightKey() { return Screen::OnSecondListRightKey(); }
 

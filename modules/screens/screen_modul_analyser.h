@@ -218,6 +218,8 @@ public:
     void EditLimits();
     void ShowTemplateList(int rowToSelect);
     void NewTemplate();
+    // The template list's Delete: the selected template after the question, the list saved.
+    void DeleteTemplate();
     // The channels (0-based) of each measurement of an all-channel series.
     static std::vector<std::vector<std::uint8_t>> ChannelSeries(int perMeasurement, int channelCount);
 
