@@ -3,12 +3,16 @@
 // check log it writes, and the protection of items from the PC database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/defs/definition_builders.h"
+#include "core/params/param_texts.h"
+#include "modules/screens/params_new_dlg.h"
+#include "core/params/channel_params.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
@@ -467,6 +471,97 @@ TEST_F(AnalyserSetLevelTest, TheTemplateListsDeleteKeyAsksAndRemovesTheSelectedT
     EXPECT_EQ(meas_template_list().Count(), before - 1);
     EXPECT_FALSE(meas_template_list().NameExists(second));
     meas_template_list().Forget();
+}
+
+// Answers the measurement parameter dialog with "All channels" set to yes and Save, and the
+// name entries with `typed` in order (Escape when none is left), noting each as "title|text".
+class AllChannelsAnswer : public CWnd {
+public:
+    explicit AllChannelsAnswer(std::vector<CString> names = {}) : typed(std::move(names)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    std::vector<CString> typed, entries;
+    int dialogs = 0;
+    bool found = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent()) {
+            if (auto* e = dynamic_cast<CTextEditDlg*>(w)) {
+                entries.push_back(e->title + L"|" + e->text);
+                if (next_ < typed.size()) {
+                    e->edit.SetText(typed[next_++]);
+                    ht::key(VK_RETURN);
+                } else {
+                    ht::key(VK_ESCAPE);
+                }
+                return;
+            }
+            auto* dlg = dynamic_cast<ParamsNewDlg*>(w);
+            if (dlg == nullptr) continue;
+            ++dialogs;
+            for (unsigned id = 0; id < 1000; ++id)
+                if (std::dynamic_pointer_cast<k2210::ParamDstAllChannels>(dlg->ParamOfRow(id))) {
+                    dlg->ParamOfRow(id)->SetFromText(k2210::param_texts::Yes().Current());
+                    found = true;
+                }
+            ht::key(VK_LEFT);
+            return;
+        }
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+TEST_F(AnalyserSetLevelTest, AnAllChannelSeriesOfATwoChannelTypeMakesPairsEachNamedInRouteMode) {
+    ScreenModulAnalyser& s = Open(2);
+    OpenSet(s, {});
+    ASSERT_EQ(instrument().ChannelCountFor(k2210::make_definition(3)), 4);
+    k2210::MeasRecord record = s.m_measTemplate.payload.measurement;
+    record.definition = k2210::make_definition(3);
+    ASSERT_EQ(record.definition.GetChannelCount(), 2);
+    {
+        // The series' names are proposed from the first name, each confirmed as it stands.
+        AllChannelsAnswer answers({L"X", L"X_1_2", L"X_3_4"});
+        s.CreateMeasurements(record, true, L"Meas01", nullptr);
+        EXPECT_TRUE(answers.found);
+        EXPECT_EQ(answers.dialogs, 1);
+        EXPECT_EQ(answers.entries, (std::vector<CString>{L"Enter the meas name.|Meas01",
+                                                         L"Enter the meas name.|X_1_2",
+                                                         L"Enter the meas name.|X_3_4"}));
+    }
+    ASSERT_EQ(s.listPanel->GetCount(), 2);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> made;
+    for (const CellRecord* item : s.m_workspace.GetCurrentChildren())
+        made.push_back({item->name, item->payload.measurement.definition.GetAcChannels()});
+    std::sort(made.begin(), made.end());
+    using Made = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+    EXPECT_EQ(made, (Made{{"X_1_2", {0, 1}}, {"X_3_4", {2, 3}}}));
+    {
+        // A name left in the middle of a series stops it; what was made stays.
+        AllChannelsAnswer answers({L"Y", L"Y_1_2"});
+        s.CreateMeasurements(record, true, L"Y", nullptr);
+        EXPECT_EQ(answers.entries.size(), 3u);
+    }
+    EXPECT_EQ(s.listPanel->GetCount(), 3);
+}
+
+TEST_F(AnalyserSetLevelTest, AnAllChannelSeriesOutsideRouteModeAsksNoNames) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {});
+    k2210::MeasRecord record = s.m_measTemplate.payload.measurement;
+    record.definition = k2210::make_overall_definition(3);
+    AllChannelsAnswer answers;
+    s.CreateMeasurements(record, false, CString(), nullptr);
+    EXPECT_TRUE(answers.found);
+    EXPECT_TRUE(answers.entries.empty());
+    std::vector<std::vector<std::uint8_t>> channels;
+    for (const CellRecord* item : s.m_workspace.GetCurrentChildren())
+        channels.push_back(item->payload.measurement.definition.GetAcChannels());
+    std::sort(channels.begin(), channels.end());
+    EXPECT_EQ(channels, (std::vector<std::vector<std::uint8_t>>{{0}, {1}, {2}, {3}}));
 }
 
 TEST(AnalyserChannelSeries, PairsAndSinglesOverTheChannels) {
