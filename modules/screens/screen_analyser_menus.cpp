@@ -676,6 +676,9 @@ void ScreenModulAnalyser::OnSecondListSelected(std::int32_t code, std::int32_t c
             const int row = secondListPanel ? secondListPanel->GetSelectedIndex() : -1;
             CloseSecondPanel(true);
             if (row >= 0) NewMeasurementFromTemplate(row);
+        } else if (code == 2) {
+            // Escape or Cancel: back to the set without a measurement.
+            CloseSecondPanel(true);
         }
         return;
     }

@@ -222,3 +222,19 @@ TEST_F(AnalyserSetLevelMenus, ViewActualOnASetsLevelOpensTheSetWithTheChosenMeas
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyserSetLevelMenus, EscapeLeavesTheTemplateListWithoutAMeasurement) {
+    ScreenModulAnalyser& s = OpenSetLevel();
+    s.RunSidePanel1Item(0, 16, nullptr);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    s.secondListPanel->SetFocus();
+    host::ui::testing::key(VK_ESCAPE);
+    host::ui::testing::run_until_idle();
+    EXPECT_FALSE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    EXPECT_EQ(s.listPanel->GetCount(), 2);
+}
+
+}  // namespace
