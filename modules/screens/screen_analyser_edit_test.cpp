@@ -162,6 +162,26 @@ TEST_F(AnalyserEditTest, ClearingChecksAsksNothingAndLogsOneLinePerProject) {
     }
 }
 
+TEST_F(AnalyserEditTest, ProjectsWhoseCheckLogCannotBeWrittenAreNamedInOneBox) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"A", 0, {"M1"});
+    MakeProject(s, L"B", 0, {"M1"});
+    MakeProject(s, L"C", 0, {"M1"});
+    // The log of A and C cannot be opened (a folder stands in its place); B's can.
+    for (const char* name : {"A", "C"}) std::filesystem::create_directories(Dir(s) / name / "clearchecks");
+    s.ShowProjectList();
+    Check(s, {L"A", L"B", L"C"});
+    ds::DialogScript script({ds::box(msg_flags::kOk)});
+    s.ClearProjectChecks();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const CString box = script.Boxes()[0];
+    EXPECT_EQ(box.Left(18), L"Cannot clear item|");
+    EXPECT_GE(box.Find(L"A: "), 0) << box.GetString();
+    EXPECT_GE(box.Find(L"C: "), 0) << box.GetString();
+    EXPECT_LT(box.Find(L"B: "), 0) << box.GetString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir(s) / "B" / "clearchecks"));
+}
+
 TEST_F(AnalyserEditTest, DeletingProjectsAsksWithTheCountAndNoKeepsThem) {
     ScreenModulAnalyser& s = Open(1);
     for (const wchar_t* n : {L"A", L"B", L"C"}) MakeProject(s, n, 0);

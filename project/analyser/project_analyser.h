@@ -242,6 +242,9 @@ Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& 
 // Opens the project, clears its measured data (ProjectAnalyser::ResetAll), saves it when changed and
 // closes it; 0 in every case (a project that does not open, a locked one among them, stays as it is).
 Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name);
+// Opens the project, resets the measured and alarm flags of all its items after the check log's
+// entry, saves it when changed and closes it; 0 for a project that does not open (it stays as it
+// is), the check log's failure (nothing reset) otherwise.
 Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& name);
 void read_project_summary(const std::wstring& parentFolder, const std::wstring& name, ProjectSummary& summary);
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary);

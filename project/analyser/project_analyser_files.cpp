@@ -431,10 +431,11 @@ Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wst
 Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& name) {
     ProjectAnalyser p;
     if (p.Open(parentFolder, name, false) != NoError) return NoError;
-    p.ClearChecksAll();
+    // A check log that cannot be written resets nothing: the caller hears of it.
+    const Ret r = p.ClearChecksAll();
     if (p.IsModified()) p.Save();
     p.Close();
-    return NoError;
+    return r;
 }
 
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary) {
