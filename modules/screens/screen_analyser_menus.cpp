@@ -148,6 +148,13 @@ void ScreenModulAnalyser::OnGraphPropertiesChanged() {
     if (m_graphWnd) m_graphWnd->RefreshAll(true);
 }
 
+void ScreenModulAnalyser::OnSignalSourceChanged() {
+    if (!m_graphWnd) return;
+    // A recording brings its preview strip over the graphs, another source takes it away.
+    m_graphWnd->RelayoutWithPreview();
+    m_graphWnd->RefreshAll(true);
+}
+
 // ------------------------------------------------------------ soft keys and key panel
 
 void ScreenModulAnalyser::FillSoftButtons() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/buffers/data_buffer.h"
+#include "core/datafile/record_playback_test_util.h"
 #include "core/files/filesystem.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
@@ -17,6 +18,8 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "project/analyser/project_analyser.h"
+#include "project/recorder/record_file.h"
+#include "project/recorder/record_file_test_util.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override {
         others.clear();
+        instrument() = Instrument();
         instrument().currentModuleId = 0;
         WorkFolderTest::TearDown();
     }
@@ -235,6 +239,37 @@ TEST_F(AnalyserSetLevelMenus, EscapeLeavesTheTemplateListWithoutAMeasurement) {
     EXPECT_FALSE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
     EXPECT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
     EXPECT_EQ(s.listPanel->GetCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The graphs of a set over a recording carry its preview strip; when the source goes back to the
+// demo board the strip goes with it.
+TEST_F(AnalyserMenus, AnotherSignalSourceTakesTheRecordPreviewAway) {
+    instrument().InitCnt(1, 1);
+    record_playback_testing::MemoryRecord model(40, 65536, 4, 16);
+    const std::wstring folder = root_.wstring();
+    ASSERT_TRUE(record_file_testing::write_record(folder, L"rec", model, 40));
+    auto record = std::make_shared<RecordFile>();
+    ASSERT_TRUE(record->Open(folder, L"rec", true));
+    record->Reader().WaitIdle();
+    instrument().boards[0].SetKind(BoardEntry::kRecord, L"rec");
+    instrument().boards[0].recordReader = record;
+    SaveSet(app_paths().analyser_projects_dir, L"Pump");
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Pump"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    s.OnSignalSourceChanged();
+    EXPECT_NE(s.m_graphWnd->GetPreview(), nullptr);
+    instrument().boards[0].SetDemo(L"demo.txt");
+    instrument().boards[0].recordReader.reset();
+    s.OnSignalSourceChanged();
+    EXPECT_EQ(s.m_graphWnd->GetPreview(), nullptr);
+    EXPECT_FALSE(s.m_graphWnd->ShownGraphs().empty());
 }
 
 }  // namespace

@@ -274,6 +274,8 @@ public:
     // A change of the global settings or of the graph properties: every graph refreshed.
     void OnGlobalSettingsChanged() override;
     void OnGraphPropertiesChanged() override;
+    // Another signal source: the graph window's record-preview strip and layout made again.
+    void OnSignalSourceChanged() override;
     // The graph window shows the stored records (trend view).
     bool InTrendView() const;
     // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
