@@ -182,6 +182,26 @@ TEST_F(AnalyserEditTest, ProjectsWhoseCheckLogCannotBeWrittenAreNamedInOneBox) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Dir(s) / "B" / "clearchecks"));
 }
 
+TEST_F(AnalyserEditTest, AProjectThatCannotBeClearedIsShownAndTheOthersAreCleared) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"A", 0, {"M1"});
+    MakeProject(s, L"B", 0, {"M1"});
+    // A's old check log cannot be removed (a folder with a file stands in its place): its reset fails.
+    std::filesystem::create_directories(Dir(s) / "A" / "clearchecks");
+    std::ofstream(Dir(s) / "A" / "clearchecks" / "keep") << "x";
+    std::ofstream(Dir(s) / "B" / "clearchecks") << "2026-01-01 00:00:00;-;ok";
+    s.ShowProjectList();
+    Check(s, {L"A", L"B"});
+    ds::DialogScript script({ds::box(msg_flags::kYes), ds::box(msg_flags::kOk)});
+    s.ClearProjects();
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0], L"Clear (2 items)?|");
+    EXPECT_EQ(script.Boxes()[1].Left(18), L"Cannot clear item|");
+    // B went on: its check log went with its data.
+    EXPECT_FALSE(std::filesystem::exists(Dir(s) / "B" / "clearchecks"));
+    EXPECT_TRUE(std::filesystem::exists(Dir(s) / "A" / "clearchecks" / "keep"));
+}
+
 TEST_F(AnalyserEditTest, DeletingProjectsAsksWithTheCountAndNoKeepsThem) {
     ScreenModulAnalyser& s = Open(1);
     for (const wchar_t* n : {L"A", L"B", L"C"}) MakeProject(s, n, 0);
