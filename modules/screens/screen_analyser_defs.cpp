@@ -1,6 +1,7 @@
 // The analyser screen's measurement definitions: new, copied, edited and
 // inspected measurements (with the all-channel series), their limits, and the
 // list of measurement templates.
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -270,4 +271,26 @@ void ScreenModulAnalyser::NewTemplate() {
     const std::size_t at = selected < 0 ? 0 : static_cast<std::size_t>(selected) + 1;
     list.Insert(entry, at);
     ShowTemplateList(static_cast<int>(at));
+}
+
+void ScreenModulAnalyser::DeleteTemplate() {
+    if (!SecondListShows(kTemplateList)) return;
+    MeasTemplateList& list = meas_template_list();
+    const int row = secondListPanel->GetSelectedIndex();
+    if (row < 0 || static_cast<std::size_t>(row) >= list.Count()) return;
+    const k2210::MessagesTexts& m = k2210::messages_texts();
+    show_status_message(m.DeleteBasicMeasurement);
+    CString question;
+    question.Format(m.DeleteBasicMeasurementQuestion.GetString(),
+                    list.DisplayName(static_cast<std::size_t>(row)).GetString());
+    const bool yes = question_box(CString(), question) == msg_flags::kYes;
+    show_status_message(CString());
+    if (!yes) return;
+    list.Remove(static_cast<std::size_t>(row));
+    // The list is never left empty on screen: the last template gone closes the panel.
+    if (list.Count() == 0) {
+        CloseSecondPanel(true);
+        return;
+    }
+    ShowTemplateList(std::min(row, static_cast<int>(list.Count()) - 1));
 }

@@ -230,15 +230,19 @@ void ScreenModulAnalyser::ClearProjectChecks() {
     std::vector<std::wstring> names;
     int first = -1;
     if (!ListShows(kProjectList) || !checked_rows(*listPanel, names, first)) return;
+    // Every project is tried; the failures are shown together once the loop is done.
+    std::vector<CString> errors;
     {
         NotifyWndScope busy(k2210::messages_texts().ClearingChecks);
         for (const std::wstring& name : names) {
-            k2210::clear_project_checks(m_dataDir, name);
+            const k2210::Ret r = k2210::clear_project_checks(m_dataDir, name);
+            if (r != k2210::NoError) errors.push_back(CString(name.c_str()) + L": " + k2210::ret_text(r));
             MarkProjectOnDisk(name.c_str());
         }
     }
     ShowProjectList();
     if (listPanel) listPanel->SelectClamped(first);
+    if (!errors.empty()) message_box_lines(k2210::messages_texts().CannotClearItem, errors);
 }
 
 void ScreenModulAnalyser::DeleteProjects() {

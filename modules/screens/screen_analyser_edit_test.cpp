@@ -3,12 +3,16 @@
 // check log it writes, and the protection of items from the PC database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/defs/definition_builders.h"
+#include "core/params/param_texts.h"
+#include "modules/screens/params_new_dlg.h"
+#include "core/params/channel_params.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
@@ -156,6 +160,46 @@ TEST_F(AnalyserEditTest, ClearingChecksAsksNothingAndLogsOneLinePerProject) {
         EXPECT_EQ(log[24], '\n');
         EXPECT_EQ(log.substr(25 + 19), ";-;ok");
     }
+}
+
+TEST_F(AnalyserEditTest, ProjectsWhoseCheckLogCannotBeWrittenAreNamedInOneBox) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"A", 0, {"M1"});
+    MakeProject(s, L"B", 0, {"M1"});
+    MakeProject(s, L"C", 0, {"M1"});
+    // The log of A and C cannot be opened (a folder stands in its place); B's can.
+    for (const char* name : {"A", "C"}) std::filesystem::create_directories(Dir(s) / name / "clearchecks");
+    s.ShowProjectList();
+    Check(s, {L"A", L"B", L"C"});
+    ds::DialogScript script({ds::box(msg_flags::kOk)});
+    s.ClearProjectChecks();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const CString box = script.Boxes()[0];
+    EXPECT_EQ(box.Left(18), L"Cannot clear item|");
+    EXPECT_GE(box.Find(L"A: "), 0) << box.GetString();
+    EXPECT_GE(box.Find(L"C: "), 0) << box.GetString();
+    EXPECT_LT(box.Find(L"B: "), 0) << box.GetString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dir(s) / "B" / "clearchecks"));
+}
+
+TEST_F(AnalyserEditTest, AProjectThatCannotBeClearedIsShownAndTheOthersAreCleared) {
+    ScreenModulAnalyser& s = Open(1);
+    MakeProject(s, L"A", 0, {"M1"});
+    MakeProject(s, L"B", 0, {"M1"});
+    // A's old check log cannot be removed (a folder with a file stands in its place): its reset fails.
+    std::filesystem::create_directories(Dir(s) / "A" / "clearchecks");
+    std::ofstream(Dir(s) / "A" / "clearchecks" / "keep") << "x";
+    std::ofstream(Dir(s) / "B" / "clearchecks") << "2026-01-01 00:00:00;-;ok";
+    s.ShowProjectList();
+    Check(s, {L"A", L"B"});
+    ds::DialogScript script({ds::box(msg_flags::kYes), ds::box(msg_flags::kOk)});
+    s.ClearProjects();
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[0], L"Clear (2 items)?|");
+    EXPECT_EQ(script.Boxes()[1].Left(18), L"Cannot clear item|");
+    // B went on: its check log went with its data.
+    EXPECT_FALSE(std::filesystem::exists(Dir(s) / "B" / "clearchecks"));
+    EXPECT_TRUE(std::filesystem::exists(Dir(s) / "A" / "clearchecks" / "keep"));
 }
 
 TEST_F(AnalyserEditTest, DeletingProjectsAsksWithTheCountAndNoKeepsThem) {
@@ -435,6 +479,129 @@ TEST_F(AnalyserSetLevelTest, TheTemplateListShowsEveryTemplateAndANewOneGoesAfte
     EXPECT_EQ(s.secondListPanel->GetSelectedText(), L"Fan");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(host::native_path(template_path()))));
     meas_template_list().Forget();
+}
+
+TEST_F(AnalyserSetLevelTest, TheTemplateListsDeleteKeyAsksAndRemovesTheSelectedTemplate) {
+    ScreenModulAnalyser& s = Open(1);
+    meas_template_list().Forget();
+    const std::size_t before = meas_template_list().Count();
+    ASSERT_GT(before, 2u);
+    const CString second = meas_template_list().DisplayName(1), third = meas_template_list().DisplayName(2);
+    s.ShowTemplateList(1);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    const CString question = L"|Do you really want to delete \"" + second + L"\" from the basic measurement list?";
+    {
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        EXPECT_TRUE(s.OnSecondListF3Key());
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
+    }
+    EXPECT_EQ(meas_template_list().Count(), before);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        EXPECT_TRUE(s.OnSecondListF3Key());
+        EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
+    }
+    EXPECT_EQ(meas_template_list().Count(), before - 1);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_EQ(s.secondListPanel->GetCount(), static_cast<int>(before - 1));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 1);
+    EXPECT_EQ(s.secondListPanel->GetSelectedText(), third);
+    // The list was saved: read again, the template stays gone.
+    meas_template_list().Forget();
+    EXPECT_EQ(meas_template_list().Count(), before - 1);
+    EXPECT_FALSE(meas_template_list().NameExists(second));
+    meas_template_list().Forget();
+}
+
+// Answers the measurement parameter dialog with "All channels" set to yes and Save, and the
+// name entries with `typed` in order (Escape when none is left), noting each as "title|text".
+class AllChannelsAnswer : public CWnd {
+public:
+    explicit AllChannelsAnswer(std::vector<CString> names = {}) : typed(std::move(names)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    std::vector<CString> typed, entries;
+    int dialogs = 0;
+    bool found = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent()) {
+            if (auto* e = dynamic_cast<CTextEditDlg*>(w)) {
+                entries.push_back(e->title + L"|" + e->text);
+                if (next_ < typed.size()) {
+                    e->edit.SetText(typed[next_++]);
+                    ht::key(VK_RETURN);
+                } else {
+                    ht::key(VK_ESCAPE);
+                }
+                return;
+            }
+            auto* dlg = dynamic_cast<ParamsNewDlg*>(w);
+            if (dlg == nullptr) continue;
+            ++dialogs;
+            for (unsigned id = 0; id < 1000; ++id)
+                if (std::dynamic_pointer_cast<k2210::ParamDstAllChannels>(dlg->ParamOfRow(id))) {
+                    dlg->ParamOfRow(id)->SetFromText(k2210::param_texts::Yes().Current());
+                    found = true;
+                }
+            ht::key(VK_LEFT);
+            return;
+        }
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+TEST_F(AnalyserSetLevelTest, AnAllChannelSeriesOfATwoChannelTypeMakesPairsEachNamedInRouteMode) {
+    ScreenModulAnalyser& s = Open(2);
+    OpenSet(s, {});
+    ASSERT_EQ(instrument().ChannelCountFor(k2210::make_definition(3)), 4);
+    k2210::MeasRecord record = s.m_measTemplate.payload.measurement;
+    record.definition = k2210::make_definition(3);
+    ASSERT_EQ(record.definition.GetChannelCount(), 2);
+    {
+        // The series' names are proposed from the first name, each confirmed as it stands.
+        AllChannelsAnswer answers({L"X", L"X_1_2", L"X_3_4"});
+        s.CreateMeasurements(record, true, L"Meas01", nullptr);
+        EXPECT_TRUE(answers.found);
+        EXPECT_EQ(answers.dialogs, 1);
+        EXPECT_EQ(answers.entries, (std::vector<CString>{L"Enter the meas name.|Meas01",
+                                                         L"Enter the meas name.|X_1_2",
+                                                         L"Enter the meas name.|X_3_4"}));
+    }
+    ASSERT_EQ(s.listPanel->GetCount(), 2);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> made;
+    for (const CellRecord* item : s.m_workspace.GetCurrentChildren())
+        made.push_back({item->name, item->payload.measurement.definition.GetAcChannels()});
+    std::sort(made.begin(), made.end());
+    using Made = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+    EXPECT_EQ(made, (Made{{"X_1_2", {0, 1}}, {"X_3_4", {2, 3}}}));
+    {
+        // A name left in the middle of a series stops it; what was made stays.
+        AllChannelsAnswer answers({L"Y", L"Y_1_2"});
+        s.CreateMeasurements(record, true, L"Y", nullptr);
+        EXPECT_EQ(answers.entries.size(), 3u);
+    }
+    EXPECT_EQ(s.listPanel->GetCount(), 3);
+}
+
+TEST_F(AnalyserSetLevelTest, AnAllChannelSeriesOutsideRouteModeAsksNoNames) {
+    ScreenModulAnalyser& s = Open(1);
+    OpenSet(s, {});
+    k2210::MeasRecord record = s.m_measTemplate.payload.measurement;
+    record.definition = k2210::make_overall_definition(3);
+    AllChannelsAnswer answers;
+    s.CreateMeasurements(record, false, CString(), nullptr);
+    EXPECT_TRUE(answers.found);
+    EXPECT_TRUE(answers.entries.empty());
+    std::vector<std::vector<std::uint8_t>> channels;
+    for (const CellRecord* item : s.m_workspace.GetCurrentChildren())
+        channels.push_back(item->payload.measurement.definition.GetAcChannels());
+    std::sort(channels.begin(), channels.end());
+    EXPECT_EQ(channels, (std::vector<std::vector<std::uint8_t>>{{0}, {1}, {2}, {3}}));
 }
 
 TEST(AnalyserChannelSeries, PairsAndSinglesOverTheChannels) {

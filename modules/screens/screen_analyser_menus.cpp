@@ -149,6 +149,13 @@ void ScreenModulAnalyser::OnGraphPropertiesChanged() {
     if (m_graphWnd) m_graphWnd->RefreshAll(true);
 }
 
+void ScreenModulAnalyser::OnSignalSourceChanged() {
+    if (!m_graphWnd) return;
+    // A recording brings its preview strip over the graphs, another source takes it away.
+    m_graphWnd->RelayoutWithPreview();
+    m_graphWnd->RefreshAll(true);
+}
+
 // ------------------------------------------------------------ soft keys and key panel
 
 void ScreenModulAnalyser::FillSoftButtons() {
@@ -432,13 +439,20 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
             case menu_id::kViewTrend:
                 OpenTrendView();
                 break;
-            case menu_id::kViewActual:
-                if (OpenSetById(listPanel->GetSelectedId())) {
+            case menu_id::kViewActual: {
+                // On a set's level the rows are its measurements: the set opens with the chosen one in focus.
+                const k2210::CellRecord* current = m_workspace.GetCurrentItem();
+                const std::uint32_t selected = listPanel->GetSelectedId();
+                const bool opened = current != nullptr && current->GetKind() == k2210::MeasPlace
+                                        ? OpenPointSetAt(selected)
+                                        : OpenSetById(selected);
+                if (opened) {
                     CloseListPanel(false);
                     bool stop = false;
                     ShowGraphs(stop);
                 }
                 break;
+            }
             default:
                 break;
         }
@@ -674,6 +688,9 @@ void ScreenModulAnalyser::OnSecondListSelected(std::int32_t code, std::int32_t c
             const int row = secondListPanel ? secondListPanel->GetSelectedIndex() : -1;
             CloseSecondPanel(true);
             if (row >= 0) NewMeasurementFromTemplate(row);
+        } else if (code == 2) {
+            // Escape or Cancel: back to the set without a measurement.
+            CloseSecondPanel(true);
         }
         return;
     }

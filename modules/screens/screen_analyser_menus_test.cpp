@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers/data_buffer.h"
+#include "core/datafile/record_playback_test_util.h"
 #include "core/files/filesystem.h"
+#include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
@@ -15,6 +18,8 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "project/analyser/project_analyser.h"
+#include "project/recorder/record_file.h"
+#include "project/recorder/record_file_test_util.h"
 
 namespace {
 
@@ -31,6 +36,7 @@ protected:
     }
     void TearDown() override {
         others.clear();
+        instrument() = Instrument();
         instrument().currentModuleId = 0;
         WorkFolderTest::TearDown();
     }
@@ -168,6 +174,102 @@ TEST_F(AnalyserMenus, TheMeasurementMenuOfASetsGraphs) {
     EXPECT_TRUE(Has(module, "Notices"));
     EXPECT_TRUE(Has(module, "View Trend (off)"));
     EXPECT_EQ(U(s.GetCaption()), "Pump");
+}
+
+}  // namespace
+
+namespace {
+
+class AnalyserSetLevelMenus : public AnalyserMenus {
+protected:
+    // An "L1" project "P": a set "S" with two measurements, the set's level shown.
+    ScreenModulAnalyser& OpenSetLevel() {
+        ScreenModulAnalyser& s = Open();
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        root.payload.kind = 1;
+        root.SetName("P", 65001);
+        EXPECT_EQ(k2210::create_analyser_project(s.m_dataDir, L"P", root), k2210::NoError);
+        k2210::ProjectAnalyser p;
+        EXPECT_EQ(p.Open(s.m_dataDir, L"P", false), k2210::NoError);
+        k2210::CellRecord* set = nullptr;
+        EXPECT_EQ(p.AddItem(p.Root()->id, 0, "S", true, &set), k2210::NoError);
+        const std::uint32_t setId = set ? set->id : 0;
+        for (const char* meas : {"M1", "M2"}) {
+            k2210::CellRecord* added = nullptr;
+            EXPECT_EQ(p.AddItem(setId, 0, meas, true, &added), k2210::NoError);
+        }
+        EXPECT_EQ(p.Save(), k2210::NoError);
+        p.Close();
+        EXPECT_TRUE(s.OpenProject(L"P"));
+        EXPECT_TRUE(s.m_workspace.EnterItem(setId) != nullptr);
+        EXPECT_TRUE(s.ShowTreeLevel());
+        host::ui::testing::run_until_idle();
+        return s;
+    }
+};
+
+TEST_F(AnalyserSetLevelMenus, ViewActualOnASetsLevelOpensTheSetWithTheChosenMeasurement) {
+    ScreenModulAnalyser& s = OpenSetLevel();
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    ASSERT_EQ(s.listPanel->GetCount(), 2);
+    s.listPanel->Select(1, true);
+    const std::uint32_t chosen = s.listPanel->GetSelectedId();
+    ASSERT_TRUE(Has(Menu(s), "View Actual"));
+    s.RunSidePanel1Item(0, 28, nullptr);
+    ASSERT_NE(s.m_workspace.GetActualSet(), nullptr);
+    EXPECT_TRUE(s.m_graphWnd != nullptr);
+    EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    ASSERT_NE(s.m_workspace.GetActualPoint(), nullptr);
+    const k2210::DataBuffer* focus = s.m_graphWnd ? s.m_graphWnd->GetActiveBuffer() : nullptr;
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetNode().id, chosen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyserSetLevelMenus, EscapeLeavesTheTemplateListWithoutAMeasurement) {
+    ScreenModulAnalyser& s = OpenSetLevel();
+    s.RunSidePanel1Item(0, 16, nullptr);
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    s.secondListPanel->SetFocus();
+    host::ui::testing::key(VK_ESCAPE);
+    host::ui::testing::run_until_idle();
+    EXPECT_FALSE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
+    EXPECT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    EXPECT_EQ(s.listPanel->GetCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The graphs of a set over a recording carry its preview strip; when the source goes back to the
+// demo board the strip goes with it.
+TEST_F(AnalyserMenus, AnotherSignalSourceTakesTheRecordPreviewAway) {
+    instrument().InitCnt(1, 1);
+    record_playback_testing::MemoryRecord model(40, 65536, 4, 16);
+    const std::wstring folder = root_.wstring();
+    ASSERT_TRUE(record_file_testing::write_record(folder, L"rec", model, 40));
+    auto record = std::make_shared<RecordFile>();
+    ASSERT_TRUE(record->Open(folder, L"rec", true));
+    record->Reader().WaitIdle();
+    instrument().boards[0].SetKind(BoardEntry::kRecord, L"rec");
+    instrument().boards[0].recordReader = record;
+    SaveSet(app_paths().analyser_projects_dir, L"Pump");
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Pump"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    s.OnSignalSourceChanged();
+    EXPECT_NE(s.m_graphWnd->GetPreview(), nullptr);
+    instrument().boards[0].SetDemo(L"demo.txt");
+    instrument().boards[0].recordReader.reset();
+    s.OnSignalSourceChanged();
+    EXPECT_EQ(s.m_graphWnd->GetPreview(), nullptr);
+    EXPECT_FALSE(s.m_graphWnd->ShownGraphs().empty());
 }
 
 }  // namespace

@@ -273,24 +273,11 @@ bool ScreenModulAnalyser::OnSecondListF2Key() {
 }
 
 bool ScreenModulAnalyser::OnSecondListF3Key() {
-    if (!SecondListShows(kTemplateList)) return Screen::OnSecondListF3Key();
-    MeasTemplateList& list = meas_template_list();
-    const int index = secondListPanel->GetSelectedIndex();
-    if (index < 0 || static_cast<std::size_t>(index) >= list.Count()) return true;
-    const auto& m = k2210::messages_texts();
-    show_status_message(m.DeleteBasicMeasurement);
-    CString question;
-    question.Format(m.DeleteBasicMeasurementQuestion.GetString(),
-                    list.DisplayName(static_cast<std::size_t>(index)).GetString());
-    CMsgDlg box(CString(), msg_flags::kYes | msg_flags::kNo, 0, question);
-    if (static_cast<unsigned>(box.RunModal()) == msg_flags::kYes) {
-        // The list saves itself whole; a failed write is shown there.
-        list.Remove(static_cast<std::size_t>(index));
-        if (list.Count() == 0) CloseSecondPanel(true);
-        else ShowTemplateList(std::min(index, static_cast<int>(list.Count()) - 1));
+    if (SecondListShows(kTemplateList)) {
+        DeleteTemplate();
+        return true;
     }
-    show_status_message(CString());
-    return true;
+    return Screen::OnSecondListF3Key();
 }
 
 bool ScreenModulAnalyser::OnSecondListRightKey() {

@@ -218,6 +218,8 @@ public:
     void EditLimits();
     void ShowTemplateList(int rowToSelect);
     void NewTemplate();
+    // The template list's Delete: the selected template after the question, the list saved.
+    void DeleteTemplate();
     // The channels (0-based) of each measurement of an all-channel series.
     static std::vector<std::vector<std::uint8_t>> ChannelSeries(int perMeasurement, int channelCount);
 
@@ -272,6 +274,8 @@ public:
     // A change of the global settings or of the graph properties: every graph refreshed.
     void OnGlobalSettingsChanged() override;
     void OnGraphPropertiesChanged() override;
+    // Another signal source: the graph window's record-preview strip and layout made again.
+    void OnSignalSourceChanged() override;
     // The graph window shows the stored records (trend view).
     bool InTrendView() const;
     // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).

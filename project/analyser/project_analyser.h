@@ -240,8 +240,12 @@ private:
 Ret create_analyser_project(const std::wstring& parentFolder, const std::wstring& name, const CellRecord& root);
 Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& newName, const std::wstring& oldName);
 // Opens the project, clears its measured data (ProjectAnalyser::ResetAll), saves it when changed and
-// closes it; 0 in every case (a project that does not open, a locked one among them, stays as it is).
+// closes it; 0 also for a project that does not open (a locked one among them stays as it is), the
+// first failure of the reset or the saves otherwise.
 Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name);
+// Opens the project, resets the measured and alarm flags of all its items after the check log's
+// entry, saves it when changed and closes it; 0 for a project that does not open (it stays as it
+// is), the check log's failure (nothing reset) otherwise.
 Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& name);
 void read_project_summary(const std::wstring& parentFolder, const std::wstring& name, ProjectSummary& summary);
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary);

@@ -421,20 +421,28 @@ Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& 
 Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name) {
     ProjectAnalyser p;
     if (p.Open(parentFolder, name, false) != NoError) return NoError;
-    p.ResetAll(true, false);
-    if (p.IsModified()) p.Save();
-    if (p.ExtrasModified()) p.SaveExtras();
+    // A reset or a save that fails is the caller's to show: the data may still be there.
+    Ret r = p.ResetAll(true, false);
+    if (p.IsModified()) {
+        const Ret saved = p.Save();
+        if (r == NoError) r = saved;
+    }
+    if (p.ExtrasModified()) {
+        const Ret saved = p.SaveExtras();
+        if (r == NoError) r = saved;
+    }
     p.Close();
-    return NoError;
+    return r;
 }
 
 Ret clear_project_checks(const std::wstring& parentFolder, const std::wstring& name) {
     ProjectAnalyser p;
     if (p.Open(parentFolder, name, false) != NoError) return NoError;
-    p.ClearChecksAll();
+    // A check log that cannot be written resets nothing: the caller hears of it.
+    const Ret r = p.ClearChecksAll();
     if (p.IsModified()) p.Save();
     p.Close();
-    return NoError;
+    return r;
 }
 
 bool read_project_info(const std::wstring& folder, ProjectSummary& summary) {
