@@ -32,7 +32,7 @@ struct Place {
 class MainMenuTest : public screen_testing::ScreenTest {
 protected:
     void TearDown() override {
-        settings_menu_runner() = nullptr;
+        settings_menu_runner() = run_main_menu;  // the program's runner, as a later test expects it
         ScreenTest::TearDown();
     }
     // Runs the menu over `items`; `look` sees it up, then `keys` are pressed.
@@ -120,14 +120,29 @@ TEST_F(MainMenuTest, TheMenuKeyOfALargeDisplayRunsTheChosenItem) {
     instrument_globals().virtualUseWindow = true;
     screen_testing::TestScreen& s = StartScreen(2, 1280, 800, false);
     std::vector<std::wstring> texts;
-    ht::Later later(1, [&] {
-        if (auto* box = dynamic_cast<MyCellBox*>(CWnd::GetFocus()))
-            for (const CString& t : box->GetAllTexts()) texts.push_back(t.GetString());
-        else if (auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus()))
-            for (const CString& t : menu->menuBox.GetAllTexts()) texts.push_back(t.GetString());
-        ht::key(VK_DOWN);
-        ht::key(VK_RETURN);
-    });
+    // Looks until the menu holds the focus: on a loaded machine the first look can come before it.
+    class MenuWatcher : public CWnd {
+    public:
+        explicit MenuWatcher(std::vector<std::wstring>& texts) : texts_(texts) {
+            Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+            SetTimer(1, 1);
+        }
+
+    protected:
+        void OnTimer(UINT_PTR) override {
+            MainMenuDialog* menu = nullptr;
+            for (CWnd* w = CWnd::GetFocus(); w && !menu; w = w->GetParent()) menu = dynamic_cast<MainMenuDialog*>(w);
+            if (!menu) return;
+            const MyCellBox* box = &menu->menuBox;
+            KillTimer(1);
+            for (const CString& t : box->GetAllTexts()) texts_.push_back(t.GetString());
+            ht::key(VK_DOWN);
+            ht::key(VK_RETURN);
+        }
+
+    private:
+        std::vector<std::wstring>& texts_;
+    } watcher(texts);
     Press(VK_F8);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), L"SETTINGS");
