@@ -31,6 +31,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "project/analyser/project_analyser.h"
 
 namespace {
 
@@ -202,7 +203,12 @@ TEST_F(BumpTestScreenTest, HammerRunTakesFourHitsAndShowsTheirSpectrum) {
     s.RunSidePanel1Item(0, ScreenModulBumpTest::kExportToAnalyser, nullptr);
     ASSERT_FALSE(answers.seen.empty());
     EXPECT_EQ(answers.seen[0].rfind("entry Enter the name.|Bump Test01|", 0), 0u) << answers.seen[0];
-    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(app_paths().analyser_projects_dir) / "Bump Test01"));
+    // The analyser opens the project with the spectrum's data.
+    const std::filesystem::path project = std::filesystem::path(app_paths().analyser_projects_dir) / "Bump Test01";
+    EXPECT_TRUE(std::filesystem::exists(project / "data" / "Data_00001.bin"));
+    k2210::ProjectAnalyser opened;
+    ASSERT_EQ(opened.Open(app_paths().analyser_projects_dir, L"Bump Test01", false), 0);
+    EXPECT_NE(opened.Find(1), nullptr);
 }
 
 // A trigger level of 5 read from the settings file becomes 10 (and 95 becomes
