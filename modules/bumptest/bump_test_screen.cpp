@@ -13,6 +13,7 @@
 #include "gui/graphs/graph_display.h"
 #include "gui/graphs/graph_spectrum.h"
 #include "gui/graphs/graph_values.h"
+#include "gui/graphs/graph_views.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/meas_engine_value.h"
@@ -85,6 +86,8 @@ void ScreenModulBumpTest::AfterCreate() { OpenSettings(); }
 
 void ScreenModulBumpTest::Activate() {
     ScreenModul::Activate();
+    // The spectrum shows the live result, never a stored reading.
+    history_time().mode = 0;
     app_settings().LoadBumpTest(true);
     BuildDefinition();
     RefreshKeys();
@@ -397,6 +400,9 @@ void ScreenModulBumpTest::OnTimer(UINT_PTR id) {
                 graph->UpdateKindState();
                 graph->Redraw();
                 b->ClearChanged();
+            } else if (b->HasProgressValue() && graph->InfoText().Accept(b->GetProgressValue())) {
+                // Waiting for the next hit: only the title's count is new.
+                graph->RedrawTitle();
             }
         }
         if (waitFirstResult && ResultHasData()) {

@@ -174,6 +174,9 @@ void ScreenModulUltrasound::OnRefresh() {
         timeGraph->UpdateKindState();
         if (timeGraph->GetSafeHwnd()) timeGraph->Redraw();
         b->ClearChanged();
+    } else if (b->HasProgressValue() && timeGraph->InfoText().Accept(b->GetProgressValue()) &&
+               timeGraph->GetSafeHwnd()) {
+        timeGraph->RedrawTitle();
     }
 }
 
