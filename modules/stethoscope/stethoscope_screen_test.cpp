@@ -1,0 +1,260 @@
+// The stethoscope screen on a generator board whose four channels play
+// sines of their own frequencies, the sound going to SDL's "disk" driver:
+// the stereo switch saved, the ear keys choosing what each ear hears (read
+// back from the played file), the volume keys, the channel keys of a
+// two-channel instrument, and the levels on the 25 ms refresh.
+#include "modules/stethoscope/stethoscope_screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/engine/meas_engine_gui_utils.h"
+#include "gui/framework/app_messages.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/graphs/graph_values.h"
+#include "measure/engine/meas_engine_stethoscope.h"
+#include "measure/sources/sound/audio_out.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+using screen_analyser_testing::U;
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTones[4] = {300.0, 500.0, 700.0, 900.0};
+
+// The played stereo file's magnitude at a frequency (channel 0 left, 1 right).
+double tone(const std::vector<std::int16_t>& stereo, int channel, double f, double rate) {
+    double re = 0.0, im = 0.0;
+    const std::size_t frames = stereo.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+        re += stereo[2 * i + channel] * std::cos(kTwoPi * f * i / rate);
+        im += stereo[2 * i + channel] * std::sin(kTwoPi * f * i / rate);
+    }
+    return frames > 0 ? std::hypot(re, im) / static_cast<double>(frames) : 0.0;
+}
+
+class StethoscopeScreenTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2steth" + std::to_string(getpid())).c_str(), 1);
+        work_ = std::filesystem::path(::testing::TempDir()) / ("k2_stethoscope_" + std::to_string(getpid()));
+        std::filesystem::remove_all(work_);
+        std::filesystem::create_directories(work_);
+        init_paths(work_.wstring());
+        sound_ = (work_ / "played.raw").string();
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", sound_.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+        instrument_globals().recPlaySpeed = 0;
+        // Generator boards play without the unit's library.
+        instrument_globals().virtualUseWindow = true;
+        Instrument& t = instrument();
+        t.InitCnt(1, 1);
+        t.InitChannelsCnt(4, 4);
+        BoardEntry& b = t.boards[0];
+        b.runMode = 0;
+        b.working = MeasSettingsBlock{};
+        for (k2210::Sensor& s : b.measPlace.sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+            s.icp = 0;
+        }
+        std::filesystem::create_directories(std::filesystem::path(generator_dir()));
+        std::ofstream json(std::filesystem::path(generator_dir()) / "tones.json");
+        json << "{";
+        for (int c = 0; c < 4; ++c)
+            json << (c ? "," : "") << "\"AC" << c + 1 << "\":{\"type\":\"sine\",\"ampl\":300,\"freq\":" << kTones[c] << "}";
+        json << "}";
+        json.close();
+        b.SetGenerator(L"tones.json");
+        MeasEngineGuiUtils::SetMessageRunner([](const CString&, unsigned, const CString&) {});
+        app_settings().ResetForTests();
+        cfg_ = work_ / "QM7.cfg";
+        std::ofstream(cfg_) << "[STETHOSCOPE]\r\nstereo=0\r\n";
+        app_settings().SetPaths(cfg_.wstring(), (work_ / "Profiles").wstring());
+        settings_records().stethoscope = StethoscopeSettings{};
+        audio_volume().SetLevel(0);
+    }
+    void TearDown() override {
+        others.clear();
+        MeasEngineGuiUtils::Delete();
+        MeasEngineGuiUtils::SetMessageRunner(nullptr);
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        ::unsetenv("SDL_DISKAUDIODELAY");
+        unsetenv("K2_SHM_NAMESPACE");
+        instrument().boards.clear();
+        table_.Restore();
+        app_settings().ResetForTests();
+        settings_records().stethoscope = StethoscopeSettings{};
+        audio_volume().SetLevel(0);
+        ScreenTest::TearDown();
+        std::filesystem::remove_all(work_);
+    }
+
+    ScreenModulStethoscope& Screen(bool keyPanel = false) {
+        StartHost(2, 1280, 800, keyPanel);
+        ScreenModulStethoscope& s = CreateScreen<ScreenModulStethoscope>();
+        s.settingsDialog = [this](StethoscopeSettings& edited, double& speed) {
+            if (edit) edit(edited, speed);
+            return true;
+        };
+        s.RefreshKeys();
+        ht::run_until_idle();
+        return s;
+    }
+    void Run(double seconds, const std::function<bool()>& done = nullptr) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            ht::advance(25);
+            ht::run_until_idle();
+            if (done && done()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // The main dialog's part: the engine's end message ends the run.
+    void Stop(ScreenModulStethoscope& s) {
+        main_->messages.clear();
+        s.RequestStop();
+        Run(20.0, [&] { return main_->Got(WM_MEASUREMENT_END); });
+        s.StopMeasurement();
+        ht::run_until_idle();
+    }
+    // The stereo samples played since `from` bytes into the file, from the first sound on.
+    std::vector<std::int16_t> Played(std::size_t from) {
+        std::ifstream in(sound_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        std::size_t first = 0;
+        while (first < samples.size() && samples[first] == 0) ++first;
+        first -= first % 2;
+        return std::vector<std::int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end());
+    }
+    std::size_t FileSize() const {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(sound_, ec);
+        return ec ? 0 : static_cast<std::size_t>(n);
+    }
+    static std::string StatusRight(ScreenModulStethoscope& s) {
+        return s.statusBar.rows().empty() ? std::string() : U(s.statusBar.rows().back().right);
+    }
+
+    std::function<void(StethoscopeSettings&, double&)> edit;
+    board_table_testing::SavedBoardTable table_;
+    std::filesystem::path work_, cfg_;
+    std::string sound_;
+};
+
+// "Stereo" yes saves [STETHOSCOPE] stereo=1 and reads "L: AC 1, R: AC 2"; the
+// ear key then F2 give the right ear channel 4, and the headphones hear
+// channel 1 on the left and channel 4 on the right.
+TEST_F(StethoscopeScreenTest, StereoEarsPlayTheirChannels) {
+    ScreenModulStethoscope& s = Screen();
+    EXPECT_FALSE(s.Stereo());
+    EXPECT_EQ(StatusRight(s), "AC 1");
+    EXPECT_FALSE(screen_bar().record(5).enabled);  // the ear key is off in mono
+    edit = [](StethoscopeSettings& e, double&) { e.stereo = true; };
+    Press(VK_F7);
+    EXPECT_TRUE(s.Stereo());
+    app_settings().SetPaths(cfg_.wstring(), (work_ / "Profiles").wstring());
+    EXPECT_EQ(app_settings().GetString(L"STETHOSCOPE", L"stereo"), L"1");
+    EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 2");
+    EXPECT_EQ(U(s.levelDisplay->message), "Left");
+
+    Press(VK_RETURN);
+    ASSERT_NE(s.listener, nullptr);
+    EXPECT_EQ(U(screen_bar().record(12).Label()), "STOP");
+    Press(VK_F5);
+    EXPECT_EQ(s.currentEar, 1);
+    EXPECT_EQ(U(s.levelDisplay->message), "Right");
+    Press(VK_F2);
+    EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 4");
+    EXPECT_EQ(s.earMap, (std::vector<std::uint8_t>{0, 3}));
+    // What plays after the new map was taken.
+    Run(20.0, [&] { return s.listener->EffectiveChannels() == std::vector<std::uint8_t>{0, 3}; });
+    ASSERT_EQ(s.listener->EffectiveChannels(), (std::vector<std::uint8_t>{0, 3}));
+    // The sound card plays at the board's own rate.
+    ASSERT_NE(s.listener->Source(), nullptr);
+    const double rate = s.listener->Source()->Settings().format.rate;
+    const std::size_t from = FileSize();
+    std::vector<std::int16_t> played;
+    Run(30.0, [&] { return (played = Played(from)).size() >= 2 * 32768; });
+    ASSERT_GE(played.size(), 2u * 32768u);
+    played.resize(2 * 32768);
+    EXPECT_GT(tone(played, 0, kTones[0], rate), 10.0 * tone(played, 0, kTones[3], rate));
+    EXPECT_GT(tone(played, 1, kTones[3], rate), 10.0 * tone(played, 1, kTones[0], rate));
+    // The meters follow the channels on the fast refresh.
+    EXPECT_GT(s.levels[0].value, 0.0);
+    ASSERT_NE(MeasEngineGuiUtils::Current(), nullptr);
+    EXPECT_EQ(MeasEngineGuiUtils::Current()->refresh_ms(), 25u);
+    Stop(s);
+    EXPECT_EQ(s.listener, nullptr);
+    EXPECT_EQ(s.levels[0].value, 0.0);
+    EXPECT_EQ(U(screen_bar().record(12).Label()), "START");
+}
+
+// Right lowers the volume and the key panel's volume key shows level + 50,
+// stopping at 0; in mono the channel keys change the one ear; with two
+// channels only "AC 1" and "AC 2" get buttons, while Escape still selects 3.
+TEST_F(StethoscopeScreenTest, VolumeAndChannelKeys) {
+    ScreenModulStethoscope& s = Screen();
+    for (int i = 0; i < 60; ++i) Press(VK_RIGHT);
+    EXPECT_EQ(audio_volume().Level(), AudioVolume::kMinLevel);
+    EXPECT_FALSE(screen_bar().record(10).enabled);
+    EXPECT_TRUE(screen_bar().record(11).enabled);
+    EXPECT_EQ(U(s.VolumeText()).substr(U(s.VolumeText()).size() - 2), " 0");
+    Press(VK_LEFT);
+    EXPECT_EQ(audio_volume().Level(), AudioVolume::kMinLevel + 1);
+
+    Press(VK_TAB);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{1});
+    EXPECT_EQ(StatusRight(s), "AC 2");
+    Press(VK_F10);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{0});
+
+    instrument().InitChannelsCnt(2, 4);
+    s.RefreshKeys();
+    EXPECT_EQ(U(screen_bar().record(0).Label()), "AC 1");
+    EXPECT_EQ(U(screen_bar().record(1).Label()), "AC 2");
+    EXPECT_TRUE(screen_bar().record(2).Label().IsEmpty());
+    EXPECT_FALSE(screen_bar().record(3).enabled);
+    s.OnBackKey();
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{2});
+}
+
+// The key panel: the volume page's two-way key reads the volume text.
+TEST_F(StethoscopeScreenTest, KeyPanelVolumePage) {
+    ScreenModulStethoscope& s = Screen(true);
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.record(1).Label()), "AC 1");
+    EXPECT_EQ(U(keys.record(5).Label()), "Volume");
+    s.SelectKeyPage(6);
+    s.RefreshKeys();
+    EXPECT_TRUE(keys.IsKeySet(2));
+    EXPECT_EQ(U(keys.record(6).Label()), "Mute");
+}
+
+}  // namespace
