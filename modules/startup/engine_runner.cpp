@@ -9,6 +9,7 @@
 #include "core/records/cell_record.h"
 #include "core/ret.h"
 #include "host/codepage.h"
+#include "measure/instrument/instrument_status.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
 #include "measure/online/online_run.h"
@@ -56,8 +57,9 @@ const wchar_t* EngineRunner::ErrorText(int code) {
                                            L"Nothing to measure",
                                            L"Meas engine end init error",
                                            L"Measuring could not be started",
-                                           L"Data could not be saved"};
-    if (code < 0 || code > kNotSaved) return L"Unknown error";
+                                           L"Data could not be saved",
+                                           L"Meas loop error"};
+    if (code < 0 || code > kMeasFailed) return L"Unknown error";
     return texts[code];
 }
 
@@ -193,8 +195,14 @@ void EngineRunner::MeasLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (engine.IsRunning());
     endOfRecord = engine.IsEndOfRecord();
+    // A source that failed (a record it cannot decode, filters it cannot load)
+    // ends the run as the end of data does: only its board's status tells.
+    bool failed = false;
+    for (const auto& status : engine.GetModulStatuses())
+        if (status && status->ErrorCode() != 0 && status->Fatal()) failed = true;
     engine.Close();
     online.reset();
+    if (failed) return Error(kMeasFailed);
     main_log().Log(0, L"MeasLoop OK");
     if (endOfRecord) main_log().Log(0, L"END OF RECORD!!!");
 }

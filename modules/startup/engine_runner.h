@@ -28,6 +28,8 @@ public:
         kEngineEndInit = 8,
         kNotStarted = 9,
         kNotSaved = 10,
+        // A board stopped on a fatal error during the run: nothing measured is saved.
+        kMeasFailed = 11,
     };
 
     EngineRunner(const CString& recordPath, const CString& projectPath, std::uint32_t id);

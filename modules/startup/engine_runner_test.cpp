@@ -104,7 +104,8 @@ TEST(EngineRunnerTexts, CodesAndStatusNames) {
     EXPECT_STREQ(EngineRunner::ErrorText(0), L"No error");
     EXPECT_STREQ(EngineRunner::ErrorText(7), L"Nothing to measure");
     EXPECT_STREQ(EngineRunner::ErrorText(10), L"Data could not be saved");
-    EXPECT_STREQ(EngineRunner::ErrorText(11), L"Unknown error");
+    EXPECT_STREQ(EngineRunner::ErrorText(11), L"Meas loop error");
+    EXPECT_STREQ(EngineRunner::ErrorText(12), L"Unknown error");
     EXPECT_STREQ(EngineRunner::StatusName(0), L"BUFFER_ERROR_OK");
     EXPECT_STREQ(EngineRunner::StatusName(11), L"BUFFER_ERROR_SENSOR_TYPE");
     EXPECT_STREQ(EngineRunner::StatusName(12), L"BUFFER_ERROR_UNKNOWN");
@@ -136,6 +137,26 @@ TEST_F(EngineRunnerTest, MeasuresAPlaceFromARecordAndSavesIt) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
+}
+
+TEST_F(EngineRunnerTest, ARunWhoseSourceFailsIsAnErrorAndSavesNothing) {
+    record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    instrument().InitCnt(1, 1);
+    // Without the programs' folder the playback finds no filter coefficients
+    // and its board stops at once.
+    set_program_path_for_tests(P(L"nowhere"));
+    init_paths(P(L"work"));
+    EngineRunner r(L"rec", CString((parent + L"/plant").c_str()), tree.place);
+    r.Run();
+    const std::string log = LogText();
+    EXPECT_EQ(r.errorCode, EngineRunner::kMeasFailed) << log;
+    EXPECT_NE(log.find("Engine error: Meas loop error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MeasLoop OK"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SaveData OK"), std::string::npos) << log;
 }
 
 }  // namespace
