@@ -325,10 +325,15 @@ void ScreenModulAnalyser::RenameTreeItem() {
         box.RunModal();
         return;
     }
+    // The prompt names the item's level ("Enter the machine name." …).
+    k2210::CellRecord* prototype = nullptr;
+    const CString* label = nullptr;
+    const CString* prompt = &m.EnterName;
+    if (!LevelInfo(static_cast<std::uint8_t>(item->GetKind()), prototype, label, prompt)) prompt = &m.EnterName;
     const CString old(host::from_utf8(item->name).c_str());
     CString name = old;
     for (;;) {
-        CTextEditDlg entry(m.EnterName, name, 49, &refused_name_chars(), CTextEditDlg::kText);
+        CTextEditDlg entry(*prompt, name, 49, &refused_name_chars(), CTextEditDlg::kText);
         if (entry.RunModal() != 1) return;
         name = entry.GetText();
         if (name.CompareNoCase(old) == 0) return;

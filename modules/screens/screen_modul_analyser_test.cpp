@@ -24,6 +24,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/screen_analyser_test_util.h"
@@ -36,6 +37,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
 #include "project/workspace/workspace_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 
 namespace {
 
@@ -537,6 +539,101 @@ TEST_F(AnalyserScreenTest, ASetUpFailureNamesItsReasonInTheGraphAndTheActiveGrap
         usleep(5000);
     }
     ASSERT_EQ(s.engine, nullptr);
+}
+
+// Renaming a project: the same name in other letters does nothing; a name the
+// data disk already holds fails there, and the project keeps its old name here
+// and on the disk while the dialog asks again; a free name moves both.
+TEST_F(AnalyserScreenTest, RenamingAProjectMovesItHereAndOnTheDataDisk) {
+    const std::wstring dir = app_paths().analyser_projects_dir;
+    MakeProject(dir, L"Pump", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    const fs::path local(host::native_path(dir));
+    const fs::path disk(host::native_path(k2210::join_path(app_paths().data_disk_fallback_dir, L"QM7analyser")));
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"PUMP"};
+        s.RenameProject();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        // The caption is the item label of the project's kind ("L1").
+        EXPECT_EQ(answers.seen[0].substr(0, 14), "entry L1|Pump|") << answers.seen[0];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+    }
+    fs::create_directories(disk / "Pump");
+    fs::create_directories(disk / "Taken");
+    {
+        user_dialogs_testing::ScriptedDialogsScope diskBoxes;
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Taken"};
+        s.RenameProject();
+        // The disk's failure is told, then the name is asked for again.
+        EXPECT_EQ(diskBoxes->Messages().size(), 1u);
+        ASSERT_EQ(answers.seen.size(), 2u);
+        EXPECT_EQ(answers.seen[1].rfind("entry L1|Taken|", 0), 0u) << answers.seen[1];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+        EXPECT_FALSE(fs::exists(local / "Taken"));
+        EXPECT_TRUE(fs::exists(disk / "Pump"));
+    }
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Fan"};
+        s.RenameProject();
+        EXPECT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(fs::exists(local / "Fan"));
+        EXPECT_FALSE(fs::exists(local / "Pump"));
+        EXPECT_TRUE(fs::exists(disk / "Fan"));
+        EXPECT_FALSE(fs::exists(disk / "Pump"));
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+        EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Fan");
+    }
+}
+
+// A launcher argument naming no project shows its open error once and falls
+// back to the project list.
+TEST_F(AnalyserScreenTest, AnArgumentThatCannotOpenFallsBackToTheList) {
+    MakeProject(app_paths().analyser_projects_dir, L"Real", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    screen_analyser_testing::Answers answers;
+    s.openArgument = L"Missing";
+    s.Activate();
+    s.AfterCreate();
+    EXPECT_EQ(s.m_workspace.GetTreeProject(), nullptr);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Real"});
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].rfind("box Cannot open (Missing)|", 0), 0u) << answers.seen[0];
+}
+
+// Items made in the PC database keep their names; another item is renamed
+// through the level's prompt and its row is selected again.
+TEST_F(AnalyserScreenTest, RenamingATreeItemSparesDatabaseItems) {
+    const std::wstring dir = app_paths().route_projects_dir;
+    const analyser_project_testing::SmallTree tree = workspace_testing::save_small_tree(dir, L"R1");
+    ScreenModulAnalyser& s = Open(2, L"R1");
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    s.listPanel->SelectById(tree.machine);
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Press"};
+        s.RenameTreeItem();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].rfind("entry Enter the machine name.|Machine|", 0), 0u) << answers.seen[0];
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+        EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Press"});
+        EXPECT_EQ(s.listPanel->GetSelectedId(), tree.machine);
+    }
+    k2210::CellRecord* machine = s.m_workspace.GetChild(tree.machine);
+    ASSERT_NE(machine, nullptr);
+    machine->cellId = 77;
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Other"};
+        s.RenameTreeItem();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0], "box Cannot rename item|Items created in KVR cannot be renamed.");
+        EXPECT_EQ(host::from_utf8(machine->name), L"Press");
+    }
 }
 
 }  // namespace
