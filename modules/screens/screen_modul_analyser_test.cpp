@@ -636,4 +636,37 @@ TEST_F(AnalyserScreenTest, RenamingATreeItemSparesDatabaseItems) {
     }
 }
 
+// In run-up mode "View Trend" lists the set's trend folders instead of showing
+// a trend: a folder of one time reads as that time, one cut from a recording
+// as both times, any other folder gives no row; the newest is selected, and
+// choosing it shows the trend view and forgets the list.
+TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    fs::create_directories(project / "2024_03_05_10_00_00_000");
+    fs::create_directories(project / "2024_03_05_10_00_05_250_2024_03_05_10_00_00_000");
+    MakeSetProject(project.wstring(), L"2024_3_5_9_0_0", {k2210::make_overall_definition(0)});
+    fs::create_directories(project / "2024_03_05_trend");
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    EXPECT_EQ(U(s.secondListPanel->options.title), "Trend List");
+    EXPECT_EQ(Rows(*s.secondListPanel),
+              (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-05 10:00:05 (2024-03-05 10:00:00)",
+                                        "2024-03-05 09:00:00"}));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
+
+    const CString chosen(s.m_workspace.GetHistoryName(s.secondListPanel->GetSelectedId()).c_str());
+    EXPECT_EQ(U(chosen), "2024_3_5_9_0_0");
+    s.CloseSecondPanel(false);
+    screen_analyser_testing::Answers answers;
+    s.OpenChosenTrend(chosen);
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(chosen.GetString()));
+    EXPECT_TRUE(s.InTrendView());
+    EXPECT_TRUE(s.m_workspace.GetHistoryList().empty());
+}
+
 }  // namespace
