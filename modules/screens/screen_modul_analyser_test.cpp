@@ -667,6 +667,35 @@ TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
     EXPECT_TRUE(s.m_workspace.IsHistoryOpen(chosen.GetString()));
     EXPECT_TRUE(s.InTrendView());
     EXPECT_TRUE(s.m_workspace.GetHistoryList().empty());
+
+    // The reload key opens the newest trend folder straight away.
+    bool stop = false;
+    ASSERT_TRUE(s.ShowGraphs(stop));
+    EXPECT_FALSE(s.InTrendView());
+    s.ReloadView();
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(L"2024_3_5_9_0_0"));
+    EXPECT_TRUE(s.InTrendView());
+}
+
+// Outside run-up mode "View Trend" on a route's point list opens the selected
+// point's set and shows its trend in place of the list.
+TEST_F(AnalyserScreenTest, TrendViewFromThePointListOpensThePointsTrend) {
+    const analyser_project_testing::SmallTree tree =
+        workspace_testing::save_small_tree(app_paths().route_projects_dir, L"R1");
+    ScreenModulAnalyser& s = Open(2, L"R1");
+    ASSERT_NE(s.m_workspace.EnterItem(tree.machine), nullptr);
+    ASSERT_TRUE(s.ShowTreeLevel());
+    s.listPanel->SelectById(tree.place);
+    screen_analyser_testing::Answers answers;
+    s.OpenTrendView();
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    ASSERT_NE(s.m_workspace.GetActualSet(), nullptr);
+    ASSERT_NE(s.m_workspace.GetActualPoint(), nullptr);
+    EXPECT_EQ(s.m_workspace.GetActualPoint()->id, tree.place);
+    EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    EXPECT_TRUE(s.InTrendView());
 }
 
 }  // namespace
