@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -696,6 +697,44 @@ TEST_F(AnalyserScreenTest, TrendViewFromThePointListOpensThePointsTrend) {
     EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
     ASSERT_NE(s.m_graphWnd, nullptr);
     EXPECT_TRUE(s.InTrendView());
+}
+
+// A project of an older script version is offered for conversion: Yes
+// converts it and selects it in the list without opening it; opened again it
+// opens.
+TEST_F(AnalyserScreenTest, AnOldProjectIsConvertedOnRequestAndSelected) {
+    const fs::path old = fs::path(host::native_path(app_paths().analyser_projects_dir)) / "Old";
+    fs::create_directories(old);
+    {
+        // Version 4: a header and items of 74 bytes of head and 950 of payload.
+        std::ofstream out(old / "script", std::ios::binary);
+        const std::uint32_t header[2] = {4, 2};
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        const auto item = [&out](std::uint32_t id, const char* name, std::int32_t kind) {
+            std::vector<char> bytes(74 + 950, 0);
+            std::memcpy(bytes.data(), &id, 4);
+            std::memcpy(bytes.data() + 4, name, std::strlen(name));
+            std::memcpy(bytes.data() + 58, &kind, 4);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        };
+        item(0, "Root", 0);
+        item(1, "Place", 2);
+    }
+    MakeProject(app_paths().analyser_projects_dir, L"New", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    {
+        screen_analyser_testing::Answers answers;
+        answers.pressed = {msg_flags::kYes};
+        EXPECT_FALSE(s.OpenProject(L"Old"));
+        ASSERT_FALSE(answers.seen.empty());
+        EXPECT_EQ(answers.seen[0], "box |Old format. Convert?");
+        EXPECT_EQ(s.m_workspace.GetTreeProject(), nullptr);
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+        EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Old");
+    }
+    screen_analyser_testing::Answers none;
+    EXPECT_TRUE(s.OpenProject(L"Old"));
+    EXPECT_TRUE(none.seen.empty()) << none.seen.front();
 }
 
 }  // namespace
