@@ -737,4 +737,30 @@ TEST_F(AnalyserScreenTest, AnOldProjectIsConvertedOnRequestAndSelected) {
     EXPECT_TRUE(none.seen.empty()) << none.seen.front();
 }
 
+// Deleting a trend from the "Trend List" asks with the count, removes the
+// selected trend's folder and lists the rest with the old position kept.
+TEST_F(AnalyserScreenTest, DeletingATrendRemovesItsFolderAndKeepsThePosition) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    for (const wchar_t* t : {L"2024_03_05_10_00_00_000", L"2024_03_06_10_00_00_000", L"2024_03_07_10_00_00_000"})
+        MakeSetProject(project.wstring(), t, {k2210::make_overall_definition(0)});
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    ASSERT_EQ(s.secondListPanel->GetCount(), 3);
+    s.secondListPanel->Select(1, true);
+    screen_analyser_testing::Answers answers;
+    answers.pressed = {msg_flags::kYes};
+    s.DeleteTrends();
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_EQ(answers.seen[0], "box |Delete (1 items)?");
+    EXPECT_FALSE(fs::exists(project / "2024_03_06_10_00_00_000"));
+    EXPECT_TRUE(fs::exists(project / "2024_03_05_10_00_00_000"));
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    EXPECT_EQ(Rows(*s.secondListPanel),
+              (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-07 10:00:00"}));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 1);
+}
+
 }  // namespace
