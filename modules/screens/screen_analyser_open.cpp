@@ -1,6 +1,7 @@
 // The analyser screen's activation, opening of projects and sets, the actual
 // and trend views, renaming and the notices.
 #include <filesystem>
+#include <limits>
 
 #include "core/files/long_process.h"
 #include "core/files/paths.h"
@@ -394,10 +395,20 @@ void ScreenModulAnalyser::EditPointNotices() {
         title = CString(m_workspace.GetTreeName().c_str());
     }
     if (item == nullptr) return;
-    std::uint64_t first = 0, last = 0;
-    m_workspace.GetHistoryTimes(first, last);
+    const FILETIME stamp = PointNoticesTime();
     bool changed = false;
-    EditRecordNotes(project->ProjectFolder(), item->id, title, changed, static_cast<std::uint32_t>(first / 10000000ull),
-                    static_cast<std::uint32_t>(last / 10000000ull));
+    EditRecordNotes(project->ProjectFolder(), item->id, title, changed, stamp.dwLowDateTime, stamp.dwHighDateTime);
     if (changed) m_workspace.SetChanged(true);
+}
+
+FILETIME ScreenModulAnalyser::PointNoticesTime() const {
+    // The notes editor takes the two halves of one time; a history without records has none.
+    FILETIME stamp{};
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    m_workspace.GetHistoryTimes(first, last);
+    if (first <= last && last != 0) {
+        stamp.dwLowDateTime = static_cast<DWORD>(last & 0xffffffffull);
+        stamp.dwHighDateTime = static_cast<DWORD>(last >> 32);
+    }
+    return stamp;
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "host/file_io.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "modules/screens/route_preview_wnd_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/logger.h"
@@ -761,6 +763,28 @@ TEST_F(AnalyserScreenTest, DeletingATrendRemovesItsFolderAndKeepsThePosition) {
     EXPECT_EQ(Rows(*s.secondListPanel),
               (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-07 10:00:00"}));
     EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 1);
+}
+
+// New notes of a point shown with its trend take the newest record's time (the
+// notes editor gets both halves of it); without a history they take the
+// current time.
+TEST_F(AnalyserScreenTest, PointNoticesAreStampedWithTheNewestShownRecord) {
+    route_preview_testing::Route route = route_preview_testing::make_route(app_paths().route_projects_dir, 3);
+    const std::uint32_t machine = route.machine, place = route.place;
+    route.project.reset();
+    ScreenModulAnalyser& s = Open(2, L"Route");
+    ASSERT_NE(s.m_workspace.EnterItem(machine), nullptr);
+    ASSERT_TRUE(s.OpenSetById(place));
+    FILETIME stamp = s.PointNoticesTime();
+    EXPECT_EQ(stamp.dwLowDateTime, 0u);
+    EXPECT_EQ(stamp.dwHighDateTime, 0u);
+    ASSERT_TRUE(s.m_workspace.OpenPointHistory());
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    s.m_workspace.GetHistoryTimes(first, last);
+    ASSERT_LE(first, last);
+    ASSERT_NE(last, 0u);
+    stamp = s.PointNoticesTime();
+    EXPECT_EQ((static_cast<std::uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime, last);
 }
 
 }  // namespace
