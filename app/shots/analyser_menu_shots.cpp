@@ -29,6 +29,15 @@ std::vector<shots::ScreenSize> pc_window() {
     return {shots::all_sizes().front()};
 }
 
+// The module menu also where the list stays under it (below display type 2 a
+// side panel leaves the list panels shown, disabled; from type 2 on it hides them).
+std::vector<shots::ScreenSize> pc_window_and_framed() {
+    std::vector<shots::ScreenSize> sizes = pc_window();
+    for (const auto& s : shots::all_sizes())
+        if (s.layoutType < 2 && s.width == 1140) sizes.push_back(s);
+    return sizes;
+}
+
 // A work folder of this process, gone with it.
 struct Work {
     fs::path folder;
@@ -109,5 +118,5 @@ void measurement_menu(shots::ShotContext& c) {
 
 }  // namespace
 
-K2_SHOT("analyser_module_menu", pc_window(), module_menu);
+K2_SHOT("analyser_module_menu", pc_window_and_framed(), module_menu);
 K2_SHOT("analyser_measurement_menu", pc_window(), measurement_menu);

@@ -1,6 +1,7 @@
 // The analyser screen's activation, opening of projects and sets, the actual
 // and trend views, renaming and the notices.
 #include <filesystem>
+#include <limits>
 
 #include "core/files/long_process.h"
 #include "core/files/paths.h"
@@ -325,10 +326,15 @@ void ScreenModulAnalyser::RenameTreeItem() {
         box.RunModal();
         return;
     }
+    // The prompt names the item's level ("Enter the machine name." …).
+    k2210::CellRecord* prototype = nullptr;
+    const CString* label = nullptr;
+    const CString* prompt = &m.EnterName;
+    if (!LevelInfo(static_cast<std::uint8_t>(item->GetKind()), prototype, label, prompt)) prompt = &m.EnterName;
     const CString old(host::from_utf8(item->name).c_str());
     CString name = old;
     for (;;) {
-        CTextEditDlg entry(m.EnterName, name, 49, &refused_name_chars(), CTextEditDlg::kText);
+        CTextEditDlg entry(*prompt, name, 49, &refused_name_chars(), CTextEditDlg::kText);
         if (entry.RunModal() != 1) return;
         name = entry.GetText();
         if (name.CompareNoCase(old) == 0) return;
@@ -389,10 +395,20 @@ void ScreenModulAnalyser::EditPointNotices() {
         title = CString(m_workspace.GetTreeName().c_str());
     }
     if (item == nullptr) return;
-    std::uint64_t first = 0, last = 0;
-    m_workspace.GetHistoryTimes(first, last);
+    const FILETIME stamp = PointNoticesTime();
     bool changed = false;
-    EditRecordNotes(project->ProjectFolder(), item->id, title, changed, static_cast<std::uint32_t>(first / 10000000ull),
-                    static_cast<std::uint32_t>(last / 10000000ull));
+    EditRecordNotes(project->ProjectFolder(), item->id, title, changed, stamp.dwLowDateTime, stamp.dwHighDateTime);
     if (changed) m_workspace.SetChanged(true);
+}
+
+FILETIME ScreenModulAnalyser::PointNoticesTime() const {
+    // The notes editor takes the two halves of one time; a history without records has none.
+    FILETIME stamp{};
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    m_workspace.GetHistoryTimes(first, last);
+    if (first <= last && last != 0) {
+        stamp.dwLowDateTime = static_cast<DWORD>(last & 0xffffffffull);
+        stamp.dwHighDateTime = static_cast<DWORD>(last >> 32);
+    }
+    return stamp;
 }

@@ -1,7 +1,7 @@
 #include "modules/screens/screen_modul_analyser.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -76,6 +76,36 @@ CString notices_mark() {
     // A space keeps it off the row's name.
     mark.Format(L" (%c)", notices.IsEmpty() ? L'N' : notices[0]);
     return mark;
+}
+
+// The row of a trend folder: its date and time, or both of a folder cut from a
+// recording ("<start> (<cut>)"). The folders carry their milliseconds as a
+// seventh number ("yyyy_mm_dd_hh_mm_ss_mmm", twice for two times); names of
+// six or twelve numbers read the same. Any other name gives no row.
+CString trend_row_text(const std::wstring& name) {
+    std::vector<int> v;
+    const std::string narrow = host::to_utf8(name);
+    const char* at = narrow.c_str();
+    while (*at != '\0' && v.size() < 15) {
+        char* end = nullptr;
+        const long n = std::strtol(at, &end, 10);
+        if (end == at || n < 0 || n > 99999) return CString();
+        v.push_back(static_cast<int>(n));
+        at = end;
+        if (*at == '_') ++at;
+        else if (*at != '\0') return CString();
+    }
+    const auto stamp = [&v](std::size_t first) {
+        CString s;
+        s.Format(L"%04d-%02d-%02d %02d:%02d:%02d", v[first], v[first + 1], v[first + 2], v[first + 3],
+                 v[first + 4], v[first + 5]);
+        return s;
+    };
+    CString text;
+    if (v.size() == 6 || v.size() == 7) text = stamp(0);
+    else if (v.size() == 12 || v.size() == 14)
+        text.Format(L"%s (%s)", stamp(0).GetString(), stamp(v.size() / 2).GetString());
+    return text;
 }
 
 }  // namespace
@@ -475,19 +505,8 @@ void ScreenModulAnalyser::ShowTrendList() {
     const std::vector<std::wstring>& trends = m_workspace.GetHistoryList();
     int selected = -1;
     for (std::size_t i = 0; i < trends.size(); ++i) {
-        int v[12];
-        const std::string narrow = host::to_utf8(trends[i]);
-        const int read = std::sscanf(narrow.c_str(), "%d_%d_%d_%d_%d_%d_%d_%d_%d_%d_%d_%d", &v[0], &v[1], &v[2],
-                                     &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
-        CString text;
-        const auto stamp = [&v](int at) {
-            CString s;
-            s.Format(L"%04d-%02d-%02d %02d:%02d:%02d", v[at], v[at + 1], v[at + 2], v[at + 3], v[at + 4], v[at + 5]);
-            return s;
-        };
-        if (read == 12) text.Format(L"%s (%s)", stamp(0).GetString(), stamp(6).GetString());
-        else if (read >= 6) text = stamp(0);
-        else continue;
+        const CString text = trend_row_text(trends[i]);
+        if (text.IsEmpty()) continue;
         panel.AddItem(text, static_cast<unsigned>(i));
         if (m_workspace.IsHistoryOpen(trends[i])) selected = panel.GetCount() - 1;
     }

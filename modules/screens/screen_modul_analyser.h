@@ -140,6 +140,9 @@ public:
     void EditProjectNotices();
     void EditItemNotices();
     void EditPointNotices();
+    // New point notes are stamped with the newest record of the shown history; zero (the
+    // current time) without one.
+    FILETIME PointNoticesTime() const;
     void ReloadView();
     void RefreshDiskMark(const CString& name);
     // Opening a set: the save question (third button), the graph window gone, the sensor check

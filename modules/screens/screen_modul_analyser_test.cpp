@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,8 +26,10 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "modules/screens/route_preview_wnd_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/logger.h"
@@ -36,6 +40,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
 #include "project/workspace/workspace_test_util.h"
+#include "services/ui/user_dialogs_test_util.h"
 
 namespace {
 
@@ -537,6 +542,249 @@ TEST_F(AnalyserScreenTest, ASetUpFailureNamesItsReasonInTheGraphAndTheActiveGrap
         usleep(5000);
     }
     ASSERT_EQ(s.engine, nullptr);
+}
+
+// Renaming a project: the same name in other letters does nothing; a name the
+// data disk already holds fails there, and the project keeps its old name here
+// and on the disk while the dialog asks again; a free name moves both.
+TEST_F(AnalyserScreenTest, RenamingAProjectMovesItHereAndOnTheDataDisk) {
+    const std::wstring dir = app_paths().analyser_projects_dir;
+    MakeProject(dir, L"Pump", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    const fs::path local(host::native_path(dir));
+    const fs::path disk(host::native_path(k2210::join_path(app_paths().data_disk_fallback_dir, L"QM7analyser")));
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"PUMP"};
+        s.RenameProject();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        // The caption is the item label of the project's kind ("L1").
+        EXPECT_EQ(answers.seen[0].substr(0, 14), "entry L1|Pump|") << answers.seen[0];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+    }
+    fs::create_directories(disk / "Pump");
+    fs::create_directories(disk / "Taken");
+    {
+        user_dialogs_testing::ScriptedDialogsScope diskBoxes;
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Taken"};
+        s.RenameProject();
+        // The disk's failure is told, then the name is asked for again.
+        EXPECT_EQ(diskBoxes->Messages().size(), 1u);
+        ASSERT_EQ(answers.seen.size(), 2u);
+        EXPECT_EQ(answers.seen[1].rfind("entry L1|Taken|", 0), 0u) << answers.seen[1];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+        EXPECT_FALSE(fs::exists(local / "Taken"));
+        EXPECT_TRUE(fs::exists(disk / "Pump"));
+    }
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Fan"};
+        s.RenameProject();
+        EXPECT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(fs::exists(local / "Fan"));
+        EXPECT_FALSE(fs::exists(local / "Pump"));
+        EXPECT_TRUE(fs::exists(disk / "Fan"));
+        EXPECT_FALSE(fs::exists(disk / "Pump"));
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+        EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Fan");
+    }
+}
+
+// A launcher argument naming no project shows its open error once and falls
+// back to the project list.
+TEST_F(AnalyserScreenTest, AnArgumentThatCannotOpenFallsBackToTheList) {
+    MakeProject(app_paths().analyser_projects_dir, L"Real", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    screen_analyser_testing::Answers answers;
+    s.openArgument = L"Missing";
+    s.Activate();
+    s.AfterCreate();
+    EXPECT_EQ(s.m_workspace.GetTreeProject(), nullptr);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Real"});
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].rfind("box Cannot open (Missing)|", 0), 0u) << answers.seen[0];
+}
+
+// Items made in the PC database keep their names; another item is renamed
+// through the level's prompt and its row is selected again.
+TEST_F(AnalyserScreenTest, RenamingATreeItemSparesDatabaseItems) {
+    const std::wstring dir = app_paths().route_projects_dir;
+    const analyser_project_testing::SmallTree tree = workspace_testing::save_small_tree(dir, L"R1");
+    ScreenModulAnalyser& s = Open(2, L"R1");
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    s.listPanel->SelectById(tree.machine);
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Press"};
+        s.RenameTreeItem();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].rfind("entry Enter the machine name.|Machine|", 0), 0u) << answers.seen[0];
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+        EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Press"});
+        EXPECT_EQ(s.listPanel->GetSelectedId(), tree.machine);
+    }
+    k2210::CellRecord* machine = s.m_workspace.GetChild(tree.machine);
+    ASSERT_NE(machine, nullptr);
+    machine->cellId = 77;
+    {
+        screen_analyser_testing::Answers answers;
+        answers.typed = {L"Other"};
+        s.RenameTreeItem();
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0], "box Cannot rename item|Items created in KVR cannot be renamed.");
+        EXPECT_EQ(host::from_utf8(machine->name), L"Press");
+    }
+}
+
+// In run-up mode "View Trend" lists the set's trend folders instead of showing
+// a trend: a folder of one time reads as that time, one cut from a recording
+// as both times, any other folder gives no row; the newest is selected, and
+// choosing it shows the trend view and forgets the list.
+TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    fs::create_directories(project / "2024_03_05_10_00_00_000");
+    fs::create_directories(project / "2024_03_05_10_00_05_250_2024_03_05_10_00_00_000");
+    MakeSetProject(project.wstring(), L"2024_3_5_9_0_0", {k2210::make_overall_definition(0)});
+    fs::create_directories(project / "2024_03_05_trend");
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    EXPECT_EQ(U(s.secondListPanel->options.title), "Trend List");
+    EXPECT_EQ(Rows(*s.secondListPanel),
+              (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-05 10:00:05 (2024-03-05 10:00:00)",
+                                        "2024-03-05 09:00:00"}));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
+
+    const CString chosen(s.m_workspace.GetHistoryName(s.secondListPanel->GetSelectedId()).c_str());
+    EXPECT_EQ(U(chosen), "2024_3_5_9_0_0");
+    s.CloseSecondPanel(false);
+    screen_analyser_testing::Answers answers;
+    s.OpenChosenTrend(chosen);
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(chosen.GetString()));
+    EXPECT_TRUE(s.InTrendView());
+    EXPECT_TRUE(s.m_workspace.GetHistoryList().empty());
+
+    // The reload key opens the newest trend folder straight away.
+    bool stop = false;
+    ASSERT_TRUE(s.ShowGraphs(stop));
+    EXPECT_FALSE(s.InTrendView());
+    s.ReloadView();
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(L"2024_3_5_9_0_0"));
+    EXPECT_TRUE(s.InTrendView());
+}
+
+// Outside run-up mode "View Trend" on a route's point list opens the selected
+// point's set and shows its trend in place of the list.
+TEST_F(AnalyserScreenTest, TrendViewFromThePointListOpensThePointsTrend) {
+    const analyser_project_testing::SmallTree tree =
+        workspace_testing::save_small_tree(app_paths().route_projects_dir, L"R1");
+    ScreenModulAnalyser& s = Open(2, L"R1");
+    ASSERT_NE(s.m_workspace.EnterItem(tree.machine), nullptr);
+    ASSERT_TRUE(s.ShowTreeLevel());
+    s.listPanel->SelectById(tree.place);
+    screen_analyser_testing::Answers answers;
+    s.OpenTrendView();
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    ASSERT_NE(s.m_workspace.GetActualSet(), nullptr);
+    ASSERT_NE(s.m_workspace.GetActualPoint(), nullptr);
+    EXPECT_EQ(s.m_workspace.GetActualPoint()->id, tree.place);
+    EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    EXPECT_TRUE(s.InTrendView());
+}
+
+// A project of an older script version is offered for conversion: Yes
+// converts it and selects it in the list without opening it; opened again it
+// opens.
+TEST_F(AnalyserScreenTest, AnOldProjectIsConvertedOnRequestAndSelected) {
+    const fs::path old = fs::path(host::native_path(app_paths().analyser_projects_dir)) / "Old";
+    fs::create_directories(old);
+    {
+        // Version 4: a header and items of 74 bytes of head and 950 of payload.
+        std::ofstream out(old / "script", std::ios::binary);
+        const std::uint32_t header[2] = {4, 2};
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        const auto item = [&out](std::uint32_t id, const char* name, std::int32_t kind) {
+            std::vector<char> bytes(74 + 950, 0);
+            std::memcpy(bytes.data(), &id, 4);
+            std::memcpy(bytes.data() + 4, name, std::strlen(name));
+            std::memcpy(bytes.data() + 58, &kind, 4);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        };
+        item(0, "Root", 0);
+        item(1, "Place", 2);
+    }
+    MakeProject(app_paths().analyser_projects_dir, L"New", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    {
+        screen_analyser_testing::Answers answers;
+        answers.pressed = {msg_flags::kYes};
+        EXPECT_FALSE(s.OpenProject(L"Old"));
+        ASSERT_FALSE(answers.seen.empty());
+        EXPECT_EQ(answers.seen[0], "box |Old format. Convert?");
+        EXPECT_EQ(s.m_workspace.GetTreeProject(), nullptr);
+        ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+        EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Old");
+    }
+    screen_analyser_testing::Answers none;
+    EXPECT_TRUE(s.OpenProject(L"Old"));
+    EXPECT_TRUE(none.seen.empty()) << none.seen.front();
+}
+
+// Deleting a trend from the "Trend List" asks with the count, removes the
+// selected trend's folder and lists the rest with the old position kept.
+TEST_F(AnalyserScreenTest, DeletingATrendRemovesItsFolderAndKeepsThePosition) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    for (const wchar_t* t : {L"2024_03_05_10_00_00_000", L"2024_03_06_10_00_00_000", L"2024_03_07_10_00_00_000"})
+        MakeSetProject(project.wstring(), t, {k2210::make_overall_definition(0)});
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    ASSERT_EQ(s.secondListPanel->GetCount(), 3);
+    s.secondListPanel->Select(1, true);
+    screen_analyser_testing::Answers answers;
+    answers.pressed = {msg_flags::kYes};
+    s.DeleteTrends();
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_EQ(answers.seen[0], "box |Delete (1 items)?");
+    EXPECT_FALSE(fs::exists(project / "2024_03_06_10_00_00_000"));
+    EXPECT_TRUE(fs::exists(project / "2024_03_05_10_00_00_000"));
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    EXPECT_EQ(Rows(*s.secondListPanel),
+              (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-07 10:00:00"}));
+    EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 1);
+}
+
+// New notes of a point shown with its trend take the newest record's time (the
+// notes editor gets both halves of it); without a history they take the
+// current time.
+TEST_F(AnalyserScreenTest, PointNoticesAreStampedWithTheNewestShownRecord) {
+    route_preview_testing::Route route = route_preview_testing::make_route(app_paths().route_projects_dir, 3);
+    const std::uint32_t machine = route.machine, place = route.place;
+    route.project.reset();
+    ScreenModulAnalyser& s = Open(2, L"Route");
+    ASSERT_NE(s.m_workspace.EnterItem(machine), nullptr);
+    ASSERT_TRUE(s.OpenSetById(place));
+    FILETIME stamp = s.PointNoticesTime();
+    EXPECT_EQ(stamp.dwLowDateTime, 0u);
+    EXPECT_EQ(stamp.dwHighDateTime, 0u);
+    ASSERT_TRUE(s.m_workspace.OpenPointHistory());
+    std::uint64_t first = std::numeric_limits<std::uint64_t>::max(), last = 0;
+    s.m_workspace.GetHistoryTimes(first, last);
+    ASSERT_LE(first, last);
+    ASSERT_NE(last, 0u);
+    stamp = s.PointNoticesTime();
+    EXPECT_EQ((static_cast<std::uint64_t>(stamp.dwHighDateTime) << 32) | stamp.dwLowDateTime, last);
 }
 
 }  // namespace
