@@ -193,7 +193,10 @@ void ScreenModulMca::FillViewKeys(KeyboardPanelKeys& keys) {
         return;
     }
     keys.SetKey(1, &t.Rotor, true, nullptr, &showRotorCmd);
-    keys.SetKey(2, &t.PowerQuality, true, nullptr, &showPowerQualityCmd);
+    // The key's face is narrow: the two words go on two lines.
+    CString powerQuality = t.PowerQuality;
+    powerQuality.Replace(L" ", L"\n");
+    keys.SetKeyText(2, powerQuality, true, nullptr, &showPowerQualityCmd);
     keys.SetKey(3, &t.Ecc, resultWnd->HasEccentricity(), nullptr, &showEccentricityCmd);
     keys.DisableKey(4);
     keys.SetKey(5, &k2210::graph_texts().Cursor, true, nullptr, &toggleCursorCmd);

@@ -44,14 +44,17 @@ bool WndPelto::OrdersShown() const { return record_ != nullptr && record_->speed
 void WndPelto::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (cx <= 0 || cy <= 0) return;
+    // Three text lines are too few for the condition graph's bars and pie on a tall window:
+    // it takes at least two fifths of the height; the order line at least a tenth.
     const int h = verdict_.GetHeightForLines(1) - 12;
-    int top = 1;
-    if (pelto_.GetBuffer() != nullptr) pelto_.SetGraphNumber(0, CRect(1, 1, cx - 1, 3 * h + 1));
-    top = 3 * h + 1 + 2;
+    const int graphBottom = std::max(3 * h + 1, 2 * cy / 5);
+    if (pelto_.GetBuffer() != nullptr) pelto_.SetGraphNumber(0, CRect(1, 1, cx - 1, graphBottom));
+    int top = graphBottom + 2;
     if (orders_.GetBuffer() != nullptr) {
         if (OrdersShown()) {
-            orders_.SetGraphNumber(1, CRect(1, top, cx - 1, top + h));
-            top += h + 2;
+            const int line = std::max(h, cy / 10);
+            orders_.SetGraphNumber(1, CRect(1, top, cx - 1, top + line));
+            top += line + 2;
         } else {
             orders_.HideGraph(1);
         }
