@@ -179,7 +179,8 @@ bool ScreenModulAnalysis::OpenSidePanel1() {
 }
 
 bool ScreenModulAnalysis::OpenSidePanel3() {
-    OpenSettingsDialog();
+    // The run reads the measurements the dialog would make afresh.
+    if (!IsMeasuring()) OpenSettingsDialog();
     return true;
 }
 
@@ -264,14 +265,15 @@ void ScreenModulAnalysis::StartMeasurement(bool resume) {
         StopMeasurement();
         return;
     }
-    const std::vector<k2210::DataBuffer*> buffers = MeasurementBuffers();
     if (traits_.speedPreRun && !resume) {
         std::vector<const k2210::DataCellTypeParam*> definitions;
-        for (k2210::DataBuffer* b : buffers) definitions.push_back(&b->GetDefinition());
+        for (k2210::DataBuffer* b : MeasurementBuffers()) definitions.push_back(&b->GetDefinition());
         // True: the pre-run ran (its end started the measurement) or could not run.
         if (StartWithPreRun(definitions, false, false, false, k2210::UnitValue())) return;
     }
     PrepareBoards();
+    // Taken only now: the module's preparation may have made its buffers afresh.
+    const std::vector<k2210::DataBuffer*> buffers = MeasurementBuffers();
     const auto& m = k2210::messages_texts();
     std::vector<CString> errors;
     engine = MakeEngine();

@@ -72,6 +72,29 @@ TEST_F(McaScreenTest, ViewKeysAndTheStatusLine) {
     EXPECT_EQ(s.resultWnd->spectrumView().showCursorText, s.resultWnd->rotorView().showCursorText);
 }
 
+// With the line frequency and the speed given no pre-run is needed: OK starts the run on a
+// fresh window over a fresh buffer, Escape ends it.
+TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
+    for (auto& sensor : instrument().boards[0].measPlace.sensors) sensor.unit = k2210::units::A;
+    ScreenModulMca& s = Open(0);
+    settings_records().mca.lineFreq = 50.0f;
+    settings_records().mca.speedFreq = 24.8f;
+    s.engineMaker = SineEngines(50.0, 100.0);
+    WndMca* before = s.resultWnd.get();
+    Press(VK_RETURN);
+    ASSERT_NE(s.engine, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_NE(s.resultWnd.get(), before);
+    EXPECT_EQ(s.Buffer()->GetDefinition().params.mcsa.value_a, 50.0f);
+    EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
+    // The settings stay closed while the run reads the measurement.
+    int dialogsBefore = dialogs;
+    s.OpenSidePanel3();
+    EXPECT_EQ(dialogs, dialogsBefore);
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
+}
+
 TEST_F(McaScreenTest, NoRotorBarsDisablesEccButF2StillSwitches) {
     ScreenModulMca& s = Open(0);
     EXPECT_FALSE(s.resultWnd->HasEccentricity());

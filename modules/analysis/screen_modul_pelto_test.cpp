@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cwchar>
 #include <mutex>
 
 #include "core/buffers/pelto_buffer.h"
+#include "gui/dialogs/dlg_select_speed.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_entry_dialog.h"
+#include "modules/screens/screen_analyser_test_util.h"
 #include "modules/analysis/analysis_screen_test_util.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
@@ -17,6 +23,42 @@ namespace {
 using analysis_testing::AnalysisScreenTest;
 using analysis_testing::U;
 namespace ht = host::ui::testing;
+
+// Answers the speed pre-run: the peak nearest 30 Hz, or 30 typed; boxes closed.
+class SpeedAnswers : public screen_analyser_testing::FocusAnswerer {
+public:
+    std::vector<std::string> seen;
+
+private:
+    bool Handle(CWnd* w) override {
+        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+            if (!box->in_modal_loop()) return true;
+            seen.push_back("box " + U(box->text_label().text()));
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
+            if (!entry->in_modal_loop()) return true;
+            seen.push_back("entry");
+            entry->edit.SetWindowText(L"30");
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
+            int best = select->list.GetCount() - 1;
+            double distance = 1e300;
+            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
+                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - 30.0);
+                if (d < distance) distance = d, best = i;
+            }
+            seen.push_back("choice");
+            select->list.Select(best, true);
+            ht::key(VK_RETURN);
+            return true;
+        }
+        return false;
+    }
+};
 
 struct Fixture {
     std::uint8_t a = 0, b = 0;
@@ -118,6 +160,38 @@ TEST_F(PeltoScreenTest, SpectrumRangeAndOrderLineFollowTheSpeed) {
     s.resultWnd->spectrum().GetWindowRect(&spectrum);
     EXPECT_TRUE(s.resultWnd->orders().IsWindowVisible());
     EXPECT_LT(orders.bottom, spectrum.top + 1);
+}
+
+// OK runs the speed pre-run first; its end starts the run itself with the speed handed to
+// the boards for the Pelto measurement alone and without a second hardware check. Leaving
+// takes the speed off the boards.
+TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
+    ScreenModulPelto& s = Open();
+    int checks = 0;
+    s.hardwareCheck = [&checks] {
+        ++checks;
+        return true;
+    };
+    s.engineMaker = SineEngines(30.0, 50.0);
+    s.preRunLimitSeconds = 5.0;
+    SpeedAnswers answers;
+    Press(VK_RETURN);
+    std::string seen;
+    for (const auto& a : answers.seen) seen += a + "; ";
+    ASSERT_NE(s.engine, nullptr) << seen << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(s.pelto.speedKnown);
+    EXPECT_NEAR(s.pelto.speedHz, 30.0, 1.0);
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_NEAR(instrument().boards[0].nominalSpeed, 30.0, 1.0);
+    EXPECT_TRUE(instrument().boards[0].nominalSpeedPeltoOnly);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_TRUE(s.resultWnd->OrdersShown());
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
+    s.Close(false);
+    EXPECT_EQ(instrument().boards[0].nominalSpeed, 0.0);
+    EXPECT_FALSE(instrument().boards[0].nominalSpeedPeltoOnly);
 }
 
 TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
