@@ -41,7 +41,8 @@ public:
     void AfterCreate() override;
     void Activate() override;
     void Close(bool forced) override;
-    bool QueryState2() override { return false; }
+    // No trigger settings: the module measures free-running.
+    bool AllowsTriggerSettings() override { return false; }
     void UpdateStatusLine() override;
     bool OnF10Key() override;
     bool OnTabKey() override;

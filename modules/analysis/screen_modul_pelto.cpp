@@ -12,6 +12,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -49,6 +50,16 @@ void take_pelto_record(const k2210::MeasRecord& r, PeltoSettings& s) {
 }
 
 }  // namespace
+
+void apply_pelto_display_unit(k2210::DataBufferPelto& buffer) {
+    const k2210::Unit& unit = instrument_globals().unitsType == 1 ? k2210::units::Ips : k2210::units::MmPerS;
+    for (int part : {k2210::DataBufferPelto::PartSpectrum, k2210::DataBufferPelto::PartAps}) {
+        k2210::DataBuffer* b = buffer.GetPart(part);
+        if (b == nullptr) continue;
+        std::lock_guard lock(b->GetLock());
+        if (k2210::Unit* u = b->GetMeasRecord().definition.UnitField()) *u = unit;
+    }
+}
 
 bool pelto_settings_differ(const PeltoSettings& a, const PeltoSettings& b) {
     return a.channel != b.channel || a.fmin != b.fmin || a.velCoef != b.velCoef || a.accFmin != b.accFmin ||
@@ -90,6 +101,8 @@ void ScreenModulPelto::UpdateStatusLine() {
 }
 
 void ScreenModulPelto::OnGlobalSettingsChanged() {
+    // The units system may have changed; a run keeps the unit it started with.
+    if (k2210::DataBufferPelto* b = pelto.holder.Get(); b != nullptr && !IsMeasuring()) apply_pelto_display_unit(*b);
     if (resultWnd) resultWnd->Reset();
     ScreenModulAnalysis::OnGlobalSettingsChanged();
 }
@@ -134,6 +147,7 @@ void ScreenModulPelto::CreateResultWindow() {
     resultWnd.reset();
     if (!GetSafeHwnd()) return;
     pelto.holder.Setup(settings_records().pelto);
+    if (k2210::DataBufferPelto* b = pelto.holder.Get()) apply_pelto_display_unit(*b);
     auto made = std::make_unique<WndPelto>(&pelto, icons);
     RECT work;
     GetWorkRect(work);

@@ -52,5 +52,7 @@ protected:
     void SaveModuleSettings() override;
 };
 
+// The spectrum and order parts shown in mm/s, or in ips with imperial units.
+void apply_pelto_display_unit(k2210::DataBufferPelto& buffer);
 // Whether two Pelto settings differ in a field the dialog edits.
 bool pelto_settings_differ(const PeltoSettings& a, const PeltoSettings& b);

@@ -209,6 +209,14 @@ TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
     EXPECT_EQ(settings_records().pelto.accCoef, 2.5f);
     EXPECT_EQ(s.pelto.holder.Get()->GetDefinition().params.pelto.acc_multiplier, 2.5f);
     EXPECT_EQ(U(s.statusBar.rows()[0].left), "PELTO");
+    // The spectrum in mm/s, in ips once the units system is imperial.
+    const auto spectrum_unit = [&s] {
+        return *s.pelto.holder.Get()->GetPart(k2210::DataBufferPelto::PartSpectrum)->GetDefinition().UnitField();
+    };
+    EXPECT_EQ(spectrum_unit(), k2210::units::MmPerS);
+    instrument_globals().unitsType = 1;
+    s.OnGlobalSettingsChanged();
+    EXPECT_EQ(spectrum_unit(), k2210::units::Ips);
     // The OK key without a result window is not handled.
     s.DestroyResultWindow();
     EXPECT_FALSE(s.OnOkKey());
