@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/sources/frame_format.h"
+#include "measure/sources/signal_source_demo.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
@@ -31,6 +35,54 @@ namespace analysis_testing {
 namespace ht = host::ui::testing;
 
 inline std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+
+// The math board's sine whose amplitude the test changes while the run measures (a factor
+// of the RMS in millivolts given at the start).
+class SteppedSineSource : public ComputedSignalSource {
+public:
+    SteppedSineSource(double frequency, double rmsMillivolts, std::shared_ptr<std::atomic<double>> factor)
+        : ComputedSignalSource({.name = L"SINE", .rate = 65536, .acChannels = 0x0F}),
+          frequency_(frequency),
+          peak_(rmsMillivolts * std::sqrt(2.0)),
+          factor_(std::move(factor)) {}
+    ~SteppedSineSource() override { StopReading(); }
+    bool Connect() override { return true; }
+    bool StartTransfer(std::uint32_t) override {
+        StopReading();
+        BeginTransfer();
+        phase_ = 0.0;
+        return AllocAndRead();
+    }
+    bool OnReadingStart() override { return true; }
+    bool FillBlock(std::uint8_t* block, std::uint32_t len) override {
+        std::uint32_t w = 0;
+        const auto& ac = setup_.format.acChannels;
+        const double step = frequency_ * 6.283185307179586 / fs_;
+        const double peak = peak_ * factor_->load();
+        for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
+            for (int k = 0; k < 8; ++k) {
+                const std::int32_t code = computed_sample_code(peak * std::sin(phase_));
+                for (int c = 0; c < 4; ++c) {
+                    if (!ac[c]) continue;
+                    if (w + 3 > len) return false;
+                    frames::put_sample24(block + w, code);
+                    w += 3;
+                }
+                phase_ += step;
+                if (phase_ >= 6.283185307179586) phase_ -= 6.283185307179586;
+            }
+            if (w >= len) return false;
+            block[w++] = 0;
+        }
+        return FinishFrame(block, w, len);
+    }
+
+private:
+    double frequency_;
+    double peak_;
+    std::shared_ptr<std::atomic<double>> factor_;
+    double phase_ = 0.0;
+};
 
 class AnalysisScreenTest : public screen_testing::ScreenTest {
 protected:
@@ -64,6 +116,18 @@ protected:
             e->SetCoefFolder(engine_testing::coef_folder());
             e->SetSourceMaker([hz, rmsMv](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
                 return std::make_unique<engine_testing::SineSource>(hz, rmsMv);
+            });
+            return e;
+        };
+    }
+    // The same with the amplitude stepped by the test through `factor`.
+    static std::function<std::unique_ptr<MeasEngine>()> SteppedEngines(double hz, double rmsMv,
+                                                                       std::shared_ptr<std::atomic<double>> factor) {
+        return [hz, rmsMv, factor] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            e->SetSourceMaker([hz, rmsMv, factor](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                return std::make_unique<SteppedSineSource>(hz, rmsMv, factor);
             });
             return e;
         };

@@ -28,15 +28,9 @@ ScreenModulMavel::ScreenModulMavel() : ScreenModulAnalysis(mavel_traits()) {}
 
 ScreenModulMavel::~ScreenModulMavel() {
     // The run reads the model's buffers: it ends before they go.
-    if (engine) {
-        engine.reset();
-    }
+    engine.reset();
     resultWnd.reset();
     model.reset();
-}
-
-void ScreenModulMavel::Close(bool forced) {
-    ScreenModulAnalysis::Close(forced);
 }
 
 void ScreenModulMavel::SaveModuleSettings() { app_settings().SaveMavel(); }

@@ -28,7 +28,6 @@ public:
     std::function<bool(std::uint8_t&)> settingsDialog;
 
     // --- Screen
-    void Close(bool forced) override;
     void UpdateStatusLine() override;
     void OnGlobalSettingsChanged() override;
 

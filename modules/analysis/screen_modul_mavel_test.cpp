@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "core/buffers/single_buffers.h"
@@ -135,6 +137,31 @@ TEST_F(MavelScreenTest, LevelStepsBlinkFastThenSlowThenGreased) {
     // The same reading again is no news: nothing changes.
     w.RefreshTick();
     EXPECT_EQ(w.state(), WndMavel::kGreased);
+}
+
+// The same on a run of the math board whose level steps to 100 %, 60 % and 30 % of the first.
+TEST_F(MavelScreenTest, RunOfASteppedLevel) {
+    ScreenModulMavel& s = Open();
+    auto factor = std::make_shared<std::atomic<double>>(1.0);
+    s.engineMaker = SteppedEngines(1000.0, 50.0, factor);
+    Press(VK_RETURN);
+    ASSERT_NE(s.engine, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    WndMavel& w = *s.resultWnd;
+    ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kFast; }));
+    EXPECT_EQ(w.blinkMs(), WndMavel::kFastBlinkMs);
+    const double reference = s.model->reference();
+    factor->store(0.6);
+    ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kSlow; }));
+    EXPECT_EQ(w.blinkMs(), WndMavel::kSlowBlinkMs);
+    EXPECT_NEAR(s.model->current() / reference, 0.6, 0.02);
+    EXPECT_EQ(U(w.levelLine().ShownText()).find(" / 60% of "), U(format_status_value(s.model->current())).size() + 2);
+    factor->store(0.3);
+    ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kGreased; }));
+    EXPECT_FALSE(w.blinking());
+    EXPECT_EQ(U(w.statusLine().ShownText()), "Greased");
+    EXPECT_EQ(s.model->reference(), reference) << "the first level stays the reference";
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
 }
 
 // A run on the math board: OK starts it (START becomes STOP), the first level is the

@@ -81,8 +81,6 @@ void ScreenModulPelto::Close(bool forced) {
     for (BoardEntry& b : instrument().boards) b.nominalSpeedPeltoOnly = false;
 }
 
-void ScreenModulPelto::SaveModuleSettings() {}
-
 const CString& ScreenModulPelto::SettingsCaption() const { return k2210::menu_texts().PeltoSettings; }
 
 CWnd* ScreenModulPelto::ResultWindow() const { return resultWnd.get(); }

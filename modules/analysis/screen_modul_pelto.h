@@ -49,7 +49,6 @@ protected:
     void BeforeEngineStart() override;
     void RefreshTick() override;
     void FinalRefresh() override;
-    void SaveModuleSettings() override;
 };
 
 // The spectrum and order parts shown in mm/s, or in ips with imperial units.
