@@ -538,7 +538,7 @@ TEST_F(MainDialogTest, TheStartSettingChoosesTheFirstScreen) {
         const wchar_t* argument;
     } cases[] = {
         {L"octave/x", 9, 9, L""}, {L"Analyzer//Pump", 1, 1, L"Pump"},
-        {L"thermo", 15, -1, L""}, {L"MCSA", 18, -1, L""},  // no screen yet
+        {L"thermo", 15, -1, L""}, {L"camera", 16, -1, L""},  // no screen
         {L"", 0, -1, L""},
     };
     for (const auto& c : cases) {

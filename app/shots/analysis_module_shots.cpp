@@ -1,0 +1,246 @@
+// The analysis module screens at 1 280 × 800: Pelto with and without a
+// running speed (a warning with unbalance), greasing in states 2, 3 and 4
+// (levels of 30 %, 60 % and 100 % of the first), and the motor-current
+// screen's rotor, power-quality and eccentricity views of one result.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/shots/shot_main_window.h"
+#include "app/shots/shot_registry.h"
+#include "core/buffers/current_analysis_buffer.h"
+#include "core/buffers/pelto_buffer.h"
+#include "core/buffers/single_buffers.h"
+#include "gui/framework/screen_layout.h"
+#include "host/codepage.h"
+#include "measure/processors/processor_mcsa.h"
+#include "modules/analysis/mavel_model.h"
+#include "modules/analysis/screen_modul_mavel.h"
+#include "modules/analysis/screen_modul_mca.h"
+#include "modules/analysis/screen_modul_pelto.h"
+#include "modules/analysis/wnd_mavel.h"
+#include "modules/analysis/wnd_mca.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/module_settings.h"
+
+namespace {
+
+const std::vector<shots::ScreenSize>& pc_window() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+std::wstring work_folder() {
+    namespace fs = std::filesystem;
+    static std::wstring folder;
+    if (folder.empty()) {
+        std::error_code ec;
+        const fs::path work = fs::temp_directory_path(ec) / ("k2_shots_analysis_" + std::to_string(::getpid()));
+        fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        folder = host::from_utf8(work.string());
+    }
+    return folder;
+}
+
+template <class S>
+S& open(shots::ShotContext& c, std::unique_ptr<S> made) {
+    init_paths(work_folder());
+    shots::start_main_window(c);
+    if (instrument().boards.empty()) instrument().InitCnt(1, 1);
+    S& s = c.Keep(std::move(made));
+    s.CreateWindowIn(&c.main);
+    return s;
+}
+
+void finish(Screen& s, shots::ShotContext& c) {
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    c.main.UpdateWindow();
+}
+
+// --- Pelto
+
+void pelto(shots::ShotContext& c, double speedHz) {
+    auto made = std::make_unique<ScreenModulPelto>();
+    made->settingsDialog = [](PeltoSettings&) { return false; };
+    static PeltoIconStore icons{screen_layout().shippedFolder};
+    made->icons = &icons;
+    made->pelto.speedKnown = speedHz > 0.0;
+    made->pelto.speedHz = speedHz;
+    ScreenModulPelto& s = open(c, std::move(made));
+    s.AfterCreate();
+    k2210::DataBufferPelto* p = s.pelto.holder.Get();
+    if (p != nullptr) {
+        using B = k2210::DataBufferPeltoVal;
+        std::lock_guard lock(p->GetLock());
+        const std::uint8_t levels[6] = {120, 60, 150, 40, 30, 20};
+        for (std::uint32_t i = 0; i < 6; ++i) p->GetBlock()[B::kLevels + i] = levels[i];
+        p->SetBlockDouble(B::kVelocity, 5.3);
+        p->SetBlockDouble(B::kAcceleration, 0.9);
+        p->SetBlockDouble(B::kShare1, 3.1);
+        p->SetBlockDouble(B::kShare2, 0.8);
+        p->SetBlockDouble(B::kShare3, 0.6);
+        p->SetBlockDouble(B::kShare4, 0.3);
+        p->SetBlockDouble(B::kVelocityLimit, 1.2);
+        p->GetHeader().SetSpeed(speedHz);
+        p->MarkNewRecord();
+        // A velocity spectrum: the running speed and two harmonics over a little noise.
+        if (k2210::DataBuffer* spectrum = p->GetPart(k2210::DataBufferPelto::PartSpectrum)) {
+            const double step = spectrum->GetOwnDefinition().GetAbscissaStep();
+            const std::int32_t n = spectrum->GetOwnHeader().GetValueCount();
+            spectrum->Resize(static_cast<std::uint32_t>(std::max(0, n)));
+            if (double* v = spectrum->GetArray(0); v != nullptr && step > 0.0) {
+                const double f0 = speedHz > 0.0 ? speedHz : 24.6;
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const double f = i * step;
+                    double y = 0.02 + 0.01 * std::sin(0.7 * i) * std::sin(0.7 * i);
+                    for (int k = 1; k <= 3; ++k) {
+                        const double d = (f - k * f0) / (1.5 * step);
+                        y += (k == 1 ? 4.2 : 1.6 / k) * std::exp(-d * d);
+                    }
+                    v[i] = y;
+                }
+            }
+            k2210::RecordHeader h = spectrum->GetHeader();
+            h.SetSpeed(speedHz);
+            spectrum->BeginRecord(h, false, false);
+        }
+    }
+    if (s.resultWnd) s.resultWnd->Reset();
+    finish(s, c);
+}
+
+// --- greasing
+
+void greasing(shots::ShotContext& c, double percent) {
+    auto made = std::make_unique<ScreenModulMavel>();
+    made->settingsDialog = [](std::uint8_t&) { return false; };
+    ScreenModulMavel& s = open(c, std::move(made));
+    s.AfterCreate();
+    if (s.model && s.resultWnd) {
+        const auto feed = [&](double level, std::uint64_t time) {
+            k2210::DataBuffer* b = s.model->LevelBuffer();
+            std::lock_guard lock(b->GetLock());
+            if (auto* scalars = dynamic_cast<k2210::DataBufferScalars*>(b)) scalars->SetValue(0, level);
+            k2210::RecordHeader h = b->GetHeader();
+            h.SetSecondTime(time);
+            b->BeginRecord(h, false, false);
+        };
+        s.model->Reset();
+        // The acceleration spectrum of a dry bearing: a raised floor with resonance humps.
+        if (k2210::DataBuffer* spectrum = s.model->SpectrumBuffer()) {
+            std::lock_guard lock(spectrum->GetLock());
+            const double step = spectrum->GetOwnDefinition().GetAbscissaStep();
+            const std::int32_t n = spectrum->GetOwnHeader().GetValueCount();
+            spectrum->Resize(static_cast<std::uint32_t>(std::max(0, n)));
+            if (double* v = spectrum->GetArray(0); v != nullptr && step > 0.0) {
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const double f = i * step, d1 = (f - 2300.0) / 400.0, d2 = (f - 4700.0) / 600.0;
+                    v[i] = (0.004 + 0.002 * std::sin(0.9 * i) * std::sin(0.9 * i) + 0.05 * std::exp(-d1 * d1) +
+                            0.03 * std::exp(-d2 * d2)) * percent / 100.0;
+                }
+            }
+            spectrum->BeginRecord(spectrum->GetHeader(), false, false);
+        }
+        s.resultWnd->Refresh();
+        feed(2.5, 1);
+        s.resultWnd->RefreshTick();
+        if (percent < 100.0) {
+            feed(2.5 * percent / 100.0, 2);
+            s.resultWnd->RefreshTick();
+        }
+    }
+    finish(s, c);
+}
+
+// --- motor current
+
+void mca(shots::ShotContext& c, int view) {
+    auto made = std::make_unique<ScreenModulMca>();
+    made->settingsDialog = [](McaSettings&) { return false; };
+    ScreenModulMca& s = open(c, std::move(made));
+    settings_records().mca = McaSettings::Defaults();
+    settings_records().mca.polePairs = 2;
+    settings_records().mca.rotorBars = 28;
+    settings_records().mca.lineFreq = 50.0f;
+    settings_records().mca.speedFreq = 24.8f;
+    s.AfterCreate();
+    k2210::DataBufferMca* b = s.Buffer();
+    if (b != nullptr) {
+        McaResult r;
+        const std::uint8_t levels[4] = {180, 95, 40, 0};
+        for (int i = 0; i < 4; ++i) r.indicators[i] = levels[i];
+        r.rms[0] = 12.46f;
+        r.rms[1] = 12.08f;
+        r.rms[2] = 11.93f;
+        r.angle[0] = 121.4f;
+        r.angle[1] = 118.2f;
+        r.angle[2] = 120.4f;
+        r.lineFrequency = 50.0f;
+        r.synchronousFrequency = 25.0f;
+        r.rotationFrequency = 24.8f;
+        r.slipFrequency = 0.2f;
+        b->Evaluate(r.lineFrequency, r.rotationFrequency);
+        const k2210::McaEvaluation& e = b->GetEvaluation();
+        const auto fill = [&](k2210::DataBuffer* part, const std::vector<std::pair<double, double>>& peaks) {
+            if (part == nullptr) return;
+            std::lock_guard lock(part->GetLock());
+            const double step = part->GetOwnDefinition().GetAbscissaStep();
+            const std::int32_t n = part->GetOwnHeader().GetValueCount();
+            part->Resize(static_cast<std::uint32_t>(std::max(0, n)));
+            if (double* v = part->GetArray(0); v != nullptr && step > 0.0) {
+                for (std::int32_t i = 0; i < n; ++i) {
+                    const double f = i * step;
+                    double y = 0.002 + 0.001 * std::sin(0.37 * i) * std::sin(0.37 * i);
+                    for (const auto& [at, height] : peaks) {
+                        const double d = (f - at) / (1.2 * step);
+                        y += height * std::exp(-d * d);
+                    }
+                    v[i] = y;
+                }
+            }
+            k2210::RecordHeader h = part->GetHeader();
+            h.SetSpeed(r.rotationFrequency);
+            part->BeginRecord(h, false, false);
+        };
+        fill(b->GetMainBuffer(), {{e.lineFrequency, 17.6}, {e.polePassLower, 1.3}, {e.polePassUpper, 0.9}});
+        std::vector<std::pair<double, double>> harmonics;
+        for (int j = 1; j <= 15; ++j) harmonics.push_back({j * 50.0, j == 1 ? 12.0 : 0.6 / j});
+        harmonics.push_back({e.rotorBar, 0.05});
+        harmonics.push_back({e.rotorBarMinus1, 0.03});
+        harmonics.push_back({e.rotorBarPlus1, 0.03});
+        fill(b->GetPartBuffer(0), harmonics);
+        {
+            std::lock_guard lock(b->GetLock());
+            const auto block = mca_block(r);
+            std::copy(block.begin(), block.end(), b->GetBlock());
+            b->GetHeader().SetSpeed(r.rotationFrequency);
+            b->MarkNewRecord();
+        }
+    }
+    if (s.resultWnd) {
+        if (view == 1) s.ShowPowerQuality();
+        else if (view == 2) s.ShowEccentricity();
+        else s.ShowRotor();
+        s.resultWnd->Refresh();
+    }
+    finish(s, c);
+}
+
+}  // namespace
+
+K2_SHOT("pelto_screen_speed", pc_window(), [](shots::ShotContext& c) { pelto(c, 30.0); });
+K2_SHOT("pelto_screen_no_speed", pc_window(), [](shots::ShotContext& c) { pelto(c, 0.0); });
+K2_SHOT("greasing_screen_state2", pc_window(), [](shots::ShotContext& c) { greasing(c, 30.0); });
+K2_SHOT("greasing_screen_state3", pc_window(), [](shots::ShotContext& c) { greasing(c, 60.0); });
+K2_SHOT("greasing_screen_state4", pc_window(), [](shots::ShotContext& c) { greasing(c, 100.0); });
+K2_SHOT("mcsa_screen_rotor", pc_window(), [](shots::ShotContext& c) { mca(c, 0); });
+K2_SHOT("mcsa_screen_power_quality", pc_window(), [](shots::ShotContext& c) { mca(c, 1); });
+K2_SHOT("mcsa_screen_eccentricity", pc_window(), [](shots::ShotContext& c) { mca(c, 2); });

@@ -1,0 +1,176 @@
+// The motor-current screen: the status line following the three view keys,
+// the "Ecc." key by the rotor-bar count, the three-channel mode on small
+// boards, the module's sensors while it is open, the settings dialog saving
+// only a change, and the status box of a run's end.
+#include "modules/analysis/screen_modul_mca.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "core/buffers/current_analysis_buffer.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "modules/analysis/analysis_screen_test_util.h"
+#include "modules/analysis/wnd_mca.h"
+#include "platform/settings/module_settings.h"
+
+namespace {
+
+using analysis_testing::AnalysisScreenTest;
+using analysis_testing::U;
+namespace ht = host::ui::testing;
+
+class McaScreenTest : public AnalysisScreenTest {
+protected:
+    ScreenModulMca& Open(std::uint16_t rotorBars, bool keyPanel = false) {
+        StartHost(2, 1280, 800, keyPanel);
+        instrument_globals().virtualUseWindow = true;
+        auto made = std::make_unique<ScreenModulMca>();
+        made->settingsDialog = [this, rotorBars](McaSettings& m) {
+            ++dialogs;
+            threeOnOpen = m.threeChannels;
+            m.rotorBars = rotorBars;
+            return true;
+        };
+        ScreenModulMca& s = *made;
+        others.push_back(std::move(made));
+        s.CreateWindowIn(main_.get());
+        s.Activate();
+        s.AfterCreate();
+        ht::run_until_idle();
+        return s;
+    }
+    std::string Status(ScreenModulMca& s) { return U(s.statusBar.rows()[0].left); }
+    int dialogs = 0;
+    bool threeOnOpen = false;
+};
+
+TEST_F(McaScreenTest, ViewKeysAndTheStatusLine) {
+    ScreenModulMca& s = Open(28);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_EQ(Status(s), "MCSA Rotor");
+    EXPECT_TRUE(s.resultWnd->IsRotorView());
+    Press(VK_TAB);
+    EXPECT_EQ(Status(s), "MCSA Power Quality");
+    EXPECT_TRUE(s.resultWnd->IsPowerQualityView());
+    Press(VK_F2);
+    EXPECT_EQ(Status(s), "MCSA Eccentricity");
+    EXPECT_TRUE(s.resultWnd->IsEccentricityView());
+    EXPECT_FALSE(s.resultWnd->IsPowerQualityView());
+    Press(VK_F10);
+    EXPECT_EQ(Status(s), "MCSA Rotor");
+    // The soft buttons carry the three views.
+    EXPECT_EQ(U(btn_windows().Button(0)->label()), "Rotor");
+    EXPECT_EQ(U(btn_windows().Button(1)->label()), "Power Quality");
+    EXPECT_EQ(U(btn_windows().Button(3)->label()), "Ecc.");
+    EXPECT_TRUE(btn_windows().Button(3)->IsWindowEnabled());
+    // The cursor key flips both views together.
+    const bool before = s.resultWnd->rotorView().showCursorText;
+    s.ToggleCursor();
+    EXPECT_NE(s.resultWnd->rotorView().showCursorText, before);
+    EXPECT_EQ(s.resultWnd->spectrumView().showCursorText, s.resultWnd->rotorView().showCursorText);
+}
+
+// With the line frequency and the speed given no pre-run is needed: OK starts the run on a
+// fresh window over a fresh buffer, Escape ends it.
+TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
+    for (auto& sensor : instrument().boards[0].measPlace.sensors) sensor.unit = k2210::units::A;
+    ScreenModulMca& s = Open(0);
+    settings_records().mca.lineFreq = 50.0f;
+    settings_records().mca.speedFreq = 24.8f;
+    s.engineMaker = SineEngines(50.0, 100.0);
+    WndMca* before = s.resultWnd.get();
+    Press(VK_RETURN);
+    ASSERT_NE(s.engine, nullptr) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_NE(s.resultWnd.get(), before);
+    EXPECT_EQ(s.Buffer()->GetDefinition().params.mcsa.value_a, 50.0f);
+    EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
+    // The settings stay closed while the run reads the measurement.
+    int dialogsBefore = dialogs;
+    s.OpenSidePanel3();
+    EXPECT_EQ(dialogs, dialogsBefore);
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
+}
+
+TEST_F(McaScreenTest, NoRotorBarsDisablesEccButF2StillSwitches) {
+    ScreenModulMca& s = Open(0);
+    EXPECT_FALSE(s.resultWnd->HasEccentricity());
+    EXPECT_FALSE(btn_windows().Button(3)->IsWindowEnabled());
+    s.OnF2Key();
+    EXPECT_EQ(Status(s), "MCSA Eccentricity");
+}
+
+TEST_F(McaScreenTest, EccKeyOnTheKeyPanelFollowsTheRotorBars) {
+    ScreenModulMca& s = Open(0, true);
+    s.RefreshKeys();
+    EXPECT_FALSE(keyboard_panel_keys().record(3).enabled);
+    EXPECT_TRUE(keyboard_panel_keys().record(1).enabled);
+    EXPECT_TRUE(keyboard_panel_keys().record(0).enabled);  // START
+}
+
+TEST_F(McaScreenTest, SmallBoardsStartWithoutThreeChannels) {
+    instrument().acChannelsPerBoard = 2;
+    settings_records().mca = McaSettings::Defaults();
+    Open(0);
+    EXPECT_FALSE(threeOnOpen);
+    EXPECT_FALSE(settings_records().mca.threeChannels);
+}
+
+// A sensor edited while the module is open stays with the module; leaving gives the
+// channel its previous sensor back.
+TEST_F(McaScreenTest, ModuleSensorsWhileOpen) {
+    k2210::Sensor own = *instrument().GetSensor(0);
+    own.sensitivity = 100.0f;
+    instrument().SetSensor(0, &own);
+    ScreenModulMca& s = Open(0);
+    k2210::Sensor edited = *instrument().GetSensor(0);
+    edited.sensitivity = 12.5f;
+    instrument().SetSensor(0, &edited);
+    s.Close(false);
+    EXPECT_EQ(instrument().mcaSensors[0].sensitivity, 12.5f);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+}
+
+TEST_F(McaScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
+    ScreenModulMca& s = Open(0);
+    WndMca* first = s.resultWnd.get();
+    s.settingsDialog = [](McaSettings&) { return true; };
+    s.OpenSettingsDialog();
+    EXPECT_EQ(s.resultWnd.get(), first);
+    s.settingsDialog = [](McaSettings& m) {
+        m.speedFreq = 24.5f;
+        return true;
+    };
+    s.OpenSettingsDialog();
+    EXPECT_NE(s.resultWnd.get(), first);
+    EXPECT_EQ(settings_records().mca.speedFreq, 24.5f);
+    EXPECT_EQ(s.Buffer()->GetDefinition().params.mcsa.value_b, 24.5f);
+}
+
+// The end of a run reports the status bits a run should not leave; the quiet ones are not.
+TEST_F(McaScreenTest, StatusBoxAtTheEndOfARun) {
+    ScreenModulMca& s = Open(0);
+    std::vector<std::string> captions;
+    s.statusBox = [&](const CString& c) { captions.push_back(U(c)); };
+    k2210::DataBufferMca* b = s.Buffer();
+    ASSERT_NE(b, nullptr);
+    {
+        std::lock_guard lock(b->GetLock());
+        b->GetHeader().SetStatus(0x04 | 0x20);
+        b->MarkNewRecord();
+    }
+    s.StopMeasurement();
+    EXPECT_TRUE(captions.empty());
+    {
+        std::lock_guard lock(b->GetLock());
+        b->GetHeader().SetStatus(0x04 | 0x01);
+    }
+    s.StopMeasurement();
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_FALSE(captions[0].empty());
+}
+
+}  // namespace

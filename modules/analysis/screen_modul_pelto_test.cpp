@@ -1,0 +1,225 @@
+// The Pelto screen on fixture results: the verdict lines by the condition
+// bytes and the largest share, the spectrum's range by the result's speed and
+// the order line by the run's speed; the settings dialog saving only a change.
+#include "modules/analysis/screen_modul_pelto.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cwchar>
+#include <mutex>
+
+#include "core/buffers/pelto_buffer.h"
+#include "gui/dialogs/dlg_select_speed.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_entry_dialog.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/analysis/analysis_screen_test_util.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/settings/module_settings.h"
+
+namespace {
+
+using analysis_testing::AnalysisScreenTest;
+using analysis_testing::U;
+namespace ht = host::ui::testing;
+
+// Answers the speed pre-run: the peak nearest 30 Hz, or 30 typed; boxes closed.
+class SpeedAnswers : public screen_analyser_testing::FocusAnswerer {
+public:
+    std::vector<std::string> seen;
+
+private:
+    bool Handle(CWnd* w) override {
+        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+            if (!box->in_modal_loop()) return true;
+            seen.push_back("box " + U(box->text_label().text()));
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
+            if (!entry->in_modal_loop()) return true;
+            seen.push_back("entry");
+            entry->edit.SetWindowText(L"30");
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
+            int best = select->list.GetCount() - 1;
+            double distance = 1e300;
+            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
+                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - 30.0);
+                if (d < distance) distance = d, best = i;
+            }
+            seen.push_back("choice");
+            select->list.Select(best, true);
+            ht::key(VK_RETURN);
+            return true;
+        }
+        return false;
+    }
+};
+
+struct Fixture {
+    std::uint8_t a = 0, b = 0;
+    double unbalance = 0, misalignment = 0, looseness = 0, other = 0, base = 0;
+    double speedHz = 0;
+};
+
+void put_result(k2210::DataBufferPelto& buffer, const Fixture& f) {
+    using B = k2210::DataBufferPeltoVal;
+    std::lock_guard lock(buffer.GetLock());
+    buffer.ResetBlock();
+    buffer.GetBlock()[B::kLevels] = f.a;
+    buffer.GetBlock()[B::kLevels + 1] = f.b;
+    buffer.SetBlockDouble(B::kVelocityLimit, f.base);
+    buffer.SetBlockDouble(B::kShare1, f.unbalance);
+    buffer.SetBlockDouble(B::kShare2, f.misalignment);
+    buffer.SetBlockDouble(B::kShare3, f.looseness);
+    buffer.SetBlockDouble(B::kShare4, f.other);
+    buffer.GetHeader().SetSpeed(f.speedHz);
+    buffer.MarkNewRecord();
+}
+
+class PeltoScreenTest : public AnalysisScreenTest {
+protected:
+    ScreenModulPelto& Open() {
+        StartHost(2, 1280, 800, false);
+        instrument_globals().virtualUseWindow = true;
+        auto made = std::make_unique<ScreenModulPelto>();
+        made->settingsDialog = [this](PeltoSettings&) {
+            ++dialogs;
+            return true;
+        };
+        ScreenModulPelto& s = *made;
+        others.push_back(std::move(made));
+        s.CreateWindowIn(main_.get());
+        s.AfterCreate();
+        s.Activate();
+        ht::run_until_idle();
+        return s;
+    }
+    int dialogs = 0;
+};
+
+TEST_F(PeltoScreenTest, VerdictLinesFollowTheConditionBytes) {
+    ScreenModulPelto& s = Open();
+    ASSERT_NE(s.resultWnd, nullptr);
+    k2210::DataBufferPelto* b = s.pelto.holder.Get();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(U(s.resultWnd->VerdictText()), "") << "without a result";
+    const auto& t = k2210::pelto_texts();
+    struct Case {
+        Fixture f;
+        CString expected;
+    } cases[] = {
+        {{.a = 84, .b = 84}, t.ConditionOk},
+        // A of exactly 85: the warning alone, even with a large unbalance share.
+        {{.a = 85, .b = 10, .unbalance = 9, .base = 1}, t.ConditionWarning},
+        {{.a = 86, .b = 10, .unbalance = 9, .misalignment = 3, .looseness = 2, .other = 1, .base = 1},
+         t.ConditionWarning + L"\n" + t.Unbalance},
+        // Ties go to the earlier share; the no-fault share wins over smaller ones.
+        {{.a = 100, .unbalance = 4, .misalignment = 4, .base = 1}, t.ConditionWarning + L"\n" + t.Unbalance},
+        {{.a = 100, .unbalance = 2, .looseness = 3, .base = 5}, t.ConditionWarning},
+        {{.a = 100, .looseness = 3, .other = 4, .base = 1}, t.ConditionWarning + L"\n" + t.Other},
+        {{.a = 170, .b = 90, .misalignment = 7, .base = 1},
+         t.ConditionDanger + L"\n" + t.Misalignment + L"\n" + t.BearingFailure},
+        {{.a = 10, .b = 200}, t.ConditionDanger + L"\n" + t.BearingFailure},
+    };
+    for (const Case& c : cases) {
+        put_result(*b, c.f);
+        s.resultWnd->RefreshTick();
+        EXPECT_EQ(U(s.resultWnd->verdict().text), U(c.expected)) << int(c.f.a) << "/" << int(c.f.b);
+    }
+}
+
+TEST_F(PeltoScreenTest, SpectrumRangeAndOrderLineFollowTheSpeed) {
+    ScreenModulPelto& s = Open();
+    k2210::DataBufferPelto* b = s.pelto.holder.Get();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(s.resultWnd->OrdersShown());
+    put_result(*b, {.a = 10, .speedHz = 30.0});
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(s.resultWnd->spectrumRange(), 200.0);
+    put_result(*b, {.a = 10, .speedHz = 100.0});
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(s.resultWnd->spectrumRange(), 800.0);
+    // Without a speed the range stays.
+    put_result(*b, {.a = 10, .speedHz = 0.0});
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(s.resultWnd->spectrumRange(), 800.0);
+
+    // A run's speed of 30 Hz: the order line shows between the graph and the spectrum.
+    s.pelto.speedKnown = true;
+    s.pelto.speedHz = 30.0;
+    s.CreateResultWindow();
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_TRUE(s.resultWnd->OrdersShown());
+    CRect orders, spectrum;
+    s.resultWnd->orders().GetWindowRect(&orders);
+    s.resultWnd->spectrum().GetWindowRect(&spectrum);
+    EXPECT_TRUE(s.resultWnd->orders().IsWindowVisible());
+    EXPECT_LT(orders.bottom, spectrum.top + 1);
+}
+
+// OK runs the speed pre-run first; its end starts the run itself with the speed handed to
+// the boards for the Pelto measurement alone and without a second hardware check. Leaving
+// takes the speed off the boards.
+TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
+    ScreenModulPelto& s = Open();
+    int checks = 0;
+    s.hardwareCheck = [&checks] {
+        ++checks;
+        return true;
+    };
+    s.engineMaker = SineEngines(30.0, 50.0);
+    s.preRunLimitSeconds = 5.0;
+    SpeedAnswers answers;
+    Press(VK_RETURN);
+    std::string seen;
+    for (const auto& a : answers.seen) seen += a + "; ";
+    ASSERT_NE(s.engine, nullptr) << seen << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(s.pelto.speedKnown);
+    EXPECT_NEAR(s.pelto.speedHz, 30.0, 1.0);
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_NEAR(instrument().boards[0].nominalSpeed, 30.0, 1.0);
+    EXPECT_TRUE(instrument().boards[0].nominalSpeedPeltoOnly);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_TRUE(s.resultWnd->OrdersShown());
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
+    s.Close(false);
+    EXPECT_EQ(instrument().boards[0].nominalSpeed, 0.0);
+    EXPECT_FALSE(instrument().boards[0].nominalSpeedPeltoOnly);
+}
+
+TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
+    ScreenModulPelto& s = Open();
+    EXPECT_EQ(dialogs, 1);
+    WndPelto* first = s.resultWnd.get();
+    s.OpenSettingsDialog();  // OK without a change
+    EXPECT_EQ(s.resultWnd.get(), first);
+    s.settingsDialog = [](PeltoSettings& p) {
+        p.accCoef = 2.5f;
+        return true;
+    };
+    s.OpenSettingsDialog();
+    EXPECT_NE(s.resultWnd.get(), first);
+    EXPECT_EQ(settings_records().pelto.accCoef, 2.5f);
+    EXPECT_EQ(s.pelto.holder.Get()->GetDefinition().params.pelto.acc_multiplier, 2.5f);
+    EXPECT_EQ(U(s.statusBar.rows()[0].left), "PELTO");
+    // The spectrum in mm/s, in ips once the units system is imperial.
+    const auto spectrum_unit = [&s] {
+        return *s.pelto.holder.Get()->GetPart(k2210::DataBufferPelto::PartSpectrum)->GetDefinition().UnitField();
+    };
+    EXPECT_EQ(spectrum_unit(), k2210::units::MmPerS);
+    instrument_globals().unitsType = 1;
+    s.OnGlobalSettingsChanged();
+    EXPECT_EQ(spectrum_unit(), k2210::units::Ips);
+    // The OK key without a result window is not handled.
+    s.DestroyResultWindow();
+    EXPECT_FALSE(s.OnOkKey());
+}
+
+}  // namespace
