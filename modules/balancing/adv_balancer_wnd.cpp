@@ -215,6 +215,9 @@ void AdvBalancerWnd::ClearChildren() {
 void AdvBalancerWnd::Rebuild() {
     if (rebuilding_) return;
     rebuilding_ = true;
+    // Hidden while its children go and come: they are placed and painted once, when it shows again.
+    const bool visible = GetSafeHwnd() != nullptr && (GetStyle() & WS_VISIBLE) != 0;
+    if (visible) ShowWindow(SW_HIDE);
     ClearChildren();
     if (calc_.IsResultView() && calc_.GetCalculatingState() && calc_.GetAlgorithm().GetResultRun() == CurrentRun()) {
         ShowWait(k2210::common_texts().Wait);
@@ -227,6 +230,7 @@ void AdvBalancerWnd::Rebuild() {
         RefreshPointLabels();
     }
     Relayout();
+    if (visible) ShowWindow(SW_SHOW);
     Invalidate();
     rebuilding_ = false;
     if (ScreenModulProject2* s = GetProjectScreen()) s->UpdateStatusLine();
