@@ -11,15 +11,16 @@
 
 #include "gui/graphs/balance_demo_project.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "modules/balancing/balancing_protocol_csv.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "gui/framework/ui_theme_test_util.h"
+#include "platform/paths/app_paths.h"
 #include "platform/localisation/text_sections.h"
 #include "testsupport/source_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using screen_analyser_testing::WorkFolderTest;
 using balancing::BalReport;
 using balancing::write_balancing_report;
 
@@ -41,12 +42,22 @@ std::wstring decode(const std::string& rtf) {
     return out;
 }
 
-class BalReportTest : public WorkFolderTest {
+// A themed main window, the program in "App/bin" and the work folder "work" of the test's folder.
+class BalReportTest : public ui_theme_testing::ThemedWindowTest<> {
 protected:
     void SetUp() override {
-        WorkFolderTest::SetUp();
-        StartHost(2, 1280, 800, false);
-        data_ = root_ / "work" / "data";
+        ThemedWindowTest::SetUp();
+        root_ = N("");
+        fs::create_directories(root_ / "App" / "bin");
+        set_program_path_for_tests(host::from_utf8((root_ / "App" / "bin" / "lumendeck").string()));
+        init_paths(host::from_utf8((root_ / "work").string()));
+        const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
+        PlaceMainWindow(2, 1280, 800, false, skin.c_str());
+        data_ = fs::path(host::native_path(app_paths().data_dir));
+    }
+    void TearDown() override {
+        set_program_path_for_tests(L"");
+        ThemedWindowTest::TearDown();
     }
     // A saved demo job, opened as the balancer screen opens it.
     std::unique_ptr<k2210::ProjectBalancer> Job(int planes, int correctionRuns = 2) {
@@ -72,6 +83,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::wstring Out(const std::string& folder = "out") { return host::from_utf8((root_ / folder).string()); }
+    fs::path root_;
     fs::path data_;
 };
 

@@ -1,4 +1,4 @@
-#include "modules/balancing/adv_balancer_wnd.h"
+#include "modules/screens/adv_balancer_wnd.h"
 
 #include <algorithm>
 #include <cmath>

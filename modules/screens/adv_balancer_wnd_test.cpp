@@ -2,7 +2,7 @@
 // runs typed through the editors, the result view against numpy's least
 // squares, the questions before runs are lost, navigation and the solver's
 // finished notice.
-#include "modules/balancing/adv_balancer_wnd.h"
+#include "modules/screens/adv_balancer_wnd.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
