@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/balancing/adv_balancer_wnd.h"
+#include "modules/screens/adv_balancer_wnd.h"
 #include "modules/screens/screen_adv_balancer.h"
 #include "modules/screens/screen_modul_tests.h"
 #include "modules/screens/screen_wav_animation.h"

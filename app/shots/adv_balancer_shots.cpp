@@ -18,7 +18,7 @@
 #include "host/codepage.h"
 #include "modules/balancing/adv_balancer_algorithm.h"
 #include "modules/balancing/adv_balancer_dlg.h"
-#include "modules/balancing/adv_balancer_wnd.h"
+#include "modules/screens/adv_balancer_wnd.h"
 #include "modules/screens/screen_adv_balancer.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
