@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -240,12 +241,17 @@ void BalReport::WriteVectorPicture(int plane) {
             image.has_alpha = false;
             // The encoder writes files only: the picture passes through a
             // temporary file of this process.
-            const std::string tmp = "/tmp/k2_bal_report_" + std::to_string(::getpid()) + ".png";
-            if (host::ui::save_png(image, tmp)) {
-                std::ifstream in(tmp, std::ios::binary);
-                png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // A name of its own (mkstemp): nothing another process placed is written through.
+            char tmp[] = "/tmp/k2_bal_report_XXXXXX";
+            const int fd = ::mkstemp(tmp);
+            if (fd >= 0) {
+                ::close(fd);
+                if (host::ui::save_png(image, tmp)) {
+                    std::ifstream in(tmp, std::ios::binary);
+                    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                }
+                ::unlink(tmp);
             }
-            ::unlink(tmp.c_str());
         }
     }
     if (png.empty()) failed_ = true;  // the report would lack a picture it asks for
