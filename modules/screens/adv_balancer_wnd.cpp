@@ -15,6 +15,7 @@
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/status_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/widgets/num_entry.h"
 #include "gui/widgets/select_entry.h"
@@ -651,10 +652,22 @@ void AdvBalancerWnd::Down() {
 
 // ------------------------------------------------------------------ settings
 
+void AdvBalancerWnd::ShowDialogTitle(const CString& title) {
+    ScreenModulProject2* s = GetProjectScreen();
+    if (s == nullptr || !s->statusBar.GetSafeHwnd()) return;
+    if (title.IsEmpty())
+        s->UpdateStatusLine();
+    else
+        s->statusBar.SetItemText(title, s->statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+}
+
 void AdvBalancerWnd::BasicSettings() {
     if (IsCalculating()) return;
     AdvBalancerDlg dlg(project_->GetSettings());
-    if (!dlg.RunModal()) return;
+    ShowDialogTitle(k2210::menu_balancer_settings_texts().BasicSettings);
+    const bool ok = dlg.RunModal();
+    ShowDialogTitle(CString());
+    if (!ok) return;
     ApplyNewSettings(dlg.GetSettings());
     Rebuild();
 }
@@ -665,7 +678,10 @@ void AdvBalancerWnd::UnitsSettings() {
     project_->GetSettings().ToBalancerSettings(units);
     BalUnitsDialog dlg;
     dlg.SetData(units);
-    if (!dlg.RunModal()) return;
+    ShowDialogTitle(k2210::menu_balancer_settings_texts().UnitsSettings);
+    const bool ok = dlg.RunModal();
+    ShowDialogTitle(CString());
+    if (!ok) return;
     AdvBalancerSettings s = project_->GetSettings();
     s.FromBalancerSettings(dlg.GetSettings());
     ApplyNewSettings(s);

@@ -155,6 +155,8 @@ private:
     int DefaultDetection() const;
     CString DirectionText() const;
     void FillChannelChoices();
+    // The dialog's title in the screen's status bar while it runs; empty: the window's own line back.
+    void ShowDialogTitle(const CString& title);
     ScreenModulAdvBalancer* Screen() const;
 
     AdvBalancerProject* project_;
