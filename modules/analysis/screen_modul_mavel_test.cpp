@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -151,9 +152,11 @@ TEST_F(MavelScreenTest, RunOfASteppedLevel) {
     EXPECT_EQ(w.blinkMs(), WndMavel::kFastBlinkMs);
     const double reference = s.model->reference();
     factor->store(0.6);
-    ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kSlow; }));
+    // A level measured across the step lies between the two: wait for the settled one.
+    ASSERT_TRUE(TickUntil([&] {
+        return w.state() == WndMavel::kSlow && std::abs(s.model->current() / reference - 0.6) < 0.02;
+    }));
     EXPECT_EQ(w.blinkMs(), WndMavel::kSlowBlinkMs);
-    EXPECT_NEAR(s.model->current() / reference, 0.6, 0.02);
     EXPECT_EQ(U(w.levelLine().ShownText()).find(" / 60% of "), U(format_status_value(s.model->current())).size() + 2);
     factor->store(0.3);
     ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kGreased; }));
