@@ -152,12 +152,17 @@ TEST_F(MavelScreenTest, RunOfASteppedLevel) {
     EXPECT_EQ(w.blinkMs(), WndMavel::kFastBlinkMs);
     const double reference = s.model->reference();
     factor->store(0.6);
-    // A level measured across the step lies between the two: wait for the settled one.
+    // A level measured across the step lies between the two, and the line follows the
+    // model at the next refresh: wait for the settled level on the line.
     ASSERT_TRUE(TickUntil([&] {
-        return w.state() == WndMavel::kSlow && std::abs(s.model->current() / reference - 0.6) < 0.02;
-    }));
+        return w.state() == WndMavel::kSlow && std::abs(s.model->current() / reference - 0.6) < 0.02 &&
+               U(w.levelLine().ShownText()).find(" g / 60% of ") != std::string::npos;
+    })) << U(w.levelLine().ShownText());
     EXPECT_EQ(w.blinkMs(), WndMavel::kSlowBlinkMs);
-    EXPECT_EQ(U(w.levelLine().ShownText()).find(" / 60% of "), U(format_status_value(s.model->current())).size() + 2);
+    const std::string line = U(w.levelLine().ShownText());
+    const std::string of = " / 60% of " + U(format_status_value(reference)) + " g";
+    ASSERT_GE(line.size(), of.size());
+    EXPECT_EQ(line.substr(line.size() - of.size()), of) << line;
     factor->store(0.3);
     ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kGreased; }));
     EXPECT_FALSE(w.blinking());
