@@ -1,0 +1,125 @@
+// BalancerMeasWnd: the measurement window of the field-balancing screen. One
+// column per plane with the point title, the rotor picture of the run and
+// the polar graph of the vector above the rows of amplitude, phase and speed
+// (live while measuring, stored otherwise, typed for manual entry), the
+// dynamic factor of a trial run and the effect of a correction run; in the
+// unbalance view the correction to mount with its picture and rows. Above
+// the columns the trial weight of a trial run or the unbalance and quality
+// of the run against their permissible values. Everything is read through
+// the run controller, so the window itself keeps nothing of the project.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "gui/widgets/display3.h"
+#include "gui/framework/static_display.h"
+#include "host/cstring.h"
+#include "host/ui/wnd.h"
+#include "modules/balancing/balancer_polar_graph.h"
+#include "modules/balancing/rotor_picture.h"
+
+class BalancerRun;
+
+class BalancerMeasWnd : public CWnd {
+public:
+    enum ViewMode : int { kRunView = 0, kUnbalanceView = 1 };
+    static constexpr COLORREF kGood = RGB(0, 180, 0);
+    static constexpr COLORREF kBad = RGB(255, 0, 0);
+
+    // One plane's column.
+    struct Panel {
+        BalancerMeasWnd* owner = nullptr;
+        BalancerRun* run = nullptr;
+        int plane = 0;
+        // Initial run, correction runs, and one per trial plane.
+        RotorPicture initPicture, correctionPicture;
+        std::array<RotorPicture, 2> trialPictures;
+        RotorPicture* shown = nullptr;
+        bool pictureEnabled = false;
+        BalancerResult result;
+        BalancerPolarGraph polar;
+        MyStaticDisplay pointTitle, planeTitle, trialNote, resultTitle;
+        Display3 amplitude, phase, speed, dfa, dfp, initial, effect;
+        std::array<Display3, 4> blocks;   // sliding-block angles
+        std::array<Display3, 4> results;  // correction result lines
+        Display3Group liveGroup, blockGroup, resultGroup;
+        RECT column{0, 0, 0, 0};
+        RECT pictureBand{0, 0, 0, 0};
+        bool enabled = true;
+    };
+
+    BalancerMeasWnd();
+    ~BalancerMeasWnd() override;
+
+    BOOL Create(CWnd* parent, BalancerRun* run, const RECT& rect, int viewMode);
+
+    void Refresh();
+    void OnTimerStep();
+    bool NextRun();
+    bool PreviousRun();
+    void SelectPointA();
+    void SelectPointB();
+    void SetViewMode(int mode);
+    int ViewMode() const { return viewMode_; }
+    void ApplyManualValues();
+    void ApplyDynamicFactors();
+    void ApplySlidingBlockAngles();
+    void ApplyPlannedTrialWeight();
+    void StopPictures();
+    void ShowPictures();
+    void UpdatePolarScale();
+    void EnableInput(bool enable);
+    double PolarScale() const { return polarScale_; }
+    // A new measurement starts: the scale may follow it from scratch.
+    void ResetPolarScale() { polarScale_ = 0.0; }
+
+    // What tests and the screen read.
+    Panel* GetPanel(int plane);
+    int PanelCount() const { return static_cast<int>(panels_.size()); }
+    MyStaticDisplay& StatusLabel() { return status_; }
+    MyStaticDisplay& TitleLabel() { return title_; }
+    Display3& MassRow() { return mass_; }
+    Display3& RecommendedRow() { return recommended_; }
+    Display3& AngleRow() { return angle_; }
+    Display3& UnbalanceRow() { return unbalance_; }
+    Display3& UnbalanceMaxRow() { return unbalanceMax_; }
+    Display3& QualityRow() { return quality_; }
+    Display3& QualityMaxRow() { return qualityMax_; }
+    // The picture file of a panel's run kind: "balancer\01\right\plane1\init\movie"
+    // and its kin under the module pictures folder, "none" where there is none.
+    static std::wstring PicturePath(const k2210::BalancerSettings& setup, int plane, RotorPicture::Kind kind);
+    const std::wstring& ShownPicturePath(int plane) const;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+
+private:
+    void CreatePanel(Panel& p, int plane);
+    void LayoutPanel(Panel& p, int index, int width, int height);
+    void RefreshColumn(Panel& p);
+    void RefreshResult(Panel& p);
+    void ChoosePicture(Panel& p);
+    void RefreshPanels();
+    void ApplyScale(double scale);
+    double RoundedScale(double amplitude) const;
+
+    BalancerRun* run_ = nullptr;
+    std::vector<std::unique_ptr<Panel>> panels_;
+    std::vector<std::wstring> shownPaths_;
+    MyStaticDisplay status_, title_;
+    Display3 mass_, recommended_, angle_;
+    Display3 unbalance_, unbalanceMax_, quality_, qualityMax_;
+    Display3Group firstBlock_, secondBlock_;
+    int valueHeight_ = 0;
+    CFont valueFont_, labelFont_;
+    COLORREF textColour_ = RGB(0, 0, 0);
+    CBrush* background_ = nullptr;
+    CBrush* focusBrush_ = nullptr;
+    int viewMode_ = kRunView;
+    double polarScale_ = 0.0;
+};
