@@ -34,6 +34,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/file_names.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "services/datadisk/data_disk_exchange.h"
 
 namespace {
@@ -64,8 +65,6 @@ CString joined(const std::vector<CString>& lines) {
     }
     return text;
 }
-
-bool has_value(double x) { return x < 1e300 && x == x; }
 
 }  // namespace
 
@@ -780,7 +779,7 @@ void ScreenModulBalancer::SaveRtfReport() {
     if (k2210::flash_copy_enabled()) {
         const std::wstring disk = k2210::wait_for_data_disk();
         if (disk.empty()) return;
-        folder = k2210::join_path(disk, k2210::kBalancerProtocolFolder);
+        folder = k2210::join_path(disk, names::files::kBalancerProtocolFolder);
     } else {
         folder = app_paths().balancer_protocol_dir;
     }
@@ -807,7 +806,7 @@ namespace {
 // bottom, its picture drawn once by `draw`.
 template <class Draw>
 void show_picture(const CString& title, Draw draw) {
-    CWnd* main = host::ui::main_window();
+    CWnd* main = AfxGetMainWnd();
     CRect r(0, 0, 1280, 800);
     if (main != nullptr) main->GetWindowRect(&r);
     DlgImage dlg;

@@ -25,6 +25,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/module_settings.h"
 #include "project/balancer/project_balancer.h"
 #include "project/base/project_base.h"
 #include "services/datadisk/data_disk_exchange.h"

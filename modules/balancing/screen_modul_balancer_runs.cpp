@@ -170,7 +170,8 @@ void ScreenModulBalancer::EnterTrialWeight() {
     Display3& mass = m_measWnd->MassRow();
     if (!edit_display_double(mass, k2210::ProjectBalancer::MassLimits(project.settings.massUnit), name, name)) return;
     // Only a mass entered resets the run: a cancelled entry leaves everything as it was.
-    const CString typed = mass.GetText(true);
+    CString typed;
+    mass.value.GetWindowText(typed);
     m_run.DropLaterRuns();
     m_run.ClearRunValues(true);
     m_run.ResetRunRecords();
