@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ protected:
         table_.Save();
         setenv("K2_SHM_NAMESPACE", ("k2bal" + std::to_string(getpid())).c_str(), 1);
         engine_testing::prepare_math_boards(1);
+        instrument().boards[0].measPlace.trigger.trigMode = 0;
         instrument_globals().unitsType = 0;
         instrument_globals().SetAnglesCounting(false);
+        instrument_globals().virtualUseWindow = true;
         fs::create_directories(fs::path(host::native_path(Dir())));
     }
     void TearDown() override {
@@ -252,6 +255,136 @@ TEST_F(BalancerScreenTest, AProjectThatCannotBeOpenedShowsTheList) {
     EXPECT_TRUE(s.ListShowsProjects());
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(U(script.Boxes()[0]).rfind("Cannot open|", 0), 0u) << U(script.Boxes()[0]);
+}
+
+// ------------------------------------------------------------ runs
+
+// START on the initial run of a one-plane project measures the 25 Hz sine of 10 mm/s RMS:
+// the live values read 10 mm/s and 25 Hz, and the end of the run stores them.
+TEST_F(BalancerScreenTest, StartMeasuresTheInitialRunOnTheMathBoardAndStoresIt) {
+    MakeProject(L"One");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    ASSERT_NE(s.m_measWnd, nullptr);
+    EXPECT_EQ(s.Page(), 0);
+    EXPECT_EQ(Status(s, 1), "Initial Run");
+    ds::DialogScript script({});
+    EXPECT_TRUE(s.OnOkKey());
+    ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
+    double amplitude = 0, phase = 0, speed = 0;
+    Pump(s, [&] {
+        MeasStatusCollector status;
+        int done = 0, wanted = 0;
+        return s.m_run.GetPointValues(0, amplitude, phase, speed, status, done, wanted) && amplitude > 0;
+    });
+    EXPECT_NEAR(amplitude, 10.0, 0.1);
+    EXPECT_NEAR(speed, 25.0, 0.05);
+    s.RequestStop();
+    Pump(s, [] { return false; });
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_TRUE(script.Boxes().empty()) << U(script.Boxes().front());
+    double a = 0, p = 0, hz = 0;
+    ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+    EXPECT_NEAR(a, 10.0, 0.1);
+    EXPECT_NEAR(hz, 25.0, 0.05);
+    std::printf("phase %.6f\n", p);
+    EXPECT_TRUE(s.RunComplete());
+}
+
+// A start refused after the run's buffers were built ("Stop Meas" in the box of a buffer the
+// engine refuses) keeps what the run held: only a run that started stores results.
+TEST_F(BalancerScreenTest, ARefusedStartKeepsTheRunsStoredValues) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 7.0, 30.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    // The external trigger takes the tacho input the run needs: the buffer is refused.
+    instrument().boards[0].measPlace.trigger.trigMode = 1;
+    ds::DialogScript script({ds::box(msg_flags::kStopMeas)});
+    s.StartRunMeasurement();
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()),
+              std::vector<std::string>{"Error|measurement (aps) is not allowed with external trigger"});
+    double a = 0, p = 0, hz = 0;
+    ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+    EXPECT_DOUBLE_EQ(a, 7.0);
+}
+
+// Two planes, point A flagged 0x01 and plane 1's trial weight moving the vector by 0.5 %:
+// "Balancing Error" lists both, the low effect with its percentage and the final line.
+TEST_F(BalancerScreenTest, TwoPlaneErrorsArePrefixedAndTheLowEffectGivesItsPercentage) {
+    MakeProject(L"Two", 2);
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"Two"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.StoreMeasurement(0, 1, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.05, 0.0, 25.0);
+        p.StoreMeasurement(1, 1, FILETIME{}, true, 10.0, 30.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"Two");
+    ASSERT_TRUE(s.ProjectOpen());
+    s.m_run.SetCurrentRun(1);
+    k2210::BalancerRunRecord* a = s.m_run.Project().GetRecord(1, 0);
+    ASSERT_NE(a, nullptr);
+    a->flags |= 0x01;
+    ds::DialogScript script({});
+    s.CheckRun(true);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(U(script.Boxes()[0]),
+              "Balancing Error|Point A: Undefined values\nPlane 1: The effect of trial weight is low.\n"
+              "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.");
+    EXPECT_EQ(Status(s, 1), "Trial Run 1");
+}
+
+// One plane without prefixes; the warning of a low effect (5 %) answered "Cancel" makes the
+// run incomplete again, "Continue" keeps it.
+TEST_F(BalancerScreenTest, CancelInTheWarningBoxMakesTheRunIncomplete) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.5, 0.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    s.m_run.SetCurrentRun(1);
+    ASSERT_TRUE(s.RunComplete());
+    {
+        ds::DialogScript script({ds::box(msg_flags::kContinue)});
+        s.CheckRun(false);
+        EXPECT_EQ(Texts(script.Boxes()),
+                  std::vector<std::string>{"Balancing Warning|The effect of trial weight is low.\n"
+                                           "(ampl vector change = 5%)"});
+        EXPECT_TRUE(s.RunComplete());
+    }
+    ds::DialogScript script({ds::box(msg_flags::kCancel)});
+    s.CheckRun(false);
+    EXPECT_FALSE(s.RunComplete());
+    EXPECT_EQ(s.m_run.Project().GetRunCount(), 2);
+}
+
+// "Balancing Report (csv)" writes "<name>.csv" in the data disk's "QM7balancer_protocol".
+TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
+    MakeProject(L"One");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    const std::vector<std::string> menu = Menu(s);
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[1], "Balancing Report (csv)");
+    ds::DialogScript script({});
+    s.RunSidePanel1Item(1, ScreenModulBalancer::MenuId::kCsvReport, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.csv")));
 }
 
 }  // namespace
