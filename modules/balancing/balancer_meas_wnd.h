@@ -48,6 +48,9 @@ public:
         RECT column{0, 0, 0, 0};
         RECT pictureBand{0, 0, 0, 0};
         bool enabled = true;
+        std::wstring shownPath;
+        // The kind and size the pictures were loaded for.
+        int pictureHeight = 0;
     };
 
     BalancerMeasWnd();
@@ -91,6 +94,9 @@ public:
     // and its kin under the module pictures folder, "none" where there is none.
     static std::wstring PicturePath(const k2210::BalancerSettings& setup, int plane, RotorPicture::Kind kind);
     const std::wstring& ShownPicturePath(int plane) const;
+    // The polar scale for a largest amplitude: rounded up over 1, 1.2, 1.6, 2,
+    // 2.4, 3, 4, 5, 6, 8, 10 times a power of ten; 0 for none.
+    static double RoundedScale(double amplitude);
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -106,17 +112,20 @@ private:
     void ChoosePicture(Panel& p);
     void RefreshPanels();
     void ApplyScale(double scale);
-    double RoundedScale(double amplitude) const;
+    double StoredScale() const;
+    void SetRowColour(Display3& row, bool marked, double value);
+    RotorPicture& PictureOf(Panel& p, RotorPicture::Kind kind);
 
     BalancerRun* run_ = nullptr;
     std::vector<std::unique_ptr<Panel>> panels_;
-    std::vector<std::wstring> shownPaths_;
     MyStaticDisplay status_, title_;
     Display3 mass_, recommended_, angle_;
     Display3 unbalance_, unbalanceMax_, quality_, qualityMax_;
-    Display3Group firstBlock_, secondBlock_;
+    // Each block's label column, and the rows sharing its lines aligned right of it.
+    Display3Group firstBlock_, secondBlock_, firstSide_, secondSide_;
     int valueHeight_ = 0;
-    CFont valueFont_, labelFont_;
+    CFont* valueFont_ = nullptr;
+    CFont* labelFont_ = nullptr;
     COLORREF textColour_ = RGB(0, 0, 0);
     CBrush* background_ = nullptr;
     CBrush* focusBrush_ = nullptr;

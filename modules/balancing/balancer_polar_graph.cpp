@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <complex>
 
 #include "core/units/no_value.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/graphs/balance_polar_painter.h"
+#include "gui/graphs/polar_geometry.h"
 #include "modules/balancing/balancer_run.h"
+#include "platform/format/format_settings.h"
+#include "platform/format/number_format.h"
 
 namespace {
+
 bool has(double x) { return !k2210::is_no_value(x) && !std::isnan(x); }
+
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+
 }  // namespace
 
 BalancerPolarGraph::BalancerPolarGraph() : amplitude_(DBL_MAX), phase_(DBL_MAX) {}
@@ -29,7 +39,34 @@ double BalancerPolarGraph::GetWantedScale() const {
     return s;
 }
 
-void BalancerPolarGraph::Draw(CDC&) {}
+void BalancerPolarGraph::Draw(CDC& dc) {
+    drewDot_ = false;
+    scaleLabel_.Empty();
+    bottomLabel_.Empty();
+    RECT rect{0, 0, m_width, m_height};
+    if (rect.right <= 0 || rect.bottom <= 0) return;
+    dc.FillRect(&rect, &theme::paperBrush);
+    CFont* oldFont = dc.SelectObject(&theme::fontSmall);
+    const bool use270 = format_settings::phase_range() == 1;
+    bottomLabel_ = use270 ? L"270\u00B0" : L"-90\u00B0";
+    if (scale_ > 0.0)
+        scaleLabel_.Format(L"%s %s",
+                           format_value(scale_, format_settings::precision_graph(), true, false, false, false)
+                               .GetString(),
+                           unit_.GetString());
+    PolarGeometry plot;
+    plot.DrawPolarChart(dc, rect, scale_, scaleLabel_, use270);
+    if (scale_ > 0.0) {
+        if (history_ != nullptr) plot.PlotHistory(dc, history_->convertedAmplitudes, history_->convertedPhases);
+        if (has(amplitude_) && has(phase_)) {
+            plot.PlotComplex(dc, std::polar(amplitude_, phase_ * kRadPerDeg), RGB(255, 0, 0), 255, 5);
+            drewDot_ = true;
+        }
+    }
+    dc.SelectObject(oldFont);
+}
+
+// ------------------------------------------------------------ result picture
 
 BOOL BalancerResult::Create(CWnd* parent, const RECT& rect) {
     return CWnd::Create(nullptr, L"", WS_CHILD, rect, parent, 0);
@@ -37,13 +74,56 @@ BOOL BalancerResult::Create(CWnd* parent, const RECT& rect) {
 
 bool BalancerResult::Prepare(RECT& rect) {
     GetClientRect(&rect);
-    return rect.right > rect.left && rect.bottom > rect.top;
+    return rect.right > rect.left && rect.bottom > rect.top && MemDC().GetSafeHdc() != nullptr;
 }
 
-void BalancerResult::DrawSingleWeight(double, bool withArc, int, bool) {
+void BalancerResult::DrawSingleWeight(double angle, bool withArc, int rotationMode, bool againstRotation,
+                                      double trial) {
     picture_ = Picture::Single;
     arc_ = withArc;
+    RECT r;
+    if (!Prepare(r)) return;
+    {
+        BalancePolarPainter painter(&MemDC());
+        painter.DrawVectorArc(r, angle, rotationMode, againstRotation, trial, withArc);
+    }
+    Invalidate(FALSE);
 }
-void BalancerResult::DrawTwoAngles(double, double, int, bool) { picture_ = Picture::TwoAngles; }
-void BalancerResult::DrawTwoComponents(int, int, int, int, bool) { picture_ = Picture::TwoComponents; }
-void BalancerResult::DrawSlidingBlocks(const std::vector<double>&, int, bool) { picture_ = Picture::SlidingBlocks; }
+
+void BalancerResult::DrawTwoAngles(double angle1, double angle2, int rotationMode, bool againstRotation,
+                                   double trial) {
+    picture_ = Picture::TwoAngles;
+    arc_ = false;
+    RECT r;
+    if (!Prepare(r)) return;
+    {
+        BalancePolarPainter painter(&MemDC());
+        painter.DrawTwoMasses(r, angle1, angle2, rotationMode, againstRotation, trial);
+    }
+    Invalidate(FALSE);
+}
+
+void BalancerResult::DrawTwoComponents(int component1, int component2, int count, int rotationMode,
+                                       bool againstRotation, double trial) {
+    picture_ = Picture::TwoComponents;
+    arc_ = false;
+    RECT r;
+    if (!Prepare(r)) return;
+    {
+        BalancePolarPainter painter(&MemDC());
+        painter.DrawComponents(r, count, component1, component2, rotationMode, againstRotation, trial);
+    }
+    Invalidate(FALSE);
+}
+
+void BalancerResult::DrawSlidingBlocks(const std::vector<double>& angles, int rotationMode, bool againstRotation) {
+    picture_ = Picture::SlidingBlocks;
+    arc_ = false;
+    RECT r;
+    if (!Prepare(r)) return;
+    {
+        BalancePolarPainter painter(&MemDC());
+        painter.DrawMasses(r, angles, rotationMode, againstRotation);
+    }
+    Invalidate(FALSE);
+}

@@ -56,9 +56,11 @@ public:
 
     BOOL Create(CWnd* parent, const RECT& rect);
 
-    void DrawSingleWeight(double angle, bool withArc, int rotationMode, bool againstRotation);
-    void DrawTwoAngles(double angle1, double angle2, int rotationMode, bool againstRotation);
-    void DrawTwoComponents(int component1, int component2, int count, int rotationMode, bool againstRotation);
+    // `trial`: the trial weight's position marked on the rim (degrees).
+    void DrawSingleWeight(double angle, bool withArc, int rotationMode, bool againstRotation, double trial);
+    void DrawTwoAngles(double angle1, double angle2, int rotationMode, bool againstRotation, double trial);
+    void DrawTwoComponents(int component1, int component2, int count, int rotationMode, bool againstRotation,
+                           double trial);
     void DrawSlidingBlocks(const std::vector<double>& angles, int rotationMode, bool againstRotation);
 
     Picture LastPicture() const { return picture_; }
