@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 #include "project/balancer/project_balancer.h"
+#include "services/ui/window_ops.h"
 
 namespace {
 
@@ -92,11 +95,13 @@ protected:
         instrument().currentModuleId = 4;
         screen_ = std::make_unique<ScreenModulBalancer>();
         screen_->openArgument = argument;
-        screen_->engineMaker = [] {
+        screen_->engineMaker = [this] {
             auto e = std::make_unique<MeasEngine>();
             e->SetCoefFolder(engine_testing::coef_folder());
-            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+            e->SetSourceMaker([this](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                auto sine = std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+                sine->phaseOffset = sinePhase_;
+                return sine;
             });
             return e;
         };
@@ -137,7 +142,11 @@ protected:
     std::unique_ptr<ScreenModulBalancer> screen_;
     board_table_testing::SavedBoardTable table_;
     bool hosted_ = false;
+    // The phase of the sine at each tacho pulse (radians).
+    double sinePhase_ = 0.0;
 };
+
+std::wstring Value(const Display3& row) { return utils::window_text(&row.value).GetString(); }
 
 std::vector<std::string> Texts(const std::vector<CString>& seen) {
     std::vector<std::string> out;
@@ -259,36 +268,85 @@ TEST_F(BalancerScreenTest, AProjectThatCannotBeOpenedShowsTheList) {
 
 // ------------------------------------------------------------ runs
 
-// START on the initial run of a one-plane project measures the 25 Hz sine of 10 mm/s RMS:
-// the live values read 10 mm/s and 25 Hz, and the end of the run stores them.
-TEST_F(BalancerScreenTest, StartMeasuresTheInitialRunOnTheMathBoardAndStoresIt) {
+// One plane: START on the initial run over the 25 Hz sine of 10 mm/s RMS (a cosine at the
+// pulse: phase 0) shows the live amplitude and speed and stores them; Down shows the trial
+// run, F10 enters 5 g at 0°, Edit types the trial run (5 mm/s at 90°, 25 Hz); Down then shows
+// the result page with the notice to remove the trial weight and the correction weight.
+TEST_F(BalancerScreenTest, OnePlaneFromTheInitialRunToTheCorrectionWeight) {
     MakeProject(L"One");
+    {
+        // "online meter": the run goes on until STOP, its values live meanwhile.
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.settings.measMode = 0;
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    sinePhase_ = 1.5707963267948966;
     ScreenModulBalancer& s = Open(L"One");
     ASSERT_TRUE(s.ProjectOpen());
     ASSERT_NE(s.m_measWnd, nullptr);
     EXPECT_EQ(s.Page(), 0);
     EXPECT_EQ(Status(s, 1), "Initial Run");
-    ds::DialogScript script({});
-    EXPECT_TRUE(s.OnOkKey());
-    ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
-    double amplitude = 0, phase = 0, speed = 0;
-    Pump(s, [&] {
-        MeasStatusCollector status;
-        int done = 0, wanted = 0;
-        return s.m_run.GetPointValues(0, amplitude, phase, speed, status, done, wanted) && amplitude > 0;
-    });
-    EXPECT_NEAR(amplitude, 10.0, 0.1);
-    EXPECT_NEAR(speed, 25.0, 0.05);
-    s.RequestStop();
-    Pump(s, [] { return false; });
-    EXPECT_EQ(s.engine, nullptr);
-    EXPECT_TRUE(script.Boxes().empty()) << U(script.Boxes().front());
+    BalancerMeasWnd::Panel& panel = *s.m_measWnd->GetPanel(0);
+    {
+        ds::DialogScript script({});
+        EXPECT_TRUE(s.OnOkKey());
+        ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
+        std::wstring live, liveSpeed;
+        Pump(s, [&] {
+            live = Value(panel.amplitude);
+            liveSpeed = Value(panel.speed);
+            return !live.empty() && std::iswdigit(live[0]);
+        });
+        EXPECT_NEAR(std::wcstod(live.c_str(), nullptr), 10.0, 0.1) << live;
+        EXPECT_NEAR(std::wcstod(liveSpeed.c_str(), nullptr), 25.0, 0.1) << liveSpeed;
+        ASSERT_NE(s.engine, nullptr) << "an online run ends only by STOP";
+        s.RequestStop();
+        Pump(s, [] { return false; });
+        EXPECT_EQ(s.engine, nullptr);
+        EXPECT_TRUE(script.Boxes().empty()) << U(script.Boxes().front());
+    }
     double a = 0, p = 0, hz = 0;
     ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
     EXPECT_NEAR(a, 10.0, 0.1);
     EXPECT_NEAR(hz, 25.0, 0.05);
-    std::printf("phase %.6f\n", p);
-    EXPECT_TRUE(s.RunComplete());
+    EXPECT_NEAR(p, 0.0, 0.5);
+    ASSERT_TRUE(s.RunComplete());
+
+    s.OnArrowKey(VK_DOWN);
+    EXPECT_EQ(s.RunIndex(), 1);
+    EXPECT_EQ(Status(s, 1), "Trial Run");
+    {
+        ds::DialogScript script({ds::type(L"5"), ds::type(L"0")});
+        EXPECT_TRUE(s.OnF10Key());
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    }
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(s.m_run.Project().GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 5.0);
+    EXPECT_DOUBLE_EQ(angle, 0.0);
+    {
+        ds::DialogScript script({ds::type(L"5"), ds::type(L"90"), ds::type(L"25")});
+        EXPECT_TRUE(s.OnF2Key());
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+        EXPECT_TRUE(script.Boxes().empty()) << "the last trial run's notice waits for its result page";
+    }
+    ASSERT_TRUE(s.RunComplete());
+    {
+        ds::DialogScript script({});
+        s.OnArrowKey(VK_DOWN);
+        EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Remove trial weight!"});
+    }
+    EXPECT_EQ(s.Page(), 1);
+    EXPECT_EQ(Status(s, 1), "Mass and position of correction weight");
+    EXPECT_EQ(Value(panel.results[0]), L"4.47");
+    // The correction of the same vectors (10 mm/s at 0°, 5 mm/s at 90° with 5 g at 0°):
+    //   python3 -c "import numpy as np; v0=10; v1=5j; c=-v0*5/(v1-v0); print(abs(c), np.degrees(np.angle(c)))"
+    //   4.47213595499958 26.565051177077994
+    constexpr double kNumpyMass = 4.47213595499958, kNumpyAngle = 26.565051177077994;
+    ASSERT_TRUE(s.m_run.Project().GetCorrection(1, 0, mass, angle));
+    EXPECT_NEAR(mass, kNumpyMass, 0.01);
+    EXPECT_NEAR(angle, kNumpyAngle, 0.3);
 }
 
 // A start refused after the run's buffers were built ("Stop Meas" in the box of a buffer the
