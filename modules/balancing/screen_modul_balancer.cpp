@@ -272,9 +272,11 @@ void ScreenModulBalancer::FillSoftButtons() {
     const auto& m = k2210::menu_texts();
     const bool running = IsMeasuring();
     const bool project = ProjectOpen();
-    if (running) {
-        for (int i = 5; i <= 9; ++i) bar.SetButtonState(i, false);
-    } else {
+    const auto menuKeys = [&] {
+        if (running) {
+            for (int i = 5; i <= 9; ++i) bar.SetButtonState(i, false);
+            return;
+        }
         if (sideDialog || listPanel) bar.SetButtonText(5, nullptr, panelCaption, !secondListPanel);
         else if (m_measWnd) bar.SetButton(5, nullptr, &k2210::moduls_texts().Balancer, !secondListPanel);
         else bar.SetButtonText(5, nullptr, CString(), false);
@@ -282,15 +284,20 @@ void ScreenModulBalancer::FillSoftButtons() {
         bar.SetButton(7, nullptr, &m.BalancerSettings, project);
         bar.SetButton(8, nullptr, &m.Global, true);
         bar.SetButton(9, nullptr, project ? &m.CloseProject : &m.MainScreen, true);
-    }
+    };
     if (!running && sideDialog) {
+        menuKeys();
         FillSoftButtonsForSideDialog();
         return;
     }
     if (!running && (listPanel || secondListPanel)) {
+        menuKeys();
         FillSoftButtonsForList();
         return;
     }
+    // The arrows with their pictures, every other key cleared; then this screen's keys.
+    bar.SetDefaultButtons(false, false, false, false);
+    menuKeys();
     const bool recordBoards = instrument().HasRecordBoard();
     const bool sliding = SlidingBlocks();
     bar.SetButton(0, nullptr, sliding ? &b.EnterSlidingBlocksAngles : &b.EnterTrialWeight, false);
@@ -298,7 +305,8 @@ void ScreenModulBalancer::FillSoftButtons() {
     bar.SetButton(3, nullptr, &b.Edit, false);
     if (recordBoards) bar.SetButton(4, nullptr, &k2210::signal_source_texts().Record, false);
     else bar.SetButtonText(4, nullptr, CString(), false);
-    bar.SetButton(12, nullptr, m_measWnd ? &b.Start : &b.Ok, false);
+    bar.SetButtonLabel(12, m_measWnd ? &b.Start : &b.Ok);
+    bar.SetButtonState(12, false);
     const bool preview = recordPreview != nullptr;
     if (preview && recordPreview->IsActive()) {
         recordPreview->UpdateSoftButtons();
@@ -308,34 +316,28 @@ void ScreenModulBalancer::FillSoftButtons() {
         return;
     }
     if (running) {
-        for (int i : {0, 1, 3, 10, 11, 12, 13, 14}) bar.SetButtonState(i, false);
-        bar.SetButton(2, nullptr, &b.Stop, true);
-        bar.SetButtonState(4, preview);
-        return;
-    }
-    if (m_measWnd && Page() == 0) {
-        const bool trial = IsTrialRunNow();
-        bar.SetButtonState(0, trial || sliding);
-        bar.SetButtonState(1, trial);
-        bar.SetButtonState(14, RunIndex() > 0);
-        bar.SetButtonState(13, RunComplete());
-        bar.SetButtonState(11, m_run.SharedPoint() == 1);
-        bar.SetButtonState(10, m_run.SharedPoint() == 0);
-        bar.SetButtonState(12, true);
-        bar.SetButton(2, nullptr, &m.CloseProject, true);
-        bar.SetButtonState(3, true);
+        bar.SetButtonLabel(2, &b.Stop);
+        bar.SetButtonState(2, true);
         bar.SetButtonState(4, preview);
         return;
     }
     if (m_measWnd) {
-        for (int i : {0, 1, 3, 10, 11, 12}) bar.SetButtonState(i, false);
-        bar.SetButtonState(14, true);
+        bar.SetButtonLabel(2, &m.CloseProject);
+        bar.SetButtonState(2, true);
+        bar.SetButtonState(14, Page() == 1 || RunIndex() > 0);
         bar.SetButtonState(13, RunComplete());
-        bar.SetButton(2, nullptr, &m.CloseProject, true);
         bar.SetButtonState(4, preview);
+        if (Page() == 0) {
+            const bool trial = IsTrialRunNow();
+            bar.SetButtonState(0, trial || sliding);
+            bar.SetButtonState(1, trial);
+            bar.SetButtonState(11, m_run.SharedPoint() == 1);
+            bar.SetButtonState(10, m_run.SharedPoint() == 0);
+            bar.SetButtonState(12, true);
+            bar.SetButtonState(3, true);
+        }
         return;
     }
-    for (int i : {10, 11, 12, 13, 14, 0, 1, 3, 4}) bar.SetButtonState(i, false);
     bar.SetButtonState(2, true);
 }
 

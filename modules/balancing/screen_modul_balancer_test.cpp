@@ -21,7 +21,9 @@
 #include "gui/framework/list_box.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/selection_panel.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_record.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
@@ -443,6 +445,156 @@ TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
     s.RunSidePanel1Item(1, ScreenModulBalancer::MenuId::kCsvReport, nullptr);
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
     EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.csv")));
+}
+
+// ------------------------------------------------------------ keys
+
+// "label" of an enabled soft button, "label (off)" of a disabled one ("\n" as a blank).
+std::string Key(int i) {
+    const SoftKeyRecord& r = screen_bar().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+std::string PanelKey(int i) {
+    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+
+// The soft keys and the key panel of the list, the run pages of the initial and the trial
+// run, the result page and a run being measured.
+TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.settings.measMode = 0;
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RefreshKeys();
+    EXPECT_EQ(Key(7), "Balancer Settings (off)");
+    EXPECT_EQ(Key(9), "Main Screen");
+
+    s.listPanel->SelectByText(L"One");
+    s.OnFileSelected(1, ScreenModulBalancer::kProjectList, 1, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    ASSERT_NE(s.m_measWnd, nullptr);
+    EXPECT_FALSE(s.listPanel);
+    s.RefreshKeys();
+    // The initial run: no trial weight, no way up.
+    EXPECT_EQ(Key(0), "Enter Trial Weight (off)");
+    EXPECT_EQ(Key(1), "Enter DF (off)");
+    EXPECT_EQ(Key(2), "Close Project");
+    EXPECT_EQ(Key(3), "Edit");
+    EXPECT_EQ(Key(12), "START");
+    EXPECT_EQ(Key(5), "Balancer");
+    EXPECT_EQ(Key(7), "Balancer Settings");
+    EXPECT_EQ(Key(9), "Close Project");
+    EXPECT_EQ(screen_bar().record(14).enabled, 0) << "up";
+    EXPECT_NE(screen_bar().record(13).enabled, 0) << "down: the run is complete";
+    EXPECT_EQ(screen_bar().record(10).enabled, 0) << "right: each plane has its point";
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(0), "START");
+    EXPECT_EQ(PanelKey(1), "Enter Trial Weight (off)");
+    EXPECT_EQ(PanelKey(3), "Edit");
+    EXPECT_EQ(PanelKey(6), "Balancer");
+    EXPECT_EQ(PanelKey(9), "MENU");
+
+    // The trial run.
+    s.OnArrowKey(VK_DOWN);
+    ASSERT_EQ(s.RunIndex(), 1);
+    ASSERT_EQ(s.Page(), 0);
+    s.RefreshKeys();
+    EXPECT_EQ(Key(0), "Enter Trial Weight");
+    EXPECT_EQ(Key(1), "Enter DF");
+    EXPECT_NE(screen_bar().record(14).enabled, 0);
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(1), "Enter Trial Weight");
+    EXPECT_EQ(PanelKey(2), "Enter DF");
+
+    // The result page: no entries, no START; OK does nothing there.
+    {
+        ds::DialogScript script({});
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.Page(), 1);
+    s.RefreshKeys();
+    for (int i : {0, 1, 3, 12}) EXPECT_EQ(screen_bar().record(i).enabled, 0) << i;
+    EXPECT_NE(screen_bar().record(14).enabled, 0);
+    EXPECT_TRUE(s.OnOkKey());
+    EXPECT_EQ(s.engine, nullptr);
+    std::vector<std::string> menu = Menu(s);
+    EXPECT_EQ(menu, (std::vector<std::string>{"Balancing Report", "Balancing Report (csv)", "Balancing Vectors",
+                                              "Total Mass", "Split correction weight"}));
+
+    // Back to the trial run page, then measuring: only STOP.
+    s.OnArrowKey(VK_UP);
+    ASSERT_EQ(s.Page(), 0);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnOkKey();
+        ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
+    }
+    s.RefreshKeys();
+    EXPECT_EQ(Key(2), "STOP");
+    for (int i : {0, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(screen_bar().record(i).enabled, 0) << i;
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(0), "STOP");
+    EXPECT_EQ(PanelKey(1), " (off)");
+    EXPECT_TRUE(s.OnBackKey());
+    Pump(s, [] { return false; });
+    EXPECT_EQ(s.engine, nullptr);
+}
+
+// ------------------------------------------------------------ entries and saving
+
+// F10 on a measured trial run asks "Delete next runs?"; a mass entry cancelled after Yes loses
+// nothing: the trial run keeps its values and the trial weight stays.
+TEST_F(BalancerScreenTest, CancellingTheTrialMassLosesNothing) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    s.OnArrowKey(VK_DOWN);
+    ASSERT_EQ(s.RunIndex(), 1);
+    ds::DialogScript script({ds::box(msg_flags::kYes), ds::cancel()});
+    EXPECT_TRUE(s.OnF10Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Delete next runs?"});
+    EXPECT_TRUE(s.m_run.Project().RunHasData(1));
+    EXPECT_TRUE(s.RunComplete());
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(s.m_run.Project().GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 5.0);
+}
+
+// A save that fails after typed values (a folder stands where the save writes its temporary
+// file) shows the code's text.
+TEST_F(BalancerScreenTest, AFailedSaveAfterAnEditShowsItsText) {
+    MakeProject(L"One");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"One.tmp"))) / "x");
+    const k2210::Ret expected = s.m_run.Project().Save();
+    ASSERT_NE(expected, k2210::NoError);
+    ds::DialogScript script({ds::type(L"4"), ds::type(L"10"), ds::type(L"25")});
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(U(script.Boxes().front()), U(k2210::ret_text(expected)) + "|");
 }
 
 }  // namespace
