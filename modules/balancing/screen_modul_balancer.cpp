@@ -493,7 +493,8 @@ void ScreenModulBalancer::SetUpOpenedProject() {
         OpenBasicSettings();
         return;
     }
-    m_run.SetCurrentRun(0);
+    m_run.ResetRun();
+    m_run.UpdateSharedPoint();
     CreateMeasWnd();
     CheckRun(false);
 }
@@ -764,6 +765,7 @@ void ScreenModulBalancer::ApplySettings(const k2210::BalancerSettings& setup,
                                                                           : BalancerMeasWnd::kRunView);
         }
     }
+    m_run.UpdateSharedPoint();
     ShowSaveFailure(SaveProjectChecked());
     if (m_measWnd) {
         RefreshRun();

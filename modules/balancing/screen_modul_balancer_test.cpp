@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -254,6 +255,35 @@ TEST_F(BalancerScreenTest, RenameToATakenNameAsksAgainAndClearEmptiesTheRuns) {
     s.ClearProjects();
     EXPECT_EQ(Texts(clear.Boxes()), std::vector<std::string>{"|Clear B?"});
     EXPECT_FALSE(k2210::ProjectBalancer::ProjectFileHasData(Dir(), L"B"));
+}
+
+// An old-format project (version 2) asks "Old format. Convert?"; Yes converts it under the
+// converter's progress, keeps the old content under "_back01" and shows the list with it
+// selected; the converted project then opens.
+TEST_F(BalancerScreenTest, AnOldProjectIsConvertedOnRequestAndThenOpens) {
+    std::string old(4 + 155, '\0');
+    const auto put = [&old](std::size_t at, std::int32_t v) { std::memcpy(&old[4 + at], &v, sizeof v); };
+    old[0] = 2;
+    put(50, 0);                   // a one-plane rotor
+    put(62, 5), put(66, 5);       // mm/s
+    put(70, 3);                   // RMS
+    put(74, 13), put(78, 4);      // Hz
+    put(86, 18), put(90, 3);      // kg
+    put(98, 2);
+    old[4 + 110] = static_cast<char>(200);
+    const float radius = 1.5f;
+    std::memcpy(&old[4 + 119], &radius, sizeof radius);
+    old[4 + 123] = 1;
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old"))), std::ios::binary) << old;
+    Host();
+    ds::DialogScript script({ds::box(msg_flags::kYes)});
+    ScreenModulBalancer& s = Open(L"Old");
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Old format. Convert?"});
+    EXPECT_FALSE(s.ProjectOpen());
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Old", "Old_back01"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Old");
+    EXPECT_TRUE(s.OpenProject(L"Old"));
 }
 
 // A name that cannot be opened shows "Cannot open" and the list.
