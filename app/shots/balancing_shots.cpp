@@ -12,7 +12,7 @@
 #include "app/shots/shot_registry.h"
 #include "core/units/unit.h"
 #include "host/codepage.h"
-#include "modules/balancing/screen_modul_balancer.h"
+#include "modules/screens/screen_modul_balancer.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

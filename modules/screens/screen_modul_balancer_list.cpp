@@ -17,7 +17,7 @@
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/text_entry_dialog.h"
-#include "modules/balancing/screen_modul_balancer.h"
+#include "modules/screens/screen_modul_balancer.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/logger.h"
 #include "platform/base/text_fragments.h"

@@ -11,7 +11,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/widgets/display3.h"
 #include "host/time.h"
-#include "modules/balancing/screen_modul_balancer.h"
+#include "modules/screens/screen_modul_balancer.h"
 #include "modules/screens/validated_number_entry.h"
 #include "platform/format/balancing_text.h"
 #include "platform/localisation/text_sections.h"
