@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/cstring.h"
+#include "modules/screens/adv_balancer_wnd.h"
 #include "modules/screens/screen_adv_balancer.h"
 #include "modules/screens/screen_modul_tests.h"
 #include "modules/screens/screen_wav_animation.h"
@@ -10,6 +11,7 @@
 std::unique_ptr<Screen> make_screen_adv_balancer(const CString& argument) {
     auto screen = std::make_unique<ScreenModulAdvBalancer>();
     screen->openArgument = argument;
+    screen->windowMaker = balancing::make_adv_balancer_window;
     return screen;
 }
 

@@ -11,6 +11,7 @@ pkgs=(
   xvfb xauth x11-utils xdotool
   python3-numpy python3-scipy python3-sympy
   sox
+  unrtf
 )
 missing=()
 for p in "${pkgs[@]}"; do

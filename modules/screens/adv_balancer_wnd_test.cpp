@@ -1,0 +1,253 @@
+// The advanced balancer's window on the test host, in the module screen: the
+// runs typed through the editors, the result view against numpy's least
+// squares, the questions before runs are lost, navigation and the solver's
+// finished notice.
+#include "modules/screens/adv_balancer_wnd.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/files/paths.h"
+#include "gui/framework/list_box.h"
+#include "gui/widgets/num_entry.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_adv_balancer.h"
+#include "modules/screens/screen_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace ds = dialog_script_testing;
+namespace fs = std::filesystem;
+using balancing::AdvBalancerWnd;
+
+class AdvBalancerWndTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        table_.Save();
+        init_paths(P());
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        k2210::set_data_disk_wait_window(nullptr);
+        Instrument& t = instrument();
+        t.InitCnt(1, 1);
+        t.InitChannelsCnt(4, 4);
+        StartHost(2, 1280, 800, false);
+    }
+    void TearDown() override {
+        others.clear();
+        k2210::set_mount_table_source(nullptr);
+        instrument().boards.clear();
+        table_.Restore();
+        ScreenTest::TearDown();
+    }
+    void Make(const std::wstring& name, int planes, int points, const balancing::AdvBalancerProject* runs = nullptr) {
+        balancing::AdvBalancerSettings s;
+        s.planeCount = planes;
+        s.pointCount = points;
+        s.pointChannels.clear();
+        s.Normalize();
+        for (int i = 0; i < points; ++i) s.pointChannels[static_cast<std::size_t>(i)] = i % 4;
+        balancing::AdvBalancerProject p = runs != nullptr ? *runs : balancing::AdvBalancerProject(s);
+        ASSERT_EQ(p.SaveAs(k2210::join_path(k2210::join_path(app_paths().data_dir, ScreenModulAdvBalancer::kFolderName),
+                                            name)),
+                  k2210::NoError);
+    }
+    // The screen opening `name` with the real window; `answers` for what the opening asks.
+    AdvBalancerWnd& Open(const CString& name, std::vector<ds::Answer> answers = {}) {
+        auto made = std::make_unique<ScreenModulAdvBalancer>();
+        screen_ = made.get();
+        made->windowMaker = balancing::make_adv_balancer_window;
+        made->openArgument = name;
+        others.push_back(std::move(made));
+        ds::DialogScript script(std::move(answers));
+        screen_->CreateWindowIn(main_.get());
+        ht::run_until_idle();
+        seen = script.seen;
+        auto* w = dynamic_cast<AdvBalancerWnd*>(screen_->projectWnd.get());
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    // Runs `action` with the answers, keeps what was shown.
+    void With(std::vector<ds::Answer> answers, const std::function<void()>& action) {
+        ds::DialogScript script(std::move(answers));
+        action();
+        ht::run_until_idle();
+        EXPECT_TRUE(script.Finished()) << Seen(script.seen);
+        seen = script.seen;
+    }
+    static std::string Seen(const std::vector<CString>& s) {
+        std::string out;
+        for (const CString& t : s) out += host::to_utf8(t.GetString()) + "\n";
+        return out;
+    }
+    // The solver's worker posts its notice; the test pumps until it came.
+    void Solve(AdvBalancerWnd& w, std::vector<ds::Answer> answers = {}) {
+        ds::DialogScript script(std::move(answers));
+        for (int i = 0; i < 2000 && w.Calculation().GetCalculatingState(); ++i) {
+            ::usleep(2000);
+            ht::run_until_idle();
+        }
+        ht::run_until_idle();
+        EXPECT_FALSE(w.Calculation().GetCalculatingState());
+        seen = script.seen;
+    }
+    static bool Has(const AdvBalancerWnd& w, const wchar_t* text) {
+        for (const CString& t : w.Texts())
+            if (t == text) return true;
+        return false;
+    }
+
+    ScreenModulAdvBalancer* screen_ = nullptr;
+    std::vector<CString> seen;
+    board_table_testing::SavedBoardTable table_;
+};
+
+// Two planes, three points: runs 0 to 2 typed through Tab (speed, then amplitude and phase of
+// A, B and C) and F10 (trial mass and angle); Down leads to the result view, whose L2 weights
+// are numpy's least squares of the same vectors.
+TEST_F(AdvBalancerWndTest, TypedRunsGiveTheLeastSquaresCorrection) {
+    Make(L"Fan", 2, 3);
+    // No runs yet: the basic and the units settings open first; both are left.
+    AdvBalancerWnd& w = Open(L"Fan", {ds::cancel(), ds::cancel()});
+    EXPECT_EQ(seen, (std::vector<CString>{L"[params]", L"[params]"}));
+    EXPECT_EQ(w.CurrentRun(), 0u);
+    ASSERT_NE(w.SpeedEntry(), nullptr);
+    ASSERT_EQ(w.EditOrder().size(), 7u);
+    EXPECT_EQ(w.TrialMassEntry(), nullptr);
+    EXPECT_EQ(w.GetStatusText(), CString(L"Initial Run"));
+
+    With({ds::type(L"25"), ds::type(L"10"), ds::type(L"20"), ds::type(L"8"), ds::type(L"100"), ds::type(L"6"),
+          ds::type(L"-30")},
+         [&] { Press(VK_TAB); });
+    ASSERT_EQ(seen.size(), 7u) << Seen(seen);
+    EXPECT_EQ(seen[0], CString(L"> Speed [Hz]||")) << Seen(seen);
+    EXPECT_EQ(seen[1], CString(L"> Point A - Amplitude [mm/s RMS]||"));
+    const balancing::AdvBalancerProject& p = screen_->project;
+    EXPECT_NEAR(p.GetRawReading(0, 2).amplitude, 6.0, 1e-9);
+    EXPECT_NEAR(p.GetRawReading(0, 2).phase, -30.0, 1e-9);
+    EXPECT_NEAR(p.GetRawReading(0, 0).speed, 25.0, 1e-9);
+
+    struct Trial {
+        const wchar_t *mass, *angle;
+        std::vector<const wchar_t*> readings;
+    } trials[] = {{L"10", L"0", {L"14", L"40", L"9", L"130", L"7", L"-10"}},
+                  {L"12", L"90", {L"12", L"10", L"13", L"80", L"9", L"-60"}}};
+    for (unsigned r = 1; r <= 2; ++r) {
+        Press(VK_DOWN);
+        ASSERT_EQ(w.CurrentRun(), r);
+        ASSERT_NE(w.TrialMassEntry(), nullptr);
+        EXPECT_TRUE(Has(w, r == 1 ? L"Trial Weight in Plane 1" : L"Trial Weight in Plane 2"));
+        const Trial& t = trials[r - 1];
+        With({ds::type(t.mass), ds::type(t.angle)}, [&] { Press(VK_F10); });
+        std::vector<ds::Answer> typed;
+        for (const wchar_t* v : t.readings) typed.push_back(ds::type(v));
+        // After trial run 1: keep its weight during the next trial run? No.
+        if (r == 1) typed.push_back(ds::box(msg_flags::kNo));
+        With(typed, [&] { Press(VK_TAB); });
+    }
+    EXPECT_NEAR(p.GetTrialWeight(2).magnitude, 12.0, 1e-9);
+    // The last trial run is calculated on the solver's worker; its advice comes with the notice.
+    Solve(w, {ds::box(msg_flags::kOk)});
+    ASSERT_TRUE(screen_->project.HasCorrection(2)) << Seen(seen);
+
+    Press(VK_DOWN);
+    ASSERT_TRUE(w.ResultView());
+    EXPECT_EQ(w.CurrentRun(), 2u);
+    EXPECT_EQ(w.GetStatusText(), CString(L"Mass and position of correction weight"));
+    ASSERT_EQ(screen_->project.GetSolutionCount(2), 2u);
+    EXPECT_TRUE(Has(w, L"Mass L2 [g]"));
+    EXPECT_TRUE(Has(w, L"Mass Linf [g]"));
+    EXPECT_TRUE(Has(w, L"Angle L2 [\u00B0\u1D42\u1D3F]"));
+    // numpy.linalg.lstsq of the influence matrix (trial vector - initial) / trial weight against
+    // minus the initial vector, computed once for these readings.
+    const double kMass[2] = {14.010192, 9.137154}, kAngle[2] = {130.383911, -79.316336};
+    for (unsigned plane = 0; plane < 2; ++plane) {
+        const balancing::PolarValue c = screen_->project.GetCorrectionWeight(2, 0, plane);
+        EXPECT_NEAR(c.magnitude, kMass[plane], 1e-4) << plane;
+        EXPECT_NEAR(std::remainder(c.angle - kAngle[plane], 360.0), 0.0, 1e-3) << plane;
+        double shown = 0;
+        ASSERT_TRUE(smart::read_leading_double(w.MassEntries()[0][plane]->text, shown));
+        EXPECT_NEAR(shown, kMass[plane], 0.01 * kMass[plane]);
+        ASSERT_TRUE(smart::read_leading_double(w.AngleEntries()[0][plane]->text, shown));
+        EXPECT_NEAR(std::remainder(shown - kAngle[plane], 360.0), 0.0, 0.1);
+    }
+
+    // Back to run 0: editing it asks first, and No keeps every later run.
+    Press(VK_UP);
+    EXPECT_FALSE(w.ResultView());
+    EXPECT_EQ(w.CurrentRun(), 2u);
+    Press(VK_UP);
+    ASSERT_EQ(w.CurrentRun(), 1u);
+    EXPECT_FALSE(w.ResultView());  // a trial run before the last has no result view
+    Press(VK_UP);
+    ASSERT_EQ(w.CurrentRun(), 0u);
+    const balancing::AdvBalancerProject before = screen_->project;
+    With({ds::box(msg_flags::kNo)}, [&] { Press(VK_TAB); });
+    EXPECT_EQ(seen, std::vector<CString>{L"|Delete next runs?"});
+    EXPECT_TRUE(screen_->project == before);
+    Press(VK_UP);  // nothing above run 0
+    EXPECT_EQ(w.CurrentRun(), 0u);
+}
+
+TEST_F(AdvBalancerWndTest, OnePlaneTrialCaptionAndTheReportOnTheDisk) {
+    balancing::AdvBalancerSettings s;
+    s.Normalize();
+    balancing::AdvBalancerProject runs(s);
+    runs.SetReading(0, 0, balancing::RunReading{0, 4.0, 30.0, 25.0});
+    Make(L"One", 1, 1, &runs);
+    AdvBalancerWnd& w = Open(L"One");
+    EXPECT_TRUE(seen.empty()) << Seen(seen);  // a project with runs opens no settings
+    Press(VK_DOWN);
+    ASSERT_EQ(w.CurrentRun(), 1u);
+    EXPECT_TRUE(Has(w, L"Trial Weight"));
+    EXPECT_EQ(w.GetStatusText(), CString(L"Trial Run"));
+
+    // The text report goes to the data disk's protocol folder.
+    fs::create_directories(fs::path(host::native_path(app_paths().data_disk_fallback_dir)));
+    With({ds::box(msg_flags::kOk)}, [&] { w.OnMenuItem(AdvBalancerWnd::kReportRow); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], CString(L"Balancing Report|Balancing Report saved"));
+    EXPECT_TRUE(fs::exists(fs::path(host::native_path(k2210::data_disk_path())) / "QM7balancer_protocol" / "One.txt"));
+}
+
+TEST_F(AdvBalancerWndTest, ChangingThePlanesOfAProjectWithRunsAsksFirst) {
+    balancing::AdvBalancerSettings s;
+    s.planeCount = 2;
+    s.pointCount = 2;
+    s.Normalize();
+    balancing::AdvBalancerProject runs(s);
+    runs.SetReading(0, 0, balancing::RunReading{0, 4.0, 30.0, 25.0});
+    Make(L"Two", 2, 2, &runs);
+    AdvBalancerWnd& w = Open(L"Two");
+    balancing::AdvBalancerSettings three = screen_->project.GetSettings();
+    three.planeCount = 3;
+    three.Normalize();
+    bool applied = true;
+    With({ds::box(msg_flags::kNo)}, [&] { applied = w.ApplyNewSettings(three); });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(seen, std::vector<CString>{L"|Delete all runs?"});
+    EXPECT_EQ(screen_->project.GetPlaneCount(), 2u);
+    With({ds::box(msg_flags::kYes)}, [&] { applied = w.ApplyNewSettings(three); });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(screen_->project.GetPlaneCount(), 3u);
+    EXPECT_FALSE(screen_->project.HasReadings(0));
+
+    // The random comparison replaces runs 0..P: with measurements it asks, and No keeps them.
+    screen_->project.SetReading(0, 1, balancing::RunReading{0, 2.0, 10.0, 25.0});
+    const balancing::AdvBalancerProject before = screen_->project;
+    With({ds::box(msg_flags::kNo)}, [&] { w.RunRandomComparison(); });
+    EXPECT_EQ(seen, std::vector<CString>{L"|Delete existing values?"});
+    EXPECT_TRUE(screen_->project == before);
+}
+
+}  // namespace
