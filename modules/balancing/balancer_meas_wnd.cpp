@@ -31,7 +31,9 @@ bool has(double x) { return !k2210::is_no_value(x) && !std::isnan(x); }
 
 CString with_colon(const CString& label) { return label + L":"; }
 
-CString graph_text(double v) { return format_graph_value(v, false); }
+// Values in "precision graph" digits, zeros kept ("10.0"); speeds trimmed ("25").
+CString graph_text(double v) { return format_graph_value_untrimmed(v); }
+CString speed_text(double v) { return format_graph_value(v, false); }
 
 CString unit_name(const k2210::Unit& u) { return u.ToCString(); }
 
@@ -356,7 +358,7 @@ void BalancerMeasWnd::RefreshColumn(Panel& p) {
     project.GetInvalidValues(runIndex, p.plane, marks);
     p.amplitude.SetValue(graph_text(a));
     p.phase.SetValue(format_phase(ph));
-    p.speed.SetValue(graph_text(sp));
+    p.speed.SetValue(speed_text(sp));
     SetRowColour(p.amplitude, marks[0], a);
     SetRowColour(p.phase, marks[1], ph);
     SetRowColour(p.speed, marks[2], sp);
@@ -642,7 +644,7 @@ void BalancerMeasWnd::OnTimerStep() {
         want = std::max(want, w);
         p->amplitude.SetValue(graph_text(a));
         p->phase.SetValue(format_phase(ph));
-        p->speed.SetValue(graph_text(sp));
+        p->speed.SetValue(speed_text(sp));
         p->polar.SetVector(a, ph);
         p->polar.SetHistory(run_->GetHistoryBlock(p->plane));
         wanted = std::max(wanted, p->polar.GetWantedScale());

@@ -84,7 +84,7 @@ TEST_F(BalancerMeasWndTest, TimerStepShowsLiveValuesAndTheScaleNeverShrinks) {
 
     feed(engine[0], 10.0, 30.0, 25.0);
     window->OnTimerStep();
-    EXPECT_EQ(Value(p.amplitude), L"10");
+    EXPECT_EQ(Value(p.amplitude), L"10.0");
     EXPECT_DOUBLE_EQ(window->PolarScale(), 12.0) << "the scale stays while the amplitude falls";
     EXPECT_TRUE(window->StatusLabel().text().IsEmpty()) << "one average wanted: no progress";
 }
@@ -143,7 +143,7 @@ TEST_F(BalancerMeasWndTest, TrialRunAndTheUnbalanceView) {
     EXPECT_TRUE(window->TitleLabel().IsWindowVisible());
     EXPECT_EQ(window->TitleLabel().text(), CString(L"Trial Weight"));
     EXPECT_EQ(Label(window->MassRow()), L"Mass:");
-    EXPECT_EQ(Value(window->MassRow()), L"5");
+    EXPECT_EQ(Value(window->MassRow()), L"5.00");
     EXPECT_EQ(Label(window->AngleRow()), L"Angle:");
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.dfa));
@@ -182,7 +182,7 @@ TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceCo
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.effect));
     EXPECT_EQ(Value(p.effect), L"+80");
-    EXPECT_EQ(Value(p.initial), L"10");
+    EXPECT_EQ(Value(p.initial), L"10.0");
     EXPECT_EQ(Label(p.initial), L"Initial Run:");
     // Raised vibration: a negative effect.
     run.SetManualValues(0, k2210::local_filetime_now(), 12.0, 10.0, 25.0);
@@ -193,6 +193,27 @@ TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceCo
     EXPECT_EQ(Label(window->UnbalanceRow()), L"Res. Unbalance:");
     const COLORREF c = window->UnbalanceRow().value.textColour;
     EXPECT_TRUE(c == BalancerMeasWnd::kGood || c == BalancerMeasWnd::kBad || c == theme::ink);
+}
+
+TEST_F(BalancerMeasWndTest, SlidingBlocksLeaveTheTrialNoteEmptyAndShowTheirRows) {
+    k2210::BalancerSettings s = make_setup(1);
+    s.correctionWeights = 2;
+    s.slidingBlocksNumber = 4;
+    ASSERT_TRUE(Open(1, {}, s));
+    measure(run, {{10.0, 0.0}}, 25.0);
+    run.SetSlidingBlockAngles(0, {0.0, 90.0, 180.0, 270.0});
+    ASSERT_TRUE(run.NextRun());
+    Show();
+    BalancerMeasWnd::Panel& p = *window->GetPanel(0);
+    EXPECT_TRUE(Shown(p.blocks[3]));
+    EXPECT_EQ(Label(p.blocks[0]), L"Sliding Block 1:");
+    EXPECT_EQ(Value(p.blocks[1]), L"+90.0");
+    run.SetSlidingBlockAngles(0, {10.0, 90.0, 180.0, 270.0});
+    run.SetManualValues(0, k2210::local_filetime_now(), 5.0, 90.0, 25.0);
+    window->SetViewMode(BalancerMeasWnd::kUnbalanceView);
+    EXPECT_TRUE(p.trialNote.text().IsEmpty());
+    EXPECT_EQ(p.result.LastPicture(), BalancerResult::Picture::SlidingBlocks);
+    EXPECT_EQ(Label(p.results[0]), L"Sliding Block 1:");
 }
 
 TEST_F(BalancerMeasWndTest, SharedPointMovesWithTheArrowKeys) {

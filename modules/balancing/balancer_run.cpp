@@ -426,11 +426,17 @@ void BalancerRun::SetSlidingBlockAngles(int plane, const std::vector<double>& an
 void BalancerRun::ResetRunRecords() {
     for (int i = 0; i < project_->PlaneCount(); ++i)
         if (k2210::BalancerRunRecord* r = project_->GetRecord(run_, i)) {
-            r->ClearSecondaryResults();
-            r->byteC = r->byteD = 0;
-            k2210::set_no_value(r->valueD);
-            k2210::set_no_value(r->valueE);
+            // Run 0 keeps its planned trial weights in the same fields.
+            if (run_ > 0) {
+                r->ClearSecondaryResults();
+            } else {
+                r->byteC = r->byteD = 0;
+                k2210::set_no_value(r->valueD);
+                k2210::set_no_value(r->valueE);
+            }
         }
+    // The correction is computed again from the run's measurements, now unsplit.
+    if (run_ > 0) project_->Calculate(run_, false);
     if (!project_->IsRunComplete(run_)) {
         project_->Truncate(run_ + 1);
         DropHistoriesAfter(run_);

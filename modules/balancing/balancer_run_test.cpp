@@ -307,4 +307,33 @@ TEST_F(BalancerRunTest, DynamicFactorIsReadBackForTheTrialRun) {
     EXPECT_EQ(a, kNone);
 }
 
+// Splitting the correction is undone by a reset: the plain correction is
+// computed again from the same measurements and no run is lost.
+TEST_F(BalancerRunTest, ResetRunRecordsUndoesTheSplitCorrection) {
+    ASSERT_TRUE(Open(1));
+    measure(run, {{10.0, 0.0}}, 25.0);
+    ASSERT_TRUE(run.NextRun());
+    run.SetPlannedTrialWeight(0, 5.0, 0.0);
+    run.SetManualValues(0, k2210::local_filetime_now(), 5.0, 90.0, 25.0);
+    k2210::CorrectionWeight plain, split;
+    int mode = 0;
+    ASSERT_TRUE(run.GetCorrection(0, plain, mode));
+    run.SetSplitAngles(0, 0.0, 90.0);
+    ASSERT_TRUE(run.GetCorrection(0, split, mode));
+    EXPECT_EQ(split.kind, k2210::CorrectionWeight::SplitAngles);
+    const int runs = run.Project().GetRunCount();
+    run.ResetRunRecords();
+    k2210::CorrectionWeight again;
+    ASSERT_TRUE(run.GetCorrection(0, again, mode));
+    EXPECT_EQ(again.kind, k2210::CorrectionWeight::Plain);
+    EXPECT_DOUBLE_EQ(again.mass, plain.mass);
+    EXPECT_DOUBLE_EQ(again.angle, plain.angle);
+    EXPECT_EQ(run.Project().GetRunCount(), runs);
+    double m = 0, a = 0;
+    run.SetCurrentRun(0);
+    run.ResetRunRecords();
+    ASSERT_TRUE(run.GetEnteredTrialWeight(0, m, a));
+    EXPECT_DOUBLE_EQ(m, 5.0) << "run 0 keeps its trial weight";
+}
+
 }  // namespace
