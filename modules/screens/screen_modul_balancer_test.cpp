@@ -39,6 +39,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "project/balancer/project_balancer.h"
 #include "services/ui/window_ops.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -625,6 +626,22 @@ TEST_F(BalancerScreenTest, AFailedSaveAfterAnEditShowsItsText) {
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(U(script.Boxes().front()), U(k2210::ret_text(expected)) + "|");
+}
+
+// "Balancing Report" writes "<name>.rtf" from the data folder's template into the data disk's
+// "QM7balancer_protocol" and says so.
+TEST_F(BalancerScreenTest, TheRtfReportRowWritesTheReportOnTheDataDisk) {
+    MakeProject(L"One");
+    const fs::path templates(host::native_path(app_paths().data_template_dir));
+    fs::create_directories(templates);
+    fs::copy_file(testsupport::source_dir() / "skin/QM7template/bal1_templ.rtf", templates / "bal1_templ.rtf");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(Menu(s)[0], "Balancing Report");
+    ds::DialogScript script({});
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kRtfReport, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.rtf")));
 }
 
 }  // namespace
