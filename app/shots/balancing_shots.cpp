@@ -121,7 +121,8 @@ void run(shots::ShotContext& c, int planes, bool shared, bool result) {
     ScreenModulBalancer& s = start(c, CString(name.c_str()));
     if (!s.m_measWnd) return finish(s, c);
     s.m_run.SetCurrentRun(planes);
-    s.RefreshRun();
+    s.CreateMeasWnd();
+    if (!s.m_measWnd) return finish(s, c);
     if (result) {
         s.m_measWnd->SetViewMode(BalancerMeasWnd::kUnbalanceView);
         s.m_measWnd->Refresh();
