@@ -926,6 +926,13 @@ void AdvBalancerWnd::OnRefreshTimer() {
         RunReading r;
         if (auto* aps = dynamic_cast<k2210::DataBufferAps*>(buffer)) {
             std::lock_guard<CCriticalSection> lock(buffer->GetLock());
+            const int count = buffer->GetHeader().GetAveragesByte();
+            if (count > 0 && !progressFormat_.IsEmpty() && status_.GetSafeHwnd()) {
+                CString progress;
+                progress.Format(progressFormat_.GetString(), count);
+                status_.SetText(progress);
+                status_.ShowWindow(SW_SHOW);
+            }
             const double a = aps->GetAmplitude(), p = aps->GetPhase(), hz = aps->GetSpeed();
             if (is_defined(a) && is_defined(p)) {
                 r.amplitude = a;

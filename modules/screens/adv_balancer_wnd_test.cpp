@@ -12,6 +12,7 @@
 
 #include "core/files/paths.h"
 #include "gui/framework/list_box.h"
+#include "modules/balancing/balancing_values.h"
 #include "gui/widgets/num_entry.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
@@ -22,6 +23,11 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "gui/engine/meas_engine_gui_utils.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include <fstream>
 
 namespace {
 
@@ -43,8 +49,34 @@ protected:
         t.InitChannelsCnt(4, 4);
         StartHost(2, 1280, 800, false);
     }
+    // The demo board: a 25 Hz sine of 1 V RMS on channel 1, read as 10 mm/s, its tacho at 25 Hz.
+    void DemoBoard() {
+        setenv("K2_SHM_NAMESPACE", ("k2abw" + std::to_string(getpid())).c_str(), 1);
+        instrument_globals().virtualUseWindow = true;
+        BoardEntry& b = instrument().boards[0];
+        b.runMode = 0;
+        b.working = MeasSettingsBlock{};
+        b.measPlace.trigger.trigMode = 0;
+        b.measPlace.tacho.pulsesPerRotation = 1.0;
+        fs::create_directories(fs::path(host::native_path(demo_dir())));
+        std::ofstream(fs::path(host::native_path(demo_dir())) / "demo.txt") << "1000 25 1\n";
+        k2210::Sensor& sensor = b.measPlace.sensors[0];
+        sensor.unit = k2210::units::MmPerS;
+        sensor.sensitivity = 100.0f;
+        sensor.icp = 0;
+        b.SetDemo(L"demo.txt");
+        MeasEngineGuiUtils::SetMessageRunner([this](const CString& first, unsigned, const CString& second) {
+            seen.push_back(first + L"|" + second);
+        });
+        demo_ = true;
+    }
     void TearDown() override {
         others.clear();
+        if (demo_) {
+            MeasEngineGuiUtils::Delete();
+            MeasEngineGuiUtils::SetMessageRunner(nullptr);
+            unsetenv("K2_SHM_NAMESPACE");
+        }
         k2210::set_mount_table_source(nullptr);
         instrument().boards.clear();
         table_.Restore();
@@ -68,6 +100,11 @@ protected:
         screen_ = made.get();
         made->windowMaker = balancing::make_adv_balancer_window;
         made->openArgument = name;
+        made->engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            return e;
+        };
         others.push_back(std::move(made));
         ds::DialogScript script(std::move(answers));
         screen_->CreateWindowIn(main_.get());
@@ -110,6 +147,7 @@ protected:
     ScreenModulAdvBalancer* screen_ = nullptr;
     std::vector<CString> seen;
     board_table_testing::SavedBoardTable table_;
+    bool demo_ = false;
 };
 
 // Two planes, three points: runs 0 to 2 typed through Tab (speed, then amplitude and phase of
@@ -248,6 +286,40 @@ TEST_F(AdvBalancerWndTest, ChangingThePlanesOfAProjectWithRunsAsksFirst) {
     With({ds::box(msg_flags::kNo)}, [&] { w.RunRandomComparison(); });
     EXPECT_EQ(seen, std::vector<CString>{L"|Delete existing values?"});
     EXPECT_TRUE(screen_->project == before);
+}
+
+// START measures the group's points on the demo board: the live readings go into the run, the
+// status label counts the averages, and the stop keeps the last reading.
+TEST_F(AdvBalancerWndTest, MeasuringTheInitialRunStoresTheBoardsReading) {
+    DemoBoard();
+    Make(L"Live", 1, 1);
+    AdvBalancerWnd& w = Open(L"Live", {ds::cancel(), ds::cancel()});
+    ASSERT_EQ(w.CurrentRun(), 0u);
+    {
+        ds::DialogScript script({});
+        Press(VK_RETURN);
+        seen = script.seen;
+    }
+    ASSERT_NE(screen_->engine, nullptr) << Seen(seen);
+    // The board's threads run in real time, the screen's timer on the test clock.
+    for (int i = 0; i < 200 && !balancing::is_defined(screen_->project.GetRawReading(0, 0).amplitude); ++i) {
+        ::usleep(50000);
+        ht::advance(125);
+        ht::run_until_idle();
+    }
+    // A single measurement (the mode's default) ends by itself after its averages.
+    for (int i = 0; i < 200 && screen_->engine != nullptr; ++i) {
+        ::usleep(20000);
+        ht::advance(125);
+        ht::run_until_idle();
+    }
+    ASSERT_EQ(screen_->engine, nullptr);
+    ASSERT_EQ(screen_->projectWnd.get(), &w);
+    const balancing::RunReading r = screen_->project.GetRawReading(0, 0);
+    ASSERT_TRUE(balancing::is_defined(r.amplitude)) << Seen(seen);
+    EXPECT_NEAR(r.amplitude, 10.0, 0.2);
+    EXPECT_NEAR(r.speed, 25.0, 0.1);
+    EXPECT_FALSE(w.StatusLabel().IsWindowVisible());
 }
 
 }  // namespace
