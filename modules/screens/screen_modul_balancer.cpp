@@ -568,7 +568,6 @@ void ScreenModulBalancer::StartRunMeasurement() {
     main_log().Log(0, L"Starting meas");
     if (!PrepareRunEdit(true)) return;
     const auto& m = k2210::messages_texts();
-    const auto& b = k2210::buttons_texts();
     std::vector<CString> errors;
     m_runStarted = false;
     engine = MakeEngine();
@@ -591,9 +590,8 @@ void ScreenModulBalancer::StartRunMeasurement() {
         std::int32_t status = 0;
         const bool added = engine->AddMeas(buffer, &status, errors, warnings, nullptr);
         if (added && warnings.empty()) continue;
-        CString caption = added ? m.Warning : m.Error;
+        const CString& caption = added ? m.Warning : m.Error;
         CMsgDlg box(caption, msg_flags::kRunMeas | msg_flags::kStopMeas, 0, joined(added ? warnings : errors));
-        (void)b;
         if (static_cast<unsigned>(box.RunModal()) == msg_flags::kStopMeas) {
             StopMeasurement();
             return;
