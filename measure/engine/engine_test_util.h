@@ -68,7 +68,7 @@ public:
         for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
             std::uint8_t b = 0;
             for (int k = 0; k < 8; ++k) {
-                const std::int32_t code = computed_sample_code(peak * std::sin(phase_));
+                const std::int32_t code = computed_sample_code(peak * std::sin(phase_ + phaseOffset));
                 for (int c = 0; c < 4; ++c) {
                     if (!ac[c]) continue;
                     if (w + 3 > len) return false;
@@ -94,6 +94,8 @@ public:
         return true;
     }
 
+    // Added to the sine's phase at each sample (radians): 0 starts every period at its pulse.
+    double phaseOffset = 0.0;
     // The frame (counted from 0 over the source's life) whose header is spoilt; -1 none.
     long corruptFrame = -1;
     // Every frame reports a sensor (ICP) fault on the first channel.

@@ -1,0 +1,647 @@
+// The balancer screen offscreen on a math board: the project list (the
+// leftovers it removes, the menu's states, new, rename, delete on the data
+// disk too, clear), a one-plane job from the initial run measured at 25 Hz
+// to the correction weight, the messages of a two-plane run with errors, a
+// warning answered Cancel, the CSV report, and the keys in each state.
+#include "modules/screens/screen_modul_balancer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files/paths.h"
+#include "gui/framework/list_box.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/selection_panel.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_record.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "modules/balancing/balancer_run_test_util.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/balancer/project_balancer.h"
+#include "services/ui/window_ops.h"
+#include "testsupport/source_dir.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+namespace ds = dialog_script_testing;
+using screen_analyser_testing::U;
+
+class BalancerScreenTest : public screen_analyser_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2bal" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        instrument().boards[0].measPlace.trigger.trigMode = 0;
+        instrument_globals().unitsType = 0;
+        instrument_globals().SetAnglesCounting(false);
+        instrument_globals().virtualUseWindow = true;
+        fs::create_directories(fs::path(host::native_path(Dir())));
+    }
+    void TearDown() override {
+        others.clear();
+        screen_.reset();
+        unsetenv("K2_SHM_NAMESPACE");
+        table_.Restore();
+        WorkFolderTest::TearDown();
+    }
+    static std::wstring Dir() { return app_paths().balancer_projects_dir; }
+    std::wstring DiskDir() const { return k2210::join_path(k2210::data_disk_path(), L"QM7balancer"); }
+    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
+
+    // A project of `planes` planes in mm/s RMS, Hz and g; with `firstRun` its initial run
+    // exists, so that opening it shows the window at once.
+    static void MakeProject(const std::wstring& name, int planes = 1, bool firstRun = true) {
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(planes);
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        if (!firstRun) return;
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        std::vector<k2210::BalancerPlane> table(static_cast<std::size_t>(planes));
+        for (int i = 0; i < planes; ++i) table[static_cast<std::size_t>(i)].pointChannel = static_cast<std::uint8_t>(i);
+        p.SetPlaneMap(table.data());
+        p.AddRun();
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+
+    // The screen of module 4 on a 1280 x 800 host, its runs on a 25 Hz sine of 10 mm/s RMS
+    // with one tacho pulse per turn.
+    void Host() {
+        if (hosted_) return;
+        StartHost(2, 1280, 800, false);
+        hosted_ = true;
+    }
+    ScreenModulBalancer& Open(const CString& argument = CString()) {
+        Host();
+        instrument().currentModuleId = 4;
+        screen_ = std::make_unique<ScreenModulBalancer>();
+        screen_->openArgument = argument;
+        screen_->engineMaker = [this] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            e->SetSourceMaker([this](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                auto sine = std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+                sine->phaseOffset = sinePhase_;
+                return sine;
+            });
+            return e;
+        };
+        screen_->CreateWindowIn(main_.get());
+        screen_->AfterCreate();
+        screen_->RefreshKeys();
+        ht::run_until_idle();
+        return *screen_;
+    }
+    static std::vector<std::string> Rows(const MySelectDlg& panel) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
+        return rows;
+    }
+    // The module menu's rows as "text" or "text (off)".
+    static std::vector<std::string> Menu(ScreenModulBalancer& s) {
+        MyListBox menu;
+        s.FillSidePanel1(menu);
+        std::vector<std::string> rows;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        return rows;
+    }
+    static std::string Status(ScreenModulBalancer& s, int item) {
+        s.UpdateStatusLine();
+        const auto& rows = s.statusBar.rows();
+        return item < static_cast<int>(rows.size()) ? U(rows[static_cast<std::size_t>(item)].left) : std::string();
+    }
+    // Ticks of the refresh timer until `done` holds or the run ends (real time passes).
+    static void Pump(ScreenModulBalancer& s, const std::function<bool()>& done, int ticks = 400) {
+        for (int i = 0; i < ticks && s.engine && !done(); ++i) {
+            ht::advance(125);
+            ht::run_until_idle();
+            usleep(5000);
+        }
+    }
+
+    std::unique_ptr<ScreenModulBalancer> screen_;
+    board_table_testing::SavedBoardTable table_;
+    bool hosted_ = false;
+    // The phase of the sine at each tacho pulse (radians).
+    double sinePhase_ = 0.0;
+};
+
+std::wstring Value(const Display3& row) { return utils::window_text(&row.value).GetString(); }
+
+std::vector<std::string> Texts(const std::vector<CString>& seen) {
+    std::vector<std::string> out;
+    for (const CString& s : seen) out.push_back(U(s));
+    return out;
+}
+
+// ------------------------------------------------------------ the project list
+
+// The list shows the project files sorted; only the ".err" leftovers (a failed
+// conversion's "_tmp" file among them) are deleted, a subfolder and a save's
+// ".tmp" stay but are not listed. "New" proposes "Balancer01".
+TEST_F(BalancerScreenTest, ListRemovesOnlyLeftoversAndNewProposesTheFirstFreeName) {
+    MakeProject(L"Rotor", 1, false);
+    MakeProject(L"Fan", 1, false);
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Fan_tmp01.err")))) << "x";
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"bad.err")))) << "x";
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Rotor.tmp")))) << "x";
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"keep"))));
+
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Rotor"}));
+    EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Fan_tmp01.err")));
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"bad.err")));
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Rotor.tmp")));
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"keep")));
+
+    ds::DialogScript script({ds::cancel()});
+    s.NewProject();
+    ASSERT_EQ(script.Entries().size(), 1u);
+    EXPECT_EQ(U(script.Entries()[0]), "> Enter the name.||Balancer01");
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Rotor"}));
+}
+
+// An empty folder: only "New" is on; a created project is listed, selected and on the disk.
+TEST_F(BalancerScreenTest, EmptyListOffersOnlyNewAndANewProjectGoesToTheDisk) {
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New", "Copy (off)", "Rename (off)", "Delete (off)",
+                                                 "Clear Data (off)", "Export (off)"}));
+    ds::DialogScript script({ds::type(L"Balancer01")});
+    s.NewProject();
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Balancer01"});
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Balancer01");
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Balancer01")));
+}
+
+// With two checked rows Copy and Rename are off, and Delete asks "Delete (2 items)?" and
+// removes both, on the data disk too; the third project stays.
+TEST_F(BalancerScreenTest, DeletingTwoCheckedProjectsAsksOnceAndDeletesThemOnTheDiskToo) {
+    for (const wchar_t* n : {L"A", L"B", L"C"}) MakeProject(n);
+    fs::create_directories(fs::path(host::native_path(DiskDir())));
+    for (const wchar_t* n : {L"A", L"B"})
+        fs::copy_file(fs::path(host::native_path(k2210::join_path(Dir(), n))),
+                      fs::path(host::native_path(k2210::join_path(DiskDir(), n))));
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.listPanel->GetCell(0)->checked = true;
+    s.listPanel->GetCell(1)->checked = true;
+    const std::vector<std::string> menu = Menu(s);
+    EXPECT_EQ(menu[1], "Copy (off)");
+    EXPECT_EQ(menu[2], "Rename (off)");
+    EXPECT_EQ(menu[3], "Delete");
+
+    ds::DialogScript script({ds::box(msg_flags::kYes)});
+    s.DeleteProjects();
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Delete (2 items)?"});
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"C"});
+    for (const wchar_t* n : {L"A", L"B"}) {
+        EXPECT_FALSE(Exists(k2210::join_path(Dir(), n)));
+        EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), n)));
+    }
+}
+
+// Renaming onto an existing name shows code 9's text and asks again; a free name renames the
+// file, and "Clear Data" of a project with values asks and empties its runs.
+TEST_F(BalancerScreenTest, RenameToATakenNameAsksAgainAndClearEmptiesTheRuns) {
+    MakeProject(L"A");
+    MakeProject(L"B");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"B"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 3.0, 10.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open();
+    s.listPanel->SelectByText(L"A");
+    {
+        ds::DialogScript rename({ds::type(L"B"), ds::box(msg_flags::kOk), ds::type(L"D")});
+        s.RenameProject();
+        ASSERT_EQ(rename.Boxes().size(), 1u);
+        EXPECT_EQ(U(rename.Boxes()[0]), U(k2210::ret_text(9)) + "|");
+    }
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"B", "D"}));
+
+    s.listPanel->SelectByText(L"B");
+    EXPECT_EQ(Menu(s)[4], "Clear Data");
+    ds::DialogScript clear({ds::box(msg_flags::kYes)});
+    s.ClearProjects();
+    EXPECT_EQ(Texts(clear.Boxes()), std::vector<std::string>{"|Clear B?"});
+    EXPECT_FALSE(k2210::ProjectBalancer::ProjectFileHasData(Dir(), L"B"));
+}
+
+// An old-format project (version 2) asks "Old format. Convert?"; Yes converts it under the
+// converter's progress, keeps the old content under "_back01" and shows the list with it
+// selected; the converted project then opens.
+TEST_F(BalancerScreenTest, AnOldProjectIsConvertedOnRequestAndThenOpens) {
+    std::string old(4 + 155, '\0');
+    const auto put = [&old](std::size_t at, std::int32_t v) { std::memcpy(&old[4 + at], &v, sizeof v); };
+    old[0] = 2;
+    put(50, 0);                   // a one-plane rotor
+    put(62, 5), put(66, 5);       // mm/s
+    put(70, 3);                   // RMS
+    put(74, 13), put(78, 4);      // Hz
+    put(86, 18), put(90, 3);      // kg
+    put(98, 2);
+    old[4 + 110] = static_cast<char>(200);
+    const float radius = 1.5f;
+    std::memcpy(&old[4 + 119], &radius, sizeof radius);
+    old[4 + 123] = 1;
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old"))), std::ios::binary) << old;
+    Host();
+    ds::DialogScript script({ds::box(msg_flags::kYes)});
+    ScreenModulBalancer& s = Open(L"Old");
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Old format. Convert?"});
+    EXPECT_FALSE(s.ProjectOpen());
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Old", "Old_back01"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Old");
+    EXPECT_TRUE(s.OpenProject(L"Old"));
+}
+
+// A name that cannot be opened shows "Cannot open" and the list.
+TEST_F(BalancerScreenTest, AProjectThatCannotBeOpenedShowsTheList) {
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Broken")))) << "\x09\x00\x00\x00";
+    Host();
+    ds::DialogScript script({});
+    ScreenModulBalancer& s = Open(L"Broken");
+    EXPECT_FALSE(s.ProjectOpen());
+    EXPECT_TRUE(s.ListShowsProjects());
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(U(script.Boxes()[0]).rfind("Cannot open|", 0), 0u) << U(script.Boxes()[0]);
+}
+
+// ------------------------------------------------------------ runs
+
+// One plane: START on the initial run over the 25 Hz sine of 10 mm/s RMS (a cosine at the
+// pulse: phase 0) shows the live amplitude and speed and stores them; Down shows the trial
+// run, F10 enters 5 g at 0°, Edit types the trial run (5 mm/s at 90°, 25 Hz); Down then shows
+// the result page with the notice to remove the trial weight and the correction weight.
+TEST_F(BalancerScreenTest, OnePlaneFromTheInitialRunToTheCorrectionWeight) {
+    MakeProject(L"One");
+    {
+        // "online meter": the run goes on until STOP, its values live meanwhile.
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.settings.measMode = 0;
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    sinePhase_ = 1.5707963267948966;
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    ASSERT_NE(s.m_measWnd, nullptr);
+    EXPECT_EQ(s.Page(), 0);
+    EXPECT_EQ(Status(s, 1), "Initial Run");
+    BalancerMeasWnd::Panel& panel = *s.m_measWnd->GetPanel(0);
+    {
+        ds::DialogScript script({});
+        EXPECT_TRUE(s.OnOkKey());
+        ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
+        std::wstring live, liveSpeed;
+        Pump(s, [&] {
+            live = Value(panel.amplitude);
+            liveSpeed = Value(panel.speed);
+            return !live.empty() && std::iswdigit(live[0]);
+        });
+        EXPECT_NEAR(std::wcstod(live.c_str(), nullptr), 10.0, 0.1) << live;
+        EXPECT_NEAR(std::wcstod(liveSpeed.c_str(), nullptr), 25.0, 0.1) << liveSpeed;
+        ASSERT_NE(s.engine, nullptr) << "an online run ends only by STOP";
+        s.RequestStop();
+        Pump(s, [] { return false; });
+        EXPECT_EQ(s.engine, nullptr);
+        EXPECT_TRUE(script.Boxes().empty()) << U(script.Boxes().front());
+    }
+    double a = 0, p = 0, hz = 0;
+    ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+    EXPECT_NEAR(a, 10.0, 0.1);
+    EXPECT_NEAR(hz, 25.0, 0.05);
+    EXPECT_NEAR(p, 0.0, 0.5);
+    ASSERT_TRUE(s.RunComplete());
+
+    s.OnArrowKey(VK_DOWN);
+    EXPECT_EQ(s.RunIndex(), 1);
+    EXPECT_EQ(Status(s, 1), "Trial Run");
+    {
+        ds::DialogScript script({ds::type(L"5"), ds::type(L"0")});
+        EXPECT_TRUE(s.OnF10Key());
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    }
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(s.m_run.Project().GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 5.0);
+    EXPECT_DOUBLE_EQ(angle, 0.0);
+    {
+        ds::DialogScript script({ds::type(L"5"), ds::type(L"90"), ds::type(L"25")});
+        EXPECT_TRUE(s.OnF2Key());
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+        EXPECT_TRUE(script.Boxes().empty()) << "the last trial run's notice waits for its result page";
+    }
+    ASSERT_TRUE(s.RunComplete());
+    {
+        ds::DialogScript script({});
+        s.OnArrowKey(VK_DOWN);
+        EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Remove trial weight!"});
+    }
+    EXPECT_EQ(s.Page(), 1);
+    EXPECT_EQ(Status(s, 1), "Mass and position of correction weight");
+    EXPECT_EQ(Value(panel.results[0]), L"4.47");
+    // The correction of the same vectors (10 mm/s at 0°, 5 mm/s at 90° with 5 g at 0°):
+    //   python3 -c "import numpy as np; v0=10; v1=5j; c=-v0*5/(v1-v0); print(abs(c), np.degrees(np.angle(c)))"
+    //   4.47213595499958 26.565051177077994
+    constexpr double kNumpyMass = 4.47213595499958, kNumpyAngle = 26.565051177077994;
+    ASSERT_TRUE(s.m_run.Project().GetCorrection(1, 0, mass, angle));
+    EXPECT_NEAR(mass, kNumpyMass, 0.01);
+    EXPECT_NEAR(angle, kNumpyAngle, 0.3);
+}
+
+// A start refused after the run's buffers were built ("Stop Meas" in the box of a buffer the
+// engine refuses) keeps what the run held: only a run that started stores results.
+TEST_F(BalancerScreenTest, ARefusedStartKeepsTheRunsStoredValues) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 7.0, 30.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    // The external trigger takes the tacho input the run needs: the buffer is refused.
+    instrument().boards[0].measPlace.trigger.trigMode = 1;
+    ds::DialogScript script({ds::box(msg_flags::kStopMeas)});
+    s.StartRunMeasurement();
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()),
+              std::vector<std::string>{"Error|measurement (aps) is not allowed with external trigger"});
+    double a = 0, p = 0, hz = 0;
+    ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+    EXPECT_DOUBLE_EQ(a, 7.0);
+}
+
+// Two planes, point A flagged 0x01 and plane 1's trial weight moving the vector by 0.5 %:
+// "Balancing Error" lists both, the low effect with its percentage and the final line.
+TEST_F(BalancerScreenTest, TwoPlaneErrorsArePrefixedAndTheLowEffectGivesItsPercentage) {
+    MakeProject(L"Two", 2);
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"Two"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.StoreMeasurement(0, 1, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.05, 0.0, 25.0);
+        p.StoreMeasurement(1, 1, FILETIME{}, true, 10.0, 30.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"Two");
+    ASSERT_TRUE(s.ProjectOpen());
+    s.m_run.SetCurrentRun(1);
+    k2210::BalancerRunRecord* a = s.m_run.Project().GetRecord(1, 0);
+    ASSERT_NE(a, nullptr);
+    a->flags |= 0x01;
+    ds::DialogScript script({});
+    s.CheckRun(true);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(U(script.Boxes()[0]),
+              "Balancing Error|Point A: Undefined values\nPlane 1: The effect of trial weight is low.\n"
+              "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.");
+    EXPECT_EQ(Status(s, 1), "Trial Run 1");
+}
+
+// One plane without prefixes; the warning of a low effect (5 %) answered "Cancel" makes the
+// run incomplete again, "Continue" keeps it.
+TEST_F(BalancerScreenTest, CancelInTheWarningBoxMakesTheRunIncomplete) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.5, 0.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    s.m_run.SetCurrentRun(1);
+    ASSERT_TRUE(s.RunComplete());
+    {
+        ds::DialogScript script({ds::box(msg_flags::kContinue)});
+        s.CheckRun(false);
+        EXPECT_EQ(Texts(script.Boxes()),
+                  std::vector<std::string>{"Balancing Warning|The effect of trial weight is low.\n"
+                                           "(ampl vector change = 5%)"});
+        EXPECT_TRUE(s.RunComplete());
+    }
+    ds::DialogScript script({ds::box(msg_flags::kCancel)});
+    s.CheckRun(false);
+    EXPECT_FALSE(s.RunComplete());
+    EXPECT_EQ(s.m_run.Project().GetRunCount(), 2);
+}
+
+// "Balancing Report (csv)" writes "<name>.csv" in the data disk's "QM7balancer_protocol".
+TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
+    MakeProject(L"One");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    const std::vector<std::string> menu = Menu(s);
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[1], "Balancing Report (csv)");
+    ds::DialogScript script({});
+    s.RunSidePanel1Item(1, ScreenModulBalancer::MenuId::kCsvReport, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.csv")));
+}
+
+// ------------------------------------------------------------ keys
+
+// "label" of an enabled soft button, "label (off)" of a disabled one ("\n" as a blank).
+std::string Key(int i) {
+    const SoftKeyRecord& r = screen_bar().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+std::string PanelKey(int i) {
+    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+
+// The soft keys and the key panel of the list, the run pages of the initial and the trial
+// run, the result page and a run being measured.
+TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.settings.measMode = 0;
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RefreshKeys();
+    EXPECT_EQ(Key(7), "Balancer Settings (off)");
+    EXPECT_EQ(Key(9), "Main Screen");
+
+    s.listPanel->SelectByText(L"One");
+    s.OnFileSelected(1, ScreenModulBalancer::kProjectList, 1, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    ASSERT_NE(s.m_measWnd, nullptr);
+    EXPECT_FALSE(s.listPanel);
+    s.RefreshKeys();
+    // The initial run: no trial weight, no way up.
+    EXPECT_EQ(Key(0), "Enter Trial Weight (off)");
+    EXPECT_EQ(Key(1), "Enter DF (off)");
+    EXPECT_EQ(Key(2), "Close Project");
+    EXPECT_EQ(Key(3), "Edit");
+    EXPECT_EQ(Key(12), "START");
+    EXPECT_EQ(Key(5), "Balancer");
+    EXPECT_EQ(Key(7), "Balancer Settings");
+    EXPECT_EQ(Key(9), "Close Project");
+    EXPECT_EQ(screen_bar().record(14).enabled, 0) << "up";
+    EXPECT_NE(screen_bar().record(13).enabled, 0) << "down: the run is complete";
+    EXPECT_EQ(screen_bar().record(10).enabled, 0) << "right: each plane has its point";
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(0), "START");
+    EXPECT_EQ(PanelKey(1), "Enter Trial Weight (off)");
+    EXPECT_EQ(PanelKey(3), "Edit");
+    EXPECT_EQ(PanelKey(6), "Balancer");
+    EXPECT_EQ(PanelKey(9), "MENU");
+
+    // The trial run.
+    s.OnArrowKey(VK_DOWN);
+    ASSERT_EQ(s.RunIndex(), 1);
+    ASSERT_EQ(s.Page(), 0);
+    s.RefreshKeys();
+    EXPECT_EQ(Key(0), "Enter Trial Weight");
+    EXPECT_EQ(Key(1), "Enter DF");
+    EXPECT_NE(screen_bar().record(14).enabled, 0);
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(1), "Enter Trial Weight");
+    EXPECT_EQ(PanelKey(2), "Enter DF");
+
+    // The result page: no entries, no START; OK does nothing there.
+    {
+        ds::DialogScript script({});
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.Page(), 1);
+    s.RefreshKeys();
+    for (int i : {0, 1, 3, 12}) EXPECT_EQ(screen_bar().record(i).enabled, 0) << i;
+    EXPECT_NE(screen_bar().record(14).enabled, 0);
+    EXPECT_TRUE(s.OnOkKey());
+    EXPECT_EQ(s.engine, nullptr);
+    std::vector<std::string> menu = Menu(s);
+    EXPECT_EQ(menu, (std::vector<std::string>{"Balancing Report", "Balancing Report (csv)", "Balancing Vectors",
+                                              "Total Mass", "Split correction weight"}));
+
+    // Back to the trial run page, then measuring: only STOP.
+    s.OnArrowKey(VK_UP);
+    ASSERT_EQ(s.Page(), 0);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnOkKey();
+        ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
+    }
+    s.RefreshKeys();
+    EXPECT_EQ(Key(2), "STOP");
+    for (int i : {0, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) EXPECT_EQ(screen_bar().record(i).enabled, 0) << i;
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(0), "STOP");
+    EXPECT_EQ(PanelKey(1), " (off)");
+    EXPECT_TRUE(s.OnBackKey());
+    Pump(s, [] { return false; });
+    EXPECT_EQ(s.engine, nullptr);
+}
+
+// ------------------------------------------------------------ entries and saving
+
+// F10 on a measured trial run asks "Delete next runs?"; a mass entry cancelled after Yes loses
+// nothing: the trial run keeps its values and the trial weight stays.
+TEST_F(BalancerScreenTest, CancellingTheTrialMassLosesNothing) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    s.OnArrowKey(VK_DOWN);
+    ASSERT_EQ(s.RunIndex(), 1);
+    ds::DialogScript script({ds::box(msg_flags::kYes), ds::cancel()});
+    EXPECT_TRUE(s.OnF10Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Delete next runs?"});
+    EXPECT_TRUE(s.m_run.Project().RunHasData(1));
+    EXPECT_TRUE(s.RunComplete());
+    double mass = 0, angle = 0;
+    ASSERT_TRUE(s.m_run.Project().GetTrialWeight(0, mass, angle));
+    EXPECT_DOUBLE_EQ(mass, 5.0);
+}
+
+// A save that fails after typed values (a folder stands where the save writes its temporary
+// file) shows the code's text.
+TEST_F(BalancerScreenTest, AFailedSaveAfterAnEditShowsItsText) {
+    MakeProject(L"One");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"One.tmp"))) / "x");
+    const k2210::Ret expected = s.m_run.Project().Save();
+    ASSERT_NE(expected, k2210::NoError);
+    ds::DialogScript script({ds::type(L"4"), ds::type(L"10"), ds::type(L"25")});
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_EQ(U(script.Boxes().front()), U(k2210::ret_text(expected)) + "|");
+}
+
+// "Balancing Report" writes "<name>.rtf" from the data folder's template into the data disk's
+// "QM7balancer_protocol" and says so.
+TEST_F(BalancerScreenTest, TheRtfReportRowWritesTheReportOnTheDataDisk) {
+    MakeProject(L"One");
+    const fs::path templates(host::native_path(app_paths().data_template_dir));
+    fs::create_directories(templates);
+    fs::copy_file(testsupport::source_dir() / "skin/QM7template/bal1_templ.rtf", templates / "bal1_templ.rtf");
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(Menu(s)[0], "Balancing Report");
+    ds::DialogScript script({});
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kRtfReport, nullptr);
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.rtf")));
+}
+
+}  // namespace
