@@ -209,4 +209,17 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     EXPECT_EQ(settings_records().mavel.channel, 1);
 }
 
+// The channel chosen is stored in [MAVEL] of the settings file on leaving; the next start
+// reads it back.
+TEST_F(MavelScreenTest, ChannelIsReadBackFromTheFile) {
+    UseSettingsFile();
+    ScreenModulMavel& s = Open(3);
+    s.Close(false);
+    settings_records().mavel = MavelSettings{};
+    UseSettingsFile();
+    EXPECT_EQ(app_settings().GetString(L"MAVEL", L"channel"), L"3");
+    app_settings().LoadMavel(true);
+    EXPECT_EQ(settings_records().mavel.channel, 3);
+}
+
 }  // namespace

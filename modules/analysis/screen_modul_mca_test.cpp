@@ -173,4 +173,36 @@ TEST_F(McaScreenTest, StatusBoxAtTheEndOfARun) {
     EXPECT_FALSE(captions[0].empty());
 }
 
+// The settings go into [MCA] and the module's sensor edited on channel 1 into
+// "MCA SENSOR 1" of the settings file; the next opening of the module reads both back and
+// puts the sensor on the channel again, while the other modules keep their own.
+TEST_F(McaScreenTest, SettingsAndModuleSensorsAreReadBackFromTheFile) {
+    UseSettingsFile();
+    k2210::Sensor own = *instrument().GetSensor(0);
+    own.sensitivity = 100.0f;
+    instrument().SetSensor(0, &own);
+    ScreenModulMca& s = Open(28);
+    s.settingsDialog = [](McaSettings& m) {
+        m.polePairs = 2;
+        m.lineFreq = 49.5f;
+        return true;
+    };
+    s.OpenSettingsDialog();
+    k2210::Sensor edited = *instrument().GetSensor(0);
+    edited.sensitivity = 12.5f;
+    instrument().SetSensor(0, &edited);
+    s.Close(false);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+
+    settings_records().mca = McaSettings::Defaults();
+    instrument().mcaSensors[0].sensitivity = 1.0f;
+    UseSettingsFile();
+    ScreenModulMca& again = Open(28);
+    EXPECT_EQ(settings_records().mca.polePairs, 2);
+    EXPECT_EQ(settings_records().mca.lineFreq, 49.5f);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 12.5f);
+    again.Close(false);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+}
+
 }  // namespace
