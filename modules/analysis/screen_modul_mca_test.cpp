@@ -9,9 +9,11 @@
 #include <mutex>
 
 #include "core/buffers/current_analysis_buffer.h"
+#include "gui/engine/meas_count_down_wnd.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
+#include "measure/engine/meas_count_down.h"
 #include "modules/analysis/wnd_mca.h"
 #include "platform/settings/module_settings.h"
 
@@ -203,6 +205,35 @@ TEST_F(McaScreenTest, SettingsAndModuleSensorsAreReadBackFromTheFile) {
     EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 12.5f);
     again.Close(false);
     EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+}
+
+// A run that shows the count-down bar moves it on every tick; the end of the run deletes it.
+TEST_F(McaScreenTest, CountDownBarFollowsTheTicksAndGoesAtTheEnd) {
+    struct FixedProgress : CountDownProgress {
+        double ReadingDuration() override { return 10; }
+        void Arm() override {}
+        double FirstDuration() override { return 10; }
+        double RepeatDuration() override { return 10; }
+        int CompletedParts() override { return 0; }
+        double Elapsed() override { return 4.2; }
+    };
+    ScreenModulMca& s = Open(0);
+    MeasCountDownState state;
+    state.Consider(std::make_shared<FixedProgress>());
+    state.Prepare();
+    auto bar = std::make_unique<MeasCountDownWnd>(state);
+    ASSERT_TRUE(bar->Create(&s, 0, 0, 200, 20, nullptr));
+    bar->Start();
+    MeasCountDownWnd* shown = bar.get();
+    s.progressBar = std::move(bar);
+    EXPECT_EQ(U(shown->Text()), "0s/10s");
+    state.Update();
+    ASSERT_GT(state.Seconds(), 0);
+    s.SendMessage(WM_TIMER, ScreenModul::kRefreshTimer, 0);
+    EXPECT_EQ(shown->shown_seconds(), state.Seconds());
+    EXPECT_EQ(U(shown->Text()), std::to_string(state.Seconds()) + "s/10s");
+    s.StopMeasurement();
+    EXPECT_EQ(s.progressBar, nullptr);
 }
 
 }  // namespace
