@@ -142,7 +142,7 @@ void greasing(shots::ShotContext& c, double percent) {
             spectrum->Resize(static_cast<std::uint32_t>(std::max(0, n)));
             if (double* v = spectrum->GetArray(0); v != nullptr && step > 0.0) {
                 for (std::int32_t i = 0; i < n; ++i) {
-                    const double f = i * step, d1 = (f - 2300.0) / 400.0, d2 = (f - 4700.0) / 600.0;
+                    const double f = i * step, d1 = (f - 3500.0) / 1500.0, d2 = (f - 11000.0) / 2500.0;
                     v[i] = (0.004 + 0.002 * std::sin(0.9 * i) * std::sin(0.9 * i) + 0.05 * std::exp(-d1 * d1) +
                             0.03 * std::exp(-d2 * d2)) * percent / 100.0;
                 }

@@ -346,6 +346,7 @@ void ScreenModulAnalysis::OnTimer(UINT_PTR) {
         utils->Update();
         if (utils->stop_requested() && engine) engine->Stop(0, false);
     }
+    ProgressTick();
     if (engine && !engine->IsRunning()) {
         StopRefreshTimer();
         StopMeasurement();

@@ -115,6 +115,8 @@ protected:
     // Just before the engine starts (buffers cleared, window reset, count-down).
     virtual void BeforeEngineStart() {}
     virtual void RefreshTick() = 0;
+    // After the status object's update on a tick: the module's progress display.
+    virtual void ProgressTick() {}
     // The end of a run: the window's final refresh (before the engine goes) and what follows it.
     virtual void FinalRefresh() {}
     virtual void AfterRunEnd() {}

@@ -26,9 +26,11 @@
 #include "measure/sources/signal_source_demo.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 
 namespace analysis_testing {
 
@@ -107,7 +109,17 @@ protected:
         unsetenv("K2_SHM_NAMESPACE");
         instrument().boards.clear();
         table_.Restore();
+        app_settings().ResetForTests();
+        settings_records().pelto = PeltoSettings{};
+        settings_records().mavel = MavelSettings{};
+        settings_records().mca = McaSettings::Defaults();
         ScreenTest::TearDown();
+    }
+    // A fresh settings store on "QM7.cfg" of the test's folder, as the program opens it at
+    // its start (called again, it reads back what was saved).
+    void UseSettingsFile() {
+        app_settings().ResetForTests();
+        app_settings().SetPaths(P(L"QM7.cfg"), P(L"Profiles"));
     }
     // The engines of the screen's runs: a sine of `hz` and `rmsMv` on every channel.
     static std::function<std::unique_ptr<MeasEngine>()> SineEngines(double hz, double rmsMv) {

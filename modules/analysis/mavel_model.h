@@ -16,10 +16,13 @@ class DataBufferHolder;
 
 class MavelModel {
 public:
-    // The fixed band of the level and the spectrum's range (Hz) and lines.
-    static constexpr float kLevelFmin = 500.0f, kLevelFmax = 6400.0f;
-    static constexpr float kSpectrumFmax = 6400.0f;
-    static constexpr std::uint32_t kSpectrumLines = 1600;
+    // The module's fixed measurements: the level from 500 Hz to 25.6 kHz over 65536
+    // samples, the spectrum from 10 Hz to 25.6 kHz in 25600 lines (Hanning, one average,
+    // no overlap), both in g without a trigger.
+    static constexpr float kLevelFmin = 500.0f, kLevelFmax = 25600.0f;
+    static constexpr std::uint32_t kLevelSamples = 65536;
+    static constexpr float kSpectrumFmin = 10.0f, kSpectrumFmax = 25600.0f;
+    static constexpr std::uint32_t kSpectrumLines = 25600;
 
     MavelModel();
     ~MavelModel();

@@ -40,6 +40,8 @@ public:
     const CString& SettingsCaption() const override;
 
 protected:
+    // The screen keeps the focus it gets: its windows take no keys.
+    void OnSetFocus(CWnd*) override {}
     bool ReadyToStart() const override;
     void BeforeEngineStart() override;
     void RefreshTick() override;

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "core/buffers/single_buffers.h"
+#include "core/defs/data_type.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
@@ -62,6 +63,34 @@ protected:
     }
     int dialogs = 0;
 };
+
+// The module's two measurements on the channel: the level in g from 500 Hz to 25.6 kHz
+// over 65536 samples, the spectrum in g from 10 Hz to 25.6 kHz in 25600 lines.
+TEST(MavelModelMeasurements, FixedDefinitionsOnTheChannel) {
+    MavelModel model;
+    model.Configure(2);
+    ASSERT_EQ(model.GetBuffers().size(), 2u);
+    const k2210::DataCellTypeParam& level = model.LevelBuffer()->GetDefinition();
+    EXPECT_EQ(level.type, k2210::DataTypeStat);
+    EXPECT_EQ(level.params.stat.channel, 2);
+    EXPECT_EQ(level.params.stat.detect, 0);
+    EXPECT_EQ(level.params.stat.fmin, 500.0f);
+    EXPECT_EQ(level.params.stat.fmax, 25600.0f);
+    EXPECT_EQ(level.params.stat.samples, 65536u);
+    EXPECT_EQ(level.params.stat.avgnum, 1u);
+    EXPECT_FALSE(level.params.stat.trigger);
+    EXPECT_EQ(level.params.stat.unit, k2210::units::G);
+    const k2210::DataCellTypeParam& spectrum = model.SpectrumBuffer()->GetDefinition();
+    EXPECT_EQ(spectrum.type, k2210::DataTypeSpec);
+    EXPECT_EQ(spectrum.params.spec.channel, 2);
+    EXPECT_EQ(spectrum.params.spec.fmin, 10.0f);
+    EXPECT_EQ(spectrum.params.spec.fmax, 25600.0f);
+    EXPECT_EQ(spectrum.params.spec.lines, 25600u);
+    EXPECT_EQ(spectrum.params.spec.overlap, 0);
+    EXPECT_EQ(spectrum.params.spec.window.type, k2210::WindowHanning);
+    EXPECT_EQ(spectrum.params.spec.avgnum, 1u);
+    EXPECT_EQ(spectrum.params.spec.unit, k2210::units::G);
+}
 
 TEST(WndMavelStates, TableEdges) {
     struct Case {
@@ -215,6 +244,19 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     EXPECT_FALSE(s.OnOkKey());
     s.Close(false);
     EXPECT_EQ(settings_records().mavel.channel, 1);
+}
+
+// The channel chosen is stored in [MAVEL] of the settings file on leaving; the next start
+// reads it back.
+TEST_F(MavelScreenTest, ChannelIsReadBackFromTheFile) {
+    UseSettingsFile();
+    ScreenModulMavel& s = Open(3);
+    s.Close(false);
+    settings_records().mavel = MavelSettings{};
+    UseSettingsFile();
+    EXPECT_EQ(app_settings().GetString(L"MAVEL", L"channel"), L"3");
+    app_settings().LoadMavel(true);
+    EXPECT_EQ(settings_records().mavel.channel, 3);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/buffers/current_analysis_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "gui/engine/meas_count_down_wnd.h"
 #include "gui/dialogs/graph_dialog.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
@@ -291,6 +292,11 @@ void ScreenModulMca::AfterAddingMeasurements() { MakeWindow(); }
 
 void ScreenModulMca::RefreshTick() {
     if (resultWnd) resultWnd->RefreshTick();
+}
+
+void ScreenModulMca::ProgressTick() {
+    if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(progressBar.get()); countDown && countDown->GetSafeHwnd())
+        countDown->OnTick();
 }
 
 void ScreenModulMca::FinalRefresh() {

@@ -69,6 +69,8 @@ protected:
     void AfterAddingMeasurements() override;
     void BeforeEngineStart() override { ShowMeasCountDown(); }
     void RefreshTick() override;
+    // The count-down bar, when the run shows one, follows the seconds measured.
+    void ProgressTick() override;
     void FinalRefresh() override;
     void AfterRunEnd() override;
     void FillViewKeys(KeyboardPanelKeys& keys) override;

@@ -9,9 +9,11 @@
 #include <mutex>
 
 #include "core/buffers/current_analysis_buffer.h"
+#include "gui/engine/meas_count_down_wnd.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
+#include "measure/engine/meas_count_down.h"
 #include "modules/analysis/wnd_mca.h"
 #include "platform/settings/module_settings.h"
 
@@ -171,6 +173,67 @@ TEST_F(McaScreenTest, StatusBoxAtTheEndOfARun) {
     s.StopMeasurement();
     ASSERT_EQ(captions.size(), 1u);
     EXPECT_FALSE(captions[0].empty());
+}
+
+// The settings go into [MCA] and the module's sensor edited on channel 1 into
+// "MCA SENSOR 1" of the settings file; the next opening of the module reads both back and
+// puts the sensor on the channel again, while the other modules keep their own.
+TEST_F(McaScreenTest, SettingsAndModuleSensorsAreReadBackFromTheFile) {
+    UseSettingsFile();
+    k2210::Sensor own = *instrument().GetSensor(0);
+    own.sensitivity = 100.0f;
+    instrument().SetSensor(0, &own);
+    ScreenModulMca& s = Open(28);
+    s.settingsDialog = [](McaSettings& m) {
+        m.polePairs = 2;
+        m.lineFreq = 49.5f;
+        return true;
+    };
+    s.OpenSettingsDialog();
+    k2210::Sensor edited = *instrument().GetSensor(0);
+    edited.sensitivity = 12.5f;
+    instrument().SetSensor(0, &edited);
+    s.Close(false);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+
+    settings_records().mca = McaSettings::Defaults();
+    instrument().mcaSensors[0].sensitivity = 1.0f;
+    UseSettingsFile();
+    ScreenModulMca& again = Open(28);
+    EXPECT_EQ(settings_records().mca.polePairs, 2);
+    EXPECT_EQ(settings_records().mca.lineFreq, 49.5f);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 12.5f);
+    again.Close(false);
+    EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
+}
+
+// A run that shows the count-down bar moves it on every tick; the end of the run deletes it.
+TEST_F(McaScreenTest, CountDownBarFollowsTheTicksAndGoesAtTheEnd) {
+    struct FixedProgress : CountDownProgress {
+        double ReadingDuration() override { return 10; }
+        void Arm() override {}
+        double FirstDuration() override { return 10; }
+        double RepeatDuration() override { return 10; }
+        int CompletedParts() override { return 0; }
+        double Elapsed() override { return 4.2; }
+    };
+    ScreenModulMca& s = Open(0);
+    MeasCountDownState state;
+    state.Consider(std::make_shared<FixedProgress>());
+    state.Prepare();
+    auto bar = std::make_unique<MeasCountDownWnd>(state);
+    ASSERT_TRUE(bar->Create(&s, 0, 0, 200, 20, nullptr));
+    bar->Start();
+    MeasCountDownWnd* shown = bar.get();
+    s.progressBar = std::move(bar);
+    EXPECT_EQ(U(shown->Text()), "0s/10s");
+    state.Update();
+    ASSERT_GT(state.Seconds(), 0);
+    s.SendMessage(WM_TIMER, ScreenModul::kRefreshTimer, 0);
+    EXPECT_EQ(shown->shown_seconds(), state.Seconds());
+    EXPECT_EQ(U(shown->Text()), std::to_string(state.Seconds()) + "s/10s");
+    s.StopMeasurement();
+    EXPECT_EQ(s.progressBar, nullptr);
 }
 
 }  // namespace

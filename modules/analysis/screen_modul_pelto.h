@@ -44,6 +44,8 @@ public:
     const CString& SettingsCaption() const override;
 
 protected:
+    // The screen keeps the focus it gets: its windows take no keys.
+    void OnSetFocus(CWnd*) override {}
     void PrepareBoards() override;
     bool AcceptRefused(k2210::DataBuffer* buffer) override;
     void BeforeEngineStart() override;

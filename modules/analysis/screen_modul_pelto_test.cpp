@@ -222,4 +222,28 @@ TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
     EXPECT_FALSE(s.OnOkKey());
 }
 
+// A changed setting reaches [PELTO] of the settings file at once; the next start reads it back.
+TEST_F(PeltoScreenTest, ChangedSettingsAreReadBackFromTheFile) {
+    UseSettingsFile();
+    ScreenModulPelto& s = Open();
+    s.settingsDialog = [](PeltoSettings& p) {
+        p.channel = 2;
+        p.fmin = 12.5f;
+        p.velCoef = 1.5f;
+        p.accFmin = 600.0f;
+        p.accCoef = 2.5f;
+        return true;
+    };
+    s.OpenSettingsDialog();
+    settings_records().pelto = PeltoSettings{};
+    UseSettingsFile();
+    app_settings().LoadPelto(true);
+    const PeltoSettings& p = settings_records().pelto;
+    EXPECT_EQ(p.channel, 2);
+    EXPECT_EQ(p.fmin, 12.5f);
+    EXPECT_EQ(p.velCoef, 1.5f);
+    EXPECT_EQ(p.accFmin, 600.0f);
+    EXPECT_EQ(p.accCoef, 2.5f);
+}
+
 }  // namespace
