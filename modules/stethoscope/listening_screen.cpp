@@ -8,6 +8,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/engine/meas_engine_stethoscope.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
@@ -200,6 +201,13 @@ void ScreenModulListening::FillRunKeys() {
     keys.SetKey(11, nullptr, CanVolumeUp(), nullptr, &volumeUpCmd);
     keys.SetKey(14, nullptr, CanVolumeDown(), nullptr, &volumeDownCmd);
     keys.SetKey(15, nullptr, !measuring, nullptr, &startCmd);
+}
+
+bool ScreenModulListening::FillPreviewPage() {
+    if (keyPage != 1) return false;
+    fill_preview_keys(*this, recordPreview.get());
+    FillRunKeys();
+    return true;
 }
 
 void ScreenModulListening::FillVolumeKeys() {

@@ -68,6 +68,8 @@ protected:
     // The volume page of the key panel (page 6) and the shared keys 10, 11, 14 and 15.
     void FillVolumeKeys();
     void FillRunKeys();
+    // Page 1 of the key panel, the playing recording's preview keys; false on another page.
+    bool FillPreviewPage();
     // The escape key during a count-down: the count-down closed and the run stopped.
     bool StopCountDown();
     void StartCmd() { StartListening(); }

@@ -23,9 +23,11 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/graphs/graph_values.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "measure/engine/meas_engine_stethoscope.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
@@ -255,6 +257,24 @@ TEST_F(StethoscopeScreenTest, KeyPanelVolumePage) {
     s.RefreshKeys();
     EXPECT_TRUE(keys.IsKeySet(2));
     EXPECT_EQ(U(keys.record(6).Label()), "Mute");
+}
+
+// Page 1, which the key "Record" opens while a recording plays, holds the
+// preview's keys and the run keys; without them the page was left empty.
+TEST_F(StethoscopeScreenTest, KeyPanelRecordPageHoldsThePreviewKeys) {
+    ScreenModulStethoscope& s = Screen(true);
+    s.recordPreview = std::make_unique<LayerWndRecPreview>();
+    s.recordPreview->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 80), &s, 5);
+    s.SelectKeyPage(1);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_TRUE(s.previewKeysShown);
+    EXPECT_EQ(keys.pair_label(2), volume_text());
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Mute");
+    EXPECT_TRUE(keys.IsKeySet(15));
+    EXPECT_TRUE(keys.IsKeySet(10));
+    s.recordPreview->DestroyWindow();
+    s.recordPreview.reset();
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ void ScreenModulUltrasound::FillKeyPanel() {
         bottomKeys(false);
         return;
     }
-    if (keyPage != 0) return;
+    if (FillPreviewPage() || keyPage != 0) return;
     const auto& b = k2210::buttons_texts();
     if (recordPreview && rec_preview_height() > 0) keys.SetKey(0, &menu.Record, true, nullptr, &ftSelectKeyPage[1]);
     else keys.SetKey(0, measuring ? &b.Stop : &b.Start, true, nullptr, &okCmd);
