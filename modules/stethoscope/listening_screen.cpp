@@ -5,6 +5,7 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/engine/meas_engine_stethoscope.h"
@@ -192,6 +193,12 @@ void ScreenModulListening::FillVolumeButtons() {
     set_left_right_hint(volumeText_);
     set_up_down_hint(GetCaption());
     show_arrow_hints(true);
+}
+
+void ScreenModulListening::FillStartStopButton() {
+    const auto& b = k2210::buttons_texts();
+    if (IsMeasuring()) screen_bar().SetButton(12, &soft_key_images().stopMirrored, &b.Stop, true);
+    else screen_bar().SetButton(12, &soft_key_images().start, &b.Start, true);
 }
 
 void ScreenModulListening::FillRunKeys() {

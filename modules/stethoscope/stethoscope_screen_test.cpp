@@ -22,6 +22,7 @@
 #include "gui/framework/app_messages.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/graphs/graph_values.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "measure/engine/meas_engine_stethoscope.h"
@@ -186,14 +187,23 @@ TEST_F(StethoscopeScreenTest, StereoEarsPlayTheirChannels) {
     EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 2");
     EXPECT_EQ(U(s.levelDisplay->message), "Left");
 
+    // The left ear's channel is drawn chosen; START has the start key's face.
+    EXPECT_EQ(screen_bar().record(0).picture, &soft_key_images().selectedLeft);
+    EXPECT_EQ(screen_bar().record(1).picture, nullptr);
+    EXPECT_EQ(screen_bar().record(12).picture, &soft_key_images().start);
     Press(VK_RETURN);
     ASSERT_NE(s.listener, nullptr);
     EXPECT_EQ(U(screen_bar().record(12).Label()), "STOP");
+    EXPECT_EQ(screen_bar().record(12).picture, &soft_key_images().stopMirrored);
     Press(VK_F5);
     EXPECT_EQ(s.currentEar, 1);
     EXPECT_EQ(U(s.levelDisplay->message), "Right");
+    EXPECT_EQ(screen_bar().record(1).picture, &soft_key_images().selectedLeft);  // the right ear plays AC 2
+    EXPECT_EQ(screen_bar().record(0).picture, nullptr);
     Press(VK_F2);
     EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 4");
+    EXPECT_EQ(screen_bar().record(3).picture, &soft_key_images().selectedLeft);
+    EXPECT_EQ(screen_bar().record(1).picture, nullptr);
     EXPECT_EQ(s.earMap, (std::vector<std::uint8_t>{0, 3}));
     // What plays after the new map was taken.
     Run(20.0, [&] { return s.listener->EffectiveChannels() == std::vector<std::uint8_t>{0, 3}; });
