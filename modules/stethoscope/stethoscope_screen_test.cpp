@@ -287,4 +287,43 @@ TEST_F(StethoscopeScreenTest, KeyPanelRecordPageHoldsThePreviewKeys) {
     s.recordPreview.reset();
 }
 
+// Escape while the run shows a notice popup stops the run instead of giving
+// the ear channel 3; without a popup it selects channel 3.
+TEST_F(StethoscopeScreenTest, EscapeDuringACountDownStopsListening) {
+    ScreenModulStethoscope& s = Screen();
+    Press(VK_RETURN);
+    ASSERT_NE(s.listener, nullptr);
+    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
+    ASSERT_NE(utils, nullptr);
+    utils->ShowNotice(L"Starting in 3 s");
+    ASSERT_TRUE(utils->HasPopup());
+    main_->messages.clear();
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{0});
+    EXPECT_FALSE(utils->HasPopup());
+    Run(20.0, [&] { return main_->Got(WM_MEASUREMENT_END); });
+    EXPECT_TRUE(main_->Got(WM_MEASUREMENT_END)) << "the run was not stopped";
+    s.StopMeasurement();
+    ht::run_until_idle();
+    EXPECT_EQ(s.listener, nullptr);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{2});
+}
+
+// A run whose sound card cannot be opened ends with the "Audio Error:" box,
+// naming the output's error, then the engine is gone.
+TEST_F(StethoscopeScreenTest, AnAudioErrorIsReportedAtTheRunsEnd) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScreenModulStethoscope& s = Screen();
+    screen_analyser_testing::Answers answers;
+    Press(VK_RETURN);
+    ASSERT_NE(s.listener, nullptr);
+    Run(5.0, [&] { return s.listener->LastAudioError().code != 0; });
+    ASSERT_NE(s.listener->LastAudioError().code, 0);
+    Stop(s);
+    EXPECT_EQ(s.listener, nullptr);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box |Audio Error:\nCannot connect audio device");
+}
+
 }  // namespace
