@@ -150,7 +150,7 @@ protected:
         in.seekg(static_cast<std::streamoff>(from));
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         std::size_t first = 0;
         while (first < samples.size() && samples[first] == 0) ++first;
         first -= first % 2;
