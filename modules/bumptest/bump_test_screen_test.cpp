@@ -26,6 +26,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/meas_engine_value.h"
+#include "measure/instrument/instrument_status.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -336,6 +337,40 @@ TEST_F(BumpTestScreenTest, SpectrumKeyPanelCarriesTheGraphKeys) {
     EXPECT_TRUE(keys.IsKeySet(15));
     EXPECT_TRUE(keys.IsKeySet(10));
     s.SelectKeyPage(0);
+}
+
+// A trigger setting during which the channel reported an overload ends with
+// a non-zero status: the values view stays, no spectrum starts, and OK runs
+// the trigger setting again.
+TEST_F(BumpTestScreenTest, PhaseOneWithAnOverloadKeepsTheValuesView) {
+    ScreenModulBumpTest& s = Screen();
+    Press(VK_RETURN);
+    ASSERT_NE(s.valueEngine, nullptr);
+    const std::shared_ptr<InstrumentStatus> status = s.valueEngine->Status();
+    ASSERT_NE(status, nullptr);
+    // The board keeps reporting the overload while the hits come in.
+    Run(3.0, [&] {
+        {
+            std::lock_guard g(status->Lock());
+            status->ReportAcOverload(0, true);
+        }
+        return s.reference.acOverload != 0;
+    });
+    Run(1.0, [&] {
+        std::lock_guard g(status->Lock());
+        status->ReportAcOverload(0, true);
+        return false;
+    });
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(EndPhaseOne(s, 20.0));
+    EXPECT_NE(s.ReferenceStatus(), 0);
+    EXPECT_GT(s.reference.value, 0.0);  // a reference was taken, but under a fault
+    EXPECT_TRUE(s.InValuesView());
+    EXPECT_EQ(s.engine, nullptr);
+    Press(VK_RETURN);
+    EXPECT_NE(s.valueEngine, nullptr);
+    s.RequestStop();
+    EXPECT_TRUE(EndPhaseOne(s, 20.0));
 }
 
 }  // namespace
