@@ -10,6 +10,7 @@
 #include "gui/framework/my_dialog.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/localisation/text_sections.h"
 
@@ -120,7 +121,9 @@ bool ModalParamDlg::RunModal(bool alignRight) {
     int result = 2;
     const CRect work(theme::workArea);
     const int x = alignRight ? work.right : work.left;
-    if (main && (Create(work.left, work.right, work.top, work.bottom, x, x, work.top, work.top, main, main, kListId, 0),
+    // The dialog area starts below the screen's status bars, which show what the dialog edits.
+    const int top = std::clamp(screen_dialog_top(), static_cast<int>(work.top), static_cast<int>(work.bottom));
+    if (main && (Create(work.left, work.right, top, work.bottom, x, x, top, top, main, main, kListId, 0),
                  GetSafeHwnd())) {
         ShowWindow(SW_SHOW);
         const bool mainWasDisabled = !main->IsWindowEnabled();

@@ -1,6 +1,7 @@
 #include "modules/bumptest/bump_test_screen.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/definition_builders.h"
@@ -19,6 +20,7 @@
 #include "measure/engine/meas_engine_value.h"
 #include "measure/instrument/run_preparation.h"
 #include "modules/bumptest/bump_test_dialog.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "platform/base/logger.h"
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
@@ -46,8 +48,68 @@ CString caption_with_name(const CString& caption, const CString& name) {
 
 }  // namespace
 
+// The spectrum graph's commands for the key panel's graph pages: the view steps and the
+// pairs act on the graph, "Zoom" and "Control" open the zoom-and-move and the cursor pages,
+// the properties go through the graph key helper. Every command ends with the keys rebuilt,
+// since what the graph can do next changes with it.
+class ScreenModulBumpTest::SpectrumKeys : public GraphKeySource {
+public:
+    explicit SpectrumKeys(ScreenModulBumpTest& screen) : screen_(screen) {
+        auto bind = [this](Key key, std::function<void(CGraph&, int)> act, std::function<bool(CGraph&)> can) {
+            commands_[key] = Ftion(
+                [this, act] {
+                    CGraph* g = screen_.graph.get();
+                    if (g == nullptr) return false;
+                    act(*g, std::max(1, screen_.arrowRepeatCount));
+                    screen_.RefreshKeys();
+                    return true;
+                },
+                true);
+            enabled_[key] = std::move(can);
+        };
+        bind(kViewPrevious, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kViewNext, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kZoomXDown, [](CGraph& g, int) { g.CmdZoomXOut(); }, [](CGraph& g) { return g.CanZoomXOut(); });
+        bind(kZoomXUp, [](CGraph& g, int) { g.CmdZoomXIn(); }, [](CGraph& g) { return g.CanZoomXIn(); });
+        bind(kZoomYDown, [](CGraph& g, int) { g.CmdZoomYOut(); }, [](CGraph& g) { return g.CanZoomYOut(); });
+        bind(kZoomYUp, [](CGraph& g, int) { g.CmdZoomYIn(); }, [](CGraph& g) { return g.CanZoomYIn(); });
+        bind(kMoveYDown, [](CGraph& g, int n) { g.CmdShiftYDown(n); }, [](CGraph& g) { return g.CanShiftYDown(); });
+        bind(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
+        bind(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
+        bind(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        commands_[kGraphProperties] = Ftion([this] {
+            if (CGraph* g = screen_.graph.get()) screen_.graphKeys.ShowProperties(g, nullptr, 0, 1);
+            screen_.RefreshKeys();
+            return true;
+        });
+        enabled_[kGraphProperties] = [](CGraph& g) { return g.HasProperties(); };
+    }
+
+    Ftion* GraphCommand(Key key) override {
+        if (key == kZoom) return &screen_.ftSelectKeyPage[2];
+        if (key == kControl) return &screen_.ftSelectKeyPage[3];
+        return commands_[key].IsEmpty() ? nullptr : &commands_[key];
+    }
+    bool GraphKeyEnabled(Key key) override {
+        CGraph* g = screen_.graph.get();
+        if (g == nullptr) return false;
+        if (key == kZoom) return g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY();
+        if (key == kControl) return g->CanPickCursor();
+        return enabled_[key] && enabled_[key](*g);
+    }
+
+private:
+    ScreenModulBumpTest& screen_;
+    std::array<Ftion, kKeyCount> commands_{};
+    std::array<std::function<bool(CGraph&)>, kKeyCount> enabled_{};
+};
+
 ScreenModulBumpTest::ScreenModulBumpTest()
-    : startCmd_(this, &ScreenModulBumpTest::StartCmd), backCmd_(this, &ScreenModulBumpTest::BackCmd) {
+    : startCmd_(this, &ScreenModulBumpTest::StartCmd),
+      backCmd_(this, &ScreenModulBumpTest::BackCmd),
+      spectrumKeys_(std::make_unique<SpectrumKeys>(*this)) {
     // The module measures its own trigger: a playing recording has no preview strip here.
     noRecordPreview = true;
 }
@@ -606,6 +668,8 @@ void ScreenModulBumpTest::FillKeyPanel() {
         keys.SetKey(10, nullptr, true, nullptr, &backCmd_);
         return;
     }
+    // The graph pages first: their START/STOP key and pairs, then the screen's own keys.
+    if (InSpectrumView()) fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
     keys.SetKey(15, nullptr, !measuring, nullptr, &startCmd_);
     keys.SetKey(10, nullptr, true, nullptr, measuring ? static_cast<Ftion*>(&backCmd_) : &ftTryClose);
     if (keyPage == 0) {

@@ -124,6 +124,9 @@ private:
     bool AddResultMeasurement();
 
     FtionVoid<ScreenModulBumpTest> startCmd_, backCmd_;
+    // The spectrum's commands on the key panel's graph pages.
+    class SpectrumKeys;
+    std::unique_ptr<SpectrumKeys> spectrumKeys_;
     bool phase1Failed_ = false;
     CString infoText_;
 };

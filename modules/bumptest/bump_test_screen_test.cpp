@@ -18,12 +18,15 @@
 #include "core/buffers/data_buffer.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/app_messages.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/graphs/graph.h"
 #include "gui/graphs/graph_display.h"
 #include "gui/graphs/graph_spectrum.h"
 #include "gui/graphs/graph_values.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/meas_engine_value.h"
+#include "measure/instrument/instrument_status.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
@@ -90,8 +93,8 @@ protected:
     }
 
     // The screen on a 1 280 x 800 window, its settings confirmed unchanged.
-    ScreenModulBumpTest& Screen() {
-        StartHost(2, 1280, 800, false);
+    ScreenModulBumpTest& Screen(bool keyPanel = false) {
+        StartHost(2, 1280, 800, keyPanel);
         ScreenModulBumpTest& s = CreateScreen<ScreenModulBumpTest>();
         s.engineMaker = [] {
             auto e = std::make_unique<MeasEngine>();
@@ -267,6 +270,101 @@ TEST_F(BumpTestScreenTest, SettingsAndPhaseOneEnds) {
     Press(VK_ESCAPE);
     ASSERT_TRUE(EndPhaseOne(s, 20.0));
     EXPECT_EQ(s.reference.value, 0.0);
+    EXPECT_TRUE(s.InValuesView());
+    EXPECT_EQ(s.engine, nullptr);
+    Press(VK_RETURN);
+    EXPECT_NE(s.valueEngine, nullptr);
+    s.RequestStop();
+    EXPECT_TRUE(EndPhaseOne(s, 20.0));
+}
+
+// The key panel of the spectrum view: START and the graph's page keys, the
+// screen's menu keys beside them; "Zoom" opens the zoom-and-move page, whose
+// pairs act on the graph, and "Graph Properties" runs the graph's dialog.
+TEST_F(BumpTestScreenTest, SpectrumKeyPanelCarriesTheGraphKeys) {
+    ScreenModulBumpTest& s = Screen(true);
+    s.ShowSpectrumView();
+    // A measured spectrum: 800 lines of 0.5 Hz with a resonance at 120 Hz.
+    k2210::DataBuffer* b = s.result.Get();
+    ASSERT_NE(b, nullptr);
+    {
+        std::lock_guard g(b->GetLock());
+        const int n = 801;
+        k2210::RecordHeader h = b->GetHeader();
+        h.SetValueCount(n);
+        h.SetAverages(4);
+        b->GetHeader() = h;
+        b->Resize(n);
+        b->GetView().Reset(n, 0.5, 0.0);
+        b->GetView().cursor = n / 8;
+        double* v = b->GetData();
+        for (int i = 0; i < n; ++i) v[i] = 0.01 + 1.0 / (1.0 + (i * 0.5 - 120.0) * (i * 0.5 - 120.0));
+        b->BeginRecord(b->GetHeader(), false, false);
+    }
+    s.graph->Refresh();
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
+    EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_EQ(keys.GetCommand(1), &s.ftSelectKeyPage[2]);
+    EXPECT_EQ(U(keys.GetKeyText(2)), "Control");
+    EXPECT_EQ(U(keys.GetKeyText(5)), "Graph\nProperties");
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Export");
+    EXPECT_EQ(U(keys.GetKeyText(8)), "New\nTest");
+    EXPECT_EQ(U(keys.GetKeyText(9)), "MENU");
+    EXPECT_TRUE(keys.IsKeySet(15));
+    EXPECT_TRUE(keys.IsKeySet(12));
+    EXPECT_TRUE(keys.IsKeySet(13));
+
+    int dialogs = 0;
+    graph_properties_runner() = [&](GraphPropertiesData&) {
+        ++dialogs;
+        return 0;
+    };
+    ASSERT_NE(keys.GetCommand(5), nullptr);
+    keys.GetCommand(5)->Call();
+    graph_properties_runner() = nullptr;
+    EXPECT_EQ(dialogs, 1);
+
+    s.SelectKeyPage(2);
+    s.RefreshKeys();
+    EXPECT_EQ(U(keys.pair_label(0)), "Zoom X");
+    EXPECT_TRUE(keys.pair_label(3).IsEmpty());  // the whole band shown: nothing to move
+    ASSERT_TRUE(keys.IsKeySet(1));
+    keys.GetCommand(1)->Call();  // zoom X in
+    EXPECT_TRUE(s.graph->CanScroll());
+    EXPECT_EQ(U(keys.pair_label(3)), "Move X");
+    EXPECT_TRUE(keys.IsKeySet(15));
+    EXPECT_TRUE(keys.IsKeySet(10));
+    s.SelectKeyPage(0);
+}
+
+// A trigger setting during which the channel reported an overload ends with
+// a non-zero status: the values view stays, no spectrum starts, and OK runs
+// the trigger setting again.
+TEST_F(BumpTestScreenTest, PhaseOneWithAnOverloadKeepsTheValuesView) {
+    ScreenModulBumpTest& s = Screen();
+    Press(VK_RETURN);
+    ASSERT_NE(s.valueEngine, nullptr);
+    const std::shared_ptr<InstrumentStatus> status = s.valueEngine->Status();
+    ASSERT_NE(status, nullptr);
+    // The board keeps reporting the overload while the hits come in.
+    Run(3.0, [&] {
+        {
+            std::lock_guard g(status->Lock());
+            status->ReportAcOverload(0, true);
+        }
+        return s.reference.acOverload != 0;
+    });
+    Run(1.0, [&] {
+        std::lock_guard g(status->Lock());
+        status->ReportAcOverload(0, true);
+        return false;
+    });
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(EndPhaseOne(s, 20.0));
+    EXPECT_NE(s.ReferenceStatus(), 0);
+    EXPECT_GT(s.reference.value, 0.0);  // a reference was taken, but under a fault
     EXPECT_TRUE(s.InValuesView());
     EXPECT_EQ(s.engine, nullptr);
     Press(VK_RETURN);

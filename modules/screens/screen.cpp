@@ -8,6 +8,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
@@ -180,6 +181,9 @@ int Screen::OnCreate(LPCREATESTRUCT cs) {
     const CRect area(content_rect());
     panel_top() = area.top + bottom_in_parent(statusBar);
     list_top() = large_display_type() ? area.top + bottom_in_parent(secondStatusBar) : panel_top();
+    // The parameter lists and text entries open below the status bars, as the screen's own panels
+    // do: the status message that names a running dialog stays in sight.
+    set_screen_dialog_top(list_top());
 
     // The four measured heights: the text font, the large font, the dialog font and the small font.
     const InstrumentGlobals& g = instrument_globals();
@@ -210,6 +214,7 @@ void Screen::OnNcDestroy() {
     } else {
         if (main_status_bar() == &statusBar) main_status_bar() = nullptr;
         if (message_status_bar() == &secondStatusBar) message_status_bar() = nullptr;
+        reset_screen_dialog_top();
     }
 }
 

@@ -51,6 +51,8 @@ inline constexpr int kGraphKeysNoStart = 1;  // key 0 stays empty (no START or S
 
 // The graph page `page` (0 to 4) of a graph screen on the key panel.
 void fill_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags);
+// The same for a screen whose one graph is no key source itself: the screen hands its own.
+void fill_graph_keys_from(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page, int flags);
 // The same for the analyser and waveform-animation windows.
 void fill_analyser_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags);
 // The recording-preview page: cursor and channel pairs, the audio level, mute.

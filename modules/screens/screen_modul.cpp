@@ -496,7 +496,7 @@ bool ScreenModul::CheckBoardsReady() {
 }
 
 CString ScreenModul::VolumeText() const {
-    static const CString speaker(L"\U0001F508");
+    static const CString speaker(kSoundSymbol);
     CString text;
     if (audio_volume().IsClipping()) text.Format(L"%s %s", speaker.GetString(), k2210::error_texts().Overload.GetString());
     else text.Format(L"%s %d", speaker.GetString(), audio_volume().Level() + 50);

@@ -177,7 +177,10 @@ public:
     // The start mode of a record played part way (continueRun: go on).
     void CheckBoardsBeforeStart(bool continueRun);
     bool CheckBoardsReady();
-    // The audio level for the stethoscope-type screens: "🔈 50" or "🔈 overload".
+    // The audio level for the stethoscope-type screens: the sound symbol and "50", or
+    // "overload". The symbol is the eighth note: no installed face holds the loudspeaker
+    // (U+1F508), which drew as a box, while the note is in the fonts the keys use.
+    static constexpr const wchar_t* kSoundSymbol = L"\u266A";
     CString VolumeText() const;
 
 protected:

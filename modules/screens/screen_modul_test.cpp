@@ -580,14 +580,14 @@ TEST_F(ModulScreenTest, VolumeTextAndLimits) {
         bool clipping, down, up;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{0, false, true, true, L"\U0001F508 50"}, Case{-50, false, false, true, L"\U0001F508 0"},
-                          Case{-49, false, true, true, L"\U0001F508 1"}, Case{100, false, true, false, L"\U0001F508 150"},
-                          Case{99, true, true, true, L"\U0001F508 overload"}}) {
+    for (const Case& c : {Case{0, false, true, true, L"50"}, Case{-50, false, false, true, L"0"},
+                          Case{-49, false, true, true, L"1"}, Case{100, false, true, false, L"150"},
+                          Case{99, true, true, true, L"overload"}}) {
         audio_volume().SetLevel(c.level);
         audio_volume().SetClipping(c.clipping);
         EXPECT_EQ(s.CanVolumeDown(), c.down) << c.level;
         EXPECT_EQ(s.CanVolumeUp(), c.up) << c.level;
-        EXPECT_EQ(s.VolumeText(), CString(c.text)) << c.level;
+        EXPECT_EQ(s.VolumeText(), CString(ScreenModul::kSoundSymbol) + L" " + c.text) << c.level;
     }
     // The level keys of the screen act on the same output and stop at its bounds.
     audio_volume().SetLevel(100);

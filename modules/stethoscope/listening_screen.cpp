@@ -5,9 +5,11 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/speaker_mute.h"
 #include "measure/engine/meas_engine_stethoscope.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
@@ -193,6 +195,12 @@ void ScreenModulListening::FillVolumeButtons() {
     show_arrow_hints(true);
 }
 
+void ScreenModulListening::FillStartStopButton() {
+    const auto& b = k2210::buttons_texts();
+    if (IsMeasuring()) screen_bar().SetButton(12, &soft_key_images().stopMirrored, &b.Stop, true);
+    else screen_bar().SetButton(12, &soft_key_images().start, &b.Start, true);
+}
+
 void ScreenModulListening::FillRunKeys() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     const bool measuring = IsMeasuring();
@@ -200,6 +208,13 @@ void ScreenModulListening::FillRunKeys() {
     keys.SetKey(11, nullptr, CanVolumeUp(), nullptr, &volumeUpCmd);
     keys.SetKey(14, nullptr, CanVolumeDown(), nullptr, &volumeDownCmd);
     keys.SetKey(15, nullptr, !measuring, nullptr, &startCmd);
+}
+
+bool ScreenModulListening::FillPreviewPage() {
+    if (keyPage != 1) return false;
+    fill_preview_keys(*this, recordPreview.get());
+    FillRunKeys();
+    return true;
 }
 
 void ScreenModulListening::FillVolumeKeys() {

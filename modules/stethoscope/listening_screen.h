@@ -65,9 +65,13 @@ protected:
     // The arrow keys of the bar: the preview's while it is active, else the volume hint and
     // the volume and mute keys.
     void FillVolumeButtons();
+    // Button 12: "START" on the start key's face, "STOP" on the stop key's.
+    void FillStartStopButton();
     // The volume page of the key panel (page 6) and the shared keys 10, 11, 14 and 15.
     void FillVolumeKeys();
     void FillRunKeys();
+    // Page 1 of the key panel, the playing recording's preview keys; false on another page.
+    bool FillPreviewPage();
     // The escape key during a count-down: the count-down closed and the run stopped.
     bool StopCountDown();
     void StartCmd() { StartListening(); }

@@ -7,6 +7,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/framework/status_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
@@ -243,7 +244,6 @@ void ScreenModulStethoscope::FillSoftButtons() {
     SoftButtonBar& bar = screen_bar();
     const auto& menu = k2210::menu_texts();
     const auto& t = k2210::stethoscope_texts();
-    const auto& b = k2210::buttons_texts();
     const bool measuring = IsMeasuring();
     bar.SetCurrentPage(0);
     earCaption_ = t.Left + L" /\n" + t.Right;
@@ -267,18 +267,20 @@ void ScreenModulStethoscope::FillSoftButtons() {
         return;
     }
     const int channels = ChannelCount();
-    static constexpr int kChannelButtons[4] = {0, 1, 2, 3};
+    // The channel the current ear plays is drawn chosen, the others plain.
+    WrapEar();
+    const int playing = earMap.empty() ? 0 : earMap[static_cast<std::size_t>(currentEar)];
     for (int c = 0; c < 4; ++c) {
         if (c < channels) {
             channelCaptions_[c] = ChannelCaption(c + 1);
-            bar.SetButtonText(kChannelButtons[c], nullptr, channelCaptions_[c], true);
+            bar.SetButtonText(c, c == playing ? &soft_key_images().selectedLeft : nullptr, channelCaptions_[c], true);
         } else {
-            bar.SetButtonText(kChannelButtons[c], nullptr, CString(), false);
+            bar.SetButtonText(c, nullptr, CString(), false);
         }
     }
     if (rec_preview_height() > 0) bar.SetButton(4, nullptr, &menu.Record, recordPreview != nullptr);
     else bar.SetButtonText(4, nullptr, CString(), false);
-    bar.SetButton(12, nullptr, measuring ? &b.Stop : &b.Start, true);
+    FillStartStopButton();
     FillVolumeButtons();
 }
 
@@ -309,7 +311,7 @@ void ScreenModulStethoscope::FillKeyPanel() {
         FillVolumeKeys();
         return;
     }
-    if (keyPage != 0) return;
+    if (FillPreviewPage() || keyPage != 0) return;
     const auto& b = k2210::buttons_texts();
     if (recordPreview && rec_preview_height() > 0) keys.SetKey(0, &menu.Record, true, nullptr, &ftSelectKeyPage[1]);
     else keys.SetKey(0, measuring ? &b.Stop : &b.Start, true, nullptr, &okCmd);

@@ -22,10 +22,13 @@
 #include "gui/framework/app_messages.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/graphs/graph_values.h"
+#include "gui/graphs/record_preview_wnd.h"
 #include "measure/engine/meas_engine_stethoscope.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
@@ -147,7 +150,7 @@ protected:
         in.seekg(static_cast<std::streamoff>(from));
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         std::size_t first = 0;
         while (first < samples.size() && samples[first] == 0) ++first;
         first -= first % 2;
@@ -184,14 +187,23 @@ TEST_F(StethoscopeScreenTest, StereoEarsPlayTheirChannels) {
     EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 2");
     EXPECT_EQ(U(s.levelDisplay->message), "Left");
 
+    // The left ear's channel is drawn chosen; START has the start key's face.
+    EXPECT_EQ(screen_bar().record(0).picture, &soft_key_images().selectedLeft);
+    EXPECT_EQ(screen_bar().record(1).picture, nullptr);
+    EXPECT_EQ(screen_bar().record(12).picture, &soft_key_images().start);
     Press(VK_RETURN);
     ASSERT_NE(s.listener, nullptr);
     EXPECT_EQ(U(screen_bar().record(12).Label()), "STOP");
+    EXPECT_EQ(screen_bar().record(12).picture, &soft_key_images().stopMirrored);
     Press(VK_F5);
     EXPECT_EQ(s.currentEar, 1);
     EXPECT_EQ(U(s.levelDisplay->message), "Right");
+    EXPECT_EQ(screen_bar().record(1).picture, &soft_key_images().selectedLeft);  // the right ear plays AC 2
+    EXPECT_EQ(screen_bar().record(0).picture, nullptr);
     Press(VK_F2);
     EXPECT_EQ(StatusRight(s), "L: AC 1, R: AC 4");
+    EXPECT_EQ(screen_bar().record(3).picture, &soft_key_images().selectedLeft);
+    EXPECT_EQ(screen_bar().record(1).picture, nullptr);
     EXPECT_EQ(s.earMap, (std::vector<std::uint8_t>{0, 3}));
     // What plays after the new map was taken.
     Run(20.0, [&] { return s.listener->EffectiveChannels() == std::vector<std::uint8_t>{0, 3}; });
@@ -255,6 +267,63 @@ TEST_F(StethoscopeScreenTest, KeyPanelVolumePage) {
     s.RefreshKeys();
     EXPECT_TRUE(keys.IsKeySet(2));
     EXPECT_EQ(U(keys.record(6).Label()), "Mute");
+}
+
+// Page 1, which the key "Record" opens while a recording plays, holds the
+// preview's keys and the run keys; without them the page was left empty.
+TEST_F(StethoscopeScreenTest, KeyPanelRecordPageHoldsThePreviewKeys) {
+    ScreenModulStethoscope& s = Screen(true);
+    s.recordPreview = std::make_unique<LayerWndRecPreview>();
+    s.recordPreview->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 80), &s, 5);
+    s.SelectKeyPage(1);
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_TRUE(s.previewKeysShown);
+    EXPECT_EQ(keys.pair_label(2), volume_text());
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Mute");
+    EXPECT_TRUE(keys.IsKeySet(15));
+    EXPECT_TRUE(keys.IsKeySet(10));
+    s.recordPreview->DestroyWindow();
+    s.recordPreview.reset();
+}
+
+// Escape while the run shows a notice popup stops the run instead of giving
+// the ear channel 3; without a popup it selects channel 3.
+TEST_F(StethoscopeScreenTest, EscapeDuringACountDownStopsListening) {
+    ScreenModulStethoscope& s = Screen();
+    Press(VK_RETURN);
+    ASSERT_NE(s.listener, nullptr);
+    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
+    ASSERT_NE(utils, nullptr);
+    utils->ShowNotice(L"Starting in 3 s");
+    ASSERT_TRUE(utils->HasPopup());
+    main_->messages.clear();
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{0});
+    EXPECT_FALSE(utils->HasPopup());
+    Run(20.0, [&] { return main_->Got(WM_MEASUREMENT_END); });
+    EXPECT_TRUE(main_->Got(WM_MEASUREMENT_END)) << "the run was not stopped";
+    s.StopMeasurement();
+    ht::run_until_idle();
+    EXPECT_EQ(s.listener, nullptr);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{2});
+}
+
+// A run whose sound card cannot be opened ends with the "Audio Error:" box,
+// naming the output's error, then the engine is gone.
+TEST_F(StethoscopeScreenTest, AnAudioErrorIsReportedAtTheRunsEnd) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScreenModulStethoscope& s = Screen();
+    screen_analyser_testing::Answers answers;
+    Press(VK_RETURN);
+    ASSERT_NE(s.listener, nullptr);
+    Run(5.0, [&] { return s.listener->LastAudioError().code != 0; });
+    ASSERT_NE(s.listener->LastAudioError().code, 0);
+    Stop(s);
+    EXPECT_EQ(s.listener, nullptr);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box |Audio Error:\nCannot connect audio device");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_images.h"
 #include "gui/framework/status_bar.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
@@ -283,7 +284,6 @@ void ScreenModulUltrasound::FillSoftButtons() {
     if (FillKeysForMeasPopup()) return;
     SoftButtonBar& bar = screen_bar();
     const auto& menu = k2210::menu_texts();
-    const auto& b = k2210::buttons_texts();
     const bool measuring = IsMeasuring();
     bar.SetCurrentPage(0);
     bar.SetButtonText(5, nullptr, CString(), false);
@@ -305,13 +305,14 @@ void ScreenModulUltrasound::FillSoftButtons() {
     }
     bar.SetButtonText(0, nullptr, CString(), false);
     bar.SetButtonText(1, nullptr, CString(), false);
-    bar.SetButton(2, nullptr, &menu.MainScreen, !measuring);
+    // Leaving the module has the Escape key's face.
+    bar.SetButton(2, &soft_key_images().stop, &menu.MainScreen, !measuring);
     const bool scale = TimeBufferHasData() || measuring;
     if (scale) bar.SetButton(3, nullptr, &k2210::ultrasound_texts().AutoScaleBtn, true);
     else bar.SetButtonText(3, nullptr, CString(), false);
     if (rec_preview_height() > 0) bar.SetButton(4, nullptr, &menu.Record, recordPreview != nullptr);
     else bar.SetButtonText(4, nullptr, CString(), false);
-    bar.SetButton(12, nullptr, measuring ? &b.Stop : &b.Start, true);
+    FillStartStopButton();
     FillVolumeButtons();
 }
 
@@ -336,7 +337,7 @@ void ScreenModulUltrasound::FillKeyPanel() {
         bottomKeys(false);
         return;
     }
-    if (keyPage != 0) return;
+    if (FillPreviewPage() || keyPage != 0) return;
     const auto& b = k2210::buttons_texts();
     if (recordPreview && rec_preview_height() > 0) keys.SetKey(0, &menu.Record, true, nullptr, &ftSelectKeyPage[1]);
     else keys.SetKey(0, measuring ? &b.Stop : &b.Start, true, nullptr, &okCmd);
