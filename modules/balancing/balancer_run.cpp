@@ -18,6 +18,8 @@
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 #include "gui/graphs/graph.h"
+#include "measure/instrument/run_preparation.h"
+#include "platform/settings/board_table.h"
 
 namespace {
 
@@ -234,6 +236,14 @@ void BalancerRun::BuildRunRecords(std::vector<k2210::DataBuffer*>& engineBuffers
         // The run's stored values stay until the measurement is accepted: a
         // start refused after this build loses nothing.
     }
+}
+
+void BalancerRun::ConfigureBoards(Instrument& table) const {
+    RunPreparation prep(table);
+    prep.UpdateBoards();
+    prep.SetRunMode(project_->settings.measMode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle);
+    prep.SetModeValue(4);
+    prep.SetPretrigger(0);
 }
 
 bool BalancerRun::HasMeasurementStatus() const {
