@@ -321,6 +321,15 @@ bool BalancerRun::GetPointValues(int plane, double& amplitude, double& phase, do
 
 void BalancerRun::StoreMeasurement() {
     const FILETIME now = k2210::local_filetime_now();
+    // A run that started replaces the faulty records of the run too, also
+    // those of a plane whose shared point is not measured now.
+    for (int plane = 0; plane < project_->PlaneCount(); ++plane) {
+        std::uint8_t flags = 0;
+        const bool measured = std::any_of(nodes_.begin(), nodes_.end(), [&](const auto& n) {
+            return static_cast<int>(n->id) == plane;
+        });
+        if (!measured && project_->GetRecordFlags(run_, plane, flags) && flags != 0) ClearRecordForMeasurement(plane);
+    }
     for (std::size_t i = 0; i < buffers_.size() && i < nodes_.size(); ++i) {
         double a = 0, p = 0, s = 0;
         ReadBuffer(*buffers_[i], a, p, s);
