@@ -21,8 +21,9 @@ namespace {
 
 namespace br = balancer_run_testing;
 
+// The PC display and the instrument's smallest one, where the columns are tightest.
 const std::vector<shots::ScreenSize>& pc_size() {
-    static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0]};
+    static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0], shots::all_sizes()[1]};
     return sizes;
 }
 

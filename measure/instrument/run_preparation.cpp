@@ -19,6 +19,7 @@ int RunPreparation::UpdateBoards() {
     for (BoardEntry& e : table_.boards) {
         e.working = MeasSettingsBlock::From(e.measPlace);
         e.runMode = BoardEntry::kRunSingle;
+        e.modeValue = -1;
     }
     ClearLevelTriggers();
     return table_.boardCount;
@@ -42,6 +43,9 @@ void RunPreparation::RunModeFromRunup() {
             default: e.runMode = BoardEntry::kRunAsap; break;  // asap and unknown modes
         }
     }
+}
+void RunPreparation::SetModeValue(std::int32_t mode) {
+    for (BoardEntry& e : table_.boards) e.modeValue = mode;
 }
 void RunPreparation::SetPretrigger(std::int32_t value) {
     for (BoardEntry& e : table_.boards) e.working.pretrig = value;

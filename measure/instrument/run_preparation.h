@@ -13,10 +13,12 @@ class RunPreparation {
 public:
     explicit RunPreparation(Instrument& table) : table_(table) {}
 
-    // Every entry's working copy from its measuring place, run mode 0, level
-    // triggers cleared; answers the board count.
+    // Every entry's working copy from its measuring place, run mode 0, the
+    // place's own trigger mode, level triggers cleared; answers the board count.
     int UpdateBoards();
     void SetRunMode(std::int32_t mode);
+    // The trigger mode of this run on every entry (see `BoardEntry::modeValue`).
+    void SetModeValue(std::int32_t mode);
     void RunModeFromTrigMode();
     void RunModeFromRunup();
     void SetPretrigger(std::int32_t value);

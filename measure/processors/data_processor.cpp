@@ -138,7 +138,11 @@ std::uint32_t DataProcessor::GetCellId() const { return buffer ? buffer->GetCell
 
 bool DataProcessor::SaveIcpValues() const { return binding.settings && binding.settings->saveIcpValues; }
 
-int DataProcessor::BoardTriggerMode() const { return binding.board ? binding.board->measPlace.trigger.trigMode : 0; }
+int DataProcessor::BoardTriggerMode() const {
+    if (binding.board == nullptr) return 0;
+    return binding.board->modeValue >= 0 ? binding.board->modeValue
+                                         : static_cast<int>(binding.board->measPlace.trigger.trigMode);
+}
 
 double DataProcessor::MinTachoSpeed() const { return binding.hub ? binding.hub->Setup().minTachoSpeedHz : 0.0; }
 

@@ -454,7 +454,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
         double m = DBL_MAX, an = DBL_MAX;
         if (project.GetTrialWeight(p.plane, m, an) && has(m) && m != 0.0) {
             if (s.correctionWeights == 2) p.trialNote.SetText(L"");
-            else p.trialNote.SetText(project.IsTrialKept(p.plane) ? L"Trial weight kept" : L"Trial weight removed");
+            else p.trialNote.SetText(project.IsTrialKept(p.plane) ? t.TrialWeightKept : t.TrialWeightRemoved);
         }
     }
     CString resultTitle;
@@ -584,7 +584,7 @@ void BalancerMeasWnd::Refresh() {
             run_->GetEnteredTrialWeight(plane, m, an);
             const CString massUnit = unit_name(s.massUnit);
             mass_.SetAll(with_colon(ct.Mass), graph_text(m), massUnit);
-            recommended_.SetAll(L"    Recommended:", graph_text(run_->GetRecommendedTrialMass()), massUnit);
+            recommended_.SetAll(L"    " + with_colon(t.Recommended), graph_text(run_->GetRecommendedTrialMass()), massUnit);
             if (project.HasMoreThanTwo(plane == 1)) {
                 const int n = project.ComponentCount(plane);
                 double a = has(an) ? std::fmod(an, 360.0) : 0.0;

@@ -145,6 +145,7 @@ TEST_F(BalancerMeasWndTest, TrialRunAndTheUnbalanceView) {
     EXPECT_EQ(Label(window->MassRow()), L"Mass:");
     EXPECT_EQ(Value(window->MassRow()), L"5.00");
     EXPECT_EQ(Label(window->AngleRow()), L"Angle:");
+    EXPECT_EQ(Label(window->RecommendedRow()), L"    Recommended:");
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.dfa));
     EXPECT_EQ(Label(p.dfa), L"DFA");

@@ -18,6 +18,8 @@
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 #include "gui/graphs/graph.h"
+#include "measure/instrument/run_preparation.h"
+#include "platform/settings/board_table.h"
 
 namespace {
 
@@ -236,6 +238,14 @@ void BalancerRun::BuildRunRecords(std::vector<k2210::DataBuffer*>& engineBuffers
     }
 }
 
+void BalancerRun::ConfigureBoards(Instrument& table) const {
+    RunPreparation prep(table);
+    prep.UpdateBoards();
+    prep.SetRunMode(project_->settings.measMode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle);
+    prep.SetModeValue(4);
+    prep.SetPretrigger(0);
+}
+
 bool BalancerRun::HasMeasurementStatus() const {
     return std::any_of(buffers_.begin(), buffers_.end(),
                        [](k2210::DataBuffer* b) { return b->GetHeader().GetStatus() != 0; });
@@ -311,6 +321,15 @@ bool BalancerRun::GetPointValues(int plane, double& amplitude, double& phase, do
 
 void BalancerRun::StoreMeasurement() {
     const FILETIME now = k2210::local_filetime_now();
+    // A run that started replaces the faulty records of the run too, also
+    // those of a plane whose shared point is not measured now.
+    for (int plane = 0; plane < project_->PlaneCount(); ++plane) {
+        std::uint8_t flags = 0;
+        const bool measured = std::any_of(nodes_.begin(), nodes_.end(), [&](const auto& n) {
+            return static_cast<int>(n->id) == plane;
+        });
+        if (!measured && project_->GetRecordFlags(run_, plane, flags) && flags != 0) ClearRecordForMeasurement(plane);
+    }
     for (std::size_t i = 0; i < buffers_.size() && i < nodes_.size(); ++i) {
         double a = 0, p = 0, s = 0;
         ReadBuffer(*buffers_[i], a, p, s);

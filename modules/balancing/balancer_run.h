@@ -24,6 +24,7 @@
 namespace k2210 {
 class DataBuffer;
 }
+class Instrument;
 
 // The status words of the points read during one timer step, with the channel
 // of each, and the text the window shows for them.
@@ -75,6 +76,12 @@ public:
     // The definitions and buffers of the current run; each buffer is appended
     // to `engineBuffers` (borrowed by the engine until the next build or store).
     void BuildRunRecords(std::vector<k2210::DataBuffer*>& engineBuffers);
+    // The boards' settings for a balancing run, before its buffers go to the
+    // engine: the working copies refreshed, reading
+    // after reading in "online meter" (Meas Mode 0) else a single reading,
+    // trigger mode 4 (the amplitude-and-phase measurement follows the tacho
+    // and is refused under the place's external trigger), no pretrigger.
+    void ConfigureBoards(Instrument& table) const;
     void ClearMeasurementRecords();
     bool HasMeasurementStatus() const;
     CString GetMeasurementStatusText() const;

@@ -193,6 +193,22 @@ TEST_F(BalancerRunTest, SharedPointMeasuresOnePlaneAtATime) {
     EXPECT_DOUBLE_EQ(a, 3.0);
     EXPECT_FALSE(run.GetRunValues(0, a, p, s) && a != kNone);
 
+    // Plane 1's record found faulty (its speed out of tolerance): the start
+    // through the point of plane 0 replaces it as well.
+    ASSERT_NE(run.Project().GetRecord(0, 1), nullptr);
+    run.Project().GetRecord(0, 1)->flags = 0x08;
+    run.SetSharedPoint(0);
+    balancer_run_testing::measure(run, {{5.0, 30.0}}, 25.0);
+    ASSERT_TRUE(run.GetRunValues(0, a, p, s));
+    EXPECT_DOUBLE_EQ(a, 5.0);
+    run.GetRunValues(1, a, p, s);
+    EXPECT_EQ(a, kNone) << "the faulty record of plane 1 was cleared";
+    // A record without fault stays when the other plane is measured.
+    run.SetSharedPoint(1);
+    balancer_run_testing::measure(run, {{3.0, 20.0}}, 25.0);
+    ASSERT_TRUE(run.GetRunValues(0, a, p, s));
+    EXPECT_DOUBLE_EQ(a, 5.0);
+
     // Each plane its own point: both measured together, no shared index.
     BalancerRun other;
     ASSERT_TRUE(open_new(other, P(), L"two.bal", make_setup(2), {0, 1}));

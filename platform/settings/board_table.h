@@ -119,6 +119,11 @@ struct BoardEntryFields {
     // the board take no fixed speed.
     bool nominalSpeedPeltoOnly = false;
     std::int32_t runMode = 0;
+    // The trigger mode a module screen sets for its run in place of the
+    // place's own "TrigMode" (the balancer's 4); -1 keeps the place's. The
+    // processors read it for their trigger checks and overlap; the place's
+    // record, which the settings file keeps, is never changed for a run.
+    std::int32_t modeValue = -1;
     MeasSettingsBlock working;
     std::optional<std::array<std::uint8_t, 4>> icpSnapshot;
     // The AC channels and DC inputs whose sensors an opened project has handed over since the
