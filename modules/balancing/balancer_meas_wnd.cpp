@@ -211,6 +211,16 @@ void BalancerMeasWnd::LayoutPanel(Panel& p, int index, int width, int height) {
     if (ph * 16 / 10 >= cw / 2) ph = std::max(0, (cw / 2 - 2) * 10 / 16);
     p.pictureHeight = ph;
     ChoosePicture(p);
+    p.liveGroup.LayoutChain();
+    p.blockGroup.LayoutChain();
+    p.resultGroup.LayoutChain();
+}
+
+void BalancerMeasWnd::PlacePicture(Panel& p) {
+    const int left = p.pictureBand.left, right = p.pictureBand.right, top = p.pictureBand.top;
+    const int d = p.pictureBand.bottom - p.pictureBand.top;
+    const int x0 = (left + right) / 2;
+    const int cw = right - left;
     RotorPicture* pic = p.shown;
     if (pic != nullptr && pic->HasPicture() && pic->GetSize().cx < cw / 2) {
         const SIZE s = pic->GetSize();
@@ -227,9 +237,6 @@ void BalancerMeasWnd::LayoutPanel(Panel& p, int index, int width, int height) {
         pic->MoveTo(x0 - s.cx / 2, top + (d - s.cy) / 2);
         p.polar.MoveWindow(x0, top, 0, 0);
     }
-    p.liveGroup.LayoutChain();
-    p.blockGroup.LayoutChain();
-    p.resultGroup.LayoutChain();
 }
 
 void BalancerMeasWnd::OnPaint() {
@@ -272,6 +279,12 @@ RotorPicture& BalancerMeasWnd::PictureOf(Panel& p, RotorPicture::Kind kind) {
 }
 
 void BalancerMeasWnd::ChoosePicture(Panel& p) {
+    // A run change picks another picture: it is placed at once, not only by the next layout.
+    LoadPicture(p);
+    PlacePicture(p);
+}
+
+void BalancerMeasWnd::LoadPicture(Panel& p) {
     for (RotorPicture* r : {&p.initPicture, &p.correctionPicture, &p.trialPictures[0], &p.trialPictures[1]}) {
         r->Stop();
         if (r->GetSafeHwnd()) r->ShowWindow(SW_HIDE);

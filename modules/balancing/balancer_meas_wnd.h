@@ -109,7 +109,10 @@ private:
     void LayoutPanel(Panel& p, int index, int width, int height);
     void RefreshColumn(Panel& p);
     void RefreshResult(Panel& p);
+    // The run's picture chosen, loaded and placed with the polar graph in the panel's band.
     void ChoosePicture(Panel& p);
+    void LoadPicture(Panel& p);
+    void PlacePicture(Panel& p);
     void RefreshPanels();
     void ApplyScale(double scale);
     double StoredScale() const;

@@ -174,6 +174,30 @@ TEST_F(BalancerMeasWndTest, TrialRunAndTheUnbalanceView) {
     EXPECT_FALSE(window->NextRun()) << "the open correction run cannot be left";
 }
 
+// A run change picks the trial run's picture: it stands in the panel's picture band at
+// once, not at the window's top left over the rows above.
+TEST_F(BalancerMeasWndTest, APictureChosenByARunChangeIsPlacedInItsBand) {
+    k2210::BalancerSettings setup = make_setup(1);
+    setup.image = 0;  // an arrangement with pictures
+    ASSERT_TRUE(Open(1, {}, setup));
+    measure(run, {{10.0, 0.0}}, 25.0);
+    run.SetCurrentRun(0);
+    Show();
+    BalancerMeasWnd::Panel& p = *window->GetPanel(0);
+    RotorPicture* initial = p.shown;
+    ASSERT_NE(initial, nullptr);
+    ASSERT_TRUE(window->NextRun());
+    ASSERT_NE(p.shown, nullptr);
+    EXPECT_NE(p.shown, initial);
+    CRect r;
+    p.shown->GetWindowRect(&r);
+    window->ScreenToClient(&r);
+    EXPECT_GE(r.left, p.pictureBand.left);
+    EXPECT_GE(r.top, p.pictureBand.top);
+    EXPECT_LE(r.bottom, p.pictureBand.bottom);
+    EXPECT_LE(r.right, p.pictureBand.right);
+}
+
 TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceColour) {
     ASSERT_TRUE(Open(1));
     TrialDone();

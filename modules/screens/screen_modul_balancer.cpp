@@ -677,12 +677,10 @@ void ScreenModulBalancer::OnTimer(UINT_PTR id) {
 }
 
 void ScreenModulBalancer::ConfigureBoards() {
-    ScreenModul::ConfigureBoards();
-    const bool online = ProjectOpen() && m_run.Project().settings.measMode == 0;
-    for (BoardEntry& board : instrument().boards) {
-        board.runMode = online ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle;
-        board.working.pretrig = 0;
-    }
+    // The run controller sets the run mode, pretrigger and the per-run trigger mode, so that
+    // a place's external trigger does not refuse the amplitude-and-phase measurement.
+    if (ProjectOpen()) m_run.ConfigureBoards(instrument());
+    else ScreenModul::ConfigureBoards();
 }
 
 // ------------------------------------------------------------ settings

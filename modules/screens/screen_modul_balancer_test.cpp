@@ -55,7 +55,6 @@ protected:
         table_.Save();
         setenv("K2_SHM_NAMESPACE", ("k2bal" + std::to_string(getpid())).c_str(), 1);
         engine_testing::prepare_math_boards(1);
-        instrument().boards[0].measPlace.trigger.trigMode = 0;
         instrument_globals().unitsType = 0;
         instrument_globals().SetAnglesCounting(false);
         instrument_globals().virtualUseWindow = true;
@@ -394,13 +393,14 @@ TEST_F(BalancerScreenTest, ARefusedStartKeepsTheRunsStoredValues) {
     }
     ScreenModulBalancer& s = Open(L"One");
     ASSERT_NE(s.m_measWnd, nullptr);
-    // The external trigger takes the tacho input the run needs: the buffer is refused.
-    instrument().boards[0].measPlace.trigger.trigMode = 1;
+    // A sound-pressure sensor cannot give the run's mm/s: the engine refuses the built buffer.
+    instrument().boards[0].measPlace.sensors[0].unit = k2210::units::Pa;
     ds::DialogScript script({ds::box(msg_flags::kStopMeas)});
     s.StartRunMeasurement();
     EXPECT_EQ(s.engine, nullptr);
-    EXPECT_EQ(Texts(script.Boxes()),
-              std::vector<std::string>{"Error|measurement (aps) is not allowed with external trigger"});
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(Texts(script.Boxes())[0].find("is not available for sensor unit"), std::string::npos)
+        << Texts(script.Boxes())[0];
     double a = 0, p = 0, hz = 0;
     ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
     EXPECT_DOUBLE_EQ(a, 7.0);
