@@ -1,0 +1,434 @@
+#include "modules/shape/qrb_scene.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/text/text_conversions.h"
+#include "gui/framework/ui_theme.h"
+#include "services/ui/angle_draw.h"
+
+namespace qrb {
+
+Matrix4 IdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+Matrix4 TranslationMatrix(double tx, double ty, double tz) {
+    Matrix4 m = IdentityMatrix();
+    m[12] = tx;
+    m[13] = ty;
+    m[14] = tz;
+    return m;
+}
+
+Matrix4 ScaleMatrix(double s) { return {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1}; }
+
+Matrix4 RotationZ(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+Matrix4 RotationX(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
+}
+
+Matrix4 RotationY(double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return {c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1};
+}
+
+Matrix4 MatrixProduct(const Matrix4& a, const Matrix4& b) {
+    Matrix4 r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += a[i * 4 + k] * b[k * 4 + j];
+            r[i * 4 + j] = sum;
+        }
+    return r;
+}
+
+Vec4 Transform(const Vec3& p, const Matrix4& m) {
+    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14], p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15]};
+}
+
+Vec3 TransformDirection(const Vec3& v, const Matrix4& m) {
+    return {v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
+            v.x * m[2] + v.y * m[6] + v.z * m[10]};
+}
+
+Matrix4 ViewMatrix(const Vec3& c, const ViewState& v) {
+    Matrix4 m = MatrixProduct(TranslationMatrix(-c.x, -c.y, -c.z), ScaleMatrix(v.scale));
+    m = MatrixProduct(m, RotationZ(v.azimuth));
+    m = MatrixProduct(m, RotationX(v.elevation));
+    return MatrixProduct(m, TranslationMatrix(static_cast<double>(v.width) / 2.0 + v.shiftX,
+                                              static_cast<double>(v.height) / 2.0 + v.shiftY, 0.0));
+}
+
+Vec3 ModelCentroid(const std::vector<ModelVertex>& vertices) {
+    Vec3 c;
+    if (vertices.empty()) return c;
+    for (const ModelVertex& v : vertices) {
+        c.x += v.x;
+        c.y += v.y;
+        c.z += v.z;
+    }
+    const double n = static_cast<double>(vertices.size());
+    return {c.x / n, c.y / n, c.z / n};
+}
+
+double ModelRadius(const std::vector<ModelVertex>& vertices, const Vec3& c) {
+    double r = 0.0;
+    for (const ModelVertex& v : vertices) {
+        const double dx = v.x - c.x, dy = v.y - c.y, dz = v.z - c.z;
+        r = std::max(r, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    return r;
+}
+
+Vec3 DirectionUnit(const ModelDirection& d) {
+    return {std::cos(d.elev) * std::cos(d.azim), std::cos(d.elev) * std::sin(d.azim), std::sin(d.elev)};
+}
+
+int PixelOf(double v, int fallback) {
+    // Beyond this the platform's coordinates overflow anyway; keep clear of the int limits.
+    constexpr double kLimit = 1.0e9;
+    if (!std::isfinite(v) || v >= kLimit || v <= -kLimit) return fallback;
+    return static_cast<int>(v);
+}
+
+// ---------------------------------------------------------------- selection
+
+namespace selection {
+
+std::string VertexOfDirection(const SceneModel& m, std::int32_t n) {
+    for (const ModelDirection& d : *m.dirs)
+        if (d.id == n) return d.vert_id;
+    return {};
+}
+
+std::set<std::int32_t> DirectionsAtVertex(const SceneModel& m, const SceneState& s, const std::string& vertex) {
+    std::set<std::int32_t> out;
+    for (const ModelDirection& d : *m.dirs)
+        if (d.vert_id == vertex && s.VisibleForSelection(d.id)) out.insert(d.id);
+    return out;
+}
+
+std::vector<std::string> CandidateVertices(const SceneModel& m, const SceneState& s, const std::string& vertex) {
+    std::set<std::string> names{vertex};
+    for (const ModelEdge& e : *m.edges) {
+        if (e.a == vertex) names.insert(e.b);
+        if (e.b == vertex) names.insert(e.a);
+    }
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (!DirectionsAtVertex(m, s, n).empty()) out.push_back(n);
+    return out;  // std::set<std::string> orders byte-wise
+}
+
+bool SelectDirection(const SceneModel& m, SceneState& s, std::int32_t n) {
+    if (!s.showDirections || (s.hideMeasured && s.IsMeasured(n))) return false;
+    for (const ModelDirection& d : *m.dirs)
+        if (d.id == n) {
+            s.selectedDirection = n;
+            s.suggestedVertex = d.vert_id;
+            return true;
+        }
+    return false;
+}
+
+static bool StepDirection(const SceneModel& m, SceneState& s, bool forward) {
+    const std::string vertex = VertexOfDirection(m, s.selectedDirection);
+    if (vertex.empty()) return false;
+    const std::set<std::int32_t> at = DirectionsAtVertex(m, s, vertex);
+    if (at.empty()) return false;
+    std::int32_t choice;
+    const auto it = at.find(s.selectedDirection);
+    if (it == at.end()) {
+        choice = forward ? *at.begin() : *at.rbegin();
+    } else if (forward) {
+        const auto next = std::next(it);
+        choice = next == at.end() ? *at.begin() : *next;
+    } else {
+        choice = it == at.begin() ? *at.rbegin() : *std::prev(it);
+    }
+    return SelectDirection(m, s, choice);
+}
+
+bool NextDirection(const SceneModel& m, SceneState& s) { return StepDirection(m, s, true); }
+bool PreviousDirection(const SceneModel& m, SceneState& s) { return StepDirection(m, s, false); }
+
+static bool StepVertex(const SceneModel& m, SceneState& s, bool forward) {
+    const std::vector<std::string> c = CandidateVertices(m, s, VertexOfDirection(m, s.selectedDirection));
+    if (c.empty()) return false;
+    const auto it = std::find(c.begin(), c.end(), s.suggestedVertex);
+    std::size_t i;
+    if (it == c.end()) {
+        i = forward ? 0 : c.size() - 1;
+    } else {
+        const std::size_t at = static_cast<std::size_t>(it - c.begin());
+        i = forward ? (at + 1) % c.size() : (at + c.size() - 1) % c.size();
+    }
+    s.suggestedVertex = c[i];
+    return true;
+}
+
+bool NextVertex(const SceneModel& m, SceneState& s) { return StepVertex(m, s, true); }
+bool PreviousVertex(const SceneModel& m, SceneState& s) { return StepVertex(m, s, false); }
+
+bool SelectDirectionAtSuggestedVertex(const SceneModel& m, SceneState& s) {
+    for (const ModelDirection& d : *m.dirs)
+        if (d.vert_id == s.suggestedVertex && s.VisibleForSelection(d.id)) return SelectDirection(m, s, d.id);
+    return false;
+}
+
+bool SelectNextUnmeasured(const SceneModel& m, SceneState& s) {
+    if (!s.IsMeasured(s.selectedDirection)) return true;
+    const std::string vertex = VertexOfDirection(m, s.selectedDirection);
+    const std::vector<std::string> candidates = CandidateVertices(m, s, vertex);
+    const ModelDirection* atCandidate = nullptr;
+    const ModelDirection* first = nullptr;
+    for (const ModelDirection& d : *m.dirs) {
+        if (s.IsMeasured(d.id)) continue;
+        if (d.vert_id == vertex) {
+            // Number 0 is no direction: the walk ends with what was found before it.
+            if (d.id != 0) return SelectDirection(m, s, d.id);
+            break;
+        }
+        if (!atCandidate && std::find(candidates.begin(), candidates.end(), d.vert_id) != candidates.end())
+            atCandidate = &d;
+        if (!first) first = &d;
+    }
+    const ModelDirection* choice = atCandidate ? atCandidate : first;
+    if (!choice) {
+        // Nothing unmeasured before the end of the walk.
+        bool anyUnmeasured = false;
+        for (const ModelDirection& d : *m.dirs)
+            if (!s.IsMeasured(d.id)) anyUnmeasured = true;
+        if (!anyUnmeasured) return false;
+        return SelectDirection(m, s, s.selectedDirection);
+    }
+    return SelectDirection(m, s, choice->id);
+}
+
+bool SetSuggestedVertex(const SceneModel& m, SceneState& s, const std::string& vertex) {
+    for (const ModelDirection& d : *m.dirs)
+        if (d.vert_id == vertex) {
+            s.suggestedVertex = vertex;
+            return true;
+        }
+    return false;
+}
+
+bool SuggestedVertexDiffers(const SceneModel& m, const SceneState& s) {
+    return s.suggestedVertex != VertexOfDirection(m, s.selectedDirection);
+}
+
+Vec3 VertexPosition(const SceneModel& m, const SceneState& s) {
+    const std::string vertex = VertexOfDirection(m, s.selectedDirection);
+    for (const ModelVertex& v : *m.vertices)
+        if (v.id == vertex) return {v.x, v.y, v.z};
+    return {};
+}
+
+}  // namespace selection
+
+// ---------------------------------------------------------------- painter
+
+SceneColours SceneColours::FromTheme() {
+    const GraphColors& g = graph_colors();
+    SceneColours c;
+    c.background = g.background;
+    c.vertices = g.qrbVertices;
+    c.selectedVertices = g.qrbSelectedVertices;
+    c.suggestedVertices = g.qrbSuggestedVertices;
+    c.edges = g.qrbEdges;
+    c.dirs = g.qrbDirs;
+    c.measuredDirs = g.qrbMeasuredDirs;
+    c.selectedDirs = g.qrbSelectedDirs;
+    c.axes = g.qrbAxes;
+    return c;
+}
+
+ScenePainter::ScenePainter(CDC& dc, const RECT& client, const SceneModel& model, const SceneState& state,
+                           const Matrix4& view, const SceneColours& colours, LabelExtents* extents)
+    : dc_(dc), client_(client), model_(model), state_(state), view_(view), colours_(colours), extents_(extents) {
+    backgroundBrush_.CreateSolidBrush(colours_.background);
+    verticesBrush_.CreateSolidBrush(colours_.vertices);
+    selectedVerticesBrush_.CreateSolidBrush(colours_.selectedVertices);
+    // The platform's flat end caps are what our pens draw anyway.
+    edgesPen_.CreatePen(PS_SOLID, 1, colours_.edges);
+    dirsPen_.CreatePen(PS_SOLID, 2, colours_.dirs);
+    measuredDirsPen_.CreatePen(PS_SOLID, 2, colours_.measuredDirs);
+    selectedDirsPen_.CreatePen(PS_SOLID, 2, colours_.selectedDirs);
+    axesPen_.CreatePen(PS_SOLID, 1, colours_.axes);
+    suggestedPen_.CreatePen(PS_SOLID, 2, colours_.suggestedVertices);
+}
+
+ScenePainter::~ScenePainter() = default;
+
+void ScenePainter::Begin(CFont* font) {
+    if (font && font->GetSafeHandle()) dc_.SelectObject(font);
+    dc_.FillRect(&client_, &backgroundBrush_);
+    dc_.SetBkMode(TRANSPARENT);
+}
+
+const ScenePainter::ScreenPt& ScenePainter::Lookup(const std::string& id) {
+    return points_.try_emplace(id).first->second;
+}
+
+POINT ScenePainter::ScreenPoint(const std::string& id) {
+    const ScreenPt& p = Lookup(id);
+    return {PixelOf(p.x), PixelOf(p.y)};
+}
+
+void ScenePainter::DrawVertex(const ModelVertex& v, double x, double y, int r) {
+    const int xi = PixelOf(x), yi = PixelOf(y);
+    dc_.Ellipse(xi - r, yi - r, xi + r, yi + r);
+    if (!state_.showVertexLabels) return;
+    dc_.SetTextColor(colours_.vertices);
+    const int lx = PixelOf(x + 2.0 * r), ly = PixelOf(y - 2.0 * r);
+    CRect box(lx, ly, lx, ly);
+    dc_.DrawText(k2210::utf8_to_utf16(CStringA(v.id.c_str())), &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+}
+
+void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool animating) {
+    animating_ = animating;
+    points_.clear();
+    points_.reserve(model_.vertices->size() * 2 + 1);
+    dc_.SelectObject(&verticesBrush_);
+    dc_.SelectStockObject(NULL_PEN);
+    for (const ModelVertex& v : *model_.vertices) {
+        const Vec4 rest = Transform({v.x, v.y, v.z}, view_);
+        double sx = rest.x / rest.w, sy = rest.y / rest.w;
+        if (displacement && g != 0.0) {
+            const Vec3 d = displacement(v);
+            const Vec4 p = Transform({v.x + g * d.x, v.y + g * d.y, v.z + g * d.z}, view_);
+            const double px = p.x / p.w, py = p.y / p.w;
+            // A deflection that is not finite or leaves the pixel range is drawn at rest.
+            if (std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && PixelOf(px, INT_MIN) != INT_MIN &&
+                PixelOf(py, INT_MIN) != INT_MIN) {
+                sx = px;
+                sy = py;
+            }
+        }
+        const ScreenPt& pt = points_.try_emplace(v.id, ScreenPt{sx, sy}).first->second;
+        (void)pt;
+        DrawVertex(v, sx, sy, state_.vertexRadius);
+    }
+    dc_.SelectObject(&edgesPen_);
+    for (const ModelEdge& e : *model_.edges) {
+        const ScreenPt a = Lookup(e.a);
+        const ScreenPt b = Lookup(e.b);
+        dc_.MoveTo(PixelOf(a.x), PixelOf(a.y));
+        dc_.LineTo(PixelOf(b.x), PixelOf(b.y));
+    }
+    for (const ModelDirection& d : *model_.dirs) {
+        const ScreenPt p = Lookup(d.vert_id);
+        DrawArrow(d, p.x, p.y);
+    }
+}
+
+void ScenePainter::DrawArrow(const ModelDirection& d, double x, double y) {
+    if (!state_.showDirections) return;
+    const bool selected = d.id == state_.selectedDirection;
+    const bool measured = state_.IsMeasured(d.id);
+    if (!selected && state_.hideMeasured && measured) return;
+    if (state_.blinkUnmeasured && !measured && state_.blinkPhase) return;
+    const Vec3 e = TransformDirection(DirectionUnit(d), view_);
+    const double len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+    double ex = x, ey = y;
+    if (len > 0.0) {
+        ex = x + 30.0 * e.x / len;
+        ey = y + 30.0 * e.y / len;
+    }
+    const COLORREF colour = selected ? colours_.selectedDirs : measured ? colours_.measuredDirs : colours_.dirs;
+    dc_.SelectObject(selected ? &selectedDirsPen_ : measured ? &measuredDirsPen_ : &dirsPen_);
+    dc_.SetTextColor(colour);
+    dc_.MoveTo(PixelOf(x), PixelOf(y));
+    dc_.LineTo(PixelOf(ex), PixelOf(ey));
+    if (!state_.showDirectionLabels) return;
+    CString label;
+    if (d.id == state_.referenceDirection) label.Format(L"%dR", d.id);
+    else label.Format(L"%d", d.id);
+    auto round = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e9, 1.0e9)) : 0; };
+    const int x0 = round(x), y0 = round(y), x1 = round(ex), y1 = round(ey);
+    const float alpha = std::atan2(static_cast<float>(y0 - y1), static_cast<float>(x1 - x0)) * 180.0f / 3.14159265f;
+    utils::draw_text_at_angle(dc_, label, CPoint(x1, y1), alpha + 180.0f, LabelExtent(d.id, label));
+}
+
+CSize ScenePainter::LabelExtent(std::int32_t n, const CString& label) {
+    if (!extents_) return dc_.GetTextExtent(label);
+    CFont* font = dc_.GetCurrentFont();
+    const HGDIOBJ handle = font ? font->GetSafeHandle() : nullptr;
+    if (extents_->font != handle) {
+        *extents_ = LabelExtents();
+        extents_->font = handle;
+    }
+    if (n == state_.referenceDirection) {
+        if (extents_->referenceOf != n || extents_->reference.cx == 0) {
+            extents_->reference = dc_.GetTextExtent(label);
+            extents_->referenceOf = n;
+        }
+        return extents_->reference;
+    }
+    auto [it, added] = extents_->plain.try_emplace(n);
+    if (added) it->second = dc_.GetTextExtent(label);
+    return it->second;
+}
+
+void ScenePainter::DrawAxes(POINT o) {
+    dc_.SelectObject(&axesPen_);
+    dc_.SetTextColor(colours_.axes);
+    static const wchar_t* const names[3] = {L"x", L"y", L"z"};
+    const Vec3 units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 e = TransformDirection(units[i], view_);
+        const double len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        double ex = o.x, ey = o.y;
+        if (len > 0.0 && std::isfinite(len)) {
+            ex = o.x + 30.0 * e.x / len;
+            ey = o.y + 30.0 * e.y / len;
+        }
+        dc_.MoveTo(o.x, o.y);
+        dc_.LineTo(PixelOf(ex, o.x), PixelOf(ey, o.y));
+        const int lx = PixelOf(ex + 1.0, o.x), ly = PixelOf(ey - 1.0, o.y);
+        CRect box(lx, ly, lx, ly);
+        dc_.DrawText(names[i], 1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+    }
+}
+
+void ScenePainter::DrawSelection(bool animating) {
+    const std::string vertex = selection::VertexOfDirection(model_, state_.selectedDirection);
+    if (!animating) {
+        dc_.SelectObject(&selectedVerticesBrush_);
+        dc_.SelectStockObject(NULL_PEN);
+        for (const ModelVertex& v : *model_.vertices)
+            if (v.id == vertex) {
+                const ScreenPt p = Lookup(v.id);
+                DrawVertex(v, p.x, p.y, state_.selectedVertexRadius);
+            }
+    }
+    for (const ModelDirection& d : *model_.dirs)
+        if (d.id == state_.selectedDirection) {
+            const ScreenPt p = Lookup(d.vert_id);
+            DrawArrow(d, p.x, p.y);
+        }
+}
+
+void ScenePainter::DrawSuggestedVertex(bool animating) {
+    if (state_.blinkPhase || animating) return;
+    dc_.SelectObject(&suggestedPen_);
+    dc_.SelectStockObject(NULL_BRUSH);
+    const POINT p = ScreenPoint(state_.suggestedVertex);
+    dc_.Ellipse(p.x - 8, p.y - 8, p.x + 8, p.y + 8);
+}
+
+void ScenePainter::End() {
+    dc_.SelectStockObject(BLACK_PEN);
+    dc_.SelectStockObject(NULL_BRUSH);
+    dc_.SelectStockObject(SYSTEM_FONT);
+}
+
+}  // namespace qrb

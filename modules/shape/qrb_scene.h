@@ -1,0 +1,209 @@
+// The scene drawing of the shape-animation windows: the 3-D view transform,
+// the model's vertices as discs, its edges, its measurement directions as
+// short arrows with their numbers and the x/y/z axis triad, and the selection
+// rules over the directions. The model view (QrbWindow) and the animation
+// window draw with the same painter, each deciding where its axes go and how
+// its vertices are displaced; both select directions with the same rules.
+//
+// Points are row vectors (x, y, z, 1) times a 4x4 matrix kept row by row, the
+// translation in the last row; the screen point is (X/W, Y/W) in client
+// pixels, y downwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/ui/dc.h"
+#include "modules/shape/shape_model.h"
+
+namespace qrb {
+
+using Matrix4 = std::array<double, 16>;
+
+struct Vec3 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// (X, Y, Z, W) = (x, y, z, 1) * M.
+struct Vec4 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double w = 1.0;
+};
+
+Matrix4 IdentityMatrix();
+Matrix4 TranslationMatrix(double tx, double ty, double tz);
+Matrix4 ScaleMatrix(double s);
+Matrix4 RotationZ(double a);
+Matrix4 RotationX(double a);
+Matrix4 RotationY(double a);
+// a * b in row-vector order: p * (a * b) applies a first, then b.
+Matrix4 MatrixProduct(const Matrix4& a, const Matrix4& b);
+Vec4 Transform(const Vec3& p, const Matrix4& m);
+// Through the upper-left 3x3 part only (rotation and scale, no translation).
+Vec3 TransformDirection(const Vec3& v, const Matrix4& m);
+
+// The view fields both windows keep.
+struct ViewState {
+    double azimuth = 2.0;
+    double elevation = 2.1;
+    double scale = 1.0;
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// T(-c) * S(scale) * Rz(azimuth) * Rx(elevation) * T(width/2 + shiftX, height/2 + shiftY, 0).
+Matrix4 ViewMatrix(const Vec3& centroid, const ViewState& view);
+// The plain mean of the vertices; the origin for an empty model, so the view
+// never becomes undefined.
+Vec3 ModelCentroid(const std::vector<ModelVertex>& vertices);
+// The largest distance of a vertex from the centre; 0 without vertices.
+double ModelRadius(const std::vector<ModelVertex>& vertices, const Vec3& centre);
+// (cos e cos a, cos e sin a, sin e).
+Vec3 DirectionUnit(const ModelDirection& d);
+
+// The model lists the scene is drawn from (not owned).
+struct SceneModel {
+    const std::vector<ModelVertex>* vertices = nullptr;
+    const std::vector<ModelEdge>* edges = nullptr;
+    const std::vector<ModelDirection>* dirs = nullptr;
+};
+
+// What is shown and selected. Both windows keep one.
+struct SceneState {
+    std::int32_t selectedDirection = 0;   // 0: none
+    std::int32_t referenceDirection = 0;  // its label reads "%dR"
+    std::string suggestedVertex;
+    bool showVertexLabels = false;
+    bool showDirectionLabels = false;
+    bool showDirections = true;
+    bool hideMeasured = false;
+    bool blinkUnmeasured = false;
+    bool blinkPhase = true;
+    std::int32_t vertexRadius = 2;
+    std::int32_t selectedVertexRadius = 4;
+    std::set<std::int32_t> measured;
+
+    bool IsMeasured(std::int32_t n) const { return measured.count(n) != 0; }
+    // Shown directions that Hide does not take away.
+    bool VisibleForSelection(std::int32_t n) const { return showDirections && !(hideMeasured && IsMeasured(n)); }
+};
+
+// The selection rules (each answers false and changes nothing when it cannot act;
+// the caller repaints when one answers true).
+namespace selection {
+// The vertex id of the first direction numbered n; empty when none.
+std::string VertexOfDirection(const SceneModel& m, std::int32_t n);
+// The numbers of the directions at the vertex that are visible for selection.
+std::set<std::int32_t> DirectionsAtVertex(const SceneModel& m, const SceneState& s, const std::string& vertex);
+// The vertex and its edge neighbours that have a direction visible for selection,
+// in byte-wise order.
+std::vector<std::string> CandidateVertices(const SceneModel& m, const SceneState& s, const std::string& vertex);
+bool SelectDirection(const SceneModel& m, SceneState& s, std::int32_t n);
+bool NextDirection(const SceneModel& m, SceneState& s);
+bool PreviousDirection(const SceneModel& m, SceneState& s);
+bool NextVertex(const SceneModel& m, SceneState& s);
+bool PreviousVertex(const SceneModel& m, SceneState& s);
+bool SelectDirectionAtSuggestedVertex(const SceneModel& m, SceneState& s);
+bool SelectNextUnmeasured(const SceneModel& m, SceneState& s);
+bool SetSuggestedVertex(const SceneModel& m, SceneState& s, const std::string& vertex);
+bool SuggestedVertexDiffers(const SceneModel& m, const SceneState& s);
+// (x, y, z) of the first vertex of the selected direction; the origin when none.
+Vec3 VertexPosition(const SceneModel& m, const SceneState& s);
+}  // namespace selection
+
+// The nine scene colours: the theme's background and its "QRB" skin colours.
+struct SceneColours {
+    COLORREF background = RGB(0, 0, 0);
+    COLORREF vertices = RGB(255, 255, 255);
+    COLORREF selectedVertices = RGB(255, 0, 0);
+    COLORREF suggestedVertices = RGB(210, 210, 0);
+    COLORREF edges = RGB(255, 255, 255);
+    COLORREF dirs = RGB(0, 150, 255);
+    COLORREF measuredDirs = RGB(0, 190, 0);
+    COLORREF selectedDirs = RGB(255, 0, 0);
+    COLORREF axes = RGB(148, 148, 148);
+    static SceneColours FromTheme();
+};
+
+// The displacement of one vertex in model units, before the amplitude scale.
+using DisplacementFn = std::function<Vec3(const ModelVertex&)>;
+
+// The extents of the direction labels a window drew, kept between its paints
+// (measuring hundreds of labels each frame would cost more than drawing them).
+struct LabelExtents {
+    HGDIOBJ font = nullptr;  // the font they were measured in
+    std::unordered_map<std::int32_t, CSize> plain;
+    CSize reference;  // of the reference direction's "%dR"
+    std::int32_t referenceOf = 0;
+};
+
+// Draws one scene into a (memory) context, step by step; the pens and brushes
+// live as long as the painter. The model view runs DrawScene; the animation
+// window calls the steps itself.
+class ScenePainter {
+public:
+    ScenePainter(CDC& dc, const RECT& client, const SceneModel& model, const SceneState& state,
+                 const Matrix4& view, const SceneColours& colours = SceneColours::FromTheme(),
+                 LabelExtents* extents = nullptr);
+    ~ScenePainter();
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
+
+    // Selects the font (when given), fills the background, transparent text.
+    void Begin(CFont* font);
+    // Vertices displaced by g * displacement (none when the function is empty),
+    // then the edges and the direction arrows.
+    void DrawModel(double g, const DisplacementFn& displacement, bool animating);
+    // The axis triad from the origin (30-pixel lines with "x", "y", "z").
+    void DrawAxes(POINT origin);
+    // The selected direction's vertex discs (not while animating) and its arrow on top.
+    void DrawSelection(bool animating);
+    // The blinking circle around the suggested vertex (not while animating).
+    void DrawSuggestedVertex(bool animating);
+    // Stock pen, brush and font back into the context.
+    void End();
+
+    // The screen point of a vertex id in the last DrawModel; (0, 0) for an unknown id.
+    POINT ScreenPoint(const std::string& id);
+    CDC& dc() { return dc_; }
+    const RECT& client() const { return client_; }
+
+private:
+    void DrawVertex(const ModelVertex& v, double x, double y, int radius);
+    void DrawArrow(const ModelDirection& d, double x, double y);
+    CSize LabelExtent(std::int32_t n, const CString& label);
+
+    CDC& dc_;
+    RECT client_;
+    const SceneModel& model_;
+    const SceneState& state_;
+    Matrix4 view_;
+    SceneColours colours_;
+    CBrush backgroundBrush_, verticesBrush_, selectedVerticesBrush_;
+    CPen edgesPen_, dirsPen_, measuredDirsPen_, selectedDirsPen_, axesPen_, suggestedPen_;
+    struct ScreenPt {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    const ScreenPt& Lookup(const std::string& id);
+    std::unordered_map<std::string, ScreenPt> points_;  // by vertex id, the first one kept
+    bool animating_ = false;
+    LabelExtents* extents_ = nullptr;
+};
+
+// A screen coordinate as a pixel: truncated toward zero; a coordinate that is
+// not finite or lies outside the int range gives `fallback`.
+int PixelOf(double v, int fallback = 0);
+
+}  // namespace qrb
