@@ -209,7 +209,9 @@ void AnimationWnd::NotifyTime() {
 }
 
 void AnimationWnd::AdvanceTime() {
-    // The real elapsed ticks, so a late timer message still keeps real time.
+    // The real elapsed milliseconds, so a late timer message still keeps real
+    // time; the message queue's clock, which the timers run on (monotonic, no
+    // 32-bit wrap).
     const double now = static_cast<double>(host::ui::now_ms());
     time += (now - lastTick) * PlaybackRate() / 1000.0;
     lastTick = now;
@@ -403,6 +405,7 @@ void AnimationWnd::DrawScene(CDC& dc, const RECT& client) {
     if (showParameters) {
         const k2210::QRBTexts& q = k2210::qrb_texts();
         const AnimationParameters& p = animation->Parameters();
+        dc.SetTextColor(graph_colors().qrbVertices);
         CornerTextTable legend;
         legend.SetColumnWidths(0, 2, 0);
         legend.SetColumnFormats(DT_LEFT, DT_RIGHT, DT_LEFT);
