@@ -9,7 +9,6 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
-#include "host/time.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 

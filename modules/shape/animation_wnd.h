@@ -129,7 +129,8 @@ public:
     int ProjectionHeight() const { return view.height; }
     // A model point on the screen (client pixels), through the current view.
     void Project(const Vec3& p, double& x, double& y) const;
-    // The deflection direction sum of a vertex at the current time (model units, before the scale).
+    // A vertex's displacement at the current time: its directions' unit vectors
+    // times their values, summed (before the amplitude scale).
     Vec3 Displacement(const ModelVertex& vertex);
 
     // Draws the whole picture (the paint does it into an off-screen bitmap).
