@@ -390,7 +390,7 @@ Vec3 AnimationWnd::Displacement(const ModelVertex& vertex) {
 
 void AnimationWnd::DrawScene(CDC& dc, const RECT& client) {
     const SceneModel scene = Scene();
-    ScenePainter painter(dc, client, scene, state, View());
+    ScenePainter painter(dc, client, scene, state, View(), SceneColours::FromTheme(), &labelExtents);
     painter.Begin(&labelFont);
     DisplacementFn displacement;
     if (!model.dirs.empty()) displacement = [this](const ModelVertex& v) { return Displacement(v); };

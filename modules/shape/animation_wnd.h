@@ -171,6 +171,8 @@ private:
     CFont& labelFont;
     CFont& largeFont;
     std::array<Ftion, kCommandCount> commands;
+    // The direction labels' sizes, measured once rather than on every frame.
+    LabelExtents labelExtents;
 };
 
 }  // namespace qrb

@@ -252,8 +252,8 @@ SceneColours SceneColours::FromTheme() {
 }
 
 ScenePainter::ScenePainter(CDC& dc, const RECT& client, const SceneModel& model, const SceneState& state,
-                           const Matrix4& view, const SceneColours& colours)
-    : dc_(dc), client_(client), model_(model), state_(state), view_(view), colours_(colours) {
+                           const Matrix4& view, const SceneColours& colours, LabelExtents* extents)
+    : dc_(dc), client_(client), model_(model), state_(state), view_(view), colours_(colours), extents_(extents) {
     backgroundBrush_.CreateSolidBrush(colours_.background);
     verticesBrush_.CreateSolidBrush(colours_.vertices);
     selectedVerticesBrush_.CreateSolidBrush(colours_.selectedVertices);
@@ -355,7 +355,27 @@ void ScenePainter::DrawArrow(const ModelDirection& d, double x, double y) {
     auto round = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e9, 1.0e9)) : 0; };
     const int x0 = round(x), y0 = round(y), x1 = round(ex), y1 = round(ey);
     const float alpha = std::atan2(static_cast<float>(y0 - y1), static_cast<float>(x1 - x0)) * 180.0f / 3.14159265f;
-    utils::draw_text_at_angle(dc_, label, CPoint(x1, y1), alpha + 180.0f);
+    utils::draw_text_at_angle(dc_, label, CPoint(x1, y1), alpha + 180.0f, LabelExtent(d.id, label));
+}
+
+CSize ScenePainter::LabelExtent(std::int32_t n, const CString& label) {
+    if (!extents_) return dc_.GetTextExtent(label);
+    CFont* font = dc_.GetCurrentFont();
+    const HGDIOBJ handle = font ? font->GetSafeHandle() : nullptr;
+    if (extents_->font != handle) {
+        *extents_ = LabelExtents();
+        extents_->font = handle;
+    }
+    if (n == state_.referenceDirection) {
+        if (extents_->referenceOf != n || extents_->reference.cx == 0) {
+            extents_->reference = dc_.GetTextExtent(label);
+            extents_->referenceOf = n;
+        }
+        return extents_->reference;
+    }
+    auto [it, added] = extents_->plain.try_emplace(n);
+    if (added) it->second = dc_.GetTextExtent(label);
+    return it->second;
 }
 
 void ScenePainter::DrawAxes(POINT o) {

@@ -139,13 +139,23 @@ struct SceneColours {
 // The displacement of one vertex in model units, before the amplitude scale.
 using DisplacementFn = std::function<Vec3(const ModelVertex&)>;
 
+// The extents of the direction labels a window drew, kept between its paints
+// (measuring hundreds of labels each frame would cost more than drawing them).
+struct LabelExtents {
+    HGDIOBJ font = nullptr;  // the font they were measured in
+    std::unordered_map<std::int32_t, CSize> plain;
+    CSize reference;  // of the reference direction's "%dR"
+    std::int32_t referenceOf = 0;
+};
+
 // Draws one scene into a (memory) context, step by step; the pens and brushes
 // live as long as the painter. The model view runs DrawScene; the animation
 // window calls the steps itself.
 class ScenePainter {
 public:
     ScenePainter(CDC& dc, const RECT& client, const SceneModel& model, const SceneState& state,
-                 const Matrix4& view, const SceneColours& colours = SceneColours::FromTheme());
+                 const Matrix4& view, const SceneColours& colours = SceneColours::FromTheme(),
+                 LabelExtents* extents = nullptr);
     ~ScenePainter();
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
@@ -172,6 +182,7 @@ public:
 private:
     void DrawVertex(const ModelVertex& v, double x, double y, int radius);
     void DrawArrow(const ModelDirection& d, double x, double y);
+    CSize LabelExtent(std::int32_t n, const CString& label);
 
     CDC& dc_;
     RECT client_;
@@ -188,6 +199,7 @@ private:
     const ScreenPt& Lookup(const std::string& id);
     std::unordered_map<std::string, ScreenPt> points_;  // by vertex id, the first one kept
     bool animating_ = false;
+    LabelExtents* extents_ = nullptr;
 };
 
 // A screen coordinate as a pixel: truncated toward zero; a coordinate that is

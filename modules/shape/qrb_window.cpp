@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "gui/framework/ui_theme.h"
 
@@ -9,6 +10,20 @@ namespace qrb {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+bool Finite(const ViewState& v) {
+    return std::isfinite(v.azimuth) && std::isfinite(v.elevation) && std::isfinite(v.scale) && std::isfinite(v.shiftX) &&
+           std::isfinite(v.shiftY);
+}
+}  // namespace
+
+// A change that would leave a view field infinite or undefined (a zoom beyond the range of
+// doubles, a camera or model of such values) is not made: the picture could never come back.
+template <class Change>
+void QrbWindow::ChangeView(Change change) {
+    const ViewState before = view_;
+    change();
+    if (!Finite(view_)) view_ = before;
 }
 
 QrbWindow::QrbWindow(CWnd* parent, const RECT& rect) {
@@ -33,13 +48,13 @@ void QrbWindow::TakeModel(const ShapeModel& model) {
         state_.selectedDirection = 0;
         state_.suggestedVertex.clear();
     }
-    if (model.hasCamera) {
+    if (model.hasCamera) ChangeView([&] {
         view_.azimuth = -model.camera.azimuth;
         view_.elevation = model.camera.elevation;
         view_.scale = model.camera.scale;
         view_.shiftX = model.camera.shift_x;
         view_.shiftY = model.camera.shift_y;
-    }
+    });
     Repaint();
 }
 
@@ -66,7 +81,7 @@ void QrbWindow::FitView() {
     if (vertices_.empty()) return;
     const Vec3 c = Centroid();
     const double r = Radius(c);
-    if (r > 0.0) {
+    if (r > 0.0) ChangeView([&] {
         CRect client;
         GetClientRect(&client);
         const double w = client.Width(), h = client.Height();
@@ -75,26 +90,32 @@ void QrbWindow::FitView() {
         const Vec4 p = Transform(c, ViewMatrix());
         view_.shiftX += w * 0.5 - p.x / p.w;
         view_.shiftY += h * 0.5 - p.y / p.w;
-    }
+    });
     Repaint();
 }
 
 void QrbWindow::Rotate(double dAzimuth, double dElevation) {
-    view_.azimuth += dAzimuth;
-    view_.elevation += dElevation;
+    ChangeView([&] {
+        view_.azimuth += dAzimuth;
+        view_.elevation += dElevation;
+    });
     Repaint();
 }
 
 void QrbWindow::Shift(double dx, double dy) {
-    view_.shiftX += dx;
-    view_.shiftY += dy;
+    ChangeView([&] {
+        view_.shiftX += dx;
+        view_.shiftY += dy;
+    });
     Repaint();
 }
 
 void QrbWindow::Zoom(double factor) {
-    view_.scale *= factor;
-    view_.shiftX *= factor;
-    view_.shiftY *= factor;
+    ChangeView([&] {
+        view_.scale *= factor;
+        view_.shiftX *= factor;
+        view_.shiftY *= factor;
+    });
     Repaint();
 }
 
@@ -275,12 +296,31 @@ void QrbWindow::Repaint() {
 void QrbWindow::DrawScene(CDC& dc, const RECT& client) {
     const SceneModel model = Model();
     const bool animating = IsAnimating();
-    ScenePainter painter(dc, client, model, state_, ViewMatrix());
+    ScenePainter painter(dc, client, model, state_, ViewMatrix(), SceneColours::FromTheme(), &labelExtents_);
     painter.Begin(&theme::fontSmall);
     const double g = AmplitudeScale();
-    // The displacement is looked up per vertex only while there is a deflection to draw.
+    // The displacements of all vertices at once (as Displacement gives them one by one):
+    // one pass over the directions instead of one per vertex.
+    std::unordered_map<std::string, Vec3> moved;
     DisplacementFn displacement;
-    if (time_ != 0.0 && g != 0.0) displacement = [this](const ModelVertex& v) { return Displacement(v); };
+    if (time_ != 0.0 && g != 0.0) {
+        for (const ModelDirection& d : dirs_) {
+            const auto it = motion_.find(static_cast<std::uint32_t>(d.id));
+            if (it == motion_.end()) continue;
+            double s = 0.0;
+            for (const AnimationPoint& p : it->second)
+                s += p.amplitude * std::sin(2.0 * kPi * p.frequency * time_ + p.phase);
+            const Vec3 u = DirectionUnit(d);
+            Vec3& sum = moved[d.vert_id];
+            sum.x += u.x * s;
+            sum.y += u.y * s;
+            sum.z += u.z * s;
+        }
+        displacement = [&moved](const ModelVertex& v) {
+            const auto it = moved.find(v.id);
+            return it == moved.end() ? Vec3{} : it->second;
+        };
+    }
     painter.DrawModel(g, displacement, animating);
     painter.DrawAxes(POINT{client.right - 50, client.top + 50});
     painter.DrawSelection(animating);
@@ -316,8 +356,10 @@ void QrbWindow::OnSize(UINT, int cx, int cy) {
     const Vec4 after = Transform(p, ViewMatrix());
     // A window created without a size has no old place to keep.
     if (!wasSized || !std::isfinite(rx) || !std::isfinite(ry)) return;
-    view_.shiftX += cx * rx - after.x / after.w;
-    view_.shiftY += cy * ry - after.y / after.w;
+    ChangeView([&] {
+        view_.shiftX += cx * rx - after.x / after.w;
+        view_.shiftY += cy * ry - after.y / after.w;
+    });
 }
 
 void QrbWindow::OnTimer(UINT_PTR id) {
@@ -342,8 +384,10 @@ void QrbWindow::OnLButtonUp(UINT, CPoint) {
 
 void QrbWindow::OnMouseMove(UINT, CPoint p) {
     if (CWnd::GetCapture() != this) return;
-    view_.shiftX += p.x - dragX_;
-    view_.shiftY += p.y - dragY_;
+    ChangeView([&] {
+        view_.shiftX += p.x - dragX_;
+        view_.shiftY += p.y - dragY_;
+    });
     dragX_ = p.x;
     dragY_ = p.y;
     Repaint();
@@ -357,9 +401,11 @@ BOOL QrbWindow::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
     const double f = delta > 0 ? 1.2 : 1.0 / 1.2;
     const double mx = p.x - (client.left + client.right) / 2;
     const double my = p.y - (client.top + client.bottom) / 2;
-    view_.scale *= f;
-    view_.shiftX = (view_.shiftX - mx) * f + mx;
-    view_.shiftY = (view_.shiftY - my) * f + my;
+    ChangeView([&] {
+        view_.scale *= f;
+        view_.shiftX = (view_.shiftX - mx) * f + mx;
+        view_.shiftY = (view_.shiftY - my) * f + my;
+    });
     Repaint();
     return TRUE;
 }

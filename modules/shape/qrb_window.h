@@ -123,6 +123,8 @@ protected:
 private:
     SceneModel Model() const { return {&vertices_, &edges_, &dirs_}; }
     void TakeModel(const ShapeModel& model);
+    template <class Change>
+    void ChangeView(Change change);
 
     std::vector<ModelVertex> vertices_;
     std::vector<ModelEdge> edges_;
@@ -136,6 +138,7 @@ private:
     double amplitudeFactor_ = 0.5;
     std::int32_t dragX_ = 0;
     std::int32_t dragY_ = 0;
+    LabelExtents labelExtents_;
 };
 
 }  // namespace qrb

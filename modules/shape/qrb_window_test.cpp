@@ -372,11 +372,14 @@ TEST_F(QrbWindowTest, NonFiniteOrOutOfRangeDeflectionIsDrawnAtRest) {
     const qrb::Vec4 moved = Screen(mb2.x + dx, mb2.y, mb2.z);
     ASSERT_GT(std::hypot(moved.x - rest.x, moved.y - rest.y), 3.0);
     EXPECT_FALSE(DiscsAt(recs, colours.vertices, moved.x, moved.y).empty());
-    // A view zoomed beyond the pixel range still paints.
-    w.Zoom(1e300);
-    w.Zoom(1e300);
+    // A view zoomed beyond the pixel range still paints; beyond the range of doubles it stays.
+    w.Zoom(1e150);
     ht::run_until_idle();
     EXPECT_FALSE(ht::drawing(&w).empty());
+    const double scale = w.View().scale;
+    w.Zoom(1e300);
+    EXPECT_EQ(w.View().scale, scale);
+    EXPECT_TRUE(Finite(w.View()));
 }
 
 TEST_F(QrbWindowTest, ResizeKeepsTheSelectedVertexInPlaceOnlyWhenBothSidesChange) {

@@ -99,7 +99,7 @@ inline DirectionMotionMap MachineMotion() {
 }
 
 // A large generated machine for the timing runs: a grid of `vertices` points,
-// each joined to its two grid neighbours, with `directions` arrows spread over it.
+// joined to its grid neighbours, with `directions` arrows spread over it.
 inline ShapeModel LargeModel(int vertices, int edges, int directions) {
     ShapeModel m;
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(vertices))));
@@ -107,11 +107,11 @@ inline ShapeModel LargeModel(int vertices, int edges, int directions) {
         const double x = (i % side) * 0.01, y = (i / side) * 0.01, z = 0.05 * std::sin(0.1 * i);
         m.vertices.push_back({"V" + std::to_string(i), x, y, z});
     }
-    for (int i = 0; static_cast<int>(m.edges.size()) < edges && i < vertices; ++i) {
-        if (i + 1 < vertices) m.edges.push_back({"V" + std::to_string(i), "V" + std::to_string(i + 1)});
-        if (static_cast<int>(m.edges.size()) < edges && i + side < vertices)
-            m.edges.push_back({"V" + std::to_string(i), "V" + std::to_string(i + side)});
-    }
+    // Grid neighbours to the right and below, then diagonals, until there are enough.
+    auto id = [](int i) { return "V" + std::to_string(i); };
+    for (int step : {1, side, side + 1, side - 1})
+        for (int i = 0; i + step < vertices && static_cast<int>(m.edges.size()) < edges; ++i)
+            m.edges.push_back({id(i), id(i + step)});
     for (int k = 0; k < directions; ++k) {
         const int at = static_cast<int>(static_cast<long long>(k) * vertices / directions);
         m.dirs.push_back({k + 1, "V" + std::to_string(at), 0.3 * k, (k % 3) * 0.5});

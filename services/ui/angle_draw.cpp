@@ -55,7 +55,10 @@ int clamp_round(double v) {
 }
 
 void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle) {
-    const CSize s = measure(dc, text);
+    draw_text_at_angle(dc, text, anchor, angle, measure(dc, text));
+}
+
+void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle, CSize s) {
     const double cx = s.cx, cy = s.cy;
     CRect r(anchor.x, anchor.y, anchor.x + s.cx, anchor.y + s.cy);
     double a = normalize_angle_360(angle);
