@@ -33,6 +33,9 @@ AnimationWnd::AnimationWnd(CWnd* parent, const RECT& rect, Animation& shown)
     view.width = rect.right - rect.left;
     view.height = rect.bottom - rect.top;
     state.showDirectionLabels = true;
+    // No blink timer here: the phase stays where every direction shows, so
+    // Blink never hides the unmeasured ones for good.
+    state.blinkPhase = false;
     commands[0] = FtionVoid<AnimationWnd>(this, &AnimationWnd::ZoomIn, true);
     commands[1] = FtionVoid<AnimationWnd>(this, &AnimationWnd::ZoomOut, true);
     commands[2] = FtionVoid<AnimationWnd>(this, &AnimationWnd::MoveUp, true);

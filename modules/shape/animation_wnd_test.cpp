@@ -449,6 +449,12 @@ TEST_F(AnimationWndTest, SelectionFollowsTheModelViewsRules) {
     EXPECT_DOUBLE_EQ(w.VertexPosition().x, 1.0);
     w.SetReferenceDirection(2);
     EXPECT_NE(ht::find_text(Texts(), L"2R"), nullptr);
+    // Without a blink timer, Blink leaves the unmeasured directions shown.
+    w.SetHideMeasured(false);
+    w.SetBlinkUnmeasured(true);
+    w.Invalidate();
+    EXPECT_NE(ht::find_text(Texts(), L"2R"), nullptr);
+    EXPECT_NE(ht::find_text(Texts(), L"1"), nullptr);
 }
 
 TEST_F(AnimationWndTest, TheMouseDragsAndZoomsAboutItsPoint) {
