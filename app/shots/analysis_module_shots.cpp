@@ -31,23 +31,9 @@
 
 namespace {
 
-const std::vector<shots::ScreenSize>& pc_window() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
-    return sizes;
-}
+const std::vector<shots::ScreenSize>& pc_window() { return shots::pc_window_size(); }
 
-std::wstring work_folder() {
-    namespace fs = std::filesystem;
-    static std::wstring folder;
-    if (folder.empty()) {
-        std::error_code ec;
-        const fs::path work = fs::temp_directory_path(ec) / ("k2_shots_analysis_" + std::to_string(::getpid()));
-        fs::remove_all(work, ec);
-        fs::create_directories(work, ec);
-        folder = host::from_utf8(work.string());
-    }
-    return folder;
-}
+std::wstring work_folder() { return shots::process_work_folder("analysis"); }
 
 template <class S>
 S& open(shots::ShotContext& c, std::unique_ptr<S> made) {

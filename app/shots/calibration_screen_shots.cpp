@@ -18,24 +18,10 @@
 
 namespace {
 
-const std::vector<shots::ScreenSize>& pc_window() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
-    return sizes;
-}
+const std::vector<shots::ScreenSize>& pc_window() { return shots::pc_window_size(); }
 
 // A work folder of this process, so that "calib.cfg" is the shots' own.
-std::wstring work_folder() {
-    namespace fs = std::filesystem;
-    static std::wstring folder;
-    if (folder.empty()) {
-        std::error_code ec;
-        const fs::path work = fs::temp_directory_path(ec) / ("k2_shots_calib_" + std::to_string(::getpid()));
-        fs::remove_all(work, ec);
-        fs::create_directories(work, ec);
-        folder = host::from_utf8(work.string());
-    }
-    return folder;
-}
+std::wstring work_folder() { return shots::process_work_folder("calib"); }
 
 ScreenModulCalib& start(shots::ShotContext& c, std::int32_t view) {
     init_paths(work_folder());

@@ -23,10 +23,7 @@
 
 namespace {
 
-const std::vector<shots::ScreenSize>& pc_window() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
-    return sizes;
-}
+const std::vector<shots::ScreenSize>& pc_window() { return shots::pc_window_size(); }
 
 // A work folder of this process with a few projects of both modules (made once).
 void prepare_projects() {

@@ -1,9 +1,14 @@
 #include "app/shots/shot_registry.h"
 
 #include <filesystem>
+#include <map>
+#include <string>
+
+#include <unistd.h>
 
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
+#include "host/codepage.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
 #include "platform/settings/instrument_globals.h"
@@ -44,6 +49,25 @@ const std::vector<ScreenSize>& all_sizes() {
     static const std::vector<ScreenSize> sizes = {
         {1280, 800, 2, true}, {800, 600, 0, false}, {1140, 800, 1, false}, {1125, 800, 2, false}};
     return sizes;
+}
+
+const std::vector<ScreenSize>& pc_window_size() {
+    static const std::vector<ScreenSize> sizes = {{1280, 800, 2, true}};
+    return sizes;
+}
+
+std::wstring process_work_folder(const char* tag) {
+    namespace fs = std::filesystem;
+    static std::map<std::string, std::wstring> folders;
+    std::wstring& folder = folders[tag];
+    if (folder.empty()) {
+        std::error_code ec;
+        const fs::path work = fs::temp_directory_path(ec) / ("k2_shots_" + std::string(tag) + "_" + std::to_string(::getpid()));
+        fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        folder = host::from_utf8(work.string());
+    }
+    return folder;
 }
 
 CWnd& ShotContext::Paint(const RECT& rect, std::function<void(CDC&, const CRect&)> paint) {

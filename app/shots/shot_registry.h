@@ -22,6 +22,11 @@ struct ScreenSize {
     bool virtualWindow;     // "virtual use window"
 };
 const std::vector<ScreenSize>& all_sizes();
+// The PC window alone (1280 x 800, layout 2, virtual window): the module screens' size.
+const std::vector<ScreenSize>& pc_window_size();
+// A folder of this shot run's own (under the temporary folder, named after `tag` and the
+// process), made empty at first use: shot runs side by side never share one.
+std::wstring process_work_folder(const char* tag);
 
 // A window that paints with a function.
 class PaintWindow : public CWnd {

@@ -17,10 +17,7 @@
 
 namespace {
 
-const std::vector<shots::ScreenSize>& pc_window() {
-    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
-    return sizes;
-}
+const std::vector<shots::ScreenSize>& pc_window() { return shots::pc_window_size(); }
 
 // The instrument's own screen: the soft-button bar with the module's and the page's keys
 // (with the on-screen key panel the bench shows none).
