@@ -645,3 +645,34 @@ TEST_F(BalancerScreenTest, TheRtfReportRowWritesTheReportOnTheDataDisk) {
 }
 
 }  // namespace
+
+// The three settings rows of side panel 3 open their dialogs from the screen: cancelled, the
+// project keeps its runs and values; saved unchanged, the window and the measured run stay.
+TEST_F(BalancerScreenTest, TheSettingsRowsOpenTheirDialogsAndKeepTheRuns) {
+    MakeProject(L"One");
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"One"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    for (std::int32_t id : {ScreenModulBalancer::SettingsId::kBasic, ScreenModulBalancer::SettingsId::kUnits,
+                            ScreenModulBalancer::SettingsId::kRotor}) {
+        SCOPED_TRACE(id);
+        ds::DialogScript script({ds::cancel()});
+        s.RunSidePanel3Item(0, id, nullptr);
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+        EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+        EXPECT_NE(s.m_measWnd, nullptr);
+        EXPECT_TRUE(s.m_run.Project().RunHasData(0));
+        EXPECT_EQ(s.RunIndex(), 0);
+    }
+    ds::DialogScript script({ds::save()});
+    s.RunSidePanel3Item(0, ScreenModulBalancer::SettingsId::kUnits, nullptr);
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    EXPECT_NE(s.m_measWnd, nullptr);
+    EXPECT_TRUE(s.m_run.Project().RunHasData(0));
+    EXPECT_EQ(Status(s, 1), "Initial Run");
+}
