@@ -19,6 +19,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/widgets/num_entry.h"
 #include "gui/widgets/select_entry.h"
+#include "measure/instrument/run_preparation.h"
 #include "modules/balancing/adv_balancer_dlg.h"
 #include "modules/balancing/adv_balancer_report.h"
 #include "modules/balancing/bal_units_dialog.h"
@@ -888,7 +889,15 @@ bool AdvBalancerWnd::PrepareMeasurement() {
     return ConfirmDeleteNextRuns();
 }
 
-void AdvBalancerWnd::ConfigureInstrument() {}
+// The boards were refreshed from their places just before: a balancing run
+// re-triggers in the online-meter mode and takes single readings otherwise,
+// always with trigger mode 4 and no pretrigger, whatever trigger the place has.
+void AdvBalancerWnd::ConfigureInstrument() {
+    RunPreparation prep(instrument());
+    prep.SetRunMode(project_->GetSettings().measMode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle);
+    prep.SetModeValue(4);
+    prep.SetPretrigger(0);
+}
 
 void AdvBalancerWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
     measurements_.clear();

@@ -290,6 +290,32 @@ TEST_F(AdvBalancerWndTest, ChangingThePlanesOfAProjectWithRunsAsksFirst) {
 
 // START measures the group's points on the demo board: the live readings go into the run, the
 // status label counts the averages, and the stop keeps the last reading.
+// The boards' run options before a start: whatever the refreshed boards held, every board
+// re-triggers in the online-meter mode and takes single readings otherwise, with trigger
+// mode 4 and no pretrigger.
+TEST_F(AdvBalancerWndTest, TheBoardsTakeTheBalancingRunsOptions) {
+    instrument().InitCnt(1, 2);
+    Make(L"Boards", 1, 2);
+    AdvBalancerWnd& w = Open(L"Boards", {ds::cancel(), ds::cancel()});
+    ASSERT_EQ(instrument().boards.size(), 2u);
+    for (const std::int32_t mode : {0, 1}) {
+        balancing::AdvBalancerSettings s = screen_->project.GetSettings();
+        s.measMode = mode;
+        ASSERT_TRUE(w.ApplyNewSettings(s));
+        for (BoardEntry& b : instrument().boards) {
+            b.runMode = BoardEntry::kRunAsap;
+            b.modeValue = -1;
+            b.working.pretrig = 512;
+        }
+        w.ConfigureInstrument();
+        for (const BoardEntry& b : instrument().boards) {
+            EXPECT_EQ(b.runMode, mode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle) << mode;
+            EXPECT_EQ(b.modeValue, 4) << mode;
+            EXPECT_EQ(b.working.pretrig, 0) << mode;
+        }
+    }
+}
+
 TEST_F(AdvBalancerWndTest, MeasuringTheInitialRunStoresTheBoardsReading) {
     DemoBoard();
     Make(L"Live", 1, 1);
