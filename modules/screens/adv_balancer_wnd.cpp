@@ -36,8 +36,10 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 
 namespace balancing {
 
@@ -701,6 +703,14 @@ bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
             project_->HasReadings(static_cast<unsigned>(changedTrial) + 1) &&
             !AskYesNo(bal.DeleteRunsAfterTrialRunQuestion))
             return false;
+    }
+    if (!(settings == project_->GetSettings())) {
+        // The instrument's balancer units follow, so the next project starts with them.
+        k2210::BalancerSettings& units = settings_records().balancer;
+        units.amplitudeUnit = settings.amplitudeUnit;
+        units.massUnit = settings.massUnit;
+        units.speedUnit = settings.speedUnit;
+        app_settings().SaveBalancer();
     }
     bool amplitudeConvertible = true, speedAccepted = true, massAccepted = true, converted = false;
     project_->ApplySettings(settings, &amplitudeConvertible, &speedAccepted, &massAccepted, &converted);
