@@ -19,6 +19,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/widgets/num_entry.h"
 #include "gui/widgets/select_entry.h"
+#include "measure/instrument/run_preparation.h"
 #include "modules/balancing/adv_balancer_dlg.h"
 #include "modules/balancing/adv_balancer_report.h"
 #include "modules/balancing/bal_units_dialog.h"
@@ -35,8 +36,10 @@
 #include "platform/format/unit_symbols.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 
 namespace balancing {
 
@@ -701,6 +704,14 @@ bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
             !AskYesNo(bal.DeleteRunsAfterTrialRunQuestion))
             return false;
     }
+    if (!(settings == project_->GetSettings())) {
+        // The instrument's balancer units follow, so the next project starts with them.
+        k2210::BalancerSettings& units = settings_records().balancer;
+        units.amplitudeUnit = settings.amplitudeUnit;
+        units.massUnit = settings.massUnit;
+        units.speedUnit = settings.speedUnit;
+        app_settings().SaveBalancer();
+    }
     bool amplitudeConvertible = true, speedAccepted = true, massAccepted = true, converted = false;
     project_->ApplySettings(settings, &amplitudeConvertible, &speedAccepted, &massAccepted, &converted);
     SaveProject(*project_);
@@ -888,7 +899,15 @@ bool AdvBalancerWnd::PrepareMeasurement() {
     return ConfirmDeleteNextRuns();
 }
 
-void AdvBalancerWnd::ConfigureInstrument() {}
+// The boards were refreshed from their places just before: a balancing run
+// re-triggers in the online-meter mode and takes single readings otherwise,
+// always with trigger mode 4 and no pretrigger, whatever trigger the place has.
+void AdvBalancerWnd::ConfigureInstrument() {
+    RunPreparation prep(instrument());
+    prep.SetRunMode(project_->GetSettings().measMode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle);
+    prep.SetModeValue(4);
+    prep.SetPretrigger(0);
+}
 
 void AdvBalancerWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
     measurements_.clear();

@@ -4,6 +4,8 @@
 // finished notice.
 #include "modules/screens/adv_balancer_wnd.h"
 
+#include "platform/settings/module_settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
@@ -286,6 +289,71 @@ TEST_F(AdvBalancerWndTest, ChangingThePlanesOfAProjectWithRunsAsksFirst) {
     With({ds::box(msg_flags::kNo)}, [&] { w.RunRandomComparison(); });
     EXPECT_EQ(seen, std::vector<CString>{L"|Delete existing values?"});
     EXPECT_TRUE(screen_->project == before);
+}
+
+// Changed settings carry their units into the instrument's balancer setup (which new
+// projects start from); a refused change and unchanged settings leave it alone.
+TEST_F(AdvBalancerWndTest, ChangedUnitsBecomeTheInstrumentsBalancerUnits) {
+    const k2210::BalancerSettings kept = settings_records().balancer;
+    balancing::AdvBalancerSettings s;
+    s.planeCount = 1;
+    s.pointCount = 1;
+    s.Normalize();
+    balancing::AdvBalancerProject runs(s);
+    runs.SetReading(0, 0, balancing::RunReading{0, 4.0, 30.0, 25.0});
+    Make(L"Units", 1, 1, &runs);
+    AdvBalancerWnd& w = Open(L"Units");
+    settings_records().balancer.massUnit = k2210::Unit(18, k2210::kPrefixNone);
+    settings_records().balancer.amplitudeUnit = k2210::Unit(5, 5);
+
+    balancing::AdvBalancerSettings changed = screen_->project.GetSettings();
+    changed.planeCount = 2;
+    changed.Normalize();
+    changed.massUnit = k2210::Unit(18, 3);
+    bool applied = true;
+    With({ds::box(msg_flags::kNo)}, [&] { applied = w.ApplyNewSettings(changed); });
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(settings_records().balancer.massUnit, k2210::Unit(18, k2210::kPrefixNone)) << "refused: kept";
+
+    changed = screen_->project.GetSettings();
+    changed.massUnit = k2210::Unit(18, 3);
+    changed.amplitudeUnit = k2210::Unit(8, k2210::kPrefixNone);
+    With({}, [&] { applied = w.ApplyNewSettings(changed); });
+    ASSERT_TRUE(applied) << w.IsCalculating() << Seen(seen);
+    EXPECT_EQ(settings_records().balancer.massUnit, k2210::Unit(18, 3));
+    EXPECT_EQ(settings_records().balancer.amplitudeUnit, k2210::Unit(8, k2210::kPrefixNone));
+    EXPECT_EQ(screen_->project.GetSettings().massUnit, k2210::Unit(18, 3));
+
+    settings_records().balancer.massUnit = k2210::Unit(26, k2210::kPrefixNone);
+    With({}, [&] { applied = w.ApplyNewSettings(screen_->project.GetSettings()); });
+    EXPECT_EQ(settings_records().balancer.massUnit, k2210::Unit(26, k2210::kPrefixNone)) << "unchanged: untouched";
+    settings_records().balancer = kept;
+}
+
+// The boards' run options before a start: whatever the refreshed boards held, every board
+// re-triggers in the online-meter mode and takes single readings otherwise, with trigger
+// mode 4 and no pretrigger.
+TEST_F(AdvBalancerWndTest, TheBoardsTakeTheBalancingRunsOptions) {
+    instrument().InitCnt(1, 2);
+    Make(L"Boards", 1, 2);
+    AdvBalancerWnd& w = Open(L"Boards", {ds::cancel(), ds::cancel()});
+    ASSERT_EQ(instrument().boards.size(), 2u);
+    for (const std::int32_t mode : {0, 1}) {
+        balancing::AdvBalancerSettings s = screen_->project.GetSettings();
+        s.measMode = mode;
+        ASSERT_TRUE(w.ApplyNewSettings(s));
+        for (BoardEntry& b : instrument().boards) {
+            b.runMode = BoardEntry::kRunAsap;
+            b.modeValue = -1;
+            b.working.pretrig = 512;
+        }
+        w.ConfigureInstrument();
+        for (const BoardEntry& b : instrument().boards) {
+            EXPECT_EQ(b.runMode, mode == 0 ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle) << mode;
+            EXPECT_EQ(b.modeValue, 4) << mode;
+            EXPECT_EQ(b.working.pretrig, 0) << mode;
+        }
+    }
 }
 
 // START measures the group's points on the demo board: the live readings go into the run, the
