@@ -257,6 +257,37 @@ TEST_F(BalancerScreenTest, RenameToATakenNameAsksAgainAndClearEmptiesTheRuns) {
     EXPECT_FALSE(k2210::ProjectBalancer::ProjectFileHasData(Dir(), L"B"));
 }
 
+// "Copy" proposes the selected name with "_copy" and a free counter, creates the copy and
+// puts it on the data disk; "Rename" renames the disk's copy too.
+TEST_F(BalancerScreenTest, CopyGoesToTheDiskAndRenameRenamesTheDisksCopy) {
+    MakeProject(L"A");
+    ScreenModulBalancer& s = Open();
+    s.listPanel->SelectByText(L"A");
+    {
+        ds::DialogScript copy({ds::type(L"A_copy01")});
+        s.CopyProject();
+        ASSERT_EQ(copy.Entries().size(), 1u);
+        EXPECT_EQ(U(copy.Entries()[0]), "> Enter the name.||A_copy01");
+    }
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A", "A_copy01"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "A_copy01");
+    ASSERT_TRUE(Exists(k2210::join_path(DiskDir(), L"A_copy01")));
+    {
+        k2210::ProjectBalancer copied;
+        EXPECT_EQ(copied.Open(Dir(), L"A_copy01"), k2210::NoError);
+    }
+
+    {
+        ds::DialogScript rename({ds::type(L"B")});
+        s.RenameProject();
+    }
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "B");
+    EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"A_copy01")));
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"B")));
+}
+
 // An old-format project (version 2) asks "Old format. Convert?"; Yes converts it under the
 // converter's progress, keeps the old content under "_back01" and shows the list with it
 // selected; the converted project then opens.
