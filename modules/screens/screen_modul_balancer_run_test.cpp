@@ -1,0 +1,142 @@
+// The balancer screen's run checks before a change: a project counting angles
+// otherwise than the instrument refuses every measure, edit and dynamic-factor
+// entry, and typed values on a trial run without a trial weight first ask for
+// the trial weight.
+#include "modules/screens/screen_modul_balancer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/framework/msg_dlg.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "modules/balancing/balancer_run_test_util.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/balancer/project_balancer.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+namespace ds = dialog_script_testing;
+using screen_analyser_testing::U;
+
+class BalancerRunChecksTest : public screen_analyser_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2balr" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        instrument_globals().unitsType = 0;
+        instrument_globals().SetAnglesCounting(false);
+        instrument_globals().virtualUseWindow = true;
+        fs::create_directories(fs::path(host::native_path(Dir())));
+    }
+    void TearDown() override {
+        screen_.reset();
+        unsetenv("K2_SHM_NAMESPACE");
+        table_.Restore();
+        WorkFolderTest::TearDown();
+    }
+    static std::wstring Dir() { return app_paths().balancer_projects_dir; }
+
+    // A one-plane project whose initial run holds 10 mm/s at 0 degrees, counting angles as
+    // `direction` says.
+    static void MakeMeasuredProject(const std::wstring& name, std::uint8_t direction) {
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(1);
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        k2210::BalancerPlane table[1];
+        table[0].pointChannel = 0;
+        p.SetPlaneMap(table);
+        p.AddRun();
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.settings.flagD = direction;
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& Open(const CString& argument) {
+        StartHost(2, 1280, 800, false);
+        instrument().currentModuleId = 4;
+        screen_ = std::make_unique<ScreenModulBalancer>();
+        screen_->openArgument = argument;
+        screen_->engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+            });
+            return e;
+        };
+        screen_->CreateWindowIn(main_.get());
+        screen_->AfterCreate();
+        screen_->RefreshKeys();
+        ht::run_until_idle();
+        return *screen_;
+    }
+    static std::vector<std::string> Texts(const std::vector<CString>& seen) {
+        std::vector<std::string> out;
+        for (const CString& s : seen) out.push_back(U(s));
+        return out;
+    }
+
+    std::unique_ptr<ScreenModulBalancer> screen_;
+    board_table_testing::SavedBoardTable table_;
+};
+
+// A project counting against rotation on an instrument counting with it: OK, Edit and the
+// dynamic factor each show the one error and change nothing.
+TEST_F(BalancerRunChecksTest, OtherAngleCountingRefusesMeasureEditAndDynamicFactor) {
+    MakeMeasuredProject(L"Against", 1);
+    ScreenModulBalancer& s = Open(L"Against");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    const std::string error =
+        "Balancing Error|Angles counting in project is different from settings in instrument.\n"
+        "Change the value in menu Global Settings / Angles Counting or create new project.";
+    for (int key = 0; key < 3; ++key) {
+        ds::DialogScript script({ds::box(msg_flags::kOk)});
+        if (key == 0) EXPECT_TRUE(s.OnOkKey());
+        else if (key == 1) EXPECT_TRUE(s.OnF2Key());
+        else EXPECT_TRUE(s.OnTabKey());
+        EXPECT_TRUE(script.Finished()) << key << ::testing::PrintToString(Texts(script.seen));
+        EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{error}) << key;
+        EXPECT_EQ(s.engine, nullptr);
+        double a = 0, p = 0, hz = 0;
+        ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+        EXPECT_DOUBLE_EQ(a, 10.0);
+        EXPECT_EQ(s.m_run.Project().settings.flagD, 1);
+    }
+}
+
+// Edit on the trial run before a trial weight: "Trial weight is not defined", then the trial
+// mass is asked (cancelled here); no value of the run is typed.
+TEST_F(BalancerRunChecksTest, EditOnATrialRunWithoutTrialWeightAsksForTheWeightFirst) {
+    MakeMeasuredProject(L"One", 0);
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript down({});
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
+    ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Trial weight is not defined"});
+    EXPECT_FALSE(s.m_run.Project().RunHasData(1));
+    EXPECT_FALSE(s.m_run.Project().IsTrialWeightDefinedForRun(1));
+}
+
+}  // namespace
