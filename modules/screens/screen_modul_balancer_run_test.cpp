@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/framework/list_box.h"
 #include "gui/framework/msg_dlg.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -66,6 +67,24 @@ protected:
         p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
         p.settings.flagD = direction;
         ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    // As above, corrected on `components` components, with a trial weight of 5 g at 0 degrees
+    // and the trial run measured, so that run 1 has its correction weight.
+    static void MakeComponentProject(const std::wstring& name, std::uint8_t components) {
+        MakeMeasuredProject(name, 0);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        p.settings.flagA = components;
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    static std::vector<std::string> Menu(ScreenModulBalancer& s) {
+        MyListBox menu;
+        s.FillSidePanel1(menu);
+        std::vector<std::string> rows;
+        for (int i = 0; i < menu.GetCount(); ++i) rows.push_back(U(menu.GetCellText(i)));
+        return rows;
     }
     ScreenModulBalancer& Open(const CString& argument) {
         StartHost(2, 1280, 800, false);
@@ -137,6 +156,43 @@ TEST_F(BalancerRunChecksTest, EditOnATrialRunWithoutTrialWeightAsksForTheWeightF
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Trial weight is not defined"});
     EXPECT_FALSE(s.m_run.Project().RunHasData(1));
     EXPECT_FALSE(s.m_run.Project().IsTrialWeightDefinedForRun(1));
+}
+
+// On the result page of a plane corrected on 6 components: "Change components" asks
+// "(1 - 6)", asks again for 0 and 7, stores the entries less one, and "Set default
+// components" brings the row back; the project on disk holds the choice.
+TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
+    MakeComponentProject(L"Comp", 6);
+    ScreenModulBalancer& s = Open(L"Comp");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript quiet({ds::box(msg_flags::kOk), ds::box(msg_flags::kOk)});
+        s.OnArrowKey(VK_DOWN);
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
+    ASSERT_EQ(s.Page(), 1);
+    EXPECT_EQ(Menu(s).back(), "Change components");
+    ds::DialogScript script({ds::type(L"0"), ds::type(L"7"), ds::type(L"2"), ds::type(L"6")});
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kChangeComponents, nullptr);
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    std::vector<std::string> titles;
+    for (const CString& t : script.seen) titles.push_back(U(t));
+    ASSERT_FALSE(titles.empty());
+    EXPECT_NE(titles.front().find("Enter first component (1 - 6)"), std::string::npos) << titles.front();
+    const k2210::BalancerRunRecord* r = s.m_run.Project().GetRecord(1, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->byteC, 1);
+    EXPECT_EQ(r->byteD, 5);
+    EXPECT_EQ(Menu(s).back(), "Set default components");
+    {
+        k2210::ProjectBalancer disk;
+        ASSERT_EQ(disk.Open(Dir(), L"Comp"), k2210::NoError);
+        EXPECT_TRUE(disk.HasSplitComponents(1, 0));
+    }
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kDefaultComponents, nullptr);
+    EXPECT_EQ(Menu(s).back(), "Change components");
+    EXPECT_FALSE(s.m_run.Project().HasSplitComponents(1, 0));
 }
 
 }  // namespace
