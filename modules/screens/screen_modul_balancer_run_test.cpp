@@ -1,7 +1,7 @@
 // The balancer screen's run checks before a change: a project counting angles
 // otherwise than the instrument refuses every measure, edit and dynamic-factor
 // entry, and typed values on a trial run without a trial weight first ask for
-// the trial weight.
+// the trial weight; component entries and the first trial run's notice.
 #include "modules/screens/screen_modul_balancer.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +79,29 @@ protected:
         p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
         ASSERT_EQ(p.Save(), k2210::NoError);
     }
+    // Two planes whose trial weights are both to be removed; the first `runs` runs hold
+    // values (10 mm/s at 0 degrees, a trial run 5 mm/s more at 90 degrees), each trial run
+    // with its 5 g trial weight; `temporarily` keeps plane 1's weight during trial run 2.
+    static void MakeTwoPlaneProject(const std::wstring& name, int runs, bool temporarily) {
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(2);
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        k2210::BalancerPlane table[2];
+        table[0].pointChannel = 0;
+        table[1].pointChannel = 1;
+        p.SetPlaneMap(table);
+        p.settings.flagB = 0;
+        p.settings.flagE = temporarily ? 1 : 0;
+        p.settings.flagD = 0;
+        p.AddRun();
+        for (int r = 0; r < runs; ++r) {
+            if (r > 0) p.SetTrialWeight(r - 1, 5.0, 0.0);
+            for (int i = 0; i < 2; ++i)
+                p.StoreMeasurement(r, i, FILETIME{}, true, r == 0 ? 10.0 : 15.0, r == 0 ? 0.0 : 40.0 * r, 25.0);
+        }
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
     static std::vector<std::string> Menu(ScreenModulBalancer& s) {
         MyListBox menu;
         s.FillSidePanel1(menu);
@@ -87,7 +110,8 @@ protected:
         return rows;
     }
     ScreenModulBalancer& Open(const CString& argument) {
-        StartHost(2, 1280, 800, false);
+        if (!hosted_) StartHost(2, 1280, 800, false);
+        hosted_ = true;
         instrument().currentModuleId = 4;
         screen_ = std::make_unique<ScreenModulBalancer>();
         screen_->openArgument = argument;
@@ -113,6 +137,7 @@ protected:
 
     std::unique_ptr<ScreenModulBalancer> screen_;
     board_table_testing::SavedBoardTable table_;
+    bool hosted_ = false;
 };
 
 // A project counting against rotation on an instrument counting with it: OK, Edit and the
@@ -193,6 +218,32 @@ TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
     s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kDefaultComponents, nullptr);
     EXPECT_EQ(Menu(s).back(), "Change components");
     EXPECT_FALSE(s.m_run.Project().HasSplitComponents(1, 0));
+}
+
+// Two planes, both trial weights to be removed: after trial run 1 the notice asks whether
+// plane 1's weight stays during trial run 2, and the answer is saved with the project.
+TEST_F(BalancerRunChecksTest, AfterTheFirstOfTwoTrialRunsTheNoticeAsksAndSavesTheAnswer) {
+    MakeTwoPlaneProject(L"Ask", 2, false);
+    {
+        ScreenModulBalancer& s = Open(L"Ask");
+        ASSERT_NE(s.m_measWnd, nullptr);
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnArrowKey(VK_DOWN);
+        ASSERT_EQ(s.RunIndex(), 1);
+        ASSERT_EQ(s.Page(), 0);
+        s.m_trialNoticePending = true;
+        s.RefreshRun();
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(Texts(script.Boxes()),
+                  std::vector<std::string>{
+                      "|Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?"});
+        EXPECT_FALSE(s.m_trialNoticePending);
+        EXPECT_EQ(s.m_run.Project().settings.flagE, 1);
+        screen_.reset();
+        k2210::ProjectBalancer disk;
+        ASSERT_EQ(disk.Open(Dir(), L"Ask"), k2210::NoError);
+        EXPECT_EQ(disk.settings.flagE, 1);
+    }
 }
 
 }  // namespace
