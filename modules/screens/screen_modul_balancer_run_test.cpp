@@ -1,0 +1,249 @@
+// The balancer screen's run checks before a change: a project counting angles
+// otherwise than the instrument refuses every measure, edit and dynamic-factor
+// entry, and typed values on a trial run without a trial weight first ask for
+// the trial weight; component entries and the first trial run's notice.
+#include "modules/screens/screen_modul_balancer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/framework/list_box.h"
+#include "gui/framework/msg_dlg.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "modules/balancing/balancer_run_test_util.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/balancer/project_balancer.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+namespace ds = dialog_script_testing;
+using screen_analyser_testing::U;
+
+class BalancerRunChecksTest : public screen_analyser_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2balr" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        instrument_globals().unitsType = 0;
+        instrument_globals().SetAnglesCounting(false);
+        instrument_globals().virtualUseWindow = true;
+        fs::create_directories(fs::path(host::native_path(Dir())));
+    }
+    void TearDown() override {
+        screen_.reset();
+        unsetenv("K2_SHM_NAMESPACE");
+        table_.Restore();
+        WorkFolderTest::TearDown();
+    }
+    static std::wstring Dir() { return app_paths().balancer_projects_dir; }
+
+    // A one-plane project whose initial run holds 10 mm/s at 0 degrees, counting angles as
+    // `direction` says.
+    static void MakeMeasuredProject(const std::wstring& name, std::uint8_t direction) {
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(1);
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        k2210::BalancerPlane table[1];
+        table[0].pointChannel = 0;
+        p.SetPlaneMap(table);
+        p.AddRun();
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.settings.flagD = direction;
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    // As above, corrected on `components` components, with a trial weight of 5 g at 0 degrees
+    // and the trial run measured, so that run 1 has its correction weight.
+    static void MakeComponentProject(const std::wstring& name, std::uint8_t components) {
+        MakeMeasuredProject(name, 0);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        p.settings.flagA = components;
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 5.0, 90.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    // Two planes whose trial weights are both to be removed; the first `runs` runs hold
+    // values (10 mm/s at 0 degrees, a trial run 5 mm/s more at 90 degrees), each trial run
+    // with its 5 g trial weight; `temporarily` keeps plane 1's weight during trial run 2.
+    static void MakeTwoPlaneProject(const std::wstring& name, int runs, bool temporarily) {
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(2);
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        k2210::BalancerPlane table[2];
+        table[0].pointChannel = 0;
+        table[1].pointChannel = 1;
+        p.SetPlaneMap(table);
+        p.settings.flagB = 0;
+        p.settings.flagE = temporarily ? 1 : 0;
+        p.settings.flagD = 0;
+        p.AddRun();
+        for (int r = 0; r < runs; ++r) {
+            if (r > 0) p.SetTrialWeight(r - 1, 5.0, 0.0);
+            for (int i = 0; i < 2; ++i)
+                p.StoreMeasurement(r, i, FILETIME{}, true, r == 0 ? 10.0 : 15.0, r == 0 ? 0.0 : 40.0 * r, 25.0);
+        }
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    static std::vector<std::string> Menu(ScreenModulBalancer& s) {
+        MyListBox menu;
+        s.FillSidePanel1(menu);
+        std::vector<std::string> rows;
+        for (int i = 0; i < menu.GetCount(); ++i) rows.push_back(U(menu.GetCellText(i)));
+        return rows;
+    }
+    ScreenModulBalancer& Open(const CString& argument) {
+        if (!hosted_) StartHost(2, 1280, 800, false);
+        hosted_ = true;
+        instrument().currentModuleId = 4;
+        screen_ = std::make_unique<ScreenModulBalancer>();
+        screen_->openArgument = argument;
+        screen_->engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+            });
+            return e;
+        };
+        screen_->CreateWindowIn(main_.get());
+        screen_->AfterCreate();
+        screen_->RefreshKeys();
+        ht::run_until_idle();
+        return *screen_;
+    }
+    static std::vector<std::string> Texts(const std::vector<CString>& seen) {
+        std::vector<std::string> out;
+        for (const CString& s : seen) out.push_back(U(s));
+        return out;
+    }
+
+    std::unique_ptr<ScreenModulBalancer> screen_;
+    board_table_testing::SavedBoardTable table_;
+    bool hosted_ = false;
+};
+
+// A project counting against rotation on an instrument counting with it: OK, Edit and the
+// dynamic factor each show the one error and change nothing.
+TEST_F(BalancerRunChecksTest, OtherAngleCountingRefusesMeasureEditAndDynamicFactor) {
+    MakeMeasuredProject(L"Against", 1);
+    ScreenModulBalancer& s = Open(L"Against");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    const std::string error =
+        "Balancing Error|Angles counting in project is different from settings in instrument.\n"
+        "Change the value in menu Global Settings / Angles Counting or create new project.";
+    for (int key = 0; key < 3; ++key) {
+        ds::DialogScript script({ds::box(msg_flags::kOk)});
+        if (key == 0) EXPECT_TRUE(s.OnOkKey());
+        else if (key == 1) EXPECT_TRUE(s.OnF2Key());
+        else EXPECT_TRUE(s.OnTabKey());
+        EXPECT_TRUE(script.Finished()) << key << ::testing::PrintToString(Texts(script.seen));
+        EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{error}) << key;
+        EXPECT_EQ(s.engine, nullptr);
+        double a = 0, p = 0, hz = 0;
+        ASSERT_TRUE(s.m_run.Project().GetMeasurement(0, 0, a, p, hz));
+        EXPECT_DOUBLE_EQ(a, 10.0);
+        EXPECT_EQ(s.m_run.Project().settings.flagD, 1);
+    }
+}
+
+// Edit on the trial run before a trial weight: "Trial weight is not defined", then the trial
+// mass is asked (cancelled here); no value of the run is typed.
+TEST_F(BalancerRunChecksTest, EditOnATrialRunWithoutTrialWeightAsksForTheWeightFirst) {
+    MakeMeasuredProject(L"One", 0);
+    ScreenModulBalancer& s = Open(L"One");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript down({});
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
+    ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Trial weight is not defined"});
+    EXPECT_FALSE(s.m_run.Project().RunHasData(1));
+    EXPECT_FALSE(s.m_run.Project().IsTrialWeightDefinedForRun(1));
+}
+
+// On the result page of a plane corrected on 6 components: "Change components" asks
+// "(1 - 6)", asks again for 0 and 7, stores the entries less one, and "Set default
+// components" brings the row back; the project on disk holds the choice.
+TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
+    MakeComponentProject(L"Comp", 6);
+    ScreenModulBalancer& s = Open(L"Comp");
+    ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript quiet({ds::box(msg_flags::kOk), ds::box(msg_flags::kOk)});
+        s.OnArrowKey(VK_DOWN);
+        s.OnArrowKey(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
+    ASSERT_EQ(s.Page(), 1);
+    EXPECT_EQ(Menu(s).back(), "Change components");
+    ds::DialogScript script({ds::type(L"0"), ds::type(L"7"), ds::type(L"2"), ds::type(L"6")});
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kChangeComponents, nullptr);
+    EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+    std::vector<std::string> titles;
+    for (const CString& t : script.seen) titles.push_back(U(t));
+    ASSERT_FALSE(titles.empty());
+    EXPECT_NE(titles.front().find("Enter first component (1 - 6)"), std::string::npos) << titles.front();
+    const k2210::BalancerRunRecord* r = s.m_run.Project().GetRecord(1, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->byteC, 1);
+    EXPECT_EQ(r->byteD, 5);
+    EXPECT_EQ(Menu(s).back(), "Set default components");
+    {
+        k2210::ProjectBalancer disk;
+        ASSERT_EQ(disk.Open(Dir(), L"Comp"), k2210::NoError);
+        EXPECT_TRUE(disk.HasSplitComponents(1, 0));
+    }
+    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kDefaultComponents, nullptr);
+    EXPECT_EQ(Menu(s).back(), "Change components");
+    EXPECT_FALSE(s.m_run.Project().HasSplitComponents(1, 0));
+}
+
+// Two planes, both trial weights to be removed: after trial run 1 the notice asks whether
+// plane 1's weight stays during trial run 2, and the answer is saved with the project.
+TEST_F(BalancerRunChecksTest, AfterTheFirstOfTwoTrialRunsTheNoticeAsksAndSavesTheAnswer) {
+    MakeTwoPlaneProject(L"Ask", 2, false);
+    {
+        ScreenModulBalancer& s = Open(L"Ask");
+        ASSERT_NE(s.m_measWnd, nullptr);
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnArrowKey(VK_DOWN);
+        ASSERT_EQ(s.RunIndex(), 1);
+        ASSERT_EQ(s.Page(), 0);
+        s.m_trialNoticePending = true;
+        s.RefreshRun();
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(Texts(script.Boxes()),
+                  std::vector<std::string>{
+                      "|Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?"});
+        EXPECT_FALSE(s.m_trialNoticePending);
+        EXPECT_EQ(s.m_run.Project().settings.flagE, 1);
+        screen_.reset();
+        k2210::ProjectBalancer disk;
+        ASSERT_EQ(disk.Open(Dir(), L"Ask"), k2210::NoError);
+        EXPECT_EQ(disk.settings.flagE, 1);
+    }
+}
+
+}  // namespace
