@@ -463,6 +463,7 @@ TEST_F(ProjectScreenTest, NamesThatLeaveTheFolderAreRefused) {
 // nothing and copying it works; unlocked it opens into the workspace and closing saves it.
 TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     auto& s = Open<ScreenModulWavAnimation>();
+    s.windowMaker = make_wav_animation_stand_in;
     dialogs_->edits = {{1, L"01"}};
     Run(s, ScreenModulProject2::kNew);
     ASSERT_EQ(Edits().size(), 1u);

@@ -5,6 +5,7 @@
 #include "core/records/cell_record.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/project2_stand_in_wnd.h"
+#include "modules/screens/wav_animation_wnd.h"
 #include "platform/base/utils_error.h"
 #include "platform/format/module_text.h"
 #include "platform/settings/board_table.h"
@@ -57,7 +58,7 @@ std::unique_ptr<Project2Wnd> ScreenModulWavAnimation::CreateProjectWindow(const 
     const std::wstring folder = ProjectPath();
     if (!workspace.OpenProject(folder.c_str(), name.GetString(), code, errors))
         utils::check_ret(code != k2210::NoError ? code : k2210::Unknown);
-    return windowMaker ? windowMaker(*this, name, workspace) : make_wav_animation_stand_in(*this, name, workspace);
+    return windowMaker ? windowMaker(*this, name, workspace) : make_wav_animation_window(*this, name, workspace);
 }
 
 void ScreenModulWavAnimation::OnProjectWindowClosed(bool) {

@@ -2,8 +2,8 @@
 // (module 20). Its projects are analyser projects in "QM7wavanimation" of the
 // data folder; an opened project is loaded into the screen's workspace, which
 // its window works on, and closing it saves the workspace's history. The
-// window comes from `windowMaker` (until the animation's own window lands, and
-// in the tests, the stand-in window).
+// window comes from `windowMaker`, else it is the animation's own window
+// (WavAnimationWnd); the screens' tests give the stand-in window.
 #pragma once
 
 #include <functional>

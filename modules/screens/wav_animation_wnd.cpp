@@ -1,0 +1,471 @@
+#include "modules/screens/wav_animation_wnd.h"
+
+#include <cmath>
+
+#include "core/buffers/time_buffers.h"
+#include "core/defs/data_type.h"
+#include "core/defs/definition_builders.h"
+#include "core/ret.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/list_box.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/notify_wnd.h"
+#include "gui/framework/status_bar.h"
+#include "gui/graphs/graph.h"
+#include "gui/graphs/graph_views.h"
+#include "host/time.h"
+#include "modules/screens/screen_key_layouts.h"
+#include "modules/screens/screen_wav_animation.h"
+#include "modules/screens/wav_animation_dialog.h"
+#include "platform/base/logger.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/settings/board_table.h"
+#include "project/workspace/analyzer_workspace.h"
+#include "services/ui/user_dialogs.h"
+
+namespace {
+
+CString one_line(CString text) {
+    text.Replace(L"\n", L" ");
+    return text;
+}
+
+// The cursor index of a buffer at time t: round(t / dt) wrapped into the buffer.
+bool cursor_index(k2210::DataBuffer& b, double t, int& index) {
+    const std::int32_t n = b.GetValueCount();
+    const double dt = b.GetDefinition().GetAbscissaStep();
+    if (n <= 0 || !(dt > 0.0) || !std::isfinite(t)) return false;
+    const double q = std::round(t / dt);
+    if (!std::isfinite(q)) return false;
+    long long i = static_cast<long long>(std::fmod(q, static_cast<double>(n)));
+    if (i < 0) i += n;
+    index = static_cast<int>(i);
+    return true;
+}
+
+bool holds_data(const k2210::DataBuffer* b) { return b != nullptr && b->HasValue() && b->GetValueCount() > 0; }
+
+}  // namespace
+
+WavAnimationWnd::WavAnimationWnd(CWnd* parent, const CString& name, k2210::AnalyzerWorkspace& workspace)
+    : Project2Wnd(parent, name), workspace_(workspace) {
+    templateRecord.definition = k2210::make_definition(k2210::DataTypeTime);
+}
+
+WavAnimationWnd::~WavAnimationWnd() {
+    if (animationWnd_ && animationWnd_->GetSafeHwnd()) animationWnd_->DestroyWindow();
+    animationWnd_.reset();
+    animation_.Clear();
+    if (graphs_ && graphs_->GetSafeHwnd()) graphs_->DestroyWindow();
+    graphs_.reset();
+    if (GetSafeHwnd()) DestroyWindow();
+}
+
+ScreenModul* WavAnimationWnd::Screen() const { return GetProjectScreen(); }
+bool WavAnimationWnd::Measuring() const {
+    ScreenModul* s = Screen();
+    return s != nullptr && s->IsMeasuring();
+}
+
+BOOL WavAnimationWnd::CreateIn(const RECT& rect) {
+    if (!Project2Wnd::CreateIn(rect)) return FALSE;
+    if (k2210::CellRecord* item = workspace_.GetCurrentItem()) workspace_.OpenSet(item->id);
+    const Json::Value stored = workspace_.GetExtra(WavAnimation::kJsonKey);
+    if (stored.isObject()) {
+        try {
+            animation_.LoadFromJson(stored, ShownCells());
+        } catch (const std::exception& e) {
+            // A damaged entry: the project opens without an animation, the settings make a new one.
+            main_log().Log(0, L"wav animation: stored animation not read (%S)", e.what());
+            animation_.Clear();
+        }
+    }
+    CRect client;
+    GetClientRect(&client);
+    ScreenModul* screen = Screen();
+    graphs_ = std::make_unique<CGraphWnd>(this, screen ? &screen->statusBar : nullptr, &workspace_, client);
+    graphs_->ShowActual(0, false);
+    BindGraphCursors();
+    animationWnd_ = std::make_unique<qrb::AnimationWnd>(this, client, animation_);
+    animationWnd_->SetTimeCallback([this](double t) { MoveCursorsTo(t); });
+    animationWnd_->SetShowParameters(true);
+    ApplyView();
+    return TRUE;
+}
+
+void WavAnimationWnd::OnSize(UINT type, int cx, int cy) {
+    Project2Wnd::OnSize(type, cx, cy);
+    if (cx > 0 && cy > 0) ApplyView();
+}
+
+bool WavAnimationWnd::GraphsHaveKeys() const {
+    return graphs_ && graphs_->GetSafeHwnd() && graphs_->IsFocused() && graphs_->IsWindowVisible();
+}
+
+bool WavAnimationWnd::AnimationShown() const {
+    return animationWnd_ && animationWnd_->GetSafeHwnd() && animationWnd_->IsWindowVisible();
+}
+
+bool WavAnimationWnd::InTrendView() const { return history_time().mode == 1; }
+
+void WavAnimationWnd::SetView(int view) {
+    view_ = view == 0 ? 0 : 1;
+    ApplyView();
+}
+
+void WavAnimationWnd::ApplyView() {
+    if (!graphs_ || !animationWnd_ || !GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    const bool hadKeys = graphs_->IsFocused();
+    if (view_ == 0) {
+        graphs_->ShowWindow(SW_HIDE);
+        graphs_->SetFocused(false);
+        animationWnd_->MoveWindow(&client, TRUE);
+        animationWnd_->ShowWindow(SW_SHOW);
+    } else {
+        animationWnd_->ShowWindow(SW_HIDE);
+        graphs_->MoveWindow(&client, TRUE);
+        graphs_->SetFocused(true);
+        graphs_->ShowWindow(SW_SHOW);
+    }
+    if (hadKeys != graphs_->IsFocused())
+        if (ScreenModul* s = Screen()) s->SelectKeyPage(0);
+    animationWnd_->FitView();
+    graphs_->RefreshAll(false);
+    animationWnd_->Invalidate();
+}
+
+WavAnimation::Cells WavAnimationWnd::ShownCells() const {
+    const k2210::AnalyzerSet::Cells* cells = InTrendView() && workspace_.GetHistoryCells() != nullptr
+                                                 ? workspace_.GetHistoryCells()
+                                                 : workspace_.GetSetCells();
+    return cells != nullptr ? *cells : WavAnimation::Cells{};
+}
+
+void WavAnimationWnd::BindGraphCursors() {
+    if (!graphs_) return;
+    for (CGraph* g : graphs_->ShownGraphs()) {
+        if (g == nullptr) continue;
+        g->ClearListeners();
+        if (!holds_data(g->GetBuffer())) continue;
+        g->AddListener([this](CGraph& graph) {
+            if (syncing_ || !animationWnd_) return;
+            k2210::DataBuffer* b = graph.GetBuffer();
+            const std::int32_t* cursor = graph.GetCursorAddress();
+            if (b == nullptr || cursor == nullptr) return;
+            animationWnd_->SetTime(b->GetDefinition().GetAbscissaStep() * static_cast<double>(*cursor));
+        });
+    }
+}
+
+void WavAnimationWnd::MoveCursorsTo(double time) {
+    if (!graphs_ || syncing_) return;
+    syncing_ = true;
+    for (CGraph* g : graphs_->ShownGraphs()) {
+        k2210::DataBuffer* b = g != nullptr ? g->GetBuffer() : nullptr;
+        if (!holds_data(b)) continue;
+        int index = 0;
+        if (cursor_index(*b, time, index)) g->MoveCursorTo(index);
+    }
+    syncing_ = false;
+}
+
+// ------------------------------------------------------------ settings
+
+void WavAnimationWnd::RunSettings() {
+    k2210::MeasRecord record = templateRecord;
+    if (const k2210::AnalyzerSet::Cells* cells = workspace_.GetSetCells(); cells != nullptr && !cells->empty() &&
+                                                                            cells->front() != nullptr)
+        record = cells->front()->GetMeasRecord();
+    show_status_message(k2210::menu_texts().Settings);
+    bool ok = false;
+    {
+        WavAnimationDialog dialog;
+        dialog.Init(record, animation_.ModelName(), animation_.Model(), animation_.Parameters(),
+                    workspace_.SetHasData(true));
+        ok = dialogRunner ? dialogRunner(dialog) : dialog.RunModal();
+        if (ok) {
+            const std::map<std::int32_t, std::uint8_t> channels = dialog.DirectionChannels();
+            const ShapeModel& model = dialog.SelectedModel();
+            if (dialog.Record() == record && model == animation_.Model() && animation_.SameChannels(channels)) {
+                animation_.SetNameAndParameters(dialog.SelectedModelName(), dialog.Parameters());
+            } else {
+                if (InTrendView()) ViewActual();
+                graphs_->RemoveAllGraphs();
+                animation_.SetContent(dialog.SelectedModelName(), model, dialog.Parameters());
+                animation_.Clear();
+                workspace_.RemoveAllCells();
+                std::uint32_t after = 0;
+                for (const ModelDirection& d : animation_.Model().dirs) {
+                    k2210::MeasRecord cell = dialog.Record();
+                    const auto it = channels.find(d.id);
+                    if (std::uint8_t* first = cell.definition.Channel1Field())
+                        *first = it != channels.end() ? it->second : WavAnimationDialog::kNoChannel;
+                    k2210::DataBuffer* buffer = workspace_.AddCell(cell, after, std::wstring(), nullptr);
+                    if (buffer == nullptr) continue;
+                    after = buffer->GetCellNumber();
+                    animation_.Bind(d.id, buffer);
+                }
+                graphs_->ShowActual(0, graphs_->IsSingleView());
+                BindGraphCursors();
+            }
+            StoreAnimation();
+        }
+    }
+    hide_status_message();
+    if (animationWnd_) animationWnd_->Invalidate();
+    if (ScreenModul* s = Screen()) {
+        s->FillSoftButtons();
+        s->FillKeyPanel();
+    }
+}
+
+void WavAnimationWnd::StoreAnimation() { workspace_.SetExtra(WavAnimation::kJsonKey, animation_.SaveToJson()); }
+
+// ------------------------------------------------------------ menu
+
+void WavAnimationWnd::FillMenu(MyListBox& list) {
+    const auto& b = k2210::buttons_texts();
+    list.AddItem(k2210::menu_texts().Settings, kSettings, true);
+    list.AddItem(k2210::menu_analyzer_texts().SaveData, kSaveData, workspace_.IsSetModified());
+    list.AddItem(k2210::menu_project_texts().ClearData, kClearData, workspace_.SetHasData(true));
+    if (InTrendView()) list.AddItem(one_line(b.ViewActual), kViewActual, true);
+    else list.AddItem(one_line(b.ViewTrend), kViewTrend, workspace_.SetHasData(true));
+}
+
+void WavAnimationWnd::OnMenuItem(std::int32_t id) {
+    switch (id) {
+        case kViewTrend: ViewTrend(); break;
+        case kViewActual: ViewActual(); break;
+        case kSaveData: SaveData(); break;
+        case kClearData: ClearData(); break;
+        case kSettings: RunSettings(); break;
+        default: break;
+    }
+}
+
+void WavAnimationWnd::ViewTrend() {
+    {
+        NotifyWndScope busy(k2210::messages_texts().Loading, false, false, 0, 100);
+        UpdateWindow();
+        Sleep(500);
+        workspace_.OpenPointHistory();
+    }
+    if (!graphs_) return;
+    graphs_->ShowHistory(graphs_->GetActiveCtrlId(), graphs_->IsSingleView());
+    animation_.Rebind(ShownCells());
+    BindGraphCursors();
+}
+
+void WavAnimationWnd::ViewActual() {
+    if (!graphs_) return;
+    graphs_->RemoveAllGraphs();
+    workspace_.CloseHistory();
+    graphs_->ShowActual(graphs_->GetActiveCtrlId(), graphs_->IsSingleView());
+    animation_.Rebind(ShownCells());
+    BindGraphCursors();
+}
+
+void WavAnimationWnd::SaveData() {
+    if (!workspace_.IsSetModified()) return;
+    bool saved = false;
+    {
+        NotifyWndScope busy(k2210::messages_texts().Saving, false, false, 0, 100);
+        Sleep(500);
+        saved = workspace_.SaveSet();
+    }
+    if (!saved)
+        user_dialogs().MessageBox(k2210::ret_text(24), static_cast<int>(msg_flags::kOk | msg_flags::kCancel), CString(),
+                                  CString());
+    if (InTrendView() && workspace_.GetHistorySet() != nullptr) {
+        // The trend reloaded with what was just saved.
+        workspace_.CloseHistory();
+        ViewTrend();
+    }
+}
+
+void WavAnimationWnd::ClearData() {
+    const CString title = workspace_.GetActualTitle();
+    const auto& m = k2210::messages_texts();
+    CString question;
+    question.Format(L"%s %s?", m.Clear.GetString(), title.GetString());
+    if (question_box(question, CString()) != msg_flags::kYes) return;
+    if (InTrendView()) ViewActual();
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    {
+        NotifyWndScope busy(m.Clearing);
+        workspace_.ClearSetData(true, errors);
+    }
+    if (graphs_) graphs_->RefreshAll(false);
+    BindGraphCursors();
+    if (animationWnd_) animationWnd_->Invalidate();
+    if (!errors.empty()) message_box_lines(m.CannotClearItem, errors);
+}
+
+// ------------------------------------------------------------ keys
+
+CString WavAnimationWnd::GetMenuKeyCaption() { return k2210::menu_texts().Project; }
+CString WavAnimationWnd::GetThirdKeyCaption() { return k2210::wav_animation_texts().View; }
+
+bool WavAnimationWnd::OpenThirdPanel() {
+    SetView((view_ + 1) % 2);
+    if (ScreenModul* s = Screen()) {
+        s->FillSoftButtons();
+        s->FillKeyPanel();
+    }
+    return true;
+}
+
+bool WavAnimationWnd::FillKeyPanel() {
+    ScreenModulProject2* screen = GetProjectScreen();
+    if (screen == nullptr) return false;
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    const bool idle = !screen->IsMeasuring();
+    keys.SetKeyText(6, GetMenuKeyCaption(), idle, nullptr, &screen->ftOpenSidePanel[0]);
+    keys.SetKeyText(8, GetThirdKeyCaption(), idle, nullptr, &screen->ftOpenSidePanel[2]);
+    if (AnimationShown() && !GraphsHaveKeys()) {
+        qrb::AnimationWnd& a = *animationWnd_;
+        AnimationKeyCommands c;
+        c.ok = &screen->ftOkKey;
+        c.back = &screen->ftBackKey;
+        c.fit = a.Command(16);
+        c.zoom = &screen->ftSelectKeyPage[1];
+        c.control = &screen->ftSelectKeyPage[2];
+        c.startStop = a.Command(a.IsAnimating() ? 15 : 14);
+        const int page = screen->keyPage >= 0 && screen->keyPage <= 2 ? screen->keyPage : 0;
+        if (page == 1) c.pairs = {a.Command(1), a.Command(0), a.Command(3), a.Command(2), a.Command(6),
+                                  a.Command(7), a.Command(5), a.Command(4), a.Command(8), a.Command(9)};
+        else if (page == 2) c.pairs = {a.Command(13), a.Command(12), a.Command(11), a.Command(10)};
+        fill_animation_keys(*screen, page, screen->IsMeasuring(), a.IsAnimating(), c);
+        return true;
+    }
+    if (!GraphsHaveKeys()) {
+        for (int k : {1, 2, 3, 4, 5, 11, 12, 13, 14, 16, 17, 18}) keys.DisableKey(k);
+        keys.SetKey(15, nullptr, CanStartMeasurement(), nullptr, &screen->ftOkKey);
+        keys.SetKey(10, nullptr, true, nullptr, &screen->ftBackKey);
+    }
+    return true;
+}
+
+void WavAnimationWnd::FillSoftButtons() {
+    if (GraphsHaveKeys()) graphs_->KeyModes().UpdateMode();
+    else if (AnimationShown()) animationWnd_->UpdateSoftKeys();
+}
+
+bool WavAnimationWnd::OnArrowKey(std::int32_t vk) {
+    if (GraphsHaveKeys()) {
+        ScreenModul* s = Screen();
+        const int n = s != nullptr ? std::max(1, s->arrowRepeatCount) : 1;
+        GraphKeyModeMachine& k = graphs_->KeyModes();
+        switch (vk) {
+            case VK_LEFT: return k.CursorLeft(n);
+            case VK_RIGHT: return k.CursorRight(n);
+            case VK_UP: return k.KeyPrevious(n);
+            case VK_DOWN: return k.KeyNext(n);
+            default: return false;
+        }
+    }
+    if (AnimationShown()) {
+        switch (vk) {
+            case VK_LEFT: return animationWnd_->KeyLeft();
+            case VK_RIGHT: return animationWnd_->KeyRight();
+            case VK_UP: return animationWnd_->KeyUp();
+            case VK_DOWN: return animationWnd_->KeyDown();
+            default: return false;
+        }
+    }
+    return false;
+}
+
+bool WavAnimationWnd::OnTabKey() {
+    if (GraphsHaveKeys()) return graphs_->KeyModes().NextMode();
+    if (AnimationShown()) return animationWnd_->NextArrowMode();
+    return false;
+}
+
+bool WavAnimationWnd::OnF10Key() {
+    if (GraphsHaveKeys()) return graphs_->KeyModes().NextModeOption();
+    if (AnimationShown()) {
+        animationWnd_->FitView();
+        return true;
+    }
+    return false;
+}
+
+bool WavAnimationWnd::OnF2Key() {
+    if (GraphsHaveKeys()) return graphs_->ToggleSingleView();
+    if (AnimationShown()) {
+        animationWnd_->ToggleAnimation();
+        if (ScreenModul* s = Screen()) s->FillSoftButtons();
+        return true;
+    }
+    return false;
+}
+
+bool WavAnimationWnd::OnF3Key() { return GraphsHaveKeys() && graphs_->ShowActiveGraphProperties(); }
+
+bool WavAnimationWnd::OnBackKey() {
+    if (animationWnd_ && animationWnd_->IsAnimating()) {
+        animationWnd_->StopAnimation();
+        return true;
+    }
+    if (InTrendView()) {
+        ViewActual();
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ measuring
+
+bool WavAnimationWnd::CanStartMeasurement() {
+    std::vector<k2210::DataBuffer*> cells;
+    workspace_.GetValidCells(cells);
+    return !cells.empty();
+}
+
+bool WavAnimationWnd::PrepareMeasurement() {
+    if (!workspace_.AskSaveSet(true)) return false;
+    view_ = 1;
+    ApplyView();
+    if (InTrendView()) ViewActual();
+    return true;
+}
+
+void WavAnimationWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
+    if (k2210::CellRecord* point = workspace_.GetActualPoint()) {
+        k2210::MeasPlaceRecord place = point->payload.place;
+        instrument().CopyBoardConfig(place);
+        workspace_.UpdateActualPoint(place);
+    }
+    workspace_.GetValidCells(out);
+    if (graphs_) graphs_->RefreshAll(true);
+}
+
+void WavAnimationWnd::OnRefreshTimer() {
+    if (graphs_) graphs_->UpdateVisibleGraphs();
+}
+
+void WavAnimationWnd::OnMeasurementStopped() {
+    if (graphs_) graphs_->RefreshAll(false);
+    BindGraphCursors();
+    if (animationWnd_) animationWnd_->Invalidate();
+}
+
+void WavAnimationWnd::OnSettingsChanged() {
+    if (graphs_) graphs_->RefreshAll(false);
+}
+
+void WavAnimationWnd::OnInputsChanged() {
+    if (graphs_) graphs_->RelayoutWithPreview();
+}
+
+std::unique_ptr<Project2Wnd> make_wav_animation_window(ScreenModulWavAnimation& screen, const CString& name,
+                                                       k2210::AnalyzerWorkspace& workspace) {
+    auto window = std::make_unique<WavAnimationWnd>(&screen, name, workspace);
+    RECT work;
+    screen.GetWorkRect(work);
+    if (!window->CreateIn(work)) return nullptr;
+    return window;
+}

@@ -1,0 +1,322 @@
+// The waveform animation's window in its module screen on the test host: the
+// first opening runs the settings, which make one time waveform per model
+// direction and store the binding in the project; the graph cursors and the
+// animation time follow each other; a settings change that leaves the
+// measurements alone keeps them with their data; the views, menu and keys.
+#include "modules/screens/wav_animation_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/buffers/time_buffers.h"
+#include "core/datafile/record_header.h"
+#include "core/files/paths.h"
+#include "core/records/cell_record.h"
+#include "gui/framework/list_box.h"
+#include "gui/framework/param_dialog_test_util.h"
+#include "gui/graphs/graph.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "modules/screens/screen_test_util.h"
+#include "modules/screens/screen_wav_animation.h"
+#include "modules/screens/wav_animation_dialog.h"
+#include "modules/screens/wav_animation_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table.h"
+#include "platform/settings/board_table_test_util.h"
+#include "project/analyser/project_analyser.h"
+#include "services/ui/user_dialogs_test_util.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace pt = param_dialog_testing;
+namespace wt = wav_animation_testing;
+namespace fs = std::filesystem;
+using Dlg = WavAnimationDialog;
+using Steps = std::vector<pt::Script<Dlg>::Step>;
+
+std::string U(const CString& s) { return host::to_utf8(s.GetString()); }
+
+class WavAnimationWndTest : public screen_testing::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        table_.Save();
+        init_paths(P());
+        k2210::set_mount_table_source([] { return k2210::MountTable(); });
+        k2210::set_data_disk_wait_window(nullptr);
+        Instrument& t = instrument();
+        t.InitCnt(1, 1);
+        t.InitChannelsCnt(4, 4);
+        fs::create_directories(host::native_path(models_dir()));
+        wt::WriteModelFile(models_dir() + L"/Frame.model", wt::TripodModel(2));
+        wt::WriteModelFile(models_dir() + L"/Tripod.model", wt::TripodModel(3));
+        StartHost(2, 1280, 800, false);
+    }
+    void TearDown() override {
+        others.clear();
+        set_param_text_entry(nullptr);
+        k2210::set_mount_table_source(nullptr);
+        instrument().boards.clear();
+        table_.Restore();
+        ScreenTest::TearDown();
+    }
+    std::wstring Folder() const { return k2210::join_path(app_paths().data_dir, ScreenModulWavAnimation::kFolderName); }
+    void MakeProject(const wchar_t* name) {
+        k2210::ensure_dir(Folder());
+        k2210::CellRecord cell;
+        k2210::MakeDefaultPlaceCell(cell);
+        instrument().CopyBoardConfig(cell.payload.place);
+        ASSERT_EQ(k2210::create_analyser_project(Folder(), name, cell), k2210::NoError);
+    }
+    // The settings dialog's next run: the steps, then whether it ended with OK.
+    void NextSettings(Steps steps) { settings_.push_back(std::move(steps)); }
+    WavAnimationWnd* Open(const wchar_t* name) {
+        auto made = std::make_unique<ScreenModulWavAnimation>();
+        screen_ = made.get();
+        made->openArgument = name;
+        made->windowMaker = [this](ScreenModulWavAnimation& s, const CString& n, k2210::AnalyzerWorkspace& w) {
+            auto window = make_wav_animation_window(s, n, w);
+            if (auto* a = dynamic_cast<WavAnimationWnd*>(window.get())) {
+                a->dialogRunner = [this](Dlg& d) {
+                    ++runs;
+                    if (settings_.empty()) return false;
+                    script_ = std::make_unique<pt::Script<Dlg>>(std::move(settings_.front()));
+                    settings_.erase(settings_.begin());
+                    const bool ok = d.RunModal(false);
+                    EXPECT_TRUE(script_->Finished());
+                    return ok;
+                };
+            }
+            return window;
+        };
+        others.push_back(std::move(made));
+        screen_->CreateWindowIn(main_.get());
+        ht::run_until_idle();
+        return dynamic_cast<WavAnimationWnd*>(screen_->projectWnd.get());
+    }
+    std::vector<k2210::DataBuffer*> Cells() const {
+        const auto* c = screen_->workspace.GetSetCells();
+        return c != nullptr ? *c : std::vector<k2210::DataBuffer*>{};
+    }
+    // Each cell filled with n samples: cell k holds k * 100 + i.
+    void FillCells(std::uint32_t n) {
+        int k = 0;
+        for (k2210::DataBuffer* b : Cells()) {
+            auto* t = dynamic_cast<k2210::DataBufferTime*>(b);
+            ASSERT_NE(t, nullptr);
+            std::lock_guard lock(t->GetLock());
+            t->Resize(n);
+            for (std::uint32_t i = 0; i < n; ++i) t->GetData()[i] = k * 100.0 + i;
+            k2210::RecordHeader h;
+            h.SetValueCount(static_cast<std::int32_t>(n));
+            t->BeginRecord(h, false, false);
+            t->Refresh();
+            ++k;
+        }
+    }
+    std::vector<std::string> Menu(WavAnimationWnd& w) {
+        MyListBox list;
+        w.FillMenu(list);
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetCount(); ++i)
+            rows.push_back(U(list.GetCellText(i)) + (list.IsCellSelectable(i) ? "+" : "-"));
+        return rows;
+    }
+
+    ScreenModulWavAnimation* screen_ = nullptr;
+    int runs = 0;
+    std::vector<Steps> settings_;
+    std::unique_ptr<pt::Script<Dlg>> script_;
+    user_dialogs_testing::ScriptedDialogsScope dialogs_;
+
+private:
+    board_table_testing::SavedBoardTable table_;
+};
+
+TEST_F(WavAnimationWndTest, ANewProjectAsksForTheModelAndMakesAWaveformPerDirection) {
+    MakeProject(L"Anim");
+    std::vector<CString> offered;
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow),
+                  pt::look<Dlg>([&](Dlg& d) {
+                      for (int i = 0; i < d.submenu->GetCount(); ++i) offered.push_back(d.submenu->GetCellText(i));
+                  }),
+                  pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(offered, (std::vector<CString>{L"Frame", L"Tripod"}));
+    const auto cells = Cells();
+    ASSERT_EQ(cells.size(), 3u);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_NE(dynamic_cast<k2210::DataBufferTime*>(cells[i]), nullptr) << i;
+        std::uint8_t channel = 99;
+        ASSERT_TRUE(cells[i]->GetDefinition().GetChannel1(channel));
+        EXPECT_EQ(channel, i) << i;
+        EXPECT_EQ(w->Animation().Buffers().at(static_cast<std::int32_t>(i + 1)), cells[i]);
+    }
+    EXPECT_EQ(w->Animation().ModelName(), CString(L"Tripod"));
+    EXPECT_EQ(w->Animation().Model(), wt::TripodModel(3));
+    EXPECT_EQ(w->Graphs()->ShownGraphs().size(), 3u);
+    EXPECT_EQ(w->View(), 1);
+    EXPECT_TRUE(w->GraphsHaveKeys());
+
+    // Closed, the project keeps the binding in its extras, which Python's json reads.
+    screen_->CloseProjectAndShowList();
+    ht::run_until_idle();
+    const fs::path extras = fs::path(host::native_path(Folder())) / "Anim" / "scriptex";
+    ASSERT_TRUE(fs::exists(extras));
+    const std::string command = "python3 -c \"import json,sys; a=json.load(open(sys.argv[1]))['wav animation']; "
+                                "print(a['model name'], len(a['model']['dirs']), "
+                                "' '.join('%d:%d' % (e['dir id'], e['buf id']) for e in a['dirs to buffers']))\" " +
+                                extras.string();
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, p) != nullptr) out += line;
+        pclose(p);
+    }
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
+    const Json::Value& stored = saved.Extras()["wav animation"]["dirs to buffers"];
+    ASSERT_EQ(stored.size(), 3u);
+    std::string ids = "Tripod 3";
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+        EXPECT_EQ(stored[i]["dir id"].asInt(), static_cast<int>(i + 1));
+        ids += " " + std::to_string(i + 1) + ":" + std::to_string(stored[i]["buf id"].asUInt());
+    }
+    saved.Close();
+    EXPECT_EQ(out, ids + "\n");
+
+    // Opened again, the stored binding is found among the set's cells without asking.
+    WavAnimationWnd* again = nullptr;
+    screen_->OpenProject(L"Anim");
+    ht::run_until_idle();
+    again = dynamic_cast<WavAnimationWnd*>(screen_->projectWnd.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(runs, 2);  // the opening's settings, left without OK
+    ASSERT_EQ(again->Animation().Buffers().size(), 3u);
+    EXPECT_EQ(again->Animation().Buffers().at(2), Cells()[1]);
+}
+
+TEST_F(WavAnimationWndTest, GraphCursorsAndTheAnimationTimeFollowEachOther) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(64);
+    w->OnMeasurementStopped();
+    const auto& graphs = w->Graphs()->ShownGraphs();
+    ASSERT_EQ(graphs.size(), 3u);
+    const double dt = Cells()[0]->GetDefinition().GetAbscissaStep();
+    ASSERT_GT(dt, 0.0);
+    graphs[1]->MoveCursorTo(10);
+    EXPECT_NEAR(w->AnimationView()->Time(), 10 * dt, 1e-12);
+    for (CGraph* g : graphs) EXPECT_EQ(*g->GetCursorAddress(), 10);
+    // The last sample, then one step on: the time wraps to the first sample.
+    graphs[0]->MoveCursorTo(63);
+    EXPECT_NEAR(w->AnimationView()->Time(), 63 * dt, 1e-12);
+    w->AnimationView()->SetTime(64 * dt);
+    for (CGraph* g : graphs) EXPECT_EQ(*g->GetCursorAddress(), 0);
+    w->AnimationView()->SetTime(-2 * dt);
+    for (CGraph* g : graphs) EXPECT_EQ(*g->GetCursorAddress(), 62);
+    // The animation moves each direction with its own cell.
+    double t = 5 * dt;
+    EXPECT_DOUBLE_EQ(w->Animation().Value(3, t), 205.0);
+}
+
+TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(32);
+    const auto before = Cells();
+    ASSERT_EQ(before.size(), 3u);
+
+    pt::TypedTexts typed;
+    typed.Next({L"80", L"-20"});
+    NextSettings({pt::open<Dlg>(Dlg::kScaleRow), pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_EQ(Cells(), before);
+    for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().vibrationScale, 80.0);
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().playbackSpeed, -20.0);
+    EXPECT_EQ(w->Animation().Buffers().at(1), before[0]);
+    EXPECT_DOUBLE_EQ(screen_->workspace.GetExtra("wav animation")["parameters"]["vibration scale"].asDouble(), 80.0);
+
+    // Another channel for direction 1: every cell is made anew, empty.
+    NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow), pt::pick<Dlg>(L"4"), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    const auto after = Cells();
+    ASSERT_EQ(after.size(), 3u);
+    for (k2210::DataBuffer* b : after) EXPECT_FALSE(b->HasValue());
+    std::uint8_t channel = 0;
+    ASSERT_TRUE(after[0]->GetDefinition().GetChannel1(channel));
+    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(w->Animation().Buffers().at(1), after[0]);
+    EXPECT_EQ(w->Graphs()->ShownGraphs().size(), 3u);
+
+    // Another model: its two directions, two cells.
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Frame"), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_EQ(Cells().size(), 2u);
+    EXPECT_EQ(w->Animation().Buffers().size(), 2u);
+    EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 2u);
+}
+
+TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(U(w->GetMenuKeyCaption()), "Project");
+    EXPECT_EQ(U(w->GetThirdKeyCaption()), "View");
+    EXPECT_EQ(Menu(*w), (std::vector<std::string>{"Settings+", "Save Data-", "Clear Data-", "View Trend-"}));
+    FillCells(16);
+    EXPECT_EQ(Menu(*w)[1], "Save Data+");
+    // Saved, the set holds data: it may be cleared and its trend viewed.
+    w->OnMenuItem(WavAnimationWnd::kSaveData);
+    EXPECT_EQ(Menu(*w)[2], "Clear Data+");
+    EXPECT_EQ(Menu(*w)[3], "View Trend+");
+    // The trend view offers the way back; back returns to the actual set.
+    w->OnMenuItem(WavAnimationWnd::kViewTrend);
+    EXPECT_TRUE(w->InTrendView());
+    EXPECT_EQ(Menu(*w)[3], "View Actual+");
+    EXPECT_TRUE(w->OnBackKey());
+    EXPECT_FALSE(w->InTrendView());
+    EXPECT_EQ(w->Animation().Buffers().at(1), Cells()[0]);
+
+    EXPECT_TRUE(w->OpenThirdPanel());
+    EXPECT_EQ(w->View(), 0);
+    EXPECT_TRUE(w->AnimationShown());
+    EXPECT_FALSE(w->GraphsHaveKeys());
+    EXPECT_FALSE(w->Graphs()->IsWindowVisible());
+    // F2 plays, back stops (the time returns to 0); back again is not the window's.
+    EXPECT_TRUE(w->OnF2Key());
+    EXPECT_TRUE(w->AnimationView()->IsAnimating());
+    EXPECT_TRUE(w->OnBackKey());
+    EXPECT_FALSE(w->AnimationView()->IsAnimating());
+    EXPECT_EQ(w->AnimationView()->Time(), 0.0);
+    EXPECT_FALSE(w->OnBackKey());
+    const int mode = w->AnimationView()->ArrowMode();
+    EXPECT_TRUE(w->OnTabKey());
+    EXPECT_NE(w->AnimationView()->ArrowMode(), mode);
+    EXPECT_TRUE(w->OnArrowKey(VK_UP));
+    EXPECT_FALSE(w->OnF3Key());
+
+    EXPECT_TRUE(w->OpenThirdPanel());
+    EXPECT_EQ(w->View(), 1);
+    EXPECT_TRUE(w->GraphsHaveKeys());
+    EXPECT_FALSE(w->AnimationShown());
+}
+
+}  // namespace
