@@ -59,6 +59,7 @@ void WavAnimationDialog::Init(const k2210::MeasRecord& record, const CString& mo
     SelectModel(selectedModel_);
     RebuildChannels();
     CGraphDialog::Init(record, &k2210::meas_limits(), false, false, false, true);
+    hideTypeRow = true;  // Init shows it again
 }
 
 const ShapeModel& WavAnimationDialog::GetModel(int index) {
