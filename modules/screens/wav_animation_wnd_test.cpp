@@ -207,6 +207,30 @@ TEST_F(WavAnimationWndTest, ANewProjectAsksForTheModelAndMakesAWaveformPerDirect
     EXPECT_EQ(again->Animation().Buffers().at(2), Cells()[1]);
 }
 
+TEST_F(WavAnimationWndTest, ADamagedStoredAnimationOpensTheProjectWithoutOne) {
+    MakeProject(L"Anim");
+    {
+        k2210::ProjectAnalyser p;
+        ASSERT_EQ(p.Open(Folder(), L"Anim", false), k2210::NoError);
+        Json::Value bad(Json::objectValue);
+        bad["model name"] = "Tripod";
+        bad["model"] = 5;
+        Json::Value entry;
+        entry["dir id"] = 1;
+        entry["buf id"] = 7;
+        bad["dirs to buffers"].append(entry);
+        p.SetExtra("wav animation", bad);
+        ASSERT_EQ(p.SaveExtras(), k2210::NoError);
+        p.Close();
+    }
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(w->Animation().Buffers().empty());
+    EXPECT_TRUE(w->Animation().BufferIds().empty());
+    EXPECT_TRUE(Cells().empty());
+}
+
 TEST_F(WavAnimationWndTest, GraphCursorsAndTheAnimationTimeFollowEachOther) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
