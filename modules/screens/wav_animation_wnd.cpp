@@ -340,11 +340,11 @@ bool WavAnimationWnd::FillKeyPanel() {
         fill_animation_keys(*screen, page, screen->IsMeasuring(), a.IsAnimating(), c);
         return true;
     }
-    if (!GraphsHaveKeys()) {
-        for (int k : {1, 2, 3, 4, 5, 11, 12, 13, 14, 16, 17, 18}) keys.DisableKey(k);
-        keys.SetKey(15, nullptr, CanStartMeasurement(), nullptr, &screen->ftOkKey);
-        keys.SetKey(10, nullptr, true, nullptr, &screen->ftBackKey);
-    }
+    // The graphs take their keys through the arrows, Tab, F2, F3 and F10; none of the
+    // animation's page stays behind on the panel.
+    for (int k : {1, 2, 3, 4, 5, 11, 12, 13, 14, 16, 17, 18}) keys.DisableKey(k);
+    keys.SetKey(15, nullptr, CanStartMeasurement(), nullptr, &screen->ftOkKey);
+    keys.SetKey(10, nullptr, true, nullptr, &screen->ftBackKey);
     return true;
 }
 

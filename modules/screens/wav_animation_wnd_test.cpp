@@ -17,6 +17,7 @@
 #include "core/datafile/record_header.h"
 #include "core/files/paths.h"
 #include "core/records/cell_record.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "gui/graphs/graph.h"
@@ -337,10 +338,21 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     EXPECT_TRUE(w->OnArrowKey(VK_UP));
     EXPECT_FALSE(w->OnF3Key());
 
+    // The key panel: the animation's page, "Project" and "View".
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    ASSERT_TRUE(w->FillKeyPanel());
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Project");
+    EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Fit");
+    EXPECT_NE(keys.GetCommand(3), nullptr);
+
     EXPECT_TRUE(w->OpenThirdPanel());
     EXPECT_EQ(w->View(), 1);
     EXPECT_TRUE(w->GraphsHaveKeys());
     EXPECT_FALSE(w->AnimationShown());
+    ASSERT_TRUE(w->FillKeyPanel());
+    EXPECT_EQ(keys.GetCommand(3), nullptr) << "the animation's start key is gone with its view";
+    EXPECT_EQ(U(keys.GetKeyText(8)), "View");
 }
 
 }  // namespace
