@@ -34,6 +34,7 @@
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/files/data_disk.h"
+#include "platform/format/date_format.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -184,6 +185,26 @@ TEST_F(BalancerScreenTest, ListRemovesOnlyLeftoversAndNewProposesTheFirstFreeNam
     ASSERT_EQ(script.Entries().size(), 1u);
     EXPECT_EQ(U(script.Entries()[0]), "> Enter the name.||Balancer01");
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Rotor"}));
+}
+
+// The list as drawn: the title "Project List" in the status bar, each row with its file's
+// last-write time (no status text takes the title's place).
+TEST_F(BalancerScreenTest, ListDrawsItsTitleAndEachFilesTime) {
+    MakeProject(L"Fan", 1, false);
+    MakeProject(L"Pump", 2, false);
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.UpdateStatusLine();
+    ht::run_until_idle();
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"Project List"), nullptr);
+    const auto rows = ht::texts(s.listPanel.get());
+    for (const wchar_t* name : {L"Fan", L"Pump"}) {
+        SCOPED_TRACE(U(CString(name)));
+        const FILETIME written = file_mtime_filetime(k2210::join_path(Dir(), name));
+        const CString when = format_filetime_date(written) + L" " + format_filetime_time(written);
+        EXPECT_NE(ht::find_text(rows, name), nullptr);
+        EXPECT_NE(ht::find_text(rows, when.GetString()), nullptr) << U(when);
+    }
 }
 
 // An empty folder: only "New" is on; a created project is listed, selected and on the disk.
