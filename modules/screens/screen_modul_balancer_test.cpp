@@ -309,6 +309,37 @@ TEST_F(BalancerScreenTest, CopyGoesToTheDiskAndRenameRenamesTheDisksCopy) {
     EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"B")));
 }
 
+// The disk's copy cannot be renamed (the new name is taken there): the failure's text is shown,
+// the local rename is undone and the name dialog asks again; no file is lost on either side.
+TEST_F(BalancerScreenTest, AFailedRenameOnTheDiskShowsItAndUndoesTheLocalRename) {
+    MakeProject(L"A");
+    ScreenModulBalancer& s = Open();
+    // The disk holds A's copy and another file under the new name.
+    fs::create_directories(fs::path(host::native_path(DiskDir())));
+    fs::copy_file(fs::path(host::native_path(k2210::join_path(Dir(), L"A"))),
+                  fs::path(host::native_path(k2210::join_path(DiskDir(), L"A"))), fs::copy_options::overwrite_existing);
+    std::ofstream(fs::path(host::native_path(k2210::join_path(DiskDir(), L"B")))) << "another";
+    s.listPanel->SelectByText(L"A");
+    ds::DialogScript rename({ds::type(L"B"), ds::box(msg_flags::kOk), ds::cancel()});
+    s.RenameProject();
+    EXPECT_TRUE(rename.Finished());
+    ASSERT_EQ(rename.Boxes().size(), 1u);
+    EXPECT_EQ(U(rename.Boxes()[0]), U(k2210::ret_text(k2210::ret_codes::Write)) + "|");
+    ASSERT_EQ(rename.Entries().size(), 2u);
+    EXPECT_EQ(U(rename.Entries()[1]), "> Enter the name.||B");
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"A")));
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"B")));
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"A")));
+    std::ifstream kept(fs::path(host::native_path(k2210::join_path(DiskDir(), L"B"))));
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "another");
+    k2210::ProjectBalancer p;
+    EXPECT_EQ(p.Open(Dir(), L"A"), k2210::NoError);
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A"}));
+}
+
 // An old-format project (version 2) asks "Old format. Convert?"; Yes converts it under the
 // converter's progress, keeps the old content under "_back01" and shows the list with it
 // selected; the converted project then opens.
