@@ -145,11 +145,10 @@ TEST_F(BalancePolarPainterTest, TheAngleLabelAtTheTrialMarkerStandsBeyondIt) {
         EXPECT_FALSE(overlap.IntersectRect(at->rect, triangle));
         EXPECT_FALSE(overlap.IntersectRect(at->rect, legend));
         EXPECT_TRUE(CRect(area).PtInRect(at->rect.TopLeft()));
-        // Beyond the triangle, or just inside the ring where the side leaves no room.
+        // Beyond the triangle or beside it, outside the ring.
         const PolarGeometry& g = painter.Plot();
         const CPoint c = at->rect.CenterPoint();
-        const double d = std::hypot(c.x - g.centre.x, c.y - g.centre.y);
-        EXPECT_TRUE(d > painter.LabelRadius() || d < g.radius) << d;
+        EXPECT_GE(std::hypot(c.x - g.centre.x, c.y - g.centre.y), painter.LabelRadius() - 1);
         EXPECT_TRUE(HasText(L"30°"));
         EXPECT_TRUE(HasText(L"-30°"));
     }

@@ -248,12 +248,21 @@ void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, co
         POINT p = PolarToPointDeg(r, a);
         RECT box = CentredBox(dc, p, text);
         if (IntersectsAny(box, markerOnly)) {
-            // Beyond the marker where the room allows, else just inside the ring.
+            // Beyond the marker where the room allows, else beside it on the label ring, else
+            // just inside the ring.
             bool placed = false;
             for (int out = r + 1; out <= maxR && !placed; ++out) {
                 p = PolarToPointDeg(out, a);
                 box = CentredBox(dc, p, text);
                 placed = !IntersectsAny(box, markerOnly) && inside(box);
+            }
+            for (int d = 1; d < step / 2 && !placed; ++d) {
+                for (const int side : {1, -1}) {
+                    p = PolarToPointDeg(r, a + side * d);
+                    box = CentredBox(dc, p, text);
+                    placed = !IntersectsAny(box, markerOnly) && inside(box) && !IntersectsAny(box, occupied);
+                    if (placed) break;
+                }
             }
             for (int in = radius - 1; in > radius / 2 && !placed; --in) {
                 p = PolarToPointDeg(in, a);
