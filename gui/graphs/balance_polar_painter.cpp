@@ -46,6 +46,7 @@ void BalancePolarPainter::Setup(const RECT& rect, int rotationMode, bool against
     mode_ = rotationMode;
     against_ = againstRotation;
     occupied_.clear();
+    trialMarker_ = RECT{0, 0, 0, 0};
     CDC* dc = Dc();
     if (dc == nullptr) return;
     CRect fill(rect);
@@ -80,7 +81,15 @@ void BalancePolarPainter::DrawRings() {
     plot_.DrawSmoothCircle(dc, HubRadius(), 2.0f);
 }
 
-void BalancePolarPainter::DrawAngleScale() { plot_.DrawAngleLabels(*Dc(), LabelRadius(), 30, occupied_); }
+void BalancePolarPainter::DrawAngleScale() {
+    if (trialMarker_.right <= trialMarker_.left) {
+        plot_.DrawAngleLabels(*Dc(), LabelRadius(), 30, occupied_);
+        return;
+    }
+    // The label at the trial position stands beyond the triangle instead of under it.
+    plot_.DrawAngleLabelsBeside(*Dc(), LabelRadius(), plot_.radius + 2 + textHeight_ + labelWidth_, 30, trialMarker_,
+                                rect_, occupied_);
+}
 
 void BalancePolarPainter::DrawRotationArrow() {
     // The picture shows the rotor as the rotation mode says it turns: mode 0 clockwise. Counting
@@ -93,7 +102,8 @@ void BalancePolarPainter::DrawTrialMarker(double trialPosition) {
     occupied_.clear();
     const double trial = is_angle(trialPosition) ? trialPosition : 0.0;
     CBrush* oldBrush = dc.SelectObject(&theme::inkBrush);
-    occupied_.push_back(plot_.DrawTrialTriangle(dc, plot_.radius + 2, textHeight_, trial));
+    trialMarker_ = plot_.DrawTrialTriangle(dc, plot_.radius + 2, textHeight_, trial);
+    occupied_.push_back(trialMarker_);
 
     // The legend above the ring at the left: a small triangle on the text's baseline, ": " and the caption.
     const CString caption = CString(L": ") + k2210::balancer_texts().TrialPosition;

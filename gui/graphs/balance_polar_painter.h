@@ -78,6 +78,7 @@ private:
     EmfPicture mass_;
     std::wstring pictureFolder_;
     std::vector<RECT> occupied_;
+    RECT trialMarker_{0, 0, 0, 0};  // the trial triangle's box; empty without one
     // The 2-pixel pens of the rotor and of the arc, made once per colour.
     CPen rotorPen_, arcPen_;
     COLORREF rotorPenColour_ = CLR_INVALID, arcPenColour_ = CLR_INVALID;

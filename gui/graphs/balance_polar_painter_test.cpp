@@ -127,13 +127,36 @@ TEST_F(BalancePolarPainterTest, TheMassPictureIsPlayedWhenItLoads) {
     EXPECT_EQ(canvas.dc.GetPixel(at.x, at.y), RGB(10, 20, 30));
 }
 
-TEST_F(BalancePolarPainterTest, TrialMarkerCoversTheAngleLabelsItOverlaps) {
+TEST_F(BalancePolarPainterTest, TheAngleLabelAtTheTrialMarkerStandsBeyondIt) {
+    // 0° at the top, 90° at the left (counted against the drawing's turn), 180° at the bottom.
+    for (double trial : {0.0, 90.0, 180.0}) {
+        SCOPED_TRACE(trial);
+        canvas.dc.target()->clear_records();
+        painter.DrawTwoMasses(area, 30.0, -100.0, 0, false, trial);
+        ASSERT_EQ(painter.Occupied().size(), 2u);
+        const CRect triangle(painter.Occupied()[0]);
+        const CRect legend(painter.Occupied()[1]);
+        const std::wstring label = trial == 0.0 ? L"0°" : trial == 90.0 ? L"90°" : L"180°";
+        const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+        const auto found = std::find_if(texts.begin(), texts.end(), [&](const DrawRecord& r) { return r.text == label; });
+        ASSERT_NE(found, texts.end()) << "no label at the trial position";
+        const DrawRecord* at = &*found;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(at->rect, triangle));
+        EXPECT_FALSE(overlap.IntersectRect(at->rect, legend));
+        EXPECT_TRUE(CRect(area).PtInRect(at->rect.TopLeft()));
+        // Beyond the triangle or beside it, outside the ring.
+        const PolarGeometry& g = painter.Plot();
+        const CPoint c = at->rect.CenterPoint();
+        EXPECT_GE(std::hypot(c.x - g.centre.x, c.y - g.centre.y), painter.LabelRadius() - 1);
+        EXPECT_TRUE(HasText(L"30°"));
+        EXPECT_TRUE(HasText(L"-30°"));
+    }
+}
+
+TEST_F(BalancePolarPainterTest, TrialMarkerSitsOnTheRingWithItsLegend) {
     painter.DrawTwoMasses(area, 30.0, -100.0, 0, false, 0.0);
     EXPECT_TRUE(HasText(trial_legend()));
-    // The triangle at 0° takes the place of the "0°" label; the others stay.
-    EXPECT_FALSE(HasText(L"0°"));
-    EXPECT_TRUE(HasText(L"30°"));
-    EXPECT_TRUE(HasText(L"-30°"));
     ASSERT_EQ(painter.Occupied().size(), 2u);
     const CRect triangle(painter.Occupied()[0]);
     const PolarGeometry& g = painter.Plot();

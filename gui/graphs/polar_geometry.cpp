@@ -227,6 +227,55 @@ void PolarGeometry::DrawAngleLabels(CDC& dc, int r, int step, const std::vector<
     }
 }
 
+void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const RECT& marker, const RECT& bounds,
+                                          const std::vector<RECT>& occupied) const {
+    if (step <= 0) return;
+    PolarGeometry& self = const_cast<PolarGeometry&>(*this);
+    const std::vector<RECT> markerOnly{marker};
+    const auto inside = [&](const RECT& b) {
+        return b.left >= bounds.left && b.top >= bounds.top && b.right <= bounds.right && b.bottom <= bounds.bottom;
+    };
+    // Within the ring: every corner of the box short of its line.
+    const auto within_ring = [&](const RECT& b) {
+        const double limit = radius - 2.0;
+        for (const POINT c : {POINT{b.left, b.top}, POINT{b.right, b.top}, POINT{b.left, b.bottom},
+                              POINT{b.right, b.bottom}})
+            if (std::hypot(c.x - centre.x, c.y - centre.y) > limit) return false;
+        return true;
+    };
+    for (int a = 0; a < 360; a += step) {
+        const CString text = AngleText(a);
+        POINT p = PolarToPointDeg(r, a);
+        RECT box = CentredBox(dc, p, text);
+        if (IntersectsAny(box, markerOnly)) {
+            // Beyond the marker where the room allows, else beside it on the label ring, else
+            // just inside the ring.
+            bool placed = false;
+            for (int out = r + 1; out <= maxR && !placed; ++out) {
+                p = PolarToPointDeg(out, a);
+                box = CentredBox(dc, p, text);
+                placed = !IntersectsAny(box, markerOnly) && inside(box);
+            }
+            for (int d = 1; d < step / 2 && !placed; ++d) {
+                for (const int side : {1, -1}) {
+                    p = PolarToPointDeg(r, a + side * d);
+                    box = CentredBox(dc, p, text);
+                    placed = !IntersectsAny(box, markerOnly) && inside(box) && !IntersectsAny(box, occupied);
+                    if (placed) break;
+                }
+            }
+            for (int in = radius - 1; in > radius / 2 && !placed; --in) {
+                p = PolarToPointDeg(in, a);
+                box = CentredBox(dc, p, text);
+                placed = within_ring(box);
+            }
+            if (!placed) continue;
+        }
+        if (IntersectsAny(box, occupied)) continue;
+        self.DrawCentred(dc, p, text);
+    }
+}
+
 void PolarGeometry::DrawSectors(CDC& dc, int r, int count) {
     if (count <= 0) return;
     SetSectors(count);

@@ -46,6 +46,10 @@ public:
     // The value of each ring beside the centre; nothing for a maximum of 0.
     void DrawRingValues(CDC& dc) const;
     void DrawAngleLabels(CDC& dc, int r, int step, const std::vector<RECT>& occupied) const;
+    // The same, but a label that would lie on `marker` moves outward along its radius (up to
+    // maxR, and only while it stays inside `bounds`) until it clears it, so both show.
+    void DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const RECT& marker, const RECT& bounds,
+                               const std::vector<RECT>& occupied) const;
     void DrawSectors(CDC& dc, int r, int count);
     // Numbers 1, 1 + every ... at the sectors' angles, left out where they would cover `occupied`.
     void DrawSectorNumbers(CDC& dc, int r, int every, const std::vector<RECT>& occupied) const;

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/codepage.h"
 #include "host/ui/detail.h"
@@ -63,6 +66,26 @@ std::wstring map_font_face(const std::wstring& face) {
 }  // namespace host::ui
 
 namespace {
+
+// The byte ranges of the UTF-8 text that hold phonetic modifier letters (U+1D2C to U+1D6A).
+std::vector<std::pair<int, int>> modifier_letter_runs(const std::string& text) {
+    std::vector<std::pair<int, int>> runs;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const int n = static_cast<int>(text.size());
+    for (int i = 0; i < n;) {
+        // U+1D2C..U+1D6A encode as E1 B4 AC .. E1 B5 AA.
+        const bool modifier = i + 2 < n && p[i] == 0xE1 &&
+                              ((p[i + 1] == 0xB4 && p[i + 2] >= 0xAC) || (p[i + 1] == 0xB5 && p[i + 2] <= 0xAA));
+        if (modifier) {
+            if (!runs.empty() && runs.back().second == i) runs.back().second = i + 3;
+            else runs.emplace_back(i, i + 3);
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    return runs;
+}
 
 // Pango takes no zero byte inside a text: a zero character is drawn as U+FFFD.
 std::string utf8(const wchar_t* s, int n) {
@@ -790,10 +813,19 @@ struct DcImpl {
         cairo_font_options_destroy(o);
         pango_layout_context_changed(l);
         pango_layout_set_font_description(l, static_cast<PangoFontDescription*>(f.desc));
-        if (f.lf.lfUnderline || f.lf.lfStrikeOut) {
+        const std::vector<std::pair<int, int>> modifiers = modifier_letter_runs(text);
+        if (f.lf.lfUnderline || f.lf.lfStrikeOut || !modifiers.empty()) {
             PangoAttrList* attrs = pango_attr_list_new();
             if (f.lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             if (f.lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+            // Superscript modifier letters (the angle units' "AR"/"WR") are a few pixels tall in
+            // Carlito and Liberation and blur into other letters; DejaVu Sans draws them legibly.
+            for (const auto& [begin, end] : modifiers) {
+                PangoAttribute* a = pango_attr_family_new("DejaVu Sans");
+                a->start_index = static_cast<guint>(begin);
+                a->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(attrs, a);
+            }
             pango_layout_set_attributes(l, attrs);
             pango_attr_list_unref(attrs);
         }

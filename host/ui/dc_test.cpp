@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "host/codepage.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace ht = host::ui::testing;
 using host::ui::DrawRecord;
@@ -909,3 +911,47 @@ TEST_F(RasterOps, AnXorPolygonDrawnTwiceLeavesNeitherPixelsNorRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of `text` drawn black on white in a 12-pixel font of `face`.
+std::vector<COLORREF> drawn_pixels(const wchar_t* face, const wchar_t* text) {
+    Canvas c(60, 20);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    wcscpy(lf.lfFaceName, face);
+    CFont f;
+    EXPECT_TRUE(f.CreateFontIndirect(&lf));
+    c.dc.SelectObject(&f);
+    c.dc.SetTextColor(RGB(0, 0, 0));
+    c.dc.SetBkMode(TRANSPARENT);
+    c.dc.TextOut(2, 2, CString(text));
+    // Cut to the inked box: a run in another face keeps the line's baseline, not its own.
+    int left = 60, top = 20, right = -1, bottom = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (c.dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    std::vector<COLORREF> out;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) out.push_back(c.dc.GetPixel(x, y));
+    out.push_back(static_cast<COLORREF>(right - left));
+    return out;
+}
+
+}  // namespace
+
+// The angle units' superscript letters blur into other letters at small sizes in Carlito and
+// Liberation: whatever the face asked for, they are drawn from DejaVu Sans; other letters are not.
+TEST_F(Drawing, SuperscriptModifierLettersAreDrawnFromDejaVuSans) {
+    for (const wchar_t* face : {L"Calibri", L"Arial"}) {
+        SCOPED_TRACE(host::to_utf8(face));
+        EXPECT_EQ(drawn_pixels(face, L"\u1D42\u1D3F"), drawn_pixels(L"DejaVu Sans", L"\u1D42\u1D3F"));
+        EXPECT_EQ(drawn_pixels(face, L"\u1D2C\u1D3F"), drawn_pixels(L"DejaVu Sans", L"\u1D2C\u1D3F"));
+        EXPECT_NE(drawn_pixels(face, L"WR"), drawn_pixels(L"DejaVu Sans", L"WR"));
+    }
+}

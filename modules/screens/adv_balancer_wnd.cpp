@@ -377,7 +377,10 @@ void AdvBalancerWnd::BuildResultView() {
     const AdvBalancerSettings& s = project_->GetSettings();
     const unsigned run = CurrentRun();
     const unsigned planes = std::min(project_->GetPlaneCount(), kValueColumns);
-    const unsigned points = std::min(project_->GetPointCount(), kValueColumns);
+    // More points than value columns are shown eight at a time (Shift pages on).
+    if (resultFirstPoint_ >= project_->GetPointCount()) resultFirstPoint_ = 0;
+    const unsigned firstPoint = resultFirstPoint_;
+    const unsigned points = std::min(project_->GetPointCount() - firstPoint, kValueColumns);
     const unsigned solutions = project_->GetSolutionCount(run);
     auto solution_name = [&](unsigned sol) -> CString {
         if (solutions < 2) return CString();
@@ -423,7 +426,7 @@ void AdvBalancerWnd::BuildResultView() {
         row += 2;
         caption(bal.Point);
         for (unsigned p = 0; p < points; ++p)
-            AddCaption(CString(static_cast<wchar_t>(L'A' + p)), cols[2 + 2 * p], rows[row], cols[3 + 2 * p],
+            AddCaption(CString(static_cast<wchar_t>(L'A' + firstPoint + p)), cols[2 + 2 * p], rows[row], cols[3 + 2 * p],
                        rows[row + 2], DT_BOTTOM | DT_CENTER);
         row += 2;
     }
@@ -487,16 +490,20 @@ void AdvBalancerWnd::FillValues() {
             show(masses_[sol][c], w.magnitude, false);
             show(angles_[sol][c], w.angle, true);
         }
+    // The point cells hold the page from resultFirstPoint_ on.
+    const std::size_t first = resultFirstPoint_;
     for (std::size_t sol = 0; sol < residuals_.size(); ++sol)
         for (std::size_t p = 0; p < residuals_[sol].size(); ++p)
             show(residuals_[sol][p],
-                 project_->GetResidual(run, static_cast<unsigned>(sol), static_cast<unsigned>(p), detection).magnitude,
+                 project_->GetResidual(run, static_cast<unsigned>(sol), static_cast<unsigned>(first + p), detection)
+                     .magnitude,
                  false);
     for (std::size_t sol = 0; sol < bands_.size(); ++sol) {
         const BandSet set = project_->GetBands(run, static_cast<unsigned>(sol), detection);
         for (std::size_t b = 0; b < bands_[sol].size() && b < set.bands.size(); ++b)
             for (std::size_t p = 0; p < bands_[sol][b].size(); ++p)
-                show(bands_[sol][b][p], p < set.bands[b].values.size() ? set.bands[b].values[p] : kNoValue, false);
+                show(bands_[sol][b][p],
+                     first + p < set.bands[b].values.size() ? set.bands[b].values[first + p] : kNoValue, false);
     }
 }
 
@@ -595,6 +602,14 @@ void AdvBalancerWnd::ImportTestInput() {
 }
 
 void AdvBalancerWnd::NextGroup() {
+    if (calc_.IsResultView()) {
+        if (!ResultNeedsPages()) return;
+        resultFirstPoint_ += kValueColumns;
+        if (resultFirstPoint_ >= project_->GetPointCount()) resultFirstPoint_ = 0;
+        Rebuild();
+        RefreshKeys();
+        return;
+    }
     unsigned first = 0, end = 0;
     calc_.GetGroup(first, end);
     project_->NextGroupWrapped(first, end);
@@ -849,7 +864,7 @@ void AdvBalancerWnd::FillSoftButtons() {
     const bool result = calc_.IsResultView();
     bar.SetButton(0, nullptr, &b.EditTrial, !result && !measuring && project_->IsTrialRun(CurrentRun()));
     bar.SetButton(1, nullptr, &b.Edit, !result && !measuring);
-    bar.SetButtonText(3, nullptr, b.Shift + L"\n(*)", project_->NeedsSeveralGroups() && !result);
+    bar.SetButtonText(3, nullptr, b.Shift + L"\n(*)", result ? ResultNeedsPages() : project_->NeedsSeveralGroups());
     bar.SetButton(14, &img.up, nullptr, !measuring && CurrentRun() > 0);
     bar.SetButton(13, &img.down, nullptr, CanGoNext());
     bar.SetButton(11, &img.left, nullptr, false);
@@ -865,7 +880,8 @@ bool AdvBalancerWnd::FillKeyPanel() {
     const bool result = calc_.IsResultView();
     keys.SetKey(1, &b.EditTrial, !result && !measuring && project_->IsTrialRun(CurrentRun()), nullptr, &ftTrial_);
     keys.SetKey(2, &b.Edit, !result && !measuring, nullptr, &ftEdit_);
-    keys.SetKeyText(3, b.Shift + L"\n(*)", project_->NeedsSeveralGroups() && !result, nullptr, &ftShift_);
+    keys.SetKeyText(3, b.Shift + L"\n(*)", result ? ResultNeedsPages() : project_->NeedsSeveralGroups(), nullptr,
+                    &ftShift_);
     for (int k : {4, 5, 12, 13, 16, 17, 18}) keys.DisableKey(k);
     keys.SetKeyText(6, GetMenuKeyCaption(), !measuring, nullptr, &screen->ftOpenSidePanel[0]);
     keys.SetKeyText(8, GetThirdKeyCaption(), !measuring, nullptr, &screen->ftOpenSidePanel[2]);

@@ -54,7 +54,11 @@ public:
     bool CanGoNext();
     void OpenTrialMassEditor();
     void OpenFirstEditor();
+    // Shift: the next point group; in the result view the next eight points (wrapping).
     void NextGroup();
+    // The first point of the result view's lower part (a multiple of eight).
+    unsigned ResultFirstPoint() const { return resultFirstPoint_; }
+    bool ResultNeedsPages() const { return project_->GetPointCount() > kValueColumns; }
     // The solver's developer checks: both replace runs 0..P, asking first when they hold measurements.
     void RunRandomComparison();
     void ImportTestInput();
@@ -77,6 +81,8 @@ public:
     // Per solution, per plane.
     const std::vector<std::vector<smart::Display*>>& MassEntries() const { return masses_; }
     const std::vector<std::vector<smart::Display*>>& AngleEntries() const { return angles_; }
+    // Per solution, per point of the result view's page.
+    const std::vector<std::vector<smart::Display*>>& ResidualEntries() const { return residuals_; }
     // Every child's text with its row caption where it has one, top to bottom (tests).
     std::vector<CString> Texts() const;
     CStatic& StatusLabel() { return status_; }
@@ -183,6 +189,7 @@ private:
     std::vector<std::uint64_t> measurementStamps_;
     bool firstValid_ = false;
     bool rebuilding_ = false;
+    unsigned resultFirstPoint_ = 0;
     FtionVoid<AdvBalancerWnd> ftUp_, ftDown_, ftTrial_, ftEdit_, ftShift_, ftTestInput_, ftRandom_, ftToggle_;
 };
 

@@ -14,6 +14,7 @@
 
 #include "core/files/paths.h"
 #include "gui/framework/list_box.h"
+#include "modules/balancing/adv_balancer_algorithm.h"
 #include "modules/balancing/balancing_values.h"
 #include "gui/widgets/num_entry.h"
 #include "host/file_io.h"
@@ -238,6 +239,60 @@ TEST_F(AdvBalancerWndTest, TypedRunsGiveTheLeastSquaresCorrection) {
     EXPECT_TRUE(screen_->project == before);
     Press(VK_UP);  // nothing above run 0
     EXPECT_EQ(w.CurrentRun(), 0u);
+}
+
+// Ten points, two planes: the result view shows eight point columns at a time; Shift pages to
+// points I and J with their own residuals and back to A.
+TEST_F(AdvBalancerWndTest, TheResultViewPagesThroughMoreThanEightPoints) {
+    constexpr unsigned kPoints = 10;
+    balancing::AdvBalancerSettings s;
+    s.planeCount = 2;
+    s.pointCount = kPoints;
+    s.Normalize();
+    for (unsigned i = 0; i < kPoints; ++i) s.pointChannels[i] = static_cast<int>(i % 4);
+    balancing::AdvBalancerProject runs(s);
+    for (unsigned run = 0; run < 3; ++run)
+        for (unsigned i = 0; i < kPoints; ++i)
+            runs.SetReading(run, i, {0, 5.0 + i + 3.0 * run, 20.0 * i + 35.0 * run * (i % 3 + 1), 25.0});
+    runs.SetTrialWeight(1, 10.0, 0.0);
+    runs.SetTrialWeight(2, 12.0, 90.0);
+    balancing::AdvBalancerAlgorithm solver(nullptr);
+    ASSERT_TRUE(solver.Start(runs, 2));
+    for (int i = 0; i < 30000 && solver.IsRunning(); ++i) ::usleep(1000);
+    ASSERT_FALSE(solver.IsRunning());
+    runs = solver.GetProject();
+    ASSERT_TRUE(runs.HasCorrection(2));
+    Make(L"Wide", 2, static_cast<int>(kPoints), &runs);
+
+    AdvBalancerWnd& w = Open(L"Wide");
+    w.SelectRun(2, true);
+    ht::run_until_idle();
+    ASSERT_TRUE(w.ResultView());
+    const auto shown = [&](unsigned first) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(w.ResultFirstPoint(), first);
+        for (unsigned p = 0; p < kPoints; ++p) {
+            const CString letter(static_cast<wchar_t>(L'A' + p));
+            EXPECT_EQ(Has(w, letter.GetString()), p >= first && p < first + 8) << host::to_utf8(letter.GetString());
+        }
+        ASSERT_FALSE(w.ResidualEntries().empty());
+        const auto& cells = w.ResidualEntries()[0];
+        ASSERT_EQ(cells.size(), std::min(8u, kPoints - first));
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const double want = screen_->project.GetResidual(2, 0, first + static_cast<unsigned>(c), 0).magnitude;
+            double got = 0;
+            ASSERT_TRUE(smart::read_leading_double(cells[c]->text, got)) << host::to_utf8(cells[c]->text.GetString());
+            EXPECT_NEAR(got, want, 0.01 * std::fabs(want) + 1e-3) << "point " << first + c;
+        }
+    };
+    shown(0);
+    Press(VK_F2);
+    shown(8);
+    Press(VK_F2);
+    shown(0);
+    // The measurement view keeps its point groups.
+    Press(VK_UP);
+    EXPECT_FALSE(w.ResultView());
 }
 
 TEST_F(AdvBalancerWndTest, OnePlaneTrialCaptionAndTheReportOnTheDisk) {

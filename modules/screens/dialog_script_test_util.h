@@ -4,12 +4,14 @@
 // "[params]" for a parameter list, which is saved or left).
 // A box with no answer left gets the default flag, an entry is left with
 // Escape. The script runs on a timer of the virtual clock, so it answers as
-// soon as the operation's modal run idles.
+// soon as the operation's modal run idles. While it lives, the user dialogs'
+// message box (the data-disk steps' failures) is a CMsgDlg it answers too.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,8 +19,35 @@
 #include "gui/framework/param_list_screen.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "host/ui/testing.h"
+#include "services/ui/user_dialogs.h"
 
 namespace dialog_script_testing {
+
+// The installed user dialogs with their message box as the instrument's CMsgDlg (the text
+// as caption, the second text as text), so that a script sees and answers it.
+class BoxesAsMsgDlg : public UserDialogs {
+public:
+    explicit BoxesAsMsgDlg(std::shared_ptr<UserDialogs> previous) : previous_(std::move(previous)) {}
+    using UserDialogs::MessageBox;
+    int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override {
+        CMsgDlg box(text, static_cast<unsigned>(buttons), 0, second_text);
+        box.leftLabel = &custom_label;
+        return box.RunModal();
+    }
+    int EditText(const CString& title, CString& text, int max_length, const CString& refused) override {
+        return previous_->EditText(title, text, max_length, refused);
+    }
+    int WaitingBox(const CString& text, bool offer_stop) override { return previous_->WaitingBox(text, offer_stop); }
+    bool RunLongProcess(const CString& caption, k2210::LongProcess& job, LongProcessProgress& progress) override {
+        return previous_->RunLongProcess(caption, job, progress);
+    }
+    void ShowBusy(const CString& text, int low, int high) override { previous_->ShowBusy(text, low, high); }
+    void HideBusy() override { previous_->HideBusy(); }
+    const std::shared_ptr<UserDialogs>& Previous() const { return previous_; }
+
+private:
+    std::shared_ptr<UserDialogs> previous_;
+};
 
 struct Answer {
     enum Kind { kBox, kType, kCancel, kSave } kind = kCancel;
@@ -40,6 +69,12 @@ public:
         : answers_(std::move(answers)), defaultBox_(defaultBox) {
         Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
         SetTimer(1, 20);
+        set_user_dialogs(std::make_shared<BoxesAsMsgDlg>(set_user_dialogs(nullptr)));
+    }
+    ~DialogScript() override {
+        auto mine = set_user_dialogs(nullptr);
+        auto* boxes = dynamic_cast<BoxesAsMsgDlg*>(mine.get());
+        set_user_dialogs(boxes != nullptr ? boxes->Previous() : mine);
     }
     std::vector<CString> seen;
     bool Finished() const { return next_ >= answers_.size(); }

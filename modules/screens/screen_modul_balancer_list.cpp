@@ -22,6 +22,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/text_fragments.h"
 #include "platform/files/data_disk.h"
+#include "platform/format/date_format.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
@@ -90,7 +91,8 @@ void ScreenModulBalancer::ShowProjectList() {
     panel.options.cancelCaption = k2210::menu_texts().MainScreen;
     panel.options.key6Caption = k2210::menu_texts().Project;
     panel.options.multiSelect = true;
-    panel.options.fileTime = true;
+    // Each row shows its file's time itself: as the panel's status text the time would take
+    // the title's place on a large display.
     panel.SetToggleOnMove(true);
 
     // Only the leftovers of an interrupted save or conversion go: a failed conversion's
@@ -117,8 +119,8 @@ void ScreenModulBalancer::ShowProjectList() {
         MyListBoxTag tag;
         tag.first = static_cast<std::int32_t>(written.dwLowDateTime);
         tag.second = static_cast<std::int32_t>(written.dwHighDateTime);
-        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, CString(), CString(), 0, true, CString(), CString(),
-                     tag);
+        const CString when = format_filetime_date(written) + L" " + format_filetime_time(written);
+        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, CString(), when, 0, true, CString(), CString(), tag);
     }
     panel.SetRedraw(true);
     if (panel.GetCount() > 0) panel.Select(0, true);

@@ -246,4 +246,48 @@ TEST_F(BalancerRunChecksTest, AfterTheFirstOfTwoTrialRunsTheNoticeAsksAndSavesTh
     }
 }
 
+// Two planes, the last trial run: its notice comes with the result page and names plane 2's
+// weight to remove; plane 1's weight, removed after trial run 1, is named only when it was
+// kept temporarily during trial run 2.
+TEST_F(BalancerRunChecksTest, TheLastTrialRunsNoticeComesWithTheResultPage) {
+    struct Case {
+        bool temporarily;
+        std::vector<std::string> notice;
+    } const cases[] = {
+        {false, {"|Remove trial weight from plane 2!"}},
+        {true, {"|Remove trial weight from plane 1!\nRemove trial weight from plane 2!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temporarily);
+        const std::wstring name = c.temporarily ? L"Kept" : L"Removed";
+        MakeTwoPlaneProject(name, 0, c.temporarily);
+        {
+            k2210::ProjectBalancer p;
+            ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+            const double readings[3][2][2] = {{{10, 0}, {8, 45}}, {{15, 40}, {9, 60}}, {{11, 10}, {14, 120}}};
+            for (int r = 0; r < 3; ++r) {
+                if (r > 0) p.SetTrialWeight(r - 1, 5.0, 0.0);
+                for (int i = 0; i < 2; ++i)
+                    ASSERT_TRUE(p.StoreMeasurement(r, i, FILETIME{}, true, readings[r][i][0], readings[r][i][1], 25.0));
+            }
+            ASSERT_TRUE(p.IsRunMeasured(2));
+            ASSERT_EQ(p.Save(), k2210::NoError);
+        }
+        ScreenModulBalancer& s = Open(name.c_str());
+        ASSERT_NE(s.m_measWnd, nullptr);
+        s.m_run.SetCurrentRun(2);
+        s.RefreshRun();
+        ds::DialogScript script({});
+        s.m_trialNoticePending = true;
+        s.RefreshRun();
+        EXPECT_TRUE(script.Boxes().empty()) << "the run page of the last trial run shows no notice";
+        EXPECT_TRUE(s.m_trialNoticePending);
+        s.OnArrowKey(VK_DOWN);
+        ASSERT_EQ(s.Page(), 1);
+        EXPECT_EQ(Texts(script.Boxes()), c.notice);
+        EXPECT_FALSE(s.m_trialNoticePending);
+        screen_.reset();
+    }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/files/data_disk.h"
+#include "platform/format/date_format.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -186,6 +187,26 @@ TEST_F(BalancerScreenTest, ListRemovesOnlyLeftoversAndNewProposesTheFirstFreeNam
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Rotor"}));
 }
 
+// The list as drawn: the title "Project List" in the status bar, each row with its file's
+// last-write time (no status text takes the title's place).
+TEST_F(BalancerScreenTest, ListDrawsItsTitleAndEachFilesTime) {
+    MakeProject(L"Fan", 1, false);
+    MakeProject(L"Pump", 2, false);
+    ScreenModulBalancer& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.UpdateStatusLine();
+    ht::run_until_idle();
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"Project List"), nullptr);
+    const auto rows = ht::texts(s.listPanel.get());
+    for (const wchar_t* name : {L"Fan", L"Pump"}) {
+        SCOPED_TRACE(U(CString(name)));
+        const FILETIME written = file_mtime_filetime(k2210::join_path(Dir(), name));
+        const CString when = format_filetime_date(written) + L" " + format_filetime_time(written);
+        EXPECT_NE(ht::find_text(rows, name), nullptr);
+        EXPECT_NE(ht::find_text(rows, when.GetString()), nullptr) << U(when);
+    }
+}
+
 // An empty folder: only "New" is on; a created project is listed, selected and on the disk.
 TEST_F(BalancerScreenTest, EmptyListOffersOnlyNewAndANewProjectGoesToTheDisk) {
     ScreenModulBalancer& s = Open();
@@ -286,6 +307,37 @@ TEST_F(BalancerScreenTest, CopyGoesToTheDiskAndRenameRenamesTheDisksCopy) {
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "B");
     EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"A_copy01")));
     EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"B")));
+}
+
+// The disk's copy cannot be renamed (the new name is taken there): the failure's text is shown,
+// the local rename is undone and the name dialog asks again; no file is lost on either side.
+TEST_F(BalancerScreenTest, AFailedRenameOnTheDiskShowsItAndUndoesTheLocalRename) {
+    MakeProject(L"A");
+    ScreenModulBalancer& s = Open();
+    // The disk holds A's copy and another file under the new name.
+    fs::create_directories(fs::path(host::native_path(DiskDir())));
+    fs::copy_file(fs::path(host::native_path(k2210::join_path(Dir(), L"A"))),
+                  fs::path(host::native_path(k2210::join_path(DiskDir(), L"A"))), fs::copy_options::overwrite_existing);
+    std::ofstream(fs::path(host::native_path(k2210::join_path(DiskDir(), L"B")))) << "another";
+    s.listPanel->SelectByText(L"A");
+    ds::DialogScript rename({ds::type(L"B"), ds::box(msg_flags::kOk), ds::cancel()});
+    s.RenameProject();
+    EXPECT_TRUE(rename.Finished());
+    ASSERT_EQ(rename.Boxes().size(), 1u);
+    EXPECT_EQ(U(rename.Boxes()[0]), U(k2210::ret_text(k2210::ret_codes::Write)) + "|");
+    ASSERT_EQ(rename.Entries().size(), 2u);
+    EXPECT_EQ(U(rename.Entries()[1]), "> Enter the name.||B");
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"A")));
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"B")));
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"A")));
+    std::ifstream kept(fs::path(host::native_path(k2210::join_path(DiskDir(), L"B"))));
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "another");
+    k2210::ProjectBalancer p;
+    EXPECT_EQ(p.Open(Dir(), L"A"), k2210::NoError);
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A"}));
 }
 
 // An old-format project (version 2) asks "Old format. Convert?"; Yes converts it under the
@@ -464,6 +516,37 @@ TEST_F(BalancerScreenTest, TwoPlaneErrorsArePrefixedAndTheLowEffectGivesItsPerce
               "Balancing Error|Point A: Undefined values\nPlane 1: The effect of trial weight is low.\n"
               "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.");
     EXPECT_EQ(Status(s, 1), "Trial Run 1");
+}
+
+// The low effect names the plane that holds the trial weight: plane 1's weight moving only
+// point A raises nothing; plane 2's weight moving point B by 0.5 % is "Plane 2".
+TEST_F(BalancerScreenTest, TheLowEffectNamesThePlaneOfTheTrialWeight) {
+    MakeProject(L"Two", 2);
+    {
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), L"Two"), k2210::NoError);
+        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.StoreMeasurement(0, 1, FILETIME{}, true, 10.0, 0.0, 25.0);
+        p.SetTrialWeight(0, 5.0, 0.0);
+        p.SetTrialWeight(1, 5.0, 0.0);
+        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
+        p.StoreMeasurement(1, 1, FILETIME{}, true, 10.05, 0.0, 25.0);  // cross effect 0.5 %
+        p.StoreMeasurement(2, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
+        p.StoreMeasurement(2, 1, FILETIME{}, true, 10.05, 0.0, 25.0);
+        ASSERT_EQ(p.Save(), k2210::NoError);
+    }
+    ScreenModulBalancer& s = Open(L"Two");
+    ASSERT_TRUE(s.ProjectOpen());
+    ds::DialogScript script({});
+    s.m_run.SetCurrentRun(1);
+    s.CheckRun(true);
+    EXPECT_TRUE(script.Boxes().empty()) << (script.Boxes().empty() ? "" : U(script.Boxes()[0]));
+    s.m_run.SetCurrentRun(2);
+    s.CheckRun(true);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(U(script.Boxes()[0]),
+              "Balancing Error|Plane 2: The effect of trial weight is low.\n"
+              "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.");
 }
 
 // One plane without prefixes; the warning of a low effect (5 %) answered "Cancel" makes the

@@ -274,11 +274,14 @@ void ProjectBalancer::Calculate2(int a, bool forceInitial) {
         if (has_measurement_value(*r1)) CheckMeasurement(*r1);
         return;
     }
+    // A trial run tests the weight of one plane (a - 1): its effect is judged at that
+    // plane's point and flagged on that plane's record. The other point's change is the
+    // cross effect, which may be small on a sound rotor and says nothing of the weight.
     auto full_checks = [&](int plane) {
         BalancerRunRecord& r = *rec[plane];
         CheckMeasurement(r);
         CheckTrialWeight(r, plane);
-        CheckEffect(r, a, plane);
+        if (plane == a - 1) CheckEffect(r, a, plane);
     };
     // V(run, plane); a missing one flags the record of that plane.
     auto vector = [&](int run, int plane, cplx& v) {
@@ -296,14 +299,12 @@ void ProjectBalancer::Calculate2(int a, bool forceInitial) {
             if (m0) full_checks(0);
             if (!m1) return;
             CheckMeasurement(*r1);
-            CheckEffect(*r1, a, 1);
             return;
         }
         r0->ClearReading();
         r1->ClearReading();
         full_checks(0);
         CheckMeasurement(*r1);
-        CheckEffect(*r1, a, 1);
         if (r0->flags != 0 || r1->flags != 0) return;
         cplx v00, v01, v10, v11, t0;
         if (!vector(0, 0, v00) || !vector(0, 1, v01) || !vector(1, 0, v10) || !vector(1, 1, v11)) return;

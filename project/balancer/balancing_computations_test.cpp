@@ -193,6 +193,63 @@ TEST(BalancingComputations, ChecksOfSpeedAndTrialEffect) {
     }
 }
 
+// Two planes: a trial run judges the effect of its own plane's weight at that plane's
+// point, and flags that plane's record; the cross effect at the other point may be small.
+TEST(BalancingComputations, TwoPlaneTrialEffectIsJudgedAtTheWeightsPlane) {
+    const cplx w0 = polar_deg(10.0, 0.0), w1 = polar_deg(8.0, 45.0);
+    const cplx tiny = polar_deg(0.05, 90.0), strong = polar_deg(3.0, 90.0);
+    struct Case {
+        const char* what;
+        int run;              // 1: weight in plane 1, 2: weight in plane 2
+        cplx own, cross;      // changes at the weight's point and at the other one
+        std::uint8_t flags[2];     // per record (point A, point B) of the trial run
+        std::uint8_t warnings[2];
+    };
+    const Case cases[] = {
+        {"plane 1 low", 1, tiny, strong, {0x08, 0}, {0, 0}},
+        {"plane 1 with a small cross effect", 1, strong, tiny, {0, 0}, {0, 0}},
+        {"plane 1 weak", 1, polar_deg(1.0, 90.0), strong, {0, 0}, {0x08, 0}},
+        {"plane 2 low", 2, tiny, strong, {0, 0x08}, {0, 0}},
+        {"plane 2 with a small cross effect", 2, strong, tiny, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectBalancer p;
+        p.settings.image = 2;
+        p.settings.flagB = 0;
+        p.SetPlaneMapSize(2);
+        p.AddRun();
+        store(p, 0, 0, w0);
+        store(p, 0, 1, w1);
+        p.SetTrialWeight(0, 10.0, 0.0);
+        p.SetTrialWeight(1, 10.0, 0.0);
+        const int own = c.run - 1;
+        cplx first[2] = {w0 + strong, w1 + strong * 0.5};
+        if (c.run == 1) {
+            first[0] = w0 + c.own;
+            first[1] = w1 + c.cross;
+        }
+        store(p, 1, 0, first[0]);
+        store(p, 1, 1, first[1]);
+        if (c.run == 2) {
+            ASSERT_TRUE(p.IsRunComplete(1));
+            const cplx second[2] = {w0 + (own == 0 ? c.own : c.cross), w1 + (own == 1 ? c.own : c.cross)};
+            store(p, 2, 0, second[0]);
+            store(p, 2, 1, second[1]);
+        }
+        for (int plane = 0; plane < 2; ++plane) {
+            std::uint8_t flags = 0xFF, warnings = 0xFF;
+            ASSERT_TRUE(p.GetRecordFlags(c.run, plane, flags));
+            ASSERT_TRUE(p.GetRecordWarnings(c.run, plane, warnings));
+            EXPECT_EQ(flags, c.flags[plane]) << "record of plane " << plane + 1;
+            EXPECT_EQ(warnings, c.warnings[plane]) << "record of plane " << plane + 1;
+        }
+        double percent = 0;
+        ASSERT_TRUE(p.GetEffectPercent(c.run, own, percent));
+        EXPECT_NEAR(percent, std::abs(c.own) / 10.0 * 100.0, 1e-9);
+    }
+}
+
 // A record holding a correction of `mass` g at `angle`.
 void with_correction(ProjectBalancer& p, double mass, double angle) {
     one_plane(p, 0);
