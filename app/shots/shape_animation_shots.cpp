@@ -40,16 +40,20 @@ void animation_window(shots::ShotContext& c, int mode) {
     for (const auto& [direction, points] : shape_fixture::MachineMotion())
         for (const AnimationPoint& p : points)
             h.animation.motion[static_cast<std::int32_t>(direction)] = {p.amplitude, p.frequency, p.phase};
-    h.animation.SetContent(L"machine", shape_fixture::MachineModel(), {});
+    // A tenth of the model's size for the largest swing: the machine stays recognisable.
+    AnimationParameters parameters;
+    parameters.vibrationScale = 10.0;
+    h.animation.SetContent(L"machine", shape_fixture::MachineModel(), parameters);
     h.window = std::make_unique<qrb::AnimationWnd>(&c.main, CRect(theme::workArea), h.animation);
     qrb::AnimationWnd& w = *h.window;
     w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     w.SetShowParameters(true);
-    // A view from the front left and above, fitted.
+    // A view from the front, a little from the left and above, fitted.
     h.animation.Refresh();
-    w.Rotate(0.6, -0.45);
+    w.Rotate(-0.4, 0.48);
     w.FitView();
-    w.ZoomIn();
+    // Closer, as far as the long frame still fits the window's width.
+    w.Zoom(CRect(theme::workArea).Width() > 900 ? 1.2 : 1.4);
     w.SetTime(0.009);
     for (int i = 0; i < mode; ++i) w.NextArrowMode();
     w.UpdateSoftKeys();

@@ -1,6 +1,7 @@
 // The shape animation's model view over the machine fixture (a frame with a
-// motor and a pump): with measured directions, with them hidden, with the
-// unmeasured ones in their blink-off phase, and during an animation; and the
+// motor and a pump): with measured directions, with the vertex names, with the
+// measured directions hidden, with the unmeasured ones in their blink-off
+// phase, and during an animation; and the
 // module's settings dialog for the three data types it animates.
 #include <memory>
 
@@ -23,7 +24,7 @@ const std::vector<shots::ScreenSize>& pc_window() {
     return sizes;
 }
 
-enum class View { Measured, Hidden, Blinking, Animating };
+enum class View { Measured, VertexLabels, Hidden, Blinking, Animating };
 
 void model_view(shots::ShotContext& c, View mode) {
     shots::start_main_window(c);
@@ -37,16 +38,24 @@ void model_view(shots::ShotContext& c, View mode) {
     frame.GetInnerRect(inner);
     auto& w = c.Keep(std::make_unique<qrb::QrbWindow>(&frame, inner));
     w.SetModel(shape_fixture::MachineModel());
-    w.SetShowDirectionLabels(true);
+    // The vertex names and the direction numbers each in a picture of their own: together they
+    // crowd the bearings, where three arrows and the housing's corners meet.
+    w.SetShowDirectionLabels(mode != View::VertexLabels);
+    w.SetShowVertexLabels(mode == View::VertexLabels);
     w.SetAmplitude(0.5);
-    w.Rotate(0.5, -0.25);
+    // From the front, a little from the left and above: the shaft line runs across the picture.
+    w.Rotate(-2.4, -0.05);
     w.FitView();
+    w.Zoom(1.45);
     w.SetReferenceDirection(3);
     w.SetMeasuredDirections({1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 21, 22});
     w.SelectDirection(7);
     switch (mode) {
+        case View::VertexLabels:
+            // The names without the arrows, which would cross the bearings' names.
+            w.SetShowDirections(false);
+            break;
         case View::Measured:
-            w.SetShowVertexLabels(true);
             w.SetSuggestedVertex("PB2");
             // The suggested vertex's circle shows in the blink's other phase.
             host::ui::testing::advance(250);
@@ -105,6 +114,7 @@ void settings(shots::ShotContext& c, std::int32_t type) {
 }  // namespace
 
 K2_SHOT("shape_model_view_measured", pc_window(), [](shots::ShotContext& c) { model_view(c, View::Measured); });
+K2_SHOT("shape_model_view_vertex_labels", pc_window(), [](shots::ShotContext& c) { model_view(c, View::VertexLabels); });
 K2_SHOT("shape_model_view_hidden", pc_window(), [](shots::ShotContext& c) { model_view(c, View::Hidden); });
 K2_SHOT("shape_model_view_blinking", pc_window(), [](shots::ShotContext& c) { model_view(c, View::Blinking); });
 K2_SHOT("shape_model_view_animating", pc_window(), [](shots::ShotContext& c) { model_view(c, View::Animating); });

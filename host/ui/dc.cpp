@@ -1,4 +1,5 @@
 #include "host/ui/dc.h"
+#include "host/ui/dc_batch.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -733,9 +735,10 @@ struct DcImpl {
         return true;
     }
     // The direct 1-pixel path applies (see DirectLines), with the clip and colour it needs.
-    static bool begin_direct(const CDC& dc, DirectLines& out) {
+    static bool begin_direct(const CDC& dc, DirectLines& out, bool widePens = false) {
         const auto& p = dc.st_.pen;
-        if (!g_direct_lines || !dc.surface_ || !p || (p->style != PS_SOLID && p->style != PS_INSIDEFRAME) || p->width > 1 ||
+        if (!g_direct_lines || !dc.surface_ || !p || (p->style != PS_SOLID && p->style != PS_INSIDEFRAME) ||
+            (p->width > 1 && !widePens) ||
             dc.st_.rop2 != R2_COPYPEN)
             return false;
         if (dc.st_.graphics_mode == GM_ADVANCED) {
@@ -761,6 +764,9 @@ struct DcImpl {
         dc.surface_->flush();
         return true;
     }
+    // The batches of host/ui/dc_batch.h.
+    static BOOL line_segments(CDC& dc, const POINT* ends, int segments);
+    static BOOL ellipses(CDC& dc, const RECT* boxes, int count);
     // Records a line or polyline through the points (logical coordinates) and marks the screen.
     static void record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts, int n);
     static bool brush_fills(const CDC& dc) { return dc.st_.brush && dc.st_.brush->style != BS_NULL; }
@@ -1276,6 +1282,102 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int lines) {
     return TRUE;
 }
 
+namespace {
+// One line of a solid pen written straight into the surface: the pixels whose centres lie
+// inside the pen's band along the line, flat at its ends for a 1-pixel pen and round for a
+// wider one, as Cairo's aliased stroke fills them. Rows outside [rowTop, rowBottom) (the
+// clip's, logical) are never visited, so a far end point costs nothing.
+void direct_stroke(DirectLines& d, POINT a, POINT b, double half, double o, bool round, int rowTop, int rowBottom) {
+    const double ax = a.x + o, ay = a.y + o, bx = b.x + o, by = b.y + o;
+    const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    // A line of no length leaves only its round end, as Cairo's dot.
+    if (!(len > 0.0) && !round) return;
+    const double nx = len > 0.0 ? -dy / len * half : 0.0, ny = len > 0.0 ? dx / len * half : 0.0;
+    const double qx[4] = {ax + nx, bx + nx, bx - nx, ax - nx}, qy[4] = {ay + ny, by + ny, by - ny, ay - ny};
+    double top = std::min({qy[0], qy[1], qy[2], qy[3]}), bottom = std::max({qy[0], qy[1], qy[2], qy[3]});
+    if (round) {
+        top = std::min({top, ay - half, by - half});
+        bottom = std::max({bottom, ay + half, by + half});
+    }
+    const double first = std::max(std::ceil(top - 0.5), static_cast<double>(rowTop));
+    const double last = std::min(std::ceil(bottom - 0.5), static_cast<double>(rowBottom));
+    for (int r = static_cast<int>(first); r < static_cast<int>(last); ++r) {
+        const double yc = r + 0.5;
+        double xl = HUGE_VAL, xr = -HUGE_VAL;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double y0 = qy[i], y1 = qy[j];
+            if (y0 == y1 || yc < std::min(y0, y1) || yc > std::max(y0, y1)) continue;
+            const double x = qx[i] + (yc - y0) * (qx[j] - qx[i]) / (y1 - y0);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        // The band and its round ends make one convex shape: one run per row.
+        if (round)
+            for (int e = 0; e < 2; ++e) {
+                const double cx = e ? bx : ax, cy = e ? by : ay, h = half * half - (yc - cy) * (yc - cy);
+                if (h < 0.0) continue;
+                xl = std::min(xl, cx - std::sqrt(h));
+                xr = std::max(xr, cx + std::sqrt(h));
+            }
+        if (!(xl <= xr)) continue;
+        const double c0 = std::max(std::ceil(xl - 0.5), -2.0e9), c1 = std::min(std::ceil(xr - 0.5) - 1.0, 2.0e9);
+        if (c0 <= c1) d.span(static_cast<int>(c0), r, static_cast<int>(c1), r);
+    }
+}
+}  // namespace
+
+BOOL DcImpl::line_segments(CDC& dc, const POINT* ends, int segments) {
+    if (!ends || segments < 0) return FALSE;
+    if (segments == 0) return TRUE;
+    // An exclusive-or pen must see each line on its own.
+    if (dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN) {
+        const POINT pos = dc.st_.pos;
+        for (int i = 0; i < segments; ++i) {
+            dc.MoveTo(ends[2 * i]);
+            dc.LineTo(ends[2 * i + 1]);
+        }
+        dc.st_.pos = pos;
+        return TRUE;
+    }
+    DirectLines direct;
+    if (begin_direct(dc, direct, true)) {
+        if (direct.clip.empty()) return TRUE;
+        const int w = std::max(1, dc.st_.pen->width);
+        int top = INT_MAX, bottom = INT_MIN;
+        for (const CRect& c : direct.clip) {
+            top = std::min<int>(top, c.top - direct.org.y);
+            bottom = std::max<int>(bottom, c.bottom - direct.org.y);
+        }
+        for (int i = 0; i < segments; ++i) {
+            const POINT a = ends[2 * i], b = ends[2 * i + 1];
+            if (w == 1 && axis_aligned(a, b))
+                direct.line(a, b);
+            else
+                direct_stroke(direct, a, b, w / 2.0, (w % 2) ? 0.5 : 0.0, w > 1, top, bottom);
+            record_lines(dc, DrawRecord::Line, ends + 2 * i, 2);
+        }
+        direct.flush();
+        dc.surface_->mark_dirty();
+        return TRUE;
+    }
+    cairo_t* cr = begin(dc);
+    if (!cr) return TRUE;
+    double o = 0.5;
+    if (set_pen(cr, dc, &o)) {
+        for (int i = 0; i < segments; ++i) {
+            const POINT a = ends[2 * i], b = ends[2 * i + 1];
+            line_path(cr, a.x, a.y, b.x, b.y, o);
+        }
+        cairo_stroke(cr);
+        for (int i = 0; i < segments; ++i) record_lines(dc, DrawRecord::Line, ends + 2 * i, 2);
+    }
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL host::ui::LineSegments(CDC& dc, const POINT* ends, int segments) { return DcImpl::line_segments(dc, ends, segments); }
+
 BOOL CDC::Polygon(const POINT* pts, int n) {
     if (!pts || n < 2) return FALSE;
     const CRect reach = bounds_of(pts, n);
@@ -1407,6 +1509,54 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
     cairo_destroy(cr);
     return TRUE;
 }
+
+BOOL DcImpl::ellipses(CDC& dc, const RECT* boxes, int count) {
+    if (!boxes || count < 0) return FALSE;
+    if (dc.st_.rop2 == R2_NOT || dc.st_.rop2 == R2_XORPEN) {
+        for (int i = 0; i < count; ++i) dc.Ellipse(&boxes[i]);
+        return TRUE;
+    }
+    if (count == 0) return TRUE;
+    cairo_t* cr = begin(dc);
+    if (!cr) return TRUE;
+    // One path of separate closed arcs; ellipse_path would start a new path for each.
+    auto path = [&](double inset) {
+        cairo_new_path(cr);
+        for (int i = 0; i < count; ++i) {
+            CRect rc(boxes[i]);
+            rc.NormalizeRect();
+            const double w = rc.Width() - 2 * inset, h = rc.Height() - 2 * inset;
+            if (w <= 0 || h <= 0) continue;
+            cairo_new_sub_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, rc.left + inset + w / 2, rc.top + inset + h / 2);
+            cairo_scale(cr, w / 2, h / 2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            cairo_close_path(cr);
+        }
+    };
+    if (brush_fills(dc)) {
+        path(0.0);
+        set_brush(cr, dc);
+        cairo_fill(cr);
+    }
+    double o = 0.5;
+    if (set_pen(cr, dc, &o)) {
+        path(0.5);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < count; ++i) {
+        CRect rc(boxes[i]);
+        rc.NormalizeRect();
+        record(dc, shape(dc, DrawRecord::Ellipse, rc));
+    }
+    mark(dc);
+    cairo_destroy(cr);
+    return TRUE;
+}
+
+BOOL host::ui::Ellipses(CDC& dc, const RECT* boxes, int count) { return DcImpl::ellipses(dc, boxes, count); }
 
 namespace {
 // kind 0 arc, 1 pie, 2 chord
@@ -1879,6 +2029,47 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT r, const CString& text,
     return TRUE;
 }
 
+namespace {
+// The extents of texts laid out without a width (labels, cells, captions), by font and text:
+// a picture of hundreds of labels measures the same ones again on every frame, and laying a
+// text out costs more than drawing it.
+struct TextMeasure {
+    int width = 0, lines = 1, baseline = 0;
+};
+struct TextMeasureKey {
+    LONG height, width, weight, escapement;
+    BYTE italic;
+    std::wstring face;
+    std::string text;
+    bool operator==(const TextMeasureKey&) const = default;
+};
+struct TextMeasureHash {
+    std::size_t operator()(const TextMeasureKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text) ^ (std::hash<std::wstring>()(k.face) * 31u);
+        for (LONG v : {k.height, k.width, k.weight, k.escapement})
+            h = h * 1000003u ^ static_cast<std::size_t>(v);
+        return h * 1000003u ^ k.italic;
+    }
+};
+}  // namespace
+
+static TextMeasure measure_unwrapped(const FontData& f, const std::string& u) {
+    thread_local std::unordered_map<TextMeasureKey, TextMeasure, TextMeasureHash> cache;
+    TextMeasureKey key{f.lf.lfHeight, f.lf.lfWidth, f.lf.lfWeight, f.lf.lfEscapement, f.lf.lfItalic,
+                       std::wstring(f.lf.lfFaceName, wcsnlen(f.lf.lfFaceName, LF_FACESIZE)), u};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    cairo_t* mc = DcImpl::measure_context();
+    PangoLayout* l = DcImpl::layout(mc, f, u);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(l, nullptr, &logical);
+    TextMeasure m{logical.width, std::max(1, pango_layout_get_line_count(l)), PANGO_PIXELS(pango_layout_get_baseline(l))};
+    g_object_unref(l);
+    cairo_destroy(mc);
+    if (cache.size() >= 8192) cache.clear();  // a bound for programs that show ever new texts
+    cache.emplace(std::move(key), m);
+    return m;
+}
+
 int CDC::DrawText(LPCTSTR text, int count, LPRECT r, UINT fmt) {
     if (!text || !r) return 0;
     if (count < 0) count = static_cast<int>(wcslen(text));
@@ -1911,17 +2102,27 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT r, UINT fmt) {
                                                              : PANGO_ALIGN_LEFT);
         }
     };
-    cairo_t* mc = DcImpl::measure_context();
-    PangoLayout* ml = DcImpl::layout(mc, f, u);
-    configure(ml);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(ml, nullptr, &logical);
-    const int lines = std::max(1, pango_layout_get_line_count(ml));
-    const int baseline = PANGO_PIXELS(pango_layout_get_baseline(ml));
-    const bool boxed = pango_layout_get_width(ml) > 0;
-    g_object_unref(ml);
-    cairo_destroy(mc);
-    const int w = s.empty() ? 0 : logical.width;
+    // Only a wrapped or ellipsised text's layout depends on the rectangle.
+    const bool wraps = rc.Width() > 0 && (((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE)) ||
+                                          (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)));
+    TextMeasure measured;
+    bool boxed = false;
+    if (!wraps) {
+        measured = measure_unwrapped(f, u);
+    } else {
+        cairo_t* mc = DcImpl::measure_context();
+        PangoLayout* ml = DcImpl::layout(mc, f, u);
+        configure(ml);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(ml, nullptr, &logical);
+        measured = {logical.width, std::max(1, pango_layout_get_line_count(ml)), PANGO_PIXELS(pango_layout_get_baseline(ml))};
+        boxed = pango_layout_get_width(ml) > 0;
+        g_object_unref(ml);
+        cairo_destroy(mc);
+    }
+    const int lines = measured.lines;
+    const int baseline = measured.baseline;
+    const int w = s.empty() ? 0 : measured.width;
     const int h = lines * lh;
 
     if (fmt & DT_CALCRECT) {
@@ -1994,15 +2195,8 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT r, UINT fmt) {
 CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
     const FontData& f = DcImpl::font(*this);
     if (!text || count <= 0) return CSize(0, DcImpl::line_height(f));
-    const std::string u = utf8(text, count);
-    cairo_t* mc = DcImpl::measure_context();
-    PangoLayout* l = DcImpl::layout(mc, f, u);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(l, nullptr, &logical);
-    const int lines = std::max(1, pango_layout_get_line_count(l));
-    g_object_unref(l);
-    cairo_destroy(mc);
-    return CSize(logical.width, lines * DcImpl::line_height(f));
+    const TextMeasure m = measure_unwrapped(f, utf8(text, count));
+    return CSize(m.width, m.lines * DcImpl::line_height(f));
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRICW* tm) const {

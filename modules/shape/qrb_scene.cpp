@@ -6,6 +6,7 @@
 
 #include "core/text/text_conversions.h"
 #include "gui/framework/ui_theme.h"
+#include "host/ui/dc_batch.h"
 #include "services/ui/angle_draw.h"
 
 namespace qrb {
@@ -283,10 +284,7 @@ POINT ScenePainter::ScreenPoint(const std::string& id) {
     return {PixelOf(p.x), PixelOf(p.y)};
 }
 
-void ScenePainter::DrawVertex(const ModelVertex& v, double x, double y, int r) {
-    const int xi = PixelOf(x), yi = PixelOf(y);
-    dc_.Ellipse(xi - r, yi - r, xi + r, yi + r);
-    if (!state_.showVertexLabels) return;
+void ScenePainter::DrawVertexLabel(const ModelVertex& v, double x, double y, int r) {
     dc_.SetTextColor(colours_.vertices);
     const int lx = PixelOf(x + 2.0 * r), ly = PixelOf(y - 2.0 * r);
     CRect box(lx, ly, lx, ly);
@@ -295,11 +293,16 @@ void ScenePainter::DrawVertex(const ModelVertex& v, double x, double y, int r) {
 
 void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool animating) {
     animating_ = animating;
+    const std::vector<ModelVertex>& vertices = *model_.vertices;
     points_.clear();
-    points_.reserve(model_.vertices->size() * 2 + 1);
-    dc_.SelectObject(&verticesBrush_);
-    dc_.SelectStockObject(NULL_PEN);
-    for (const ModelVertex& v : *model_.vertices) {
+    points_.reserve(vertices.size() * 2 + 1);
+    // Each vertex's own screen point (an id given twice keeps its first one for the edges).
+    std::vector<ScreenPt> at;
+    at.reserve(vertices.size());
+    std::vector<RECT> discs;
+    discs.reserve(vertices.size());
+    const int r = state_.vertexRadius;
+    for (const ModelVertex& v : vertices) {
         const Vec4 rest = Transform({v.x, v.y, v.z}, view_);
         double sx = rest.x / rest.w, sy = rest.y / rest.w;
         if (displacement && g != 0.0) {
@@ -313,49 +316,83 @@ void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool 
                 sy = py;
             }
         }
-        const ScreenPt& pt = points_.try_emplace(v.id, ScreenPt{sx, sy}).first->second;
-        (void)pt;
-        DrawVertex(v, sx, sy, state_.vertexRadius);
+        points_.try_emplace(v.id, ScreenPt{sx, sy});
+        at.push_back({sx, sy});
+        const int xi = PixelOf(sx), yi = PixelOf(sy);
+        discs.push_back(RECT{xi - r, yi - r, xi + r, yi + r});
     }
-    dc_.SelectObject(&edgesPen_);
+    // The discs and the edges each as one path: thousands of separate strokes cost most of a frame.
+    dc_.SelectObject(&verticesBrush_);
+    dc_.SelectStockObject(NULL_PEN);
+    host::ui::Ellipses(dc_, discs.data(), static_cast<int>(discs.size()));
+    if (state_.showVertexLabels)
+        for (std::size_t i = 0; i < vertices.size(); ++i) DrawVertexLabel(vertices[i], at[i].x, at[i].y, r);
+    std::vector<POINT> ends;
+    ends.reserve(model_.edges->size() * 2);
     for (const ModelEdge& e : *model_.edges) {
         const ScreenPt a = Lookup(e.a);
         const ScreenPt b = Lookup(e.b);
-        dc_.MoveTo(PixelOf(a.x), PixelOf(a.y));
-        dc_.LineTo(PixelOf(b.x), PixelOf(b.y));
+        ends.push_back(POINT{PixelOf(a.x), PixelOf(a.y)});
+        ends.push_back(POINT{PixelOf(b.x), PixelOf(b.y)});
     }
-    for (const ModelDirection& d : *model_.dirs) {
-        const ScreenPt p = Lookup(d.vert_id);
-        DrawArrow(d, p.x, p.y);
-    }
+    dc_.SelectObject(&edgesPen_);
+    host::ui::LineSegments(dc_, ends.data(), static_cast<int>(model_.edges->size()));
+    std::vector<const ModelDirection*> dirs;
+    dirs.reserve(model_.dirs->size());
+    for (const ModelDirection& d : *model_.dirs) dirs.push_back(&d);
+    DrawArrows(dirs.data(), dirs.size());
 }
 
-void ScenePainter::DrawArrow(const ModelDirection& d, double x, double y) {
+void ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t count) {
     if (!state_.showDirections) return;
-    const bool selected = d.id == state_.selectedDirection;
-    const bool measured = state_.IsMeasured(d.id);
-    if (!selected && state_.hideMeasured && measured) return;
-    if (state_.blinkUnmeasured && !measured && state_.blinkPhase) return;
-    const Vec3 e = TransformDirection(DirectionUnit(d), view_);
-    const double len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
-    double ex = x, ey = y;
-    if (len > 0.0) {
-        ex = x + 30.0 * e.x / len;
-        ey = y + 30.0 * e.y / len;
+    // The shafts in one batch per colour, then the labels: a frame holds hundreds of them.
+    struct Label {
+        const ModelDirection* d;
+        COLORREF colour;
+        POINT from, to;
+    };
+    std::vector<POINT> ends[3];
+    std::vector<Label> labels;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ModelDirection& d = *dirs[i];
+        const bool selected = d.id == state_.selectedDirection;
+        const bool measured = state_.IsMeasured(d.id);
+        if (!selected && state_.hideMeasured && measured) continue;
+        if (state_.blinkUnmeasured && !measured && state_.blinkPhase) continue;
+        const ScreenPt& p = Lookup(d.vert_id);
+        const double x = p.x, y = p.y;
+        const Vec3 e = TransformDirection(DirectionUnit(d), view_);
+        const double len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        double ex = x, ey = y;
+        if (len > 0.0) {
+            ex = x + 30.0 * e.x / len;
+            ey = y + 30.0 * e.y / len;
+        }
+        const int kind = selected ? 2 : measured ? 1 : 0;
+        ends[kind].push_back(POINT{PixelOf(x), PixelOf(y)});
+        ends[kind].push_back(POINT{PixelOf(ex), PixelOf(ey)});
+        if (!state_.showDirectionLabels) continue;
+        auto round = [](double v) {
+            return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e9, 1.0e9)) : 0;
+        };
+        const COLORREF colour = selected ? colours_.selectedDirs : measured ? colours_.measuredDirs : colours_.dirs;
+        labels.push_back(Label{&d, colour, POINT{round(x), round(y)}, POINT{round(ex), round(ey)}});
     }
-    const COLORREF colour = selected ? colours_.selectedDirs : measured ? colours_.measuredDirs : colours_.dirs;
-    dc_.SelectObject(selected ? &selectedDirsPen_ : measured ? &measuredDirsPen_ : &dirsPen_);
-    dc_.SetTextColor(colour);
-    dc_.MoveTo(PixelOf(x), PixelOf(y));
-    dc_.LineTo(PixelOf(ex), PixelOf(ey));
-    if (!state_.showDirectionLabels) return;
+    CPen* const pens[3] = {&dirsPen_, &measuredDirsPen_, &selectedDirsPen_};
+    for (int k = 0; k < 3; ++k) {
+        if (ends[k].empty()) continue;
+        dc_.SelectObject(pens[k]);
+        host::ui::LineSegments(dc_, ends[k].data(), static_cast<int>(ends[k].size() / 2));
+    }
     CString label;
-    if (d.id == state_.referenceDirection) label.Format(L"%dR", d.id);
-    else label.Format(L"%d", d.id);
-    auto round = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e9, 1.0e9)) : 0; };
-    const int x0 = round(x), y0 = round(y), x1 = round(ex), y1 = round(ey);
-    const float alpha = std::atan2(static_cast<float>(y0 - y1), static_cast<float>(x1 - x0)) * 180.0f / 3.14159265f;
-    utils::draw_text_at_angle(dc_, label, CPoint(x1, y1), alpha + 180.0f, LabelExtent(d.id, label));
+    for (const Label& l : labels) {
+        dc_.SetTextColor(l.colour);
+        if (l.d->id == state_.referenceDirection) label.Format(L"%dR", l.d->id);
+        else label.Format(L"%d", l.d->id);
+        const float alpha = std::atan2(static_cast<float>(l.from.y - l.to.y), static_cast<float>(l.to.x - l.from.x)) *
+                            180.0f / 3.14159265f;
+        utils::draw_text_at_angle(dc_, label, CPoint(l.to), alpha + 180.0f, LabelExtent(l.d->id, label));
+    }
 }
 
 CSize ScenePainter::LabelExtent(std::int32_t n, const CString& label) {
@@ -406,15 +443,16 @@ void ScenePainter::DrawSelection(bool animating) {
         dc_.SelectStockObject(NULL_PEN);
         for (const ModelVertex& v : *model_.vertices)
             if (v.id == vertex) {
+                // The disc only: its name is drawn with the other vertices'.
                 const ScreenPt p = Lookup(v.id);
-                DrawVertex(v, p.x, p.y, state_.selectedVertexRadius);
+                const int r = state_.selectedVertexRadius, x = PixelOf(p.x), y = PixelOf(p.y);
+                dc_.Ellipse(x - r, y - r, x + r, y + r);
             }
     }
+    std::vector<const ModelDirection*> selected;
     for (const ModelDirection& d : *model_.dirs)
-        if (d.id == state_.selectedDirection) {
-            const ScreenPt p = Lookup(d.vert_id);
-            DrawArrow(d, p.x, p.y);
-        }
+        if (d.id == state_.selectedDirection) selected.push_back(&d);
+    DrawArrows(selected.data(), selected.size());
 }
 
 void ScenePainter::DrawSuggestedVertex(bool animating) {

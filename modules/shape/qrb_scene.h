@@ -180,8 +180,8 @@ public:
     const RECT& client() const { return client_; }
 
 private:
-    void DrawVertex(const ModelVertex& v, double x, double y, int radius);
-    void DrawArrow(const ModelDirection& d, double x, double y);
+    void DrawVertexLabel(const ModelVertex& v, double x, double y, int radius);
+    void DrawArrows(const ModelDirection* const* dirs, std::size_t count);
     CSize LabelExtent(std::int32_t n, const CString& label);
 
     CDC& dc_;
