@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +32,21 @@
 class CGraphWnd;
 class CWndFramed;
 namespace qrb {
+class QrbDialog;
 class QrbWindow;
-}
+}  // namespace qrb
+
+// The three texts of a failure on the QRB screen's paths: the heading of its box (the code's
+// text, or "System Error"), the box's text and the detail the log line gets.
+struct QrbErrorTexts {
+    CString code;
+    CString message;
+    CString detail;
+};
+// The texts of a caught exception (null: an unknown one). The project's `qrb::Exception`
+// gives its code's text and a detail with code, text, source and step; the UI layer's
+// `utils::UtilsError` is a "System Error"; any other std::exception is code 13 with its text.
+QrbErrorTexts describe_exception(std::exception_ptr error);
 
 class ScreenModulQRB : public ScreenModulProject {
 public:
@@ -41,7 +56,32 @@ public:
     static constexpr std::int32_t kTypeOrders = 9, kTypeAmplitudePhase = 10, kTypeFrequencyResponse = 11;
     // The fast refresh of a running measurement (ms).
     static constexpr UINT kFastRefreshMs = 25;
-    static constexpr int kKeyCallbacks = 18;
+    // The actions of the key panel's keys, by index into keyCallbacks.
+    enum KeyAction : int {
+        kKeyFit,
+        kKeyAnimation,
+        kKeyEnterDirection,
+        kKeyBlink,
+        kKeyHide,
+        kKeySecondPage,
+        kKeyNextPoint,
+        kKeyPreviousPoint,
+        kKeyPreviousDirection,
+        kKeyNextDirection,
+        kKeyZoomIn,
+        kKeyZoomOut,
+        kKeyMoveUp,
+        kKeyMoveDown,
+        kKeyRotateUp,
+        kKeyRotateDown,
+        kKeyMoveLeft,
+        kKeyMoveRight,
+        kKeyRotateLeft,
+        kKeyRotateRight,
+        kKeyPhase180,
+        kKeySave,
+        kKeyCallbacks
+    };
     // The navigation modes of the model window's arrow keys.
     enum Navigation : int { kNavPoint = 0, kNavZoom = 1, kNavMove = 2, kNavRotate = 3, kNavOptions = 4 };
 
@@ -67,6 +107,8 @@ public:
     bool phaseShift180 = false;
     // The actions of the key panel's keys.
     std::array<FtionVoid<ScreenModulQRB>, kKeyCallbacks> keyCallbacks;
+    // Runs the settings dialog (true: OK); null runs it modally. Tests answer it.
+    std::function<bool(qrb::QrbDialog&)> settingsDialogRunner;
 
     // --- the project's windows
     void CreateModelWindow();
@@ -163,6 +205,19 @@ protected:
     // The refresh of a running measurement (any timer id).
     void OnTimer(UINT_PTR id) override;
 
+    // The next direction of the current point (shown), the previous one, the next and previous
+    // point: the arrows of navigation mode 0 and the key panel's keys 11 to 14.
+    void NextDirectionShown();
+    void PreviousDirectionShown();
+    void NextPoint();
+    void PreviousPoint();
+    void ToggleBlink();
+    void ToggleHide();
+    // F2 with the model's keys: stops a running animation, else starts it.
+    void ToggleAnimation();
+    // The numeric entry "Direction number" and the selection of the typed direction.
+    void EnterDirection();
+
 private:
     // The key panel's model keys (first and second page) and the keys 6 to 9 every page shares.
     void FillModelKeys();
@@ -170,15 +225,7 @@ private:
     void FillCommonKeys();
     // The arrow actions of the model window by navigation mode.
     bool ModelArrow(std::int32_t vk, int repeat);
-    void ToggleBlink();
-    void ToggleHide();
-    void ToggleAnimation();
-    void EnterDirection();
     void FitView();
-    void NextPoint();
-    void PreviousPoint();
-    void NextDirectionShown();
-    void PreviousDirectionShown();
     void ZoomIn();
     void ZoomOut();
     void MoveUp();
@@ -190,11 +237,4 @@ private:
     void RotateLeft();
     void RotateRight();
     void ShowSecondPage();
-    void ViewKey();
-    void SettingsKey();
-    void MenuKey();
-    void ShortcutKey();
-    void OkKey();
-    void BackKey();
-    void SaveKey();
 };
