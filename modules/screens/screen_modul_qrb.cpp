@@ -126,8 +126,14 @@ void ScreenModulQRB::ReportError() {
 bool ScreenModulQRB::HasChanges() { return project.recordsChanged; }
 
 bool ScreenModulQRB::LoadProject(const CString& name) {
+    const std::wstring folder = k2210::join_path(manager.root_folder, name.str());
+    // A name that is no project (a stale start argument) opens nothing: the list follows.
+    if (name.IsEmpty() || !k2210::is_valid_path_name(name.str()) || !k2210::is_directory(folder)) {
+        main_log().Log(0, L"project \"%s\" not found", name.GetString());
+        return false;
+    }
     try {
-        project.Open(k2210::join_path(manager.root_folder, name.str()));
+        project.Open(folder);
         keepTriggers = true;
         phaseShift180 = false;
         CreateModelWindow();
@@ -479,10 +485,17 @@ void ScreenModulQRB::OpenSettings() {
     ConfigureBoards();
     qrb::QrbDialog dlg;
     dlg.Init(project.header, project.Measurement(), &k2210::meas_limits());
-    const bool ok = settingsDialogRunner ? settingsDialogRunner(dlg) : dlg.RunModal(false);
+    k2210::MeasRecord record = project.Measurement();
+    QrbHeader header = project.header;
+    bool ok = false;
+    if (settingsDialogRunner) {
+        ok = settingsDialogRunner(dlg, record, header);
+    } else if (dlg.RunModal(false)) {
+        ok = true;
+        record = dlg.Committed();
+        header = dlg.Header();
+    }
     if (ok) {
-        const k2210::MeasRecord record = dlg.Committed();
-        const QrbHeader header = dlg.Header();
         const bool definitionChanged = !record.definition.Equals(project.Measurement().definition);
         const bool referenceChanged = header.referenceDirection != project.header.referenceDirection;
         const bool differs = !(record == project.Measurement()) || !header.SameAs(project.header);

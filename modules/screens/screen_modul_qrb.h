@@ -107,8 +107,9 @@ public:
     bool phaseShift180 = false;
     // The actions of the key panel's keys.
     std::array<FtionVoid<ScreenModulQRB>, kKeyCallbacks> keyCallbacks;
-    // Runs the settings dialog (true: OK); null runs it modally. Tests answer it.
-    std::function<bool(qrb::QrbDialog&)> settingsDialogRunner;
+    // Runs the settings dialog over the copies of the measurement record and view block and
+    // leaves the edited ones in them (true: OK); null runs it modally. Tests answer it.
+    std::function<bool(qrb::QrbDialog&, k2210::MeasRecord&, QrbHeader&)> settingsDialogRunner;
 
     // --- the project's windows
     void CreateModelWindow();
