@@ -13,6 +13,7 @@
 #include "core/ret.h"
 #include "core/params/meas_limits.h"
 #include "core/units/amplitude.h"
+#include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
@@ -21,6 +22,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
+#include "gui/graphs/graph.h"
 #include "gui/graphs/graph_key_modes.h"
 #include "gui/graphs/graph_wnd.h"
 #include "measure/engine/meas_engine.h"
@@ -86,9 +88,70 @@ QrbErrorTexts describe_exception(std::exception_ptr error) {
     return t;
 }
 
+// ------------------------------------------------------------ the graph's panel keys
+
+// The active graph's cursor, zoom and move steps and its properties for the key panel's graph
+// pages; "Zoom" and "Control" open the zoom-and-move and the cursor pages. Every command ends
+// with the keys rebuilt, since what the graph can do next changes with it.
+class ScreenModulQRB::GraphKeys : public GraphKeySource {
+public:
+    explicit GraphKeys(ScreenModulQRB& screen) : screen_(screen) {
+        auto bind = [this](Key key, std::function<void(CGraph&, int)> act, std::function<bool(CGraph&)> can) {
+            commands_[key] = Ftion(
+                [this, act] {
+                    CGraph* g = Active();
+                    if (g == nullptr) return false;
+                    act(*g, std::max(1, screen_.arrowRepeatCount));
+                    screen_.RefreshKeys();
+                    return true;
+                },
+                true);
+            enabled_[key] = std::move(can);
+        };
+        bind(kViewPrevious, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kViewNext, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kZoomXDown, [](CGraph& g, int) { g.CmdZoomXOut(); }, [](CGraph& g) { return g.CanZoomXOut(); });
+        bind(kZoomXUp, [](CGraph& g, int) { g.CmdZoomXIn(); }, [](CGraph& g) { return g.CanZoomXIn(); });
+        bind(kZoomYDown, [](CGraph& g, int) { g.CmdZoomYOut(); }, [](CGraph& g) { return g.CanZoomYOut(); });
+        bind(kZoomYUp, [](CGraph& g, int) { g.CmdZoomYIn(); }, [](CGraph& g) { return g.CanZoomYIn(); });
+        bind(kMoveYDown, [](CGraph& g, int n) { g.CmdShiftYDown(n); }, [](CGraph& g) { return g.CanShiftYDown(); });
+        bind(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
+        bind(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
+        bind(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        commands_[kGraphProperties] = Ftion([this] {
+            screen_.OnF3Key();
+            screen_.RefreshKeys();
+            return true;
+        });
+        enabled_[kGraphProperties] = [](CGraph& g) { return g.HasProperties(); };
+    }
+
+    Ftion* GraphCommand(Key key) override {
+        if (key == kZoom) return &screen_.ftSelectKeyPage[2];
+        if (key == kControl) return &screen_.ftSelectKeyPage[3];
+        return commands_[key].IsEmpty() ? nullptr : &commands_[key];
+    }
+    bool GraphKeyEnabled(Key key) override {
+        CGraph* g = Active();
+        if (g == nullptr) return false;
+        if (key == kZoom) return g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY();
+        if (key == kControl) return g->CanPickCursor();
+        return enabled_[key] && enabled_[key](*g);
+    }
+
+private:
+    CGraph* Active() const { return screen_.graphWnd ? screen_.graphWnd->GetActiveGraph() : nullptr; }
+
+    ScreenModulQRB& screen_;
+    std::array<Ftion, kKeyCount> commands_{};
+    std::array<std::function<bool(CGraph&)>, kKeyCount> enabled_{};
+};
+
 // ------------------------------------------------------------ construction
 
-ScreenModulQRB::ScreenModulQRB() {
+ScreenModulQRB::ScreenModulQRB() : graphKeys_(std::make_unique<GraphKeys>(*this)) {
     manager.root_folder = k2210::join_path(app_paths().data_dir, kFolder);
     manager.data_disk_folder = kFolder;
     projectManager = &manager;
@@ -181,12 +244,12 @@ void ScreenModulQRB::CreateModelWindow() {
     GetWorkRect(work);
     modelFrame = std::make_unique<CWndFramed>(this, work);
     modelFrame->SetFrameWidth(kFrameWidth);
-    modelFrame->SetFrameColor(theme::dialogFrame);
+    modelFrame->SetFrameColor(key_theme::frame_colour());
     RECT inner;
     modelFrame->GetInnerRect(inner);
     modelWindow = std::make_unique<qrb::QrbWindow>(modelFrame.get(), inner);
     modelWindow->LoadModelFile(project.MeshPath());
-    modelWindow->SetShowVertexLabels(true);
+    SetLabels(true);
     modelWindow->SetAmplitude(project.header.vibrationScale);
     modelWindow->FitView();
     SelectDirection(static_cast<std::int32_t>(project.header.currentDirection));
@@ -238,7 +301,7 @@ void ScreenModulQRB::SetDisplayMode(int mode) {
                 graphWnd->ShowWindow(SW_SHOW);
             }
         }
-        modelFrame->SetFrameColor(mode <= 1 ? theme::accent : theme::dialogFrame);
+        modelFrame->SetFrameColor(mode <= 1 ? theme::accent : key_theme::frame_colour());
     }
     if (graphWnd) {
         graphWnd->SetFocused(mode >= 2);
@@ -269,8 +332,7 @@ void ScreenModulQRB::StartAnimation() {
     if (!modelWindow) return;
     try {
         if (project.GetMeasuredDirections().empty()) return;
-        modelWindow->SetShowVertexLabels(false);
-        modelWindow->SetShowDirectionLabels(false);
+        SetLabels(false);
         modelWindow->SetShowDirections(false);
         modelWindow->SetDirectionMotion(project.GetModelTree());
         modelWindow->StartAnimation();
@@ -282,9 +344,14 @@ void ScreenModulQRB::StartAnimation() {
 void ScreenModulQRB::StopAnimation() {
     if (!modelWindow) return;
     modelWindow->StopAnimation();
-    modelWindow->SetShowVertexLabels(true);
-    modelWindow->SetShowDirectionLabels(true);
+    SetLabels(true);
     modelWindow->SetShowDirections(true);
+}
+
+void ScreenModulQRB::SetLabels(bool on) {
+    if (!modelWindow) return;
+    modelWindow->SetShowVertexLabels(on);
+    modelWindow->SetShowDirectionLabels(on);
 }
 
 void ScreenModulQRB::UpdateMeasuredSet() {
@@ -773,9 +840,9 @@ void ScreenModulQRB::FillCommonKeys() {
 
 void ScreenModulQRB::FillGraphKeys() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
-    if (keyPage == 0) FillCommonKeys();
-    fill_graph_keys(*this, graphWnd.get(), nullptr, keyPage, 0);
+    fill_graph_keys_from(*this, graphKeys_.get(), nullptr, keyPage, 0);
     if (keyPage != 0) return;
+    FillCommonKeys();
     const auto& q = k2210::qrb_texts();
     const bool save = CanSave();
     keys.SetKey(3, phaseShift180 ? &q.Button180Off : &q.Button180On, save, nullptr, &keyCallbacks[kKeyPhase180]);

@@ -220,6 +220,12 @@ protected:
     void EnterDirection();
 
 private:
+    // The graph window's commands for the key panel's graph pages.
+    class GraphKeys;
+    std::unique_ptr<GraphKeys> graphKeys_;
+    // Labels (point names and direction numbers) on or off.
+    void SetLabels(bool on);
+
     // The key panel's model keys (first and second page) and the keys 6 to 9 every page shares.
     void FillModelKeys();
     void FillGraphKeys();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/files/paths.h"
+#include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/selection_panel.h"
@@ -463,7 +464,7 @@ TEST_F(QrbScreenTest, ViewCyclesTheDisplayModesAndTheGraphTakesTheKeysInTwoAndTh
             EXPECT_TRUE(s.ModelHasKeys());
         }
         if (s.displayMode == 2) {
-            EXPECT_EQ(s.modelFrame->frame_color(), theme::dialogFrame);
+            EXPECT_EQ(s.modelFrame->frame_color(), key_theme::frame_colour());
             EXPECT_TRUE(s.GraphHasKeys());
             EXPECT_TRUE(s.graphWnd->IsFocused());
             const int before = s.navigationMode;
