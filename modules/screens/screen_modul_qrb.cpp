@@ -13,7 +13,6 @@
 #include "core/ret.h"
 #include "core/params/meas_limits.h"
 #include "core/units/amplitude.h"
-#include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
@@ -244,7 +243,7 @@ void ScreenModulQRB::CreateModelWindow() {
     GetWorkRect(work);
     modelFrame = std::make_unique<CWndFramed>(this, work);
     modelFrame->SetFrameWidth(kFrameWidth);
-    modelFrame->SetFrameColor(key_theme::frame_colour());
+    modelFrame->SetFrameColor(graph_colors().graphNotSelected);
     RECT inner;
     modelFrame->GetInnerRect(inner);
     modelWindow = std::make_unique<qrb::QrbWindow>(modelFrame.get(), inner);
@@ -301,7 +300,7 @@ void ScreenModulQRB::SetDisplayMode(int mode) {
                 graphWnd->ShowWindow(SW_SHOW);
             }
         }
-        modelFrame->SetFrameColor(mode <= 1 ? theme::accent : key_theme::frame_colour());
+        modelFrame->SetFrameColor(mode <= 1 ? graph_colors().graphSelected : graph_colors().graphNotSelected);
     }
     if (graphWnd) {
         graphWnd->SetFocused(mode >= 2);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/files/paths.h"
-#include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/selection_panel.h"
@@ -450,7 +449,7 @@ TEST_F(QrbScreenTest, ViewCyclesTheDisplayModesAndTheGraphTakesTheKeysInTwoAndTh
     };
     EXPECT_EQ(s.displayMode, 0);
     EXPECT_EQ(frame().Height(), work.bottom - work.top);
-    EXPECT_EQ(s.modelFrame->frame_color(), theme::accent);
+    EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphSelected);
     EXPECT_FALSE(s.graphWnd->IsWindowVisible());
 
     std::vector<int> modes;
@@ -460,11 +459,11 @@ TEST_F(QrbScreenTest, ViewCyclesTheDisplayModesAndTheGraphTakesTheKeysInTwoAndTh
         if (s.displayMode == 1) {
             EXPECT_EQ(frame().bottom, middle);
             EXPECT_TRUE(s.graphWnd->IsWindowVisible());
-            EXPECT_EQ(s.modelFrame->frame_color(), theme::accent);
+            EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphSelected);
             EXPECT_TRUE(s.ModelHasKeys());
         }
         if (s.displayMode == 2) {
-            EXPECT_EQ(s.modelFrame->frame_color(), key_theme::frame_colour());
+            EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphNotSelected);
             EXPECT_TRUE(s.GraphHasKeys());
             EXPECT_TRUE(s.graphWnd->IsFocused());
             const int before = s.navigationMode;
