@@ -157,7 +157,7 @@ ScreenModulQRB::ScreenModulQRB() : graphKeys_(std::make_unique<GraphKeys>(*this)
     using S = ScreenModulQRB;
     const std::array<void (S::*)(), kKeyCallbacks> actions = {
         &S::FitView,         &S::ToggleAnimation,  &S::EnterDirection,         &S::ToggleBlink,
-        &S::ToggleHide,      &S::ShowSecondPage,   &S::NextPoint,              &S::PreviousPoint,
+        &S::ToggleHide,      &S::NextPoint,              &S::PreviousPoint,
         &S::PreviousDirectionShown, &S::NextDirectionShown, &S::ZoomIn,         &S::ZoomOut,
         &S::MoveUp,          &S::MoveDown,         &S::RotateUp,               &S::RotateDown,
         &S::MoveLeft,        &S::MoveRight,        &S::RotateLeft,             &S::RotateRight,
@@ -410,7 +410,10 @@ void ScreenModulQRB::NextDirectionShown() {
     if (!modelWindow || PointChosen()) return;
     if (modelWindow->NextDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
-        ShowDirection(-1);
+        Guarded([this] {
+            ShowDirection(-1);
+            return true;
+        });
     }
     RefreshKeys();
     UpdateStatusLine();
@@ -420,7 +423,10 @@ void ScreenModulQRB::PreviousDirectionShown() {
     if (!modelWindow || PointChosen()) return;
     if (modelWindow->PreviousDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
-        ShowDirection(-1);
+        Guarded([this] {
+            ShowDirection(-1);
+            return true;
+        });
     }
     RefreshKeys();
     UpdateStatusLine();
@@ -492,14 +498,21 @@ void ScreenModulQRB::EnterDirection() {
     // Only a whole number the model has changes the selection.
     if (text.IsEmpty() || end == nullptr || *end != L'\0' || n <= 0 || n > 0x7fffffffL) return;
     SelectDirection(static_cast<std::int32_t>(n));
-    ShowDirection(-1);
+    Guarded([this] {
+        ShowDirection(-1);
+        return true;
+    });
     RefreshKeys();
     UpdateStatusLine();
 }
 
-void ScreenModulQRB::ShowSecondPage() {
-    SelectKeyPage(keyPage == 1 ? 0 : 1);
-    RefreshKeys();
+bool ScreenModulQRB::Guarded(const std::function<bool()>& action) {
+    try {
+        return action();
+    } catch (...) {
+        ReportError();
+        return true;
+    }
 }
 
 void ScreenModulQRB::TogglePhaseShift180() {
@@ -603,133 +616,151 @@ void ScreenModulQRB::ConfigureBoards() {
 // ------------------------------------------------------------ side panels
 
 bool ScreenModulQRB::OpenSidePanel1() {
-    if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel1();
-    SetDisplayMode((displayMode + 1) % 4);
-    RefreshKeys();
-    UpdateStatusLine();
-    return true;
+    return Guarded([this]() -> bool {
+        if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel1();
+        SetDisplayMode((displayMode + 1) % 4);
+        RefreshKeys();
+        UpdateStatusLine();
+        return true;
+    });
 }
 
 bool ScreenModulQRB::OpenSidePanel3() {
-    if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel3();
-    if (IsMeasuring()) return true;
-    const bool wasRunning = AnimationRunning();
-    StopAnimation();
-    OpenSettings();
-    if (wasRunning) StartAnimation();
-    RefreshKeys();
-    UpdateStatusLine();
-    return true;
+    return Guarded([this]() -> bool {
+        if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel3();
+        if (IsMeasuring()) return true;
+        const bool wasRunning = AnimationRunning();
+        StopAnimation();
+        OpenSettings();
+        if (wasRunning) StartAnimation();
+        RefreshKeys();
+        UpdateStatusLine();
+        return true;
+    });
 }
 
 // ------------------------------------------------------------ keys
 
 bool ScreenModulQRB::OnOkKey() {
-    if (CloseMeasPopup()) return true;
-    if (!ModelUsable()) return false;
-    if (IsMeasuring()) return true;
-    if (ModelHasKeys() && PointChosen()) {
-        if (modelWindow->SelectDirectionAtSuggestedVertex()) {
-            SelectDirection(modelWindow->SelectedDirection());
-            ShowDirection(-1);
+    return Guarded([this]() -> bool {
+        if (CloseMeasPopup()) return true;
+        if (!ModelUsable()) return false;
+        if (IsMeasuring()) return true;
+        if (ModelHasKeys() && PointChosen()) {
+            if (modelWindow->SelectDirectionAtSuggestedVertex()) {
+                SelectDirection(modelWindow->SelectedDirection());
+                ShowDirection(-1);
+            }
+            RefreshKeys();
+            UpdateStatusLine();
+            return true;
         }
+        // The reference direction of a frequency response is what the others are measured against.
+        if (project.Measurement().definition.type == kTypeFrequencyResponse &&
+            modelWindow->SelectedDirection() == static_cast<std::int32_t>(project.header.referenceDirection)) {
+            user_dialogs().MessageBox(k2210::qrb_texts().RefDirNtf, msg_buttons::kOk);
+            return true;
+        }
+        PrepareBinder();
+        SetDisplayMode(displayMode == 1 || displayMode == 2 ? 2 : 3);
+        MeasureDirection();
         RefreshKeys();
-        UpdateStatusLine();
         return true;
-    }
-    // The reference direction of a frequency response is what the others are measured against.
-    if (project.Measurement().definition.type == kTypeFrequencyResponse &&
-        modelWindow->SelectedDirection() == static_cast<std::int32_t>(project.header.referenceDirection)) {
-        user_dialogs().MessageBox(k2210::qrb_texts().RefDirNtf, msg_buttons::kOk);
-        return true;
-    }
-    PrepareBinder();
-    SetDisplayMode(displayMode == 1 || displayMode == 2 ? 2 : 3);
-    MeasureDirection();
-    RefreshKeys();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnBackKey() {
-    if (!ModelUsable()) return false;
-    if (IsMeasuring()) {
-        RequestStop();
+    return Guarded([this]() -> bool {
+        if (!ModelUsable()) return false;
+        if (IsMeasuring()) {
+            RequestStop();
+            return true;
+        }
+        if (GraphHasKeys() && !key_panel_shown()) {
+            TogglePhaseShift180();
+            return true;
+        }
+        CloseAndList();
         return true;
-    }
-    if (GraphHasKeys() && !key_panel_shown()) {
-        TogglePhaseShift180();
-        return true;
-    }
-    CloseAndList();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnTabKey() {
-    if (GraphHasKeys()) {
-        graphWnd->KeyModes().NextMode();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->KeyModes().NextMode();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        NextNavigationMode();
+        RefreshKeys();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    NextNavigationMode();
-    RefreshKeys();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF2Key() {
-    if (GraphHasKeys()) {
-        SaveMeasurement();
-        RefreshKeys();
-        UpdateStatusLine();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            SaveMeasurement();
+            RefreshKeys();
+            UpdateStatusLine();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        ToggleAnimation();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    ToggleAnimation();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF3Key() {
-    if (GraphHasKeys()) {
-        graphWnd->ShowActiveGraphProperties();
-        if (binder) {
-            try {
-                project.SetMeasurementSettings(binder->Buffer().GetMeasRecord());
-            } catch (...) {
-                ReportError();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->ShowActiveGraphProperties();
+            if (binder) {
+                try {
+                    project.SetMeasurementSettings(binder->Buffer().GetMeasRecord());
+                } catch (...) {
+                    ReportError();
+                }
             }
+            return true;
         }
+        if (!ModelHasKeys()) return false;
+        EnterDirection();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    EnterDirection();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF10Key() {
-    if (GraphHasKeys()) {
-        graphWnd->KeyModes().NextModeOption();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->KeyModes().NextModeOption();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        FitView();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    FitView();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnArrowKey(std::int32_t vk) {
-    if (ScreenModul::OnArrowKey(vk)) return true;
-    const int n = std::max(1, arrowRepeatCount);
-    if (GraphHasKeys()) {
-        GraphKeyModeMachine& k = graphWnd->KeyModes();
-        switch (vk) {
-            case VK_LEFT: k.CursorLeft(n); break;
-            case VK_UP: k.KeyPrevious(n); break;
-            case VK_RIGHT: k.CursorRight(n); break;
-            case VK_DOWN: k.KeyNext(n); break;
-            default: break;
+    return Guarded([this, vk]() -> bool {
+        if (ScreenModul::OnArrowKey(vk)) return true;
+        const int n = std::max(1, arrowRepeatCount);
+        if (GraphHasKeys()) {
+            GraphKeyModeMachine& k = graphWnd->KeyModes();
+            switch (vk) {
+                case VK_LEFT: k.CursorLeft(n); break;
+                case VK_UP: k.KeyPrevious(n); break;
+                case VK_RIGHT: k.CursorRight(n); break;
+                case VK_DOWN: k.KeyNext(n); break;
+                default: break;
+            }
+            return true;
         }
-        return true;
-    }
-    if (!ModelHasKeys()) return false;
-    return ModelArrow(vk, n);
+        if (!ModelHasKeys()) return false;
+        return ModelArrow(vk, n);
+    });
 }
 
 // ------------------------------------------------------------ soft buttons
@@ -750,7 +781,7 @@ void ScreenModulQRB::FillSoftButtons() {
             show_arrow_hints(false);
             for (int i : {0, 1, 3, 4, 10, 11, 13, 14}) bar.SetButtonText(i, nullptr, CString(), false);
         }
-        bar.SetButton(5, nullptr, &q.ButtonView, false);
+        bar.SetButton(5, nullptr, &q.ButtonView, ModelUsable());
         for (int i = 6; i <= 9; ++i) bar.SetButtonState(i, false);
         return;
     }
@@ -874,7 +905,7 @@ void ScreenModulQRB::FillModelKeys() {
                 &keyCallbacks[kKeyBlink]);
     keys.SetKey(4, modelWindow->HideMeasured() ? &q.ButtonHideOff : &q.ButtonHideOn, true, nullptr,
                 &keyCallbacks[kKeyHide]);
-    keys.SetKey(5, &q.Zoom, true, nullptr, &keyCallbacks[kKeySecondPage]);
+    keys.SetKey(5, &q.Zoom, true, nullptr, &ftSelectKeyPage[1]);
 }
 
 void ScreenModulQRB::FillKeyPanel() {

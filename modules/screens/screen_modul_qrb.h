@@ -63,7 +63,6 @@ public:
         kKeyEnterDirection,
         kKeyBlink,
         kKeyHide,
-        kKeySecondPage,
         kKeyNextPoint,
         kKeyPreviousPoint,
         kKeyPreviousDirection,
@@ -243,5 +242,6 @@ private:
     void RotateDown();
     void RotateLeft();
     void RotateRight();
-    void ShowSecondPage();
+    // Runs a key's action; an exception it lets out is reported (ReportError), never passed on.
+    bool Guarded(const std::function<bool()>& action);
 };

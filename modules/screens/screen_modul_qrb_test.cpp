@@ -424,7 +424,20 @@ TEST_F(QrbScreenTest, AProjectThatFailsToLoadIsReportedAndStaysClosed) {
     EXPECT_TRUE(s.ProjectListShown());
     s.listPanel->SelectByText(L"Good");
     s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+
+    // A key whose project step fails (the settings file cannot be replaced) shows one box and
+    // leaves the screen as it was.
+    const std::wstring goodHead = k2210::join_path(Dir(), L"Good/qrb");
+    fs::remove(fs::path(host::native_path(goodHead)));
+    fs::create_directories(fs::path(host::native_path(goodHead + L"/x")));
+    dialogs->asked.clear();
+    s.SelectDirection(1);
+    Press(VK_RIGHT);
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_FALSE(U(dialogs->Messages()[0].text).empty());
     EXPECT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 2);
 }
 
 // ------------------------------------------------------------ display modes and keys
@@ -606,9 +619,17 @@ TEST_F(QrbScreenTest, TheKeyPanelOffersTheModelPagesAndTheCommonKeys) {
     keyboard_panel_keys().GetCommand(0)->Call();
     EXPECT_DOUBLE_EQ(s.modelWindow->View().scale, scale * 1.5);
 
-    // Escape with the panel shown leaves the project even while the graph has the keys.
+    // The graph's first page: its own keys, the save pair (off without a new result) and the
+    // common keys; Escape with the panel shown leaves the project.
     EnsureGraph(s);
     s.SetDisplayMode(3);
+    EXPECT_EQ(s.keyPage, 0) << "the key target changed";
+    s.RefreshKeys();
+    EXPECT_EQ(PanelKey(3), "180° On (off)");
+    EXPECT_EQ(PanelKey(4), "Save (off)");
+    EXPECT_EQ(PanelKey(5), "Graph Properties");
+    EXPECT_EQ(PanelKey(6), "View");
+    EXPECT_EQ(PanelKey(9), "MENU");
     s.OnBackKey();
     EXPECT_FALSE(s.ProjectOpen());
     EXPECT_FALSE(s.phaseShift180);
