@@ -379,6 +379,24 @@ TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
     EXPECT_TRUE(Exists(marker));
 }
 
+// Yes to the export question of a project with stored directions: the module's own export
+// puts the record data on the disk as "<name>.dsd", and the disk copy is marked.
+TEST_F(QrbScreenTest, YesToTheExportQuestionExportsTheDataAndMarksTheDiskCopy) {
+    MakeProject(L"Pump", 2);
+    instrument_globals().exportQuestion = true;
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(DiskDir(), L"Pump"))));
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    s.project.recordsChanged = true;
+    dialogs->answers = {msg_buttons::kYes};
+    s.CloseAndList();
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Pump.dsd")));
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Pump/script.qm7")));
+    EXPECT_TRUE(s.ProjectListShown());
+}
+
 // ------------------------------------------------------------ errors
 
 // Each kind of failure gives its three texts: the project's code and step, the UI layer's
