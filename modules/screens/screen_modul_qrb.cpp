@@ -232,6 +232,16 @@ void ScreenModulQRB::OnProjectOpened() {
 }
 
 void ScreenModulQRB::UnloadProject(bool) {
+    // A run still going (the program ends, or another module replaces this one) is ended here:
+    // its threads write into the binder's buffer, which goes with the project's windows.
+    if (engine) {
+        KillTimer(kRefreshTimer);
+        DestroyProgressBar();
+        MeasEngineGuiUtils::Delete();
+        engine->Close();
+        engine.reset();
+        main_log().Log(0, L"Meas stopped");
+    }
     try {
         SaveViewState();
         SaveTriggers();

@@ -28,6 +28,7 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/shape/qrb_dialog.h"
@@ -370,13 +371,18 @@ TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
     EXPECT_TRUE(Exists(marker));
     fs::remove(fs::path(host::native_path(marker)));
 
+    // Forced (the program's end) with an engine still there: no question, the engine goes
+    // before the windows its run writes into.
     s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
     ASSERT_TRUE(s.ProjectOpen());
     s.project.recordsChanged = true;
+    s.engine = std::make_unique<MeasEngine>();
     dialogs->asked.clear();
     s.Close(true);
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(Exists(marker));
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(s.modelWindow, nullptr);
 }
 
 // Yes to the export question of a project with stored directions: the module's own export
