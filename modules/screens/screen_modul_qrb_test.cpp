@@ -580,6 +580,26 @@ TEST_F(QrbScreenTest, TheArrowsFollowTheNavigationModeAndHideSkipsMeasuredDirect
     EXPECT_EQ(p.header.currentDirection, 3u);
 }
 
+// F3 types a direction number: one the model has is selected, one it lacks changes nothing.
+TEST_F(QrbScreenTest, EnterDirectionSelectsATypedNumberTheModelHas) {
+    MakeProject(L"Pump");
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    {
+        ds::DialogScript script({ds::type(L"21")});
+        Press(VK_F3);
+        ASSERT_EQ(script.Entries().size(), 1u);
+        EXPECT_EQ(U(script.Entries()[0]), "> Direction number||");
+    }
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 21);
+    EXPECT_EQ(s.project.header.currentDirection, 21u);
+    {
+        ds::DialogScript script({ds::type(L"99")});
+        Press(VK_F3);
+    }
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 21);
+}
+
 // With measured directions F2 starts the animation: labels and directions go, Tab skips the
 // modes 0 and 4, and F2 stops it again.
 TEST_F(QrbScreenTest, TheAnimationRunsOnF2AndTabSkipsPointAndOptionModes) {
