@@ -9,8 +9,6 @@
 
 #include "host/win_types.h"
 
-using HANDLE = void*;
-
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
 constexpr DWORD WAIT_ABANDONED = 0x00000080u;
 constexpr DWORD WAIT_ABANDONED_0 = 0x00000080u;

@@ -26,6 +26,7 @@ using COLORREF = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using HANDLE = void*;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,6 +1,6 @@
 // The record previews over a small recording written for the pictures: the
 // one-channel strip at the top of the work area (active, inactive, while the
-// record plays) and the overview of all channels in each of its arrow modes.
+// record plays, the engine build's level keys) and the overview of all channels in each of its arrow modes.
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -16,6 +16,8 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "host/codepage.h"
+#include "measure/sources/sound/audio_out.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/window_geometry.h"
 #include "project/recorder/record_file.h"
 
@@ -30,6 +32,14 @@ std::vector<shots::ScreenSize> pc_window() {
 // Also the instrument's own screen, where the soft keys show what the arrows do.
 std::vector<shots::ScreenSize> with_soft_keys() {
     std::vector<shots::ScreenSize> sizes = pc_window();
+    for (const auto& s : shots::all_sizes())
+        if (s.layoutType == 0) sizes.push_back(s);
+    return sizes;
+}
+
+// Only the instrument's own screen: the level keys are soft keys.
+std::vector<shots::ScreenSize> soft_keys_only() {
+    std::vector<shots::ScreenSize> sizes;
     for (const auto& s : shots::all_sizes())
         if (s.layoutType == 0) sizes.push_back(s);
     return sizes;
@@ -109,6 +119,15 @@ void overview(shots::ShotContext& c, int mode) {
 K2_SHOT("record_preview_active", with_soft_keys(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
 K2_SHOT("record_preview_inactive", pc_window(), [](shots::ShotContext& c) { preview_strip(c, false, false); });
 K2_SHOT("record_preview_playing", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
+// The engine build while the record plays: buttons 11 and 10 are the audio level keys, at the top
+// of the range (the hint shows the level plus 50).
+K2_SHOT("record_preview_engine_level", soft_keys_only(), [](shots::ShotContext& c) {
+    ScopedProductProgram engine(ProductProgram::Stationcore);
+    const int level = audio_volume().Level();
+    audio_volume().SetLevel(100);
+    preview_strip(c, true, true);
+    audio_volume().SetLevel(level);
+});
 K2_SHOT("record_overview_selection", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 0); });
 K2_SHOT("record_overview_zoom", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 1); });
 K2_SHOT("record_overview_move", with_soft_keys(), [](shots::ShotContext& c) { overview(c, 2); });

@@ -23,6 +23,7 @@
 #include "measure/instrument/run_preparation.h"
 #include "measure/instrument/unit_cache.h"
 #include "host/codepage.h"
+#include "platform/base/product_identity.h"
 #include "platform/format/channel_text.h"
 #include "platform/format/duration_text.h"
 #include "platform/format/enum_text.h"
@@ -672,11 +673,17 @@ std::vector<Choice> CGraphDialog::ChoicesFor(unsigned rowId) const {
     switch (rowId) {
         case 1:
         case 2: {
-            const std::vector<std::int32_t> all =
-                octaveMode ? std::vector<std::int32_t>{19, 20, 21}
-                           : std::vector<std::int32_t>{23, 1, 4, 2, 13, 14, 12, 10, 3, 28, 6, 7, 9,
-                                                       29, 24, 15, 11, 19, 16, 17, 33, 22, 27, 25, 34, 35};
+            // The engine build offers the sound levels after the octaves and no density or
+            // min/max; the image types (30, 31) and in the engine also 32 are never offered.
+            static const std::vector<std::int32_t> kOctaves{19, 20, 21};
+            static const std::vector<std::int32_t> kInteractive{23, 1, 4, 2, 13, 14, 12, 10, 3, 28, 6, 7, 9,
+                                                                29, 24, 15, 11, 19, 16, 17, 33, 22, 27, 25, 34, 35};
+            static const std::vector<std::int32_t> kEngine{23, 1, 4, 2, 13, 14, 12, 10, 3, 28, 6, 7, 9, 29,
+                                                           24, 15, 11, 19, 20, 21, 16, 17, 33, 22, 27, 25, 30, 31};
+            const bool engine = engine_build();
+            const std::vector<std::int32_t>& all = octaveMode ? kOctaves : engine ? kEngine : kInteractive;
             for (std::int32_t code : all) {
+                if (code == 30 || code == 31 || (engine && code == 32)) continue;
                 if (rowId == 2 && (k2210::is_wrapper_type(code) || !d.WrapperAllows(code))) continue;
                 add(c, type_name(code), code);
             }

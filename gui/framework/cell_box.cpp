@@ -5,6 +5,7 @@
 
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {
@@ -843,7 +844,7 @@ int MyCellBox::OnCreate(LPCREATESTRUCT cs) {
     const int r = CWnd::OnCreate(cs);
     if (r == 0) {
         SetFocus();
-        RegisterTouchWindow(GetSafeHwnd(), 2);
+        if (!engine_build()) RegisterTouchWindow(GetSafeHwnd(), TWF_WANTPALM);
     }
     return r;
 }

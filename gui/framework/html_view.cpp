@@ -13,6 +13,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 
@@ -547,6 +548,16 @@ void HtmlDlg::OnTimer(UINT_PTR id) {
     if (id != 1) return MyDialog::OnTimer(id);
     KillTimer(1);
     browser_.Navigate(url.GetString());
+    if (engine_build()) return;
+    // A press and hold on a touch screen would open the pen service's menu instead of clicking:
+    // the property switches it off, window by window down the browser's first children.
+    static constexpr const wchar_t* kPenService = L"MicrosoftTabletPenServiceProperty";
+    for (CWnd* w = browser_.GetSafeHwnd() ? browser_.GetWindow(GW_CHILD) : nullptr; w != nullptr;
+         w = w->GetWindow(GW_CHILD)) {
+        const ATOM atom = GlobalAddAtom(kPenService);
+        SetProp(w->GetSafeHwnd(), kPenService, reinterpret_cast<HANDLE>(1));
+        GlobalDeleteAtom(atom);
+    }
 }
 
 bool HtmlDlg::Inside(const CString& target) const {

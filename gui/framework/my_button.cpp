@@ -7,6 +7,7 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/base/product_identity.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
 
@@ -29,7 +30,7 @@ BOOL CMyButton::Create(CWnd* parent, int keyPosition, const RECT& rect, UINT id)
     if (keyPosition == kRight) defaultPicture = disabledPicture = &images.emptyRight;
     if (keyPosition == kBottom) defaultPicture = disabledPicture = &images.emptyBottom;
     if (!CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, parent, id)) return FALSE;
-    RegisterTouchWindow(m_hWnd, 2);
+    if (!engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "platform/base/product_identity.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ BOOL MyDialog::PreTranslateMessage(MSG* msg) {
 
 int MyDialog::OnCreate(LPCREATESTRUCT cs) {
     const int r = CWnd::OnCreate(cs);
-    if (r == 0) RegisterTouchWindow(m_hWnd, 2);
+    // Only the interactive program takes touch input.
+    if (r == 0 && !engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return r;
 }
 

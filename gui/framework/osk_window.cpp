@@ -4,6 +4,7 @@
 
 #include "gui/framework/double_buf_paint_dc.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/window_geometry.h"
@@ -124,7 +125,7 @@ BOOL MyOsk2::Open(CWnd* parent) {
     const CRect r(c.left, c.bottom - 2 * h / 5, c.right, c.bottom);
     if (!CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r, parent, 0)) return FALSE;
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
+    if (!engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }
 

@@ -249,7 +249,8 @@ bool GraphKeyModeMachine::KeyNext(int n) { return Next(true, n); }
 bool GraphKeyModeMachine::CanCursorLeft() {
     if (keyMode_ == kPreviewMode) {
         LayerWndRecPreview* preview = target_.Preview();
-        return preview != nullptr && preview->CanScrollBack();
+        // Not zoomed, the preview's left key raises the audio level (engine build only).
+        return preview != nullptr && (preview->IsZoomed() ? preview->CanScrollBack() : preview->CanRaiseVolume());
     }
     return ActiveValid() && target_.ActiveGraph()->CanCursorLeft();
 }
@@ -257,7 +258,7 @@ bool GraphKeyModeMachine::CanCursorLeft() {
 bool GraphKeyModeMachine::CanCursorRight() {
     if (keyMode_ == kPreviewMode) {
         LayerWndRecPreview* preview = target_.Preview();
-        return preview != nullptr && preview->CanScrollForward();
+        return preview != nullptr && (preview->IsZoomed() ? preview->CanScrollForward() : preview->CanLowerVolume());
     }
     return ActiveValid() && target_.ActiveGraph()->CanCursorRight();
 }

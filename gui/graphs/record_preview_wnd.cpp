@@ -8,6 +8,7 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/ui_theme.h"
 #include "measure/sources/sound/audio_out.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/format/channel_text.h"
@@ -111,6 +112,8 @@ LayerWndRecPreview::LayerWndRecPreview() {
     commands_[kNextChannel].Set(this, &LayerWndRecPreview::NextChannel);
     commands_[kNothing1].Set(this, &LayerWndRecPreview::Nothing);
     commands_[kNothing2].Set(this, &LayerWndRecPreview::Nothing);
+    commands_[kVolumeUp].Set(this, &LayerWndRecPreview::VolumeUp, true);
+    commands_[kVolumeDown].Set(this, &LayerWndRecPreview::VolumeDown, true);
 }
 
 BOOL LayerWndRecPreview::DestroyWindow() {
@@ -172,6 +175,31 @@ bool LayerWndRecPreview::CanRightKey() const {
     return Position() < lastPoint_;
 }
 
+bool LayerWndRecPreview::IsZoomed() const { return record_ != nullptr && record_->IsIdle(); }
+
+bool LayerWndRecPreview::CanRaiseVolume() const {
+    return engine_build() && audio_volume().Level() < AudioVolume::kMaxLevel;
+}
+
+bool LayerWndRecPreview::CanLowerVolume() const {
+    return engine_build() && audio_volume().Level() > AudioVolume::kMinLevel;
+}
+
+void LayerWndRecPreview::VolumeUp() {
+    if (engine_build()) StepVolume(1);
+}
+
+void LayerWndRecPreview::VolumeDown() {
+    if (engine_build()) StepVolume(-1);
+}
+
+// The output ignores a level outside its range, so a key at a limit changes nothing.
+void LayerWndRecPreview::StepVolume(int delta) {
+    AudioVolume& level = audio_volume();
+    level.SetLevel(level.Level() + delta);
+    if (active_ && GetSafeHwnd()) UpdateSoftButtons();
+}
+
 void LayerWndRecPreview::UpdateSoftButtons() {
     SoftButtonBar& bar = screen_bar();
     SoftKeyImages& img = soft_key_images();
@@ -180,8 +208,21 @@ void LayerWndRecPreview::UpdateSoftButtons() {
     bar.SetButton(14, &img.up, &empty_text(), previous);
     bar.SetButton(13, &img.down, &empty_text(), next);
     set_up_down_hint(previous || next ? k2210::graph_texts().SelectChannel : CString());
-    if (record_ == nullptr || !record_->IsIdle()) {
-        set_left_right_hint(CString());
+    if (!IsZoomed()) {
+        if (!engine_build()) {
+            set_left_right_hints(CString(), CString());
+            return;
+        }
+        // The level keys carry the up and down arrows of buttons 14 and 13.
+        const bool raise = CanRaiseVolume();
+        bar.SetButton(11, &img.up, &empty_text(), raise);
+        const bool lower = CanLowerVolume();
+        bar.SetButton(10, &img.down, &empty_text(), lower);
+        if (!raise && !lower) {
+            set_left_right_hints(CString(), CString());
+            return;
+        }
+        UpdateVolumeHints();
         return;
     }
     const bool back = CanScrollBack(), forward = CanScrollForward();
@@ -241,12 +282,20 @@ std::int64_t LayerWndRecPreview::StepTarget(int n, bool forward) const {
 }
 
 void LayerWndRecPreview::ScrollBack(int n) {
+    if (!IsZoomed()) {
+        VolumeUp();
+        return;
+    }
     if (!CanScrollBack()) return;
     record_->SetPosition(static_cast<std::uint64_t>(StepTarget(n, false)));
     Refresh();
 }
 
 void LayerWndRecPreview::ScrollForward(int n) {
+    if (!IsZoomed()) {
+        VolumeDown();
+        return;
+    }
     if (!CanScrollForward()) return;
     record_->SetPosition(static_cast<std::uint64_t>(StepTarget(n, true)));
     Refresh();

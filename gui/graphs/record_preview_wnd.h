@@ -47,19 +47,41 @@ private:
 class LayerWndRecPreview : public LayerWnd {
 public:
     // The commands the owner binds to its keys, called with the key panel's repeat count.
-    enum Command { kScrollBack, kScrollForward, kPreviousChannel, kNextChannel, kNothing1, kNothing2, kCommands };
+    enum Command {
+        kScrollBack,
+        kScrollForward,
+        kPreviousChannel,
+        kNextChannel,
+        kNothing1,
+        kNothing2,
+        kVolumeUp,
+        kVolumeDown,
+        kCommands
+    };
 
     LayerWndRecPreview();
     BOOL DestroyWindow() override;
     BOOL Attach(RecordFile* record, CWnd* parent, const RECT& rect, UINT id);
     void NextChannel();
     void PreviousChannel();
+    // Zoomed, they page the time window; otherwise the engine build steps the audio output
+    // level up (back) or down (forward) and the interactive one does nothing.
     void ScrollBack(int n);
     void ScrollForward(int n);
+    // The audio output level one step up or down: only in the engine build, the interactive
+    // one has no level keys here (both do nothing and are never enabled).
+    void VolumeUp();
+    void VolumeDown();
+    bool CanRaiseVolume() const;
+    bool CanLowerVolume() const;
+    // A recording is shown and its time window is active (the record stopped): the arrow keys
+    // page it.
+    bool IsZoomed() const;
     void SetActive(bool active, bool focused);
     void Refresh();
     void Rebuild();
-    // The arrow keys of the screen bar (page 0) and their hints.
+    // The arrow keys of the screen bar (page 0) and their hints; not zoomed, the engine build
+    // turns buttons 11 and 10 into the level keys with the level as their hints.
     void UpdateSoftButtons();
     // The hints between Left and Right show the playback volume (or its overload).
     void UpdateVolumeHints();
@@ -101,6 +123,7 @@ private:
     void Repaint();
     void ScrollBackKey();
     void ScrollForwardKey();
+    void StepVolume(int delta);
     void Nothing() {}
 
     RecordFile* record_ = nullptr;

@@ -6,8 +6,10 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -46,6 +48,10 @@ struct System {
     int quit_code = 0;
     std::mutex win_mu;  // guards windows and next_handle; taken after mu, never before it
     std::unordered_map<HWND, CWnd*> windows;
+    // Per window, gone with it (under win_mu too): touch registration flags, and the
+    // properties by case-folded name.
+    std::unordered_map<HWND, ULONG> touch;
+    std::unordered_map<HWND, std::map<std::wstring, HANDLE>> props;
     std::uintptr_t next_handle = 0x100;
     std::thread::id ui_thread;
     bool virtual_clock = false;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
+#include <map>
+#include <string>
 
+#include "host/case_fold.h"
 #include "host/ui/dc.h"
 #include "host/ui/detail.h"
 
@@ -294,6 +298,8 @@ BOOL CWnd::DestroyWindow() {
     {
         std::lock_guard<std::mutex> lk(s.win_mu);
         s.windows.erase(self);
+        s.touch.erase(self);
+        s.props.erase(self);
     }
     if (was_visible && old_parent) expose(Region(area), true);
     // WM_NCDESTROY reaches the object directly: the handle is no longer a window.
@@ -1238,7 +1244,162 @@ short GetKeyState(int vk) { return (vk >= 0 && vk < 256 && sys().keys[vk]) ? sta
 short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 DWORD GetMessageTime() { return sys().msg_time; }
 CWnd* AfxGetMainWnd() { return sys().main; }
-BOOL RegisterTouchWindow(HWND h, ULONG) { return IsWindow(h); }
+
+// --- touch registration and window properties (kept beside the windows, under their lock)
+
+namespace {
+
+std::wstring folded_name(LPCWSTR name) {
+    std::wstring key = name ? name : L"";
+    for (wchar_t& c : key) c = host::fold_case(c);
+    return key;
+}
+
+}  // namespace
+
+BOOL RegisterTouchWindow(HWND h, ULONG flags) {
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    if (!h || !s.windows.count(h)) return FALSE;
+    s.touch[h] = flags;
+    return TRUE;
+}
+
+BOOL UnregisterTouchWindow(HWND h) {
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    if (!h || !s.windows.count(h)) return FALSE;
+    s.touch.erase(h);
+    return TRUE;
+}
+
+BOOL IsTouchWindow(HWND h, ULONG* flags) {
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    auto it = h ? s.touch.find(h) : s.touch.end();
+    if (it == s.touch.end()) {
+        if (flags) *flags = 0;
+        return FALSE;
+    }
+    if (flags) *flags = it->second;
+    return TRUE;
+}
+
+BOOL SetProp(HWND h, LPCWSTR name, HANDLE value) {
+    if (!name || !*name) return FALSE;
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    if (!h || !s.windows.count(h)) return FALSE;
+    s.props[h][folded_name(name)] = value;
+    return TRUE;
+}
+
+HANDLE GetProp(HWND h, LPCWSTR name) {
+    if (!name || !*name) return nullptr;
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    auto w = h ? s.props.find(h) : s.props.end();
+    if (w == s.props.end()) return nullptr;
+    auto p = w->second.find(folded_name(name));
+    return p == w->second.end() ? nullptr : p->second;
+}
+
+HANDLE RemoveProp(HWND h, LPCWSTR name) {
+    if (!name || !*name) return nullptr;
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.win_mu);
+    auto w = h ? s.props.find(h) : s.props.end();
+    if (w == s.props.end()) return nullptr;
+    auto p = w->second.find(folded_name(name));
+    if (p == w->second.end()) return nullptr;
+    HANDLE value = p->second;
+    w->second.erase(p);
+    if (w->second.empty()) s.props.erase(w);
+    return value;
+}
+
+// --- global atoms
+
+namespace {
+
+constexpr ATOM kFirstAtom = 0xC000;
+constexpr std::size_t kMaxAtomName = 255;
+
+struct AtomEntry {
+    std::wstring name;  // as first added
+    unsigned count = 0;
+};
+
+struct AtomTable {
+    std::mutex mu;
+    std::map<ATOM, AtomEntry> entries;
+    std::map<std::wstring, ATOM> by_name;  // case-folded
+};
+
+AtomTable& atoms() {
+    static AtomTable* t = new AtomTable();  // used from any thread, also during exit
+    return *t;
+}
+
+bool valid_atom_name(LPCWSTR name) { return name && *name && std::wcslen(name) <= kMaxAtomName; }
+
+}  // namespace
+
+ATOM GlobalAddAtom(LPCWSTR name) {
+    if (!valid_atom_name(name)) return 0;
+    AtomTable& t = atoms();
+    std::lock_guard<std::mutex> lk(t.mu);
+    const std::wstring key = folded_name(name);
+    if (auto it = t.by_name.find(key); it != t.by_name.end()) {
+        ++t.entries[it->second].count;
+        return it->second;
+    }
+    // The lowest free number, so that numbers come back after their names are gone.
+    ATOM atom = kFirstAtom;
+    for (const auto& [number, entry] : t.entries) {
+        if (number != atom) break;
+        ++atom;
+    }
+    if (atom < kFirstAtom) return 0;  // every number taken (wrapped past 0xFFFF)
+    t.entries[atom] = AtomEntry{name, 1};
+    t.by_name[key] = atom;
+    return atom;
+}
+
+ATOM GlobalDeleteAtom(ATOM atom) {
+    AtomTable& t = atoms();
+    std::lock_guard<std::mutex> lk(t.mu);
+    auto it = t.entries.find(atom);
+    if (it == t.entries.end()) return atom;
+    if (--it->second.count == 0) {
+        t.by_name.erase(folded_name(it->second.name.c_str()));
+        t.entries.erase(it);
+    }
+    return 0;
+}
+
+ATOM GlobalFindAtom(LPCWSTR name) {
+    if (!valid_atom_name(name)) return 0;
+    AtomTable& t = atoms();
+    std::lock_guard<std::mutex> lk(t.mu);
+    auto it = t.by_name.find(folded_name(name));
+    return it == t.by_name.end() ? 0 : it->second;
+}
+
+UINT GlobalGetAtomName(ATOM atom, LPWSTR buf, int max_count) {
+    if (!buf || max_count <= 0) return 0;
+    AtomTable& t = atoms();
+    std::lock_guard<std::mutex> lk(t.mu);
+    auto it = t.entries.find(atom);
+    if (it == t.entries.end()) {
+        buf[0] = 0;
+        return 0;
+    }
+    const std::size_t k = std::min<std::size_t>(it->second.name.size(), static_cast<std::size_t>(max_count - 1));
+    std::copy_n(it->second.name.c_str(), k, buf);
+    buf[k] = 0;
+    return static_cast<UINT>(k);
+}
 
 BOOL AfxPumpMessage() {
     MSG m;
@@ -1268,6 +1429,25 @@ void set_main_window(CWnd* w) {
 }
 
 CString class_name(const CWnd* w) { return w ? w->class_name() : CString(); }
+
+std::vector<HWND> touch_windows() {
+    auto& s = sys();
+    std::vector<HWND> out;
+    {
+        std::lock_guard<std::mutex> lk(s.win_mu);
+        for (const auto& [h, flags] : s.touch) out.push_back(h);
+    }
+    std::sort(out.begin(), out.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    return out;
+}
+
+std::size_t global_atom_count() {
+    AtomTable& t = atoms();
+    std::lock_guard<std::mutex> lk(t.mu);
+    return t.entries.size();
+}
 
 std::uint64_t now_ms() {
     auto& s = sys();

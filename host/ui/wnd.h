@@ -5,6 +5,7 @@
 // and an update region that becomes WM_PAINT when the queue is idle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -274,8 +275,26 @@ short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 DWORD GetMessageTime();
 CWnd* AfxGetMainWnd();
-// Touch contacts come as mouse messages on every window; registering changes nothing.
+// Touch contacts come as mouse messages on every window either way; a registration (with its
+// TWF_* flags) is kept while the window lives, so callers can ask which windows asked for touch.
+// All three fail on a handle that is no window.
 BOOL RegisterTouchWindow(HWND h, ULONG flags);
+BOOL UnregisterTouchWindow(HWND h);
+BOOL IsTouchWindow(HWND h, ULONG* flags);  // flags may be null
+// Window properties: named values of a window, gone with it. Names compare without letter case.
+// SetProp fails on a handle that is no window and on an empty name; GetProp and RemoveProp answer
+// null for a property that is not set (RemoveProp hands back the value it took away).
+BOOL SetProp(HWND h, LPCWSTR name, HANDLE value);
+HANDLE GetProp(HWND h, LPCWSTR name);
+HANDLE RemoveProp(HWND h, LPCWSTR name);
+// Global atoms: counted names of the process, numbered from 0xC000. Adding a name again counts it
+// once more; deleting counts down and frees it at zero. GlobalDeleteAtom answers 0 on success and
+// the atom itself when it is no atom; an empty name or one over 255 characters gives no atom (0).
+using ATOM = WORD;
+ATOM GlobalAddAtom(LPCWSTR name);
+ATOM GlobalDeleteAtom(ATOM atom);
+ATOM GlobalFindAtom(LPCWSTR name);
+UINT GlobalGetAtomName(ATOM atom, LPWSTR buf, int max_count);
 // One message through PreTranslateMessage (target, then its ancestors), then dispatch.
 // False when WM_QUIT was taken.
 BOOL AfxPumpMessage();
@@ -286,6 +305,10 @@ namespace host::ui {
 void set_main_window(CWnd* w);
 // The class name of a window ("Edit", "Static", ...).
 CString class_name(const CWnd* w);
+// The windows registered for touch input now, in handle order.
+std::vector<HWND> touch_windows();
+// How many global atoms are held (every name counted once).
+std::size_t global_atom_count();
 
 // Millisecond clock of the message queue (timers, message times).
 std::uint64_t now_ms();

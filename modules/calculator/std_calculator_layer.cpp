@@ -5,6 +5,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
+#include "platform/base/product_identity.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ float StdCalculatorLayer::BuildKeys() {
 
 int StdCalculatorLayer::OnCreate(LPCREATESTRUCT cs) {
     if (CalculatorLayer::OnCreate(cs) != 0) return -1;
-    RegisterTouchWindow(m_hWnd, 2);  // palm contacts too
+    if (!engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     layout.Clear();
     DeleteKeys();
     const float d = BuildKeys();

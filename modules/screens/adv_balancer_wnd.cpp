@@ -25,6 +25,7 @@
 #include "modules/balancing/bal_units_dialog.h"
 #include "modules/balancing/balancing_values.h"
 #include "modules/screens/screen_adv_balancer.h"
+#include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/balancing_text.h"
 #include "platform/format/channel_text.h"
@@ -112,6 +113,7 @@ bool AdvBalancerWnd::Measuring() {
 
 int AdvBalancerWnd::OnCreate(LPCREATESTRUCT cs) {
     if (Project2Wnd::OnCreate(cs) == -1) return -1;
+    if (!engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     status_.CreateLabel(L"", this, &theme::fontText, theme::screenTextColor, nullptr, 0, 0, 0, 0, SS_RIGHT, false);
     calc_.AutoCompleteResults();
     return 0;

@@ -16,6 +16,7 @@
 #include "host/speaker_mute.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/screens/main_menu_dialog.h"
+#include "platform/base/product_identity.h"
 #include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
@@ -152,6 +153,7 @@ BOOL Screen::CreateWindowIn(CWnd* parent) {
     const CRect area(content_rect());
     if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area, parent, 1))
         return FALSE;
+    if (!engine_build()) RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     // Over its elder siblings: the main dialog's furniture and, for a modal screen, the screen below.
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // Panels opened while it was created (by Activate) stay over it.
@@ -159,7 +161,6 @@ BOOL Screen::CreateWindowIn(CWnd* parent) {
                         static_cast<CWnd*>(sideDialog.get())})
         if (panel != nullptr && panel->GetSafeHwnd()) panel->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (TopPanel() != nullptr) ShowTopPanel();
-    RegisterTouchWindow(m_hWnd, TWF_WANTPALM);
     return TRUE;
 }
 

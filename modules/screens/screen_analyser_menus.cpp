@@ -23,6 +23,7 @@
 #include "modules/exports/wav_convertor.h"
 #include "modules/screens/screen_analyser_buffer_exports.h"
 #include "modules/screens/screen_modul_analyser.h"
+#include "platform/base/product_identity.h"
 #include "platform/base/text_fragments.h"
 #include "platform/format/date_format.h"
 #include "platform/format/format_settings.h"
@@ -290,7 +291,8 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
             add(menu, a.Unlock, menu_id::kUnlock, !checked);
         else
             add(menu, a.Lock, menu_id::kLock, !checked);
-        add(menu, a.ExportToOnline, menu_id::kExportToOnline, exportable && !checked);
+        // The online export only in the interactive program: the engine is the online station.
+        if (!engine_build()) add(menu, a.ExportToOnline, menu_id::kExportToOnline, one && !selectedLocked);
         if (!IsProjectListSorted()) add(menu, p.SortAlphabetically, menu_id::kSortAlphabetically);
         return;
     }

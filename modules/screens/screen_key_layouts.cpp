@@ -332,7 +332,9 @@ void fill_preview_keys(Screen& screen, LayerWndRecPreview* preview) {
                     preview->CanScrollForward(), preview->GetCommand(C::kScrollForward));
     keys.SetKeyPair(1, t.Channel, preview->HasPreviousChannel(), preview->GetCommand(C::kPreviousChannel),
                     preview->HasNextChannel(), preview->GetCommand(C::kNextChannel));
-    keys.SetKeyPairAlt(2, volume_text(), true, &screen.ftVolumeDown, true, &screen.ftVolumeUp);
+    // The preview's own level keys: live in the engine build only, so the pair stays off in lumendeck.
+    keys.SetKeyPairAlt(2, volume_text(), preview->CanRaiseVolume(), preview->GetCommand(C::kVolumeUp),
+                       preview->CanLowerVolume(), preview->GetCommand(C::kVolumeDown));
     const auto& s = k2210::stethoscope_texts();
     keys.SetKey(6, speakers_muted() ? &s.Unmute : &s.Mute, true, nullptr, &screen.ftToggleSpeakerMute);
     for (int k : {7, 8, 9}) keys.DisableKey(k);

@@ -394,8 +394,9 @@ TEST_F(KeyLayoutTest, ThePreviewPageTakesThePreviewsKeysUntilARefillLeavesItOut)
     EXPECT_TRUE(s.previewKeysShown);
     EXPECT_EQ(s.keysPreview, &preview);
     EXPECT_TRUE(preview.IsActive());
-    EXPECT_EQ(keys().pair_label(2), volume_text());  // no record: cursor and channel pairs stay dark
-    EXPECT_EQ(keys().GetCommand(5), &s.ftVolumeUp);
+    // No record: cursor and channel pairs stay dark, and in lumendeck the level pair too.
+    EXPECT_EQ(keys().pair_label(2), CString());
+    EXPECT_FALSE(keys().IsKeyEnabled(VK_F6));
     EXPECT_EQ(keys().GetKeyText(6), speakers_muted() ? CString(L"Unmute") : CString(L"Mute"));
     page = false;
     s.RefreshKeys();

@@ -279,7 +279,9 @@ TEST_F(StethoscopeScreenTest, KeyPanelRecordPageHoldsThePreviewKeys) {
     s.RefreshKeys();
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     EXPECT_TRUE(s.previewKeysShown);
-    EXPECT_EQ(keys.pair_label(2), volume_text());
+    // The preview's level pair is off in lumendeck (a pair with neither key on has no label).
+    EXPECT_EQ(keys.pair_label(2), CString());
+    EXPECT_FALSE(keys.IsKeyEnabled(VK_F6) || keys.IsKeyEnabled(VK_F7));
     EXPECT_EQ(U(keys.GetKeyText(6)), "Mute");
     EXPECT_TRUE(keys.IsKeySet(15));
     EXPECT_TRUE(keys.IsKeySet(10));
