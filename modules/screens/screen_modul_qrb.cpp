@@ -21,6 +21,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
+#include "gui/graphs/graph.h"
 #include "gui/graphs/graph_key_modes.h"
 #include "gui/graphs/graph_wnd.h"
 #include "measure/engine/meas_engine.h"
@@ -86,16 +87,77 @@ QrbErrorTexts describe_exception(std::exception_ptr error) {
     return t;
 }
 
+// ------------------------------------------------------------ the graph's panel keys
+
+// The active graph's cursor, zoom and move steps and its properties for the key panel's graph
+// pages; "Zoom" and "Control" open the zoom-and-move and the cursor pages. Every command ends
+// with the keys rebuilt, since what the graph can do next changes with it.
+class ScreenModulQRB::GraphKeys : public GraphKeySource {
+public:
+    explicit GraphKeys(ScreenModulQRB& screen) : screen_(screen) {
+        auto bind = [this](Key key, std::function<void(CGraph&, int)> act, std::function<bool(CGraph&)> can) {
+            commands_[key] = Ftion(
+                [this, act] {
+                    CGraph* g = Active();
+                    if (g == nullptr) return false;
+                    act(*g, std::max(1, screen_.arrowRepeatCount));
+                    screen_.RefreshKeys();
+                    return true;
+                },
+                true);
+            enabled_[key] = std::move(can);
+        };
+        bind(kViewPrevious, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kViewNext, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kZoomXDown, [](CGraph& g, int) { g.CmdZoomXOut(); }, [](CGraph& g) { return g.CanZoomXOut(); });
+        bind(kZoomXUp, [](CGraph& g, int) { g.CmdZoomXIn(); }, [](CGraph& g) { return g.CanZoomXIn(); });
+        bind(kZoomYDown, [](CGraph& g, int) { g.CmdZoomYOut(); }, [](CGraph& g) { return g.CanZoomYOut(); });
+        bind(kZoomYUp, [](CGraph& g, int) { g.CmdZoomYIn(); }, [](CGraph& g) { return g.CanZoomYIn(); });
+        bind(kMoveYDown, [](CGraph& g, int n) { g.CmdShiftYDown(n); }, [](CGraph& g) { return g.CanShiftYDown(); });
+        bind(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
+        bind(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
+        bind(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        commands_[kGraphProperties] = Ftion([this] {
+            screen_.OnF3Key();
+            screen_.RefreshKeys();
+            return true;
+        });
+        enabled_[kGraphProperties] = [](CGraph& g) { return g.HasProperties(); };
+    }
+
+    Ftion* GraphCommand(Key key) override {
+        if (key == kZoom) return &screen_.ftSelectKeyPage[2];
+        if (key == kControl) return &screen_.ftSelectKeyPage[3];
+        return commands_[key].IsEmpty() ? nullptr : &commands_[key];
+    }
+    bool GraphKeyEnabled(Key key) override {
+        CGraph* g = Active();
+        if (g == nullptr) return false;
+        if (key == kZoom) return g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY();
+        if (key == kControl) return g->CanPickCursor();
+        return enabled_[key] && enabled_[key](*g);
+    }
+
+private:
+    CGraph* Active() const { return screen_.graphWnd ? screen_.graphWnd->GetActiveGraph() : nullptr; }
+
+    ScreenModulQRB& screen_;
+    std::array<Ftion, kKeyCount> commands_{};
+    std::array<std::function<bool(CGraph&)>, kKeyCount> enabled_{};
+};
+
 // ------------------------------------------------------------ construction
 
-ScreenModulQRB::ScreenModulQRB() {
+ScreenModulQRB::ScreenModulQRB() : graphKeys_(std::make_unique<GraphKeys>(*this)) {
     manager.root_folder = k2210::join_path(app_paths().data_dir, kFolder);
     manager.data_disk_folder = kFolder;
     projectManager = &manager;
     using S = ScreenModulQRB;
     const std::array<void (S::*)(), kKeyCallbacks> actions = {
         &S::FitView,         &S::ToggleAnimation,  &S::EnterDirection,         &S::ToggleBlink,
-        &S::ToggleHide,      &S::ShowSecondPage,   &S::NextPoint,              &S::PreviousPoint,
+        &S::ToggleHide,      &S::NextPoint,              &S::PreviousPoint,
         &S::PreviousDirectionShown, &S::NextDirectionShown, &S::ZoomIn,         &S::ZoomOut,
         &S::MoveUp,          &S::MoveDown,         &S::RotateUp,               &S::RotateDown,
         &S::MoveLeft,        &S::MoveRight,        &S::RotateLeft,             &S::RotateRight,
@@ -126,8 +188,14 @@ void ScreenModulQRB::ReportError() {
 bool ScreenModulQRB::HasChanges() { return project.recordsChanged; }
 
 bool ScreenModulQRB::LoadProject(const CString& name) {
+    const std::wstring folder = k2210::join_path(manager.root_folder, name.str());
+    // A name that is no project (a stale start argument) opens nothing: the list follows.
+    if (name.IsEmpty() || !k2210::is_valid_path_name(name.str()) || !k2210::is_directory(folder)) {
+        main_log().Log(0, L"project \"%s\" not found", name.GetString());
+        return false;
+    }
     try {
-        project.Open(k2210::join_path(manager.root_folder, name.str()));
+        project.Open(folder);
         keepTriggers = true;
         phaseShift180 = false;
         CreateModelWindow();
@@ -175,12 +243,12 @@ void ScreenModulQRB::CreateModelWindow() {
     GetWorkRect(work);
     modelFrame = std::make_unique<CWndFramed>(this, work);
     modelFrame->SetFrameWidth(kFrameWidth);
-    modelFrame->SetFrameColor(theme::dialogFrame);
+    modelFrame->SetFrameColor(graph_colors().graphNotSelected);
     RECT inner;
     modelFrame->GetInnerRect(inner);
     modelWindow = std::make_unique<qrb::QrbWindow>(modelFrame.get(), inner);
     modelWindow->LoadModelFile(project.MeshPath());
-    modelWindow->SetShowVertexLabels(true);
+    SetLabels(true);
     modelWindow->SetAmplitude(project.header.vibrationScale);
     modelWindow->FitView();
     SelectDirection(static_cast<std::int32_t>(project.header.currentDirection));
@@ -232,7 +300,7 @@ void ScreenModulQRB::SetDisplayMode(int mode) {
                 graphWnd->ShowWindow(SW_SHOW);
             }
         }
-        modelFrame->SetFrameColor(mode <= 1 ? theme::accent : theme::dialogFrame);
+        modelFrame->SetFrameColor(mode <= 1 ? graph_colors().graphSelected : graph_colors().graphNotSelected);
     }
     if (graphWnd) {
         graphWnd->SetFocused(mode >= 2);
@@ -263,8 +331,7 @@ void ScreenModulQRB::StartAnimation() {
     if (!modelWindow) return;
     try {
         if (project.GetMeasuredDirections().empty()) return;
-        modelWindow->SetShowVertexLabels(false);
-        modelWindow->SetShowDirectionLabels(false);
+        SetLabels(false);
         modelWindow->SetShowDirections(false);
         modelWindow->SetDirectionMotion(project.GetModelTree());
         modelWindow->StartAnimation();
@@ -276,9 +343,14 @@ void ScreenModulQRB::StartAnimation() {
 void ScreenModulQRB::StopAnimation() {
     if (!modelWindow) return;
     modelWindow->StopAnimation();
-    modelWindow->SetShowVertexLabels(true);
-    modelWindow->SetShowDirectionLabels(true);
+    SetLabels(true);
     modelWindow->SetShowDirections(true);
+}
+
+void ScreenModulQRB::SetLabels(bool on) {
+    if (!modelWindow) return;
+    modelWindow->SetShowVertexLabels(on);
+    modelWindow->SetShowDirectionLabels(on);
 }
 
 void ScreenModulQRB::UpdateMeasuredSet() {
@@ -338,7 +410,10 @@ void ScreenModulQRB::NextDirectionShown() {
     if (!modelWindow || PointChosen()) return;
     if (modelWindow->NextDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
-        ShowDirection(-1);
+        Guarded([this] {
+            ShowDirection(-1);
+            return true;
+        });
     }
     RefreshKeys();
     UpdateStatusLine();
@@ -348,7 +423,10 @@ void ScreenModulQRB::PreviousDirectionShown() {
     if (!modelWindow || PointChosen()) return;
     if (modelWindow->PreviousDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
-        ShowDirection(-1);
+        Guarded([this] {
+            ShowDirection(-1);
+            return true;
+        });
     }
     RefreshKeys();
     UpdateStatusLine();
@@ -420,14 +498,21 @@ void ScreenModulQRB::EnterDirection() {
     // Only a whole number the model has changes the selection.
     if (text.IsEmpty() || end == nullptr || *end != L'\0' || n <= 0 || n > 0x7fffffffL) return;
     SelectDirection(static_cast<std::int32_t>(n));
-    ShowDirection(-1);
+    Guarded([this] {
+        ShowDirection(-1);
+        return true;
+    });
     RefreshKeys();
     UpdateStatusLine();
 }
 
-void ScreenModulQRB::ShowSecondPage() {
-    SelectKeyPage(keyPage == 1 ? 0 : 1);
-    RefreshKeys();
+bool ScreenModulQRB::Guarded(const std::function<bool()>& action) {
+    try {
+        return action();
+    } catch (...) {
+        ReportError();
+        return true;
+    }
 }
 
 void ScreenModulQRB::TogglePhaseShift180() {
@@ -479,10 +564,17 @@ void ScreenModulQRB::OpenSettings() {
     ConfigureBoards();
     qrb::QrbDialog dlg;
     dlg.Init(project.header, project.Measurement(), &k2210::meas_limits());
-    const bool ok = settingsDialogRunner ? settingsDialogRunner(dlg) : dlg.RunModal(false);
+    k2210::MeasRecord record = project.Measurement();
+    QrbHeader header = project.header;
+    bool ok = false;
+    if (settingsDialogRunner) {
+        ok = settingsDialogRunner(dlg, record, header);
+    } else if (dlg.RunModal(false)) {
+        ok = true;
+        record = dlg.Committed();
+        header = dlg.Header();
+    }
     if (ok) {
-        const k2210::MeasRecord record = dlg.Committed();
-        const QrbHeader header = dlg.Header();
         const bool definitionChanged = !record.definition.Equals(project.Measurement().definition);
         const bool referenceChanged = header.referenceDirection != project.header.referenceDirection;
         const bool differs = !(record == project.Measurement()) || !header.SameAs(project.header);
@@ -524,133 +616,151 @@ void ScreenModulQRB::ConfigureBoards() {
 // ------------------------------------------------------------ side panels
 
 bool ScreenModulQRB::OpenSidePanel1() {
-    if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel1();
-    SetDisplayMode((displayMode + 1) % 4);
-    RefreshKeys();
-    UpdateStatusLine();
-    return true;
+    return Guarded([this]() -> bool {
+        if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel1();
+        SetDisplayMode((displayMode + 1) % 4);
+        RefreshKeys();
+        UpdateStatusLine();
+        return true;
+    });
 }
 
 bool ScreenModulQRB::OpenSidePanel3() {
-    if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel3();
-    if (IsMeasuring()) return true;
-    const bool wasRunning = AnimationRunning();
-    StopAnimation();
-    OpenSettings();
-    if (wasRunning) StartAnimation();
-    RefreshKeys();
-    UpdateStatusLine();
-    return true;
+    return Guarded([this]() -> bool {
+        if (!ProjectOpen() || !modelWindow) return ScreenModulProject::OpenSidePanel3();
+        if (IsMeasuring()) return true;
+        const bool wasRunning = AnimationRunning();
+        StopAnimation();
+        OpenSettings();
+        if (wasRunning) StartAnimation();
+        RefreshKeys();
+        UpdateStatusLine();
+        return true;
+    });
 }
 
 // ------------------------------------------------------------ keys
 
 bool ScreenModulQRB::OnOkKey() {
-    if (CloseMeasPopup()) return true;
-    if (!ModelUsable()) return false;
-    if (IsMeasuring()) return true;
-    if (ModelHasKeys() && PointChosen()) {
-        if (modelWindow->SelectDirectionAtSuggestedVertex()) {
-            SelectDirection(modelWindow->SelectedDirection());
-            ShowDirection(-1);
+    return Guarded([this]() -> bool {
+        if (CloseMeasPopup()) return true;
+        if (!ModelUsable()) return false;
+        if (IsMeasuring()) return true;
+        if (ModelHasKeys() && PointChosen()) {
+            if (modelWindow->SelectDirectionAtSuggestedVertex()) {
+                SelectDirection(modelWindow->SelectedDirection());
+                ShowDirection(-1);
+            }
+            RefreshKeys();
+            UpdateStatusLine();
+            return true;
         }
+        // The reference direction of a frequency response is what the others are measured against.
+        if (project.Measurement().definition.type == kTypeFrequencyResponse &&
+            modelWindow->SelectedDirection() == static_cast<std::int32_t>(project.header.referenceDirection)) {
+            user_dialogs().MessageBox(k2210::qrb_texts().RefDirNtf, msg_buttons::kOk);
+            return true;
+        }
+        PrepareBinder();
+        SetDisplayMode(displayMode == 1 || displayMode == 2 ? 2 : 3);
+        MeasureDirection();
         RefreshKeys();
-        UpdateStatusLine();
         return true;
-    }
-    // The reference direction of a frequency response is what the others are measured against.
-    if (project.Measurement().definition.type == kTypeFrequencyResponse &&
-        modelWindow->SelectedDirection() == static_cast<std::int32_t>(project.header.referenceDirection)) {
-        user_dialogs().MessageBox(k2210::qrb_texts().RefDirNtf, msg_buttons::kOk);
-        return true;
-    }
-    PrepareBinder();
-    SetDisplayMode(displayMode == 1 || displayMode == 2 ? 2 : 3);
-    MeasureDirection();
-    RefreshKeys();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnBackKey() {
-    if (!ModelUsable()) return false;
-    if (IsMeasuring()) {
-        RequestStop();
+    return Guarded([this]() -> bool {
+        if (!ModelUsable()) return false;
+        if (IsMeasuring()) {
+            RequestStop();
+            return true;
+        }
+        if (GraphHasKeys() && !key_panel_shown()) {
+            TogglePhaseShift180();
+            return true;
+        }
+        CloseAndList();
         return true;
-    }
-    if (GraphHasKeys() && !key_panel_shown()) {
-        TogglePhaseShift180();
-        return true;
-    }
-    CloseAndList();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnTabKey() {
-    if (GraphHasKeys()) {
-        graphWnd->KeyModes().NextMode();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->KeyModes().NextMode();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        NextNavigationMode();
+        RefreshKeys();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    NextNavigationMode();
-    RefreshKeys();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF2Key() {
-    if (GraphHasKeys()) {
-        SaveMeasurement();
-        RefreshKeys();
-        UpdateStatusLine();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            SaveMeasurement();
+            RefreshKeys();
+            UpdateStatusLine();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        ToggleAnimation();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    ToggleAnimation();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF3Key() {
-    if (GraphHasKeys()) {
-        graphWnd->ShowActiveGraphProperties();
-        if (binder) {
-            try {
-                project.SetMeasurementSettings(binder->Buffer().GetMeasRecord());
-            } catch (...) {
-                ReportError();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->ShowActiveGraphProperties();
+            if (binder) {
+                try {
+                    project.SetMeasurementSettings(binder->Buffer().GetMeasRecord());
+                } catch (...) {
+                    ReportError();
+                }
             }
+            return true;
         }
+        if (!ModelHasKeys()) return false;
+        EnterDirection();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    EnterDirection();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnF10Key() {
-    if (GraphHasKeys()) {
-        graphWnd->KeyModes().NextModeOption();
+    return Guarded([this]() -> bool {
+        if (GraphHasKeys()) {
+            graphWnd->KeyModes().NextModeOption();
+            return true;
+        }
+        if (!ModelHasKeys()) return false;
+        FitView();
         return true;
-    }
-    if (!ModelHasKeys()) return false;
-    FitView();
-    return true;
+    });
 }
 
 bool ScreenModulQRB::OnArrowKey(std::int32_t vk) {
-    if (ScreenModul::OnArrowKey(vk)) return true;
-    const int n = std::max(1, arrowRepeatCount);
-    if (GraphHasKeys()) {
-        GraphKeyModeMachine& k = graphWnd->KeyModes();
-        switch (vk) {
-            case VK_LEFT: k.CursorLeft(n); break;
-            case VK_UP: k.KeyPrevious(n); break;
-            case VK_RIGHT: k.CursorRight(n); break;
-            case VK_DOWN: k.KeyNext(n); break;
-            default: break;
+    return Guarded([this, vk]() -> bool {
+        if (ScreenModul::OnArrowKey(vk)) return true;
+        const int n = std::max(1, arrowRepeatCount);
+        if (GraphHasKeys()) {
+            GraphKeyModeMachine& k = graphWnd->KeyModes();
+            switch (vk) {
+                case VK_LEFT: k.CursorLeft(n); break;
+                case VK_UP: k.KeyPrevious(n); break;
+                case VK_RIGHT: k.CursorRight(n); break;
+                case VK_DOWN: k.KeyNext(n); break;
+                default: break;
+            }
+            return true;
         }
-        return true;
-    }
-    if (!ModelHasKeys()) return false;
-    return ModelArrow(vk, n);
+        if (!ModelHasKeys()) return false;
+        return ModelArrow(vk, n);
+    });
 }
 
 // ------------------------------------------------------------ soft buttons
@@ -671,7 +781,7 @@ void ScreenModulQRB::FillSoftButtons() {
             show_arrow_hints(false);
             for (int i : {0, 1, 3, 4, 10, 11, 13, 14}) bar.SetButtonText(i, nullptr, CString(), false);
         }
-        bar.SetButton(5, nullptr, &q.ButtonView, false);
+        bar.SetButton(5, nullptr, &q.ButtonView, ModelUsable());
         for (int i = 6; i <= 9; ++i) bar.SetButtonState(i, false);
         return;
     }
@@ -760,9 +870,9 @@ void ScreenModulQRB::FillCommonKeys() {
 
 void ScreenModulQRB::FillGraphKeys() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
-    if (keyPage == 0) FillCommonKeys();
-    fill_graph_keys(*this, graphWnd.get(), nullptr, keyPage, 0);
+    fill_graph_keys_from(*this, graphKeys_.get(), nullptr, keyPage, 0);
     if (keyPage != 0) return;
+    FillCommonKeys();
     const auto& q = k2210::qrb_texts();
     const bool save = CanSave();
     keys.SetKey(3, phaseShift180 ? &q.Button180Off : &q.Button180On, save, nullptr, &keyCallbacks[kKeyPhase180]);
@@ -795,7 +905,7 @@ void ScreenModulQRB::FillModelKeys() {
                 &keyCallbacks[kKeyBlink]);
     keys.SetKey(4, modelWindow->HideMeasured() ? &q.ButtonHideOff : &q.ButtonHideOn, true, nullptr,
                 &keyCallbacks[kKeyHide]);
-    keys.SetKey(5, &q.Zoom, true, nullptr, &keyCallbacks[kKeySecondPage]);
+    keys.SetKey(5, &q.Zoom, true, nullptr, &ftSelectKeyPage[1]);
 }
 
 void ScreenModulQRB::FillKeyPanel() {

@@ -63,7 +63,6 @@ public:
         kKeyEnterDirection,
         kKeyBlink,
         kKeyHide,
-        kKeySecondPage,
         kKeyNextPoint,
         kKeyPreviousPoint,
         kKeyPreviousDirection,
@@ -107,8 +106,9 @@ public:
     bool phaseShift180 = false;
     // The actions of the key panel's keys.
     std::array<FtionVoid<ScreenModulQRB>, kKeyCallbacks> keyCallbacks;
-    // Runs the settings dialog (true: OK); null runs it modally. Tests answer it.
-    std::function<bool(qrb::QrbDialog&)> settingsDialogRunner;
+    // Runs the settings dialog over the copies of the measurement record and view block and
+    // leaves the edited ones in them (true: OK); null runs it modally. Tests answer it.
+    std::function<bool(qrb::QrbDialog&, k2210::MeasRecord&, QrbHeader&)> settingsDialogRunner;
 
     // --- the project's windows
     void CreateModelWindow();
@@ -219,6 +219,12 @@ protected:
     void EnterDirection();
 
 private:
+    // The graph window's commands for the key panel's graph pages.
+    class GraphKeys;
+    std::unique_ptr<GraphKeys> graphKeys_;
+    // Labels (point names and direction numbers) on or off.
+    void SetLabels(bool on);
+
     // The key panel's model keys (first and second page) and the keys 6 to 9 every page shares.
     void FillModelKeys();
     void FillGraphKeys();
@@ -236,5 +242,6 @@ private:
     void RotateDown();
     void RotateLeft();
     void RotateRight();
-    void ShowSecondPage();
+    // Runs a key's action; an exception it lets out is reported (ReportError), never passed on.
+    bool Guarded(const std::function<bool()>& action);
 };

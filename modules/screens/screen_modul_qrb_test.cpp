@@ -1,0 +1,674 @@
+// The QRB screen offscreen on a math board with the data disk a temporary
+// folder: the import of a model file and the new project's settings, the
+// project list's menu and its questions, closing with and without changes,
+// the error report of a project that cannot be read, the display modes, the
+// model's navigation and its keys, Hide and Blink, and the settings dialog's
+// changes with and without stored measurements.
+#include "modules/screens/screen_modul_qrb.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/files/paths.h"
+#include "gui/framework/keyboard_panel.h"
+#include "gui/framework/list_box.h"
+#include "gui/framework/selection_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_record.h"
+#include "gui/framework/ui_theme.h"
+#include "gui/framework/wnd_double_buffer.h"
+#include "gui/graphs/graph_wnd.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/shape/qrb_dialog.h"
+#include "modules/shape/qrb_test_util.h"
+#include "modules/shape/qrb_window.h"
+#include "modules/shape/shape_fixture_test_util.h"
+#include "platform/base/product_identity.h"
+#include "platform/base/utils_error.h"
+#include "platform/localisation/text_sections.h"
+#include "platform/files/data_disk.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "services/ui/user_dialogs_test_util.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+namespace ds = dialog_script_testing;
+using screen_analyser_testing::U;
+
+std::string Key(int i) {
+    const SoftKeyRecord& r = screen_bar().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+
+std::string PanelKey(int i) {
+    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
+    CString label = r.Label();
+    label.Replace(L"\n", L" ");
+    return U(label) + (r.enabled ? "" : " (off)");
+}
+
+std::string Hint(int i) {
+    const MyStaticDisplay& h = arrow_hints()[static_cast<std::size_t>(i)];
+    return h.GetSafeHwnd() && h.IsWindowVisible() ? U(h.text()) : std::string();
+}
+
+class QrbScreenTest : public screen_analyser_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2qrb" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        instrument_globals().exportQuestion = false;
+        instrument_globals().virtualUseWindow = true;
+    }
+    void TearDown() override {
+        others.clear();
+        screen_.reset();
+        instrument_globals().exportQuestion = false;
+        unsetenv("K2_SHM_NAMESPACE");
+        table_.Restore();
+        WorkFolderTest::TearDown();
+    }
+    static std::wstring Dir() { return k2210::join_path(app_paths().data_dir, ScreenModulQRB::kFolder); }
+    static std::wstring DiskDir() { return k2210::join_path(k2210::data_disk_path(), ScreenModulQRB::kFolder); }
+    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
+    static void Write(const std::wstring& path, const std::string& text) {
+        fs::create_directories(fs::path(host::native_path(path)).parent_path());
+        std::ofstream(fs::path(host::native_path(path)), std::ios::binary) << text;
+    }
+    static std::string ModelText() {
+        Json::StreamWriterBuilder w;
+        return Json::writeString(w, WriteModelJson(shape_fixture::MachineModel()));
+    }
+    // A set-up project of amplitude and phase on the machine model with `measured` directions
+    // (from 1 on) stored.
+    static void MakeProject(const std::wstring& name, int measured = 0) {
+        const std::wstring folder = k2210::join_path(Dir(), name);
+        Write(k2210::join_path(folder, L"mesh"), ModelText());
+        qrb::QrbProject p;
+        p.Create(folder);
+        p.Open(folder);
+        p.SetMeasurement(qrb_testing::measurement_of_type(ScreenModulQRB::kTypeAmplitudePhase), p.header);
+        for (int d = 1; d <= measured; ++d) {
+            auto r = qrb_testing::make_record(p, 1.0 + d);
+            p.StoreRecord(static_cast<std::uint32_t>(d), *r, nullptr, k2210::MeasPlaceRecord());
+        }
+    }
+    void Host() {
+        if (hosted_) return;
+        StartHost(2, 1280, 800, false);
+        hosted_ = true;
+    }
+    ScreenModulQRB& Open(const CString& argument = CString()) {
+        Host();
+        instrument().currentModuleId = 12;
+        screen_ = std::make_unique<ScreenModulQRB>();
+        screen_->openArgument = argument;
+        screen_->settingsDialogRunner = [this](qrb::QrbDialog&, k2210::MeasRecord& record, QrbHeader& header) {
+            ++settingsRuns_;
+            return settingsAnswer_ ? settingsAnswer_(record, header) : false;
+        };
+        screen_->CreateWindowIn(main_.get());
+        screen_->AfterCreate();
+        screen_->RefreshKeys();
+        ht::run_until_idle();
+        return *screen_;
+    }
+    // The project `name` opened from the list by Enter.
+    ScreenModulQRB& OpenFromList(const std::wstring& name) {
+        ScreenModulQRB& s = Open();
+        EXPECT_TRUE(s.ProjectListShown());
+        if (s.listPanel) s.listPanel->SelectByText(name.c_str());
+        s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+        s.RefreshKeys();
+        s.UpdateStatusLine();
+        return s;
+    }
+    // A graph window over the binder when the screen has none yet.
+    static void EnsureGraph(ScreenModulQRB& s) {
+        if (!s.binder) s.binder = qrb::make_binder(s.project.measCell);
+        if (!s.graphWnd && s.binder) {
+            RECT work;
+            s.GetWorkRect(work);
+            s.graphWnd = CGraphWnd::ForBuffers(&s, work, &s.statusBar, {&s.binder->Buffer()});
+        }
+        s.SetDisplayMode(s.displayMode);
+    }
+    static std::vector<std::string> Rows(const MySelectDlg& panel) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
+        return rows;
+    }
+    static std::vector<std::string> Menu(ScreenModulQRB& s) {
+        MyListBox menu;
+        s.FillSidePanel1(menu);
+        std::vector<std::string> rows;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        return rows;
+    }
+    static std::string Status(ScreenModulQRB& s, int item, bool right = false) {
+        s.UpdateStatusLine();
+        const auto& rows = s.statusBar.rows();
+        if (item >= static_cast<int>(rows.size())) return std::string();
+        return U(right ? rows[static_cast<std::size_t>(item)].right : rows[static_cast<std::size_t>(item)].left);
+    }
+    static std::vector<std::string> Heads(const user_dialogs_testing::ScriptedDialogs& d) {
+        std::vector<std::string> out;
+        for (const auto& a : d.Messages()) out.push_back(U(a.text) + "|" + U(a.second));
+        return out;
+    }
+
+    std::unique_ptr<ScreenModulQRB> screen_;
+    board_table_testing::SavedBoardTable table_;
+    bool hosted_ = false;
+    int settingsRuns_ = 0;
+    std::function<bool(k2210::MeasRecord&, QrbHeader&)> settingsAnswer_;
+};
+
+// ------------------------------------------------------------ the list and a new project
+
+// "Pump.qrb" on the data disk becomes the project "Pump" (the project folder made first);
+// Enter opens it and, as it has no "script" yet, the settings dialog; the model has the keys,
+// status item 0 reads "Pump", Up turns Enter into "OK" and Tab moves the arrow hints on.
+TEST_F(QrbScreenTest, AnImportedModelOpensWithItsSettingsAndTheModelTakesTheKeys) {
+    Write(k2210::join_path(k2210::data_disk_path(), L"Pump.qrb"), ModelText());
+    ASSERT_FALSE(Exists(Dir()));
+    ScreenModulQRB& s = Open();
+    EXPECT_TRUE(Exists(Dir()));
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Pump"});
+    EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    EXPECT_EQ(Key(5), "Project");
+    EXPECT_EQ(Key(7), " (off)");
+    EXPECT_EQ(Key(9), "Main Screen");
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Pump/script")));
+
+    s.listPanel->SelectByText(L"Pump");
+    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(settingsRuns_, 1);
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Pump/script")));
+    EXPECT_FALSE(s.listPanel);
+    ASSERT_NE(s.modelWindow, nullptr);
+    EXPECT_EQ(s.modelWindow->Dirs().size(), 30u);
+    s.RefreshKeys();
+    EXPECT_EQ(U(s.GetCaption()), "Pump");
+    EXPECT_EQ(Status(s, 0), "Pump");
+    EXPECT_EQ(Key(12), "START");
+    EXPECT_EQ(Key(2), "Close Project");
+    EXPECT_EQ(Key(5), "View");
+    EXPECT_EQ(Key(7), "QRB Settings");
+    EXPECT_EQ(Key(9), "Close Project");
+    EXPECT_EQ(Key(0), "Fit");
+    EXPECT_EQ(Key(3), "Start Animation");
+    EXPECT_EQ(Key(4), "Enter Direction");
+    EXPECT_EQ(Hint(3) + "/" + Hint(0), "Point/Direction");
+
+    Press(VK_UP);
+    EXPECT_TRUE(s.PointChosen());
+    EXPECT_EQ(Key(12), "OK");
+    EXPECT_EQ(Key(11), " (off)");
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.PointChosen());
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_EQ(Key(12), "START");
+
+    std::vector<std::string> hints;
+    for (int i = 0; i < 4; ++i) {
+        Press(VK_TAB);
+        hints.push_back(Hint(3) + "/" + Hint(0));
+    }
+    EXPECT_EQ(hints, (std::vector<std::string>{"Zoom/", "Move/Move", "Rotate/Rotate", "/"}));
+    EXPECT_EQ(Key(14), "Blink On");
+    EXPECT_EQ(Key(13), "Hide On");
+}
+
+// A start argument that names no project shows the list; one that does opens it directly.
+TEST_F(QrbScreenTest, TheStartArgumentOpensItsProjectOrFallsBackToTheList) {
+    MakeProject(L"Fan");
+    {
+        ScreenModulQRB& s = Open(L"Missing");
+        EXPECT_FALSE(s.ProjectOpen());
+        EXPECT_TRUE(s.ProjectListShown());
+    }
+    screen_.reset();
+    ScreenModulQRB& s = Open(L"Fan");
+    EXPECT_TRUE(s.ProjectOpen());
+    EXPECT_FALSE(s.listPanel);
+    EXPECT_EQ(settingsRuns_, 0) << "a set-up project opens without its settings";
+}
+
+// ------------------------------------------------------------ the project menu
+
+// The menu's rows follow the checked rows and the data; Copy proposes "_copy01" and then
+// "_copy02"; a taken name shows its code's text and asks again; Delete of three checked
+// projects asks with their count and removes them on the disk too.
+TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
+    MakeProject(L"Pump", 1);
+    MakeProject(L"Fan");
+    MakeProject(L"Gear");
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = Open();
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
+    s.listPanel->SelectByText(L"Fan");
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"Copy", "Rename", "Delete", "Clear Data (off)", "Export Data (off)",
+                                                 "Export Project"}));
+    s.listPanel->SelectByText(L"Pump");
+    EXPECT_EQ(Menu(s)[3], "Clear Data");
+    EXPECT_EQ(Menu(s)[4], "Export Data");
+    s.listPanel->GetCell(0)->checked = true;
+    s.listPanel->SelectByText(L"Gear");
+    const std::vector<std::string> checked = Menu(s);
+    EXPECT_EQ(checked[0], "Copy (off)");
+    EXPECT_EQ(checked[1], "Rename (off)");
+    EXPECT_EQ(checked[3], "Clear Data (off)") << "only Fan is chosen";
+    s.listPanel->GetCell(0)->checked = false;
+
+    // Copy: the proposal, a taken name asked again, then a free one.
+    s.listPanel->SelectByText(L"Pump");
+    dialogs->edits = {{1, L"Fan"}, {1, L"Pump_copy01"}};
+    dialogs->default_answer = msg_buttons::kOk;
+    s.RunSidePanel1Item(0, ScreenModulProject::kCopy, nullptr);
+    ASSERT_GE(dialogs->asked.size(), 3u);
+    EXPECT_EQ(U(dialogs->asked[0].text), "Enter the name.");
+    EXPECT_EQ(U(dialogs->asked[0].second), "Pump_copy01");
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{U(k2210::ret_text(9)) + "|"});
+    EXPECT_EQ(U(dialogs->asked[2].second), "Fan") << "the entry shows the refused text again";
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Gear", "Pump", "Pump_copy01"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump_copy01");
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Pump_copy01/mesh")));
+
+    dialogs->asked.clear();
+    dialogs->edits = {{2, L""}};
+    s.RunSidePanel1Item(0, ScreenModulProject::kCopy, nullptr);
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(U(dialogs->asked[0].second), "Pump_copy02");
+
+    // Rename on the disk too.
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(DiskDir(), L"Gear"))));
+    s.listPanel->SelectByText(L"Gear");
+    dialogs->edits = {{1, L"Gearbox"}};
+    s.RunSidePanel1Item(0, ScreenModulProject::kRename, nullptr);
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Gearbox");
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Gearbox")));
+    EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"Gear")));
+
+    // Delete three checked projects.
+    dialogs->asked.clear();
+    dialogs->answers = {msg_buttons::kYes};
+    for (int i = 0; i < 3; ++i) s.listPanel->GetCell(i)->checked = true;
+    s.RunSidePanel1Item(0, ScreenModulProject::kDelete, nullptr);
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Delete (3 items)?|"});
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Pump_copy01"}));
+    EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"Gearbox")));
+}
+
+// Clear Data asks "Clear <name>?" and removes the stored records but keeps the model.
+TEST_F(QrbScreenTest, ClearDataAsksAndKeepsTheModel) {
+    MakeProject(L"Pump", 2);
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = Open();
+    s.listPanel->SelectByText(L"Pump");
+    dialogs->answers = {msg_buttons::kNo, msg_buttons::kYes};
+    s.RunSidePanel1Item(0, ScreenModulProject::kClearData, nullptr);
+    EXPECT_TRUE(s.manager.HasData(L"Pump")) << "No keeps the data";
+    s.RunSidePanel1Item(0, ScreenModulProject::kClearData, nullptr);
+    EXPECT_EQ(Heads(*dialogs.dialogs), (std::vector<std::string>{"Clear Pump?|", "Clear Pump?|"}));
+    EXPECT_FALSE(s.manager.HasData(L"Pump"));
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Pump/mesh")));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump");
+}
+
+// ------------------------------------------------------------ closing
+
+// Closing a project without changes neither asks nor marks the disk copy; with a change and
+// "export question" on it asks "Export <name> to QM7_DISC?" (No marks the copy); a forced
+// close never asks but marks the copy.
+TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
+    MakeProject(L"Pump");
+    instrument_globals().exportQuestion = true;
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(DiskDir(), L"Pump"))));
+    const std::wstring marker = k2210::join_path(DiskDir(), L"Pump/script.qm7");
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    s.CloseAndList();
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_FALSE(Exists(marker));
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump");
+
+    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    s.project.recordsChanged = true;
+    dialogs->answers = {msg_buttons::kNo};
+    Press(VK_F9);
+    EXPECT_FALSE(s.ProjectOpen());
+    CString question;
+    question.Format(replace_product_word(k2210::messages_texts().LoadToKvrQuestion).GetString(), L"Pump");
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{U(question) + "|"});
+    EXPECT_TRUE(Exists(marker));
+    fs::remove(fs::path(host::native_path(marker)));
+
+    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    s.project.recordsChanged = true;
+    dialogs->asked.clear();
+    s.Close(true);
+    EXPECT_TRUE(dialogs->Messages().empty());
+    EXPECT_TRUE(Exists(marker));
+}
+
+// ------------------------------------------------------------ errors
+
+// Each kind of failure gives its three texts: the project's code and step, the UI layer's
+// "System Error", a library exception and an unknown one under code 13.
+TEST_F(QrbScreenTest, EveryKindOfFailureHasItsThreeTexts) {
+    const auto of = [](auto thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return describe_exception(std::current_exception());
+        }
+    };
+    const QrbErrorTexts project = of(qrb::Exception(k2210::ItemExists, 1234));
+    EXPECT_EQ(U(project.code), U(k2210::ret_text(k2210::ItemExists)));
+    EXPECT_EQ(U(project.detail), "code: 9detail:  file: qrb_project line: 1234");
+    const QrbErrorTexts ui = of(utils::UtilsError(L"Disk full", L"while writing"));
+    EXPECT_EQ(U(ui.code), "System Error");
+    EXPECT_EQ(U(ui.detail), "System Error " + U(ui.message));
+    EXPECT_NE(U(ui.message).find("Disk full"), std::string::npos);
+    const QrbErrorTexts library = of(std::runtime_error("bad model"));
+    EXPECT_EQ(U(library.code), U(k2210::ret_text(13)));
+    EXPECT_EQ(U(library.message), "bad model");
+    EXPECT_EQ(U(library.detail), "bad model");
+    const QrbErrorTexts unknown = of(42);
+    EXPECT_EQ(U(unknown.code), U(k2210::ret_text(13)));
+    EXPECT_EQ(U(unknown.message), "");
+    EXPECT_EQ(U(unknown.detail), "unknown exception");
+}
+
+// A project whose settings file cannot be read is reported in one box and stays closed; the
+// list stays and the screen goes on.
+TEST_F(QrbScreenTest, AProjectThatFailsToLoadIsReportedAndStaysClosed) {
+    MakeProject(L"Broken");
+    MakeProject(L"Good");
+    const std::wstring head = k2210::join_path(Dir(), L"Broken/qrb");
+    fs::remove(fs::path(host::native_path(head)));
+    fs::create_directories(fs::path(host::native_path(head)));
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Broken");
+    EXPECT_FALSE(s.ProjectOpen());
+    EXPECT_EQ(s.modelWindow, nullptr);
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_TRUE(s.ProjectListShown());
+    s.listPanel->SelectByText(L"Good");
+    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+
+    // A key whose project step fails (the settings file cannot be replaced) shows one box and
+    // leaves the screen as it was.
+    const std::wstring goodHead = k2210::join_path(Dir(), L"Good/qrb");
+    fs::remove(fs::path(host::native_path(goodHead)));
+    fs::create_directories(fs::path(host::native_path(goodHead + L"/x")));
+    dialogs->asked.clear();
+    s.SelectDirection(1);
+    Press(VK_RIGHT);
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_FALSE(U(dialogs->Messages()[0].text).empty());
+    EXPECT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 2);
+}
+
+// ------------------------------------------------------------ display modes and keys
+
+// View cycles the modes 0, 1, 2, 3, 0: the frame over the whole work area, its upper half, or
+// hidden, in the focus colour while the model has the keys; in modes 2 and 3 the arrows and
+// Tab go to the graph window.
+TEST_F(QrbScreenTest, ViewCyclesTheDisplayModesAndTheGraphTakesTheKeysInTwoAndThree) {
+    MakeProject(L"Pump");
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    EnsureGraph(s);
+    ASSERT_NE(s.graphWnd, nullptr);
+    RECT work;
+    s.GetWorkRect(work);
+    const int middle = (work.top + work.bottom) / 2;
+    const auto frame = [&s] {
+        CRect r;
+        s.modelFrame->GetWindowRect(&r);
+        s.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(frame().Height(), work.bottom - work.top);
+    EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphSelected);
+    EXPECT_FALSE(s.graphWnd->IsWindowVisible());
+
+    std::vector<int> modes;
+    for (int i = 0; i < 4; ++i) {
+        Press(VK_F5);
+        modes.push_back(s.displayMode);
+        if (s.displayMode == 1) {
+            EXPECT_EQ(frame().bottom, middle);
+            EXPECT_TRUE(s.graphWnd->IsWindowVisible());
+            EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphSelected);
+            EXPECT_TRUE(s.ModelHasKeys());
+        }
+        if (s.displayMode == 2) {
+            EXPECT_EQ(s.modelFrame->frame_color(), graph_colors().graphNotSelected);
+            EXPECT_TRUE(s.GraphHasKeys());
+            EXPECT_TRUE(s.graphWnd->IsFocused());
+            const int before = s.navigationMode;
+            Press(VK_TAB);
+            EXPECT_EQ(s.navigationMode, before) << "Tab is the graph's";
+            EXPECT_EQ(Key(12), "START");
+            EXPECT_EQ(Key(2), "180° On (off)");
+            EXPECT_EQ(Key(3), "Save (off)");
+        }
+        if (s.displayMode == 3) {
+            EXPECT_FALSE(s.modelFrame->IsWindowVisible());
+        }
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_TRUE(s.modelFrame->IsWindowVisible());
+    EXPECT_FALSE(s.graphWnd->IsWindowVisible());
+}
+
+// Navigation: Down and Up choose points (no direction), Right and Left step through the
+// point's directions; zoom, move and rotate change the view; mode 4's Up and Down toggle
+// Blink and Hide, which the status line tells, and with Hide on the measured directions are
+// skipped.
+TEST_F(QrbScreenTest, TheArrowsFollowTheNavigationModeAndHideSkipsMeasuredDirections) {
+    MakeProject(L"Pump", 2);
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    qrb::QrbWindow& w = *s.modelWindow;
+    EXPECT_EQ(w.GetMeasuredDirections(), (std::set<std::int32_t>{1, 2}));
+    s.SelectDirection(1);
+    Press(VK_RIGHT);
+    EXPECT_EQ(w.SelectedDirection(), 2);
+    EXPECT_EQ(s.project.header.currentDirection, 2u);
+    Press(VK_RIGHT);
+    Press(VK_RIGHT);
+    EXPECT_EQ(w.SelectedDirection(), 1) << "directions 1-3 sit at MB1 and wrap around";
+    Press(VK_LEFT);
+    EXPECT_EQ(w.SelectedDirection(), 3);
+
+    Press(VK_TAB);
+    const double scale = w.View().scale;
+    Press(VK_UP);
+    EXPECT_DOUBLE_EQ(w.View().scale, scale * 1.5);
+    Press(VK_DOWN);
+    EXPECT_NEAR(w.View().scale, scale, 1e-9);
+    Press(VK_TAB);
+    const double dx = w.View().shiftX;
+    Press(VK_RIGHT);
+    EXPECT_DOUBLE_EQ(w.View().shiftX, dx + 10.0);
+    Press(VK_TAB);
+    const double azimuth = w.View().azimuth;
+    Press(VK_LEFT);
+    EXPECT_NEAR(w.View().azimuth, azimuth + 0.1, 1e-9);
+
+    Press(VK_TAB);
+    ASSERT_EQ(s.navigationMode, ScreenModulQRB::kNavOptions);
+    EXPECT_EQ(Status(s, 1, true), "");
+    Press(VK_UP);
+    EXPECT_TRUE(w.BlinkUnmeasured());
+    EXPECT_EQ(Key(14), "Blink Off");
+    EXPECT_EQ(Status(s, 1, true), "Unmeasured directions are blinking.");
+    Press(VK_DOWN);
+    EXPECT_TRUE(w.HideMeasured());
+    EXPECT_EQ(Key(13), "Hide Off");
+    EXPECT_EQ(Status(s, 1, true), "Measured directions are hidden.");
+
+    Press(VK_TAB);
+    ASSERT_EQ(s.navigationMode, ScreenModulQRB::kNavPoint);
+    Press(VK_RIGHT);
+    EXPECT_EQ(w.SelectedDirection(), 3) << "1 and 2 are measured and hidden";
+
+    // Hide and Blink go into the project when it closes.
+    s.CloseAndList();
+    qrb::QrbProject p;
+    p.Open(k2210::join_path(Dir(), L"Pump"));
+    EXPECT_EQ(p.header.hideMeasured, 1);
+    EXPECT_EQ(p.header.blinkUnmeasured, 1);
+    EXPECT_EQ(p.header.currentDirection, 3u);
+}
+
+// With measured directions F2 starts the animation: labels and directions go, Tab skips the
+// modes 0 and 4, and F2 stops it again.
+TEST_F(QrbScreenTest, TheAnimationRunsOnF2AndTabSkipsPointAndOptionModes) {
+    MakeProject(L"Empty");
+    MakeProject(L"Pump", 3);
+    {
+        ScreenModulQRB& s = OpenFromList(L"Empty");
+        Press(VK_F2);
+        EXPECT_FALSE(s.AnimationRunning()) << "nothing measured, nothing to animate";
+        s.CloseAndList();
+    }
+    ScreenModulQRB& s = *screen_;
+    s.listPanel->SelectByText(L"Pump");
+    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.ProjectOpen());
+    Press(VK_F2);
+    ASSERT_TRUE(s.AnimationRunning());
+    EXPECT_FALSE(s.modelWindow->ShowDirections());
+    EXPECT_FALSE(s.modelWindow->ShowVertexLabels());
+    EXPECT_EQ(Key(3), "Stop Animation");
+    std::vector<int> modes{s.navigationMode};
+    for (int i = 0; i < 4; ++i) {
+        Press(VK_TAB);
+        modes.push_back(s.navigationMode);
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 1, 2}));
+    Press(VK_F2);
+    EXPECT_FALSE(s.AnimationRunning());
+    EXPECT_TRUE(s.modelWindow->ShowDirections());
+    EXPECT_EQ(Key(3), "Start Animation");
+}
+
+// The key panel: the model's first page (up to the next point, down to the previous one),
+// its second page of view pairs, and a panel with only the back key while no model exists.
+TEST_F(QrbScreenTest, TheKeyPanelOffersTheModelPagesAndTheCommonKeys) {
+    MakeProject(L"Pump");
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    EXPECT_EQ(PanelKey(0), "Fit");
+    EXPECT_EQ(PanelKey(1), "Start Animation");
+    EXPECT_EQ(PanelKey(2), "Enter Direction");
+    EXPECT_EQ(PanelKey(3), "Blink On");
+    EXPECT_EQ(PanelKey(4), "Hide On");
+    EXPECT_EQ(PanelKey(5), "Zoom");
+    EXPECT_EQ(PanelKey(6), "View");
+    EXPECT_EQ(PanelKey(8), "QRB Settings");
+    const std::string before = s.modelWindow->SuggestedVertex();
+    keyboard_panel_keys().GetCommand(11)->Call();
+    EXPECT_NE(s.modelWindow->SuggestedVertex(), before);
+    keyboard_panel_keys().GetCommand(14)->Call();
+    EXPECT_EQ(s.modelWindow->SuggestedVertex(), before);
+    keyboard_panel_keys().GetCommand(4)->Call();
+    EXPECT_TRUE(s.modelWindow->HideMeasured());
+
+    keyboard_panel_keys().GetCommand(5)->Call();
+    EXPECT_EQ(s.keyPage, 1);
+    s.FillKeyPanel();
+    const double scale = s.modelWindow->View().scale;
+    keyboard_panel_keys().GetCommand(0)->Call();
+    EXPECT_DOUBLE_EQ(s.modelWindow->View().scale, scale * 1.5);
+
+    // The graph's first page: its own keys, the save pair (off without a new result) and the
+    // common keys; Escape with the panel shown leaves the project.
+    EnsureGraph(s);
+    s.SetDisplayMode(3);
+    EXPECT_EQ(s.keyPage, 0) << "the key target changed";
+    s.RefreshKeys();
+    EXPECT_EQ(PanelKey(3), "180° On (off)");
+    EXPECT_EQ(PanelKey(4), "Save (off)");
+    EXPECT_EQ(PanelKey(5), "Graph Properties");
+    EXPECT_EQ(PanelKey(6), "View");
+    EXPECT_EQ(PanelKey(9), "MENU");
+    s.OnBackKey();
+    EXPECT_FALSE(s.ProjectOpen());
+    EXPECT_FALSE(s.phaseShift180);
+    s.FillKeyPanel();
+    key_panel_shown() = false;
+}
+
+// ------------------------------------------------------------ settings
+
+// Changing only the vibration scale keeps the measurements; changing the definition of a
+// project with data asks first: No keeps everything, Yes clears the stored directions.
+TEST_F(QrbScreenTest, TheSettingsKeepOrClearTheMeasurementsAsTheirChangeDemands) {
+    MakeProject(L"Pump", 2);
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    settingsAnswer_ = [](k2210::MeasRecord&, QrbHeader& header) {
+        header.vibrationScale = 0.9;
+        return true;
+    };
+    Press(VK_F7);
+    EXPECT_EQ(settingsRuns_, 1);
+    EXPECT_DOUBLE_EQ(s.project.header.vibrationScale, 0.9);
+    EXPECT_EQ(s.project.GetMeasuredDirections().size(), 2u);
+    EXPECT_TRUE(dialogs->Messages().empty());
+
+    settingsAnswer_ = [](k2210::MeasRecord& record, QrbHeader&) {
+        record = qrb_testing::measurement_of_type(ScreenModulQRB::kTypeOrders);
+        return true;
+    };
+    dialogs->answers = {msg_buttons::kNo, msg_buttons::kYes};
+    Press(VK_F7);
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Parameters was changed. All measurements will be deleted.|"});
+    EXPECT_EQ(s.project.Measurement().definition.type, ScreenModulQRB::kTypeAmplitudePhase);
+    EXPECT_EQ(s.project.GetMeasuredDirections().size(), 2u);
+    Press(VK_F7);
+    EXPECT_EQ(s.project.Measurement().definition.type, ScreenModulQRB::kTypeOrders);
+    EXPECT_TRUE(s.project.GetMeasuredDirections().empty());
+    EXPECT_TRUE(s.modelWindow->GetMeasuredDirections().empty());
+}
+
+}  // namespace
