@@ -43,6 +43,14 @@ void ScreenModulQRB::CreateGraphWindow() {
 }
 
 void ScreenModulQRB::ReleaseBinder() {
+    // The engine's threads write into the binder's buffer: a run still going (the screen
+    // closed under it) ends before the buffer goes.
+    if (engine) {
+        MeasEngineGuiUtils::Delete();
+        StopRefreshTimer();
+        engine->Close();
+        engine.reset();
+    }
     graphWnd.reset();
     binder.reset();
     show_arrow_hints(false);

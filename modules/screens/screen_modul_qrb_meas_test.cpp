@@ -235,6 +235,23 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     EXPECT_EQ(s.engine, nullptr);
 }
 
+// A project closed under a running measurement (the module left): the run ends before the
+// buffer it writes into goes.
+TEST_F(QrbMeasTest, ClosingTheProjectWhileMeasuringEndsTheRunFirst) {
+    MakeProject(L"Close");
+    ScreenModulQRB& s = Open(L"Close");
+    s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
+    ds::DialogScript quiet({});
+    ASSERT_TRUE(s.OnOkKey());
+    ASSERT_NE(s.engine, nullptr);
+    ht::advance(100);
+    s.CloseProject(true);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(s.binder, nullptr);
+    EXPECT_FALSE(s.ProjectOpen());
+    ht::advance(100);
+}
+
 // With "stop if icp error" on, a source's ICP error ends the run by itself.
 TEST_F(QrbMeasTest, AnIcpErrorStopsTheRunWhenTheSettingAsksSo) {
     MakeProject(L"Icp");
