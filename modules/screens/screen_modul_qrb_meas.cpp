@@ -68,6 +68,8 @@ std::int32_t current_direction(const qrb::QrbWindow* window, const qrb::QrbProje
 }  // namespace
 
 void ScreenModulQRB::PrepareBinder() {
+    // The running measurement's threads fill the binder: it is left to them.
+    if (IsMeasuring()) return;
     SaveTriggers();
     keepTriggers = true;
     if (!binder) return;
@@ -87,6 +89,7 @@ void ScreenModulQRB::PrepareBinder() {
 }
 
 void ScreenModulQRB::ShowDirection(std::int32_t direction) {
+    if (IsMeasuring()) return;
     if (direction == -1) direction = current_direction(modelWindow.get(), project);
     PrepareBinder();
     keepTriggers = false;

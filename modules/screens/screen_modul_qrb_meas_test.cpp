@@ -219,6 +219,7 @@ TEST_F(QrbMeasTest, AnEndedRunRestartsTheAnimationThatRanBefore) {
 }
 
 // Escape while measuring stops the run; the engine is closed once its run flag is clear.
+// Meanwhile the binder is the run's.
 TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     MakeProject(L"Stop");
     ScreenModulQRB& s = Open(L"Stop");
@@ -229,6 +230,12 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     }
     ASSERT_NE(s.engine, nullptr);
     ht::advance(100);
+    EXPECT_NE(s.engine, nullptr);
+    // The binder belongs to the run: another direction shown meanwhile leaves it alone.
+    qrb::Binder* measuring = s.binder.get();
+    s.ShowDirection(2);
+    s.PrepareBinder();
+    EXPECT_EQ(s.binder.get(), measuring);
     EXPECT_NE(s.engine, nullptr);
     ASSERT_TRUE(s.OnBackKey());
     RunToEnd(s, 5000);
