@@ -67,6 +67,7 @@ void new_result(shots::ShotContext& c, int mode, bool turned) {
         b.GetHeaderForWrite().SetCellId(static_cast<std::int32_t>(s.project.measCell.id));
         b.GetHeaderForWrite().SetValueCount(static_cast<std::int32_t>(b.GetValueCount()));
         b.GetHeaderForWrite().SetSpeed(25.0);
+        b.GetHeaderForWrite().SetAverages(1);
         b.Buffer().MarkNewRecord();
     }
     s.phaseShift180 = turned;
