@@ -365,6 +365,19 @@ TEST_F(QrbMeasTest, AnUnreadableRecordIsToldInTheGraph) {
     EXPECT_TRUE(g->noDataDetail.IsEmpty());
 }
 
+// A frequency-response project does not measure its reference direction: the notice, no run.
+TEST_F(QrbMeasTest, AFrequencyResponseProjectRefusesItsReferenceDirection) {
+    MakeProject(L"Fresp", ScreenModulQRB::kTypeFrequencyResponse);
+    ScreenModulQRB& s = Open(L"Fresp");
+    ASSERT_NE(s.binder, nullptr);
+    ASSERT_EQ(s.modelWindow->SelectedDirection(), static_cast<std::int32_t>(s.project.header.referenceDirection));
+    ASSERT_TRUE(s.OnOkKey());
+    EXPECT_EQ(s.engine, nullptr);
+    const auto boxes = dialogs_->Messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(U(boxes[0].text), "Reference direction selected.\nMeasurement is not possible.");
+}
+
 // The sensors a project was measured with against the board's: a changed unit refuses the
 // start and names the channel; a changed sensitivity or ICP supply asks, and Cancel refuses.
 TEST_F(QrbMeasTest, ChangedSensorsRefuseOrAskBeforeTheStart) {
