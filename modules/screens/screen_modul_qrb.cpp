@@ -13,6 +13,7 @@
 #include "core/ret.h"
 #include "core/params/meas_limits.h"
 #include "core/units/amplitude.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
@@ -166,7 +167,9 @@ ScreenModulQRB::ScreenModulQRB() : graphKeys_(std::make_unique<GraphKeys>(*this)
 }
 
 ScreenModulQRB::~ScreenModulQRB() {
-    // The windows go before the screen's own window; the members' order does the rest.
+    // The run goes first (with its status object), then the windows before the screen's own;
+    // the members' order does the rest.
+    if (engine) MeasEngineGuiUtils::Delete();
     engine.reset();
     graphWnd.reset();
     binder.reset();
@@ -229,6 +232,16 @@ void ScreenModulQRB::OnProjectOpened() {
 }
 
 void ScreenModulQRB::UnloadProject(bool) {
+    // A run still going (the program ends, or another module replaces this one) is ended here:
+    // its threads write into the binder's buffer, which goes with the project's windows.
+    if (engine) {
+        KillTimer(kRefreshTimer);
+        DestroyProgressBar();
+        MeasEngineGuiUtils::Delete();
+        engine->Close();
+        engine.reset();
+        main_log().Log(0, L"Meas stopped");
+    }
     try {
         SaveViewState();
         SaveTriggers();
@@ -289,8 +302,13 @@ void ScreenModulQRB::SetDisplayMode(int mode) {
         if (mode == 3) {
             modelFrame->ShowWindow(SW_HIDE);
         } else {
-            modelFrame->MoveWindow(split ? &upper : &work, TRUE);
+            CRect before;
+            modelFrame->GetClientRect(&before);
+            const RECT& target = split ? upper : work;
+            modelFrame->MoveWindow(&target, TRUE);
             modelFrame->ShowWindow(SW_SHOW);
+            // A frame of another height would cut the model or leave it small: it is fitted again.
+            if (modelWindow && before.Height() != target.bottom - target.top) modelWindow->FitView();
         }
         if (graphWnd) {
             if (mode == 0) {

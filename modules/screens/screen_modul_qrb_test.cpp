@@ -28,6 +28,7 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/shape/qrb_dialog.h"
@@ -370,13 +371,36 @@ TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
     EXPECT_TRUE(Exists(marker));
     fs::remove(fs::path(host::native_path(marker)));
 
+    // Forced (the program's end) with an engine still there: no question, the engine goes
+    // before the windows its run writes into.
     s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
     ASSERT_TRUE(s.ProjectOpen());
     s.project.recordsChanged = true;
+    s.engine = std::make_unique<MeasEngine>();
     dialogs->asked.clear();
     s.Close(true);
     EXPECT_TRUE(dialogs->Messages().empty());
     EXPECT_TRUE(Exists(marker));
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(s.modelWindow, nullptr);
+}
+
+// Yes to the export question of a project with stored directions: the module's own export
+// puts the record data on the disk as "<name>.dsd", and the disk copy is marked.
+TEST_F(QrbScreenTest, YesToTheExportQuestionExportsTheDataAndMarksTheDiskCopy) {
+    MakeProject(L"Pump", 2);
+    instrument_globals().exportQuestion = true;
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(DiskDir(), L"Pump"))));
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    s.project.recordsChanged = true;
+    dialogs->answers = {msg_buttons::kYes};
+    s.CloseAndList();
+    ASSERT_EQ(dialogs->Messages().size(), 1u);
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Pump.dsd")));
+    EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Pump/script.qm7")));
+    EXPECT_TRUE(s.ProjectListShown());
 }
 
 // ------------------------------------------------------------ errors
@@ -554,6 +578,26 @@ TEST_F(QrbScreenTest, TheArrowsFollowTheNavigationModeAndHideSkipsMeasuredDirect
     EXPECT_EQ(p.header.hideMeasured, 1);
     EXPECT_EQ(p.header.blinkUnmeasured, 1);
     EXPECT_EQ(p.header.currentDirection, 3u);
+}
+
+// F3 types a direction number: one the model has is selected, one it lacks changes nothing.
+TEST_F(QrbScreenTest, EnterDirectionSelectsATypedNumberTheModelHas) {
+    MakeProject(L"Pump");
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    {
+        ds::DialogScript script({ds::type(L"21")});
+        Press(VK_F3);
+        ASSERT_EQ(script.Entries().size(), 1u);
+        EXPECT_EQ(U(script.Entries()[0]), "> Direction number||");
+    }
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 21);
+    EXPECT_EQ(s.project.header.currentDirection, 21u);
+    {
+        ds::DialogScript script({ds::type(L"99")});
+        Press(VK_F3);
+    }
+    EXPECT_EQ(s.modelWindow->SelectedDirection(), 21);
 }
 
 // With measured directions F2 starts the animation: labels and directions go, Tab skips the
