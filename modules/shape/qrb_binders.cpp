@@ -1,6 +1,7 @@
 #include "modules/shape/qrb_binders.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/buffers/amp_phase_buffers.h"
 #include "core/buffers/buffer_factory.h"
@@ -42,6 +43,18 @@ k2210::Unit Binder::GetUnit() const {
     for (std::size_t i = 1; i < sensorCount_; ++i)
         if (!(GetSensor(i).GetUnit() == first)) return k2210::Unit();
     return first;
+}
+
+void Binder::ClearResultFlags() {
+    std::lock_guard g(buffer_->GetLock());
+    buffer_->Clear();
+    seenRecords_ = buffer_->GetRecordCounter();
+}
+
+void Binder::MarkStoredResult() {
+    std::lock_guard g(buffer_->GetLock());
+    buffer_->MarkNewRecord();
+    seenRecords_ = buffer_->GetRecordCounter();
 }
 
 std::int32_t Binder::GetDetection() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,18 @@ public:
     k2210::DataBuffer& Buffer() { return *buffer_; }
     const k2210::DataBuffer& Buffer() const { return *buffer_; }
 
+    // --- the result flags the module screen keeps. Has result is the buffer's value flag; a
+    // result is new while the buffer took a record since the flags were last cleared (the
+    // graphs clear the buffer's changed flag as they draw, so that flag cannot tell).
+    bool HasResult() const { return buffer_->HasValue(); }
+    bool HasNewResult() const { return HasResult() && buffer_->GetRecordCounter() != seenRecords_; }
+    // Both flags off: the buffer holds no result (its values are not touched).
+    void ClearResultFlags();
+    // The result stays, no longer new (it was saved).
+    void ClearNewResult() { seenRecords_ = buffer_->GetRecordCounter(); }
+    // A stored result was read into the buffer: has result, not new.
+    void MarkStoredResult();
+
 protected:
     // Takes a buffer made for the measurement cell (not null) and sizes it
     // to the definition's value count.
@@ -56,6 +69,8 @@ protected:
     std::unique_ptr<k2210::DataBuffer> buffer_;
     std::size_t sensorCount_;
     std::size_t arrayCount_;
+    // The buffer's record count when the new-result flag was last cleared.
+    std::int32_t seenRecords_ = 0;
 };
 
 // Amplitude and phase: the amplitude and the phase (degrees) of the factory's
