@@ -360,16 +360,14 @@ void ScreenModulRecorder::FillSoftButtons() {
     const bool running = IsMeasuring();
     const bool project = ProjectOpen();
     const auto menuKeys = [&] {
-        if (running) {
-            for (int i = 5; i <= 9; ++i) bar.SetButtonState(i, false);
-            return;
-        }
-        if (listPanel || secondListPanel) bar.SetButtonText(5, nullptr, panelCaption, !secondListPanel);
+        // While recording the same keys stay in place, disabled.
+        const bool on = !running;
+        if (listPanel || secondListPanel) bar.SetButtonText(5, nullptr, panelCaption, on && !secondListPanel);
         else bar.SetButtonText(5, nullptr, CString(), false);
-        bar.SetButton(6, nullptr, &m.Sensors, true);
-        bar.SetButton(7, nullptr, &k2210::moduls_texts().Recorder, project);
-        bar.SetButton(8, nullptr, &m.Global, true);
-        bar.SetButton(9, nullptr, project ? &m.CloseProject : &m.MainScreen, true);
+        bar.SetButton(6, nullptr, &m.Sensors, on);
+        bar.SetButton(7, nullptr, &k2210::moduls_texts().Recorder, on && project);
+        bar.SetButton(8, nullptr, &m.Global, on);
+        bar.SetButton(9, nullptr, project ? &m.CloseProject : &m.MainScreen, on);
     };
     if (!running && sideDialog) {
         menuKeys();
