@@ -2,10 +2,12 @@
 // the live graph and the running duration, the preview of a recording with a
 // selection, and the WAV export settings opened from the project menu.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,8 @@
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/sources/frame_format.h"
+#include "measure/sources/signal_source_demo.h"
 #include "modules/screens/screen_modul_recorder.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
@@ -57,6 +61,53 @@ void run(double seconds, const std::function<bool()>& done) {
     }
 }
 
+// A computed board for the recording's picture: four machine-like AC inputs (a 25 Hz
+// running speed with harmonics, more of them on the later channels) and a tacho mark on
+// every turn.
+class MachineSource : public ComputedSignalSource {
+public:
+    MachineSource() : ComputedSignalSource({.name = L"MACHINE", .rate = 65536, .acChannels = 0x0F}) {}
+    ~MachineSource() override { StopReading(); }
+    bool Connect() override { return true; }
+    bool StartTransfer(std::uint32_t) override {
+        StopReading();
+        BeginTransfer();
+        phase_ = 0.0;
+        return AllocAndRead();
+    }
+    bool OnReadingStart() override { return true; }
+    bool FillBlock(std::uint8_t* block, std::uint32_t len) override {
+        constexpr double kTurn = 6.283185307179586;
+        std::uint32_t w = 0;
+        const auto& ac = setup_.format.acChannels;
+        const double step = 25.0 * kTurn / fs_;
+        for (std::uint32_t g = 0; g < setup_.blockLength; ++g) {
+            std::uint8_t marks = 0;
+            for (int k = 0; k < 8; ++k) {
+                for (int c = 0; c < 4; ++c) {
+                    if (!ac[c]) continue;
+                    if (w + 3 > len) return false;
+                    const double mv = 400.0 * (c + 1) * std::sin(phase_ + c) + 150.0 * std::sin(3.0 * phase_) +
+                                      60.0 * c * std::sin(11.0 * phase_);
+                    frames::put_sample24(block + w, computed_sample_code(mv));
+                    w += 3;
+                }
+                phase_ += step;
+                if (phase_ >= kTurn) {
+                    phase_ -= kTurn;
+                    marks |= static_cast<std::uint8_t>(1u << k);
+                }
+            }
+            if (w >= len) return false;
+            block[w++] = marks;
+        }
+        return FinishFrame(block, w, len);
+    }
+
+private:
+    double phase_ = 0.0;
+};
+
 ScreenModulRecorder& start(shots::ShotContext& c, const CString& project) {
     make_projects();
     k2210::set_data_disk_wait_window(nullptr);
@@ -68,6 +119,9 @@ ScreenModulRecorder& start(shots::ShotContext& c, const CString& project) {
     made->engineMaker = [] {
         auto e = std::make_unique<MeasEngine>();
         e->SetCoefFolder(host::from_utf8(K2_DEFAULT_COEF_DIR));
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<MachineSource>();
+        });
         return e;
     };
     ScreenModulRecorder& s = c.Keep(std::move(made));
@@ -88,22 +142,21 @@ void list(shots::ShotContext& c) {
     finish(s, c);
 }
 
-// A minute planned on four AC inputs of a math board, a second and a half into it.
+// A minute planned on four AC inputs and the speed, a second into it.
 void recording(shots::ShotContext& c) {
-    ScreenModulRecorder& s = start(c, L"Pump");
-    if (!s.ProjectOpen()) return finish(s, c);
+    ScreenModulRecorder& s = start(c, CString());
+    // Opened from the list, so that the settings of a recording without data stay closed.
+    if (!s.OpenProjectByName(L"Pump")) return finish(s, c);
+    s.CloseListPanel(false);
     k2210::ProjectRecorder& p = s.m_project;
     for (int i = 0; i < 4; ++i) p.format.format.acChannels[i] = 1;
     p.format.format.extraChannel = 1;
     p.format.settings.recordLength = 1.0f;
     p.SaveHeader();
-    // The screen put every board on hardware input; the picture's run is a math board's.
-    Instrument& table = instrument();
-    table.InitCnt(1, 1);
-    for (BoardEntry& b : table.boards) {
+    // The screen put every board on hardware input; the picture's run is a computed board's.
+    for (BoardEntry& b : instrument().boards) {
         b.SetKind(BoardEntry::kMath);
         b.runMode = 0;
-        b.working = MeasSettingsBlock{};
         b.measPlace.tacho.pulsesPerRotation = 1.0;
         for (k2210::Sensor& sensor : b.measPlace.sensors) {
             sensor.unit = k2210::units::MmPerS;
@@ -112,7 +165,20 @@ void recording(shots::ShotContext& c) {
         }
     }
     s.OnOkKey();
-    run(1.5, nullptr);
+    // Until a second is recorded (at most five seconds of real time), then a tick more.
+    const auto recorded = [&s] {
+        auto* r = dynamic_cast<k2210::DataBufferRecord*>(s.m_recordBuffer.Get());
+        if (!r) return true;
+        std::lock_guard g(r->GetLock());
+        return r->recordedAmount >= 10000000;
+    };
+    for (int i = 0; i < 100 && s.engine && !recorded(); ++i) {
+        host::ui::testing::advance(125);
+        host::ui::testing::run_until_idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    host::ui::testing::advance(125);
+    host::ui::testing::run_until_idle();
     finish(s, c);
 }
 

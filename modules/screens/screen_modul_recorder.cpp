@@ -61,8 +61,10 @@ ScreenModulRecorder::ScreenModulRecorder() : m_dataDir(app_paths().recorder_proj
 }
 
 ScreenModulRecorder::~ScreenModulRecorder() {
-    // The engine's threads write into the record buffer and the project: they end first.
+    // The engine's threads write into the record buffer and the project: they end first,
+    // and the run's display goes with them.
     if (engine) {
+        MeasEngineGuiUtils::Delete();
         engine->Close();
         engine.reset();
     }
@@ -547,7 +549,7 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
         if (record->IsChanged()) {
             statusBar.SetItemText(RecordingStatusText(record->recordedAmount, record->maxDuration, record->startByte != 0),
                                   statusBar.GetLastIndex(), CMyStatusBar::kLeft);
-            if (m_liveGraph) m_liveGraph->PaintNow();
+            if (m_liveGraph) m_liveGraph->Redraw();
             record->ClearChanged();
         }
         record->Unlock();

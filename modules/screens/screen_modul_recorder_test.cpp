@@ -280,13 +280,21 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     EXPECT_EQ(Button(12), "START (off)");
     EXPECT_EQ(Button(6), "Sensors (off)");
     std::string running;
+    bool liveDrawn = false;
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
         ht::run_until_idle();
         if (running.empty() && s.engine) running = U(s.statusBar.rows().back().left);
+        if (s.m_liveGraph && !liveDrawn) {
+            liveDrawn = true;
+            for (const auto& t : ht::texts(s.m_liveGraph.get()))
+                if (t.text == L"No Data") liveDrawn = false;
+        }
         usleep(5000);
     }
     ASSERT_FALSE(s.engine);
+    // The live graph drew the blocks it got.
+    EXPECT_TRUE(liveDrawn);
     // While it ran the last status item showed the recorded duration.
     EXPECT_EQ(running.rfind("00:00:00", 0), 0u) << running;
     EXPECT_FALSE(s.m_liveGraph);
