@@ -569,6 +569,8 @@ void ScreenModulRecorder::StopMeasurement() {
         engine->Close();
         engine.reset();
     }
+    // The live graph reads the record buffer: it goes first.
+    DestroyViews();
     m_recordBuffer.Release();
     ShowPreview();
     UpdateStatusLine();

@@ -79,7 +79,8 @@ public:
     void Close(bool forced) override;
     CString GetCaption() override;
     bool IsMeasuring() override { return engine != nullptr; }
-    bool AllowsTriggerSettings() override { return false; }
+    // Recordings are made from the hardware: the signal source does not change here.
+    bool AllowsSignalSourceChange() override { return false; }
     CWnd* GetGraphWnd() override { return nullptr; }
     void FillKeyPanel() override;
     void FillSoftButtons() override;
