@@ -204,6 +204,29 @@ TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
     EXPECT_TRUE(Exists(k2210::join_path3(Dir(), L"Recorder01", L"header")));
 }
 
+// An old single-file record asks before it is converted and stays closed on No; a folder
+// without a readable header is "Cannot open" with its code's text; the list stays in both.
+TEST_F(RecorderScreenTest, OpeningAnOldOrBrokenRecordKeepsTheList) {
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old")))) << "old record";
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"Broken"))));
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    struct Case {
+        const wchar_t* name;
+        const char* box;
+    } cases[] = {{L"Old", "|Old format. Convert?"}, {L"Broken", "Cannot open|"}};
+    for (const Case& c : cases) {
+        s.listPanel->SelectByTextIfFound(c.name);
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        const std::vector<std::string> boxes = Texts(script.Boxes());
+        ASSERT_EQ(boxes.size(), 1u) << U(CString(c.name));
+        EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+        EXPECT_FALSE(s.ProjectOpen());
+        EXPECT_TRUE(s.ListShowsProjects());
+    }
+}
+
 // Copy proposes "<name>_copy01" and takes the settings; rename moves the folder; delete and
 // clear ask first ("Delete beta?"); clearing keeps only the header.
 TEST_F(RecorderScreenTest, CopyRenameClearAndDelete) {
