@@ -163,6 +163,13 @@ void LayerWndRecPreviewAll::ShrinkSelection(int n) {
     Finish(false);
 }
 
+void LayerWndRecPreviewAll::SelectSamples(std::int64_t first, std::int64_t last) {
+    selStart_ = std::max(first, loadedStart_);
+    selEnd_ = std::max(last, selStart_ + minLength_ - 1);
+    Clamp();
+    Finish(false);
+}
+
 void LayerWndRecPreviewAll::GrowSelection(int n) {
     if (CanGrowSelection()) selEnd_ = std::min(selEnd_ + Step(n), loadedEnd_);
     Finish(false);

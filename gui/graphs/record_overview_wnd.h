@@ -69,6 +69,8 @@ public:
     void ShiftYUp(int n);
     void ShiftYDown(int n);
     void NextArrowMode();
+    // Puts the selection on the sample span, kept within the order above as the commands keep it.
+    void SelectSamples(std::int64_t first, std::int64_t last);
     // Both layers drawn again (the owner, once the record changed or finished loading).
     void Rebuild();
     // The screen bar's keys (page 0) and the arrow hints for the current mode.

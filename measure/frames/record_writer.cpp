@@ -231,6 +231,8 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChann
         buffer_->speedFlag = speedFlag ? 1 : 0;
         // Without a limit the screens treat every block as the last one.
         buffer_->finished = maxDuration_ > 0 ? (done ? 1 : 0) : 1;
+        // The screens redraw the live values and the status only for a buffer marked new.
+        buffer_->MarkNewRecord();
     }
     BuildFrame();
     preview_.Fill();

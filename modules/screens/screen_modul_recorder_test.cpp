@@ -1,0 +1,517 @@
+// The recorder screen offscreen: the project list (leftovers removed, the
+// menu's rules, "New" proposing "Recorder01"), a recording from a math board
+// with its live graph, preview and status, the selection saved as a new
+// recording, the WAV export onto the data disk, the speed change with its
+// refused entries, the keys in each state, and the boards' signal source on
+// entry and on leaving.
+#include "modules/screens/screen_modul_recorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files/paths.h"
+#include "gui/framework/list_box.h"
+#include "gui/framework/selection_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_record.h"
+#include "gui/graphs/graph_rec_actual.h"
+#include "gui/graphs/record_overview_wnd.h"
+#include "gui/graphs/record_preview_wnd_demo.h"
+#include "host/codepage.h"
+#include "host/file_io.h"
+#include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
+#include "measure/sources/playback/board_playback.h"
+#include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/screen_analyser_test_util.h"
+#include "platform/files/data_disk.h"
+#include "platform/format/date_format.h"
+#include "platform/format/duration_text.h"
+#include "platform/format/frequency_text.h"
+#include "platform/paths/app_paths.h"
+#include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
+#include "project/recorder/record_file.h"
+#include "project/recorder/recorder_link.h"
+
+namespace {
+
+namespace ht = host::ui::testing;
+namespace fs = std::filesystem;
+namespace ds = dialog_script_testing;
+using screen_analyser_testing::U;
+
+class RecorderScreenTest : public screen_analyser_testing::WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        table_.Save();
+        setenv("K2_SHM_NAMESPACE", ("k2rec" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        instrument_globals().unitsType = 0;
+        instrument_globals().virtualUseWindow = true;
+        instrument_globals().enableChangeSpeed = false;
+        k2210::install_recorder_project();
+        install_record_file_opener();
+        fs::create_directories(fs::path(host::native_path(Dir())));
+    }
+    void TearDown() override {
+        screen_.reset();
+        set_recorder_maker(nullptr);
+        set_buffer_recorder_lookup(nullptr);
+        set_record_opener(nullptr);
+        unsetenv("K2_SHM_NAMESPACE");
+        table_.Restore();
+        WorkFolderTest::TearDown();
+    }
+    static std::wstring Dir() { return app_paths().recorder_projects_dir; }
+    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
+    static void Demo(const std::wstring& name, double seconds, std::uint32_t rate) {
+        DemoRecordSpec spec;
+        spec.seconds = seconds;
+        spec.rate = rate;
+        ASSERT_TRUE(write_demo_record(Dir(), name, spec));
+    }
+
+    void Host() {
+        if (!hosted_) StartHost(2, 1280, 800, false);
+        hosted_ = true;
+    }
+    ScreenModulRecorder& Open(const CString& argument = CString()) {
+        Host();
+        instrument().currentModuleId = 5;
+        screen_ = std::make_unique<ScreenModulRecorder>();
+        screen_->openArgument = argument;
+        screen_->engineMaker = [] {
+            auto e = std::make_unique<MeasEngine>();
+            e->SetCoefFolder(engine_testing::coef_folder());
+            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
+            });
+            return e;
+        };
+        screen_->CreateWindowIn(main_.get());
+        screen_->AfterCreate();
+        screen_->RefreshKeys();
+        ht::run_until_idle();
+        return *screen_;
+    }
+    // Lets the preview's reader finish and the window draw what it loaded.
+    static void Settle(ScreenModulRecorder& s) {
+        s.m_recordFile.Reader().WaitIdle();
+        ht::advance(150);
+        ht::run_until_idle();
+    }
+    static std::vector<std::string> Rows(const MySelectDlg& panel) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
+        return rows;
+    }
+    static std::vector<std::string> Menu(ScreenModulRecorder& s) {
+        MyListBox menu;
+        s.FillSidePanel1(menu);
+        std::vector<std::string> rows;
+        for (int i = 0; i < menu.GetCount(); ++i)
+            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
+        return rows;
+    }
+    static std::string Status(ScreenModulRecorder& s, int item = 0) {
+        s.UpdateStatusLine();
+        const auto& rows = s.statusBar.rows();
+        return item < static_cast<int>(rows.size()) ? U(rows[static_cast<std::size_t>(item)].left) : std::string();
+    }
+    static std::string Button(int i) {
+        const SoftKeyRecord& k = screen_bar().record(i);
+        return U(k.Label()) + (k.enabled ? "" : " (off)");
+    }
+    static std::vector<std::string> Texts(const std::vector<CString>& seen) {
+        std::vector<std::string> out;
+        for (const CString& s : seen) out.push_back(U(s));
+        return out;
+    }
+
+    std::unique_ptr<ScreenModulRecorder> screen_;
+    board_table_testing::SavedBoardTable table_;
+    bool hosted_ = false;
+};
+
+// ------------------------------------------------------------ the project list
+
+// Conversion leftovers go (a ".err" file, a folder marked "error.qm7"); recordings and an
+// old-format file are listed in name order, the one with notices marked. On an empty
+// folder only "New" and the WAV settings are on, "Change speed" only when enabled.
+TEST_F(RecorderScreenTest, ListDropsLeftoversAndTheMenuFollowsTheChosenRows) {
+    ASSERT_EQ(k2210::create_recording(Dir(), L"beta"), k2210::NoError);
+    Demo(L"Alpha", 2.0, 200);
+    std::ofstream(fs::path(host::native_path(k2210::notices_path(Dir(), L"beta")))) << "note";
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old")))) << "old record";
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old_tmp.err")))) << "x";
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"Broken"))));
+    std::ofstream(fs::path(host::native_path(k2210::join_path3(Dir(), L"Broken", L"error.qm7")))) << "";
+
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Alpha", "beta", "Old"}));
+    EXPECT_EQ(U(s.listPanel->options.title), "Project List");
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Old_tmp.err")));
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Broken")));
+    const auto suffix = [&](int i) {
+        const auto* row = dynamic_cast<const MyListBoxCell*>(s.listPanel->GetCell(i));
+        return row ? U(row->suffix) : std::string("?");
+    };
+    EXPECT_EQ(suffix(1), " (N)");
+    EXPECT_EQ(suffix(0), "");
+
+    // "Alpha" has data; "beta" none: the data rows follow the selected row.
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New", "Copy", "Rename", "Delete", "Clear Data", "Notices", "Export",
+                                                 "Export to wav", "Export to wav Settings", "Export to csv"}));
+    s.listPanel->Select(1, true);
+    EXPECT_EQ(Menu(s)[4], "Clear Data (off)");
+    EXPECT_EQ(Menu(s)[7], "Export to wav (off)");
+    EXPECT_EQ(Menu(s)[9], "Export to csv (off)");
+    instrument_globals().enableChangeSpeed = true;
+    EXPECT_EQ(Menu(s).back(), "Change speed");
+}
+
+TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New", "Copy (off)", "Rename (off)", "Delete (off)",
+                                                 "Clear Data (off)", "Notices (off)", "Export (off)",
+                                                 "Export to wav (off)", "Export to wav Settings",
+                                                 "Export to csv (off)"}));
+    // A taken name shows its code's text and asks again on the entered text.
+    ASSERT_EQ(k2210::create_recording(Dir(), L"Taken"), k2210::NoError);
+    ds::DialogScript script({ds::type(L"Taken"), ds::box(msg_flags::kOk), ds::type(L"Recorder01")});
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kNew, nullptr);
+    const std::vector<std::string> entries = Texts(script.Entries());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "> Enter the name.||Recorder01");
+    EXPECT_EQ(entries[1], "> Enter the name.||Taken");
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    ASSERT_TRUE(s.listPanel);
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Recorder01", "Taken"}));
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Recorder01");
+    EXPECT_TRUE(Exists(k2210::join_path3(Dir(), L"Recorder01", L"header")));
+}
+
+// An old single-file record asks before it is converted and stays closed on No; a folder
+// without a readable header is "Cannot open" with its code's text; the list stays in both.
+TEST_F(RecorderScreenTest, OpeningAnOldOrBrokenRecordKeepsTheList) {
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old")))) << "old record";
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(Dir(), L"Broken"))));
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    struct Case {
+        const wchar_t* name;
+        const char* box;
+    } cases[] = {{L"Old", "|Old format. Convert?"}, {L"Broken", "Cannot open|"}};
+    for (const Case& c : cases) {
+        s.listPanel->SelectByTextIfFound(c.name);
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        const std::vector<std::string> boxes = Texts(script.Boxes());
+        ASSERT_EQ(boxes.size(), 1u) << U(CString(c.name));
+        EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+        EXPECT_FALSE(s.ProjectOpen());
+        EXPECT_TRUE(s.ListShowsProjects());
+    }
+}
+
+// Copy proposes "<name>_copy01" and takes the settings; rename moves the folder; delete and
+// clear ask first ("Delete beta?"); clearing keeps only the header.
+TEST_F(RecorderScreenTest, CopyRenameClearAndDelete) {
+    Demo(L"Alpha", 2.0, 200);
+    ScreenModulRecorder& s = Open();
+    {
+        ds::DialogScript script({ds::type(L"Alpha_copy01")});
+        s.CopyProject();
+        EXPECT_EQ(Texts(script.Entries()), std::vector<std::string>{"> Enter the name.||Alpha_copy01"});
+    }
+    EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Alpha", "Alpha_copy01"}));
+    {
+        ds::DialogScript script({ds::type(L"Gamma")});
+        s.RenameProject();
+    }
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Gamma");
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Gamma")));
+    s.listPanel->SelectByTextIfFound(L"Alpha");
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.ClearProjects();
+        EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Clear Alpha?"});
+    }
+    EXPECT_FALSE(k2210::has_recording_data(Dir(), L"Alpha"));
+    EXPECT_TRUE(Exists(k2210::join_path3(Dir(), L"Alpha", L"header")));
+    {
+        ds::DialogScript script({ds::box(msg_flags::kNo)});
+        s.DeleteProjects();
+    }
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Alpha")));
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.DeleteProjects();
+    }
+    EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Alpha")));
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Gamma"});
+}
+
+// ------------------------------------------------------------ the recording
+
+// A project without data opens its record settings; START records four blocks from the math
+// board with the live graph on screen, then the preview and the status line
+// "Recorder01 - <start> (<duration>)" follow. Recording again asks before overwriting.
+TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) {
+    ASSERT_EQ(k2210::create_recording(Dir(), L"Recorder01"), k2210::NoError);
+    {
+        k2210::ProjectRecorder p;
+        ASSERT_EQ(p.Open(Dir(), L"Recorder01"), k2210::NoError);
+        p.format.format.rate = 65536;
+        p.format.format.acChannels[0] = 1;
+        p.format.settings.recordLength = 0.5f / 60.0f;  // minutes: four blocks of 8 192 samples
+        ASSERT_EQ(p.SaveHeader(), k2210::NoError);
+    }
+    Host();
+    auto settings = std::make_unique<ds::DialogScript>(std::vector<ds::Answer>{ds::cancel()});
+    ScreenModulRecorder& s = Open(L"Recorder01");
+    EXPECT_EQ(Texts(settings->seen), std::vector<std::string>{"[params]"});
+    settings.reset();
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_FALSE(s.m_preview);
+    EXPECT_EQ(Status(s), "Recorder01");
+    EXPECT_EQ(Button(2), "Close\nProject");
+    EXPECT_EQ(Button(12), "START");
+    EXPECT_EQ(Button(7), "Recorder");
+    EXPECT_EQ(Button(9), "Close\nProject");
+
+    // Every board was put on hardware input; the run records from the math board.
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
+    ASSERT_TRUE(s.OnOkKey());
+    ASSERT_TRUE(s.IsMeasuring());
+    ASSERT_TRUE(s.m_liveGraph);
+    EXPECT_EQ(Button(2), "STOP");
+    EXPECT_EQ(Button(12), "START (off)");
+    EXPECT_EQ(Button(6), "Sensors (off)");
+    std::string running;
+    bool liveDrawn = false;
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        ht::run_until_idle();
+        if (running.empty() && s.engine) running = U(s.statusBar.rows().back().left);
+        if (s.m_liveGraph && !liveDrawn) {
+            liveDrawn = true;
+            for (const auto& t : ht::texts(s.m_liveGraph.get()))
+                if (t.text == L"No Data") liveDrawn = false;
+        }
+        usleep(5000);
+    }
+    ASSERT_FALSE(s.engine);
+    // The live graph drew the blocks it got.
+    EXPECT_TRUE(liveDrawn);
+    // While it ran the last status item showed the recorded duration.
+    EXPECT_EQ(running.rfind("00:00:00", 0), 0u) << running;
+    EXPECT_FALSE(s.m_liveGraph);
+    ASSERT_TRUE(s.m_preview);
+    EXPECT_EQ(s.m_recordFile.GetBlockCount(), 4u);
+    const CString expected = CString(L"Recorder01 - ") + FormatFileTime(s.m_recordFile.GetStartTime()) + L" (" +
+                             format_duration(static_cast<std::int64_t>(4 * s.m_recordFile.GetBlockDuration())) + L")";
+    EXPECT_EQ(Status(s), U(expected));
+    EXPECT_EQ(Button(1), "Arrow\nMode");
+    EXPECT_EQ(Button(2), "Close\nProject");
+    EXPECT_EQ(Button(4), "Properties");
+    EXPECT_EQ(Button(12), "START");
+
+    // Recording again asks first; No keeps the data.
+    ds::DialogScript again({ds::box(msg_flags::kNo)});
+    s.OnOkKey();
+    EXPECT_EQ(Texts(again.Boxes()), std::vector<std::string>{"|Record contains data.\nData will be rewritten."});
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_TRUE(k2210::has_recording_data(Dir(), L"Recorder01"));
+
+    // The back key closes the project: the list comes back with it selected.
+    s.OnBackKey();
+    EXPECT_FALSE(s.ProjectOpen());
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Recorder01");
+}
+
+// A recording with every channel switched off is refused with "All Channels Off".
+TEST_F(RecorderScreenTest, ARecordingWithoutChannelsIsRefused) {
+    Demo(L"Rec", 2.0, 200);
+    {
+        k2210::ProjectRecorder p;
+        ASSERT_EQ(p.Open(Dir(), L"Rec"), k2210::NoError);
+        for (auto& c : p.format.format.acChannels) c = 0;
+        for (auto& c : p.format.format.dcChannels) c = 0;
+        p.format.format.extraChannel = 0;
+        ASSERT_EQ(p.SaveHeader(), k2210::NoError);
+    }
+    ScreenModulRecorder& s = Open(L"Rec");
+    for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
+    ds::DialogScript script({ds::box(msg_flags::kOk)});
+    s.StartRecording();
+    const std::vector<std::string> boxes = Texts(script.Boxes());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Record Error|", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("All Channels Off"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(s.IsMeasuring());
+}
+
+TEST_F(RecorderScreenTest, RecordingStatusTexts) {
+    const std::int64_t second = 10000000;
+    EXPECT_EQ(U(ScreenModulRecorder::RecordingStatusText(5 * second, 0, false)), "00:00:05");
+    EXPECT_EQ(U(ScreenModulRecorder::RecordingStatusText(5 * second, 60 * second, false)), "00:00:05 (00:01:00)");
+    EXPECT_EQ(U(ScreenModulRecorder::RecordingStatusText(0, 60 * second, true)),
+              "00:00:00 (00:01:00) Waiting for trigger");
+}
+
+// ------------------------------------------------------------ the preview
+
+// The selection over blocks 1 and 2 is saved as a project of two blocks that starts at
+// block 1's time; a name that cannot be created asks again after "Invalid name.".
+TEST_F(RecorderScreenTest, SaveSelectionAsCopiesTheSelectedBlocks) {
+    Demo(L"Demo", 4.0, 200);  // four blocks of one second
+    ASSERT_EQ(k2210::create_recording(Dir(), L"Taken"), k2210::NoError);
+    ScreenModulRecorder& s = Open(L"Demo");
+    ASSERT_TRUE(s.m_preview);
+    Settle(s);
+    s.RefreshKeys();
+    EXPECT_EQ(Button(3).rfind("Save\nSelection\nAs", 0), 0u);
+    s.m_preview->SelectSamples(200, 599);
+    std::int64_t from = 0, to = 0;
+    s.m_preview->GetSelection(from, to);
+    ASSERT_EQ(from, 1);
+    ASSERT_EQ(to, 2);
+    ds::DialogScript script({ds::type(L"Taken"), ds::box(msg_flags::kOk), ds::type(L"Part")});
+    EXPECT_TRUE(s.OnF2Key());
+    EXPECT_EQ(Texts(script.Entries()), (std::vector<std::string>{"> Enter the name.||Demo_", "> Enter the name.||Taken"}));
+    EXPECT_EQ(Texts(script.Boxes()), (std::vector<std::string>{"Invalid name.|", "Selection saved|"}));
+
+    k2210::ProjectRecorder source, part;
+    ASSERT_EQ(source.Open(Dir(), L"Demo"), k2210::NoError);
+    ASSERT_EQ(part.Open(Dir(), L"Part"), k2210::NoError);
+    EXPECT_EQ(part.GetBlockCount(), 2u);
+    EXPECT_EQ(part.GetPreviewCount(), 2u);
+    EXPECT_EQ(host::filetime_to_u64(part.GetStartTime()), host::filetime_to_u64(source.GetBlockTime(1)));
+    // The copied blocks are the source's blocks 1 and 2, byte for byte.
+    const std::uint64_t b = source.GetBlockBytes();
+    std::vector<std::uint8_t> want(static_cast<std::size_t>(2 * b)), got(want.size());
+    ASSERT_EQ(source.OpenData(), k2210::NoError);
+    ASSERT_TRUE(source.SeekBlock(1));
+    ASSERT_EQ(source.ReadData(want.data(), static_cast<std::uint32_t>(want.size())), k2210::NoError);
+    ASSERT_EQ(part.OpenData(), k2210::NoError);
+    ASSERT_EQ(part.ReadData(got.data(), static_cast<std::uint32_t>(got.size())), k2210::NoError);
+    EXPECT_EQ(got, want);
+}
+
+// The preview's arrow keys act on the selection; Tab switches the arrow mode.
+TEST_F(RecorderScreenTest, PreviewKeysMoveTheSelectionAndSwitchTheMode) {
+    Demo(L"Demo", 20.0, 200);
+    ScreenModulRecorder& s = Open(L"Demo");
+    ASSERT_TRUE(s.m_preview);
+    Settle(s);
+    const std::int64_t start = s.m_preview->SelStart();
+    EXPECT_TRUE(s.OnArrowKey(VK_RIGHT));
+    EXPECT_GT(s.m_preview->SelStart(), start);
+    EXPECT_EQ(s.m_preview->ArrowMode(), 0);
+    EXPECT_TRUE(s.OnTabKey());
+    EXPECT_EQ(s.m_preview->ArrowMode(), 1);
+    // The status: name, start and the duration of all blocks.
+    EXPECT_EQ(Status(s).rfind("Demo - ", 0), 0u);
+    EXPECT_NE(Status(s).find("(00:00:20)"), std::string::npos) << Status(s);
+}
+
+// ------------------------------------------------------------ exports and speed
+
+TEST_F(RecorderScreenTest, ExportToWavWritesTheRecordingOntoTheDataDisk) {
+    Demo(L"Recorder01", 2.0, 1000);
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExportToWav, nullptr);
+    const std::wstring wav = k2210::join_path3(k2210::data_disk_path(), L"wav", L"Recorder01.wav");
+    ASSERT_TRUE(Exists(wav));
+    if (std::system("command -v soxi > /dev/null 2>&1") != 0) GTEST_SKIP() << "soxi is not installed";
+    const std::string command = "soxi \"" + host::native_path(wav) + "\" > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// "Change speed" refuses what is no number above 0 and asks again; 25 Hz at 65 536 Hz puts a
+// tacho mark on every 2 621st sample and tells the speed applied.
+TEST_F(RecorderScreenTest, ChangeSpeedRefusesBadEntriesAndWritesTheMarks) {
+    Demo(L"Fast", 0.5, 65536);
+    instrument_globals().enableChangeSpeed = true;
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    ds::DialogScript script({ds::type(L"abc"), ds::box(msg_flags::kOk), ds::type(L"0"), ds::box(msg_flags::kOk),
+                             ds::type(L"-25"), ds::box(msg_flags::kOk), ds::type(L"25"), ds::box(msg_flags::kOk)});
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kChangeSpeed, nullptr);
+    const std::vector<std::string> entries = Texts(script.Entries());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], "> Enter the speed [Hz] for Fast||");
+    EXPECT_EQ(entries[1], "> Enter the speed [Hz] for Fast||abc");
+    const CString applied = format_frequency_value(65536.0 / 2621.0, 6, true);
+    EXPECT_EQ(Texts(script.Boxes()), (std::vector<std::string>{"invalid value|", "invalid value|", "invalid value|",
+                                                               "Done|Speed = " + U(applied) + " Hz"}));
+
+    // The marks: the last byte of every frame of eight samples, bit 7 first.
+    k2210::ProjectRecorder p;
+    ASSERT_EQ(p.Open(Dir(), L"Fast"), k2210::NoError);
+    const std::uint64_t b = p.GetBlockBytes(), frames = p.format.setup.blockLength;
+    const std::uint64_t frameBytes = p.format.setup.GetBitsPerFrame();
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(b * p.GetBlockCount()));
+    ASSERT_EQ(p.OpenData(), k2210::NoError);
+    ASSERT_EQ(p.ReadData(data.data(), static_cast<std::uint32_t>(data.size())), k2210::NoError);
+    std::vector<std::uint64_t> marks;
+    for (std::uint64_t k = 0; k < p.GetBlockCount(); ++k)
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            const std::uint8_t m = data[static_cast<std::size_t>(k * b + f * frameBytes + frameBytes - 1)];
+            for (int bit = 0; bit < 8; ++bit)
+                if (m & (0x80u >> bit)) marks.push_back((k * frames + f) * 8 + static_cast<std::uint64_t>(bit));
+        }
+    ASSERT_GE(marks.size(), 3u);
+    for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], i * 2621u) << i;
+}
+
+// ------------------------------------------------------------ the signal source
+
+// The record that played when the screen opened is selected in the list and plays again
+// after leaving; while the screen is open every board measures its hardware input. A
+// forced close leaves the boards on hardware.
+TEST_F(RecorderScreenTest, LeavingMakesTheRememberedRecordTheSourceAgain) {
+    Demo(L"Played", 2.0, 1000);
+    Demo(L"Another", 2.0, 1000);
+    ASSERT_TRUE(BoardPlayback(instrument()).OpenRecordSource(Dir(), L"Played", true));
+    ASSERT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
+
+    ScreenModulRecorder& s = Open();
+    EXPECT_EQ(U(s.m_rememberedRecord), "Played");
+    for (const BoardEntry& b : instrument().boards) EXPECT_EQ(b.type, BoardEntry::kHardware);
+    ASSERT_TRUE(s.ListShowsProjects());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Played");
+
+    s.Close(true);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    s.Close(false);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
+    EXPECT_EQ(instrument().boards[0].recordName, L"Played");
+}
+
+// Without a record at the start, leaving keeps the boards on hardware input.
+TEST_F(RecorderScreenTest, WithoutARememberedRecordTheBoardsStayOnHardware) {
+    ScreenModulRecorder& s = Open();
+    EXPECT_TRUE(s.m_rememberedRecord.IsEmpty());
+    s.Close(false);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+}
+
+}  // namespace
