@@ -51,6 +51,28 @@ constexpr int kNameLength = 100;
 
 using MeasConditions = k2210::DataCellTypeParam::ParamsConditions;
 
+// Whether an arrow key would act on the preview in its current arrow mode: the key panel's
+// arrow keys are on exactly then, as the soft buttons are.
+bool preview_arrow_acts(const LayerWndRecPreviewAll& p, UINT vk) {
+    switch (p.ArrowMode()) {
+        case 0:
+            return vk == VK_LEFT    ? p.CanScrollSelectionLeft()
+                   : vk == VK_RIGHT ? p.CanScrollSelectionRight()
+                   : vk == VK_UP    ? p.CanShrinkSelection()
+                                    : p.CanGrowSelection();
+        case 1:
+            return vk == VK_LEFT    ? p.CanZoomIn()
+                   : vk == VK_RIGHT ? p.CanZoomOut()
+                   : vk == VK_UP    ? p.CanZoomYOut()
+                                    : p.CanZoomYIn();
+        default:
+            return vk == VK_LEFT    ? p.CanPageBack()
+                   : vk == VK_RIGHT ? p.CanPageForward()
+                   : vk == VK_UP    ? p.CanShiftYUp()
+                                    : p.CanShiftYDown();
+    }
+}
+
 }  // namespace
 
 ScreenModulRecorder::ScreenModulRecorder() : m_dataDir(app_paths().recorder_projects_dir) {
@@ -436,11 +458,10 @@ void ScreenModulRecorder::FillKeyPanel() {
     keyPageAvailable.fill(false);
     keyPageAvailable[0] = keyPageAvailable[1] = true;
     keys.SetKey(15, nullptr, true, nullptr, &ftOkKey);
-    keys.SetKey(11, nullptr, p.ModeActs(0) || p.CanShrinkSelection(), nullptr, p.GetCommand(C::kKeyUp));
-    keys.SetKey(12, nullptr, p.CanScrollSelectionLeft() || p.ArrowMode() != 0, nullptr, p.GetCommand(C::kKeyLeft));
-    keys.SetKey(13, nullptr, p.CanScrollSelectionRight() || p.ArrowMode() != 0, nullptr,
-                p.GetCommand(C::kKeyRight));
-    keys.SetKey(14, nullptr, p.CanGrowSelection() || p.ArrowMode() != 0, nullptr, p.GetCommand(C::kKeyDown));
+    keys.SetKey(11, nullptr, preview_arrow_acts(p, VK_UP), nullptr, p.GetCommand(C::kKeyUp));
+    keys.SetKey(12, nullptr, preview_arrow_acts(p, VK_LEFT), nullptr, p.GetCommand(C::kKeyLeft));
+    keys.SetKey(13, nullptr, preview_arrow_acts(p, VK_RIGHT), nullptr, p.GetCommand(C::kKeyRight));
+    keys.SetKey(14, nullptr, preview_arrow_acts(p, VK_DOWN), nullptr, p.GetCommand(C::kKeyDown));
     const auto& g = k2210::graph_texts();
     if (keyPage == 1) {
         keys.SetKeyPair(0, g.ZoomX, p.CanZoomIn(), p.GetCommand(C::kZoomIn), p.CanZoomOut(),

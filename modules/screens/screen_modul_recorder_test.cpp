@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/files/paths.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
@@ -429,6 +430,43 @@ TEST_F(RecorderScreenTest, PreviewKeysMoveTheSelectionAndSwitchTheMode) {
     // The status: name, start and the duration of all blocks.
     EXPECT_EQ(Status(s).rfind("Demo - ", 0), 0u);
     EXPECT_NE(Status(s).find("(00:00:20)"), std::string::npos) << Status(s);
+}
+
+// The key panel's four arrow keys are on exactly when the preview would act on them in its
+// arrow mode: a selection of the shortest length cannot shrink, and the zoom mode's keys
+// follow the zoom, not the selection.
+TEST_F(RecorderScreenTest, PreviewArrowKeysOfTheKeyPanelFollowTheArrowMode) {
+    Demo(L"Demo", 20.0, 200);
+    ScreenModulRecorder& s = Open(L"Demo");
+    ASSERT_TRUE(s.m_preview);
+    Settle(s);
+    LayerWndRecPreviewAll& p = *s.m_preview;
+    p.SelectSamples(1000, 1000 + p.MinLength() - 1);
+    ASSERT_FALSE(p.CanShrinkSelection());
+    ASSERT_TRUE(p.CanScrollSelectionRight());
+    struct Key {
+        int index;
+        std::function<bool()> can[3];
+    } keys[] = {
+        {11, {[&] { return p.CanShrinkSelection(); }, [&] { return p.CanZoomYOut(); }, [&] { return p.CanShiftYUp(); }}},
+        {12, {[&] { return p.CanScrollSelectionLeft(); }, [&] { return p.CanZoomIn(); }, [&] { return p.CanPageBack(); }}},
+        {13,
+         {[&] { return p.CanScrollSelectionRight(); }, [&] { return p.CanZoomOut(); },
+          [&] { return p.CanPageForward(); }}},
+        {14, {[&] { return p.CanGrowSelection(); }, [&] { return p.CanZoomYIn(); }, [&] { return p.CanShiftYDown(); }}},
+    };
+    std::vector<int> modes;
+    for (int step = 0; step < 3; ++step) {
+        s.FillKeyPanel();
+        const int mode = p.ArrowMode();
+        modes.push_back(mode);
+        for (const Key& k : keys)
+            EXPECT_EQ(keyboard_panel_keys().record(k.index).enabled, k.can[mode]()) << "key " << k.index << " mode "
+                                                                                    << mode;
+        s.OnTabKey();
+    }
+    EXPECT_EQ(modes.front(), 0);
+    EXPECT_EQ(modes[1], 1);
 }
 
 // ------------------------------------------------------------ exports and speed
