@@ -432,6 +432,10 @@ void ScreenModulRecorder::FillKeyPanel() {
     }
     if (listPanel || secondListPanel) {
         FillKeyPanelForList(false);
+        // The project list's first key shows the chosen recording's properties (the Right key
+        // opens it, so the list does not take the key for properties).
+        if (!secondListPanel && ListShowsProjects())
+            keys.SetKey(0, &k2210::buttons_texts().Properties, listPanel->GetCount() > 0, nullptr, &ftListRightKey);
         return;
     }
     const bool running = IsMeasuring();

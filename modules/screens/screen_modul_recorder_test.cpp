@@ -183,6 +183,28 @@ TEST_F(RecorderScreenTest, ListDropsLeftoversAndTheMenuFollowsTheChosenRows) {
     EXPECT_EQ(Menu(s).back(), "Change speed");
 }
 
+// On the key panel the project list's first key shows the selected recording's properties;
+// on an empty list it is off.
+TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.FillKeyPanel();
+    EXPECT_EQ(U(keyboard_panel_keys().GetKeyText(0)), "Properties");
+    EXPECT_FALSE(keyboard_panel_keys().record(0).enabled);
+
+    Demo(L"Alpha", 2.0, 200);
+    s.FillProjectList();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.FillKeyPanel();
+    EXPECT_TRUE(keyboard_panel_keys().record(0).enabled);
+    ASSERT_NE(keyboard_panel_keys().GetCommand(0), nullptr);
+    ds::DialogScript script({ds::cancel()});
+    keyboard_panel_keys().GetCommand(0)->Call();
+    EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+    EXPECT_FALSE(s.ProjectOpen());
+    EXPECT_TRUE(s.ListShowsProjects());
+}
+
 TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
