@@ -505,6 +505,26 @@ TEST_F(RecorderScreenTest, ExportToWavWritesTheRecordingOntoTheDataDisk) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// "Export to csv" writes the chosen recording into "csv" on the data disk; "Export" copies its
+// folder into "QM7recorder" there.
+TEST_F(RecorderScreenTest, ExportToCsvAndExportReachTheDataDisk) {
+    Demo(L"Recorder01", 1.0, 200);
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExportToCsv, nullptr);
+    const fs::path csv(host::native_path(k2210::join_path(k2210::data_disk_path(), L"csv")));
+    std::vector<std::string> files;
+    if (fs::exists(csv))
+        for (const auto& e : fs::directory_iterator(csv)) files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("Recorder01", 0), 0u) << files[0];
+    EXPECT_GT(fs::file_size(csv / files[0]), 0u);
+
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExport, nullptr);
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::join_path(k2210::data_disk_path(), L"QM7recorder"), L"Recorder01",
+                                         L"data")));
+}
+
 // "Change speed" refuses what is no number above 0 and asks again; 25 Hz at 65 536 Hz puts a
 // tacho mark on every 2 621st sample and tells the speed applied.
 TEST_F(RecorderScreenTest, ChangeSpeedRefusesBadEntriesAndWritesTheMarks) {
