@@ -216,6 +216,13 @@ bool ScreenModulRecorder::OnF3Key() {
     return true;
 }
 
+bool ScreenModulRecorder::CanShowProperties() {
+    // The project list's properties key shows the chosen recording's properties; the Right
+    // key keeps opening it, so the list does not take the key for properties.
+    if (!secondListPanel && ListShowsProjects()) return listPanel->GetCount() > 0;
+    return ScreenModul::CanShowProperties();
+}
+
 bool ScreenModulRecorder::OnListRightKey() {
     ShowSelectedProperties();
     return true;
@@ -432,10 +439,6 @@ void ScreenModulRecorder::FillKeyPanel() {
     }
     if (listPanel || secondListPanel) {
         FillKeyPanelForList(false);
-        // The project list's first key shows the chosen recording's properties (the Right key
-        // opens it, so the list does not take the key for properties).
-        if (!secondListPanel && ListShowsProjects())
-            keys.SetKey(0, &k2210::buttons_texts().Properties, listPanel->GetCount() > 0, nullptr, &ftListRightKey);
         return;
     }
     const bool running = IsMeasuring();

@@ -84,7 +84,7 @@ protected:
     }
 
     void Host() {
-        if (!hosted_) StartHost(2, 1280, 800, false);
+        if (!hosted_) StartHost(2, 1280, 800, keyPanel_);
         hosted_ = true;
     }
     ScreenModulRecorder& Open(const CString& argument = CString()) {
@@ -143,6 +143,8 @@ protected:
     std::unique_ptr<ScreenModulRecorder> screen_;
     board_table_testing::SavedBoardTable table_;
     bool hosted_ = false;
+    // The host shows the on-screen key panel.
+    bool keyPanel_ = false;
 };
 
 // ------------------------------------------------------------ the project list
@@ -186,16 +188,17 @@ TEST_F(RecorderScreenTest, ListDropsLeftoversAndTheMenuFollowsTheChosenRows) {
 // On the key panel the project list's first key shows the selected recording's properties;
 // on an empty list it is off.
 TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
+    keyPanel_ = true;
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
-    s.FillKeyPanel();
+    s.RefreshKeys();
     EXPECT_EQ(U(keyboard_panel_keys().GetKeyText(0)), "Properties");
     EXPECT_FALSE(keyboard_panel_keys().record(0).enabled);
 
     Demo(L"Alpha", 2.0, 200);
     s.FillProjectList();
     ASSERT_TRUE(s.ListShowsProjects());
-    s.FillKeyPanel();
+    s.RefreshKeys();
     EXPECT_TRUE(keyboard_panel_keys().record(0).enabled);
     ASSERT_NE(keyboard_panel_keys().GetCommand(0), nullptr);
     ds::DialogScript script({ds::cancel()});
@@ -203,6 +206,38 @@ TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
     EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
     EXPECT_FALSE(s.ProjectOpen());
     EXPECT_TRUE(s.ListShowsProjects());
+}
+
+// With the key panel, a recording shows STOP on key 0 and turns off OK and the menu keys;
+// once it ended the preview's page is back.
+TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
+    keyPanel_ = true;
+    Demo(L"Rec", 2.0, 1024);
+    ScreenModulRecorder& s = Open(L"Rec");
+    ASSERT_TRUE(s.m_preview);
+    for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnOkKey();
+    }
+    ASSERT_TRUE(s.IsMeasuring());
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "STOP");
+    EXPECT_TRUE(keys.record(0).enabled);
+    EXPECT_FALSE(keys.record(15).enabled);
+    EXPECT_FALSE(keys.record(8).enabled);
+    EXPECT_FALSE(keys.record(9).enabled);
+    for (int k : {1, 2, 3, 4, 5}) EXPECT_FALSE(keys.IsKeySet(k)) << k;
+    keys.GetCommand(0)->Call();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        ht::run_until_idle();
+        usleep(5000);
+    }
+    ASSERT_FALSE(s.engine);
+    s.RefreshKeys();
+    EXPECT_EQ(U(keys.GetKeyText(5)), "Properties");
 }
 
 TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
