@@ -697,8 +697,10 @@ void ScreenModulRecorder::ChangeSpeed() {
     {
         NotifyWndScope busy(k2210::common_texts().Wait);
         k2210::ProjectRecorder project;
-        if (project.Open(m_dataDir, name.str()) != k2210::NoError) {
+        const k2210::Ret opened = project.Open(m_dataDir, name.str());
+        if (opened != k2210::NoError) {
             error = k2210::messages_texts().ErrOpeningProject;
+            error += L"\n" + k2210::ret_text(opened);
         } else {
             const k2210::Ret changed = project.SetConstantSpeed(hertz, actual);
             if (changed != k2210::NoError) {

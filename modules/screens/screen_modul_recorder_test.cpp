@@ -597,6 +597,21 @@ TEST_F(RecorderScreenTest, ChangeSpeedRefusesBadEntriesAndWritesTheMarks) {
     for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], i * 2621u) << i;
 }
 
+// A recording that cannot be opened (an old single-file record) is "Error while opening
+// project" with the reason on its second line; nothing is written.
+TEST_F(RecorderScreenTest, ChangeSpeedOnARecordThatCannotBeOpenedTellsWhy) {
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old")))) << "old record";
+    instrument_globals().enableChangeSpeed = true;
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    ds::DialogScript script({ds::type(L"25"), ds::box(msg_flags::kOk)});
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kChangeSpeed, nullptr);
+    const std::vector<std::string> boxes = Texts(script.Boxes());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string expected = "Error|Error while opening project\n" + U(k2210::ret_text(k2210::BadVersionConvertable));
+    EXPECT_EQ(boxes[0], expected);
+}
+
 // ------------------------------------------------------------ the signal source
 
 // The record that played when the screen opened is selected in the list and plays again
