@@ -379,6 +379,9 @@ void ScreenModulRecorder::UpdateStatusLine() {
         statusBar.SetItemText(first, 0, CMyStatusBar::kLeft);
     }
     if (used != 1 && statusBar.GetLastIndex() >= 1) statusBar.SetItemText(CString(), 1, CMyStatusBar::kLeft);
+    // A key pressed while recording refreshes the status line: the running duration stays.
+    if (IsMeasuring() && !m_runningText.IsEmpty())
+        statusBar.SetItemText(m_runningText, statusBar.GetLastIndex(), CMyStatusBar::kLeft);
 }
 
 // ------------------------------------------------------------ soft keys and key panel
@@ -496,6 +499,7 @@ void ScreenModulRecorder::FillKeyPanel() {
 
 void ScreenModulRecorder::StartRecording() {
     if (!ProjectOpen() || IsMeasuring()) return;
+    m_runningText.Empty();
     UpdateStatusLine();
     if (check_battery(true) || !MeasEngineGuiUtils::CheckHardware()) return;
     main_log().Log(0, L"Starting meas");
@@ -575,8 +579,8 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
     if (k2210::DataBufferRecord* record = RecordBuffer()) {
         record->Lock();
         if (record->IsChanged()) {
-            statusBar.SetItemText(RecordingStatusText(record->recordedAmount, record->maxDuration, record->startByte != 0),
-                                  statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+            m_runningText = RecordingStatusText(record->recordedAmount, record->maxDuration, record->startByte != 0);
+            statusBar.SetItemText(m_runningText, statusBar.GetLastIndex(), CMyStatusBar::kLeft);
             if (m_liveGraph) m_liveGraph->Redraw();
             record->ClearChanged();
         }
@@ -589,6 +593,7 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
 }
 
 void ScreenModulRecorder::StopMeasurement() {
+    m_runningText.Empty();
     DestroyProgressBar();
     MeasEngineGuiUtils::Delete();
     StopRefreshTimer();

@@ -148,6 +148,8 @@ protected:
 private:
     void DestroyViews();
     k2210::DataBufferRecord* RecordBuffer() const;
+    // The running duration of a recording, as the refresh timer last showed it.
+    CString m_runningText;
     // Activate ran and AfterCreate has not yet shown the project or the list.
     bool m_activated = false;
 };

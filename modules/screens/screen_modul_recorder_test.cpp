@@ -208,8 +208,8 @@ TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
     EXPECT_TRUE(s.ListShowsProjects());
 }
 
-// With the key panel, a recording shows STOP on key 0 and turns off OK and the menu keys;
-// once it ended the preview's page is back.
+// With the key panel, a recording shows STOP on key 0 and turns off OK and the menu keys, and
+// the running duration stays in the status line; once it ended the preview's page is back.
 TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     keyPanel_ = true;
     Demo(L"Rec", 2.0, 1024);
@@ -229,6 +229,15 @@ TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     EXPECT_FALSE(keys.record(8).enabled);
     EXPECT_FALSE(keys.record(9).enabled);
     for (int k : {1, 2, 3, 4, 5}) EXPECT_FALSE(keys.IsKeySet(k)) << k;
+    // The running duration in the last status item outlasts the status refresh of a key.
+    for (int i = 0; i < 200 && s.engine && s.statusBar.rows().back().left.IsEmpty(); ++i) {
+        ht::advance(125);
+        ht::run_until_idle();
+        usleep(5000);
+    }
+    ASSERT_TRUE(s.IsMeasuring());
+    s.UpdateStatusLine();
+    EXPECT_EQ(U(s.statusBar.rows().back().left).rfind("00:00:0", 0), 0u) << U(s.statusBar.rows().back().left);
     keys.GetCommand(0)->Call();
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
