@@ -250,7 +250,8 @@ void ScreenModulRecorder::OnFileSelected(std::int32_t code, std::int32_t control
         if (name.IsEmpty()) return;
         ReleaseRecording();
         if (OpenProjectByName(name)) {
-            CloseListPanel(false);
+            // The list disabled the screen while it was on top: the screen takes the keys again.
+            CloseListPanel(true);
             ShowOpenedProject();
         }
         RefreshKeys();

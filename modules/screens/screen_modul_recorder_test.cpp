@@ -213,8 +213,15 @@ TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
 TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     keyPanel_ = true;
     Demo(L"Rec", 2.0, 1024);
-    ScreenModulRecorder& s = Open(L"Rec");
+    // Opened from the list, as the user does.
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.listPanel->SelectByTextIfFound(L"Rec");
+    s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
     ASSERT_TRUE(s.m_preview);
+    EXPECT_FALSE(s.listPanel);
+    s.RefreshKeys();
+    EXPECT_EQ(U(keyboard_panel_keys().GetKeyText(5)), "Properties");
     for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
     {
         ds::DialogScript script({ds::box(msg_flags::kYes)});
