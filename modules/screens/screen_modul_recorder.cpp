@@ -342,7 +342,7 @@ void ScreenModulRecorder::ShowPreview() {
 
 void ScreenModulRecorder::EditRecordSettings() {
     if (!ProjectOpen()) return;
-    statusBar.ShowMessage(k2210::record_dlg_texts().EditRecord);
+    show_status_message(k2210::record_dlg_texts().EditRecord);
     RecordParamsDlg dlg;
     dlg.Init(m_project.format.settings, m_project.format.format);
     if (dlg.RunModal()) {
@@ -351,7 +351,7 @@ void ScreenModulRecorder::EditRecordSettings() {
         const k2210::Ret r = m_project.SaveHeader();
         if (r != k2210::NoError) message_box(k2210::ret_text(r), CString());
     }
-    statusBar.ShowMessage(CString());
+    hide_status_message();
 }
 
 // ------------------------------------------------------------ status line

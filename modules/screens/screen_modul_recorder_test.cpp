@@ -23,6 +23,7 @@
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_record.h"
+#include "gui/framework/status_bar.h"
 #include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/record_overview_wnd.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
@@ -574,6 +575,53 @@ TEST_F(RecorderScreenTest, ExportToCsvAndExportReachTheDataDisk) {
     s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExport, nullptr);
     EXPECT_TRUE(Exists(k2210::join_path3(k2210::join_path(k2210::data_disk_path(), L"QM7recorder"), L"Recorder01",
                                          L"data")));
+}
+
+// What the message bar shows while a dialog runs (each text once, in order).
+class MessageWatch : public CWnd {
+public:
+    MessageWatch() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 5);
+    }
+    std::vector<std::string> seen;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CMyStatusBar* b = message_status_bar();
+        if (!b || !b->IsWindowVisible()) return;
+        const std::string text = U(b->message());
+        if (seen.empty() || seen.back() != text) seen.push_back(text);
+    }
+};
+
+// The WAV export settings and the record settings name themselves in the message bar while
+// they are open; afterwards the list shows its row's time there again.
+TEST_F(RecorderScreenTest, SettingsDialogsShowTheirNameInTheMessageBar) {
+    ASSERT_EQ(k2210::create_recording(Dir(), L"Empty"), k2210::NoError);
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    ASSERT_NE(message_status_bar(), nullptr);
+    const std::string rowTime = U(message_status_bar()->message());
+    {
+        MessageWatch watch;
+        ds::DialogScript script({ds::cancel()});
+        s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kWavSettings, nullptr);
+        EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+        EXPECT_EQ(watch.seen, std::vector<std::string>{"Export to wav Settings"});
+    }
+    EXPECT_EQ(U(message_status_bar()->message()), rowTime);
+    EXPECT_TRUE(message_status_bar()->IsWindowVisible());
+    {
+        // A recording without data opens its record settings.
+        MessageWatch watch;
+        ds::DialogScript script({ds::cancel()});
+        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+        EXPECT_EQ(watch.seen, std::vector<std::string>{"Record Settings"});
+    }
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_FALSE(message_status_bar()->IsWindowVisible());
 }
 
 // "Change speed" refuses what is no number above 0 and asks again; 25 Hz at 65 536 Hz puts a
