@@ -1,9 +1,10 @@
 // The recorder screen offscreen: the project list (leftovers removed, the
 // menu's rules, "New" proposing "Recorder01"), a recording from a math board
 // with its live graph, preview and status, the selection saved as a new
-// recording, the WAV export onto the data disk, the speed change with its
-// refused entries, the keys in each state, and the boards' signal source on
-// entry and on leaving.
+// recording, the WAV, CSV and folder exports onto the data disk, the speed
+// change with its refused entries and its errors, the soft buttons and the key
+// panel in each state, the settings' names in the message bar, and the boards'
+// signal source on entry and on leaving.
 #include "modules/screens/screen_modul_recorder.h"
 
 #include <gtest/gtest.h>
