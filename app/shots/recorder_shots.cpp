@@ -147,7 +147,7 @@ void recording(shots::ShotContext& c) {
     ScreenModulRecorder& s = start(c, CString());
     // Opened from the list, so that the settings of a recording without data stay closed.
     if (!s.OpenProjectByName(L"Pump")) return finish(s, c);
-    s.CloseListPanel(false);
+    s.CloseListPanel(true);
     k2210::ProjectRecorder& p = s.m_project;
     for (int i = 0; i < 4; ++i) p.format.format.acChannels[i] = 1;
     p.format.format.extraChannel = 1;

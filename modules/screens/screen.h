@@ -210,8 +210,9 @@ public:
     // screen then leaves alone; -1 when both fields are the screen's.
     int UpdateStatusText();
     void RelayoutPanels();
-    // Enables the properties keys of the open list panels.
-    bool CanShowProperties();
+    // Enables the properties keys of the open list panels; a screen whose first list has
+    // properties of its own answers for it.
+    virtual bool CanShowProperties();
     // The open list panel sorted by text, or back in its own order.
     void ToggleListSort();
     void SelectKeyPage(std::int32_t page) { keyPage = page; }

@@ -51,6 +51,28 @@ constexpr int kNameLength = 100;
 
 using MeasConditions = k2210::DataCellTypeParam::ParamsConditions;
 
+// Whether an arrow key would act on the preview in its current arrow mode: the key panel's
+// arrow keys are on exactly then, as the soft buttons are.
+bool preview_arrow_acts(const LayerWndRecPreviewAll& p, UINT vk) {
+    switch (p.ArrowMode()) {
+        case 0:
+            return vk == VK_LEFT    ? p.CanScrollSelectionLeft()
+                   : vk == VK_RIGHT ? p.CanScrollSelectionRight()
+                   : vk == VK_UP    ? p.CanShrinkSelection()
+                                    : p.CanGrowSelection();
+        case 1:
+            return vk == VK_LEFT    ? p.CanZoomIn()
+                   : vk == VK_RIGHT ? p.CanZoomOut()
+                   : vk == VK_UP    ? p.CanZoomYOut()
+                                    : p.CanZoomYIn();
+        default:
+            return vk == VK_LEFT    ? p.CanPageBack()
+                   : vk == VK_RIGHT ? p.CanPageForward()
+                   : vk == VK_UP    ? p.CanShiftYUp()
+                                    : p.CanShiftYDown();
+    }
+}
+
 }  // namespace
 
 ScreenModulRecorder::ScreenModulRecorder() : m_dataDir(app_paths().recorder_projects_dir) {
@@ -194,6 +216,13 @@ bool ScreenModulRecorder::OnF3Key() {
     return true;
 }
 
+bool ScreenModulRecorder::CanShowProperties() {
+    // The project list's properties key shows the chosen recording's properties; the Right
+    // key keeps opening it, so the list does not take the key for properties.
+    if (!secondListPanel && ListShowsProjects()) return listPanel->GetCount() > 0;
+    return ScreenModul::CanShowProperties();
+}
+
 bool ScreenModulRecorder::OnListRightKey() {
     ShowSelectedProperties();
     return true;
@@ -221,7 +250,8 @@ void ScreenModulRecorder::OnFileSelected(std::int32_t code, std::int32_t control
         if (name.IsEmpty()) return;
         ReleaseRecording();
         if (OpenProjectByName(name)) {
-            CloseListPanel(false);
+            // The list disabled the screen while it was on top: the screen takes the keys again.
+            CloseListPanel(true);
             ShowOpenedProject();
         }
         RefreshKeys();
@@ -312,7 +342,7 @@ void ScreenModulRecorder::ShowPreview() {
 
 void ScreenModulRecorder::EditRecordSettings() {
     if (!ProjectOpen()) return;
-    statusBar.ShowMessage(k2210::record_dlg_texts().EditRecord);
+    show_status_message(k2210::record_dlg_texts().EditRecord);
     RecordParamsDlg dlg;
     dlg.Init(m_project.format.settings, m_project.format.format);
     if (dlg.RunModal()) {
@@ -321,7 +351,7 @@ void ScreenModulRecorder::EditRecordSettings() {
         const k2210::Ret r = m_project.SaveHeader();
         if (r != k2210::NoError) message_box(k2210::ret_text(r), CString());
     }
-    statusBar.ShowMessage(CString());
+    hide_status_message();
 }
 
 // ------------------------------------------------------------ status line
@@ -350,6 +380,9 @@ void ScreenModulRecorder::UpdateStatusLine() {
         statusBar.SetItemText(first, 0, CMyStatusBar::kLeft);
     }
     if (used != 1 && statusBar.GetLastIndex() >= 1) statusBar.SetItemText(CString(), 1, CMyStatusBar::kLeft);
+    // A key pressed while recording refreshes the status line: the running duration stays.
+    if (IsMeasuring() && !m_runningText.IsEmpty())
+        statusBar.SetItemText(m_runningText, statusBar.GetLastIndex(), CMyStatusBar::kLeft);
 }
 
 // ------------------------------------------------------------ soft keys and key panel
@@ -436,11 +469,10 @@ void ScreenModulRecorder::FillKeyPanel() {
     keyPageAvailable.fill(false);
     keyPageAvailable[0] = keyPageAvailable[1] = true;
     keys.SetKey(15, nullptr, true, nullptr, &ftOkKey);
-    keys.SetKey(11, nullptr, p.ModeActs(0) || p.CanShrinkSelection(), nullptr, p.GetCommand(C::kKeyUp));
-    keys.SetKey(12, nullptr, p.CanScrollSelectionLeft() || p.ArrowMode() != 0, nullptr, p.GetCommand(C::kKeyLeft));
-    keys.SetKey(13, nullptr, p.CanScrollSelectionRight() || p.ArrowMode() != 0, nullptr,
-                p.GetCommand(C::kKeyRight));
-    keys.SetKey(14, nullptr, p.CanGrowSelection() || p.ArrowMode() != 0, nullptr, p.GetCommand(C::kKeyDown));
+    keys.SetKey(11, nullptr, preview_arrow_acts(p, VK_UP), nullptr, p.GetCommand(C::kKeyUp));
+    keys.SetKey(12, nullptr, preview_arrow_acts(p, VK_LEFT), nullptr, p.GetCommand(C::kKeyLeft));
+    keys.SetKey(13, nullptr, preview_arrow_acts(p, VK_RIGHT), nullptr, p.GetCommand(C::kKeyRight));
+    keys.SetKey(14, nullptr, preview_arrow_acts(p, VK_DOWN), nullptr, p.GetCommand(C::kKeyDown));
     const auto& g = k2210::graph_texts();
     if (keyPage == 1) {
         keys.SetKeyPair(0, g.ZoomX, p.CanZoomIn(), p.GetCommand(C::kZoomIn), p.CanZoomOut(),
@@ -468,6 +500,7 @@ void ScreenModulRecorder::FillKeyPanel() {
 
 void ScreenModulRecorder::StartRecording() {
     if (!ProjectOpen() || IsMeasuring()) return;
+    m_runningText.Empty();
     UpdateStatusLine();
     if (check_battery(true) || !MeasEngineGuiUtils::CheckHardware()) return;
     main_log().Log(0, L"Starting meas");
@@ -547,8 +580,8 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
     if (k2210::DataBufferRecord* record = RecordBuffer()) {
         record->Lock();
         if (record->IsChanged()) {
-            statusBar.SetItemText(RecordingStatusText(record->recordedAmount, record->maxDuration, record->startByte != 0),
-                                  statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+            m_runningText = RecordingStatusText(record->recordedAmount, record->maxDuration, record->startByte != 0);
+            statusBar.SetItemText(m_runningText, statusBar.GetLastIndex(), CMyStatusBar::kLeft);
             if (m_liveGraph) m_liveGraph->Redraw();
             record->ClearChanged();
         }
@@ -561,6 +594,7 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
 }
 
 void ScreenModulRecorder::StopMeasurement() {
+    m_runningText.Empty();
     DestroyProgressBar();
     MeasEngineGuiUtils::Delete();
     StopRefreshTimer();
@@ -669,8 +703,10 @@ void ScreenModulRecorder::ChangeSpeed() {
     {
         NotifyWndScope busy(k2210::common_texts().Wait);
         k2210::ProjectRecorder project;
-        if (project.Open(m_dataDir, name.str()) != k2210::NoError) {
+        const k2210::Ret opened = project.Open(m_dataDir, name.str());
+        if (opened != k2210::NoError) {
             error = k2210::messages_texts().ErrOpeningProject;
+            error += L"\n" + k2210::ret_text(opened);
         } else {
             const k2210::Ret changed = project.SetConstantSpeed(hertz, actual);
             if (changed != k2210::NoError) {

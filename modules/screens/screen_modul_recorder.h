@@ -98,6 +98,7 @@ public:
     bool OnF3Key() override;
     // Module action key 12: the selected list entry's properties.
     bool OnListRightKey() override;
+    bool CanShowProperties() override;
     bool OnArrowKey(std::int32_t vk) override;
     void OnFileSelected(std::int32_t code, std::int32_t controlId, std::int32_t rowId, std::int32_t rowIndex,
                         const CString* text) override;
@@ -147,6 +148,8 @@ protected:
 private:
     void DestroyViews();
     k2210::DataBufferRecord* RecordBuffer() const;
+    // The running duration of a recording, as the refresh timer last showed it.
+    CString m_runningText;
     // Activate ran and AfterCreate has not yet shown the project or the list.
     bool m_activated = false;
 };

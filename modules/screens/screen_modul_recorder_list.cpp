@@ -17,6 +17,7 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/selection_panel.h"
+#include "gui/framework/status_bar.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "modules/exports/encoder_csv.h"
 #include "modules/exports/record_encoder_converter.h"
@@ -315,9 +316,10 @@ void ScreenModulRecorder::ExportProjectsToCsv() {
 }
 
 void ScreenModulRecorder::EditWavExportSettings() {
-    statusBar.ShowMessage(k2210::recorder_texts().ExportToWavSettings);
+    show_status_message(k2210::recorder_texts().ExportToWavSettings);
     run_wav_export_dialog();
+    // The message goes first: the list's status puts its row's time back there.
+    hide_status_message();
     RefreshKeys();
     UpdateStatusLine();
-    statusBar.ShowMessage(CString());
 }

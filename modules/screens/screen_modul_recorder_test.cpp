@@ -1,9 +1,10 @@
 // The recorder screen offscreen: the project list (leftovers removed, the
 // menu's rules, "New" proposing "Recorder01"), a recording from a math board
 // with its live graph, preview and status, the selection saved as a new
-// recording, the WAV export onto the data disk, the speed change with its
-// refused entries, the keys in each state, and the boards' signal source on
-// entry and on leaving.
+// recording, the WAV, CSV and folder exports onto the data disk, the speed
+// change with its refused entries and its errors, the soft buttons and the key
+// panel in each state, the settings' names in the message bar, and the boards'
+// signal source on entry and on leaving.
 #include "modules/screens/screen_modul_recorder.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,12 @@
 #include <vector>
 
 #include "core/files/paths.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_record.h"
+#include "gui/framework/status_bar.h"
 #include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/record_overview_wnd.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
@@ -83,7 +86,7 @@ protected:
     }
 
     void Host() {
-        if (!hosted_) StartHost(2, 1280, 800, false);
+        if (!hosted_) StartHost(2, 1280, 800, keyPanel_);
         hosted_ = true;
     }
     ScreenModulRecorder& Open(const CString& argument = CString()) {
@@ -142,6 +145,8 @@ protected:
     std::unique_ptr<ScreenModulRecorder> screen_;
     board_table_testing::SavedBoardTable table_;
     bool hosted_ = false;
+    // The host shows the on-screen key panel.
+    bool keyPanel_ = false;
 };
 
 // ------------------------------------------------------------ the project list
@@ -180,6 +185,77 @@ TEST_F(RecorderScreenTest, ListDropsLeftoversAndTheMenuFollowsTheChosenRows) {
     EXPECT_EQ(Menu(s)[9], "Export to csv (off)");
     instrument_globals().enableChangeSpeed = true;
     EXPECT_EQ(Menu(s).back(), "Change speed");
+}
+
+// On the key panel the project list's first key shows the selected recording's properties;
+// on an empty list it is off.
+TEST_F(RecorderScreenTest, TheListsPropertiesKeyShowsTheSelectedRecording) {
+    keyPanel_ = true;
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RefreshKeys();
+    EXPECT_EQ(U(keyboard_panel_keys().GetKeyText(0)), "Properties");
+    EXPECT_FALSE(keyboard_panel_keys().record(0).enabled);
+
+    Demo(L"Alpha", 2.0, 200);
+    s.FillProjectList();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RefreshKeys();
+    EXPECT_TRUE(keyboard_panel_keys().record(0).enabled);
+    ASSERT_NE(keyboard_panel_keys().GetCommand(0), nullptr);
+    ds::DialogScript script({ds::cancel()});
+    keyboard_panel_keys().GetCommand(0)->Call();
+    EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+    EXPECT_FALSE(s.ProjectOpen());
+    EXPECT_TRUE(s.ListShowsProjects());
+}
+
+// With the key panel, a recording shows STOP on key 0 and turns off OK and the menu keys, and
+// the running duration stays in the status line; once it ended the preview's page is back.
+TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
+    keyPanel_ = true;
+    Demo(L"Rec", 2.0, 1024);
+    // Opened from the list, as the user does.
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.listPanel->SelectByTextIfFound(L"Rec");
+    s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(s.m_preview);
+    EXPECT_FALSE(s.listPanel);
+    s.RefreshKeys();
+    EXPECT_EQ(U(keyboard_panel_keys().GetKeyText(5)), "Properties");
+    for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
+    {
+        ds::DialogScript script({ds::box(msg_flags::kYes)});
+        s.OnOkKey();
+    }
+    ASSERT_TRUE(s.IsMeasuring());
+    s.RefreshKeys();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "STOP");
+    EXPECT_TRUE(keys.record(0).enabled);
+    EXPECT_FALSE(keys.record(15).enabled);
+    EXPECT_FALSE(keys.record(8).enabled);
+    EXPECT_FALSE(keys.record(9).enabled);
+    for (int k : {1, 2, 3, 4, 5}) EXPECT_FALSE(keys.IsKeySet(k)) << k;
+    // The running duration in the last status item outlasts the status refresh of a key.
+    for (int i = 0; i < 200 && s.engine && s.statusBar.rows().back().left.IsEmpty(); ++i) {
+        ht::advance(125);
+        ht::run_until_idle();
+        usleep(5000);
+    }
+    ASSERT_TRUE(s.IsMeasuring());
+    s.UpdateStatusLine();
+    EXPECT_EQ(U(s.statusBar.rows().back().left).rfind("00:00:0", 0), 0u) << U(s.statusBar.rows().back().left);
+    keys.GetCommand(0)->Call();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        ht::run_until_idle();
+        usleep(5000);
+    }
+    ASSERT_FALSE(s.engine);
+    s.RefreshKeys();
+    EXPECT_EQ(U(keys.GetKeyText(5)), "Properties");
 }
 
 TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
@@ -431,6 +507,43 @@ TEST_F(RecorderScreenTest, PreviewKeysMoveTheSelectionAndSwitchTheMode) {
     EXPECT_NE(Status(s).find("(00:00:20)"), std::string::npos) << Status(s);
 }
 
+// The key panel's four arrow keys are on exactly when the preview would act on them in its
+// arrow mode: a selection of the shortest length cannot shrink, and the zoom mode's keys
+// follow the zoom, not the selection.
+TEST_F(RecorderScreenTest, PreviewArrowKeysOfTheKeyPanelFollowTheArrowMode) {
+    Demo(L"Demo", 20.0, 200);
+    ScreenModulRecorder& s = Open(L"Demo");
+    ASSERT_TRUE(s.m_preview);
+    Settle(s);
+    LayerWndRecPreviewAll& p = *s.m_preview;
+    p.SelectSamples(1000, 1000 + p.MinLength() - 1);
+    ASSERT_FALSE(p.CanShrinkSelection());
+    ASSERT_TRUE(p.CanScrollSelectionRight());
+    struct Key {
+        int index;
+        std::function<bool()> can[3];
+    } keys[] = {
+        {11, {[&] { return p.CanShrinkSelection(); }, [&] { return p.CanZoomYOut(); }, [&] { return p.CanShiftYUp(); }}},
+        {12, {[&] { return p.CanScrollSelectionLeft(); }, [&] { return p.CanZoomIn(); }, [&] { return p.CanPageBack(); }}},
+        {13,
+         {[&] { return p.CanScrollSelectionRight(); }, [&] { return p.CanZoomOut(); },
+          [&] { return p.CanPageForward(); }}},
+        {14, {[&] { return p.CanGrowSelection(); }, [&] { return p.CanZoomYIn(); }, [&] { return p.CanShiftYDown(); }}},
+    };
+    std::vector<int> modes;
+    for (int step = 0; step < 3; ++step) {
+        s.FillKeyPanel();
+        const int mode = p.ArrowMode();
+        modes.push_back(mode);
+        for (const Key& k : keys)
+            EXPECT_EQ(keyboard_panel_keys().record(k.index).enabled, k.can[mode]()) << "key " << k.index << " mode "
+                                                                                    << mode;
+        s.OnTabKey();
+    }
+    EXPECT_EQ(modes.front(), 0);
+    EXPECT_EQ(modes[1], 1);
+}
+
 // ------------------------------------------------------------ exports and speed
 
 TEST_F(RecorderScreenTest, ExportToWavWritesTheRecordingOntoTheDataDisk) {
@@ -443,6 +556,73 @@ TEST_F(RecorderScreenTest, ExportToWavWritesTheRecordingOntoTheDataDisk) {
     if (std::system("command -v soxi > /dev/null 2>&1") != 0) GTEST_SKIP() << "soxi is not installed";
     const std::string command = "soxi \"" + host::native_path(wav) + "\" > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// "Export to csv" writes the chosen recording into "csv" on the data disk; "Export" copies its
+// folder into "QM7recorder" there.
+TEST_F(RecorderScreenTest, ExportToCsvAndExportReachTheDataDisk) {
+    Demo(L"Recorder01", 1.0, 200);
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExportToCsv, nullptr);
+    const fs::path csv(host::native_path(k2210::join_path(k2210::data_disk_path(), L"csv")));
+    std::vector<std::string> files;
+    if (fs::exists(csv))
+        for (const auto& e : fs::directory_iterator(csv)) files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("Recorder01", 0), 0u) << files[0];
+    EXPECT_GT(fs::file_size(csv / files[0]), 0u);
+
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExport, nullptr);
+    EXPECT_TRUE(Exists(k2210::join_path3(k2210::join_path(k2210::data_disk_path(), L"QM7recorder"), L"Recorder01",
+                                         L"data")));
+}
+
+// What the message bar shows while a dialog runs (each text once, in order).
+class MessageWatch : public CWnd {
+public:
+    MessageWatch() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 5);
+    }
+    std::vector<std::string> seen;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CMyStatusBar* b = message_status_bar();
+        if (!b || !b->IsWindowVisible()) return;
+        const std::string text = U(b->message());
+        if (seen.empty() || seen.back() != text) seen.push_back(text);
+    }
+};
+
+// The WAV export settings and the record settings name themselves in the message bar while
+// they are open; afterwards the list shows its row's time there again.
+TEST_F(RecorderScreenTest, SettingsDialogsShowTheirNameInTheMessageBar) {
+    ASSERT_EQ(k2210::create_recording(Dir(), L"Empty"), k2210::NoError);
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    ASSERT_NE(message_status_bar(), nullptr);
+    const std::string rowTime = U(message_status_bar()->message());
+    {
+        MessageWatch watch;
+        ds::DialogScript script({ds::cancel()});
+        s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kWavSettings, nullptr);
+        EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+        EXPECT_EQ(watch.seen, std::vector<std::string>{"Export to wav Settings"});
+    }
+    EXPECT_EQ(U(message_status_bar()->message()), rowTime);
+    EXPECT_TRUE(message_status_bar()->IsWindowVisible());
+    {
+        // A recording without data opens its record settings.
+        MessageWatch watch;
+        ds::DialogScript script({ds::cancel()});
+        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
+        EXPECT_EQ(watch.seen, std::vector<std::string>{"Record Settings"});
+    }
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_FALSE(message_status_bar()->IsWindowVisible());
 }
 
 // "Change speed" refuses what is no number above 0 and asks again; 25 Hz at 65 536 Hz puts a
@@ -480,6 +660,21 @@ TEST_F(RecorderScreenTest, ChangeSpeedRefusesBadEntriesAndWritesTheMarks) {
         }
     ASSERT_GE(marks.size(), 3u);
     for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], i * 2621u) << i;
+}
+
+// A recording that cannot be opened (an old single-file record) is "Error while opening
+// project" with the reason on its second line; nothing is written.
+TEST_F(RecorderScreenTest, ChangeSpeedOnARecordThatCannotBeOpenedTellsWhy) {
+    std::ofstream(fs::path(host::native_path(k2210::join_path(Dir(), L"Old")))) << "old record";
+    instrument_globals().enableChangeSpeed = true;
+    ScreenModulRecorder& s = Open();
+    ASSERT_TRUE(s.ListShowsProjects());
+    ds::DialogScript script({ds::type(L"25"), ds::box(msg_flags::kOk)});
+    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kChangeSpeed, nullptr);
+    const std::vector<std::string> boxes = Texts(script.Boxes());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string expected = "Error|Error while opening project\n" + U(k2210::ret_text(k2210::BadVersionConvertable));
+    EXPECT_EQ(boxes[0], expected);
 }
 
 // ------------------------------------------------------------ the signal source
