@@ -101,7 +101,8 @@ public:
                 [this, act] {
                     CGraph* g = Active();
                     if (g == nullptr) return false;
-                    act(*g, std::max(1, screen_.arrowRepeatCount));
+                    // These keys are the key panel's: its repeat count (0 on a press) is the level.
+                    act(*g, key_repeat_count());
                     screen_.RefreshKeys();
                     return true;
                 },
@@ -406,7 +407,9 @@ void ScreenModulQRB::NextNavigationMode() {
 }
 
 double ScreenModulQRB::ShiftStep() const {
-    const int repeat = std::max(0, arrowRepeatCount - 1);
+    // With the key panel shown every key is the panel's, which counts the repeats of a held
+    // key itself; the screen's arrow count is then stale.
+    const int repeat = std::max(0, key_panel_shown() ? key_repeat_count() : arrowRepeatCount - 1);
     return 10.0 + 20.0 * std::floor(repeat / 5.0);
 }
 

@@ -18,6 +18,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
+#include "gui/framework/my_button.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_record.h"
@@ -662,6 +663,19 @@ TEST_F(QrbScreenTest, TheKeyPanelOffersTheModelPagesAndTheCommonKeys) {
     const double scale = s.modelWindow->View().scale;
     keyboard_panel_keys().GetCommand(0)->Call();
     EXPECT_DOUBLE_EQ(s.modelWindow->View().scale, scale * 1.5);
+
+    // A held "Move" key steps by the panel's own repeat count: 10 pixels at first, 30 from its
+    // fifth run on, whatever an earlier arrow key left behind.
+    s.arrowRepeatCount = 40;
+    const UINT moveDown = KeyboardPanelKeys::kVirtualKeys[3];
+    std::vector<double> steps;
+    double y = s.modelWindow->View().shiftY;
+    for (int press = 0; press < 25; ++press) {
+        keyboard_panel_keys().HandleKey(moveDown, press == 0 ? 0 : CMyButton::kRepeatBit);
+        if (s.modelWindow->View().shiftY != y) steps.push_back(s.modelWindow->View().shiftY - y);
+        y = s.modelWindow->View().shiftY;
+    }
+    EXPECT_EQ(steps, (std::vector<double>{10, 10, 10, 10, 10, 30, 30})) << "a run every fourth repeat";
 
     // The graph's first page: its own keys, the save pair (off without a new result) and the
     // common keys; Escape with the panel shown leaves the project.
