@@ -971,7 +971,9 @@ CString ScreenModulQRB::DirectionValueText() {
         const double amplitude = p.amplitude * k2210::detection_factor(3, detection);
         const k2210::Unit unit = binder ? binder->GetUnit() : k2210::Unit();
         const int detector = detection;
-        const CString quantity = format_quantity_label(&unit, &detector, nullptr, false, false, false, nullptr);
+        // No unit, no label (the formatter would write "-" for it).
+        const CString quantity =
+            unit.id == 0 ? CString() : format_quantity_label(&unit, &detector, nullptr, false, false, false, nullptr);
         CString text;
         text.Format(L"%d: A = %s %s, P = %s\u00B0, f = %s %s", direction, format_graph_value(amplitude, false).GetString(),
                     quantity.GetString(), format_phase(p.phase * 180.0 / M_PI).GetString(),

@@ -3,7 +3,8 @@
 // project list's menu and its questions, closing with and without changes,
 // the error report of a project that cannot be read, the display modes, the
 // model's navigation and its keys, Hide and Blink, and the settings dialog's
-// changes with and without stored measurements.
+// changes with and without stored measurements, and the status line's value of the current
+// direction.
 #include "modules/screens/screen_modul_qrb.h"
 
 #include <gtest/gtest.h>
@@ -727,6 +728,24 @@ TEST_F(QrbScreenTest, TheSettingsKeepOrClearTheMeasurementsAsTheirChangeDemands)
     EXPECT_EQ(s.project.Measurement().definition.type, ScreenModulQRB::kTypeOrders);
     EXPECT_TRUE(s.project.GetMeasuredDirections().empty());
     EXPECT_TRUE(s.modelWindow->GetMeasuredDirections().empty());
+}
+
+// The status line names the current direction's first stored value: the RMS amplitude in the
+// measurement's unit, the phase in degrees and the frequency in the speed unit; an unmeasured
+// direction leaves the text empty, and without a unit no label stands after the amplitude.
+TEST_F(QrbScreenTest, TheStatusLineShowsTheCurrentDirectionsStoredValue) {
+    MakeProject(L"Pump", 2);
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    EnsureGraph(s);
+    s.SelectDirection(2);
+    EXPECT_EQ(Status(s, 1), "2: A = 3 mm/s RMS, P = +103.0°, f = 0 Hz");
+    s.SelectDirection(3);
+    EXPECT_EQ(Status(s, 1), "");
+    s.SelectDirection(1);
+    s.graphWnd.reset();
+    s.binder.reset();
+    EXPECT_EQ(Status(s, 1), "1: A = 2 , P = +102.0°, f = 0 Hz");
 }
 
 }  // namespace
