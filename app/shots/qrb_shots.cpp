@@ -124,6 +124,10 @@ void display_mode(shots::ShotContext& c, int mode, Directions directions) {
         s.GetWorkRect(work);
         s.graphWnd = CGraphWnd::ForBuffers(&s, work, &s.statusBar, {&s.binder->Buffer()});
     }
+    // A measured direction is the current one: its stored result fills the graph and the
+    // status line.
+    s.SelectDirection(static_cast<std::int32_t>(kMeasured[4]));
+    s.ShowDirection(-1);
     s.modelWindow->Rotate(0.5, -0.25);
     s.modelWindow->FitView();
     if (directions == Directions::Hidden) s.modelWindow->SetHideMeasured(true);
