@@ -748,4 +748,31 @@ TEST_F(QrbScreenTest, TheStatusLineShowsTheCurrentDirectionsStoredValue) {
     EXPECT_EQ(Status(s, 1), "1: A = 2 , P = +102.0°, f = 0 Hz");
 }
 
+
+// The list's keys open a project: Right as well as Enter (the right arrow is on for the list),
+// and Escape in the project lists the projects again with the closed one selected.
+TEST_F(QrbScreenTest, RightAndEnterOpenTheSelectedProjectFromTheList) {
+    MakeProject(L"Fan");
+    MakeProject(L"Pump", 1);
+    ScreenModulQRB& s = Open();
+    ASSERT_TRUE(s.ProjectListShown());
+    s.listPanel->SelectByText(L"Pump");
+    s.RefreshKeys();
+    EXPECT_EQ(Key(10), "");
+    Press(VK_RIGHT);
+    ht::run_until_idle();
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(U(s.GetCaption()), "Pump");
+    EXPECT_FALSE(s.listPanel);
+    Press(VK_ESCAPE);
+    ht::run_until_idle();
+    EXPECT_FALSE(s.ProjectOpen());
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump");
+    s.listPanel->SelectByText(L"Fan");
+    Press(VK_RETURN);
+    ht::run_until_idle();
+    EXPECT_EQ(U(s.GetCaption()), "Fan");
+}
+
 }  // namespace
