@@ -101,18 +101,23 @@ protected:
         Json::StreamWriterBuilder w;
         return Json::writeString(w, WriteModelJson(shape_fixture::MachineModel()));
     }
-    // A set-up project of amplitude and phase on the machine model with `measured` directions
-    // (from 1 on) stored.
-    static void MakeProject(const std::wstring& name, int measured = 0) {
+    // A set-up project of amplitude and phase (or `type`) on the machine model with `measured`
+    // directions stored (from 1 on; from 2 on for frequency responses).
+    static void MakeProject(const std::wstring& name, int measured = 0,
+                            std::int32_t type = ScreenModulQRB::kTypeAmplitudePhase) {
         const std::wstring folder = k2210::join_path(Dir(), name);
         Write(k2210::join_path(folder, L"mesh"), ModelText());
         qrb::QrbProject p;
         p.Create(folder);
         p.Open(folder);
-        p.SetMeasurement(qrb_testing::measurement_of_type(ScreenModulQRB::kTypeAmplitudePhase), p.header);
+        p.SetMeasurement(qrb_testing::measurement_of_type(type), p.header);
+        // Frequency responses go with a reference spectrum, and never to the reference direction 1.
+        const bool responses = type == ScreenModulQRB::kTypeFrequencyResponse;
+        std::vector<double> spectrum(static_cast<std::size_t>(p.Measurement().definition.GetValueCount()), 1.5);
         for (int d = 1; d <= measured; ++d) {
             auto r = qrb_testing::make_record(p, 1.0 + d);
-            p.StoreRecord(static_cast<std::uint32_t>(d), *r, nullptr, k2210::MeasPlaceRecord());
+            p.StoreRecord(static_cast<std::uint32_t>(responses ? d + 1 : d), *r, responses ? spectrum.data() : nullptr,
+                          k2210::MeasPlaceRecord());
         }
     }
     void Host() {
@@ -775,4 +780,30 @@ TEST_F(QrbScreenTest, RightAndEnterOpenTheSelectedProjectFromTheList) {
     EXPECT_EQ(U(s.GetCaption()), "Fan");
 }
 
+
+// A frequency-response project marks its reference direction and refuses to measure it; a
+// new reference direction asks before it deletes the stored responses.
+TEST_F(QrbScreenTest, TheReferenceDirectionIsMarkedRefusedAndItsChangeAsks) {
+    MakeProject(L"Frame", 2, ScreenModulQRB::kTypeFrequencyResponse);
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Frame");
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(s.modelWindow->ReferenceDirection(), 1);
+    s.SelectDirection(1);
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Reference direction selected.\nMeasurement is not possible.|"});
+
+    dialogs->asked.clear();
+    settingsAnswer_ = [](k2210::MeasRecord&, QrbHeader& header) {
+        header.referenceDirection = 3;
+        return true;
+    };
+    dialogs->answers = {msg_buttons::kYes};
+    Press(VK_F7);
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Parameters was changed. All measurements will be deleted.|"});
+    EXPECT_EQ(s.project.header.referenceDirection, 3u);
+    EXPECT_EQ(s.modelWindow->ReferenceDirection(), 3);
+    EXPECT_TRUE(s.project.GetMeasuredDirections().empty());
+}
 }  // namespace
