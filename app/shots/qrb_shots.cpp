@@ -64,6 +64,7 @@ void make_project(const std::wstring& folder, bool measured) {
         r.definition = p.Measurement().definition;
         r.header.SetCellId(static_cast<std::int32_t>(p.measCell.id));
         r.header.SetValueCount(static_cast<std::int32_t>(n));
+        r.header.SetSpeed(24.8);  // Hz, the pump's running speed
         for (auto& s : r.sensors) s = k2210::Sensor();
         for (std::size_t i = 0; i < n; ++i) {
             r.arrays[0][i] = 1.0 + 0.25 * k;  // mm/s
