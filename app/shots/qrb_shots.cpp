@@ -64,6 +64,7 @@ void make_project(const std::wstring& folder, bool measured) {
         r.definition = p.Measurement().definition;
         r.header.SetCellId(static_cast<std::int32_t>(p.measCell.id));
         r.header.SetValueCount(static_cast<std::int32_t>(n));
+        r.header.SetSpeed(24.8);  // Hz, the pump's running speed
         for (auto& s : r.sensors) s = k2210::Sensor();
         for (std::size_t i = 0; i < n; ++i) {
             r.arrays[0][i] = 1.0 + 0.25 * k;  // mm/s
@@ -124,6 +125,10 @@ void display_mode(shots::ShotContext& c, int mode, Directions directions) {
         s.GetWorkRect(work);
         s.graphWnd = CGraphWnd::ForBuffers(&s, work, &s.statusBar, {&s.binder->Buffer()});
     }
+    // A measured direction is the current one: its stored result fills the graph and the
+    // status line.
+    s.SelectDirection(static_cast<std::int32_t>(kMeasured[4]));
+    s.ShowDirection(-1);
     s.modelWindow->Rotate(0.5, -0.25);
     s.modelWindow->FitView();
     if (directions == Directions::Hidden) s.modelWindow->SetHideMeasured(true);

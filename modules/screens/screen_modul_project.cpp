@@ -64,7 +64,8 @@ void ScreenModulProject::FillProjectList() {
     if (!OpenSelectPanel(kProjectList) || !listPanel) return;
     MySelectDlg::Options& o = listPanel->options;
     o.title = listCaption;
-    o.ok = o.cancel = o.paging = o.find = true;
+    // Right opens the selected project as Enter does.
+    o.ok = o.cancel = o.paging = o.find = o.right = true;
     o.properties = false;
     o.multiSelect = true;
     o.okCaption = k2210::buttons_texts().Ok;

@@ -101,7 +101,8 @@ public:
                 [this, act] {
                     CGraph* g = Active();
                     if (g == nullptr) return false;
-                    act(*g, std::max(1, screen_.arrowRepeatCount));
+                    // These keys are the key panel's: its repeat count (0 on a press) is the level.
+                    act(*g, key_repeat_count());
                     screen_.RefreshKeys();
                     return true;
                 },
@@ -406,7 +407,9 @@ void ScreenModulQRB::NextNavigationMode() {
 }
 
 double ScreenModulQRB::ShiftStep() const {
-    const int repeat = std::max(0, arrowRepeatCount - 1);
+    // With the key panel shown every key is the panel's, which counts the repeats of a held
+    // key itself; the screen's arrow count is then stale.
+    const int repeat = std::max(0, key_panel_shown() ? key_repeat_count() : arrowRepeatCount - 1);
     return 10.0 + 20.0 * std::floor(repeat / 5.0);
 }
 
@@ -968,7 +971,9 @@ CString ScreenModulQRB::DirectionValueText() {
         const double amplitude = p.amplitude * k2210::detection_factor(3, detection);
         const k2210::Unit unit = binder ? binder->GetUnit() : k2210::Unit();
         const int detector = detection;
-        const CString quantity = format_quantity_label(&unit, &detector, nullptr, false, false, false, nullptr);
+        // No unit, no label (the formatter would write "-" for it).
+        const CString quantity =
+            unit.id == 0 ? CString() : format_quantity_label(&unit, &detector, nullptr, false, false, false, nullptr);
         CString text;
         text.Format(L"%d: A = %s %s, P = %s\u00B0, f = %s %s", direction, format_graph_value(amplitude, false).GetString(),
                     quantity.GetString(), format_phase(p.phase * 180.0 / M_PI).GetString(),

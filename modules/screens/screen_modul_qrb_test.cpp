@@ -3,7 +3,8 @@
 // project list's menu and its questions, closing with and without changes,
 // the error report of a project that cannot be read, the display modes, the
 // model's navigation and its keys, Hide and Blink, and the settings dialog's
-// changes with and without stored measurements.
+// changes with and without stored measurements, and the status line's value of the current
+// direction.
 #include "modules/screens/screen_modul_qrb.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
+#include "gui/framework/my_button.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_record.h"
@@ -99,18 +101,23 @@ protected:
         Json::StreamWriterBuilder w;
         return Json::writeString(w, WriteModelJson(shape_fixture::MachineModel()));
     }
-    // A set-up project of amplitude and phase on the machine model with `measured` directions
-    // (from 1 on) stored.
-    static void MakeProject(const std::wstring& name, int measured = 0) {
+    // A set-up project of amplitude and phase (or `type`) on the machine model with `measured`
+    // directions stored (from 1 on; from 2 on for frequency responses).
+    static void MakeProject(const std::wstring& name, int measured = 0,
+                            std::int32_t type = ScreenModulQRB::kTypeAmplitudePhase) {
         const std::wstring folder = k2210::join_path(Dir(), name);
         Write(k2210::join_path(folder, L"mesh"), ModelText());
         qrb::QrbProject p;
         p.Create(folder);
         p.Open(folder);
-        p.SetMeasurement(qrb_testing::measurement_of_type(ScreenModulQRB::kTypeAmplitudePhase), p.header);
+        p.SetMeasurement(qrb_testing::measurement_of_type(type), p.header);
+        // Frequency responses go with a reference spectrum, and never to the reference direction 1.
+        const bool responses = type == ScreenModulQRB::kTypeFrequencyResponse;
+        std::vector<double> spectrum(static_cast<std::size_t>(p.Measurement().definition.GetValueCount()), 1.5);
         for (int d = 1; d <= measured; ++d) {
             auto r = qrb_testing::make_record(p, 1.0 + d);
-            p.StoreRecord(static_cast<std::uint32_t>(d), *r, nullptr, k2210::MeasPlaceRecord());
+            p.StoreRecord(static_cast<std::uint32_t>(responses ? d + 1 : d), *r, responses ? spectrum.data() : nullptr,
+                          k2210::MeasPlaceRecord());
         }
     }
     void Host() {
@@ -663,6 +670,19 @@ TEST_F(QrbScreenTest, TheKeyPanelOffersTheModelPagesAndTheCommonKeys) {
     keyboard_panel_keys().GetCommand(0)->Call();
     EXPECT_DOUBLE_EQ(s.modelWindow->View().scale, scale * 1.5);
 
+    // A held "Move" key steps by the panel's own repeat count: 10 pixels at first, 30 from its
+    // fifth run on, whatever an earlier arrow key left behind.
+    s.arrowRepeatCount = 40;
+    const UINT moveDown = KeyboardPanelKeys::kVirtualKeys[3];
+    std::vector<double> steps;
+    double y = s.modelWindow->View().shiftY;
+    for (int press = 0; press < 25; ++press) {
+        keyboard_panel_keys().HandleKey(moveDown, press == 0 ? 0 : CMyButton::kRepeatBit);
+        if (s.modelWindow->View().shiftY != y) steps.push_back(s.modelWindow->View().shiftY - y);
+        y = s.modelWindow->View().shiftY;
+    }
+    EXPECT_EQ(steps, (std::vector<double>{10, 10, 10, 10, 10, 30, 30})) << "a run every fourth repeat";
+
     // The graph's first page: its own keys, the save pair (off without a new result) and the
     // common keys; Escape with the panel shown leaves the project.
     EnsureGraph(s);
@@ -715,4 +735,75 @@ TEST_F(QrbScreenTest, TheSettingsKeepOrClearTheMeasurementsAsTheirChangeDemands)
     EXPECT_TRUE(s.modelWindow->GetMeasuredDirections().empty());
 }
 
+// The status line names the current direction's first stored value: the RMS amplitude in the
+// measurement's unit, the phase in degrees and the frequency in the speed unit; an unmeasured
+// direction leaves the text empty, and without a unit no label stands after the amplitude.
+TEST_F(QrbScreenTest, TheStatusLineShowsTheCurrentDirectionsStoredValue) {
+    MakeProject(L"Pump", 2);
+    ScreenModulQRB& s = OpenFromList(L"Pump");
+    ASSERT_TRUE(s.ProjectOpen());
+    EnsureGraph(s);
+    s.SelectDirection(2);
+    EXPECT_EQ(Status(s, 1), "2: A = 3 mm/s RMS, P = +103.0°, f = 0 Hz");
+    s.SelectDirection(3);
+    EXPECT_EQ(Status(s, 1), "");
+    s.SelectDirection(1);
+    s.graphWnd.reset();
+    s.binder.reset();
+    EXPECT_EQ(Status(s, 1), "1: A = 2 , P = +102.0°, f = 0 Hz");
+}
+
+
+// The list's keys open a project: Right as well as Enter (the right arrow is on for the list),
+// and Escape in the project lists the projects again with the closed one selected.
+TEST_F(QrbScreenTest, RightAndEnterOpenTheSelectedProjectFromTheList) {
+    MakeProject(L"Fan");
+    MakeProject(L"Pump", 1);
+    ScreenModulQRB& s = Open();
+    ASSERT_TRUE(s.ProjectListShown());
+    s.listPanel->SelectByText(L"Pump");
+    s.RefreshKeys();
+    EXPECT_EQ(Key(10), "");
+    Press(VK_RIGHT);
+    ht::run_until_idle();
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(U(s.GetCaption()), "Pump");
+    EXPECT_FALSE(s.listPanel);
+    Press(VK_ESCAPE);
+    ht::run_until_idle();
+    EXPECT_FALSE(s.ProjectOpen());
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump");
+    s.listPanel->SelectByText(L"Fan");
+    Press(VK_RETURN);
+    ht::run_until_idle();
+    EXPECT_EQ(U(s.GetCaption()), "Fan");
+}
+
+
+// A frequency-response project marks its reference direction and refuses to measure it; a
+// new reference direction asks before it deletes the stored responses.
+TEST_F(QrbScreenTest, TheReferenceDirectionIsMarkedRefusedAndItsChangeAsks) {
+    MakeProject(L"Frame", 2, ScreenModulQRB::kTypeFrequencyResponse);
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = OpenFromList(L"Frame");
+    ASSERT_TRUE(s.ProjectOpen());
+    EXPECT_EQ(s.modelWindow->ReferenceDirection(), 1);
+    s.SelectDirection(1);
+    Press(VK_RETURN);
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Reference direction selected.\nMeasurement is not possible.|"});
+
+    dialogs->asked.clear();
+    settingsAnswer_ = [](k2210::MeasRecord&, QrbHeader& header) {
+        header.referenceDirection = 3;
+        return true;
+    };
+    dialogs->answers = {msg_buttons::kYes};
+    Press(VK_F7);
+    EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Parameters was changed. All measurements will be deleted.|"});
+    EXPECT_EQ(s.project.header.referenceDirection, 3u);
+    EXPECT_EQ(s.modelWindow->ReferenceDirection(), 3);
+    EXPECT_TRUE(s.project.GetMeasuredDirections().empty());
+}
 }  // namespace
