@@ -197,7 +197,10 @@ void WavAnimationDialog::OnSubmenuClosed() {
     if (previousModel_ != selectedModel_) SelectModel(selectedModel_);
 }
 
+bool WavAnimationDialog::HasSubmenu(unsigned rowId) { return !Locked(rowId); }
+
 bool WavAnimationDialog::HasDirectEdit(unsigned rowId) {
+    if (Locked(rowId)) return false;
     if (rowId == kScaleRow || rowId == kSpeedRow) return true;
     return CGraphDialog::HasDirectEdit(rowId);
 }

@@ -298,6 +298,43 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 2u);
 }
 
+TEST_F(WavAnimationWndTest, SavedDataKeepsItsCellsUntilItIsCleared) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(32);
+    for (k2210::DataBuffer* b : Cells()) b->GetNode().payload.measurement.valid = 1;
+    ASSERT_TRUE(screen_->workspace.SaveSet());
+    ASSERT_TRUE(screen_->workspace.SetHasData(true));
+    const auto before = Cells();
+
+    // Another channel is refused while the set holds data; the scale still changes.
+    pt::TypedTexts typed;
+    typed.Next({L"80"});
+    bool channelList = true;
+    NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow),
+                  pt::look<Dlg>([&](Dlg& d) { channelList = d.submenu != nullptr; }), pt::open<Dlg>(Dlg::kScaleRow),
+                  pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_FALSE(channelList);
+    EXPECT_EQ(Cells(), before);
+    for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().vibrationScale, 80.0);
+    EXPECT_TRUE(screen_->workspace.SetHasData(true));
+
+    // Cleared, the set takes the new channel again.
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(screen_->workspace.ClearSetData(true, errors));
+    ASSERT_FALSE(screen_->workspace.SetHasData(true));
+    NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow), pt::pick<Dlg>(L"4"), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ASSERT_EQ(Cells().size(), 3u);
+    std::uint8_t channel = 0;
+    ASSERT_TRUE(Cells()[0]->GetDefinition().GetChannel1(channel));
+    EXPECT_EQ(channel, 3);
+}
+
 TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
