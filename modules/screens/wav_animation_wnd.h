@@ -19,6 +19,7 @@
 #include "modules/screens/wav_animation.h"
 #include "modules/shape/animation_wnd.h"
 
+class GraphKeySource;
 class ScreenModulWavAnimation;
 class WavAnimationDialog;
 namespace k2210 {
@@ -45,6 +46,8 @@ public:
     qrb::AnimationWnd* AnimationView() const { return animationWnd_.get(); }
     WavAnimation& Animation() { return animation_; }
     bool GraphsHaveKeys() const;
+    // What the graph pages of the key panel run on the waveforms.
+    GraphKeySource& GraphKeys();
     bool AnimationShown() const;
     bool InTrendView() const;
 
@@ -91,6 +94,7 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
+    class WaveformKeys;
     void ApplyView();
     void ViewTrend();
     void ViewActual();
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<CGraphWnd> graphs_;
     WavAnimation animation_;
     std::unique_ptr<qrb::AnimationWnd> animationWnd_;
+    std::unique_ptr<WaveformKeys> graphKeys_;
     int view_ = 1;
     // Set while the time moves the cursors, so their listeners do not move the time back.
     bool syncing_ = false;

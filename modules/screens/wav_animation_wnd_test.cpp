@@ -258,6 +258,64 @@ TEST_F(WavAnimationWndTest, GraphCursorsAndTheAnimationTimeFollowEachOther) {
     EXPECT_DOUBLE_EQ(w->Animation().Value(3, t), 205.0);
 }
 
+TEST_F(WavAnimationWndTest, TheGraphPagesOfTheKeyPanelActOnTheWaveforms) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(64);
+    w->OnMeasurementStopped();
+    ASSERT_TRUE(w->GraphsHaveKeys());
+    const auto& graphs = w->Graphs()->ShownGraphs();
+    ASSERT_EQ(graphs.size(), 3u);
+    const double dt = Cells()[0]->GetDefinition().GetAbscissaStep();
+    graphs[0]->MoveCursorTo(10);
+
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    screen_->SelectKeyPage(0);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_EQ(U(keys.GetKeyText(2)), "Control");
+    EXPECT_EQ(U(keys.GetKeyText(5)), "Graph\nProperties");
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Project");
+    EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+    EXPECT_TRUE(keys.IsKeyEnabled(VK_F2)) << "Zoom";
+    EXPECT_EQ(keys.GetCommand(3), nullptr) << "no spectral window for a time waveform";
+    // The view steps are the cursor: the animation time follows it.
+    Ftion* right = keys.GetCommand(13);
+    ASSERT_NE(right, nullptr);
+    right->Call();
+    EXPECT_EQ(*graphs[0]->GetCursorAddress(), 11);
+    EXPECT_NEAR(w->AnimationView()->Time(), 11 * dt, 1e-12);
+    EXPECT_EQ(*graphs[2]->GetCursorAddress(), 11);
+    ASSERT_NE(keys.GetCommand(14), nullptr);
+    keys.GetCommand(14)->Call();
+    EXPECT_EQ(w->Graphs()->GetActiveIndex(), 1);
+
+    // "Zoom" opens the zoom-and-move page; its pairs act on the active waveform.
+    ASSERT_NE(keys.GetCommand(1), nullptr);
+    keys.GetCommand(1)->Call();
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(0), CString(L"Zoom X"));
+    EXPECT_EQ(keys.pair_label(1), CString(L"Zoom Y"));
+    ASSERT_NE(keys.GetCommand(1), nullptr);
+    keys.GetCommand(1)->Call();  // zoom X in: the waveform can scroll now
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(3), CString(L"Move X"));
+    // "Control": the cursor pair.
+    screen_->SelectKeyPage(3);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(1), CString(L"Delta X"));
+
+    // The model view: the animation's page, nothing of the graphs'.
+    screen_->SelectKeyPage(0);
+    w->SetView(0);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_NE(U(keys.GetKeyText(5)), "Graph\nProperties");
+    EXPECT_NE(keys.GetCommand(3), nullptr) << "start animation";
+}
+
 TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
