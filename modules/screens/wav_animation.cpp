@@ -132,3 +132,12 @@ bool WavAnimation::SameChannels(const std::map<std::int32_t, std::uint8_t>& chan
     }
     return true;
 }
+
+std::map<std::int32_t, std::uint8_t> WavAnimation::Channels() const {
+    std::map<std::int32_t, std::uint8_t> out;
+    for (const auto& [direction, buffer] : buffers_) {
+        std::uint8_t first = 0;
+        if (buffer != nullptr && buffer->GetDefinition().GetChannel1(first)) out[direction] = first;
+    }
+    return out;
+}

@@ -51,6 +51,8 @@ public:
     // True when `channels` (direction -> 0-based input) names exactly the bound
     // directions, each with its buffer's first channel.
     bool SameChannels(const std::map<std::int32_t, std::uint8_t>& channels) const;
+    // The first channel of each bound direction's buffer (what SameChannels compares).
+    std::map<std::int32_t, std::uint8_t> Channels() const;
 
     const std::map<std::int32_t, k2210::DataBuffer*>& Buffers() const { return buffers_; }
     const std::map<std::int32_t, std::uint32_t>& BufferIds() const { return bufferIds_; }

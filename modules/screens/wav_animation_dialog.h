@@ -28,8 +28,12 @@ public:
     WavAnimationDialog();
     ~WavAnimationDialog() override;
 
+    // `channels`: the inputs the directions of `model` measure now (direction -> 0-based
+    // input); while that model stays selected its rows start from them, so that an OK
+    // without a change keeps the set's cells. Directions not in it take the default order.
     void Init(const k2210::MeasRecord& record, const CString& modelName, const ShapeModel& model,
-              const AnimationParameters& parameters, bool hasData);
+              const AnimationParameters& parameters, bool hasData,
+              const std::map<std::int32_t, std::uint8_t>& channels = {});
     // The model of list index `index` (beyond the list: the one given at start), read once
     // from the models folder; a model that cannot be read is reported and stays empty.
     const ShapeModel& GetModel(int index);

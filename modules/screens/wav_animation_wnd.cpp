@@ -269,7 +269,7 @@ void WavAnimationWnd::RunSettings() {
     {
         WavAnimationDialog dialog;
         dialog.Init(record, animation_.ModelName(), animation_.Model(), animation_.Parameters(),
-                    workspace_.SetHasData(true));
+                    workspace_.SetHasData(true), animation_.Channels());
         ok = dialogRunner ? dialogRunner(dialog) : dialog.RunModal();
         if (ok) {
             const std::map<std::int32_t, std::uint8_t> channels = dialog.DirectionChannels();

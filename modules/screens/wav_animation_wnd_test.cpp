@@ -348,6 +348,18 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     EXPECT_EQ(w->Animation().Buffers().at(1), after[0]);
     EXPECT_EQ(w->Graphs()->ShownGraphs().size(), 3u);
 
+    // Opened again, the rows show the channels the cells measure; the speed alone keeps them.
+    FillCells(8);
+    CString shownChannel;
+    typed.Next({L"30"});
+    NextSettings({pt::look<Dlg>([&](Dlg& d) { shownChannel = pt::value_of(d, Dlg::kFirstChannelRow); }),
+                  pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_EQ(shownChannel, CString(L"4"));
+    EXPECT_EQ(Cells(), after);
+    for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().playbackSpeed, 30.0);
+
     // Another model: its two directions, two cells.
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Frame"), pt::save<Dlg>()});
     w->OnMenuItem(WavAnimationWnd::kSettings);
