@@ -18,13 +18,11 @@
 #include "modules/screens/screen_modul_project2.h"
 #include "modules/screens/wav_animation.h"
 #include "modules/shape/animation_wnd.h"
+#include "project/workspace/analyzer_workspace.h"
 
 class GraphKeySource;
 class ScreenModulWavAnimation;
 class WavAnimationDialog;
-namespace k2210 {
-class AnalyzerWorkspace;
-}
 
 class WavAnimationWnd : public Project2Wnd {
 public:
@@ -87,7 +85,8 @@ public:
     void OnRefreshTimer() override;
     void OnMeasurementStopped() override;
     void OnClosing() override {}
-    bool IsBusy() override { return false; }
+    // Leaving the project first offers to save a changed set; a cancel keeps it open.
+    bool IsBusy() override { return !workspace_.AskSaveSet(true); }
     CWnd* GetGraphWnd() override { return graphs_.get(); }
 
 protected:

@@ -316,6 +316,36 @@ TEST_F(WavAnimationWndTest, TheGraphPagesOfTheKeyPanelActOnTheWaveforms) {
     EXPECT_NE(keys.GetCommand(3), nullptr) << "start animation";
 }
 
+TEST_F(WavAnimationWndTest, LeavingAProjectWithUnsavedDataAsksToSaveIt) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(16);
+    for (k2210::DataBuffer* b : Cells()) b->GetNode().payload.measurement.valid = 1;
+    ASSERT_TRUE(screen_->workspace.IsSetModified());
+    dialogs_->asked.clear();
+
+    // Cancelled: the project stays open with its data.
+    dialogs_->answers = {0x200000};
+    screen_->OnExitKey();
+    ASSERT_EQ(dialogs_->asked.size(), 1u);
+    EXPECT_EQ(U(dialogs_->asked[0].text), "Save data?");
+    EXPECT_EQ(screen_->projectWnd.get(), w);
+    EXPECT_TRUE(Cells()[0]->HasValue());
+
+    // Saved: the project closes and its data is on disk.
+    dialogs_->answers = {static_cast<int>(msg_buttons::kYes)};
+    screen_->OnExitKey();
+    EXPECT_EQ(screen_->projectWnd, nullptr);
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
+    bool any = false;
+    for (const k2210::CellRecord* item : saved.Subtree(saved.Root()->id)) any = any || saved.HasData(item->id, true);
+    saved.Close();
+    EXPECT_TRUE(any);
+}
+
 TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
