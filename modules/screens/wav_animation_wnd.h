@@ -88,6 +88,8 @@ public:
     // Leaving the project first offers to save a changed set; a cancel keeps it open.
     bool IsBusy() override { return !workspace_.AskSaveSet(true); }
     CWnd* GetGraphWnd() override { return graphs_.get(); }
+    // The model view's "Fit".
+    bool OwnsFirstPanelKey() override { return AnimationShown() && !GraphsHaveKeys(); }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;

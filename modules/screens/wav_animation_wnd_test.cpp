@@ -307,11 +307,13 @@ TEST_F(WavAnimationWndTest, TheGraphPagesOfTheKeyPanelActOnTheWaveforms) {
     screen_->FillKeyPanel();
     EXPECT_EQ(keys.pair_label(1), CString(L"Delta X"));
 
-    // The model view: the animation's page, nothing of the graphs'.
+    // The model view: the animation's page, nothing of the graphs'; "Fit" stays on key 0.
     screen_->SelectKeyPage(0);
     w->SetView(0);
     screen_->FillKeyPanel();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Fit");
     EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_EQ(keys.GetCommand(15), &screen_->ftOkKey);
     EXPECT_NE(U(keys.GetKeyText(5)), "Graph\nProperties");
     EXPECT_NE(keys.GetCommand(3), nullptr) << "start animation";
 }
