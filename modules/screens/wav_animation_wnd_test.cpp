@@ -2,12 +2,16 @@
 // first opening runs the settings, which make one time waveform per model
 // direction and store the binding in the project; the graph cursors and the
 // animation time follow each other; a settings change that leaves the
-// measurements alone keeps them with their data; the views, menu and keys.
+// measurements alone keeps them with their data; the views, menu and keys; a
+// run on the math board measuring every direction.
 #include "modules/screens/wav_animation_wnd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
+#include <functional>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "core/datafile/record_header.h"
 #include "core/files/paths.h"
 #include "core/records/cell_record.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/param_dialog_test_util.h"
@@ -24,6 +29,8 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/screen_wav_animation.h"
 #include "modules/screens/wav_animation_dialog.h"
@@ -32,6 +39,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
 #include "services/ui/user_dialogs_test_util.h"
 
@@ -492,6 +500,83 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     ASSERT_TRUE(w->FillKeyPanel());
     EXPECT_EQ(keys.GetCommand(3), nullptr) << "the animation's start key is gone with its view";
     EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+}
+
+// A run on the math board: OK measures the three waveforms, and the model moves with them.
+class WavAnimationRunTest : public WavAnimationWndTest {
+protected:
+    std::string Said() {
+        std::string out;
+        for (const auto& b : boxes) out += b + "; ";
+        for (const auto& a : dialogs_->asked) out += a.kind + ":" + U(a.text) + "/" + U(a.second) + "; ";
+        return out;
+    }
+    std::vector<std::string> boxes;
+    bool virtualBefore_ = false;
+    void SetUp() override {
+        WavAnimationWndTest::SetUp();
+        setenv("K2_SHM_NAMESPACE", ("k2wavanim" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        // The math board stands in for the unit.
+        virtualBefore_ = instrument_globals().virtualUseWindow;
+        instrument_globals().virtualUseWindow = true;
+        MeasEngineGuiUtils::SetMessageRunner(
+            [this](const CString& a, unsigned, const CString& b) { boxes.push_back(U(a) + "|" + U(b)); });
+    }
+    void TearDown() override {
+        if (screen_ != nullptr) screen_->StopMeasurement();
+        MeasEngineGuiUtils::SetMessageRunner({});
+        MeasEngineGuiUtils::Delete();
+        unsetenv("K2_SHM_NAMESPACE");
+        instrument_globals().virtualUseWindow = virtualBefore_;
+        WavAnimationWndTest::TearDown();
+    }
+    static bool TickUntil(const std::function<bool()>& done, double seconds = 20.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ht::advance(25);
+            ht::run_until_idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST_F(WavAnimationRunTest, OkMeasuresEveryDirectionAndTheModelMovesWithIt) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Cells().size(), 3u);
+    EXPECT_TRUE(w->CanStartMeasurement());
+    screen_->engineMaker = [] {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(engine_testing::coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<engine_testing::SineSource>(25.0, 100.0);
+        });
+        return e;
+    };
+    w->SetView(0);
+    screen_->OnOkKey();
+    ASSERT_TRUE(screen_->IsMeasuring()) << Said();
+    // The run shows the waveforms.
+    EXPECT_EQ(w->View(), 1);
+    ASSERT_TRUE(TickUntil([&] {
+        for (k2210::DataBuffer* b : Cells())
+            if (!b->HasValue()) return false;
+        return true;
+    }));
+    screen_->StopMeasurement();
+    ASSERT_TRUE(TickUntil([&] { return !screen_->IsMeasuring(); }));
+    for (std::int32_t d = 1; d <= 3; ++d) EXPECT_GT(w->Animation().MaxAmplitude(d), 0.0) << d;
+    EXPECT_GT(w->Animation().AmplitudeScale(), 0.0);
+    // The measured cursors still drive the time.
+    const auto& graphs = w->Graphs()->ShownGraphs();
+    ASSERT_EQ(graphs.size(), 3u);
+    graphs[2]->MoveCursorTo(7);
+    EXPECT_NEAR(w->AnimationView()->Time(), 7 * Cells()[2]->GetDefinition().GetAbscissaStep(), 1e-12);
 }
 
 }  // namespace
