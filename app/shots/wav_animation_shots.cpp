@@ -92,12 +92,20 @@ void measure(WavAnimationWnd& w, k2210::AnalyzerWorkspace& workspace) {
     w.OnMeasurementStopped();
 }
 
+// Every board on its hardware input: a recording that an earlier picture left as the
+// signal source would put its preview strip above these windows.
+void hardware_boards() {
+    Instrument& table = instrument();
+    if (table.boards.empty()) table.InitCnt(1, 1);
+    for (BoardEntry& b : table.boards) b.SetKind(BoardEntry::kHardware);
+}
+
 ScreenModulWavAnimation* g_screen = nullptr;
 
 WavAnimationWnd* open_window(shots::ShotContext& c) {
     prepare();
     shots::start_main_window(c);
-    if (instrument().boards.empty()) instrument().InitCnt(1, 1);
+    hardware_boards();
     auto made = std::make_unique<ScreenModulWavAnimation>();
     made->openArgument = L"Tripod test";
     // The opening's settings are left: the picture's measurements are made below.
@@ -172,7 +180,7 @@ private:
 void settings_dialog(shots::ShotContext& c) {
     prepare();
     shots::start_main_window(c);
-    if (instrument().boards.empty()) instrument().InitCnt(1, 1);
+    hardware_boards();
     k2210::MeasRecord r;
     r.definition = k2210::make_waveform_definition(kSamples, 1000.0f);
     ShotDlg dlg(c);

@@ -590,7 +590,9 @@ void ScreenModulProject2::FillKeyPanel() {
     if (keyPage != 0) return;
     const auto& b = k2210::buttons_texts();
     const bool measuring = IsMeasuring();
-    if (GetGraphWnd() != nullptr && recordPreview) keys.SetKey(0, &k2210::menu_texts().Record, true, nullptr, &ftSelectKeyPage[1]);
+    if (projectWnd->OwnsFirstPanelKey() && !measuring) {
+        // The window's own key 0 stays.
+    } else if (GetGraphWnd() != nullptr && recordPreview) keys.SetKey(0, &k2210::menu_texts().Record, true, nullptr, &ftSelectKeyPage[1]);
     else if (measuring) keys.SetKey(0, &b.Stop, true, nullptr, &ftBackKey);
     else if (projectWnd->CanStartMeasurement() && !QueryState3()) keys.SetKey(0, &b.Start, true, nullptr, &ftOkKey);
     else keys.DisableKey(0);

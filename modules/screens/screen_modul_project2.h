@@ -80,6 +80,9 @@ public:
     // True refuses leaving the project (back or exit key).
     virtual bool IsBusy() = 0;
     virtual CWnd* GetGraphWnd() = 0;
+    // True while the window's own page holds key 0 of the key panel (the screen then puts
+    // no START there; OK still starts).
+    virtual bool OwnsFirstPanelKey() { return false; }
 
     // The parent as a project screen; null when the parent is another window.
     ScreenModulProject2* GetProjectScreen() const;

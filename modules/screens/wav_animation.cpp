@@ -43,18 +43,21 @@ k2210::DataBuffer* WavAnimation::FindTimeBuffer(const Cells& cells, std::uint32_
     return nullptr;
 }
 
-k2210::DataBuffer* WavAnimation::UsableBuffer(std::int32_t direction) const {
+k2210::DataBuffer* WavAnimation::BoundBuffer(std::int32_t direction) const {
     const auto it = buffers_.find(direction);
-    if (it == buffers_.end() || it->second == nullptr) return nullptr;
-    k2210::DataBuffer* b = it->second;
-    if (b->GetData() == nullptr || !b->HasValue() || b->GetValueCount() <= 0) return nullptr;
-    return b;
+    return it != buffers_.end() ? it->second : nullptr;
+}
+
+bool WavAnimation::HoldsSamples(k2210::DataBuffer& b) {
+    return b.GetData() != nullptr && b.HasValue() && b.GetValueCount() > 0;
 }
 
 double WavAnimation::Value(std::int32_t direction, double& time) {
-    k2210::DataBuffer* b = UsableBuffer(direction);
+    k2210::DataBuffer* b = BoundBuffer(direction);
     if (b == nullptr) return 0.0;
+    // A running measurement resizes the buffer: every look at it under its lock.
     std::lock_guard lock(b->GetLock());
+    if (!HoldsSamples(*b)) return 0.0;
     const std::int32_t n = b->GetValueCount();
     const double* samples = b->GetData();
     const double dt = b->GetDefinition().GetAbscissaStep();
@@ -65,10 +68,10 @@ double WavAnimation::Value(std::int32_t direction, double& time) {
 }
 
 double WavAnimation::MaxAmplitude(std::int32_t direction) {
-    k2210::DataBuffer* b = UsableBuffer(direction);
+    k2210::DataBuffer* b = BoundBuffer(direction);
     if (b == nullptr) return 0.0;
     std::lock_guard lock(b->GetLock());
-    return b->GetMax();
+    return HoldsSamples(*b) ? b->GetMax() : 0.0;
 }
 
 void WavAnimation::ClearData() { buffers_.clear(); }
@@ -131,4 +134,13 @@ bool WavAnimation::SameChannels(const std::map<std::int32_t, std::uint8_t>& chan
         if (!it->second->GetDefinition().GetChannel1(first) || first != channel) return false;
     }
     return true;
+}
+
+std::map<std::int32_t, std::uint8_t> WavAnimation::Channels() const {
+    std::map<std::int32_t, std::uint8_t> out;
+    for (const auto& [direction, buffer] : buffers_) {
+        std::uint8_t first = 0;
+        if (buffer != nullptr && buffer->GetDefinition().GetChannel1(first)) out[direction] = first;
+    }
+    return out;
 }

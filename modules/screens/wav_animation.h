@@ -51,13 +51,16 @@ public:
     // True when `channels` (direction -> 0-based input) names exactly the bound
     // directions, each with its buffer's first channel.
     bool SameChannels(const std::map<std::int32_t, std::uint8_t>& channels) const;
+    // The first channel of each bound direction's buffer (what SameChannels compares).
+    std::map<std::int32_t, std::uint8_t> Channels() const;
 
     const std::map<std::int32_t, k2210::DataBuffer*>& Buffers() const { return buffers_; }
     const std::map<std::int32_t, std::uint32_t>& BufferIds() const { return bufferIds_; }
 
 private:
-    // The direction's buffer when it is a time waveform that holds samples.
-    k2210::DataBuffer* UsableBuffer(std::int32_t direction) const;
+    k2210::DataBuffer* BoundBuffer(std::int32_t direction) const;
+    // Under the buffer's lock.
+    static bool HoldsSamples(k2210::DataBuffer& b);
     static k2210::DataBuffer* FindTimeBuffer(const Cells& cells, std::uint32_t cellId);
 
     std::map<std::int32_t, k2210::DataBuffer*> buffers_;

@@ -40,7 +40,8 @@ WavAnimationDialog::~WavAnimationDialog() {
 }
 
 void WavAnimationDialog::Init(const k2210::MeasRecord& record, const CString& modelName, const ShapeModel& model,
-                              const AnimationParameters& parameters, bool hasData) {
+                              const AnimationParameters& parameters, bool hasData,
+                              const std::map<std::int32_t, std::uint8_t>& channels) {
     modelName_ = modelName;
     model_ = model;
     parameters_ = parameters;
@@ -58,6 +59,9 @@ void WavAnimationDialog::Init(const k2210::MeasRecord& record, const CString& mo
         }
     SelectModel(selectedModel_);
     RebuildChannels();
+    if (GetModel(selectedModel_) == model_)
+        for (auto& [direction, channel] : channels_)
+            if (const auto it = channels.find(direction); it != channels.end()) channel = it->second;
     CGraphDialog::Init(record, &k2210::meas_limits(), false, false, false, true);
     hideTypeRow = true;  // Init shows it again
 }
@@ -197,7 +201,10 @@ void WavAnimationDialog::OnSubmenuClosed() {
     if (previousModel_ != selectedModel_) SelectModel(selectedModel_);
 }
 
+bool WavAnimationDialog::HasSubmenu(unsigned rowId) { return !Locked(rowId); }
+
 bool WavAnimationDialog::HasDirectEdit(unsigned rowId) {
+    if (Locked(rowId)) return false;
     if (rowId == kScaleRow || rowId == kSpeedRow) return true;
     return CGraphDialog::HasDirectEdit(rowId);
 }

@@ -4,8 +4,9 @@
 // graph settings dialog it derives from) and the vibration scale and playback
 // speed in percent. While it runs, a small preview in the bottom-right corner
 // of the screen area shows the model under the list's highlight with its
-// direction numbers. Nothing reaches the owner before OK: it reads the
-// accessors afterwards. User-interface thread only.
+// direction numbers. While the set holds saved data only the scale and speed
+// can change (the rest would replace its cells). Nothing reaches the owner
+// before OK: it reads the accessors afterwards. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,12 @@ public:
     WavAnimationDialog();
     ~WavAnimationDialog() override;
 
+    // `channels`: the inputs the directions of `model` measure now (direction -> 0-based
+    // input); while that model stays selected its rows start from them, so that an OK
+    // without a change keeps the set's cells. Directions not in it take the default order.
     void Init(const k2210::MeasRecord& record, const CString& modelName, const ShapeModel& model,
-              const AnimationParameters& parameters, bool hasData);
+              const AnimationParameters& parameters, bool hasData,
+              const std::map<std::int32_t, std::uint8_t>& channels = {});
     // The model of list index `index` (beyond the list: the one given at start), read once
     // from the models folder; a model that cannot be read is reported and stays empty.
     const ShapeModel& GetModel(int index);
@@ -53,13 +58,20 @@ public:
     void ApplyEditedValue(const CString& text, unsigned rowId) override;
     void ApplySubmenuChoice() override;
     bool HasDirectEdit(unsigned rowId) override;
+    // With measured data only the scale and speed rows open: any other change would
+    // replace the set's cells and lose the data.
+    bool HasSubmenu(unsigned rowId) override;
     int GetEditOption() override;
     void SelectCurrentInSubmenu(unsigned rowId) override;
     void OnSubmenuSelectionChanged() override;
     void OnSubmenuClosed() override;
 
+    // True when the set already holds measured data (Init's flag).
+    bool HasData() const { return hasData_; }
+
 private:
     bool IsChannelRow(unsigned rowId) const;
+    bool Locked(unsigned rowId) const { return hasData_ && rowId != kScaleRow && rowId != kSpeedRow; }
     void SelectModel(int index);
     void RebuildChannels();
     // The row value of the model row: -1 for the model given at start.

@@ -10,6 +10,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/param_dialog_test_util.h"
 #include "host/codepage.h"
+#include "host/ui/testing.h"
 #include "modules/screens/wav_animation_test_util.h"
 #include "platform/base/utils_error.h"
 #include "platform/paths/app_paths.h"
@@ -54,8 +55,8 @@ protected:
         return r;
     }
     bool Run(Dlg& dlg, const CString& name, const ShapeModel& model, Steps steps,
-             AnimationParameters p = AnimationParameters{}) {
-        dlg.Init(Waveform(), name, model, p, false);
+             AnimationParameters p = AnimationParameters{}, bool hasData = false) {
+        dlg.Init(Waveform(), name, model, p, hasData);
         script_ = std::make_unique<pt::Script<Dlg>>(std::move(steps));
         const bool ok = dlg.RunModal(false);
         EXPECT_TRUE(script_->Finished());
@@ -229,6 +230,39 @@ TEST_F(WavAnimationDialogTest, TypedScaleAndSpeedPassTheirLimits) {
         EXPECT_DOUBLE_EQ(dlg.Parameters().playbackSpeed, c.speed);
         EXPECT_EQ(!script_->boxes.empty() || !shown.empty(), c.refused);
     }
+}
+
+TEST_F(WavAnimationDialogTest, WithMeasuredDataOnlyTheScaleAndSpeedRowsOpen) {
+    WriteModel(L"Frame", wt::TripodModel(2));
+    WriteModel(L"Tripod", wt::TripodModel(3));
+    typed.Next({L"75", L"-30"});
+    Dlg dlg;
+    bool modelList = true, channelList = true, baseList = true;
+    unsigned baseRow = 0;
+    EXPECT_TRUE(Run(dlg, L"Tripod", wt::TripodModel(3),
+                    {pt::open<Dlg>(Dlg::kModelRow), pt::look<Dlg>([&](Dlg& d) { modelList = d.submenu != nullptr; }),
+                     pt::open<Dlg>(Dlg::kFirstChannelRow),
+                     pt::look<Dlg>([&](Dlg& d) {
+                         channelList = d.submenu != nullptr;
+                         // The first of the waveform's own rows.
+                         baseRow = pt::row_ids(d)[4];
+                     }),
+                     pt::look<Dlg>([&](Dlg& d) {
+                         d.Select(d.IndexOfId(baseRow), true);
+                         host::ui::testing::key(VK_RETURN);
+                     }),
+                     pt::look<Dlg>([&](Dlg& d) { baseList = d.submenu != nullptr; }),
+                     pt::open<Dlg>(Dlg::kScaleRow), pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()},
+                    AnimationParameters{}, true));
+    EXPECT_TRUE(dlg.HasData());
+    EXPECT_FALSE(modelList);
+    EXPECT_FALSE(channelList);
+    EXPECT_FALSE(baseList) << baseRow;
+    EXPECT_EQ(dlg.SelectedIndex(), 1);
+    EXPECT_EQ(dlg.DirectionChannels(), (M{{1, 0}, {2, 1}, {3, 2}}));
+    EXPECT_DOUBLE_EQ(dlg.Parameters().vibrationScale, 75.0);
+    EXPECT_DOUBLE_EQ(dlg.Parameters().playbackSpeed, -30.0);
+    EXPECT_EQ(typed.entries.size(), 2u);
 }
 
 }  // namespace

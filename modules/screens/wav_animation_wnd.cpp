@@ -1,6 +1,9 @@
 #include "modules/screens/wav_animation_wnd.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "core/buffers/time_buffers.h"
 #include "core/defs/data_type.h"
@@ -47,8 +50,89 @@ bool holds_data(const k2210::DataBuffer* b) { return b != nullptr && b->HasValue
 
 }  // namespace
 
+// The waveforms' commands for the graph pages of the key panel: the view steps are the
+// arrows (so the cursor still moves the animation time), "Zoom" and "Control" open the
+// zoom-and-move and the cursor pages, the pairs act on the active graph. Every command
+// ends with the keys rebuilt, since what the graph can do next changes with it.
+class WavAnimationWnd::WaveformKeys : public GraphKeySource {
+public:
+    explicit WaveformKeys(WavAnimationWnd& w) : w_(w) {
+        auto arrow = [this](Key key, std::int32_t vk) {
+            commands_[key] = Ftion([this, vk] { return Done(w_.OnArrowKey(vk)); }, true);
+        };
+        arrow(kViewPrevious, VK_LEFT);
+        arrow(kViewNext, VK_RIGHT);
+        arrow(kPreviousGraph, VK_UP);
+        arrow(kNextGraph, VK_DOWN);
+        auto bind = [this](Key key, std::function<void(CGraph&, int)> act, std::function<bool(CGraph&)> can) {
+            commands_[key] = Ftion(
+                [this, act] {
+                    CGraph* g = Active();
+                    if (g == nullptr) return false;
+                    act(*g, Repeat());
+                    return Done(true);
+                },
+                true);
+            enabled_[key] = std::move(can);
+        };
+        bind(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        bind(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        bind(kZoomXDown, [](CGraph& g, int) { g.CmdZoomXOut(); }, [](CGraph& g) { return g.CanZoomXOut(); });
+        bind(kZoomXUp, [](CGraph& g, int) { g.CmdZoomXIn(); }, [](CGraph& g) { return g.CanZoomXIn(); });
+        bind(kZoomYDown, [](CGraph& g, int) { g.CmdZoomYOut(); }, [](CGraph& g) { return g.CanZoomYOut(); });
+        bind(kZoomYUp, [](CGraph& g, int) { g.CmdZoomYIn(); }, [](CGraph& g) { return g.CanZoomYIn(); });
+        bind(kMoveYDown, [](CGraph& g, int n) { g.CmdShiftYDown(n); }, [](CGraph& g) { return g.CanShiftYDown(); });
+        bind(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
+        bind(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
+        bind(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        commands_[kGraphProperties] = Ftion([this] {
+            if (w_.graphs_) w_.graphs_->ShowActiveGraphProperties();
+            return Done(true);
+        });
+        enabled_[kGraphProperties] = [](CGraph& g) { return g.HasProperties(); };
+    }
+
+    Ftion* GraphCommand(Key key) override {
+        ScreenModul* s = w_.Screen();
+        if (key == kZoom) return s != nullptr ? &s->ftSelectKeyPage[2] : nullptr;
+        if (key == kControl) return s != nullptr ? &s->ftSelectKeyPage[3] : nullptr;
+        return commands_[key].IsEmpty() ? nullptr : &commands_[key];
+    }
+    bool GraphKeyEnabled(Key key) override {
+        if (!w_.GraphsHaveKeys()) return false;
+        GraphKeyModeMachine& m = w_.graphs_->KeyModes();
+        switch (key) {
+            case kViewPrevious: return m.CanCursorLeft();
+            case kViewNext: return m.CanCursorRight();
+            case kPreviousGraph: return m.CanKeyPrevious();
+            case kNextGraph: return m.CanKeyNext();
+            default: break;
+        }
+        CGraph* g = Active();
+        if (g == nullptr) return false;
+        if (key == kZoom) return g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY();
+        if (key == kControl) return g->CanPickCursor();
+        return enabled_[key] && enabled_[key](*g);
+    }
+
+private:
+    CGraph* Active() const { return w_.graphs_ ? w_.graphs_->PeekActiveGraph() : nullptr; }
+    int Repeat() const {
+        ScreenModul* s = w_.Screen();
+        return s != nullptr ? std::max(1, s->arrowRepeatCount) : 1;
+    }
+    bool Done(bool handled) {
+        if (ScreenModul* s = w_.Screen()) s->RefreshKeys();
+        return handled;
+    }
+
+    WavAnimationWnd& w_;
+    std::array<Ftion, kKeyCount> commands_{};
+    std::array<std::function<bool(CGraph&)>, kKeyCount> enabled_{};
+};
+
 WavAnimationWnd::WavAnimationWnd(CWnd* parent, const CString& name, k2210::AnalyzerWorkspace& workspace)
-    : Project2Wnd(parent, name), workspace_(workspace) {
+    : Project2Wnd(parent, name), workspace_(workspace), graphKeys_(std::make_unique<WaveformKeys>(*this)) {
     templateRecord.definition = k2210::make_definition(k2210::DataTypeTime);
 }
 
@@ -60,6 +144,8 @@ WavAnimationWnd::~WavAnimationWnd() {
     graphs_.reset();
     if (GetSafeHwnd()) DestroyWindow();
 }
+
+GraphKeySource& WavAnimationWnd::GraphKeys() { return *graphKeys_; }
 
 ScreenModul* WavAnimationWnd::Screen() const { return GetProjectScreen(); }
 bool WavAnimationWnd::Measuring() const {
@@ -183,7 +269,7 @@ void WavAnimationWnd::RunSettings() {
     {
         WavAnimationDialog dialog;
         dialog.Init(record, animation_.ModelName(), animation_.Model(), animation_.Parameters(),
-                    workspace_.SetHasData(true));
+                    workspace_.SetHasData(true), animation_.Channels());
         ok = dialogRunner ? dialogRunner(dialog) : dialog.RunModal();
         if (ok) {
             const std::map<std::int32_t, std::uint8_t> channels = dialog.DirectionChannels();
@@ -340,8 +426,19 @@ bool WavAnimationWnd::FillKeyPanel() {
         fill_animation_keys(*screen, page, screen->IsMeasuring(), a.IsAnimating(), c);
         return true;
     }
-    // The graphs take their keys through the arrows, Tab, F2, F3 and F10; none of the
-    // animation's page stays behind on the panel.
+    if (GraphsHaveKeys()) {
+        // The graph pages; none of the animation's keys stays behind on the panel.
+        for (int k : {16, 17, 18}) keys.DisableKey(k);
+        fill_graph_keys_from(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
+        if (screen->keyPage != 1) {
+            // The arrows' up and down: the previous and next waveform.
+            for (auto [k, key] : {std::pair{11, GraphKeySource::kPreviousGraph}, {14, GraphKeySource::kNextGraph}})
+                keys.SetKey(k, nullptr, graphKeys_->GraphKeyEnabled(key), nullptr, graphKeys_->GraphCommand(key));
+        }
+        keys.SetKey(15, nullptr, CanStartMeasurement(), nullptr, &screen->ftOkKey);
+        keys.SetKey(10, nullptr, true, nullptr, &screen->ftBackKey);
+        return true;
+    }
     for (int k : {1, 2, 3, 4, 5, 11, 12, 13, 14, 16, 17, 18}) keys.DisableKey(k);
     keys.SetKey(15, nullptr, CanStartMeasurement(), nullptr, &screen->ftOkKey);
     keys.SetKey(10, nullptr, true, nullptr, &screen->ftBackKey);

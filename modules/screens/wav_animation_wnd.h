@@ -18,12 +18,11 @@
 #include "modules/screens/screen_modul_project2.h"
 #include "modules/screens/wav_animation.h"
 #include "modules/shape/animation_wnd.h"
+#include "project/workspace/analyzer_workspace.h"
 
+class GraphKeySource;
 class ScreenModulWavAnimation;
 class WavAnimationDialog;
-namespace k2210 {
-class AnalyzerWorkspace;
-}
 
 class WavAnimationWnd : public Project2Wnd {
 public:
@@ -45,6 +44,8 @@ public:
     qrb::AnimationWnd* AnimationView() const { return animationWnd_.get(); }
     WavAnimation& Animation() { return animation_; }
     bool GraphsHaveKeys() const;
+    // What the graph pages of the key panel run on the waveforms.
+    GraphKeySource& GraphKeys();
     bool AnimationShown() const;
     bool InTrendView() const;
 
@@ -84,13 +85,17 @@ public:
     void OnRefreshTimer() override;
     void OnMeasurementStopped() override;
     void OnClosing() override {}
-    bool IsBusy() override { return false; }
+    // Leaving the project first offers to save a changed set; a cancel keeps it open.
+    bool IsBusy() override { return !workspace_.AskSaveSet(true); }
     CWnd* GetGraphWnd() override { return graphs_.get(); }
+    // The model view's "Fit".
+    bool OwnsFirstPanelKey() override { return AnimationShown() && !GraphsHaveKeys(); }
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
+    class WaveformKeys;
     void ApplyView();
     void ViewTrend();
     void ViewActual();
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<CGraphWnd> graphs_;
     WavAnimation animation_;
     std::unique_ptr<qrb::AnimationWnd> animationWnd_;
+    std::unique_ptr<WaveformKeys> graphKeys_;
     int view_ = 1;
     // Set while the time moves the cursors, so their listeners do not move the time back.
     bool syncing_ = false;

@@ -2,12 +2,16 @@
 // first opening runs the settings, which make one time waveform per model
 // direction and store the binding in the project; the graph cursors and the
 // animation time follow each other; a settings change that leaves the
-// measurements alone keeps them with their data; the views, menu and keys.
+// measurements alone keeps them with their data; the views, menu and keys; a
+// run on the math board measuring every direction.
 #include "modules/screens/wav_animation_wnd.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
+#include <functional>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "core/datafile/record_header.h"
 #include "core/files/paths.h"
 #include "core/records/cell_record.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/param_dialog_test_util.h"
@@ -24,6 +29,8 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
+#include "measure/engine/engine_test_util.h"
+#include "measure/engine/meas_engine.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/screen_wav_animation.h"
 #include "modules/screens/wav_animation_dialog.h"
@@ -32,6 +39,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
+#include "platform/settings/instrument_globals.h"
 #include "project/analyser/project_analyser.h"
 #include "services/ui/user_dialogs_test_util.h"
 
@@ -258,6 +266,96 @@ TEST_F(WavAnimationWndTest, GraphCursorsAndTheAnimationTimeFollowEachOther) {
     EXPECT_DOUBLE_EQ(w->Animation().Value(3, t), 205.0);
 }
 
+TEST_F(WavAnimationWndTest, TheGraphPagesOfTheKeyPanelActOnTheWaveforms) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(64);
+    w->OnMeasurementStopped();
+    ASSERT_TRUE(w->GraphsHaveKeys());
+    const auto& graphs = w->Graphs()->ShownGraphs();
+    ASSERT_EQ(graphs.size(), 3u);
+    const double dt = Cells()[0]->GetDefinition().GetAbscissaStep();
+    graphs[0]->MoveCursorTo(10);
+
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    screen_->SelectKeyPage(0);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_EQ(U(keys.GetKeyText(2)), "Control");
+    EXPECT_EQ(U(keys.GetKeyText(5)), "Graph\nProperties");
+    EXPECT_EQ(U(keys.GetKeyText(6)), "Project");
+    EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+    EXPECT_TRUE(keys.IsKeyEnabled(VK_F2)) << "Zoom";
+    EXPECT_EQ(keys.GetCommand(3), nullptr) << "no spectral window for a time waveform";
+    // The view steps are the cursor: the animation time follows it.
+    Ftion* right = keys.GetCommand(13);
+    ASSERT_NE(right, nullptr);
+    right->Call();
+    EXPECT_EQ(*graphs[0]->GetCursorAddress(), 11);
+    EXPECT_NEAR(w->AnimationView()->Time(), 11 * dt, 1e-12);
+    EXPECT_EQ(*graphs[2]->GetCursorAddress(), 11);
+    ASSERT_NE(keys.GetCommand(14), nullptr);
+    keys.GetCommand(14)->Call();
+    EXPECT_EQ(w->Graphs()->GetActiveIndex(), 1);
+
+    // "Zoom" opens the zoom-and-move page; its pairs act on the active waveform.
+    ASSERT_NE(keys.GetCommand(1), nullptr);
+    keys.GetCommand(1)->Call();
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(0), CString(L"Zoom X"));
+    EXPECT_EQ(keys.pair_label(1), CString(L"Zoom Y"));
+    ASSERT_NE(keys.GetCommand(1), nullptr);
+    keys.GetCommand(1)->Call();  // zoom X in: the waveform can scroll now
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(3), CString(L"Move X"));
+    // "Control": the cursor pair.
+    screen_->SelectKeyPage(3);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(keys.pair_label(1), CString(L"Delta X"));
+
+    // The model view: the animation's page, nothing of the graphs'; "Fit" stays on key 0.
+    screen_->SelectKeyPage(0);
+    w->SetView(0);
+    screen_->FillKeyPanel();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "Fit");
+    EXPECT_EQ(U(keys.GetKeyText(1)), "Zoom");
+    EXPECT_EQ(keys.GetCommand(15), &screen_->ftOkKey);
+    EXPECT_NE(U(keys.GetKeyText(5)), "Graph\nProperties");
+    EXPECT_NE(keys.GetCommand(3), nullptr) << "start animation";
+}
+
+TEST_F(WavAnimationWndTest, LeavingAProjectWithUnsavedDataAsksToSaveIt) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(16);
+    for (k2210::DataBuffer* b : Cells()) b->GetNode().payload.measurement.valid = 1;
+    ASSERT_TRUE(screen_->workspace.IsSetModified());
+    dialogs_->asked.clear();
+
+    // Cancelled: the project stays open with its data.
+    dialogs_->answers = {0x200000};
+    screen_->OnExitKey();
+    ASSERT_EQ(dialogs_->asked.size(), 1u);
+    EXPECT_EQ(U(dialogs_->asked[0].text), "Save data?");
+    EXPECT_EQ(screen_->projectWnd.get(), w);
+    EXPECT_TRUE(Cells()[0]->HasValue());
+
+    // Saved: the project closes and its data is on disk.
+    dialogs_->answers = {static_cast<int>(msg_buttons::kYes)};
+    screen_->OnExitKey();
+    EXPECT_EQ(screen_->projectWnd, nullptr);
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
+    bool any = false;
+    for (const k2210::CellRecord* item : saved.Subtree(saved.Root()->id)) any = any || saved.HasData(item->id, true);
+    saved.Close();
+    EXPECT_TRUE(any);
+}
+
 TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
@@ -290,12 +388,61 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     EXPECT_EQ(w->Animation().Buffers().at(1), after[0]);
     EXPECT_EQ(w->Graphs()->ShownGraphs().size(), 3u);
 
+    // Opened again, the rows show the channels the cells measure; the speed alone keeps them.
+    FillCells(8);
+    CString shownChannel;
+    typed.Next({L"30"});
+    NextSettings({pt::look<Dlg>([&](Dlg& d) { shownChannel = pt::value_of(d, Dlg::kFirstChannelRow); }),
+                  pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_EQ(shownChannel, CString(L"4"));
+    EXPECT_EQ(Cells(), after);
+    for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().playbackSpeed, 30.0);
+
     // Another model: its two directions, two cells.
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Frame"), pt::save<Dlg>()});
     w->OnMenuItem(WavAnimationWnd::kSettings);
     EXPECT_EQ(Cells().size(), 2u);
     EXPECT_EQ(w->Animation().Buffers().size(), 2u);
     EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 2u);
+}
+
+TEST_F(WavAnimationWndTest, SavedDataKeepsItsCellsUntilItIsCleared) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    FillCells(32);
+    for (k2210::DataBuffer* b : Cells()) b->GetNode().payload.measurement.valid = 1;
+    ASSERT_TRUE(screen_->workspace.SaveSet());
+    ASSERT_TRUE(screen_->workspace.SetHasData(true));
+    const auto before = Cells();
+
+    // Another channel is refused while the set holds data; the scale still changes.
+    pt::TypedTexts typed;
+    typed.Next({L"80"});
+    bool channelList = true;
+    NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow),
+                  pt::look<Dlg>([&](Dlg& d) { channelList = d.submenu != nullptr; }), pt::open<Dlg>(Dlg::kScaleRow),
+                  pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    EXPECT_FALSE(channelList);
+    EXPECT_EQ(Cells(), before);
+    for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+    EXPECT_DOUBLE_EQ(w->Animation().Parameters().vibrationScale, 80.0);
+    EXPECT_TRUE(screen_->workspace.SetHasData(true));
+
+    // Cleared, the set takes the new channel again.
+    k2210::AnalyzerWorkspace::ErrorList errors;
+    ASSERT_TRUE(screen_->workspace.ClearSetData(true, errors));
+    ASSERT_FALSE(screen_->workspace.SetHasData(true));
+    NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow), pt::pick<Dlg>(L"4"), pt::save<Dlg>()});
+    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ASSERT_EQ(Cells().size(), 3u);
+    std::uint8_t channel = 0;
+    ASSERT_TRUE(Cells()[0]->GetDefinition().GetChannel1(channel));
+    EXPECT_EQ(channel, 3);
 }
 
 TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
@@ -353,6 +500,83 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     ASSERT_TRUE(w->FillKeyPanel());
     EXPECT_EQ(keys.GetCommand(3), nullptr) << "the animation's start key is gone with its view";
     EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+}
+
+// A run on the math board: OK measures the three waveforms, and the model moves with them.
+class WavAnimationRunTest : public WavAnimationWndTest {
+protected:
+    std::string Said() {
+        std::string out;
+        for (const auto& b : boxes) out += b + "; ";
+        for (const auto& a : dialogs_->asked) out += a.kind + ":" + U(a.text) + "/" + U(a.second) + "; ";
+        return out;
+    }
+    std::vector<std::string> boxes;
+    bool virtualBefore_ = false;
+    void SetUp() override {
+        WavAnimationWndTest::SetUp();
+        setenv("K2_SHM_NAMESPACE", ("k2wavanim" + std::to_string(getpid())).c_str(), 1);
+        engine_testing::prepare_math_boards(1);
+        // The math board stands in for the unit.
+        virtualBefore_ = instrument_globals().virtualUseWindow;
+        instrument_globals().virtualUseWindow = true;
+        MeasEngineGuiUtils::SetMessageRunner(
+            [this](const CString& a, unsigned, const CString& b) { boxes.push_back(U(a) + "|" + U(b)); });
+    }
+    void TearDown() override {
+        if (screen_ != nullptr) screen_->StopMeasurement();
+        MeasEngineGuiUtils::SetMessageRunner({});
+        MeasEngineGuiUtils::Delete();
+        unsetenv("K2_SHM_NAMESPACE");
+        instrument_globals().virtualUseWindow = virtualBefore_;
+        WavAnimationWndTest::TearDown();
+    }
+    static bool TickUntil(const std::function<bool()>& done, double seconds = 20.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ht::advance(25);
+            ht::run_until_idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST_F(WavAnimationRunTest, OkMeasuresEveryDirectionAndTheModelMovesWithIt) {
+    MakeProject(L"Anim");
+    NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+    WavAnimationWnd* w = Open(L"Anim");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Cells().size(), 3u);
+    EXPECT_TRUE(w->CanStartMeasurement());
+    screen_->engineMaker = [] {
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(engine_testing::coef_folder());
+        e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            return std::make_unique<engine_testing::SineSource>(25.0, 100.0);
+        });
+        return e;
+    };
+    w->SetView(0);
+    screen_->OnOkKey();
+    ASSERT_TRUE(screen_->IsMeasuring()) << Said();
+    // The run shows the waveforms.
+    EXPECT_EQ(w->View(), 1);
+    ASSERT_TRUE(TickUntil([&] {
+        for (k2210::DataBuffer* b : Cells())
+            if (!b->HasValue()) return false;
+        return true;
+    }));
+    screen_->StopMeasurement();
+    ASSERT_TRUE(TickUntil([&] { return !screen_->IsMeasuring(); }));
+    for (std::int32_t d = 1; d <= 3; ++d) EXPECT_GT(w->Animation().MaxAmplitude(d), 0.0) << d;
+    EXPECT_GT(w->Animation().AmplitudeScale(), 0.0);
+    // The measured cursors still drive the time.
+    const auto& graphs = w->Graphs()->ShownGraphs();
+    ASSERT_EQ(graphs.size(), 3u);
+    graphs[2]->MoveCursorTo(7);
+    EXPECT_NEAR(w->AnimationView()->Time(), 7 * Cells()[2]->GetDefinition().GetAbscissaStep(), 1e-12);
 }
 
 }  // namespace
