@@ -282,6 +282,7 @@ void WavAnimationWnd::RunSettings() {
                 animation_.SetContent(dialog.SelectedModelName(), model, dialog.Parameters());
                 animation_.Clear();
                 workspace_.RemoveAllCells();
+                runUnsaved_ = false;
                 std::uint32_t after = 0;
                 for (const ModelDirection& d : animation_.Model().dirs) {
                     k2210::MeasRecord cell = dialog.Record();
@@ -314,7 +315,7 @@ void WavAnimationWnd::StoreAnimation() { workspace_.SetExtra(WavAnimation::kJson
 void WavAnimationWnd::FillMenu(MyListBox& list) {
     const auto& b = k2210::buttons_texts();
     list.AddItem(k2210::menu_texts().Settings, kSettings, true);
-    list.AddItem(k2210::menu_analyzer_texts().SaveData, kSaveData, workspace_.IsSetModified());
+    list.AddItem(k2210::menu_analyzer_texts().SaveData, kSaveData, HasUnsavedData());
     list.AddItem(k2210::menu_project_texts().ClearData, kClearData, workspace_.SetHasData(true));
     if (InTrendView()) list.AddItem(one_line(b.ViewActual), kViewActual, true);
     else list.AddItem(one_line(b.ViewTrend), kViewTrend, workspace_.SetHasData(true));
@@ -353,14 +354,25 @@ void WavAnimationWnd::ViewActual() {
     BindGraphCursors();
 }
 
+bool WavAnimationWnd::HasUnsavedData() const { return runUnsaved_ || workspace_.IsSetModified(); }
+
+bool WavAnimationWnd::AskSaveData() {
+    if (runUnsaved_)
+        if (k2210::AnalyzerSet* set = workspace_.GetActualSet()) set->MarkAllChanged();
+    if (!workspace_.AskSaveSet(true)) return false;
+    runUnsaved_ = false;
+    return true;
+}
+
 void WavAnimationWnd::SaveData() {
-    if (!workspace_.IsSetModified()) return;
+    if (!HasUnsavedData()) return;
     bool saved = false;
     {
         NotifyWndScope busy(k2210::messages_texts().Saving, false, false, 0, 100);
         Sleep(500);
         saved = workspace_.SaveSet();
     }
+    if (saved) runUnsaved_ = false;
     if (!saved)
         user_dialogs().MessageBox(k2210::ret_text(24), static_cast<int>(msg_flags::kOk | msg_flags::kCancel), CString(),
                                   CString());
@@ -383,6 +395,7 @@ void WavAnimationWnd::ClearData() {
         NotifyWndScope busy(m.Clearing);
         workspace_.ClearSetData(true, errors);
     }
+    runUnsaved_ = false;
     if (graphs_) graphs_->RefreshAll(false);
     BindGraphCursors();
     if (animationWnd_) animationWnd_->Invalidate();
@@ -523,7 +536,7 @@ bool WavAnimationWnd::CanStartMeasurement() {
 }
 
 bool WavAnimationWnd::PrepareMeasurement() {
-    if (!workspace_.AskSaveSet(true)) return false;
+    if (!AskSaveData()) return false;
     view_ = 1;
     ApplyView();
     if (InTrendView()) ViewActual();
@@ -537,6 +550,8 @@ void WavAnimationWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
         workspace_.UpdateActualPoint(place);
     }
     workspace_.GetValidCells(out);
+    runStartCounts_.clear();
+    for (k2210::DataBuffer* b : out) runStartCounts_.emplace_back(b, b->GetRecordCounter());
     if (graphs_) graphs_->RefreshAll(true);
 }
 
@@ -545,6 +560,9 @@ void WavAnimationWnd::OnRefreshTimer() {
 }
 
 void WavAnimationWnd::OnMeasurementStopped() {
+    for (const auto& [buffer, count] : runStartCounts_)
+        if (buffer->GetRecordCounter() != count) runUnsaved_ = true;
+    runStartCounts_.clear();
     if (graphs_) graphs_->RefreshAll(false);
     BindGraphCursors();
     if (animationWnd_) animationWnd_->Invalidate();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/records/meas_record.h"
@@ -86,7 +87,7 @@ public:
     void OnMeasurementStopped() override;
     void OnClosing() override {}
     // Leaving the project first offers to save a changed set; a cancel keeps it open.
-    bool IsBusy() override { return !workspace_.AskSaveSet(true); }
+    bool IsBusy() override { return !AskSaveData(); }
     CWnd* GetGraphWnd() override { return graphs_.get(); }
     // The model view's "Fit".
     bool OwnsFirstPanelKey() override { return AnimationShown() && !GraphsHaveKeys(); }
@@ -100,6 +101,9 @@ private:
     void ViewTrend();
     void ViewActual();
     void SaveData();
+    bool HasUnsavedData() const;
+    // The set's save question ("Save data?"), also for a finished run's data; false on Cancel.
+    bool AskSaveData();
     void ClearData();
     void StoreAnimation();
     WavAnimation::Cells ShownCells() const;
@@ -116,6 +120,11 @@ private:
     std::unique_ptr<qrb::AnimationWnd> animationWnd_;
     std::unique_ptr<WaveformKeys> graphKeys_;
     int view_ = 1;
+    // A finished run's waveforms not saved yet. The graphs clear the buffers' changed flags
+    // as they draw them, so after a run the set alone no longer tells that it holds new data.
+    bool runUnsaved_ = false;
+    // Each measured cell's record counter at the start: a run that stored nothing leaves no unsaved data.
+    std::vector<std::pair<k2210::DataBuffer*, std::int32_t>> runStartCounts_;
     // Set while the time moves the cursors, so their listeners do not move the time back.
     bool syncing_ = false;
 };
