@@ -9,12 +9,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/json/json_helpers.h"
 #include "core/ret.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/status_bar.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
@@ -27,6 +30,7 @@
 #include "modules/shape/qrb_test_util.h"
 #include "modules/shape/qrb_window.h"
 #include "modules/shape/shape_fixture_test_util.h"
+#include "platform/format/format_settings.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -240,6 +244,44 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     ASSERT_TRUE(s.OnBackKey());
     RunToEnd(s, 5000);
     EXPECT_EQ(s.engine, nullptr);
+}
+
+// While a direction is measured the model keeps it: the view turned back to the model (mode 0),
+// the arrows and the key panel's point and direction keys change neither point nor direction,
+// and the result is stored under the direction it was measured for.
+TEST_F(QrbMeasTest, TheMeasuredDirectionStaysSelectedWhileTheRunGoes) {
+    MakeProject(L"Keep");
+    ScreenModulQRB& s = Open(L"Keep");
+    s.CloseAllPanels();
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(s.OnOkKey());
+    }
+    ASSERT_NE(s.engine, nullptr);
+    ASSERT_TRUE(s.OpenSidePanel1());
+    ASSERT_EQ(s.displayMode, 0);
+    ASSERT_TRUE(s.ModelHasKeys());
+    const std::string point = s.modelWindow->SuggestedVertex();
+    for (std::int32_t vk : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP}) {
+        s.OnArrowKey(vk);
+        EXPECT_EQ(s.modelWindow->SelectedDirection(), 1) << vk;
+        EXPECT_FALSE(s.PointChosen()) << vk;
+    }
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    for (int k : {11, 12, 13, 14}) EXPECT_EQ(keyboard_panel_keys().GetCommand(k), nullptr) << "key " << k;
+    key_panel_shown() = false;
+    EXPECT_EQ(s.modelWindow->SuggestedVertex(), point);
+    ASSERT_NE(s.engine, nullptr) << "the run ended before the keys were tried";
+    RunToEnd(s);
+    ASSERT_EQ(s.engine, nullptr);
+    ASSERT_TRUE(s.CanSave());
+    s.SetDisplayMode(3);
+    ASSERT_TRUE(s.OnF2Key());
+    EXPECT_EQ(s.project.GetMeasuredDirections(), std::set<std::uint32_t>{1u});
+    // Once the run is over the arrows move on again.
+    s.OnArrowKey(VK_RIGHT);
+    EXPECT_NE(s.modelWindow->SelectedDirection(), 1);
 }
 
 // A project closed under a running measurement (the module left): the run ends before the
