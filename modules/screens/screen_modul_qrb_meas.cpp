@@ -155,6 +155,9 @@ void ScreenModulQRB::SaveMeasurement() {
     phaseShift180 = false;
     UpdateMeasuredSet();
     SetDisplayMode(displayMode == 1 || displayMode == 2 ? 1 : 0);
+    // The key panel's save comes here directly: the keys and the stored value are shown now.
+    RefreshKeys();
+    UpdateStatusLine();
 }
 
 // ------------------------------------------------------------ the measurement

@@ -347,6 +347,34 @@ TEST_F(QrbMeasTest, TheTurnedSaveStoresThePhaseTurnedBy180AndOnlyOnce) {
     }
 }
 
+// The key panel's 180° and Save keys: the status shows the turn while it waits, and after the
+// save the turn's text is gone and item 1 reads the stored value of the direction.
+TEST_F(QrbMeasTest, TheKeyPanelSaveShowsTheStoredValueInTheStatus) {
+    MakeProject(L"Panel");
+    ScreenModulQRB& s = Open(L"Panel");
+    s.CloseAllPanels();
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    FakeResult(s, 2.0, 30.0);
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    ASSERT_NE(keyboard_panel_keys().GetCommand(3), nullptr);
+    keyboard_panel_keys().GetCommand(3)->Call();
+    ASSERT_TRUE(s.phaseShift180);
+    const auto& rows = s.statusBar.rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(U(rows[1].right), "Phase shift 180\u00B0");
+    s.FillKeyPanel();
+    ASSERT_NE(keyboard_panel_keys().GetCommand(4), nullptr);
+    keyboard_panel_keys().GetCommand(4)->Call();
+    key_panel_shown() = false;
+    EXPECT_TRUE(s.project.IsMeasured(1));
+    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(U(rows[1].right), "");
+    EXPECT_EQ(U(rows[1].left).rfind("1: A = 2", 0), 0u) << U(rows[1].left);
+    EXPECT_NE(U(rows[1].left).find("P = -150"), std::string::npos) << U(rows[1].left);
+}
+
 // A save the project refuses (a faulty reading) is reported and stores nothing; the result
 // stays new with its phase as measured, and the 180° flag stays on.
 TEST_F(QrbMeasTest, ARefusedSaveKeepsTheResultAndTheFlag) {
