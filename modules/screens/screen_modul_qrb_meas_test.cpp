@@ -414,6 +414,34 @@ TEST_F(QrbMeasTest, AStoredDirectionIsShownButIsNoNewResult) {
     EXPECT_TRUE(s.binder->HasResult());
 }
 
+// The graph of the current direction: a stored result reads its amplitude, a direction without
+// one reads no value ("-"), never a measured-looking zero.
+TEST_F(QrbMeasTest, ADirectionWithoutAResultShowsNoReading) {
+    MakeProject(L"Empty");
+    StoreDirection(L"Empty", 1);
+    ScreenModulQRB& s = Open(L"Empty");
+    s.CloseAllPanels();
+    s.SetDisplayMode(3);
+    CGraph* g = s.graphWnd->GetActiveGraph();
+    ASSERT_NE(g, nullptr);
+    const auto reading = [&] {
+        s.graphWnd->RefreshAll(false);
+        ht::run_until_idle();
+        return U(g->Readout2Text());
+    };
+    EXPECT_EQ(reading().rfind("1.00 mm/s", 0), 0u) << reading();
+    s.SelectDirection(2);
+    s.ShowDirection(-1);
+    const std::string empty = reading();
+    EXPECT_EQ(empty.rfind("- ", 0), 0u) << empty;
+    EXPECT_EQ(empty.find("0.0"), std::string::npos) << empty;
+    // Prepared for a new measurement: no reading either.
+    s.SelectDirection(1);
+    s.ShowDirection(-1);
+    s.PrepareBinder();
+    EXPECT_EQ(reading().rfind("- ", 0), 0u) << reading();
+}
+
 // A record the project refuses to read (its sensor's unit is not the project's): the graph
 // tells why, no box opens, no result is shown.
 TEST_F(QrbMeasTest, AnUnreadableRecordIsToldInTheGraph) {
