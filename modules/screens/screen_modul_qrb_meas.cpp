@@ -141,6 +141,12 @@ void ScreenModulQRB::SaveMeasurement() {
             binder->ShiftPhase180();
             shifted = true;
         }
+        // The windows the user moved on the graph are part of the definition the result was
+        // measured with; the project takes them first, or it would refuse the result as foreign.
+        if (keepTriggers) {
+            const k2210::DataCellTypeParam& d = binder->Buffer().GetOwnDefinition();
+            project.SetTriggers(d.GetTrigger(), d.GetSecondTrigger());
+        }
         k2210::MeasPlaceRecord boards;
         instrument().CopyBoardConfig(boards);
         project.StoreRecord(static_cast<std::uint32_t>(direction), *binder, binder->GetReferenceSpectrum(), boards);

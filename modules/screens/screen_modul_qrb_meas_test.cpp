@@ -375,6 +375,37 @@ TEST_F(QrbMeasTest, TheKeyPanelSaveShowsTheStoredValueInTheStatus) {
     EXPECT_NE(U(rows[1].left).find("P = -150"), std::string::npos) << U(rows[1].left);
 }
 
+// A frequency response measured after the user moved its exponential window on the graph: the
+// save stores it (the window the result was measured with becomes the project's), no box.
+TEST_F(QrbMeasTest, AResponseMeasuredWithAMovedWindowIsSaved) {
+    MakeProject(L"Window", ScreenModulQRB::kTypeFrequencyResponse);
+    ScreenModulQRB& s = Open(L"Window");
+    s.CloseAllPanels();
+    s.SelectDirection(2);
+    ASSERT_EQ(s.modelWindow->SelectedDirection(), 2);
+    s.ShowDirection(-1);
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    qrb::Binder& b = *s.binder;
+    k2210::WindowParam* w = b.GetDefinitionForWrite().TriggerField();
+    ASSERT_NE(w, nullptr);
+    w->type = 3;
+    w->shift_ms = 5.0f;
+    w->length_ms = 40.0f;
+    b.GetArrayForWrite(0)[0] = 1.0;
+    b.GetReferenceSpectrumForWrite()[0] = 1.0;
+    b.GetHeaderForWrite().SetCellId(static_cast<std::int32_t>(s.project.measCell.id));
+    b.GetHeaderForWrite().SetValueCount(static_cast<std::int32_t>(b.GetValueCount()));
+    b.Buffer().MarkNewRecord();
+    ASSERT_TRUE(s.CanSave());
+    s.SaveMeasurement();
+    EXPECT_TRUE(dialogs_->Messages().empty()) << U(dialogs_->Messages().front().text);
+    EXPECT_TRUE(s.project.IsMeasured(2));
+    const k2210::WindowParam* stored = s.project.Measurement().definition.GetTrigger();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(*stored == *w);
+}
+
 // A save the project refuses (a faulty reading) is reported and stores nothing; the result
 // stays new with its phase as measured, and the 180° flag stays on.
 TEST_F(QrbMeasTest, ARefusedSaveKeepsTheResultAndTheFlag) {
