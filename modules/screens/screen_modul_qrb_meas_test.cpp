@@ -316,6 +316,65 @@ TEST_F(QrbMeasTest, AnIcpErrorStopsTheRunWhenTheSettingAsksSo) {
     EXPECT_EQ(s.engine, nullptr);
 }
 
+// What a save keeps besides the result: the sensors it was measured with (the list the next
+// start is checked against) and the board configuration. A later session measures the next
+// direction without any question, the sensors being the same.
+TEST_F(QrbMeasTest, ASaveKeepsTheSensorsAndBoardsSoTheNextRunAsksNothing) {
+    MakeProject(L"Again");
+    ScreenModulQRB& s = Open(L"Again");
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(s.OnOkKey());
+    }
+    RunToEnd(s);
+    ASSERT_TRUE(s.CanSave());
+    ASSERT_TRUE(s.OnF2Key());
+    ASSERT_TRUE(s.project.IsMeasured(1));
+    const std::vector<k2210::Sensor>& sensors = s.project.GetSensors();
+    ASSERT_EQ(sensors.size(), 1u);
+    const k2210::Sensor& board = instrument().boards[0].measPlace.sensors[0];
+    EXPECT_TRUE(sensors[0].GetUnit() == board.GetUnit());
+    EXPECT_EQ(sensors[0].GetSensitivityMv(), board.GetSensitivityMv());
+    EXPECT_EQ(sensors[0].GetIcpFlag(), board.GetIcpFlag());
+    k2210::MeasPlaceRecord now;
+    instrument().CopyBoardConfig(now);
+    EXPECT_TRUE(s.project.placeCell.payload.place == now);
+    s.CloseProject(true);
+
+    ScreenModulQRB& t = Open(L"Again");
+    ASSERT_EQ(t.project.GetSensors().size(), 1u);
+    t.SelectDirection(2);
+    t.ShowDirection(-1);
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(t.OnOkKey());
+        EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
+    }
+    ASSERT_NE(t.engine, nullptr);
+    RunToEnd(t);
+    ASSERT_TRUE(t.CanSave());
+    t.SaveMeasurement();
+    EXPECT_EQ(t.project.GetMeasuredDirections(), (std::set<std::uint32_t>{1u, 2u}));
+}
+
+// The status line's frequency follows the configured speed unit (25 Hz as 1500 RPM).
+TEST_F(QrbMeasTest, TheStatusFrequencyIsInTheConfiguredSpeedUnit) {
+    MakeProject(L"Rpm");
+    ScreenModulQRB& s = Open(L"Rpm");
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    FakeResult(s, 2.0, 30.0);
+    s.binder->GetHeaderForWrite().SetSpeed(25.0);
+    s.SaveMeasurement();
+    ASSERT_TRUE(s.project.IsMeasured(1));
+    const int unit = format_settings::speed_unit_id();
+    format_settings::set_speed_unit_id(14);
+    const std::string status = U(s.DirectionValueText());
+    format_settings::set_speed_unit_id(unit);
+    EXPECT_EQ(status.rfind("1: A = 2 mm/s RMS, P = +30", 0), 0u) << status;
+    EXPECT_NE(status.find(", f = 1500 RPM"), std::string::npos) << status;
+}
+
 // Saving with the 180° turn: +30° is stored as -150°, -30° as +150°; the flag is off
 // afterwards and a second F2 finds no new result. Mode 3 returns to 0, mode 2 to 1.
 TEST_F(QrbMeasTest, TheTurnedSaveStoresThePhaseTurnedBy180AndOnlyOnce) {
