@@ -118,7 +118,8 @@ void ScreenModulQRB::ShowDirection(std::int32_t direction) {
     if (graphWnd) graphWnd->RefreshAll(false);
 }
 
-bool ScreenModulQRB::CanSave() const { return binder && binder->HasNewResult(); }
+// A run's intermediate results are not offered: the save waits for its end.
+bool ScreenModulQRB::CanSave() const { return binder && !engine && binder->HasNewResult(); }
 
 void ScreenModulQRB::SaveTriggers() {
     if (!keepTriggers || !binder) return;

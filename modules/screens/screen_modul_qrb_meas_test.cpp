@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,7 @@ TEST_F(QrbMeasTest, AnEndedRunRestartsTheAnimationThatRanBefore) {
 TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     MakeProject(L"Stop");
     ScreenModulQRB& s = Open(L"Stop");
+    s.CloseAllPanels();
     s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
     {
         ds::DialogScript quiet({});
@@ -241,6 +243,16 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     s.PrepareBinder();
     EXPECT_EQ(s.binder.get(), measuring);
     EXPECT_NE(s.engine, nullptr);
+    // An intermediate result is not offered for saving while the run goes.
+    {
+        std::lock_guard g(s.binder->Buffer().GetLock());
+        s.binder->Buffer().MarkNewRecord();
+    }
+    EXPECT_FALSE(s.CanSave());
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    EXPECT_EQ(keyboard_panel_keys().GetCommand(4), nullptr);
+    key_panel_shown() = false;
     ASSERT_TRUE(s.OnBackKey());
     RunToEnd(s, 5000);
     EXPECT_EQ(s.engine, nullptr);
