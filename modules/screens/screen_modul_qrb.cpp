@@ -417,18 +417,22 @@ void ScreenModulQRB::FitView() {
     if (modelWindow) modelWindow->FitView();
 }
 
+// While a direction is measured its result belongs to it: the model's point and direction
+// stay until the run has ended.
 void ScreenModulQRB::NextPoint() {
+    if (IsMeasuring()) return;
     if (modelWindow && modelWindow->NextVertex()) modelWindow->Repaint();
     RefreshKeys();
 }
 
 void ScreenModulQRB::PreviousPoint() {
+    if (IsMeasuring()) return;
     if (modelWindow && modelWindow->PreviousVertex()) modelWindow->Repaint();
     RefreshKeys();
 }
 
 void ScreenModulQRB::NextDirectionShown() {
-    if (!modelWindow || PointChosen()) return;
+    if (!modelWindow || PointChosen() || IsMeasuring()) return;
     if (modelWindow->NextDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
         Guarded([this] {
@@ -441,7 +445,7 @@ void ScreenModulQRB::NextDirectionShown() {
 }
 
 void ScreenModulQRB::PreviousDirectionShown() {
-    if (!modelWindow || PointChosen()) return;
+    if (!modelWindow || PointChosen() || IsMeasuring()) return;
     if (modelWindow->PreviousDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
         Guarded([this] {
@@ -510,7 +514,7 @@ void ScreenModulQRB::ToggleAnimation() {
 }
 
 void ScreenModulQRB::EnterDirection() {
-    if (!modelWindow) return;
+    if (!modelWindow || IsMeasuring()) return;
     CTextEditDlg dlg(k2210::qrb_texts().DirectionNumber, CString(), 9, nullptr, true);
     if (dlg.RunModal() != 1) return;
     const CString text = dlg.GetText();
@@ -904,11 +908,12 @@ void ScreenModulQRB::FillModelKeys() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     const auto& q = k2210::qrb_texts();
     const bool chosen = PointChosen();
+    const bool idle = !IsMeasuring();
     // The panel's up key steps to the next point, the down key to the previous one.
-    keys.SetKey(11, nullptr, true, nullptr, &keyCallbacks[kKeyNextPoint]);
-    keys.SetKey(14, nullptr, true, nullptr, &keyCallbacks[kKeyPreviousPoint]);
-    keys.SetKey(12, nullptr, !chosen, nullptr, &keyCallbacks[kKeyPreviousDirection]);
-    keys.SetKey(13, nullptr, !chosen, nullptr, &keyCallbacks[kKeyNextDirection]);
+    keys.SetKey(11, nullptr, idle, nullptr, &keyCallbacks[kKeyNextPoint]);
+    keys.SetKey(14, nullptr, idle, nullptr, &keyCallbacks[kKeyPreviousPoint]);
+    keys.SetKey(12, nullptr, !chosen && idle, nullptr, &keyCallbacks[kKeyPreviousDirection]);
+    keys.SetKey(13, nullptr, !chosen && idle, nullptr, &keyCallbacks[kKeyNextDirection]);
     if (keyPage == 1) {
         keys.SetKeyPair(0, q.Zoom, true, &keyCallbacks[kKeyZoomIn], true, &keyCallbacks[kKeyZoomOut]);
         keys.SetKeyPair(1, q.Move, true, &keyCallbacks[kKeyMoveUp], true, &keyCallbacks[kKeyMoveDown]);

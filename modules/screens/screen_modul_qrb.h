@@ -157,7 +157,7 @@ public:
     void SaveMeasurement();
     // The binder's triggers into the project while keepTriggers is set.
     void SaveTriggers();
-    // A binder exists and its buffer holds a new result.
+    // A binder exists and its buffer holds a new result, no run going.
     bool CanSave() const;
     // The project's sensors against the channels' current settings: errors refuse the start
     // ("Error" box), warnings ask ("Warning" box). True when the start may go on.

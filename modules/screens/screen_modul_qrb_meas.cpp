@@ -118,7 +118,8 @@ void ScreenModulQRB::ShowDirection(std::int32_t direction) {
     if (graphWnd) graphWnd->RefreshAll(false);
 }
 
-bool ScreenModulQRB::CanSave() const { return binder && binder->HasNewResult(); }
+// A run's intermediate results are not offered: the save waits for its end.
+bool ScreenModulQRB::CanSave() const { return binder && !engine && binder->HasNewResult(); }
 
 void ScreenModulQRB::SaveTriggers() {
     if (!keepTriggers || !binder) return;
@@ -141,6 +142,12 @@ void ScreenModulQRB::SaveMeasurement() {
             binder->ShiftPhase180();
             shifted = true;
         }
+        // The windows the user moved on the graph are part of the definition the result was
+        // measured with; the project takes them first, or it would refuse the result as foreign.
+        if (keepTriggers) {
+            const k2210::DataCellTypeParam& d = binder->Buffer().GetOwnDefinition();
+            project.SetTriggers(d.GetTrigger(), d.GetSecondTrigger());
+        }
         k2210::MeasPlaceRecord boards;
         instrument().CopyBoardConfig(boards);
         project.StoreRecord(static_cast<std::uint32_t>(direction), *binder, binder->GetReferenceSpectrum(), boards);
@@ -155,6 +162,9 @@ void ScreenModulQRB::SaveMeasurement() {
     phaseShift180 = false;
     UpdateMeasuredSet();
     SetDisplayMode(displayMode == 1 || displayMode == 2 ? 1 : 0);
+    // The key panel's save comes here directly: the keys and the stored value are shown now.
+    RefreshKeys();
+    UpdateStatusLine();
 }
 
 // ------------------------------------------------------------ the measurement

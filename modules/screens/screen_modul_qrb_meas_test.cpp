@@ -9,12 +9,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/json/json_helpers.h"
 #include "core/ret.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/status_bar.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
@@ -27,6 +31,7 @@
 #include "modules/shape/qrb_test_util.h"
 #include "modules/shape/qrb_window.h"
 #include "modules/shape/shape_fixture_test_util.h"
+#include "platform/format/format_settings.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -223,6 +228,7 @@ TEST_F(QrbMeasTest, AnEndedRunRestartsTheAnimationThatRanBefore) {
 TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     MakeProject(L"Stop");
     ScreenModulQRB& s = Open(L"Stop");
+    s.CloseAllPanels();
     s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
     {
         ds::DialogScript quiet({});
@@ -237,9 +243,57 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     s.PrepareBinder();
     EXPECT_EQ(s.binder.get(), measuring);
     EXPECT_NE(s.engine, nullptr);
+    // An intermediate result is not offered for saving while the run goes.
+    {
+        std::lock_guard g(s.binder->Buffer().GetLock());
+        s.binder->Buffer().MarkNewRecord();
+    }
+    EXPECT_FALSE(s.CanSave());
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    EXPECT_EQ(keyboard_panel_keys().GetCommand(4), nullptr);
+    key_panel_shown() = false;
     ASSERT_TRUE(s.OnBackKey());
     RunToEnd(s, 5000);
     EXPECT_EQ(s.engine, nullptr);
+}
+
+// While a direction is measured the model keeps it: the view turned back to the model (mode 0),
+// the arrows and the key panel's point and direction keys change neither point nor direction,
+// and the result is stored under the direction it was measured for.
+TEST_F(QrbMeasTest, TheMeasuredDirectionStaysSelectedWhileTheRunGoes) {
+    MakeProject(L"Keep");
+    ScreenModulQRB& s = Open(L"Keep");
+    s.CloseAllPanels();
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(s.OnOkKey());
+    }
+    ASSERT_NE(s.engine, nullptr);
+    ASSERT_TRUE(s.OpenSidePanel1());
+    ASSERT_EQ(s.displayMode, 0);
+    ASSERT_TRUE(s.ModelHasKeys());
+    const std::string point = s.modelWindow->SuggestedVertex();
+    for (std::int32_t vk : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP}) {
+        s.OnArrowKey(vk);
+        EXPECT_EQ(s.modelWindow->SelectedDirection(), 1) << vk;
+        EXPECT_FALSE(s.PointChosen()) << vk;
+    }
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    for (int k : {11, 12, 13, 14}) EXPECT_EQ(keyboard_panel_keys().GetCommand(k), nullptr) << "key " << k;
+    key_panel_shown() = false;
+    EXPECT_EQ(s.modelWindow->SuggestedVertex(), point);
+    ASSERT_NE(s.engine, nullptr) << "the run ended before the keys were tried";
+    RunToEnd(s);
+    ASSERT_EQ(s.engine, nullptr);
+    ASSERT_TRUE(s.CanSave());
+    s.SetDisplayMode(3);
+    ASSERT_TRUE(s.OnF2Key());
+    EXPECT_EQ(s.project.GetMeasuredDirections(), std::set<std::uint32_t>{1u});
+    // Once the run is over the arrows move on again.
+    s.OnArrowKey(VK_RIGHT);
+    EXPECT_NE(s.modelWindow->SelectedDirection(), 1);
 }
 
 // A project closed under a running measurement (the module left): the run ends before the
@@ -274,6 +328,65 @@ TEST_F(QrbMeasTest, AnIcpErrorStopsTheRunWhenTheSettingAsksSo) {
     EXPECT_EQ(s.engine, nullptr);
 }
 
+// What a save keeps besides the result: the sensors it was measured with (the list the next
+// start is checked against) and the board configuration. A later session measures the next
+// direction without any question, the sensors being the same.
+TEST_F(QrbMeasTest, ASaveKeepsTheSensorsAndBoardsSoTheNextRunAsksNothing) {
+    MakeProject(L"Again");
+    ScreenModulQRB& s = Open(L"Again");
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(s.OnOkKey());
+    }
+    RunToEnd(s);
+    ASSERT_TRUE(s.CanSave());
+    ASSERT_TRUE(s.OnF2Key());
+    ASSERT_TRUE(s.project.IsMeasured(1));
+    const std::vector<k2210::Sensor>& sensors = s.project.GetSensors();
+    ASSERT_EQ(sensors.size(), 1u);
+    const k2210::Sensor& board = instrument().boards[0].measPlace.sensors[0];
+    EXPECT_TRUE(sensors[0].GetUnit() == board.GetUnit());
+    EXPECT_EQ(sensors[0].GetSensitivityMv(), board.GetSensitivityMv());
+    EXPECT_EQ(sensors[0].GetIcpFlag(), board.GetIcpFlag());
+    k2210::MeasPlaceRecord now;
+    instrument().CopyBoardConfig(now);
+    EXPECT_TRUE(s.project.placeCell.payload.place == now);
+    s.CloseProject(true);
+
+    ScreenModulQRB& t = Open(L"Again");
+    ASSERT_EQ(t.project.GetSensors().size(), 1u);
+    t.SelectDirection(2);
+    t.ShowDirection(-1);
+    {
+        ds::DialogScript quiet({});
+        ASSERT_TRUE(t.OnOkKey());
+        EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
+    }
+    ASSERT_NE(t.engine, nullptr);
+    RunToEnd(t);
+    ASSERT_TRUE(t.CanSave());
+    t.SaveMeasurement();
+    EXPECT_EQ(t.project.GetMeasuredDirections(), (std::set<std::uint32_t>{1u, 2u}));
+}
+
+// The status line's frequency follows the configured speed unit (25 Hz as 1500 RPM).
+TEST_F(QrbMeasTest, TheStatusFrequencyIsInTheConfiguredSpeedUnit) {
+    MakeProject(L"Rpm");
+    ScreenModulQRB& s = Open(L"Rpm");
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    FakeResult(s, 2.0, 30.0);
+    s.binder->GetHeaderForWrite().SetSpeed(25.0);
+    s.SaveMeasurement();
+    ASSERT_TRUE(s.project.IsMeasured(1));
+    const int unit = format_settings::speed_unit_id();
+    format_settings::set_speed_unit_id(14);
+    const std::string status = U(s.DirectionValueText());
+    format_settings::set_speed_unit_id(unit);
+    EXPECT_EQ(status.rfind("1: A = 2 mm/s RMS, P = +30", 0), 0u) << status;
+    EXPECT_NE(status.find(", f = 1500 RPM"), std::string::npos) << status;
+}
+
 // Saving with the 180° turn: +30° is stored as -150°, -30° as +150°; the flag is off
 // afterwards and a second F2 finds no new result. Mode 3 returns to 0, mode 2 to 1.
 TEST_F(QrbMeasTest, TheTurnedSaveStoresThePhaseTurnedBy180AndOnlyOnce) {
@@ -303,6 +416,65 @@ TEST_F(QrbMeasTest, TheTurnedSaveStoresThePhaseTurnedBy180AndOnlyOnce) {
         EXPECT_FALSE(s.project.recordsChanged) << "a second save stored again";
         EXPECT_EQ(s.displayMode, c.mode);
     }
+}
+
+// The key panel's 180° and Save keys: the status shows the turn while it waits, and after the
+// save the turn's text is gone and item 1 reads the stored value of the direction.
+TEST_F(QrbMeasTest, TheKeyPanelSaveShowsTheStoredValueInTheStatus) {
+    MakeProject(L"Panel");
+    ScreenModulQRB& s = Open(L"Panel");
+    s.CloseAllPanels();
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    FakeResult(s, 2.0, 30.0);
+    key_panel_shown() = true;
+    s.FillKeyPanel();
+    ASSERT_NE(keyboard_panel_keys().GetCommand(3), nullptr);
+    keyboard_panel_keys().GetCommand(3)->Call();
+    ASSERT_TRUE(s.phaseShift180);
+    const auto& rows = s.statusBar.rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(U(rows[1].right), "Phase shift 180\u00B0");
+    s.FillKeyPanel();
+    ASSERT_NE(keyboard_panel_keys().GetCommand(4), nullptr);
+    keyboard_panel_keys().GetCommand(4)->Call();
+    key_panel_shown() = false;
+    EXPECT_TRUE(s.project.IsMeasured(1));
+    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(U(rows[1].right), "");
+    EXPECT_EQ(U(rows[1].left).rfind("1: A = 2", 0), 0u) << U(rows[1].left);
+    EXPECT_NE(U(rows[1].left).find("P = -150"), std::string::npos) << U(rows[1].left);
+}
+
+// A frequency response measured after the user moved its exponential window on the graph: the
+// save stores it (the window the result was measured with becomes the project's), no box.
+TEST_F(QrbMeasTest, AResponseMeasuredWithAMovedWindowIsSaved) {
+    MakeProject(L"Window", ScreenModulQRB::kTypeFrequencyResponse);
+    ScreenModulQRB& s = Open(L"Window");
+    s.CloseAllPanels();
+    s.SelectDirection(2);
+    ASSERT_EQ(s.modelWindow->SelectedDirection(), 2);
+    s.ShowDirection(-1);
+    s.SetDisplayMode(3);
+    s.PrepareBinder();
+    qrb::Binder& b = *s.binder;
+    k2210::WindowParam* w = b.GetDefinitionForWrite().TriggerField();
+    ASSERT_NE(w, nullptr);
+    w->type = 3;
+    w->shift_ms = 5.0f;
+    w->length_ms = 40.0f;
+    b.GetArrayForWrite(0)[0] = 1.0;
+    b.GetReferenceSpectrumForWrite()[0] = 1.0;
+    b.GetHeaderForWrite().SetCellId(static_cast<std::int32_t>(s.project.measCell.id));
+    b.GetHeaderForWrite().SetValueCount(static_cast<std::int32_t>(b.GetValueCount()));
+    b.Buffer().MarkNewRecord();
+    ASSERT_TRUE(s.CanSave());
+    s.SaveMeasurement();
+    EXPECT_TRUE(dialogs_->Messages().empty()) << U(dialogs_->Messages().front().text);
+    EXPECT_TRUE(s.project.IsMeasured(2));
+    const k2210::WindowParam* stored = s.project.Measurement().definition.GetTrigger();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(*stored == *w);
 }
 
 // A save the project refuses (a faulty reading) is reported and stores nothing; the result
@@ -342,6 +514,34 @@ TEST_F(QrbMeasTest, AStoredDirectionIsShownButIsNoNewResult) {
     EXPECT_FALSE(s.binder->HasResult());
     s.ShowDirection(1);
     EXPECT_TRUE(s.binder->HasResult());
+}
+
+// The graph of the current direction: a stored result reads its amplitude, a direction without
+// one reads no value ("-"), never a measured-looking zero.
+TEST_F(QrbMeasTest, ADirectionWithoutAResultShowsNoReading) {
+    MakeProject(L"Empty");
+    StoreDirection(L"Empty", 1);
+    ScreenModulQRB& s = Open(L"Empty");
+    s.CloseAllPanels();
+    s.SetDisplayMode(3);
+    CGraph* g = s.graphWnd->GetActiveGraph();
+    ASSERT_NE(g, nullptr);
+    const auto reading = [&] {
+        s.graphWnd->RefreshAll(false);
+        ht::run_until_idle();
+        return U(g->Readout2Text());
+    };
+    EXPECT_EQ(reading().rfind("1.00 mm/s", 0), 0u) << reading();
+    s.SelectDirection(2);
+    s.ShowDirection(-1);
+    const std::string empty = reading();
+    EXPECT_EQ(empty.rfind("- ", 0), 0u) << empty;
+    EXPECT_EQ(empty.find("0.0"), std::string::npos) << empty;
+    // Prepared for a new measurement: no reading either.
+    s.SelectDirection(1);
+    s.ShowDirection(-1);
+    s.PrepareBinder();
+    EXPECT_EQ(reading().rfind("- ", 0), 0u) << reading();
 }
 
 // A record the project refuses to read (its sensor's unit is not the project's): the graph

@@ -75,8 +75,10 @@ double* BinderAps::GetArrayForWrite(std::size_t i) {
     return aps->GetData() + i;
 }
 
+// No reading: the no-value markers, which the graph shows as "-" (zeros would read as a
+// measured standstill).
 void BinderAps::ClearData() {
-    if (auto* aps = dynamic_cast<k2210::DataBufferAps*>(buffer_.get())) aps->SetAmplitudePhase(0.0, 0.0);
+    if (auto* aps = dynamic_cast<k2210::DataBufferAps*>(buffer_.get())) aps->Reset();
 }
 
 void BinderAps::ShiftPhase180() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,8 +79,8 @@ TEST(QrbBinders, PhaseShiftsTurnByHalfACircle) {
     EXPECT_EQ(aps->GetArray(2), nullptr);
     EXPECT_EQ(aps->GetValueCount(), 1u);
     aps->ClearData();
-    EXPECT_EQ(aps->GetArray(0)[0], 0.0);
-    EXPECT_EQ(aps->GetArray(1)[0], 0.0);
+    EXPECT_EQ(aps->GetArray(0)[0], DBL_MAX);
+    EXPECT_EQ(aps->GetArray(1)[0], DBL_MAX);
 
     for (std::uint32_t result : {0u, 3u}) {
         SCOPED_TRACE(result);
