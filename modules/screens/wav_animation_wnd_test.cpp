@@ -577,6 +577,24 @@ TEST_F(WavAnimationRunTest, OkMeasuresEveryDirectionAndTheModelMovesWithIt) {
     ASSERT_EQ(graphs.size(), 3u);
     graphs[2]->MoveCursorTo(7);
     EXPECT_NEAR(w->AnimationView()->Time(), 7 * Cells()[2]->GetDefinition().GetAbscissaStep(), 1e-12);
+
+    // The graphs have drawn the run's data (clearing the buffers' changed flags), yet leaving
+    // still offers to save it: a cancel keeps the project open, Yes saves and closes it.
+    dialogs_->asked.clear();
+    dialogs_->answers = {0x200000};
+    screen_->OnExitKey();
+    ASSERT_EQ(dialogs_->asked.size(), 1u) << Said();
+    EXPECT_EQ(U(dialogs_->asked[0].text), "Save data?");
+    EXPECT_EQ(screen_->projectWnd.get(), w);
+    dialogs_->answers = {static_cast<int>(msg_buttons::kYes)};
+    screen_->OnExitKey();
+    EXPECT_EQ(screen_->projectWnd, nullptr);
+    k2210::ProjectAnalyser saved;
+    ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
+    bool any = false;
+    for (const k2210::CellRecord* item : saved.Subtree(saved.Root()->id)) any = any || saved.HasData(item->id, true);
+    saved.Close();
+    EXPECT_TRUE(any);
 }
 
 }  // namespace
