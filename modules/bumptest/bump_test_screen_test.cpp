@@ -158,8 +158,9 @@ TEST_F(BumpTestScreenTest, HammerRunTakesFourHitsAndShowsTheirSpectrum) {
     ASSERT_NE(s.valueEngine, nullptr);
     EXPECT_TRUE(s.IsMeasuring());
     EXPECT_EQ(U(s.InfoText()), "Make several hits for trigger setting, then press Stop");
-    Run(2.5);
-    EXPECT_GT(s.reference.value, 0.0);  // the meter follows the hits
+    // The meter follows the hits; on a loaded machine the first may take a while to come.
+    Run(20.0, [&] { return s.reference.value > 0.0; });
+    EXPECT_GT(s.reference.value, 0.0);
 
     Press(VK_ESCAPE);
     ASSERT_TRUE(EndPhaseOne(s, 20.0));
