@@ -15,6 +15,11 @@
 //   O <ch> <reading> <step> <value>          every overall reading,
 //   W <ch> <reading> <step> <i> <sample>     waveform readings 0 and 1,
 //   S <ch> <averages> <line> <amplitude> <phase deg>   the spectrum at the end.
+// A file that cannot be read, is not exactly 4 x samples x 8 bytes long or
+// holds a sample that is not finite, a sample count that is not whole steps,
+// or a run too short for one spectrum: a message on stderr and exit 1;
+// arguments that are no numbers, or out of range: the usage and exit 2.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/defs/definition_builders.h"
@@ -42,10 +48,12 @@ int usage() {
     return 2;
 }
 
-bool parse_count(const char* text, long long& out) {
+// A whole number above 0 and no more than `most`, nothing after it.
+bool parse_count(const char* text, long long most, long long& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && out > 0;
+    return end != text && *end == '\0' && errno == 0 && out > 0 && out <= most;
 }
 
 // Little-endian float64 whatever the host's order.
@@ -61,19 +69,40 @@ double from_le(const unsigned char* p) {
 
 int main(int argc, char** argv) {
     if (argc != 4) return usage();
+    // The step count must fit the rig's int and the file's bytes a size_t.
+    constexpr long long kMostSamples = static_cast<long long>(kStep) * (1 << 20);
     long long count = 0;
-    if (!parse_count(argv[2], count)) return usage();
+    if (!parse_count(argv[2], kMostSamples, count)) {
+        std::fprintf(stderr, "road_dump: samples per channel \"%s\" is not a whole number from 1 to %lld\n", argv[2],
+                     kMostSamples);
+        return usage();
+    }
     char* end = nullptr;
     const double fmax = std::strtod(argv[3], &end);
-    if (end == argv[3] || *end != '\0' || !(fmax > 0.0) || fmax > 25600.0) return usage();
+    if (end == argv[3] || *end != '\0' || !(fmax > 0.0) || fmax > 25600.0) {
+        std::fprintf(stderr, "road_dump: spectrum fmax \"%s\" is not a frequency above 0 and up to 25600 Hz\n",
+                     argv[3]);
+        return usage();
+    }
     if (count % kStep != 0) {
         std::fprintf(stderr, "road_dump: %lld samples per channel is not a whole number of %d-sample steps\n", count,
                      kStep);
         return 1;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    if (!in || !std::filesystem::is_regular_file(argv[1])) {
         std::fprintf(stderr, "road_dump: cannot open %s\n", argv[1]);
+        return 1;
+    }
+    // The size first: a short or long file is refused before anything is
+    // allocated for it.
+    const auto n = static_cast<std::size_t>(count);
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(argv[1], sizeError);
+    if (sizeError || bytes != static_cast<std::uintmax_t>(kChannels) * n * 8) {
+        std::fprintf(stderr, "road_dump: %s holds %s bytes, not %d x %lld float64 samples (%llu bytes)\n", argv[1],
+                     sizeError ? "an unknown number of" : std::to_string(bytes).c_str(), kChannels, count,
+                     static_cast<unsigned long long>(kChannels) * n * 8);
         return 1;
     }
     if (const char* root = std::getenv("K2_COEF_ROOT"); !root || !*root) setenv("K2_COEF_ROOT", "dsp/coef", 1);
@@ -83,7 +112,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     processor_testing::Rig rig(kStep);
-    const auto n = static_cast<std::size_t>(count);
     std::vector<unsigned char> raw(n * 8);
     for (int c = 0; c < kChannels; ++c) {
         if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()))) {
@@ -91,7 +119,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         rig.recorded[c].resize(n);
-        for (std::size_t i = 0; i < n; ++i) rig.recorded[c][i] = from_le(raw.data() + 8 * i);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = from_le(raw.data() + 8 * i);
+            // A NaN or an infinity would spread through every filter and
+            // leave nothing to compare.
+            if (!std::isfinite(x)) {
+                std::fprintf(stderr, "road_dump: %s: sample %zu of channel %d is not a finite number\n", argv[1], i, c);
+                return 1;
+            }
+            rig.recorded[c][i] = x;
+        }
     }
     if (in.peek() != std::char_traits<char>::eof()) {
         std::fprintf(stderr, "road_dump: %s holds more than %d x %lld samples\n", argv[1], kChannels, count);
