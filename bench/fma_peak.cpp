@@ -19,20 +19,24 @@
 namespace {
 
 constexpr long kRounds = 1 << 20;
-constexpr int kChains = 16;  // 2 units x latency 4 needs 8; 16 leave room
+// Two units of latency 4 need 8 chains in flight. Every chain, the factor and
+// the addend must stay in registers, or the spilled chains wait on their
+// stores and loads: 16 of the 32 AVX-512 registers, 12 of the 16 AVX ones.
+constexpr int kChains512 = 16;
+constexpr int kChains256 = 12;
 
 #if defined(__x86_64__)
 // acc = acc * m + a stays bounded (m < 1) and never becomes subnormal; fused
 // roundings cannot be reassociated, so every round is computed.
-#define K2_FMA_CHAINS(V, SET, FMA, SUM)                                     \
-    V acc[kChains];                                                        \
-    for (int i = 0; i < kChains; ++i) acc[i] = SET(1.0 + i);               \
+#define K2_FMA_CHAINS(V, N, SET, FMA, SUM)                                  \
+    V acc[N];                                                              \
+    for (int i = 0; i < N; ++i) acc[i] = SET(1.0 + i);                     \
     const V m = SET(0.999999), a = SET(1e-6);                              \
     for (long r = 0; r < kRounds; ++r) {                                   \
-        _Pragma("GCC unroll 16") for (int i = 0; i < kChains; ++i) acc[i] = FMA(acc[i], m, a); \
+        _Pragma("GCC unroll 16") for (int i = 0; i < N; ++i) acc[i] = FMA(acc[i], m, a); \
     }                                                                      \
     double s = 0.0;                                                        \
-    for (int i = 0; i < kChains; ++i) s += SUM(acc[i]);                    \
+    for (int i = 0; i < N; ++i) s += SUM(acc[i]);                          \
     return s
 
 __attribute__((target("avx512f"))) double sum512(__m512d x) {
@@ -47,20 +51,20 @@ __attribute__((target("avx2,fma"))) double sum256(__m256d x) {
 }
 
 __attribute__((target("avx512f"))) double run_avx512() {
-    K2_FMA_CHAINS(__m512d, _mm512_set1_pd, _mm512_fmadd_pd, sum512);
+    K2_FMA_CHAINS(__m512d, kChains512, _mm512_set1_pd, _mm512_fmadd_pd, sum512);
 }
-__attribute__((target("avx2,fma"))) double run_avx2() { K2_FMA_CHAINS(__m256d, _mm256_set1_pd, _mm256_fmadd_pd, sum256); }
-__attribute__((target("fma"))) double run_scalar() { K2_FMA_CHAINS(__m128d, _mm_set_sd, _mm_fmadd_sd, _mm_cvtsd_f64); }
+__attribute__((target("avx2,fma"))) double run_avx2() { K2_FMA_CHAINS(__m256d, kChains256, _mm256_set1_pd, _mm256_fmadd_pd, sum256); }
+__attribute__((target("fma"))) double run_scalar() { K2_FMA_CHAINS(__m128d, kChains256, _mm_set_sd, _mm_fmadd_sd, _mm_cvtsd_f64); }
 #undef K2_FMA_CHAINS
 #endif
 
-void measure(benchmark::State& state, double (*run)(), int lanes) {
+void measure(benchmark::State& state, double (*run)(), int chains, int lanes) {
     double madds = 0.0, wall = 0.0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run());
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        madds += static_cast<double>(kRounds) * kChains * lanes;
+        madds += static_cast<double>(kRounds) * chains * lanes;
     }
     state.counters["madd_per_second"] = wall > 0.0 ? madds / wall : 0.0;
     state.counters["ns_per_madd"] = madds > 0.0 ? wall * 1e9 / madds : 0.0;
@@ -69,16 +73,16 @@ void measure(benchmark::State& state, double (*run)(), int lanes) {
 #if defined(__x86_64__)
 void BM_FmaPeak512(benchmark::State& state) {
     if (!(host::simd::cpu_features() & host::simd::kAvx512f)) return state.SkipWithError("no AVX-512 on this processor");
-    measure(state, run_avx512, 8);
+    measure(state, run_avx512, kChains512, 8);
 }
 void BM_FmaPeak256(benchmark::State& state) {
     constexpr unsigned kNeeds = host::simd::kAvx2 | host::simd::kFma;
     if ((host::simd::cpu_features() & kNeeds) != kNeeds) return state.SkipWithError("no AVX2 with FMA on this processor");
-    measure(state, run_avx2, 4);
+    measure(state, run_avx2, kChains256, 4);
 }
 void BM_FmaPeakScalar(benchmark::State& state) {
     if (!(host::simd::cpu_features() & host::simd::kFma)) return state.SkipWithError("no FMA on this processor");
-    measure(state, run_scalar, 1);
+    measure(state, run_scalar, kChains256, 1);
 }
 BENCHMARK(BM_FmaPeak512)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FmaPeak256)->Unit(benchmark::kMillisecond)->MinTime(0.5);
