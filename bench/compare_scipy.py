@@ -139,7 +139,8 @@ def run_scipy(script, seconds, core, extra=()):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/bench", help="the Release build folder (default build/bench)")
-    ap.add_argument("--pairs", type=int, default=3, help="engine/scipy pairs, at least 3")
+    ap.add_argument("--pairs", type=int, default=3,
+                    help="engine/scipy pairs (default 3; fewer are for a quick look, their median means little)")
     ap.add_argument("--core", type=int, default=None, help="the core both run on (default: the last one allowed)")
     ap.add_argument("--scripts", default=None, help="folder of scipy_same_work.py and scipy_pipeline.py")
     ap.add_argument("--no-old", action="store_true", help="leave out scipy_pipeline.py")
@@ -150,7 +151,11 @@ def main():
                     help="four boards on four cores (and eight on eight) against one board on one")
     ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 8-15 (default: the ones allowed)")
     args = ap.parse_args()
-    pairs = max(args.pairs, 3)
+    if args.pairs < 1:
+        sys.exit("compare_scipy: --pairs must be at least 1")
+    pairs = args.pairs
+    if pairs < 3:
+        print(f"compare_scipy: {pairs} pair{'s' if pairs > 1 else ''} only: a quick look, not a median to quote")
     build = Path(args.build)
     if not build.is_absolute():
         build = ROOT / build
@@ -182,7 +187,8 @@ def main():
     print("the road's operations per channel-sample: " + "; ".join(f"{k} {v:.2f}" for k, v in ROAD_OPERATIONS.items())
           + f"; in all {operations:.1f}")
     if args.case != "Spectrum800":
-        print("(the operation count is the 800 Hz case's; the fraction of the limit does not apply to this case)")
+        print("(the operation count and scipy_same_work.py's work are the 800 Hz case's: for this case neither the "
+              "fraction of the limit nor the same-work ratio is like for like)")
     rows = {k: [] for k in ("engine", "ns", "copy", "same64", "same32", "old", "r64", "r32", "rold")}
     for i in range(pairs):
         peak = max(peak, fma_peak(build, core, peak_name)[0])
@@ -204,14 +210,16 @@ def main():
         print(line)
     limit_ns = operations / peak * 1e9
     med = {k: statistics.median(v) for k, v in rows.items() if v}
+    headline = (f"same-work ratio (the headline; float64, median of the pairs): {med['r64']:.2f}  "
+                f"(scipy {med['same64']:.1f}x real time)")
+    if "r32" in med:
+        headline += f";  float32 same-work ratio beside it: {med['r32']:.2f}  (scipy {med['same32']:.1f}x real time)"
+    print(headline)
     print(f"multiply-add peak ({peak_name}, best of the runs): {peak / 1e9:.1f} G/s; the road's {operations:.1f} "
           f"operations per channel-sample take {limit_ns:.2f} ns at that peak")
     print(f"median: road {med['engine']:.1f}x real time, {med['ns']:.2f} ns per channel-sample = "
           f"{limit_ns / med['ns']:.0%} of the machine's limit, {med['ns'] / limit_ns:.2f} x the limit; "
           f"replay copy {med['copy']:.2f} ns per channel-sample, not counted")
-    print(f"same-work ratio (float64, median of the pairs): {med['r64']:.2f}  (scipy {med['same64']:.1f}x real time)")
-    if "r32" in med:
-        print(f"same-work ratio (float32): {med['r32']:.2f}  (scipy {med['same32']:.1f}x real time)")
     if "rold" in med:
         print(f"old-script ratio: {med['rold']:.2f}  (scipy_pipeline.py {med['old']:.1f}x real time)")
 

@@ -209,6 +209,6 @@ void BM_EngineSpectrum800(benchmark::State& state) { run_engine(state, 800.0f); 
 void BM_EngineSpectrum25600(benchmark::State& state) { run_engine(state, 25600.0f); }
 
 BENCHMARK(BM_EngineSpectrum800)->ArgName("boards")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EngineSpectrum25600)->ArgName("boards")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineSpectrum25600)->ArgName("boards")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
