@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,6 +43,23 @@ TEST(Simd, AForcedLevelHoldsOnItsThreadAndEndsWithItsScope) {
         EXPECT_EQ(std::string(k.Chosen().name), sh::level_name(level)) << "the outer level is back";
     }
     EXPECT_EQ(std::string(k.Chosen().name), before);
+}
+
+// test.sh runs this suite again under K2_SIMD=generic and K2_SIMD=avx2: the
+// named level then holds every kernel chosen in the process.
+TEST(Simd, K2SimdHoldsTheWholeProcessToItsLevel) {
+    const sh::Kernel<Fn> k{kList};
+    const char* v = std::getenv("K2_SIMD");
+    const std::string named = v ? v : "";
+    for (sh::Level level : {sh::Level::kGeneric, sh::Level::kAvx2, sh::Level::kAvx512}) {
+        if (named != sh::level_name(level)) continue;
+        EXPECT_EQ(sh::allowed_features(), sh::cpu_features() & sh::level_features(level));
+        EXPECT_EQ(k.Chosen().fn, k.Pick(sh::cpu_features() & sh::level_features(level)).fn);
+        return;
+    }
+    // Unset or unknown (reported on stderr): the processor's own features.
+    EXPECT_EQ(sh::allowed_features(), sh::cpu_features());
+    EXPECT_EQ(std::string(k.Chosen().name), sh::level_name(sh::widest_level()));
 }
 
 TEST(Simd, OfferedLevelsStartWithThePlainOneAndStayWithinTheProcessor) {
