@@ -86,14 +86,27 @@ TEST(ComplexDegrees, Atan2DegreesFollowsThePlainAtan2) {
         const host::simd::ScopedLevel forced(host::simd::Level::kGeneric);
         atan2_degrees(im.data(), re.data(), 1, plainKernel.data(), n);
     }
-    // Every kernel the processor can run gives the plain kernel's bits.
-    for (host::simd::Level level : host::simd::offered_levels()) {
-        const host::simd::ScopedLevel forced(level);
-        atan2_degrees(im.data(), re.data(), 1, out.data(), n);
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i]), std::bit_cast<std::uint64_t>(plainKernel[i]))
-                << host::simd::level_name(level) << ": " << im[i] << "/" << re[i];
+    // Every kernel the processor can run gives the plain kernel's bits, on
+    // separate arrays, on interleaved pairs (stride 2, the complex spectra)
+    // and on a stride known only at run time; what lies between the parts
+    // is never read into a result.
+    for (std::ptrdiff_t stride : {1, 2, 3}) {
+        std::vector<double> reS(re.size() * static_cast<std::size_t>(stride), nan);
+        std::vector<double> imS(reS.size(), nan);
+        for (std::size_t i = 0; i < re.size(); ++i) {
+            reS[i * static_cast<std::size_t>(stride)] = re[i];
+            imS[i * static_cast<std::size_t>(stride)] = im[i];
+        }
+        for (host::simd::Level level : host::simd::offered_levels()) {
+            const host::simd::ScopedLevel forced(level);
+            std::vector<double> got(re.size(), -1.0);
+            atan2_degrees(imS.data(), reS.data(), stride, got.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(plainKernel[i]))
+                    << host::simd::level_name(level) << ", stride " << stride << ": " << im[i] << "/" << re[i];
+        }
     }
+    atan2_degrees(im.data(), re.data(), 1, out.data(), n);
     for (int i = 0; i < n; ++i) {
         const double plain = std::atan2(im[i], re[i]) * 57.29577951308232;
         if (std::isnan(plain)) {
