@@ -14,9 +14,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" "$@"
 # The vector kernels' tests once more with the whole process held to the plain
 # kernels and to AVX2, so that the level a machine without AVX-512 (or without
-# AVX2) picks is run here too: the dsp, frame and ipps tests, by suite name.
+# AVX2) picks is run here too: the dsp, frame, ipps and simd tests and the
+# road test (fast chains against the plain ones, end to end), by suite name.
 kernel_suites=$(grep -ho '^TEST[_FP]*([A-Za-z0-9_]*' dsp/*_test.cpp dsp/*/*_test.cpp measure/frames/*_test.cpp \
-    host/ipp/*_test.cpp host/simd_test.cpp | sed 's/.*(//' | sort -u | paste -sd'|')
+    host/ipp/*_test.cpp host/simd*_test.cpp measure/processors/processor_road_test.cpp | sed 's/.*(//' | sort -u | paste -sd'|')
 for level in generic avx2; do
     K2_SIMD=$level ctest --test-dir build/asan --output-on-failure -j "$jobs" -R "^([A-Za-z0-9_]+/)?($kernel_suites)\\." "$@"
 done
