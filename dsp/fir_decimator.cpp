@@ -27,23 +27,23 @@ constexpr int kLanesPiece = 2048;
 constexpr std::size_t kReadPast = 16;
 using Split = void (*)(const double*, std::size_t, double*, double*);
 // Samples per phase the split lanes' kernel keeps in its window: four lanes'
-// two phases, 16 KiB, stay in the first-level cache beside the block read.
+// two phases, about 18 KiB, stay in the first-level cache beside the blocks
+// read.
 constexpr std::size_t kWindow = 256;
 
 // Four 2:1 decimators in the same state (the same stream length and next
 // output), one block of n samples each, not yet split.
 struct SplitJob {
-    double* phase[4][2];     // each lane's phases, from the decimator's base_
+    double* phase[4][2];     // each lane's phases, from the decimator's base_ (the kept samples on return)
     const double* src[4];    // the blocks
     std::size_t n;           // samples in each block
     std::size_t held[2];     // samples in each phase before the block
     std::size_t first;       // phase index of the first output
     std::size_t count;       // outputs ready after the block
-    std::size_t window;      // samples a phase may hold (more: slide back)
     const double* rev;
     int taps;
     double* const* dst;
-    std::size_t slid = 0;    // out: samples every phase moved back
+    std::size_t kept[2] = {0, 0};  // out: samples each phase keeps, from its start
 };
 using SplitLanesKernel = bool (*)(SplitJob&);
 
@@ -174,30 +174,33 @@ K2_INLINE void split8(const double* x, double* p0, double* p1) {
     store(p1, _mm512_permutex2var_pd(a, odd, b));
 }
 
-// The 2:1 phases of four lanes filled from their interleaved block just
+// The 2:1 phases of four lanes filled from their interleaved blocks just
 // ahead of the chunk that reads them, so the samples are still in the
 // first-level cache when the ring loads them: a pass over the whole block
 // would write more than that cache holds before the ring read it back. The
-// phases are a window of `limit` samples that slides back to its start
-// when full (by whole samples: every output keeps its sums).
+// phases lie in one buffer, kStride apart (one base register for all
+// loads), as a window of kWindow samples that slides back to its start when
+// full. Nothing in here calls a function: a call would make the ring spill
+// its sums.
 struct SplitWindow {
-    double* w[kLanes][2];      // the lanes' phase memory
-    const double* x[kLanes];   // the block's samples not yet split, as pairs
-    std::size_t pairs = 0;     // pairs left in x
-    std::size_t q = 0;         // samples in each phase
-    std::ptrdiff_t o = 0;      // phase index of output 0 (below 0 once slid past it)
-    std::size_t limit = 0;     // samples the window holds
-    std::size_t groups = 0;    // full groups of the ring
-    std::size_t slid = 0;      // samples the window moved back, in all
-    std::size_t keepGroup = 0; // the first group whose samples a slide keeps
-    bool last = false;         // the block's odd last sample, for phase 0, still in x
+    static constexpr std::size_t kStride = kWindow + 4 * W;  // room to read past the end
+    static_assert(kWindow >= 12 * W, "a slide moves samples at least a vector back");
+    double* buf;                // lane l's phase r at (2 l + r) kStride
+    const double* x[kLanes];    // the blocks' samples not yet split, as pairs
+    std::size_t pairs = 0;      // pairs left in x
+    std::size_t q = 0;          // samples in each phase (phase 0 one more once `last` is in)
+    std::ptrdiff_t o = 0;       // phase index of output 0 (below 0 once slid past it)
+    std::size_t groups = 0;     // full groups of the ring
+    std::size_t keepGroup = 0;  // the first group whose samples a slide keeps
+    bool last = false;          // the blocks' odd last sample, for phase 0, still in x
 
+    K2_INLINE double* phase(int l, int r) const { return buf + static_cast<std::size_t>(2 * l + r) * kStride; }
     K2_INLINE const double* at(int l, int r, std::size_t c) const {
-        return w[l][r] + (o + static_cast<std::ptrdiff_t>(c * W));
+        return phase(l, r) + (o + static_cast<std::ptrdiff_t>(c * W));
     }
     K2_INLINE void start(int l, std::size_t i, const double** p) const {
-        p[0] = w[l][0] + (o + static_cast<std::ptrdiff_t>(i));
-        p[1] = w[l][1] + (o + static_cast<std::ptrdiff_t>(i));
+        p[0] = phase(l, 0) + (o + static_cast<std::ptrdiff_t>(i));
+        p[1] = phase(l, 1) + (o + static_cast<std::ptrdiff_t>(i));
     }
     // Chunk c reads samples up to c W + 2 W - 2; the next chunk's are split
     // too, so no load waits on a store just made. Before chunk c the ring
@@ -207,15 +210,14 @@ struct SplitWindow {
         keepGroup = std::min(c, groups);
         fill(c * W + 3 * W - 1);
     }
-    // Splits pairs until the phases hold `ahead` samples from output 0's on
-    // (a slide moves that point).
+    // Splits pairs until the phases hold `ahead` samples from output 0's on.
     K2_INLINE void fill(std::size_t ahead) {
         while (static_cast<std::ptrdiff_t>(q) - o < static_cast<std::ptrdiff_t>(ahead) && pairs > 0) {
-            if (q + W > limit) [[unlikely]]
+            if (q + W > kWindow) [[unlikely]]
                 slide();
             if (pairs >= static_cast<std::size_t>(W)) {
                 for (int l = 0; l < kLanes; ++l) {
-                    split8(x[l], w[l][0] + q, w[l][1] + q);
+                    split8(x[l], phase(l, 0) + q, phase(l, 1) + q);
                     x[l] += 2 * W;
                 }
                 q += W;
@@ -223,31 +225,52 @@ struct SplitWindow {
             } else {
                 for (int l = 0; l < kLanes; ++l) {
                     for (std::size_t i = 0; i < pairs; ++i) {
-                        w[l][0][q + i] = x[l][2 * i];
-                        w[l][1][q + i] = x[l][2 * i + 1];
+                        phase(l, 0)[q + i] = x[l][2 * i];
+                        phase(l, 1)[q + i] = x[l][2 * i + 1];
                     }
                     x[l] += 2 * pairs;
                 }
                 q += pairs;
                 pairs = 0;
             }
+            if (pairs == 0) [[unlikely]]
+                finish();
         }
-        if (pairs == 0 && last) [[unlikely]]
-            put_last();
     }
-    // Phase 0 holds one sample more than phase 1 then.
-    __attribute__((noinline)) void put_last() {
-        if (q + 1 > limit) slide();
-        for (int l = 0; l < kLanes; ++l) w[l][0][q] = *x[l];
-        last = false;
+    // The blocks are in: phase 0 takes the odd last sample, and what the
+    // dropped groups read past the end is zero.
+    K2_INLINE void finish() {
+        if (last) {
+            if (q + 1 > kWindow) slide();
+            for (int l = 0; l < kLanes; ++l) phase(l, 0)[q] = *x[l];
+            last = false;
+            for (int l = 0; l < kLanes; ++l) {
+                store(phase(l, 0) + q + 1, zero());
+                store(phase(l, 0) + q + 1 + W, zero());
+            }
+        } else {
+            for (int l = 0; l < kLanes; ++l) {
+                store(phase(l, 0) + q, zero());
+                store(phase(l, 0) + q + W, zero());
+            }
+        }
+        for (int l = 0; l < kLanes; ++l) {
+            store(phase(l, 1) + q, zero());
+            store(phase(l, 1) + q + W, zero());
+        }
     }
-    __attribute__((noinline)) void slide() {
+    // Moves every phase back to the first sample still needed (at least a
+    // vector back, so that the forward copy reads each vector before it is
+    // overwritten).
+    K2_INLINE void slide() {
         const std::size_t from = static_cast<std::size_t>(o + static_cast<std::ptrdiff_t>(keepGroup * W));
-        for (auto& lane : w)
-            for (double* p : lane) std::memmove(p, p + from, sizeof(double) * (q - from));
+        const std::size_t n = q - from + 1;  // the odd last sample too
+        for (int p = 0; p < 2 * kLanes; ++p) {
+            double* d = buf + static_cast<std::size_t>(p) * kStride;
+            for (std::size_t i = 0; i < n; i += W) store(d + i, load(d + from + i));
+        }
         q -= from;
         o -= static_cast<std::ptrdiff_t>(from);
-        slid += from;
     }
 };
 
@@ -274,41 +297,52 @@ bool lanes(const double* const* const* ph, std::size_t count, const double* rev,
 }
 
 // Four 2:1 decimators in the same state on their interleaved blocks: the
-// block is split into the phases chunk by chunk as the ring goes (see
+// blocks are split into the phases chunk by chunk as the ring goes (see
 // SplitWindow). False, with nothing touched, when the ring does not fit the
-// filter or the block.
+// filter or the blocks.
 bool split_lanes(SplitJob& j) {
     const int perPhase = (j.taps + 1) / 2;
     const int blocks = (perPhase + W - 1) / W;
     if (blocks < 3 || blocks > 6 || j.count / W < static_cast<std::size_t>(2 * blocks)) return false;
+    if (j.held[0] > kWindow / 2) return false;
+    alignas(64) double buf[2 * kLanes * SplitWindow::kStride];
     SplitWindow s;
+    s.buf = buf;
     std::size_t n = j.n;
+    // The samples from the first output's on; an odd stream so far gives
+    // phase 0 one more, and the blocks' first sample goes to phase 1.
+    const std::size_t h0 = j.held[0] - j.first, h1 = j.held[1] - j.first;
     for (int l = 0; l < kLanes; ++l) {
-        s.w[l][0] = j.phase[l][0];
-        s.w[l][1] = j.phase[l][1];
+        std::memcpy(s.phase(l, 0), j.phase[l][0] + j.first, sizeof(double) * h0);
+        std::memcpy(s.phase(l, 1), j.phase[l][1] + j.first, sizeof(double) * h1);
         s.x[l] = j.src[l];
     }
-    // An odd stream so far: the block's first sample completes phase 1.
-    if (j.held[1] < j.held[0]) {
-        for (int l = 0; l < kLanes; ++l) s.w[l][1][j.held[1]] = *s.x[l]++;
+    if (h1 < h0) {
+        for (int l = 0; l < kLanes; ++l) s.phase(l, 1)[h1] = *s.x[l]++;
         --n;
     }
-    s.q = j.held[0];
+    s.q = h0;
     s.pairs = n / 2;
     s.last = n % 2 == 1;
-    s.o = static_cast<std::ptrdiff_t>(j.first);
-    s.limit = j.window;
+    const bool odd = s.last;
     s.groups = j.count / W;
+    if (s.pairs == 0) s.finish();
     switch (blocks) {
         case 3: ring_over<3, 2>(s, j.count, j.rev, j.taps, j.dst); break;
         case 4: ring_over<4, 2>(s, j.count, j.rev, j.taps, j.dst); break;
         case 5: ring_over<5, 2>(s, j.count, j.rev, j.taps, j.dst); break;
         default: ring_over<6, 2>(s, j.count, j.rev, j.taps, j.dst); break;
     }
-    // The rest of the block waits in the phases for the next outputs.
+    // The rest of the blocks waits in the decimators' phases for the next
+    // outputs: the samples from output `count`'s on.
     s.keepGroup = s.groups;
     s.fill(static_cast<std::size_t>(PTRDIFF_MAX));
-    j.slid = s.slid;
+    const std::ptrdiff_t from = s.o + static_cast<std::ptrdiff_t>(j.count);
+    j.kept[0] = s.q + (odd ? 1 : 0) - static_cast<std::size_t>(from);
+    j.kept[1] = s.q - static_cast<std::size_t>(from);
+    for (int l = 0; l < kLanes; ++l)
+        for (int r = 0; r < 2; ++r)
+            std::memcpy(j.phase[l][r], s.phase(l, r) + from, sizeof(double) * j.kept[r]);
     return true;
 }
 }  // namespace fir_avx512
@@ -487,30 +521,29 @@ bool FirDecimator::SplitLanes(FirDecimator* const* g, const double* const* src, 
     if (end < taps || (end - taps) / 2 < d.nextOutput_) return false;
     const std::int64_t held0 = (d.streamLength_ + 1) / 2 - d.base_;
     const std::int64_t held1 = d.streamLength_ / 2 - d.base_;
-    // The window must have room for a few chunks past what it holds.
-    if (held0 > static_cast<std::int64_t>(kWindow / 2)) return false;
+    const std::size_t count = static_cast<std::size_t>((end - taps) / 2 - d.nextOutput_ + 1);
+    // Afterwards the phases keep the samples from the next output's on.
+    const std::int64_t next = d.nextOutput_ + static_cast<std::int64_t>(count);
     SplitJob job;
     for (int i = 0; i < 4; ++i) {
-        g[i]->Reserve(kWindow);
+        g[i]->Reserve(static_cast<std::size_t>((end + 1) / 2 - next));
         job.phase[i][0] = g[i]->phases_[0].get();
         job.phase[i][1] = g[i]->phases_[1].get();
         job.src[i] = src[i];
     }
-    const std::size_t count = static_cast<std::size_t>((end - taps) / 2 - d.nextOutput_ + 1);
     job.n = static_cast<std::size_t>(n);
     job.held[0] = static_cast<std::size_t>(held0);
     job.held[1] = static_cast<std::size_t>(held1);
     job.first = static_cast<std::size_t>(d.nextOutput_ - d.base_);
     job.count = count;
-    job.window = kWindow;
     job.rev = d.rev_.data();
     job.taps = static_cast<int>(taps);
     job.dst = dst;
     if (!kernel(job)) return false;
     for (int i = 0; i < 4; ++i) {
         g[i]->streamLength_ = end;
-        g[i]->base_ += static_cast<std::int64_t>(job.slid);
-        g[i]->Consume(count);
+        g[i]->base_ = next;
+        g[i]->nextOutput_ = next;
         produced[i] = static_cast<int>(count);
     }
     return true;
