@@ -263,7 +263,9 @@ struct SplitWindow {
     // vector back, so that the forward copy reads each vector before it is
     // overwritten).
     K2_INLINE void slide() {
-        const std::size_t from = static_cast<std::size_t>(o + static_cast<std::ptrdiff_t>(keepGroup * W));
+        // A whole number of vectors, so that the split's stores stay aligned.
+        const std::size_t from =
+            static_cast<std::size_t>(o + static_cast<std::ptrdiff_t>(keepGroup * W)) / W * W;
         const std::size_t n = q - from + 1;  // the odd last sample too
         for (int p = 0; p < 2 * kLanes; ++p) {
             double* d = buf + static_cast<std::size_t>(p) * kStride;
@@ -309,19 +311,22 @@ bool split_lanes(SplitJob& j) {
     SplitWindow s;
     s.buf = buf;
     std::size_t n = j.n;
-    // The samples from the first output's on; an odd stream so far gives
-    // phase 0 one more, and the blocks' first sample goes to phase 1.
+    // The samples from the first output's on, placed so that the split
+    // writes whole aligned vectors; an odd stream so far gives phase 0 one
+    // more, and the blocks' first sample goes to phase 1.
     const std::size_t h0 = j.held[0] - j.first, h1 = j.held[1] - j.first;
+    const std::size_t pad = (W - h0 % W) % W;
     for (int l = 0; l < kLanes; ++l) {
-        std::memcpy(s.phase(l, 0), j.phase[l][0] + j.first, sizeof(double) * h0);
-        std::memcpy(s.phase(l, 1), j.phase[l][1] + j.first, sizeof(double) * h1);
+        std::memcpy(s.phase(l, 0) + pad, j.phase[l][0] + j.first, sizeof(double) * h0);
+        std::memcpy(s.phase(l, 1) + pad, j.phase[l][1] + j.first, sizeof(double) * h1);
         s.x[l] = j.src[l];
     }
     if (h1 < h0) {
-        for (int l = 0; l < kLanes; ++l) s.phase(l, 1)[h1] = *s.x[l]++;
+        for (int l = 0; l < kLanes; ++l) s.phase(l, 1)[pad + h1] = *s.x[l]++;
         --n;
     }
-    s.q = h0;
+    s.o = static_cast<std::ptrdiff_t>(pad);
+    s.q = pad + h0;
     s.pairs = n / 2;
     s.last = n % 2 == 1;
     const bool odd = s.last;
