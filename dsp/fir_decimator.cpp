@@ -20,6 +20,7 @@ using LanesKernel = bool (*)(const double* const* const*, std::size_t, const dou
 // Pieces small enough that the phases stay in the first-level cache between
 // the split and the dot products. Four lanes cannot stay there anyway; their
 // pieces are longer, so that fewer of the lanes' kernel's groups are dropped.
+// (Four 2:1 lanes in step take neither: their kernel splits as it goes.)
 constexpr int kPiece = 1024;
 constexpr int kLanesPiece = 2048;
 // Room after each phase: the lanes' kernel reads up to 8 doubles past the
