@@ -52,7 +52,9 @@ void BM_FirDecimator2(benchmark::State& state) {
 }
 
 // Four channels' decimators side by side (the module's channels with the
-// same requests), against BM_FirDecimator2 on each in turn.
+// same requests), against BM_FirDecimator2 on each in turn. The road's tree
+// runs them on blocks of 8 192, 4 096 ... 512 samples, one level after the
+// other; the kernel splits each block into its phases as it goes.
 void BM_FirDecimator2FourLanes(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     std::vector<double> x[4], y[4];
@@ -175,7 +177,7 @@ void BM_PlainIirWithGains(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FirDecimator2)->Arg(512)->Arg(1024)->Arg(2048)->Arg(8192);
-BENCHMARK(BM_FirDecimator2FourLanes)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FirDecimator2FourLanes)->Arg(512)->Arg(1024)->Arg(2048)->Arg(8192);
 BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
 BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);

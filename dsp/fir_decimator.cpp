@@ -20,12 +20,33 @@ using LanesKernel = bool (*)(const double* const* const*, std::size_t, const dou
 // Pieces small enough that the phases stay in the first-level cache between
 // the split and the dot products. Four lanes cannot stay there anyway; their
 // pieces are longer, so that fewer of the lanes' kernel's groups are dropped.
+// (Four 2:1 lanes in step take neither: their kernel splits as it goes.)
 constexpr int kPiece = 1024;
 constexpr int kLanesPiece = 2048;
 // Room after each phase: the lanes' kernel reads up to 8 doubles past the
 // last sample an output needs (they reach only dropped groups).
 constexpr std::size_t kReadPast = 16;
 using Split = void (*)(const double*, std::size_t, double*, double*);
+// Samples per phase the split lanes' kernel keeps in its window: four lanes'
+// two phases, about 18 KiB, stay in the first-level cache beside the blocks
+// read.
+constexpr std::size_t kWindow = 256;
+
+// Four 2:1 decimators in the same state (the same stream length and next
+// output), one block of n samples each, not yet split.
+struct SplitJob {
+    double* phase[4][2];     // each lane's phases, from the decimator's base_ (the kept samples on return)
+    const double* src[4];    // the blocks
+    std::size_t n;           // samples in each block
+    std::size_t held[2];     // samples in each phase before the block
+    std::size_t first;       // phase index of the first output
+    std::size_t count;       // outputs ready after the block
+    const double* rev;
+    int taps;
+    double* const* dst;
+    std::size_t kept[2] = {0, 0};  // out: samples each phase keeps, from its start
+};
+using SplitLanesKernel = bool (*)(SplitJob&);
 
 // Pairs of samples into the two phases of a 2:1 decimator.
 K2_INLINE void split_pairs(const double* x, std::size_t pairs, double* p0, double* p1) {
@@ -75,9 +96,14 @@ void split(const double* x, std::size_t pairs, double* p0, double* p1) { split_p
 // shift t % W, phase r). The groups before the first and after the last
 // read the samples around them and are dropped; the phases have room for
 // those reads.
+//
+// Src gives the phases: before(c) is called ahead of chunk c, at(l, r, c)
+// points at chunk c's first sample of phase r of lane l, and start(l, i, p)
+// sets p to lane l's phases at output i (for the outputs after the last
+// full group).
 constexpr int kLanes = 4;
-template <int B, int K>
-void ring(const double* const* const* ph, std::size_t count, const double* rev, int taps, double* const* dst) {
+template <int B, int K, class Src>
+K2_INLINE void ring_over(Src& src, std::size_t count, const double* rev, int taps, double* const* dst) {
     const std::size_t groups = count / W;
     int lastShifts[K];  // taps of phase r in the last block
     for (int r = 0; r < K; ++r) lastShifts[r] = (taps - r + K - 1) / K - W * (B - 1);
@@ -87,11 +113,15 @@ void ring(const double* const* const* ph, std::size_t count, const double* rev, 
     const std::size_t chunks = groups + B - 1;
     // U = c mod B, so that group g's accumulator is slot g mod B.
     auto chunk = [&]<int U>(std::integral_constant<int, U>, std::size_t c) K2_INLINE_LAMBDA {
+        src.before(c);
+        const double* p[kLanes][K];
+        for (int l = 0; l < kLanes; ++l)
+            for (int r = 0; r < K; ++r) p[l][r] = src.at(l, r, c);
         for (int s = 0; s < W; ++s) {
             const double* h = rev + s * K;
             for (int r = 0; r < K; ++r) {
                 V x[kLanes];
-                for (int l = 0; l < kLanes; ++l) x[l] = load(ph[l][r] + c * W + static_cast<std::size_t>(s));
+                for (int l = 0; l < kLanes; ++l) x[l] = load(p[l][r] + s);
 #pragma GCC unroll 8
                 for (int b = B - 1; b >= 0; --b) {
                     if (b == B - 1 && s >= lastShifts[r]) continue;
@@ -111,9 +141,141 @@ void ring(const double* const* const* ph, std::size_t count, const double* rev, 
         ((c0 + U < chunks ? chunk(std::integral_constant<int, U>{}, c0 + U) : void()), ...);
     };
     for (std::size_t c0 = 0; c0 < chunks; c0 += B) chunks_from(std::make_integer_sequence<int, B>{}, c0);
-    for (int l = 0; l < kLanes; ++l)
-        for (std::size_t i = groups * W; i < count; ++i) dot_one(ph[l], i, rev, taps, K, dst[l] + i);
+    const std::size_t tail = groups * W;
+    for (int l = 0; l < kLanes; ++l) {
+        const double* p[K];
+        src.start(l, tail, p);
+        for (std::size_t i = tail; i < count; ++i) dot_one(p, i - tail, rev, taps, K, dst[l] + i);
+    }
 }
+
+// The phases as Feed split them.
+template <int K>
+struct SplitPhases {
+    const double* const* const* ph;
+    K2_INLINE void before(std::size_t) {}
+    K2_INLINE const double* at(int l, int r, std::size_t c) const { return ph[l][r] + c * W; }
+    K2_INLINE void start(int l, std::size_t i, const double** p) const {
+        for (int r = 0; r < K; ++r) p[r] = ph[l][r] + i;
+    }
+};
+
+template <int B, int K>
+void ring(const double* const* const* ph, std::size_t count, const double* rev, int taps, double* const* dst) {
+    SplitPhases<K> src{ph};
+    ring_over<B, K>(src, count, rev, taps, dst);
+}
+
+// Eight pairs of samples into the two phases.
+K2_INLINE void split8(const double* x, double* p0, double* p1) {
+    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m512i odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    const V a = load(x), b = load(x + W);
+    store(p0, _mm512_permutex2var_pd(a, even, b));
+    store(p1, _mm512_permutex2var_pd(a, odd, b));
+}
+
+// The 2:1 phases of four lanes filled from their interleaved blocks just
+// ahead of the chunk that reads them, so the samples are still in the
+// first-level cache when the ring loads them: a pass over the whole block
+// would write more than that cache holds before the ring read it back. The
+// phases lie in one buffer, kStride apart (one base register for all
+// loads), as a window of kWindow samples that slides back to its start when
+// full. Nothing in here calls a function: a call would make the ring spill
+// its sums.
+struct SplitWindow {
+    static constexpr std::size_t kStride = kWindow + 4 * W;  // room to read past the end
+    static_assert(kWindow >= 12 * W, "a slide moves samples at least a vector back");
+    double* buf;                // lane l's phase r at (2 l + r) kStride
+    const double* x[kLanes];    // the blocks' samples not yet split, as pairs
+    std::size_t pairs = 0;      // pairs left in x
+    std::size_t q = 0;          // samples in each phase (phase 0 one more once `last` is in)
+    std::ptrdiff_t o = 0;       // phase index of output 0 (below 0 once slid past it)
+    std::size_t groups = 0;     // full groups of the ring
+    std::size_t keepGroup = 0;  // the first group whose samples a slide keeps
+    bool last = false;          // the blocks' odd last sample, for phase 0, still in x
+
+    K2_INLINE double* phase(int l, int r) const { return buf + static_cast<std::size_t>(2 * l + r) * kStride; }
+    K2_INLINE const double* at(int l, int r, std::size_t c) const {
+        return phase(l, r) + (o + static_cast<std::ptrdiff_t>(c * W));
+    }
+    K2_INLINE void start(int l, std::size_t i, const double** p) const {
+        p[0] = phase(l, 0) + (o + static_cast<std::ptrdiff_t>(i));
+        p[1] = phase(l, 1) + (o + static_cast<std::ptrdiff_t>(i));
+    }
+    // Chunk c reads samples up to c W + 2 W - 2; the next chunk's are split
+    // too, so no load waits on a store just made. Before chunk c the ring
+    // still needs the samples of chunk c on, and the outputs after the last
+    // full group those from that group on.
+    K2_INLINE void before(std::size_t c) {
+        keepGroup = std::min(c, groups);
+        fill(c * W + 3 * W - 1);
+    }
+    // Splits pairs until the phases hold `ahead` samples from output 0's on.
+    K2_INLINE void fill(std::size_t ahead) {
+        while (static_cast<std::ptrdiff_t>(q) - o < static_cast<std::ptrdiff_t>(ahead) && pairs > 0) {
+            if (q + W > kWindow) [[unlikely]]
+                slide();
+            if (pairs >= static_cast<std::size_t>(W)) {
+                for (int l = 0; l < kLanes; ++l) {
+                    split8(x[l], phase(l, 0) + q, phase(l, 1) + q);
+                    x[l] += 2 * W;
+                }
+                q += W;
+                pairs -= W;
+            } else {
+                for (int l = 0; l < kLanes; ++l) {
+                    for (std::size_t i = 0; i < pairs; ++i) {
+                        phase(l, 0)[q + i] = x[l][2 * i];
+                        phase(l, 1)[q + i] = x[l][2 * i + 1];
+                    }
+                    x[l] += 2 * pairs;
+                }
+                q += pairs;
+                pairs = 0;
+            }
+            if (pairs == 0) [[unlikely]]
+                finish();
+        }
+    }
+    // The blocks are in: phase 0 takes the odd last sample, and what the
+    // dropped groups read past the end is zero.
+    K2_INLINE void finish() {
+        if (last) {
+            if (q + 1 > kWindow) slide();
+            for (int l = 0; l < kLanes; ++l) phase(l, 0)[q] = *x[l];
+            last = false;
+            for (int l = 0; l < kLanes; ++l) {
+                store(phase(l, 0) + q + 1, zero());
+                store(phase(l, 0) + q + 1 + W, zero());
+            }
+        } else {
+            for (int l = 0; l < kLanes; ++l) {
+                store(phase(l, 0) + q, zero());
+                store(phase(l, 0) + q + W, zero());
+            }
+        }
+        for (int l = 0; l < kLanes; ++l) {
+            store(phase(l, 1) + q, zero());
+            store(phase(l, 1) + q + W, zero());
+        }
+    }
+    // Moves every phase back to the first sample still needed (at least a
+    // vector back, so that the forward copy reads each vector before it is
+    // overwritten).
+    K2_INLINE void slide() {
+        // A whole number of vectors, so that the split's stores stay aligned.
+        const std::size_t from =
+            static_cast<std::size_t>(o + static_cast<std::ptrdiff_t>(keepGroup * W)) / W * W;
+        const std::size_t n = q - from + 1;  // the odd last sample too
+        for (int p = 0; p < 2 * kLanes; ++p) {
+            double* d = buf + static_cast<std::size_t>(p) * kStride;
+            for (std::size_t i = 0; i < n; i += W) store(d + i, load(d + from + i));
+        }
+        q -= from;
+        o -= static_cast<std::ptrdiff_t>(from);
+    }
+};
 
 // The lanes' kernel for the filter, or false when it has none for it (the
 // caller then runs each decimator on its own).
@@ -136,6 +298,59 @@ bool lanes(const double* const* const* ph, std::size_t count, const double* rev,
     if (k == 3) return pick(std::integral_constant<int, 3>{});
     return false;
 }
+
+// Four 2:1 decimators in the same state on their interleaved blocks: the
+// blocks are split into the phases chunk by chunk as the ring goes (see
+// SplitWindow). False, with nothing touched, when the ring does not fit the
+// filter or the blocks.
+bool split_lanes(SplitJob& j) {
+    const int perPhase = (j.taps + 1) / 2;
+    const int blocks = (perPhase + W - 1) / W;
+    if (blocks < 3 || blocks > 6 || j.count / W < static_cast<std::size_t>(2 * blocks)) return false;
+    if (j.held[0] > kWindow / 2) return false;
+    alignas(64) double buf[2 * kLanes * SplitWindow::kStride];
+    SplitWindow s;
+    s.buf = buf;
+    std::size_t n = j.n;
+    // The samples from the first output's on, placed so that the split
+    // writes whole aligned vectors; an odd stream so far gives phase 0 one
+    // more, and the blocks' first sample goes to phase 1.
+    const std::size_t h0 = j.held[0] - j.first, h1 = j.held[1] - j.first;
+    const std::size_t pad = (W - h0 % W) % W;
+    for (int l = 0; l < kLanes; ++l) {
+        std::memcpy(s.phase(l, 0) + pad, j.phase[l][0] + j.first, sizeof(double) * h0);
+        std::memcpy(s.phase(l, 1) + pad, j.phase[l][1] + j.first, sizeof(double) * h1);
+        s.x[l] = j.src[l];
+    }
+    if (h1 < h0) {
+        for (int l = 0; l < kLanes; ++l) s.phase(l, 1)[pad + h1] = *s.x[l]++;
+        --n;
+    }
+    s.o = static_cast<std::ptrdiff_t>(pad);
+    s.q = pad + h0;
+    s.pairs = n / 2;
+    s.last = n % 2 == 1;
+    const bool odd = s.last;
+    s.groups = j.count / W;
+    if (s.pairs == 0) s.finish();
+    switch (blocks) {
+        case 3: ring_over<3, 2>(s, j.count, j.rev, j.taps, j.dst); break;
+        case 4: ring_over<4, 2>(s, j.count, j.rev, j.taps, j.dst); break;
+        case 5: ring_over<5, 2>(s, j.count, j.rev, j.taps, j.dst); break;
+        default: ring_over<6, 2>(s, j.count, j.rev, j.taps, j.dst); break;
+    }
+    // The rest of the blocks waits in the decimators' phases for the next
+    // outputs: the samples from output `count`'s on.
+    s.keepGroup = s.groups;
+    s.fill(static_cast<std::size_t>(PTRDIFF_MAX));
+    const std::ptrdiff_t from = s.o + static_cast<std::ptrdiff_t>(j.count);
+    j.kept[0] = s.q + (odd ? 1 : 0) - static_cast<std::size_t>(from);
+    j.kept[1] = s.q - static_cast<std::size_t>(from);
+    for (int l = 0; l < kLanes; ++l)
+        for (int r = 0; r < 2; ++r)
+            std::memcpy(j.phase[l][r], s.phase(l, r) + from, sizeof(double) * j.kept[r]);
+    return true;
+}
 }  // namespace fir_avx512
 #pragma GCC pop_options
 
@@ -157,6 +372,7 @@ K2_INLINE V fmadd(double h, V x, V acc) { return _mm256_fmadd_pd(_mm256_set1_pd(
 // Without a lanes' kernel (16 vector registers cannot hold four lanes'
 // sums): every decimator on its own.
 bool lanes_generic(const double* const* const*, std::size_t, const double*, int, int, double* const*) { return false; }
+bool split_lanes_generic(SplitJob&) { return false; }
 
 namespace sh = host::simd;
 
@@ -179,9 +395,16 @@ constexpr sh::Variant<LanesKernel> kLanes[] = {
 #endif
     {"generic", 0, lanes_generic},
 };
+constexpr sh::Variant<SplitLanesKernel> kSplitLanes[] = {
+#if defined(__x86_64__)
+    {"avx512", sh::kAvx512f | sh::kFma, fir_avx512::split_lanes},
+#endif
+    {"generic", 0, split_lanes_generic},
+};
 const sh::Kernel<Split> splits{kSplits};
 const sh::Kernel<Kernel> dots{kDots};
 const sh::Kernel<LanesKernel> lanesKernels{kLanes};
+const sh::Kernel<SplitLanesKernel> splitLanesKernels{kSplitLanes};
 
 }  // namespace
 
@@ -264,6 +487,10 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
             continue;
         }
         FirDecimator* const* g = lanes + l;
+        if (SplitLanes(g, src + l, n, dst + l, produced + l)) {
+            l += 4;
+            continue;
+        }
         for (int i = 0; i < 4; ++i) produced[l + i] = 0;
         for (int at = 0; at < n; at += kLanesPiece) {
             const int piece = std::min(kLanesPiece, n - at);
@@ -285,6 +512,47 @@ void FirDecimator::ProcessLanes(FirDecimator* const* lanes, const double* const*
         }
         l += 4;
     }
+}
+
+bool FirDecimator::SplitLanes(FirDecimator* const* g, const double* const* src, int n, double* const* dst,
+                              int* produced) {
+    const SplitLanesKernel kernel = splitLanesKernels.Get();
+    const FirDecimator& d = *g[0];
+    if (kernel == split_lanes_generic || d.factor_ != 2) return false;
+    for (int i = 1; i < 4; ++i)
+        if (g[i]->streamLength_ != d.streamLength_ || g[i]->base_ != d.base_ || g[i]->nextOutput_ != d.nextOutput_)
+            return false;
+    const std::int64_t taps = static_cast<std::int64_t>(d.rev_.size());
+    const std::int64_t end = d.streamLength_ + n;
+    if (end < taps || (end - taps) / 2 < d.nextOutput_) return false;
+    const std::int64_t held0 = (d.streamLength_ + 1) / 2 - d.base_;
+    const std::int64_t held1 = d.streamLength_ / 2 - d.base_;
+    const std::size_t count = static_cast<std::size_t>((end - taps) / 2 - d.nextOutput_ + 1);
+    // Afterwards the phases keep the samples from the next output's on.
+    const std::int64_t next = d.nextOutput_ + static_cast<std::int64_t>(count);
+    SplitJob job;
+    for (int i = 0; i < 4; ++i) {
+        g[i]->Reserve(static_cast<std::size_t>((end + 1) / 2 - next));
+        job.phase[i][0] = g[i]->phases_[0].get();
+        job.phase[i][1] = g[i]->phases_[1].get();
+        job.src[i] = src[i];
+    }
+    job.n = static_cast<std::size_t>(n);
+    job.held[0] = static_cast<std::size_t>(held0);
+    job.held[1] = static_cast<std::size_t>(held1);
+    job.first = static_cast<std::size_t>(d.nextOutput_ - d.base_);
+    job.count = count;
+    job.rev = d.rev_.data();
+    job.taps = static_cast<int>(taps);
+    job.dst = dst;
+    if (!kernel(job)) return false;
+    for (int i = 0; i < 4; ++i) {
+        g[i]->streamLength_ = end;
+        g[i]->base_ = next;
+        g[i]->nextOutput_ = next;
+        produced[i] = static_cast<int>(count);
+    }
+    return true;
 }
 
 std::size_t FirDecimator::Feed(const double* src, int n) {

@@ -58,6 +58,11 @@ private:
     void Dots(std::size_t count, double* dst) const;
     void Consume(std::size_t produced);
     int ProcessPiece(const double* src, int n, double* dst);
+    // Four different 2:1 decimators with the same filter and state on their
+    // whole blocks, the split done inside the lanes' kernel; false (nothing
+    // done) where that kernel does not run.
+    static bool SplitLanes(FirDecimator* const* four, const double* const* src, int n, double* const* dst,
+                           int* produced);
     void Reserve(std::size_t perPhase);
     bool SameFilter(const FirDecimator& other) const { return factor_ == other.factor_ && rev_ == other.rev_; }
 

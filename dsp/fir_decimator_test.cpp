@@ -220,6 +220,78 @@ TEST(FirDecimator, LanesGiveEachDecimatorsOwnSamples) {
     }
 }
 
+// Four 2:1 decimators in step split their blocks inside the lanes' kernel,
+// a short window at a time. Every ring size (3 to 6 blocks of eight taps per
+// phase) with every count of taps in its last block, and the lengths just
+// outside (no ring), after histories of odd and even length; blocks ending
+// on an odd sample, shorter than a chunk, long enough for the window to
+// slide many times; between them one block through Process on each
+// decimator alone. Each lane against its decimator alone on the plain kernels.
+TEST(FirDecimator, SplitLanesGiveEachDecimatorsOwnSamples) {
+    const std::vector<int> blocks = {1, 15, 300, 1201, 777, 160, 1, 1500};
+    for (int taps = 31; taps <= 97; ++taps) {
+        const int lead = (taps % 3) * 19;
+        std::mt19937 random(static_cast<unsigned>(taps));
+        std::uniform_real_distribution<double> tap(-1.0, 1.0);
+        std::vector<double> h(static_cast<std::size_t>(taps));
+        for (double& v : h) v = tap(random);
+        const std::vector<double> history = noise(static_cast<std::size_t>(lead), 9);
+        auto start = [&](FirDecimator* d) {
+            for (int l = 0; l < 4; ++l) {
+                ASSERT_TRUE(d[l].Init(h.data(), taps, 2));
+                std::vector<double> out(static_cast<std::size_t>(d[l].MaxOutputs(lead)));
+                d[l].Process(history.data(), lead, out.data());
+            }
+        };
+        // x[b][l], want[b][l]: each decimator alone, on the plain kernels.
+        std::vector<std::vector<std::vector<double>>> x(blocks.size()), want(blocks.size());
+        {
+            const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+            FirDecimator alone[4];
+            start(alone);
+            for (std::size_t b = 0; b < blocks.size(); ++b)
+                for (int l = 0; l < 4; ++l) {
+                    const int n = blocks[b];
+                    x[b].push_back(noise(static_cast<std::size_t>(n), static_cast<unsigned>(1000 * b + 10 * l + 1)));
+                    std::vector<double> y(static_cast<std::size_t>(alone[l].MaxOutputs(n)));
+                    y.resize(static_cast<std::size_t>(alone[l].Process(x[b].back().data(), n, y.data())));
+                    want[b].push_back(std::move(y));
+                }
+        }
+        for (host::simd::Level level : host::simd::offered_levels()) {
+            const host::simd::ScopedLevel forced(level);
+            SCOPED_TRACE(std::string(host::simd::level_name(level)) + ", " + std::to_string(taps) +
+                         " taps after " + std::to_string(lead) + " samples");
+            FirDecimator together[4];
+            start(together);
+            FirDecimator* lanes[4] = {&together[0], &together[1], &together[2], &together[3]};
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                const int n = blocks[b];
+                std::vector<double> got[4];
+                const double* src[4];
+                double* dst[4];
+                int produced[4];
+                for (int l = 0; l < 4; ++l) {
+                    got[l].assign(static_cast<std::size_t>(together[l].MaxOutputs(n)), -1.0);
+                    src[l] = x[b][static_cast<std::size_t>(l)].data();
+                    dst[l] = got[l].data();
+                }
+                if (b == 4) {
+                    for (int l = 0; l < 4; ++l) produced[l] = together[l].Process(src[l], n, dst[l]);
+                } else {
+                    FirDecimator::ProcessLanes(lanes, src, n, dst, produced, 4);
+                }
+                for (int l = 0; l < 4; ++l) {
+                    const std::vector<double>& w = want[b][static_cast<std::size_t>(l)];
+                    ASSERT_EQ(produced[l], static_cast<int>(w.size())) << "lane " << l << ", block " << b;
+                    got[l].resize(w.size());
+                    ASSERT_EQ(got[l], w) << "lane " << l << ", block " << b;
+                }
+            }
+        }
+    }
+}
+
 // A decimator listed twice runs twice, in the lanes' order, as two Process calls would.
 TEST(FirDecimator, LanesRunADecimatorListedTwiceInTurn) {
     FirDecimator twice, other[3], reference, otherReference[3];
