@@ -401,21 +401,6 @@ K2_INLINE Y blend(__mmask8 k, const Y& a, const Y& b) { return _mm256_mask_blend
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 
-// Four steps' outputs to the lanes (a 4 x 4 block turned over in registers,
-// the halves put to memory by the store units).
-K2_INLINE void store_rows_y(double* const* dst, int j, const Y* v) {
-    const Y u0 = _mm256_unpacklo_pd(v[0], v[1]), u1 = _mm256_unpackhi_pd(v[0], v[1]);  // lanes 0 and 2, 1 and 3
-    const Y u2 = _mm256_unpacklo_pd(v[2], v[3]), u3 = _mm256_unpackhi_pd(v[2], v[3]);
-    _mm_storeu_pd(dst[0] + j, _mm256_castpd256_pd128(u0));
-    _mm_storeu_pd(dst[0] + j + 2, _mm256_castpd256_pd128(u2));
-    _mm_storeu_pd(dst[1] + j, _mm256_castpd256_pd128(u1));
-    _mm_storeu_pd(dst[1] + j + 2, _mm256_castpd256_pd128(u3));
-    _mm_storeu_pd(dst[2] + j, _mm256_extractf128_pd(u0, 1));
-    _mm_storeu_pd(dst[2] + j + 2, _mm256_extractf128_pd(u2, 1));
-    _mm_storeu_pd(dst[3] + j, _mm256_extractf128_pd(u1, 1));
-    _mm_storeu_pd(dst[3] + j + 2, _mm256_extractf128_pd(u3, 1));
-}
-
 // FULL: every section has a sample at this step; else those without one
 // (keep's bits clear) keep their states.
 template <bool FUSED, bool FULL, class R, class V>
@@ -594,14 +579,30 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
         put(midDst, i - P, mid);
         put(outDst, i - S, result);
     };
+    // Lane l of v into to[l][j] by the store units alone (no lane moves):
+    // lanes 0 and 1 as the halves of the lower 128 bits, lanes 2 and 3 as
+    // the upper 128 bits stored whole to to[2] + j (its second double lands
+    // on to[2][j + 1], which the next step writes over: every block of
+    // eight is followed by at least one more step, and that position was
+    // read already where to[2] is also a source), lane 3 by a masked store
+    // that writes lane 3 alone.
+    auto put_lanes = [&](double* const* to, int j, const Y& v) K2_INLINE_LAMBDA {
+        const __m128d low = _mm256_castpd256_pd128(v);
+        _mm_storel_pd(to[0] + j, low);
+        _mm_storeh_pd(to[1] + j, low);
+        _mm_storeu_pd(to[2] + j, _mm256_extractf128_pd(v, 1));
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(to[3] + j) - 3 * sizeof(double);
+        _mm256_mask_storeu_pd(reinterpret_cast<double*>(at), 0x8, v);
+    };
     // The last output leaves at step n - 1 + S.
     const int steps = n + S;
     int i = 0;
     for (; i < S; ++i) any_step(std::false_type{}, i);
     // Every section has a sample from here to n - 1, eight steps at a time:
     // the samples read as rows of eight and turned over in registers into
-    // four registers of two steps each (eight lane moves), the outputs
-    // written lane by lane.
+    // four registers of two steps each (eight lane moves; a cascade's first
+    // register takes its input from either half), the outputs written lane
+    // by lane.
     const __m512i lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
     for (; i + 8 <= n; i += 8) {
         const Z r0 = _mm512_loadu_pd(src[0] + i), r1 = _mm512_loadu_pd(src[1] + i), r2 = _mm512_loadu_pd(src[2] + i),
@@ -619,14 +620,12 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
             x57 = _mm512_mul_pd(x57, gin2);
         }
         const Z* at[4] = {&x02, &x13, &x46, &x57};  // step k in half (k / 2) % 2 of at[k % 2 + 2 * (k / 4)]
-        Y m[8], o[8];
         auto one = [&]<int K>(std::integral_constant<int, K>) K2_INLINE_LAMBDA {
-            step(std::true_type{}, std::integral_constant<int, (K / 2) % 2>{}, i + K, *at[K % 2 + 2 * (K / 4)], m[K],
-                 o[K]);
-            if constexpr (K % 4 == 3) {
-                store_rows_y(midDst, i + K - 3 - P, m + K - 3);
-                store_rows_y(outDst, i + K - 3 - S, o + K - 3);
-            }
+            Y mid, result;
+            step(std::true_type{}, std::integral_constant<int, (K / 2) % 2>{}, i + K, *at[K % 2 + 2 * (K / 4)], mid,
+                 result);
+            put_lanes(midDst, i + K - P, mid);
+            put_lanes(outDst, i + K - S, result);
         };
         [&]<int... K>(std::integer_sequence<int, K...>) K2_INLINE_LAMBDA {
             (one(std::integral_constant<int, K>{}), ...);
