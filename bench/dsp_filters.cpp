@@ -130,13 +130,12 @@ void BM_BiquadCascadeFourLanes(benchmark::State& state) {
 
 // A board's four channels through their high-pass (the argument: its
 // plain sections, the low-pass's first ones here) and the 25.6 kHz low-pass
-// on its output, in one pass, with the road's gains: 1 but the low-pass's
-// input gain (kernels leave out products by 1). ...Gains: every gain other
-// than 1, the products all done.
+// on its output, in one pass, each channel on its own arrays, with the
+// road's gains: 1 but the low-pass's input gain (kernels leave out products
+// by 1). ...Gains: every gain other than 1, the products all done.
 void chain_four_lanes(benchmark::State& state, double gin, double midOut, double midIn, double gout) {
     const int first = static_cast<int>(state.range(0));
-    const std::vector<double> x = noise(kBlock);
-    std::vector<double> mid[4], y[4];
+    std::vector<double> x[4], mid[4], y[4];
     BiquadCascade hp[4], lp[4];
     BiquadCascade *a[4], *b[4];
     const double* src[4];
@@ -148,7 +147,8 @@ void chain_four_lanes(benchmark::State& state, double gin, double midOut, double
         lp[l].Init(kLowpass, 5, midIn, gout, BiquadRounding::kFused);
         a[l] = &hp[l];
         b[l] = &lp[l];
-        src[l] = x.data();
+        x[l] = noise(kBlock);
+        src[l] = x[l].data();
         m[l] = mid[l].data();
         dst[l] = y[l].data();
     }

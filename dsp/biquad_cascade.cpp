@@ -371,9 +371,13 @@ __attribute__((target("avx2,fma"))) bool chain_four_avx2_fma(int first, int seco
 // register takes one move a step (the cascade's input into its upper half,
 // the upper half of the last Z register, section N / 2 - 1, into its lower
 // half), and the cascade's output is the last Z register's lower half. An odd
-// last section runs in a 256-bit register fed by that lower half. Lane moves
-// share the FMA ports, so these few leave them to the arithmetic. Every lane
-// meets the same operations as in run_lanes, so the samples are the same.
+// last section runs in a 256-bit register fed by that lower half (a single
+// section by the input itself). Lane moves share the FMA ports, so these few
+// leave them to the arithmetic. Gains of 1 in every lane are left out (x
+// times 1 is x). Every lane meets the same operations as in run_lanes, so
+// the samples are the same. What bounds a step is the plain sections' own
+// recursion (an add, a product and two adds one after the other) and the
+// FMA ports, both about 14 cycles.
 namespace pairs {
 using Z = __m512d;
 using Y = __m256d;
