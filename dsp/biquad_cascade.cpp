@@ -18,7 +18,9 @@
 // the fused one (with FMA instructions where the processor has them, else
 // with the exact software fma; the same bits in every kernel). The gains
 // stay plain products, as in the plain road (the library is built with
-// -ffp-contract=off, so the compiler fuses nothing on its own).
+// -ffp-contract=off, so the compiler fuses nothing on its own); a kernel may
+// leave out a product by a gain that is 1 in every lane, which changes no
+// bit.
 
 namespace {
 
