@@ -132,11 +132,12 @@ void BM_BiquadCascadeFourLanes(benchmark::State& state) {
 
 // A board's four channels through their high-pass (the argument: its
 // plain sections, the low-pass's first ones here) and the 25.6 kHz low-pass
-// on its output, in one pass.
-void BM_BiquadChainFourLanes(benchmark::State& state) {
+// on its output, in one pass, each channel on its own arrays, with the
+// road's gains: 1 but the low-pass's input gain (kernels leave out products
+// by 1). ...Gains: every gain other than 1, the products all done.
+void chain_four_lanes(benchmark::State& state, double gin, double midOut, double midIn, double gout) {
     const int first = static_cast<int>(state.range(0));
-    const std::vector<double> x = noise(kBlock);
-    std::vector<double> mid[4], y[4];
+    std::vector<double> x[4], mid[4], y[4];
     BiquadCascade hp[4], lp[4];
     BiquadCascade *a[4], *b[4];
     const double* src[4];
@@ -144,11 +145,12 @@ void BM_BiquadChainFourLanes(benchmark::State& state) {
     for (int l = 0; l < 4; ++l) {
         mid[l].assign(kBlock, 0.0);
         y[l].assign(kBlock, 0.0);
-        hp[l].Init(kLowpass, first, 1.0, 1.0, BiquadRounding::kPlain);
-        lp[l].Init(kLowpass, 5, 1.0, 1.0, BiquadRounding::kFused);
+        hp[l].Init(kLowpass, first, gin, midOut, BiquadRounding::kPlain);
+        lp[l].Init(kLowpass, 5, midIn, gout, BiquadRounding::kFused);
         a[l] = &hp[l];
         b[l] = &lp[l];
-        src[l] = x.data();
+        x[l] = noise(kBlock);
+        src[l] = x[l].data();
         m[l] = mid[l].data();
         dst[l] = y[l].data();
     }
@@ -157,6 +159,12 @@ void BM_BiquadChainFourLanes(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBlock * 4);
+}
+void BM_BiquadChainFourLanes(benchmark::State& state) {
+    chain_four_lanes(state, 1.0, 1.0, 0.99597858372511272, 1.0);
+}
+void BM_BiquadChainFourLanesGains(benchmark::State& state) {
+    chain_four_lanes(state, 1.7, 0.5, 0.9, 1.3);
 }
 
 void BM_PlainIirWithGains(benchmark::State& state) {
@@ -182,4 +190,5 @@ BENCHMARK(BM_PlainFirThenDownSample2);
 BENCHMARK(BM_BiquadCascade)->DenseRange(1, 5);
 BENCHMARK(BM_BiquadCascadeFourLanes)->Arg(2)->Arg(5);
 BENCHMARK(BM_BiquadChainFourLanes)->DenseRange(1, 3);
+BENCHMARK(BM_BiquadChainFourLanesGains)->DenseRange(1, 3);
 BENCHMARK(BM_PlainIirWithGains)->Arg(2)->Arg(5);

@@ -1,7 +1,9 @@
 #include "dsp/biquad_cascade.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
+#include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -16,7 +18,9 @@
 // the fused one (with FMA instructions where the processor has them, else
 // with the exact software fma; the same bits in every kernel). The gains
 // stay plain products, as in the plain road (the library is built with
-// -ffp-contract=off, so the compiler fuses nothing on its own).
+// -ffp-contract=off, so the compiler fuses nothing on its own); a kernel may
+// leave out a product by a gain that is 1 in every lane, which changes no
+// bit.
 
 namespace {
 
@@ -360,69 +364,59 @@ __attribute__((target("avx2,fma"))) bool chain_four_avx2_fma(int first, int seco
 // GCC 12's headers build the 256/512-bit casts from an undefined vector and
 // then warn about it.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// The chain with two sections per 512-bit register: the four lanes of
-// section s in the lower half, those of section s + 1 (its own rounding) in
-// the upper half, so that a step costs about half the instructions of the
-// 256-bit wavefront. In the wavefront section s filters sample i - s at step
-// i; its input is what section s - 1 gave at step i - 1, and the upper half's
-// input is what the lower half gave then, so each register's input is one
-// lane move from the outputs of the step before. A register whose upper half
-// has no section (an odd count) runs zero coefficients there, whose outputs
-// nobody reads. Every lane meets the same operations as in run_lanes, so the
-// samples are the same.
+// The chain with two sections of one cascade per 512-bit register, the four
+// lanes of each in one half. In the wavefront section s filters sample i - s
+// at step i, its input being what section s - 1 gave at step i - 1. Of a
+// cascade of N sections, Z register k holds section k in its upper half and
+// section N / 2 + k in its lower half, so that register k's input is register
+// k - 1's outputs as they stand: no lane moves between sections. The first
+// register takes one move a step (the cascade's input into its upper half,
+// the upper half of the last Z register, section N / 2 - 1, into its lower
+// half), and the cascade's output is the last Z register's lower half. An odd
+// last section runs in a 256-bit register fed by that lower half (a single
+// section by the input itself). Lane moves share the FMA ports, so these few
+// leave them to the arithmetic. Gains of 1 in every lane are left out (x
+// times 1 is x). Every lane meets the same operations as in run_lanes, so
+// the samples are the same. What bounds a step is the plain sections' own
+// recursion (an add, a product and two adds one after the other) and the
+// FMA ports, both about 14 cycles.
 namespace pairs {
 using Z = __m512d;
 using Y = __m256d;
 
 // A register's states and outputs; its coefficients stay in memory (b0 b1
 // b2 -a1 -a2, eight lanes each), read by the instructions that use them, so
-// that the states of up to eight sections fit in the registers.
-struct Reg {
+// that the states fit in the registers.
+struct RegZ {
     Z z1, z2;
     Z y;  // the outputs of the last step
+};
+struct RegY {
+    Y z1, z2, y;
 };
 struct alignas(64) Coefs {
     double c[5][8];
 };
 
-
-K2_INLINE Z halves(Y lo, Y hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); }
+K2_INLINE void load(Z& v, const double* p) { v = _mm512_load_pd(p); }
+K2_INLINE void load(Y& v, const double* p) { v = _mm256_load_pd(p); }
+K2_INLINE void store(double* p, const Z& v) { _mm512_store_pd(p, v); }
+K2_INLINE void store(double* p, const Y& v) { _mm256_store_pd(p, v); }
+K2_INLINE Z blend(__mmask8 k, const Z& a, const Z& b) { return _mm512_mask_blend_pd(k, a, b); }
+K2_INLINE Y blend(__mmask8 k, const Y& a, const Y& b) { return _mm256_mask_blend_pd(k, a, b); }
 K2_INLINE Y lower(Z v) { return _mm512_castpd512_pd256(v); }
 K2_INLINE Y upper(Z v) { return _mm512_extractf64x4_pd(v, 1); }
 
-// load_columns and store_rows in intrinsics: GCC keeps these in registers
-// better inside this kernel than the vector-extension forms.
-K2_INLINE Y pair_of(const double* lo, const double* hi) {
-    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
-}
-K2_INLINE void load_columns_y(const double* const* src, int i, Y* x) {
-    const Y r0 = pair_of(src[0] + i, src[2] + i), r1 = pair_of(src[1] + i, src[3] + i);  // a0 a1 c0 c1, b0 b1 d0 d1
-    const Y r2 = pair_of(src[0] + i + 2, src[2] + i + 2), r3 = pair_of(src[1] + i + 2, src[3] + i + 2);
-    x[0] = _mm256_unpacklo_pd(r0, r1);  // a0 b0 c0 d0
-    x[1] = _mm256_unpackhi_pd(r0, r1);
-    x[2] = _mm256_unpacklo_pd(r2, r3);
-    x[3] = _mm256_unpackhi_pd(r2, r3);
-}
-K2_INLINE void store_rows_y(double* const* dst, int j, const Y* v) {
-    const Y u0 = _mm256_unpacklo_pd(v[0], v[1]), u1 = _mm256_unpackhi_pd(v[0], v[1]);  // lanes 0 and 2, 1 and 3
-    const Y u2 = _mm256_unpacklo_pd(v[2], v[3]), u3 = _mm256_unpackhi_pd(v[2], v[3]);
-    _mm_storeu_pd(dst[0] + j, _mm256_castpd256_pd128(u0));
-    _mm_storeu_pd(dst[0] + j + 2, _mm256_castpd256_pd128(u2));
-    _mm_storeu_pd(dst[1] + j, _mm256_castpd256_pd128(u1));
-    _mm_storeu_pd(dst[1] + j + 2, _mm256_castpd256_pd128(u3));
-    _mm_storeu_pd(dst[2] + j, _mm256_extractf128_pd(u0, 1));
-    _mm_storeu_pd(dst[2] + j + 2, _mm256_extractf128_pd(u2, 1));
-    _mm_storeu_pd(dst[3] + j, _mm256_extractf128_pd(u1, 1));
-    _mm_storeu_pd(dst[3] + j + 2, _mm256_extractf128_pd(u3, 1));
-}
-
-// FULL: both sections have a sample at this step; else those without one
+// FULL: every section has a sample at this step; else those without one
 // (keep's bits clear) keep their states.
-template <bool FUSED, bool FULL>
-K2_INLINE void filter(Reg& r, const Coefs& co, Z x, __mmask8 keep) {
-    Z y, z1 = r.z1, z2 = r.z2;
-    const Z b0 = _mm512_load_pd(co.c[0]), b1 = _mm512_load_pd(co.c[1]), b2 = _mm512_load_pd(co.c[2]),
-            na1 = _mm512_load_pd(co.c[3]), na2 = _mm512_load_pd(co.c[4]);
+template <bool FUSED, bool FULL, class R, class V>
+K2_INLINE void filter(R& r, const Coefs& co, const V& x, __mmask8 keep) {
+    V b0, b1, b2, na1, na2, y, z1 = r.z1, z2 = r.z2;
+    load(b0, co.c[0]);
+    load(b1, co.c[1]);
+    load(b2, co.c[2]);
+    load(na1, co.c[3]);
+    load(na2, co.c[4]);
     if constexpr (FUSED) {
         host::BiquadStepFused(b0, b1, b2, na1, na2, z1, z2, x, y, HardwareFma{});
     } else {
@@ -433,45 +427,114 @@ K2_INLINE void filter(Reg& r, const Coefs& co, Z x, __mmask8 keep) {
         r.z1 = z1;
         r.z2 = z2;
     } else {
-        r.z1 = _mm512_mask_blend_pd(keep, r.z1, z1);
-        r.z2 = _mm512_mask_blend_pd(keep, r.z2, z2);
+        r.z1 = blend(keep, r.z1, z1);
+        r.z2 = blend(keep, r.z2, z2);
     }
 }
 
-// P plain sections (the first cascade), then F fused ones.
-template <int P, int F>
+// One cascade of N sections of the chain, its first at section `base`.
+template <int N, bool FUSED>
+struct Cascade {
+    static constexpr int NZ = N / 2;
+    static constexpr bool ODD = N % 2 != 0;
+    RegZ z[NZ > 0 ? NZ : 1];
+    RegY y;  // the odd section
+    Coefs* co;  // NZ + 1: the Z registers', then the odd section's
+
+    // f(register, lane of the register, section) for every section's lane:
+    // the register's lanes 0..3 are the cascade lanes of its lower half.
+    template <class Fn>
+    K2_INLINE void each(Fn&& f) {
+        for (int k = 0; k < NZ; ++k)
+            for (int l = 0; l < 4; ++l) {
+                f(k, l, NZ + k);
+                f(k, 4 + l, k);
+            }
+        if constexpr (ODD)
+            for (int l = 0; l < 4; ++l) f(NZ, l, N - 1);
+    }
+    K2_INLINE void Load(const Lane* lanes) {
+        alignas(64) double s[NZ + 1][2][8] = {};
+        __builtin_memset(co, 0, sizeof(Coefs) * (NZ + 1));
+        each([&](int k, int at, int q) {
+            const Lane& lane = lanes[at % 4];
+            for (int j = 0; j < 5; ++j) co[k].c[j][at] = j < 3 ? lane.coef[5 * q + j] : -lane.coef[5 * q + j];
+            s[k][0][at] = lane.state[2 * q];
+            s[k][1][at] = lane.state[2 * q + 1];
+        });
+        for (int k = 0; k < NZ; ++k) {
+            load(z[k].z1, s[k][0]);
+            load(z[k].z2, s[k][1]);
+            z[k].y = _mm512_setzero_pd();
+        }
+        load(y.z1, s[NZ][0]);
+        load(y.z2, s[NZ][1]);
+        y.y = _mm256_setzero_pd();
+    }
+    K2_INLINE void Save(const Lane* lanes) {
+        alignas(64) double s[NZ + 1][2][8];
+        for (int k = 0; k < NZ; ++k) {
+            store(s[k][0], z[k].z1);
+            store(s[k][1], z[k].z2);
+        }
+        store(s[NZ][0], y.z1);
+        store(s[NZ][1], y.z2);
+        each([&](int k, int at, int q) {
+            lanes[at % 4].state[2 * q] = s[k][0][at];
+            lanes[at % 4].state[2 * q + 1] = s[k][1][at];
+        });
+    }
+    // The last section's outputs of the step before.
+    K2_INLINE Y Out() const {
+        if constexpr (ODD)
+            return y.y;
+        else
+            return lower(z[NZ - 1].y);
+    }
+    // Step i: the half H of in holds the cascade's input (sample i - base).
+    template <bool FULL, int H>
+    K2_INLINE void Step(const Z& in, int i, int base, int n) {
+        Z x[NZ > 0 ? NZ : 1];
+        Y xo;
+        if constexpr (NZ > 0) {
+            x[0] = _mm512_shuffle_f64x2(z[NZ - 1].y, in, H ? 0xEE : 0x4E);
+#pragma GCC unroll 4
+            for (int k = 1; k < NZ; ++k) x[k] = z[k - 1].y;
+            xo = lower(z[NZ - 1].y);
+        } else {
+            xo = H ? upper(in) : lower(in);
+        }
+        auto has = [&](int s) K2_INLINE_LAMBDA { return i - base - s >= 0 && i - base - s < n; };
+        // The coefficients read anew at every step, as operands of the
+        // instructions: kept in registers they would push states out.
+        const Coefs* c = co;
+        __asm__("" : "+r"(c));
+#pragma GCC unroll 4
+        for (int k = 0; k < NZ; ++k) {
+            const auto keep = static_cast<__mmask8>((has(NZ + k) ? 0x0F : 0) | (has(k) ? 0xF0 : 0));
+            filter<FUSED, FULL>(z[k], c[k], x[k], keep);
+        }
+        if constexpr (ODD) filter<FUSED, FULL>(y, c[NZ], xo, static_cast<__mmask8>(has(N - 1) ? 0x0F : 0));
+    }
+};
+
+// Gains that are 1 in all four lanes, whose products a kernel leaves out (x
+// times 1 is x, bit for bit).
+enum : unsigned { kGinOne = 1, kMidOutOne = 2, kMidInOne = 4, kGoutOne = 8 };
+
+// P plain sections (the first cascade), then F fused ones; ONES: the gains
+// left out.
+template <int P, int F, unsigned ONES>
 K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     constexpr int S = P + F;
-    constexpr int RP = (P + 1) / 2, RF = (F + 1) / 2, R = RP + RF;
-    // Register k's sections: first(k) and, when it has one, first(k) + 1.
-    auto first = [](int k) { return k < RP ? 2 * k : P + 2 * (k - RP); };
-    auto pairs = [](int k) { return k < RP ? 2 * k + 1 < P : P + 2 * (k - RP) + 1 < S; };
-    // f(at, coefficients, states) for each section of register k: at is the
-    // lane of the register, the section's five coefficients and two states
-    // those of the cascade's lane.
-    auto each_section = [&](int k, auto&& f) K2_INLINE_LAMBDA {
-        for (int half = 0; half < (pairs(k) ? 2 : 1); ++half) {
-            const int s = first(k) + half;
-            for (int l = 0; l < 4; ++l) {
-                const Lane& lane = s < P ? a[l] : b[l];
-                const int q = s < P ? s : s - P;
-                f(4 * half + l, lane.coef + 5 * q, lane.state + 2 * q);
-            }
-        }
-    };
-    Reg reg[R];
-    Coefs coefs[R];
-    for (int k = 0; k < R; ++k) {
-        alignas(64) double z[2][8] = {};
-        __builtin_memset(coefs[k].c, 0, sizeof coefs[k].c);
-        each_section(k, [&](int at, const double* co, const double* state) {
-            for (int j = 0; j < 5; ++j) coefs[k].c[j][at] = j < 3 ? co[j] : -co[j];
-            z[0][at] = state[0];
-            z[1][at] = state[1];
-        });
-        reg[k] = {_mm512_load_pd(z[0]), _mm512_load_pd(z[1]), _mm512_setzero_pd()};
-    }
-    alignas(32) double g[5][4];
+    Coefs coefs[P / 2 + 1 + F / 2 + 1];
+    Cascade<P, false> hp;
+    Cascade<F, true> lp;
+    hp.co = coefs;
+    lp.co = coefs + P / 2 + 1;
+    hp.Load(a);
+    lp.Load(b);
+    alignas(32) double g[4][4];
     for (int l = 0; l < 4; ++l) {
         g[0][l] = a[l].gin;
         g[1][l] = a[l].gout;
@@ -480,49 +543,21 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
     }
     const Y gin = _mm256_load_pd(g[0]), midOut = _mm256_load_pd(g[1]), midIn = _mm256_load_pd(g[2]),
             gout = _mm256_load_pd(g[3]);
-    // The outputs of section s at the last step.
-    auto out_of = [&](int s) K2_INLINE_LAMBDA {
-        for (int k = R - 1; k >= 0; --k)
-            if (s >= first(k)) return s == first(k) ? lower(reg[k].y) : upper(reg[k].y);
-        return lower(reg[0].y);  // (s is a section: not reached)
-    };
-    // Step i: section s filters sample i - s. xs is sample i (times the
-    // input gain) of the lanes; the outputs of the step before are handed
-    // on: mid gets the first cascade's output of sample i - P (times its
-    // output gain), result the chain's output of sample i - S.
-    auto step = [&]<bool FULL>(std::bool_constant<FULL>, int i, Y xs, Y& mid, Y& result) K2_INLINE_LAMBDA {
-        mid = _mm256_mul_pd(out_of(P - 1), midOut);
-        const Y handed = _mm256_mul_pd(mid, midIn);
-        result = _mm256_mul_pd(out_of(S - 1), gout);
-        Z in[R];
-        for (int k = 0; k < R; ++k) {
-            const int s = first(k);
-            if (s == 0 || s == P) {
-                in[k] = halves(s == 0 ? xs : handed, lower(reg[k].y));
-            } else {
-                // Section s - 1 is register k - 1's last: its half and this
-                // register's lower half in one move.
-                in[k] = pairs(k - 1) ? _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x4E)
-                                     : _mm512_shuffle_f64x2(reg[k - 1].y, reg[k].y, 0x44);
-            }
-        }
-        for (int k = 0; k < R; ++k) {
-            const int s = first(k);
-            const bool loHas = i - s >= 0 && i - s < n, hiHas = i - s - 1 >= 0 && i - s - 1 < n;
-            const __mmask8 keep = static_cast<__mmask8>((loHas ? 0x0F : 0) | (hiHas ? 0xF0 : 0));
-            if (k < RP)
-                filter<false, FULL>(reg[k], coefs[k], in[k], keep);
-            else
-                filter<true, FULL>(reg[k], coefs[k], in[k], keep);
-        }
-    };
-    // mid and the result come one step late: the step after section s
-    // filtered sample j hands its output on.
-    auto put = [&](double* const* to, int j, Y v) K2_INLINE_LAMBDA {
-        if (j < 0 || j >= n) return;
-        alignas(32) double t[4];
-        _mm256_store_pd(t, v);
-        for (int l = 0; l < 4; ++l) to[l][j] = t[l];
+    const Z gin2 = _mm512_broadcast_f64x4(gin);
+    // Step i: section s filters sample i - s. The half H of xs holds sample
+    // i (times the input gain) of the lanes; the outputs of the step before
+    // are handed on: mid gets the first cascade's output of sample i - P
+    // (times its output gain), result the chain's output of sample i - S.
+    auto step = [&]<bool FULL, int H>(std::bool_constant<FULL>, std::integral_constant<int, H>, int i, const Z& xs,
+                                      Y& mid, Y& result) K2_INLINE_LAMBDA {
+        mid = hp.Out();
+        if constexpr (!(ONES & kMidOutOne)) mid = _mm256_mul_pd(mid, midOut);
+        Y handed = mid;
+        if constexpr (!(ONES & kMidInOne)) handed = _mm256_mul_pd(mid, midIn);
+        result = lp.Out();
+        if constexpr (!(ONES & kGoutOne)) result = _mm256_mul_pd(result, gout);
+        hp.template Step<FULL, H>(xs, i, 0, n);
+        lp.template Step<FULL, 0>(_mm512_castpd256_pd512(handed), i, P, n);
     };
     double* midDst[4];
     double* outDst[4];
@@ -532,47 +567,112 @@ K2_INLINE void run(const Lane* a, const Lane* b, int n) {
         outDst[l] = b[l].dst;
         src[l] = a[l].src;
     }
-    auto read = [&](int i) K2_INLINE_LAMBDA {
-        if (i >= n) return _mm256_setzero_pd();
-        return _mm256_mul_pd(_mm256_set_pd(src[3][i], src[2][i], src[1][i], src[0][i]), gin);
+    // A step on samples read and written one by one: the first and last S
+    // (FULL false: some sections have no sample) and the ones left over by
+    // the blocks of eight. mid and the result come one step late: the step
+    // after section s filtered sample j hands its output on.
+    auto put = [&](double* const* to, int j, Y v) K2_INLINE_LAMBDA {
+        if (j < 0 || j >= n) return;
+        alignas(32) double t[4];
+        _mm256_store_pd(t, v);
+        for (int l = 0; l < 4; ++l) to[l][j] = t[l];
+    };
+    auto any_step = [&]<bool FULL>(std::bool_constant<FULL> full, int i) K2_INLINE_LAMBDA {
+        Y x = i < n ? _mm256_set_pd(src[3][i], src[2][i], src[1][i], src[0][i]) : _mm256_setzero_pd();
+        if constexpr (!(ONES & kGinOne)) x = _mm256_mul_pd(x, gin);
+        Y mid, result;
+        step(full, std::integral_constant<int, 0>{}, i, _mm512_castpd256_pd512(x), mid, result);
+        put(midDst, i - P, mid);
+        put(outDst, i - S, result);
+    };
+    // Lane l of v into to[l][j] by the store units alone (no lane moves):
+    // lanes 0 and 1 as the halves of the lower 128 bits, lanes 2 and 3 as
+    // the upper 128 bits stored whole to to[2] + j (its second double lands
+    // on to[2][j + 1], which the next step writes over: every block of
+    // eight is followed by at least one more step, and that position was
+    // read already where to[2] is also a source), lane 3 by a masked store
+    // that writes lane 3 alone.
+    auto put_lanes = [&](double* const* to, int j, const Y& v) K2_INLINE_LAMBDA {
+        const __m128d low = _mm256_castpd256_pd128(v);
+        _mm_storel_pd(to[0] + j, low);
+        _mm_storeh_pd(to[1] + j, low);
+        _mm_storeu_pd(to[2] + j, _mm256_extractf128_pd(v, 1));
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(to[3] + j) - 3 * sizeof(double);
+        _mm256_mask_storeu_pd(reinterpret_cast<double*>(at), 0x8, v);
     };
     // The last output leaves at step n - 1 + S.
     const int steps = n + S;
     int i = 0;
-    Y mid, result;
-    auto any_step = [&](int at) K2_INLINE_LAMBDA {
-        step(std::false_type{}, at, read(at), mid, result);
-        put(midDst, at - P, mid);
-        put(outDst, at - S, result);
-    };
-    for (; i < S && i < steps; ++i) any_step(i);
-    // Every section has a sample from here to n - 1, four steps at a time:
-    // samples read and outputs written as 4 x 4 blocks turned over in registers.
-    for (; i + 4 <= n; i += 4) {
-        Y x[4], m[4], o[4];
-        load_columns_y(src, i, x);
-        for (int k = 0; k < 4; ++k) step(std::true_type{}, i + k, _mm256_mul_pd(x[k], gin), m[k], o[k]);
-        store_rows_y(midDst, i - P, m);
-        store_rows_y(outDst, i - S, o);
+    for (; i < S; ++i) any_step(std::false_type{}, i);
+    // Every section has a sample from here to n - 1, eight steps at a time:
+    // the samples read as rows of eight and turned over in registers into
+    // four registers of two steps each (eight lane moves; a cascade's first
+    // register takes its input from either half), the outputs written lane
+    // by lane.
+    const __m512i lo = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), hi = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    for (; i + 8 <= n; i += 8) {
+        const Z r0 = _mm512_loadu_pd(src[0] + i), r1 = _mm512_loadu_pd(src[1] + i), r2 = _mm512_loadu_pd(src[2] + i),
+                r3 = _mm512_loadu_pd(src[3] + i);
+        const Z t0 = _mm512_unpacklo_pd(r0, r1), t1 = _mm512_unpackhi_pd(r0, r1);  // a0 b0 a2 b2 .., a1 b1 a3 b3 ..
+        const Z t2 = _mm512_unpacklo_pd(r2, r3), t3 = _mm512_unpackhi_pd(r2, r3);
+        Z x02 = _mm512_permutex2var_pd(t0, lo, t2);  // steps 0 | 2
+        Z x46 = _mm512_permutex2var_pd(t0, hi, t2);
+        Z x13 = _mm512_permutex2var_pd(t1, lo, t3);
+        Z x57 = _mm512_permutex2var_pd(t1, hi, t3);
+        if constexpr (!(ONES & kGinOne)) {
+            x02 = _mm512_mul_pd(x02, gin2);
+            x46 = _mm512_mul_pd(x46, gin2);
+            x13 = _mm512_mul_pd(x13, gin2);
+            x57 = _mm512_mul_pd(x57, gin2);
+        }
+        const Z* at[4] = {&x02, &x13, &x46, &x57};  // step k in half (k / 2) % 2 of at[k % 2 + 2 * (k / 4)]
+        auto one = [&]<int K>(std::integral_constant<int, K>) K2_INLINE_LAMBDA {
+            Y mid, result;
+            step(std::true_type{}, std::integral_constant<int, (K / 2) % 2>{}, i + K, *at[K % 2 + 2 * (K / 4)], mid,
+                 result);
+            put_lanes(midDst, i + K - P, mid);
+            put_lanes(outDst, i + K - S, result);
+        };
+        [&]<int... K>(std::integer_sequence<int, K...>) K2_INLINE_LAMBDA {
+            (one(std::integral_constant<int, K>{}), ...);
+        }(std::make_integer_sequence<int, 8>{});
     }
-    for (; i < steps; ++i) any_step(i);
-    for (int k = 0; k < R; ++k) {
-        alignas(64) double z[2][8];
-        _mm512_store_pd(z[0], reg[k].z1);
-        _mm512_store_pd(z[1], reg[k].z2);
-        each_section(k, [&](int at, const double*, double* state) {
-            state[0] = z[0][at];
-            state[1] = z[1][at];
-        });
+    for (; i < n; ++i) any_step(std::true_type{}, i);
+    for (; i < steps; ++i) any_step(std::false_type{}, i);
+    hp.Save(a);
+    lp.Save(b);
+}
+
+// The gains that are 1 in every lane decide the kernel: the road's
+// high-passes and low-passes mostly leave all but the low-pass's input gain
+// at 1.
+template <int P>
+K2_INLINE void run_gains(const Lane* a, const Lane* b, int n) {
+    unsigned ones = kGinOne | kMidOutOne | kMidInOne | kGoutOne;
+    for (int l = 0; l < 4; ++l) {
+        if (a[l].gin != 1.0) ones &= ~kGinOne;
+        if (a[l].gout != 1.0) ones &= ~kMidOutOne;
+        if (b[l].gin != 1.0) ones &= ~kMidInOne;
+        if (b[l].gout != 1.0) ones &= ~kGoutOne;
     }
+    constexpr unsigned kAll = kGinOne | kMidOutOne | kMidInOne | kGoutOne, kRoad = kGinOne | kMidOutOne | kGoutOne,
+                       kEnds = kMidOutOne | kGoutOne;
+    if ((ones & kAll) == kAll)
+        run<P, 5, kAll>(a, b, n);
+    else if ((ones & kRoad) == kRoad)
+        run<P, 5, kRoad>(a, b, n);
+    else if ((ones & kEnds) == kEnds)
+        run<P, 5, kEnds>(a, b, n);
+    else
+        run<P, 5, 0>(a, b, n);
 }
 
 bool chain(int first, int second, const Lane* a, const Lane* b, int n) {
     if (second != 5) return false;
     switch (first) {
-        case 1: run<1, 5>(a, b, n); return true;
-        case 2: run<2, 5>(a, b, n); return true;
-        case 3: run<3, 5>(a, b, n); return true;
+        case 1: run_gains<1>(a, b, n); return true;
+        case 2: run_gains<2>(a, b, n); return true;
+        case 3: run_gains<3>(a, b, n); return true;
         default: return false;
     }
 }

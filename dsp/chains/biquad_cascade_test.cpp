@@ -210,8 +210,23 @@ TEST(BiquadCascade, LanesGiveEachCascadesOwnSamples) {
 
 // A high-pass feeding a low-pass in one pass gives what the two give one
 // after the other: its output (mid) and the low-pass's, bit for bit, for one
-// to three plain sections before five fused ones, in lanes of four and alone.
+// to three plain sections before five fused ones, in lanes of four and alone,
+// with gains other than 1 and with gains of 1 in every lane or in some (a
+// kernel may leave out products by 1).
 TEST(BiquadCascade, ChainGivesWhatItsTwoCascadesGiveInTurn) {
+    struct Gains {
+        const char* name;
+        double gin, midOut, midIn, gout;  // lane l's: times 1 + 0.1 l where `spread`
+        bool spread;
+        int otherLane;  // -1, or a lane whose output gain is 1.5
+    };
+    const Gains gains[] = {{"gains other than 1", 1.0, 0.5, 2.0, 0.7, true, -1},
+                           {"the road's: only the low-pass's input gain is not 1", 1.0, 1.0,
+                            0.99597858372511272, 1.0, false, -1},
+                           {"the road's with an input gain of 1 + 2^-52", 1.0000000000000002, 1.0,
+                            0.99597858372511272, 1.0, false, -1},
+                           {"all 1", 1.0, 1.0, 1.0, 1.0, false, -1},
+                           {"all 1 but one lane's output gain", 1.0, 1.0, 1.0, 1.0, false, 2}};
     std::vector<double> first(kHighpass, kHighpass + 30);
     for (int s = 2; s < 5; ++s)  // a third section: the first again, a little moved
         for (int k = 0; k < 6; ++k)
@@ -219,56 +234,61 @@ TEST(BiquadCascade, ChainGivesWhatItsTwoCascadesGiveInTurn) {
     // The chain on every kernel the processor can run, the two cascades on the plain kernels.
     for (host::simd::Level level : host::simd::offered_levels()) {
         const host::simd::ScopedLevel forced(level);
-        for (int firstSections : {1, 2, 3}) {
-            for (int count : {1, 4, 5}) {
-                SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", " << firstSections
-                                                << " sections first, " << count << " lanes");
-                std::vector<BiquadCascade> a(static_cast<std::size_t>(count)), b(a.size()), ra(a.size()),
-                    rb(a.size());
-                std::vector<BiquadCascade*> pa, pb, pra, prb;
-                for (int l = 0; l < count; ++l) {
-                    const auto i = static_cast<std::size_t>(l);
-                    const double g = 1.0 + 0.1 * l;
-                    for (BiquadCascade* c : {&a[i], &ra[i]})
-                        ASSERT_TRUE(c->Init(first.data(), firstSections, g, 0.5 / g, BiquadRounding::kPlain));
-                    for (BiquadCascade* c : {&b[i], &rb[i]})
-                        ASSERT_TRUE(c->Init(kLowpass, 5, 2.0 / g, 0.7 * g, BiquadRounding::kFused));
-                    ASSERT_EQ(a[i].ActiveSections(), firstSections);
-                    pa.push_back(&a[i]);
-                    pb.push_back(&b[i]);
-                    pra.push_back(&ra[i]);
-                    prb.push_back(&rb[i]);
-                }
-                unsigned seed = 40;
-                for (int n : {1, 2, 3, 7, 1024, 777, 4096, 5}) {
-                    std::vector<std::vector<double>> x, mid, out, wantMid, wantOut;
-                    std::vector<const double*> src, midIn;
-                    std::vector<double*> midOut, dst, refMid, refOut;
-                    for (int l = 0; l < count; ++l) {
-                        x.push_back(noise(n, seed++));
-                        for (auto* v : {&mid, &out, &wantMid, &wantOut})
-                            v->emplace_back(static_cast<std::size_t>(n), -1.0);
-                    }
+        for (const Gains& gain : gains) {
+            for (int firstSections : {1, 2, 3}) {
+                for (int count : {1, 4, 5}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << host::simd::level_name(level) << ", " << gain.name << ", "
+                                 << firstSections << " sections first, " << count << " lanes");
+                    std::vector<BiquadCascade> a(static_cast<std::size_t>(count)), b(a.size()), ra(a.size()),
+                        rb(a.size());
+                    std::vector<BiquadCascade*> pa, pb, pra, prb;
                     for (int l = 0; l < count; ++l) {
                         const auto i = static_cast<std::size_t>(l);
-                        src.push_back(x[i].data());
-                        midOut.push_back(mid[i].data());
-                        dst.push_back(out[i].data());
-                        refMid.push_back(wantMid[i].data());
-                        midIn.push_back(wantMid[i].data());
-                        refOut.push_back(wantOut[i].data());
+                        const double g = gain.spread ? 1.0 + 0.1 * l : 1.0;
+                        const double gout = l == gain.otherLane ? 1.5 : gain.gout * g;
+                        for (BiquadCascade* c : {&a[i], &ra[i]})
+                            ASSERT_TRUE(c->Init(first.data(), firstSections, gain.gin * g, gain.midOut / g,
+                                                BiquadRounding::kPlain));
+                        for (BiquadCascade* c : {&b[i], &rb[i]})
+                            ASSERT_TRUE(c->Init(kLowpass, 5, gain.midIn / g, gout, BiquadRounding::kFused));
+                        ASSERT_EQ(a[i].ActiveSections(), firstSections);
+                        pa.push_back(&a[i]);
+                        pb.push_back(&b[i]);
+                        pra.push_back(&ra[i]);
+                        prb.push_back(&rb[i]);
                     }
-                    ASSERT_TRUE(BiquadCascade::ProcessChain(pa.data(), pb.data(), src.data(), midOut.data(),
-                                                            dst.data(), count, n));
-                    {
-                        const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
-                        ASSERT_TRUE(
-                            BiquadCascade::ProcessLanes(pra.data(), src.data(), refMid.data(), count, n));
-                        ASSERT_TRUE(
-                            BiquadCascade::ProcessLanes(prb.data(), midIn.data(), refOut.data(), count, n));
+                    unsigned seed = 40;
+                    for (int n : {1, 2, 3, 7, 13, 16, 21, 1024, 777, 4096, 5}) {
+                        std::vector<std::vector<double>> x, mid, out, wantMid, wantOut;
+                        std::vector<const double*> src, midIn;
+                        std::vector<double*> midOut, dst, refMid, refOut;
+                        for (int l = 0; l < count; ++l) {
+                            x.push_back(noise(n, seed++));
+                            for (auto* v : {&mid, &out, &wantMid, &wantOut})
+                                v->emplace_back(static_cast<std::size_t>(n), -1.0);
+                        }
+                        for (int l = 0; l < count; ++l) {
+                            const auto i = static_cast<std::size_t>(l);
+                            src.push_back(x[i].data());
+                            midOut.push_back(mid[i].data());
+                            dst.push_back(out[i].data());
+                            refMid.push_back(wantMid[i].data());
+                            midIn.push_back(wantMid[i].data());
+                            refOut.push_back(wantOut[i].data());
+                        }
+                        ASSERT_TRUE(BiquadCascade::ProcessChain(pa.data(), pb.data(), src.data(),
+                                                                midOut.data(), dst.data(), count, n));
+                        {
+                            const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                            ASSERT_TRUE(
+                                BiquadCascade::ProcessLanes(pra.data(), src.data(), refMid.data(), count, n));
+                            ASSERT_TRUE(BiquadCascade::ProcessLanes(prb.data(), midIn.data(), refOut.data(),
+                                                                    count, n));
+                        }
+                        ASSERT_EQ(mid, wantMid) << "block of " << n;
+                        ASSERT_EQ(out, wantOut) << "block of " << n;
                     }
-                    ASSERT_EQ(mid, wantMid) << "block of " << n;
-                    ASSERT_EQ(out, wantOut) << "block of " << n;
                 }
             }
         }
