@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -349,6 +351,65 @@ TEST(FirDecimator, RefusesWhatItCannotFilter) {
     EXPECT_EQ(d.Process(nullptr, 2, out), 0);
     EXPECT_EQ(d.Process(taps, 0, out), 0);
     EXPECT_EQ(d.Process(taps, 2, nullptr), 0);
+}
+
+// Values each output's chain must carry as the plain chain does, NaN payloads
+// and signs included, in one of four decimators in step (the split lanes'
+// kernel, the ring's dropped groups reading around them) and alone: at the
+// block's first, middle and last sample, in blocks of odd and even length.
+// Bit for bit against each decimator alone on the plain kernels.
+TEST(FirDecimator, SplitLanesCarrySpecialValuesBitForBit) {
+    const std::uint64_t specials[] = {0x8000000000000000ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+                                      0x7FF800000000BEEFull, 0xFFF8000000000123ull, 0x7FF0000000000001ull,
+                                      0x0000000000000001ull, 0x800FFFFFFFFFFFFFull};
+    auto bits = [](const std::vector<double>& v) {
+        std::vector<std::uint64_t> b(v.size());
+        std::memcpy(b.data(), v.data(), sizeof(double) * v.size());
+        return b;
+    };
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (std::uint64_t special : specials) {
+            double value;
+            std::memcpy(&value, &special, sizeof value);
+            for (int n : {301, 1024}) {
+                for (int lane : {0, 3}) {
+                    SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", 0x" << std::hex << special
+                                                    << std::dec << ", blocks of " << n << ", lane " << lane);
+                    FirDecimator together[4], alone[4];
+                    FirDecimator* lanes[4];
+                    for (int l = 0; l < 4; ++l) {
+                        ASSERT_TRUE(together[l].Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));
+                        ASSERT_TRUE(alone[l].Init(coef::decimate2_taps(), coef::kHalfBandTaps, 2));
+                        lanes[l] = &together[l];
+                    }
+                    for (int block = 0; block < 2; ++block) {
+                        std::vector<double> x[4], got[4], want[4];
+                        const double* src[4];
+                        double* dst[4];
+                        int produced[4];
+                        for (int l = 0; l < 4; ++l) {
+                            x[l] = noise(static_cast<std::size_t>(n), static_cast<unsigned>(10 * block + l + 1));
+                            if (block == 0 && l == lane)
+                                for (int at : {0, n / 2, n - 1}) x[l][static_cast<std::size_t>(at)] = value;
+                            got[l].assign(static_cast<std::size_t>(together[l].MaxOutputs(n)), -1.0);
+                            want[l] = got[l];
+                            src[l] = x[l].data();
+                            dst[l] = got[l].data();
+                            const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                            want[l].resize(static_cast<std::size_t>(alone[l].Process(src[l], n, want[l].data())));
+                        }
+                        FirDecimator::ProcessLanes(lanes, src, n, dst, produced, 4);
+                        for (int l = 0; l < 4; ++l) {
+                            ASSERT_EQ(produced[l], static_cast<int>(want[l].size())) << "lane " << l;
+                            got[l].resize(want[l].size());
+                            ASSERT_EQ(bits(got[l]), bits(want[l])) << "block " << block << ", lane " << l;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -366,6 +368,96 @@ TEST(BiquadCascade, RefusesWhatItCannotFilter) {
     ASSERT_TRUE(c.Init(kLowpass, 5));
     EXPECT_FALSE(c.Process(&v, &v, 0));
     EXPECT_FALSE(c.Process(nullptr, &v, 1));
+}
+
+
+// The same bits, NaN payloads and signs included (== would call two NaNs different and -0.0 equal to 0.0).
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+}
+
+// Values the kernels must carry as the plain ones do: the products by gains of
+// 1 they leave out give x itself, which for -0.0, infinities, NaNs (quiet and
+// signalling, either sign, with a payload) and denormals is what x * 1 gives
+// once the first section has multiplied it. Each value in one lane at a time,
+// at the block's first, middle and last sample, in blocks that end inside and
+// outside the rows of eight; every lane and both gain sets against the plain
+// kernels, bit for bit.
+TEST(BiquadCascade, ChainCarriesSpecialValuesBitForBit) {
+    struct Special {
+        const char* name;
+        std::uint64_t bits;
+    };
+    const Special specials[] = {{"-0.0", 0x8000000000000000ull},
+                                {"+inf", 0x7FF0000000000000ull},
+                                {"-inf", 0xFFF0000000000000ull},
+                                {"quiet NaN with a payload", 0x7FF800000000BEEFull},
+                                {"negative quiet NaN", 0xFFF8000000000123ull},
+                                {"signalling NaN", 0x7FF0000000000001ull},
+                                {"negative signalling NaN", 0xFFF00000DEADBEEFull},
+                                {"smallest denormal", 0x0000000000000001ull},
+                                {"negative denormal", 0x800FFFFFFFFFFFFFull}};
+    struct Gains {
+        double gin, midOut, midIn, gout;
+    };
+    const Gains gainSets[] = {{1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 0.99597858372511272, 1.0}, {0.5, 2.0, 0.7, 3.0}};
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (const Special& special : specials) {
+            double value;
+            std::memcpy(&value, &special.bits, sizeof value);
+            for (const Gains& g : gainSets) {
+                for (int n : {1, 9, 16, 23}) {
+                    for (int lane = 0; lane < 4; ++lane) {
+                        SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", " << special.name
+                                                        << ", gain in " << g.gin << ", blocks of " << n
+                                                        << ", lane " << lane);
+                        BiquadCascade a[4], b[4], ra[4], rb[4];
+                        BiquadCascade *pa[4], *pb[4], *pra[4], *prb[4];
+                        for (int l = 0; l < 4; ++l) {
+                            ASSERT_TRUE(a[l].Init(kHighpass, 5, g.gin, g.midOut, BiquadRounding::kPlain));
+                            ASSERT_TRUE(ra[l].Init(kHighpass, 5, g.gin, g.midOut, BiquadRounding::kPlain));
+                            ASSERT_TRUE(b[l].Init(kLowpass, 5, g.midIn, g.gout, BiquadRounding::kFused));
+                            ASSERT_TRUE(rb[l].Init(kLowpass, 5, g.midIn, g.gout, BiquadRounding::kFused));
+                            pa[l] = &a[l];
+                            pb[l] = &b[l];
+                            pra[l] = &ra[l];
+                            prb[l] = &rb[l];
+                        }
+                        // Two blocks: the special value in the first, the states carry it into the second.
+                        for (int block = 0; block < 2; ++block) {
+                            std::vector<double> x[4], mid[4], out[4], wantMid[4], wantOut[4];
+                            const double* src[4];
+                            double *pm[4], *po[4], *pwm[4], *pwo[4];
+                            for (int l = 0; l < 4; ++l) {
+                                x[l] = noise(n, static_cast<unsigned>(10 * block + l + 1));
+                                if (block == 0 && l == lane)
+                                    for (int at : {0, n / 2, n - 1}) x[l][static_cast<std::size_t>(at)] = value;
+                                for (auto* v : {&mid[l], &out[l], &wantMid[l], &wantOut[l]})
+                                    v->assign(static_cast<std::size_t>(n), -1.0);
+                                src[l] = x[l].data();
+                                pm[l] = mid[l].data();
+                                po[l] = out[l].data();
+                                pwm[l] = wantMid[l].data();
+                                pwo[l] = wantOut[l].data();
+                            }
+                            ASSERT_TRUE(BiquadCascade::ProcessChain(pa, pb, src, pm, po, 4, n));
+                            {
+                                const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                                ASSERT_TRUE(BiquadCascade::ProcessLanes(pra, src, pwm, 4, n));
+                                const double* midIn[4] = {pwm[0], pwm[1], pwm[2], pwm[3]};
+                                ASSERT_TRUE(BiquadCascade::ProcessLanes(prb, midIn, pwo, 4, n));
+                            }
+                            for (int l = 0; l < 4; ++l) {
+                                ASSERT_TRUE(same_bits(mid[l], wantMid[l])) << "block " << block << ", lane " << l;
+                                ASSERT_TRUE(same_bits(out[l], wantOut[l])) << "block " << block << ", lane " << l;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
