@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 #if defined(__x86_64__)
@@ -726,6 +727,16 @@ void run_lanes_any(bool fused, int sections, const Lane* lanes, int count, int n
     for (; l < count; ++l) k.one(sections, lanes + l, n);
 }
 
+// Whether a cascade appears twice among the lists: side by side in lanes it
+// would start both times from the state before the call, and the lane saved
+// last would win, where two Process calls in turn carry the state on.
+bool listed_twice(std::initializer_list<BiquadCascade* const*> lists, int count) {
+    std::vector<const BiquadCascade*> all;
+    for (BiquadCascade* const* list : lists) all.insert(all.end(), list, list + count);
+    std::sort(all.begin(), all.end());
+    return std::adjacent_find(all.begin(), all.end()) != all.end();
+}
+
 }  // namespace
 
 bool BiquadCascade::Init(const double* taps, int sections, double inputGain, double outputGain,
@@ -771,6 +782,13 @@ bool BiquadCascade::LanesFit(BiquadCascade* const* cascades, const double* const
 bool BiquadCascade::ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second,
                                  const double* const* src, double* const* mid, double* const* dst, int count, int n) {
     if (n < 1 || !LanesFit(first, src, mid, count) || !LanesFit(second, mid, dst, count)) return false;
+    if (count > 1 && listed_twice({first, second}, count)) {
+        // In turn, pair by pair, as separate calls would run them.
+        for (int l = 0; l < count; ++l)
+            if (!ProcessLanes(first + l, src + l, mid + l, 1, n) || !ProcessLanes(second + l, mid + l, dst + l, 1, n))
+                return false;
+        return true;
+    }
     const Chain chain = chains.Get();
     const int s1 = first[0]->ActiveSections(), s2 = second[0]->ActiveSections();
     int l = 0;
@@ -794,6 +812,10 @@ bool BiquadCascade::ProcessChain(BiquadCascade* const* first, BiquadCascade* con
 bool BiquadCascade::ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst,
                                  int count, int n) {
     if (n < 1 || !LanesFit(cascades, src, dst, count)) return false;
+    if (count > 1 && listed_twice({cascades}, count)) {
+        for (int l = 0; l < count; ++l) ProcessLanes(cascades + l, src + l, dst + l, 1, n);
+        return true;
+    }
     const int sections = cascades[0]->ActiveSections();
     if (sections == 0) {
         for (int l = 0; l < count; ++l) {

@@ -40,9 +40,9 @@ public:
     // `count` cascades over n samples each, side by side in vector lanes (the
     // filters of a board's channels: one section's recursion waits for itself
     // only, so lanes fill the time it waits). Each cascade gives what its
-    // Process gives. False (nothing written) when a cascade is invalid, their
-    // active section counts or roundings differ, a pointer is null, count < 1
-    // or n < 1.
+    // Process gives (one listed twice runs twice, in the lanes' order). False
+    // (nothing written) when a cascade is invalid, their active section
+    // counts or roundings differ, a pointer is null, count < 1 or n < 1.
     static bool ProcessLanes(BiquadCascade* const* cascades, const double* const* src, double* const* dst, int count,
                              int n);
 
@@ -51,8 +51,9 @@ public:
     // and the low-pass on its output). Each gives what its Process gives;
     // the pair's sections share one wavefront where a kernel exists for them
     // (plain first, fused second), else they run one after the other. mid and
-    // dst may not overlap. False (nothing written) as for ProcessLanes, for
-    // either group.
+    // dst may not overlap; a cascade listed twice (in either group) makes the
+    // pairs run one by one, in order. False (nothing written) as for
+    // ProcessLanes, for either group.
     static bool ProcessChain(BiquadCascade* const* first, BiquadCascade* const* second, const double* const* src,
                              double* const* mid, double* const* dst, int count, int n);
 

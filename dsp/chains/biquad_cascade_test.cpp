@@ -460,4 +460,63 @@ TEST(BiquadCascade, ChainCarriesSpecialValuesBitForBit) {
     }
 }
 
+// A cascade listed twice runs twice, in the lanes' order, as Process calls in
+// turn would: side by side both lanes would start from the same state. In the
+// lanes and in the chain (twice among the first cascades, twice among the
+// second, and one cascade in both groups), every kernel the processor can run.
+TEST(BiquadCascade, ACascadeListedTwiceRunsInTurn) {
+    struct Case {
+        const char* name;
+        bool chain;
+        int first[4], second[4];  // indices into the cascades; second unused for the lanes
+    };
+    // Cascades 0..3 high-passes (plain), 4..7 low-passes (fused).
+    const Case cases[] = {{"lanes, lane 2 again", false, {0, 1, 0, 3}, {}},
+                          {"lanes, the same in all four", false, {1, 1, 1, 1}, {}},
+                          {"chain, a high-pass twice", true, {0, 1, 2, 1}, {4, 5, 6, 7}},
+                          {"chain, a low-pass twice", true, {0, 1, 2, 3}, {7, 5, 6, 7}}};
+    for (host::simd::Level level : host::simd::offered_levels()) {
+        const host::simd::ScopedLevel forced(level);
+        for (const Case& c : cases) {
+            for (int n : {5, 100}) {
+                SCOPED_TRACE(testing::Message() << host::simd::level_name(level) << ", " << c.name << ", blocks of "
+                                                << n);
+                BiquadCascade together[8], alone[8];
+                for (int k = 0; k < 8; ++k)
+                    for (BiquadCascade* d : {&together[k], &alone[k]})
+                        ASSERT_TRUE(k < 4 ? d->Init(kHighpass, 5, 1.0, 1.0, BiquadRounding::kPlain)
+                                          : d->Init(kLowpass, 5, 0.9, 1.0, BiquadRounding::kFused));
+                for (int block = 0; block < 2; ++block) {
+                    std::vector<double> x[4], mid[4], out[4], wantMid[4], wantOut[4];
+                    const double* src[4];
+                    double *pm[4], *po[4];
+                    BiquadCascade *pf[4], *ps[4];
+                    for (int l = 0; l < 4; ++l) {
+                        x[l] = noise(n, static_cast<unsigned>(10 * block + l + 1));
+                        for (auto* v : {&mid[l], &out[l], &wantMid[l], &wantOut[l]})
+                            v->assign(static_cast<std::size_t>(n), -1.0);
+                        src[l] = x[l].data();
+                        pm[l] = mid[l].data();
+                        po[l] = out[l].data();
+                        pf[l] = &together[c.first[l]];
+                        ps[l] = &together[c.second[l]];
+                        const host::simd::ScopedLevel plainKernels(host::simd::Level::kGeneric);
+                        ASSERT_TRUE(alone[c.first[l]].Process(src[l], wantMid[l].data(), n));
+                        if (c.chain) {
+                            ASSERT_TRUE(alone[c.second[l]].Process(wantMid[l].data(), wantOut[l].data(), n));
+                        }
+                    }
+                    const bool done = c.chain ? BiquadCascade::ProcessChain(pf, ps, src, pm, po, 4, n)
+                                              : BiquadCascade::ProcessLanes(pf, src, pm, 4, n);
+                    ASSERT_TRUE(done);
+                    for (int l = 0; l < 4; ++l) {
+                        ASSERT_EQ(mid[l], wantMid[l]) << "block " << block << ", lane " << l;
+                        ASSERT_EQ(out[l], wantOut[l]) << "block " << block << ", lane " << l;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
