@@ -730,11 +730,15 @@ void run_lanes_any(bool fused, int sections, const Lane* lanes, int count, int n
 // Whether a cascade appears twice among the lists: side by side in lanes it
 // would start both times from the state before the call, and the lane saved
 // last would win, where two Process calls in turn carry the state on.
+// (A plain pairwise look: the lists are a few lanes long, and the road calls
+// this once per block, so it allocates nothing.)
 bool listed_twice(std::initializer_list<BiquadCascade* const*> lists, int count) {
-    std::vector<const BiquadCascade*> all;
-    for (BiquadCascade* const* list : lists) all.insert(all.end(), list, list + count);
-    std::sort(all.begin(), all.end());
-    return std::adjacent_find(all.begin(), all.end()) != all.end();
+    const std::size_t per = static_cast<std::size_t>(count), total = lists.size() * per;
+    auto at = [&](std::size_t i) { return lists.begin()[i / per][i % per]; };
+    for (std::size_t i = 0; i < total; ++i)
+        for (std::size_t j = i + 1; j < total; ++j)
+            if (at(i) == at(j)) return true;
+    return false;
 }
 
 }  // namespace
