@@ -243,6 +243,15 @@ TEST_F(ModulTest, TheEngineBuildPlaysAPacedRecordsChannelOnTheSoundCard) {
         const auto n = std::filesystem::file_size(file, ec);
         return ec ? std::uintmax_t{0} : n;
     };
+    // Samples in the file from the first one that is not silence on.
+    auto sound_after_silence = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::int16_t v = 0;
+        std::ptrdiff_t n = -1;
+        while (in.read(reinterpret_cast<char*>(&v), sizeof v))
+            if (n >= 0 || v != 0) ++n;
+        return n + 1;
+    };
     for (const ProductProgram program : {ProductProgram::Lumendeck, ProductProgram::Stationcore}) {
         ScopedProductProgram scoped(program);
         Prepare(1, 2);
@@ -255,8 +264,9 @@ TEST_F(ModulTest, TheEngineBuildPlaysAPacedRecordsChannelOnTheSoundCard) {
         if (program == ProductProgram::Lumendeck) {
             EXPECT_TRUE(wait_until([&m] { return m.StepCount() >= 2; }, 30.0));
         } else {
-            // A second of sound played (mono, 16 bits at 65 536 Hz) after the silence before play.
-            EXPECT_TRUE(wait_until([&] { return file_bytes() >= 4u * 65536u; }, 30.0));
+            // A second of sound played (mono, 16 bits at 65 536 Hz) after the silence before
+            // play, however long that silence lasted on a loaded machine.
+            EXPECT_TRUE(wait_until([&] { return sound_after_silence() >= 65536; }, 30.0));
         }
         engine->Stop(0, false);
         ASSERT_TRUE(WaitEnd(20.0));
