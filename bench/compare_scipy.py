@@ -8,8 +8,8 @@ possible: scipy_same_work.py, which does exactly the road's work (the
 headline ratio, float64, with its float32 run beside it), and
 scipy_pipeline.py, a shorter analysis a user might write. The road's figures
 leave out the benchmark's replay copy (printed apart). Before the pairs,
-bench_fma_peak measures the multiply-add peak of the widest instruction set
-present; the road's time per channel-sample is printed as a fraction of the
+bench_fma_peak measures the multiply-add peak of each instruction set present
+and the fastest is kept; the road's time per channel-sample is printed as a fraction of the
 time its counted operations (bench/README.md) take at that peak.
 
 Usage (from the top of the tree, after a Release build with -DK2_BENCH=ON):
@@ -82,7 +82,11 @@ def run_engine(binary, case, core, boards=1):
 
 
 def fma_peak(build, core, only=None):
-    """Multiply-adds per second of the widest instruction set that ran (the best of three runs), and its name."""
+    """Multiply-adds per second of the fastest instruction set that ran (the best of three runs), and its name.
+
+    Widest is not always fastest: a core that splits 512-bit operations in two
+    reaches the same peak with 256-bit ones, and one that clocks down for
+    512-bit work may reach more with them. The limit is the machine's best."""
     binary = build / "bench" / "bench_fma_peak"
     if not binary.is_file():
         sys.exit(f"compare_scipy: {binary} not found")
@@ -95,10 +99,10 @@ def fma_peak(build, core, only=None):
         if b.get("run_type", "iteration") == "iteration" and "madd_per_second" in b and not b.get("error_occurred"):
             name = b.get("run_name", b["name"]).split("/")[0]
             best[name] = max(best.get(name, 0.0), b["madd_per_second"])
-    for name in ("BM_FmaPeak512", "BM_FmaPeak256", "BM_FmaPeakScalar"):  # widest first
-        if name in best:
-            return best[name], name
-    sys.exit("compare_scipy: bench_fma_peak gave no figure")
+    if not best:
+        sys.exit("compare_scipy: bench_fma_peak gave no figure")
+    name = max(best, key=best.get)
+    return best[name], name
 
 
 def scaling(binary, case, pairs, cores):
@@ -191,7 +195,9 @@ def main():
               "fraction of the limit nor the same-work ratio is like for like)")
     rows = {k: [] for k in ("engine", "ns", "copy", "same64", "same32", "old", "r64", "r32", "rold")}
     for i in range(pairs):
-        peak = max(peak, fma_peak(build, core, peak_name)[0])
+        again, again_name = fma_peak(build, core)
+        if again > peak:
+            peak, peak_name = again, again_name
         limit_ns = operations / peak * 1e9
         x, ns, copy = run_engine(binary, args.case, core)
         s64 = run_scipy(same, args.seconds, core)

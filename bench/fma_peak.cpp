@@ -2,8 +2,9 @@
 // instruction set the processor has (512-bit, 256-bit, scalar fused
 // multiply-add): enough independent accumulators that the fused multiply-add
 // units never wait for a result, no loads or stores in the loop.
-// bench/compare_scipy.py takes the widest set's figure as the limit for the
-// measuring road's counted operations (bench/README.md).
+// bench/compare_scipy.py takes the fastest set's figure as the limit for the
+// measuring road's counted operations (bench/README.md): a core that runs
+// 512-bit operations as two halves gives the same figure for 256-bit ones.
 // Counters: madd_per_second = double multiply-adds (one per lane of each fused
 // multiply-add) per wall second; ns_per_madd its inverse.
 #include <benchmark/benchmark.h>
