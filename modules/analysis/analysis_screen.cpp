@@ -342,7 +342,9 @@ bool ScreenModulAnalysis::StartSpeedPreRun(const std::vector<const k2210::DataCe
         UpdateStatusLine();
         return true;
     }
-    preRunEnd_ = std::chrono::steady_clock::now() + std::chrono::duration<double>(preRunLimitSeconds);
+    preRunEnd_ = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(preRunLimitSeconds));
     engine = std::move(detection);
     speedPreRun = std::move(preRun);
     StartRefreshTimer();

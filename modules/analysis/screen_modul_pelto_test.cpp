@@ -146,11 +146,11 @@ TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
     EXPECT_NE(ht::find_text(ht::texts(const_cast<CNotifyWnd*>(s.speedPreRun->notice())),
                             k2210::speed_detection_texts().SpeedDetection.GetString()),
               nullptr);
-    CWnd* stop = btn_windows().Button(2);
-    stop->Invalidate();
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "STOP");
+    s.statusBar.Invalidate();
     ht::advance(ScreenModul::kRefreshMs);
     EXPECT_TRUE(s.HasPreRun());
-    EXPECT_NE(ht::find_text(ht::texts(stop), L"STOP"), nullptr);
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"PELTO"), nullptr);
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << "the screen keeps the keys";
 
     ASSERT_TRUE(TickUntil([&] { return !s.HasPreRun(); }));
