@@ -14,6 +14,7 @@
 namespace module_ids {
 constexpr int kLauncher = 0;
 constexpr int kAnalyzer = 1;
+constexpr int kStethoscope = 6;
 constexpr int kOctave = 9;
 constexpr int kCalibration = 10;
 constexpr int kLast = 20;

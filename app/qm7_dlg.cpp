@@ -30,6 +30,7 @@
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/screen_modul.h"
+#include "modules/screens/screen_settings_items.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/online_projects.h"
@@ -110,6 +111,7 @@ CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVol
 
 CQM7Dlg::~CQM7Dlg() {
     main_log().Log(0, L"CQM7Dlg::Dtor");
+    stethoscope_screen_maker() = nullptr;
     ScreenLauncher::remote_script_present() = nullptr;
     if (pcIcon_.GetSafeHwnd()) pcIcon_.DestroyWindow();
     DestroyScreens(false);
@@ -125,6 +127,11 @@ bool CQM7Dlg::Start() {
     if (!Create(nullptr, L"Lumen Deck", WS_POPUP | WS_VISIBLE, CRect(0, 0, s.cx, s.cy), nullptr, 0))
         return false;
     host::ui::set_main_window(this);
+    // The settings menu's stethoscope is the module's own screen, run over the current one.
+    stethoscope_screen_maker() = [] {
+        ScreenMaker maker = module_screen_maker(module_ids::kStethoscope);
+        return maker ? maker(CString()) : std::unique_ptr<Screen>();
+    };
     OnInitDialog();
     return true;
 }

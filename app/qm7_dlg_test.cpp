@@ -25,6 +25,7 @@
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/graphs/graph_values.h"
 #include "host/codepage.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
@@ -36,6 +37,8 @@
 #include "modules/screens/screen_wav_animation.h"
 #include "modules/screens/screen_modul_calib.h"
 #include "modules/screens/screen_launcher.h"
+#include "modules/screens/settings_items.h"
+#include "modules/stethoscope/stethoscope_screen.h"
 #include "modules/startup/exit_requests.h"
 #include "platform/base/log_test_util.h"
 #include "platform/config/config.h"
@@ -765,6 +768,40 @@ TEST_F(MainDialogTest, TheProjectModulesOpenTheirProjectScreens) {
     EXPECT_NE(dynamic_cast<ScreenModulAdvBalancer*>(dlg_->moduleScreen()), nullptr);
     Post(WM_OPEN_MODULE, 0, 20);
     EXPECT_NE(dynamic_cast<ScreenModulWavAnimation*>(dlg_->moduleScreen()), nullptr);
+}
+
+// The settings item "Stethoscope" runs the module's own screen over the current one (made by
+// the program's maker for module 6, drawn, with the keys) until its exit key; then the
+// screen below is current again with the keys.
+TEST_F(MainDialogTest, TheStethoscopeItemRunsTheStethoscopeScreenOverTheCurrentOne) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Screen* below = dlg_->launcher();
+    ASSERT_NE(below, nullptr);
+    struct {
+        bool over = false, modal = false, focus = false, meters = false;
+    } seen;
+    host::ui::testing::Later look(10, [&] {
+        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
+        if (top == nullptr) return;
+        seen.over = true;
+        seen.modal = top->modal;
+        seen.focus = CWnd::GetFocus() == top;
+        seen.meters = top->levelDisplay && top->levelDisplay->IsWindowVisible() &&
+                      !host::ui::testing::drawing(top->levelDisplay.get()).empty();
+        top->OnExitKey();
+    });
+    const CString empty;
+    below->RunSettingsItem(0, settings_items::kStethoscope, &empty);
+    run_until_idle();
+    EXPECT_TRUE(seen.over) << "the item did not open the stethoscope";
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.focus);
+    EXPECT_TRUE(seen.meters);
+    EXPECT_EQ(current_screen(), below);
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(below));
+    EXPECT_EQ(dlg_->launcher(), below) << "the main dialog kept its screen";
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
 }
 
 // With the real launcher: Enter opens the focused module, and from the

@@ -397,7 +397,7 @@ bool has_value(k2210::DataBuffer& b) {
 
 }  // namespace
 
-bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, double limitSeconds) {
+bool start_detection_measurements(SpeedDetection& detection, MeasEngine& engine) {
     const std::vector<k2210::DataBuffer*> buffers = detection.GetDetectionBuffers();
     if (buffers.empty()) return true;
     std::vector<CString> errors;
@@ -407,19 +407,28 @@ bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, d
         ok = engine.AddMeas(buffers[i], &status, errors);
     }
     ok = ok && engine.EndInitialisation(errors) && engine.Start();
-    if (!ok) {
-        engine.Close();
-        if (errors.empty()) errors.push_back(k2210::speed_detection_texts().ImproperSensor);
-        detection.ReportFailure(errors);
-        return false;
-    }
+    if (ok) return true;
+    engine.Close();
+    if (errors.empty()) errors.push_back(k2210::speed_detection_texts().ImproperSensor);
+    detection.ReportFailure(errors);
+    return false;
+}
+
+bool detection_results_present(const SpeedDetection& detection) {
+    const std::vector<k2210::DataBuffer*> buffers = detection.GetDetectionBuffers();
+    return std::all_of(buffers.begin(), buffers.end(), [](k2210::DataBuffer* b) { return has_value(*b); });
+}
+
+bool run_detection_measurements(SpeedDetection& detection, MeasEngine& engine, double limitSeconds) {
+    if (detection.GetDetectionBuffers().empty()) return true;
+    if (!start_detection_measurements(detection, engine)) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     {
         // The screen takes no input meanwhile; what was typed is dropped when the run ends.
         NotifyWndScope quiet{CString()};
         DetectionWait wait([&] {
-            const bool all = std::all_of(buffers.begin(), buffers.end(), [](k2210::DataBuffer* b) { return has_value(*b); });
-            return all || !engine.IsThreadAlive() || std::chrono::steady_clock::now() >= end;
+            return detection_results_present(detection) || !engine.IsThreadAlive() ||
+                   std::chrono::steady_clock::now() >= end;
         });
         wait.RunModalLoop();
     }

@@ -128,6 +128,13 @@ struct SpeedDetectionRequest {
     double limitSeconds = 10.0;
 };
 
+// Opens the engine on the detection measurements and starts it (nothing to
+// do without any: true). False when the engine refused them: it is closed
+// again and the failure box shown with its reasons.
+bool start_detection_measurements(SpeedDetection& detection, MeasEngine& engine);
+// Every detection measurement has its result.
+bool detection_results_present(const SpeedDetection& detection);
+
 // Runs the detection measurements on the engine, the user-interface thread
 // pumping on a 125 ms timer (the main window disabled, input typed meanwhile
 // dropped at the end) until each has a result, the engine's thread

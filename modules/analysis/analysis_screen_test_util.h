@@ -11,19 +11,25 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/value_history.h"
+#include "gui/dialogs/dlg_select_speed.h"
 #include "gui/engine/meas_engine_gui_utils.h"
+#include "gui/framework/msg_dlg.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
+#include "modules/screens/screen_analyser_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
@@ -84,6 +90,44 @@ private:
     double peak_;
     std::shared_ptr<std::atomic<double>> factor_;
     double phase_ = 0.0;
+};
+
+// Answers the speed pre-run's dialogs: the peak nearest 30 Hz, or 30 typed; boxes closed.
+// With `cancel` the choice and the entry are cancelled instead.
+class SpeedAnswers : public screen_analyser_testing::FocusAnswerer {
+public:
+    bool cancel = false;
+    std::vector<std::string> seen;
+
+private:
+    bool Handle(CWnd* w) override {
+        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+            if (!box->in_modal_loop()) return true;
+            seen.push_back("box " + U(box->text_label().text()));
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
+            if (!entry->in_modal_loop()) return true;
+            seen.push_back("entry");
+            if (!cancel) entry->edit.SetWindowText(L"30");
+            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
+            return true;
+        }
+        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
+            int best = select->list.GetCount() - 1;
+            double distance = 1e300;
+            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
+                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - 30.0);
+                if (d < distance) distance = d, best = i;
+            }
+            seen.push_back("choice");
+            select->list.Select(best, true);
+            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
+            return true;
+        }
+        return false;
+    }
 };
 
 class AnalysisScreenTest : public screen_testing::ScreenTest {

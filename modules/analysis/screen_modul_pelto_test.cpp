@@ -6,14 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cwchar>
 #include <mutex>
 
 #include "core/buffers/pelto_buffer.h"
-#include "gui/dialogs/dlg_select_speed.h"
-#include "gui/framework/msg_dlg.h"
-#include "gui/framework/text_entry_dialog.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "gui/framework/notify_wnd.h"
 #include "modules/analysis/analysis_screen_test_util.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/module_settings.h"
@@ -21,44 +17,9 @@
 namespace {
 
 using analysis_testing::AnalysisScreenTest;
+using analysis_testing::SpeedAnswers;
 using analysis_testing::U;
 namespace ht = host::ui::testing;
-
-// Answers the speed pre-run: the peak nearest 30 Hz, or 30 typed; boxes closed.
-class SpeedAnswers : public screen_analyser_testing::FocusAnswerer {
-public:
-    std::vector<std::string> seen;
-
-private:
-    bool Handle(CWnd* w) override {
-        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-            if (!box->in_modal_loop()) return true;
-            seen.push_back("box " + U(box->text_label().text()));
-            ht::key(VK_RETURN);
-            return true;
-        }
-        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
-            if (!entry->in_modal_loop()) return true;
-            seen.push_back("entry");
-            entry->edit.SetWindowText(L"30");
-            ht::key(VK_RETURN);
-            return true;
-        }
-        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
-            int best = select->list.GetCount() - 1;
-            double distance = 1e300;
-            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
-                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - 30.0);
-                if (d < distance) distance = d, best = i;
-            }
-            seen.push_back("choice");
-            select->list.Select(best, true);
-            ht::key(VK_RETURN);
-            return true;
-        }
-        return false;
-    }
-};
 
 struct Fixture {
     std::uint8_t a = 0, b = 0;
@@ -162,9 +123,10 @@ TEST_F(PeltoScreenTest, SpectrumRangeAndOrderLineFollowTheSpeed) {
     EXPECT_LT(orders.bottom, spectrum.top + 1);
 }
 
-// OK runs the speed pre-run first; its end starts the run itself with the speed handed to
-// the boards for the Pelto measurement alone and without a second hardware check. Leaving
-// takes the speed off the boards.
+// OK runs the speed pre-run first, on the screen's engine while the screen keeps drawing: STOP
+// on its button and the detection's notice over it, repainted on the refresh tick. Its end
+// starts the run itself with the speed handed to the boards for the Pelto measurement alone
+// and without a second hardware check. Leaving takes the speed off the boards.
 TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
     ScreenModulPelto& s = Open();
     int checks = 0;
@@ -173,12 +135,29 @@ TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
         return true;
     };
     s.engineMaker = SineEngines(30.0, 50.0);
-    s.preRunLimitSeconds = 5.0;
+    s.preRunLimitSeconds = 20.0;
     SpeedAnswers answers;
     Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun()) << (boxes.empty() ? "" : boxes[0]);
+    ASSERT_NE(s.engine, nullptr);
+    EXPECT_TRUE(s.IsMeasuring());
+    EXPECT_FALSE(s.resultWnd->OrdersShown()) << "no speed yet";
+    ASSERT_NE(s.speedPreRun->notice(), nullptr);
+    EXPECT_NE(ht::find_text(ht::texts(const_cast<CNotifyWnd*>(s.speedPreRun->notice())),
+                            k2210::speed_detection_texts().SpeedDetection.GetString()),
+              nullptr);
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), "STOP");
+    s.statusBar.Invalidate();
+    ht::advance(ScreenModul::kRefreshMs);
+    EXPECT_TRUE(s.HasPreRun());
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"PELTO"), nullptr);
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << "the screen keeps the keys";
+
+    ASSERT_TRUE(TickUntil([&] { return !s.HasPreRun(); }));
     std::string seen;
     for (const auto& a : answers.seen) seen += a + "; ";
     ASSERT_NE(s.engine, nullptr) << seen << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(s.engine->IsRunning());
     EXPECT_EQ(checks, 1);
     EXPECT_TRUE(s.pelto.speedKnown);
     EXPECT_NEAR(s.pelto.speedHz, 30.0, 1.0);
@@ -192,6 +171,32 @@ TEST_F(PeltoScreenTest, PreRunThenTheRunWithTheSpeed) {
     s.Close(false);
     EXPECT_EQ(instrument().boards[0].nominalSpeed, 0.0);
     EXPECT_FALSE(instrument().boards[0].nominalSpeedPeltoOnly);
+}
+
+// STOP while the pre-run measures ends it on the next tick: the detection has no result, so
+// the value is asked for; cancelled, the screen is idle again with nothing running and no
+// notice left.
+TEST_F(PeltoScreenTest, StopDuringThePreRunLeavesNoRun) {
+    ScreenModulPelto& s = Open();
+    s.hardwareCheck = [] { return true; };
+    s.engineMaker = SineEngines(30.0, 50.0);
+    s.preRunLimitSeconds = 20.0;
+    SpeedAnswers answers;
+    answers.cancel = true;
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun()) << (boxes.empty() ? "" : boxes[0]);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(s.engine->IsRunning()) << "the stop key is answered at once";
+    ASSERT_TRUE(TickUntil([&] { return !s.HasPreRun(); }));
+    for (int i = 0; i < 8; ++i) ht::advance(ScreenModul::kRefreshMs);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_FALSE(s.pelto.speedKnown);
+    // Cancelled: the typed entry, or the choice among the peaks when a spectrum came in time.
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_TRUE(answers.seen.back() == "entry" || answers.seen.back() == "choice") << answers.seen.back();
+    EXPECT_EQ(U(btn_windows().Button(2)->label()), U(k2210::menu_texts().MainScreen));
+    EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled()) << "START again";
 }
 
 TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {

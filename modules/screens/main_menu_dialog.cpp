@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "modules/screens/settings_items.h"
 #include "platform/format/module_text.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {
 
-// The items that start a column of their own.
-constexpr int kSettingsHeader = 0, kSignalSource = 11, kStethoscope = 30;
+namespace si = settings_items;
+
+// The items that start a column of their own; the list's entry of type 0 stands for the
+// "SETTINGS" heading.
+constexpr int kSettingsHeader = si::kNotUsed, kSignalSource = si::kSignalSource, kStethoscope = si::kStethoscope;
 
 }  // namespace
 

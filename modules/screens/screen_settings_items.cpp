@@ -5,7 +5,10 @@
 // Items whose actions belong to the module screens or the analyser (profiles,
 // notes, signal source, graph properties, about, stethoscope) reach
 // run_module_item, which opens the panels and dialogs those pieces build; the
-// calculator item opens the calculator menu.
+// calculator item opens the calculator menu, the stethoscope item the
+// stethoscope screen over the current one.
+#include "modules/screens/screen_settings_items.h"
+
 #include "modules/screens/screen.h"
 
 #include "core/files/filesystem.h"
@@ -86,9 +89,24 @@ SettingsDialogOwner owner_of(Screen& screen) {
     return owner;
 }
 
+// The stethoscope screen run modally over `screen` until it closes, then destroyed; the
+// screen below takes its keys, status line and focus back.
+void run_stethoscope(Screen& screen) {
+    const MenuScreenMaker& maker = stethoscope_screen_maker();
+    if (!maker) return;
+    std::unique_ptr<Screen> stethoscope = maker();
+    if (!stethoscope) return;
+    stethoscope->RunModal();
+    stethoscope.reset();
+    if (!screen.GetSafeHwnd()) return;
+    screen.RefreshKeys();
+    screen.UpdateStatusLine();
+    screen.SetFocus();
+}
+
 // The items whose panels and dialogs are the screen services, the parameter
-// dialogs and the about box (the calculator and the stethoscope come with
-// their modules).
+// dialogs and the about box (the calculator comes with its module, the
+// stethoscope's screen from the program).
 void run_module_item(Screen& screen, std::int32_t type) {
     switch (type) {
     case si::kProfiles: OpenProfilesPanel(screen); break;
@@ -96,11 +114,17 @@ void run_module_item(Screen& screen, std::int32_t type) {
     case si::kSignalSource: OpenSignalSourcePanel(screen); break;
     case si::kAbout: run_about_box(screen); break;
     case si::kGraphProperties: run_spec_display_settings(screen); break;
+    case si::kStethoscope: run_stethoscope(screen); break;
     default: break;
     }
 }
 
 }  // namespace
+
+MenuScreenMaker& stethoscope_screen_maker() {
+    static MenuScreenMaker maker;
+    return maker;
+}
 
 void Screen::ListSettingsItems(std::vector<SettingsItem>& list, bool mainMenu) {
     si::append_items(list, mainMenu, answers_of(*this));

@@ -2,7 +2,7 @@
 // editor under its status message with the list saved (also from the
 // launcher's key panel), the items a window does not offer, the guards of
 // RunSettingsItem, the dialog each item opens and a dialog's owner steps, the
-// items still to come doing nothing, help and the exit items.
+// stethoscope over the screen, help and the exit items.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +40,7 @@
 #include "modules/screens/screen_exit.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/screen_profiles.h"
+#include "modules/screens/screen_settings_items.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
@@ -307,20 +308,59 @@ TEST_F(ScreenItemsTest, TheCalculatorItemOpensTheCalculatorMenu) {
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(screen.get()));
 }
 
-TEST_F(ScreenItemsTest, ItemsOfTheModulesStillToComeRunNothingAndLeaveTheScreenAsItWas) {
+// Without the program's stethoscope the item does nothing. With it, the item runs that screen
+// modally over the current one (it draws and has the keys) until it closes; then it is gone
+// and the screen below has the focus and no status message left.
+TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
     ItemsScreen& s = Open(2);
     instrument_globals().virtualUseWindow = true;
     const std::string settings = Read("QM7.cfg");
     const CString empty;
-    for (std::int32_t type : {si::kStethoscope}) {
-        ASSERT_TRUE(s.IsSettingsItemAvailable(type, false)) << type;
-        s.RunSettingsItem(0, type, &empty);
-        ht::run_until_idle();
-        EXPECT_EQ(s.sideDialog, nullptr) << type;
-        EXPECT_EQ(s.secondListPanel, nullptr) << type;
-        EXPECT_EQ(StatusMessage(), L"") << type;
-        EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << type;  // no dialog left open
-    }
+    ASSERT_TRUE(s.IsSettingsItemAvailable(si::kStethoscope, false));
+    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    ht::run_until_idle();
+    EXPECT_EQ(s.sideDialog, nullptr);
+    EXPECT_EQ(s.secondListPanel, nullptr);
+    EXPECT_EQ(StatusMessage(), L"");
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s));
+    EXPECT_EQ(current_screen(), &s);
+
+    // The stand-in of the module's screen: its caption in its status bar, its end noted.
+    class Stethoscope : public ItemsScreen {
+    public:
+        explicit Stethoscope(bool& gone) : gone_(gone) {}
+        ~Stethoscope() override { gone_ = true; }
+        void Activate() override { statusBar.SetItemText(L"Stethoscope stand-in", 0, CMyStatusBar::kLeft); }
+
+    private:
+        bool& gone_;
+    };
+    bool gone = false;
+    stethoscope_screen_maker() = [&gone] { return std::make_unique<Stethoscope>(gone); };
+    struct {
+        bool over = false, modal = false, focus = false, drawn = false;
+        CString message;
+    } seen;
+    ht::Later look(10, [&] {
+        auto* top = dynamic_cast<Stethoscope*>(current_screen());
+        if (top == nullptr) return;
+        seen.over = true;
+        seen.modal = top->modal;
+        seen.focus = CWnd::GetFocus() == top;
+        seen.drawn = ht::find_text(ht::texts(&top->statusBar), L"Stethoscope stand-in") != nullptr;
+        top->OnExitKey();
+    });
+    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    ht::run_until_idle();
+    stethoscope_screen_maker() = nullptr;
+    EXPECT_TRUE(seen.over) << "the item did not open the stethoscope";
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.focus);
+    EXPECT_TRUE(seen.drawn);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(current_screen(), &s);
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s));
+    EXPECT_EQ(StatusMessage(), L"");
     EXPECT_EQ(s.globalChanges, 0);
     EXPECT_EQ(main_->closes, 0);
     EXPECT_EQ(Read("QM7.cfg"), settings);
