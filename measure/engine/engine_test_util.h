@@ -86,7 +86,7 @@ public:
         }
         if (!FinishFrame(block, w, len)) return false;
         if (static_cast<long>(FramesProduced()) - 1 == corruptFrame) block[w] ^= 0xFF;  // the header's first byte
-        if (icpFaultFirstChannel) {
+        if (icpFaultFirstChannel && (!icpFaultGate || *icpFaultGate)) {
             // The sensor-fault bit of the first channel, with the header's check byte kept right.
             block[w + 6] ^= 0x80;
             block[w + 15] ^= 0x80;
@@ -100,6 +100,8 @@ public:
     long corruptFrame = -1;
     // Every frame reports a sensor (ICP) fault on the first channel.
     bool icpFaultFirstChannel = false;
+    // With the fault on, it is reported only while this holds true; null: always.
+    std::shared_ptr<std::atomic<bool>> icpFaultGate;
     // Silent while the gate is closed; null: always open.
     std::shared_ptr<std::atomic<bool>> gate;
     // The block count the last transfer start was given.

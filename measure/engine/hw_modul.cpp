@@ -5,6 +5,7 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/interval_timer.h"
+#include "core/datafile/record_header.h"
 #include "core/defs/value_history.h"
 #include "core/text/encoding.h"
 #include "dsp/peak_search.h"
@@ -75,6 +76,17 @@ const char* processor_name_narrow(const DataProcessor& p) {
 
 // A processor whose reading is under way counts as busy everywhere below.
 bool skipped_or_finished(DataProcessor& p) { return p.IsBlocked() || p.IsFinished(); }
+
+// The single-reading mode's result: a reading finished with data that no
+// sensor (ICP) fault broke off. A broken one is stored with its ICP bit for
+// the displays, but it is no result: the module measures on until a reading
+// completes or the run is stopped. Ending a run on the fault is the "stop if
+// icp error" setting's decision, taken in the device loop. With "save icp
+// values" on the fault breaks no reading, so the bit alone is no obstacle.
+bool has_result(DataProcessor& p) {
+    if (!p.IsFinishedWithData()) return false;
+    return instrument_globals().SaveIcpValues() || !k2210::status_any_icp(p.Header().GetStatus());
+}
 
 }  // namespace
 
@@ -675,10 +687,11 @@ void HwModul::ControlReadings() {
     bool newReading = false;
     if (!finishPending_) {
         if (restartUnfinished_) {
-            // Only the measurements without a complete reading start again;
+            // Only the measurements without a complete reading start again
+            // (in the single-reading mode also one an ICP fault broke off);
             // no new reading is counted.
             for (auto& p : processors_)
-                if (!p->IsFinishedWithData()) p->BeginReading(this);
+                if (multiplexed_ ? !p->IsFinishedWithData() : !has_result(*p)) p->BeginReading(this);
         } else {
             for (auto& p : processors_) {
                 const bool before = p->IsFinished();
@@ -762,7 +775,7 @@ void HwModul::FinishChecks() {
     }
     if (RunMode() == kRunModeUntilDone) {
         bool all = true;
-        for (auto& p : processors_) all = all && (p->IsBlocked() || p->IsFinishedWithData());
+        for (auto& p : processors_) all = all && (p->IsBlocked() || has_result(*p));
         if (all) RequestStop(false);
     }
 }

@@ -1,6 +1,7 @@
 #include "measure/engine/meas_engine_stethoscope.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/units/unit_conversion.h"
 #include "dsp/block_stats.h"
@@ -181,7 +182,10 @@ void MeasEngineStethoscope::Step() {
         ultrasoundValues_.icpError = first <= 3 && status_->IcpFault(first) ? 1 : 0;
         ultrasoundValues_.overload = first <= 3 && status_->AcOverload(first) ? 1 : 0;
     }
-    for (int c = 0; c < channels_per_board(); ++c) {
+    // The board's channel count is clamped to 1..4; taking it once, bounded
+    // by the arrays, shows the compiler that bound too.
+    const int channels = std::min(channels_per_board(), static_cast<int>(std::size(current_)));
+    for (int c = 0; c < channels; ++c) {
         if (stopped_) {
             current_[c].value = peakHold_[c].value = 0.0;
             continue;

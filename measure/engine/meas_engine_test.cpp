@@ -670,6 +670,81 @@ TEST_F(EngineTest, EngineBuildMeasuresThroughAnIcpFault) {
     instrument_globals().stopIfIcpError = previous;
 }
 
+// In the interactive program a sensor fault on the measured channel ends the
+// run only when "stop if icp error" is on. With it off the fault shows (board
+// status, the reading's ICP bit) and the run goes on, in the single-reading
+// mode of the module screens as in the repeating one: a reading the fault
+// broke off is no result, so the single reading ends the run once the fault
+// has gone and a reading completed.
+TEST_F(EngineTest, AnIcpFaultEndsTheRunOnlyWhenTheSettingAsksSo) {
+    const bool previous = instrument_globals().stopIfIcpError;
+    ScopedProductProgram scoped(ProductProgram::Lumendeck);
+    struct Case {
+        std::int32_t runMode;
+        bool stopIfIcpError;
+    };
+    for (const Case c : {Case{BoardEntry::kRunSingle, false}, Case{2, false}, Case{BoardEntry::kRunSingle, true},
+                         Case{2, true}}) {
+        SCOPED_TRACE(::testing::Message() << "run mode " << c.runMode << ", stop " << c.stopIfIcpError);
+        instrument_globals().stopIfIcpError = c.stopIfIcpError;
+        Prepare(1);
+        instrument().boards[0].measPlace.sensors[0].icp = 1;
+        auto fault = std::make_shared<std::atomic<bool>>(true);
+        auto e = std::make_unique<MeasEngine>();
+        e->SetCoefFolder(engine_testing::coef_folder());
+        e->SetSourceMaker([fault](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
+            auto s = std::make_unique<engine_testing::SineSource>(100.0, 100.0);
+            s->icpFaultFirstChannel = true;
+            s->icpFaultGate = fault;
+            return s;
+        });
+        std::vector<CString> errors;
+        ASSERT_TRUE(e->Open(errors, L"icp"));
+        RunPreparation(instrument()).SetRunMode(c.runMode);
+        k2210::DataBuffer* rms = Buffer(make_overall_definition(0), 1);
+        ASSERT_TRUE(e->AddMeas(rms, nullptr, errors));
+        ASSERT_TRUE(e->EndInitialisation(errors));
+        ASSERT_TRUE(e->Start());
+        HwModul& m = *e->Moduls()[0];
+        if (c.stopIfIcpError) {
+            // The loop ends in its pre-roll, before any step.
+            EXPECT_TRUE(WaitEnd(*e, 20.0));
+            EXPECT_TRUE(m.Status()->HasIcpError());
+            EXPECT_EQ(m.StepCount(), 0u);
+            continue;
+        }
+        // Well past the first faulty steps, where the run used to end by itself.
+        EXPECT_TRUE(wait_until([&] { return m.StepCount() >= 40 || !e->IsThreadAlive(); }, 30.0));
+        EXPECT_TRUE(e->IsThreadAlive()) << "the run ended by itself after " << m.StepCount() << " steps";
+        EXPECT_GE(m.StepCount(), 40u);
+        EXPECT_TRUE(m.Status()->HasIcpError());
+        EXPECT_EQ(m.Status()->ErrorCode(), 0);
+        {
+            std::lock_guard g(rms->GetLock());
+            EXPECT_TRUE(rms->GetHeader().GetStatus() & k2210::status_bits::kIcp0)
+                << std::hex << rms->GetHeader().GetStatus();
+        }
+        *fault = false;
+        if (c.runMode == BoardEntry::kRunSingle) {
+            ASSERT_TRUE(WaitEnd(*e, 30.0)) << "no reading completed after the fault had gone";
+            std::lock_guard g(rms->GetLock());
+            EXPECT_EQ(rms->GetHeader().GetStatus() & k2210::status_bits::kIcpBits, 0u)
+                << std::hex << rms->GetHeader().GetStatus();
+            auto* single = dynamic_cast<k2210::DataBufferStatic*>(rms);
+            ASSERT_TRUE(single && single->HasValue());
+            EXPECT_NEAR(single->GetValue(0), 1.0, 6e-3);
+            continue;
+        }
+        EXPECT_TRUE(wait_until([&] { return !m.Status()->HasIcpError(); }, 20.0));
+        const std::uint64_t steps = m.StepCount();
+        EXPECT_TRUE(wait_until([&] { return m.StepCount() >= steps + 5; }, 20.0));
+        EXPECT_TRUE(e->IsThreadAlive());
+        e->Stop(0, false);
+        EXPECT_TRUE(WaitEnd(*e, 10.0));
+    }
+    instrument_globals().stopIfIcpError = previous;
+}
+
 }  // namespace
 
 // Closing the engine ends continuous saving's trend folder name, on a closed

@@ -16,6 +16,7 @@
 
 #include "core/json/json_helpers.h"
 #include "core/ret.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/status_bar.h"
@@ -324,6 +325,37 @@ TEST_F(QrbMeasTest, AnIcpErrorStopsTheRunWhenTheSettingAsksSo) {
     ds::DialogScript quiet({});
     ASSERT_TRUE(s.OnOkKey());
     ASSERT_NE(s.engine, nullptr);
+    RunToEnd(s, 20000);
+    EXPECT_EQ(s.engine, nullptr);
+}
+
+// With "stop if icp error" off, a source's ICP error shows (the board's flag, the ICP popup) and
+// the run goes on, on the screen's own timer, until the user stops it.
+TEST_F(QrbMeasTest, AnIcpErrorShowsButTheRunGoesOnWhenTheSettingIsOff) {
+    MakeProject(L"IcpOff");
+    instrument_globals().stopIfIcpError = false;
+    instrument().boards[0].measPlace.sensors[0].icp = 1;
+    icpFault_ = true;
+    ScreenModulQRB& s = Open(L"IcpOff");
+    ds::DialogScript quiet({});
+    ASSERT_TRUE(s.OnOkKey());
+    ASSERT_NE(s.engine, nullptr);
+    ASSERT_FALSE(s.engine->Moduls().empty());
+    HwModul& m = *s.engine->Moduls()[0];
+    // Well past the first faulty steps, where the run used to end by itself.
+    for (int t = 0; t < 120000 && s.engine && m.StepCount() < 40; t += 25) {
+        ht::advance(25);
+        usleep(1000);
+    }
+    ASSERT_NE(s.engine, nullptr) << "the run ended by itself";
+    EXPECT_GE(m.StepCount(), 40u);
+    EXPECT_TRUE(s.engine->IsRunning());
+    EXPECT_TRUE(m.Status()->HasIcpError());
+    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
+    ASSERT_NE(utils, nullptr);
+    EXPECT_FALSE(utils->stop_requested());
+    EXPECT_NE(utils->icp_popup(), nullptr);
+    s.RequestStop();
     RunToEnd(s, 20000);
     EXPECT_EQ(s.engine, nullptr);
 }
