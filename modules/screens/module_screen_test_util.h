@@ -2,7 +2,8 @@
 // module screen in its own work folder on one math board, with the board
 // table kept and a shared-memory namespace of the test's own; the screen
 // opened in a 1280 x 800 host, the engine on a 25 Hz sine; and the readers
-// of the project list, the module menu, the status line and seen texts.
+// of the project list, the module menu, the status line, the keys and seen
+// texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/list_box.h"
 #include "gui/framework/selection_panel.h"
+#include "gui/framework/soft_button_bar.h"
+#include "gui/framework/soft_key_record.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "measure/engine/engine_test_util.h"
@@ -108,6 +112,15 @@ protected:
         if (item >= static_cast<int>(rows.size())) return std::string();
         const auto& row = rows[static_cast<std::size_t>(item)];
         return screen_analyser_testing::U(right ? row.right : row.left);
+    }
+    // "label" of an enabled soft button (`Key`) or key-panel key (`PanelKey`), "label (off)"
+    // of a disabled one ("\n" as a blank).
+    static std::string Key(int i) { return KeyText(screen_bar().record(i)); }
+    static std::string PanelKey(int i) { return KeyText(keyboard_panel_keys().record(i)); }
+    static std::string KeyText(const SoftKeyRecord& r) {
+        CString label = r.Label();
+        label.Replace(L"\n", L" ");
+        return screen_analyser_testing::U(label) + (r.enabled ? "" : " (off)");
     }
     static std::vector<std::string> Texts(const std::vector<CString>& seen) {
         std::vector<std::string> out;

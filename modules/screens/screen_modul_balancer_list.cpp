@@ -51,6 +51,18 @@ bool ask_name(CString& name) {
 
 void show_code(k2210::Ret code) { message_box(k2210::ret_text(code), CString()); }
 
+// The name dialog until `make` succeeds with a valid entered name (true) or the dialog is
+// left (false); a failing `make` shows its code's text and the dialog opens again.
+template <class Make>
+bool ask_name_until(CString& name, Make make) {
+    while (ask_name(name)) {
+        const k2210::Ret r = make(name);
+        if (r == k2210::NoError) return true;
+        show_code(r);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::wstring> ScreenModulBalancer::ChosenProjects(int& first) const {
@@ -143,17 +155,14 @@ void ScreenModulBalancer::NewProject() {
     std::wstring proposal;
     make_unique_name(proposal, m_dataDir, k2210::moduls_texts().Balancer.str());
     CString name = proposal.c_str();
-    while (ask_name(name)) {
+    const bool made = ask_name_until(name, [this](const CString& n) {
         k2210::BalancerSettings setup = settings_records().balancer;
-        const k2210::Ret r = k2210::ProjectBalancer::CreateProjectFile(m_dataDir, name.str(), setup);
-        if (r == k2210::NoError) {
-            ExportProjectToDataDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByTextIfFound(name);
-            return;
-        }
-        show_code(r);
-    }
+        return k2210::ProjectBalancer::CreateProjectFile(m_dataDir, n.str(), setup);
+    });
+    if (!made) return;
+    ExportProjectToDataDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByTextIfFound(name);
 }
 
 void ScreenModulBalancer::CopyProject() {
@@ -163,16 +172,13 @@ void ScreenModulBalancer::CopyProject() {
     std::wstring proposal;
     make_unique_name(proposal, m_dataDir, k2210::make_copy_name(source.str()));
     CString name = proposal.c_str();
-    while (ask_name(name)) {
-        const k2210::Ret r = k2210::ProjectBalancer::CopyProjectFile(m_dataDir, name.str(), source.str());
-        if (r == k2210::NoError) {
-            ExportProjectToDataDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByTextIfFound(name);
-            return;
-        }
-        show_code(r);
-    }
+    const bool made = ask_name_until(name, [&](const CString& n) {
+        return k2210::ProjectBalancer::CopyProjectFile(m_dataDir, n.str(), source.str());
+    });
+    if (!made) return;
+    ExportProjectToDataDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByTextIfFound(name);
 }
 
 void ScreenModulBalancer::RenameProject() {

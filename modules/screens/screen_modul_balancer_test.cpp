@@ -537,20 +537,6 @@ TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
 
 // ------------------------------------------------------------ keys
 
-// "label" of an enabled soft button, "label (off)" of a disabled one ("\n" as a blank).
-std::string Key(int i) {
-    const SoftKeyRecord& r = screen_bar().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-std::string PanelKey(int i) {
-    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-
 // The soft keys and the key panel of the list, the run pages of the initial and the trial
 // run, the result page and a run being measured.
 TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {

@@ -54,20 +54,6 @@ namespace fs = std::filesystem;
 namespace ds = dialog_script_testing;
 using screen_analyser_testing::U;
 
-std::string Key(int i) {
-    const SoftKeyRecord& r = screen_bar().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-
-std::string PanelKey(int i) {
-    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-
 std::string Hint(int i) {
     const MyStaticDisplay& h = arrow_hints()[static_cast<std::size_t>(i)];
     return h.GetSafeHwnd() && h.IsWindowVisible() ? U(h.text()) : std::string();
