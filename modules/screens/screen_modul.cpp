@@ -99,6 +99,18 @@ void ScreenModul::StartRefreshTimer() {
     if (GetSafeHwnd()) SetTimer(kRefreshTimer, kRefreshMs);
 }
 
+bool ScreenModul::StartEngineRun(const std::vector<CString>& errors) {
+    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Create(&statusBar, engine->GetModulStatuses(), false, false);
+    if (!engine->Start()) {
+        message_box_lines(k2210::messages_texts().Error, errors);
+        StopMeasurement();
+        return false;
+    }
+    if (utils != nullptr) utils->StartRefreshTimer(this, false);
+    StartRefreshTimer();
+    return true;
+}
+
 void ScreenModul::StopRefreshTimer() {
     if (GetSafeHwnd()) KillTimer(kRefreshTimer);
 }

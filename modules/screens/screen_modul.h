@@ -112,6 +112,9 @@ public:
     // Starts the refresh timer of a run.
     void StartRefreshTimer();
     void StopRefreshTimer();
+    // Starts the initialised engine with the progress of its modules' statuses and both
+    // refresh timers; a start that fails shows `errors` under "Error" and ends the run (false).
+    bool StartEngineRun(const std::vector<CString>& errors);
 
     // --- speed and line-frequency pre-run
     // Detects what the measurements need before they start. False: nothing had to be

@@ -20,6 +20,7 @@
 #include "host/codepage.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/multi_record_list.h"
+#include "modules/screens/project_list_panel.h"
 #include "modules/screens/route_galery.h"
 #include "modules/screens/route_preview_wnd.h"
 #include "platform/base/text_fragments.h"
@@ -67,15 +68,6 @@ FILETIME script_time(const std::wstring& path) {
 const CString& disk_note_text() {
     static const CString cross(L"\u2717");
     return cross;
-}
-
-// "(N)": the first character of "Notices" in brackets.
-CString notices_mark() {
-    const CString& notices = k2210::menu_project_texts().Notices;
-    CString mark;
-    // A space keeps it off the row's name.
-    mark.Format(L" (%c)", notices.IsEmpty() ? L'N' : notices[0]);
-    return mark;
 }
 
 // The row of a trend folder: its date and time, or both of a folder cut from a
@@ -273,13 +265,8 @@ bool ScreenModulAnalyser::ShowProjectList() {
     OpenSelectPanel(kProjectList);
     if (!listPanel) return false;
     MySelectDlg& panel = *listPanel;
-    panel.options = MySelectDlg::Options{};
-    panel.options.title = m_listTitle != nullptr ? *m_listTitle : CString();
-    panel.options.key6Caption = m_itemLabel != nullptr ? *m_itemLabel : CString();
-    panel.options.okCaption = k2210::buttons_texts().Ok;
-    panel.options.cancelCaption = k2210::menu_texts().MainScreen;
-    panel.options.multiSelect = true;
-    panel.SetToggleOnMove(true);
+    set_project_list_options(panel, m_listTitle != nullptr ? *m_listTitle : CString(),
+                             m_itemLabel != nullptr ? *m_itemLabel : CString());
     FillProjectRows(panel);
     // The user's moves of rows are kept when the list goes.
     panel.AddDestroyListener([this](MyCellBox&) { m_projectOrder.Save(m_projectRows); });
@@ -331,11 +318,9 @@ void ScreenModulAnalyser::FillProjectRows(MySelectDlg& panel) {
             mark = StatusMark(summary.flags);
         }
         const CString suffix = k2210::project_root_has_notices(m_dataDir, n) ? notices : CString();
-        MyListBoxTag tag;
         const FILETIME written = script_time(k2210::join_path3(m_dataDir, n, k2210::analyser_files::kScript));
-        tag.first = static_cast<std::int32_t>(written.dwLowDateTime);
-        tag.second = static_cast<std::int32_t>(written.dwHighDateTime);
-        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, mark, note, 0, true, CString(), suffix, tag);
+        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, mark, note, 0, true, CString(), suffix,
+                     file_time_tag(written));
     }
     panel.SetRedraw(true);
     if (panel.GetCount() > 0) panel.Select(0, true);

@@ -612,15 +612,8 @@ void ScreenModulBalancer::StartRunMeasurement() {
     CheckBoardsBeforeStart(false);
     m_measWnd->ResetPolarScale();
     m_measWnd->EnableInput(false);
-    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Create(&statusBar, engine->GetModulStatuses(), false, false);
-    if (!engine->Start()) {
-        message_box_lines(m.Error, errors);
-        StopMeasurement();
-        return;
-    }
+    if (!StartEngineRun(errors)) return;
     m_runStarted = true;
-    if (utils != nullptr) utils->StartRefreshTimer(this, false);
-    StartRefreshTimer();
     EnterMeasKeys();
     RefreshKeys();
 }

@@ -2,7 +2,6 @@
 // of failed saves and conversions removed on the way), opening a project
 // with the conversion of an old file, and new, copy, rename, delete, clear
 // and export with their questions, name dialogs and data-disk steps.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/text_entry_dialog.h"
+#include "modules/screens/project_list_panel.h"
 #include "modules/screens/screen_modul_balancer.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/logger.h"
@@ -35,22 +35,12 @@
 namespace {
 
 constexpr const wchar_t* kDiskFolder = L"QM7balancer";
-// The characters no project name may hold: they would reach the file system.
-const CString kNameRefused = L"./\\|?*<>:\"";
 constexpr int kProjectNameLength = 100;
-
-bool ends_with(const std::wstring& s, const wchar_t* tail) {
-    const std::wstring t(tail);
-    if (s.size() < t.size()) return false;
-    std::wstring end = s.substr(s.size() - t.size());
-    std::transform(end.begin(), end.end(), end.begin(), ::towlower);
-    return end == t;
-}
 
 // The name dialog until a valid name is confirmed (true) or left (false).
 bool ask_name(CString& name) {
     for (;;) {
-        CTextEditDlg dlg(k2210::messages_texts().EnterNewName, name, kProjectNameLength, &kNameRefused,
+        CTextEditDlg dlg(k2210::messages_texts().EnterNewName, name, kProjectNameLength, &project_name_refused(),
                          CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return false;
         name = dlg.GetText();
@@ -61,12 +51,16 @@ bool ask_name(CString& name) {
 
 void show_code(k2210::Ret code) { message_box(k2210::ret_text(code), CString()); }
 
-// "Delete Rotor?" for one name, "Delete (3 items)?" for several; true for Yes.
-bool ask_for_items(const CString& verb, const CString& severalFormat, const std::vector<std::wstring>& names) {
-    CString question;
-    if (names.size() == 1) question.Format(L"%s %s?", verb.GetString(), names.front().c_str());
-    else question.Format(severalFormat.GetString(), static_cast<int>(names.size()));
-    return question_box(CString(), question) == msg_flags::kYes;
+// The name dialog until `make` succeeds with a valid entered name (true) or the dialog is
+// left (false); a failing `make` shows its code's text and the dialog opens again.
+template <class Make>
+bool ask_name_until(CString& name, Make make) {
+    while (ask_name(name)) {
+        const k2210::Ret r = make(name);
+        if (r == k2210::NoError) return true;
+        show_code(r);
+    }
+    return false;
 }
 
 }  // namespace
@@ -85,15 +79,9 @@ void ScreenModulBalancer::ShowProjectList() {
     OpenSelectPanel(kProjectList);
     if (!listPanel) return;
     MySelectDlg& panel = *listPanel;
-    panel.options = MySelectDlg::Options{};
-    panel.options.title = k2210::menu_project_texts().ProjectList;
-    panel.options.okCaption = k2210::buttons_texts().Ok;
-    panel.options.cancelCaption = k2210::menu_texts().MainScreen;
-    panel.options.key6Caption = k2210::menu_texts().Project;
-    panel.options.multiSelect = true;
     // Each row shows its file's time itself: as the panel's status text the time would take
     // the title's place on a large display.
-    panel.SetToggleOnMove(true);
+    set_project_list_options(panel, k2210::menu_project_texts().ProjectList, k2210::menu_texts().Project);
 
     // Only the leftovers of an interrupted save or conversion go: a failed conversion's
     // temporary file ends in ".err". A subfolder or any other file is no project's and
@@ -104,11 +92,11 @@ void ScreenModulBalancer::ShowProjectList() {
     for (const k2210::FindData& f : found) {
         if (k2210::find_data_is_dir(f)) continue;
         const std::wstring& n = f.cFileName;
-        if (ends_with(n, L".err")) {
+        if (ends_with_nocase(n, L".err")) {
             k2210::delete_file(nullptr, k2210::join_path(m_dataDir, n));
             continue;
         }
-        if (ends_with(n, L".tmp")) continue;
+        if (ends_with_nocase(n, L".tmp")) continue;
         names.push_back(CString(n.c_str()));
     }
     sort_cstrings(names);
@@ -116,11 +104,9 @@ void ScreenModulBalancer::ShowProjectList() {
     unsigned id = 0;
     for (const CString& name : names) {
         const FILETIME written = file_mtime_filetime(k2210::join_path(m_dataDir, name.str()));
-        MyListBoxTag tag;
-        tag.first = static_cast<std::int32_t>(written.dwLowDateTime);
-        tag.second = static_cast<std::int32_t>(written.dwHighDateTime);
         const CString when = format_filetime_date(written) + L" " + format_filetime_time(written);
-        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, CString(), when, 0, true, CString(), CString(), tag);
+        panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, CString(), when, 0, true, CString(), CString(),
+                     file_time_tag(written));
     }
     panel.SetRedraw(true);
     if (panel.GetCount() > 0) panel.Select(0, true);
@@ -169,17 +155,14 @@ void ScreenModulBalancer::NewProject() {
     std::wstring proposal;
     make_unique_name(proposal, m_dataDir, k2210::moduls_texts().Balancer.str());
     CString name = proposal.c_str();
-    while (ask_name(name)) {
+    const bool made = ask_name_until(name, [this](const CString& n) {
         k2210::BalancerSettings setup = settings_records().balancer;
-        const k2210::Ret r = k2210::ProjectBalancer::CreateProjectFile(m_dataDir, name.str(), setup);
-        if (r == k2210::NoError) {
-            ExportProjectToDataDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByTextIfFound(name);
-            return;
-        }
-        show_code(r);
-    }
+        return k2210::ProjectBalancer::CreateProjectFile(m_dataDir, n.str(), setup);
+    });
+    if (!made) return;
+    ExportProjectToDataDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByTextIfFound(name);
 }
 
 void ScreenModulBalancer::CopyProject() {
@@ -189,16 +172,13 @@ void ScreenModulBalancer::CopyProject() {
     std::wstring proposal;
     make_unique_name(proposal, m_dataDir, k2210::make_copy_name(source.str()));
     CString name = proposal.c_str();
-    while (ask_name(name)) {
-        const k2210::Ret r = k2210::ProjectBalancer::CopyProjectFile(m_dataDir, name.str(), source.str());
-        if (r == k2210::NoError) {
-            ExportProjectToDataDisk(name);
-            ShowProjectList();
-            if (listPanel) listPanel->SelectByTextIfFound(name);
-            return;
-        }
-        show_code(r);
-    }
+    const bool made = ask_name_until(name, [&](const CString& n) {
+        return k2210::ProjectBalancer::CopyProjectFile(m_dataDir, n.str(), source.str());
+    });
+    if (!made) return;
+    ExportProjectToDataDisk(name);
+    ShowProjectList();
+    if (listPanel) listPanel->SelectByTextIfFound(name);
 }
 
 void ScreenModulBalancer::RenameProject() {
@@ -249,16 +229,8 @@ void ScreenModulBalancer::ClearProjects() {
     if (names.empty()) return;
     const auto& m = k2210::messages_texts();
     if (!ask_for_items(m.Clear, m.ClearItems, names)) return;
-    {
-        NotifyWndScope busy(m.Clearing);
-        for (const std::wstring& name : names) {
-            const k2210::Ret r = k2210::ProjectBalancer::ClearProjectFile(m_dataDir, name);
-            if (r != k2210::NoError) {
-                message_box_lines(m.CannotClearItem, {k2210::ret_text(r)});
-                break;
-            }
-        }
-    }
+    clear_each(names,
+               [this](const std::wstring& name) { return k2210::ProjectBalancer::ClearProjectFile(m_dataDir, name); });
     ShowProjectList();
     if (listPanel) listPanel->SelectClamped(first);
 }

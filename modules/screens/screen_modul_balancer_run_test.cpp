@@ -20,6 +20,7 @@
 #include "measure/engine/meas_engine.h"
 #include "modules/balancing/balancer_run_test_util.h"
 #include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/module_screen_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
@@ -33,23 +34,14 @@ namespace fs = std::filesystem;
 namespace ds = dialog_script_testing;
 using screen_analyser_testing::U;
 
-class BalancerRunChecksTest : public screen_analyser_testing::WorkFolderTest {
+class BalancerRunChecksTest : public module_screen_testing::ModuleScreenTest<ScreenModulBalancer> {
 protected:
+    BalancerRunChecksTest() : ModuleScreenTest("k2balr") {}
     void SetUp() override {
-        WorkFolderTest::SetUp();
-        table_.Save();
-        setenv("K2_SHM_NAMESPACE", ("k2balr" + std::to_string(getpid())).c_str(), 1);
-        engine_testing::prepare_math_boards(1);
+        ModuleScreenTest::SetUp();
         instrument_globals().unitsType = 0;
         instrument_globals().SetAnglesCounting(false);
-        instrument_globals().virtualUseWindow = true;
         fs::create_directories(fs::path(host::native_path(Dir())));
-    }
-    void TearDown() override {
-        screen_.reset();
-        unsetenv("K2_SHM_NAMESPACE");
-        table_.Restore();
-        WorkFolderTest::TearDown();
     }
     static std::wstring Dir() { return app_paths().balancer_projects_dir; }
 
@@ -102,42 +94,11 @@ protected:
         }
         ASSERT_EQ(p.Save(), k2210::NoError);
     }
-    static std::vector<std::string> Menu(ScreenModulBalancer& s) {
-        MyListBox menu;
-        s.FillSidePanel1(menu);
-        std::vector<std::string> rows;
-        for (int i = 0; i < menu.GetCount(); ++i) rows.push_back(U(menu.GetCellText(i)));
-        return rows;
-    }
+    // The module menu's rows, whether they can be chosen or not.
+    static std::vector<std::string> Menu(ScreenModulBalancer& s) { return ModuleScreenTest::Menu(s, false); }
     ScreenModulBalancer& Open(const CString& argument) {
-        if (!hosted_) StartHost(2, 1280, 800, false);
-        hosted_ = true;
-        instrument().currentModuleId = 4;
-        screen_ = std::make_unique<ScreenModulBalancer>();
-        screen_->openArgument = argument;
-        screen_->engineMaker = [] {
-            auto e = std::make_unique<MeasEngine>();
-            e->SetCoefFolder(engine_testing::coef_folder());
-            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
-            });
-            return e;
-        };
-        screen_->CreateWindowIn(main_.get());
-        screen_->AfterCreate();
-        screen_->RefreshKeys();
-        ht::run_until_idle();
-        return *screen_;
+        return OpenScreen(4, argument, [](ScreenModulBalancer& s) { s.engineMaker = SineEngine(); });
     }
-    static std::vector<std::string> Texts(const std::vector<CString>& seen) {
-        std::vector<std::string> out;
-        for (const CString& s : seen) out.push_back(U(s));
-        return out;
-    }
-
-    std::unique_ptr<ScreenModulBalancer> screen_;
-    board_table_testing::SavedBoardTable table_;
-    bool hosted_ = false;
 };
 
 // A project counting against rotation on an instrument counting with it: OK, Edit and the

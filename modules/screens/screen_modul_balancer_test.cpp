@@ -32,6 +32,7 @@
 #include "measure/engine/meas_engine.h"
 #include "modules/balancing/balancer_run_test_util.h"
 #include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/module_screen_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/date_format.h"
@@ -49,28 +50,21 @@ namespace fs = std::filesystem;
 namespace ds = dialog_script_testing;
 using screen_analyser_testing::U;
 
-class BalancerScreenTest : public screen_analyser_testing::WorkFolderTest {
+class BalancerScreenTest : public module_screen_testing::ModuleScreenTest<ScreenModulBalancer> {
 protected:
+    BalancerScreenTest() : ModuleScreenTest("k2bal") {}
     void SetUp() override {
-        WorkFolderTest::SetUp();
-        table_.Save();
-        setenv("K2_SHM_NAMESPACE", ("k2bal" + std::to_string(getpid())).c_str(), 1);
-        engine_testing::prepare_math_boards(1);
+        ModuleScreenTest::SetUp();
         instrument_globals().unitsType = 0;
         instrument_globals().SetAnglesCounting(false);
-        instrument_globals().virtualUseWindow = true;
         fs::create_directories(fs::path(host::native_path(Dir())));
     }
     void TearDown() override {
         others.clear();
-        screen_.reset();
-        unsetenv("K2_SHM_NAMESPACE");
-        table_.Restore();
-        WorkFolderTest::TearDown();
+        ModuleScreenTest::TearDown();
     }
     static std::wstring Dir() { return app_paths().balancer_projects_dir; }
     std::wstring DiskDir() const { return k2210::join_path(k2210::data_disk_path(), L"QM7balancer"); }
-    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
 
     // A project of `planes` planes in mm/s RMS, Hz and g; with `firstRun` its initial run
     // exists, so that opening it shows the window at once.
@@ -89,50 +83,8 @@ protected:
 
     // The screen of module 4 on a 1280 x 800 host, its runs on a 25 Hz sine of 10 mm/s RMS
     // with one tacho pulse per turn.
-    void Host() {
-        if (hosted_) return;
-        StartHost(2, 1280, 800, false);
-        hosted_ = true;
-    }
     ScreenModulBalancer& Open(const CString& argument = CString()) {
-        Host();
-        instrument().currentModuleId = 4;
-        screen_ = std::make_unique<ScreenModulBalancer>();
-        screen_->openArgument = argument;
-        screen_->engineMaker = [this] {
-            auto e = std::make_unique<MeasEngine>();
-            e->SetCoefFolder(engine_testing::coef_folder());
-            e->SetSourceMaker([this](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-                auto sine = std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
-                sine->phaseOffset = sinePhase_;
-                return sine;
-            });
-            return e;
-        };
-        screen_->CreateWindowIn(main_.get());
-        screen_->AfterCreate();
-        screen_->RefreshKeys();
-        ht::run_until_idle();
-        return *screen_;
-    }
-    static std::vector<std::string> Rows(const MySelectDlg& panel) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
-        return rows;
-    }
-    // The module menu's rows as "text" or "text (off)".
-    static std::vector<std::string> Menu(ScreenModulBalancer& s) {
-        MyListBox menu;
-        s.FillSidePanel1(menu);
-        std::vector<std::string> rows;
-        for (int i = 0; i < menu.GetCount(); ++i)
-            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
-        return rows;
-    }
-    static std::string Status(ScreenModulBalancer& s, int item) {
-        s.UpdateStatusLine();
-        const auto& rows = s.statusBar.rows();
-        return item < static_cast<int>(rows.size()) ? U(rows[static_cast<std::size_t>(item)].left) : std::string();
+        return OpenScreen(4, argument, [this](ScreenModulBalancer& s) { s.engineMaker = SineEngine(&sinePhase_); });
     }
     // Ticks of the refresh timer until `done` holds or the run ends (real time passes).
     static void Pump(ScreenModulBalancer& s, const std::function<bool()>& done, int ticks = 400) {
@@ -143,20 +95,11 @@ protected:
         }
     }
 
-    std::unique_ptr<ScreenModulBalancer> screen_;
-    board_table_testing::SavedBoardTable table_;
-    bool hosted_ = false;
     // The phase of the sine at each tacho pulse (radians).
     double sinePhase_ = 0.0;
 };
 
 std::wstring Value(const Display3& row) { return utils::window_text(&row.value).GetString(); }
-
-std::vector<std::string> Texts(const std::vector<CString>& seen) {
-    std::vector<std::string> out;
-    for (const CString& s : seen) out.push_back(U(s));
-    return out;
-}
 
 // ------------------------------------------------------------ the project list
 
@@ -593,20 +536,6 @@ TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
 }
 
 // ------------------------------------------------------------ keys
-
-// "label" of an enabled soft button, "label (off)" of a disabled one ("\n" as a blank).
-std::string Key(int i) {
-    const SoftKeyRecord& r = screen_bar().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-std::string PanelKey(int i) {
-    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
 
 // The soft keys and the key panel of the list, the run pages of the initial and the trial
 // run, the result page and a run being measured.

@@ -431,22 +431,13 @@ void ScreenModulQRB::PreviousPoint() {
     RefreshKeys();
 }
 
-void ScreenModulQRB::NextDirectionShown() {
-    if (!modelWindow || PointChosen() || IsMeasuring()) return;
-    if (modelWindow->NextDirection()) {
-        SelectDirection(modelWindow->SelectedDirection());
-        Guarded([this] {
-            ShowDirection(-1);
-            return true;
-        });
-    }
-    RefreshKeys();
-    UpdateStatusLine();
-}
+void ScreenModulQRB::NextDirectionShown() { StepDirectionShown(true); }
 
-void ScreenModulQRB::PreviousDirectionShown() {
+void ScreenModulQRB::PreviousDirectionShown() { StepDirectionShown(false); }
+
+void ScreenModulQRB::StepDirectionShown(bool forward) {
     if (!modelWindow || PointChosen() || IsMeasuring()) return;
-    if (modelWindow->PreviousDirection()) {
+    if (forward ? modelWindow->NextDirection() : modelWindow->PreviousDirection()) {
         SelectDirection(modelWindow->SelectedDirection());
         Guarded([this] {
             ShowDirection(-1);

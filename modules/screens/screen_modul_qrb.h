@@ -209,6 +209,8 @@ protected:
     // point: the arrows of navigation mode 0 and the key panel's keys 11 to 14.
     void NextDirectionShown();
     void PreviousDirectionShown();
+    // The model's next or previous direction chosen and its stored result shown.
+    void StepDirectionShown(bool forward);
     void NextPoint();
     void PreviousPoint();
     void ToggleBlink();

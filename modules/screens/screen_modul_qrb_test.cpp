@@ -32,6 +32,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/module_screen_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "modules/shape/qrb_dialog.h"
 #include "modules/shape/qrb_test_util.h"
@@ -53,46 +54,26 @@ namespace fs = std::filesystem;
 namespace ds = dialog_script_testing;
 using screen_analyser_testing::U;
 
-std::string Key(int i) {
-    const SoftKeyRecord& r = screen_bar().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-
-std::string PanelKey(int i) {
-    const SoftKeyRecord& r = keyboard_panel_keys().record(i);
-    CString label = r.Label();
-    label.Replace(L"\n", L" ");
-    return U(label) + (r.enabled ? "" : " (off)");
-}
-
 std::string Hint(int i) {
     const MyStaticDisplay& h = arrow_hints()[static_cast<std::size_t>(i)];
     return h.GetSafeHwnd() && h.IsWindowVisible() ? U(h.text()) : std::string();
 }
 
-class QrbScreenTest : public screen_analyser_testing::WorkFolderTest {
+class QrbScreenTest : public module_screen_testing::ModuleScreenTest<ScreenModulQRB> {
 protected:
+    QrbScreenTest() : ModuleScreenTest("k2qrb") {}
     void SetUp() override {
-        WorkFolderTest::SetUp();
-        table_.Save();
-        setenv("K2_SHM_NAMESPACE", ("k2qrb" + std::to_string(getpid())).c_str(), 1);
-        engine_testing::prepare_math_boards(1);
+        ModuleScreenTest::SetUp();
         instrument_globals().exportQuestion = false;
-        instrument_globals().virtualUseWindow = true;
     }
     void TearDown() override {
         others.clear();
         screen_.reset();
         instrument_globals().exportQuestion = false;
-        unsetenv("K2_SHM_NAMESPACE");
-        table_.Restore();
-        WorkFolderTest::TearDown();
+        ModuleScreenTest::TearDown();
     }
     static std::wstring Dir() { return k2210::join_path(app_paths().data_dir, ScreenModulQRB::kFolder); }
     static std::wstring DiskDir() { return k2210::join_path(k2210::data_disk_path(), ScreenModulQRB::kFolder); }
-    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
     static void Write(const std::wstring& path, const std::string& text) {
         fs::create_directories(fs::path(host::native_path(path)).parent_path());
         std::ofstream(fs::path(host::native_path(path)), std::ios::binary) << text;
@@ -120,25 +101,13 @@ protected:
                           k2210::MeasPlaceRecord());
         }
     }
-    void Host() {
-        if (hosted_) return;
-        StartHost(2, 1280, 800, false);
-        hosted_ = true;
-    }
     ScreenModulQRB& Open(const CString& argument = CString()) {
-        Host();
-        instrument().currentModuleId = 12;
-        screen_ = std::make_unique<ScreenModulQRB>();
-        screen_->openArgument = argument;
-        screen_->settingsDialogRunner = [this](qrb::QrbDialog&, k2210::MeasRecord& record, QrbHeader& header) {
-            ++settingsRuns_;
-            return settingsAnswer_ ? settingsAnswer_(record, header) : false;
-        };
-        screen_->CreateWindowIn(main_.get());
-        screen_->AfterCreate();
-        screen_->RefreshKeys();
-        ht::run_until_idle();
-        return *screen_;
+        return OpenScreen(12, argument, [this](ScreenModulQRB& s) {
+            s.settingsDialogRunner = [this](qrb::QrbDialog&, k2210::MeasRecord& record, QrbHeader& header) {
+                ++settingsRuns_;
+                return settingsAnswer_ ? settingsAnswer_(record, header) : false;
+            };
+        });
     }
     // The project `name` opened from the list by Enter.
     ScreenModulQRB& OpenFromList(const std::wstring& name) {
@@ -160,34 +129,12 @@ protected:
         }
         s.SetDisplayMode(s.displayMode);
     }
-    static std::vector<std::string> Rows(const MySelectDlg& panel) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
-        return rows;
-    }
-    static std::vector<std::string> Menu(ScreenModulQRB& s) {
-        MyListBox menu;
-        s.FillSidePanel1(menu);
-        std::vector<std::string> rows;
-        for (int i = 0; i < menu.GetCount(); ++i)
-            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
-        return rows;
-    }
-    static std::string Status(ScreenModulQRB& s, int item, bool right = false) {
-        s.UpdateStatusLine();
-        const auto& rows = s.statusBar.rows();
-        if (item >= static_cast<int>(rows.size())) return std::string();
-        return U(right ? rows[static_cast<std::size_t>(item)].right : rows[static_cast<std::size_t>(item)].left);
-    }
     static std::vector<std::string> Heads(const user_dialogs_testing::ScriptedDialogs& d) {
         std::vector<std::string> out;
         for (const auto& a : d.Messages()) out.push_back(U(a.text) + "|" + U(a.second));
         return out;
     }
 
-    std::unique_ptr<ScreenModulQRB> screen_;
-    board_table_testing::SavedBoardTable table_;
-    bool hosted_ = false;
     int settingsRuns_ = 0;
     std::function<bool(k2210::MeasRecord&, QrbHeader&)> settingsAnswer_;
 };

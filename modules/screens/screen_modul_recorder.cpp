@@ -30,6 +30,7 @@
 #include "measure/sources/playback/board_playback.h"
 #include "modules/exports/rec_converter.h"
 #include "modules/screens/params_new_dlg.h"
+#include "modules/screens/project_list_panel.h"
 #include "modules/screens/validated_number_entry.h"
 #include "platform/base/logger.h"
 #include "platform/format/date_format.h"
@@ -45,8 +46,6 @@ namespace {
 
 constexpr UINT kPreviewId = 0x5101;
 constexpr UINT kLiveGraphId = 0x5102;
-// The characters no recording name may hold: they would reach the file system.
-const CString kNameRefused = L"./\\|?*<>:\"";
 constexpr int kNameLength = 100;
 
 using MeasConditions = k2210::DataCellTypeParam::ParamsConditions;
@@ -556,14 +555,7 @@ void ScreenModulRecorder::StartRecording() {
         return;
     }
     CheckBoardsBeforeStart(false);
-    MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Create(&statusBar, engine->GetModulStatuses(), false, false);
-    if (!engine->Start()) {
-        message_box_lines(m.Error, errors);
-        StopMeasurement();
-        return;
-    }
-    if (utils != nullptr) utils->StartRefreshTimer(this, false);
-    StartRefreshTimer();
+    if (!StartEngineRun(errors)) return;
     RefreshKeys();
 }
 
@@ -657,7 +649,7 @@ void ScreenModulRecorder::SaveSelectionAs() {
     const auto& m = k2210::messages_texts();
     CString name = CString(m_project.name.c_str()) + L"_";
     for (;;) {
-        CTextEditDlg dlg(m.EnterNewName, name, kNameLength, &kNameRefused, CTextEditDlg::kText);
+        CTextEditDlg dlg(m.EnterNewName, name, kNameLength, &project_name_refused(), CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return;
         name = dlg.GetText();
         if (k2210::create_recording(m_dataDir, name.str()) == k2210::NoError) break;

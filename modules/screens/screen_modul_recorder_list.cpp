@@ -2,8 +2,6 @@
 // of failed conversions removed on the way), the project menu with its
 // rules, and new, copy, rename, delete, clear, notices, the exports to the
 // data disk (folders, WAV and CSV files) and the WAV export settings.
-#include <algorithm>
-#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "modules/exports/record_encoder_converter.h"
 #include "modules/exports/record_wav_converter.h"
 #include "modules/exports/wav_export_dlg.h"
+#include "modules/screens/project_list_panel.h"
 #include "modules/screens/screen_modul_recorder.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/text_fragments.h"
@@ -37,17 +36,7 @@
 namespace {
 
 constexpr const wchar_t* kDiskFolder = L"QM7recorder";
-// The characters no project name may hold: they would reach the file system.
-const CString kNameRefused = L"./\\|?*<>:\"";
 constexpr int kNameLength = 100;
-
-bool ends_with_nocase(const std::wstring& s, const wchar_t* tail) {
-    const std::wstring t(tail);
-    if (s.size() < t.size()) return false;
-    std::wstring end = s.substr(s.size() - t.size());
-    std::transform(end.begin(), end.end(), end.begin(), ::towlower);
-    return end == t;
-}
 
 void add(MyListBox& menu, const CString& text, std::int32_t id, bool enabled) {
     CString line = text;
@@ -60,29 +49,14 @@ void add(MyListBox& menu, const CString& text, std::int32_t id, bool enabled) {
 template <class Step>
 bool enter_name(CString& name, Step step) {
     for (;;) {
-        CTextEditDlg dlg(k2210::messages_texts().EnterNewName, name, kNameLength, &kNameRefused, CTextEditDlg::kText);
+        CTextEditDlg dlg(k2210::messages_texts().EnterNewName, name, kNameLength, &project_name_refused(),
+                         CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return false;
         name = dlg.GetText();
         const k2210::Ret r = step(name);
         if (r == k2210::NoError) return true;
         message_box(k2210::ret_text(r), CString());
     }
-}
-
-// "Delete Recorder01?" for one name, "Delete (3 items)?" for several; true for Yes.
-bool ask_for_items(const CString& verb, const CString& severalFormat, const std::vector<std::wstring>& names) {
-    CString question;
-    if (names.size() == 1) question.Format(L"%s %s?", verb.GetString(), names.front().c_str());
-    else question.Format(severalFormat.GetString(), static_cast<int>(names.size()));
-    return question_box(CString(), question) == msg_flags::kYes;
-}
-
-// "(N)": the first letter of "Notices" in brackets.
-CString notices_mark() {
-    const CString& notices = k2210::menu_project_texts().Notices;
-    CString mark;
-    mark.Format(L" (%c)", notices.IsEmpty() ? L'N' : notices[0]);
-    return mark;
 }
 
 }  // namespace
@@ -107,14 +81,8 @@ void ScreenModulRecorder::FillProjectList() {
     OpenSelectPanel(kProjectList);
     if (!listPanel) return;
     MySelectDlg& panel = *listPanel;
-    panel.options = MySelectDlg::Options{};
-    panel.options.title = k2210::menu_project_texts().ProjectList;
-    panel.options.okCaption = k2210::buttons_texts().Ok;
-    panel.options.cancelCaption = k2210::menu_texts().MainScreen;
-    panel.options.key6Caption = k2210::menu_texts().Project;
-    panel.options.multiSelect = true;
+    set_project_list_options(panel, k2210::menu_project_texts().ProjectList, k2210::menu_texts().Project);
     panel.options.fileTime = true;
-    panel.SetToggleOnMove(true);
 
     // A folder marked "error.qm7" is what an interrupted conversion left, a file ending in
     // ".err" a failed one: both go. Every other folder is a recording, every other file an
@@ -147,12 +115,9 @@ void ScreenModulRecorder::FillProjectList() {
         if (!k2210::file_exists(timed)) timed = k2210::join_path(folder, k2210::recorder_files::kHeader);
         if (!k2210::file_exists(timed)) timed = folder;
         const FILETIME written = file_mtime_filetime(timed);
-        MyListBoxTag tag;
-        tag.first = static_cast<std::int32_t>(written.dwLowDateTime);
-        tag.second = static_cast<std::int32_t>(written.dwHighDateTime);
         const CString suffix = k2210::has_notices(m_dataDir, name.str()) ? mark : CString();
         panel.AddRow(name, CString(), ++id, nullptr, nullptr, 0, CString(), CString(), 0, true, CString(), suffix,
-                     tag);
+                     file_time_tag(written));
     }
     panel.SetRedraw(true);
     if (panel.GetCount() > 0) panel.Select(0, true);
@@ -258,16 +223,7 @@ void ScreenModulRecorder::ClearProjects() {
     if (names.empty()) return;
     const auto& m = k2210::messages_texts();
     if (!ask_for_items(m.Clear, m.ClearItems, names)) return;
-    {
-        NotifyWndScope busy(m.Clearing);
-        for (const std::wstring& name : names) {
-            const k2210::Ret r = k2210::clear_recording(m_dataDir, name);
-            if (r != k2210::NoError) {
-                message_box_lines(m.CannotClearItem, {k2210::ret_text(r)});
-                break;
-            }
-        }
-    }
+    clear_each(names, [this](const std::wstring& name) { return k2210::clear_recording(m_dataDir, name); });
     FillProjectList();
     if (listPanel) listPanel->SelectClamped(first);
 }

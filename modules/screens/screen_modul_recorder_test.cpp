@@ -35,6 +35,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/playback/board_playback.h"
 #include "modules/screens/dialog_script_test_util.h"
+#include "modules/screens/module_screen_test_util.h"
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/date_format.h"
@@ -53,15 +54,12 @@ namespace fs = std::filesystem;
 namespace ds = dialog_script_testing;
 using screen_analyser_testing::U;
 
-class RecorderScreenTest : public screen_analyser_testing::WorkFolderTest {
+class RecorderScreenTest : public module_screen_testing::ModuleScreenTest<ScreenModulRecorder> {
 protected:
+    RecorderScreenTest() : ModuleScreenTest("k2rec") {}
     void SetUp() override {
-        WorkFolderTest::SetUp();
-        table_.Save();
-        setenv("K2_SHM_NAMESPACE", ("k2rec" + std::to_string(getpid())).c_str(), 1);
-        engine_testing::prepare_math_boards(1);
+        ModuleScreenTest::SetUp();
         instrument_globals().unitsType = 0;
-        instrument_globals().virtualUseWindow = true;
         instrument_globals().enableChangeSpeed = false;
         k2210::install_recorder_project();
         install_record_file_opener();
@@ -72,12 +70,9 @@ protected:
         set_recorder_maker(nullptr);
         set_buffer_recorder_lookup(nullptr);
         set_record_opener(nullptr);
-        unsetenv("K2_SHM_NAMESPACE");
-        table_.Restore();
-        WorkFolderTest::TearDown();
+        ModuleScreenTest::TearDown();
     }
     static std::wstring Dir() { return app_paths().recorder_projects_dir; }
-    static bool Exists(const std::wstring& path) { return fs::exists(fs::path(host::native_path(path))); }
     static void Demo(const std::wstring& name, double seconds, std::uint32_t rate) {
         DemoRecordSpec spec;
         spec.seconds = seconds;
@@ -85,28 +80,8 @@ protected:
         ASSERT_TRUE(write_demo_record(Dir(), name, spec));
     }
 
-    void Host() {
-        if (!hosted_) StartHost(2, 1280, 800, keyPanel_);
-        hosted_ = true;
-    }
     ScreenModulRecorder& Open(const CString& argument = CString()) {
-        Host();
-        instrument().currentModuleId = 5;
-        screen_ = std::make_unique<ScreenModulRecorder>();
-        screen_->openArgument = argument;
-        screen_->engineMaker = [] {
-            auto e = std::make_unique<MeasEngine>();
-            e->SetCoefFolder(engine_testing::coef_folder());
-            e->SetSourceMaker([](k2210::SignalSourceSettings&) -> std::unique_ptr<SignalSource> {
-                return std::make_unique<engine_testing::SineSource>(25.0, 1000.0);
-            });
-            return e;
-        };
-        screen_->CreateWindowIn(main_.get());
-        screen_->AfterCreate();
-        screen_->RefreshKeys();
-        ht::run_until_idle();
-        return *screen_;
+        return OpenScreen(5, argument, [](ScreenModulRecorder& s) { s.engineMaker = SineEngine(); });
     }
     // Lets the preview's reader finish and the window draw what it loaded.
     static void Settle(ScreenModulRecorder& s) {
@@ -114,39 +89,10 @@ protected:
         ht::advance(150);
         ht::run_until_idle();
     }
-    static std::vector<std::string> Rows(const MySelectDlg& panel) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < panel.GetCount(); ++i) rows.push_back(U(panel.GetCellText(i)));
-        return rows;
-    }
-    static std::vector<std::string> Menu(ScreenModulRecorder& s) {
-        MyListBox menu;
-        s.FillSidePanel1(menu);
-        std::vector<std::string> rows;
-        for (int i = 0; i < menu.GetCount(); ++i)
-            rows.push_back(U(menu.GetCellText(i)) + (menu.IsCellSelectable(i) ? "" : " (off)"));
-        return rows;
-    }
-    static std::string Status(ScreenModulRecorder& s, int item = 0) {
-        s.UpdateStatusLine();
-        const auto& rows = s.statusBar.rows();
-        return item < static_cast<int>(rows.size()) ? U(rows[static_cast<std::size_t>(item)].left) : std::string();
-    }
     static std::string Button(int i) {
         const SoftKeyRecord& k = screen_bar().record(i);
         return U(k.Label()) + (k.enabled ? "" : " (off)");
     }
-    static std::vector<std::string> Texts(const std::vector<CString>& seen) {
-        std::vector<std::string> out;
-        for (const CString& s : seen) out.push_back(U(s));
-        return out;
-    }
-
-    std::unique_ptr<ScreenModulRecorder> screen_;
-    board_table_testing::SavedBoardTable table_;
-    bool hosted_ = false;
-    // The host shows the on-screen key panel.
-    bool keyPanel_ = false;
 };
 
 // ------------------------------------------------------------ the project list
