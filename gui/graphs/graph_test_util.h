@@ -66,8 +66,9 @@ inline host::ui::DrawRecord cursor_font_record() {
 }
 
 // Where a graph's cursor label (its opaque texts in the cursor font, inside the plot) stands
-// against the y unit in the plot's top-left corner: an empty text when neither is missing and no
-// label text runs into the unit, else what is wrong.
+// against the y unit in the plot's top-left corner (the given text, or with none whatever text in
+// another font stands there): an empty text when neither is missing and no label text runs into
+// the unit, else what is wrong.
 inline std::wstring cursor_label_against_unit(const std::vector<host::ui::DrawRecord>& all, const CRect& plot,
                                               const std::wstring& unit) {
     const host::ui::DrawRecord font = cursor_font_record();
@@ -75,10 +76,11 @@ inline std::wstring cursor_label_against_unit(const std::vector<host::ui::DrawRe
     std::vector<const host::ui::DrawRecord*> label;
     for (const auto& r : all) {
         if (r.kind != host::ui::DrawRecord::Text) continue;
-        if (r.text == unit && r.rect.top == plot.top && r.rect.left >= plot.left && r.rect.left <= plot.left + 4)
+        const bool cursorFont = r.font_face == font.font_face && r.font_height == font.font_height;
+        if ((unit.empty() ? !cursorFont : r.text == unit) && r.rect.top == plot.top && r.rect.left >= plot.left &&
+            r.rect.left <= plot.left + 4)
             note = &r;
-        else if (r.filled && r.font_face == font.font_face && r.font_height == font.font_height &&
-                 r.rect.left >= plot.left && r.rect.right <= plot.right && r.rect.top >= plot.top &&
+        else if (r.filled && cursorFont && r.rect.left >= plot.left && r.rect.right <= plot.right && r.rect.top >= plot.top &&
                  r.rect.bottom <= plot.bottom)
             label.push_back(&r);
     }
