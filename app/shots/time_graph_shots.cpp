@@ -53,8 +53,34 @@ void show(shots::ShotContext& c, int view, int axisUnit) {
     g.MoveCursorTo(300);  // the first refresh put it on the trigger, at 0
 }
 
+// Four time graphs stacked, each cursor on the first crest, which the user scale puts at the top
+// of the plot: the cursor's label stands in the top-left corner beside the unit.
+void show_stacked(shots::ShotContext& c) {
+    const CRect all = full(c);
+    for (int k = 0; k < 4; ++k) {
+        k2210::DataBuffer* b = tacho_buffer(0, 0);
+        int crest = 0;
+        {
+            std::lock_guard g(b->GetLock());
+            const double* v = b->GetArray(0);
+            for (int i = 1; i < b->GetValueCount() / 16; ++i)
+                if (v[i] > v[crest]) crest = i;
+            b->GetMeasRecord().graphProperties.scaleMode = 2;
+            b->GetMeasRecord().graphProperties.scaleValue = v[crest];
+        }
+        CGraphTime& g = c.Keep(std::make_unique<CGraphTime>());
+        g.AttachBuffer(&c.main, b);
+        const int h = all.Height() / 4;
+        g.SetGraphNumber(k, CRect(all.left, all.top + k * h, all.right, all.top + (k + 1) * h));
+        g.SetActiveSelected(k == 0, true);
+        g.Refresh();
+        g.MoveCursorTo(crest);
+    }
+}
+
 }  // namespace
 
+K2_SHOT("time_graph_stacked_cursor_on_crest", shots::all_sizes(), show_stacked);
 K2_SHOT("time_graph_linear", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show(c, 0, 0); });
 K2_SHOT("time_graph_circular", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show(c, 1, 0); });
 K2_SHOT("time_graph_degrees", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show(c, 0, 1); });

@@ -164,6 +164,7 @@ void CGraphCepstrum::DrawCurves() {
     const bool minor = instrument_globals().graphGrid && CursorMode() == 0;
     plotWindow.DrawXGrid(dc, plotWindow.plotRect, minor);
     plotWindow.DrawYGrid(dc, plotWindow.plotRect, minor);
+    plotWindow.SetTopLeftNote(unitText_, &theme::fontSmall, 2);
     plotWindow.SelectClip(dc);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
     plotWindow.DrawValues(dc, pen, values, first, last);
@@ -178,9 +179,7 @@ void CGraphCepstrum::DrawCurves() {
     CRect corner = plotWindow.plotRect;
     corner.bottom -= 2;
     SignalWindow::DrawCornerTextBottomRight(dc, xUnitText_, corner);
-    CRect topLeft = plotWindow.plotRect;
-    topLeft.left += 2;
-    SignalWindow::DrawCornerTextTopLeft(dc, unitText_, topLeft);
+    plotWindow.DrawTopLeftNote(dc);
     dc.SelectObject(old);
     DrawCursorText(plotWindow);
     DrawStatusLine2(plotWindow);

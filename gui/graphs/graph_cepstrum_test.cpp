@@ -81,6 +81,22 @@ TEST_F(CepstrumGraphTest, TheSeriesPeaksAtItsPeriodWhereTheCursorReadsItsFrequen
     EXPECT_GE(graph.ReadoutText().Find(L"(f=-"), 0) << graph.ReadoutText().GetString();
 }
 
+// At quefrency 0 the cursor stands on the largest value at the left edge, under the unit.
+TEST_F(CepstrumGraphTest, TheCursorLabelAtTheStartKeepsClearOfTheUnit) {
+    for (const CRect size : {CRect(0, 0, 1280, 760), CRect(0, 0, 640, 125)}) {
+        SCOPED_TRACE(size.Height());
+        graph.SetGraphNumber(0, size);
+        graph.MoveCursorTo(0);
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        ASSERT_FALSE(graph.UnitText().IsEmpty());
+        const std::wstring why = graph_testing::cursor_label_against_unit(
+            graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)),
+            graph.PlotWindow().plotRect, graph.UnitText().GetString());
+        EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
+    }
+}
+
 TEST_F(CepstrumGraphTest, MultiCursorLinesStopAtTheWindowsEdges) {
     SetMode(1);
     {

@@ -434,13 +434,14 @@ void CGraphStaticFOrbit::DrawOrdersView() {
         w.DrawYAxis(dc, w.plotRect);
         w.DrawXGrid(dc, w.plotRect, minor);
         w.DrawYGrid(dc, w.plotRect, minor);
+        w.SetTopLeftNote(part.phase ? CString(kPhaseUnit) : unit, &theme::fontSmall);
         w.SelectClip(dc);
         w.DrawTrendBars(dc, &ChannelSet(static_cast<std::size_t>(part.channel)), part.values, v.first, v.last, nullptr,
                         nullptr);
         w.DrawCursor(dc, &graph_colors().cursorPen, cursorX, part.values[k], true, false);
         w.ClearClip(dc);
         CFont* old = dc.SelectObject(&theme::fontSmall);
-        SignalWindow::DrawCornerTextTopLeft(dc, part.phase ? CString(kPhaseUnit) : unit, w.plotRect);
+        w.DrawTopLeftNote(dc);
         SignalWindow::DrawCornerTextBottomRight(dc, L"ord", w.plotRect);
         dc.SelectObject(old);
         const CString front = part.channel == 0 ? L"A: " : L"B: ";

@@ -241,16 +241,18 @@ void CGraphFresp::UpdateKindState() {
 
 // --- drawing
 
-void CGraphFresp::DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit, const CString& unit) {
+void CGraphFresp::NoteUnit(SignalWindowProporcional& w, const CString& unit) {
+    w.SetTopLeftNote(unit, &theme::fontSmall, 2);
+}
+
+void CGraphFresp::DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit) {
     CDC& dc = m_memDC;
     dc.SetTextColor(textColour_);
     CFont* old = dc.SelectObject(&theme::fontSmall);
     CRect corner = w.plotRect;
     corner.bottom -= 2;
     SignalWindow::DrawCornerTextBottomRight(dc, xUnit, corner);
-    CRect topLeft = w.plotRect;
-    topLeft.left += 2;
-    SignalWindow::DrawCornerTextTopLeft(dc, unit, topLeft);
+    w.DrawTopLeftNote(dc);
     dc.SelectObject(old);
     DrawCursorText(w);
 }
@@ -277,6 +279,7 @@ void CGraphFresp::DrawMagnitude(SignalWindowProporcional& w, SignalWindowProporc
     const int n = std::min(v.count, buffer_->GetValueCount());
     const int first = std::clamp(v.first, 0, n - 1), last = std::clamp(v.last, 0, n - 1);
     const int style = buffer_->GetMeasRecord().graphProperties.graphLines;
+    NoteUnit(w, unit_label_of(signal));
     w.SelectClip(dc);
     if (cohValues != nullptr) coh.DrawValues(dc, &graph_colors().signalGeneralLight.pen, cohValues, first, last);
     if (mag != nullptr) {
@@ -287,7 +290,7 @@ void CGraphFresp::DrawMagnitude(SignalWindowProporcional& w, SignalWindowProporc
     w.ClearClip(dc);
     DrawCoherenceScale(coh);
     ReadoutFrequencyCoherence(w, coh, At(mag), At(cohValues), CString(signal.GetName().c_str()));
-    DrawWindowFrame(w, xUnitText_, unit_label_of(signal));
+    DrawWindowFrame(w, xUnitText_);
 }
 
 void CGraphFresp::DrawPolar() {
@@ -350,6 +353,7 @@ void CGraphFresp::DrawTime() {
         w.DrawYGrid(dc, w.plotRect, instrument_globals().graphGrid);
         const int n = values != nullptr ? std::min(tv->count, static_cast<int>(s.GetComponent(0).size())) : 0;
         double atCursor = DBL_MAX;
+        NoteUnit(w, unit_label_of(s));
         if (n > 0) {
             const int first = std::clamp(tv->first, 0, n - 1), last = std::clamp(tv->last, 0, n - 1);
             w.SelectClip(dc);
@@ -366,7 +370,7 @@ void CGraphFresp::DrawTime() {
             w.ClearClip(dc);
         }
         ReadoutTime(w, tv->cursor, atCursor, CString(s.GetName().c_str()));
-        DrawWindowFrame(w, timeUnitText_, unit_label_of(s));
+        DrawWindowFrame(w, timeUnitText_);
     }
 }
 
@@ -391,6 +395,7 @@ void CGraphFresp::DrawCurves() {
     auto plain = [&](SignalWindowProporcional& w, k2210::Signal& s, CPen* pen, bool phase, bool stems) {
         const double* values = data_of(s);
         axes(w);
+        NoteUnit(w, phase ? CString(L"\u00B0") : unit_label_of(s));
         w.SelectClip(dc);
         if (values != nullptr) {
             if (stems) w.DrawStems(dc, pen, values, first, last);
@@ -402,7 +407,7 @@ void CGraphFresp::DrawCurves() {
         const CString name(s.GetName().c_str());
         if (phase) ReadoutPhase(w, At(values), name);
         else ReadoutFrequency(w, At(values), name);
-        DrawWindowFrame(w, xUnitText_, phase ? CString(L"\u00B0") : unit_label_of(s));
+        DrawWindowFrame(w, xUnitText_);
     };
     auto magnitude_range = [&](SignalWindowProporcional& w, k2210::Signal& s) {
         const Peaks pk = peaks_of(s);
@@ -433,6 +438,7 @@ void CGraphFresp::DrawCurves() {
                 const double* c = f->GetCohData();
                 w.yAxis.SetDefaultRange(-p, p, -h, h);
                 axes(w);
+                NoteUnit(w, unit_label_of(s));
                 w.SelectClip(dc);
                 if (c != nullptr) coh.DrawValues(dc, &graph_colors().signalGeneralLight.pen, c, first, last);
                 if (values != nullptr) {
@@ -443,7 +449,7 @@ void CGraphFresp::DrawCurves() {
                 w.ClearClip(dc);
                 DrawCoherenceScale(coh);
                 ReadoutFrequencyCoherence(w, coh, At(values), At(c), CString(s.GetName().c_str()));
-                DrawWindowFrame(w, xUnitText_, unit_label_of(s));
+                DrawWindowFrame(w, xUnitText_);
             }
             break;
         }
@@ -454,6 +460,7 @@ void CGraphFresp::DrawCurves() {
             k2210::Signal& s = f->GetCohView();
             const double* c = data_of(s);
             axes(w);
+            NoteUnit(w, CString());
             w.SelectClip(dc);
             if (c != nullptr) {
                 w.DrawValues(dc, &graph_colors().signalGeneralLight.pen, c, first, last);
@@ -462,7 +469,7 @@ void CGraphFresp::DrawCurves() {
             w.ClearClip(dc);
             readout1_ = L"";
             ReadoutFrequency2(w, At(c), L"Coh");
-            DrawWindowFrame(w, xUnitText_, CString());
+            DrawWindowFrame(w, xUnitText_);
             break;
         }
         case 6: DrawTime(); break;

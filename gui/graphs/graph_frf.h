@@ -87,7 +87,9 @@ private:
     // The time window kept inside the time data span with its width, cut to it; the time axes follow.
     void FitTimeWindow(int first, int last);
     void SetupTimeView();
-    void DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit, const CString& unit);
+    // The y unit of a window, noted before its cursor is drawn (DrawWindowFrame writes it).
+    static void NoteUnit(SignalWindowProporcional& w, const CString& unit);
+    void DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit);
     void DrawMagnitude(SignalWindowProporcional& w, SignalWindowProporcional& coh, const double* mag,
                        const double* cohValues, const k2210::Signal& signal);
     void DrawCoherenceScale(SignalWindowProporcional& coh);

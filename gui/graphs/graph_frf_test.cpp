@@ -74,6 +74,23 @@ TEST_F(FrespGraphTest, TheSameSignalOnBothChannelsIsMagnitudeOnePhaseZeroFullCoh
     EXPECT_FALSE(graph.ReadoutText().IsEmpty());
 }
 
+// A cursor on the top of the magnitude near the left edge, and one at the start of the time
+// blocks: their labels keep clear of the unit in the plot's top-left corner, full size and
+// stacked four high.
+TEST_F(FrespGraphTest, CursorLabelsAtTheLeftEdgeKeepClearOfTheUnit) {
+    for (const CRect size : {CRect(0, 0, 1280, 760), CRect(0, 0, 640, 125)}) {
+        SCOPED_TRACE(size.Height());
+        graph.SetGraphNumber(0, size);
+        SetView(3);
+        graph.MoveCursorTo(2);
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        const auto all = graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+        const std::wstring why = graph_testing::cursor_label_against_unit(all, graph.Window(CGraphFresp::Mag3).plotRect, {});
+        EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
+    }
+}
+
 TEST_F(FrespGraphTest, CoherenceAxesShowZeroToOnePointTwoAndNeverZoom) {
     for (CGraphFresp::Role r :
          {CGraphFresp::Coh5, CGraphFresp::CohOver3, CGraphFresp::CohUpper, CGraphFresp::CohLower}) {

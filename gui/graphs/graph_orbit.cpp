@@ -331,6 +331,7 @@ void CGraphOrbit::DrawTimeViews() {
         w.DrawYAxis(dc, w.plotRect);
         w.DrawXGrid(dc, w.plotRect, grid);
         w.DrawYGrid(dc, w.plotRect, grid);
+        w.SetTopLeftNote(unitText_, &theme::fontSmall, 2);
         w.SelectClip(dc);
         CPen* pen = probesView ? &graph_colors().signal[static_cast<std::size_t>(k)].pen
                                : &graph_colors().signalGeneral.pen;
@@ -347,9 +348,7 @@ void CGraphOrbit::DrawTimeViews() {
         corner.bottom -= 2;
         const bool degrees = (k == 0 ? degreesUpper : degreesLower) != nullptr;
         SignalWindow::DrawCornerTextBottomRight(dc, degrees ? CString(L"\u00B0") : xUnitText_, corner);
-        CRect topLeft = w.plotRect;
-        topLeft.left += 2;
-        SignalWindow::DrawCornerTextTopLeft(dc, unitText_, topLeft);
+        w.DrawTopLeftNote(dc);
         dc.SelectObject(old);
         // Each window's read-out in its own label line.
         DrawCursorText(w);

@@ -161,6 +161,32 @@ TEST_F(OrbitGraphTest, NearlyCollinearProbesAndMissingOffsetsApplyNone) {
     EXPECT_TRUE(std::isfinite(h.TotalRms(2)));
 }
 
+// The probe view: wherever the cursor stands near the left edge, over the crests of the probe
+// signals too, its labels in both windows keep clear of the unit in the plot's top-left corner,
+// full size and stacked two high on 800 x 600 (four high leaves each probe too low for a label).
+TEST_F(OrbitGraphTest, ProbeViewCursorLabelsKeepClearOfTheUnit) {
+    OrbitRun run(0.0, 90.0);
+    ASSERT_TRUE(run.ok);
+    run.SetView(1);
+    CGraphOrbit g;
+    Show(g, run.Buffer());
+    for (const CRect size : {CRect(0, 0, 1280, 700), CRect(0, 0, 640, 250)}) {
+        SCOPED_TRACE(size.Height());
+        g.SetGraphNumber(0, size);
+        for (int i = 0; i < 60; i += 3) {
+            SCOPED_TRACE(i);
+            g.MoveCursorTo(i);
+            g.BackBuffer().target()->clear_records();
+            g.Refresh();
+            const auto all = g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+            for (SignalWindowProporcional* w : {&g.UpperWindow(), &g.LowerWindow()}) {
+                const std::wstring why = graph_testing::cursor_label_against_unit(all, w->plotRect, g.UnitText().GetString());
+                EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
+            }
+        }
+    }
+}
+
 TEST_F(OrbitGraphTest, InTheOrbitViewXZoomAndScrollActOnTheOrbitAxis) {
     OrbitRun run(45.0, 135.0);
     ASSERT_TRUE(run.ok);

@@ -414,13 +414,14 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
         w.DrawYAxis(dc, w.plotRect);
         w.DrawXGrid(dc, w.plotRect, minor);
         w.DrawYGrid(dc, w.plotRect, minor);
+        w.SetTopLeftNote(part.unit, &theme::fontSmall);
         w.SelectClip(dc);
         w.DrawTrendBars(dc, &ChannelSet(0), part.values, v.first, v.last, part.phase ? nullptr : mins,
                         part.phase ? nullptr : maxs);
         w.DrawCursor(dc, &graph_colors().cursorPen, cursorX, part.values[k], true, false);
         w.ClearClip(dc);
         CFont* old = dc.SelectObject(&theme::fontSmall);
-        SignalWindow::DrawCornerTextTopLeft(dc, part.unit, w.plotRect);
+        w.DrawTopLeftNote(dc);
         SignalWindow::DrawCornerTextBottomRight(dc, L"ord", w.plotRect);
         dc.SelectObject(old);
         if (part.phase) ShowReadoutPhase(w, part.values[k], part.label);

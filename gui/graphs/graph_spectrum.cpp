@@ -613,6 +613,7 @@ void CGraphSpectrum::DrawAmplitudeView() {
     const bool hasMin = minimumLine_.values() != nullptr && !s->GetMinArray().empty();
     const bool hasMax = maximumLine_.values() != nullptr && !s->GetMaxArray().empty();
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
+    w.SetTopLeftNote(amplitudeUnitText_, &theme::fontSmall);
     w.SelectClip(m_memDC);
     if (gp.graphLines == 1 && !hasMin && !hasMax) {
         w.DrawStems(m_memDC, pen, amplitudeLine_.values(), first, last);
@@ -647,7 +648,7 @@ void CGraphSpectrum::DrawAmplitudeView() {
     CRect corner = w.plotRect;
     corner.bottom -= 2;
     SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, corner);
-    SignalWindow::DrawCornerTextTopLeft(m_memDC, amplitudeUnitText_, w.plotRect);
+    w.DrawTopLeftNote(m_memDC);
     m_memDC.SelectObject(old);
 }
 
@@ -668,6 +669,7 @@ void CGraphSpectrum::DrawPhaseView() {
     DrawGrids(w, instrument_globals().graphGrid && CursorType() == CursorSingle);
     const int first = std::clamp(v.first, 0, n - 1), last = std::clamp(v.last, 0, n - 1);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
+    w.SetTopLeftNote(CString(L"\u00B0"), &theme::fontSmall);
     w.SelectClip(m_memDC);
     w.DrawValues(m_memDC, pen, phaseLine_.values(), first, last);
     DrawCursorAndReadout(w, phaseLine_.values(), n, L"P", false);
@@ -678,7 +680,7 @@ void CGraphSpectrum::DrawPhaseView() {
     CRect corner = w.plotRect;
     corner.bottom -= 2;
     SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, corner);
-    SignalWindow::DrawCornerTextTopLeft(m_memDC, CString(L"\u00B0"), w.plotRect);
+    w.DrawTopLeftNote(m_memDC);
     m_memDC.SelectObject(old);
 }
 
@@ -705,6 +707,7 @@ void CGraphSpectrum::DrawTimeView() {
     w.DrawYAxis(m_memDC, w.plotRect);
     DrawGrids(w, instrument_globals().graphGrid);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
+    w.SetTopLeftNote(secondUnitText_, &theme::fontSmall);
     w.SelectClip(m_memDC);
     const int first = std::clamp(t.first, 0, n - 1), last = std::clamp(t.last, 0, n - 1);
     w.DrawValues(m_memDC, pen, x, first, last);
@@ -726,7 +729,7 @@ void CGraphSpectrum::DrawTimeView() {
     CRect corner = w.plotRect;
     corner.bottom -= 2;
     SignalWindow::DrawCornerTextBottomRight(m_memDC, timeUnitText_, corner);
-    SignalWindow::DrawCornerTextTopLeft(m_memDC, secondUnitText_, w.plotRect);
+    w.DrawTopLeftNote(m_memDC);
     m_memDC.SelectObject(old);
 }
 

@@ -549,6 +549,27 @@ TEST_F(SpectrumGraphDemo, CursorValueLabelsFollowShowCursorValues) {
     instrument_globals().showCursorValues = shown;
 }
 
+// The automatic cursor stands on the 25 Hz peak, the highest line, near the left edge: its labels
+// keep clear of the amplitude unit at the plot's top left, full size and stacked four high.
+TEST_F(SpectrumGraphDemo, CursorValueLabelsOnTheFirstPeakKeepClearOfTheUnit) {
+    const bool shown = instrument_globals().showCursorValues;
+    instrument_globals().showCursorValues = true;
+    for (const CRect size : {CRect(0, 0, 1280, 800), CRect(0, 0, 640, 125)}) {
+        SCOPED_TRACE(size.Height());
+        graph.SetGraphNumber(0, size);
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        // The amplitude unit is the amplitude window's y axis unit.
+        const CString unit = graph.AmplitudeWindow().yAxis.GetUnitText();
+        ASSERT_FALSE(unit.IsEmpty());
+        const std::wstring why = graph_testing::cursor_label_against_unit(
+            graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)),
+            graph.AmplitudeWindow().plotRect, unit.GetString());
+        EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
+    }
+    instrument_globals().showCursorValues = shown;
+}
+
 // The delta cursor at the right edge: no second marker beyond the last visible line, the band
 // value over the band clamped to the data, "d" the full width; widening stops at data end.
 TEST_F(SpectrumGraphDemo, DeltaCursorAtTheRightEdgeAndWideningStops) {

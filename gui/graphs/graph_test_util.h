@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/framework/screen_layout.h"
 #include "gui/framework/ui_theme.h"
@@ -48,5 +50,47 @@ struct ThemedCanvas {
         return dc.target()->records_in(CRect(-20000, -20000, 20000, 20000));
     }
 };
+
+// A text drawn in the cursor font (its face and height are what a test compares).
+inline host::ui::DrawRecord cursor_font_record() {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap b;
+    b.CreateCompatibleBitmap(&dc, 40, 40);
+    dc.SelectObject(&b);
+    CFont* old = dc.SelectObject(&theme::fontDialog);
+    dc.TextOut(0, 0, CString(L"0"));
+    dc.SelectObject(old);
+    const auto all = dc.target()->records_in(CRect(-20000, -20000, 20000, 20000));
+    return all.empty() ? host::ui::DrawRecord() : all.back();
+}
+
+// Where a graph's cursor label (its opaque texts in the cursor font, inside the plot) stands
+// against the y unit in the plot's top-left corner (the given text, or with none whatever text in
+// another font stands there): an empty text when neither is missing and no label text runs into
+// the unit, else what is wrong.
+inline std::wstring cursor_label_against_unit(const std::vector<host::ui::DrawRecord>& all, const CRect& plot,
+                                              const std::wstring& unit) {
+    const host::ui::DrawRecord font = cursor_font_record();
+    const host::ui::DrawRecord* note = nullptr;
+    std::vector<const host::ui::DrawRecord*> label;
+    for (const auto& r : all) {
+        if (r.kind != host::ui::DrawRecord::Text) continue;
+        const bool cursorFont = r.font_face == font.font_face && r.font_height == font.font_height;
+        if ((unit.empty() ? !cursorFont : r.text == unit) && r.rect.top == plot.top && r.rect.left >= plot.left &&
+            r.rect.left <= plot.left + 4)
+            note = &r;
+        else if (r.filled && cursorFont && r.rect.left >= plot.left && r.rect.right <= plot.right && r.rect.top >= plot.top &&
+                 r.rect.bottom <= plot.bottom)
+            label.push_back(&r);
+    }
+    if (note == nullptr) return L"no unit \"" + unit + L"\" at the plot's top left";
+    if (label.empty()) return L"no cursor label inside the plot";
+    for (const auto* r : label) {
+        CRect overlap;
+        if (overlap.IntersectRect(&r->rect, &note->rect)) return L"the label \"" + r->text + L"\" runs into the unit";
+    }
+    return {};
+}
 
 }  // namespace graph_testing

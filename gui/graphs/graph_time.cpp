@@ -221,6 +221,7 @@ void CGraphTime::DrawLinear(const double* values, int n) {
     const bool minor = instrument_globals().graphGrid && CursorMode() == 0;
     linearWindow.DrawXGrid(dc, linearWindow.plotRect, minor);
     linearWindow.DrawYGrid(dc, linearWindow.plotRect, minor);
+    linearWindow.SetTopLeftNote(unitText_, &theme::fontSmall, 2);
     linearWindow.SelectClip(dc);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
     linearWindow.DrawValues(dc, pen, values, first, last);
@@ -241,9 +242,7 @@ void CGraphTime::DrawLinear(const double* values, int n) {
     corner.bottom -= 2;
     const bool degrees = buffer_->GetMeasRecord().graphProperties.timeAxisUnit == 1 && degreeLabels != nullptr;
     SignalWindow::DrawCornerTextBottomRight(dc, degrees ? CString(L"\u00B0") : xUnitText_, corner);
-    CRect topLeft = linearWindow.plotRect;
-    topLeft.left += 2;
-    SignalWindow::DrawCornerTextTopLeft(dc, unitText_, topLeft);
+    linearWindow.DrawTopLeftNote(dc);
     dc.SelectObject(old);
 }
 

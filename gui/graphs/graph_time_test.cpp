@@ -231,6 +231,41 @@ TEST_F(TimeGraphTest, DegreeUnitsLabelTheAxisInDegreesAndChangeTheCornerText) {
     EXPECT_EQ(graph.LinearWindow().xAxis.Ticks().GetCreator(), nullptr);
 }
 
+// A cursor on a peak at the very start has its label in the plot's top-left corner, where the
+// unit stands: at a full-screen size and at the size of a graph stacked four high on 800 x 600.
+TEST_F(TimeGraphTest, TheCursorLabelOnAPeakAtTheStartKeepsClearOfTheUnit) {
+    {
+        std::lock_guard g(buffer->GetLock());
+        buffer->GetArray(0)[3] = buffer->GetMax() * 1.5;
+        buffer->Refresh();
+    }
+    graph.AttachBuffer(&host, buffer.get());
+    const DrawRecord cursorFont = graph_testing::cursor_font_record();
+    for (const CRect size : {CRect(0, 0, 1200, 700), CRect(0, 0, 640, 125)}) {
+        SCOPED_TRACE(size.Height());
+        graph.SetGraphNumber(0, size);
+        graph.Refresh();  // the first refresh puts the cursor on the trigger
+        graph.MoveCursorTo(3);
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        const SignalWindowProporcional& w = graph.LinearWindow();
+        ASSERT_FALSE(graph.UnitText().IsEmpty());
+        const auto all = graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+        const std::wstring why = graph_testing::cursor_label_against_unit(all, w.plotRect, graph.UnitText().GetString());
+        EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
+        // The label still starts right of the cursor line.
+        int label = 0;
+        for (const DrawRecord& r : all) {
+            if (r.kind != DrawRecord::Text || !r.filled || r.font_face != cursorFont.font_face ||
+                r.font_height != cursorFont.font_height)
+                continue;
+            EXPECT_EQ(r.rect.left, w.XPixel(3) + 1);
+            ++label;
+        }
+        EXPECT_EQ(label, 2);
+    }
+}
+
 TEST_F(TimeGraphTest, WithoutDataTheTextsAreEmptyAndNavigationIsOff) {
     Show();
     buffer->Clear();

@@ -128,6 +128,31 @@ void SignalWindow::DrawCornerTextTopLeft(CDC& dc, const CString& text, const CRe
     dc.TextOut(rect.left + 2, rect.top, text);
 }
 
+void SignalWindow::SetTopLeftNote(const CString& text, CFont* font, int inset) {
+    topLeftNote = text;
+    topLeftNoteFont = font;
+    topLeftNoteInset = inset;
+}
+
+void SignalWindow::DrawTopLeftNote(CDC& dc) const {
+    if (topLeftNote.IsEmpty()) return;
+    CFont* old = topLeftNoteFont != nullptr ? dc.SelectObject(topLeftNoteFont) : nullptr;
+    CRect r = plotRect;
+    r.left += topLeftNoteInset;
+    DrawCornerTextTopLeft(dc, topLeftNote, r);
+    if (old != nullptr) dc.SelectObject(old);
+}
+
+CRect SignalWindow::TopLeftNoteBox(CDC& dc) const {
+    if (topLeftNote.IsEmpty()) return CRect();
+    CFont* old = topLeftNoteFont != nullptr ? dc.SelectObject(topLeftNoteFont) : nullptr;
+    const CSize s = dc.GetTextExtent(topLeftNote);
+    if (old != nullptr) dc.SelectObject(old);
+    // Where DrawCornerTextTopLeft puts it: 2 pixels in from the (inset) left edge.
+    const int left = plotRect.left + topLeftNoteInset + 2;
+    return CRect(left, plotRect.top, left + s.cx, plotRect.top + s.cy);
+}
+
 void SignalWindow::DrawTextAbovePlot(CDC& dc, const char* text) const {
     if (text == nullptr) return;
     const UINT old = dc.SetTextAlign(TA_BOTTOM | TA_RIGHT);

@@ -74,6 +74,13 @@ public:
     void DrawCentredText(CDC& dc, const CString& text) const;
     static void DrawCornerTextBottomRight(CDC& dc, const CString& text, const CRect& rect);
     static void DrawCornerTextTopLeft(CDC& dc, const CString& text, const CRect& rect);
+    // The y unit a graph writes into the plot's top-left corner after its curves. Noted before
+    // the cursor is drawn, so that the cursor label keeps clear of it; DrawTopLeftNote draws it
+    // (DrawCornerTextTopLeft in the note's font, against the plot moved right by inset).
+    void SetTopLeftNote(const CString& text, CFont* font, int inset = 0);
+    void DrawTopLeftNote(CDC& dc) const;
+    // Where the note stands, measured in its font; empty without a note.
+    CRect TopLeftNoteBox(CDC& dc) const;
     void DrawTextAbovePlot(CDC& dc, const char* text) const;
     void DrawPlotFrame(CDC& dc) const;
 
@@ -103,6 +110,9 @@ public:
 protected:
     std::unique_ptr<Pt2Cursor> cursorMapper;
     std::unique_ptr<Pt2Cursor2> cascadeMapper;
+    CString topLeftNote;
+    CFont* topLeftNoteFont = nullptr;
+    int topLeftNoteInset = 0;
 };
 
 class SignalWindowStatic : public SignalWindow {};
@@ -158,6 +168,8 @@ public:
 
     // --- cursors and markers
     void DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const;
+    // The read-out beside the cursor cross; one that would run into the top-left note goes
+    // below it, or else beside it, as long as it stays inside the plot.
     void DrawCursorLabel(CDC& dc, double x, double y, bool showX, bool showY) const;
     void DrawVerticalMarker(CDC& dc, double x) const;
     void DrawMarkerWithPen(CDC& dc, CPen* pen, double x) const;

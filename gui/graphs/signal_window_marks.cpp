@@ -43,6 +43,9 @@ struct PenScope {
     }
 };
 
+// Pixels kept free between the top-left note and a cursor label beside it.
+constexpr int kNoteGap = 3;
+
 struct BkScope {
     CDC& dc;
     int old;
@@ -269,9 +272,8 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     const CSize s1 = t1.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t1);
     const CSize s2 = t2.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t2);
     const int h1 = showX ? static_cast<int>(s1.cy) : 0, h2 = static_cast<int>(s2.cy);
-    const bool right = plotRect.right >= px + s1.cx && plotRect.right >= px + s2.cx;
-    const UINT oldAlign = dc.SetTextAlign(right ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP);
-    const int tx = right ? px + 1 : px;
+    bool right = plotRect.right >= px + s1.cx && plotRect.right >= px + s2.cx;
+    int tx = right ? px + 1 : px;
     int t = 0;
     if (showX) {
         t = py - h1;
@@ -280,6 +282,27 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
         t = py - h2;
     }
     t = std::max<int>(t, plotRect.top);
+    // The unit in the plot's top-left corner is drawn after the cursor, over a label there. A
+    // label that would run into it goes just below it; where the plot is too low for that,
+    // just right of it; where neither fits, as far below it as the plot allows.
+    CRect keepOut = TopLeftNoteBox(dc);
+    if (!keepOut.IsRectEmpty()) {
+        keepOut.right += kNoteGap;
+        const int w = static_cast<int>(std::max(s1.cx, s2.cx)), h = h1 + h2;
+        const CRect label = right ? CRect(tx, t, tx + w, t + h) : CRect(tx - w, t, tx, t + h);
+        CRect overlap;
+        if (overlap.IntersectRect(&label, &keepOut)) {
+            if (keepOut.bottom + h <= plotRect.bottom) {
+                t = keepOut.bottom;
+            } else if (keepOut.right + w <= plotRect.right) {
+                right = true;
+                tx = keepOut.right;
+            } else {
+                t = std::max<int>(plotRect.top, std::min<int>(keepOut.bottom, plotRect.bottom - h));
+            }
+        }
+    }
+    const UINT oldAlign = dc.SetTextAlign(right ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP);
     if (!t1.IsEmpty()) dc.TextOut(tx, t, t1);
     if (!t2.IsEmpty()) dc.TextOut(tx, t + h1, t2);
     dc.SetTextAlign(oldAlign);

@@ -318,6 +318,88 @@ TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
     for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
 }
 
+// The unit noted for the top-left corner is drawn after the cursor: a label that would run into
+// it stands below it, else beside it, and one clear of it stays where it was.
+TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
+    struct Case {
+        const char* name;
+        int plotHeight;
+        double x;          // cursor index of 201 over 500 pixels
+        bool showX, showY;
+        const char* where;  // "below", "beside" or "kept"
+    };
+    const Case cases[] = {
+        {"at the left, both texts", 300, 1, true, true, "below"},
+        {"at the left, the x text only", 300, 1, true, false, "below"},
+        {"at the left of a low plot", 40, 1, true, true, "beside"},
+        {"clear of the note", 300, 120, true, true, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, c.plotHeight), 0, true);
+        set_index_axis(w, 201, 0.0, 1.0);
+        w.SetTopLeftNote(L"mm/s RMS", &theme::fontSmall, 2);
+        canvas.Clear();
+        w.DrawCursor(canvas.dc, &graph_colors().cursorPen, c.x, 1.0, c.showX, c.showY);  // at the top
+        const CRect note = w.TopLeftNoteBox(canvas.dc);
+        w.DrawTopLeftNote(canvas.dc);
+        const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+        ASSERT_EQ(texts.size(), c.showY ? 3u : 2u);
+        const DrawRecord& unit = texts.back();
+        EXPECT_EQ(unit.text, L"mm/s RMS");
+        EXPECT_EQ(CRect(unit.rect), note);
+        EXPECT_EQ(note.left, w.plotRect.left + 4);
+        EXPECT_EQ(note.top, w.plotRect.top);
+        const int px = w.XPixel(c.x);
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+            const CRect r = texts[i].rect;
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&r, &note)) << std::string(texts[i].text.begin(), texts[i].text.end());
+            EXPECT_GE(r.top, w.plotRect.top);
+            EXPECT_LE(r.bottom, w.plotRect.bottom);
+            const std::string where = c.where;
+            if (where == "below") {
+                EXPECT_EQ(r.left, px + 1);
+                EXPECT_EQ(texts[0].rect.top, note.bottom);
+            } else if (where == "beside") {
+                EXPECT_GT(r.left, note.right);
+                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+            } else {
+                EXPECT_EQ(r.left, px + 1);
+                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+            }
+        }
+        if (c.showY) {
+            EXPECT_EQ(texts[1].rect.top, texts[0].rect.bottom);
+        }
+    }
+    // Without a note the label stands where it always did, over the corner.
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    canvas.Clear();
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, 1, 1.0, true, true);
+    w.DrawTopLeftNote(canvas.dc);
+    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+    EXPECT_TRUE(w.TopLeftNoteBox(canvas.dc).IsRectEmpty());
+}
+
+// A plot too small for the label below or beside the note keeps the label inside the plot.
+TEST_F(SignalWindowTest, CursorLabelInATinyPlotStaysInsideIt) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(90, 40), 0, true);
+    set_index_axis(w, 21, 0.0, 1.0);
+    w.SetTopLeftNote(L"mm/s RMS", &theme::fontSmall, 2);
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, 1, 1.0, true, true);
+    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_GE(texts[0].rect.top, w.plotRect.top);
+    EXPECT_LE(texts[1].rect.bottom, w.plotRect.bottom);
+}
+
 TEST_F(SignalWindowTest, XorLevelLineDrawnTwiceLeavesTheBitmap) {
     SignalWindowProporcional w;
     w.LayoutAxes(rect_for_plot(500, 300), 0, true);
