@@ -299,7 +299,11 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
         ASSERT_EQ(p.Open(Dir(), L"Recorder01"), k2210::NoError);
         p.format.format.rate = 65536;
         p.format.format.acChannels[0] = 1;
-        p.format.settings.recordLength = 0.5f / 60.0f;  // minutes: four blocks of 8 192 samples
+        // Minutes (exact in a float): 30 blocks of 8 192 samples. The math
+        // board runs faster than real time; a run of four blocks could end
+        // between two of the screen's ticks, before one showed the live graph
+        // with data. This one spans many ticks.
+        p.format.settings.recordLength = 0.0625f;
         ASSERT_EQ(p.SaveHeader(), k2210::NoError);
     }
     Host();
@@ -326,7 +330,7 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     EXPECT_EQ(Button(6), "Sensors (off)");
     std::string running;
     bool liveDrawn = false;
-    for (int i = 0; i < 400 && s.engine; ++i) {
+    for (int i = 0; i < 2000 && s.engine; ++i) {
         ht::advance(125);
         ht::run_until_idle();
         if (running.empty() && s.engine) running = U(s.statusBar.rows().back().left);
@@ -344,9 +348,9 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     EXPECT_EQ(running.rfind("00:00:00", 0), 0u) << running;
     EXPECT_FALSE(s.m_liveGraph);
     ASSERT_TRUE(s.m_preview);
-    EXPECT_EQ(s.m_recordFile.GetBlockCount(), 4u);
+    EXPECT_EQ(s.m_recordFile.GetBlockCount(), 30u);
     const CString expected = CString(L"Recorder01 - ") + FormatFileTime(s.m_recordFile.GetStartTime()) + L" (" +
-                             format_duration(static_cast<std::int64_t>(4 * s.m_recordFile.GetBlockDuration())) + L")";
+                             format_duration(static_cast<std::int64_t>(30 * s.m_recordFile.GetBlockDuration())) + L")";
     EXPECT_EQ(Status(s), U(expected));
     EXPECT_EQ(Button(1), "Arrow\nMode");
     EXPECT_EQ(Button(2), "Close\nProject");
