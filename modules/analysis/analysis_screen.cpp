@@ -349,7 +349,7 @@ void ScreenModulAnalysis::OnTimer(UINT_PTR) {
         if (utils->stop_requested() && engine) engine->Stop(0, false);
     }
     ProgressTick();
-    // The measurement itself ends by itself or by a stop.
+    // A pre-run's engine is stopped once it is over; the run itself ends by itself or by a stop.
     PollPreRun();
     if (engine && !engine->IsRunning()) {
         StopRefreshTimer();

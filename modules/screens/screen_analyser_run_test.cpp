@@ -500,7 +500,8 @@ TEST_F(AnalyserPreRunTest, ThePreRunMeasuresWhileTheScreenGoesOnThenTheRunStarts
     s.statusBar.Invalidate();
     ht::advance(ScreenModul::kRefreshMs);
     EXPECT_TRUE(s.HasPreRun());
-    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), L"P"), nullptr) << "the status bar repainted on the tick";
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), k2210::analyzer_texts().Actual.GetString()), nullptr)
+        << "the status bar repainted on the tick";
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << "the screen keeps the keys";
 
     ASSERT_TRUE(screen_analyser_testing::tick_until([&] { return !s.HasPreRun(); }));
