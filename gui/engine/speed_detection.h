@@ -6,10 +6,12 @@
 // value, the user's choice among the peaks of a detection spectrum, or the
 // user's typing.
 //
-// `detect_speed_and_line_frequency` is the one call a screen makes: it
-// prepares the detection, runs its measurements on an engine of their own
-// while the popup shows, takes the values over and says whether every needed
-// value is present. User-interface thread only.
+// A module screen prepares the detection, starts its measurements on the
+// screen's engine (`start_detection_measurements`), polls them on its refresh
+// tick (`detection_results_present`) while it keeps drawing and answering
+// keys, and takes the values over at the end (`SpeedDetection::Apply`).
+// `detect_speed_and_line_frequency` does all of it in one blocking call, the
+// user-interface thread pumping meanwhile. User-interface thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include "core/buffers/data_buffer.h"
 #include "core/units/unit_conversion.h"
 #include "gui/engine/meas_engine_gui_utils.h"
-#include "gui/engine/speed_detection.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
@@ -272,7 +271,7 @@ void ScreenModulAnalysis::StartMeasurement(bool resume) {
         std::vector<const k2210::DataCellTypeParam*> definitions;
         for (k2210::DataBuffer* b : MeasurementBuffers()) definitions.push_back(&b->GetDefinition());
         // True: the pre-run measures (its end starts the measurement) or could not run.
-        if (StartSpeedPreRun(definitions)) return;
+        if (StartWithPreRun(definitions, false, false, false, k2210::UnitValue())) return;
     }
     PrepareBoards();
     // Taken only now: the module's preparation may have made its buffers afresh.
@@ -319,40 +318,6 @@ void ScreenModulAnalysis::StartMeasurement(bool resume) {
     StopMeasurement();
 }
 
-bool ScreenModulAnalysis::StartSpeedPreRun(const std::vector<const k2210::DataCellTypeParam*>& definitions) {
-    detectedSpeed = DetectedValue{};
-    detectedLineFrequency = DetectedValue{};
-    auto preRun = std::make_unique<SpeedDetection>();
-    preRun->Prepare(definitions, false, false, false, k2210::UnitValue());
-    // Boxes of the preparation had the keys: the screen takes them back.
-    if (GetSafeHwnd()) SetFocus();
-    if (preRun->GetDetectionBuffers().empty()) {
-        preRun->Apply(detectedSpeed, detectedLineFrequency);
-        AfterPreRun(false);
-        UpdateStatusLine();
-        return !preRun->AllPresent();
-    }
-    RunPreparation prep(instrument());
-    prep.UpdateBoards();
-    prep.SetTriggerKind(0);
-    CheckBoardsBeforeStart(false);
-    std::unique_ptr<MeasEngine> detection = MakeEngine();
-    if (!detection || !start_detection_measurements(*preRun, *detection)) {
-        // The failure box was shown; nothing runs.
-        UpdateStatusLine();
-        return true;
-    }
-    preRunEnd_ = std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(preRunLimitSeconds));
-    engine = std::move(detection);
-    speedPreRun = std::move(preRun);
-    StartRefreshTimer();
-    RefreshKeys();
-    UpdateStatusLine();
-    return true;
-}
-
 void ScreenModulAnalysis::RequestStop() {
     if (engine) engine->Stop(0, false);
 }
@@ -384,12 +349,8 @@ void ScreenModulAnalysis::OnTimer(UINT_PTR) {
         if (utils->stop_requested() && engine) engine->Stop(0, false);
     }
     ProgressTick();
-    // A pre-run is over once its detections have their results, its thread ended or its time
-    // ran out; the measurement itself ends by itself or by a stop.
-    if (HasPreRun() && engine && engine->IsRunning() &&
-        (detection_results_present(*speedPreRun) || !engine->IsThreadAlive() ||
-         std::chrono::steady_clock::now() >= preRunEnd_))
-        engine->Stop(0, false);
+    // A pre-run's engine is stopped once it is over; the run itself ends by itself or by a stop.
+    PollPreRun();
     if (engine && !engine->IsRunning()) {
         StopRefreshTimer();
         StopMeasurement();

@@ -8,7 +8,6 @@
 // differences of the Traits. User-interface thread only.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,7 +20,6 @@ class KeyboardPanelKeys;
 class SoftButtonBar;
 namespace k2210 {
 class DataBuffer;
-struct DataCellTypeParam;
 }  // namespace k2210
 
 // The speed values of a run as hertz: 0 for a value without a unit or one that
@@ -91,14 +89,6 @@ public:
     // refresh tick as StopMeasurement.
     void RequestStop();
 
-    // The speed pre-run of a start. The detection measures on `engine` while the refresh
-    // timer polls it, so the screen keeps drawing and answering keys (STOP ends it early);
-    // its end is a StopMeasurement whose FinishPreRun starts the run. False: nothing had
-    // to be measured (the values stored, the caller starts at once). True: the caller does
-    // not start now (a pre-run measures, or it could not start, its box shown, or a value
-    // is missing).
-    bool StartSpeedPreRun(const std::vector<const k2210::DataCellTypeParam*>& definitions);
-
     // --- what each screen supplies
     virtual void OpenSettingsDialog() = 0;
     virtual void CreateResultWindow() = 0;
@@ -153,8 +143,6 @@ private:
     bool StopKey() { return OnBackKey(); }
     bool StartKey() { return OnOkKey(); }
 
-    // When a pre-run gives up waiting for its results (real time: the engine's clock).
-    std::chrono::steady_clock::time_point preRunEnd_;
     FtionVoid<ScreenModulAnalysis> previewKeysCommand_;
     FtionBool<ScreenModulAnalysis> previewBackCommand_, stopCommand_, startCommand_;
 };

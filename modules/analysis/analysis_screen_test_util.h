@@ -21,10 +21,8 @@
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/value_history.h"
-#include "gui/dialogs/dlg_select_speed.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/msg_dlg.h"
-#include "gui/framework/text_entry_dialog.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/frame_format.h"
@@ -92,43 +90,7 @@ private:
     double phase_ = 0.0;
 };
 
-// Answers the speed pre-run's dialogs: the peak nearest 30 Hz, or 30 typed; boxes closed.
-// With `cancel` the choice and the entry are cancelled instead.
-class SpeedAnswers : public screen_analyser_testing::FocusAnswerer {
-public:
-    bool cancel = false;
-    std::vector<std::string> seen;
-
-private:
-    bool Handle(CWnd* w) override {
-        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-            if (!box->in_modal_loop()) return true;
-            seen.push_back("box " + U(box->text_label().text()));
-            ht::key(VK_RETURN);
-            return true;
-        }
-        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
-            if (!entry->in_modal_loop()) return true;
-            seen.push_back("entry");
-            if (!cancel) entry->edit.SetWindowText(L"30");
-            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
-            return true;
-        }
-        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
-            int best = select->list.GetCount() - 1;
-            double distance = 1e300;
-            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
-                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - 30.0);
-                if (d < distance) distance = d, best = i;
-            }
-            seen.push_back("choice");
-            select->list.Select(best, true);
-            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
-            return true;
-        }
-        return false;
-    }
-};
+using screen_analyser_testing::SpeedAnswers;
 
 class AnalysisScreenTest : public screen_testing::ScreenTest {
 protected:
@@ -191,14 +153,7 @@ protected:
     // Ticks of the virtual clock (with real time for the engine's threads) until `done`, at
     // most `seconds` of real time.
     static bool TickUntil(const std::function<bool()>& done, double seconds = 20.0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            ht::advance(25);
-            ht::run_until_idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return screen_analyser_testing::tick_until(done, seconds);
     }
 
     std::vector<std::string> boxes;

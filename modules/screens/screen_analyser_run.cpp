@@ -493,7 +493,11 @@ void ScreenModulAnalyser::OnMeasurementEnd(bool advance) {
     m_workspace.StopContinuousSaving();
     if (m_rollover != nullptr) m_rollover->Disable();
     if (m_graphWnd) m_graphWnd->RefreshAll(true);
-    if (m_multiRecords) {
+    if (HasPreRun()) {
+        // The speed pre-run ended: its results taken over and, when they were all found,
+        // the run started with them (nothing of a fresh start is asked again).
+        FinishPreRun();
+    } else if (m_multiRecords) {
         SaveSetData();
         if (m_multiRecords->Next()) {
             StartMeasurement(true);
@@ -539,6 +543,7 @@ void ScreenModulAnalyser::OnTimer(UINT_PTR id) {
         if (utils->stop_requested() && engine) engine->Stop(0, true);
     }
     RefreshRecordPreview();
+    PollPreRun();
     if (engine && !engine->IsRunning()) {
         StopRefreshTimer();
         StopMeasurement();

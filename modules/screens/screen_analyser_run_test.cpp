@@ -19,7 +19,10 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/file_io.h"
+#include "gui/engine/speed_detection.h"
+#include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
+#include "platform/localisation/text_sections.h"
 #include "gui/graphs/graph_wnd.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
@@ -448,6 +451,110 @@ TEST_F(AnalyserRecordRunTest, ARunStoresEveryBoardsConfigurationIntoThePoint) {
         usleep(5000);
     }
     EXPECT_EQ(s.engine, nullptr);
+}
+
+// The speed pre-run of a set with a Pelto analysis: the detection measures on
+// the screen's engine while the screen goes on (its notice shown, STOP on soft
+// button 2, the status bar repainted on the refresh tick, the keys kept by the
+// screen); its end starts the run by itself with the speed found, asking
+// nothing of a fresh start again.
+class AnalyserPreRunTest : public AnalyserRecordRunTest {
+protected:
+    ScreenModulAnalyser& OpenPeltoSet() {
+        PrepareBoard();
+        fs::create_directories(fs::path(demo_dir()));
+        std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+        instrument().boards[0].SetDemo(L"demo.txt");
+        k2210::DataCellTypeParam pelto = k2210::make_definition(k2210::DataTypePelto);
+        pelto.params.pelto.channel = 0;
+        MakeSet(app_paths().analyser_projects_dir, L"P", {pelto, k2210::make_overall_definition(0)});
+        ScreenModulAnalyser& s = Open(L"P");
+        s.preRunLimitSeconds = 20.0;
+        s.SetFocus();
+        ht::run_until_idle();
+        return s;
+    }
+    // The run, or what is left of it, stopped and gone.
+    static void StopRun(ScreenModulAnalyser& s) {
+        s.RequestStop();
+        EXPECT_TRUE(screen_analyser_testing::tick_until([&] { return s.engine == nullptr; }));
+    }
+};
+
+TEST_F(AnalyserPreRunTest, ThePreRunMeasuresWhileTheScreenGoesOnThenTheRunStartsWithTheSpeed) {
+    ScreenModulAnalyser& s = OpenPeltoSet();
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    screen_analyser_testing::SpeedAnswers answers;
+    answers.targetHz = 25.0;
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun()) << (answers.seen.empty() ? "" : answers.seen.front());
+    ASSERT_NE(s.engine, nullptr);
+    EXPECT_TRUE(s.engine->IsRunning());
+    EXPECT_TRUE(s.IsMeasuring());
+    EXPECT_FALSE(s.measKeysActive) << "the run's keys come with the run";
+    ASSERT_NE(s.speedPreRun->notice(), nullptr);
+    EXPECT_NE(ht::find_text(ht::texts(const_cast<CNotifyWnd*>(s.speedPreRun->notice())),
+                            k2210::speed_detection_texts().SpeedDetection.GetString()),
+              nullptr);
+    EXPECT_EQ(screen_analyser_testing::U(screen_bar().record(2).Label()), "STOP");
+    s.statusBar.Invalidate();
+    ht::advance(ScreenModul::kRefreshMs);
+    EXPECT_TRUE(s.HasPreRun());
+    EXPECT_NE(ht::find_text(ht::texts(&s.statusBar), k2210::analyzer_texts().Actual.GetString()), nullptr)
+        << "the status bar repainted on the tick";
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&s)) << "the screen keeps the keys";
+
+    ASSERT_TRUE(screen_analyser_testing::tick_until([&] { return !s.HasPreRun(); }));
+    std::string seen;
+    for (const std::string& a : answers.seen) seen += a + "; ";
+    ASSERT_NE(s.engine, nullptr) << seen;
+    EXPECT_TRUE(s.engine->IsRunning());
+    EXPECT_TRUE(s.measKeysActive) << "the run itself started";
+    ASSERT_TRUE(s.detectedSpeed.value.HasUnit()) << seen;
+    EXPECT_NEAR(s.detectedSpeed.value.GetValue(), 25.0, 1.0);
+    EXPECT_TRUE(s.detectedSpeed.measured);
+    EXPECT_EQ(s.speedPreRun, nullptr);
+    StopRun(s);
+    EXPECT_FALSE(s.HasPreRun());
+}
+
+// STOP while the pre-run measures is answered at once (the engine stops on the key) and
+// ends the pre-run on the next tick: the detection has no result, so the value is asked
+// for; cancelled, the screen is idle again with no run and no pre-run left, START offered.
+TEST_F(AnalyserPreRunTest, StopDuringThePreRunLeavesNoRun) {
+    ScreenModulAnalyser& s = OpenPeltoSet();
+    screen_analyser_testing::SpeedAnswers answers;
+    answers.targetHz = 25.0;
+    answers.cancel = true;
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun()) << (answers.seen.empty() ? "" : answers.seen.front());
+    Press(VK_ESCAPE);
+    ASSERT_NE(s.engine, nullptr);
+    EXPECT_FALSE(s.engine->IsRunning()) << "the stop key is answered at once";
+    ASSERT_TRUE(screen_analyser_testing::tick_until([&] { return !s.HasPreRun(); }));
+    for (int i = 0; i < 8; ++i) ht::advance(ScreenModul::kRefreshMs);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_FALSE(s.measKeysActive);
+    EXPECT_FALSE(s.detectedSpeed.value.HasUnit() && s.detectedSpeed.value.GetValue() > 0.0);
+    ASSERT_FALSE(answers.seen.empty());
+    EXPECT_TRUE(answers.seen.back() == "entry" || answers.seen.back() == "choice") << answers.seen.back();
+    EXPECT_EQ(screen_analyser_testing::U(screen_bar().record(12).Label()), "START");
+    EXPECT_NE(screen_bar().record(12).enabled, 0);
+}
+
+// Closing the project while the pre-run measures takes the pre-run along: nothing starts later.
+TEST_F(AnalyserPreRunTest, ClosingTheProjectEndsThePreRun) {
+    ScreenModulAnalyser& s = OpenPeltoSet();
+    screen_analyser_testing::SpeedAnswers answers;
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun()) << (answers.seen.empty() ? "" : answers.seen.front());
+    s.CloseProject(false, 0, true);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_FALSE(s.HasPreRun());
+    for (int i = 0; i < 8; ++i) ht::advance(ScreenModul::kRefreshMs);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 // The analyser screen's tests: a window that answers the modal dialogs the
 // screen opens (name and number entries from a list, message boxes by the
-// flag of the button to press) and records what each showed, and the
+// flag of the button to press) and records what each showed, the answers to
+// the speed pre-run's dialogs with the ticks that wait for it, and the
 // fixture of a screen with a program and work folder of its own.
 #pragma once
 
+#include <chrono>
+#include <cmath>
+#include <cwchar>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files/paths.h"
+#include "gui/dialogs/dlg_select_speed.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
@@ -88,6 +95,61 @@ private:
         return false;
     }
 };
+
+// Answers the speed pre-run's dialogs: the peak nearest `targetHz` among the detection
+// spectrum's, or the target typed; boxes closed. With `cancel` the choice and the entry
+// are cancelled instead.
+class SpeedAnswers : public FocusAnswerer {
+public:
+    double targetHz = 30.0;
+    bool cancel = false;
+    std::vector<std::string> seen;
+
+private:
+    bool Handle(CWnd* w) override {
+        namespace ht = host::ui::testing;
+        if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+            if (!box->in_modal_loop()) return true;
+            seen.push_back("box " + U(box->text_label().text()));
+            ht::key(VK_RETURN);
+            return true;
+        }
+        if (auto* entry = dynamic_cast<CTextEditDlg*>(w)) {
+            if (!entry->in_modal_loop()) return true;
+            seen.push_back("entry");
+            if (!cancel) entry->edit.SetWindowText(CString(std::to_wstring(targetHz).c_str()));
+            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
+            return true;
+        }
+        if (auto* select = dynamic_cast<DlgSelectSpeed*>(w)) {
+            int best = select->list.GetCount() - 1;
+            double distance = 1e300;
+            for (int i = 0; i + 1 < select->list.GetCount(); ++i) {
+                const double d = std::fabs(std::wcstod(select->list.GetCellText(i).GetString(), nullptr) - targetHz);
+                if (d < distance) distance = d, best = i;
+            }
+            seen.push_back("choice");
+            select->list.Select(best, true);
+            ht::key(cancel ? VK_ESCAPE : VK_RETURN);
+            return true;
+        }
+        return false;
+    }
+};
+
+// Ticks the virtual clock (25 ms steps, real time passing for the engines' threads)
+// until `done` or `seconds` of real time ran out; false on the time-out.
+inline bool tick_until(const std::function<bool()>& done, double seconds = 20.0) {
+    namespace ht = host::ui::testing;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ht::advance(25);
+        ht::run_until_idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // A screen test with the program in App/bin and the work folder "work" under
 // the test's folder, no removable disk mounted and no wait for one.

@@ -123,6 +123,8 @@ bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypePar
     detectedLineFrequency = DetectedValue{};
     auto preRun = std::make_unique<SpeedDetection>();
     preRun->Prepare(measurements, force, askManually, linearSpeed, presetSpeed);
+    // Boxes and entries of the preparation had the keys: the screen takes them back.
+    if (GetSafeHwnd()) SetFocus();
     if (preRun->GetDetectionBuffers().empty()) {
         // Nothing to measure: what was typed or preset is taken over; a value still
         // missing (a detection that could not be set up, its box shown) keeps the
@@ -132,36 +134,52 @@ bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypePar
         UpdateStatusLine();
         return !preRun->AllPresent();
     }
-    // The detection runs on an engine of its own while its popup shows; the
+    // The detection runs on an engine of its own while its notice shows; the
     // board table's working copy is made for it first.
     RunPreparation prep(instrument());
     prep.UpdateBoards();
     prep.SetTriggerKind(0);
     CheckBoardsBeforeStart(false);
-    speedPreRun = std::move(preRun);
-    std::unique_ptr<MeasEngine> detectionEngine = MakeEngine();
-    const bool ran = detectionEngine != nullptr &&
-                     run_detection_measurements(*speedPreRun, *detectionEngine, preRunLimitSeconds);
-    detectionEngine.reset();
-    // The detection's popup and dialogs had the keys: the screen takes them back.
-    if (GetSafeHwnd()) SetFocus();
-    if (!ran) {
-        // The failure box is shown; nothing runs and the caller does not start.
-        speedPreRun.reset();
+    std::unique_ptr<MeasEngine> detection = MakeEngine();
+    if (!detection || !start_detection_measurements(*preRun, *detection)) {
+        // The failure box was shown; nothing runs and the caller does not start.
         UpdateStatusLine();
         return true;
     }
-    FinishPreRun();
+    preRunEnd_ = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(preRunLimitSeconds));
+    // The detection's engine replaces any engine left; it goes before the buffers it reads.
+    engine = std::move(detection);
+    speedPreRun = std::move(preRun);
+    StartRefreshTimer();
+    RefreshKeys();
+    UpdateStatusLine();
     return true;
+}
+
+void ScreenModul::PollPreRun() {
+    if (!HasPreRun() || !engine || !engine->IsRunning()) return;
+    if (detection_results_present(*speedPreRun) || !engine->IsThreadAlive() ||
+        std::chrono::steady_clock::now() >= preRunEnd_)
+        engine->Stop(0, false);
 }
 
 void ScreenModul::FinishPreRun() {
     if (!speedPreRun) return;
+    StopRefreshTimer();
+    // Closed first: nothing of the run points into the detection's buffers while its
+    // dialogs ask for the values.
+    if (engine) {
+        engine->Close();
+        engine.reset();
+    }
     speedPreRun->Apply(detectedSpeed, detectedLineFrequency);
     AfterPreRun(true);
-    StopRefreshTimer();
     const bool present = speedPreRun->AllPresent();
     speedPreRun.reset();
+    // The detection's dialogs had the keys.
+    if (GetSafeHwnd()) SetFocus();
     UpdateStatusLine();
     if (present) StartMeasurement(true);
 }
@@ -521,6 +539,12 @@ void ScreenModul::OnTimer(UINT_PTR id) {
     if (id != kRefreshTimer) return;
     if (MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current()) utils->Update();
     RefreshRecordPreview();
+    PollPreRun();
+    // Only a pre-run ends here: a run's end is the module screen's own.
+    if (HasPreRun() && engine && !engine->IsRunning()) {
+        StopRefreshTimer();
+        StopMeasurement();
+    }
 }
 
 BOOL ScreenModul::OnEraseBkgnd(CDC* dc) {

@@ -10,10 +10,12 @@
 //
 // The module screens supply the measurement itself: StartMeasurement,
 // ContinueMeasurement, StopMeasurement (the main dialog calls it when the
-// engine's thread reports the end of a run), ConfigureBoards and AfterPreRun.
+// engine's thread reports the end of a run; it calls FinishPreRun, which ends
+// a pre-run), ConfigureBoards and AfterPreRun.
 // User-interface thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,15 +119,23 @@ public:
     bool StartEngineRun(const std::vector<CString>& errors);
 
     // --- speed and line-frequency pre-run
-    // Detects what the measurements need before they start. False: nothing had to be
-    // measured (the results stored, the caller starts at once). True: the caller must not
-    // start now; when the detection found every value, StartMeasurement(true) has run.
+    // Detects what the measurements need before they start. The detection measures on
+    // `engine` while the refresh timer polls it (PollPreRun), so the screen keeps drawing
+    // and answering keys, and a stop ends it early; its end is a StopMeasurement whose
+    // FinishPreRun starts the run. False: nothing had to be measured (the results stored,
+    // the caller starts at once). True: the caller must not start now (a pre-run measures,
+    // or it could not start, its box shown, or a value is missing).
     bool StartWithPreRun(const std::vector<const k2210::DataCellTypeParam*>& measurements, bool force,
                          bool askManually, bool linearSpeed, const k2210::UnitValue& presetSpeed);
-    // The pre-run's results taken over and, when every needed value was found, the
-    // measurement started (StartMeasurement(true)); nothing without a pre-run.
+    // The pre-run's engine closed, its results taken over and, when every needed value was
+    // found, the measurement started (StartMeasurement(true)); nothing without a pre-run.
+    // The module screens call it from their StopMeasurement.
     void FinishPreRun();
     bool HasPreRun() const { return speedPreRun != nullptr; }
+    // On a refresh tick: a pre-run whose detections have their results, whose engine's
+    // thread ended or whose time ran out has its engine stopped; the screen's tick then
+    // sees the engine stopped and calls StopMeasurement.
+    void PollPreRun();
 
     void DestroyProgressBar();
     void ShowMeasCountDown();
@@ -187,13 +197,16 @@ public:
     CString VolumeText() const;
 
 protected:
-    // The refresh timer of a run: the run's display and the preview strip. Module screens
-    // that draw on it too call this first.
+    // The refresh timer of a run: the run's display and the preview strip; the pre-run
+    // polled and, once its engine stopped, ended through StopMeasurement. Module screens
+    // that draw on it too call this first, or PollPreRun on their own tick.
     void OnTimer(UINT_PTR id) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnDestroy() override;
 
 private:
+    // When a pre-run gives up waiting for its results (real time: the engine's clock).
+    std::chrono::steady_clock::time_point preRunEnd_;
     // Steps 2 to 4 of the placement: the strip in `target`, `out` the rest.
     void MakeRecordPreview(RECT& out, const RECT& rect);
     RECT GraphHostRect(const RECT& rect);

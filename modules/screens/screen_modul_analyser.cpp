@@ -172,6 +172,8 @@ bool ScreenModulAnalyser::CloseProject(bool askExport, int askMode, bool forced)
         engine.reset();
         LeaveMeasKeys();
     }
+    // A pre-run closed with the project takes its notice along, and starts nothing.
+    speedPreRun.reset();
     m_multiRecords.reset();
     if (!forced && AsksSaveSet() && !m_workspace.AskSaveSet(askMode != 0)) return false;
     if (m_graphWnd && m_graphWnd->GetSafeHwnd()) m_graphWnd->DestroyWindow();

@@ -175,10 +175,12 @@ public:
     }
     void ContinueMeasurement() override {}
     void StopMeasurement() override {
-        ++stops;
+        // Counts the ends of the screen's own runs, not of the pre-run.
+        if (!HasPreRun()) ++stops;
         StopRefreshTimer();
         engine.reset();
         LeaveMeasKeys();
+        FinishPreRun();
     }
     void AfterPreRun(bool finished) override { afterPreRuns.push_back(finished); }
 };
@@ -323,9 +325,10 @@ TEST_F(ModulScreenTest, DemoRunStartsAtOnceAndStopsByItsKeys) {
 }
 
 // A motor-current definition without speed and line frequency runs the
-// detection engine first: the line frequency chosen among the current
-// spectrum's peaks, the speed (no tacho) typed; only then does the screen's
-// own run start, with both values.
+// detection first, on the screen's engine polled by the refresh tick (the
+// base's tick ends it through StopMeasurement): the line frequency chosen
+// among the current spectrum's peaks, the speed (no tacho) typed; only then
+// does the screen's own run start, with both values.
 TEST_F(ModulScreenTest, MotorCurrentRunsTheDetectionFirst) {
     UseGenerator();
     DemoModulScreen& s = Module();
@@ -334,6 +337,10 @@ TEST_F(ModulScreenTest, MotorCurrentRunsTheDetectionFirst) {
     answers.choose = {50.0};
     answers.typed = {L"24.8"};
     Press(VK_RETURN);
+    ASSERT_TRUE(s.HasPreRun());
+    ASSERT_NE(s.engine, nullptr);
+    EXPECT_TRUE(s.starts.empty()) << "the run waits for the detection";
+    ASSERT_TRUE(screen_analyser_testing::tick_until([&] { return !s.HasPreRun(); }));
     EXPECT_EQ(s.afterPreRuns, std::vector<bool>{true});
     ASSERT_EQ(s.starts, std::vector<bool>{true});
     ASSERT_TRUE(s.detectedLineFrequency.value.HasUnit());
@@ -359,6 +366,7 @@ TEST_F(ModulScreenTest, MotorCurrentWithoutASpeedDoesNotStart) {
     Answers answers;
     answers.choose = {50.0};
     Press(VK_RETURN);
+    ASSERT_TRUE(screen_analyser_testing::tick_until([&] { return !s.HasPreRun(); }));
     EXPECT_EQ(s.afterPreRuns, std::vector<bool>{true});
     EXPECT_TRUE(s.starts.empty());
     EXPECT_EQ(s.engine, nullptr);
