@@ -90,15 +90,18 @@ SettingsDialogOwner owner_of(Screen& screen) {
 }
 
 // The stethoscope screen run modally over `screen` until it closes, then destroyed; the
-// screen below takes its keys, status line and focus back.
+// screen below takes its keys, status line and focus back. The screen below may have gone
+// meanwhile (the program closing its screens): it is known again only by its window handle,
+// which is never reused.
 void run_stethoscope(Screen& screen) {
     const MenuScreenMaker& maker = stethoscope_screen_maker();
     if (!maker) return;
     std::unique_ptr<Screen> stethoscope = maker();
     if (!stethoscope) return;
+    const HWND below = screen.GetSafeHwnd();
     stethoscope->RunModal();
     stethoscope.reset();
-    if (!screen.GetSafeHwnd()) return;
+    if (below == nullptr || CWnd::FromHandle(below) != &screen) return;
     screen.RefreshKeys();
     screen.UpdateStatusLine();
     screen.SetFocus();

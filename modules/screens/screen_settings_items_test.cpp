@@ -366,6 +366,37 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
     EXPECT_EQ(Read("QM7.cfg"), settings);
 }
 
+// The screen below may go while the stethoscope runs over it (the program closing its screens):
+// the item then ends with the stethoscope and touches nothing of the screen that went.
+TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanwhile) {
+    ItemsScreen& s = Open(2);
+    bool gone = false;
+    class Stethoscope : public ItemsScreen {
+    public:
+        explicit Stethoscope(bool& gone) : gone_(gone) {}
+        ~Stethoscope() override { gone_ = true; }
+
+    private:
+        bool& gone_;
+    };
+    stethoscope_screen_maker() = [&gone] { return std::make_unique<Stethoscope>(gone); };
+    bool over = false;
+    ht::Later look(10, [&] {
+        auto* top = dynamic_cast<Stethoscope*>(current_screen());
+        if (top == nullptr || !screen) return;
+        over = true;
+        screen.reset();
+        top->OnExitKey();
+    });
+    const CString empty;
+    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    ht::run_until_idle();
+    stethoscope_screen_maker() = nullptr;
+    EXPECT_TRUE(over) << "the item did not open the stethoscope";
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(current_screen(), nullptr);
+}
+
 TEST_F(ScreenItemsTest, TheProfilesItemOpensTheProfilesList) {
     ItemsScreen& s = Open(2);
     const CString empty;
