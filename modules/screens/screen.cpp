@@ -469,6 +469,10 @@ void Screen::FillSettingsPanel(MyListBox& dialog) {
 }
 
 LRESULT Screen::OnSideDialogNotify(WPARAM code, LPARAM id) {
+    // An item may run a screen modally over this one, and this screen may go
+    // meanwhile (the program closing its screens): afterwards it is known
+    // again only by its window handle, which is never reused.
+    const HWND self = GetSafeHwnd();
     if (sideDialog) {
         if (code == 1) {
             const int index = sideDialog->GetSelectedIndex();
@@ -486,6 +490,7 @@ LRESULT Screen::OnSideDialogNotify(WPARAM code, LPARAM id) {
             CloseSidePanel(true);
         }
     }
+    if (self == nullptr || CWnd::FromHandle(self) != this) return 0;
     RefreshKeys();
     UpdateStatusLine();
     return 0;

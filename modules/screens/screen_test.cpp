@@ -190,6 +190,18 @@ TEST_F(ScreenBaseTest, EnterOnTheSettingsPanelRunsTheChosenItem) {
     EXPECT_EQ(s.settingsRun, (std::vector<std::int32_t>{1}));  // Global Settings, the second row
 }
 
+// An item may run something modal during which the program closes the screen:
+// the panel's notification then touches nothing of it.
+TEST_F(ScreenBaseTest, ASettingsItemDuringWhichTheScreenGoesLeavesItAlone) {
+    instrument().InitCnt(1, 1);
+    TestScreen& s = StartScreen(0, 800, 600, false);
+    s.onSettingsItem = [this] { screen.reset(); };
+    Press(VK_F8);
+    ASSERT_TRUE(s.sideDialog);
+    Press(VK_RETURN);
+    EXPECT_FALSE(screen);
+}
+
 TEST_F(ScreenBaseTest, EnterOnTheChannelPanelEditsTheChosenInput) {
     instrument().InitCnt(1, 1);
     TestScreen& s = StartScreen(0, 800, 600, false);

@@ -118,7 +118,11 @@ public:
     bool OnBKey() override { return Note("OnBKey"); }
     bool OnListF2Key() override { return Note("OnListF2Key"); }
     bool OnListRightKey() override { return Note("OnListRightKey"); }
-    void RunSettingsItem(std::int32_t, std::int32_t type, const CString*) override { settingsRun.push_back(type); }
+    void RunSettingsItem(std::int32_t, std::int32_t type, const CString*) override {
+        settingsRun.push_back(type);
+        if (onSettingsItem) onSettingsItem();
+    }
+    std::function<void()> onSettingsItem;  // after the item is logged (it may destroy the screen)
     void EditChannelSettings(std::int32_t, std::int32_t id, const CString*) override {
         log.push_back("EditChannelSettings " + std::to_string(id));
     }
