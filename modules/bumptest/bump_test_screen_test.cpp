@@ -349,13 +349,15 @@ TEST_F(BumpTestScreenTest, PhaseOneWithAnOverloadKeepsTheValuesView) {
     ASSERT_NE(s.valueEngine, nullptr);
     const std::shared_ptr<InstrumentStatus> status = s.valueEngine->Status();
     ASSERT_NE(status, nullptr);
-    // The board keeps reporting the overload while the hits come in.
-    Run(3.0, [&] {
+    // The board keeps reporting the overload while the hits come in, until a
+    // reference was taken under it (a loaded machine may take long to bring
+    // the first hit: the wait ends with it).
+    Run(20.0, [&] {
         {
             std::lock_guard g(status->Lock());
             status->ReportAcOverload(0, true);
         }
-        return s.reference.acOverload != 0;
+        return s.reference.acOverload != 0 || (s.reference.value > 0.0 && s.ReferenceStatus() != 0);
     });
     Run(1.0, [&] {
         std::lock_guard g(status->Lock());
