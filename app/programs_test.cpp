@@ -625,8 +625,10 @@ ExampleStation copy_example_station(const fs::path& to, const std::wstring& lock
         cfg.SetValue(CQM7App::kInstanceLockSection, CQM7App::kInstanceLockFolderKey, lockFolder);
         EXPECT_TRUE(cfg.Save());
     }
-    e.port = loopback_port(static_cast<std::uint16_t>(names::online::kDefaultFirstPort));
-    const std::uint16_t second = loopback_port(static_cast<std::uint16_t>(names::online::kDefaultSecondPort));
+    // Ports the system picks: tests running at the same time never share one.
+    e.port = loopback_port(0);
+    std::uint16_t second = loopback_port(0);
+    while (second == e.port) second = loopback_port(0);
     {
         Tools::Config cfg(online_cfg_path());
         cfg.SetValue(names::online::kServerSection, names::online::kFirstPort, std::to_wstring(e.port));
