@@ -31,6 +31,7 @@
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/screen_modul.h"
 #include "modules/screens/screen_settings_items.h"
+#include "modules/screens/screen_signal_source.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/online_projects.h"
@@ -222,6 +223,8 @@ BOOL CQM7Dlg::OnInitDialog() {
         fill_description(instrument(), info);
         k2210::write_info_file(disk, info);
     }
+    // A fresh data folder gets the shipped demo profiles and generators to choose from.
+    provide_shipped_sources();
     load_signal_sources(instrument());
     if (!calibrationStart) ProbeBoardChannels();
 

@@ -27,6 +27,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/graphs/graph_values.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
@@ -1175,6 +1176,62 @@ TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
     }
     utils::set_image_name_dialog(utils::ImageNameDialog());
     utils::set_data_disk_lookup(nullptr);
+}
+
+// ------------------------------------------------------------ signal sources
+
+// A fresh work folder gets the demo profiles and generators shipped beside the program, and a
+// demo source named in the settings plays one of them.
+TEST_F(MainDialogTest, AFreshWorkFolderGetsTheShippedDemoProfilesAndGenerators) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"Demo");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    const fs::path shipped = fs::path(host::native_path(app_paths().program_dir));
+    for (const char* name : {"demo/Demo", "demo/Steady", "Generator/Machine.json", "Generator/BearingFault.json"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(shipped / name)) << "not shipped beside the program";
+        EXPECT_EQ(Read(std::string("work/data/") + name), Read((shipped / name).string()));
+    }
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kDemo);
+    EXPECT_EQ(instrument().boards[0].name, L"Demo");
+}
+
+// The recorder takes the boards' hardware inputs while it is open: leaving it gives the
+// user's demo source back, and so does ending the program in it (the settings saved at the
+// end still name it).
+TEST_F(MainDialogTest, TheRecorderGivesTheSourceBackWhenLeftAndWhenTheProgramEnds) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"3");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"Machine.json");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({{L"facelift", L"2"}, {L"open", L"recorder"}});
+    StartDialog();
+    ASSERT_NE(dlg_->moduleScreen(), nullptr);
+    EXPECT_EQ(instrument().currentModuleId, 5);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    Post(WM_OPEN_MODULE, 0, 0);
+    ASSERT_NE(dlg_->launcher(), nullptr);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kGenerator);
+    EXPECT_EQ(instrument().boards[0].name, L"Machine.json");
+
+    dlg_->OpenModule(5, CString());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    Post(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kGenerator);
+    Tools::Config cfg(app_paths().settings_file_path);
+    EXPECT_EQ(cfg.Find(L"SIGNAL SOURCE 0", L"type", L""), L"3");
+    EXPECT_EQ(cfg.Find(L"SIGNAL SOURCE 0", L"name", L""), L"Machine.json");
 }
 
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
