@@ -177,9 +177,9 @@ protected:
         dlg_ = std::make_unique<CQM7Dlg>();
         dlg_->installUserDialogs = false;
         dlg_->sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
-        dlg_->diskSpace = [this](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
-            free_bytes = 100 - diskPercentFull_;
-            total = 100;
+        dlg_->diskSpace = [this](const std::wstring&, WorkDiskSpace& space) {
+            space.available = space.free = 100 - diskPercentFull_;
+            space.total = 100;
             return true;
         };
         ASSERT_TRUE(dlg_->Start());
@@ -444,9 +444,9 @@ TEST_F(MainDialogTest, TheImportListAndTheProjectQuestionsAreTheInstrumentsBoxes
     BoxAnswerer answerer({VK_RETURN, VK_ESCAPE, VK_RETURN});
     dlg_ = std::make_unique<CQM7Dlg>();
     dlg_->sleep = [](DWORD) {};
-    dlg_->diskSpace = [](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
-        free_bytes = 50;
-        total = 100;
+    dlg_->diskSpace = [](const std::wstring&, WorkDiskSpace& space) {
+        space.available = space.free = 50;
+        space.total = 100;
         return true;
     };
     ASSERT_TRUE(dlg_->Start());
@@ -1176,6 +1176,55 @@ TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
     }
     utils::set_image_name_dialog(utils::ImageNameDialog());
     utils::set_data_disk_lookup(nullptr);
+}
+
+// ------------------------------------------------------------ start-up boxes
+
+// Fullness counts only what the user can fill: the blocks the file system keeps for the
+// system are neither used nor free to the user.
+TEST(MainDialogDisk, FullnessIsTheUsedShareOfWhatTheUserCanFill) {
+    const struct {
+        std::uint64_t available, free, total;
+        int percent;
+    } cases[] = {
+        {50, 50, 100, 50},    {19, 19, 100, 81},    {20, 20, 100, 80},
+        // 1000 blocks, 600 used, 250 kept for the system: 150 of 750 left, 80 % full.
+        {150, 400, 1000, 80}, {140, 400, 1000, 82},
+        {0, 0, 100, 100},     {0, 0, 0, -1},        {30, 20, 100, 80},  // more available than free: free
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.available) + " " + std::to_string(c.free) + " " + std::to_string(c.total));
+        EXPECT_EQ(work_disk_full_percent(WorkDiskSpace{c.available, c.free, c.total}), c.percent);
+    }
+    // The real disk of a folder reads, and a missing folder does not.
+    WorkDiskSpace space;
+    ASSERT_TRUE(read_work_disk_space(std::wstring(L"."), space));
+    EXPECT_GT(space.total, 0u);
+    EXPECT_LE(space.available, space.free);
+    EXPECT_LE(space.free, space.total);
+    EXPECT_FALSE(read_work_disk_space(L"/no/such/folder/k2210", space));
+}
+
+// A disk with most of the user's space free but many blocks kept for the system shows no box;
+// one really full does.
+TEST_F(MainDialogTest, BlocksKeptForTheSystemDoNotCountAsAFullDisk) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    for (std::uint64_t available : {150u, 140u}) {
+        ui_ = std::make_unique<host::ui::testing::UiTestScope>(800, 600);
+        dlg_ = std::make_unique<CQM7Dlg>();
+        dlg_->installUserDialogs = false;
+        dlg_->sleep = [](DWORD) {};
+        dlg_->diskSpace = [available](const std::wstring&, WorkDiskSpace& space) {
+            space = WorkDiskSpace{available, 400, 1000};
+            return true;
+        };
+        ASSERT_TRUE(dlg_->Start());
+        run_until_idle();
+        dlg_.reset();
+    }
+    ASSERT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_EQ(dialogs_->Messages()[0].text, CString(L"82% of disc is full.\nLonger measurements not available."));
 }
 
 // ------------------------------------------------------------ signal sources
