@@ -1227,6 +1227,74 @@ TEST_F(MainDialogTest, BlocksKeptForTheSystemDoNotCountAsAFullDisk) {
     EXPECT_EQ(dialogs_->Messages()[0].text, CString(L"82% of disc is full.\nLonger measurements not available."));
 }
 
+// The online script stays in the data folder: once both questions were answered for it, the
+// next start asks nothing and leaves the projects alone; a changed script asks again, and a
+// start that ended in the middle of the questions asks them again.
+TEST_F(MainDialogTest, TheOnlineQuestionsComeAgainOnlyForAChangedScript) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    write_online_script();
+    const auto questions = [this] {
+        int n = 0;
+        for (const auto& a : dialogs_->Messages())
+            if (a.text.str().rfind(L"Download and overwrite", 0) == 0) ++n;
+        return n;
+    };
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kNo) ? msg_buttons::kNo : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_FALSE(Exists("work/data/QM7analyser/Online_Line 1"));
+    dlg_.reset();
+
+    // Unchanged: nothing asked.
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_TRUE(Logged("Online projects: the script's questions were answered before"));
+    dlg_.reset();
+
+    // A changed script: asked again; Yes writes the projects.
+    {
+        k2210::ScriptData changed;
+        ASSERT_EQ(changed.Load(k2210::join_path(app_paths().data_dir, k2210::kScriptFileName)), k2210::NoError);
+        changed.name = L"Line 2";
+        ASSERT_EQ(changed.WriteFile(k2210::join_path(app_paths().data_dir, k2210::kScriptFileName)), k2210::NoError);
+    }
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kYes) ? msg_buttons::kYes : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 4);
+    EXPECT_TRUE(Exists("work/data/QM7analyser/Online_Line 2/script"));
+    dlg_.reset();
+    Put("work/data/QM7analyser/Online_Line 2/measured", "x");
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 4);
+    EXPECT_TRUE(Exists("work/data/QM7analyser/Online_Line 2/measured"));
+    dlg_.reset();
+
+    // The program closed during the first question: no answer kept, asked again.
+    Put("work/data/script.talon", "");  // the script's files changed
+    dialogs_->answer_for = nullptr;
+    dialogs_->on_ask = [this, sent = false](const user_dialogs_testing::Asked& a) mutable {
+        if (sent || a.text.str().rfind(L"Download and overwrite", 0) != 0) return;
+        sent = true;
+        dlg_->SendMessage(WM_CLOSE);
+    };
+    dialogs_->default_answer = 0;
+    StartDialog(800, 600);
+    dialogs_->on_ask = nullptr;
+    dialogs_->default_answer = msg_buttons::kOk;
+    const int before = questions();
+    dlg_.reset();
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kNo) ? msg_buttons::kNo : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), before + 2);
+}
+
 // ------------------------------------------------------------ signal sources
 
 // A fresh work folder gets the demo profiles and generators shipped beside the program, and a
