@@ -1351,6 +1351,108 @@ TEST_F(MainDialogTest, TheRecorderGivesTheSourceBackWhenLeftAndWhenTheProgramEnd
     EXPECT_EQ(cfg.Find(L"SIGNAL SOURCE 0", L"name", L""), L"Machine.json");
 }
 
+// ------------------------------------------------------------ every module reachable
+
+// Answers whatever modal window a module opens (one that runs its own loop with the focus, or
+// disables the main window meanwhile) with Escape.
+class ModalCloser : public CWnd {
+public:
+    ModalCloser() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CWnd* main = AfxGetMainWnd();
+        if (main == nullptr) return;
+        if (CWnd* modal = InModalLoop(main)) {
+            modal->SetFocus();
+            host::ui::testing::key(VK_ESCAPE);
+        } else if (!main->IsWindowEnabled()) {
+            host::ui::testing::key(VK_ESCAPE);
+        }
+    }
+    static CWnd* InModalLoop(CWnd* w) {
+        for (CWnd* child : w->children())
+            if (CWnd* found = InModalLoop(child)) return found;
+        return w->in_modal_loop() ? w : nullptr;
+    }
+};
+
+// Every module of the program's list opens its own screen from the main dialog on a fresh
+// work folder, and leaving it shows the launcher again.
+TEST_F(MainDialogTest, EveryModuleOfTheProgramOpensItsScreen) {
+    for (auto& [id, maker] : saved_) set_module_screen_maker(id, maker);
+    Settings({{L"facelift", L"2"}});
+    std::unique_ptr<ModalCloser> closer;
+    StartDialog(1280, 800, [&] { closer = std::make_unique<ModalCloser>(); });
+    const std::vector<int> ids{
+#define MODULE_SCREEN(id, maker) id,
+#include "app/module_screens.def"
+#undef MODULE_SCREEN
+    };
+    for (int id : ids) {
+        if (id == module_ids::kLauncher) continue;
+        SCOPED_TRACE(id);
+        const int logged = LoggedCount(host::to_utf8(module_opening(id).logLine));
+        Post(WM_OPEN_MODULE, 0, id);
+        ASSERT_NE(dlg_->moduleScreen(), nullptr) << "the launcher opened instead";
+        EXPECT_EQ(dlg_->launcher(), nullptr);
+        EXPECT_EQ(instrument().currentModuleId, id);
+        EXPECT_EQ(dlg_->moduleCaption(), &module_caption(id));
+        EXPECT_EQ(LoggedCount(host::to_utf8(module_opening(id).logLine)), logged + 1);
+        EXPECT_EQ(current_screen(), dlg_->moduleScreen());
+        Post(WM_OPEN_MODULE, 0, 0);
+        EXPECT_NE(dlg_->launcher(), nullptr);
+    }
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+}
+
+// The modules the launcher does not offer open from the start setting "open", as README.md
+// tells: route, stethoscope, calibration, tests, ultrasound, current analysis, waveform
+// animation.
+TEST_F(MainDialogTest, TheModulesOffTheLauncherOpenFromTheStartSetting) {
+    for (auto& [id, maker] : saved_) set_module_screen_maker(id, maker);
+    const struct {
+        const wchar_t* open;
+        int id;
+    } cases[] = {{L"route", 2},  {L"stethoscope", 6}, {L"calib", 10},        {L"tests", 13},
+                 {L"ultrasound", 14}, {L"mcsa", 18},   {L"wav animation", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::to_utf8(c.open));
+        Settings({{L"facelift", L"2"}, {L"open", c.open}});
+        std::unique_ptr<ModalCloser> closer;
+        StartDialog(1280, 800, [&] { closer = std::make_unique<ModalCloser>(); });
+        EXPECT_EQ(instrument().currentModuleId, c.id);
+        EXPECT_NE(dlg_->moduleScreen(), nullptr);
+        EXPECT_EQ(dlg_->moduleCaption(), &module_caption(c.id));
+        EXPECT_TRUE(Logged(host::to_utf8(module_opening(c.id).logLine)));
+        dlg_.reset();
+        closer.reset();
+    }
+}
+
+// A shortcut entry holding the stethoscope item runs the stethoscope over the launcher.
+TEST_F(MainDialogTest, AShortcutEntryOpensTheStethoscope) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Screen* below = dlg_->launcher();
+    ASSERT_NE(below, nullptr);
+    instrument_globals().shortcuts[3] = settings_items::kStethoscope;
+    bool over = false;
+    host::ui::testing::Later look(10, [&] {
+        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
+        if (top == nullptr) return;
+        over = true;
+        top->OnExitKey();
+    });
+    below->OnShortcut3();
+    run_until_idle();
+    EXPECT_TRUE(over) << "the shortcut did not open the stethoscope";
+    EXPECT_EQ(current_screen(), below);
+}
+
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {
     log_testing::MainLogCapture log;
     host::ui::testing::UiTestScope ui(800, 600);
