@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qm7_dlg.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "core/files/paths.h"
@@ -844,9 +845,8 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Return only to close the nearly-full-disk box, which the dialog shows over 80 % (on the
     // launcher Return would open the first module, where F9 does not end the program).
-    std::uint64_t freeBytes = 0, totalBytes = 0;
-    const bool fullDiskBox = k2210::disk_free_space(small, freeBytes, totalBytes) && totalBytes != 0 &&
-                             100 - static_cast<int>(freeBytes * 100 / totalBytes) > 80;
+    WorkDiskSpace space;
+    const bool fullDiskBox = read_work_disk_space(small, space) && work_disk_full_percent(space) > 80;
     Keys(fullDiskBox ? "Return F9" : "F9");
     EXPECT_EQ(exit.Wait(std::chrono::seconds(20)), 0) << exit.Output();
     const std::string log = Log(small);
