@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace hu = host::ui;
@@ -285,6 +286,32 @@ TEST(Pictures, OtherBrokenFilesAreErrors) {
     EXPECT_FALSE(hu::load_image(j, img, &err));
     EXPECT_FALSE(hu::load_image(temp_path("missing.bmp"), img, &err));
     EXPECT_TRUE(img.empty());
+}
+
+// A JPEG whose damage shows only after its rows were read (a second frame header where the end
+// marker belongs) fails with the library's message, and its row buffer goes with it (the leak
+// check at exit sees any).
+TEST(Pictures, AJpegDamagedAfterItsRowsFailsAndKeepsNothing) {
+    const std::string good = temp_path("late.jpg");
+    ASSERT_TRUE(hu::save_image(sample(40, 24), good));
+    std::ifstream in(good, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 4u);
+    ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    bytes.resize(bytes.size() - 2);
+    const std::uint8_t frame[] = {0xFF, 0xC0, 0, 11, 8, 0, 24, 0, 40, 1, 1, 0x11, 0, 0xFF, 0xD9};
+    bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
+    const std::string bad = temp_path("late_bad.jpg");
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    for (int i = 0; i < 3; ++i) {
+        hu::Image img;
+        std::string err;
+        EXPECT_FALSE(hu::load_jpeg(bad, img, &err));
+        EXPECT_NE(err.find("SOF"), std::string::npos) << err;
+        EXPECT_TRUE(img.empty());
+    }
 }
 
 }  // namespace
