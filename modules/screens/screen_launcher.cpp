@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/files/safe_file.h"
 #include "core/files/paths.h"
 #include "core/json/json_helpers.h"
 #include "gui/framework/app_messages.h"
@@ -25,6 +24,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/settings_secrets.h"
 #include "services/datadisk/data_disk_scripts.h"
 
 namespace {
@@ -499,8 +499,13 @@ void ScreenLauncher::CopyToFlashDrive() {
     const auto slash = name.find_last_of(L"/\\");
     if (slash != std::wstring::npos) name.erase(0, slash + 1);
     const std::wstring target = k2210::join_path(disk, name + L".cpy");
-    k2210::FilesystemError error;
-    if (k2210::copy_file_checked(source, target, nullptr, &error) == 0) return;
+    // The disk is anybody's: the copy leaves the secrets out (the networked units' password).
+    int leftOut = 0;
+    if (settings_secrets::write_copy_without_secrets(source, target, &leftOut)) {
+        if (leftOut > 0)
+            main_log().Log(0, L"CopyToFlashDrive: %d secret setting(s) left out of %ls", leftOut, target.c_str());
+        return;
+    }
     // An existing copy is never replaced; the user is told the copy did not happen.
     main_log().Log(0, L"CopyToFlashDrive: cannot copy %ls to %ls", source.c_str(), target.c_str());
     message_box(k2210::messages_texts().CannotCopyItem, CString(target.c_str()));
