@@ -460,6 +460,25 @@ bool save_png(const Image& img, const std::string& path, std::string* error) {
     return true;
 }
 
+namespace {
+cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(const Image& img) {
+    std::vector<std::uint8_t> bytes;
+    if (img.empty()) return bytes;
+    cairo_surface_t* s = to_cairo(img);
+    cairo_status_t st = cairo_surface_status(s);
+    if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png_stream(s, append_png_bytes, &bytes);
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) bytes.clear();
+    return bytes;
+}
+
 // --- JPEG (libjpeg); errors leave through longjmp, so the decoding functions keep
 // no objects with destructors between setjmp and the library calls, and no local
 // they change after setjmp: a longjmp leaves such a local's value undefined. The row

@@ -50,6 +50,21 @@ TEST(Pictures, RoundTripsThroughEachFormat) {
     EXPECT_FALSE(hu::save_image(flat, temp_path("x.tiff")));
 }
 
+// A PNG made in memory is the file save_png writes, read back the same.
+TEST(Pictures, PngInMemoryReadsBackTheSame) {
+    const hu::Image img = sample();
+    const std::vector<std::uint8_t> bytes = hu::encode_png(img);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[1], 'P');
+    const std::string p = temp_path("memory.png");
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+    hu::Image back;
+    ASSERT_TRUE(hu::load_png(p, back));
+    EXPECT_EQ(hu::max_channel_difference(img, back, 0), 0);
+    EXPECT_TRUE(hu::encode_png(hu::Image()).empty());
+}
+
 TEST(Pictures, BmpWritesTheClassicLayout) {
     const auto v = hu::encode_bmp(sample(3, 2));
     ASSERT_EQ(v.size(), 54u + 2 * 12);  // rows padded to 4 bytes
