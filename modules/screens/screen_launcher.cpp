@@ -147,18 +147,24 @@ void ScreenLauncher::OnDestroy() {
     Screen::OnDestroy();
 }
 
-void ScreenLauncher::CreateIcons() {
+std::vector<int> launcher_modules(const std::wstring& file, const std::vector<int>& offered) {
     std::string messages;
     Json::Value doc;
-    const std::wstring file = k2210::join_path(app_paths().data_dir, L"icons.json");
     if (k2210::read_json_file(messages, file, doc, false) != 0) {
         main_log().Log(0, L"icons.json: %hs", messages.c_str());
         doc = Json::Value();
     }
     const Json::Value* found = k2210::json_find(doc, "hidden");
     const Json::Value hidden = found ? *found : Json::Value(Json::objectValue);
-    for (int id : instrument().GetOfferedModules()) {
-        if (hidden_by(hidden, id)) continue;
+    std::vector<int> shown;
+    for (int id : offered)
+        if (!hidden_by(hidden, id)) shown.push_back(id);
+    return shown;
+}
+
+void ScreenLauncher::CreateIcons() {
+    const std::wstring file = k2210::join_path(app_paths().data_dir, L"icons.json");
+    for (int id : launcher_modules(file, instrument().GetOfferedModules())) {
         auto icon = std::make_unique<Icon>();
         icon->SetCommand(click_);
         icon->SetText(&module_caption(id));
