@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "gui/graphs/colour_scale.h"
@@ -65,6 +66,49 @@ TEST_F(CascadePainterTest, CascadeLineFillsItsSilhouetteWithTheFaceGradient) {
     EXPECT_LT(sy, 0);
     for (double y : {9.0, 5.0, 1.0}) EXPECT_EQ(At(w.XPixel(50), w.YPixel(y)), selected) << y;
     w.EndDepthDrawing(canvas.dc);
+}
+
+// The columns mapped once for a cascade give every silhouette the points that
+// mapping each line at its own depth gives: more lines than columns, missing
+// samples (the double and the float maximum), NaNs and a zoomed window.
+TEST_F(CascadePainterTest, LineColumnsBuiltOnceGiveTheSameSilhouettes) {
+    struct Probe : SignalWindow3D {
+        std::vector<POINT> Points() const {
+            return std::vector<POINT>(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(polygonCount_));
+        }
+    };
+    constexpr int kLines = 3201;
+    std::vector<double> v(kLines);
+    for (int i = 0; i < kLines; ++i) v[static_cast<std::size_t>(i)] = 5.0 + 4.5 * std::sin(i * 0.037) * std::cos(i * 0.0011);
+    for (int i = 700; i < 712; ++i) v[static_cast<std::size_t>(i)] = DBL_MAX;
+    v[1500] = static_cast<double>(FLT_MAX);
+    v[2200] = std::numeric_limits<double>::quiet_NaN();
+    v[2201] = -0.0;
+    for (const auto& [first, last] : {std::pair{0, kLines - 1}, std::pair{333, 2901}}) {
+        Probe w;
+        w.Layout3D(CRect(0, 0, 1280, 800), 0, true);
+        w.xAxis.SetRoundRange(false);
+        w.xAxis.SetRange(first, last);
+        w.yAxis.SetRoundRange(false);
+        w.yAxis.SetMode(GraphAxis::ModeData);
+        w.yAxis.SetRange(0.0, 10.0);
+        w.zAxis.SetRoundRange(false);
+        w.zAxis.SetRange(0.0, 10.0);
+        for (double depth = 0.0; depth <= 10.0; depth += 0.37) {
+            w.DrawCascadeLine(canvas.dc, 0, v.data(), first, last, depth);
+            const std::vector<POINT> each = w.Points();
+            w.BuildLineColumns(first, last);
+            w.DrawCascadeLine(canvas.dc, 0, v.data(), first, last, depth);
+            const std::vector<POINT> once = w.Points();
+            w.ClearLineColumns();
+            ASSERT_EQ(each.size(), once.size()) << depth;
+            for (std::size_t k = 0; k < each.size(); ++k) {
+                ASSERT_EQ(each[k].x, once[k].x) << depth << " " << k;
+                ASSERT_EQ(each[k].y, once[k].y) << depth << " " << k;
+            }
+        }
+        w.EndDepthDrawing(canvas.dc);
+    }
 }
 
 TEST_F(CascadePainterTest, SliceIsAnXorPolygonThatASecondDrawErases) {
