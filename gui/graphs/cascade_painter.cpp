@@ -50,6 +50,24 @@ void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box
 
 bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
+// The largest of v[begin, end) that is no missing sample (-DBL_MAX when there is none), as
+// std::max over the samples that is_missing_sample lets pass. Long columns go through vector
+// lanes (one holding a value at or above the float maximum is walked again one by one); the
+// short ones of a line per pixel or two are a plain loop, cheaper than a kernel's call.
+double column_largest(const double* v, int begin, int end) {
+    auto plain = [&] {
+        double largest = -DBL_MAX;
+        for (int i = begin; i < end; ++i) {
+            const double x = v[i];
+            if (!(x >= DBL_MAX || x == static_cast<double>(FLT_MAX))) largest = std::max(largest, x);
+        }
+        return largest;
+    };
+    if (end - begin < 16) return plain();
+    const double largest = host::simd::max_of(v, begin, end, -DBL_MAX);
+    return largest < static_cast<double>(FLT_MAX) ? largest : plain();
+}
+
 }  // namespace
 
 // --- 3-D
@@ -80,14 +98,7 @@ void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* val
     add(left, bottom);
     if (!lineColumns_.empty() && columnsFirst_ == first && columnsLast_ == last) {
         for (const ColumnRun& r : lineColumns_) {
-            // The column's largest in vector lanes; a column holding a missing sample (at or
-            // above the float maximum) is walked one by one, as below.
-            double largest = host::simd::max_of(values, r.begin, r.end, -DBL_MAX);
-            if (!(largest < static_cast<double>(FLT_MAX))) {
-                largest = -DBL_MAX;
-                for (int i = r.begin; i < r.end; ++i)
-                    if (!is_missing_sample(values[i])) largest = std::max(largest, values[i]);
-            }
+            const double largest = column_largest(values, r.begin, r.end);
             add(r.x + sx, largest == -DBL_MAX ? bottom : YPixel(largest));
         }
     } else {
@@ -323,15 +334,7 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
             if (perColumn) {
                 for (const Run& r : runs) {
                     if (r.x <= prevEnd) continue;  // left of the strip: no cell
-                    // The column's largest in vector lanes; one holding a missing sample (at or
-                    // above the float maximum) is walked one by one.
-                    double largest = host::simd::max_of(v, r.begin, r.end, -DBL_MAX);
-                    if (!(largest < static_cast<double>(FLT_MAX))) {
-                        largest = -DBL_MAX;
-                        for (int i = r.begin; i < r.end; ++i)
-                            if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
-                    }
-                    cell(prevEnd + 1, r.x, FlatColourIndex(largest, reference, rangeDb));
+                    cell(prevEnd + 1, r.x, FlatColourIndex(column_largest(v, r.begin, r.end), reference, rangeDb));
                     prevEnd = r.x;
                 }
             } else {
