@@ -40,6 +40,9 @@ constexpr double kHalf3[] = {
 static_assert(sizeof(kHalf2) / sizeof(double) == (kHalfBandTaps + 1) / 2);
 static_assert(sizeof(kHalf3) / sizeof(double) == kThirdBandTaps / 2);
 
+// The whole array, scaled to a DC gain of exactly 1: the designs' pass-band
+// ripple has its low side at DC (0.99931 and 0.99934), which a chain of
+// decimators would otherwise stack on every low tone (0.4 % after six).
 template <int N, int H>
 std::array<double, N> mirror(const double (&half)[H]) {
     std::array<double, N> t{};
@@ -47,6 +50,9 @@ std::array<double, N> mirror(const double (&half)[H]) {
         t[i] = half[i];
         t[N - 1 - i] = half[i];
     }
+    double sum = 0.0;
+    for (double v : t) sum += v;
+    for (double& v : t) v /= sum;
     return t;
 }
 

@@ -40,14 +40,14 @@ constexpr int kHighpassOrder = 4;  // settles within 3 / edge seconds
 constexpr int kBandPrototypeOrder = 5;
 
 // The channel low-pass: the pass band [0, edge] keeps its gain between
-// kLowpassPassLowDb and kLowpassPassHighDb (0.08 dB of ripple, placed a
-// little above 0 dB because the 2:1 and 3:1 decimators before it lose
-// 0.006 dB each); the analog prototype's stop band starts at
-// kLowpassSelectivity x edge (after prewarping the digital one starts at or
-// below that) with the attenuation lowpass_stop_attenuation_db().
-// 0 < edge < rate / 2.
-constexpr double kLowpassPassLowDb = -0.035;
-constexpr double kLowpassPassHighDb = 0.045;
+// kLowpassPassLowDb and kLowpassPassHighDb (0.05 dB of ripple about 0 dB,
+// +-0.29 %, so that a tone anywhere in a band reads its RMS within 0.5 %
+// with the decimators' own ripple; their DC gain is 1); the analog
+// prototype's stop band starts at kLowpassSelectivity x edge (after
+// prewarping the digital one starts at or below that) with the attenuation
+// lowpass_stop_attenuation_db(). 0 < edge < rate / 2.
+constexpr double kLowpassPassLowDb = -0.025;
+constexpr double kLowpassPassHighDb = 0.025;
 constexpr double kLowpassSelectivity = 1.28;
 SosBlock design_lowpass(double edge, double rate = kDesignRate);
 double lowpass_stop_attenuation_db();
