@@ -57,7 +57,7 @@ TEST(ChannelChain, DecimationFactorsAndUnreachableRates) {
         EXPECT_EQ(s->Length(), 128);
         EXPECT_EQ(s->ratioNum, 32);
         EXPECT_EQ(s->ratioDen, 1);
-        EXPECT_EQ(s->delay, 43 * (1 + 2 + 4 + 8 + 16));
+        EXPECT_EQ(s->delay, 59 * (1 + 2 + 4 + 8 + 16));
         EXPECT_EQ(fx.chain.Decimators().List().size(), 5u);
         // Not reachable by 2s and 3s: no stage, nothing added.
         EXPECT_EQ(fx.chain.GetSignal(request(10000)), nullptr);
@@ -71,7 +71,7 @@ TEST(ChannelChain, DecimationFactorsAndUnreachableRates) {
         const Stage* s = fx.chain.GetSignal(request(8192));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(factors_to(s), (std::vector<int>{3, 2, 2, 2}));
-        EXPECT_EQ(s->delay, 65 + 43 * (3 + 6 + 12));
+        EXPECT_EQ(s->delay, 88 + 59 * (3 + 6 + 12));
     }
 }
 
@@ -197,16 +197,13 @@ double tone_gain(int inRate, int outRate, double f, float f2 = 0) {
 }
 
 TEST(ChannelChain, DecimatorToneSweepMeetsPassAndStopBand) {
-    // One 2:1 and one 3:1 step: a gain of 1 at DC, at most 0.15 % above it up
-    // to 0.39 x the output rate, at least 97 dB down from the output Nyquist
-    // frequency on.
+    // One 2:1 and one 3:1 step: flat within 1e-4 up to 0.39 x the output rate
+    // (six in a chain keep a tone's RMS), at least 97 dB down from the output
+    // Nyquist frequency on.
     for (int k : {2, 3}) {
         const int in = 3 * 2 * 8192, out = in / k;
-        for (double rel : {0.001, 0.01, 0.1, 0.2, 0.3, 0.35, 0.39}) {
-            const double g = tone_gain(in, out, rel * out);
-            EXPECT_GE(g, 1.0 - 1e-4) << k << " " << rel;
-            EXPECT_LE(g, 1.0015) << k << " " << rel;
-        }
+        for (double rel : {0.001, 0.01, 0.1, 0.2, 0.3, 0.35, 0.39})
+            EXPECT_NEAR(tone_gain(in, out, rel * out), 1.0, 1e-4) << k << " " << rel;
         // Above the output Nyquist frequency a tone folds; the projection at f
         // measures it at its alias.
         for (double rel : {0.505, 0.6, 0.8, 0.95}) EXPECT_LT(tone_gain(in, out, rel * out), 1.41e-5) << k << " " << rel;

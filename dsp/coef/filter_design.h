@@ -41,8 +41,8 @@ constexpr int kBandPrototypeOrder = 5;
 
 // The channel low-pass: the pass band [0, edge] keeps its gain between
 // kLowpassPassLowDb and kLowpassPassHighDb (0.05 dB of ripple about 0 dB,
-// +-0.29 %, so that a tone anywhere in a band reads its RMS within 0.5 %
-// with the decimators' own ripple; their DC gain is 1); the analog
+// +-0.29 %, so that a tone anywhere in a band reads its RMS within 0.3 %;
+// the decimators before it are flat); the analog
 // prototype's stop band starts at kLowpassSelectivity x edge (after
 // prewarping the digital one starts at or below that) with the attenuation
 // lowpass_stop_attenuation_db(). 0 < edge < rate / 2.
