@@ -55,6 +55,9 @@ double lowpass_stop_attenuation_db();
 // The low-pass the files held before: Butterworth, -3 dB at `edge`. Kept as
 // the reference the contract tests must reject.
 SosBlock design_butterworth_lowpass(double edge, int order = kLowpassOrder, double rate = kDesignRate);
+// Butterworth high-pass of `order` (at most 10: five sections), -3 dB at `edge`,
+// gain 1 towards the Nyquist frequency.
+SosBlock design_butterworth_highpass(double edge, int order, double rate = kDesignRate);
 
 // The corrected integration: from 0 to kIntegratorTopFraction x rate the
 // trapezoid integrator times the correction stage matches 1 / (j 2 pi f)^n;
