@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "core/buffers/buffer_factory.h"
 #include "core/buffers/single_buffers.h"
@@ -17,6 +19,8 @@
 #include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/engine_sources_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/engine/meas_engine_stethoscope.h"
+#include "measure/engine/meas_engine_value.h"
 #include "platform/settings/board_table_test_util.h"
 
 namespace {
@@ -24,7 +28,18 @@ namespace {
 using engine_testing::KnownSine;
 using engine_testing::SineKind;
 
-class SourceReadings : public board_table_testing::BoardTableTest {};
+class SourceReadings : public board_table_testing::BoardTableTest {
+protected:
+    void SetUp() override {
+        BoardTableTest::SetUp();
+        // The stethoscope plays on a sound card that takes the samples and plays nothing.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("SDL_AUDIODRIVER");
+        BoardTableTest::TearDown();
+    }
+};
 
 // Runs the engine on `buffers` until each holds a reading; false (with the reason
 // reported) when one does not come.
@@ -137,6 +152,102 @@ TEST_F(SourceReadings, EachKindsTachoGivesTheSpeed) {
         if (!measure(c, {speed.Get(), spectrum.Get()})) continue;
         EXPECT_NEAR(dynamic_cast<k2210::DataBufferStatic*>(speed.Get())->GetValue(0), 60.0 * hz, 0.005 * 60.0 * hz);
         EXPECT_NEAR(spectrum.Get()->GetHeader().GetSpeed(), hz, 0.005 * hz);
+    }
+}
+
+// The light engines of the bump test and the stethoscope keep each channel's
+// step peak: a sine's peak (its RMS x sqrt 2) from the first step on, the
+// first read as every later one.
+TEST_F(SourceReadings, LightEnginesReadEachKindsSinePeak) {
+    const KnownSine cases[] = {
+        {.kind = SineKind::UsbUnit, .hz = 100.0, .rmsMv = 100.0},
+        {.kind = SineKind::UsbUnit, .hz = 25.0, .rmsMv = 250.0, .channel = 1},
+        {.kind = SineKind::Demo, .hz = 100.0, .rmsMv = 100.0},
+        engine_testing::math_sine(3),
+    };
+    for (const KnownSine& c : cases) {
+        SCOPED_TRACE(c.Name());
+        engine_testing::KnownSineBoard board;
+        board.Play(c);
+        const double peak = c.rmsMv / 100.0 * std::sqrt(2.0);
+        std::vector<double> reads;
+        {
+            MeasEngineValue e;
+            std::vector<CString> errors;
+            ASSERT_TRUE(e.Init(c.channel, errors));
+            ASSERT_TRUE(e.Start());
+            ChannelValue v;
+            engine_testing::wait_until(
+                [&] {
+                    e.GetPeak(v);
+                    if (v.value > 0.0) reads.push_back(v.value);
+                    return reads.size() >= 3;
+                },
+                30.0);
+            e.Stop();
+            engine_testing::wait_until([&] { return !e.LoopAlive(); }, 20.0);
+        }
+        ASSERT_EQ(reads.size(), 3u) << "value engine";
+        for (double r : reads) EXPECT_NEAR(r, peak, 0.005 * peak) << "value engine";
+        reads.clear();
+        {
+            MeasEngineStethoscope e;
+            std::vector<CString> errors;
+            ASSERT_TRUE(e.Init(errors, {static_cast<std::uint8_t>(c.channel)}));
+            ASSERT_TRUE(e.Start());
+            ChannelValue v[4];
+            engine_testing::wait_until(
+                [&] {
+                    e.GetChannelValues(v, 4);
+                    if (v[c.channel].value > 0.0) reads.push_back(v[c.channel].value);
+                    return reads.size() >= 3;
+                },
+                30.0);
+            e.Stop();
+            engine_testing::wait_until([&] { return !e.LoopAlive(); }, 20.0);
+        }
+        ASSERT_EQ(reads.size(), 3u) << "stethoscope";
+        for (double r : reads) EXPECT_NEAR(r, peak, 0.005 * peak) << "stethoscope";
+    }
+}
+
+// The ultrasound engine's level of a 40 kHz sine (the band's own frequency) is its
+// peak, the shock factor sqrt 2; the computed math source has no ultrasound.
+TEST_F(SourceReadings, UltrasoundLevelOfEachKindsSine) {
+    const KnownSine cases[] = {
+        {.kind = SineKind::UsbUnit, .hz = 40000.0, .rmsMv = 100.0},
+        {.kind = SineKind::UsbUnit, .hz = 45000.0, .rmsMv = 20.0, .channel = 2},
+        {.kind = SineKind::Demo, .hz = 40000.0, .rmsMv = 100.0},
+    };
+    for (const KnownSine& c : cases) {
+        SCOPED_TRACE(c.Name());
+        engine_testing::KnownSineBoard board;
+        board.Play(c);
+        MeasEngineStethoscope e(true);
+        e.SetCoefFolder(engine_testing::coef_folder());
+        std::vector<CString> errors;
+        ASSERT_TRUE(e.Init(errors, {static_cast<std::uint8_t>(c.channel)}));
+        ASSERT_TRUE(e.Start());
+        UltrasoundValues v;
+        // A later band hand-over: past the filters' start.
+        int handOvers = 0;
+        std::vector<double> last;
+        engine_testing::wait_until(
+            [&] {
+                e.GetUltrasoundValues(v);
+                if (!v.band.empty() && v.band != last) {
+                    last = v.band;
+                    ++handOvers;
+                }
+                return handOvers >= 2;
+            },
+            30.0);
+        e.Stop();
+        engine_testing::wait_until([&] { return !e.LoopAlive(); }, 20.0);
+        ASSERT_GE(handOvers, 2);
+        const double peak = c.rmsMv / 100.0 * std::sqrt(2.0);
+        EXPECT_NEAR(v.level, peak, 0.005 * peak);
+        EXPECT_NEAR(v.shockFactor, std::sqrt(2.0), 0.01);
     }
 }
 
