@@ -212,8 +212,8 @@ TEST(ChannelChain, DecimatorToneSweepMeetsPassAndStopBand) {
 
 TEST(ChannelChain, LowpassStageToneSweep) {
     // The "LP.txt" block for an edge of 1000 Hz run at 8192 Hz: flat within
-    // +-0.03 dB up to the edge, at least 91.5 dB down from 1.28 x the edge on.
-    const double lo = std::pow(10.0, -0.03 / 20), hi = std::pow(10.0, 0.03 / 20), stop = std::pow(10.0, -91.5 / 20);
+    // +-0.03 dB up to the edge, at least 90.5 dB down from 1.28 x the edge on.
+    const double lo = std::pow(10.0, -0.03 / 20), hi = std::pow(10.0, 0.03 / 20), stop = std::pow(10.0, -90.5 / 20);
     for (double f : {10.0, 250.0, 600.0, 900.0, 975.0, 1000.0}) {
         const double g = tone_gain(8192, 8192, f, 1000);
         EXPECT_GE(g, lo) << f;

@@ -16,7 +16,7 @@
 namespace coef {
 
 constexpr double kLowpassPassLimitDb = 0.03;
-constexpr double kLowpassStopMinDb = 91.5;
+constexpr double kLowpassStopMinDb = 90.5;
 constexpr double kIntegratorLimitDb = 0.2;
 constexpr double kIntegratorLimitDeg = 1.0;
 constexpr double kTopOfBand = kDesignRate / 2.56;

@@ -40,13 +40,15 @@ constexpr int kHighpassOrder = 4;  // settles within 3 / edge seconds
 constexpr int kBandPrototypeOrder = 5;
 
 // The channel low-pass: the pass band [0, edge] keeps its gain between
-// kLowpassPassLowDb and kLowpassPassHighDb (0.05 dB of ripple about 0 dB,
-// +-0.29 %, so that a tone anywhere in a band reads its RMS within 0.3 %;
-// the decimators before it are flat); the analog
+// kLowpassPassLowDb and kLowpassPassHighDb (0.04 dB of ripple, -0.17 % to
+// +0.29 %, so that a tone anywhere in a band reads its RMS within 0.3 %; the
+// low side, where an even-order elliptic filter has its DC gain, is the
+// smaller one: most tones lie far below the band's top; the decimators
+// before it are flat); the analog
 // prototype's stop band starts at kLowpassSelectivity x edge (after
 // prewarping the digital one starts at or below that) with the attenuation
 // lowpass_stop_attenuation_db(). 0 < edge < rate / 2.
-constexpr double kLowpassPassLowDb = -0.025;
+constexpr double kLowpassPassLowDb = -0.015;
 constexpr double kLowpassPassHighDb = 0.025;
 constexpr double kLowpassSelectivity = 1.28;
 SosBlock design_lowpass(double edge, double rate = kDesignRate);
