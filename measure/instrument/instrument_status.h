@@ -36,7 +36,7 @@ public:
 
     void ReportError(std::int32_t code, bool fatal, const CString& text);
     void ReportOk();
-    // Module thread only; no lock.
+    // Module thread; under the lock, as the display reads them.
     void ReportIcp(int channel, bool fault);
     void ReportAcOverload(int channel, bool overload);
     void ReportDcOverload(int channel, bool overload);
