@@ -819,6 +819,9 @@ void HwModul::Resume() {
 
 void HwModul::Finish() {
     StopMeasLoop();
+    // The engine thread frees what a stop on the user-interface thread may still finish.
+    std::lock_guard stepGuard(stepLock_);
+    std::lock_guard dataGuard(dataLock_);
     for (auto& p : processors_) p->FreeBuffers();
     hub_.Clear();
 }
