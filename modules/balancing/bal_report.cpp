@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -239,16 +240,20 @@ void BalReport::WriteVectorPicture(int plane) {
             image.has_alpha = false;
             // The encoder writes files only: the picture passes through a
             // temporary file of this process.
-            // A name of its own (mkstemp): nothing another process placed is written through.
-            char tmp[] = "/tmp/k2_bal_report_XXXXXX";
-            const int fd = ::mkstemp(tmp);
+            // A name of its own (mkstemp) in the system's temporary folder: nothing another
+            // process placed is written through.
+            std::error_code ec;
+            std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+            if (ec) dir = "/tmp";
+            std::string tmp = (dir / "k2_bal_report_XXXXXX").string();
+            const int fd = ::mkstemp(tmp.data());
             if (fd >= 0) {
                 ::close(fd);
                 if (host::ui::save_png(image, tmp)) {
                     std::ifstream in(tmp, std::ios::binary);
                     png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
                 }
-                ::unlink(tmp);
+                ::unlink(tmp.c_str());
             }
         }
     }
