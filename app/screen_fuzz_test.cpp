@@ -9,7 +9,6 @@
 // K2_FUZZ_ITERATIONS sets the events per screen and layout (a short run by
 // default; 10 000 for the long one); K2_FUZZ_SEED shifts the seeds.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,7 +137,6 @@ protected:
             }
             const UINT vk = n % 10 == 9 ? VK_RETURN : VK_ESCAPE;
             if (n <= 20) Note(std::string("closing key ") + std::to_string(vk));
-            if (n == 1 && std::getenv("K2_FUZZ_TRAP")) ::raise(SIGTRAP);
             ht::key(vk);
             return;
         }

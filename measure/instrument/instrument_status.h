@@ -153,7 +153,7 @@ private:
     bool stepFlag_ = false;
     bool processorsBusy_ = false;
     std::int32_t battery_ = -1;
-    std::int32_t measurementCount_ = 0;
+    std::atomic<std::int32_t> measurementCount_{0};  // set by the module thread, shown by the display
 
     std::int32_t state_ = kIdle;
     std::int64_t progressCurrent_ = 0;
