@@ -982,6 +982,17 @@ void run_sent(System& s) {
             it = s.sent.front();
             s.sent.pop_front();
         }
+        if (it->call) {
+            int waiting = SentItem::kWaiting;
+            if (!it->state.compare_exchange_strong(waiting, SentItem::kTaken)) continue;  // its caller gave up
+            try {
+                it->call();
+                it->result.set_value(0);
+            } catch (...) {
+                it->result.set_exception(std::current_exception());
+            }
+            continue;
+        }
         CWnd* w = lookup(it->msg.hwnd);
         it->result.set_value(w ? w->WindowProc(it->msg.message, it->msg.wParam, it->msg.lParam) : 0);
     }
@@ -1478,6 +1489,42 @@ void post_input(UINT msg, WPARAM wp, LPARAM lp) {
     s.cv.notify_all();
 }
 
+bool ui_running() {
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.mu);
+    return s.ui_running;
+}
+
+bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout) {
+    auto& s = sys();
+    auto item = std::make_shared<SentItem>();
+    item->call = call;
+    auto done = item->result.get_future();
+    bool here = false;
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        if (!s.ui_running) return false;
+        here = s.ui_thread == std::this_thread::get_id();
+        if (!here) s.sent.push_back(item);
+    }
+    if (here) {
+        call();
+        return true;
+    }
+    s.cv.notify_all();
+    try {
+        if (done.wait_for(timeout) != std::future_status::ready) {
+            int waiting = SentItem::kWaiting;
+            if (item->state.compare_exchange_strong(waiting, SentItem::kGivenUp)) return false;
+            done.wait();  // taken just now: it runs to its end
+        }
+        done.get();
+    } catch (const std::future_error&) {
+        return false;  // the layer ended before it ran
+    }
+    return true;
+}
+
 const Surface& desktop_surface() {
     ensure_started();
     return *sys().surface;
@@ -1500,6 +1547,7 @@ void init(const Options& opt) {
     {
         std::lock_guard<std::mutex> lk(s.mu);
         s.ui_thread = std::this_thread::get_id();
+        s.ui_running = true;
     }
     s.backend = std::move(b);
     const SIZE sz = s.backend->screen_size();
@@ -1529,10 +1577,16 @@ void shutdown() {
     s.backend.reset();
     s.surface.reset();
     std::fill(std::begin(s.keys), std::end(s.keys), 0);
-    std::lock_guard<std::mutex> lk(s.mu);
-    s.queue.clear();
-    s.quit = false;
-    s.sent.clear();
+    std::deque<std::shared_ptr<SentItem>> sent;
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        s.queue.clear();
+        s.quit = false;
+        s.ui_running = false;
+        sent.swap(s.sent);
+    }
+    // Waiting senders learn that nothing will run (a broken promise), outside the lock.
+    sent.clear();
 }
 
 }  // namespace host::ui

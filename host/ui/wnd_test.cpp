@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "host/ui/backend.h"
 #include "host/ui/controls.h"
 #include "host/ui/testing.h"
 
@@ -457,6 +458,57 @@ TEST(WindowLayerRealClock, TimersAndWorkersWakeABlockedLoop) {
     });
     EXPECT_EQ(d.RunModalLoop(), 8);
     w.join();
+}
+
+// Another thread's call runs on the UI thread in whichever loop it runs, here a nested modal one;
+// a call the UI thread did not take in time never runs, and none is taken once the layer ended.
+TEST(WindowLayerRealClock, CallsFromAnotherThreadRunOnTheUiThreadOrNotAtAll) {
+    ht::UiTestScope ui(100, 100, false);
+    Probe outer, inner;
+    ASSERT_TRUE(outer.make(nullptr, CRect(0, 0, 50, 50)));
+    std::thread::id ran_on;
+    bool inner_was_modal = false;
+    int late_runs = 0;
+    std::atomic<bool> late_given_up{false};
+    std::thread worker;
+    outer.on_app = [&](Probe&) {
+        ASSERT_TRUE(inner.make(nullptr, CRect(10, 10, 40, 40)));
+        worker = std::thread([&] {
+            const bool ran = host::ui::run_on_ui_thread(
+                [&] {
+                    ran_on = std::this_thread::get_id();
+                    inner_was_modal = inner.in_modal_loop();
+                    inner.EndModalLoop(5);
+                },
+                std::chrono::seconds(20));
+            EXPECT_TRUE(ran);
+        });
+        EXPECT_EQ(inner.RunModalLoop(), 5);
+        outer.EndModalLoop(1);
+    };
+    outer.PostMessage(WM_APP);
+    EXPECT_EQ(outer.RunModalLoop(), 1);
+    worker.join();
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+    EXPECT_TRUE(inner_was_modal);
+
+    // The UI thread busy with something else: the caller gives up and the call stays undone.
+    std::thread impatient([&] {
+        late_given_up = !host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::milliseconds(30));
+    });
+    impatient.join();
+    ht::run_until_idle();
+    EXPECT_TRUE(late_given_up.load());
+    EXPECT_EQ(late_runs, 0);
+    // On the UI thread itself it runs at once.
+    EXPECT_TRUE(host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::milliseconds(0)));
+    EXPECT_EQ(late_runs, 1);
+
+    host::ui::shutdown();
+    EXPECT_FALSE(host::ui::ui_running());
+    std::thread after([&] { EXPECT_FALSE(host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::seconds(1))); });
+    after.join();
+    EXPECT_EQ(late_runs, 1);
 }
 
 }  // namespace
