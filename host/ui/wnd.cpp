@@ -283,9 +283,12 @@ BOOL CWnd::DestroyWindow() {
     const CRect area = screen_client_rect(this);
 
     SendMessage(WM_DESTROY);
-    auto kids = children_;
-    for (CWnd* c : kids)
-        if (c->m_hWnd) c->DestroyWindow();
+    // By handle: a child's destruction may delete a sibling's object (a dialog taking its
+    // on-screen keyboard along).
+    std::vector<HWND> kids;
+    for (CWnd* c : children_) kids.push_back(c->m_hWnd);
+    for (HWND h : kids)
+        if (CWnd* c = lookup(h)) c->DestroyWindow();
 
     std::erase_if(s.timers, [&](const TimerEntry& t) { return t.hwnd == self; });
     if (s.focus && (s.focus == this)) s.focus = nullptr;

@@ -201,6 +201,30 @@ TEST_F(WindowLayer, SendMessageFromAWorkerRunsOnTheUiThread) {
     EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
+// A parent going away while one child's destruction deletes another child's object (a dialog
+// taking its on-screen keyboard along): the other is not touched again.
+TEST_F(WindowLayer, AChildDeletingASiblingWhileItsParentGoesIsSafe) {
+    class Keyboard : public CWnd {};
+    class Dialog : public CWnd {
+    public:
+        std::unique_ptr<Keyboard>* keyboard = nullptr;
+        void OnDestroy() override {
+            keyboard->reset();
+            CWnd::OnDestroy();
+        }
+    };
+    Probe parent;
+    ASSERT_TRUE(parent.make(&main, CRect(0, 0, 100, 100)));
+    auto keyboard = std::make_unique<Keyboard>();
+    Dialog dialog;
+    dialog.keyboard = &keyboard;
+    ASSERT_TRUE(dialog.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &parent, 1));
+    ASSERT_TRUE(keyboard->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 50, 50, 100), &parent, 2));
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(keyboard, nullptr);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
 TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {
     auto p = std::make_unique<Probe>();
     p->make(&main, CRect(0, 0, 10, 10));
