@@ -528,8 +528,9 @@ void ScreenModulAnalyser::FillSidePanel3(MyListBox& menu) {
     add(menu, meas.Info, meas_id::kInfo, active);
     add(menu, k2210::limits_texts().Limits, meas_id::kLimits, active);
     if (editable) {
-        add(menu, meas.NewBasic, meas_id::kNewBasic, active);
-        add(menu, meas.NewAdvanced, meas_id::kNewAdvanced, active);
+        // A new measurement needs no graph: in an empty set it is the only way to begin.
+        add(menu, meas.NewBasic, meas_id::kNewBasic);
+        add(menu, meas.NewAdvanced, meas_id::kNewAdvanced);
         add(menu, meas.Copy, meas_id::kCopy, active);
     }
     if (actual && !m_isRoute) add(menu, meas.Edit, meas_id::kEdit, active);
