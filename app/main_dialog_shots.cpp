@@ -61,7 +61,7 @@ void main_dialog_connected_to_pc(shots::ShotContext& c) {
     auto& dlg = c.Keep(std::make_unique<CQM7Dlg>());
     dlg.installUserDialogs = false;
     dlg.sleep = [](DWORD) {};
-    dlg.diskSpace = [](const std::wstring&, std::uint64_t&, std::uint64_t&) { return false; };
+    dlg.diskSpace = [](const std::wstring&, WorkDiskSpace&) { return false; };
     if (dlg.Start()) {
         host::ui::testing::run_until_idle();
         host::ui::post_input(WM_KEYDOWN, VK_F20, 0);

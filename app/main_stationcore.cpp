@@ -3,6 +3,7 @@
 // Needs no display and no sound card. Without a project path it waits for
 // the host to settle, raises its priority and runs the station until it
 // stops; with one it measures that place and exits with the runner's code.
+// SIGTERM and SIGINT stop either run as the station's stop request does.
 // K2_UPTIME_MS in the environment stands in for the host's uptime (tests).
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "app/station_body.h"
 #include "host/file_modes.h"
 #include "host/uptime.h"
+#include "measure/admin/stop_signals.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
     set_product_program(ProductProgram::Stationcore);
     // Settings, scripts, projects and logs are never writable by every account.
     host::restrict_file_creation(false);
+    // From the start: a signal during the settling wait stops the station
+    // as soon as its loop runs, never halfway through its start.
+    StopSignalGuard stopSignals;
 
     if (const char* text = std::getenv("K2_UPTIME_MS")) {
         char* end = nullptr;

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/qm7_dlg.h"
 #include "core/buffers/single_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "core/files/paths.h"
@@ -40,6 +41,7 @@
 #include "measure/sources/frame_format.h"
 #include "modules/exports/record_export_test_util.h"
 #include "project/recorder/record_file_test_util.h"
+#include "modules/startup/engine_runner.h"
 #include "modules/startup/qm7_app.h"
 #include "platform/config/config.h"
 #include "platform/paths/app_paths.h"
@@ -47,6 +49,7 @@
 #include "platform/settings/online_names.h"
 #include "platform/settings/shared_memory_block.h"
 #include "platform/system/devices/devcon.h"
+#include "project/analyser/project_analyser.h"
 #include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/workspace_test_util.h"
 #include "sim/io_board_sim.h"
@@ -67,14 +70,18 @@ const std::string kStationcore = K2_STATIONCORE_PATH;
 struct Program {
     pid_t pid = -1;
     fs::path output;
+    // Standard error's own file when it was asked for apart; else it goes to `output`.
+    fs::path errors;
 
     Program() = default;
-    Program(Program&& o) noexcept : pid(std::exchange(o.pid, -1)), output(std::move(o.output)) {}
+    Program(Program&& o) noexcept
+        : pid(std::exchange(o.pid, -1)), output(std::move(o.output)), errors(std::move(o.errors)) {}
     Program& operator=(Program&& o) noexcept {
         if (this != &o) {
             End();
             pid = std::exchange(o.pid, -1);
             output = std::move(o.output);
+            errors = std::move(o.errors);
         }
         return *this;
     }
@@ -107,8 +114,10 @@ struct Program {
         ::waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    std::string Output() const {
-        std::ifstream in(output, std::ios::binary);
+    std::string Output() const { return Text(output); }
+    std::string Errors() const { return errors.empty() ? std::string() : Text(errors); }
+    static std::string Text(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -148,7 +157,8 @@ protected:
     }
 
     Program Start(const std::string& program, const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& env = {}, bool display = false) {
+                  const std::map<std::string, std::string>& env = {}, bool display = false,
+                  bool separateErrors = false) {
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -172,7 +182,12 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, p.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (separateErrors) {
+            p.errors = root_ / ("err_" + std::to_string(started_) + ".txt");
+            posix_spawn_file_actions_addopen(&actions, 2, p.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
         EXPECT_EQ(::posix_spawn(&p.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         return p;
@@ -591,6 +606,159 @@ TEST_F(ProgramsTest, StationcoreMeasuresItsScriptServesOnlineAndPublishesItsBoar
     two.Close();
 }
 
+// A copy of the example station the build makes (examples/station completed
+// by k2_station_example), with this test's lock folder and its listeners on
+// free loopback ports; the place id of its analyser project.
+struct ExampleStation {
+    std::wstring work;
+    std::wstring project;
+    std::uint32_t place = 0;
+    std::uint16_t port = 0;
+};
+
+ExampleStation copy_example_station(const fs::path& to, const std::wstring& lockFolder) {
+    ExampleStation e;
+    fs::copy(K2_EXAMPLE_STATION_DIR, to, fs::copy_options::recursive);
+    e.work = to.wstring();
+    init_paths(e.work);
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(CQM7App::kInstanceLockSection, CQM7App::kInstanceLockFolderKey, lockFolder);
+        EXPECT_TRUE(cfg.Save());
+    }
+    // Ports the system picks: tests running at the same time never share one.
+    e.port = loopback_port(0);
+    std::uint16_t second = loopback_port(0);
+    while (second == e.port) second = loopback_port(0);
+    {
+        Tools::Config cfg(online_cfg_path());
+        cfg.SetValue(names::online::kServerSection, names::online::kFirstPort, std::to_wstring(e.port));
+        cfg.SetValue(names::online::kServerSection, names::online::kSecondPort, std::to_wstring(second));
+        EXPECT_TRUE(cfg.Save());
+    }
+    e.project = app_paths().analyser_projects_dir + L"/example";
+    k2210::ProjectAnalyser p;
+    EXPECT_EQ(p.Open(app_paths().analyser_projects_dir, L"example", true), k2210::NoError);
+    for (const k2210::CellRecord* item : p.Items())
+        if (item->payload.kind == k2210::MeasPlace) e.place = item->id;
+    return e;
+}
+
+const std::string kStationClient = K2_STATION_CLIENT_PATH;
+
+// The example station as its README starts it: it measures its script, a
+// client on loopback gets a reading of its measurement, and SIGTERM (then, on
+// a second copy, SIGINT) stops it as the stop request does, with its line in
+// the log.
+TEST_F(ProgramsTest, TheExampleStationAnswersAClientAndStopsOnSignals) {
+    const std::string ns = "k2example" + std::to_string(::getpid());
+    for (const int sig : {SIGTERM, SIGINT}) {
+        const std::string name = sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        const ExampleStation e = copy_example_station(N("example_" + name), P(L"lock"));
+        ASSERT_NE(e.port, 0);
+        Program p = Start(kStationcore, {Arg("workdir:", e.work)}, {{"K2_UPTIME_MS", "30000"}, {"K2_SHM_NAMESPACE", ns}},
+                          false, true);
+        const auto running_by = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (Log(e.work).find("Meas loop started.") == std::string::npos &&
+               std::chrono::steady_clock::now() < running_by)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(Log(e.work).find("Meas loop started."), std::string::npos) << Log(e.work) << p.Errors();
+
+        // Its measurement has a reading within a few seconds (one a second).
+        int code = -1;
+        const auto read_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((code = Run(kStationClient, {std::to_string(e.port), "7"})) != 0 &&
+               std::chrono::steady_clock::now() < read_by)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(code, 0) << last_output_;
+        EXPECT_NE(last_output_.find("cell 7 \"007_"), std::string::npos) << last_output_;
+        EXPECT_EQ(Run(kStationClient, {std::to_string(e.port)}), 0) << last_output_;
+        EXPECT_NE(last_output_.find("answered the ping (result 0)"), std::string::npos) << last_output_;
+
+        const auto asked = std::chrono::steady_clock::now();
+        p.Signal(sig);
+        EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Errors();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+        ExpectInOrder(Log(e.work), {"Meas loop started.", ("Stop requested by signal " + name).c_str(),
+                                    "Meas loop stopped", "App Endpoint"});
+        // A station that measures says nothing about what it lacks.
+        EXPECT_EQ(p.Errors().find("stationcore: "), std::string::npos) << p.Errors();
+        // Nothing accepts any more, and the lock is free.
+        EXPECT_LT(online_testing::connect_to(e.port), 0);
+        host::InstanceLock lock;
+        EXPECT_EQ(lock.Take(N("lock").string(), CQM7App::kInstanceLockName), host::InstanceLock::Result::kTaken);
+    }
+}
+
+// The one-shot run of the README on the example's project and recording: both
+// programs measure the place, save one reading (read back through the project
+// layer) and say so on standard output; a missing recording gives its reason
+// on standard error and the runner's code.
+TEST_F(ProgramsTest, TheOneShotMeasuresTheExampleProjectAndExplainsAFailure) {
+    for (const std::string& program : {kLumendeck, kStationcore}) {
+        const std::string tag = fs::path(program).filename().string();
+        const ExampleStation e = copy_example_station(N("one_shot_" + tag), P(L"lock"));
+        ASSERT_NE(e.place, 0u);
+        std::uint32_t overall = 0;
+        {
+            k2210::ProjectAnalyser p;
+            ASSERT_EQ(p.Open(app_paths().analyser_projects_dir, L"example", true), k2210::NoError);
+            for (const k2210::CellRecord* item : p.Items())
+                if (item->payload.kind == k2210::Measurement) overall = item->id;
+        }
+        const std::vector<std::string> args{Arg("workdir:", e.work), Arg("proj:", e.project), "-record:example",
+                                            "-id:" + std::to_string(e.place)};
+        Program ok = Start(program, args, {}, false, true);
+        EXPECT_EQ(ok.Wait(std::chrono::seconds(60)), 0) << ok.Output() << ok.Errors() << Log(e.work);
+        EXPECT_EQ(ok.Output(), "Measured place " + std::to_string(e.place) + " of " + host::to_utf8(e.project) +
+                                   " from example: 1 reading saved\n")
+            << tag;
+        EXPECT_EQ(ok.Errors().find("Engine error"), std::string::npos) << ok.Errors();
+        // The recording is a 1 mm/s RMS sine.
+        EXPECT_NEAR(saved_value(e.project, e.place, overall), 1.0, 0.01) << tag;
+
+        std::vector<std::string> missing = args;
+        missing[2] = "-record:missing";
+        Program failed = Start(program, missing, {}, false, true);
+        EXPECT_EQ(failed.Wait(std::chrono::seconds(60)), EngineRunner::kRecordNotOpened) << failed.Errors();
+        const std::string reason = "Engine error: Record could not be opened (no playable recording \"missing\" in " +
+                                   host::to_utf8(app_paths().recorder_projects_dir) + ")";
+        EXPECT_NE(failed.Errors().find(tag + ": " + reason + " [exit code 2]"), std::string::npos) << failed.Errors();
+        EXPECT_EQ(failed.Output(), "") << tag;
+        EXPECT_NE(Log(e.work).find(reason), std::string::npos) << Log(e.work);
+    }
+}
+
+// On a work folder without a script the station says once, on standard
+// error, what it needs and where (whole paths with "/"), as its log line
+// does, and a signal still stops it.
+TEST_F(ProgramsTest, StationcoreOnAnEmptyFolderExplainsWhatItNeedsOnce) {
+    const std::wstring work = Work("empty");
+    const std::string data = host::to_utf8(app_paths().data_dir);
+    const std::string ns = "k2empty" + std::to_string(::getpid());
+    Program p = Start(kStationcore, {Arg("workdir:", work)}, {{"K2_UPTIME_MS", "30000"}, {"K2_SHM_NAMESPACE", ns}},
+                      false, true);
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (p.Errors().find("waiting for a stop") == std::string::npos && std::chrono::steady_clock::now() < by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The loop goes on for a few passes: the explanation is not repeated.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 0) << p.Errors();
+    const std::string errors = p.Errors();
+    const std::string first = "stationcore: no station script: " + data + "/script.k16 was not found";
+    EXPECT_NE(errors.find(first), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(first), errors.rfind(first)) << errors;
+    EXPECT_NE(errors.find("\"script.k16\" at " + data + "/script.k16"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"online.cfg\" at " + data + "/online.cfg (where clients connect; missing: 127.0.0.1, "
+                          "ports 37161 and 37163)"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find('\\'), std::string::npos) << errors;
+    ExpectInOrder(Log(work), {("Cannot load script " + data + "/script.k16").c_str(), "Stop requested by signal SIGTERM",
+                              "App Endpoint"});
+}
+
 // Runs only under the virtual display CTest starts for it.
 class LumendeckWindow : public ProgramsTest {
 protected:
@@ -677,9 +845,8 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Return only to close the nearly-full-disk box, which the dialog shows over 80 % (on the
     // launcher Return would open the first module, where F9 does not end the program).
-    std::uint64_t freeBytes = 0, totalBytes = 0;
-    const bool fullDiskBox = k2210::disk_free_space(small, freeBytes, totalBytes) && totalBytes != 0 &&
-                             100 - static_cast<int>(freeBytes * 100 / totalBytes) > 80;
+    WorkDiskSpace space;
+    const bool fullDiskBox = read_work_disk_space(small, space) && work_disk_full_percent(space) > 80;
     Keys(fullDiskBox ? "Return F9" : "F9");
     EXPECT_EQ(exit.Wait(std::chrono::seconds(20)), 0) << exit.Output();
     const std::string log = Log(small);

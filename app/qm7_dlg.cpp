@@ -1,7 +1,9 @@
 #include "app/qm7_dlg.h"
 
 #include <pwd.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/screen_modul.h"
 #include "modules/screens/screen_settings_items.h"
+#include "modules/screens/screen_signal_source.h"
 #include "modules/screens/settings_items.h"
 #include "modules/startup/exit_requests.h"
 #include "modules/startup/online_projects.h"
@@ -105,7 +108,25 @@ MainDialogState& main_dialog_state() {
     return state;
 }
 
-CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&k2210::disk_free_space), ejectVolume(&eject_volume) {
+bool read_work_disk_space(const std::wstring& path, WorkDiskSpace& space) {
+    struct statvfs s {};
+    if (::statvfs(host::native_path(path.empty() ? std::wstring(L".") : path).c_str(), &s) != 0) return false;
+    space.available = static_cast<std::uint64_t>(s.f_bavail) * s.f_frsize;
+    space.free = static_cast<std::uint64_t>(s.f_bfree) * s.f_frsize;
+    space.total = static_cast<std::uint64_t>(s.f_blocks) * s.f_frsize;
+    return true;
+}
+
+int work_disk_full_percent(const WorkDiskSpace& space) {
+    const std::uint64_t free = std::min(space.free, space.total);
+    const std::uint64_t used = space.total - free;
+    const std::uint64_t available = std::min(space.available, free);
+    const std::uint64_t fillable = used + available;
+    if (fillable == 0) return -1;
+    return 100 - static_cast<int>(available * 100 / fillable);
+}
+
+CQM7Dlg::CQM7Dlg() : sleep(&Sleep), diskSpace(&read_work_disk_space), ejectVolume(&eject_volume) {
     main_log().Log(0, L"CQM7Dlg::Ctor");
 }
 
@@ -222,6 +243,8 @@ BOOL CQM7Dlg::OnInitDialog() {
         fill_description(instrument(), info);
         k2210::write_info_file(disk, info);
     }
+    // A fresh data folder gets the shipped demo profiles and generators to choose from.
+    provide_shipped_sources();
     load_signal_sources(instrument());
     if (!calibrationStart) ProbeBoardChannels();
 
@@ -366,9 +389,11 @@ void CQM7Dlg::ProbeBoardChannels() {
 }
 
 void CQM7Dlg::WarnWhenDiskFull() {
-    std::uint64_t free_bytes = 0, total = 0;
-    if (!diskSpace || !diskSpace(app_paths().work_root, free_bytes, total) || total == 0) return;
-    const int percent = 100 - static_cast<int>(free_bytes * 100 / total);
+    // Blocks the file system keeps for the system are no part of what the user fills: counted
+    // as full, they warned of a full disk with most of the user's space free.
+    WorkDiskSpace space;
+    if (!diskSpace || !diskSpace(app_paths().work_root, space)) return;
+    const int percent = work_disk_full_percent(space);
     if (percent <= 80) return;
     CString text;
     text.Format(k2210::messages_texts().FullDisk, percent);

@@ -18,6 +18,18 @@
 #include "services/ui/pictures.h"
 
 class BatteryChecker;
+
+// A disk's bytes as the system counts them: those this user may still fill, those free at all
+// (with the blocks kept for the system), and all of them.
+struct WorkDiskSpace {
+    std::uint64_t available = 0, free = 0, total = 0;
+};
+// The disk of `path`; false when it cannot be read.
+bool read_work_disk_space(const std::wstring& path, WorkDiskSpace& space);
+// How full the disk is for the user, in percent truncated towards full: the share of the space
+// the user can fill (what is used plus what is available) that is used. Blocks kept for the
+// system count as neither. -1 when nothing can be filled or used.
+int work_disk_full_percent(const WorkDiskSpace& space);
 class ClockBar;
 class CNotifyWnd;
 
@@ -81,9 +93,8 @@ public:
     // The instrument's message box and data-disk waiting box are installed
     // while the window runs (tests install their own).
     bool installUserDialogs = true;
-    // The free and total bytes of the work folder's disk (disk_free_space).
-    std::function<bool(const std::wstring& path, std::uint64_t& freeBytes, std::uint64_t& totalBytes)>
-        diskSpace;
+    // The bytes of the work folder's disk (read_work_disk_space).
+    std::function<bool(const std::wstring& path, WorkDiskSpace& space)> diskSpace;
     // Ejects the data disk's volume for the PC (eject_volume).
     std::function<bool(const CString& root)> ejectVolume;
 

@@ -27,6 +27,7 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/graphs/graph_values.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
 #include "host/uptime.h"
@@ -176,9 +177,9 @@ protected:
         dlg_ = std::make_unique<CQM7Dlg>();
         dlg_->installUserDialogs = false;
         dlg_->sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
-        dlg_->diskSpace = [this](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
-            free_bytes = 100 - diskPercentFull_;
-            total = 100;
+        dlg_->diskSpace = [this](const std::wstring&, WorkDiskSpace& space) {
+            space.available = space.free = 100 - diskPercentFull_;
+            space.total = 100;
             return true;
         };
         ASSERT_TRUE(dlg_->Start());
@@ -443,9 +444,9 @@ TEST_F(MainDialogTest, TheImportListAndTheProjectQuestionsAreTheInstrumentsBoxes
     BoxAnswerer answerer({VK_RETURN, VK_ESCAPE, VK_RETURN});
     dlg_ = std::make_unique<CQM7Dlg>();
     dlg_->sleep = [](DWORD) {};
-    dlg_->diskSpace = [](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
-        free_bytes = 50;
-        total = 100;
+    dlg_->diskSpace = [](const std::wstring&, WorkDiskSpace& space) {
+        space.available = space.free = 50;
+        space.total = 100;
         return true;
     };
     ASSERT_TRUE(dlg_->Start());
@@ -1197,6 +1198,281 @@ TEST_F(MainDialogTest, TheBatteryActionCapturesTheScreenOrTheDialog) {
     }
     utils::set_image_name_dialog(utils::ImageNameDialog());
     utils::set_data_disk_lookup(nullptr);
+}
+
+// ------------------------------------------------------------ start-up boxes
+
+// Fullness counts only what the user can fill: the blocks the file system keeps for the
+// system are neither used nor free to the user.
+TEST(MainDialogDisk, FullnessIsTheUsedShareOfWhatTheUserCanFill) {
+    const struct {
+        std::uint64_t available, free, total;
+        int percent;
+    } cases[] = {
+        {50, 50, 100, 50},    {19, 19, 100, 81},    {20, 20, 100, 80},
+        // 1000 blocks, 600 used, 250 kept for the system: 150 of 750 left, 80 % full.
+        {150, 400, 1000, 80}, {140, 400, 1000, 82},
+        {0, 0, 100, 100},     {0, 0, 0, -1},        {30, 20, 100, 80},  // more available than free: free
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.available) + " " + std::to_string(c.free) + " " + std::to_string(c.total));
+        EXPECT_EQ(work_disk_full_percent(WorkDiskSpace{c.available, c.free, c.total}), c.percent);
+    }
+    // The real disk of a folder reads, and a missing folder does not.
+    WorkDiskSpace space;
+    ASSERT_TRUE(read_work_disk_space(std::wstring(L"."), space));
+    EXPECT_GT(space.total, 0u);
+    EXPECT_LE(space.available, space.free);
+    EXPECT_LE(space.free, space.total);
+    EXPECT_FALSE(read_work_disk_space(L"/no/such/folder/k2210", space));
+}
+
+// A disk with most of the user's space free but many blocks kept for the system shows no box;
+// one really full does.
+TEST_F(MainDialogTest, BlocksKeptForTheSystemDoNotCountAsAFullDisk) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    for (std::uint64_t available : {150u, 140u}) {
+        ui_ = std::make_unique<host::ui::testing::UiTestScope>(800, 600);
+        dlg_ = std::make_unique<CQM7Dlg>();
+        dlg_->installUserDialogs = false;
+        dlg_->sleep = [](DWORD) {};
+        dlg_->diskSpace = [available](const std::wstring&, WorkDiskSpace& space) {
+            space = WorkDiskSpace{available, 400, 1000};
+            return true;
+        };
+        ASSERT_TRUE(dlg_->Start());
+        run_until_idle();
+        dlg_.reset();
+    }
+    ASSERT_EQ(dialogs_->Messages().size(), 1u);
+    EXPECT_EQ(dialogs_->Messages()[0].text, CString(L"82% of disc is full.\nLonger measurements not available."));
+}
+
+// The online script stays in the data folder: once both questions were answered for it, the
+// next start asks nothing and leaves the projects alone; a changed script asks again, and a
+// start that ended in the middle of the questions asks them again.
+TEST_F(MainDialogTest, TheOnlineQuestionsComeAgainOnlyForAChangedScript) {
+    Settings({{L"facelift", L"0"}});
+    Put("work/data/first", "");
+    write_online_script();
+    const auto questions = [this] {
+        int n = 0;
+        for (const auto& a : dialogs_->Messages())
+            if (a.text.str().rfind(L"Download and overwrite", 0) == 0) ++n;
+        return n;
+    };
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kNo) ? msg_buttons::kNo : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_FALSE(Exists("work/data/QM7analyser/Online_Line 1"));
+    dlg_.reset();
+
+    // Unchanged: nothing asked.
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_TRUE(Logged("Online projects: the script's questions were answered before"));
+    dlg_.reset();
+
+    // A changed script: asked again; Yes writes the projects.
+    {
+        k2210::ScriptData changed;
+        ASSERT_EQ(changed.Load(k2210::join_path(app_paths().data_dir, k2210::kScriptFileName)), k2210::NoError);
+        changed.name = L"Line 2";
+        ASSERT_EQ(changed.WriteFile(k2210::join_path(app_paths().data_dir, k2210::kScriptFileName)), k2210::NoError);
+    }
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kYes) ? msg_buttons::kYes : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 4);
+    EXPECT_TRUE(Exists("work/data/QM7analyser/Online_Line 2/script"));
+    dlg_.reset();
+    Put("work/data/QM7analyser/Online_Line 2/measured", "x");
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), 4);
+    EXPECT_TRUE(Exists("work/data/QM7analyser/Online_Line 2/measured"));
+    dlg_.reset();
+
+    // The program closed during the first question: no answer kept, asked again.
+    Put("work/data/script.talon", "");  // the script's files changed
+    dialogs_->answer_for = nullptr;
+    dialogs_->on_ask = [this, sent = false](const user_dialogs_testing::Asked& a) mutable {
+        if (sent || a.text.str().rfind(L"Download and overwrite", 0) != 0) return;
+        sent = true;
+        dlg_->SendMessage(WM_CLOSE);
+    };
+    dialogs_->default_answer = 0;
+    StartDialog(800, 600);
+    dialogs_->on_ask = nullptr;
+    dialogs_->default_answer = msg_buttons::kOk;
+    const int before = questions();
+    dlg_.reset();
+    dialogs_->answer_for = [](const user_dialogs_testing::Asked& a) {
+        return (a.buttons & msg_buttons::kNo) ? msg_buttons::kNo : msg_buttons::kOk;
+    };
+    StartDialog(800, 600);
+    EXPECT_EQ(questions(), before + 2);
+}
+
+// ------------------------------------------------------------ signal sources
+
+// A fresh work folder gets the demo profiles and generators shipped beside the program, and a
+// demo source named in the settings plays one of them.
+TEST_F(MainDialogTest, AFreshWorkFolderGetsTheShippedDemoProfilesAndGenerators) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"2");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"Demo");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({{L"facelift", L"0"}});
+    StartDialog(800, 600);
+    const fs::path shipped = fs::path(host::native_path(app_paths().program_dir));
+    for (const char* name : {"demo/Demo", "demo/Steady", "Generator/Machine.json", "Generator/BearingFault.json"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(shipped / name)) << "not shipped beside the program";
+        EXPECT_EQ(Read(std::string("work/data/") + name), Read((shipped / name).string()));
+    }
+    ASSERT_FALSE(instrument().boards.empty());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kDemo);
+    EXPECT_EQ(instrument().boards[0].name, L"Demo");
+}
+
+// The recorder takes the boards' hardware inputs while it is open: leaving it gives the
+// user's demo source back, and so does ending the program in it (the settings saved at the
+// end still name it).
+TEST_F(MainDialogTest, TheRecorderGivesTheSourceBackWhenLeftAndWhenTheProgramEnds) {
+    init_paths(P(L"work"));
+    {
+        Tools::Config cfg(app_paths().settings_file_path);
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"type", L"3");
+        cfg.SetValue(L"SIGNAL SOURCE 0", L"name", L"Machine.json");
+        ASSERT_TRUE(cfg.Save());
+    }
+    Settings({{L"facelift", L"2"}, {L"open", L"recorder"}});
+    StartDialog();
+    ASSERT_NE(dlg_->moduleScreen(), nullptr);
+    EXPECT_EQ(instrument().currentModuleId, 5);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    Post(WM_OPEN_MODULE, 0, 0);
+    ASSERT_NE(dlg_->launcher(), nullptr);
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kGenerator);
+    EXPECT_EQ(instrument().boards[0].name, L"Machine.json");
+
+    dlg_->OpenModule(5, CString());
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+    Post(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kGenerator);
+    Tools::Config cfg(app_paths().settings_file_path);
+    EXPECT_EQ(cfg.Find(L"SIGNAL SOURCE 0", L"type", L""), L"3");
+    EXPECT_EQ(cfg.Find(L"SIGNAL SOURCE 0", L"name", L""), L"Machine.json");
+}
+
+// ------------------------------------------------------------ every module reachable
+
+// Answers whatever modal window a module opens (one that runs its own loop with the focus, or
+// disables the main window meanwhile) with Escape.
+class ModalCloser : public CWnd {
+public:
+    ModalCloser() {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        CWnd* main = AfxGetMainWnd();
+        if (main == nullptr) return;
+        if (CWnd* modal = InModalLoop(main)) {
+            modal->SetFocus();
+            host::ui::testing::key(VK_ESCAPE);
+        } else if (!main->IsWindowEnabled()) {
+            host::ui::testing::key(VK_ESCAPE);
+        }
+    }
+    static CWnd* InModalLoop(CWnd* w) {
+        for (CWnd* child : w->children())
+            if (CWnd* found = InModalLoop(child)) return found;
+        return w->in_modal_loop() ? w : nullptr;
+    }
+};
+
+// Every module of the program's list opens its own screen from the main dialog on a fresh
+// work folder, and leaving it shows the launcher again.
+TEST_F(MainDialogTest, EveryModuleOfTheProgramOpensItsScreen) {
+    for (auto& [id, maker] : saved_) set_module_screen_maker(id, maker);
+    Settings({{L"facelift", L"2"}});
+    std::unique_ptr<ModalCloser> closer;
+    StartDialog(1280, 800, [&] { closer = std::make_unique<ModalCloser>(); });
+    const std::vector<int> ids{
+#define MODULE_SCREEN(id, maker) id,
+#include "app/module_screens.def"
+#undef MODULE_SCREEN
+    };
+    for (int id : ids) {
+        if (id == module_ids::kLauncher) continue;
+        SCOPED_TRACE(id);
+        const int logged = LoggedCount(host::to_utf8(module_opening(id).logLine));
+        Post(WM_OPEN_MODULE, 0, id);
+        ASSERT_NE(dlg_->moduleScreen(), nullptr) << "the launcher opened instead";
+        EXPECT_EQ(dlg_->launcher(), nullptr);
+        EXPECT_EQ(instrument().currentModuleId, id);
+        EXPECT_EQ(dlg_->moduleCaption(), &module_caption(id));
+        EXPECT_EQ(LoggedCount(host::to_utf8(module_opening(id).logLine)), logged + 1);
+        EXPECT_EQ(current_screen(), dlg_->moduleScreen());
+        Post(WM_OPEN_MODULE, 0, 0);
+        EXPECT_NE(dlg_->launcher(), nullptr);
+    }
+    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
+}
+
+// The modules the launcher does not offer open from the start setting "open", as README.md
+// tells: route, stethoscope, calibration, tests, ultrasound, current analysis, waveform
+// animation.
+TEST_F(MainDialogTest, TheModulesOffTheLauncherOpenFromTheStartSetting) {
+    for (auto& [id, maker] : saved_) set_module_screen_maker(id, maker);
+    const struct {
+        const wchar_t* open;
+        int id;
+    } cases[] = {{L"route", 2},  {L"stethoscope", 6}, {L"calib", 10},        {L"tests", 13},
+                 {L"ultrasound", 14}, {L"mcsa", 18},   {L"wav animation", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host::to_utf8(c.open));
+        Settings({{L"facelift", L"2"}, {L"open", c.open}});
+        std::unique_ptr<ModalCloser> closer;
+        StartDialog(1280, 800, [&] { closer = std::make_unique<ModalCloser>(); });
+        EXPECT_EQ(instrument().currentModuleId, c.id);
+        EXPECT_NE(dlg_->moduleScreen(), nullptr);
+        EXPECT_EQ(dlg_->moduleCaption(), &module_caption(c.id));
+        EXPECT_TRUE(Logged(host::to_utf8(module_opening(c.id).logLine)));
+        dlg_.reset();
+        closer.reset();
+    }
+}
+
+// A shortcut entry holding the stethoscope item runs the stethoscope over the launcher.
+TEST_F(MainDialogTest, AShortcutEntryOpensTheStethoscope) {
+    Settings({{L"facelift", L"2"}});
+    StartDialog();
+    Screen* below = dlg_->launcher();
+    ASSERT_NE(below, nullptr);
+    instrument_globals().shortcuts[3] = settings_items::kStethoscope;
+    bool over = false;
+    host::ui::testing::Later look(10, [&] {
+        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
+        if (top == nullptr) return;
+        over = true;
+        top->OnExitKey();
+    });
+    below->OnShortcut3();
+    run_until_idle();
+    EXPECT_TRUE(over) << "the shortcut did not open the stethoscope";
+    EXPECT_EQ(current_screen(), below);
 }
 
 TEST(MainDialogKeys, TheKeysHeldAtStartAreLoggedInTheirOrder) {

@@ -85,6 +85,20 @@ std::string read_config_text() {
     return text.str();
 }
 
+// What the n-th unit of the file plays now, asked at each stream start: the
+// signal changes between two runs even while the unit stays open.
+usb_unit_sim::Unit::SignalReload signal_reload(std::size_t index, std::string seen) {
+    return [index, seen = std::move(seen)](usb_unit_sim::UnitSignal& out) mutable {
+        std::string text = read_config_text();
+        if (text == seen) return false;
+        const usb_unit_sim::Config cfg = usb_unit_sim::parse_config(text);
+        seen = std::move(text);
+        if (index >= cfg.units.size()) return false;
+        out = cfg.units[index].signal;
+        return true;
+    };
+}
+
 // Reads the configuration again when it changed and no unit is open, so that
 // each test can bring its own units; fault counters run on otherwise.
 void refresh(State& s) {
@@ -94,15 +108,21 @@ void refresh(State& s) {
         if (slot.open) return;
     const std::string text = read_config_text();
     if (s.loaded && text == s.loadedText) return;
-    usb_unit_sim::Config cfg = usb_unit_sim::parse_config(text);
+    std::vector<std::string> errors;
+    usb_unit_sim::Config cfg = usb_unit_sim::parse_config(text, &errors);
     s.slots.clear();
     s.converters.clear();
     if (s.log) std::fclose(s.log);
     s.log = cfg.logPath.empty() ? nullptr : std::fopen(cfg.logPath.c_str(), "a");
+    if (s.log) {
+        for (const std::string& e : errors) std::fprintf(s.log, "configuration %s\n", e.c_str());
+        std::fflush(s.log);
+    }
     for (usb_unit_sim::UnitConfig& u : cfg.units) {
         Slot slot;
         slot.unit = std::make_unique<usb_unit_sim::Unit>(u);
         slot.unit->SetLog(s.log);
+        slot.unit->SetSignalReload(signal_reload(s.slots.size(), text));
         s.slots.push_back(std::move(slot));
     }
     for (calib_converter_sim::ConverterConfig& c : calib_converter_sim::parse_converters(text)) {

@@ -69,6 +69,20 @@ std::uint8_t xor_of(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
+double Speed::HzAt(double t) const {
+    if (rampSeconds <= 0.0 || t >= rampSeconds) return toHz;
+    if (t <= 0.0) return fromHz;
+    return fromHz + (toHz - fromHz) * t / rampSeconds;
+}
+
+double Speed::Revolutions(double t) const {
+    if (rampSeconds <= 0.0) return toHz * t;
+    if (t <= 0.0) return fromHz * t;
+    const double r = std::min(t, rampSeconds);
+    const double during = fromHz * r + (toHz - fromHz) * r * r / (2.0 * rampSeconds);
+    return during + toHz * (t - r);
+}
+
 Config parse_config(const std::string& text, std::vector<std::string>* errors) {
     Config cfg;
     std::istringstream in(text);
@@ -114,19 +128,66 @@ Config parse_config(const std::string& text, std::vector<std::string>* errors) {
             continue;
         }
         UnitConfig& u = cfg.units.back();
+        UnitSignal& sig = u.signal;
         const auto [name, index] = split_key(key);
         double d = 0.0;
         long l = 0;
         if (key == "description") u.description = value;
         else if (key == "serial") u.serial = value;
         else if (name == "sine" && index >= 0 && index < 4) {
+            // Repeatable: each line adds a tone.
+            Tone tone;
             std::istringstream v(value);
-            if (!(v >> u.channels[index].sineHz >> u.channels[index].sineRmsMv)) fail("sine: Hz and RMS mV");
-        } else if (name == "noise" && index >= 0 && index < 4 && parse_number(value, d)) u.channels[index].noiseRmsMv = d;
-        else if (name == "offset" && index >= 0 && index < 4 && parse_number(value, d)) u.channels[index].offsetMv = d;
-        else if (name == "dc" && index >= 0 && index < 4 && parse_number(value, d)) u.dcMv[index] = d;
+            if (v >> tone.hz >> tone.rmsMv && tone.hz >= 0.0) sig.channels[index].sines.push_back(tone);
+            else fail("sine: Hz and RMS mV");
+        } else if (name == "order" && index >= 0 && index < 4) {
+            OrderTone tone;
+            std::istringstream v(value);
+            if (!(v >> tone.order >> tone.rmsMv) || tone.order <= 0.0) {
+                fail("order: order (above 0), RMS mV and an optional phase in degrees");
+                continue;
+            }
+            if (!(v >> tone.phaseDeg)) {
+                if (!v.eof()) {
+                    fail("order: the phase is not a number");
+                    continue;
+                }
+                tone.phaseDeg = 0.0;
+            }
+            sig.channels[index].orders.push_back(tone);
+        } else if (name == "burst" && index >= 0 && index < 4) {
+            Burst b;
+            std::istringstream v(value);
+            if (v >> b.hz >> b.peakMv >> b.decaySeconds >> b.intervalSeconds && b.decaySeconds > 0.0 &&
+                b.intervalSeconds > 0.0)
+                sig.channels[index].bursts.push_back(b);
+            else fail("burst: Hz, peak mV, decay seconds and interval seconds (both above 0)");
+        } else if (key == "speed") {
+            std::istringstream v(value);
+            Speed sp;
+            if (!(v >> sp.fromHz) || sp.fromHz < 0.0) {
+                fail("speed: Hz, or from Hz, to Hz and seconds");
+                continue;
+            }
+            sp.toHz = sp.fromHz;
+            double to = 0.0;
+            if (v >> to) {
+                sp.toHz = to;
+                if (!(v >> sp.rampSeconds) || sp.toHz < 0.0 || sp.rampSeconds <= 0.0) {
+                    fail("speed: a ramp needs from Hz, to Hz and seconds above 0");
+                    continue;
+                }
+            } else if (!v.eof()) {
+                fail("speed: Hz, or from Hz, to Hz and seconds");
+                continue;
+            }
+            sig.speed = sp;
+        } else if (key == "tacho" && parse_long(value, l) && l >= 0 && l <= 1000) sig.tachoPulses = static_cast<int>(l);
+        else if (name == "noise" && index >= 0 && index < 4 && parse_number(value, d)) sig.channels[index].noiseRmsMv = d;
+        else if (name == "offset" && index >= 0 && index < 4 && parse_number(value, d)) sig.channels[index].offsetMv = d;
+        else if (name == "dc" && index >= 0 && index < 4 && parse_number(value, d)) sig.dcMv[index] = d;
         else if (name == "factor" && index >= 0 && index < 6 && parse_number(value, d)) u.factors[index] = static_cast<float>(d);
-        else if (key == "pulse" && parse_number(value, d)) u.pulseHz = d;
+        else if (key == "pulse" && parse_number(value, d)) sig.pulseHz = d;
         else if (key == "paced" && parse_long(value, l)) u.paced = l != 0;
         else if (key == "order" && parse_long(value, l)) u.channelOrder = static_cast<std::uint8_t>(l);
         else if (key == "icp_state" && parse_long(value, l)) u.icpState = static_cast<int>(l & 0xFF);
@@ -230,6 +291,8 @@ void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
         channelBits_ = p[4] & 0xF0;
         icpBits_ = p[4] & 0x0F;
         for (int i = 0; i < 4; ++i) order_[i] = (cfg_.channelOrder >> (6 - 2 * i)) & 3;
+        risingEdge_ = (p[7] & 0x01) != 0;
+        binaryLead_ = rate_ == 196608 ? 5 : rate_ == 65536 ? 9 : 12;
         std::vector<std::uint8_t> a(62, 0);
         a[0] = 0x05;
         a[1] = 0x05;
@@ -257,6 +320,13 @@ void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
         std::memcpy(a.data(), "QM7 START", 9);
         Answer(std::move(a));
         if (cfg_.silent) break;
+        if (reload_) {
+            UnitSignal fresh;
+            if (reload_(fresh)) {
+                cfg_.signal = fresh;
+                Note("U: (signal read again)");
+            }
+        }
         streaming_ = true;
         frame_.clear();
         framePos_ = 0;
@@ -264,6 +334,7 @@ void Unit::Command(const std::uint8_t* p, std::uint32_t n) {
         sampleIndex_ = 0;
         bytesStreamed_ = 0;
         frameNumber_ = 0;
+        tachoEdges_ = TachoEdgesUpTo(static_cast<double>(binaryLead_) - 1.0);
         streamStart_ = std::chrono::steady_clock::now();
         break;
     }
@@ -311,6 +382,49 @@ std::uint32_t Unit::FrameBytes() const {
 
 double Unit::BytesPerSecond() const { return static_cast<double>(FrameBytes()) * rate_ / (8.0 * kGroups); }
 
+std::int64_t Unit::TachoEdgesUpTo(double sample) const {
+    const UnitSignal& sig = cfg_.signal;
+    // Rising edges at whole pulses of the rotation, falling ones half a pulse later.
+    const double pulses = sig.speed.Revolutions(sample / rate_) * sig.tachoPulses + (risingEdge_ ? 0.0 : 0.5);
+    return static_cast<std::int64_t>(std::floor(pulses));
+}
+
+bool Unit::BinaryBit(std::uint64_t n) {
+    const UnitSignal& sig = cfg_.signal;
+    if (sig.tachoPulses > 0) {
+        // One mark on the sample at (or just after) each edge.
+        const std::int64_t edges = TachoEdgesUpTo(static_cast<double>(n + binaryLead_));
+        const bool mark = edges != tachoEdges_;
+        tachoEdges_ = edges;
+        return mark;
+    }
+    if (sig.pulseHz > 0.0) return std::fmod(static_cast<double>(n) / rate_ * sig.pulseHz, 1.0) < 0.5;
+    return false;
+}
+
+double Unit::AnalogueMv(int c, double t, double revolutions, std::normal_distribution<double>& gauss) {
+    const ChannelSignal& s = cfg_.signal.channels[c];
+    double mv = s.offsetMv;
+    for (const Tone& tone : s.sines)
+        if (tone.rmsMv != 0.0) mv += tone.rmsMv * std::sqrt(2.0) * std::sin(2.0 * kPi * tone.hz * t);
+    for (const OrderTone& tone : s.orders) {
+        // The turns' fraction keeps the angle small however long the stream runs.
+        const double turns = std::fmod(tone.order * revolutions, 1.0);
+        mv += tone.rmsMv * std::sqrt(2.0) * std::cos(2.0 * kPi * turns + tone.phaseDeg * kPi / 180.0);
+    }
+    for (const Burst& b : s.bursts) {
+        // The hits still ringing: older ones have died away below 1e-13.
+        const double last = std::floor(t / b.intervalSeconds);
+        for (double k = last; k >= 0.0; k -= 1.0) {
+            const double dt = t - k * b.intervalSeconds;
+            if (dt > 30.0 * b.decaySeconds) break;
+            mv += b.peakMv * std::exp(-dt / b.decaySeconds) * std::sin(2.0 * kPi * b.hz * dt);
+        }
+    }
+    if (s.noiseRmsMv != 0.0) mv += s.noiseRmsMv * gauss(noise_);
+    return mv;
+}
+
 void Unit::NextFrame() {
     frame_.assign(FrameBytes(), 0);
     framePos_ = 0;
@@ -320,13 +434,11 @@ void Unit::NextFrame() {
         std::uint8_t binary = 0;
         for (int k = 0; k < 8; ++k) {
             const double t = static_cast<double>(sampleIndex_) / rate_;
+            const double revolutions = cfg_.signal.speed.Revolutions(t);
             for (int pos = 0; pos < 4; ++pos) {
                 const int c = order_[pos];
                 if (!(channelBits_ & (0x80 >> c))) continue;
-                const ChannelSignal& s = cfg_.channels[c];
-                double mv = s.offsetMv;
-                if (s.sineRmsMv != 0.0) mv += s.sineRmsMv * std::sqrt(2.0) * std::sin(2.0 * kPi * s.sineHz * t);
-                if (s.noiseRmsMv != 0.0) mv += s.noiseRmsMv * gauss(noise_);
+                const double mv = AnalogueMv(c, t, revolutions, gauss);
                 const double factor = cfg_.factors[c] != 0.0f ? cfg_.factors[c] : 1.0;
                 double code = std::trunc(mv / kAcMvPerCount / factor);
                 code = std::clamp(code, -8388607.0, 8388607.0);
@@ -335,10 +447,7 @@ void Unit::NextFrame() {
                 frame_[at++] = static_cast<std::uint8_t>(v >> 8);
                 frame_[at++] = static_cast<std::uint8_t>(v >> 16);
             }
-            if (cfg_.pulseHz > 0.0) {
-                const double phase = std::fmod(t * cfg_.pulseHz, 1.0);
-                if (phase < 0.5) binary |= static_cast<std::uint8_t>(1u << k);
-            }
+            if (BinaryBit(sampleIndex_)) binary |= static_cast<std::uint8_t>(1u << k);
             ++sampleIndex_;
         }
         frame_[at++] = binary;
@@ -349,7 +458,7 @@ void Unit::NextFrame() {
     h[2] = '7';
     h[3] = frameNumber_++;
     for (int c = 0; c < 4; ++c) {
-        const double raw = std::round(cfg_.dcMv[c] / kDcMvPerCount);
+        const double raw = std::round(cfg_.signal.dcMv[c] / kDcMvPerCount);
         const std::int32_t w = raw >= 32767.0 ? 0x7FFF : raw <= -32768.0 ? -32768 : static_cast<std::int32_t>(raw);
         h[7 + 2 * c] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
         h[8 + 2 * c] = static_cast<std::uint8_t>(w & 0xFF);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -23,20 +24,65 @@
 
 namespace usb_unit_sim {
 
+// A tone at a fixed frequency.
+struct Tone {
+    double hz = 0.0;
+    double rmsMv = 0.0;
+};
+
+// A tone locked to the rotation: `order` times the running speed, RMS mV *
+// sqrt 2 * cos(order * angle + phase), the angle counted from a rising edge of
+// the tacho, so that the program's order analysis reads this phase.
+struct OrderTone {
+    double order = 0.0;
+    double rmsMv = 0.0;
+    double phaseDeg = 0.0;
+};
+
+// Decaying sine bursts (hits): one at the stream's start and one every
+// interval after, each peak * exp(-t / decay) * sin(2 pi f t).
+struct Burst {
+    double hz = 0.0;
+    double peakMv = 0.0;
+    double decaySeconds = 0.0;
+    double intervalSeconds = 0.0;
+};
+
 // One analogue channel's signal, in millivolts at the unit's input.
 struct ChannelSignal {
-    double sineHz = 0.0;
-    double sineRmsMv = 0.0;
+    std::vector<Tone> sines;
+    std::vector<OrderTone> orders;
+    std::vector<Burst> bursts;
     double noiseRmsMv = 0.0;
     double offsetMv = 0.0;
+};
+
+// The running speed: constant, or a linear ramp from the stream's start over
+// `rampSeconds` that then holds `toHz` (a run-up or run-down).
+struct Speed {
+    double fromHz = 0.0;
+    double toHz = 0.0;
+    double rampSeconds = 0.0;
+    double HzAt(double t) const;
+    // Revolutions since the stream's start: the speed's integral, so that
+    // the rotation's phase stays continuous through the ramp (before the
+    // start it runs back at the starting speed).
+    double Revolutions(double t) const;
+};
+
+// What a unit plays; read again at every stream start.
+struct UnitSignal {
+    ChannelSignal channels[4];
+    double dcMv[4] = {0.0, 0.0, 0.0, 0.0};  // DC inputs
+    double pulseHz = 0.0;                   // binary input: one pulse per period
+    Speed speed;
+    int tachoPulses = 0;                    // binary input: pulses per revolution; 0 none
 };
 
 struct UnitConfig {
     std::string description = "QM7";
     std::string serial = "QM7SIM00";
-    ChannelSignal channels[4];
-    double dcMv[4] = {0.0, 0.0, 0.0, 0.0};  // DC inputs
-    double pulseHz = 0.0;                   // binary input: one pulse per period
+    UnitSignal signal;
     bool paced = true;                      // stream no faster than real time
     std::uint8_t channelOrder = 0x1B;       // set-up answer byte 6
     int icpState = -1;                      // set-up answer byte 4; -1: the command's bits
@@ -79,6 +125,10 @@ public:
 
     const UnitConfig& Config() const { return cfg_; }
     void SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs);
+    // Asked at every stream start for the signal to play; true when it gave
+    // one (the file changed), else the unit keeps playing what it played.
+    using SignalReload = std::function<bool(UnitSignal&)>;
+    void SetSignalReload(SignalReload reload) { reload_ = std::move(reload); }
     // A packet from the host: one command, or the raw flash block.
     std::uint32_t Write(const std::uint8_t* data, std::uint32_t n);
     // Answers first, then the stream (waiting up to the read time-out).
@@ -93,11 +143,17 @@ private:
     void Command(const std::uint8_t* p, std::uint32_t n);
     void Answer(std::vector<std::uint8_t> bytes);
     void NextFrame();
+    double AnalogueMv(int channel, double t, double revolutions, std::normal_distribution<double>& gauss);
+    // The binary input at sample n: a mark at each tacho edge, else the fixed-rate pulse.
+    bool BinaryBit(std::uint64_t n);
+    // The tacho edges of the stream up to sample position `sample`.
+    std::int64_t TachoEdgesUpTo(double sample) const;
     void StoreFlash(const std::uint8_t* data);
     std::uint32_t FrameBytes() const;
     double BytesPerSecond() const;
 
     UnitConfig cfg_;
+    SignalReload reload_;
     std::mutex lock_;
     std::FILE* log_ = nullptr;
     std::uint32_t readTimeoutMs_ = 1000;
@@ -110,6 +166,11 @@ private:
     std::uint8_t icpBits_ = 0;
     bool highPass_ = false;
     int order_[4] = {0, 1, 2, 3};
+    bool risingEdge_ = true;  // the tacho edge the set-up asks for (byte 7, bit 0)
+    // The unit's converters lag its binary input: the program delays the bit
+    // by the set-up's rate code (12, 9, 5 samples), so the tacho is sent that
+    // much early and its decoded edges fall on the rotation's phase 0.
+    std::uint32_t binaryLead_ = 12;
     // Stream.
     bool streaming_ = false;
     // Statistics test: mode byte of the last 0x09 packet (0 stopped).
@@ -121,6 +182,7 @@ private:
     std::uint8_t frameNumber_ = 0;
     long framesSent_ = 0;
     std::uint64_t sampleIndex_ = 0;
+    std::int64_t tachoEdges_ = 0;  // edges before the sample last generated
     std::uint64_t bytesStreamed_ = 0;
     std::chrono::steady_clock::time_point streamStart_{};
     std::mt19937 noise_{12345};

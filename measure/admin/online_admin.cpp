@@ -21,6 +21,7 @@
 #include "host/process.h"
 #include "host/shared_memory.h"
 #include "host/system_load.h"
+#include "measure/admin/stop_signals.h"
 #include "measure/engine/board_watchdog.h"
 #include "measure/instrument/meas_setup.h"
 #include "measure/instrument/run_preparation.h"
@@ -149,6 +150,14 @@ std::string answer_text(const char* text) { return text ? std::string(text) : st
 
 constexpr int kResetterUnexpectedAnswer = 3;
 
+// ------------------------------------------------------------ stop signals
+
+// A stop signal is an operator's deliberate stop, as request 1 is: the
+// resetter's watchdog is switched off too, so that a station stopped on
+// purpose does not have the machine reset later.
+constexpr std::int32_t kSignalStopRequest = 1;
+constexpr DWORD kSignalPollMs = 100;
+
 // ------------------------------------------------------------ load
 
 std::uint64_t filetime_units(const FILETIME& ft) {
@@ -244,7 +253,8 @@ OnlineAdmin::OnlineAdmin(OnlineAdminOptions options)
       watchdogBlock_(kWatchdogBlockName + options.blockSuffix),
       stopBlock_(kStopBlockName + options.blockSuffix),
       globalBlock_(kGlobalBlockName + options.blockSuffix),
-      reportPeriodMs_(options.reportPeriodMs) {
+      reportPeriodMs_(options.reportPeriodMs),
+      startFailed_(std::move(options.startFailed)) {
     // Its objects get the station's shared-memory group where one is set
     // ([STATION] "shared memory group", applied with the settings).
     if (!watchdogBlock_.Create(kBlockCapacity)) app_log().Log(0, L"Cannot create the shared memory %S", watchdogBlock_.MappingName().c_str());
@@ -267,7 +277,8 @@ void OnlineAdmin::DeleteBuffers() {
 }
 
 void OnlineAdmin::Run() {
-    Start();
+    OnlineAdminStartFailure failure;
+    if (!Start(failure) && startFailed_) startFailed_(failure);
     {
         Task alive;
         if (settings_records().log.logAlive) alive.Start([this, &alive] { AliveLoop(alive); });
@@ -281,7 +292,7 @@ void OnlineAdmin::Run() {
 
 // ------------------------------------------------------------ start
 
-bool OnlineAdmin::Start() {
+bool OnlineAdmin::Start(OnlineAdminStartFailure& failure) {
     StartSysAlive();
     engine_.Close();
     online_.reset();
@@ -291,9 +302,17 @@ bool OnlineAdmin::Start() {
     app_log().Log(0, L"Starting meas...");
     if (!script_) {
         app_log().Log(0, L"No station script reader");
+        failure.kind = OnlineAdminStartFailure::kNoScriptReader;
         return false;
     }
-    if (!script_->Load(nullptr, true)) return false;
+    {
+        std::vector<CString> errors;
+        if (!script_->Load(&errors, true)) {
+            failure.kind = OnlineAdminStartFailure::kScriptNotLoaded;
+            failure.detail = joined(errors);
+            return false;
+        }
+    }
 
     // The instrument description beside the data; a failure changes nothing.
     {
@@ -307,7 +326,10 @@ bool OnlineAdmin::Start() {
     // command line first); the result changes nothing here.
     load_signal_sources(instrument());
     CreateConditions();
-    if (!CreateDatabufs()) return false;
+    if (!CreateDatabufs()) {
+        failure.kind = OnlineAdminStartFailure::kNoMeasurements;
+        return false;
+    }
 
     if (globalBlock_.EnsureWritable()) {
         std::uint8_t record[kBlockCapacity];
@@ -315,7 +337,11 @@ bool OnlineAdmin::Start() {
         put_le32(record + 4, static_cast<std::int32_t>(instrument().boardCount));
         globalBlock_.Write(record, kBlockCapacity);
     }
-    return StartMeasurement();
+    std::vector<CString> errors;
+    if (StartMeasurement(errors)) return true;
+    failure.kind = OnlineAdminStartFailure::kNotStarted;
+    failure.detail = joined(errors);
+    return false;
 }
 
 void OnlineAdmin::StartSysAlive() {
@@ -451,10 +477,9 @@ void OnlineAdmin::BindCondition(k2210::DataBuffer* buffer) {
                   static_cast<int>(id));
 }
 
-bool OnlineAdmin::StartMeasurement() {
+bool OnlineAdmin::StartMeasurement(std::vector<CString>& errors) {
     // Every board's place reference starts from its stored value.
     RunPreparation(instrument()).ResetPlaceReference();
-    std::vector<CString> errors;
     const CString name = script_->Name();
     // The run's point names (Talon points by cell id) go to the engine; the
     // run's name stands for every other cell.
@@ -578,7 +603,17 @@ std::int32_t OnlineAdmin::SleepWhileRunning(DWORD ms) {
         slice = ms;
     }
     for (DWORD n = 0; n < slices; ++n) {
-        Sleep(slice);
+        // A stop signal is seen within a tenth of a second; the stop block is
+        // read once a slice, as before.
+        for (DWORD slept = 0; slept < slice;) {
+            const DWORD step = std::min<DWORD>(kSignalPollMs, slice - slept);
+            Sleep(step);
+            slept += step;
+            if (const int signal = stop_signal()) {
+                app_log().Log(0, L"Stop requested by signal %hs", stop_signal_name(signal));
+                return kSignalStopRequest;
+            }
+        }
         const std::int32_t mode = stopBlock_.GetMode();
         if (mode == SharedMemoryBlock::kClosed && !stopBlock_.Exists()) {
             stopBlock_.Close();

@@ -12,6 +12,8 @@
 //                     stop request, > 0 stops, 1 also switches the
 //                     resetter's watchdog off; fewer than 4 bytes are no
 //                     request
+// SIGTERM and SIGINT, while a StopSignalGuard (stop_signals.h) is active,
+// stop the station as request 1 does.
 //   "K1600_GLOBAL"    made here, 8 bytes: int32 8, int32 number of boards;
 //                     invalidated when Run ends
 // The objects made here are opened to the group that [ONLINE] "shared
@@ -24,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,15 @@ class DataBuffer;
 struct ValueLimits;
 }  // namespace k2210
 
+// Why the station's start left it measuring nothing; the loop that waits
+// for the stop request runs all the same.
+struct OnlineAdminStartFailure {
+    enum Kind { kNoScriptReader, kScriptNotLoaded, kNoMeasurements, kNotStarted };
+    Kind kind = kScriptNotLoaded;
+    // The error texts of the failed step, one a line (may be empty).
+    CString detail;
+};
+
 struct OnlineAdminOptions {
     // Null: the station's script reader (make_online_admin_script).
     std::unique_ptr<OnlineAdminScript> script;
@@ -50,6 +62,9 @@ struct OnlineAdminOptions {
     std::string blockSuffix;
     // How often the load statistics go to the resetter and "rdy.log".
     DWORD reportPeriodMs = 60000;
+    // Told once, on the thread of Run, when the start failed: the program
+    // explains it to its user (the log has the details).
+    std::function<void(const OnlineAdminStartFailure&)> startFailed;
 };
 
 class OnlineAdmin {
@@ -73,13 +88,13 @@ public:
     MeasEngine& Engine() { return engine_; }
 
 private:
-    bool Start();
+    bool Start(OnlineAdminStartFailure& failure);
     void StartSysAlive();
     void UpdateWatchdog();
     void CreateConditions();
     bool CreateDatabufs();
     void BindCondition(k2210::DataBuffer* buffer);
-    bool StartMeasurement();
+    bool StartMeasurement(std::vector<CString>& errors);
     void MeasLoop();
     std::int32_t SleepWhileRunning(DWORD ms);
     void AliveLoop(Task& task);
@@ -98,4 +113,5 @@ private:
     SharedMemoryBlock stopBlock_;
     SharedMemoryBlock globalBlock_;
     DWORD reportPeriodMs_;
+    std::function<void(const OnlineAdminStartFailure&)> startFailed_;
 };

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "host/file_io.h"
 #include "host/process.h"
 #include "host/shared_memory.h"
+#include "measure/admin/stop_signals.h"
 #include "measure/engine/board_watchdog.h"
 #include "measure/engine/engine_test_util.h"
 #include "platform/base/log_test_util.h"
@@ -558,6 +560,43 @@ TEST_F(OnlineAdminTest, StationScriptMeasurementOnDisabledChannelIsInvalidated) 
     EXPECT_TRUE(Has(lines, "Meas loop started."));
     EXPECT_EQ(admin->Engine().Processors().size(), 1u);
     stop.Close();
+}
+
+// A start that measures nothing is told once, with its reason, and the loop
+// still runs; SIGTERM then stops it as request 1 does (the resetter's
+// watchdog switched off), with its own log line.
+TEST_F(OnlineAdminTest, AFailedStartIsToldOnceAndASignalStopsTheLoop) {
+    log_testing::MainLogCapture log;
+    std::vector<OnlineAdminStartFailure> told;
+    OnlineAdminOptions o;
+    o.script = std::make_unique<FixtureScript>();  // loads, but has no measurement
+    o.blockSuffix = suffix_;
+    o.startFailed = [&](const OnlineAdminStartFailure& f) { told.push_back(f); };
+    auto admin = std::make_unique<OnlineAdmin>(std::move(o));
+    StopSignalGuard guard;
+    std::atomic<bool> returned{false};
+    std::thread run([&] {
+        admin->Run();
+        returned = true;
+    });
+    testsupport::wait_until([&] { return Has(log.Texts(), "No databufs created."); }, 10.0,
+                            std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(returned);
+    const auto asked = Clock::now();
+    std::raise(SIGTERM);
+    testsupport::wait_until([&] { return returned.load(); }, 10.0, std::chrono::milliseconds(10));
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    run.join();
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, OnlineAdminStartFailure::kNoMeasurements);
+    const auto lines = log.Texts();
+    EXPECT_TRUE(Has(lines, "Stop requested by signal SIGTERM"));
+    EXPECT_FALSE(Has(lines, "Stop request 1"));
+    EXPECT_TRUE(Has(lines, "DisableWd"));
+    EXPECT_TRUE(Has(lines, "Meas loop stopped"));
+    EXPECT_TRUE(Sent(sim_, "WDT:F5A0;"));
 }
 
 }  // namespace

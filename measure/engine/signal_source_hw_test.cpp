@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "measure/engine/engine_fixture_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/instrument_status.h"
+#include "measure/sources/frame_format.h"
 #include "measure/sources/source_registry.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/board_table.h"
@@ -367,6 +369,225 @@ TEST_F(SignalSourceHwPeer, SineMeasuresItsRmsThroughTheEngine) {
         ASSERT_TRUE(value->HasValue());
         EXPECT_NEAR(value->GetValue(0), 1.0, 1e-3);
     }
+}
+
+// ------------------------------------------------------- what the unit plays
+
+// The unit's stream as its frames carry it: each channel in millivolts and
+// the binary input, sample by sample (channel order 0 1 2 3, factors 1).
+struct Recording {
+    std::vector<double> mv[4];
+    std::vector<int> bits;
+    double rate = 0.0;
+    std::string error;
+};
+
+Recording record_stream(SignalSourceHw& s, std::uint32_t rate, int frames) {
+    Recording r;
+    r.rate = rate;
+    s.SetTiming(timing(rate, {0, 1, 2, 3}, {}, false));
+    if (!s.Setup() || !s.StartTransfer(0)) {
+        r.error = "no transfer";
+        return r;
+    }
+    const std::size_t frameBytes = frames::frame_size(4, SignalSourceHw::kGroups);
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;
+    while (bytes.size() < frameBytes * frames && s.ReadBlock(data, length)) bytes.insert(bytes.end(), data, data + length);
+    s.StopTransfer();
+    if (bytes.size() < frameBytes * frames) {
+        r.error = "stream ended early";
+        return r;
+    }
+    for (int f = 0; f < frames; ++f) {
+        const std::uint8_t* p = bytes.data() + f * frameBytes;
+        if (!frames::is_valid_frame_header(p + frameBytes - frames::kHeaderSize)) r.error = "bad header";
+        for (std::uint32_t g = 0; g < SignalSourceHw::kGroups; ++g) {
+            const std::uint8_t* group = p + g * (24 * 4 + 1);
+            for (int k = 0; k < 8; ++k)
+                for (int c = 0; c < 4; ++c)
+                    r.mv[c].push_back(frames::get_sample24(group + 12 * k + 3 * c) * frames::kAcMvPerCount);
+            for (int k = 0; k < 8; ++k) r.bits.push_back((group[96] >> k) & 1);
+        }
+    }
+    return r;
+}
+
+// The complex amplitude of the tone at `hz` over [from, from + n), its time
+// origin at sample `origin`: RMS * sqrt 2 * cos(w t + phi) gives (RMS, phi).
+std::complex<double> tone_at(const std::vector<double>& x, double rate, double hz, std::size_t from, std::size_t n,
+                             double origin = 0.0) {
+    std::complex<double> sum;
+    const double w = 2.0 * M_PI * hz / rate;
+    for (std::size_t i = from; i < from + n; ++i) sum += x[i] * std::polar(1.0, -w * (static_cast<double>(i) - origin));
+    return sum * (std::sqrt(2.0) / static_cast<double>(n));
+}
+
+double degrees(std::complex<double> z) { return std::arg(z) * 180.0 / M_PI; }
+
+// The difference of two angles in degrees, folded into -180 .. 180.
+double angle_diff(double a, double b) { return std::remainder(a - b, 360.0); }
+
+std::vector<std::size_t> marks_of(const Recording& r) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < r.bits.size(); ++i)
+        if (r.bits[i]) at.push_back(i);
+    return at;
+}
+
+// The binary input leads the analogue samples by the program's delay of the
+// bit at 32768 Hz.
+constexpr std::size_t kBinaryLead = 12;
+
+TEST_F(SignalSourceHwPeer, TonesOrdersAndTachoOfAConstantSpeed) {
+    // Two tones on channel 0; 1x and 2x of a 25 Hz shaft on channel 1 with
+    // their phases; one tacho mark per revolution.
+    Peer("paced = 0\nspeed = 25\ntacho = 1\nsine0 = 100 50\nsine0 = 1000 20\n"
+         "order1 = 1 30 40\norder1 = 2 10 -90\noffset3 = 7\n");
+    for (int edge : {0, 1}) {
+        k2210::TachoSensor* tacho = entry_.Tacho(0);
+        ASSERT_NE(tacho, nullptr);
+        tacho->trigEdge = edge;
+        SignalSourceHw s(&entry_);
+        s.SetSettings(&entry_);
+        ASSERT_TRUE(s.Connect());
+        const Recording r = record_stream(s, 32768, 5);
+        s.Disconnect();
+        ASSERT_EQ(r.error, "");
+        const std::size_t second = 32768;
+        EXPECT_NEAR(std::abs(tone_at(r.mv[0], r.rate, 100.0, 0, second)), 50.0, 0.05);
+        EXPECT_NEAR(std::abs(tone_at(r.mv[0], r.rate, 1000.0, 0, second)), 20.0, 0.02);
+        EXPECT_LT(std::abs(tone_at(r.mv[0], r.rate, 200.0, 0, second)), 0.01);
+        EXPECT_NEAR(std::abs(tone_at(r.mv[1], r.rate, 25.0, 0, second)), 30.0, 0.03);
+        EXPECT_NEAR(std::abs(tone_at(r.mv[1], r.rate, 50.0, 0, second)), 10.0, 0.01);
+        EXPECT_LT(std::abs(tone_at(r.mv[2], r.rate, 25.0, 0, second)), 0.01);
+        EXPECT_NEAR(r.mv[3][1000], 7.0, 0.01);
+
+        // One mark per revolution: 25 a second, 1310.72 samples apart.
+        const std::vector<std::size_t> marks = marks_of(r);
+        ASSERT_GE(marks.size(), 30u);
+        for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_NEAR(marks[i] - marks[i - 1], 1310.72, 1.0) << i;
+        // Counted from a decoded mark (the bit of 12 samples later), the tones
+        // carry their phases; the falling edge comes half a turn after the rising one.
+        for (std::size_t m = 2; m < 6; ++m) {
+            const double origin = static_cast<double>(marks[m] + kBinaryLead);
+            const double turn = edge == 0 ? 0.0 : 180.0;
+            // Marks fall on the sample at or just after the edge: up to 0.27
+            // degrees of 1x later, which adds as much to the phase.
+            EXPECT_NEAR(angle_diff(degrees(tone_at(r.mv[1], r.rate, 25.0, 0, second, origin)), 40.0 + turn), 0.14, 0.16);
+            EXPECT_NEAR(angle_diff(degrees(tone_at(r.mv[1], r.rate, 50.0, 0, second, origin)), -90.0 + 2 * turn), 0.28,
+                        0.31);
+        }
+    }
+}
+
+TEST_F(SignalSourceHwPeer, RampIntegratesTheRotationSoOrdersStayCoherent) {
+    // 10 -> 30 Hz over 2 s, then holding; four marks a revolution and the 1x tone.
+    Peer("paced = 0\nspeed = 10 30 2\ntacho = 4\norder0 = 1 100\n");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    const Recording r = record_stream(s, 32768, 12);
+    s.Disconnect();
+    ASSERT_EQ(r.error, "");
+    const std::vector<std::size_t> marks = marks_of(r);
+    // 40 revolutions during the ramp (10 * 2 + 20 * 2 / 2), 30 a second after it.
+    std::size_t inRamp = 0;
+    for (std::size_t m : marks)
+        if (m + kBinaryLead < 2 * 32768) ++inRamp;
+    EXPECT_NEAR(static_cast<double>(inRamp), 160.0, 1.0);
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        // The instantaneous speed from the spacing against the ramp at the middle.
+        const double mid = (marks[i] + marks[i - 1]) / 2.0 + kBinaryLead;
+        const double t = mid / r.rate;
+        const double expected = t < 2.0 ? 10.0 + 10.0 * t : 30.0;
+        const double measured = r.rate / (4.0 * static_cast<double>(marks[i] - marks[i - 1]));
+        EXPECT_NEAR(measured, expected, expected * 0.005 + 0.05) << "at " << t << " s";
+    }
+    // At each mark the 1x tone stands at its quarter turn. The stream starts
+    // on the edge at angle 0, which the lead puts before the first sample:
+    // the n-th mark is the edge at (n + 1) quarter turns.
+    const double peak = 100.0 * std::sqrt(2.0);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::size_t at = marks[i] + kBinaryLead;
+        if (at >= r.mv[0].size()) break;
+        EXPECT_NEAR(r.mv[0][at], peak * std::cos(M_PI / 2.0 * static_cast<double>(i + 1)), peak * 0.01) << i;
+    }
+}
+
+TEST_F(SignalSourceHwPeer, BurstsDecayAndRepeatAtTheirInterval) {
+    // 500 Hz hits of 1000 mV peak, 50 ms decay, every half second, on channel 2.
+    Peer("paced = 0\nburst2 = 500 1000 0.05 0.5\n");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    const Recording r = record_stream(s, 32768, 5);
+    s.Disconnect();
+    ASSERT_EQ(r.error, "");
+    // Windows of 8 ms (four cycles) at 20 ms and 120 ms after each hit.
+    const std::size_t n = 262;  // 8 ms
+    auto amplitude = [&](double t) {
+        return std::abs(tone_at(r.mv[2], r.rate, 500.0, static_cast<std::size_t>(t * r.rate), n));
+    };
+    for (double hit : {0.0, 0.5, 1.0}) {
+        const double early = amplitude(hit + 0.02);
+        const double late = amplitude(hit + 0.12);
+        EXPECT_NEAR(late / early, std::exp(-0.1 / 0.05), 0.005) << hit;
+        // Its envelope: 1000 mV * e^(-t / 50 ms) averaged over the window, as RMS.
+        EXPECT_NEAR(early, 1000.0 / std::sqrt(2.0) * std::exp(-0.024 / 0.05), 15.0) << hit;
+    }
+    EXPECT_NEAR(amplitude(0.52), amplitude(0.02), 0.5);
+    EXPECT_LT(amplitude(0.45), 0.5);
+}
+
+TEST_F(SignalSourceHwPeer, TheSignalChangesAtTheNextStreamStartWhileTheUnitStaysOpen) {
+    Peer("paced = 0\nsine0 = 100 100\n");
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    const Recording first = record_stream(s, 32768, 2);
+    ASSERT_EQ(first.error, "");
+    EXPECT_NEAR(std::abs(tone_at(first.mv[0], first.rate, 100.0, 0, 16384)), 100.0, 0.1);
+    std::ofstream(dir_ / "unit.cfg") << "log = " << log_.string() << "\n[unit]\npaced = 0\nsine0 = 200 50\n";
+    const Recording second = record_stream(s, 32768, 2);
+    s.Disconnect();
+    ASSERT_EQ(second.error, "");
+    EXPECT_LT(std::abs(tone_at(second.mv[0], second.rate, 100.0, 0, 16384)), 0.05);
+    EXPECT_NEAR(std::abs(tone_at(second.mv[0], second.rate, 200.0, 0, 16384)), 50.0, 0.05);
+    EXPECT_NE(Log().find("(signal read again)"), std::string::npos);
+}
+
+TEST_F(SignalSourceHwPeer, BadSignalLinesAreLoggedAndSkipped) {
+    struct Case {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"order0 = 0 5", "order: order (above 0)"},
+        {"order0 = 1 5 east", "order: the phase is not a number"},
+        {"speed = 10 20", "speed: a ramp needs"},
+        {"speed = fast", "speed: Hz"},
+        {"burst0 = 500 100 0 1", "burst: Hz, peak mV"},
+        {"sine0 = 100", "sine: Hz and RMS mV"},
+        {"tacho = -1", "unknown key or bad value: tacho"},
+    };
+    std::string unit = "paced = 0\nsine1 = 100 10\n";
+    for (const Case& c : cases) unit += std::string(c.line) + "\n";
+    Peer(unit);
+    SignalSourceHw s(&entry_);
+    s.SetSettings(&entry_);
+    ASSERT_TRUE(s.Connect());
+    const Recording r = record_stream(s, 32768, 1);
+    s.Disconnect();
+    ASSERT_EQ(r.error, "");
+    EXPECT_NEAR(std::abs(tone_at(r.mv[1], r.rate, 100.0, 0, 8192)), 10.0, 0.02);
+    // Nothing of the bad lines plays.
+    double peak = 0.0;
+    for (double v : r.mv[0]) peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 0.01);
+    EXPECT_TRUE(marks_of(r).empty());
+    const std::string log = Log();
+    for (const Case& c : cases) EXPECT_NE(log.find(c.why), std::string::npos) << c.line;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ bool OnlineScript::LoadFrom(const std::wstring& folder, Texts* errors, bool appl
     if (code != 0) {
         const CString text = k2210::ret_text(code);
         if (errors != nullptr) errors->push_back(text);
-        main_log().Log(0, L"Cannot load script %s\\%s (%s).", wide_text(folder), CString(k2210::kScriptFileName), text);
+        main_log().Log(0, L"Cannot load script %s (%s).", wide_text(scriptPath), text);
         Clear();
         return false;
     }

@@ -113,7 +113,7 @@ TEST_F(OnlineScriptTest, MissingScriptFailsWithTheFileCode) {
     EXPECT_EQ(errors[0], ret_text(FileDescriptor));
     const std::string folder = dir_.string();
     EXPECT_TRUE(Logged("Talon: " + folder + "/script.talon not found."));
-    EXPECT_TRUE(Logged("Cannot load script " + folder + "\\script.k16 (" +
+    EXPECT_TRUE(Logged("Cannot load script " + folder + "/script.k16 (" +
                        std::string(CStringA(ret_text(FileDescriptor)).GetString()) + ")."));
     // Without an error list the failure is only logged.
     EXPECT_FALSE(script.LoadFrom(Folder(), nullptr, false));

@@ -72,18 +72,22 @@ void ScreenModulCalib::AfterCreate() {
 }
 
 void ScreenModulCalib::Activate() {
-    // The calibrator's signal reaches the inputs unchanged: live boards, bare inputs.
+    // The calibrator's signal reaches the inputs unchanged: live boards, bare inputs. The
+    // user's source comes back when the screen closes.
+    if (!heldSources.Held()) heldSources.Take(instrument());
     instrument().SetAllHardware();
     SwitchIcpOff();
     RefreshKeys();
     UpdateStatusLine();
 }
 
-void ScreenModulCalib::Close(bool) {
+void ScreenModulCalib::Close(bool forced) {
     DestroyResultWindow();
     SaveSettings();
+    // The units get their stored sensors back while the boards are still theirs.
     app_settings().LoadSensors(true);
     SendChannelsToUnits();
+    heldSources.GiveBack(instrument(), !forced);
 }
 
 CString ScreenModulCalib::LinkKeyCaption() const {

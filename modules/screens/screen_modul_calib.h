@@ -15,6 +15,7 @@
 #include "gui/framework/ftion.h"
 #include "modules/calibration/kp_settings.h"
 #include "modules/screens/screen_modul.h"
+#include "modules/screens/screen_signal_source.h"
 
 class CommDevFtdi;
 class KpEngine;
@@ -42,6 +43,8 @@ public:
     std::unique_ptr<KpWnd> resultWnd;
     std::int32_t linkState = kIdle;
     FtionVoid<ScreenModulCalib> startCmd, stopCmd;
+    // Every board's source when the screen took the boards over, given back when it closes.
+    HeldSignalSources heldSources;
 
     // --- what the tests replace
     // Prepares every new engine (null: the program's filter coefficients).

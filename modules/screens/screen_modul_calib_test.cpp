@@ -140,7 +140,10 @@ private:
 };
 
 TEST_F(CalibScreenTest, EnteringGivesEveryChannelABareMillivoltInputAndLeavingTheStoredSensor) {
+    // The user measured from a demo profile: the calibration takes the hardware meanwhile.
+    instrument().boards[0].SetDemo(L"Steady");
     ScreenModulCalib& s = Open();
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
     for (int c = 0; c < 4; ++c) {
         const k2210::Sensor* now = instrument().ChannelSettings(c);
         ASSERT_NE(now, nullptr);
@@ -151,11 +154,13 @@ TEST_F(CalibScreenTest, EnteringGivesEveryChannelABareMillivoltInputAndLeavingTh
     EXPECT_FALSE(instrument().AnyIcpOn());
     EXPECT_EQ(U(s.statusBar.rows().front().left), "Calibration (AC 1)");
     s.Close(false);
-    // Each channel has what the settings file holds for it again.
+    // Each channel has what the settings file holds for it again, and the board its source.
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(instrument().ChannelSettings(c)->icp, 1) << c;
         EXPECT_FLOAT_EQ(instrument().ChannelSettings(c)->sensitivity, 100.0f + static_cast<float>(c)) << c;
     }
+    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kDemo);
+    EXPECT_EQ(instrument().boards[0].name, L"Steady");
 }
 
 TEST_F(CalibScreenTest, TheLinkKeyConnectsAndTheStationsRunIsShownWhileTheCsvSettingsStayTheScreens) {

@@ -27,7 +27,6 @@
 #include "gui/graphs/record_overview_wnd.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/meas_setup.h"
-#include "measure/sources/playback/board_playback.h"
 #include "modules/exports/rec_converter.h"
 #include "modules/screens/params_new_dlg.h"
 #include "modules/screens/project_list_panel.h"
@@ -77,7 +76,9 @@ bool preview_arrow_acts(const LayerWndRecPreviewAll& p, UINT vk) {
 ScreenModulRecorder::ScreenModulRecorder() : m_dataDir(app_paths().recorder_projects_dir) {
     Instrument& in = instrument();
     if (in.HasRecordBoard()) m_rememberedRecord = in.FirstRecordBoardName().c_str();
-    // Recordings are made from the measuring hardware, never from a record played back.
+    // Recordings are made from the measuring hardware, never from a record played back; the
+    // user's source comes back when the screen closes.
+    m_heldSources.Take(in);
     in.SetAllHardware();
 }
 
@@ -160,8 +161,8 @@ void ScreenModulRecorder::Close(bool forced) {
     m_recordFile.Close();
     m_recordBuffer.Release();
     m_link.Close();
-    if (!m_rememberedRecord.IsEmpty() && !forced)
-        BoardPlayback(instrument()).OpenRecordSource(m_dataDir, m_rememberedRecord.str(), true);
+    // Also when the program ends: the settings it saves name the user's source, not the hardware.
+    m_heldSources.GiveBack(instrument(), !forced);
 }
 
 CString ScreenModulRecorder::GetCaption() {

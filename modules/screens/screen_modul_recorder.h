@@ -28,6 +28,7 @@
 #include "core/buffers/recording_buffer.h"
 #include "host/cstring.h"
 #include "modules/screens/screen_modul.h"
+#include "modules/screens/screen_signal_source.h"
 #include "project/recorder/record_file.h"
 #include "project/recorder/recorder_link.h"
 
@@ -63,6 +64,8 @@ public:
     std::unique_ptr<CGraphRecActual> m_liveGraph;
     // The record that was the signal source when the screen opened; empty without one.
     CString m_rememberedRecord;
+    // Every board's source when the screen opened, given back when it closes.
+    HeldSignalSources m_heldSources;
     // The recorder folder ("QM7recorder" of the data folder).
     std::wstring m_dataDir;
 

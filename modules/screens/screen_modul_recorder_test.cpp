@@ -630,33 +630,50 @@ TEST_F(RecorderScreenTest, ChangeSpeedOnARecordThatCannotBeOpenedTellsWhy) {
 // ------------------------------------------------------------ the signal source
 
 // The record that played when the screen opened is selected in the list and plays again
-// after leaving; while the screen is open every board measures its hardware input. A
-// forced close leaves the boards on hardware.
+// after leaving; while the screen is open every board measures its hardware input. The
+// program ending while the screen is open (a forced close) gives it back as well, so that
+// the settings it saves name the record.
 TEST_F(RecorderScreenTest, LeavingMakesTheRememberedRecordTheSourceAgain) {
     Demo(L"Played", 2.0, 1000);
     Demo(L"Another", 2.0, 1000);
-    ASSERT_TRUE(BoardPlayback(instrument()).OpenRecordSource(Dir(), L"Played", true));
-    ASSERT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
+    for (bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        ASSERT_TRUE(BoardPlayback(instrument()).OpenRecordSource(Dir(), L"Played", true));
+        ASSERT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
 
-    ScreenModulRecorder& s = Open();
-    EXPECT_EQ(U(s.m_rememberedRecord), "Played");
-    for (const BoardEntry& b : instrument().boards) EXPECT_EQ(b.type, BoardEntry::kHardware);
-    ASSERT_TRUE(s.ListShowsProjects());
-    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Played");
+        ScreenModulRecorder& s = Open();
+        EXPECT_EQ(U(s.m_rememberedRecord), "Played");
+        for (const BoardEntry& b : instrument().boards) EXPECT_EQ(b.type, BoardEntry::kHardware);
+        ASSERT_TRUE(s.ListShowsProjects());
+        EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Played");
 
-    s.Close(true);
-    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
-    s.Close(false);
-    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
-    EXPECT_EQ(instrument().boards[0].recordName, L"Played");
+        s.Close(forced);
+        EXPECT_EQ(instrument().boards[0].type, BoardEntry::kRecord);
+        EXPECT_EQ(instrument().boards[0].recordName, L"Played");
+        EXPECT_NE(instrument().FirstRecordReader(), nullptr);
+        screen_.reset();
+    }
 }
 
-// Without a record at the start, leaving keeps the boards on hardware input.
-TEST_F(RecorderScreenTest, WithoutARememberedRecordTheBoardsStayOnHardware) {
-    ScreenModulRecorder& s = Open();
-    EXPECT_TRUE(s.m_rememberedRecord.IsEmpty());
-    s.Close(false);
-    EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+// Any other source comes back too: a demo profile, a generator, live boards.
+TEST_F(RecorderScreenTest, LeavingGivesTheBoardsTheirSourceBack) {
+    const struct {
+        BoardEntry::Type kind;
+        const wchar_t* name;
+    } cases[] = {{BoardEntry::kDemo, L"Steady"}, {BoardEntry::kGenerator, L"Machine.json"}, {BoardEntry::kHardware, L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U(c.name));
+        instrument().boards[0].SetKind(c.kind, c.name);
+        ScreenModulRecorder& s = Open();
+        EXPECT_TRUE(s.m_rememberedRecord.IsEmpty());
+        EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
+        s.Close(false);
+        EXPECT_EQ(instrument().boards[0].type, c.kind);
+        if (c.kind != BoardEntry::kHardware) {
+            EXPECT_EQ(instrument().boards[0].name, c.name);
+        }
+        screen_.reset();
+    }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "modules/screens/screen_signal_source.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/files/filesystem.h"
+#include "core/files/paths.h"
+#include "host/file_io.h"
 #include "gui/framework/notify_wnd.h"
 #include "measure/sources/playback/board_playback.h"
 #include "modules/screens/screen.h"
 #include "modules/screens/screen_profiles.h"
+#include "platform/base/logger.h"
 #include "platform/files/record_wav.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
@@ -86,4 +91,86 @@ void SwitchSignalSource(std::uint32_t rowId, const std::wstring& text) {
     default: return;
     }
     app_settings().SaveSignalSource();
+}
+
+// ---------------------------------------------------------------------------
+// Sources held by a module screen
+
+void HeldSignalSources::Take(const Instrument& table) {
+    boards_.clear();
+    record_.clear();
+    wav_.clear();
+    for (const BoardEntry& e : table.boards) {
+        boards_.push_back(Board{e.type, e.name, e.deviceId});
+        // Only the board that plays a file knows its name; the others are record boards without one.
+        if (e.type == BoardEntry::kRecord && e.recordReader && record_.empty()) record_ = e.recordName;
+        if (e.type == BoardEntry::kWav && e.wavFile && wav_.empty()) wav_ = e.wavFile->PlaybackName();
+    }
+    held_ = true;
+}
+
+void HeldSignalSources::GiveBack(Instrument& table, bool loadPreview) {
+    if (!held_) return;
+    held_ = false;
+    if (!record_.empty()) {
+        BoardPlayback(table).OpenRecordSource(records_folder(), record_, loadPreview);
+        return;
+    }
+    if (!wav_.empty()) {
+        std::shared_ptr<RecordWav> wav = open_wav_record(wav_);
+        if (!wav || !BoardPlayback(table).OpenWavSource(wav)) table.SetAllHardware();
+        return;
+    }
+    for (std::size_t i = 0; i < boards_.size() && i < table.boards.size(); ++i) {
+        BoardEntry& e = table.boards[i];
+        const Board& b = boards_[i];
+        switch (b.type) {
+        case BoardEntry::kDemo: e.SetDemo(b.name); break;
+        case BoardEntry::kGenerator: e.SetGenerator(b.name); break;
+        case BoardEntry::kSoundCard:
+            e.deviceId = b.deviceId;
+            e.SetSoundCard();
+            break;
+        case BoardEntry::kMath: e.SetMath(); break;
+        // A playback board without its file plays nothing.
+        default: e.SetHardware(); break;
+        }
+    }
+    table.BoardsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Shipped sources
+
+int provide_shipped_sources() {
+    namespace fs = std::filesystem;
+    if (app_paths().program_dir.empty() || app_paths().data_dir.empty()) return 0;
+    const struct {
+        const wchar_t* shipped;
+        std::wstring target;
+    } folders[] = {{L"demo", demo_dir()}, {L"Generator", generator_dir()}};
+    int copied = 0;
+    for (const auto& f : folders) {
+        const fs::path from(host::native_path(k2210::join_path(app_paths().program_dir, f.shipped)));
+        const fs::path to(host::native_path(f.target));
+        std::error_code ec;
+        if (!fs::is_directory(from, ec)) continue;
+        // A folder that holds anything is the user's.
+        if (fs::exists(to, ec) && !fs::is_empty(to, ec)) continue;
+        if (ec) continue;
+        fs::create_directories(to, ec);
+        if (ec) {
+            main_log().Log(0, L"Folder %s could not be created", f.target.c_str());
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+            std::error_code one;
+            if (!entry.is_regular_file(one)) continue;
+            if (fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::skip_existing, one))
+                ++copied;
+            else if (one)
+                main_log().Log(0, L"Shipped source %s not copied", host::wide_path(entry.path().string()).c_str());
+        }
+    }
+    return copied;
 }

@@ -2,7 +2,10 @@
 // source, the place's set of an analyser project is measured once and saved
 // into the project. Every step writes one status line into the main log; the
 // first step that fails writes "Engine error: ..." and its code ends the
-// run (the process's exit code).
+// run (the process's exit code). A headless run has nobody watching its log:
+// the error line and its reason go to standard error too, and a run that
+// saved its readings says so in one line on standard output. SIGTERM and
+// SIGINT stop a run at its next check: the engine stops, nothing is saved.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,8 @@ public:
         kNotSaved = 10,
         // A board stopped on a fatal error during the run: nothing measured is saved.
         kMeasFailed = 11,
+        // SIGTERM or SIGINT asked the run to stop: nothing measured is saved.
+        kStopped = 12,
     };
 
     EngineRunner(const CString& recordPath, const CString& projectPath, std::uint32_t id);
@@ -41,6 +46,9 @@ public:
     // left in errorCode.
     void Run();
     void Error(int code);
+    // The same with the reason in the user's terms (what was looked for,
+    // where), appended to the log line and to the line on standard error.
+    void Error(int code, const CString& reason);
 
     void OpenRecord();
     void OpenProject();
@@ -51,7 +59,7 @@ public:
     void MeasLoop();
     void SaveData();
 
-    // The text of a result code ("Unknown error" above 10).
+    // The text of a result code ("Unknown error" above 12).
     static const wchar_t* ErrorText(int code);
     // The name of an AddMeas status ("BUFFER_ERROR_UNKNOWN" from 12 on).
     static const wchar_t* StatusName(std::int32_t status);
@@ -64,6 +72,8 @@ public:
     std::uint32_t id;
     int errorCode = 0;
     bool endOfRecord = false;
+    // The measurements whose reading SaveData wrote into the project.
+    int savedReadings = 0;
     // Destroyed in reverse order: the engine (closing a run still open),
     // then the run's online interface (it holds the buffers' cells), then
     // the workspace the run measures into.

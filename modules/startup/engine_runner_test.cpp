@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,10 +10,13 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "core/records/cell_names.h"
+#include "measure/admin/stop_signals.h"
 #include "measure/online/online_config.h"
 #include "measure/online/online_queue.h"
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
+#include "project/recorder/record_file.h"
 #include "project/recorder/record_file_test_util.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
@@ -105,7 +109,8 @@ TEST(EngineRunnerTexts, CodesAndStatusNames) {
     EXPECT_STREQ(EngineRunner::ErrorText(7), L"Nothing to measure");
     EXPECT_STREQ(EngineRunner::ErrorText(10), L"Data could not be saved");
     EXPECT_STREQ(EngineRunner::ErrorText(11), L"Meas loop error");
-    EXPECT_STREQ(EngineRunner::ErrorText(12), L"Unknown error");
+    EXPECT_STREQ(EngineRunner::ErrorText(12), L"Stopped by a signal");
+    EXPECT_STREQ(EngineRunner::ErrorText(13), L"Unknown error");
     EXPECT_STREQ(EngineRunner::StatusName(0), L"BUFFER_ERROR_OK");
     EXPECT_STREQ(EngineRunner::StatusName(11), L"BUFFER_ERROR_SENSOR_TYPE");
     EXPECT_STREQ(EngineRunner::StatusName(12), L"BUFFER_ERROR_UNKNOWN");
@@ -243,6 +248,55 @@ TEST_F(EngineRunnerTest, SetUpWarningsAreShown) {
     EXPECT_NE(log.find("Warning meas: M1"), std::string::npos) << log;
     EXPECT_NE(log.find("DC gap channel not set correctly."), std::string::npos) << log;
     EXPECT_NE(log.find("Meas OK: M2"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// SIGTERM and SIGINT stop the run at its next check: before a step nothing
+// is opened; in the measuring loop the engine stops and nothing is saved.
+TEST_F(EngineRunnerTest, AStopSignalEndsTheRunWithItsCodeAndSavesNothing) {
+    record_playback_testing::MemoryRecord model(400, 65536, 1, 16);
+    ASSERT_TRUE(record_file_testing::write_record(app_paths().recorder_projects_dir, L"rec", model, 400));
+    const std::wstring parent = P(L"projects");
+    std::filesystem::create_directories(N("projects"));
+    const auto tree = workspace_testing::save_small_tree(parent, L"plant");
+    const CString project((parent + L"/plant").c_str());
+    instrument().InitCnt(1, 1);
+    {
+        StopSignalGuard guard;
+        std::raise(SIGTERM);
+        EngineRunner r(L"rec", project, tree.place);
+        r.Run();
+        EXPECT_EQ(r.errorCode, EngineRunner::kStopped);
+        const std::string log = LogText();
+        EXPECT_NE(log.find("Stop requested by signal SIGTERM"), std::string::npos) << log;
+        EXPECT_NE(log.find("Engine error: Stopped by a signal (SIGTERM, nothing saved)"), std::string::npos) << log;
+        EXPECT_EQ(log.find("OpenRecord OK"), std::string::npos) << log;
+    }
+    {
+        StopSignalGuard guard;
+        EXPECT_EQ(stop_signal(), 0);  // a new guard starts without a signal
+        install_record_file_opener();
+        EngineRunner r(L"rec", project, tree.place);
+        r.OpenRecord();
+        r.OpenProject();
+        r.LoadSet();
+        r.SetEnvironment();
+        r.InitMeasEngine();
+        r.StartMeasuring();
+        ASSERT_EQ(r.errorCode, 0) << LogText();
+        std::raise(SIGINT);
+        r.MeasLoop();
+        EXPECT_EQ(r.errorCode, EngineRunner::kStopped);
+        EXPECT_FALSE(r.engine.IsRunning());
+        EXPECT_NE(LogText().find("Stop requested by signal SIGINT"), std::string::npos);
+        EXPECT_EQ(LogText().find("MeasLoop OK"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(host::native_path(k2210::DataFileInDataDir(project.str(), tree.m1))));
+    // Outside every guard no signal is pending.
+    EXPECT_EQ(stop_signal(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The online script of the data folder written out at start as an analyser
 // and a run-up project, each after its own question, each marked on the data
-// disk; then the script's companion settings "scriptEx.cfg" imported.
+// disk; then the script's companion settings "scriptEx.cfg" imported. The
+// script stays in the data folder (the station measures by it): once both
+// questions have been answered for a script, they come again only when the
+// script changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class OnlineScript;
@@ -11,10 +15,17 @@ class OnlineScript;
 std::wstring online_project_name(const OnlineScript& script);
 
 // The whole step: the script loaded from the data folder (no script: no
-// question), both projects offered, the board entries taking the script's
-// board settings when any was written, then "scriptEx.cfg" imported whether
-// or not a script loaded (the file stays). The caller saves the settings.
+// question), both projects offered unless they were for this very script
+// already, the board entries taking the script's board settings when any was
+// written, then "scriptEx.cfg" imported whether or not a script loaded (the
+// file stays). The caller saves the settings.
 void update_online_projects();
+
+// The script files of the data folder ("script.k16" and "script.talon") as one
+// number that changes with any byte of them; 0 when neither exists.
+std::uint64_t online_script_fingerprint();
+// The file that keeps the fingerprint of the script whose questions were answered.
+std::wstring online_answers_path();
 
 // Asks "Download and overwrite <project> in analyzer?" (`forAnalyser`) or
 // "... in runup?"; only Yes writes: `changed` becomes true, the earlier
@@ -26,3 +37,6 @@ void update_online_projects();
 // writes nothing and is logged.
 void write_online_project(const OnlineScript& script, const std::wstring& projectsFolder,
                           const std::wstring& moduleFolderName, bool forAnalyser, bool& changed);
+// The same; the box's result (msg_buttons), 0 when nothing was asked.
+int offer_online_project(const OnlineScript& script, const std::wstring& projectsFolder,
+                         const std::wstring& moduleFolderName, bool forAnalyser, bool& changed);

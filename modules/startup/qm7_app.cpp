@@ -39,6 +39,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "platform/settings/usb_serial_settings.h"
 #include "platform/settings/window_geometry.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/ftdi/ftdi_api.h"
@@ -124,6 +125,8 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     utils::remove_empty_subfolders(CString(paths.log_dir.c_str()));
 
     AppSettings& settings = app_settings();
+    // No settings file yet: a first start, which writes the program's defaults.
+    const bool firstStart = !file_exists(paths.settings_file_path);
     settings.SetPaths(paths.settings_file_path, paths.profiles_dir);
     settings.LoadLogSettings();
 
@@ -139,6 +142,9 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
 
     log_usb_driver_files(paths.log_dir, paths.start_time_text, paths.devcon_path);
     prune_log_folder(paths.log_dir);
+    // The library and the simulated unit's file come from the file itself, as
+    // "use flash" below: the settings are not loaded yet.
+    prepare_usb_serial(settings, firstStart, paths.program_dir, paths.data_dir);
     load_ftdi_library();
     load_brand(instrument());
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
+#include "platform/system/ftdi/ftdi_api.h"
 #include "platform/system/process/machine_backend.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -183,6 +185,50 @@ TEST_F(QM7AppTest, EngineBuildWithoutUseFlashImportsNothing) {
 
 // A program reads the user's display settings only through the start-up's
 // installation: before it the formatters keep their own defaults.
+// A first start (no settings file) names the USB-serial library and the
+// simulated unit's file in the new settings and writes the signal file; a
+// later start takes the keys as they stand and writes no signal file. (A
+// project path keeps the starts headless: no instance lock is taken.)
+TEST_F(QM7AppTest, FirstStartWritesTheUsbSerialDefaultsAndLaterStartsReadThem) {
+    ::unsetenv(kSimulatedUnitFileVariable);
+    const std::string work = "-workdir:" + N("work").string();
+    const char* argv[] = {"prog", work.c_str(), "-proj:none/none"};
+    {
+        CQM7App app;
+        EXPECT_FALSE(app.InitInstance(3, argv));
+        app.ExitInstance();
+    }
+    const std::string signalFile = N("work/data/usb_unit_sim.cfg").string();
+    EXPECT_TRUE(Exists("work/data/usb_unit_sim.cfg"));
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        // The test program has no simulated unit beside it: the vendor's place.
+        EXPECT_EQ(host::to_utf8(cfg.Find(L"USB SERIAL", L"library", L"")), kDefaultFtdiLibraryPath);
+        EXPECT_EQ(host::to_utf8(cfg.Find(L"USB SERIAL", L"simulator file", L"")), signalFile);
+        cfg.SetValue(L"USB SERIAL", L"library", L"/opt/unit/libftd2xx.so");
+        cfg.SetValue(L"USB SERIAL", L"simulator file", L"other.cfg");
+        ASSERT_TRUE(cfg.Save());
+    }
+    ASSERT_NE(std::getenv(kSimulatedUnitFileVariable), nullptr);
+    EXPECT_EQ(std::string(std::getenv(kSimulatedUnitFileVariable)), signalFile);
+    EXPECT_NE(Log().find("First start: USB-serial library"), std::string::npos);
+
+    ::unsetenv(kSimulatedUnitFileVariable);
+    fs::remove(N("work/data/usb_unit_sim.cfg"));
+    Put("work/data/other.cfg", "[unit]\n");
+    {
+        CQM7App app;
+        EXPECT_FALSE(app.InitInstance(3, argv));
+        app.ExitInstance();
+    }
+    EXPECT_EQ(ftdi_library_path(), "/opt/unit/libftd2xx.so");
+    ASSERT_NE(std::getenv(kSimulatedUnitFileVariable), nullptr);
+    EXPECT_EQ(std::string(std::getenv(kSimulatedUnitFileVariable)), N("work/data/other.cfg").string());
+    EXPECT_FALSE(Exists("work/data/usb_unit_sim.cfg"));
+    ::unsetenv(kSimulatedUnitFileVariable);
+    set_ftdi_library_path("");
+}
+
 TEST_F(QM7AppTest, StartUpMakesTheFormattersReadTheSettings) {
     Settings(P(L"work/data/QM7.cfg"), L"main");
     {

@@ -100,6 +100,11 @@ public:
     // the record name; a record or WAV file one board plays is written for every board.
     void SaveSignalSource();
 
+    // --- the USB-serial library and the simulated unit's signal file
+    // ("[USB SERIAL]", usb_serial_settings.h): outside LoadAll and SaveAll.
+    void LoadUsbSerial();
+    void SaveUsbSerial();
+
     // --- instrument, log, machine, spectrum graph, shortcuts, run-up, phase shift, long-term average
     void LoadInstrument();
     void SaveInstrument();

@@ -127,6 +127,16 @@ struct InstrumentIoSettings {
     std::wstring flashAccessCode;
 };
 
+// "[USB SERIAL]": the USB-serial library the program loads (an absolute path;
+// empty: the vendor's usual place) and the signal file the simulated unit's
+// library plays (empty: none named; a relative path is the data folder's).
+// Read once at start-up, before the library loads; the first start writes
+// both, nothing else does: they belong to this machine, not to a profile.
+struct UsbSerialSettings {
+    std::wstring library;
+    std::wstring simulatorFile;
+};
+
 // The run-up module's limits ("RUNUP GLOBALS").
 struct RunupGlobals {
     static constexpr int kRunupModuleId = 3;
@@ -196,6 +206,7 @@ struct SettingsRecords {
     McaSettings mca{};
     LogSettings log;
     InstrumentIoSettings instrumentIo;
+    UsbSerialSettings usbSerial;
     RunupGlobals runup;
     LongTermAvgSettings longTermAvg;
     BatteryLevels battery;

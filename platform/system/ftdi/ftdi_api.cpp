@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <mutex>
 
 #include "host/file_modes.h"
@@ -33,6 +35,17 @@ bool resolve(void* library, const char* name, F& slot) {
 
 }  // namespace
 
+bool name_simulated_unit_file(const std::string& path) {
+    if (path.empty()) return false;
+    const char* current = std::getenv(kSimulatedUnitFileVariable);
+    if (current != nullptr && *current != 0) {
+        main_log().Log(0, L"Simulated unit file from the environment: %S", current);
+        return false;
+    }
+    main_log().Log(0, L"Simulated unit file: %S", path.c_str());
+    return ::setenv(kSimulatedUnitFileVariable, path.c_str(), 1) == 0;
+}
+
 void set_ftdi_library_path(const std::string& path) {
     std::lock_guard lock(g_path_mutex);
     g_path = path;
@@ -54,6 +67,7 @@ void load_ftdi_library() {
     // that this account or root owns and nobody else may write: its code runs
     // inside this program.
     if (path.empty() || path[0] != '/') {
+        main_log().Log(0, L"FTDI driver %S refused: not an absolute path", path.c_str());
         SetLastError(kErrorModNotFound);
     } else if (!host::is_trusted_file(path, true, &why)) {
         main_log().Log(0, L"FTDI driver %S refused: %S", path.c_str(), why.c_str());

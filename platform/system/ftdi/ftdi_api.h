@@ -124,6 +124,18 @@ extern FtdiApiTable FtdiApi;
 // The vendor library's usual place on Linux.
 inline constexpr const char* kDefaultFtdiLibraryPath = "/usr/local/lib/libftd2xx.so";
 
+// The simulated measuring unit's library (built with the programs and copied
+// beside them), which stands in for the vendor's, and the environment
+// variable that names its signal file.
+inline constexpr const char* kSimulatedUnitLibraryName = "libk2_usb_unit_sim.so";
+inline constexpr const char* kSimulatedUnitFileVariable = "K2_USB_UNIT_SIM";
+
+// Names the simulated unit's signal file for the library loaded next, unless
+// the environment already names one (a test's or the user's own choice);
+// false when it left the environment as it was. Only the simulated library
+// reads the variable.
+bool name_simulated_unit_file(const std::string& path);
+
 // The library file to load: an absolute path (a relative one is refused at
 // load time). Empty restores the default.
 void set_ftdi_library_path(const std::string& path);

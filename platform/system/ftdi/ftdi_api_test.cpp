@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,25 @@ TEST_F(SystemFtdi, MissingOrRelativeLibraryLeavesItUnloaded) {
     EXPECT_EQ(ftdi_library_path(), "libc.so.6");
     set_ftdi_library_path("");
     EXPECT_EQ(ftdi_library_path(), kDefaultFtdiLibraryPath);
+}
+
+// The signal file goes into the environment only when none is named there yet.
+TEST_F(SystemFtdi, SimulatedUnitFileKeepsTheEnvironmentsChoice) {
+    const char* was = std::getenv(kSimulatedUnitFileVariable);
+    const std::string saved = was ? was : "";
+    ::unsetenv(kSimulatedUnitFileVariable);
+    EXPECT_FALSE(name_simulated_unit_file(""));
+    EXPECT_EQ(std::getenv(kSimulatedUnitFileVariable), nullptr);
+    EXPECT_TRUE(name_simulated_unit_file("/data/usb_unit_sim.cfg"));
+    EXPECT_STREQ(std::getenv(kSimulatedUnitFileVariable), "/data/usb_unit_sim.cfg");
+    EXPECT_FALSE(name_simulated_unit_file("/other/unit.cfg"));
+    EXPECT_STREQ(std::getenv(kSimulatedUnitFileVariable), "/data/usb_unit_sim.cfg");
+    // An empty variable names nothing.
+    ::setenv(kSimulatedUnitFileVariable, "", 1);
+    EXPECT_TRUE(name_simulated_unit_file("/other/unit.cfg"));
+    EXPECT_STREQ(std::getenv(kSimulatedUnitFileVariable), "/other/unit.cfg");
+    if (was) ::setenv(kSimulatedUnitFileVariable, saved.c_str(), 1);
+    else ::unsetenv(kSimulatedUnitFileVariable);
 }
 
 TEST_F(SystemFtdi, StatusNames) {
