@@ -64,6 +64,9 @@ void post_input(UINT msg, WPARAM wp, LPARAM lp);
 bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout);
 // Whether a thread runs the layer now (between init and shutdown).
 bool ui_running();
+// On the UI thread: nothing waits to be handled (no message, no call of another thread, no paint,
+// no timer due), so input given now is the next thing handled.
+bool ui_idle();
 
 // The desktop picture.
 const Surface& desktop_surface();

@@ -1498,6 +1498,18 @@ bool ui_running() {
     return s.ui_running;
 }
 
+bool ui_idle() {
+    auto& s = sys();
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        if (!s.queue.empty() || !s.sent.empty() || s.quit) return false;
+    }
+    const std::uint64_t now = now_ms();
+    for (const auto& t : s.timers)
+        if (t.due <= now) return false;
+    return next_paint(s, nullptr) == nullptr;
+}
+
 bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout) {
     auto& s = sys();
     auto item = std::make_shared<SentItem>();

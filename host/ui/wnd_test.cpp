@@ -225,6 +225,24 @@ TEST_F(WindowLayer, AChildDeletingASiblingWhileItsParentGoesIsSafe) {
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+// Idle: no message, no paint waits; a journey gives its next input only then.
+TEST_F(WindowLayer, IdleMeansNoMessageAndNoPaintWaits) {
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    main.PostMessage(WM_APP);
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    main.Invalidate();
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    ht::key(VK_F13);
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+}
+
 TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {
     auto p = std::make_unique<Probe>();
     p->make(&main, CRect(0, 0, 10, 10));
