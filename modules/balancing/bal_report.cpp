@@ -239,19 +239,8 @@ void BalReport::WriteVectorPicture(int plane) {
         host::ui::Image image;
         if (bitmap.ToImage(image)) {
             image.has_alpha = false;
-            // The encoder writes files only: the picture passes through a
-            // temporary file of this process.
-            // A name of its own (mkstemp): nothing another process placed is written through.
-            char tmp[] = "/tmp/k2_bal_report_XXXXXX";
-            const int fd = ::mkstemp(tmp);
-            if (fd >= 0) {
-                ::close(fd);
-                if (host::ui::save_png(image, tmp)) {
-                    std::ifstream in(tmp, std::ios::binary);
-                    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                }
-                ::unlink(tmp);
-            }
+            // Encoded in memory: no temporary file, in a shared folder or any other.
+            png = host::ui::encode_png(image);
         }
     }
     if (png.empty()) failed_ = true;  // the report would lack a picture it asks for

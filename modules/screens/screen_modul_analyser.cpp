@@ -598,8 +598,10 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     } else {
         target = app_paths().recorder_projects_dir;
     }
+    // Each copy's name is one folder name, whatever the title holds.
     CString base = m_workspace.GetActualTitle();
-    base.Replace(L"/", L"_");
+    base.Replace(L'/', L'_');
+    base.Replace(L'\\', L'_');
     const k2210::DataBuffer* active = m_graphWnd ? m_graphWnd->GetActiveBuffer() : nullptr;
     if (instrument().boards.size() > 1 && active != nullptr && active->GetDefinition().type == 25) {
         const std::vector<std::uint8_t> channels = active->GetDefinition().GetAcChannels();
@@ -617,6 +619,11 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
             CTextEditDlg entry(k2210::messages_texts().EnterName, proposed, 49, &refused, CTextEditDlg::kText);
             if (entry.RunModal() != 1) return;
             proposed = entry.GetText();
+            // A keyboard types what the entry's keys leave out: such a name would be a path.
+            if (!k2210::is_valid_path_name(proposed.GetString())) {
+                message_box(CString(), k2210::ret_text(k2210::InvalidName));
+                continue;
+            }
             if (!exists_path(k2210::join_path(target, proposed.GetString()))) break;
             message_box(CString(), k2210::ret_text(9));
         }

@@ -592,6 +592,57 @@ TEST_F(AnalyserScreenTest, RenamingAProjectMovesItHereAndOnTheDataDisk) {
     }
 }
 
+// A typed name that is a path of its own ("../../evil", typed on a keyboard the entry's
+// keys do not stand for) is refused with a box and asked again: the project stays, here and
+// on the data disk, and nothing appears outside the projects' folder.
+TEST_F(AnalyserScreenTest, RenamingRefusesATypedPath) {
+    const std::wstring dir = app_paths().analyser_projects_dir;
+    MakeProject(dir, L"Pump", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    const fs::path local(host::native_path(dir));
+    const fs::path disk(host::native_path(k2210::join_path(app_paths().data_disk_fallback_dir, L"QM7analyser")));
+    fs::create_directories(disk / "Pump");
+    for (const wchar_t* typed : {L"../../evil", L"sub/evil", L"a.b"}) {
+        user_dialogs_testing::ScriptedDialogsScope diskBoxes;
+        screen_analyser_testing::Answers answers;
+        answers.typed = {typed};
+        s.RenameProject();
+        ASSERT_EQ(answers.seen.size(), 3u);
+        EXPECT_EQ(answers.seen[1].rfind("box ", 0), 0u) << answers.seen[1];
+        EXPECT_EQ(answers.seen[2].rfind("entry ", 0), 0u) << answers.seen[2];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+        EXPECT_TRUE(fs::exists(disk / "Pump"));
+    }
+    EXPECT_FALSE(fs::exists(local.parent_path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(disk.parent_path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(local / "sub"));
+}
+
+// The copy's name typed for the export of one record to the recorder's projects: a name that
+// is a path of its own is refused with a box and asked again; nothing is copied outside.
+TEST_F(AnalyserScreenTest, ARecordsCopyNameThatIsAPathIsRefused) {
+    k2210::DataCellTypeParam manual = k2210::make_definition(1);
+    manual.subtype = k2210::kSubtypeManualEntry;
+    UseDemo();
+    MakeSetProject(app_paths().analyser_projects_dir, L"Manual", {manual});
+    ScreenModulAnalyser& s = Open(1, L"Manual");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    const std::wstring records = s.RecordsFolder();
+    ASSERT_FALSE(records.empty());
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(records, L"R1"))));
+    std::ofstream(fs::path(host::native_path(k2210::join_path3(records, L"R1", L"header")))) << "h";
+    const fs::path target(host::native_path(app_paths().recorder_projects_dir));
+    Answers answers;
+    answers.typed = {L"../../../evil", L"Copy"};
+    s.ExportRecords(false, {L"R1"});
+    ASSERT_GE(answers.seen.size(), 3u);
+    EXPECT_EQ(answers.seen[1].rfind("box ", 0), 0u) << answers.seen[1];
+    EXPECT_EQ(answers.seen[2].rfind("entry ", 0), 0u) << answers.seen[2];
+    EXPECT_FALSE(fs::exists((target / "../../../evil").lexically_normal()));
+    EXPECT_TRUE(fs::exists(target / "Copy" / "header"));
+}
+
 // A launcher argument naming no project shows its open error once and falls
 // back to the project list.
 TEST_F(AnalyserScreenTest, AnArgumentThatCannotOpenFallsBackToTheList) {

@@ -46,6 +46,8 @@ void add(MyListBox& menu, const CString& text, std::int32_t id, bool enabled) {
 
 // The name entry until `step` succeeds with the entered name (true) or the entry is left
 // (false); a failing step shows its code's text and the entry opens again on the entered text.
+// The entry's keys leave out the refused characters, a keyboard does not: a name holding one
+// (a path of its own) is refused before `step` sees it.
 template <class Step>
 bool enter_name(CString& name, Step step) {
     for (;;) {
@@ -53,7 +55,7 @@ bool enter_name(CString& name, Step step) {
                          CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return false;
         name = dlg.GetText();
-        const k2210::Ret r = step(name);
+        const k2210::Ret r = k2210::is_valid_path_name(name.str()) ? step(name) : k2210::InvalidName;
         if (r == k2210::NoError) return true;
         message_box(k2210::ret_text(r), CString());
     }

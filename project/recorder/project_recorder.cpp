@@ -268,6 +268,8 @@ Ret ProjectRecorder::SetConstantSpeed(double speed, double& actual) {
 // --- recordings by folder
 
 Ret create_recording(const std::wstring& dir, const std::wstring& name) {
+    // A recording is an entry of the folder: a name that is a path of its own makes none.
+    if (!is_valid_file_name(name)) return InvalidName;
     const std::wstring folder = join_path(dir, name);
     if (waccess_exists(folder)) return ItemExists;
     const Ret made = create_dir_tree(folder);
@@ -281,6 +283,7 @@ Ret create_recording(const std::wstring& dir, const std::wstring& name) {
 }
 
 Ret copy_recording_format(const std::wstring& dir, const std::wstring& sourceName, const std::wstring& targetName) {
+    if (!is_valid_file_name(targetName)) return InvalidName;
     ProjectRecorder source;
     if (source.Open(dir, sourceName) != NoError) return BadVersionConvertable;
     if (waccess_exists(join_path(dir, targetName))) return ItemExists;

@@ -217,6 +217,13 @@ TEST_F(Recorder, OpenCreateCopyAndDelete) {
     EXPECT_EQ(copy_recording_format(P(), L"new", L"copy"), NoError);
     EXPECT_EQ(copy_recording_format(P(), L"new", L"copy"), ItemExists);
     EXPECT_EQ(copy_recording_format(P(), L"none", L"copy2"), BadVersionConvertable);
+    // A name that is a path of its own makes nothing outside the folder.
+    for (const wchar_t* name : {L"../evil", L"new/inner", L"..", L""}) {
+        EXPECT_EQ(create_recording(P(), name), InvalidName);
+        EXPECT_EQ(copy_recording_format(P(), L"new", name), InvalidName);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_.parent_path() / "evil"));
+    EXPECT_FALSE(Exists("new/inner"));
     Put("new/notices.txt", "n");
     EXPECT_TRUE(has_notices(P(), L"new"));
     EXPECT_EQ(clear_recording(P(), L"new"), NoError);
