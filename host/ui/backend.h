@@ -64,8 +64,10 @@ void post_input(UINT msg, WPARAM wp, LPARAM lp);
 bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout);
 // Whether a thread runs the layer now (between init and shutdown).
 bool ui_running();
-// On the UI thread: nothing waits to be handled (no message, no call of another thread, no paint,
-// no timer due), so input given now is the next thing handled.
+// On the UI thread: the program rests, in its main loop or a modal loop waiting for the user (not
+// in a handler pumping on its own, as a busy wait does), and nothing waits to be handled (no
+// message, no call of another thread, no paint, no timer due): input given now is the next thing
+// handled.
 bool ui_idle();
 
 // The desktop picture.

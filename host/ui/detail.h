@@ -77,6 +77,10 @@ struct System {
     POINT cursor{};
     DWORD msg_time = 0;
     std::uint64_t stall_ms = 30000;
+    // Messages being handled (DispatchMessage) and modal loops running, nested: more handlers
+    // than modal loops means a handler is pumping on its own (a busy wait), not waiting for the user.
+    int handler_depth = 0;
+    int modal_depth = 0;
 };
 
 System& sys();

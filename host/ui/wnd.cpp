@@ -909,6 +909,11 @@ int CWnd::ReleaseDC(CDC* dc) {
 int CWnd::RunModalLoop(DWORD) {
     if (!m_hWnd || continue_modal_) return -1;
     HWND self = m_hWnd;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } modal{sys().modal_depth};
     continue_modal_ = true;
     modal_result_ = -1;
     for (;;) {
@@ -1170,6 +1175,11 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }  // characters come as WM_CH
 
 LRESULT DispatchMessage(const MSG* m) {
     if (!m) return 0;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } handling{sys().handler_depth};
     if (m->message == WM_TIMER && m->lParam) {
         reinterpret_cast<TIMERPROC>(m->lParam)(m->hwnd, WM_TIMER, m->wParam, m->time);
         return 0;
@@ -1500,6 +1510,8 @@ bool ui_running() {
 
 bool ui_idle() {
     auto& s = sys();
+    // A handler pumping messages itself (a busy wait that drops input) is no rest.
+    if (s.handler_depth > s.modal_depth) return false;
     {
         std::lock_guard<std::mutex> lk(s.mu);
         if (!s.queue.empty() || !s.sent.empty() || s.quit) return false;

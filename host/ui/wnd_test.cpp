@@ -225,7 +225,7 @@ TEST_F(WindowLayer, AChildDeletingASiblingWhileItsParentGoesIsSafe) {
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
-// Idle: no message, no paint waits; a journey gives its next input only then.
+// Idle: resting, and no message, no paint waits; a journey gives its next input only then.
 TEST_F(WindowLayer, IdleMeansNoMessageAndNoPaintWaits) {
     ht::run_until_idle();
     EXPECT_TRUE(host::ui::ui_idle());
@@ -241,6 +241,30 @@ TEST_F(WindowLayer, IdleMeansNoMessageAndNoPaintWaits) {
     EXPECT_FALSE(host::ui::ui_idle());
     ht::run_until_idle();
     EXPECT_TRUE(host::ui::ui_idle());
+    // In a handler that pumps on its own no rest; in a modal loop the handler started, rest.
+    bool pumping = true, modal = false;
+    Probe dialog;
+    ASSERT_TRUE(dialog.make(&main, CRect(0, 0, 10, 10), 0, 7));
+    main.on_app = [&](Probe&) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        pumping = host::ui::ui_idle();
+        // Seen from another thread, which is where a journey looks from.
+        std::thread look([&] {
+            host::ui::run_on_ui_thread(
+                [&] {
+                    modal = host::ui::ui_idle();
+                    dialog.EndModalLoop(1);
+                },
+                std::chrono::seconds(20));
+        });
+        dialog.RunModalLoop();
+        look.join();
+    };
+    main.PostMessage(WM_APP);
+    ht::run_until_idle();
+    EXPECT_FALSE(pumping);
+    EXPECT_TRUE(modal);
 }
 
 TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {
