@@ -15,7 +15,6 @@
 #include "app/program_version.h"
 #include "host/codepage.h"
 #include "host/file_modes.h"
-#include "host/instance_lock.h"
 #include "host/ui/surface.h"
 #include "host/ui/wnd.h"
 #include "modules/startup/qm7_app.h"
@@ -121,7 +120,10 @@ Journey::~Journey() {
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "journey: the pictures of the steps are in %s\n", pictures_.c_str());
     std::error_code ec;
-    if (!std::getenv("K2_KEEP_TEST_TMP")) fs::remove_all(work_, ec);
+    if (!std::getenv("K2_KEEP_TEST_TMP")) {
+        fs::remove_all(work_, ec);
+        fs::remove_all(work_.parent_path() / (work_.filename().string() + "_run"), ec);
+    }
 }
 
 bool Journey::Start(std::chrono::milliseconds timeout) {
@@ -133,19 +135,13 @@ bool Journey::Start(std::chrono::milliseconds timeout) {
         return false;
     }
     if (options_.prepare) options_.prepare(work_);
-    // One program at a time holds the machine's instance lock: wait for it to be free (another
-    // journey of a parallel run), as a user waits for the other program to end.
-    const bool lock_free = testsupport::wait_until(
-        [] {
-            host::InstanceLock probe;
-            return probe.Take(host::to_utf8(CQM7App::kDefaultInstanceLockFolder), CQM7App::kInstanceLockName) ==
-                   host::InstanceLock::Result::kTaken;
-        },
-        scaled(180s).count() / 1000.0, 50ms);
-    if (!lock_free) {
-        ADD_FAILURE() << "another instance of the program holds the lock in " << host::to_utf8(CQM7App::kDefaultInstanceLockFolder);
-        return false;
-    }
+    // A session of its own (its runtime folder, where the program keeps its single-instance lock),
+    // so that journeys running side by side and programs elsewhere on the machine never meet.
+    const fs::path runtime = work_.parent_path() / (work_.filename().string() + "_run");
+    std::error_code ec;
+    fs::create_directories(runtime, ec);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace, ec);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     host::ui::set_draw_recording(true);
     ui_ = std::thread([this] { Run(); });
     started_ = true;
