@@ -3,6 +3,7 @@
 // simulated unit's signal file) and the numbers read off the screen.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,11 +86,59 @@ inline bool reach_launcher(Journey& j) {
     return answer_start_boxes(j, [&] { return j.Shows(L"Bump Test"); }, "the launcher");
 }
 
-// A row of a settings list chosen by a tap and opened by Enter, then one of its choices tapped.
+// The first text to the right of `label` on its line (a settings row's value, "f:" 80.000012).
+inline std::optional<std::wstring> text_beside(Journey& j, const std::wstring& label) {
+    const auto l = j.FindText([&](const ScreenText& t) { return t.text == label; });
+    if (!l) return std::nullopt;
+    std::optional<ScreenText> best;
+    for (const ScreenText& t : j.Texts()) {
+        const int middle = (t.rect.top + t.rect.bottom) / 2;
+        if (t.rect.left < l->rect.right || middle < l->rect.top || middle > l->rect.bottom) continue;
+        if (!best || t.rect.left < best->rect.left) best = t;
+    }
+    if (!best) return std::nullopt;
+    return best->text;
+}
+
+// A row of a settings list chosen by a tap and its list opened by Enter; the list's arrows
+// move from the row's value to `choice` and Enter takes it. (The lists are walked by keys: a
+// tap on a list beside a settings dialog closes the list without taking the entry.)
 inline bool choose_in_row(Journey& j, const std::wstring& row, const std::wstring& choice) {
     if (!j.Touch(row)) return false;
+    const std::wstring current = text_beside(j, row).value_or(L"");
+    const std::vector<ScreenText> before = j.Texts();
+    const auto isNew = [&](const ScreenText& t) {
+        for (const ScreenText& b : before)
+            if (b.text == t.text && b.rect == t.rect) return false;
+        return true;
+    };
     j.Key(VK_RETURN);
-    return j.Touch(choice);
+    std::vector<ScreenText> entries;
+    if (!j.WaitFor(
+            [&] {
+                entries.clear();
+                const std::vector<ScreenText> now = j.Texts();
+                std::optional<ScreenText> wanted;
+                for (const ScreenText& t : now)
+                    if (t.text == choice && isNew(t)) wanted = t;
+                if (!wanted) return false;
+                // The list's entries: new texts in the column of the wanted one.
+                for (const ScreenText& t : now)
+                    if (isNew(t) && std::abs(t.rect.left - wanted->rect.left) <= 8) entries.push_back(t);
+                return true;
+            },
+            20s, "the list of " + host::to_utf8(row) + " offering " + host::to_utf8(choice)))
+        return false;
+    std::sort(entries.begin(), entries.end(), [](const ScreenText& a, const ScreenText& b) { return a.rect.top < b.rect.top; });
+    int from = 0, to = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].text == current) from = static_cast<int>(i);
+        if (entries[i].text == choice) to = static_cast<int>(i);
+    }
+    for (int k = from; k < to; ++k) j.Key(VK_DOWN);
+    for (int k = to; k < from; ++k) j.Key(VK_UP);
+    j.Key(VK_RETURN);
+    return true;
 }
 
 // The number after `key` in the first text on the screen that holds it ("AC 1: 99.9 mV",
