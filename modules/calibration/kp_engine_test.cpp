@@ -210,8 +210,11 @@ TEST_F(KpEngineMath, FiveRmsValuesAndFrequenciesOfA100HzSine) {
     EXPECT_NEAR(r.series4[50], 70.7107, 70.7107 * 0.01);
     ASSERT_EQ(r.series5.size(), static_cast<std::size_t>(kKpOrders));
     EXPECT_NEAR(r.series5[1], 70.7107, 70.7107 * 0.01);
-    for (int h = 0; h < kKpOrders; ++h)
-        if (h != 1) EXPECT_LT(r.series5[static_cast<std::size_t>(h)], 0.1) << h;
+    for (int h = 0; h < kKpOrders; ++h) {
+        if (h != 1) {
+            EXPECT_LT(r.series5[static_cast<std::size_t>(h)], 0.1) << h;
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 6, 1).rms.size(), 5u);  // no sixth
     EXPECT_TRUE(engine_.IsRunning());
