@@ -3,7 +3,6 @@
 // simulated unit's signal file) and the numbers read off the screen.
 #pragma once
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/journeys/journey_test_util.h"
@@ -86,58 +86,50 @@ inline bool reach_launcher(Journey& j) {
     return answer_start_boxes(j, [&] { return j.Shows(L"Bump Test"); }, "the launcher");
 }
 
-// The first text to the right of `label` on its line (a settings row's value, "f:" 80.000012).
-inline std::optional<std::wstring> text_beside(Journey& j, const std::wstring& label) {
-    const auto l = j.FindText([&](const ScreenText& t) { return t.text == label; });
-    if (!l) return std::nullopt;
-    std::optional<ScreenText> best;
-    for (const ScreenText& t : j.Texts()) {
-        const int middle = (t.rect.top + t.rect.bottom) / 2;
-        if (t.rect.left < l->rect.right || middle < l->rect.top || middle > l->rect.bottom) continue;
-        if (!best || t.rect.left < best->rect.left) best = t;
+// The text `label` with a text to its right on its line (a settings row rather than a title
+// of the same words), and that text (the row's value, "f:" 80.000012).
+inline std::optional<std::pair<ScreenText, ScreenText>> labelled(Journey& j, const std::wstring& label) {
+    const std::vector<ScreenText> texts = j.Texts();
+    for (const ScreenText& l : texts) {
+        if (l.text != label) continue;
+        std::optional<ScreenText> best;
+        for (const ScreenText& t : texts) {
+            const int middle = (t.rect.top + t.rect.bottom) / 2;
+            if (t.rect.left < l.rect.right || middle < l.rect.top || middle > l.rect.bottom) continue;
+            if (!best || t.rect.left < best->rect.left) best = t;
+        }
+        if (best) return std::make_pair(l, *best);
     }
-    if (!best) return std::nullopt;
-    return best->text;
+    return std::nullopt;
 }
 
-// A row of a settings list chosen by a tap and its list opened by Enter; the list's arrows
-// move from the row's value to `choice` and Enter takes it. (The lists are walked by keys: a
-// tap on a list beside a settings dialog closes the list without taking the entry.)
+inline std::optional<std::wstring> text_beside(Journey& j, const std::wstring& label) {
+    const auto row = labelled(j, label);
+    if (!row) return std::nullopt;
+    return row->second.text;
+}
+
+// A row of a settings list opened by a tap on it, and `choice` tapped in its list.
 inline bool choose_in_row(Journey& j, const std::wstring& row, const std::wstring& choice) {
-    if (!j.Touch(row)) return false;
-    const std::wstring current = text_beside(j, row).value_or(L"");
+    std::optional<std::pair<ScreenText, ScreenText>> r;
+    if (!j.WaitFor([&] { return (r = labelled(j, row)).has_value(); }, 20s, "the row " + host::to_utf8(row))) return false;
     const std::vector<ScreenText> before = j.Texts();
-    const auto isNew = [&](const ScreenText& t) {
-        for (const ScreenText& b : before)
-            if (b.text == t.text && b.rect == t.rect) return false;
-        return true;
-    };
-    j.Key(VK_RETURN);
-    std::vector<ScreenText> entries;
+    j.Click(r->first.rect.CenterPoint());
+    // The list's entry: a text that was not there before the tap.
+    std::optional<ScreenText> entry;
     if (!j.WaitFor(
             [&] {
-                entries.clear();
-                const std::vector<ScreenText> now = j.Texts();
-                std::optional<ScreenText> wanted;
-                for (const ScreenText& t : now)
-                    if (t.text == choice && isNew(t)) wanted = t;
-                if (!wanted) return false;
-                // The list's entries: new texts in the column of the wanted one.
-                for (const ScreenText& t : now)
-                    if (isNew(t) && std::abs(t.rect.left - wanted->rect.left) <= 8) entries.push_back(t);
-                return true;
+                entry = j.FindText([&](const ScreenText& t) {
+                    if (t.text != choice) return false;
+                    for (const ScreenText& b : before)
+                        if (b.text == t.text && b.rect == t.rect) return false;
+                    return true;
+                });
+                return entry.has_value();
             },
             20s, "the list of " + host::to_utf8(row) + " offering " + host::to_utf8(choice)))
         return false;
-    std::sort(entries.begin(), entries.end(), [](const ScreenText& a, const ScreenText& b) { return a.rect.top < b.rect.top; });
-    int from = 0, to = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].text == current) from = static_cast<int>(i);
-        if (entries[i].text == choice) to = static_cast<int>(i);
-    }
-    for (int k = from; k < to; ++k) j.Key(VK_DOWN);
-    for (int k = to; k < from; ++k) j.Key(VK_UP);
-    j.Key(VK_RETURN);
+    j.Click(entry->rect.CenterPoint());
     return true;
 }
 
