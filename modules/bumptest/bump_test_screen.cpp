@@ -365,6 +365,7 @@ void ScreenModulBumpTest::StartTriggerSetting() {
         return;
     }
     valueEngine = std::move(made);
+    phase1StopAsked_ = false;
     if (utils != nullptr) utils->StartRefreshTimer(this, true);
     else if (GetSafeHwnd()) SetTimer(kRefreshTimer, MeasEngineGuiUtils::kFastMs);
     SetInfo(k2210::bump_test_texts().MakeHits);
@@ -443,8 +444,12 @@ void ScreenModulBumpTest::StartSpectrum() {
 }
 
 void ScreenModulBumpTest::RequestStop() {
-    if (valueEngine) valueEngine->Stop();
-    else if (engine) engine->Stop(0, false);
+    if (valueEngine) {
+        valueEngine->Stop();
+        phase1StopAsked_ = true;
+    } else if (engine) {
+        engine->Stop(0, false);
+    }
 }
 
 void ScreenModulBumpTest::OnTimer(UINT_PTR id) {
@@ -513,7 +518,11 @@ void ScreenModulBumpTest::StopMeasurement() {
         valuesView->Redraw();
     }
     if (graph) graph->Refresh();
-    const bool proceed = phase1Ran && !messageShown && ReferenceStatus() == 0 && reference.value > 0.0;
+    // Only the user's stop of the trigger setting goes on to the spectrum: a phase 1 ended from
+    // outside (the program closing) starts no new run.
+    const bool proceed =
+        phase1Ran && phase1StopAsked_ && !messageShown && ReferenceStatus() == 0 && reference.value > 0.0;
+    phase1StopAsked_ = false;
     phase1Failed_ = phase1Ran && !proceed;
     if (phase1Ran || phase2Ran) main_log().Log(0, L"Meas stopped");
     if (InValuesView() && proceed) {
@@ -669,7 +678,14 @@ void ScreenModulBumpTest::FillKeyPanel() {
         return;
     }
     // The graph pages first: their START/STOP key and pairs, then the screen's own keys.
-    if (InSpectrumView()) fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
+    if (InSpectrumView()) {
+        fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
+    } else if (measuring) {
+        // The trigger setting's "press Stop" needs its key, as the info line says.
+        keys.SetKey(0, &k2210::buttons_texts().Stop, true, nullptr, &backCmd_);
+    } else {
+        keys.SetKey(0, &k2210::buttons_texts().Start, true, nullptr, &startCmd_);
+    }
     keys.SetKey(15, nullptr, !measuring, nullptr, &startCmd_);
     keys.SetKey(10, nullptr, true, nullptr, measuring ? static_cast<Ftion*>(&backCmd_) : &ftTryClose);
     if (keyPage == 0) {

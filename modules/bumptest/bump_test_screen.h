@@ -128,5 +128,7 @@ private:
     class SpectrumKeys;
     std::unique_ptr<SpectrumKeys> spectrumKeys_;
     bool phase1Failed_ = false;
+    // The user stopped the trigger setting (its end then starts the spectrum).
+    bool phase1StopAsked_ = false;
     CString infoText_;
 };
