@@ -419,6 +419,11 @@ CWinThread* HwModul::StartModul() {
 }
 
 void HwModul::Setup() {
+    // The processors' buffers are made here on the module thread while the
+    // user-interface thread's Stop may finish or reset the same processors:
+    // the two never overlap (the step lock, then the data lock, as a step takes them).
+    std::lock_guard stepGuard(stepLock_);
+    std::lock_guard dataGuard(dataLock_);
     waitingSteps_ = idleSteps_ = conditionedIdleSteps_ = 0;
     steps2500ms_ = StepsFor(2.5);
     positionLimitSteps_ = kNoLimit;
@@ -824,6 +829,9 @@ void HwModul::Resume() {
 
 void HwModul::Finish() {
     StopMeasLoop();
+    // The engine thread frees what a stop on the user-interface thread may still finish.
+    std::lock_guard stepGuard(stepLock_);
+    std::lock_guard dataGuard(dataLock_);
     for (auto& p : processors_) p->FreeBuffers();
     hub_.Clear();
 }
