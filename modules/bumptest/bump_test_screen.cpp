@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/definition_builders.h"
@@ -517,6 +518,8 @@ void ScreenModulBumpTest::StopMeasurement() {
         valuesView->ResetAll();
         valuesView->Redraw();
     }
+    // The test looks for the resonance: a finished spectrum's read-out stands on its strongest line.
+    if (phase2Ran) CursorToPeak();
     if (graph) graph->Refresh();
     // Only the user's stop of the trigger setting goes on to the spectrum: a phase 1 ended from
     // outside (the program closing) starts no new run.
@@ -532,6 +535,24 @@ void ScreenModulBumpTest::StopMeasurement() {
     }
     RefreshKeys();
     UpdateStatusLine();
+}
+
+void ScreenModulBumpTest::CursorToPeak() {
+    k2210::DataBuffer* b = result.Get();
+    if (b == nullptr) return;
+    std::lock_guard g(b->GetLock());
+    const double* v = b->HasValue() ? b->GetData() : nullptr;
+    const int n = b->GetValueCount();
+    const double step = b->GetAbscissaStep();
+    if (v == nullptr || n <= 0 || !(step > 0.0)) return;
+    // The lines below the spectrum's lowest frequency are not the structure's.
+    const double fmin = b->GetDefinition().params.spec.fmin;
+    int peak = std::clamp(static_cast<int>(std::ceil((fmin - b->GetAbscissaStart()) / step)), 0, n - 1);
+    for (int i = peak + 1; i < n; ++i)
+        if (v[i] > v[peak]) peak = i;
+    k2210::ViewBuffer& view = b->GetView();
+    view.cursor = peak;
+    view.Recenter();
 }
 
 // ------------------------------------------------------------ keys
@@ -615,7 +636,11 @@ void ScreenModulBumpTest::UpdateStatusLine() {
     channel.Format(L"%s %d", k2210::menu_sensors_texts().Ac.GetString(), Settings().channel + 1);
     if (statusBar.GetSafeHwnd()) {
         if (taken != 0) statusBar.SetItemText(k2210::moduls_texts().BumpTest, 0, CMyStatusBar::kLeft);
-        if (taken != 1) statusBar.SetLastRight(channel);
+        if (taken != 1) {
+            // A status message of a small layout (the settings' "Settings") was written there.
+            statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+            statusBar.SetLastRight(channel);
+        }
     }
     const auto& t = k2210::bump_test_texts();
     if (valueEngine) {

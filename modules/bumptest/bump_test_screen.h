@@ -120,6 +120,8 @@ private:
     void DeleteEngines();
     void StartCmd() { OnOkKey(); }
     void BackCmd() { OnBackKey(); }
+    // The cursor of the result on its strongest line above the spectrum's lowest frequency.
+    void CursorToPeak();
     // With a message box of its own when AddMeas refused or warned; false: abandon the start.
     bool AddResultMeasurement();
 

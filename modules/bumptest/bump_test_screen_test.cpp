@@ -210,6 +210,8 @@ TEST_F(BumpTestScreenTest, HammerRunTakesFourHitsAndShowsTheirSpectrum) {
         for (int i = 1; i < n; ++i)
             if (v[i] > v[peak]) peak = i;
         EXPECT_NEAR(b->GetAbscissaStart() + peak * step, 120.0, step * 1.01);
+        // The read-out stands on the resonance.
+        EXPECT_EQ(b->GetView().cursor, peak);
     }
 
     // "Export to analyzer": the proposed name taken.
