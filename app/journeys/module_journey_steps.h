@@ -51,21 +51,22 @@ inline std::optional<double> number_after(Journey& j, const std::wstring& key) {
 inline bool start_box_shown(Journey& j) {
     return shows_part(j, L"runs in new user interface") || shows_part(j, L"of disc is full");
 }
-inline bool reach_launcher(Journey& j) {
+// `first`: a text of the first screen (the launcher's "Bump Test"; a start module's own).
+inline bool reach_launcher(Journey& j, const std::wstring& first = L"Bump Test") {
     for (int press = 0; press < 8; ++press) {
         bool boxShown = false;
         if (!j.WaitFor(
                 [&] {
                     boxShown = start_box_shown(j);
-                    return boxShown || j.Shows(L"Bump Test");
+                    return boxShown || j.Shows(first);
                 },
-                60s, "the launcher or a box of the start"))
+                60s, "the first screen or a box of the start"))
             return false;
         if (!boxShown) return true;
         j.Key(VK_RETURN);
         testsupport::wait_until([&] { return !start_box_shown(j); }, 5.0, 50ms);
     }
-    return j.WaitFor([&] { return !start_box_shown(j) && j.Shows(L"Bump Test"); }, 20s, "the launcher");
+    return j.WaitFor([&] { return !start_box_shown(j) && j.Shows(first); }, 20s, "the first screen");
 }
 
 // The launcher's icon of `caption` tapped twice (a double tap opens it, as Enter does).
