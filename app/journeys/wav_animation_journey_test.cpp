@@ -88,6 +88,8 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"3 time [mm/s]") && !shows_part(j, L"Vibration Scale [%]"); }, 20s,
                           "a waveform for each direction"));
+    // The settings' caption goes with them (it stayed in the status bar of the soft keys).
+    EXPECT_FALSE(j.Shows(L"Settings")) << j.ScreenSummary();
 
     // The waveforms measured: each reads its channel's tone as velocity.
     if (j.ShowsKey(L"START")) ASSERT_TRUE(j.PressKey(L"START"));
