@@ -20,6 +20,7 @@
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
 #include "testsupport/wait_until.h"
 
 namespace journey_testing {
@@ -181,6 +182,10 @@ void Journey::RunProgram() {
     app.version = kProgramVersion;
     app.mainRun = [&] {
         if (options_.layout) app_settings().SaveLayoutStyle(*options_.layout, false);
+        if (!options_.open.empty()) {
+            instrument_globals().open = options_.open;
+            app_settings().SaveGlobals();
+        }
         run_main_dialog(display);
     };
     app.showError = [this](const CString& text) {

@@ -30,6 +30,10 @@ struct JourneyOptions {
     // menu stores it, after the program's own start-up and before its main dialog. None: the
     // program's own default (2, the key panel), nothing stored.
     std::optional<int> layout;
+    // The start setting "open" ("[globals] open=KEY" of the settings file, as README's table of
+    // the modules reached so), stored with the layout: the main dialog opens that module instead
+    // of the launcher. Empty: nothing stored.
+    std::wstring open;
     int width = 1280;
     int height = 800;
     // Called with the fresh work folder before the start. Writing the settings file here makes

@@ -883,6 +883,24 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* ps) {
     update_.clear();
     erase_pending_ = false;
     ps->dc = host::ui::detail::make_window_dc(this, &clip).release();
+    // Without WS_CLIPCHILDREN this paint covers the children: each paints again after it, its
+    // background too, whatever invalidated this window (a child that painted earlier, through
+    // its own UpdateWindow, is not left under this paint).
+    if (!(style_ & WS_CLIPCHILDREN)) {
+        Region painted = ps->dc->base_clip();
+        std::vector<CWnd*> order;
+        for (CWnd* c : children_) paint_order(c, order);
+        for (CWnd* c : order) {
+            if (!c->IsWindowVisible()) continue;
+            Region covered = visible_region(c);
+            covered.intersect(painted);
+            if (covered.empty()) continue;
+            const CRect cs = screen_client_rect(c);
+            covered.offset(-cs.left, -cs.top);
+            c->update_.unite(covered);
+            c->erase_pending_ = true;
+        }
+    }
     ps->rcPaint = clip.extents();
     ::OffsetRect(&ps->rcPaint, -sr.left, -sr.top);
     ps->fErase = FALSE;

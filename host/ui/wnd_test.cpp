@@ -555,6 +555,56 @@ TEST(WindowLayerRealClock, TimersAndWorkersWakeABlockedLoop) {
     w.join();
 }
 
+// A window that goes repaints what it covered. A parent without WS_CLIPCHILDREN paints over its
+// children: when it paints late (a child already painted through its own UpdateWindow, as a
+// screen does at once), every child under its paint paints again after it, background
+// included, so no block of the parent's colour is left where the box was.
+TEST_F(WindowLayer, AClosingBoxLeavesNoBlockWhenAChildPaintedBeforeItsParent) {
+    class Filled : public CWnd {
+    public:
+        COLORREF fill = 0;
+        bool inErase = false;  // the colour comes from the background (as a screen's), else the paint
+        BOOL make(CWnd* parent, CRect r, DWORD extra) {
+            return Create(nullptr, L"filled", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE | extra, r, parent, 0);
+        }
+        BOOL OnEraseBkgnd(CDC* dc) override {
+            if (!inErase) return FALSE;
+            CRect r;
+            GetClientRect(&r);
+            dc->FillSolidRect(&r, fill);
+            return TRUE;
+        }
+        void OnPaint() override {
+            CPaintDC dc(this);
+            if (inErase) return;
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, fill);
+        }
+    };
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 200, 0);
+    Filled parent, child, box;
+    parent.fill = red;
+    ASSERT_TRUE(parent.make(nullptr, CRect(0, 0, 400, 300), 0));
+    child.fill = blue;
+    child.inErase = true;
+    ASSERT_TRUE(child.make(&parent, CRect(50, 50, 350, 250), WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
+    ht::run_until_idle();
+    box.fill = green;
+    ASSERT_TRUE(box.make(&parent, CRect(100, 100, 200, 150), WS_CLIPSIBLINGS));
+    box.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ht::run_until_idle();
+    EXPECT_EQ(ht::screenshot_desktop().pixel(150, 120), green);
+
+    box.DestroyWindow();
+    child.UpdateWindow();
+    ht::run_until_idle();
+    const host::ui::Image shot = ht::screenshot_desktop();
+    EXPECT_EQ(shot.pixel(150, 120), blue) << "the closed box left the parent's colour over the child";
+    EXPECT_EQ(shot.pixel(60, 60), blue);
+    EXPECT_EQ(shot.pixel(10, 10), red);
+}
+
 // Another thread's call runs on the UI thread in whichever loop it runs, here a nested modal one;
 // a call the UI thread did not take in time never runs, and none is taken once the layer ended.
 TEST(WindowLayerRealClock, CallsFromAnotherThreadRunOnTheUiThreadOrNotAtAll) {
