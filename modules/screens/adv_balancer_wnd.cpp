@@ -675,10 +675,9 @@ void AdvBalancerWnd::Down() {
 void AdvBalancerWnd::ShowDialogTitle(const CString& title) {
     ScreenModulProject2* s = GetProjectScreen();
     if (s == nullptr || !s->statusBar.GetSafeHwnd()) return;
-    if (title.IsEmpty())
-        s->UpdateStatusLine();
-    else
-        s->statusBar.SetItemText(title, s->statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+    // The field is the screen's only while the dialog runs: it is emptied again afterwards.
+    s->statusBar.SetItemText(title, s->statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+    if (title.IsEmpty()) s->UpdateStatusLine();
 }
 
 void AdvBalancerWnd::BasicSettings() {

@@ -385,6 +385,29 @@ TEST_F(AdvBalancerWndTest, ChangedUnitsBecomeTheInstrumentsBalancerUnits) {
     settings_records().balancer = kept;
 }
 
+// A new project on a fresh settings file (no balancer units): the units of the unit system,
+// and once its two settings dialogs are saved the screen's line no longer names a dialog.
+TEST_F(AdvBalancerWndTest, ANewProjectHasTheUnitSystemsUnitsAndItsDialogsLeaveNoTitle) {
+    const k2210::BalancerSettings kept = settings_records().balancer;
+    settings_records().balancer.ClearUnits();  // as a reset load leaves them
+    instrument_globals().unitsType = 0;
+    ScreenModulAdvBalancer().CreateProjectFiles(L"Fresh");
+    AdvBalancerWnd& w = Open(L"Fresh", {ds::save(), ds::save()});
+    const balancing::AdvBalancerSettings& s = screen_->project.GetSettings();
+    EXPECT_EQ(s.amplitudeUnit, k2210::units::MmPerS);
+    EXPECT_EQ(s.massUnit, k2210::units::Gram);
+    EXPECT_EQ(s.speedUnit, k2210::units::RPM);
+    EXPECT_TRUE(Has(w, L"Amplitude [mm/s RMS]"));
+    EXPECT_TRUE(Has(w, L"Speed [RPM]"));
+    screen_->UpdateStatusLine();
+    const auto& rows = screen_->statusBar.rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].left, CString(L"Fresh"));
+    EXPECT_EQ(rows.back().left, CString()) << host::to_utf8(rows.back().left.GetString());
+    EXPECT_EQ(rows.back().right, CString(L"Initial Run"));
+    settings_records().balancer = kept;
+}
+
 // The boards' run options before a start: whatever the refreshed boards held, every board
 // re-triggers in the online-meter mode and takes single readings otherwise, with trigger
 // mode 4 and no pretrigger.

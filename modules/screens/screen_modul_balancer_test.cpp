@@ -39,6 +39,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "project/balancer/project_balancer.h"
 #include "services/ui/window_ops.h"
 #include "testsupport/source_dir.h"
@@ -162,6 +163,41 @@ TEST_F(BalancerScreenTest, EmptyListOffersOnlyNewAndANewProjectGoesToTheDisk) {
     EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Balancer01"});
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Balancer01");
     EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Balancer01")));
+}
+
+// A fresh settings file holds no balancer units: a new project takes those of the unit
+// system (metric or imperial) and keeps the units the instrument's setup does hold.
+TEST_F(BalancerScreenTest, ANewProjectTakesTheUnitSystemsUnitsWhereTheSetupHasNone) {
+    namespace u = k2210::units;
+    const struct {
+        int system;
+        bool chosenAmplitude;
+        k2210::Unit amplitude, speed, mass, unbalance;
+    } cases[] = {
+        {0, false, u::MmPerS, u::RPM, u::Gram, u::GM},
+        {1, false, u::Ips, u::RPM, u::Oz, u::OzM},
+        {1, true, u::Um, u::RPM, u::Oz, u::OzM},
+    };
+    ScreenModulBalancer& s = Open();
+    const k2210::BalancerSettings saved = settings_records().balancer;
+    int n = 0;
+    for (const auto& c : cases) {
+        instrument_globals().unitsType = c.system;
+        k2210::BalancerSettings& defaults = settings_records().balancer;
+        defaults = k2210::BalancerSettings::Default();
+        defaults.ClearUnits();  // as a reset load leaves them
+        if (c.chosenAmplitude) defaults.amplitudeUnit = u::Um;
+        const std::wstring name = L"Units" + std::to_wstring(++n);
+        ds::DialogScript script({ds::type(name.c_str())});
+        s.NewProject();
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        EXPECT_EQ(p.settings.amplitudeUnit, c.amplitude) << n;
+        EXPECT_EQ(p.settings.speedUnit, c.speed) << n;
+        EXPECT_EQ(p.settings.massUnit, c.mass) << n;
+        EXPECT_EQ(p.settings.unbalanceUnit, c.unbalance) << n;
+    }
+    settings_records().balancer = saved;
 }
 
 // With two checked rows Copy and Rename are off, and Delete asks "Delete (2 items)?" and
