@@ -25,6 +25,8 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "core/units/angle_wrap.h"
+#include "gui/widgets/display3.h"
 #include "project/balancer/project_balancer.h"
 
 namespace {
@@ -247,6 +249,56 @@ TEST_F(BalancerRunChecksTest, TheLastTrialRunsNoticeComesWithTheResultPage) {
         ASSERT_EQ(s.Page(), 1);
         EXPECT_EQ(Texts(script.Boxes()), c.notice);
         EXPECT_FALSE(s.m_trialNoticePending);
+        screen_.reset();
+    }
+}
+
+// Sliding blocks: F10 on the initial run asks every block's angle in turn, as many as the
+// project has (a refused angle is asked again), and the run holds them all; six blocks have a
+// row each, forty show their first rows and the range of the rest in the last one.
+TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
+    for (const int blocks : {6, 40}) {
+        SCOPED_TRACE(blocks);
+        const std::wstring name = L"Blocks" + std::to_wstring(blocks);
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(1);
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = blocks;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        {
+            k2210::ProjectBalancer p;
+            ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+            k2210::BalancerPlane table[1];
+            p.SetPlaneMap(table);
+            p.AddRun();
+            ASSERT_EQ(p.Save(), k2210::NoError);
+        }
+        ScreenModulBalancer& s = Open(name.c_str());
+        ASSERT_NE(s.m_measWnd, nullptr);
+        std::vector<ds::Answer> answers{ds::type(L"400"), ds::box(msg_flags::kOk)};
+        for (int k = 0; k < blocks; ++k) answers.push_back(ds::type(std::to_wstring(k * 7).c_str()));
+        ds::DialogScript script(answers);
+        Press(VK_F10);
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+        ASSERT_GE(script.seen.size(), 2u);
+        EXPECT_EQ(U(script.seen[0]), "> Initial Run|Sliding Block 1 [\u00B0\u1D42\u1D3F]|");
+        EXPECT_EQ(U(script.seen.back()),
+                  "> Initial Run|Sliding Block " + std::to_string(blocks) + " [\u00B0\u1D42\u1D3F]|");
+        const k2210::BalancerRunRecord* r = s.m_run.Project().GetRecord(0, 0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->blockAngles.size(), static_cast<std::size_t>(blocks));
+        EXPECT_DOUBLE_EQ(r->blockAngles.back(), k2210::normalize_angle_180((blocks - 1) * 7.0));
+        EXPECT_TRUE(s.m_run.Project().BlockAnglesComplete(0));
+        const BalancerMeasWnd::Panel& panel = *s.m_measWnd->GetPanel(0);
+        int shown = 0;
+        for (const Display3& row : panel.blocks) shown += row.value.IsWindowVisible() ? 1 : 0;
+        if (blocks == 6) {
+            EXPECT_EQ(shown, 6);
+            EXPECT_EQ(U(panel.blocks[5].GetText(false)), "Sliding Block 6: +35.0 [\u00B0\u1D42\u1D3F]");
+        } else {
+            ASSERT_GT(shown, 6);
+            EXPECT_EQ(U(panel.blocks[static_cast<std::size_t>(shown - 1)].label.text()),
+                      "Sliding Block " + std::to_string(shown) + "-40:");
+        }
         screen_.reset();
     }
 }
