@@ -2526,7 +2526,9 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
 }
 
 // Fontconfig loads its caches on Pango's helper threads with its own synchronisation, which the
-// thread checker cannot see into.
+// thread checker cannot see into. Cairo takes its font map's and a scaled font's mutexes in
+// either order inside one call on the one drawing thread (its own rule, not ours).
 extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions() {
-    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\ncalled_from_lib:libfontconfig.so\n";
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\ncalled_from_lib:libfontconfig.so\n"
+           "deadlock:libcairo.so\n";
 }

@@ -17,6 +17,7 @@
 #include "gui/graphs/graph_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
@@ -434,7 +435,7 @@ void ScreenModul::ExportProcessorData(const std::wstring& folder, const CString&
         std::error_code ec;
         if (!k2210::is_valid_file_name(name.GetString())) {
             message_box(m.Error, m.InvalidName);
-        } else if (std::filesystem::exists(std::filesystem::path(folder) / name.GetString(), ec)) {
+        } else if (std::filesystem::exists(std::filesystem::path(host::native_path(k2210::join_path(folder, name.GetString()))), ec)) {
             message_box(m.Error, k2210::ret_text(9));
         } else {
             break;
@@ -451,7 +452,7 @@ void ScreenModul::ExportBumpTestData(k2210::DataBuffer* buffer, const CString& p
     if (buffer == nullptr) return;
     const std::wstring disk = k2210::wait_for_data_disk();
     if (disk.empty()) return;
-    const std::wstring folder = (std::filesystem::path(disk) / L"QM7analyser").wstring();
+    const std::wstring folder = k2210::join_path(disk, L"QM7analyser");
     ExportProcessorData(folder, replace_product_word(k2210::messages_texts().SavingToKVr), buffer, prefix);
 }
 

@@ -249,6 +249,15 @@ TEST_F(AnalyserScreenTest, OctaveModeReadsSoundTxt) {
     EXPECT_EQ(U(s.listPanel->Row(0)->note), "");
 }
 
+// A project named beyond ASCII is listed like any other (its path once stopped the listing
+// with an exception out of the screen).
+TEST_F(AnalyserScreenTest, ANameBeyondAsciiIsListed) {
+    MakeProject(app_paths().analyser_projects_dir, L"Pumpe \u00e4\u00f6\u20ac \U0001F600", k2210::MeasPlace);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Pumpe \u00e4\u00f6\u20ac \U0001F600"});
+}
+
 // An empty module folder lists nothing but keeps its caption and keys.
 TEST_F(AnalyserScreenTest, EmptyFolderGivesAnEmptyList) {
     ScreenModulAnalyser& s = Open(2);
