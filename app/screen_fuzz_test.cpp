@@ -331,9 +331,8 @@ protected:
         host::ui::set_main_window(nullptr);
         dlg_ = std::make_unique<CQM7Dlg>();
         dlg_->sleep = [](DWORD) {};
-        dlg_->diskSpace = [](const std::wstring&, std::uint64_t& free_bytes, std::uint64_t& total) {
-            free_bytes = 50;
-            total = 100;
+        dlg_->diskSpace = [](const std::wstring&, WorkDiskSpace& space) {
+            space = WorkDiskSpace{50, 50, 100};
             return true;
         };
         dlg_->ejectVolume = [](const CString&) { return true; };
