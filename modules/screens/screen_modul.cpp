@@ -200,17 +200,22 @@ void ScreenModul::EnterMeasKeys() {
         keyboard_panel_keys().Push();
         keyboard_panel_keys().ClearAll();
     } else {
-        keySwitcher.Activate();
-        dialog_bar().SetPageCount(1);
-        dialog_bar().ClearPage(0, 0, false);
+        // The screen's own bar, emptied to one page, stays the one shown: the screen fills its
+        // measuring keys there (STOP, the trigger, the graphs' keys, the popup's Continue) on
+        // every refresh. A bar of its own in front would hide them and refuse their keys.
+        screen_bar().SetPageCount(1);
+        screen_bar().SetCurrentPage(0);
+        screen_bar().ClearPage(0, 0, false);
     }
     measKeysActive = true;
+    // The run's keys at once, whatever started it (a key, or the end of a speed pre-run).
+    RefreshKeys();
 }
 
 void ScreenModul::LeaveMeasKeys() {
     if (!measKeysActive) return;
+    // The soft keys are the screen's own again at its next refresh.
     if (key_panel_shown()) keyboard_panel_keys().Pop();
-    else keySwitcher.Restore();
     measKeysActive = false;
 }
 
