@@ -101,22 +101,31 @@ protected:
     ScreenModulBalancer& Open(const CString& argument) {
         return OpenScreen(4, argument, [](ScreenModulBalancer& s) { s.engineMaker = SineEngine(); });
     }
+    // The key through the window, as the keyboard gives it, and what it started.
+    static void Press(UINT vk) {
+        ht::key(vk);
+        ht::run_until_idle();
+    }
 };
 
-// A project counting against rotation on an instrument counting with it: OK, Edit and the
-// dynamic factor each show the one error and change nothing.
+// A project counting against rotation on an instrument counting with it: on the trial run
+// (where the dynamic factor can be entered) OK, Edit and the dynamic factor each show the one
+// error and change nothing.
 TEST_F(BalancerRunChecksTest, OtherAngleCountingRefusesMeasureEditAndDynamicFactor) {
     MakeMeasuredProject(L"Against", 1);
     ScreenModulBalancer& s = Open(L"Against");
     ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript down({});
+        Press(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
     const std::string error =
         "Balancing Error|Angles counting in project is different from settings in instrument.\n"
         "Change the value in menu Global Settings / Angles Counting or create new project.";
-    for (int key = 0; key < 3; ++key) {
+    for (const UINT key : {VK_RETURN, VK_F2, VK_TAB}) {
         ds::DialogScript script({ds::box(msg_flags::kOk)});
-        if (key == 0) EXPECT_TRUE(s.OnOkKey());
-        else if (key == 1) EXPECT_TRUE(s.OnF2Key());
-        else EXPECT_TRUE(s.OnTabKey());
+        Press(key);
         EXPECT_TRUE(script.Finished()) << key << ::testing::PrintToString(Texts(script.seen));
         EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{error}) << key;
         EXPECT_EQ(s.engine, nullptr);
@@ -135,11 +144,11 @@ TEST_F(BalancerRunChecksTest, EditOnATrialRunWithoutTrialWeightAsksForTheWeightF
     ASSERT_NE(s.m_measWnd, nullptr);
     {
         ds::DialogScript down({});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
     }
     ASSERT_EQ(s.RunIndex(), 1);
     ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
-    EXPECT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Trial weight is not defined"});
     EXPECT_FALSE(s.m_run.Project().RunHasData(1));
@@ -155,8 +164,8 @@ TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
     ASSERT_NE(s.m_measWnd, nullptr);
     {
         ds::DialogScript quiet({ds::box(msg_flags::kOk), ds::box(msg_flags::kOk)});
-        s.OnArrowKey(VK_DOWN);
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
+        Press(VK_DOWN);
     }
     ASSERT_EQ(s.RunIndex(), 1);
     ASSERT_EQ(s.Page(), 1);
@@ -191,7 +200,7 @@ TEST_F(BalancerRunChecksTest, AfterTheFirstOfTwoTrialRunsTheNoticeAsksAndSavesTh
         ScreenModulBalancer& s = Open(L"Ask");
         ASSERT_NE(s.m_measWnd, nullptr);
         ds::DialogScript script({ds::box(msg_flags::kYes)});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
         ASSERT_EQ(s.RunIndex(), 1);
         ASSERT_EQ(s.Page(), 0);
         s.m_trialNoticePending = true;
@@ -245,7 +254,7 @@ TEST_F(BalancerRunChecksTest, TheLastTrialRunsNoticeComesWithTheResultPage) {
         s.RefreshRun();
         EXPECT_TRUE(script.Boxes().empty()) << "the run page of the last trial run shows no notice";
         EXPECT_TRUE(s.m_trialNoticePending);
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
         ASSERT_EQ(s.Page(), 1);
         EXPECT_EQ(Texts(script.Boxes()), c.notice);
         EXPECT_FALSE(s.m_trialNoticePending);
