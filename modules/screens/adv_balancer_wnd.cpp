@@ -682,6 +682,7 @@ void AdvBalancerWnd::ShowDialogTitle(const CString& title) {
 
 void AdvBalancerWnd::BasicSettings() {
     if (IsCalculating()) return;
+    const DialogRun running(dialogs_);
     AdvBalancerDlg dlg(project_->GetSettings());
     ShowDialogTitle(k2210::menu_balancer_settings_texts().BasicSettings);
     const bool ok = dlg.RunModal();
@@ -695,6 +696,7 @@ void AdvBalancerWnd::UnitsSettings() {
     if (IsCalculating()) return;
     k2210::BalancerSettings units;
     project_->GetSettings().ToBalancerSettings(units);
+    const DialogRun running(dialogs_);
     BalUnitsDialog dlg;
     dlg.SetData(units);
     ShowDialogTitle(k2210::menu_balancer_settings_texts().UnitsSettings);
@@ -752,12 +754,17 @@ bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
 // ------------------------------------------------------------------ answerer
 
 void AdvBalancerWnd::ShowMessageList(const CString& title, const std::vector<CString>& lines) {
+    const DialogRun running(dialogs_);
     message_box_lines(title, lines);
 }
 
-void AdvBalancerWnd::ShowMessage(const std::vector<CString>& lines) { message_box_lines(CString(), lines); }
+void AdvBalancerWnd::ShowMessage(const std::vector<CString>& lines) {
+    const DialogRun running(dialogs_);
+    message_box_lines(CString(), lines);
+}
 
 bool AdvBalancerWnd::AskYesNo(const CString& question) {
+    const DialogRun running(dialogs_);
     return question_box(CString(), question) == msg_flags::kYes;
 }
 

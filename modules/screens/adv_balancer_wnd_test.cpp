@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -409,6 +410,26 @@ TEST_F(AdvBalancerWndTest, ANewProjectHasTheUnitSystemsUnitsAndItsDialogsLeaveNo
     EXPECT_EQ(rows.back().left, CString()) << host::to_utf8(rows.back().left.GetString());
     EXPECT_EQ(rows.back().right, CString(L"Initial Run"));
     settings_records().balancer = kept;
+}
+
+// Leaving the module while a dialog of a new project's window runs (Home ending a dialog asks
+// the screen to return) is refused: the window stays with its dialogs, then leaving works.
+TEST_F(AdvBalancerWndTest, LeavingWhileTheWindowsDialogRunsIsRefused) {
+    ScreenModulAdvBalancer().CreateProjectFiles(L"Fresh");
+    std::vector<bool> refused;
+    const auto leave = [&] {
+        if (dynamic_cast<ModalParamDlg*>(CWnd::GetFocus()) == nullptr &&
+            (CWnd::GetFocus() == nullptr || dynamic_cast<ModalParamDlg*>(CWnd::GetFocus()->GetParent()) == nullptr))
+            return;
+        refused.push_back(!screen_->TryClose());
+    };
+    ht::Later first(1, leave), second(30, leave);
+    AdvBalancerWnd& w = Open(L"Fresh", {ds::save(), ds::save()});
+    EXPECT_FALSE(refused.empty()) << "no dialog was up";
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), false), 0);
+    EXPECT_EQ(screen_->projectWnd.get(), &w);
+    EXPECT_TRUE(screen_->TryClose());
+    EXPECT_EQ(screen_->projectWnd, nullptr);
 }
 
 // The boards' run options before a start: whatever the refreshed boards held, every board

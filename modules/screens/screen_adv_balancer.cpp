@@ -71,6 +71,8 @@ std::unique_ptr<Project2Wnd> ScreenModulAdvBalancer::CreateProjectWindow(const C
 
 void ScreenModulAdvBalancer::OnProjectWindowClosed(bool) { project.ClearPath(); }
 
+bool ScreenModulAdvBalancer::CanClose() { return !projectWnd || !projectWnd->IsBusy(); }
+
 bool ScreenModulAdvBalancer::HasProjectData(const CString& name) {
     try {
         balancing::AdvBalancerProject loaded;
