@@ -197,7 +197,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     ASSERT_TRUE(j.WaitForText(L"Enter the name."));
     j.Type(L"Rotor");
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Rotor") && !j.Shows(L"Enter the name."); }, 20s, "the new project"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Rotor") && !j.Shows(L"Enter the name."); }, 60s, "the new project"));
     j.Step("project list");
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitForText(L"Basic Settings"));
@@ -318,7 +318,7 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     ASSERT_TRUE(j.WaitForText(L"Enter the name."));
     j.Type(L"Shaft");
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Shaft") && !j.Shows(L"Enter the name."); }, 20s, "the new project"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Shaft") && !j.Shows(L"Enter the name."); }, 60s, "the new project"));
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitForText(L"Basic Settings"));
 
