@@ -841,8 +841,13 @@ void CWnd::ValidateRect(LPCRECT r) {
 
 void CWnd::UpdateWindow() {
     if (!m_hWnd || !IsWindowVisible()) return;
+    // An ancestor without WS_CLIPCHILDREN paints over this window: a paint of its still to
+    // come would cover what this paints now, so its branch paints first, in order.
+    CWnd* from = this;
+    for (CWnd* a = parent_; a && !is_desktop(a); a = a->parent_)
+        if (!(a->style_ & WS_CLIPCHILDREN) && !a->update_.empty()) from = a;
     std::vector<CWnd*> order;
-    paint_order(this, order);
+    paint_order(from, order);
     std::vector<HWND> handles;
     for (CWnd* w : order) handles.push_back(w->m_hWnd);
     for (HWND h : handles) {

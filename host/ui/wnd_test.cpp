@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -483,6 +484,33 @@ TEST_F(WindowLayer, PaintsOnlyOnInvalidationAndOncePerBatch) {
     p.ShowWindow(SW_SHOW);
     ht::run_until_idle();
     EXPECT_EQ(p.paints, 4);
+}
+
+// A window painting at once (UpdateWindow) under a parent that paints over its children and
+// still has its own paint to come: the parent paints first, so it never covers the child after.
+TEST_F(WindowLayer, AnUpdateNowPaintsFirstTheParentThatWouldCoverIt) {
+    std::vector<const CWnd*> order;
+    struct Logged : Probe {
+        std::vector<const CWnd*>* order = nullptr;
+        void OnPaint() override {
+            order->push_back(this);
+            Probe::OnPaint();
+        }
+    };
+    Logged parent, child, cover;
+    for (Logged* w : {&parent, &child, &cover}) w->order = &order;
+    ASSERT_TRUE(parent.make(&main, CRect(0, 0, 300, 200)));  // no WS_CLIPCHILDREN
+    ASSERT_TRUE(child.make(&parent, CRect(10, 10, 110, 110)));
+    ASSERT_TRUE(cover.make(&main, CRect(0, 0, 200, 150)));
+    ht::run_until_idle();
+    cover.DestroyWindow();  // what it covered paints again: the parent, and the child over it
+    order.clear();
+    child.Invalidate();
+    child.UpdateWindow();
+    ht::run_until_idle();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), &child);
+    EXPECT_EQ(std::count(order.begin(), order.end(), &parent), 1);
 }
 
 TEST_F(WindowLayer, TimersRepeatReplaceAndStop) {

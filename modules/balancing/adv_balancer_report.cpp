@@ -12,6 +12,7 @@
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
 #include "core/units/angle_wrap.h"
+#include "core/units/unit_conversion.h"
 #include "host/codepage.h"
 #include "modules/balancing/balancing_values.h"
 #include "modules/balancing/vtool_comparison.h"
@@ -81,7 +82,11 @@ std::string format_adv_balancer_report(const AdvBalancerProject& p, const CStrin
     line(out, labelled(basic.Planes, number));
     number.Format(L"%d", static_cast<int>(points));
     line(out, labelled(basic.Points, number));
-    CString speed = format_graph_value(p.GetReferenceSpeed(), false);
+    // The project keeps its speed in Hz; the report speaks the project's speed unit.
+    double referenceSpeed = p.GetReferenceSpeed();
+    if (is_defined(referenceSpeed) && s.speedUnit.id > 0)
+        referenceSpeed = k2210::convert_value(referenceSpeed, &k2210::units::Hz, &s.speedUnit);
+    CString speed = format_graph_value(referenceSpeed, false);
     speed += L" ";
     speed += format_unit_name(&s.speedUnit);
     line(out, labelled(rotor.BalancingSpeed, speed));
@@ -94,9 +99,9 @@ std::string format_adv_balancer_report(const AdvBalancerProject& p, const CStrin
     }
     line(out, CString());
 
+    // The detector the readings are shown in, named as the run window names it.
     const int detection = s.detection != 0 ? s.detection : defaultDetection;
-    CString amplitudeUnit;
-    format_unit_detection_label_into(amplitudeUnit, &s.amplitudeUnit, &detection, nullptr);
+    const CString amplitudeUnit = format_unit_name(&s.amplitudeUnit) + L" " + format_detector(detection);
     const CString massUnit = format_unit_name(&s.massUnit);
     const CString dir = direction(p);
     for (unsigned r = 0; r < p.GetRunCount(); ++r) {

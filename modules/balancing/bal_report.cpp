@@ -190,19 +190,63 @@ void BalReport::WriteBytes(const char* bytes, std::size_t count) {
     }
 }
 
-void BalReport::WriteText(const std::wstring& text) {
-    std::string out;
-    auto unit = [&](unsigned code) { out += "\\u" + std::to_string(code) + "?"; };
-    for (wchar_t w : text) {
-        const auto c = static_cast<std::uint32_t>(w);
-        if (c > 0xFFFF) {
-            unit(0xD800 + ((c - 0x10000) >> 10));
-            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            unit(c);
+void BalReport::WriteText(const std::wstring& text) { WriteRaw(rtf_text(text)); }
+
+namespace {
+
+// The stand-in after "\\uN" for readers without Unicode (the templates say "\\uc1": one
+// character), always as "\\'hh", which every reader skips whole: the character's byte in the
+// templates' code page 1252 where it has one, a look-alike for the few others the texts use,
+// else "?".
+std::string rtf_fallback(wchar_t w) {
+    unsigned char b = '?';
+    switch (static_cast<std::uint32_t>(w)) {
+        case 0x22C5: b = 0xB7; break;  // the product dot of the unbalance units: the middle dot
+        case 0x21D2: b = '>'; break;   // the arrow of a quality verdict
+        case 0x1D2C: b = 'A'; break;   // superscript letters of the angle direction
+        case 0x1D42: b = 'W'; break;
+        case 0x1D3F: b = 'R'; break;
+        default: {
+            std::string byte;
+            if (host::to_code_page(1252, std::wstring_view(&w, 1), byte) && byte.size() == 1)
+                b = static_cast<unsigned char>(byte[0]);
+            break;
         }
     }
-    WriteRaw(out);
+    static const char kDigits[] = "0123456789abcdef";
+    return std::string("\\'") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
+}  // namespace
+
+std::string rtf_text(const std::wstring& text) {
+    std::string out;
+    // RTF takes a code unit as a signed 16-bit number.
+    auto unit = [&](std::uint32_t code, wchar_t fallbackOf) {
+        const int n = code > 0x7FFF ? static_cast<int>(code) - 0x10000 : static_cast<int>(code);
+        out += "\\u" + std::to_string(n) + rtf_fallback(fallbackOf);
+    };
+    for (wchar_t w : text) {
+        const auto c = static_cast<std::uint32_t>(w);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\line ";
+        } else if (c == '\t') {
+            out += "\\tab ";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            // Other control characters have no place in a report line.
+        } else if (c > 0xFFFF) {
+            unit(0xD800 + ((c - 0x10000) >> 10), L'?');
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF), L'?');  // each code unit has its stand-in
+        } else {
+            unit(c, w);
+        }
+    }
+    return out;
 }
 
 void BalReport::WriteHex(const std::uint8_t* bytes, std::size_t count) {

@@ -70,6 +70,12 @@ private:
     bool failed_ = false;  // a part could not be made: the report is not whole
 };
 
+// A replacement text as RTF: plain ASCII as itself (backslash and braces escaped, a line
+// break as \line, a tab as \tab), every other character as \uN (N its UTF-16 code unit,
+// signed) followed by a one-character stand-in for readers without Unicode as \'hh: its
+// byte of code page 1252, a look-alike, or "?".
+std::string rtf_text(const std::wstring& text);
+
 // Writes the report and gives the message box's text: "Balancing Report
 // saved" or "Balancing Report not saved".
 CString write_balancing_report(const std::wstring& folder, k2210::ProjectBalancer& project);

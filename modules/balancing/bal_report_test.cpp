@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,17 +25,24 @@ namespace fs = std::filesystem;
 using balancing::BalReport;
 using balancing::write_balancing_report;
 
-// "\u78?\u97?" back to "Na": the report writes every replaced character so.
+// A report's text back to wide characters: "\uN" (N signed, its one-character stand-in
+// skipped), the escaped backslash and braces; everything else as it stands.
 std::wstring decode(const std::string& rtf) {
     std::wstring out;
     for (std::size_t i = 0; i < rtf.size();) {
-        if (rtf.compare(i, 2, "\\u") == 0 && i + 2 < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i + 2]))) {
-            std::size_t end = i + 2;
-            unsigned code = 0;
+        std::size_t end = i + 2;
+        if (rtf.compare(i, 2, "\\u") == 0 && end < rtf.size() &&
+            (std::isdigit(static_cast<unsigned char>(rtf[end])) || rtf[end] == '-')) {
+            const bool negative = rtf[end] == '-';
+            if (negative) ++end;
+            int code = 0;
             while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end])))
-                code = code * 10 + static_cast<unsigned>(rtf[end++] - '0');
-            out += static_cast<wchar_t>(code);
-            i = end + (end < rtf.size() && rtf[end] == '?' ? 1 : 0);
+                code = code * 10 + (rtf[end++] - '0');
+            out += static_cast<wchar_t>(negative ? 0x10000 - code : code);
+            i = end + 4;  // the stand-in, always \'hh
+        } else if (rtf[i] == '\\' && i + 1 < rtf.size() && std::strchr("\\{}", rtf[i + 1]) != nullptr) {
+            out += static_cast<wchar_t>(rtf[i + 1]);
+            i += 2;
         } else {
             out += static_cast<wchar_t>(static_cast<unsigned char>(rtf[i++]));
         }
@@ -124,7 +132,7 @@ TEST_F(BalReportTest, PlaceholdersAreReplacedByTheirKeysAndTheGrammar) {
     }
 }
 
-TEST_F(BalReportTest, EveryReplacedCharacterIsAUnicodeEscapeAndQualityCountsPerReport) {
+TEST_F(BalReportTest, PlainCharactersStayThemselvesOthersAreEscapedAndQualityCountsPerReport) {
     auto p = Job(1);
     p->settings.valueB = 100.0;  // rotor mass and radius: the quality is a value
     p->settings.valueC = 150.0;
@@ -134,14 +142,35 @@ TEST_F(BalReportTest, EveryReplacedCharacterIsAUnicodeEscapeAndQualityCountsPerR
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(report.Write(Out(), *p));
         const std::string rtf = Report("out", "Rotor1.rtf");
-        EXPECT_EQ(rtf.rfind("\\u73?\\u110?", 0), 0u) << rtf;  // "In", a plain letter escaped too
-        EXPECT_NE(rtf.find("\\u176?"), std::string::npos);      // the degree sign of the phase
-        EXPECT_NE(rtf.find("\\u32?\\u8658?\\u32?"), std::string::npos) << std::string(host::to_utf8(decode(rtf)));  // " => " of the quality text
-        const std::wstring text = decode(rtf);
         const auto& bal = k2210::balancer_texts();
-        const std::wstring init(bal.InitUnbalanceAndQuality.GetString()), res(bal.ResUnbalanceAndQuality.GetString());
-        EXPECT_EQ(text.substr(0, init.size() + 1 + res.size() * 2 + 2), init + L"|" + res + L"|" + res + L"|") << round;
+        const std::string init = host::to_utf8(bal.InitUnbalanceAndQuality.GetString());
+        EXPECT_EQ(rtf.rfind(init + "|", 0), 0u) << rtf;             // plain letters as themselves
+        EXPECT_NE(rtf.find("\\u176\\'b0"), std::string::npos) << rtf;  // the degree sign, with its code page byte
+        EXPECT_NE(rtf.find(" \\u8658\\'3e "), std::string::npos) << rtf;  // the arrow of the quality verdict
+        EXPECT_EQ(rtf.find("\\u32"), std::string::npos) << rtf;
+        const std::wstring text = decode(rtf);
+        const std::wstring winit(bal.InitUnbalanceAndQuality.GetString()), res(bal.ResUnbalanceAndQuality.GetString());
+        EXPECT_EQ(text.substr(0, winit.size() + 1 + res.size() * 2 + 2), winit + L"|" + res + L"|" + res + L"|") << round;
     }
+}
+
+TEST(BalReportText, RtfTextEscapesWhatRtfReservesAndWhatAsciiLacks) {
+    const struct {
+        std::wstring in;
+        std::string out;
+    } cases[] = {
+        {L"Rotor 7, 25 Hz", "Rotor 7, 25 Hz"},
+        {L"a\\b{c}", "a\\\\b\\{c\\}"},
+        {L"two\nlines\tand", "two\\line lines\\tab and"},
+        {L"\u00B0", "\\u176\\'b0"},
+        {L"g\u22C5m", "g\\u8901\\'b7m"},
+        {L"\u00B0\u1D42\u1D3F", "\\u176\\'b0\\u7490\\'57\\u7487\\'52"},
+        {L"\u2248", "\\u8776\\'3f"},
+        {L"\uFFFD", "\\u-3\\'3f"},  // above 32767: negative
+        {std::wstring(1, static_cast<wchar_t>(0x1F600)), "\\u-10179\\'3f\\u-8704\\'3f"},
+        {L"bell\a", "bell"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(balancing::rtf_text(c.in), c.out) << host::to_utf8(c.in);
 }
 
 TEST_F(BalReportTest, TemplatesByPlanesDataFolderFirstAndFailures) {
@@ -209,7 +238,7 @@ TEST_F(BalReportTest, TheShippedTwoPlaneReportIsWholeAndReadable) {
     ASSERT_TRUE(BalReport().Write(Out(), *two));
     const std::string rtf = Report("out", "Rotor2.rtf");
     EXPECT_EQ(rtf.find("$&"), std::string::npos);
-    EXPECT_NE(rtf.find("\\u176?"), std::string::npos);
+    EXPECT_NE(rtf.find("\\u176\\'b0"), std::string::npos);
     std::ifstream in(shipped / "bal2_templ.rtf", std::ios::binary);
     const std::string templ((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::regex vector(R"(\$&VECTOR \d+&&)");
@@ -228,28 +257,26 @@ TEST_F(BalReportTest, TheShippedTwoPlaneReportIsWholeAndReadable) {
     EXPECT_NE(text.find(L"Not used"), std::wstring::npos);
 
     if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "unrtf is not installed";
-    // The HTML form keeps the characters (as "&#78;"); the text form shows them as "?".
-    const std::string command = "unrtf --nopict --html '" + (root_ / "out" / "Rotor2.rtf").string() + "' 2>/dev/null";
-    std::string plain;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) plain += buffer;
-        EXPECT_EQ(::pclose(pipe), 0);
-    }
-    const std::regex entity("&#([0-9]+);");
-    std::string decoded;
-    auto last = plain.cbegin();
-    for (auto it = std::sregex_iterator(plain.begin(), plain.end(), entity); it != std::sregex_iterator(); ++it) {
-        decoded.append(last, (*it)[0].first);
-        const int code = std::stoi((*it)[1]);
-        decoded += code < 128 ? std::string(1, static_cast<char>(code)) : std::string("?");
-        last = (*it)[0].second;
-    }
-    decoded.append(last, plain.cend());
-    plain = decoded;
-    EXPECT_NE(plain.find("Rotor2"), std::string::npos) << plain;
-    EXPECT_NE(plain.find("Not used"), std::string::npos);
-    EXPECT_NE(plain.find("Balancing Report"), std::string::npos);
+    // A reader without Unicode (the text form) reads the plain characters and the stand-ins;
+    // the HTML form gives every character, "&#78;" or named.
+    auto run = [&](const char* form) {
+        const std::string command =
+            std::string("unrtf --nopict ") + form + " '" + (root_ / "out" / "Rotor2.rtf").string() + "' 2>/dev/null";
+        std::string out;
+        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+            EXPECT_EQ(::pclose(pipe), 0);
+        }
+        return out;
+    };
+    const std::string plain = run("--text");
+    for (const char* words : {"Rotor2", "Not used", "Balancing Report", "Plane 1", "Correction Weight"})
+        EXPECT_NE(plain.find(words), std::string::npos) << words << "\n" << plain;
+    EXPECT_NE(plain.find("\xB0"), std::string::npos) << plain;  // the degree sign as its code page byte
+    const std::string html = run("--html");
+    EXPECT_NE(html.find("&deg;"), std::string::npos) << html;
+    EXPECT_NE(html.find("Not used"), std::string::npos);
 }
 
 TEST(BalReportTemplates, BetweenThemTheShippedTemplatesUseEveryKey) {

@@ -131,6 +131,11 @@ void BalancerMeasWnd::CreatePanel(Panel& p, int plane) {
                        SS_CENTER, true);
     for (Display3* r : {&p.amplitude, &p.phase, &p.speed, &p.dfa, &p.dfp, &p.initial, &p.effect})
         r->Create(&p.liveGroup, this, valueFont_, labelFont_, textColour_, focusBrush_, background_, L"");
+    // One row per sliding block (the window is made again when their number changes).
+    const k2210::BalancerSettings& s = run_->Project().settings;
+    const int blocks = s.correctionWeights == 2 ? std::clamp(s.slidingBlocksNumber, 0, kBlockRows) : 0;
+    for (int k = 0; k < blocks; ++k) p.blocks.emplace_back();
+    for (int k = 0; k < std::max(4, blocks); ++k) p.results.emplace_back();
     for (Display3& r : p.blocks)
         r.Create(&p.blockGroup, this, valueFont_, labelFont_, textColour_, focusBrush_, background_, L"");
     for (Display3& r : p.results)
@@ -176,14 +181,23 @@ void BalancerMeasWnd::LayoutPanel(Panel& p, int index, int width, int height) {
     p.speed.PlaceAbove(left, right, bottom - 2 * h, h);
     p.phase.PlaceAbove(left, right, bottom - 3 * h, h);
     const int amplitudeTop = p.amplitude.PlaceAbove(left, right, bottom - 4 * h, h);
-    // The sliding-block rows stand above the live rows.
-    int y = amplitudeTop;
-    for (int k = 3; k >= 0; --k) y = p.blocks[static_cast<std::size_t>(k)].PlaceAbove(left, right, y, h);
     const int pointTop = angle_.Bottom() + h;
     p.pointTitle.MoveWindow(left, pointTop, right - left, h);
-    // The result rows replace the live rows in the unbalance view.
+    // The sliding-block rows stand above the live rows, as many as leave the picture band
+    // four rows high.
+    const auto rows_that_fit = [h](int space) { return h > 0 ? std::max(0, space / h) : 0; };
+    const int blockRows = static_cast<int>(p.blocks.size());
+    p.shownBlocks = std::min(blockRows, rows_that_fit(amplitudeTop - (pointTop + h) - 4 * h));
+    int y = amplitudeTop;
+    for (int k = p.shownBlocks - 1; k >= 0; --k) y = p.blocks[static_cast<std::size_t>(k)].PlaceAbove(left, right, y, h);
+    // The result rows replace the live rows in the unbalance view: four, or one per sliding
+    // block as far as the band above them stays four rows high.
+    const int planeTop = quality_.Bottom() + h;
+    const int resultRows = static_cast<int>(p.results.size());
+    p.shownResults = std::min(resultRows, std::max(4, rows_that_fit(bottom - (planeTop + h) - 6 * h)));
     int ry = bottom;
-    for (int k = 3; k >= 0; --k) ry = p.results[static_cast<std::size_t>(k)].PlaceAbove(left, right, ry, h);
+    for (int k = p.shownResults - 1; k >= 0; --k)
+        ry = p.results[static_cast<std::size_t>(k)].PlaceAbove(left, right, ry, h);
     const bool blocks = run_->Project().settings.correctionWeights == 2;
     if (!blocks) {
         ry -= h;
@@ -191,7 +205,6 @@ void BalancerMeasWnd::LayoutPanel(Panel& p, int index, int width, int height) {
     }
     ry -= h;
     p.resultTitle.MoveWindow(left, ry, right - left, h);
-    const int planeTop = quality_.Bottom() + h;
     p.planeTitle.MoveWindow(left, planeTop, right - left, h);
     // The correction picture, centred between the plane title and the result title.
     const int band = ry - (planeTop + h);
@@ -378,22 +391,10 @@ void BalancerMeasWnd::RefreshColumn(Panel& p) {
     p.polar.SetVector(a, ph);
     p.polar.SetHistory(run_->GetHistoryBlock(p.plane));
 
-    // Sliding blocks.
-    const std::vector<double> angles = run_->GetSlidingBlockAngles(p.plane);
-    for (std::size_t i = 0; i < p.blocks.size(); ++i) {
-        Display3& row = p.blocks[i];
-        CString label;
-        label.Format(L"%s %d:", t.SlidingBlock.GetString(), static_cast<int>(i) + 1);
-        if (i < angles.size()) {
-            row.SetAll(label, format_phase(angles[i]), phaseUnit);
-            show(row, true);
-        } else if (s.correctionWeights == 2 && static_cast<int>(i) < s.slidingBlocksNumber) {
-            row.SetAll(label, format_phase(DBL_MAX), phaseUnit);
-            show(row, true);
-        } else {
-            show(row, false);
-        }
-    }
+    // Sliding blocks: every block's angle, no value for one not entered yet.
+    std::vector<double> angles = run_->GetSlidingBlockAngles(p.plane);
+    if (s.correctionWeights == 2) angles.resize(static_cast<std::size_t>(std::max(0, s.slidingBlocksNumber)), DBL_MAX);
+    FillBlockRows(p.blocks, p.shownBlocks, angles, phaseUnit);
 
     // The dynamic factor of a trial run.
     const bool trial = runIndex >= 1 && runIndex <= planes;
@@ -486,12 +487,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
     for (Display3& r : p.results) r.Clear();
     int rows = 0;
     if (ok && w.kind == k2210::CorrectionWeight::SlidingBlocks) {
-        for (std::size_t i = 0; i < w.blockAngles.size() && i < p.results.size(); ++i) {
-            CString label;
-            label.Format(L"%s %d:", t.SlidingBlock.GetString(), static_cast<int>(i) + 1);
-            p.results[i].SetAll(label, format_phase(w.blockAngles[i]), phaseUnit);
-            ++rows;
-        }
+        rows = FillBlockRows(p.results, p.shownResults, w.blockAngles, phaseUnit);
         p.result.DrawSlidingBlocks(w.blockAngles, rotation, against);
     } else if (ok && w.kind == k2210::CorrectionWeight::Components) {
         const auto number = [](int n) {
@@ -540,7 +536,7 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
         p.result.DrawSingleWeight(phase_range_angle(w.angle), withArc, rotation, against, trial);
     }
     for (std::size_t i = 0; i < p.results.size(); ++i) {
-        show(p.results[i], static_cast<int>(i) < rows);
+        show(p.results[i], static_cast<int>(i) < std::min(rows, p.shownResults));
         p.results[i].Enable(true);
     }
     p.result.ShowWindow(SW_SHOW);
@@ -548,6 +544,31 @@ void BalancerMeasWnd::RefreshResult(Panel& p) {
     show(p.resultTitle, true);
     show(p.planeTitle, planes > 1);
     p.resultGroup.LayoutChain();
+}
+
+int BalancerMeasWnd::FillBlockRows(std::deque<Display3>& rows, int shown, const std::vector<double>& angles,
+                                   const CString& unit) {
+    const CString& name = k2210::balancer_texts().SlidingBlock;
+    const int count = static_cast<int>(angles.size());
+    const int used = std::min({count, shown, static_cast<int>(rows.size())});
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        Display3& row = rows[static_cast<std::size_t>(i)];
+        if (i >= used) {
+            show(row, false);
+            continue;
+        }
+        CString label;
+        if (i == used - 1 && count > used) {
+            // The blocks that find no row of their own: their range, the angles left to the report.
+            label.Format(L"%s %d-%d:", name.GetString(), i + 1, count);
+            row.SetAll(label, L"...", CString());
+        } else {
+            label.Format(L"%s %d:", name.GetString(), i + 1);
+            row.SetAll(label, format_phase(angles[static_cast<std::size_t>(i)]), unit);
+        }
+        show(row, true);
+    }
+    return used;
 }
 
 double BalancerMeasWnd::StoredScale() const {
@@ -741,19 +762,6 @@ void BalancerMeasWnd::ApplyDynamicFactors() {
     const FILETIME now = k2210::local_filetime_now();
     for (auto& p : panels_)
         run_->SetDynamicFactor(p->plane, now, typed_value(p->dfa), wrapped(typed_value(p->dfp)));
-}
-
-void BalancerMeasWnd::ApplySlidingBlockAngles() {
-    if (run_ == nullptr) return;
-    const k2210::BalancerSettings& s = run_->Project().settings;
-    for (auto& p : panels_) {
-        std::vector<double> angles;
-        if (s.correctionWeights == 2) {
-            const int n = std::min<int>(s.slidingBlocksNumber, static_cast<int>(p->blocks.size()));
-            for (int i = 0; i < n; ++i) angles.push_back(wrapped(typed_value(p->blocks[static_cast<std::size_t>(i)])));
-        }
-        run_->SetSlidingBlockAngles(p->plane, angles);
-    }
 }
 
 void BalancerMeasWnd::ApplyPlannedTrialWeight() {

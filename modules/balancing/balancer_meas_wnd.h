@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class BalancerRun;
 class BalancerMeasWnd : public CWnd {
 public:
     enum ViewMode : int { kRunView = 0, kUnbalanceView = 1 };
+    // Rows made for sliding blocks at most; a project with more shows the first of them and,
+    // in the last row, the range of the rest.
+    static constexpr int kBlockRows = 12;
     static constexpr COLORREF kGood = RGB(0, 180, 0);
     static constexpr COLORREF kBad = RGB(255, 0, 0);
 
@@ -42,8 +46,13 @@ public:
         BalancerPolarGraph polar;
         MyStaticDisplay pointTitle, planeTitle, trialNote, resultTitle;
         Display3 amplitude, phase, speed, dfa, dfp, initial, effect;
-        std::array<Display3, 4> blocks;   // sliding-block angles
-        std::array<Display3, 4> results;  // correction result lines
+        // Sliding-block angles, one row per block up to kBlockRows; correction result lines,
+        // at least four, with sliding blocks as many as the block rows.
+        std::deque<Display3> blocks;
+        std::deque<Display3> results;
+        // How many of them the column's height leaves room for (set by the layout).
+        int shownBlocks = 0;
+        int shownResults = 0;
         Display3Group liveGroup, blockGroup, resultGroup;
         RECT column{0, 0, 0, 0};
         RECT pictureBand{0, 0, 0, 0};
@@ -68,7 +77,6 @@ public:
     int ViewMode() const { return viewMode_; }
     void ApplyManualValues();
     void ApplyDynamicFactors();
-    void ApplySlidingBlockAngles();
     void ApplyPlannedTrialWeight();
     void StopPictures();
     void ShowPictures();
@@ -117,6 +125,10 @@ private:
     void ApplyScale(double scale);
     double StoredScale() const;
     void SetRowColour(Display3& row, bool marked, double value);
+    // The first `shown` rows of `rows` take the angles, one each; with more angles than that
+    // the last of them names the range of the rest. The rest are hidden; answers the rows used.
+    static int FillBlockRows(std::deque<Display3>& rows, int shown, const std::vector<double>& angles,
+                             const CString& unit);
     RotorPicture& PictureOf(Panel& p, RotorPicture::Kind kind);
 
     BalancerRun* run_ = nullptr;

@@ -675,14 +675,14 @@ void AdvBalancerWnd::Down() {
 void AdvBalancerWnd::ShowDialogTitle(const CString& title) {
     ScreenModulProject2* s = GetProjectScreen();
     if (s == nullptr || !s->statusBar.GetSafeHwnd()) return;
-    if (title.IsEmpty())
-        s->UpdateStatusLine();
-    else
-        s->statusBar.SetItemText(title, s->statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+    // The field is the screen's only while the dialog runs: it is emptied again afterwards.
+    s->statusBar.SetItemText(title, s->statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+    if (title.IsEmpty()) s->UpdateStatusLine();
 }
 
 void AdvBalancerWnd::BasicSettings() {
     if (IsCalculating()) return;
+    const DialogRun running(dialogs_);
     AdvBalancerDlg dlg(project_->GetSettings());
     ShowDialogTitle(k2210::menu_balancer_settings_texts().BasicSettings);
     const bool ok = dlg.RunModal();
@@ -696,6 +696,7 @@ void AdvBalancerWnd::UnitsSettings() {
     if (IsCalculating()) return;
     k2210::BalancerSettings units;
     project_->GetSettings().ToBalancerSettings(units);
+    const DialogRun running(dialogs_);
     BalUnitsDialog dlg;
     dlg.SetData(units);
     ShowDialogTitle(k2210::menu_balancer_settings_texts().UnitsSettings);
@@ -753,12 +754,17 @@ bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
 // ------------------------------------------------------------------ answerer
 
 void AdvBalancerWnd::ShowMessageList(const CString& title, const std::vector<CString>& lines) {
+    const DialogRun running(dialogs_);
     message_box_lines(title, lines);
 }
 
-void AdvBalancerWnd::ShowMessage(const std::vector<CString>& lines) { message_box_lines(CString(), lines); }
+void AdvBalancerWnd::ShowMessage(const std::vector<CString>& lines) {
+    const DialogRun running(dialogs_);
+    message_box_lines(CString(), lines);
+}
 
 bool AdvBalancerWnd::AskYesNo(const CString& question) {
+    const DialogRun running(dialogs_);
     return question_box(CString(), question) == msg_flags::kYes;
 }
 

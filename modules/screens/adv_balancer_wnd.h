@@ -127,7 +127,8 @@ public:
     void OnRefreshTimer() override;
     void OnMeasurementStopped() override;
     void OnClosing() override;
-    bool IsBusy() override { return calc_.GetCalculatingState(); }
+    // A dialog of the window running counts too: the screen must not close the window under it.
+    bool IsBusy() override { return dialogs_ > 0 || calc_.GetCalculatingState(); }
     CWnd* GetGraphWnd() override { return nullptr; }
 
 protected:
@@ -165,7 +166,20 @@ private:
     void ShowDialogTitle(const CString& title);
     ScreenModulAdvBalancer* Screen() const;
 
+    // Counts the window's own dialogs while they run (see IsBusy).
+    class DialogRun {
+    public:
+        explicit DialogRun(int& count) : count_(count) { ++count_; }
+        ~DialogRun() { --count_; }
+        DialogRun(const DialogRun&) = delete;
+        DialogRun& operator=(const DialogRun&) = delete;
+
+    private:
+        int& count_;
+    };
+
     AdvBalancerProject* project_;
+    int dialogs_ = 0;
     AdvBalancerRunCalculation calc_;
     std::unique_ptr<CNotifyWnd> wait_;
     std::vector<std::unique_ptr<CWnd>> children_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -386,6 +387,49 @@ TEST_F(AdvBalancerWndTest, ChangedUnitsBecomeTheInstrumentsBalancerUnits) {
     With({}, [&] { applied = w.ApplyNewSettings(screen_->project.GetSettings()); });
     EXPECT_EQ(settings_records().balancer.massUnit, k2210::Unit(26, k2210::kPrefixNone)) << "unchanged: untouched";
     settings_records().balancer = kept;
+}
+
+// A new project on a fresh settings file (no balancer units): the units of the unit system,
+// and once its two settings dialogs are saved the screen's line no longer names a dialog.
+TEST_F(AdvBalancerWndTest, ANewProjectHasTheUnitSystemsUnitsAndItsDialogsLeaveNoTitle) {
+    const k2210::BalancerSettings kept = settings_records().balancer;
+    settings_records().balancer.ClearUnits();  // as a reset load leaves them
+    instrument_globals().unitsType = 0;
+    ScreenModulAdvBalancer().CreateProjectFiles(L"Fresh");
+    AdvBalancerWnd& w = Open(L"Fresh", {ds::save(), ds::save()});
+    const balancing::AdvBalancerSettings& s = screen_->project.GetSettings();
+    EXPECT_EQ(s.amplitudeUnit, k2210::units::MmPerS);
+    EXPECT_EQ(s.massUnit, k2210::units::Gram);
+    EXPECT_EQ(s.speedUnit, k2210::units::RPM);
+    EXPECT_TRUE(Has(w, L"Amplitude [mm/s RMS]"));
+    EXPECT_TRUE(Has(w, L"Speed [RPM]"));
+    screen_->UpdateStatusLine();
+    const auto& rows = screen_->statusBar.rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].left, CString(L"Fresh"));
+    EXPECT_EQ(rows.back().left, CString()) << host::to_utf8(rows.back().left.GetString());
+    EXPECT_EQ(rows.back().right, CString(L"Initial Run"));
+    settings_records().balancer = kept;
+}
+
+// Leaving the module while a dialog of a new project's window runs (Home ending a dialog asks
+// the screen to return) is refused: the window stays with its dialogs, then leaving works.
+TEST_F(AdvBalancerWndTest, LeavingWhileTheWindowsDialogRunsIsRefused) {
+    ScreenModulAdvBalancer().CreateProjectFiles(L"Fresh");
+    std::vector<bool> refused;
+    const auto leave = [&] {
+        if (dynamic_cast<ModalParamDlg*>(CWnd::GetFocus()) == nullptr &&
+            (CWnd::GetFocus() == nullptr || dynamic_cast<ModalParamDlg*>(CWnd::GetFocus()->GetParent()) == nullptr))
+            return;
+        refused.push_back(!screen_->TryClose());
+    };
+    ht::Later first(1, leave), second(30, leave);
+    AdvBalancerWnd& w = Open(L"Fresh", {ds::save(), ds::save()});
+    EXPECT_FALSE(refused.empty()) << "no dialog was up";
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), false), 0);
+    EXPECT_EQ(screen_->projectWnd.get(), &w);
+    EXPECT_TRUE(screen_->TryClose());
+    EXPECT_EQ(screen_->projectWnd, nullptr);
 }
 
 // The boards' run options before a start: whatever the refreshed boards held, every board

@@ -6,7 +6,9 @@
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
+#include "project/balancer/project_balancer.h"
 #include "project/base/project_base.h"
 
 ScreenModulAdvBalancer::ScreenModulAdvBalancer() = default;
@@ -27,9 +29,11 @@ CString ScreenModulAdvBalancer::NewProjectBaseName() { return k2210::moduls_text
 CString ScreenModulAdvBalancer::ProjectKeyCaption() { return k2210::moduls_texts().Balancer; }
 
 void ScreenModulAdvBalancer::CreateProjectFiles(const CString& name) {
-    // One plane, one point on channel 1, the units and options of the instrument's balancing settings.
+    // One plane, one point on channel 1, the units and options of the instrument's balancing
+    // settings (its empty units those of the unit system).
     balancing::AdvBalancerSettings settings;
-    settings.FromBalancerSettings(settings_records().balancer);
+    settings.FromBalancerSettings(
+        k2210::setup_with_default_units(settings_records().balancer, instrument_globals().unitsType == 1));
     settings.planeCount = 1;
     settings.pointCount = 1;
     settings.pointChannels = {0};
@@ -66,6 +70,8 @@ std::unique_ptr<Project2Wnd> ScreenModulAdvBalancer::CreateProjectWindow(const C
 }
 
 void ScreenModulAdvBalancer::OnProjectWindowClosed(bool) { project.ClearPath(); }
+
+bool ScreenModulAdvBalancer::CanClose() { return !projectWnd || !projectWnd->IsBusy(); }
 
 bool ScreenModulAdvBalancer::HasProjectData(const CString& name) {
     try {

@@ -41,6 +41,9 @@ public:
     std::unique_ptr<Project2Wnd> CreateProjectWindow(const CString& name) override;
     void OnProjectWindowClosed(bool keep) override;
     bool HasProjectData(const CString& name) override;
+    // Not while the project's window is busy (one of its dialogs runs): a request to leave the
+    // module then (Home ending a dialog) would take the window from under that dialog.
+    bool CanClose() override;
 };
 
 // The stand-in window of an advanced-balancer project: its planes, points and runs as its line.

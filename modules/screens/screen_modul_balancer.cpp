@@ -734,6 +734,9 @@ void ScreenModulBalancer::ApplySettings(const k2210::BalancerSettings& setup,
     std::vector<k2210::BalancerPlane> table = points != nullptr ? *points : project.GetPlaneMap();
     table.resize(std::max<std::size_t>(table.size(), 2));
     const auto& t = k2210::balancer_texts();
+    // The window has one row per sliding block: another number of blocks makes it again.
+    const bool rowsChange = setup.correctionWeights != project.settings.correctionWeights ||
+                            setup.slidingBlocksNumber != project.settings.slidingBlocksNumber;
     if (project.GetRunCount() > 0 && project.SettingsChangeClearsRuns(setup)) {
         if (project.RunHasData(0) && question_box(CString(), t.DeleteAll) != msg_flags::kYes) return;
         m_measWnd.reset();
@@ -756,7 +759,9 @@ void ScreenModulBalancer::ApplySettings(const k2210::BalancerSettings& setup,
     }
     m_run.UpdateSharedPoint();
     ShowSaveFailure(SaveProjectChecked());
-    if (m_measWnd) {
+    if (m_measWnd && rowsChange) {
+        RecreateMeasWnd();
+    } else if (m_measWnd) {
         RefreshRun();
     } else {
         m_run.SetCurrentRun(0);

@@ -26,6 +26,7 @@
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "project/balancer/project_balancer.h"
 #include "project/base/project_base.h"
@@ -156,7 +157,8 @@ void ScreenModulBalancer::NewProject() {
     make_unique_name(proposal, m_dataDir, k2210::moduls_texts().Balancer.str());
     CString name = proposal.c_str();
     const bool made = ask_name_until(name, [this](const CString& n) {
-        k2210::BalancerSettings setup = settings_records().balancer;
+        const k2210::BalancerSettings setup =
+            k2210::setup_with_default_units(settings_records().balancer, instrument_globals().unitsType == 1);
         return k2210::ProjectBalancer::CreateProjectFile(m_dataDir, n.str(), setup);
     });
     if (!made) return;

@@ -25,6 +25,8 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "core/units/angle_wrap.h"
+#include "gui/widgets/display3.h"
 #include "project/balancer/project_balancer.h"
 
 namespace {
@@ -99,22 +101,31 @@ protected:
     ScreenModulBalancer& Open(const CString& argument) {
         return OpenScreen(4, argument, [](ScreenModulBalancer& s) { s.engineMaker = SineEngine(); });
     }
+    // The key through the window, as the keyboard gives it, and what it started.
+    static void Press(UINT vk) {
+        ht::key(vk);
+        ht::run_until_idle();
+    }
 };
 
-// A project counting against rotation on an instrument counting with it: OK, Edit and the
-// dynamic factor each show the one error and change nothing.
+// A project counting against rotation on an instrument counting with it: on the trial run
+// (where the dynamic factor can be entered) OK, Edit and the dynamic factor each show the one
+// error and change nothing.
 TEST_F(BalancerRunChecksTest, OtherAngleCountingRefusesMeasureEditAndDynamicFactor) {
     MakeMeasuredProject(L"Against", 1);
     ScreenModulBalancer& s = Open(L"Against");
     ASSERT_NE(s.m_measWnd, nullptr);
+    {
+        ds::DialogScript down({});
+        Press(VK_DOWN);
+    }
+    ASSERT_EQ(s.RunIndex(), 1);
     const std::string error =
         "Balancing Error|Angles counting in project is different from settings in instrument.\n"
         "Change the value in menu Global Settings / Angles Counting or create new project.";
-    for (int key = 0; key < 3; ++key) {
+    for (const UINT key : {VK_RETURN, VK_F2, VK_TAB}) {
         ds::DialogScript script({ds::box(msg_flags::kOk)});
-        if (key == 0) EXPECT_TRUE(s.OnOkKey());
-        else if (key == 1) EXPECT_TRUE(s.OnF2Key());
-        else EXPECT_TRUE(s.OnTabKey());
+        Press(key);
         EXPECT_TRUE(script.Finished()) << key << ::testing::PrintToString(Texts(script.seen));
         EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{error}) << key;
         EXPECT_EQ(s.engine, nullptr);
@@ -133,11 +144,11 @@ TEST_F(BalancerRunChecksTest, EditOnATrialRunWithoutTrialWeightAsksForTheWeightF
     ASSERT_NE(s.m_measWnd, nullptr);
     {
         ds::DialogScript down({});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
     }
     ASSERT_EQ(s.RunIndex(), 1);
     ds::DialogScript script({ds::box(msg_flags::kOk), ds::cancel()});
-    EXPECT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Trial weight is not defined"});
     EXPECT_FALSE(s.m_run.Project().RunHasData(1));
@@ -153,8 +164,8 @@ TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
     ASSERT_NE(s.m_measWnd, nullptr);
     {
         ds::DialogScript quiet({ds::box(msg_flags::kOk), ds::box(msg_flags::kOk)});
-        s.OnArrowKey(VK_DOWN);
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
+        Press(VK_DOWN);
     }
     ASSERT_EQ(s.RunIndex(), 1);
     ASSERT_EQ(s.Page(), 1);
@@ -189,7 +200,7 @@ TEST_F(BalancerRunChecksTest, AfterTheFirstOfTwoTrialRunsTheNoticeAsksAndSavesTh
         ScreenModulBalancer& s = Open(L"Ask");
         ASSERT_NE(s.m_measWnd, nullptr);
         ds::DialogScript script({ds::box(msg_flags::kYes)});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
         ASSERT_EQ(s.RunIndex(), 1);
         ASSERT_EQ(s.Page(), 0);
         s.m_trialNoticePending = true;
@@ -243,10 +254,60 @@ TEST_F(BalancerRunChecksTest, TheLastTrialRunsNoticeComesWithTheResultPage) {
         s.RefreshRun();
         EXPECT_TRUE(script.Boxes().empty()) << "the run page of the last trial run shows no notice";
         EXPECT_TRUE(s.m_trialNoticePending);
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
         ASSERT_EQ(s.Page(), 1);
         EXPECT_EQ(Texts(script.Boxes()), c.notice);
         EXPECT_FALSE(s.m_trialNoticePending);
+        screen_.reset();
+    }
+}
+
+// Sliding blocks: F10 on the initial run asks every block's angle in turn, as many as the
+// project has (a refused angle is asked again), and the run holds them all; six blocks have a
+// row each, forty show their first rows and the range of the rest in the last one.
+TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
+    for (const int blocks : {6, 40}) {
+        SCOPED_TRACE(blocks);
+        const std::wstring name = L"Blocks" + std::to_wstring(blocks);
+        k2210::BalancerSettings setup = balancer_run_testing::make_setup(1);
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = blocks;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(Dir(), name, setup), k2210::NoError);
+        {
+            k2210::ProjectBalancer p;
+            ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+            k2210::BalancerPlane table[1];
+            p.SetPlaneMap(table);
+            p.AddRun();
+            ASSERT_EQ(p.Save(), k2210::NoError);
+        }
+        ScreenModulBalancer& s = Open(name.c_str());
+        ASSERT_NE(s.m_measWnd, nullptr);
+        std::vector<ds::Answer> answers{ds::type(L"400"), ds::box(msg_flags::kOk)};
+        for (int k = 0; k < blocks; ++k) answers.push_back(ds::type(std::to_wstring(k * 7).c_str()));
+        ds::DialogScript script(answers);
+        Press(VK_F10);
+        EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
+        ASSERT_GE(script.seen.size(), 2u);
+        EXPECT_EQ(U(script.seen[0]), "> Initial Run|Sliding Block 1 [\u00B0\u1D42\u1D3F]|");
+        EXPECT_EQ(U(script.seen.back()),
+                  "> Initial Run|Sliding Block " + std::to_string(blocks) + " [\u00B0\u1D42\u1D3F]|");
+        const k2210::BalancerRunRecord* r = s.m_run.Project().GetRecord(0, 0);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->blockAngles.size(), static_cast<std::size_t>(blocks));
+        EXPECT_DOUBLE_EQ(r->blockAngles.back(), k2210::normalize_angle_180((blocks - 1) * 7.0));
+        EXPECT_TRUE(s.m_run.Project().BlockAnglesComplete(0));
+        const BalancerMeasWnd::Panel& panel = *s.m_measWnd->GetPanel(0);
+        int shown = 0;
+        for (const Display3& row : panel.blocks) shown += row.value.IsWindowVisible() ? 1 : 0;
+        if (blocks == 6) {
+            EXPECT_EQ(shown, 6);
+            EXPECT_EQ(U(panel.blocks[5].GetText(false)), "Sliding Block 6: +35.0 [\u00B0\u1D42\u1D3F]");
+        } else {
+            ASSERT_GT(shown, 6);
+            EXPECT_EQ(U(panel.blocks[static_cast<std::size_t>(shown - 1)].label.text()),
+                      "Sliding Block " + std::to_string(shown) + "-40:");
+        }
         screen_.reset();
     }
 }

@@ -3,10 +3,13 @@
 // of trial weights, sliding-block angles, dynamic factors, typed values,
 // split angles and components, and the notices about the trial weights.
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <vector>
 
 #include "core/ret.h"
+#include "core/units/angle_wrap.h"
+#include "core/units/no_value.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/widgets/display3.h"
@@ -14,6 +17,8 @@
 #include "modules/screens/screen_modul_balancer.h"
 #include "modules/screens/validated_number_entry.h"
 #include "platform/format/balancing_text.h"
+#include "platform/format/enum_text.h"
+#include "platform/format/numeric_text.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
 #include "project/balancer/project_balancer.h"
@@ -37,6 +42,31 @@ CString point_name(int planes, int plane) {
     CString n;
     n.Format(L"%s %c", k2210::balancer_texts().Point.GetString(), static_cast<wchar_t>(L'A' + plane));
     return n;
+}
+
+// An angle typed in the number entry, checked by the angle validators; the entry opens again
+// on a refused text. False on Cancel (`angle` unchanged).
+bool ask_angle(const CString& prompt, const CString& subject, const CString& caption, double& angle) {
+    CString text = k2210::is_no_value(angle) ? CString() : format_phase(angle);
+    for (;;) {
+        CTextEditDlg dlg(caption, text, 0, nullptr, CTextEditDlg::kNumber, prompt);
+        if (dlg.RunModal() != 1) return false;
+        text = dlg.GetText();
+        double value = 0.0;
+        if (!read_entry_double(text, value)) {
+            message_box(limit_refusal_text(0, prompt, CString()), CString());
+            continue;
+        }
+        bool accepted = true;
+        for (const auto& v : k2210::ProjectBalancer::AngleLimits())
+            if (v && !check_limits_double(value, *v, subject)) {
+                accepted = false;
+                break;
+            }
+        if (!accepted) continue;
+        angle = value;
+        return true;
+    }
 }
 
 // A text entry read as a leading decimal number (0 for none); false on Cancel.
@@ -195,26 +225,40 @@ void ScreenModulBalancer::EnterSlidingBlockAngles() {
     const bool trial = project.IsTrialRun(run);
     if ((project.RunHasData(run + 1) || (trial && project.RunHasData(run))) && !yes(k2210::balancer_texts().DeleteNext))
         return;
+    const int planes = project.PlaneCount();
+    // Every block of the project is entered, however many rows the window has for them; each
+    // starts from the angle the run holds.
+    const auto blocks = static_cast<std::size_t>(std::max(0, project.settings.slidingBlocksNumber));
+    std::vector<std::vector<double>> angles(static_cast<std::size_t>(planes));
+    for (int p = 0; p < planes; ++p) {
+        angles[static_cast<std::size_t>(p)] = m_run.GetSlidingBlockAngles(p);
+        angles[static_cast<std::size_t>(p)].resize(blocks, DBL_MAX);
+    }
     m_run.DropLaterRuns();
     if (trial) {
         m_run.ClearRunValues(true);
         m_run.ResetRunRecords();
     }
-    const int planes = project.PlaneCount();
-    const int blocks = std::max(0, std::min<int>(project.settings.slidingBlocksNumber, 4));
+    const CString& word = k2210::balancer_texts().SlidingBlock;
+    const CString unit = format_bool_pair3(project.settings.flagD != 0);
     bool entered = false;
     for (int p = 0; p < planes; ++p) {
-        BalancerMeasWnd::Panel* panel = m_measWnd->GetPanel(p);
-        if (panel == nullptr) continue;
-        for (int k = 0; k < blocks; ++k) {
-            if (!edit_display_double(panel->blocks[static_cast<std::size_t>(k)], k2210::ProjectBalancer::AngleLimits(),
-                                     point_name(planes, p), RunTitle()))
-                break;
+        std::vector<double>& plane = angles[static_cast<std::size_t>(p)];
+        const CString name = point_name(planes, p);
+        for (std::size_t k = 0; k < blocks; ++k) {
+            CString prompt;
+            prompt.Format(L"%s %d [%s]", word.GetString(), static_cast<int>(k) + 1, unit.GetString());
+            if (!name.IsEmpty()) prompt = name + L": " + prompt;
+            double angle = plane[k];
+            // Cancel leaves the plane's other blocks as they were and goes on with the next plane.
+            if (!ask_angle(prompt, name.IsEmpty() ? prompt : name, RunTitle(), angle)) break;
+            plane[k] = k2210::normalize_angle_180(angle);
             entered = true;
         }
     }
-    if (!entered) return;
-    m_measWnd->ApplySlidingBlockAngles();
+    // A trial run was reset: its angles go back even when nothing new was typed.
+    if (!entered && !trial) return;
+    for (int p = 0; p < planes; ++p) m_run.SetSlidingBlockAngles(p, angles[static_cast<std::size_t>(p)]);
     ShowSaveFailure(SaveProjectChecked());
     RefreshRun();
 }

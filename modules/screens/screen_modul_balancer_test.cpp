@@ -39,6 +39,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "project/balancer/project_balancer.h"
 #include "services/ui/window_ops.h"
 #include "testsupport/source_dir.h"
@@ -85,6 +86,11 @@ protected:
     // with one tacho pulse per turn.
     ScreenModulBalancer& Open(const CString& argument = CString()) {
         return OpenScreen(4, argument, [this](ScreenModulBalancer& s) { s.engineMaker = SineEngine(&sinePhase_); });
+    }
+    // The key through the window, as the keyboard gives it, and what it started.
+    static void Press(UINT vk) {
+        ht::key(vk);
+        ht::run_until_idle();
     }
     // Ticks of the refresh timer until `done` holds or the run ends (real time passes).
     static void Pump(ScreenModulBalancer& s, const std::function<bool()>& done, int ticks = 400) {
@@ -162,6 +168,41 @@ TEST_F(BalancerScreenTest, EmptyListOffersOnlyNewAndANewProjectGoesToTheDisk) {
     EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Balancer01"});
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Balancer01");
     EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Balancer01")));
+}
+
+// A fresh settings file holds no balancer units: a new project takes those of the unit
+// system (metric or imperial) and keeps the units the instrument's setup does hold.
+TEST_F(BalancerScreenTest, ANewProjectTakesTheUnitSystemsUnitsWhereTheSetupHasNone) {
+    namespace u = k2210::units;
+    const struct {
+        int system;
+        bool chosenAmplitude;
+        k2210::Unit amplitude, speed, mass, unbalance;
+    } cases[] = {
+        {0, false, u::MmPerS, u::RPM, u::Gram, u::GM},
+        {1, false, u::Ips, u::RPM, u::Oz, u::OzM},
+        {1, true, u::Um, u::RPM, u::Oz, u::OzM},
+    };
+    ScreenModulBalancer& s = Open();
+    const k2210::BalancerSettings saved = settings_records().balancer;
+    int n = 0;
+    for (const auto& c : cases) {
+        instrument_globals().unitsType = c.system;
+        k2210::BalancerSettings& defaults = settings_records().balancer;
+        defaults = k2210::BalancerSettings::Default();
+        defaults.ClearUnits();  // as a reset load leaves them
+        if (c.chosenAmplitude) defaults.amplitudeUnit = u::Um;
+        const std::wstring name = L"Units" + std::to_wstring(++n);
+        ds::DialogScript script({ds::type(name.c_str())});
+        s.NewProject();
+        k2210::ProjectBalancer p;
+        ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+        EXPECT_EQ(p.settings.amplitudeUnit, c.amplitude) << n;
+        EXPECT_EQ(p.settings.speedUnit, c.speed) << n;
+        EXPECT_EQ(p.settings.massUnit, c.mass) << n;
+        EXPECT_EQ(p.settings.unbalanceUnit, c.unbalance) << n;
+    }
+    settings_records().balancer = saved;
 }
 
 // With two checked rows Copy and Rename are off, and Delete asks "Delete (2 items)?" and
@@ -348,7 +389,7 @@ TEST_F(BalancerScreenTest, OnePlaneFromTheInitialRunToTheCorrectionWeight) {
     BalancerMeasWnd::Panel& panel = *s.m_measWnd->GetPanel(0);
     {
         ds::DialogScript script({});
-        EXPECT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
         ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
         std::wstring live, liveSpeed;
         Pump(s, [&] {
@@ -371,12 +412,12 @@ TEST_F(BalancerScreenTest, OnePlaneFromTheInitialRunToTheCorrectionWeight) {
     EXPECT_NEAR(p, 0.0, 0.5);
     ASSERT_TRUE(s.RunComplete());
 
-    s.OnArrowKey(VK_DOWN);
+    Press(VK_DOWN);
     EXPECT_EQ(s.RunIndex(), 1);
     EXPECT_EQ(Status(s, 1), "Trial Run");
     {
         ds::DialogScript script({ds::type(L"5"), ds::type(L"0")});
-        EXPECT_TRUE(s.OnF10Key());
+        Press(VK_F10);
         EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     }
     double mass = 0, angle = 0;
@@ -385,14 +426,14 @@ TEST_F(BalancerScreenTest, OnePlaneFromTheInitialRunToTheCorrectionWeight) {
     EXPECT_DOUBLE_EQ(angle, 0.0);
     {
         ds::DialogScript script({ds::type(L"5"), ds::type(L"90"), ds::type(L"25")});
-        EXPECT_TRUE(s.OnF2Key());
+        Press(VK_F2);
         EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
         EXPECT_TRUE(script.Boxes().empty()) << "the last trial run's notice waits for its result page";
     }
     ASSERT_TRUE(s.RunComplete());
     {
         ds::DialogScript script({});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
         EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Remove trial weight!"});
     }
     EXPECT_EQ(s.Page(), 1);
@@ -582,7 +623,7 @@ TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
     EXPECT_EQ(PanelKey(9), "MENU");
 
     // The trial run.
-    s.OnArrowKey(VK_DOWN);
+    Press(VK_DOWN);
     ASSERT_EQ(s.RunIndex(), 1);
     ASSERT_EQ(s.Page(), 0);
     s.RefreshKeys();
@@ -596,24 +637,24 @@ TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
     // The result page: no entries, no START; OK does nothing there.
     {
         ds::DialogScript script({});
-        s.OnArrowKey(VK_DOWN);
+        Press(VK_DOWN);
     }
     ASSERT_EQ(s.Page(), 1);
     s.RefreshKeys();
     for (int i : {0, 1, 3, 12}) EXPECT_EQ(screen_bar().record(i).enabled, 0) << i;
     EXPECT_NE(screen_bar().record(14).enabled, 0);
-    EXPECT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     EXPECT_EQ(s.engine, nullptr);
     std::vector<std::string> menu = Menu(s);
     EXPECT_EQ(menu, (std::vector<std::string>{"Balancing Report", "Balancing Report (csv)", "Balancing Vectors",
                                               "Total Mass", "Split correction weight"}));
 
     // Back to the trial run page, then measuring: only STOP.
-    s.OnArrowKey(VK_UP);
+    Press(VK_UP);
     ASSERT_EQ(s.Page(), 0);
     {
         ds::DialogScript script({ds::box(msg_flags::kYes)});
-        s.OnOkKey();
+        Press(VK_RETURN);
         ASSERT_NE(s.engine, nullptr) << ::testing::PrintToString(Texts(script.seen));
     }
     s.RefreshKeys();
@@ -622,7 +663,7 @@ TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
     s.FillKeyPanel();
     EXPECT_EQ(PanelKey(0), "STOP");
     EXPECT_EQ(PanelKey(1), " (off)");
-    EXPECT_TRUE(s.OnBackKey());
+    Press(VK_ESCAPE);
     Pump(s, [] { return false; });
     EXPECT_EQ(s.engine, nullptr);
 }
@@ -642,10 +683,10 @@ TEST_F(BalancerScreenTest, CancellingTheTrialMassLosesNothing) {
         ASSERT_EQ(p.Save(), k2210::NoError);
     }
     ScreenModulBalancer& s = Open(L"One");
-    s.OnArrowKey(VK_DOWN);
+    Press(VK_DOWN);
     ASSERT_EQ(s.RunIndex(), 1);
     ds::DialogScript script({ds::box(msg_flags::kYes), ds::cancel()});
-    EXPECT_TRUE(s.OnF10Key());
+    Press(VK_F10);
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Delete next runs?"});
     EXPECT_TRUE(s.m_run.Project().RunHasData(1));
@@ -665,7 +706,7 @@ TEST_F(BalancerScreenTest, AFailedSaveAfterAnEditShowsItsText) {
     const k2210::Ret expected = s.m_run.Project().Save();
     ASSERT_NE(expected, k2210::NoError);
     ds::DialogScript script({ds::type(L"4"), ds::type(L"10"), ds::type(L"25")});
-    EXPECT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(U(script.Boxes().front()), U(k2210::ret_text(expected)) + "|");

@@ -315,6 +315,17 @@ int ProjectBalancer::FirstRunAffectedBy(const BalancerSettings& n) const {
     return -1;
 }
 
+BalancerSettings setup_with_default_units(BalancerSettings setup, bool imperial) {
+    BalancerSettings defaults;
+    defaults.SetDefaultUnits(imperial);
+    const auto empty = [](const Unit& u) { return u.id <= 0; };
+    if (empty(setup.massUnit)) setup.unbalanceUnit = defaults.unbalanceUnit;
+    for (auto member : {&BalancerSettings::amplitudeUnit, &BalancerSettings::speedUnit, &BalancerSettings::massUnit,
+                        &BalancerSettings::rotorMassUnit, &BalancerSettings::radiusUnit, &BalancerSettings::unbalanceUnit})
+        if (empty(setup.*member)) setup.*member = defaults.*member;
+    return setup;
+}
+
 bool ProjectBalancer::SettingsChangeClearsRuns(const BalancerSettings& n) const {
     if (GetRunCount() == 0) return false;
     return n.PlaneCount() != PlaneCount() || n.valueA != settings.valueA ||

@@ -75,6 +75,12 @@ struct CorrectionWeight {
 inline constexpr int kMinSlidingBlocks = 2;
 inline constexpr int kMaxSlidingBlocks = 1000;
 
+// The instrument's balancer setup as a new project takes it: the units it leaves empty (a
+// fresh settings file holds none, and an empty unit refuses every measurement) become the
+// defaults of the unit system, imperial or metric. The unbalance unit goes along when the
+// mass unit was empty, so that a report does not mix grams and ounces.
+BalancerSettings setup_with_default_units(BalancerSettings setup, bool imperial);
+
 class ProjectBalancer : public Project {
 public:
     // `detectionSource`: the instrument-wide amplitude detection (may be none).
