@@ -40,10 +40,10 @@ bool settled(Journey& j) {
 }
 
 // The start's boxes answered as they come (one per nearly full disk, one after the other),
-// until the launcher shows without a box.
-bool reach_launcher(Journey& j) {
+// until `first` shows without a box: the launcher's first icons, or the module opened at the start.
+bool answer_start_boxes(Journey& j, const std::wstring& first) {
     for (int box = 0; box < 8; ++box) {
-        if (!j.WaitFor([&] { return start_box(j) || j.Shows(L"Bump Test"); }, 60s, "the launcher or a box of the start"))
+        if (!j.WaitFor([&] { return start_box(j) || j.Shows(first); }, 60s, "the first screen or a box of the start"))
             return false;
         if (!start_box(j)) return true;
         j.Key(VK_RETURN);
@@ -51,6 +51,8 @@ bool reach_launcher(Journey& j) {
     }
     return false;
 }
+
+bool reach_launcher(Journey& j) { return answer_start_boxes(j, L"Bump Test"); }
 
 // The number a shown text starts with, when it ends in `suffix` ("5.2mm/s", "30Hz").
 std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
@@ -258,6 +260,112 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The motor-current module opened at the start (its start setting, as an instrument set up for
+// it opens), on the simulated unit playing the signal file the test writes.
+JourneyOptions motor_current_start(JourneyOptions o, const Machine& m) {
+    o.prepare = [m](const fs::path& work) {
+        const fs::path data = work / "data";
+        fs::create_directories(data);
+        m.Write(data);
+        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+        std::ofstream f(data / "QM7.cfg");
+        f << "[USB SERIAL]\nlibrary=" << (program / "libk2_usb_unit_sim.so").string()
+          << "\nsimulator file=" << (data / "usb_unit_sim.cfg").string() << "\n[globals]\nopen=mcsa\n";
+    };
+    return o;
+}
+
+// A motor on a 50 Hz line: the pre-run offers the line frequency among the current spectrum's
+// peaks and measures the speed on the tacho; without rotor bars "Ecc." is off, yet F2 shows the
+// eccentricity view and F10 the rotor view again.
+TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys) {
+    Machine m;
+    m.orderMv = 0.0;
+    m.extra = "sine0 = 50 100\nsine1 = 50 100\nsine2 = 50 100\n";
+    Journey j(motor_current_start(Options(), m));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(answer_start_boxes(j, L"MCSA Settings"));
+    j.Step("settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START") && j.Shows(L"MCSA Rotor"); }, 20s, "the rotor view"));
+    j.Step("rotor view");
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitForText(L"Line frequency entry required [Hz]", 60s));
+    j.Step("line frequency choice");
+    std::optional<ScreenText> line;
+    for (const ScreenText& t : j.Texts()) {
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
+    }
+    ASSERT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
+    ASSERT_TRUE(j.Touch(line->text));
+    j.Key(VK_RETURN);
+    // The speed: where the pre-run reads none on the tacho, the user is told and types the
+    // machine's speed; then the run starts and ends by itself.
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) || j.Shows(L"Speed could not be measured"); }, 60s,
+                          "the run, or the box that the speed was not measured"));
+    if (j.Shows(L"Speed could not be measured")) {
+        j.Step("speed not measured");
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
+        j.Type(L"30");
+        j.Key(VK_RETURN);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 30s, "the run"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !shows_part(j, L"No Data"); }, 60s, "the run's results"));
+    j.Step("results");
+    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
+    EXPECT_TRUE(shows_part(j, L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+
+    if (Layout() != 2) {
+        // The soft keys: F2 is the key of "Ecc.", F10 the rotor view's.
+        j.Key(VK_F2);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Eccentricity")) << "F2 with the Ecc. button off";
+        j.Step("eccentricity view");
+        j.Key(VK_F10);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    }
+    // The settings: F7 on the soft keys, the key panel's settings key on layout 2.
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"MCSA Settings"));
+    } else {
+        j.Key(VK_F7);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog"));
+    for (int i = 0; i < 5; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"user"); }, 20s, "the rotor bars' choices"));
+    j.Step("rotor bars choices");
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(settled(j));
+    j.Type(L"28");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"28"); }, 20s, "the typed rotor bars in their row"));
+    j.Step("rotor bars typed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !shows_part(j, L"Rotor Bars") || shows_part(j, L"invalid value"); }, 20s,
+                          "the dialog to close"));
+    EXPECT_FALSE(shows_part(j, L"invalid value")) << j.ScreenSummary();
+    j.Step("saved");
+    if (shows_part(j, L"invalid value")) j.Key(VK_RETURN);
+    // Taken and kept: the dialog opened again shows them.
+    // The settings: F7 on the soft keys, the key panel's settings key on layout 2.
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"MCSA Settings"));
+    } else {
+        j.Key(VK_F7);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog again"));
+    EXPECT_TRUE(j.Shows(L"28")) << j.ScreenSummary();
+    j.Step("settings kept");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
