@@ -323,6 +323,8 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     j.Step("results");
     // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
     EXPECT_TRUE(shows_part(j, L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    // The current spectrum on its decibel scale is labelled so, not with the linear unit.
+    EXPECT_TRUE(shows_part(j, L"dB (A RMS")) << j.ScreenSummary();
 
     if (Layout() != 2) {
         // The soft keys: F2 is the key of "Ecc.", F10 the rotor view's.
