@@ -17,6 +17,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
 #include "measure/engine/meas_engine.h"
+#include "measure/instrument/run_preparation.h"
 #include "measure/instrument/unit_cache.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
@@ -290,6 +291,7 @@ bool SpeedDetection::Resolve(bool isSpeed, k2210::UnitValue& value, bool& measur
     const k2210::SpeedDetectionTexts& texts = k2210::speed_detection_texts();
     std::uint32_t status = 0;
     double stored = 0.0;
+    k2210::Unit storedUnit = k2210::units::Hz;
     bool single = false, spectrum = false;
     std::vector<double> candidates;
     bool noResult = false;
@@ -301,6 +303,8 @@ bool SpeedDetection::Resolve(bool isSpeed, k2210::UnitValue& value, bool& measur
         status = noResult ? 0 : buffer->GetHeader().GetStatus();
         single = buffer->HasSingleValue();
         if (!noResult && single && buffer->GetData() != nullptr) stored = buffer->GetData()[0];
+        // The speed input reads in the measurement's own unit (the frequency unit: RPM reads 60 times the hertz).
+        storedUnit = buffer->GetDefinition().params.speed_dc.unit;
         spectrum = buffer->GetDefinition().IsSpectrumType();
         if (!noResult && spectrum && status == 0) {
             std::vector<std::pair<double, double>> peaks;
@@ -313,7 +317,7 @@ bool SpeedDetection::Resolve(bool isSpeed, k2210::UnitValue& value, bool& measur
     bool warning = true;
     if (status == 0 && !weak) {
         if (isSpeed && single && stored > 0.0 && std::isfinite(stored) && stored < DBL_MAX) {
-            value.Set(stored, k2210::units::Hz);
+            value.Set(stored, storedUnit);
             measured = true;
             return true;
         }
@@ -402,6 +406,14 @@ bool start_detection_measurements(SpeedDetection& detection, MeasEngine& engine)
     if (buffers.empty()) return true;
     std::vector<CString> errors;
     bool ok = engine.Open(errors, L"speed detection");
+    // The detection runs free whatever the place's trigger settings say (the engine's opening
+    // takes the boards' run settings from the place again): its speed needs the tacho input,
+    // which a trigger would hold.
+    if (ok) {
+        RunPreparation prep(instrument());
+        prep.SetTriggerKind(0);
+        prep.SetModeValue(0);
+    }
     for (std::size_t i = 0; ok && i < buffers.size(); ++i) {
         std::int32_t status = -1;
         ok = engine.AddMeas(buffers[i], &status, errors);

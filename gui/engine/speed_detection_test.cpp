@@ -167,7 +167,7 @@ protected:
         instrument().boards[0].SetGenerator(L"motor.json");
         instrument().boards[0].runMode = 0;
         instrument().boards[0].working = MeasSettingsBlock{};
-        instrument().boards[0].measPlace.trigger.trigMode = 0;  // free run: the speed needs the tacho input
+        // The place keeps its own trigger settings (retrig by default): the detection runs free.
     }
     static std::unique_ptr<MeasEngine> Engine() {
         auto e = std::make_unique<MeasEngine>();
@@ -373,6 +373,34 @@ TEST_F(SpeedDetectionTest, SpeedMeasurementResults) {
     }
 }
 
+// With the frequency unit RPM the speed input reads 60 times the hertz: the taken speed keeps that
+// unit, so that it converts back to the machine's 24.5 Hz and not to 1470 Hz.
+TEST_F(SpeedDetectionTest, SpeedReadInRpmKeepsItsUnit) {
+    instrument_globals().frequencyUnit = 14;
+    const k2210::DataCellTypeParam m = mcsa(50.0f, 0.0f);
+    SpeedDetection d;
+    const bool prepared = d.Prepare({&m}, false, false, false, k2210::UnitValue());
+    instrument_globals().frequencyUnit = 13;  // the measurement keeps the unit it was made with
+    ASSERT_TRUE(prepared);
+    k2210::DataBuffer* b = d.speedMeasurement();
+    auto* value = dynamic_cast<k2210::DataBufferStatic*>(b);
+    ASSERT_NE(value, nullptr);
+    {
+        std::lock_guard g(b->GetLock());
+        value->SetValue(0, 1470.0);
+        b->BeginRecord(b->GetHeader(), false, false);
+    }
+    Answers answers;
+    DetectedValue speed, line;
+    d.Apply(speed, line);
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_TRUE(speed.measured);
+    EXPECT_EQ(speed.value.GetUnit(), k2210::units::RPM);
+    const k2210::UnitValue hz = speed.value.ConvertTo(k2210::units::Hz);
+    ASSERT_EQ(hz.GetUnit(), k2210::units::Hz);
+    EXPECT_NEAR(hz.GetValue(), 24.5, 1e-9);
+}
+
 // The choice among the spectrum's peaks: a candidate, "Manual Entry" and its typed value, or cancel.
 TEST_F(SpeedDetectionTest, ChoiceAmongThePeaks) {
     auto spectrum = make_demo_buffer(DemoBufferSpec{});
@@ -454,7 +482,7 @@ TEST_F(SpeedDetectionTest, MotorCurrentOnTheGeneratorBoard) {
 // reasons, and the screen is left without the values.
 TEST_F(SpeedDetectionTest, RefusedDetectionRunIsReported) {
     UseGenerator();
-    instrument().boards[0].measPlace.trigger.trigMode = 1;  // the external trigger takes the tacho input
+    instrument().boards[0].measPlace.tacho.pulsesPerRotation = 1.5;  // the engine does not open
     const k2210::DataCellTypeParam m = mcsa(0.0f, 0.0f);
     Answers answers;
     SpeedDetectionRequest request;
@@ -463,7 +491,7 @@ TEST_F(SpeedDetectionTest, RefusedDetectionRunIsReported) {
     EXPECT_FALSE(detect_speed_and_line_frequency({&m}, request, speed, line));
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0].rfind("box Speed and line frequency could not be detected|", 0), 0u) << answers.seen[0];
-    EXPECT_NE(answers.seen[0].find("external trigger"), std::string::npos) << answers.seen[0];
+    EXPECT_NE(answers.seen[0].find("Tacho pulses per rotation invalid value."), std::string::npos) << answers.seen[0];
     EXPECT_FALSE(speed.value.HasUnit());
     EXPECT_FALSE(line.value.HasUnit());
 }

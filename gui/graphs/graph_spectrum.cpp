@@ -417,6 +417,7 @@ void CGraphSpectrum::UpdateAfterData() {
     phaseWindow_.xAxis.SetScaleKind(scale);
     amplitudeWindow_.yAxis.ApplyPropertiesSpectrum(AmplitudeAxisProperties());
     amplitudeUnitText_ = noUnit_ ? CString() : amplitudeWindow_.yAxis.GetUnitText();
+    amplitudeLabelText_ = noUnit_ ? CString() : amplitudeWindow_.yAxis.GetLabelText();
     phaseWindow_.xAxis.SetScaleKind(scale);
     phaseWindow_.SetPhaseAxis();
     AxisProperties t;
@@ -613,7 +614,7 @@ void CGraphSpectrum::DrawAmplitudeView() {
     const bool hasMin = minimumLine_.values() != nullptr && !s->GetMinArray().empty();
     const bool hasMax = maximumLine_.values() != nullptr && !s->GetMaxArray().empty();
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
-    w.SetTopLeftNote(amplitudeUnitText_, &theme::fontSmall);
+    w.SetTopLeftNote(amplitudeLabelText_, &theme::fontSmall);
     w.SelectClip(m_memDC);
     if (gp.graphLines == 1 && !hasMin && !hasMax) {
         w.DrawStems(m_memDC, pen, amplitudeLine_.values(), first, last);

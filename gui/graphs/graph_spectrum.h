@@ -126,6 +126,7 @@ protected:
     double AmplitudeDataMax() const { return spectrumMax_; }
     int FirstUsableLine() const { return firstUsableLine_; }
     const CString& AmplitudeUnitText() const { return amplitudeUnitText_; }
+    const CString& AmplitudeLabelText() const { return amplitudeLabelText_; }
     // The axis properties the amplitude y axis is configured from.
     AxisProperties AmplitudeAxisProperties() const;
     // The x scale kind (0 for a full spectrum) and the x step of one line in display units.
@@ -188,6 +189,8 @@ private:
     EnergyShares synchStats_;
     CString timeUnitText_;
     CString amplitudeUnitText_;
+    // The amplitude axis's label: the unit, or "dB (unit / reference)" on a decibel scale.
+    CString amplitudeLabelText_;
     CString secondUnitText_;
     const k2210::ReferenceSpectrum* referenceSpectrum_ = nullptr;
     std::vector<int> drawnMarkers_;

@@ -582,7 +582,7 @@ void CGraphSpectrumViews::DrawCascade() {
 
     oldFont = dc.SelectObject(&theme::fontSmall);
     SignalWindow::DrawCornerTextBottomRight(dc, xUnitText_, w.plotRect);
-    SignalWindow::DrawCornerTextTopLeft(dc, AmplitudeUnitText(), w.plotRect);
+    SignalWindow::DrawCornerTextTopLeft(dc, AmplitudeLabelText(), w.plotRect);
     dc.SelectObject(oldFont);
     w.EndDepthDrawing(dc);
     if (live != nullptr) DrawReadout(w);

@@ -23,6 +23,7 @@ void ValueMeter::Reset() {
     needleAngle_ = kRest;
     peakHold_ = kRest;
     reading_.Reset();
+    drawn_ = false;
 }
 
 void ValueMeter::SetIndex(int index) {
@@ -64,6 +65,32 @@ void ValueMeter::Step(double level) {
     }
 }
 
+namespace {
+
+// The kind of the fault text under a meter: 0 none, 1 ICP, 2 overload.
+int fault_kind(const ChannelValue& reading) {
+    if (reading.icpFault != 0) return 1;
+    return reading.acOverload != 0 ? 2 : 0;
+}
+
+}  // namespace
+
+POINT ValueMeter::NeedleTip(double angle, SIZE dialSize) const {
+    // From the pivot below the picture; a positive angle leans right.
+    const int bh = dialSize.cy, xc = x_ + dialSize.cx / 2;
+    const int L = bh * 9 / 10 + 10, py = y_ + bh + 9;
+    const double theta = (90.0 - angle) * kPi / 180.0;
+    return POINT{xc + static_cast<int>(L * std::cos(theta)), py - static_cast<int>(L * std::sin(theta))};
+}
+
+bool ValueMeter::ChangesAtNextPaint(SIZE dialSize, int pixels) const {
+    if (!drawn_ || fault_kind(reading_) != drawnFault_) return true;
+    ValueMeter next = *this;
+    next.Step(LevelOf(reading_));
+    const POINT tip = next.NeedleTip(next.needleAngle_, dialSize);
+    return std::abs(tip.x - drawnTip_.x) >= pixels || std::abs(tip.y - drawnTip_.y) >= pixels;
+}
+
 void ValueMeter::Draw(CDC& dc, MemBitmap& dial, SIZE dialSize) {
     const int bw = dialSize.cx, bh = dialSize.cy, xc = x_ + bw / 2;
     dc.SetTextColor(theme::ink);
@@ -86,14 +113,14 @@ void ValueMeter::Draw(CDC& dc, MemBitmap& dial, SIZE dialSize) {
     }
 
     Step(LevelOf(reading_));
+    drawn_ = true;
+    drawnTip_ = NeedleTip(needleAngle_, dialSize);
+    drawnFault_ = fault_kind(reading_);
 
     if (visible) {
-        // From the pivot below the picture; a positive angle leans right.
-        const int L = bh * 9 / 10 + 10, py = y_ + bh + 9;
-        const double theta = (90.0 - needleAngle_) * kPi / 180.0;
         CPen* oldPen = dc.SelectObject(&theme::valuesLinePen);
-        dc.MoveTo(xc, py);
-        dc.LineTo(xc + static_cast<int>(L * std::cos(theta)), py - static_cast<int>(L * std::sin(theta)));
+        dc.MoveTo(xc, y_ + bh + 9);
+        dc.LineTo(drawnTip_.x, drawnTip_.y);
         dc.SelectObject(oldPen);
         dc.SelectClipRgn(nullptr);
     }
@@ -158,6 +185,12 @@ void CGraphValues::OnSizeChanged(int cx, int cy) {
             meters_[static_cast<std::size_t>(j)].SetPosition(ox + (j % cols) * cw, oy + (j / cols) * ch);
     }
     Draw(m_memDC);
+}
+
+bool CGraphValues::NeedsPaint() const {
+    for (const ValueMeter& m : meters_)
+        if (m.ChangesAtNextPaint(dialSize_, 1)) return true;
+    return false;
 }
 
 void CGraphValues::Draw(CDC& dc) {

@@ -30,6 +30,7 @@ public:
     void SetPosition(int x, int y) {
         x_ = x;
         y_ = y;
+        drawn_ = false;
     }
     // A copy of the reading; none resets the meter.
     void SetReading(const ChannelValue* reading);
@@ -41,6 +42,10 @@ public:
     static double LevelOf(const ChannelValue& reading);
     // One ballistic step towards `level`.
     void Step(double level);
+    // Whether the next paint would show this meter otherwise than the last one did: the
+    // needle's tip after the next step at least `pixels` away from where it was drawn, or
+    // another fault text. Never drawn: true.
+    bool ChangesAtNextPaint(SIZE dialSize, int pixels) const;
 
     double NeedleAngle() const { return needleAngle_; }
     double PeakHold() const { return peakHold_; }
@@ -51,9 +56,16 @@ public:
     const CString& Label() const { return label_; }
 
 private:
+    // The needle's tip for an angle, as Draw puts it.
+    POINT NeedleTip(double angle, SIZE dialSize) const;
+
     double needleAngle_ = kRest;
     double peakHold_ = kRest;
     ChannelValue reading_;
+    // What the last paint showed: the needle's tip and the fault text's kind (0 none).
+    bool drawn_ = false;
+    POINT drawnTip_{0, 0};
+    int drawnFault_ = 0;
     int x_ = 0, y_ = 0;
     CString label_;
     int index_ = 0;
@@ -79,6 +91,10 @@ public:
 
     void OnSizeChanged(int cx, int cy) override;
     void Draw(CDC& dc) override;
+    // Whether a paint would change the picture: a needle moving by a pixel or more (a
+    // tremble below that waits for a larger swing), a fault text coming or going. A
+    // refresh on a fast timer redraws only then.
+    bool NeedsPaint() const;
 
     // Drawn at the bottom left ("Left" or "Right" when the stethoscope plays to one side).
     CString message;

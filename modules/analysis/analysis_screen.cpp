@@ -250,8 +250,10 @@ void ScreenModulAnalysis::ConfigureBoards() {
     RunPreparation prep(instrument());
     prep.UpdateBoards();
     prep.SetRunMode(traits_.boardRunMode);
-    // The modules measure free-running, without a pretrigger.
+    // The modules measure free-running, without a pretrigger, whatever trigger the place keeps
+    // (its external trigger would refuse the speed and the measurements that follow it).
     prep.SetTriggerKind(0);
+    prep.SetModeValue(0);
     prep.SetPretrigger(0);
 }
 

@@ -7,7 +7,9 @@
 #include "core/buffers/current_analysis_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "core/params/meas_limits.h"
 #include "gui/engine/meas_count_down_wnd.h"
+#include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/dialogs/graph_dialog.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
@@ -182,6 +184,13 @@ bool ScreenModulMca::OnF2Key() {
     return false;
 }
 
+bool ScreenModulMca::ActsWithButtonOff(UINT vk) {
+    // Only where the key reaches the screen's own handler: no panel, no measurement popup.
+    if (vk != VK_F2 || !resultWnd || sideDialog || listPanel || secondListPanel) return false;
+    const MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
+    return utils == nullptr || !utils->HasPopup();
+}
+
 void ScreenModulMca::OnGlobalSettingsChanged() {
     if (resultWnd) resultWnd->Refresh();
     ScreenModulAnalysis::OnGlobalSettingsChanged();
@@ -227,7 +236,9 @@ void ScreenModulMca::OpenSettingsDialog() {
         k2210::MeasRecord record;
         record.definition = mca_definition(settings);
         CGraphDialog dialog;
-        dialog.Init(record, nullptr, false, false, false, true);
+        // The global limits check each changed motor value; the type is the module's own.
+        dialog.Init(record, &k2210::meas_limits(), false, false, false, true);
+        dialog.hideTypeRow = true;
         ok = dialog.RunModal();
         if (ok) {
             k2210::MeasRecord result;

@@ -47,6 +47,8 @@ public:
     bool OnF10Key() override;
     bool OnTabKey() override;
     bool OnF2Key() override;
+    // F2 shows the eccentricity view even while "Ecc." is off (no rotor bars given).
+    bool ActsWithButtonOff(UINT vk) override;
     void OnGlobalSettingsChanged() override;
 
     // --- ScreenModulAnalysis

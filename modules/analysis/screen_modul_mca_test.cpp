@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "core/buffers/current_analysis_buffer.h"
+#include "gui/dialogs/graph_dialog.h"
 #include "gui/engine/meas_count_down_wnd.h"
+#include "gui/framework/param_dialog_test_util.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
@@ -99,12 +101,42 @@ TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
     EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
 }
 
+// "Ecc." is off without rotor bars, yet the F2 key of its button still shows the view;
+// the other keys of disabled buttons stay dropped.
 TEST_F(McaScreenTest, NoRotorBarsDisablesEccButF2StillSwitches) {
     ScreenModulMca& s = Open(0);
     EXPECT_FALSE(s.resultWnd->HasEccentricity());
     EXPECT_FALSE(btn_windows().Button(3)->IsWindowEnabled());
-    s.OnF2Key();
+    Press(VK_F2);
     EXPECT_EQ(Status(s), "MCSA Eccentricity");
+    EXPECT_TRUE(s.resultWnd->IsEccentricityView());
+    // F3 ("Record" without a preview) is off and does nothing.
+    EXPECT_FALSE(btn_windows().Button(4)->IsWindowEnabled());
+    EXPECT_FALSE(s.ActsWithButtonOff(VK_F3));
+    Press(VK_F10);
+    EXPECT_EQ(Status(s), "MCSA Rotor");
+}
+
+// The real settings dialog through its keys: no Type row (the module's type is fixed), and
+// a typed rotor-bar count is taken, saved and turns "Ecc." on.
+TEST_F(McaScreenTest, SettingsDialogTakesATypedRotorBarCount) {
+    namespace pd = param_dialog_testing;
+    ScreenModulMca& s = Open(0);
+    s.settingsDialog = nullptr;
+    bool typeRow = true;
+    pd::TypedTexts typed;
+    typed.Next({L"28"});
+    pd::Script<CGraphDialog> script({pd::look<CGraphDialog>([&](CGraphDialog& d) { typeRow = pd::has_row(d, 1); }),
+                                     pd::open<CGraphDialog>(52), pd::pick<CGraphDialog>(L"user"),
+                                     pd::save<CGraphDialog>()});
+    Press(VK_F7);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(script.boxes.empty()) << U(script.boxes.front());
+    EXPECT_FALSE(typeRow);
+    EXPECT_EQ(settings_records().mca.rotorBars, 28);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_TRUE(s.resultWnd->HasEccentricity());
+    EXPECT_TRUE(btn_windows().Button(3)->IsWindowEnabled());
 }
 
 TEST_F(McaScreenTest, EccKeyOnTheKeyPanelFollowsTheRotorBars) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <regex>
 
 #include "core/buffers/pelto_buffer.h"
 #include "gui/framework/notify_wnd.h"
@@ -91,6 +92,9 @@ TEST_F(PeltoScreenTest, VerdictLinesFollowTheConditionBytes) {
         put_result(*b, c.f);
         s.resultWnd->RefreshTick();
         EXPECT_EQ(U(s.resultWnd->verdict().text), U(c.expected)) << int(c.f.a) << "/" << int(c.f.b);
+        // The sentences read as sentences: a blank after every comma and full stop.
+        EXPECT_FALSE(std::regex_search(U(s.resultWnd->verdict().text), std::regex("[,.][A-Za-z]")))
+            << U(s.resultWnd->verdict().text);
     }
 }
 

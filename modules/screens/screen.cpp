@@ -559,7 +559,7 @@ bool Screen::ListKeyRouting(MySelectDlg& panel, bool second, UINT vk, bool& hand
 }
 
 bool Screen::OnKeyDown(UINT vk, LPARAM flags) {
-    if (!IsSoftKeyEnabled(screen_bar(), vk)) return false;
+    if (!IsSoftKeyEnabled(screen_bar(), vk) && !ActsWithButtonOff(vk)) return false;
     const bool repeat = (flags & (1L << 30)) != 0;
     if (is_arrow_key(vk)) {
         if (repeat) {

@@ -138,6 +138,10 @@ public:
     virtual bool OnSecondListRightKey();
     // vk 37 to 40.
     virtual bool OnArrowKey(std::int32_t /*vk*/) { return false; }
+    // A key the screen acts on although its soft button is off at the moment (the button is
+    // off for what it shows, not for the key). Every other key of a disabled button is
+    // dropped; a screen answers true only where its own handler then takes the key.
+    virtual bool ActsWithButtonOff(UINT /*vk*/) { return false; }
     virtual bool TogglePause() { return false; }
     virtual bool OnLeftKey() { return OnArrowKey(VK_LEFT); }
     virtual bool OnRightKey() { return OnArrowKey(VK_RIGHT); }

@@ -175,10 +175,13 @@ void ScreenModul::FinishPreRun() {
         engine->Close();
         engine.reset();
     }
-    speedPreRun->Apply(detectedSpeed, detectedLineFrequency);
+    // Held here while its dialogs ask: the program's window closed meanwhile closes this
+    // screen, which must not delete the detection under its own dialog.
+    const std::unique_ptr<SpeedDetection> preRun = std::move(speedPreRun);
+    preRun->Apply(detectedSpeed, detectedLineFrequency);
+    if (!GetSafeHwnd()) return;  // closed while asking: nothing more starts
     AfterPreRun(true);
-    const bool present = speedPreRun->AllPresent();
-    speedPreRun.reset();
+    const bool present = preRun->AllPresent();
     // The detection's dialogs had the keys.
     if (GetSafeHwnd()) SetFocus();
     UpdateStatusLine();

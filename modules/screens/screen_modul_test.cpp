@@ -380,7 +380,7 @@ TEST_F(ModulScreenTest, MotorCurrentWithoutASpeedDoesNotStart) {
 // results, no run of the screen's own.
 TEST_F(ModulScreenTest, RefusedDetectionLeavesTheMeasurementUnstarted) {
     UseGenerator();
-    instrument().boards[0].measPlace.trigger.trigMode = 1;  // the external trigger takes the tacho input
+    instrument().boards[0].measPlace.tacho.pulsesPerRotation = 1.5;  // the engine does not open
     DemoModulScreen& s = Module();
     s.definitions.push_back(mcsa(0.0f, 0.0f));
     Answers answers;

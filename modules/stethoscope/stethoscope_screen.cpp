@@ -190,7 +190,9 @@ void ScreenModulStethoscope::OnRefresh() {
     const int n = std::max(1, ChannelCount());
     listener->GetChannelValues(levels, n);
     levelDisplay->SetReadings(levels, static_cast<unsigned>(n));
-    levelDisplay->Redraw();
+    // The meters are drawn again only when a needle or a fault text moves: a steady level
+    // costs no paint (and no copy of the window to the screen) every 25 ms.
+    if (levelDisplay->NeedsPaint()) levelDisplay->Redraw();
 }
 
 void ScreenModulStethoscope::AfterStop() {
@@ -222,6 +224,14 @@ bool ScreenModulStethoscope::OnF2Key() {
 bool ScreenModulStethoscope::OnF10Key() {
     SetEarChannel(1);
     return true;
+}
+
+bool ScreenModulStethoscope::ActsWithButtonOff(UINT vk) {
+    if (vk != VK_F10 && vk != VK_TAB && vk != VK_ESCAPE && vk != VK_F2) return false;
+    // Only where the key reaches the screen's own handler.
+    if (sideDialog || listPanel || secondListPanel) return false;
+    const MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current();
+    return utils == nullptr || !utils->HasPopup();
 }
 
 void ScreenModulStethoscope::UpdateStatusLine() {

@@ -56,6 +56,9 @@ public:
     bool OnTabKey() override;
     bool OnF2Key() override;
     bool OnF10Key() override;
+    // The four channel keys choose their channel even where the instrument has fewer
+    // channels and the button is cleared (Escape also stops a count-down).
+    bool ActsWithButtonOff(UINT vk) override;
     void OnGlobalSettingsChanged() override;
     void OnSensorSettingsChanged() override;
 

@@ -253,7 +253,7 @@ TEST_F(StethoscopeScreenTest, StereoEarsPlayTheirChannels) {
 
 // Right lowers the volume and the key panel's volume key shows level + 50,
 // stopping at 0; in mono the channel keys change the one ear; with two
-// channels only "AC 1" and "AC 2" get buttons, while Escape still selects 3.
+// channels only "AC 1" and "AC 2" get buttons, while Escape and F2 still select 3 and 4.
 TEST_F(StethoscopeScreenTest, VolumeAndChannelKeys) {
     ScreenModulStethoscope& s = Screen();
     for (int i = 0; i < 60; ++i) Press(VK_RIGHT);
@@ -276,8 +276,11 @@ TEST_F(StethoscopeScreenTest, VolumeAndChannelKeys) {
     EXPECT_EQ(U(screen_bar().record(1).Label()), "AC 2");
     EXPECT_TRUE(screen_bar().record(2).Label().IsEmpty());
     EXPECT_FALSE(screen_bar().record(3).enabled);
-    s.OnBackKey();
+    Press(VK_ESCAPE);
     EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{2});
+    Press(VK_F2);
+    EXPECT_EQ(s.earMap, std::vector<std::uint8_t>{3});
+    EXPECT_EQ(StatusRight(s), "AC 4");
 }
 
 // The key panel: the volume page's two-way key reads the volume text.

@@ -1,0 +1,378 @@
+// The analysis modules as a user meets them: the Pelto screen with its speed pre-run,
+// the greasing screen and the motor-current screen, measured from the simulated unit
+// whose signal file the journey writes (the machine in front of the user).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <vector>
+#include <optional>
+#include <string>
+
+#include "app/journeys/journey_test_util.h"
+#include "host/codepage.h"
+#include "host/ui/backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace journey_testing;
+
+bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
+
+bool shows_part(Journey& j, const std::wstring& part) {
+    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
+}
+
+bool start_box(Journey& j) { return shows_part(j, L"runs in new user interface") || shows_part(j, L"of disc is full"); }
+
+// Waits until the program has handled what it was given (a key, a box closing).
+bool settled(Journey& j) {
+    return j.WaitFor(
+        [&] {
+            bool idle = false;
+            return j.OnUi([&] { idle = host::ui::ui_idle(); }) && idle;
+        },
+        20s, "the program to handle its input");
+}
+
+// The start's boxes answered as they come (one per nearly full disk, one after the other),
+// until `first` shows without a box: the launcher's first icons, or the module opened at the start.
+bool answer_start_boxes(Journey& j, const std::wstring& first) {
+    for (int box = 0; box < 8; ++box) {
+        if (!j.WaitFor([&] { return start_box(j) || j.Shows(first); }, 60s, "the first screen or a box of the start"))
+            return false;
+        if (!start_box(j)) return true;
+        j.Key(VK_RETURN);
+        if (!settled(j)) return false;
+    }
+    return false;
+}
+
+bool reach_launcher(Journey& j) { return answer_start_boxes(j, L"Bump Test"); }
+
+// The number a shown text starts with, when it ends in `suffix` ("5.2mm/s", "30Hz").
+std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
+    for (const ScreenText& t : j.Texts()) {
+        if (t.text.size() <= suffix.size() || t.text.compare(t.text.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str() + (t.text.size() - suffix.size())) return v;
+    }
+    return std::nullopt;
+}
+
+// The machine the journeys measure: the simulated unit's signal file, written into the data
+// folder the first start made (it takes effect at the next measurement start).
+struct Machine {
+    double speedHz = 30.0;
+    double orderMv = 10.0;  // 1x on channel 1, RMS at the unit's input
+    double phaseDeg = 45.0;
+    double noiseMv = 0.2;
+    std::string extra;  // further lines (a decaying hit)
+
+    void Write(const fs::path& data) const {
+        std::ofstream f(data / "usb_unit_sim.cfg");
+        f << "[unit]\nspeed = " << speedHz << "\ntacho = 1\norder0 = 1 " << orderMv << " " << phaseDeg
+          << "\nnoise0 = " << noiseMv << "\n"
+          << extra;
+    }
+    // The 1x velocity in mm/s RMS at the default sensor's 100 mV/g.
+    double VelocityMmPerS() const { return orderMv / 100.0 * 9.80665 / (2.0 * M_PI * speedHz) * 1000.0; }
+};
+
+class JourneyAnalysisModules : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        return o;
+    }
+    // From the launcher into a module by its icon, its settings dialog left by Save.
+    static bool OpenModule(Journey& j, const std::wstring& icon, const std::wstring& settings) {
+        if (!j.DoubleTouch(icon)) return false;
+        if (!j.WaitForText(settings)) return false;
+        j.Step("settings");
+        if (!settled(j)) return false;
+        if (j.ShowsKey(L"Save")) {
+            if (!j.PressKey(L"Save")) return false;
+        } else {
+            // The small layouts' dialog opens on its first row's list: Enter takes the value
+            // shown, Down goes to the "Save" row, Enter saves.
+            j.Key(VK_RETURN);
+            j.Key(VK_DOWN);
+            j.Key(VK_RETURN);
+        }
+        return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START of the module");
+    }
+    static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
+    static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
+
+    // START with the speed pre-run: the choice among the vibration spectrum's peaks offers the
+    // played speed (within 0.5 %), which is chosen; the run then starts.
+    static bool StartWithTheSpeed(Journey& j, const Machine& m, double& chosen) {
+        if (!j.PressKey(L"START")) return false;
+        if (!j.WaitForText(L"Speed entry required [Hz]", 60s)) return false;
+        j.Step("speed choice");
+        std::optional<ScreenText> best;
+        double bestError = 1e9;
+        for (const ScreenText& t : j.Texts()) {
+            wchar_t* end = nullptr;
+            const double v = std::wcstod(t.text.c_str(), &end);
+            if (end == t.text.c_str() || *end != 0 || !(v > 0)) continue;
+            if (std::fabs(v - m.speedHz) < bestError) {
+                bestError = std::fabs(v - m.speedHz);
+                best = t;
+                chosen = v;
+            }
+        }
+        EXPECT_TRUE(best.has_value()) << "no speed offered: " << j.ScreenSummary();
+        if (!best) return false;
+        EXPECT_LE(bestError, 0.005 * m.speedHz) << "the nearest speed offered, " << chosen << " Hz, for a machine at "
+                                                << m.speedHz << " Hz: " << j.ScreenSummary();
+        if (!j.Touch(best->text)) return false;
+        j.Key(VK_RETURN);
+        return j.WaitFor([&] { return Measuring(j); }, 30s, "the run after the speed's choice");
+    }
+};
+
+// The Pelto check of a machine at 30 Hz with a 1x unbalance: the pre-run's speed, the
+// velocity and the order line read the played tone, the verdict reads as sentences; STOP
+// by Escape, the module left by Escape.
+TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    j.Step("launcher");
+    const Machine m;
+    m.Write(j.DataFolder());
+    ASSERT_TRUE(OpenModule(j, L"PELTO", L"PELTO Settings"));
+    j.Step("pelto");
+    double chosen = 0;
+    ASSERT_TRUE(StartWithTheSpeed(j, m, chosen));
+
+    const double v = m.VelocityMmPerS();
+    // The speed shown, the overall velocity and the 1x order line's amplitude ("5.20 mm/s RMS; 45°").
+    ASSERT_TRUE(j.WaitFor([&] { return number_before(j, L"mm/s").has_value(); }, 30s, "the velocity"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"mm/s RMS;") && !shows_part(j, L"- mm/s RMS"); }, 20s,
+                          "the order line's amplitude"));
+    j.Step("pelto reading");
+    const std::optional<double> speedShown = number_before(j, L"Hz");
+    ASSERT_TRUE(speedShown.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*speedShown, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
+    EXPECT_NEAR(*number_before(j, L"mm/s"), v, 0.03 * v) << j.ScreenSummary();
+    const auto order = j.FindText([&](const ScreenText& t) { return contains(t, L"mm/s RMS;"); });
+    ASSERT_TRUE(order.has_value());
+    EXPECT_NEAR(std::wcstod(order->text.c_str(), nullptr), v, 0.03 * v) << host::to_utf8(order->text);
+    // A verdict is shown, its sentences with their blanks.
+    const auto verdict = j.FindText([&](const ScreenText& t) { return contains(t, L"Machine"); });
+    ASSERT_TRUE(verdict.has_value()) << j.ScreenSummary();
+    EXPECT_FALSE(std::regex_search(host::to_utf8(verdict->text), std::regex("[,.][A-Za-z]"))) << host::to_utf8(verdict->text);
+
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
+    j.Step("pelto stopped");
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The program's window closed while the pre-run's speed is being chosen: the program ends
+// (the screen closed under the choice does not take the detection with it).
+TEST_P(JourneyAnalysisModules, WindowClosedWhileTheSpeedIsChosenEndsTheProgram) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    Machine().Write(j.DataFolder());
+    ASSERT_TRUE(OpenModule(j, L"PELTO", L"PELTO Settings"));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitForText(L"Speed entry required [Hz]", 60s));
+    j.Step("speed choice");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The level line "<current> g / <percent>% of <reference> g".
+struct LevelLine {
+    double current = 0, reference = 0;
+    int percent = 0;
+};
+std::optional<LevelLine> level_line(Journey& j) {
+    static const std::wregex line(L"([0-9.]+) g / ([0-9]+)% of ([0-9.]+) g");
+    for (const ScreenText& t : j.Texts()) {
+        std::wsmatch m;
+        if (!std::regex_search(t.text, m, line)) continue;
+        LevelLine l;
+        l.current = std::stod(m[1].str());
+        l.percent = std::stoi(m[2].str());
+        l.reference = std::stod(m[3].str());
+        return l;
+    }
+    return std::nullopt;
+}
+
+// Greasing a bearing: its noise (a decaying 5 kHz ring) falls while the grease goes in. The
+// first level is the reference (100 %); the percentage follows the level down through "Grease"
+// to "Greased", also after the Right key; STOP by Escape.
+TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    Machine m;
+    m.extra = "burst0 = 5000 200 2 1000\n";
+    m.Write(j.DataFolder());
+    ASSERT_TRUE(OpenModule(j, L"Mavel", L"Mavel Settings"));
+    j.Step("greasing");
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) && level_line(j).has_value(); }, 30s, "the first level"));
+    std::optional<LevelLine> first = level_line(j);
+    j.Step("first level");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->percent, 100) << j.ScreenSummary();
+    EXPECT_GT(first->reference, 0.24) << "the ring's first second, 1.41 g at its start: " << j.ScreenSummary();
+    // The percentage is the current level's share of the reference, as the line shows them.
+    auto consistent = [](const LevelLine& l) {
+        return l.reference > 0 && std::abs(l.percent - 100.0 * l.current / l.reference) <= 1.5;
+    };
+    EXPECT_TRUE(consistent(*first)) << j.ScreenSummary();
+
+    ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < 90; }, 20s, "the level to fall"));
+    const LevelLine falling = *level_line(j);
+    j.Step("falling");
+    EXPECT_TRUE(consistent(falling)) << j.ScreenSummary();
+    EXPECT_NEAR(falling.reference, first->reference, 1e-9) << "the reference stays the first level";
+    // The Right key does not hold the picture: the level goes on falling to "Greased".
+    j.Key(VK_RIGHT);
+    ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < falling.percent && j.Shows(L"Greased"); },
+                          20s, "the level to go on falling to Greased after Right"));
+    j.Step("greased");
+    EXPECT_TRUE(consistent(*level_line(j))) << j.ScreenSummary();
+
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The motor-current module opened at the start (its start setting, as an instrument set up for
+// it opens), on the simulated unit playing the signal file the test writes.
+JourneyOptions motor_current_start(JourneyOptions o, const Machine& m) {
+    o.prepare = [m](const fs::path& work) {
+        const fs::path data = work / "data";
+        fs::create_directories(data);
+        m.Write(data);
+        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+        std::ofstream f(data / "QM7.cfg");
+        f << "[USB SERIAL]\nlibrary=" << (program / "libk2_usb_unit_sim.so").string()
+          << "\nsimulator file=" << (data / "usb_unit_sim.cfg").string() << "\n[globals]\nopen=mcsa\n";
+    };
+    return o;
+}
+
+// A motor on a 50 Hz line: the pre-run offers the line frequency among the current spectrum's
+// peaks and measures the speed on the tacho; without rotor bars "Ecc." is off, yet F2 shows the
+// eccentricity view and F10 the rotor view again.
+TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys) {
+    Machine m;
+    m.orderMv = 0.0;
+    m.extra = "sine0 = 50 100\nsine1 = 50 100\nsine2 = 50 100\n";
+    Journey j(motor_current_start(Options(), m));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(answer_start_boxes(j, L"MCSA Settings"));
+    j.Step("settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START") && j.Shows(L"MCSA Rotor"); }, 20s, "the rotor view"));
+    j.Step("rotor view");
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitForText(L"Line frequency entry required [Hz]", 60s));
+    j.Step("line frequency choice");
+    std::optional<ScreenText> line;
+    for (const ScreenText& t : j.Texts()) {
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
+    }
+    ASSERT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
+    ASSERT_TRUE(j.Touch(line->text));
+    j.Key(VK_RETURN);
+    // The speed: where the pre-run reads none on the tacho, the user is told and types the
+    // machine's speed; then the run starts and ends by itself.
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) || j.Shows(L"Speed could not be measured"); }, 60s,
+                          "the run, or the box that the speed was not measured"));
+    if (j.Shows(L"Speed could not be measured")) {
+        j.Step("speed not measured");
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
+        j.Type(L"30");
+        j.Key(VK_RETURN);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 30s, "the run"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !shows_part(j, L"No Data"); }, 60s, "the run's results"));
+    j.Step("results");
+    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
+    EXPECT_TRUE(shows_part(j, L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    // The current spectrum on its decibel scale is labelled so, not with the linear unit.
+    EXPECT_TRUE(shows_part(j, L"dB (A RMS")) << j.ScreenSummary();
+
+    if (Layout() != 2) {
+        // The soft keys: F2 is the key of "Ecc.", F10 the rotor view's.
+        j.Key(VK_F2);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Eccentricity")) << "F2 with the Ecc. button off";
+        j.Step("eccentricity view");
+        j.Key(VK_F10);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    }
+    // The settings: F7 on the soft keys, the key panel's settings key on layout 2.
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"MCSA Settings"));
+    } else {
+        j.Key(VK_F7);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog"));
+    for (int i = 0; i < 5; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"user"); }, 20s, "the rotor bars' choices"));
+    j.Step("rotor bars choices");
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(settled(j));
+    j.Type(L"28");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"28"); }, 20s, "the typed rotor bars in their row"));
+    j.Step("rotor bars typed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !shows_part(j, L"Rotor Bars") || shows_part(j, L"invalid value"); }, 20s,
+                          "the dialog to close"));
+    EXPECT_FALSE(shows_part(j, L"invalid value")) << j.ScreenSummary();
+    j.Step("saved");
+    if (shows_part(j, L"invalid value")) j.Key(VK_RETURN);
+    // Taken and kept: the dialog opened again shows them.
+    // The settings: F7 on the soft keys, the key panel's settings key on layout 2.
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"MCSA Settings"));
+    } else {
+        j.Key(VK_F7);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog again"));
+    EXPECT_TRUE(j.Shows(L"28")) << j.ScreenSummary();
+    j.Step("settings kept");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyAnalysisModules, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
