@@ -21,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace journey_testing;
 
-bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-
-bool shows_part(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
-
-bool start_box(Journey& j) { return shows_part(j, L"runs in new user interface") || shows_part(j, L"of disc is full"); }
-
 // Waits until the program has handled what it was given (a key, a box closing).
 bool settled(Journey& j) {
     return j.WaitFor(
@@ -38,21 +30,6 @@ bool settled(Journey& j) {
         },
         20s, "the program to handle its input");
 }
-
-// The start's boxes answered as they come (one per nearly full disk, one after the other),
-// until `first` shows without a box: the launcher's first icons, or the module opened at the start.
-bool answer_start_boxes(Journey& j, const std::wstring& first) {
-    for (int box = 0; box < 8; ++box) {
-        if (!j.WaitFor([&] { return start_box(j) || j.Shows(first); }, 60s, "the first screen or a box of the start"))
-            return false;
-        if (!start_box(j)) return true;
-        j.Key(VK_RETURN);
-        if (!settled(j)) return false;
-    }
-    return false;
-}
-
-bool reach_launcher(Journey& j) { return answer_start_boxes(j, L"Bump Test"); }
 
 // The number a shown text starts with, when it ends in `suffix` ("5.2mm/s", "30Hz").
 std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
@@ -147,7 +124,7 @@ protected:
 TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     j.Step("launcher");
     const Machine m;
     m.Write(j.DataFolder());
@@ -159,7 +136,7 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     const double v = m.VelocityMmPerS();
     // The speed shown, the overall velocity and the 1x order line's amplitude ("5.20 mm/s RMS; 45°").
     ASSERT_TRUE(j.WaitFor([&] { return number_before(j, L"mm/s").has_value(); }, 30s, "the velocity"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"mm/s RMS;") && !shows_part(j, L"- mm/s RMS"); }, 20s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"mm/s RMS;") && !j.ShowsPart(L"- mm/s RMS"); }, 20s,
                           "the order line's amplitude"));
     j.Step("pelto reading");
     const std::optional<double> speedShown = number_before(j, L"Hz");
@@ -189,7 +166,7 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
 TEST_P(JourneyAnalysisModules, WindowClosedWhileTheSpeedIsChosenEndsTheProgram) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     Machine().Write(j.DataFolder());
     ASSERT_TRUE(OpenModule(j, L"PELTO", L"PELTO Settings"));
     ASSERT_TRUE(j.PressKey(L"START"));
@@ -225,7 +202,7 @@ std::optional<LevelLine> level_line(Journey& j) {
 TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     Machine m;
     m.extra = "burst0 = 5000 200 2 1000\n";
     m.Write(j.DataFolder());
@@ -289,7 +266,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     m.extra = "sine0 = 50 100\nsine1 = 50 100\nsine2 = 50 100\n";
     Journey j(motor_current_start(Options(), m));
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(answer_start_boxes(j, L"MCSA Settings"));
+    ASSERT_TRUE(j.ReachLauncher(L"MCSA Settings"));
     j.Step("settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START") && j.Shows(L"MCSA Rotor"); }, 20s, "the rotor view"));
@@ -314,17 +291,17 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     if (j.Shows(L"Speed could not be measured")) {
         j.Step("speed not measured");
         j.Key(VK_RETURN);
-        ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
         j.Type(L"30");
         j.Key(VK_RETURN);
     }
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 30s, "the run"));
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !shows_part(j, L"No Data"); }, 60s, "the run's results"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !j.ShowsPart(L"No Data"); }, 60s, "the run's results"));
     j.Step("results");
     // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
-    EXPECT_TRUE(shows_part(j, L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    EXPECT_TRUE(j.ShowsPart(L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
     // The current spectrum on its decibel scale is labelled so, not with the linear unit.
-    EXPECT_TRUE(shows_part(j, L"dB (A RMS")) << j.ScreenSummary();
+    EXPECT_TRUE(j.ShowsPart(L"dB (A RMS")) << j.ScreenSummary();
 
     if (Layout() != 2) {
         // The soft keys: F2 is the key of "Ecc.", F10 the rotor view's.
@@ -340,7 +317,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     } else {
         j.Key(VK_F7);
     }
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Rotor Bars"); }, 20s, "the settings dialog"));
     for (int i = 0; i < 5; ++i) j.Key(VK_DOWN);
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"user"); }, 20s, "the rotor bars' choices"));
@@ -353,11 +330,11 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"28"); }, 20s, "the typed rotor bars in their row"));
     j.Step("rotor bars typed");
     ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return !shows_part(j, L"Rotor Bars") || shows_part(j, L"invalid value"); }, 20s,
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Rotor Bars") || j.ShowsPart(L"invalid value"); }, 20s,
                           "the dialog to close"));
-    EXPECT_FALSE(shows_part(j, L"invalid value")) << j.ScreenSummary();
+    EXPECT_FALSE(j.ShowsPart(L"invalid value")) << j.ScreenSummary();
     j.Step("saved");
-    if (shows_part(j, L"invalid value")) j.Key(VK_RETURN);
+    if (j.ShowsPart(L"invalid value")) j.Key(VK_RETURN);
     // Taken and kept: the dialog opened again shows them.
     // The settings: F7 on the soft keys, the key panel's settings key on layout 2.
     if (Layout() == 2) {
@@ -365,7 +342,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     } else {
         j.Key(VK_F7);
     }
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Rotor Bars"); }, 20s, "the settings dialog again"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Rotor Bars"); }, 20s, "the settings dialog again"));
     EXPECT_TRUE(j.Shows(L"28")) << j.ScreenSummary();
     j.Step("settings kept");
     j.CloseWindow();

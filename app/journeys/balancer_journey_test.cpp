@@ -33,10 +33,6 @@ double deg(double r) { return r * 180.0 / kPi; }
 // An angle difference folded into -180..180.
 double angle_diff(double a, double b) { return std::remainder(a - b, 360.0); }
 
-bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-bool shows_part(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
 
 // The 1x tone per channel the simulated unit plays: amplitude (mV RMS) and phase (degrees at
 // the tacho's rising edge).
@@ -128,27 +124,6 @@ class JourneyFieldBalancer : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
 
-    // The start's boxes answered as they come, until the launcher shows.
-    static bool ReachLauncher(Journey& j) {
-        const std::vector<std::wstring> boxes{L"runs in new user interface", L"of disc is full"};
-        for (int box = 0; box < 4; ++box) {
-            std::optional<std::wstring> shown;
-            if (!j.WaitFor(
-                    [&] {
-                        shown.reset();
-                        for (const std::wstring& b : boxes)
-                            if (shows_part(j, b)) shown = b;
-                        return shown || j.Shows(L"Bump Test");
-                    },
-                    60s, "the launcher or a box of the start"))
-                return false;
-            if (!shown) return true;
-            j.Key(VK_RETURN);
-            if (!j.WaitFor([&] { return !shows_part(j, *shown); }, 20s, "the box of the start to close")) return false;
-        }
-        return j.WaitForText(L"Bump Test");
-    }
-
     // The module's menu: a key of the key panel named `panelKey` on layout 2, F5 on the soft keys.
     bool OpenMenu(Journey& j, const std::wstring& panelKey) const {
         if (Layout() == 2) return j.PressKey(panelKey);
@@ -186,7 +161,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     };
     Journey j(o);
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
 
     // The balancer, a new project, its settings as they come.
     ASSERT_TRUE(j.Touch(L"Balancer"));
@@ -213,11 +188,11 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
     ASSERT_TRUE(j.PressKey(L"Enter Trial Weight"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Mass [g]"); }, 20s, "the trial mass asked for"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Mass [g]"); }, 20s, "the trial mass asked for"));
     j.Step("trial mass");
     j.Type(L"10");
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Angle"); }, 20s, "the trial angle asked for"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Angle"); }, 20s, "the trial angle asked for"));
     j.Type(L"0");
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Mass:") == trialMass; }, 20s, "the trial mass shown"));
@@ -309,7 +284,7 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     };
     Journey j(o);
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     ASSERT_TRUE(j.Touch(L"Advanced Balancer"));
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitForText(L"Project List"));
@@ -348,14 +323,14 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
         if (!j.PressKey(L"START")) return false;
         if (!j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 60s, run + ": STOP while measuring")) return false;
         const std::wstring keep = L"Temporarily keep trial weight";
-        if (!j.WaitFor([&] { return shows_part(j, keep) || (j.ShowsKey(L"START") && row_values(j, L"Amplitude").size() == 3); },
+        if (!j.WaitFor([&] { return j.ShowsPart(keep) || (j.ShowsKey(L"START") && row_values(j, L"Amplitude").size() == 3); },
                        90s, run + ": its end"))
             return false;
-        if (shows_part(j, keep)) {
+        if (j.ShowsPart(keep)) {
             // The trial weight comes off before the next plane's (the vectors played say so).
             j.Step(run + " keep the trial weight");
             if (!j.PressKey(L"No")) return false;
-            if (!j.WaitFor([&] { return !shows_part(j, keep) && j.ShowsKey(L"START"); }, 20s, run + ": the question answered"))
+            if (!j.WaitFor([&] { return !j.ShowsPart(keep) && j.ShowsKey(L"START"); }, 20s, run + ": the question answered"))
                 return false;
         }
         if (row_values(j, L"Amplitude").size() != 3) return false;
@@ -374,10 +349,10 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
         j.Type(L"10");
         j.Key(VK_RETURN);
         ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(prompt + L" Mass [g]"); }, 20s, "the trial mass entered"));
-        if (shows_part(j, prompt + L" Angle")) {
+        if (j.ShowsPart(prompt + L" Angle")) {
             j.Type(L"0");
             j.Key(VK_RETURN);
-            ASSERT_TRUE(j.WaitFor([&] { return !shows_part(j, prompt + L" Angle"); }, 20s, "the trial angle entered"));
+            ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(prompt + L" Angle"); }, 20s, "the trial angle entered"));
         }
         play(j.DataFolder(), speed, tones(plane));
         ASSERT_TRUE(measure("trial run " + std::to_string(plane + 1) + " measured"));
@@ -415,7 +390,7 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     // The speed in the project's unit, the amplitudes with the detector the screen showed.
     char rpm[64];
     std::snprintf(rpm, sizeof rpm, "Balancing Speed: %.0f RPM", speed * 60.0);
-    for (const std::string wanted : {std::string(rpm), std::string("Points: 3"), std::string("Point C: "),
+    for (const std::string& wanted : {std::string(rpm), std::string("Points: 3"), std::string("Point C: "),
                                      std::string("mm/s RMS"), std::string("Plane 2: 12 g, +80.0")})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << " in\n" << text;
     j.CloseWindow();

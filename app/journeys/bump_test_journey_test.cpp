@@ -41,7 +41,7 @@ protected:
     // The launcher to the bump test's values view, its settings saved as they are.
     static bool OpenBumpTest(Journey& j) {
         if (!open_module(j, L"Bump Test")) return false;
-        if (!j.WaitFor([&] { return shows_part(j, L"Negative Averaging"); }, 20s, "the settings")) return false;
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Negative Averaging"); }, 20s, "the settings")) return false;
         j.Step("settings");
         if (!j.PressKey(L"Save")) return false;
         if (!j.WaitForText(L"Press Start for measuring")) return false;
@@ -64,7 +64,7 @@ protected:
 TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     write_text(signal_file(j), kHammer);
     ASSERT_TRUE(OpenBumpTest(j));
     j.Step("values view");
@@ -81,9 +81,9 @@ TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
     j.Step("spectrum waiting");
     ASSERT_TRUE(j.WaitForText(L"Make 1 hits", 30s));
     ASSERT_TRUE(j.WaitForText(L"Press Start for measurement repeating", 30s));
-    ASSERT_TRUE(j.WaitFor([&] { return number_after(j, L"f=").has_value(); }, 20s, "the spectrum's read-out"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"f=").has_value(); }, 20s, "the spectrum's read-out"));
     j.Step("spectrum");
-    const double peak = number_after(j, L"f=").value_or(0.0);
+    const double peak = j.NumberAfter(L"f=").value_or(0.0);
     EXPECT_NEAR(peak, kResonanceHz, 1.0) << "the strongest line of the hits: " << j.ScreenSummary();
 
     // Export to the analyser: a project under the proposed name, listed by the analyser.
@@ -114,7 +114,7 @@ TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
 TEST_P(JourneyBumpTest, ClosingTheWindowDuringTheTriggerSettingEndsTheProgram) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     write_text(signal_file(j), kHammer);
     ASSERT_TRUE(OpenBumpTest(j));
     ASSERT_TRUE(j.PressKey(L"START"));

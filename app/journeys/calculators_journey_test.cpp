@@ -59,7 +59,7 @@ protected:
 TEST_P(JourneyCalculators, EveryPageByItsKeysAndThePcKeyboard) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     if (Layout() != 2) {
         // The soft-key layouts' settings menu has no calculator.
         j.Key(VK_F8);
@@ -108,7 +108,7 @@ TEST_P(JourneyCalculators, EveryPageByItsKeysAndThePcKeyboard) {
     const std::optional<POINT> from = under(j, L"From");
     ASSERT_TRUE(from.has_value());
     j.Click(*from);
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"From ["); }, 20s, "the From entry's editor"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"From ["); }, 20s, "the From entry's editor"));
     j.Type(L"100");
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, 100.0 / 25.4, 1e-6); }, 20s, "100 um in mil"));

@@ -100,8 +100,8 @@ TEST_P(JourneyCalibration, TheModuleMeasuresAloneAndForTheStationAndReportsEachR
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     // The start's note of the new interface on the touch layout, then the module's settings.
-    ASSERT_TRUE(answer_start_boxes(
-        j, [&] { return j.Shows(L"Calibration Settings") && shows_part(j, L"Export to csv"); },
+    ASSERT_TRUE(j.AnswerStartBoxes(
+        [&] { return j.Shows(L"Calibration Settings") && j.ShowsPart(L"Export to csv"); },
         "the calibration's settings at the start"));
     j.Step("settings");
     // The report on: the row's list, "on", then Save.

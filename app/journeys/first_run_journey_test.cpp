@@ -19,18 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace journey_testing;
 
-bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-
-// The number after `key` in a text such as "f=25; Y=4.23; tot=4.55" or "t = 1 s, df = 1 Hz".
-std::optional<double> number_after(Journey& j, const std::wstring& key) {
-    const auto t = j.FindText([&](const ScreenText& s) { return contains(s, key); });
-    if (!t) return std::nullopt;
-    const std::wstring rest = t->text.substr(t->text.find(key) + key.size());
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(rest.c_str(), &end);
-    if (end == rest.c_str()) return std::nullopt;
-    return v;
-}
 
 // The running speed the simulated unit plays: its signal file's "speed" (the end of a run-up),
 // as the first start wrote it into the data folder.
@@ -87,9 +75,9 @@ protected:
         if (!j.DoubleTouch(L"New Basic")) return false;
         if (!j.WaitForText(L"ISO SPECTRUM")) return false;
         if (!j.DoubleTouch(L"ISO SPECTRUM")) return false;
-        if (!j.WaitFor([&] { return number_after(j, L"df = ").has_value(); }, 20s, "the spectrum's parameters"))
+        if (!j.WaitFor([&] { return j.NumberAfter(L"df = ").has_value(); }, 20s, "the spectrum's parameters"))
             return false;
-        df = *number_after(j, L"df = ");
+        df = *j.NumberAfter(L"df = ");
         j.Step("spectrum parameters");
         if (!j.PressKey(L"Save")) return false;
         if (!j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START beside the new spectrum")) return false;
@@ -114,8 +102,8 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     // START: the spectrum's strongest line, where the cursor's read-out stands, is the speed.
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the run, STOP showing"));
-    ASSERT_TRUE(j.WaitFor([&] { return number_after(j, L"f=").has_value(); }, 60s, "the spectrum's read-out"));
-    const double peak = *number_after(j, L"f=");
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"f=").has_value(); }, 60s, "the spectrum's read-out"));
+    const double peak = *j.NumberAfter(L"f=");
     j.Step("spectrum");
     EXPECT_LE(std::fabs(peak - *speed), df) << "the strongest line at " << peak << " Hz, the unit running at " << *speed
                                             << " Hz; the screen showed: " << j.ScreenSummary();

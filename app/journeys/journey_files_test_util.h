@@ -54,37 +54,6 @@ inline void write_signals(const std::filesystem::path& data, const std::string& 
     std::ofstream(data / "usb_unit_sim.cfg", std::ios::binary) << text;
 }
 
-inline bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-
-inline bool shows_part(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
-
-// The start's boxes answered by Enter as they come (the new interface's note on the key panel,
-// a nearly full disk: the machine's own disk decides that one), until `arrived` holds.
-inline bool answer_start_boxes(Journey& j, const std::function<bool()>& arrived, const std::string& what) {
-    static const wchar_t* const kBoxes[] = {L"runs in new user interface", L"of disc is full"};
-    for (int answered = 0; answered < 4; ++answered) {
-        const wchar_t* shown = nullptr;
-        if (!j.WaitFor(
-                [&] {
-                    shown = nullptr;
-                    for (const wchar_t* b : kBoxes)
-                        if (shows_part(j, b)) shown = b;
-                    return shown != nullptr || arrived();
-                },
-                90s, what + " or a box of the start"))
-            return false;
-        if (shown == nullptr) return true;
-        j.Key(VK_RETURN);
-        if (!j.WaitFor([&] { return !shows_part(j, shown); }, 20s, "the box of the start to close")) return false;
-    }
-    return j.WaitFor(arrived, 20s, what);
-}
-
-inline bool reach_launcher(Journey& j) {
-    return answer_start_boxes(j, [&] { return j.Shows(L"Bump Test"); }, "the launcher");
-}
 
 // The text `label` with a text to its right on its line (a settings row rather than a title
 // of the same words), and that text (the row's value, "f:" 80.000012).
@@ -131,21 +100,6 @@ inline bool choose_in_row(Journey& j, const std::wstring& row, const std::wstrin
         return false;
     j.Click(entry->rect.CenterPoint());
     return true;
-}
-
-// The number after `key` in the first text on the screen that holds it ("AC 1: 99.9 mV",
-// "f=25; Y=4.23"); none when no text holds it or no number follows.
-inline std::optional<double> number_after(Journey& j, const std::wstring& key) {
-    const auto t = j.FindText([&](const ScreenText& s) {
-        const std::size_t at = s.text.find(key);
-        if (at == std::wstring::npos) return false;
-        const wchar_t* from = s.text.c_str() + at + key.size();
-        wchar_t* end = nullptr;
-        std::wcstod(from, &end);
-        return end != from;
-    });
-    if (!t) return std::nullopt;
-    return std::wcstod(t->text.c_str() + t->text.find(key) + key.size(), nullptr);
 }
 
 // The whole text of a file.

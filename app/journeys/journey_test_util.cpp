@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <sstream>
@@ -334,27 +335,51 @@ bool Journey::ShowsPart(const std::wstring& part) {
     return FindText([&](const ScreenText& t) { return t.text.find(part) != std::wstring::npos; }).has_value();
 }
 
-bool Journey::ReachLauncher() {
+std::optional<double> Journey::NumberAfter(const std::wstring& key) {
+    const auto number_at = [&](const std::wstring& text, double* value) {
+        const std::size_t at = text.find(key);
+        if (at == std::wstring::npos) return false;
+        const wchar_t* from = text.c_str() + at + key.size();
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(from, &end);
+        if (end == from) return false;
+        if (value) *value = v;
+        return true;
+    };
+    const auto t = FindText([&](const ScreenText& s) { return number_at(s.text, nullptr); });
+    double v = 0.0;
+    if (!t || !number_at(t->text, &v)) return std::nullopt;
+    return v;
+}
+
+bool Journey::AnswerStartBoxes(const std::function<bool()>& arrived, const std::string& what) {
     static const std::wstring kBoxes[] = {L"runs in new user interface", L"of disc is full"};
-    for (int box = 0; box < 4; ++box) {
+    const auto box_shown = [&]() -> const std::wstring* {
+        for (const std::wstring& b : kBoxes)
+            if (ShowsPart(b)) return &b;
+        return nullptr;
+    };
+    for (int press = 0; press < 8; ++press) {
         const std::wstring* shown = nullptr;
         if (!WaitFor(
                 [&] {
-                    shown = nullptr;
-                    for (const std::wstring& b : kBoxes)
-                        if (ShowsPart(b)) shown = &b;
-                    return shown != nullptr || Shows(L"Bump Test");
+                    shown = box_shown();
+                    return shown != nullptr || arrived();
                 },
-                60s, "the launcher or a box of the start"))
+                90s, what + " or a box of the start"))
             return false;
         if (!shown) return true;
-        // The next box may follow at once: wait for this one to go, not for every box.
+        // The next box may follow at once: wait for this one to go, not for every box. A box
+        // shown before it takes the keys stays after its Enter: a user presses again.
         const std::wstring text = *shown;
         Key(VK_RETURN);
-        if (!WaitFor([&] { return !ShowsPart(text); }, 20s, "the box \"" + host::to_utf8(text) + "\" to close"))
-            return false;
+        testsupport::wait_until([&] { return !ShowsPart(text); }, 5.0, 50ms);
     }
-    return WaitForText(L"Bump Test");
+    return WaitFor([&] { return box_shown() == nullptr && arrived(); }, 20s, what);
+}
+
+bool Journey::ReachLauncher(const std::wstring& first) {
+    return AnswerStartBoxes([&] { return Shows(first); }, "the first screen");
 }
 
 host::ui::Image Journey::Screenshot() {

@@ -48,6 +48,8 @@ struct ScreenText {
     COLORREF color = 0;
 };
 
+inline bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
+
 class Journey {
 public:
     explicit Journey(JourneyOptions options = {});
@@ -83,6 +85,9 @@ public:
     bool Shows(const std::wstring& text);
     // Whether a text on the screen holds `part`.
     bool ShowsPart(const std::wstring& part);
+    // The number right after `key` in the first text that has one there ("f=25; Y=4.23" read
+    // after "Y=").
+    std::optional<double> NumberAfter(const std::wstring& key);
     // Whether a visible, enabled key shows the caption.
     bool ShowsKey(const std::wstring& caption);
     host::ui::Image Screenshot();
@@ -94,8 +99,11 @@ public:
     bool WaitForText(const std::wstring& text, std::chrono::milliseconds timeout = 20s);
 
     // Answers the start's boxes with Enter as they come (the new interface's note on the key
-    // panel, a nearly full disk) until the launcher shows; false, with a failure, if it does not.
-    bool ReachLauncher();
+    // panel, a nearly full disk: the machine's own disk decides that one) until `arrived` holds;
+    // false, with a failure naming `what`, if it does not.
+    bool AnswerStartBoxes(const std::function<bool()>& arrived, const std::string& what);
+    // The same up to the first screen, known by one of its texts (the launcher's "Bump Test").
+    bool ReachLauncher(const std::wstring& first = L"Bump Test");
 
     // Saves the screen as "<NN>_<name>.png" in the test's picture folder.
     void Step(const std::string& name);

@@ -28,46 +28,6 @@ namespace fs = std::filesystem;
 using namespace journey_testing;
 using namespace std::chrono_literals;
 
-inline bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-
-inline bool shows_part(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
-
-// The number after `key` in the first text holding it ("f=25; Y=4.23" read after "Y=").
-inline std::optional<double> number_after(Journey& j, const std::wstring& key) {
-    const auto t = j.FindText([&](const ScreenText& s) { return contains(s, key); });
-    if (!t) return std::nullopt;
-    const std::wstring rest = t->text.substr(t->text.find(key) + key.size());
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(rest.c_str(), &end);
-    if (end == rest.c_str()) return std::nullopt;
-    return v;
-}
-
-// The start's boxes answered as they come (the new interface's note, a nearly full disk) until
-// the launcher shows. A box that shows before it takes the keys stays after its Enter: a user
-// presses again.
-inline bool start_box_shown(Journey& j) {
-    return shows_part(j, L"runs in new user interface") || shows_part(j, L"of disc is full");
-}
-// `first`: a text of the first screen (the launcher's "Bump Test"; a start module's own).
-inline bool reach_launcher(Journey& j, const std::wstring& first = L"Bump Test") {
-    for (int press = 0; press < 8; ++press) {
-        bool boxShown = false;
-        if (!j.WaitFor(
-                [&] {
-                    boxShown = start_box_shown(j);
-                    return boxShown || j.Shows(first);
-                },
-                60s, "the first screen or a box of the start"))
-            return false;
-        if (!boxShown) return true;
-        j.Key(VK_RETURN);
-        testsupport::wait_until([&] { return !start_box_shown(j); }, 5.0, 50ms);
-    }
-    return j.WaitFor([&] { return !start_box_shown(j) && j.Shows(first); }, 20s, "the first screen");
-}
 
 // The launcher's icon of `caption` tapped twice (a double tap opens it, as Enter does).
 inline bool open_module(Journey& j, const std::wstring& caption) { return j.DoubleTouch(caption); }

@@ -57,25 +57,25 @@ protected:
         } else {
             j.Key(VK_RETURN);
         }
-        if (!j.WaitFor([&] { return shows_part(j, L"Measuring"); }, 60s, "the run")) return false;
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Measuring"); }, 60s, "the run")) return false;
         if (!j.WaitFor(
                 [&] {
-                    return shows_part(j, L"4/4") && number_after(j, L"f=").has_value() &&
-                           number_after(j, L"Y=").has_value();
+                    return j.ShowsPart(L"4/4") && j.NumberAfter(L"f=").has_value() &&
+                           j.NumberAfter(L"Y=").has_value();
                 },
                 60s, "the spectrum's four averages and its read-out"))
             return false;
-        f = number_after(j, L"f=").value_or(0.0);
-        y = number_after(j, L"Y=").value_or(0.0);
+        f = j.NumberAfter(L"f=").value_or(0.0);
+        y = j.NumberAfter(L"Y=").value_or(0.0);
         j.Step(step);
-        if (shows_part(j, L"Measuring")) {
+        if (j.ShowsPart(L"Measuring")) {
             if (j.ShowsKey(L"STOP")) {
                 if (!j.PressKey(L"STOP")) return false;
             } else {
                 j.Key(VK_ESCAPE);
             }
         }
-        return j.WaitFor([&] { return !shows_part(j, L"Measuring"); }, 30s, "the run stopped");
+        return j.WaitFor([&] { return !j.ShowsPart(L"Measuring"); }, 30s, "the run stopped");
     }
 
     // Back with Escape, one level a time (a set, its project list), to the launcher.
@@ -115,7 +115,7 @@ protected:
 TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     const std::string signal = read_text(signal_file(j));
     const std::optional<double> speed = running_speed(signal);
     ASSERT_TRUE(speed.has_value()) << "no speed in " << signal_file(j);
@@ -131,7 +131,7 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     // A new recording, 5 s long.
     ASSERT_TRUE(open_module(j, L"Recorder"));
     ASSERT_TRUE(j.WaitForText(L"Project List"));
-    EXPECT_FALSE(shows_part(j, L"1601")) << "an empty list shows no file time";
+    EXPECT_FALSE(j.ShowsPart(L"1601")) << "an empty list shows no file time";
     j.Step("recordings");
     ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
     ASSERT_TRUE(j.DoubleTouch(L"New"));
@@ -153,21 +153,21 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(j.WaitForText(L"Length [seconds]"));
     j.Type(L"5");
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"5") && !shows_part(j, L"manually stopped"); }, 20s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"5") && !j.ShowsPart(L"manually stopped"); }, 20s,
                           "the length of 5 s in the settings"));
     j.Step("record settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
 
     // Recording: the live graph and the running duration out of 5 s in the status bar.
     ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"(00:00:05)") && j.ShowsKey(L"STOP"); }, 30s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"(00:00:05)") && j.ShowsKey(L"STOP"); }, 30s,
                           "the recording's duration in the status bar"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"AC1"); }, 20s, "the live graph's channel"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"AC1"); }, 20s, "the live graph's channel"));
     j.Step("recording");
     // The run ends by itself after 5 s: the preview with its selection.
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
     j.Step("preview");
-    const std::optional<double> selected = number_after(j, L"Length: 00:00:");
+    const std::optional<double> selected = j.NumberAfter(L"Length: 00:00:");
     ASSERT_TRUE(selected.has_value()) << "the selection's length: " << j.ScreenSummary();
 
     // The preview reads the recording in steps: the user waits until its graphs are whole.
@@ -200,7 +200,7 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(j.DoubleTouch(L"Pump"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 30s, "the project's set"));
     // The recording plays: its strip over the graph names it.
-    EXPECT_TRUE(shows_part(j, L"Recorder01 - AC 1")) << j.ScreenSummary();
+    EXPECT_TRUE(j.ShowsPart(L"Recorder01 - AC 1")) << j.ScreenSummary();
     double fPlay = 0, yPlay = 0;
     ASSERT_TRUE(MeasureSpectrumPeak(j, fPlay, yPlay, "played spectrum"));
     EXPECT_NEAR(fPlay, fLive, 0.01);
@@ -214,7 +214,7 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     const fs::path disk = j.WorkFolder() / "QM8_DISC";
     const auto exportTo = [&](const std::wstring& name, const std::wstring& row, const fs::path& file) {
         if (!j.Touch(name) || !open_module_menu(j, Layout(), L"Project") || !j.DoubleTouch(row)) return false;
-        return j.WaitFor([&] { return fs::exists(file) && j.Shows(name) && !shows_part(j, L"Exporting to"); }, 60s,
+        return j.WaitFor([&] { return fs::exists(file) && j.Shows(name) && !j.ShowsPart(L"Exporting to"); }, 60s,
                          "the export of " + host::to_utf8(name) + " to " + file.string());
     };
     const fs::path wav = disk / "wav" / "Recorder01.wav";
@@ -281,7 +281,7 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(open_module(j, L"Analyzer"));
     ASSERT_TRUE(j.DoubleTouch(L"Pump"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 30s, "the project's set"));
-    EXPECT_TRUE(j.WaitFor([&] { return shows_part(j, L"Recorder01 - AC 1"); }, 10s, "the recording as the source"));
+    EXPECT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Recorder01 - AC 1"); }, 10s, "the recording as the source"));
     j.Step("source given back");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

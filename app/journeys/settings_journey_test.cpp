@@ -139,7 +139,7 @@ protected:
 TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     j.Step("launcher");
 
     // The language: both the built-in English and the second file are offered; the second is
@@ -191,7 +191,7 @@ TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
     const std::wstring other = Layout() == 2 ? L"Old (QM7 II)" : L"New (QM8)";
     ASSERT_TRUE(Choose(j, L"Interface Style", other));
     ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Restart now?"); }, 20s, "the restart question"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Restart now?"); }, 20s, "the restart question"));
     j.Step("restart question");
     ASSERT_TRUE(j.PressKey(L"No"));
     ASSERT_TRUE(AtLauncher(j));
@@ -208,7 +208,7 @@ TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
         battery = battery || e.path().filename().string().rfind("BAT", 0) == 0;
     if (!battery) {
         EXPECT_TRUE(j.Shows(L"no battery")) << j.ScreenSummary();
-        EXPECT_FALSE(shows_part(j, L"100%")) << j.ScreenSummary();
+        EXPECT_FALSE(j.ShowsPart(L"100%")) << j.ScreenSummary();
     }
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(AtLauncher(j));

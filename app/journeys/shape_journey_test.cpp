@@ -37,7 +37,7 @@ std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
 TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresADirectionAndAnimates) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(reach_launcher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     // The machine in front of the user: the reference point and the measured one move at 50 Hz,
     // the second twice as much and 30 degrees later.
     write_text(signal_file(j),
@@ -87,10 +87,10 @@ TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresADirectionAndAnimates) {
     EXPECT_TRUE(j.WaitFor([&] { return changed_pixels(first, j.Screenshot()) > 50; }, 20s, "the model to move"));
     j.Step("animation");
     // The direction's line: its response to the reference at the animation's frequency.
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"2: A = ") && shows_part(j, L"f = 50 Hz"); }, 10s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"2: A = ") && j.ShowsPart(L"f = 50 Hz"); }, 10s,
                           "direction 2's line"));
-    EXPECT_NEAR(number_after(j, L"A = ").value_or(0.0), 2.0, 0.02) << j.ScreenSummary();
-    EXPECT_NEAR(number_after(j, L"P = ").value_or(0.0), -30.0, 0.5) << j.ScreenSummary();
+    EXPECT_NEAR(j.NumberAfter(L"A = ").value_or(0.0), 2.0, 0.02) << j.ScreenSummary();
+    EXPECT_NEAR(j.NumberAfter(L"P = ").value_or(0.0), -30.0, 0.5) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Stop Animation"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 20s, "the animation stopped"));
     j.CloseWindow();

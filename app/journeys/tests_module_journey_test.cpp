@@ -80,21 +80,21 @@ protected:
     static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
     // A box of a page answered by its key.
     static bool Answer(Journey& j, const std::wstring& question, const std::wstring& key) {
-        if (!j.WaitFor([&] { return shows_part(j, question); }, 60s, "the box \"" + host::to_utf8(question) + "\""))
+        if (!j.WaitFor([&] { return j.ShowsPart(question); }, 60s, "the box \"" + host::to_utf8(question) + "\""))
             return false;
         j.Step(host::to_utf8(key) + " to " + host::to_utf8(question).substr(0, 20));
-        return j.PressKey(key) && j.WaitFor([&] { return !shows_part(j, question); }, 20s, "the box to close");
+        return j.PressKey(key) && j.WaitFor([&] { return !j.ShowsPart(question); }, 20s, "the box to close");
     }
     // The value a page shows on its line of `channel` ("AC 1: 99.98 mV"), once it has one.
     static std::optional<double> Reading(Journey& j, const std::wstring& channel) {
-        return number_after(j, channel + L": ");
+        return j.NumberAfter(channel + L": ");
     }
 };
 
 TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(answer_start_boxes(j, [&] { return j.Shows(L"Test 1 / 3") && j.Shows(L"ICP Separation"); }, "the bench"));
+    ASSERT_TRUE(j.AnswerStartBoxes([&] { return j.Shows(L"Test 1 / 3") && j.Shows(L"ICP Separation"); }, "the bench"));
     j.Step("ICP page");
     for (const wchar_t* key : {L"AC 1", L"AC 2", L"AC 3", L"AC 4", L"ALL", L"START", L"NEXT"})
         EXPECT_TRUE(j.ShowsKey(key)) << host::to_utf8(key) << " on layout " << Layout() << ": " << j.ScreenSummary();
@@ -121,7 +121,7 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     ASSERT_TRUE(Answer(j, L"Write defaults?", L"Yes"));
     ASSERT_TRUE(Answer(j, L"Writing successful", L"OK"));
     ASSERT_TRUE(Answer(j, L"SET 100 mV !!!", L"OK"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Write ac calibration constants?"); }, 90s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Write ac calibration constants?"); }, 90s,
                           "the factors offered at the end of the calibration"));
     // The box's lines, one text for all four channels ("AC 1: 1.25 AC 2: 1 ..."), beside the
     // page's own lines of one channel each.

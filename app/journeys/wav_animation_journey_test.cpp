@@ -58,7 +58,7 @@ std::vector<double> total_rms(Journey& j) {
 // signal file; then a new project, which opens on its settings (the labels end in ":" on the
 // soft keys).
 bool NewProjectSettings(Journey& j, int layout) {
-    if (!reach_launcher(j, L"Project List")) return false;
+    if (!j.ReachLauncher(L"Project List")) return false;
     fs::create_directories(j.DataFolder() / "models");
     wav_animation_testing::WriteModelFile((j.DataFolder() / "models" / "Tripod.model").wstring(),
                                           wav_animation_testing::TripodModel(3));
@@ -72,7 +72,7 @@ bool NewProjectSettings(Journey& j, int layout) {
     if (!j.WaitFor([&] { return !j.Shows(L"Enter the name.") && j.Shows(L"01"); }, 20s, "the new project"))
         return false;
     j.Key(VK_RETURN);
-    return j.WaitFor([&] { return shows_part(j, L"Vibration Scale [%]"); }, 20s, "the new project's settings");
+    return j.WaitFor([&] { return j.ShowsPart(L"Vibration Scale [%]"); }, 20s, "the new project's settings");
 }
 
 TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
@@ -83,10 +83,10 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.Touch(L"Model"));
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.DoubleTouch(L"Tripod"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Channel for direction 3"); }, 20s, "the directions' channels"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Channel for direction 3"); }, 20s, "the directions' channels"));
     j.Step("settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"3 time [mm/s]") && !shows_part(j, L"Vibration Scale [%]"); }, 20s,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"3 time [mm/s]") && !j.ShowsPart(L"Vibration Scale [%]"); }, 20s,
                           "a waveform for each direction"));
     // The settings' caption goes with them (it stayed in the status bar of the soft keys).
     EXPECT_FALSE(j.Shows(L"Settings")) << j.ScreenSummary();
@@ -94,7 +94,7 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     // The waveforms measured: each reads its channel's tone as velocity.
     if (j.ShowsKey(L"START")) ASSERT_TRUE(j.PressKey(L"START"));
     else j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3 && !shows_part(j, L"Measuring"); }, 60s,
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3 && !j.ShowsPart(L"Measuring"); }, 60s,
                           "the three waveforms measured"));
     j.Step("measured");
     const std::vector<double> rms = total_rms(j);

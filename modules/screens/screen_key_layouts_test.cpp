@@ -353,7 +353,9 @@ TEST_P(EmptyListFileTimeTest, ShowsNoTime) {
     ht::run_until_idle();
     for (const auto& row : s.statusBar.rows()) EXPECT_EQ(row.right.Find(L"1601"), -1);
     EXPECT_EQ(ht::find_text(ht::texts(main_.get()), L"01.01.1601 00:00:00"), nullptr);
-    if (type == 2) EXPECT_EQ(s.secondStatusBar.message(), CString(L"Records"));
+    if (type == 2) {
+        EXPECT_EQ(s.secondStatusBar.message(), CString(L"Records"));
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Layouts, EmptyListFileTimeTest, ::testing::Values(0, 2));
 
