@@ -1002,6 +1002,12 @@ void run_sent(System& s) {
             continue;
         }
         CWnd* w = lookup(it->msg.hwnd);
+        // A handler like a dispatched one: a busy wait in it is no rest.
+        struct Depth {
+            int& d;
+            explicit Depth(int& depth) : d(depth) { ++d; }
+            ~Depth() { --d; }
+        } handling{s.handler_depth};
         it->result.set_value(w ? w->WindowProc(it->msg.message, it->msg.wParam, it->msg.lParam) : 0);
     }
 }
