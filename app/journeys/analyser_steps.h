@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/journey_test_util.h"
 
@@ -21,6 +22,12 @@ std::optional<double> SignalFileSpeed(const std::filesystem::path& data);
 // The simulated unit's signal file replaced by `text` (the "hardware" in front of the user); it
 // takes effect at the next measurement start.
 void WriteSignalFile(const std::filesystem::path& data, const std::string& text);
+
+// The output of `script` run by a Python with numpy (the readers independent of the program);
+// nullopt when there is none or the script failed (its output in `error`).
+std::optional<std::string> RunNumpy(const std::string& script, std::string* error = nullptr);
+// The files under `folder` whose names end with `extension`, newest last.
+std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path& folder, const std::string& extension);
 
 // The start's boxes answered as they come (the key panel's note, a nearly full disk), until the
 // launcher shows.
@@ -42,9 +49,19 @@ public:
 
     bool Measuring() { return j_.ShowsKey(L"STOP") && !j_.ShowsKey(L"START"); }
     bool Idle() { return j_.ShowsKey(L"START") && !j_.ShowsKey(L"STOP"); }
-    // START, then the run until its read-out "f=" shows.
-    bool StartAndRead();
+    // START (a reading not saved yet is asked about first: saved when `save`), then the run until
+    // its read-out "f=" shows.
+    bool StartAndRead(bool save = false);
     bool Stop();
+    // Escape from the graphs to the project list; a reading not saved yet is asked about, and the
+    // box answered Yes (`save`) or No. `asked` tells whether the box came.
+    bool LeaveProject(bool save, bool* asked = nullptr);
+    // The menu row `text` shown and enabled: not in the grey of a row that is off.
+    bool RowEnabled(const std::wstring& text);
+    // The measurement menu's export `item` ("Export to csv"...), its proposed name taken, into
+    // the work folder's data disk; the new file (nullopt when none came).
+    std::optional<std::filesystem::path> Export(const std::wstring& item, const std::wstring& namePrompt,
+                                                const std::string& extension);
 
 private:
     Journey& j_;

@@ -58,15 +58,17 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, kStep, "the run stopped by STOP"));
     j.Step("stopped by its key");
-    ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 2 * kStep, "the second run"));
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.StartAndRead());  // the first run's reading asked about, not saved
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, kStep, "the run stopped by Escape"));
     j.Step("stopped by Escape");
 
-    // Back: the project list, the launcher; then the window closed ends the program.
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    // Back: the project list (the reading not saved is asked about), the launcher; then the
+    // window closed ends the program.
+    bool asked = false;
+    ASSERT_TRUE(a.LeaveProject(false, &asked));
+    EXPECT_TRUE(asked) << "a reading left unsaved without a question";
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitForText(L"Bump Test"));
     j.Step("launcher again");
