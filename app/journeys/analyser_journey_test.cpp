@@ -44,7 +44,7 @@ protected:
 TEST_P(JourneyAnalyser, MeasuresSavesReopensAndShowsTheTrend) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     WriteSignalFile(j.DataFolder(), kSignal);
     AnalyserSteps a(j, Layout());
     double df = 0;

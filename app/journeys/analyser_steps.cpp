@@ -97,27 +97,6 @@ std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string&
     return found;
 }
 
-bool ReachLauncher(Journey& j) {
-    const std::wstring boxes[] = {L"runs in new user interface", L"of disc is full"};
-    for (int answered = 0; answered < 4; ++answered) {
-        std::wstring box;
-        if (!j.WaitFor(
-                [&] {
-                    box.clear();
-                    for (const std::wstring& b : boxes)
-                        if (ShowsPart(j, b)) box = b;
-                    return !box.empty() || j.Shows(L"Bump Test");
-                },
-                kStart, "the launcher or a box of the start"))
-            return false;
-        if (box.empty()) return true;
-        j.Key(VK_RETURN);
-        // That box gone; the next may follow at once.
-        if (!j.WaitFor([&] { return !ShowsPart(j, box); }, kStep, "the box of the start to close")) return false;
-    }
-    return j.WaitForText(L"Bump Test");
-}
-
 bool AnalyserSteps::OpenModuleMenu() {
     if (layout_ == 2) return j_.PressKey(L"Project");
     j_.Key(VK_F5);

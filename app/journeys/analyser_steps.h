@@ -1,5 +1,4 @@
-// Steps that several journeys take on their way: past the start's boxes to the launcher, and in
-// the analyser a new project with one measurement, its run and its read-outs. Each step is made
+// Steps that several journeys take on their way: in the analyser a new project with one measurement, its run and its read-outs. Each step is made
 // of the harness's inputs and reads only; false (with the harness's failure) when the screen
 // does not answer as a user expects.
 #pragma once
@@ -28,10 +27,6 @@ void WriteSignalFile(const std::filesystem::path& data, const std::string& text)
 std::optional<std::string> RunNumpy(const std::string& script, std::string* error = nullptr);
 // The files under `folder` whose names end with `extension`, newest last.
 std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path& folder, const std::string& extension);
-
-// The start's boxes answered as they come (the key panel's note, a nearly full disk), until the
-// launcher shows.
-bool ReachLauncher(Journey& j);
 
 class AnalyserSteps {
 public:

@@ -38,7 +38,7 @@ protected:
 TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     j.Step("launcher");
     const std::optional<double> speed = SignalFileSpeed(j.DataFolder());
     ASSERT_TRUE(speed.has_value()) << "the first start wrote no signal file with a speed into " << j.DataFolder();
@@ -82,7 +82,7 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
 TEST_P(JourneyFirstRun, ClosingTheWindowWhileMeasuringEndsTheRunThenTheProgram) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     double df = 0;
     ASSERT_TRUE(NewProjectWithASpectrum(j, df));
     ASSERT_TRUE(j.PressKey(L"START"));

@@ -353,6 +353,33 @@ bool Journey::Shows(const std::wstring& text) {
     return FindText([&](const ScreenText& t) { return t.text == wanted; }).has_value();
 }
 
+bool Journey::ShowsPart(const std::wstring& part) {
+    return FindText([&](const ScreenText& t) { return t.text.find(part) != std::wstring::npos; }).has_value();
+}
+
+bool Journey::ReachLauncher() {
+    static const std::wstring kBoxes[] = {L"runs in new user interface", L"of disc is full"};
+    for (int box = 0; box < 4; ++box) {
+        const std::wstring* shown = nullptr;
+        if (!WaitFor(
+                [&] {
+                    shown = nullptr;
+                    for (const std::wstring& b : kBoxes)
+                        if (ShowsPart(b)) shown = &b;
+                    return shown != nullptr || Shows(L"Bump Test");
+                },
+                60s, "the launcher or a box of the start"))
+            return false;
+        if (!shown) return true;
+        // The next box may follow at once: wait for this one to go, not for every box.
+        const std::wstring text = *shown;
+        Key(VK_RETURN);
+        if (!WaitFor([&] { return !ShowsPart(text); }, 20s, "the box \"" + host::to_utf8(text) + "\" to close"))
+            return false;
+    }
+    return WaitForText(L"Bump Test");
+}
+
 host::ui::Image Journey::Screenshot() {
     host::ui::Image picture;
     OnUi([&] {

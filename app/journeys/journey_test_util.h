@@ -83,6 +83,8 @@ public:
     std::vector<ScreenText> Texts();
     std::optional<ScreenText> FindText(const std::function<bool(const ScreenText&)>& match);
     bool Shows(const std::wstring& text);
+    // Whether a text on the screen holds `part`.
+    bool ShowsPart(const std::wstring& part);
     // Whether a visible, enabled key shows the caption.
     bool ShowsKey(const std::wstring& caption);
     host::ui::Image Screenshot();
@@ -92,6 +94,10 @@ public:
     // --- waiting, always with a bound; a timeout adds a failure naming `what` and the screen
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what);
     bool WaitForText(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
+
+    // Answers the start's boxes with Enter as they come (the new interface's note on the key
+    // panel, a nearly full disk) until the launcher shows; false, with a failure, if it does not.
+    bool ReachLauncher();
 
     // Saves the screen as "<NN>_<name>.png" in the test's picture folder.
     void Step(const std::string& name);

@@ -82,6 +82,9 @@ struct System {
     int handler_depth = 0;
     int busy_depth = 0;  // pumps that throw input away (BusyScope)
     int modal_depth = 0;
+    // The windows of the modal loops running, innermost last: the mouse reaches only that
+    // window, windows made after it (handles only grow) and on-screen keys.
+    std::vector<HWND> modal_loops;
 };
 
 System& sys();

@@ -115,6 +115,35 @@ TEST_F(WindowLayer, TheCursorShowsWhileItsDisplayCountIsZeroOrMore) {
     EXPECT_FALSE(GetCursorInfo(nullptr));
 }
 
+TEST_F(WindowLayer, UnderAModalLoopTheMouseReachesOnlyItsWindowWhatIsMadeAfterItAndOnScreenKeys) {
+    Probe under, keys, dialog, child, later;
+    ASSERT_TRUE(under.make(&main, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(keys.make(&main, CRect(300, 0, 400, 100)));
+    keys.ModifyStyleEx(0, WS_EX_NOACTIVATE);
+    ASSERT_TRUE(dialog.make(&main, CRect(100, 100, 300, 300)));
+    ASSERT_TRUE(later.make(&main, CRect(0, 200, 100, 300)));  // a keyboard opened with the dialog
+    dialog.on_app = [&](Probe&) {
+        child.make(&dialog, CRect(10, 10, 50, 50));
+        for (const CWnd* w : {static_cast<CWnd*>(&under), static_cast<CWnd*>(&keys), static_cast<CWnd*>(&child),
+                              static_cast<CWnd*>(&later)})
+            ht::click(w, {5, 5});
+        ht::click(&dialog, {150, 150});
+        dialog.SetFocus();
+        ht::key(VK_ESCAPE);
+    };
+    dialog.PostMessage(WM_APP);
+    EXPECT_EQ(dialog.RunModalLoop(), 2);
+    EXPECT_TRUE(under.clicks.empty()) << "a window under the dialog";
+    EXPECT_EQ(keys.clicks.size(), 1u);
+    EXPECT_EQ(child.clicks.size(), 1u);
+    EXPECT_EQ(later.clicks.size(), 1u);
+    EXPECT_EQ(dialog.clicks.size(), 1u);
+    // The loop over, the window under it is in reach again.
+    ht::click(&under, {5, 5});
+    ht::run_until_idle();
+    EXPECT_EQ(under.clicks.size(), 1u);
+}
+
 TEST_F(WindowLayer, EndModalLoopOutsideALoopIsIgnored) {
     Probe d;
     ASSERT_TRUE(d.make(&main, CRect(0, 0, 50, 50)));
