@@ -1,6 +1,6 @@
-// The analyser as a user works with it: a new project's first measurement of a known signal, its
-// reading saved, the project left and opened again, the stored reading and its trend shown, a
-// setting changed and measured again, and the reading exported and read back by other readers.
+// The analyser as a user works with it: a new project's first measurement of a known signal, the
+// reading exported and read back by other readers, saved, the project left and opened again, and
+// the stored reading shown in its trend.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_P(JourneyAnalyser, MeasuresSavesReopensAndShowsTheTrend) {
+TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
@@ -137,8 +137,9 @@ TEST_P(JourneyAnalyser, MeasuresSavesReopensAndShowsTheTrend) {
     ASSERT_TRUE(j.WaitForText(L"View Trend"));
     EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off with a stored reading";
     ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
-    ASSERT_TRUE(j.WaitFor([&] { return ShowsPart(j, L"Trend/History") && !j.ShowsKey(L"START") && NumberAfter(j, L"tot=").has_value(); }, kStep,
+    ASSERT_TRUE(j.WaitFor([&] { return ShowsPart(j, L"Trend/History") && NumberAfter(j, L"tot=").has_value(); }, kStep,
                           "the trend with the stored reading"));
+    EXPECT_FALSE(j.ShowsKey(L"START")) << "START offered on stored readings";
     EXPECT_NEAR(*NumberAfter(j, L"tot="), *measured, 0.01) << j.ScreenSummary();
     j.Step("trend");
 
