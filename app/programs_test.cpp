@@ -985,8 +985,9 @@ TEST_F(LumendeckWindow, KeysMeasureASpectrumFromTheSimulatedUnitAndQuit) {
     EXPECT_GT(above, 20) << "no line reaches above the bottom of the plot: no peak";
     Keys("F2");  // STOP
     ASSERT_TRUE(logged("Meas stopped") && settled()) << Log(work);
-    // Back to the project list and the launcher; the main menu's last entry, Exit.
-    Keys("Escape");
+    // Back to the project list (the reading not saved yet is asked about: Return saves it) and the
+    // launcher; the main menu's last entry, Exit.
+    ASSERT_TRUE(step("Escape") && step("Return"));
     ASSERT_TRUE(logged("CloseProject end (Pump)") && settled()) << Log(work);
     ASSERT_TRUE(step("Escape") && step("F11"));
     Keys("Up Return");

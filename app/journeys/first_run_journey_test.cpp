@@ -4,37 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "app/journeys/analyser_steps.h"
 #include "app/journeys/journey_test_util.h"
-#include "host/codepage.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace journey_testing;
-
-
-// The running speed the simulated unit plays: its signal file's "speed" (the end of a run-up),
-// as the first start wrote it into the data folder.
-std::optional<double> running_speed(const fs::path& data) {
-    std::ifstream in(data / "usb_unit_sim.cfg");
-    std::string line;
-    std::optional<double> speed;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, eq;
-        if (!(words >> key >> eq) || key != "speed" || eq != "=") continue;
-        double v = 0;
-        while (words >> v) speed = v;
-    }
-    return speed;
-}
 
 class JourneyFirstRun : public ::testing::TestWithParam<int> {
 protected:
@@ -49,40 +27,8 @@ protected:
     // From the launcher to a new project's empty set with one ISO spectrum in it, the key that
     // starts it showing; the spectrum's line spacing as its parameters showed it.
     bool NewProjectWithASpectrum(Journey& j, double& df) {
-        j.Key(VK_RETURN);  // the launcher's first module, the analyser
-        if (!j.WaitForText(L"Project List")) return false;
-        j.Step("analyser");
-        // The module menu: a key of the key panel, F5 on the soft keys.
-        if (Layout() == 2) {
-            if (!j.PressKey(L"Project")) return false;
-        } else {
-            j.Key(VK_F5);
-        }
-        if (!j.DoubleTouch(L"New")) return false;
-        if (!j.WaitForText(L"Enter the set name.")) return false;
-        j.Type(L"Pump");
-        j.Step("project name");
-        j.Key(VK_RETURN);
-        if (!j.WaitFor([&] { return j.Shows(L"Pump") && !j.Shows(L"Enter the set name."); }, 20s,
-                       "the new project's set in its list"))
-            return false;
-        j.Key(VK_RETURN);  // the new project's set
-        if (!j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 20s, "the empty set")) return false;
-        j.Step("empty set");
-        if (!j.PressKey(L"Meas")) return false;
-        if (!j.WaitForText(L"New Basic")) return false;
-        j.Step("measurement menu");
-        if (!j.DoubleTouch(L"New Basic")) return false;
-        if (!j.WaitForText(L"ISO SPECTRUM")) return false;
-        if (!j.DoubleTouch(L"ISO SPECTRUM")) return false;
-        if (!j.WaitFor([&] { return j.NumberAfter(L"df = ").has_value(); }, 20s, "the spectrum's parameters"))
-            return false;
-        df = *j.NumberAfter(L"df = ");
-        j.Step("spectrum parameters");
-        if (!j.PressKey(L"Save")) return false;
-        if (!j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START beside the new spectrum")) return false;
-        j.Step("ready");
-        return true;
+        AnalyserSteps a(j, Layout());
+        return a.EnterAnalyser() && a.NewProject(L"Pump") && a.NewBasicMeasurement(L"ISO SPECTRUM", &df);
     }
 
     static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
@@ -94,33 +40,35 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
     j.Step("launcher");
-    const std::optional<double> speed = running_speed(j.DataFolder());
+    const std::optional<double> speed = SignalFileSpeed(j.DataFolder());
     ASSERT_TRUE(speed.has_value()) << "the first start wrote no signal file with a speed into " << j.DataFolder();
     double df = 0;
     ASSERT_TRUE(NewProjectWithASpectrum(j, df));
 
     // START: the spectrum's strongest line, where the cursor's read-out stands, is the speed.
     ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the run, STOP showing"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"f=").has_value(); }, 60s, "the spectrum's read-out"));
-    const double peak = *j.NumberAfter(L"f=");
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 2 * kStep, "the run, STOP showing"));
+    ASSERT_TRUE(j.WaitFor([&] { return NumberAfter(j, L"f=").has_value(); }, 2 * kStep, "the spectrum's read-out"));
+    const double peak = *NumberAfter(j, L"f=");
     j.Step("spectrum");
     EXPECT_LE(std::fabs(peak - *speed), df) << "the strongest line at " << peak << " Hz, the unit running at " << *speed
                                             << " Hz; the screen showed: " << j.ScreenSummary();
 
     // STOP by its key, then a second run stopped by Escape.
     ASSERT_TRUE(j.PressKey(L"STOP"));
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, kStep, "the run stopped by STOP"));
     j.Step("stopped by its key");
-    ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the second run"));
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.StartAndRead());  // the first run's reading asked about, not saved
     j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, kStep, "the run stopped by Escape"));
     j.Step("stopped by Escape");
 
-    // Back: the project list, the launcher; then the window closed ends the program.
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    // Back: the project list (the reading not saved is asked about), the launcher; then the
+    // window closed ends the program.
+    bool asked = false;
+    ASSERT_TRUE(a.LeaveProject(false, &asked));
+    EXPECT_TRUE(asked) << "a reading left unsaved without a question";
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitForText(L"Bump Test"));
     j.Step("launcher again");
@@ -138,7 +86,7 @@ TEST_P(JourneyFirstRun, ClosingTheWindowWhileMeasuringEndsTheRunThenTheProgram) 
     double df = 0;
     ASSERT_TRUE(NewProjectWithASpectrum(j, df));
     ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the run, STOP showing"));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 2 * kStep, "the run, STOP showing"));
     j.Step("measuring");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

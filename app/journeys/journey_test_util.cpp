@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <fstream>
@@ -73,9 +74,6 @@ CWnd* window_at(CWnd* root, POINT p) {
     }
     return root;
 }
-
-// The paints waiting for the queue to idle, done now: what the user sees a moment later.
-void ShowPendingPaints() { CWnd::FromHandle(GetDesktopWindow())->UpdateWindow(); }
 
 bool enabled_up_to_the_desktop(CWnd* w) {
     for (; w; w = w->GetParent())
@@ -208,11 +206,30 @@ void Journey::WaitForIdle() {
             bool idle = false;
             return !OnUi([&] { idle = host::ui::ui_idle(); }) || idle;
         },
-        10s, "the program to be ready for input (nothing left to handle)");
+        kStep, "the program to be ready for input (nothing left to handle)");
+}
+
+void Journey::Note(const std::string& input) {
+    // In the log's form of time, so that both read together.
+    char when[40] = "";
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::size_t n = std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", &tm);
+    std::snprintf(when + n, sizeof when - n, ".%03d", static_cast<int>(ms));
+    inputs_.push_back(std::string(when) + " " + input);
+    if (inputs_.size() > 8) inputs_.erase(inputs_.begin());
 }
 
 void Journey::Key(UINT vk) {
     WaitForIdle();
+    Note("key 0x" + [vk] {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", vk);
+        return std::string(hex);
+    }());
     Post(WM_KEYDOWN, vk, 1);
     if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
         Post(WM_CHAR, vk == VK_RETURN ? 13 : vk, 1);
@@ -221,6 +238,7 @@ void Journey::Key(UINT vk) {
 
 void Journey::Type(const std::wstring& text) {
     WaitForIdle();
+    Note("text \"" + host::to_utf8(text) + "\"");
     for (wchar_t c : text) {
         const bool key = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
         const UINT vk = static_cast<UINT>(std::towupper(c));
@@ -232,6 +250,7 @@ void Journey::Type(const std::wstring& text) {
 
 void Journey::Click(POINT p) {
     WaitForIdle();
+    Note("click at " + std::to_string(p.x) + "," + std::to_string(p.y));
     const LPARAM at = MAKELPARAM(p.x, p.y);
     Post(WM_MOUSEMOVE, 0, at);
     Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -304,12 +323,21 @@ bool Journey::DoubleTouch(const std::wstring& text, std::chrono::milliseconds ti
 }
 
 std::vector<ScreenText> Journey::Texts() {
+    // Read when the program rests with nothing left to paint: between the paints of one change
+    // (a parent's background, then its children) the screen shows a state nobody is meant to see.
     std::vector<host::ui::DrawRecord> records;
-    OnUi([&] {
-        ShowPendingPaints();
-        const host::ui::Surface& screen = host::ui::desktop_surface();
-        records = screen.records_in(CRect(0, 0, screen.width(), screen.height()));
-    });
+    const auto read = [&](bool atRestOnly) {
+        bool done = false;
+        OnUi([&] {
+            if (atRestOnly && !host::ui::ui_idle()) return;
+            const host::ui::Surface& screen = host::ui::desktop_surface();
+            records = screen.records_in(CRect(0, 0, screen.width(), screen.height()));
+            done = true;
+        });
+        return done;
+    };
+    if (!testsupport::wait_until([&] { return ended_.load() || read(true); }, scaled(kStep).count() / 1000.0, 2ms))
+        read(false);
     std::vector<ScreenText> out;
     for (const auto& r : records) {
         if (r.kind != host::ui::DrawRecord::Text) continue;
@@ -385,7 +413,6 @@ bool Journey::ReachLauncher(const std::wstring& first) {
 host::ui::Image Journey::Screenshot() {
     host::ui::Image picture;
     OnUi([&] {
-        ShowPendingPaints();
         const host::ui::Surface& screen = host::ui::desktop_surface();
         screen.flush();
         picture = host::ui::Image(screen.width(), screen.height());
@@ -415,18 +442,25 @@ std::string Journey::ScreenSummary() {
 
 bool Journey::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what) {
     const bool ended_before = ended_;
-    if (testsupport::wait_until(
-            [&] { return condition() || (!ended_before && ended_.load()); }, scaled(timeout).count() / 1000.0, 20ms) &&
-        condition())
-        return true;
+    bool held = false;
+    testsupport::wait_until([&] { return (held = condition()) || (!ended_before && ended_.load()); },
+                            scaled(timeout).count() / 1000.0, 20ms);
+    if (held) return true;
     ++step_;
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d", step_);
     const fs::path picture = pictures_ / (std::string(prefix) + "_failed_" + safe_name(what.substr(0, 60)) + ".png");
     if (!ended_) host::ui::save_png(Screenshot(), picture.string());
+    // The last inputs and the end of the program's log, with their times, say what happened last.
+    const std::string log = Log();
+    std::size_t from = log.size();
+    for (int lines = 0; lines <= 12 && from != std::string::npos && from > 0; ++lines) from = log.rfind('\n', from - 1);
+    std::string inputs;
+    for (const std::string& i : inputs_) inputs += "\n  " + i;
     ADD_FAILURE() << (ended_ && !ended_before ? "the program ended while waiting for " : "waited in vain for ") << what
                   << " (" << scaled(timeout).count() << " ms); the screen showed: " << ScreenSummary()
-                  << (ended_ ? "" : "\npicture: " + picture.string());
+                  << (ended_ ? "" : "\npicture: " + picture.string()) << "\nthe last inputs:" << inputs
+                  << "\nthe end of the log:\n" << log.substr(from == std::string::npos ? 0 : from + 1);
     return false;
 }
 
@@ -435,6 +469,7 @@ bool Journey::WaitForText(const std::wstring& text, std::chrono::milliseconds ti
 }
 
 void Journey::Step(const std::string& name) {
+    WaitForIdle();  // the picture once the program has painted what it was doing
     ++step_;
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d", step_);

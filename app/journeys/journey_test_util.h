@@ -25,6 +25,11 @@ namespace journey_testing {
 
 using namespace std::chrono_literals;
 
+// The bounds of the waits: generous, since a sanitizer build on a busy machine is slow; a wait ends
+// as soon as its condition holds, so they cost nothing in a passing run.
+inline constexpr std::chrono::milliseconds kStep = 60s;    // a screen's answer to an input
+inline constexpr std::chrono::milliseconds kStart = 180s;  // the program's start to its first screen
+
 struct JourneyOptions {
     // The key layout ("facelift": 0, 1 or 2), stored in the program's settings as the Appearance
     // menu stores it, after the program's own start-up and before its main dialog. None: the
@@ -59,7 +64,7 @@ public:
     Journey& operator=(const Journey&) = delete;
 
     // Starts the program on its thread; true once the main dialog shows a screen with keys.
-    bool Start(std::chrono::milliseconds timeout = 90s);
+    bool Start(std::chrono::milliseconds timeout = kStart);
 
     // --- input, queued as the display's input is, once the program has handled what came before
     // A key down and up (the keypad's F13 to F24, the PC's keys); Enter, Escape, Backspace and
@@ -73,13 +78,14 @@ public:
     void DoubleClick(POINT screen);
     // Waits until a visible, enabled key shows `caption` and clicks its centre; false (and a
     // failure naming what the screen showed) when none comes within `timeout`.
-    bool PressKey(const std::wstring& caption, std::chrono::milliseconds timeout = 15s);
+    bool PressKey(const std::wstring& caption, std::chrono::milliseconds timeout = kStep);
     // Waits until `text` shows and touches the middle of it: a row of a list or a menu is chosen
     // by one tap and opened by a double tap.
-    bool Touch(const std::wstring& text, std::chrono::milliseconds timeout = 15s);
-    bool DoubleTouch(const std::wstring& text, std::chrono::milliseconds timeout = 15s);
+    bool Touch(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
+    bool DoubleTouch(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
 
-    // --- reading what the screen shows now
+    // --- reading what the screen shows now (what the program painted so far: the harness never
+    // makes it paint, which inside a busy wait would change what it does)
     std::vector<ScreenText> Texts();
     std::optional<ScreenText> FindText(const std::function<bool(const ScreenText&)>& match);
     bool Shows(const std::wstring& text);
@@ -96,7 +102,7 @@ public:
 
     // --- waiting, always with a bound; a timeout adds a failure naming `what` and the screen
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what);
-    bool WaitForText(const std::wstring& text, std::chrono::milliseconds timeout = 20s);
+    bool WaitForText(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
 
     // Answers the start's boxes with Enter as they come (the new interface's note on the key
     // panel, a nearly full disk: the machine's own disk decides that one) until `arrived` holds;
@@ -111,13 +117,13 @@ public:
     // Runs `call` on the program's user-interface thread and waits (reads of state no screen
     // shows, for checks only: a journey never calls a screen's handler). False when it could
     // not run within `timeout`.
-    bool OnUi(const std::function<void()>& call, std::chrono::milliseconds timeout = 10s);
+    bool OnUi(const std::function<void()>& call, std::chrono::milliseconds timeout = 30s);
 
     // --- the end
     // The display's close request: WM_CLOSE to the main dialog.
     void CloseWindow();
     // Waits for the program's thread to end; false (a failure) when it does not within `timeout`.
-    bool WaitForEnd(std::chrono::milliseconds timeout = 60s);
+    bool WaitForEnd(std::chrono::milliseconds timeout = 2 * kStep);
     bool Ended() const { return ended_.load(); }
     // The program's exit code (ExitInstance), once ended.
     int ExitCode() const { return exitCode_.load(); }
@@ -136,6 +142,7 @@ private:
     std::optional<POINT> EnabledKeyCentre(const std::wstring& caption);
     void Post(UINT msg, WPARAM wp, LPARAM lp);
     void WaitForIdle();
+    void Note(const std::string& input);
     std::optional<POINT> TextCentre(const std::wstring& text, std::chrono::milliseconds timeout);
 
     JourneyOptions options_;
@@ -146,6 +153,7 @@ private:
     std::atomic<int> exitCode_{-1};
     std::mutex errorsMu_;
     std::vector<std::string> startErrors_;
+    std::vector<std::string> inputs_;  // the last inputs given, with their times, for failure messages
 };
 
 // The display sizes and layouts journeys run on, as gtest parameters.

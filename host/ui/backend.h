@@ -69,6 +69,15 @@ bool ui_running();
 // message, no call of another thread, no paint, no timer due): input given now is the next thing
 // handled.
 bool ui_idle();
+// On the UI thread: a pump that throws input away (a busy wait's) runs while one lives, so the
+// program is not at rest (ui_idle) even where a handler's depth does not show it.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
 
 // The desktop picture.
 const Surface& desktop_surface();

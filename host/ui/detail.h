@@ -80,6 +80,7 @@ struct System {
     // Messages being handled (DispatchMessage) and modal loops running, nested: more handlers
     // than modal loops means a handler is pumping on its own (a busy wait), not waiting for the user.
     int handler_depth = 0;
+    int busy_depth = 0;  // pumps that throw input away (BusyScope)
     int modal_depth = 0;
     // The windows of the modal loops running, innermost last: the mouse reaches only that
     // window, windows made after it (handles only grow) and on-screen keys.

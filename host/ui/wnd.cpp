@@ -1027,6 +1027,15 @@ bool route_input(MSG& m, bool apply) {
     return m.hwnd != nullptr;
 }
 
+// A message's handler running: while one runs, the program is not at rest (ui_idle).
+struct HandlerDepth {
+    int& depth;
+    explicit HandlerDepth(System& s) : depth(s.handler_depth) { ++depth; }
+    ~HandlerDepth() { --depth; }
+    HandlerDepth(const HandlerDepth&) = delete;
+    HandlerDepth& operator=(const HandlerDepth&) = delete;
+};
+
 void run_sent(System& s) {
     for (;;) {
         std::shared_ptr<SentItem> it;
@@ -1048,6 +1057,7 @@ void run_sent(System& s) {
             continue;
         }
         CWnd* w = lookup(it->msg.hwnd);
+        const HandlerDepth handling(s);  // a handler like a dispatched one: a busy wait in it is no rest
         it->result.set_value(w ? w->WindowProc(it->msg.message, it->msg.wParam, it->msg.lParam) : 0);
     }
 }
@@ -1221,11 +1231,7 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }  // characters come as WM_CH
 
 LRESULT DispatchMessage(const MSG* m) {
     if (!m) return 0;
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } handling{sys().handler_depth};
+    const HandlerDepth handling(sys());
     if (m->message == WM_TIMER && m->lParam) {
         reinterpret_cast<TIMERPROC>(m->lParam)(m->hwnd, WM_TIMER, m->wParam, m->time);
         return 0;
@@ -1554,10 +1560,13 @@ bool ui_running() {
     return s.ui_running;
 }
 
+BusyScope::BusyScope() { ++sys().busy_depth; }
+BusyScope::~BusyScope() { --sys().busy_depth; }
+
 bool ui_idle() {
     auto& s = sys();
     // A handler pumping messages itself (a busy wait that drops input) is no rest.
-    if (s.handler_depth > s.modal_depth) return false;
+    if (s.handler_depth > s.modal_depth || s.busy_depth > 0) return false;
     {
         std::lock_guard<std::mutex> lk(s.mu);
         if (!s.queue.empty() || !s.sent.empty() || s.quit) return false;

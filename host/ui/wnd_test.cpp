@@ -295,6 +295,12 @@ TEST_F(WindowLayer, IdleMeansNoMessageAndNoPaintWaits) {
     ht::run_until_idle();
     EXPECT_FALSE(pumping);
     EXPECT_TRUE(modal);
+    // A pump throwing input away is no rest, even outside any handler (a key handled before dispatch).
+    {
+        const host::ui::BusyScope busy;
+        EXPECT_FALSE(host::ui::ui_idle());
+    }
+    EXPECT_TRUE(host::ui::ui_idle());
 }
 
 TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {

@@ -364,7 +364,9 @@ void ScreenModulAnalyser::FillKeyPanel() {
         // The graph view: the graph window's pages (START or STOP, Zoom, Control, ...), then the
         // screen's own keys below them.
         if (!m_graphKeys) m_graphKeys.reset(new GraphKeys(*this));
-        fill_analyser_graph_keys_from(*this, m_graphKeys.get(), m_graphWnd->GetPreview(), keyPage, 0);
+        // The trend shows stored readings: nothing to start there, as on the soft keys.
+        fill_analyser_graph_keys_from(*this, m_graphKeys.get(), m_graphWnd->GetPreview(), keyPage,
+                                      InTrendView() ? kGraphKeysNoStart : 0);
     } else {
         keys.ClearSideKeys();
     }
@@ -482,7 +484,11 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
         if (m_isRunup) add(menu, b.ViewTrend, menu_id::kViewTrend);
         return;
     }
-    const bool dataOrTrends = HasDataOrTrends(true);
+    // A reading just measured belongs to the trend too (it is saved on the way there).
+    bool reading = false;
+    if (set != nullptr)
+        for (const k2210::DataBuffer* cell : set->GetCells()) reading = reading || cell->HasValue();
+    const bool dataOrTrends = reading || HasDataOrTrends(true);
     if (!m_isRunup) add(menu, a.SaveData, menu_id::kSaveData, m_workspace.IsSetModified());
     add(menu, p.Notices, menu_id::kPointNotices);
     if (!single) add(menu, p.ClearData, menu_id::kClearSet, set != nullptr);

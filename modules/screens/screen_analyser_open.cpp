@@ -232,6 +232,8 @@ void ScreenModulAnalyser::OpenTrendView() {
         ShowTrendList();
         return;
     }
+    // From the graphs, the reading on screen goes into the trend: saved first, as the user answers.
+    if (m_graphWnd && !ListShows(kTreeLevel) && AsksSaveSet() && !m_workspace.AskSaveSet(true)) return;
     {
         NotifyWndScope busy(k2210::messages_texts().Loading);
         wait_ms(500);
@@ -258,6 +260,8 @@ void ScreenModulAnalyser::ReloadView() {
         OpenTrendView();
         return;
     }
+    // From the graphs, the reading on screen goes into the trend: saved first, as the user answers.
+    if (m_graphWnd && !ListShows(kTreeLevel) && AsksSaveSet() && !m_workspace.AskSaveSet(true)) return;
     {
         NotifyWndScope busy(k2210::messages_texts().Loading);
         m_workspace.ListHistory();

@@ -117,7 +117,11 @@ void AnalyzerSet::MoveCell(std::uint32_t id, std::uint32_t otherId, bool inProje
 }
 
 bool AnalyzerSet::IsModified() const {
-    return std::any_of(cells_.begin(), cells_.end(), [](const DataBuffer* b) { return b->IsChanged(); });
+    // A graph clears a buffer's change once it drew it: a reading not yet in the data file is
+    // still a change to save.
+    return std::any_of(cells_.begin(), cells_.end(), [](const DataBuffer* b) {
+        return b->IsChanged() || (b->IsExportPending() && b->HasValue() && b->GetNode().payload.measurement.valid);
+    });
 }
 
 void AnalyzerSet::MarkAllChanged() {

@@ -145,6 +145,19 @@ TEST_F(Set, ChangedFlagsAndFirstTime) {
     EXPECT_FALSE(s.GetCells()[0]->IsChanged());
 }
 
+// A graph clears a buffer's change once it drew it; the reading is still to be saved.
+TEST_F(Set, AReadingNotYetSavedIsAChangeUntilSaved) {
+    AnalyzerSet s;
+    ASSERT_TRUE(s.Open(&project, place, true));
+    for (DataBuffer* b : s.GetCells()) b->ClearChanged();
+    put_reading(s.GetCells()[0], 900, 2.0);
+    s.GetCells()[0]->ClearChanged();
+    EXPECT_TRUE(s.IsModified());
+    ASSERT_TRUE(s.Save());
+    s.GetCells()[0]->ClearChanged();
+    EXPECT_FALSE(s.IsModified());
+}
+
 TEST_F(Set, SaveWritesDataFilesAndTheScriptOnlyWhenStructureChanged) {
     AnalyzerSet s;
     ASSERT_TRUE(s.Open(&project, place, true));

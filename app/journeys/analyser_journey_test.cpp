@@ -1,0 +1,153 @@
+// The analyser as a user works with it: a new project's first measurement of a known signal, the
+// reading exported and read back by other readers, saved, the project left and opened again, and
+// the stored reading shown in its trend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/journeys/analyser_steps.h"
+#include "app/journeys/journey_test_util.h"
+
+namespace {
+
+using namespace journey_testing;
+namespace fs = std::filesystem;
+
+// One tone locked to the speed on the first channel and nothing else, so that the spectrum's
+// overall value is the tone's: at 100 mV/g, 7 mV at 24.75 Hz is 4.414 mm/s.
+constexpr double kSpeed = 24.75, kToneMilliVolts = 7.0;
+const char* const kSignal =
+    "[unit]\n"
+    "speed = 24.75\n"
+    "tacho = 1\n"
+    "order0 = 1 7.0 0\n";
+
+double ToneVelocity() {
+    const double acceleration = kToneMilliVolts / 100.0 * 9.80665;  // m/s^2
+    return acceleration / (2 * M_PI * kSpeed) * 1000.0;               // mm/s
+}
+
+class JourneyAnalyser : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        return o;
+    }
+};
+
+TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    AnalyserSteps a(j, Layout());
+    double df = 0;
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Fan") && a.NewBasicMeasurement(L"ISO SPECTRUM", &df));
+
+    // The strongest line at the speed, the overall value the tone's.
+    ASSERT_TRUE(a.StartAndRead());
+    const double expected = ToneVelocity();
+    std::optional<double> total;
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            total = NumberAfter(j, L"tot=");
+            return total && std::fabs(*total - expected) <= 0.005 * expected;
+        },
+        kStep, "the overall value within 0.5 % of " + std::to_string(expected) + " mm/s"));
+    const double peak = NumberAfter(j, L"f=").value_or(0);
+    EXPECT_LE(std::fabs(peak - kSpeed), df) << j.ScreenSummary();
+    j.Step("spectrum");
+    ASSERT_TRUE(a.Stop());
+    const std::optional<double> measured = NumberAfter(j, L"tot=");
+    ASSERT_TRUE(measured.has_value()) << j.ScreenSummary();
+    j.Step("stopped");
+
+    // The reading exported as the measurement menu offers it, read back by independent readers:
+    // the strongest line at the speed with the height the cursor's read-out showed.
+    const double height = NumberAfter(j, L"Y=").value_or(0);
+    const std::optional<fs::path> csv = a.Export(L"Export to csv", L"Enter the csv file name", ".csv");
+    ASSERT_TRUE(csv.has_value());
+    j.Step("exported csv");
+    std::string error;
+    const std::optional<std::string> csvPeak = RunNumpy(
+        "import numpy as np\n"
+        "d = np.genfromtxt(r'" + csv->string() + "', delimiter=';', skip_header=2, usecols=(0, 1),"
+        " encoding='utf-8-sig')\n"
+        "i = int(np.nanargmax(d[:, 1]))\n"
+        "print(d[i, 0], d[i, 1])\n",
+        &error);
+    ASSERT_TRUE(csvPeak.has_value()) << "numpy could not read " << *csv << ": " << error;
+    {
+        double f = 0, y = 0;
+        ASSERT_EQ(std::sscanf(csvPeak->c_str(), "%lf %lf", &f, &y), 2) << *csvPeak;
+        EXPECT_LE(std::fabs(f - kSpeed), df) << "the csv's strongest line at " << f << " Hz";
+        EXPECT_NEAR(y, height, 0.01) << "the csv's strongest line, the screen showing Y=" << height;
+    }
+    const std::optional<fs::path> uff = a.Export(L"Export to uff", L"Enter the uff file name", ".uff");
+    ASSERT_TRUE(uff.has_value());
+    j.Step("exported uff");
+    // A dataset 58: "-1", "58", eleven header lines (the seventh: type, points, even spacing,
+    // the first abscissa, the step), the values, "-1".
+    const std::optional<std::string> uffPeak = RunNumpy(
+        "import numpy as np\n"
+        "lines = open(r'" + uff->string() + "').read().splitlines()\n"
+        "s = [i for i, l in enumerate(lines) if l.strip() == '58' and lines[i - 1].strip() == '-1'][0]\n"
+        "r7 = lines[s + 7].split()\n"
+        "x0, dx = float(r7[3]), float(r7[4])\n"
+        "end = next(i for i in range(s + 12, len(lines)) if lines[i].strip() == '-1')\n"
+        "v = np.array([float(x) for l in lines[s + 12:end] for x in l.split()])\n"
+        "i = int(np.argmax(v))\n"
+        "print(x0 + i * dx, v[i], int(r7[1]), len(v))\n",
+        &error);
+    ASSERT_TRUE(uffPeak.has_value()) << "numpy could not read " << *uff << ": " << error;
+    {
+        double f = 0, y = 0;
+        int points = 0, read = 0;
+        ASSERT_EQ(std::sscanf(uffPeak->c_str(), "%lf %lf %d %d", &f, &y, &points, &read), 4) << *uffPeak;
+        EXPECT_EQ(points, read) << "the uff's point count and its values";
+        EXPECT_LE(std::fabs(f - kSpeed), df) << "the uff's strongest line at " << f << " Hz";
+        EXPECT_NEAR(y, height, 0.01) << "the uff's strongest line, the screen showing Y=" << height;
+    }
+
+    // The reading is a change to save, and belongs to the trend.
+    ASSERT_TRUE(j.PressKey(L"Set"));
+    ASSERT_TRUE(j.WaitForText(L"Save Data"));
+    j.Step("set menu");
+    EXPECT_TRUE(a.RowEnabled(L"Save Data")) << "\"Save Data\" off after a run";
+    EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off after a run";
+    ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    j.Step("saved");
+
+    // Leave (nothing left to ask), open again: the graphs wait for a new run, the trend holds the
+    // stored reading.
+    bool asked = true;
+    ASSERT_TRUE(a.LeaveProject(false, &asked));
+    EXPECT_FALSE(asked) << "asked to save a set just saved";
+    j.Step("left");
+    ASSERT_TRUE(j.DoubleTouch(L"Fan"));  // a project of one set opens at it
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, kStep, "the project's set"));
+    j.Step("reopened");
+    ASSERT_TRUE(j.PressKey(L"Set"));
+    ASSERT_TRUE(j.WaitForText(L"View Trend"));
+    EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off with a stored reading";
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    ASSERT_TRUE(j.WaitFor([&] { return ShowsPart(j, L"Trend/History") && NumberAfter(j, L"tot=").has_value(); }, kStep,
+                          "the trend with the stored reading"));
+    EXPECT_FALSE(j.ShowsKey(L"START")) << "START offered on stored readings";
+    EXPECT_NEAR(*NumberAfter(j, L"tot="), *measured, 0.01) << j.ScreenSummary();
+    j.Step("trend");
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyAnalyser, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
