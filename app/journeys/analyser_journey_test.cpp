@@ -56,21 +56,21 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     std::optional<double> total;
     EXPECT_TRUE(j.WaitFor(
         [&] {
-            total = NumberAfter(j, L"tot=");
+            total = j.NumberAfter(L"tot=");
             return total && std::fabs(*total - expected) <= 0.005 * expected;
         },
         kStep, "the overall value within 0.5 % of " + std::to_string(expected) + " mm/s"));
-    const double peak = NumberAfter(j, L"f=").value_or(0);
+    const double peak = j.NumberAfter(L"f=").value_or(0);
     EXPECT_LE(std::fabs(peak - kSpeed), df) << j.ScreenSummary();
     j.Step("spectrum");
     ASSERT_TRUE(a.Stop());
-    const std::optional<double> measured = NumberAfter(j, L"tot=");
+    const std::optional<double> measured = j.NumberAfter(L"tot=");
     ASSERT_TRUE(measured.has_value()) << j.ScreenSummary();
     j.Step("stopped");
 
     // The reading exported as the measurement menu offers it, read back by independent readers:
     // the strongest line at the speed with the height the cursor's read-out showed.
-    const double height = NumberAfter(j, L"Y=").value_or(0);
+    const double height = j.NumberAfter(L"Y=").value_or(0);
     const std::optional<fs::path> csv = a.Export(L"Export to csv", L"Enter the csv file name", ".csv");
     ASSERT_TRUE(csv.has_value());
     j.Step("exported csv");
@@ -137,10 +137,10 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     ASSERT_TRUE(j.WaitForText(L"View Trend"));
     EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off with a stored reading";
     ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
-    ASSERT_TRUE(j.WaitFor([&] { return ShowsPart(j, L"Trend/History") && NumberAfter(j, L"tot=").has_value(); }, kStep,
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Trend/History") && j.NumberAfter(L"tot=").has_value(); }, kStep,
                           "the trend with the stored reading"));
     EXPECT_FALSE(j.ShowsKey(L"START")) << "START offered on stored readings";
-    EXPECT_NEAR(*NumberAfter(j, L"tot="), *measured, 0.01) << j.ScreenSummary();
+    EXPECT_NEAR(*j.NumberAfter(L"tot="), *measured, 0.01) << j.ScreenSummary();
     j.Step("trend");
 
     j.CloseWindow();

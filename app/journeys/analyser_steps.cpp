@@ -13,24 +13,6 @@ namespace journey_testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
-}  // namespace
-
-bool ShowsPart(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
-
-std::optional<double> NumberAfter(Journey& j, const std::wstring& key) {
-    const auto t = j.FindText([&](const ScreenText& s) { return contains(s, key); });
-    if (!t) return std::nullopt;
-    const std::wstring rest = t->text.substr(t->text.find(key) + key.size());
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(rest.c_str(), &end);
-    if (end == rest.c_str()) return std::nullopt;
-    return v;
-}
-
 std::optional<double> SignalFileSpeed(const fs::path& data) {
     std::ifstream in(data / "usb_unit_sim.cfg");
     std::string line;
@@ -133,9 +115,9 @@ bool AnalyserSteps::NewBasicMeasurement(const std::wstring& kind, double* df) {
     if (!j_.DoubleTouch(L"New Basic")) return false;
     if (!j_.WaitForText(kind)) return false;
     if (!j_.DoubleTouch(kind)) return false;
-    if (!j_.WaitFor([&] { return NumberAfter(j_, L"df = ").has_value(); }, kStep, "the measurement's parameters"))
+    if (!j_.WaitFor([&] { return j_.NumberAfter(L"df = ").has_value(); }, kStep, "the measurement's parameters"))
         return false;
-    if (df) *df = *NumberAfter(j_, L"df = ");
+    if (df) *df = *j_.NumberAfter(L"df = ");
     j_.Step("measurement parameters");
     if (!j_.PressKey(L"Save")) return false;
     if (!j_.WaitFor([&] { return j_.ShowsKey(L"START"); }, kStep, "START beside the new measurement")) return false;
@@ -158,7 +140,7 @@ bool AnalyserSteps::StartAndRead(bool save) {
         if (!j_.PressKey(save ? L"Yes" : L"No")) return false;
         if (!j_.WaitFor([&] { return Measuring(); }, 2 * kStep, "the run, STOP showing")) return false;
     }
-    return j_.WaitFor([&] { return NumberAfter(j_, L"f=").has_value(); }, 2 * kStep, "the run's read-out");
+    return j_.WaitFor([&] { return j_.NumberAfter(L"f=").has_value(); }, 2 * kStep, "the run's read-out");
 }
 
 bool AnalyserSteps::Stop() {
@@ -191,14 +173,14 @@ std::optional<fs::path> AnalyserSteps::Export(const std::wstring& item, const st
     const std::size_t before = FilesEndingWith(disk, extension).size();
     if (!j_.PressKey(L"Meas")) return std::nullopt;
     if (!j_.DoubleTouch(item)) return std::nullopt;
-    if (!j_.WaitFor([&] { return ShowsPart(j_, namePrompt); }, kStep, "the export's name entry")) return std::nullopt;
+    if (!j_.WaitFor([&] { return j_.ShowsPart(namePrompt); }, kStep, "the export's name entry")) return std::nullopt;
     j_.Step("export name");
     j_.Key(VK_RETURN);
     std::vector<fs::path> files;
     if (!j_.WaitFor(
             [&] {
                 files = FilesEndingWith(disk, extension);
-                return files.size() > before && !ShowsPart(j_, namePrompt) && !ShowsPart(j_, L"Saving") &&
+                return files.size() > before && !j_.ShowsPart(namePrompt) && !j_.ShowsPart(L"Saving") &&
                        j_.ShowsKey(L"START");
             },
             kStep, "the exported " + extension + " file"))

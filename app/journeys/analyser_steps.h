@@ -12,10 +12,6 @@
 
 namespace journey_testing {
 
-bool ShowsPart(Journey& j, const std::wstring& part);
-// The number after `key` in a text such as "f=25; Y=4.23; tot=4.55" or "t = 1 s, df = 1 Hz".
-std::optional<double> NumberAfter(Journey& j, const std::wstring& key);
-
 // The running speed the simulated unit plays: its signal file's "speed" (the end of a ramp).
 std::optional<double> SignalFileSpeed(const std::filesystem::path& data);
 // The simulated unit's signal file replaced by `text` (the "hardware" in front of the user); it

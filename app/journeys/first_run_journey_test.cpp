@@ -48,8 +48,8 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     // START: the spectrum's strongest line, where the cursor's read-out stands, is the speed.
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 2 * kStep, "the run, STOP showing"));
-    ASSERT_TRUE(j.WaitFor([&] { return NumberAfter(j, L"f=").has_value(); }, 2 * kStep, "the spectrum's read-out"));
-    const double peak = *NumberAfter(j, L"f=");
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"f=").has_value(); }, 2 * kStep, "the spectrum's read-out"));
+    const double peak = *j.NumberAfter(L"f=");
     j.Step("spectrum");
     EXPECT_LE(std::fabs(peak - *speed), df) << "the strongest line at " << peak << " Hz, the unit running at " << *speed
                                             << " Hz; the screen showed: " << j.ScreenSummary();
