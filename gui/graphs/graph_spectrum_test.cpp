@@ -513,6 +513,18 @@ TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     EXPECT_FALSE(graph.CanShiftYUp());
     EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
     EXPECT_LT(graph.ReadoutText().Find(L"tot="), 0);
+    // The phase scale names its degrees: with the rotation, or against it by the reading's flag.
+    auto noted = [&](const wchar_t* unit) {
+        for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == unit) return true;
+        return false;
+    };
+    EXPECT_TRUE(noted(L"\u00b0\u1d42\u1d3f"));
+    buffer->GetHeader().SetBit0(true);
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    EXPECT_TRUE(noted(L"\u00b0\u1d2c\u1d3f"));
+    buffer->GetHeader().SetBit0(false);
 
     // The delta cursor: its cursor line and its second marker over the phase, the phase read-out.
     buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
@@ -662,6 +674,27 @@ TEST(SpectrumGraphOrders, OrderAxisAndAmplitudeOutput) {
     EXPECT_EQ(graph.GetXUnitText(), CString(L"ord"));
 }
 
+
+// The producer's per-channel marks (motor-current lines, tracked peaks) show
+// over the amplitude view in their channel's colour.
+TEST_F(SpectrumGraphDemo, TheBuffersChannelMarksShowOverTheAmplitudeView) {
+    const k2210::ViewBuffer& v = buffer->GetView();
+    const int line = (v.first + v.last) / 2;
+    {
+        std::lock_guard lock(buffer->GetLock());
+        buffer->GetItemMap()[1].Add(k2210::GraphMark(v.start + line * v.step, 1.0, 1, L"", 0));
+    }
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const int x = graph.AmplitudeWindow().XPixel(line);
+    bool marked = false;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == host::ui::DrawRecord::Line && r.rect.left == x && r.color == graph_colors().signal[1].colour)
+            marked = true;
+    EXPECT_TRUE(marked);
+    std::lock_guard lock(buffer->GetLock());
+    buffer->GetItemMap().clear();
+}
 
 TEST_F(SpectrumGraphDemo, BearingMarkersNeedABearingOnTheFirstChannel) {
     k2210::GraphProperties& gp = buffer->GetMeasRecord().graphProperties;

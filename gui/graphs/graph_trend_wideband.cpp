@@ -125,11 +125,11 @@ void CGraphStaticWideband::UpdateAfterData() {
             const std::int32_t code = k2210::pick_code_default3(p, instrument_globals().DetectType());
             factor = k2210::detection_factor(k2210::DetectRms, code);
             const int detection = code;
-            unitText_ = format_axis_unit_text(unit, &detection, p.axisY);
+            build_axis_label(unitText_, unit, &detection, p.axisY);
         } else if (buffer_->GetDefinition().IsPeakValueKind()) {
             unitText_.Empty();  // a peak value kind shows no unit beside its axis
         } else {
-            unitText_ = format_axis_unit_text(unit, nullptr, p.axisY);
+            build_axis_label(unitText_, unit, nullptr, p.axisY);
         }
         window_.yAxis.SetUnitFactor(factor);
         window_.yAxis.SetDynamicRange(p.rangeDb);

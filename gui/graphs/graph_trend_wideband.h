@@ -43,6 +43,9 @@ public:
     void UpdateAfterData() override;
     void DrawCurves() override;
     SignalWindowDynamic* GetTrendWindow() override { return trendXRangeSet_ ? &window_ : nullptr; }
+    // Relinked graphs line up anew: the time range the trend window took is
+    // not reported until the next drawing sets it again.
+    void LinksCleared() override { trendXRangeSet_ = false; }
     SignalWindowDynamic* GetSignalWindow() override { return &window_; }
     virtual void UpdateValueText();
 

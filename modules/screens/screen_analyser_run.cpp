@@ -125,6 +125,8 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
                 m_graphWnd->SelectGraphById(g->GetBuffer()->GetCellNumber());
                 break;
             }
+    // The live trends of this run start empty, as long as the settings' trend length says.
+    m_graphWnd->RestartTrendStatistics();
     m_graphWnd->RefreshAll(false);
     m_graphWnd->SetAllModesOffered(true);
     return go;
