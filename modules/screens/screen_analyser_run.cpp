@@ -544,6 +544,7 @@ void ScreenModulAnalyser::OnTimer(UINT_PTR id) {
         utils->Update();
         if (utils->stop_requested() && engine) engine->Stop(0, true);
     }
+    TickMeasCountDown();
     RefreshRecordPreview();
     PollPreRun();
     if (engine && !engine->IsRunning()) {
