@@ -140,6 +140,8 @@ TEST_F(BalReportTest, EveryReplacedCharacterIsAUnicodeEscapeAndQualityCountsPerR
         const std::wstring text = decode(rtf);
         const auto& bal = k2210::balancer_texts();
         const std::wstring init(bal.InitUnbalanceAndQuality.GetString()), res(bal.ResUnbalanceAndQuality.GetString());
+        EXPECT_EQ(init, L"Init. Unbalance&Quality");
+        EXPECT_EQ(res, L"Res. Unbalance&Quality");
         EXPECT_EQ(text.substr(0, init.size() + 1 + res.size() * 2 + 2), init + L"|" + res + L"|" + res + L"|") << round;
     }
 }
